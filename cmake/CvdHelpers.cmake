@@ -1,0 +1,26 @@
+# cvd_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
+# One Qt Test executable registered with ctest under its area's label.
+function(cvd_add_test name)
+    cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+    find_package(Qt6 REQUIRED COMPONENTS Test)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name})
+    set(label "${ARG_LABEL}")
+    if(NOT label)
+        set(label "misc")
+    endif()
+    set_tests_properties(${name} PROPERTIES LABELS "${label}"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# cvd_add_bench(<name> SOURCES <files...> LIBS <targets...>)
+# A Google Benchmark executable, registered under the label "bench"; the normal test run excludes that label.
+function(cvd_add_bench name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    find_package(benchmark REQUIRED)
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+    add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.05)
+    set_tests_properties(${name} PROPERTIES LABELS "bench")
+endfunction()

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "tl/core/cvlobject.h"
+
+namespace tl::core {
+
+// Travels as the id of its value, the only scalar that is boxed on the wire.
+class TLBool final : public CVLObject
+{
+public:
+    static constexpr quint32 TrueId = 0x997275b5;
+    static constexpr quint32 FalseId = 0xbc799737;
+
+    constexpr TLBool(bool value = false)
+        : value(value)
+    {
+    }
+    constexpr operator bool() const { return value; }
+
+    quint32 typeId() const override { return value ? TrueId : FalseId; }
+    qint32 byteSize() const override { return 4; }
+    void toStream(TLstream& stream) const override;
+    void fromStream(TLstream& stream) override;
+    QString toString() const override;
+    QString toHexString() const override;
+
+    bool value;
+};
+
+} // namespace tl::core

@@ -1,0 +1,28 @@
+#include "tl/core/tlint.h"
+
+#include "tl/core/tlhex.h"
+#include "tl/core/tlstream.h"
+
+namespace tl::core {
+
+void TLint::toStream(TLstream& stream) const
+{
+    stream << value;
+}
+
+void TLint::fromStream(TLstream& stream)
+{
+    stream >> value;
+}
+
+QString TLint::toString() const
+{
+    return QString::number(value);
+}
+
+QString TLint::toHexString() const
+{
+    return hex32(quint32(value));
+}
+
+} // namespace tl::core

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "tl/core/cvlobject.h"
+#include "tl/core/tldump.h"
+#include "tl/core/tlminunits.h"
+#include "tl/core/tlstream.h"
+
+#include <QMap>
+#include <QSharedPointer>
+
+namespace tl::core {
+
+// A map from scalar keys to schema objects, walked in key order; values boxed on the wire
+// and read through their type's reader.
+template<typename K, typename V>
+class TLptrMap : public CVLObject, public QMap<K, QSharedPointer<V>>
+{
+public:
+    static constexpr quint32 BoxId = 0x2dc6d526;
+
+    using QMap<K, QSharedPointer<V>>::QMap;
+    TLptrMap() = default;
+
+    quint32 typeId() const override { return BoxId; }
+
+    qint32 byteSize() const override
+    {
+        qint32 size = 4;
+        for (auto it = this->cbegin(); it != this->cend(); ++it) {
+            size += it.key().byteSize() + requireObject(it.value(), "TLptrMap::byteSize").byteSize();
+        }
+        return size;
+    }
+
+    void toStream(TLstream& stream) const override
+    {
+        for (auto it = this->cbegin(); it != this->cend(); ++it) {
+            requireObject(it.value(), "TLptrMap::toStream");
+        }
+        stream << qint32(this->size());
+        for (auto it = this->cbegin(); it != this->cend(); ++it) {
+            it.key().toStream(stream);
+            it.value()->toStream(stream);
+        }
+    }
+
+    void fromStream(TLstream& stream) override
+    {
+        this->clear();
+        qint32 count = 0;
+        stream >> count;
+        if (count < 0) {
+            throw CVException("TLptrMap::fromStream", "items count < 0");
+        }
+        if (qint64(count) * (TLMinUnits<K>::value + 1) > stream.unitsLeft()) {
+            throw CVException("TLptrMap::fromStream", "EOS");
+        }
+        for (qint32 i = 0; i < count; ++i) {
+            K key;
+            key.fromStream(stream);
+            this->insert(key, V::create(stream));
+        }
+    }
+
+    QString toString() const override
+    {
+        QString items;
+        for (auto it = this->cbegin(); it != this->cend(); ++it) {
+            if (it != this->cbegin()) {
+                items += QLatin1String(" , \n\t");
+            }
+            items += it.key().toString();
+            items += QLatin1String(" -> ");
+            items += objectText(it.value());
+        }
+        return QLatin1String("\t{\n") + items + QLatin1String("\n\t}");
+    }
+
+    QString toHexString() const override
+    {
+        QString out = hex32(quint32(this->size()));
+        for (auto it = this->cbegin(); it != this->cend(); ++it) {
+            out += QLatin1Char(' ');
+            out += it.key().toHexString();
+            out += QLatin1Char(' ');
+            out += objectHexText(it.value());
+        }
+        return out;
+    }
+};
+
+} // namespace tl::core
