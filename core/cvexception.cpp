@@ -6,14 +6,12 @@ constexpr std::size_t MaxWhatLength = 511;
 
 CVException::CVException()
     : CVException("unknown location", "unknown error")
-{
-}
+{}
 
 CVException::CVException(std::string location, std::string message)
     : location(std::move(location))
     , message(std::move(message))
-{
-}
+{}
 
 CVException::~CVException() = default;
 

@@ -13,8 +13,7 @@ QByteArray streamBytes(const TLstream& stream)
 }
 
 // Runs the call, expects a CVException with the location and message, and returns it.
-template<typename F>
-void expectThrow(F&& call, const char* location, const char* message)
+template <typename F> void expectThrow(F&& call, const char* location, const char* message)
 {
     try {
         call();
@@ -110,7 +109,8 @@ private slots:
         QTest::newRow("bad first byte") << QByteArray::fromHex("ff000000") << 0 << "bad first byte";
         QTest::newRow("at end") << QByteArray::fromHex("01000000") << 1 << "EOS";
         QTest::newRow("short length past end") << QByteArray::fromHex("0861626300000000") << 0 << "EOS";
-        QTest::newRow("long length past end") << QByteArray::fromHex("fe0001006162630000000000") << 0 << "EOS";
+        QTest::newRow("long length past end")
+            << QByteArray::fromHex("fe0001006162630000000000") << 0 << "EOS";
     }
 
     void readFailures()
@@ -214,9 +214,10 @@ private slots:
     {
         QTest::addColumn<bool>("spaced");
         QTest::addColumn<QString>("text");
-        QTest::newRow("spaced") << true
-                                << "00000001 00000002 00000003 0000000a\n000000ff";
-        QTest::newRow("packed") << false << "000000010000000200000003" "0000000a000000ff";
+        QTest::newRow("spaced") << true << "00000001 00000002 00000003 0000000a\n000000ff";
+        QTest::newRow("packed") << false
+                                << "000000010000000200000003"
+                                   "0000000a000000ff";
     }
 
     void hexDump()

@@ -19,8 +19,7 @@ public:
     static constexpr quint32 TypeId = 0x11223344;
     explicit TestPoint(qint32 x = 0)
         : x(x)
-    {
-    }
+    {}
     quint32 typeId() const override { return TypeId; }
     void writeFields(TLstream& stream) const override { x.toStream(stream); }
     void readFields(TLstream& stream) override { x.fromStream(stream); }
@@ -57,8 +56,7 @@ TLstream streamOf(const QByteArray& bytes)
     return stream;
 }
 
-template<typename F>
-void expectThrow(F&& call, const char* location, const QString& message)
+template <typename F> void expectThrow(F&& call, const char* location, const QString& message)
 {
     try {
         call();
@@ -108,12 +106,11 @@ private slots:
         row("string empty", new TLstring(), 0xb5286e24, "00000000", "\"\"", "00000000");
         auto* big = new TLint128();
         big->units = {1, 2, 3, 4};
-        row("int128", big, 0x4bb5362b, "01000000020000000300000004000000", "00000001 00000002 00000003 00000004",
-            "00000001 00000002 00000003 00000004");
+        row("int128", big, 0x4bb5362b, "01000000020000000300000004000000",
+            "00000001 00000002 00000003 00000004", "00000001 00000002 00000003 00000004");
         auto* huge = new TLint256();
         huge->units = {1, 0, 0, 0, 0, 0, 0, 2};
-        row("int256", huge, 0x0929c32f,
-            "0100000000000000000000000000000000000000000000000000000002000000",
+        row("int256", huge, 0x0929c32f, "0100000000000000000000000000000000000000000000000000000002000000",
             "0x00000001 00000000 00000000 00000000 00000000 00000000 00000000 00000002",
             "00000001 00000000 00000000 00000000 00000000 00000000 00000000 00000002");
     }
@@ -263,7 +260,8 @@ private slots:
         QCOMPARE(wire(vector), QByteArray::fromHex("15c4b51c00000000"));
         QCOMPARE(vector.byteSize(), 8);
         QCOMPARE(vector.typeId(), 0x1cb5c415u);
-        QCOMPARE(vector.toString(), QStringLiteral("\n\t{typeid = 0x1cb5c415}\n\titems count = 0\n\t{\n\n\t}"));
+        QCOMPARE(vector.toString(),
+                 QStringLiteral("\n\t{typeid = 0x1cb5c415}\n\titems count = 0\n\t{\n\n\t}"));
         QCOMPARE(vector.toHexString(), QStringLiteral("1cb5c415 00000000"));
     }
 
@@ -420,7 +418,8 @@ private slots:
         try {
             throw one;
         } catch (const std::exception& e) {
-            QCOMPARE(QString::fromLatin1(e.what()), QStringLiteral("TLUser::create : [bad type id : 0x000000ab]"));
+            QCOMPARE(QString::fromLatin1(e.what()),
+                     QStringLiteral("TLUser::create : [bad type id : 0x000000ab]"));
         }
     }
 

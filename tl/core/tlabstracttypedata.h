@@ -29,8 +29,7 @@ protected:
     TLAbstractTypeData& operator=(const TLAbstractTypeData&) = delete;
 };
 
-template<typename T>
-class TLAbstractTypeDataImpl : public TLAbstractTypeData
+template <typename T> class TLAbstractTypeDataImpl : public TLAbstractTypeData
 {
 public:
     TLAbstractTypeData* clone() const override { return new T(static_cast<const T&>(*this)); }

@@ -13,8 +13,7 @@ public:
 
     constexpr TLBool(bool value = false)
         : value(value)
-    {
-    }
+    {}
     constexpr operator bool() const { return value; }
 
     quint32 typeId() const override { return value ? TrueId : FalseId; }

@@ -1,8 +1,6 @@
 #include "tl/core/tldouble.h"
 
-#include "core/cvexception.h"
-#include "tl/core/tlhex.h"
-#include "tl/core/tlstream.h"
+#include "tl/core/tlfixedunits.h"
 
 #include <bit>
 
@@ -10,19 +8,12 @@ namespace tl::core {
 
 void TLdouble::toStream(TLstream& stream) const
 {
-    const auto bits = std::bit_cast<quint64>(value);
-    stream << qint32(bits & 0xFFFFFFFFu) << qint32(bits >> 32);
+    writeUnits64(stream, std::bit_cast<quint64>(value));
 }
 
 void TLdouble::fromStream(TLstream& stream)
 {
-    if (stream.unitsLeft() < 2) {
-        throw CVException("TLstream::operator>>", "EOS");
-    }
-    qint32 low = 0;
-    qint32 high = 0;
-    stream >> low >> high;
-    value = std::bit_cast<double>((quint64(quint32(high)) << 32) | quint32(low));
+    value = std::bit_cast<double>(readUnits64(stream));
 }
 
 QString TLdouble::toString() const
@@ -32,13 +23,7 @@ QString TLdouble::toString() const
 
 QString TLdouble::toHexString() const
 {
-    const auto bits = std::bit_cast<quint64>(value);
-    QString out;
-    out.reserve(17);
-    appendHex32(out, quint32(bits & 0xFFFFFFFFu));
-    out += QLatin1Char(' ');
-    appendHex32(out, quint32(bits >> 32));
-    return out;
+    return units64Hex(std::bit_cast<quint64>(value));
 }
 
 } // namespace tl::core

@@ -11,8 +11,7 @@ public:
 
     constexpr TLdouble(double value = 0.0)
         : value(value)
-    {
-    }
+    {}
     constexpr operator double() const { return value; }
 
     quint32 typeId() const override { return TypeId; }

@@ -11,8 +11,7 @@ public:
 
     constexpr TLint(qint32 value = 0)
         : value(value)
-    {
-    }
+    {}
     constexpr operator qint32() const { return value; }
 
     quint32 typeId() const override { return TypeId; }

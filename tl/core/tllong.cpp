@@ -1,8 +1,7 @@
 #include "tl/core/tllong.h"
 
 #include "core/cvexception.h"
-#include "tl/core/tlhex.h"
-#include "tl/core/tlstream.h"
+#include "tl/core/tlfixedunits.h"
 
 namespace tl::core {
 
@@ -34,18 +33,12 @@ TLlong TLlong::fromHexBigEndian(const QString& hex)
 
 void TLlong::toStream(TLstream& stream) const
 {
-    stream << qint32(quint64(value) & 0xFFFFFFFFu) << qint32(quint64(value) >> 32);
+    writeUnits64(stream, quint64(value));
 }
 
 void TLlong::fromStream(TLstream& stream)
 {
-    if (stream.unitsLeft() < 2) {
-        throw CVException("TLstream::operator>>", "EOS");
-    }
-    qint32 low = 0;
-    qint32 high = 0;
-    stream >> low >> high;
-    value = qint64((quint64(quint32(high)) << 32) | quint32(low));
+    value = qint64(readUnits64(stream));
 }
 
 QString TLlong::toString() const
@@ -55,12 +48,7 @@ QString TLlong::toString() const
 
 QString TLlong::toHexString() const
 {
-    QString out;
-    out.reserve(17);
-    appendHex32(out, quint32(quint64(value) & 0xFFFFFFFFu));
-    out += QLatin1Char(' ');
-    appendHex32(out, quint32(quint64(value) >> 32));
-    return out;
+    return units64Hex(quint64(value));
 }
 
 } // namespace tl::core

@@ -13,8 +13,7 @@ public:
 
     constexpr TLlong(qint64 value = 0)
         : value(value)
-    {
-    }
+    {}
     constexpr operator qint64() const { return value; }
 
     // At most 16 hexadecimal digits (0-9, a-f), most significant first.
@@ -33,8 +32,7 @@ public:
 } // namespace tl::core
 
 // Map keys of this kind are ordered as unsigned 64-bit numbers.
-template<>
-struct std::less<tl::core::TLlong>
+template <> struct std::less<tl::core::TLlong>
 {
     bool operator()(const tl::core::TLlong& a, const tl::core::TLlong& b) const
     {

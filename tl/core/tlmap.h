@@ -10,8 +10,7 @@
 namespace tl::core {
 
 // A map of scalars, walked in key order; keys and values bare on the wire.
-template<typename K, typename V>
-class TLmap : public CVLObject, public QMap<K, V>
+template <typename K, typename V> class TLmap : public CVLObject, public QMap<K, V>
 {
 public:
     static constexpr quint32 BoxId = 0x2dc6d526;
@@ -59,31 +58,8 @@ public:
         }
     }
 
-    QString toString() const override
-    {
-        QString items;
-        for (auto it = this->cbegin(); it != this->cend(); ++it) {
-            if (it != this->cbegin()) {
-                items += QLatin1String(" , \n\t");
-            }
-            items += it.key().toString();
-            items += QLatin1String(" -> ");
-            items += it.value().toString();
-        }
-        return QLatin1String("\t{\n") + items + QLatin1String("\n\t}");
-    }
-
-    QString toHexString() const override
-    {
-        QString out = hex32(quint32(this->size()));
-        for (auto it = this->cbegin(); it != this->cend(); ++it) {
-            out += QLatin1Char(' ');
-            out += it.key().toHexString();
-            out += QLatin1Char(' ');
-            out += it.value().toHexString();
-        }
-        return out;
-    }
+    QString toString() const override { return mapText(*this); }
+    QString toHexString() const override { return mapHexText(*this); }
 };
 
 } // namespace tl::core

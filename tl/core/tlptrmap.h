@@ -12,8 +12,7 @@ namespace tl::core {
 
 // A map from scalar keys to schema objects, walked in key order; values boxed on the wire
 // and read through their type's reader.
-template<typename K, typename V>
-class TLptrMap : public CVLObject, public QMap<K, QSharedPointer<V>>
+template <typename K, typename V> class TLptrMap : public CVLObject, public QMap<K, QSharedPointer<V>>
 {
 public:
     static constexpr quint32 BoxId = 0x2dc6d526;
@@ -62,31 +61,8 @@ public:
         }
     }
 
-    QString toString() const override
-    {
-        QString items;
-        for (auto it = this->cbegin(); it != this->cend(); ++it) {
-            if (it != this->cbegin()) {
-                items += QLatin1String(" , \n\t");
-            }
-            items += it.key().toString();
-            items += QLatin1String(" -> ");
-            items += objectText(it.value());
-        }
-        return QLatin1String("\t{\n") + items + QLatin1String("\n\t}");
-    }
-
-    QString toHexString() const override
-    {
-        QString out = hex32(quint32(this->size()));
-        for (auto it = this->cbegin(); it != this->cend(); ++it) {
-            out += QLatin1Char(' ');
-            out += it.key().toHexString();
-            out += QLatin1Char(' ');
-            out += objectHexText(it.value());
-        }
-        return out;
-    }
+    QString toString() const override { return mapText(*this); }
+    QString toHexString() const override { return mapHexText(*this); }
 };
 
 } // namespace tl::core

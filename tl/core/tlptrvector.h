@@ -11,8 +11,7 @@ namespace tl::core {
 
 // A list of schema objects held by shared pointer, elements boxed on the wire and read
 // through their type's reader.
-template<typename T>
-class TLptrVector : public CVLObject, public QList<QSharedPointer<T>>
+template <typename T> class TLptrVector : public CVLObject, public QList<QSharedPointer<T>>
 {
 public:
     static constexpr quint32 BoxId = 0x1cb5c415;
@@ -58,28 +57,8 @@ public:
         }
     }
 
-    QString toString() const override
-    {
-        QString items;
-        for (qsizetype i = 0; i < this->size(); ++i) {
-            if (i > 0) {
-                items += QLatin1String(" , \n\t");
-            }
-            items += objectText(this->at(i));
-        }
-        return QLatin1String("\titems count = ") + QString::number(this->size()) + QLatin1String("\n\t{\n") + items +
-               QLatin1String("\n\t}");
-    }
-
-    QString toHexString() const override
-    {
-        QString out = hex32(quint32(this->size()));
-        for (const QSharedPointer<T>& item : *this) {
-            out += QLatin1Char(' ');
-            out += objectHexText(item);
-        }
-        return out;
-    }
+    QString toString() const override { return listText(*this); }
+    QString toHexString() const override { return listHexText(*this); }
 };
 
 } // namespace tl::core

@@ -32,8 +32,7 @@ public:
 protected:
     explicit TLSharedDataType(TLAbstractTypeData* data)
         : m_data(data)
-    {
-    }
+    {}
 
 private:
     void release();

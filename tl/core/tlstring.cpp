@@ -14,23 +14,19 @@ const QByteArray& emptyBytes()
 
 TLstring::TLstring()
     : TLSharedDataType(new TLstringData())
-{
-}
+{}
 
 TLstring::TLstring(const QString& text)
     : TLSharedDataType(new TLstringData(text.toUtf8()))
-{
-}
+{}
 
 TLstring::TLstring(const char* text)
     : TLSharedDataType(new TLstringData(QByteArray(text)))
-{
-}
+{}
 
 TLstring::TLstring(QByteArray&& bytes, int)
     : TLSharedDataType(new TLstringData(std::move(bytes)))
-{
-}
+{}
 
 TLstring TLstring::fromBytes(QByteArray bytes)
 {

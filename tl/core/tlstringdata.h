@@ -13,8 +13,7 @@ public:
     TLstringData() = default;
     explicit TLstringData(QByteArray bytes)
         : bytes(std::move(bytes))
-    {
-    }
+    {}
 
     void write(TLstream& stream) const override;
     void read(TLstream& stream) override;

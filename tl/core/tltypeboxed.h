@@ -7,8 +7,7 @@
 namespace tl::core {
 
 // A container with its boxed header: the list or map id, then the bare container.
-template<typename C>
-class TLTypeBoxed : public C
+template <typename C> class TLTypeBoxed : public C
 {
 public:
     using C::C;

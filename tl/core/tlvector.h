@@ -10,8 +10,7 @@
 namespace tl::core {
 
 // A list of scalars (TLint, TLlong, TLstring), elements bare on the wire.
-template<typename T>
-class TLvector : public CVLObject, public QList<T>
+template <typename T> class TLvector : public CVLObject, public QList<T>
 {
 public:
     static constexpr quint32 BoxId = 0x1cb5c415;
@@ -54,28 +53,8 @@ public:
         }
     }
 
-    QString toString() const override
-    {
-        QString items;
-        for (qsizetype i = 0; i < this->size(); ++i) {
-            if (i > 0) {
-                items += QLatin1String(" , \n\t");
-            }
-            items += this->at(i).toString();
-        }
-        return QLatin1String("\titems count = ") + QString::number(this->size()) + QLatin1String("\n\t{\n") + items +
-               QLatin1String("\n\t}");
-    }
-
-    QString toHexString() const override
-    {
-        QString out = hex32(quint32(this->size()));
-        for (const T& item : *this) {
-            out += QLatin1Char(' ');
-            out += item.toHexString();
-        }
-        return out;
-    }
+    QString toString() const override { return listText(*this); }
+    QString toHexString() const override { return listHexText(*this); }
 };
 
 } // namespace tl::core
