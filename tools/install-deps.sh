@@ -14,6 +14,7 @@ packages=(
     xvfb xauth
     libgtest-dev libgmock-dev libbenchmark-dev
     openssl
+    python3-cryptography
 )
 
 missing=()

@@ -1,0 +1,312 @@
+#include "core/deploymentsettings.h"
+
+#include "core/applog.h"
+#include "core/logcategories.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QReadLocker>
+#include <QReadWriteLock>
+#include <QWriteLocker>
+
+namespace cvd::config {
+
+namespace {
+
+constexpr const char* PlaceholderSuffix = ".invalid";
+
+QReadWriteLock& currentLock()
+{
+    static QReadWriteLock lock;
+    return lock;
+}
+
+DeploymentSettings& currentSettings()
+{
+    static DeploymentSettings settings = DeploymentSettings::builtIn();
+    return settings;
+}
+
+bool isHexText(const QString& text)
+{
+    if (text.size() % 2 != 0) {
+        return false;
+    }
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isDigit() || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+    });
+}
+
+bool isPlaceholderHost(const QString& text)
+{
+    return text.isEmpty() || text.endsWith(QLatin1String(PlaceholderSuffix)) ||
+           text.contains(QLatin1String(PlaceholderSuffix) + u'/') ||
+           text.contains(QLatin1String(PlaceholderSuffix) + u':');
+}
+
+// Reads the known keys of one JSON object into their targets; unknown keys and wrong types fail.
+class Reader
+{
+public:
+    Reader(const QJsonObject& object, QString path, QString* error)
+        : m_object(object)
+        , m_path(std::move(path))
+        , m_error(error)
+    {}
+
+    Reader& text(const char* key, QString& target)
+    {
+        m_known.append(QLatin1String(key));
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined()) {
+            return *this;
+        }
+        if (!value.isString()) {
+            fail(key, "must be a string");
+        } else {
+            target = value.toString();
+        }
+        return *this;
+    }
+
+    Reader& port(const char* key, qint32& target)
+    {
+        m_known.append(QLatin1String(key));
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined()) {
+            return *this;
+        }
+        if (!isPort(value)) {
+            fail(key, "must be a port number");
+        } else {
+            target = value.toInt();
+        }
+        return *this;
+    }
+
+    Reader& ports(const char* key, QList<qint32>& target)
+    {
+        m_known.append(QLatin1String(key));
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined()) {
+            return *this;
+        }
+        const QJsonArray array = value.toArray();
+        if (!value.isArray() || array.isEmpty() ||
+            !std::all_of(array.begin(), array.end(), [](const QJsonValue& v) { return isPort(v); })) {
+            fail(key, "must be a list of port numbers");
+            return *this;
+        }
+        target.clear();
+        for (const QJsonValue& v : array) {
+            target.append(v.toInt());
+        }
+        return *this;
+    }
+
+    Reader& backEnd(const char* key, DeploymentSettings::BackEnd& target)
+    {
+        return object(key, [&](Reader& inner) {
+            inner.text("apiHost", target.apiHost).text("fallbackAddress", target.fallbackAddress);
+        });
+    }
+
+    template <typename F> Reader& object(const char* key, F&& readInner)
+    {
+        m_known.append(QLatin1String(key));
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined()) {
+            return *this;
+        }
+        if (!value.isObject()) {
+            fail(key, "must be an object");
+            return *this;
+        }
+        Reader inner(value.toObject(), m_path + QLatin1String(key) + u'.', m_error);
+        readInner(inner);
+        inner.finish();
+        return *this;
+    }
+
+    // Reports the first key that none of the calls named.
+    void finish()
+    {
+        for (auto it = m_object.begin(); it != m_object.end(); ++it) {
+            if (!m_known.contains(it.key())) {
+                fail(qPrintable(it.key()), "is not a known setting");
+                return;
+            }
+        }
+    }
+
+private:
+    static bool isPort(const QJsonValue& value)
+    {
+        const double number = value.toDouble(-1);
+        return value.isDouble() && number >= 1 && number <= 65535 && number == double(int(number));
+    }
+
+    void fail(const char* key, const char* reason)
+    {
+        if (m_error->isEmpty()) {
+            *m_error = m_path + QString::fromUtf8(key) + u' ' + QLatin1String(reason);
+        }
+    }
+
+    QJsonObject m_object;
+    QString m_path;
+    QString* m_error;
+    QStringList m_known;
+};
+
+} // namespace
+
+DeploymentSettings DeploymentSettings::builtIn()
+{
+    DeploymentSettings s;
+    s.production = {QStringLiteral("api.production.invalid"), QStringLiteral("192.0.2.1")};
+    s.test = {QStringLiteral("api.test.invalid"), QStringLiteral("192.0.2.2")};
+    s.development = {QStringLiteral("api.development.invalid"), QStringLiteral("192.0.2.3")};
+    s.endpointListPort = 8090;
+    s.fallbackPorts = {8085, 995};
+    s.webBaseUrl = QStringLiteral("https://www.service.invalid");
+    s.rsaExponent = QStringLiteral("010001");
+    s.recaptchaSiteKey = QStringLiteral("Hx3NqW8cVt5RmB2yKp7LsD4gFz9JwE1uYa6TnC0v");
+    s.recaptchaTestSiteKey = QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oPi5E");
+    s.azureAuthorityUrl = QStringLiteral("https://login.identity.invalid");
+    s.azureTenantId = QStringLiteral("7b3e9a61-c54f-4d27-8e0b-2f96d1a8c375");
+    s.azureClientId = QStringLiteral("4d08f1a7-92bc-4e15-b3d9-7c61e05a84f2");
+    s.azureScope = QStringLiteral("user.read");
+    s.quarlenServerUrl = QStringLiteral("https://sso.organization.invalid");
+    s.quarlenClientId = QStringLiteral("kiosk_view_ctrl");
+    s.quarlenScope = QStringLiteral("profile");
+    return s;
+}
+
+std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray& json, QString* error)
+{
+    QString reason;
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &parseError);
+    if (document.isNull()) {
+        reason = parseError.errorString();
+    } else if (!document.isObject()) {
+        reason = QStringLiteral("the document is not an object");
+    }
+    DeploymentSettings s = builtIn();
+    if (reason.isEmpty()) {
+        Reader root(document.object(), QString(), &reason);
+        root.backEnd("production", s.production)
+            .backEnd("test", s.test)
+            .backEnd("development", s.development)
+            .port("endpointListPort", s.endpointListPort)
+            .ports("fallbackPorts", s.fallbackPorts)
+            .text("webBaseUrl", s.webBaseUrl)
+            .object("serverPublicKey",
+                    [&](Reader& key) { key.text("modulus", s.rsaModulus).text("exponent", s.rsaExponent); })
+            .text("recaptchaSiteKey", s.recaptchaSiteKey)
+            .text("recaptchaTestSiteKey", s.recaptchaTestSiteKey)
+            .object("oauth", [&](Reader& oauth) {
+                oauth.text("provider", s.oauthProvider)
+                    .object("azure",
+                            [&](Reader& azure) {
+                                azure.text("authorityUrl", s.azureAuthorityUrl)
+                                    .text("tenantId", s.azureTenantId)
+                                    .text("clientId", s.azureClientId)
+                                    .text("scope", s.azureScope);
+                            })
+                    .object("quarlen", [&](Reader& quarlen) {
+                        quarlen.text("serverUrl", s.quarlenServerUrl)
+                            .text("clientId", s.quarlenClientId)
+                            .text("scope", s.quarlenScope);
+                    });
+            });
+        root.finish();
+    }
+    if (reason.isEmpty() &&
+        (!isHexText(s.rsaModulus) || !isHexText(s.rsaExponent) || s.rsaExponent.isEmpty())) {
+        reason = QStringLiteral("serverPublicKey must be hexadecimal text of whole bytes");
+    }
+    if (reason.isEmpty() && !s.oauthProvider.isEmpty() && s.oauthProvider != QLatin1String("azure") &&
+        s.oauthProvider != QLatin1String("quarlen")) {
+        reason = QStringLiteral("oauth.provider must be empty, \"azure\" or \"quarlen\"");
+    }
+    if (!reason.isEmpty()) {
+        if (error) {
+            *error = reason;
+        }
+        return std::nullopt;
+    }
+    return s;
+}
+
+QStringList DeploymentSettings::placeholderNames() const
+{
+    QStringList names;
+    const auto check = [&](bool placeholder, const char* name) {
+        if (placeholder) {
+            names.append(QLatin1String(name));
+        }
+    };
+    const auto isDocumentationAddress = [](const QString& address) {
+        return address.isEmpty() || address.startsWith(QLatin1String("192.0.2."));
+    };
+    check(isPlaceholderHost(production.apiHost), "production.apiHost");
+    check(isDocumentationAddress(production.fallbackAddress), "production.fallbackAddress");
+    check(isPlaceholderHost(test.apiHost), "test.apiHost");
+    check(isDocumentationAddress(test.fallbackAddress), "test.fallbackAddress");
+    check(isPlaceholderHost(development.apiHost), "development.apiHost");
+    check(isDocumentationAddress(development.fallbackAddress), "development.fallbackAddress");
+    check(isPlaceholderHost(webBaseUrl), "webBaseUrl");
+    check(rsaModulus.isEmpty(), "serverPublicKey.modulus");
+    check(isPlaceholderHost(azureAuthorityUrl), "oauth.azure.authorityUrl");
+    check(isPlaceholderHost(quarlenServerUrl), "oauth.quarlen.serverUrl");
+    return names;
+}
+
+DeploymentSettings DeploymentSettings::current()
+{
+    QReadLocker locker(&currentLock());
+    return currentSettings();
+}
+
+void DeploymentSettings::setCurrent(const DeploymentSettings& settings)
+{
+    QWriteLocker locker(&currentLock());
+    currentSettings() = settings;
+}
+
+bool DeploymentSettings::loadFromEnvironment()
+{
+    AppLog* log = AppLog::instance();
+    const QString path = qEnvironmentVariable(EnvironmentVariable);
+    bool ok = true;
+    if (!path.isEmpty()) {
+        QFile file(path);
+        QString error;
+        std::optional<DeploymentSettings> loaded;
+        if (!file.open(QIODevice::ReadOnly)) {
+            error = file.errorString();
+        } else {
+            loaded = fromJson(file.readAll(), &error);
+        }
+        if (loaded) {
+            setCurrent(*loaded);
+            log->write(logcat::App, 1, true, 0, "deployment settings loaded from", path);
+        } else {
+            ok = false;
+            log->write(logcat::App, 3, true, 0, "failed to load deployment settings from", path, ":", error);
+        }
+    }
+    const QStringList placeholders = current().placeholderNames();
+    if (!placeholders.isEmpty()) {
+        log->write(
+            logcat::App, 2, true, 0, "deployment settings are built-in placeholders that reach no service:",
+            placeholders.join(QLatin1String(", ")), "- set", EnvironmentVariable, "to a deployment file");
+    }
+    return ok;
+}
+
+} // namespace cvd::config

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace cvd::config {
+
+// The values that belong to a deployment of the service rather than to the code: host names,
+// ports, fallback addresses, web and identity-provider addresses, the server's RSA key, captcha
+// site keys and the OAuth clients. The built-in values are placeholders that reach nothing; a JSON
+// file named by the environment variable CVD_DEPLOYMENT replaces any of them at start-up.
+class DeploymentSettings
+{
+public:
+    static constexpr const char* EnvironmentVariable = "CVD_DEPLOYMENT";
+
+    struct BackEnd
+    {
+        QString apiHost;
+        QString fallbackAddress;
+    };
+
+    BackEnd production;
+    BackEnd test;
+    BackEnd development;
+    qint32 endpointListPort = 0;
+    QList<qint32> fallbackPorts;
+    QString webBaseUrl;
+    QString rsaModulus;
+    QString rsaExponent;
+    QString recaptchaSiteKey;
+    QString recaptchaTestSiteKey;
+    QString oauthProvider;
+    QString azureAuthorityUrl;
+    QString azureTenantId;
+    QString azureClientId;
+    QString azureScope;
+    QString quarlenServerUrl;
+    QString quarlenClientId;
+    QString quarlenScope;
+
+    static DeploymentSettings builtIn();
+
+    // The built-in values with those of the JSON document applied; nullopt and a reason when the
+    // document is not an object of known keys with values of the right types.
+    static std::optional<DeploymentSettings> fromJson(const QByteArray& json, QString* error);
+
+    // Names of the values that are still placeholders (never the values themselves).
+    QStringList placeholderNames() const;
+
+    // The process-wide settings; safe to read from any thread.
+    static DeploymentSettings current();
+    static void setCurrent(const DeploymentSettings& settings);
+
+    // Applies the file named by CVD_DEPLOYMENT, if any, and logs which values are placeholders.
+    // False when the variable names a file that cannot be read or parsed; the settings stay as they were.
+    static bool loadFromEnvironment();
+};
+
+} // namespace cvd::config

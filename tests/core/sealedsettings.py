@@ -1,0 +1,97 @@
+#!/usr/bin/env python3
+"""Independent reader and writer of the sealed settings file, for the tests.
+
+seal <file> <passcode> <salt hex> <filler hex> <entries hex>
+    writes a sealed file whose plain text holds the given entries.
+open <file> <passcode>
+    prints the hex of the entries in the file's plain text, or exits 1 with a reason.
+"""
+
+import hashlib
+import struct
+import sys
+
+from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+
+MAGIC = bytes.fromhex("fb758281")
+
+
+def local_key(passcode, salt):
+    iterations = 2000 if passcode else 8
+    return hashlib.pbkdf2_hmac("sha1", passcode, salt, iterations, 256)
+
+
+def key_iv(auth_key, msg_key):
+    k = auth_key[8:]
+    a = hashlib.sha1(msg_key + k[0:32]).digest()
+    b = hashlib.sha1(k[32:48] + msg_key + k[48:64]).digest()
+    c = hashlib.sha1(k[64:96] + msg_key).digest()
+    d = hashlib.sha1(msg_key + k[96:128]).digest()
+    return a[0:8] + b[8:20] + c[4:16], a[8:20] + b[0:8] + c[16:20] + d[0:8]
+
+
+def xor(a, b):
+    return bytes(x ^ y for x, y in zip(a, b))
+
+
+def ige(encrypt, key, iv, data):
+    ecb = Cipher(algorithms.AES(key), modes.ECB())
+    block = ecb.encryptor() if encrypt else ecb.decryptor()
+    prev_out, prev_in = (iv[:16], iv[16:]) if encrypt else (iv[16:], iv[:16])
+    out = b""
+    for i in range(0, len(data), 16):
+        chunk = data[i:i + 16]
+        result = xor(block.update(xor(chunk, prev_out)), prev_in)
+        out += result
+        prev_in, prev_out = chunk, result
+    return out
+
+
+def byte_array(data):
+    return struct.pack(">I", len(data)) + data
+
+
+def seal(path, passcode, salt, filler, entries):
+    plain = struct.pack("<i", 4 + len(entries)) + entries
+    msg_key = hashlib.sha1(plain).digest()[:16]
+    plain += bytes((-len(plain)) % 16)
+    key, iv = key_iv(local_key(passcode, salt), msg_key)
+    with open(path, "wb") as f:
+        f.write(MAGIC + bytes([len(filler)]) + filler + byte_array(salt) + msg_key +
+                byte_array(ige(True, key, iv, plain)))
+
+
+def take_array(data, pos):
+    (length,) = struct.unpack_from(">I", data, pos)
+    return data[pos + 4:pos + 4 + length], pos + 4 + length
+
+
+def open_sealed(path, passcode):
+    data = open(path, "rb").read()
+    if data[:4] != MAGIC:
+        sys.exit("bad magic")
+    pos = 5 + data[4]
+    salt, pos = take_array(data, pos)
+    msg_key, pos = data[pos:pos + 16], pos + 16
+    cipher, pos = take_array(data, pos)
+    if len(salt) != 48 or len(cipher) % 16 or pos != len(data):
+        sys.exit("bad layout")
+    key, iv = key_iv(local_key(passcode, salt), msg_key)
+    plain = ige(False, key, iv, cipher)
+    (size,) = struct.unpack_from("<i", plain)
+    if not 4 <= size <= len(plain) or hashlib.sha1(plain[:size]).digest()[:16] != msg_key:
+        sys.exit("bad passcode")
+    print(plain[4:size].hex())
+
+
+def main(args):
+    if args[0] == "seal":
+        seal(args[1], args[2].encode(), bytes.fromhex(args[3]), bytes.fromhex(args[4]), bytes.fromhex(args[5]))
+    elif args[0] == "open":
+        open_sealed(args[1], args[2].encode())
+    else:
+        sys.exit("unknown command")
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
