@@ -1,0 +1,70 @@
+#pragma once
+
+#include "tl/core/cvlobject.h"
+#include "tl/core/tlstream.h"
+
+#include <QSharedPointer>
+
+namespace cvd::net {
+
+// One message as the transport handles it: the object, its send options, the plaintext it is
+// encrypted from (salt, session id, message id, sequence number, length, body, zero padding)
+// and the count of its sendings. Whoever touches it holds the lock of the map it sits in.
+class Request
+{
+public:
+    Request(qint64 requestId, QSharedPointer<tl::core::CVLObject> object, bool contentRelated, qint64 timeout,
+            qint32 maxSends);
+    virtual ~Request() = default;
+
+    Request(const Request&) = delete;
+    Request& operator=(const Request&) = delete;
+
+    virtual bool isContainer() const { return false; }
+
+    // Lays the body out again and writes the ids into the header.
+    void setMessageId(qint64 msgId, qint64 salt, qint64 sessionId);
+    void setSeqNo(qint32 seqNo);
+    qint64 messageId() const;
+    qint32 seqNo() const;
+
+    // The plaintext size in bytes, a multiple of 16.
+    qint32 byteSize() const { return m_plaintext.byteSize(); }
+    // The bytes the message key covers: the plaintext without its padding.
+    qint32 hashedLength() const { return byteSize() - m_padding; }
+    qint32 padding() const { return m_padding; }
+    const tl::core::TLstream& plaintext() const { return m_plaintext; }
+
+    void markSent();
+    void setAcknowledged() { m_acknowledged = true; }
+    // Makes a sent request like a new one, for a new remote session; the body stays.
+    void reset();
+    qint64 resendTimeout() const;
+
+    qint64 requestId() const { return m_requestId; }
+    const QSharedPointer<tl::core::CVLObject>& object() const { return m_object; }
+    bool isContentRelated() const { return m_contentRelated; }
+    bool isAcknowledged() const { return m_acknowledged; }
+    qint32 maxSendings() const { return m_maxSends; }
+    qint64 lastSentTime() const { return m_lastSentMs; }
+    qint32 sendingCount() const { return m_sendCount; }
+
+protected:
+    virtual void serialize();
+    void prepareBuffer(qint32 length);
+
+    tl::core::TLstream m_plaintext;
+
+private:
+    qint64 m_requestId;
+    QSharedPointer<tl::core::CVLObject> m_object;
+    bool m_contentRelated;
+    qint64 m_timeout;
+    qint32 m_maxSends;
+    qint32 m_padding = 0;
+    qint64 m_lastSentMs = 0;
+    qint32 m_sendCount = 0;
+    bool m_acknowledged = false;
+};
+
+} // namespace cvd::net
