@@ -3,7 +3,7 @@
 
   tlgen.py --schema DIR --out DIR --target T [--list | --list-inputs]
 
-Targets: tl (classes, codec, readers, requests). --list prints the files the target
+Targets: tl (classes, codec, readers, requests), core (the error registry table). --list prints the files the target
 writes, relative to --out, one a line; --list-inputs the schema and generator files."""
 
 import argparse
@@ -20,6 +20,7 @@ import tlschema  # noqa: E402
 # The emitters of each target, one module per concern.
 TARGETS = {
     "tl": ["emit_headers", "emit_codec"],
+    "core": ["emit_errors"],
 }
 
 

@@ -1,0 +1,40 @@
+#include "core/error.h"
+
+#include "core/errorregistry.h"
+#include "tl/core/cvlmodel.h"
+
+#include <QSet>
+
+namespace cvd {
+
+Error::Error(qint32 code)
+    : m_code(code)
+{}
+
+Error::Error(QSharedPointer<tl::core::CVLModel> object)
+    : m_code(object ? errorCodeOf(object->typeId()) : UnknownErrorCode)
+    , m_object(std::move(object))
+{}
+
+QString Error::toString() const
+{
+    return errorName(m_code);
+}
+
+bool Error::isRetryable() const
+{
+    static const QSet<qint32> retryable = [] {
+        QSet<qint32> codes{RequestTimeoutErrorCode, SessionCleanupErrorCode};
+        const QString floodWait = QStringLiteral("Error::BadRequestFloodWait20");
+        const qint32 last = FirstServerErrorCode + qint32(serverErrors().size());
+        for (qint32 code = FirstServerErrorCode; code < last; ++code) {
+            if (errorName(code) == floodWait) {
+                codes.insert(code);
+            }
+        }
+        return codes;
+    }();
+    return retryable.contains(m_code);
+}
+
+} // namespace cvd
