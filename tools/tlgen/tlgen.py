@@ -3,7 +3,8 @@
 
   tlgen.py --schema DIR --out DIR --target T [--list | --list-inputs]
 
-Targets: tl (classes, codec, readers, requests), core (the error registry table). --list prints the files the target
+Targets: tl (classes, codec, readers, requests), core (the error registry table),
+server (request readers), tests (round-trip cases). --list prints the files the target
 writes, relative to --out, one a line; --list-inputs the schema and generator files."""
 
 import argparse
@@ -21,6 +22,8 @@ import tlschema  # noqa: E402
 TARGETS = {
     "tl": ["emit_headers", "emit_codec"],
     "core": ["emit_errors"],
+    "server": ["emit_server"],
+    "tests": ["emit_testcases"],
 }
 
 
