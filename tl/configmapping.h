@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/dcendpoints.h"
+#include "core/serverconfig.h"
+#include "core/turnconfig.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/config.h"
+
+#include <QSharedPointer>
+
+// Conversions between the server's configuration objects and the configuration records of core.
+namespace cvd::config {
+
+// The defaults with every value the server's configuration carries; a missing sub-configuration
+// keeps its defaults.
+ServerConfig serverConfigFrom(const tl::config::TLConfig& config);
+
+// Every valid plain endpoint of every data centre, in order.
+DcEndpoints dcEndpointsFrom(const tl::config::TLNetworkConfiguration& configuration);
+
+QSharedPointer<tl::calls::TL_turnConfig> toTurnConfigObject(const TurnConfig& turn);
+TurnConfig turnConfigFrom(const tl::calls::TLTurnConfig& turn);
+
+} // namespace cvd::config
