@@ -1,0 +1,330 @@
+#include "tl/generated/tl.h"
+
+#include "core/cvexception.h"
+#include "tl/core/tlbadtypeidexception.h"
+
+#include <QTest>
+#include <functional>
+
+using namespace tl;
+using tl::core::TLstream;
+
+namespace {
+
+using RequestMaker = std::function<QSharedPointer<core::CVLRequest>()>;
+using ObjectMaker = std::function<QSharedPointer<core::CVLModel>()>;
+
+QList<quint32> units(const TLstream& stream)
+{
+    return QList<quint32>(stream.constData(), stream.constData() + stream.size());
+}
+
+QSharedPointer<TL_inputPeerChat> chatPeer(qint32 id)
+{
+    auto peer = QSharedPointer<TL_inputPeerChat>::create();
+    peer->chatId = id;
+    return peer;
+}
+
+QSharedPointer<messages::TLPGetHistory> history()
+{
+    return QSharedPointer<messages::TLPGetHistory>::create(chatPeer(5), 10, 20);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(RequestMaker)
+Q_DECLARE_METATYPE(ObjectMaker)
+
+class TestSchemaObjects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void requestBytes_data();
+    void requestBytes();
+    void objectBytes_data();
+    void objectBytes();
+    void requestMarkers_data();
+    void requestMarkers();
+    void kindQueries_data();
+    void kindQueries();
+    void userAccessors();
+    void conversationPeer();
+    void defaults();
+    void refusals_data();
+    void refusals();
+};
+
+void TestSchemaObjects::requestBytes_data()
+{
+    QTest::addColumn<RequestMaker>("make");
+    QTest::addColumn<QList<quint32>>("expected");
+    QTest::newRow("no parameters") << RequestMaker([] {
+        return QSharedPointer<config::TLPGetConfig>::create();
+    }) << QList<quint32>{0x4ddc6524};
+    QTest::newRow("one long") << RequestMaker([] {
+        return QSharedPointer<opengraph::TLPGetWebPageById>::create(core::TLlong(0x0000000100000002LL));
+    }) << QList<quint32>{0xead72e3b, 2, 1};
+    QTest::newRow("two ints") << RequestMaker([] {
+        return QSharedPointer<gif::TLPSearchTrendingGifs>::create(20, 0);
+    }) << QList<quint32>{0xc497125c, 20, 0};
+    QTest::newRow("empty list") << RequestMaker([] {
+        return QSharedPointer<users::TLPGetUsers>::create(
+            core::TLTypeBoxed<core::TLptrVector<TLInputUser>>());
+    }) << QList<quint32>{0xc7e9cb17, 0x1cb5c415, 0};
+    QTest::newRow("fieldless object parameter") << RequestMaker([] {
+        auto photo = QSharedPointer<TL_inputPhotoEmpty>::create();
+        return QSharedPointer<photos::TLPEditProfilePhoto>::create(
+            photo, QSharedPointer<TL_inputPhotoCropAuto>::create());
+    }) << QList<quint32>{0xa4f00618, 0x56956298, 0xfaf3d6e8};
+    QTest::newRow("bool false") << RequestMaker([] {
+        auto forward = QSharedPointer<messages::TLPForwardMessages>::create();
+        forward->fromPeer = chatPeer(1);
+        forward->peer = chatPeer(2);
+        return forward;
+    }) << QList<quint32>{0xf118ef31, 0xe678ace1, 1, 0xe678ace1, 2, 0x1cb5c415, 0, 0xbc799737, 0xbc799737};
+    QTest::newRow("conversation request")
+        << RequestMaker([] { return history(); }) << QList<quint32>{0x9cad2fa5, 0xe678ace1, 5, 10, 20};
+}
+
+void TestSchemaObjects::requestBytes()
+{
+    QFETCH(RequestMaker, make);
+    QFETCH(QList<quint32>, expected);
+    const auto request = make();
+    TLstream stream;
+    request->toStream(stream);
+    QCOMPARE(units(stream), expected);
+    QCOMPARE(request->byteSize(), 4 * qint32(expected.size()));
+    // Writing twice appends the same run again.
+    request->toStream(stream);
+    QCOMPARE(units(stream), expected + expected);
+}
+
+void TestSchemaObjects::objectBytes_data()
+{
+    QTest::addColumn<ObjectMaker>("make");
+    QTest::addColumn<QList<quint32>>("expected");
+    QTest::newRow("fieldless constructor")
+        << ObjectMaker([] { return QSharedPointer<TL_dayOfWeekMonday>::create(); })
+        << QList<quint32>{0xd2c32163};
+    QTest::newRow("contact with bools") << ObjectMaker([] {
+        auto contact = QSharedPointer<TL_contact>::create();
+        contact->mutual = true;
+        return contact;
+    }) << QList<quint32>{0x2cf013fa, 0, 0x997275b5, 0xbc799737, 0x1cb5c415, 0};
+    QTest::newRow("account order") << ObjectMaker([] {
+        auto account = QSharedPointer<TL_account>::create();
+        account->id = 9;
+        account->phone = "p";
+        account->email = "e";
+        return account;
+    }) << QList<quint32>{0xad6d32f3, 9, 0x00007001, 0x00006501, 0x1cb5c415, 0,
+                         0x1cb5c415, 0, 0x1cb5c415, 0,          0x1cb5c415, 0};
+    QTest::newRow("organization wrapper") << ObjectMaker([] {
+        auto wrapper = QSharedPointer<TL_invokeInOrganization>::create();
+        wrapper->organizationId = 7;
+        wrapper->organizationToken = "ab";
+        wrapper->query = history();
+        return wrapper;
+    }) << QList<quint32>{0x99ed7f32, 7, 0x00626102, 0x9cad2fa5, 0xe678ace1, 5, 10, 20};
+    QTest::newRow("model-only type") << ObjectMaker([] {
+        auto time = QSharedPointer<TL_time>::create();
+        time->hours = 1;
+        time->minutes = 2;
+        time->seconds = 3;
+        return time;
+    }) << QList<quint32>{0x40627ec0, 1, 2, 3};
+}
+
+void TestSchemaObjects::objectBytes()
+{
+    QFETCH(ObjectMaker, make);
+    QFETCH(QList<quint32>, expected);
+    const auto object = make();
+    TLstream stream;
+    object->toStream(stream);
+    QCOMPARE(units(stream), expected);
+    QCOMPARE(object->byteSize(), 4 * qint32(expected.size()));
+    QVERIFY(object->isModel());
+    QVERIFY(!object->isRequest());
+    QCOMPARE(object->toString(), QString());
+    QCOMPARE(object->toHexString(), QString());
+}
+
+void TestSchemaObjects::requestMarkers_data()
+{
+    QTest::addColumn<RequestMaker>("make");
+    QTest::addColumn<bool>("wrapped");
+    QTest::addColumn<bool>("unauthorized");
+    QTest::addColumn<bool>("somehowAuthorized");
+    QTest::addColumn<bool>("tempAuthorized");
+    QTest::newRow("conversation") << RequestMaker([] { return history(); }) << true << false << false
+                                  << false;
+    QTest::newRow("no markers") << RequestMaker([] { return QSharedPointer<auth::TLPCheckPhone>::create(); })
+                                << false << false << false << false;
+    QTest::newRow("logout") << RequestMaker([] { return QSharedPointer<auth::TLPLogOut>::create(); }) << false
+                            << false << false << false;
+    QTest::newRow("storage") << RequestMaker([] { return QSharedPointer<storage::TLPGetFile>::create(); })
+                             << false << false << true << false;
+    QTest::newRow("conference by token") << RequestMaker([] {
+        return QSharedPointer<calls::conference::TLPJoinConferenceCallByToken>::create();
+    }) << true << false << false << true;
+}
+
+void TestSchemaObjects::requestMarkers()
+{
+    QFETCH(RequestMaker, make);
+    QFETCH(bool, wrapped);
+    QFETCH(bool, unauthorized);
+    QFETCH(bool, somehowAuthorized);
+    QFETCH(bool, tempAuthorized);
+    const auto request = make();
+    const bool organization = dynamic_cast<TLOrganizationRequest*>(request.data()) ||
+                              dynamic_cast<TLAnyAuthOrganizationRequest*>(request.data()) ||
+                              dynamic_cast<TLTempAuthOrganizationRequest*>(request.data());
+    QCOMPARE(organization, wrapped);
+    QVERIFY(request->isAuthorizedRequest());
+    QCOMPARE(request->isUnauthorizedRequest(), unauthorized);
+    QCOMPARE(request->isSomehowAuthorizedRequest(), somehowAuthorized);
+    QCOMPARE(request->isTempAuthorizedRequest(), tempAuthorized);
+    QVERIFY(!request->isAuthorizationRequest());
+    QVERIFY(!request->isTempAuthorizationRequest());
+}
+
+void TestSchemaObjects::kindQueries_data()
+{
+    QTest::addColumn<ObjectMaker>("make");
+    QTest::addColumn<bool>("error");
+    QTest::addColumn<bool>("logoutResponse");
+    QTest::newRow("user") << ObjectMaker([] { return QSharedPointer<TL_user>::create(); }) << false << false;
+    QTest::newRow("error") << ObjectMaker([] {
+        return QSharedPointer<TL_errorBadRequestFloodWait20>::create();
+    }) << true << false;
+    QTest::newRow("business error") << ObjectMaker([] {
+        return QSharedPointer<business::TL_businessProfileErrorNotFound>::create();
+    }) << true << false;
+    QTest::newRow("logout response") << ObjectMaker([] {
+        return QSharedPointer<auth::TL_logoutResponse>::create();
+    }) << false << true;
+}
+
+void TestSchemaObjects::kindQueries()
+{
+    QFETCH(ObjectMaker, make);
+    QFETCH(bool, error);
+    QFETCH(bool, logoutResponse);
+    const auto object = make();
+    QCOMPARE(object->isError(), error);
+    QCOMPARE(object->isLogoutResponse(), logoutResponse);
+    QVERIFY(!object->isAuthorizationResponse());
+}
+
+void TestSchemaObjects::userAccessors()
+{
+    const QSharedPointer<TLUser> user = QSharedPointer<TL_userEmpty>::create();
+    QCOMPARE(user->asUserEmpty(), dynamic_cast<TL_userEmpty*>(user.data()));
+    QVERIFY(user->asUser() == nullptr);
+    QVERIFY(user->asUserSelf() == nullptr);
+    QVERIFY(user->asUserDeactivated() == nullptr);
+    QCOMPARE(user->typeId(), 0x55bb490bu);
+    auto full = QSharedPointer<TL_user>::create();
+    full->firstName = "Ann";
+    full->blocked = true;
+    const QSharedPointer<TLNonEmptyUser> named = full;
+    QCOMPARE(named->getFirstName().toQString(), QStringLiteral("Ann"));
+    QVERIFY(full.dynamicCast<TLBlockableUser>()->getBlocked());
+    QVERIFY(full.dynamicCast<CVLUser>());
+}
+
+void TestSchemaObjects::conversationPeer()
+{
+    auto forward = QSharedPointer<messages::TLPForwardMessages>::create();
+    forward->fromPeer = chatPeer(1);
+    forward->peer = chatPeer(2);
+    QCOMPARE(forward->conversationPeer().data(), forward->peer.data());
+    QCOMPARE(history()->conversationPeer()->asInputPeerChat()->chatId.value, 5);
+    QCOMPARE(QSharedPointer<account::TLPGetCurrentAccount>::create()->toString(), QStringLiteral("b481707c"));
+}
+
+void TestSchemaObjects::defaults()
+{
+    const auto user = QSharedPointer<TL_user>::create();
+    QCOMPARE(user->id.value, 0);
+    QVERIFY(user->firstName.bytes().isEmpty());
+    QVERIFY(!user->blocked);
+    QVERIFY(user->photo.isNull());
+}
+
+void TestSchemaObjects::refusals_data()
+{
+    QTest::addColumn<std::function<void()>>("action");
+    QTest::addColumn<QString>("location");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("boxed id of another constructor")
+        << std::function<void()>([] {
+               TLstream stream;
+               stream << qint32(0x997275b5);
+               TL_userEmpty user;
+               user.fromStream(stream);
+           })
+        << "CVLModel::fromStream"
+        << "bad type id (valid id: 0x55bb490b, bad id: 0x997275b5)";
+    QTest::newRow("reading a request") << std::function<void()>([] {
+        TLstream stream;
+        stream << qint32(0x9cad2fa5);
+        history()->fromStream(stream);
+    }) << "CVLRequest::fromStream"
+                                       << "not implemented";
+    QTest::newRow("reading the organization wrapper") << std::function<void()>([] {
+        TLstream stream;
+        stream << qint32(0x99ed7f32) << qint32(7) << qint32(0) << qint32(0x9cad2fa5);
+        TL_invokeInOrganization wrapper;
+        wrapper.fromStream(stream);
+    }) << "TLRequest::create"
+                                                      << "not implemented";
+    QTest::newRow("null object field") << std::function<void()>([] {
+        TLstream stream;
+        TL_userFull().toStream(stream);
+    }) << "TL_userFull::writeFields"
+                                       << "null object";
+    QTest::newRow("null object parameter")
+        << std::function<void()>([] { QSharedPointer<messages::TLPGetHistory>::create()->byteSize(); })
+        << "TLPGetHistory::byteSize"
+        << "null object";
+    QTest::newRow("error id in a type reader") << std::function<void()>([] {
+        TLstream stream;
+        stream << qint32(0xc8a4f8ac);
+        TLAccount::create(stream);
+    }) << "TLAccount::create"
+                                               << "bad type id : 0xc8a4f8ac";
+    QTest::newRow("result id in the error reader") << std::function<void()>([] {
+        TLstream stream;
+        stream << qint32(0xad6d32f3);
+        TLError::create(stream);
+    }) << "TLError::create"
+                                                   << "bad type id : 0xad6d32f3";
+    QTest::newRow("empty stream") << std::function<void()>([] {
+        TLstream stream;
+        CVLVoid::create(stream);
+    }) << "TLstream::operator[]"
+                                  << "invalid position";
+}
+
+void TestSchemaObjects::refusals()
+{
+    QFETCH(std::function<void()>, action);
+    QFETCH(QString, location);
+    QFETCH(QString, message);
+    try {
+        action();
+        QFAIL("no exception");
+    } catch (const CVException& e) {
+        QCOMPARE(QString::fromStdString(e.location), location);
+        QCOMPARE(QString::fromStdString(e.message), message);
+    }
+}
+
+QTEST_APPLESS_MAIN(TestSchemaObjects)
+#include "tst_schemaobjects.moc"
