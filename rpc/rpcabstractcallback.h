@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace tl::core {
+class TLstream;
+}
+
+namespace cvd {
+class Error;
+}
+
+namespace cvd::rpc {
+
+class RpcSender;
+
+// The callback of one request: the session hands it the answer or the error, on the GUI thread.
+class RpcAbstractCallback
+{
+public:
+    virtual ~RpcAbstractCallback() = default;
+
+    virtual void onError(const Error& error) = 0;
+    // The read cursor of the stream stands at the boxed result object.
+    virtual void onResult(tl::core::TLstream& stream) = 0;
+    // True at most once per request: takes the request out of its sender's pending requests.
+    virtual bool isAlive();
+
+    // The send path's report of a request that was never queued: the error handler runs once,
+    // although the request has no id and no sender lists it.
+    void refuse(const Error& error);
+
+    void setRequestId(qint64 requestId) { m_requestId = requestId; }
+    void setOwner(RpcSender* owner) { m_owner = owner; }
+    qint64 requestId() const { return m_requestId; }
+    RpcSender* owner() const { return m_owner; }
+
+protected:
+    RpcAbstractCallback() = default;
+
+private:
+    qint64 m_requestId = 0;
+    RpcSender* m_owner = nullptr;
+    bool m_refused = false;
+};
+
+} // namespace cvd::rpc

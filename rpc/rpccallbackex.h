@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/error.h"
+#include "rpc/rpcabstractcallback.h"
+#include "rpc/unhandlederror.h"
+
+#include <QSharedPointer>
+
+#include <functional>
+
+namespace cvd::rpc {
+
+// Result and error as function objects; the result is read with T's reader.
+template <typename T> class RpcCallbackEx : public RpcAbstractCallback
+{
+public:
+    using ResultHandler = std::function<void(const T&)>;
+    using ErrorHandler = std::function<void(const Error&)>;
+
+    RpcCallbackEx(ResultHandler result, ErrorHandler error)
+        : m_result(std::move(result))
+        , m_error(std::move(error))
+    {}
+
+    static QSharedPointer<RpcAbstractCallback> create(ResultHandler result, ErrorHandler error = {})
+    {
+        return QSharedPointer<RpcCallbackEx<T>>::create(std::move(result), std::move(error));
+    }
+
+    void onResult(tl::core::TLstream& stream) override
+    {
+        if (!isAlive() || !m_result) {
+            return;
+        }
+        const QSharedPointer<T> value = T::create(stream);
+        m_result(*value);
+    }
+
+    void onError(const Error& error) override
+    {
+        if (!isAlive()) {
+            return;
+        }
+        if (m_error) {
+            m_error(error);
+        } else {
+            logUnhandledError("RpcCallbackResultEx() unhandled rpc error:", 2, error);
+        }
+    }
+
+private:
+    ResultHandler m_result;
+    ErrorHandler m_error;
+};
+
+} // namespace cvd::rpc

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/error.h"
+#include "rpc/rpcabstractcallback.h"
+#include "rpc/unhandlederror.h"
+
+#include <QSharedPointer>
+
+namespace cvd::rpc {
+
+template <typename O, typename R, typename T> class RpcResultCallback;
+
+// Result and error as member functions of the owner object.
+template <typename O, typename T> class RpcResultCallback<O, void, T> : public RpcAbstractCallback
+{
+public:
+    using ResultMember = void (O::*)(const T&);
+    using ErrorMember = void (O::*)(const Error&);
+
+    RpcResultCallback(O* object, ResultMember result, ErrorMember error)
+        : m_object(object)
+        , m_result(result)
+        , m_error(error)
+    {}
+
+    void onResult(tl::core::TLstream& stream) override
+    {
+        if (!isAlive() || m_result == nullptr) {
+            return;
+        }
+        const QSharedPointer<T> value = T::create(stream);
+        (m_object->*m_result)(*value);
+    }
+
+    void onError(const Error& error) override
+    {
+        if (!isAlive()) {
+            return;
+        }
+        if (m_error != nullptr) {
+            (m_object->*m_error)(error);
+        } else {
+            logUnhandledError("RpcCallback() unhandled rpc error:", 2, error);
+        }
+    }
+
+private:
+    O* m_object;
+    ResultMember m_result;
+    ErrorMember m_error;
+};
+
+} // namespace cvd::rpc

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/error.h"
+#include "rpc/rpcabstractcallback.h"
+#include "rpc/unhandlederror.h"
+
+#include <QSharedPointer>
+
+#include <functional>
+
+namespace cvd::rpc {
+
+// Function objects with one more value, copied at construction, passed to either.
+template <typename T, typename P> class RpcResultCallbackWithParamEx : public RpcAbstractCallback
+{
+public:
+    using ResultHandler = std::function<void(const T&, const P&)>;
+    using ErrorHandler = std::function<void(const Error&, const P&)>;
+
+    RpcResultCallbackWithParamEx(ResultHandler result, ErrorHandler error, const P& param)
+        : m_result(std::move(result))
+        , m_error(std::move(error))
+        , m_param(param)
+    {}
+
+    void onResult(tl::core::TLstream& stream) override
+    {
+        if (!isAlive() || !m_result) {
+            return;
+        }
+        const QSharedPointer<T> value = T::create(stream);
+        m_result(*value, m_param);
+    }
+
+    void onError(const Error& error) override
+    {
+        if (!isAlive()) {
+            return;
+        }
+        if (m_error) {
+            m_error(error, m_param);
+        } else {
+            logUnhandledError("RpcCallbackResultWithParamEx() unhandled rpc error:", 2, error);
+        }
+    }
+
+private:
+    ResultHandler m_result;
+    ErrorHandler m_error;
+    P m_param;
+};
+
+} // namespace cvd::rpc

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "rpc/rpcsender.h"
+
+namespace cvd::rpc {
+
+// A sender bound to one organization context: its requests are made in that context.
+class RpcSenderInContext : public RpcSender
+{
+public:
+    virtual IOrganizationContext* context() const = 0;
+
+    using RpcSender::send;
+    AsyncOp send(const QSharedPointer<tl::core::CVLRequest>& request,
+                 QSharedPointer<RpcAbstractCallback> callback, const RpcSendOptions& options,
+                 qint32 sessionNumber);
+};
+
+} // namespace cvd::rpc
