@@ -1,4 +1,4 @@
-#include "tl/generated/messages.h"
+#include "tl/generated/tl.h"
 
 #include <benchmark/benchmark.h>
 

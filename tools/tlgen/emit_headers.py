@@ -212,6 +212,26 @@ def base_namespaces(schema, ns):
     return out
 
 
+def referenced_namespaces(schema, ns):
+    """Namespaces whose classes must be complete where the classes of ns are built, written,
+    read or sized: the types of their fields and parameters and their bases."""
+    out = set(base_namespaces(schema, ns))
+    fields = [f for c in schema.constructors if c.ns == ns for f in c.fields]
+    fields += [p for r in schema.requests if r.ns == ns for p in r.params]
+    for f in fields:
+        if f.type.type is not None:
+            out.add(f.type.type.ns)
+        if f.type.kind == "request":
+            out.add(())
+    for t in schema.types.values():
+        if t.ns == ns:
+            out.update(c.ns for c in t.constructors)
+            if t.error_root:
+                out.update(c.ns for c in schema.error_constructors())
+    out.discard(tuple(ns))
+    return out
+
+
 def emit_namespace(schema, ns, out):
     ifaces = [i for i in interface_classes(schema) if i.ns == ns]
     ifaces = topo(ifaces, lambda i: [i.parent_ref] if i.parent_ref is not None and i.parent_ref.ns == ns else [])
@@ -263,12 +283,13 @@ def emit(schema, out):
     namespaces = schema.namespaces_used()
     for ns in namespaces:
         emit_namespace(schema, ns, out)
-    # The public header of a namespace makes every class complete, so that the
-    # containers' and readers' templates can be instantiated wherever it is included.
+    # The public header of a namespace also makes the classes its own classes refer to
+    # complete, so that the containers' and readers' templates can be instantiated
+    # wherever it is included. The header of the root namespace brings every class.
     for ns in namespaces:
         text = banner("namespace %s" % "::".join(("tl",) + ns)) + "#pragma once\n\n"
         text += '#include "%s"\n' % decl_header(ns)
-        for other in namespaces:
-            if other != ns:
-                text += '#include "%s"\n' % decl_header(other)
+        others = namespaces if ns == () else referenced_namespaces(schema, ns)
+        for other in sorted(set(others) - {ns}):
+            text += '#include "%s"\n' % decl_header(other)
         out.add(public_header(ns), text)

@@ -71,7 +71,7 @@ def families(schema):
 def emit(schema, out):
     send_types = [t for t in schema.types.values() if t.send_only]
     head = banner("request readers") + "#pragma once\n\n"
-    head += "".join('#include "%s"\n' % public_header(ns) for ns in schema.namespaces_used()[:1])
+    head += '#include "%s"\n' % public_header(())
     head += "\n" + ns_open(("server",)) + "\n"
     head += "// Reads a request the client wrote: checks its id, then reads its parameters.\n"
     for f in families(schema):

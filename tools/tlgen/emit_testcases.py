@@ -126,7 +126,7 @@ def emit(schema, out):
     empty_request = next(r for r in schema.requests if not r.params and r.family == "")
     cheap = cheapest(schema)
     head = banner("round-trip cases") + "#pragma once\n\n#include \"tests/tl/schemavalues.h\"\n"
-    head += "".join('#include "%s"\n' % public_header(ns) for ns in schema.namespaces_used()[:1])
+    head += '#include "%s"\n' % public_header(())
     head += "\n"
     head += "#include <QList>\n\nnamespace tltest {\n\n"
     areas = [a for a in schema.areas if any(c.area == a for c in schema.constructors)
@@ -154,7 +154,7 @@ def emit(schema, out):
         '        QStringLiteral("%s"),\n' % t.cpp for t in schema.types.values() if t.family == "")
     head += "} // namespace tltest\n"
     out.add(HEADER, head)
-    includes = "".join('#include "%s"\n' % public_header(ns) for ns in schema.namespaces_used()[:1])
+    includes = '#include "%s"\n' % public_header(())
     includes += '#include "%s"\n#include "tl/generated/server/tlserver.h"\n\n' % HEADER
     for a in areas:
         ident = a.replace("-", "_")
