@@ -43,7 +43,7 @@ void TLlong::fromStream(TLstream& stream)
 
 QString TLlong::toString() const
 {
-    return QString::number(value);
+    return QString::number(quint64(value));
 }
 
 QString TLlong::toHexString() const
