@@ -41,9 +41,10 @@ void TLlong::fromStream(TLstream& stream)
     value = qint64(readUnits64(stream));
 }
 
+// Signed decimal, in field dumps too.
 QString TLlong::toString() const
 {
-    return QString::number(quint64(value));
+    return QString::number(value);
 }
 
 QString TLlong::toHexString() const
