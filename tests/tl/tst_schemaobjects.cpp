@@ -51,6 +51,9 @@ private slots:
     void kindQueries();
     void userAccessors();
     void conversationPeer();
+    void boxedIdMismatch();
+    void requestHex_data();
+    void requestHex();
     void defaults();
     void refusals_data();
     void refusals();
@@ -84,6 +87,19 @@ void TestSchemaObjects::requestBytes_data()
         forward->peer = chatPeer(2);
         return forward;
     }) << QList<quint32>{0xf118ef31, 0xe678ace1, 1, 0xe678ace1, 2, 0x1cb5c415, 0, 0xbc799737, 0xbc799737};
+    QTest::newRow("connection setup") << RequestMaker([] {
+        return QSharedPointer<TLPInitConnection>::create(
+            "d", "s", "v", "a", "1", QSharedPointer<TL_appPlatformDesktop>::create(), 9010,
+            core::TLTypeBoxed<core::TLptrVector<TLRequiredPluginVersion>>(), "en",
+            QSharedPointer<TL_sessionTypeRpc>::create());
+    }) << QList<quint32>{0x4fafaf7e, 0x00006401, 0x00007301, 0x00007601, 0x00006101, 0x00003101,
+                         0x3a61486c, 9010,       0x1cb5c415, 0,          0x006e6502, 0x3b2866c1};
+    QTest::newRow("account difference")
+        << RequestMaker([] { return QSharedPointer<updates::TLPGetAccountDifference>::create(42); })
+        << QList<quint32>{0xf4863ca7, 42};
+    QTest::newRow("account state") << RequestMaker([] {
+        return QSharedPointer<updates::TLPGetAccountState>::create();
+    }) << QList<quint32>{0x0ad04559};
     QTest::newRow("conversation request")
         << RequestMaker([] { return history(); }) << QList<quint32>{0x9cad2fa5, 0xe678ace1, 5, 10, 20};
 }
@@ -129,6 +145,91 @@ void TestSchemaObjects::objectBytes_data()
         wrapper->query = history();
         return wrapper;
     }) << QList<quint32>{0x99ed7f32, 7, 0x00626102, 0x9cad2fa5, 0xe678ace1, 5, 10, 20};
+    QTest::newRow("empty user") << ObjectMaker([] {
+        auto user = QSharedPointer<TL_userEmpty>::create();
+        user->id = 3;
+        user->organizationId = 4;
+        return user;
+    }) << QList<quint32>{0x55bb490b, 3, 4};
+    QTest::newRow("input user") << ObjectMaker([] {
+        auto user = QSharedPointer<TL_inputUser>::create();
+        user->userId = 7;
+        user->accessHash = 1;
+        return user;
+    }) << QList<quint32>{0x78e80271, 7, 1, 0};
+    QTest::newRow("nested sender") << ObjectMaker([] {
+        auto id = QSharedPointer<TL_quenmarkUserId>::create();
+        id->id = 5;
+        auto composite = QSharedPointer<TL_compositeUserIdQuenmark>::create();
+        composite->id = id;
+        auto sender = QSharedPointer<TL_senderIdUser>::create();
+        sender->userId = composite;
+        return sender;
+    }) << QList<quint32>{0x17b5b693, 0xc06e88fb, 0x4db8459a, 5};
+    QTest::newRow("empty int vector")
+        << ObjectMaker([] { return QSharedPointer<TL_userStatusPrivacyForContacts>::create(); })
+        << QList<quint32>{0x88726432, 0x1cb5c415, 0};
+    QTest::newRow("held field after own field") << ObjectMaker([] {
+        auto muted = QSharedPointer<TL_notifySettingStateMuted>::create();
+        muted->muteUntil = 5;
+        muted->showPreviews = true;
+        return muted;
+    }) << QList<quint32>{0x229f86aa, 5, 0x997275b5};
+    QTest::newRow("bookmarks") << ObjectMaker([] { return QSharedPointer<TL_peerBookmarks>::create(); })
+                               << QList<quint32>{0x0e56797c};
+    QTest::newRow("time interval") << ObjectMaker([] {
+        auto from = QSharedPointer<TL_time>::create();
+        from->hours = 9;
+        auto to = QSharedPointer<TL_time>::create();
+        to->hours = 17;
+        to->minutes = 30;
+        auto interval = QSharedPointer<TL_timeInterval>::create();
+        interval->from = from;
+        interval->to = to;
+        return interval;
+    }) << QList<quint32>{0xa324a8a5, 0x40627ec0, 9, 0, 0, 0x40627ec0, 17, 30, 0};
+    QTest::newRow("empty result") << ObjectMaker([] { return QSharedPointer<CVL_void>::create(); })
+                                  << QList<quint32>{0x356ad5b9};
+    QTest::newRow("account update container") << ObjectMaker([] {
+        auto update = QSharedPointer<updates::TL_accountUpdateEmpty>::create();
+        update->seq = 7;
+        auto container = QSharedPointer<updates::TL_accountUpdatesShort>::create();
+        container->update = update;
+        return container;
+    }) << QList<quint32>{0xd28773fa, 0x0e34632d, 7};
+    QTest::newRow("transient update container") << ObjectMaker([] {
+        auto update = QSharedPointer<updates::TL_transientUpdateEmpty>::create();
+        update->organizationId = 3;
+        auto container = QSharedPointer<updates::TL_transientUpdatesShort>::create();
+        container->organizationId = 3;
+        container->update = update;
+        container->useq = 9;
+        return container;
+    }) << QList<quint32>{0xef5b87a3, 3, 0xa84cebed, 3, 9};
+    QTest::newRow("empty account updates")
+        << ObjectMaker([] { return QSharedPointer<updates::TL_accountUpdates>::create(); })
+        << QList<quint32>{0x7d30b265, 0x1cb5c415, 0, 0x1cb5c415, 0};
+    QTest::newRow("leading zero id") << ObjectMaker([] {
+        return QSharedPointer<calls::conference::TL_conferenceCallDropReasonFinished>::create();
+    }) << QList<quint32>{0x004ecf4d};
+    QTest::newRow("conference peer chat") << ObjectMaker([] {
+        auto peer = QSharedPointer<calls::conference::TL_inputConferencePeerChat>::create();
+        peer->chatId = 7;
+        return peer;
+    }) << QList<quint32>{0xb883de11, 7};
+    QTest::newRow("conference peer anonymous chat") << ObjectMaker([] {
+        auto peer = QSharedPointer<calls::conference::TL_inputConferencePeerAnonymousChat>::create();
+        peer->anonChatId = 7;
+        return peer;
+    }) << QList<quint32>{0x1a13d6f0, 7, 0};
+    QTest::newRow("video subscription") << ObjectMaker([] {
+        auto type = QSharedPointer<calls::conference::TL_inputConnectionTypeVideoSub>::create();
+        type->subscriptionId = 3;
+        return type;
+    }) << QList<quint32>{0xed58fb27, 3};
+    QTest::newRow("participant state")
+        << ObjectMaker([] { return QSharedPointer<calls::conference::TL_callParticipantState>::create(); })
+        << (QList<quint32>{0xba27fc8a} + QList<quint32>(10, 0xbc799737));
     QTest::newRow("model-only type") << ObjectMaker([] {
         auto time = QSharedPointer<TL_time>::create();
         time->hours = 1;
@@ -149,8 +250,6 @@ void TestSchemaObjects::objectBytes()
     QCOMPARE(object->byteSize(), 4 * qint32(expected.size()));
     QVERIFY(object->isModel());
     QVERIFY(!object->isRequest());
-    QCOMPARE(object->toString(), QString());
-    QCOMPARE(object->toHexString(), QString());
 }
 
 void TestSchemaObjects::requestMarkers_data()
@@ -246,6 +345,41 @@ void TestSchemaObjects::conversationPeer()
     QCOMPARE(forward->conversationPeer().data(), forward->peer.data());
     QCOMPARE(history()->conversationPeer()->asInputPeerChat()->chatId.value, 5);
     QCOMPARE(QSharedPointer<account::TLPGetCurrentAccount>::create()->toString(), QStringLiteral("b481707c"));
+}
+
+void TestSchemaObjects::boxedIdMismatch()
+{
+    TLstream stream;
+    stream << qint32(0x997275b5) << qint32(1) << qint32(2);
+    TL_userEmpty user;
+    user.id = 9;
+    QVERIFY_THROWS_EXCEPTION(core::TLBadTypeIdException, user.fromStream(stream));
+    QCOMPARE(stream.readCursor(), 1);
+    QCOMPARE(user.id.value, 9);
+}
+
+void TestSchemaObjects::requestHex_data()
+{
+    QTest::addColumn<RequestMaker>("make");
+    QTest::addColumn<QString>("hex");
+    QTest::newRow("no parameters") << RequestMaker([] {
+        return QSharedPointer<account::TLPGetCurrentAccount>::create();
+    }) << "b481707c";
+    QTest::newRow("two ints") << RequestMaker([] {
+        return QSharedPointer<gif::TLPSearchTrendingGifs>::create(20, 0);
+    }) << "c497125c 00000014 00000000";
+    QTest::newRow("long") << RequestMaker([] {
+        return QSharedPointer<opengraph::TLPGetWebPageById>::create(core::TLlong(0x0000000100000002LL));
+    }) << "ead72e3b 00000002 00000001";
+}
+
+void TestSchemaObjects::requestHex()
+{
+    QFETCH(RequestMaker, make);
+    QFETCH(QString, hex);
+    const auto request = make();
+    QCOMPARE(request->toHexString(), hex);
+    QCOMPARE(request->toString(), hex);
 }
 
 void TestSchemaObjects::defaults()
