@@ -106,6 +106,26 @@ public:
         return *this;
     }
 
+    Reader& texts(const char* key, QStringList& target)
+    {
+        m_known.append(QLatin1String(key));
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined()) {
+            return *this;
+        }
+        const QJsonArray array = value.toArray();
+        if (!value.isArray() ||
+            !std::all_of(array.begin(), array.end(), [](const QJsonValue& v) { return v.isString(); })) {
+            fail(key, "must be a list of strings");
+            return *this;
+        }
+        target.clear();
+        for (const QJsonValue& v : array) {
+            target.append(v.toString());
+        }
+        return *this;
+    }
+
     Reader& backEnd(const char* key, DeploymentSettings::BackEnd& target)
     {
         return object(key, [&](Reader& inner) {
@@ -172,6 +192,29 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.endpointListPort = 8090;
     s.fallbackPorts = {8085, 995};
     s.webBaseUrl = QStringLiteral("https://www.service.invalid");
+    // Public resolvers; no public service with a JSON interface under "/A/" is known to us.
+    s.dnsOverHttpsServers = {QStringLiteral("https://dns.google"),
+                             QStringLiteral("https://cloudflare-dns.com"),
+                             QStringLiteral("https://dns-json.resolver.invalid")};
+    s.publicDnsServers = {
+        QStringLiteral("8.8.8.8"),        QStringLiteral("8.8.4.4"),        QStringLiteral("1.1.1.1"),
+        QStringLiteral("1.0.0.1"),        QStringLiteral("9.9.9.9"),        QStringLiteral("149.112.112.112"),
+        QStringLiteral("208.67.222.222"), QStringLiteral("208.67.220.220"), QStringLiteral("94.140.14.14"),
+        QStringLiteral("94.140.15.15"),   QStringLiteral("185.228.168.9"),  QStringLiteral("185.228.169.9"),
+        QStringLiteral("76.76.2.0"),      QStringLiteral("76.76.10.0"),     QStringLiteral("8.26.56.26"),
+        QStringLiteral("8.20.247.20"),    QStringLiteral("77.88.8.8"),      QStringLiteral("77.88.8.1"),
+        QStringLiteral("156.154.70.1"),   QStringLiteral("156.154.71.1"),   QStringLiteral("64.6.64.6"),
+        QStringLiteral("64.6.65.6"),      QStringLiteral("84.200.69.80"),   QStringLiteral("84.200.70.40"),
+        QStringLiteral("91.239.100.100"), QStringLiteral("89.233.43.71"),   QStringLiteral("74.82.42.42"),
+        QStringLiteral("195.46.39.39"),   QStringLiteral("195.46.39.40"),   QStringLiteral("185.222.222.222"),
+        QStringLiteral("45.11.45.11"),    QStringLiteral("4.2.2.1"),        QStringLiteral("4.2.2.2"),
+        QStringLiteral("4.2.2.3"),        QStringLiteral("4.2.2.4"),        QStringLiteral("4.2.2.5"),
+        QStringLiteral("4.2.2.6"),        QStringLiteral("209.244.0.3"),    QStringLiteral("209.244.0.4"),
+        QStringLiteral("216.146.35.35"),  QStringLiteral("216.146.36.36"),  QStringLiteral("1.1.1.2"),
+        QStringLiteral("1.0.0.2"),        QStringLiteral("9.9.9.10"),       QStringLiteral("149.112.112.10"),
+    };
+    s.webArchiveUrl = QStringLiteral("https://web.archive.org");
+    s.webArchiveSnapshotUrl = QStringLiteral("https://snapshot.archive.invalid");
     s.rsaExponent = QStringLiteral("010001");
     s.recaptchaSiteKey = QStringLiteral("Hx3NqW8cVt5RmB2yKp7LsD4gFz9JwE1uYa6TnC0v");
     s.recaptchaTestSiteKey = QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oPi5E");
@@ -204,6 +247,10 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .port("endpointListPort", s.endpointListPort)
             .ports("fallbackPorts", s.fallbackPorts)
             .text("webBaseUrl", s.webBaseUrl)
+            .texts("dnsOverHttpsServers", s.dnsOverHttpsServers)
+            .texts("publicDnsServers", s.publicDnsServers)
+            .text("webArchiveUrl", s.webArchiveUrl)
+            .text("webArchiveSnapshotUrl", s.webArchiveSnapshotUrl)
             .object("serverPublicKey",
                     [&](Reader& key) { key.text("modulus", s.rsaModulus).text("exponent", s.rsaExponent); })
             .text("recaptchaSiteKey", s.recaptchaSiteKey)
@@ -228,6 +275,9 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
     if (reason.isEmpty() &&
         (!isHexText(s.rsaModulus) || !isHexText(s.rsaExponent) || s.rsaExponent.isEmpty())) {
         reason = QStringLiteral("serverPublicKey must be hexadecimal text of whole bytes");
+    }
+    if (reason.isEmpty() && s.dnsOverHttpsServers.size() > MaxDnsOverHttpsServers) {
+        reason = QStringLiteral("dnsOverHttpsServers must hold at most %1 URLs").arg(MaxDnsOverHttpsServers);
     }
     if (reason.isEmpty() && !s.oauthProvider.isEmpty() && s.oauthProvider != QLatin1String("azure") &&
         s.oauthProvider != QLatin1String("quarlen")) {
@@ -260,6 +310,10 @@ QStringList DeploymentSettings::placeholderNames() const
     check(isPlaceholderHost(development.apiHost), "development.apiHost");
     check(isDocumentationAddress(development.fallbackAddress), "development.fallbackAddress");
     check(isPlaceholderHost(webBaseUrl), "webBaseUrl");
+    check(std::any_of(dnsOverHttpsServers.cbegin(), dnsOverHttpsServers.cend(), isPlaceholderHost),
+          "dnsOverHttpsServers");
+    check(isPlaceholderHost(webArchiveUrl), "webArchiveUrl");
+    check(isPlaceholderHost(webArchiveSnapshotUrl), "webArchiveSnapshotUrl");
     check(rsaModulus.isEmpty(), "serverPublicKey.modulus");
     check(isPlaceholderHost(azureAuthorityUrl), "oauth.azure.authorityUrl");
     check(isPlaceholderHost(quarlenServerUrl), "oauth.quarlen.serverUrl");

@@ -17,6 +17,7 @@ class DeploymentSettings
 {
 public:
     static constexpr const char* EnvironmentVariable = "CVD_DEPLOYMENT";
+    static constexpr qsizetype MaxDnsOverHttpsServers = 3;
 
     struct BackEnd
     {
@@ -30,6 +31,13 @@ public:
     qint32 endpointListPort = 0;
     QList<qint32> fallbackPorts;
     QString webBaseUrl;
+    // Base URLs (scheme, host and port) of the DNS-over-HTTPS services, at most
+    // MaxDnsOverHttpsServers, and the IPv4 addresses of the public DNS servers asked after them.
+    QStringList dnsOverHttpsServers;
+    QStringList publicDnsServers;
+    // Base URLs of the web archive (capture index and copies) and of its snapshot service.
+    QString webArchiveUrl;
+    QString webArchiveSnapshotUrl;
     QString rsaModulus;
     QString rsaExponent;
     QString recaptchaSiteKey;

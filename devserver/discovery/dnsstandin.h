@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+#include <QUdpSocket>
+
+namespace cvd::devserver {
+
+// A DNS server on a loopback address that answers A queries from a table the test fills:
+// a known name gets its records, any other name NXDOMAIN; answers may be held back a while.
+class DnsStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Record
+    {
+        QHostAddress address;
+        quint32 ttl = 0;
+    };
+
+    explicit DnsStandIn(QObject* parent = nullptr);
+
+    bool start(const QHostAddress& address, quint16 port = 53);
+
+    void setRecords(const QString& name, const QList<Record>& records);
+    void setReplyDelayMs(int delayMs) { m_replyDelayMs = delayMs; }
+
+    // The names asked for, in order.
+    const QStringList& queries() const { return m_queries; }
+
+signals:
+    void queryReceived();
+
+private:
+    void onReadyRead();
+    QByteArray answer(const QByteArray& query);
+
+    QUdpSocket m_socket;
+    QHash<QString, QList<Record>> m_records;
+    QStringList m_queries;
+    int m_replyDelayMs = 0;
+};
+
+} // namespace cvd::devserver

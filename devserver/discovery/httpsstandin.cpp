@@ -1,0 +1,119 @@
+#include "devserver/discovery/httpsstandin.h"
+
+#include <QSslConfiguration>
+#include <QSslSocket>
+
+namespace cvd::devserver {
+
+namespace {
+
+constexpr const char* BufferProperty = "cvdRequestBuffer";
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
+    }
+}
+
+// A complete request at the start of the buffer, or nothing yet.
+std::optional<HttpRequest> parseRequest(const QByteArray& buffer)
+{
+    const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0) {
+        return std::nullopt;
+    }
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    HttpRequest request;
+    request.method = requestLine.value(0);
+    request.target = requestLine.value(1);
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const qsizetype colon = lines.at(i).indexOf(':');
+        if (colon > 0) {
+            request.headers.insert(lines.at(i).left(colon).trimmed().toLower(),
+                                   lines.at(i).mid(colon + 1).trimmed());
+        }
+    }
+    const qsizetype length = request.headers.value("content-length", "0").toLongLong();
+    if (buffer.size() < headerEnd + 4 + length) {
+        return std::nullopt;
+    }
+    request.body = buffer.mid(headerEnd + 4, length);
+    return request;
+}
+
+} // namespace
+
+HttpsStandIn::HttpsStandIn(TlsIdentity identity, QObject* parent)
+    : QTcpServer(parent)
+    , m_identity(std::move(identity))
+{}
+
+bool HttpsStandIn::start(const QHostAddress& address, quint16 port)
+{
+    return !m_identity.isNull() && listen(address, port);
+}
+
+QString HttpsStandIn::baseUrl() const
+{
+    return QStringLiteral("https://%1:%2").arg(serverAddress().toString()).arg(serverPort());
+}
+
+int HttpsStandIn::requestCount(const QByteArray& targetPrefix) const
+{
+    return int(std::count_if(m_requests.cbegin(), m_requests.cend(),
+                             [&](const HttpRequest& r) { return r.target.startsWith(targetPrefix); }));
+}
+
+void HttpsStandIn::incomingConnection(qintptr descriptor)
+{
+    auto* socket = new QSslSocket(this);
+    if (!socket->setSocketDescriptor(descriptor)) {
+        delete socket;
+        return;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(m_identity.certificate());
+    configuration.setPrivateKey(m_identity.privateKey());
+    configuration.setPeerVerifyMode(QSslSocket::VerifyNone);
+    socket->setSslConfiguration(configuration);
+    connect(socket, &QSslSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
+    connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QSslSocket::errorOccurred, socket, [socket] { socket->deleteLater(); });
+    socket->startServerEncryption();
+}
+
+void HttpsStandIn::onReadyRead(QSslSocket* socket)
+{
+    QByteArray buffer = socket->property(BufferProperty).toByteArray() + socket->readAll();
+    const std::optional<HttpRequest> request = parseRequest(buffer);
+    if (!request) {
+        socket->setProperty(BufferProperty, buffer);
+        return;
+    }
+    socket->setProperty(BufferProperty, QByteArray());
+    m_requests.append(*request);
+    const HttpResponse response = m_handler ? m_handler(*request) : HttpResponse{404, {}, {}, false};
+    emit requestReceived();
+    if (response.hold) {
+        return;
+    }
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status) +
+        "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\nConnection: close\r\n";
+    if (!response.contentType.isEmpty()) {
+        head += "Content-Type: " + response.contentType + "\r\n";
+    }
+    socket->write(head + "\r\n" + response.body);
+    socket->disconnectFromHost();
+}
+
+} // namespace cvd::devserver

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "devserver/discovery/tlsidentity.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMap>
+#include <QTcpServer>
+
+#include <functional>
+
+class QSslSocket;
+
+namespace cvd::devserver {
+
+struct HttpRequest
+{
+    QByteArray method;
+    // Path and query as sent.
+    QByteArray target;
+    // Names in lower case.
+    QMap<QByteArray, QByteArray> headers;
+    QByteArray body;
+};
+
+struct HttpResponse
+{
+    int status = 200;
+    QByteArray contentType;
+    QByteArray body;
+    // Keep the connection open and never answer.
+    bool hold = false;
+};
+
+// A small HTTPS/1.1 server on a loopback address: one request per connection, answered by a
+// handler the test sets, every request recorded.
+class HttpsStandIn : public QTcpServer
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<HttpResponse(const HttpRequest&)>;
+
+    explicit HttpsStandIn(TlsIdentity identity, QObject* parent = nullptr);
+
+    // An ephemeral port unless one is given.
+    bool start(const QHostAddress& address, quint16 port = 0);
+    // "https://<address>:<port>".
+    QString baseUrl() const;
+
+    void setHandler(Handler handler) { m_handler = std::move(handler); }
+    const QList<HttpRequest>& requests() const { return m_requests; }
+    // Requests whose target starts with the prefix.
+    int requestCount(const QByteArray& targetPrefix) const;
+
+signals:
+    void requestReceived();
+
+protected:
+    void incomingConnection(qintptr descriptor) override;
+
+private:
+    void onReadyRead(QSslSocket* socket);
+
+    TlsIdentity m_identity;
+    Handler m_handler;
+    QList<HttpRequest> m_requests;
+};
+
+} // namespace cvd::devserver

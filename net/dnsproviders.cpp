@@ -1,0 +1,71 @@
+#include "net/dnsproviders.h"
+
+#include "core/applog.h"
+#include "core/deploymentsettings.h"
+#include "net/logcategories.h"
+
+#include <QHostAddress>
+#include <QUrl>
+
+#include <array>
+
+namespace cvd::net {
+
+namespace {
+
+constexpr std::array<const char*, config::DeploymentSettings::MaxDnsOverHttpsServers> DnsOverHttpsPaths = {
+    "/resolve?name=%0&type=A",
+    "/dns-query?name=%0&type=A",
+    "/A/%0",
+};
+
+QList<config::ServerAddress>& table()
+{
+    static QList<config::ServerAddress> providers;
+    return providers;
+}
+
+} // namespace
+
+QList<config::ServerAddress> dnsProvidersFromSettings(const config::DeploymentSettings& settings)
+{
+    QList<config::ServerAddress> providers;
+    const qsizetype services =
+        std::min<qsizetype>(settings.dnsOverHttpsServers.size(), DnsOverHttpsPaths.size());
+    for (qsizetype i = 0; i < services; ++i) {
+        QString base = settings.dnsOverHttpsServers.at(i);
+        while (base.endsWith(u'/')) {
+            base.chop(1);
+        }
+        const QUrl url(base);
+        if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+            AppLog::instance()->write(logcat::NetIpResolver, 2, true, 0,
+                                      "invalid dns-over-https service:", base);
+            continue;
+        }
+        providers.append(config::ServerAddress(base + QLatin1String(DnsOverHttpsPaths.at(std::size_t(i))),
+                                               DnsOverHttpsProvider, 0));
+    }
+    for (const QString& server : settings.publicDnsServers) {
+        const QHostAddress address(server);
+        if (address.protocol() != QAbstractSocket::IPv4Protocol) {
+            AppLog::instance()->write(logcat::NetIpResolver, 2, true, 0,
+                                      "invalid dns server address:", server);
+            continue;
+        }
+        providers.append(config::ServerAddress(address.toString(), DnsServerProvider, 0));
+    }
+    return providers;
+}
+
+const QList<config::ServerAddress>& dnsProviders()
+{
+    return table();
+}
+
+void setDnsProviders(const QList<config::ServerAddress>& providers)
+{
+    table() = providers;
+}
+
+} // namespace cvd::net
