@@ -15,6 +15,12 @@ inline QString nullObjectText()
     return QStringLiteral("(null)");
 }
 
+// The text shown in place of a password, code or credential, whatever its value.
+inline QString maskedText()
+{
+    return QStringLiteral("(masked)");
+}
+
 template <typename T> QString objectText(const QSharedPointer<T>& object)
 {
     return object ? object->toString() : nullObjectText();

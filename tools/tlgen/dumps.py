@@ -5,8 +5,8 @@ id). Both follow the wire order of the fields. A masked request parameter and a 
 constructor field show the mask text in both forms. Texts are concatenated, never passed
 through QString::arg, so a value holding "%1" comes out unchanged.
 
-Constructors without fields keep the empty texts of CVLModel. The transport family keeps
-them as well."""
+Constructors without fields keep the empty texts of CVLModel. The transport family's
+classes print by the same rules."""
 
 from cppwriter import banner, ns_close, ns_header, ns_open
 from tlschema import Request, SchemaError
@@ -15,7 +15,7 @@ INCLUDES = '#include "tl/core/tldump.h"\n#include "tl/core/tlhex.h"\n'
 
 
 def has_dumps(c):
-    return c.type.family == "" and bool(c.fields)
+    return bool(c.fields)
 
 
 def constructor_declarations(c):

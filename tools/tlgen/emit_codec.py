@@ -31,12 +31,6 @@ def size_term(ns, owner, f, location):
     return "%s.byteSize()" % f.member
 
 
-def hex_term(f):
-    if f.type.is_pointer():
-        return "core::objectHexText(%s)" % f.member
-    return "%s.toHexString()" % f.member
-
-
 def sum_terms(terms, first=None):
     terms = ([first] if first else []) + terms
     return "\n        + ".join(terms) if terms else "0"
@@ -91,14 +85,6 @@ def request_codec(r):
     text += "void %s::toStream(core::TLstream& stream) const\n{\n" % n
     text += "    stream << qint32(TypeId);\n"
     text += "".join("    %s\n" % write_field(ns, n, p, "toStream") for p in r.params) + "}\n\n"
-    text += "QString %s::toHexString() const\n{\n" % n
-    if not r.params:
-        text += "    return core::hex32(TypeId);\n}\n\n"
-    else:
-        text += "    QString out = core::hex32(TypeId);\n"
-        for p in r.params:
-            text += "    out += QLatin1Char(' ');\n    out += %s;\n" % hex_term(p)
-        text += "    return out;\n}\n\n"
     return text
 
 

@@ -200,7 +200,7 @@ def emit(schema, out):
     for a in areas:
         maker = Maker(schema)
         text = banner("log-text cases of %s.tl" % a)
-        text += "".join('#include "%s"\n' % public_header(ns) for ns in schema.namespaces_used()[:1])
+        text += "".join('#include "%s"\n' % public_header(ns) for ns in schema.namespaces_used())
         text += '#include "%s"\n\nnamespace tltest {\n\n' % HEADER
         text += "void appendDumpCases_%s(QList<DumpCase>& cases)\n{\n" % a
         for c in schema.constructors:

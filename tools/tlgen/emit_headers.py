@@ -2,6 +2,7 @@
 namespace and the public header of each namespace."""
 
 from cppwriter import banner, cpp_type, ns_close, ns_file, ns_open, ref, type_ref
+import dumps
 from tlschema import FAMILIES, SchemaError, upper_first
 
 
@@ -144,6 +145,7 @@ def emit_constructor(schema, c):
         text += "    void writeFields(core::TLstream& stream) const override;\n"
         text += "    void readFields(core::TLstream& stream) override;\n"
         text += "    qint32 fieldsSize() const override;\n"
+    text += dumps.constructor_declarations(c)
     own = c.own_fields()
     if own:
         text += "\n" + members(ns, own)

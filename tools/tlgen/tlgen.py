@@ -20,10 +20,11 @@ import tlschema  # noqa: E402
 
 # The emitters of each target, one module per concern.
 TARGETS = {
-    "tl": ["emit_headers", "emit_codec"],
+    "tl": ["emit_headers", "emit_codec", "dumps"],
     "core": ["emit_errors"],
     "server": ["emit_server"],
     "tests": ["emit_testcases"],
+    "dumptests": ["emit_dumpcases"],
 }
 
 
