@@ -182,6 +182,25 @@ void TestTlDumps::wireView_data()
     row("long string", value<alias::TLPResolveAlias>(QString(300, QLatin1Char('x'))),
         QStringLiteral("aa92868f ") + stringHex(QString(300, QLatin1Char('x'))));
 
+    row("sendCode, fieldless delivery type",
+        value<auth::TLPSendCode>("abc", make<auth::TL_authCodeDeliveryTypeSMS>(), "en", ""),
+        "6bdc66d6 63626103  006e6502 00000000");
+    row("setTyping, fieldless action",
+        value<messages::TLPSetTyping>(inputPeerChat(1), make<TL_sendMessageActionTyping>(), 0),
+        "b32003cd 00000001  00000000");
+    row("sendDrop, fieldless reason last",
+        value<calls::TLPSendDrop>(inputPeerChat(1), 2, make<calls::TL_dropReasonBusy>()),
+        "19c64f2e 00000001 00000002 00000000 ");
+    row("sendConferenceCallInvitation, empty lists",
+        value<conversation::TLPSendConferenceCallInvitation>(
+            build<calls::conference::TL_inputConferencePeerChat>([](auto& o) { o.chatId = 7; }),
+            TLTypeBoxed<TLvector<TLstring>>(), TLTypeBoxed<TLvector<TLstring>>()),
+        "daa8cf60 00000007 1cb5c415 00000000 1cb5c415 00000000");
+    row("setParticipantsMuted",
+        value<calls::conference::TLPSetParticipantsMuted>(
+            build<calls::conference::TL_inputConferencePeerChat>([](auto& o) { o.chatId = 7; }), 1, false),
+        "d3f334b2 00000007 00000001 00000000 bc799737");
+
     row("peerUser", peerUser(255), "000000ff");
     row("imageSize", build<TL_documentAttributeImageSize>([](auto& o) {
             o.w = 640;
@@ -252,6 +271,26 @@ void TestTlDumps::wireView_data()
             o.invitationStatus = make<calls::scheduled::meeting::TL_invitationStatusPending>();
         }),
         "00000005  ");
+    row("fieldless first field", build<storage::TL_file>([](auto& o) {
+            o.type = make<storage::TL_fileTypeJpeg>();
+            o.mtime = 1;
+        }),
+        " 00000001 00000000");
+    row("two fieldless fields in a row", build<anonymous::TL_anonymousChatInPrivate>([](auto& o) {
+            o.id = 1;
+            o.title = "t";
+            o.photo = make<TL_photoEmpty>();
+            o.role = make<TL_roleRegular>();
+            o.state = make<anonymous::TL_anonymousChatStateNormal>();
+            o.participantsCount = 2;
+            o.version = 3;
+        }),
+        "00000001 00000000 00007401    00000002 00000003");
+    row("fieldless last field", build<anonymous::TL_anonymousUser>([](auto& o) {
+            o.id = 1;
+            o.accountType = make<TL_accountTypeRegular>();
+        }),
+        "00000001 00000000 00000000 ");
     row("fieldless error", make<TL_errorBadRequest>(), "");
     row("error with a field", build<TL_errorNotFoundAnonymousChat>([](auto& o) { o.anonChatId = 5; }),
         "00000005 00000000");
