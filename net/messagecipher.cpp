@@ -29,6 +29,19 @@ qint64 longAt(const tl::core::TLstream& stream, qint32 unit)
     return qint64(quint64(stream[unit]) | (quint64(stream[unit + 1]) << 32));
 }
 
+// Compares in time independent of where the bytes first differ.
+bool sameBytes(QByteArrayView a, QByteArrayView b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    unsigned char difference = 0;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+    }
+    return difference == 0;
+}
+
 template <typename... Parts> void logError(const Parts&... parts)
 {
     AppLog::instance()->write(logcat::NetConn, 3, true, 0, parts...);
@@ -136,7 +149,7 @@ MessageCipher::Incoming MessageCipher::decrypt(const tl::core::TLstream& packet,
     }
     const qint32 padding = qint32((16 - length % 16) % 16);
     const QByteArrayView hashed = bytesOf(text, 0, cipherUnits).first(text.byteSize() - padding);
-    if (messageKey(hashed) != msgKey) {
+    if (!sameBytes(messageKey(hashed), msgKey)) {
         logError("bad msgKey");
         incoming.check = Check::BadMessageKey;
         return incoming;
