@@ -291,6 +291,14 @@ void TestTlDumps::wireView_data()
             o.accountType = make<TL_accountTypeRegular>();
         }),
         "00000001 00000000 00000000 ");
+    row("subcategories in unsigned key order",
+        build<categories::TL_getOrganizationCategoriesResponse>([](auto& o) {
+            o.subcategories.insert(5, make<categories::TL_organizationSubcategories>());
+            o.subcategories.insert(-1, make<categories::TL_organizationSubcategories>());
+            o.subcategories.insert(3, make<categories::TL_organizationSubcategories>());
+        }),
+        "1cb5c415 00000000 2dc6d526 00000003 00000003 00000000 1cb5c415 00000000 00000005 00000000 1cb5c415 "
+        "00000000 ffffffff ffffffff 1cb5c415 00000000");
     row("fieldless error", make<TL_errorBadRequest>(), "");
     row("error with a field", build<TL_errorNotFoundAnonymousChat>([](auto& o) { o.anonChatId = 5; }),
         "00000005 00000000");
