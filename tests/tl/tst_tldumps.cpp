@@ -316,6 +316,10 @@ void TestTlDumps::wireView_data()
     row("null members", make<TL_userFull>(), "(null) (null)");
     TLTypeBoxed<tl::core::TLptrVector<TLUser>> nullUser;
     nullUser << QSharedPointer<TLUser>();
+    row("null map value", build<categories::TL_getOrganizationCategoriesResponse>([](auto& o) {
+            o.subcategories.insert(1, QSharedPointer<categories::TLOrganizationSubcategories>());
+        }),
+        "1cb5c415 00000000 2dc6d526 00000001 00000001 00000000 (null)");
     row("null list item", build<users::TL_users>([&](auto& o) { o.users = nullUser; }),
         "1cb5c415 00000001 (null)");
 }
@@ -501,6 +505,11 @@ void TestTlDumps::fieldDump_data()
     row("long string cut", build<TL_peerEmail>([](auto& o) { o.id = QString(256, QLatin1Char('x')); }),
         QStringLiteral("\t[id] = \"") + QString(255, QLatin1Char('x')) + " ...\"");
     row("null members", make<TL_userFull>(), "\t[user] = (null)\n\t[info] = (null)");
+    row("null map value", build<categories::TL_getOrganizationCategoriesResponse>([](auto& o) {
+            o.subcategories.insert(1, QSharedPointer<categories::TLOrganizationSubcategories>());
+        }),
+        QStringLiteral("\t[categories] = ") + emptyList +
+            "\n\t[subcategories] = \n\t{typeid = 0x2dc6d526}\n\t{\n1 -> (null)\n\t}");
     row("request member", build<TL_invokeInOrganization>([](auto& o) {
             o.organizationId = 3;
             o.query = QSharedPointer<account::TLPBlock>::create(5);
