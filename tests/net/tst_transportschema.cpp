@@ -207,6 +207,69 @@ void TestTransportSchema::printsBothTexts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("wire");
 
+    const auto acks = [](QList<qint64> ids) {
+        return Maker([ids] {
+            auto ack = QSharedPointer<tl::MT_msgsAck>::create();
+            for (const qint64 id : ids) {
+                ack->msgIds.append(id);
+            }
+            return ack;
+        });
+    };
+    QTest::newRow("pong") << Maker([] {
+        auto pong = QSharedPointer<tl::MT_pong>::create();
+        pong->msgId = 1;
+        pong->pingId = 2;
+        return pong;
+    }) << "\t[msgId] = 1\n\t[pingId] = 2"
+                          << "00000001 00000000 00000002 00000000";
+    QTest::newRow("acknowledgements")
+        << acks({5, 6}) << "\t[msgIds] = \n\t{typeid = 0x1cb5c415}\n\titems count = 2\n\t{\n5 , \n\t6\n\t}"
+        << "1cb5c415 00000002 00000005 00000000 00000006 00000000";
+    QTest::newRow("acknowledgements, none")
+        << acks({}) << "\t[msgIds] = \n\t{typeid = 0x1cb5c415}\n\titems count = 0\n\t{\n\n\t}"
+        << "1cb5c415 00000000";
+    QTest::newRow("bad message with a negative code") << Maker([] {
+        auto bad = QSharedPointer<tl::MT_badMsg>::create();
+        bad->badMsgId = 0x100000002;
+        bad->badMsgSeqno = 3;
+        bad->errorCode = -1;
+        return bad;
+    }) << "\t[badMsgId] = 4294967298\n\t[badMsgSeqno] = 3\n\t[errorCode] = -1"
+                                                      << "00000002 00000001 00000003 ffffffff";
+    QTest::newRow("dh gen ok")
+        << Maker([] {
+               auto ok = QSharedPointer<tl::MT_dhGenOk>::create();
+               ok->nonce = int128({0x03020100, 0x07060504, 0x0b0a0908, 0x0f0e0d0c});
+               return ok;
+           })
+        << "\t[nonce] = 03020100 07060504 0b0a0908 0f0e0d0c\n\t[serverNonce] = 00000000 00000000 00000000 "
+           "00000000\n\t[newNonceHash1] = 00000000 00000000 00000000 00000000"
+        << "03020100 07060504 0b0a0908 0f0e0d0c 00000000 00000000 00000000 00000000 00000000 "
+           "00000000 00000000 00000000";
+    QTest::newRow("server dh params ok")
+        << Maker([] {
+               auto ok = QSharedPointer<tl::MT_serverDHParamsOk>::create();
+               ok->encryptedAnswer = tl::core::TLstring::fromBytes("abc");
+               return ok;
+           })
+        << "\t[nonce] = 00000000 00000000 00000000 00000000\n\t[serverNonce] = 00000000 00000000 00000000 "
+           "00000000\n\t[encryptedAnswer] = \"abc\""
+        << "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+           "63626103";
+    QTest::newRow("pq inner data")
+        << Maker([] {
+               auto inner = QSharedPointer<tl::MT_pQInnerData>::create();
+               inner->pq = tl::core::TLstring::fromBytes(QByteArray(20, 'x'));
+               return inner;
+           })
+        << "\t[pq] = \"xxxxxxxxxxxxxxxxxxxx\"\n\t[p] = \"\"\n\t[q] = \"\"\n\t[nonce] = 00000000 00000000 "
+           "00000000 00000000\n\t[serverNonce] = 00000000 00000000 00000000 00000000\n\t[newNonce] = "
+           "0x00000000 "
+           "00000000 00000000 00000000 00000000 00000000 00000000 00000000"
+        << "78787814 78787878 78787878 78787878\n78787878 00000078 00000000 00000000 "
+           "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
+           "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000";
     QTest::newRow("req pq") << Maker([] {
         return QSharedPointer<tl::MTPReqPq>::create(int128({1, 2, 3, 4}));
     }) << "ce4f4fbc 00000001 00000002 00000003 00000004"
@@ -218,6 +281,10 @@ void TestTransportSchema::printsBothTexts_data()
         return QSharedPointer<tl::MTPDestroySession>::create(-1);
     }) << "e976c5e1 ffffffff ffffffff"
                                      << "e976c5e1 ffffffff ffffffff";
+    QTest::newRow("through its abstract type")
+        << Maker([] { return QSharedPointer<tl::MT_pong>::create().staticCast<tl::MTPong>(); })
+        << "\t[msgId] = 0\n\t[pingId] = 0"
+        << "00000000 00000000 00000000 00000000";
     QTest::newRow("128-bit zero") << Maker([] { return QSharedPointer<tl::core::TLint128>::create(); })
                                   << "00000000 00000000 00000000 00000000"
                                   << "00000000 00000000 00000000 00000000";
