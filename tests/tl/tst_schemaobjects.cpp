@@ -157,6 +157,16 @@ void TestSchemaObjects::objectBytes_data()
         user->accessHash = 1;
         return user;
     }) << QList<quint32>{0x78e80271, 7, 1, 0};
+    QTest::newRow("input peer from values")
+        << ObjectMaker([] { return QSharedPointer<TL_inputPeerUser>::create(7, 1); })
+        << QList<quint32>{0x65ddcb5d, 7, 1, 0};
+    QTest::newRow("organization wrapper from values")
+        << ObjectMaker([] { return QSharedPointer<TL_invokeInOrganization>::create(7, "ab", history()); })
+        << QList<quint32>{0x99ed7f32, 7, 0x00626102, 0x9cad2fa5, 0xe678ace1, 5, 10, 20};
+    QTest::newRow("rich text from values") << ObjectMaker([] {
+        return QSharedPointer<messages::TL_richText>::create(
+            "hi", core::TLTypeBoxed<core::TLptrVector<messages::TLTextStyle>>());
+    }) << QList<quint32>{0xaa94bb43, 0x00696802, 0x1cb5c415, 0};
     QTest::newRow("nested sender") << ObjectMaker([] {
         auto id = QSharedPointer<TL_quenmarkUserId>::create();
         id->id = 5;

@@ -38,7 +38,13 @@ def sum_terms(terms, first=None):
 
 def constructor_codec(c):
     ns, n = c.ns, c.name
-    text = "%s::~%s() = default;\n\n" % (n, n)
+    text = ""
+    if c.takes_values():
+        # Fields held by the abstract type cannot be initialised here: they are assigned.
+        args = ", ".join("const %s& %s" % (cpp_type(ns, f.type), f.member) for f in c.fields)
+        body = "".join("    this->%s = %s;\n" % (f.member, f.member) for f in c.fields)
+        text += "%s::%s(%s)\n{\n%s}\n\n" % (n, n, args, body)
+    text += "%s::~%s() = default;\n\n" % (n, n)
     if not c.fields:
         return text
     text += "void %s::writeFields(core::TLstream& stream) const\n{\n" % n

@@ -133,6 +133,10 @@ def emit_constructor(schema, c):
     ns = c.ns
     text = "class %s final : %s\n{\npublic:\n" % (c.name, ", ".join(constructor_bases(schema, c)))
     text += "    static constexpr quint32 TypeId = 0x%08xu;\n\n" % c.id
+    if c.takes_values():
+        text += "    %s() = default;\n" % c.name
+        args = ", ".join("const %s& %s" % (cpp_type(ns, f.type), f.member) for f in c.fields)
+        text += "    %s%s(%s);\n" % ("explicit " if len(c.fields) == 1 else "", c.name, args)
     text += "    ~%s() override;\n" % c.name
     text += "    quint32 typeId() const override { return TypeId; }\n"
     text += "    %s* %s() override { return this; }\n" % (c.name, c.accessor)

@@ -216,6 +216,10 @@ class Constructor:
         held = {f.name for f in self.type.held}
         return [f for f in self.fields if f.name not in held]
 
+    def takes_values(self):
+        """Built by the code that sends it: a constructor takes the field values in wire order."""
+        return bool(self.fields) and (self.type.send_only or bool(self.type.props.get("values")))
+
 
 class Request:
     def __init__(self, dotted, cid, params, result, area, line, family=""):
