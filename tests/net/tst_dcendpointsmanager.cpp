@@ -319,6 +319,18 @@ private slots:
         QCOMPARE(requestLines(m_archive->server().requests()), expectedArchive);
     }
 
+    void archiveTakenOverHttpsOnly()
+    {
+        arrange(false, "", "status 404", {"capture 10.0.0.7:443"});
+        DeploymentSettings settings = DeploymentSettings::current();
+        settings.webArchiveUrl.replace(QLatin1String("https://"), QLatin1String("http://"));
+        DeploymentSettings::setCurrent(settings);
+        DcEndpointsManager manager;
+        runUpdate(manager);
+        // The stand-in speaks TLS only: the copy arrived over HTTPS.
+        QCOMPARE(describe(cvd::config::dcEndpoints()), QStringLiteral("10.0.0.7:443"));
+    }
+
     void snapshotBody()
     {
         arrange(false, "", "status 404", {"snapshot-status 404"});
