@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QString>
+
+class QNetworkAccessManager;
+
 namespace cvd {
 class IOrganizationContext;
 }
@@ -10,7 +14,10 @@ class IClock;
 
 namespace cvd::platform {
 
-// What the network layer asks of the application: here, its clock and its active context.
+// What the network layer asks of the application: its clock, its active
+// context, the texts that describe the client to the server and the reactions
+// to fatal network errors. An environment without a user interface keeps the
+// defaults of the rest: no access manager, empty texts, no reaction.
 class IPlatformEnvironment
 {
 public:
@@ -19,6 +26,15 @@ public:
     virtual net::IClock* clock() = 0;
     // May be null: no organization is active.
     virtual IOrganizationContext* activeContext() = 0;
+
+    virtual QNetworkAccessManager* networkAccessManager() { return nullptr; }
+    virtual QString deviceModel() { return {}; }
+    virtual QString applicationName() { return {}; }
+    virtual QString applicationVersion() { return {}; }
+    virtual void handleAuthError() {}
+    virtual void handleUnsupportedLayer() {}
+    virtual void handleStreamError() {}
+    virtual void emitLanguageChanged() {}
 
 protected:
     IPlatformEnvironment() = default;

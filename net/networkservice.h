@@ -1,5 +1,11 @@
 #pragma once
 
+#include "core/authkey.h"
+#include "core/serveraddress.h"
+#include "net/service.h"
+
+#include <QObject>
+#include <QSharedPointer>
 #include <QtGlobal>
 
 namespace cvd {
@@ -8,8 +14,16 @@ namespace net {
 class Session;
 }
 
-// The service that owns the sessions, as the send path uses it.
-class NetworkService
+namespace rpc {
+class RpcAbstractCallback;
+}
+
+class NetworkServiceSubscriber;
+
+// The one service through which the client uses the back end: it owns the
+// sessions and the current authorization key and folds the main session's
+// connection into four states.
+class NetworkService : public Service
 {
 public:
     enum State
@@ -20,11 +34,20 @@ public:
         Connected = 3,
     };
 
-    virtual ~NetworkService() = default;
-
+    virtual void start() = 0;
+    virtual void stop(bool destroySessions) = 0;
+    virtual void reconnect() = 0;
+    virtual void setGlobalCallback(QSharedPointer<rpc::RpcAbstractCallback> callback) = 0;
     virtual qint32 state() const = 0;
+    // Seconds to wait in Disconnected before reconnect().
+    virtual qint32 reconnectDelay() const = 0;
+    virtual void setAuthKey(base::AuthKeyPtr key) = 0;
+    virtual base::AuthKeyPtr authKey() = 0;
     // The session of the number, created on first use; never null.
     virtual net::Session* session(qint32 id) = 0;
+    virtual void subscribe(NetworkServiceSubscriber* subscriber) = 0;
+    virtual void unsubscribe(NetworkServiceSubscriber* subscriber) = 0;
+    virtual config::ServerAddress currentEndpoint() const = 0;
 
 protected:
     NetworkService() = default;
@@ -33,3 +56,5 @@ protected:
 };
 
 } // namespace cvd
+
+Q_DECLARE_INTERFACE(cvd::NetworkService, "NetworkService")

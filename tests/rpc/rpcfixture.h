@@ -34,6 +34,18 @@ public:
         return session;
     }
 
+    // The rest of the service does not take part in the send path.
+    void start() override {}
+    void stop(bool) override {}
+    void reconnect() override {}
+    void setGlobalCallback(QSharedPointer<cvd::rpc::RpcAbstractCallback>) override {}
+    qint32 reconnectDelay() const override { return 0; }
+    void setAuthKey(cvd::base::AuthKeyPtr) override {}
+    cvd::base::AuthKeyPtr authKey() override { return {}; }
+    void subscribe(cvd::NetworkServiceSubscriber*) override {}
+    void unsubscribe(cvd::NetworkServiceSubscriber*) override {}
+    cvd::config::ServerAddress currentEndpoint() const override { return {}; }
+
     qint32 currentState = Connected;
 
 private:

@@ -1,0 +1,168 @@
+#include "devserver/devserver.h"
+
+#include "core/randomutils.h"
+#include "devserver/devserverconnection.h"
+#include "devserver/dhgroup.h"
+#include "tl/core/tlstream.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+
+namespace cvd::devserver {
+
+namespace {
+
+qint64 randomLong()
+{
+    qint64 value = 0;
+    if (!randomBytes(&value, sizeof value)) {
+        return 0;
+    }
+    return value;
+}
+
+} // namespace
+
+DevServer::DevServer(QObject* parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &DevServer::onNewConnection);
+}
+
+DevServer::~DevServer()
+{
+    for (DevServerConnection* connection : std::as_const(m_connections)) {
+        disconnect(connection, nullptr, this, nullptr);
+    }
+}
+
+bool DevServer::listen(quint16 port)
+{
+    return m_keyPair.isValid() && DhGroup::isSafePrime() && m_server.listen(QHostAddress::LocalHost, port);
+}
+
+QByteArray DevServer::deploymentJson(const QList<qint32>& ports) const
+{
+    QJsonArray portList;
+    for (const qint32 port : ports.isEmpty() ? QList<qint32>{qint32(m_server.serverPort())} : ports) {
+        portList.append(port);
+    }
+    const QJsonObject backEnd{{QStringLiteral("fallbackAddress"), m_server.serverAddress().toString()}};
+    const QJsonObject root{
+        {QStringLiteral("production"), backEnd},
+        {QStringLiteral("test"), backEnd},
+        {QStringLiteral("development"), backEnd},
+        {QStringLiteral("fallbackPorts"), portList},
+        {QStringLiteral("serverPublicKey"),
+         QJsonObject{{QStringLiteral("modulus"), m_keyPair.modulusHex()},
+                     {QStringLiteral("exponent"), m_keyPair.exponentHex()}}},
+    };
+    return QJsonDocument(root).toJson();
+}
+
+void DevServer::setHandler(quint32 requestTypeId, Handler handler)
+{
+    m_handlers.insert(requestTypeId, std::move(handler));
+}
+
+void DevServer::rejectNext(quint32 requestTypeId, qint32 errorCode)
+{
+    m_rejections.insert(requestTypeId, errorCode);
+}
+
+const DevServer::Handler* DevServer::handlerFor(quint32 typeId) const
+{
+    const auto it = m_handlers.constFind(typeId);
+    return it != m_handlers.constEnd() ? &it.value() : nullptr;
+}
+
+bool DevServer::takeRejection(quint32 typeId, qint32* errorCode)
+{
+    const auto it = m_rejections.constFind(typeId);
+    if (it == m_rejections.constEnd()) {
+        return false;
+    }
+    *errorCode = it.value();
+    m_rejections.erase(it);
+    return true;
+}
+
+void DevServer::onNewConnection()
+{
+    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+        auto* connection = new DevServerConnection(this, socket);
+        m_connections.append(connection);
+        connect(connection, &DevServerConnection::closed, this, [this, connection] {
+            m_connections.removeOne(connection);
+            connection->deleteLater();
+        });
+        emit clientConnected();
+    }
+}
+
+qint64 DevServer::nextMessageId()
+{
+    m_msgIdCounter += 4;
+    const quint64 seconds = quint64(QDateTime::currentSecsSinceEpoch());
+    return qint64((seconds << 32) | (m_msgIdCounter | 1));
+}
+
+DevServer::SessionInfo& DevServer::sessionFor(qint64 sessionId, bool* created)
+{
+    auto it = m_sessions.find(sessionId);
+    if (created) {
+        *created = it == m_sessions.end();
+    }
+    if (it == m_sessions.end()) {
+        SessionInfo info;
+        info.sessionId = sessionId;
+        info.uniqueId = randomLong();
+        info.salt = randomLong();
+        it = m_sessions.insert(sessionId, info);
+    }
+    return it.value();
+}
+
+void DevServer::pushUpdate(const QSharedPointer<tl::core::CVLObject>& object)
+{
+    tl::core::TLstream body;
+    object->toStream(body);
+    for (DevServerConnection* connection : std::as_const(m_connections)) {
+        if (connection->isEncrypted() && connection->sessionId() != 0) {
+            connection->sendEncrypted(connection->sessionId(), {body}, {true});
+        }
+    }
+}
+
+void DevServer::reply(const Call& call, const Reply& reply)
+{
+    if (reply.kind == Reply::Silence || !reply.object) {
+        return;
+    }
+    for (DevServerConnection* connection : std::as_const(m_connections)) {
+        if (connection->isEncrypted() && connection->sessionId() == call.sessionId) {
+            connection->sendAnswer(call.msgId, reply.kind == Reply::Error, reply.object);
+            return;
+        }
+    }
+}
+
+void DevServer::sendProtocolError(qint32 code)
+{
+    for (DevServerConnection* connection : std::as_const(m_connections)) {
+        connection->sendProtocolError(code);
+    }
+}
+
+void DevServer::closeConnections()
+{
+    const QList<DevServerConnection*> connections = m_connections;
+    for (DevServerConnection* connection : connections) {
+        connection->close();
+    }
+}
+
+} // namespace cvd::devserver

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "devserver/serverkeypair.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QTcpServer>
+
+#include <functional>
+
+namespace tl::core {
+class CVLObject;
+class TLstream;
+} // namespace tl::core
+
+namespace cvd::devserver {
+
+class DevServerConnection;
+
+// The loopback back end: it listens on 127.0.0.1 and speaks the server side of the protocol
+// (framing, key exchange, encrypted sessions with salts, acknowledgements, pongs, containers,
+// bad-message and bad-salt notices) and answers requests from a table that tests fill.
+class DevServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    // A request as the handlers see it: its constructor id and its body with the cursor at the id.
+    struct Call
+    {
+        quint32 typeId = 0;
+        QSharedPointer<tl::core::TLstream> body;
+        qint64 msgId = 0;
+        qint64 sessionId = 0;
+    };
+
+    struct Reply
+    {
+        enum Kind
+        {
+            Result,
+            Error,
+            Silence,
+        };
+        Kind kind = Silence;
+        QSharedPointer<tl::core::CVLObject> object;
+
+        static Reply result(QSharedPointer<tl::core::CVLObject> object)
+        {
+            return {Result, std::move(object)};
+        }
+        static Reply error(QSharedPointer<tl::core::CVLObject> object) { return {Error, std::move(object)}; }
+        static Reply silence() { return {Silence, nullptr}; }
+    };
+
+    using Handler = std::function<Reply(const Call& call)>;
+
+    // What the key exchange and the session do besides the normal course; tests change it.
+    struct Script
+    {
+        bool listFingerprint = true;
+        bool serverDHParamsFail = false;
+        int dhGenRetries = 0;
+        bool dhGenFail = false;
+        bool answerPings = true;
+        bool answerInit = true;
+        // Answers the first request of the exchange with an object of another type.
+        bool wrongResPQ = false;
+        // Client messages must carry the session's salt; others get a bad-salt notice.
+        bool checkSalt = true;
+        // The answer to the init connection: a result, or this error object.
+        QSharedPointer<tl::core::CVLObject> initError;
+    };
+
+    struct SessionInfo
+    {
+        qint64 sessionId = 0;
+        qint64 uniqueId = 0;
+        qint64 salt = 0;
+        qint32 seqNo = 0;
+        qint32 layer = 0;
+        quint64 keyId = 0;
+        QList<qint64> acknowledged;
+        QList<qint64> saltRejected;
+    };
+
+    explicit DevServer(QObject* parent = nullptr);
+    ~DevServer() override;
+
+    // Port 0 takes a free one.
+    bool listen(quint16 port = 0);
+    QHostAddress address() const { return m_server.serverAddress(); }
+    quint16 port() const { return m_server.serverPort(); }
+    const ServerKeyPair& keyPair() const { return m_keyPair; }
+    // The deployment override that points a client at this server: its address with the ports
+    // (this server's port when none are given) and its public key.
+    QByteArray deploymentJson(const QList<qint32>& ports = {}) const;
+
+    Script& script() { return m_script; }
+    void setHandler(quint32 requestTypeId, Handler handler);
+    // The next request of the type is answered by a bad-message notice with the code.
+    void rejectNext(quint32 requestTypeId, qint32 errorCode);
+
+    // Answers a call that its handler left unanswered.
+    void reply(const Call& call, const Reply& reply);
+    // Sends the object to every session that has a connection, as a message that answers nothing.
+    void pushUpdate(const QSharedPointer<tl::core::CVLObject>& object);
+    // A one-unit packet with the code to every connection.
+    void sendProtocolError(qint32 code);
+    void closeConnections();
+
+    QHash<quint64, QByteArray> keys() const { return m_keys; }
+    QHash<qint64, SessionInfo> sessions() const { return m_sessions; }
+    int connectionCount() const { return int(m_connections.size()); }
+
+signals:
+    void clientConnected();
+    void keyAgreed(quint64 keyId);
+    void keyExchangeRefused(QString reason);
+    void initConnectionReceived(qint64 sessionId, qint32 layer);
+    void requestReceived(quint32 typeId, qint64 msgId);
+    void pingReceived(qint64 pingId);
+    void acknowledged(qint64 msgId);
+    void saltRejected(qint64 msgId);
+
+private:
+    friend class DevServerConnection;
+
+    void onNewConnection();
+    qint64 nextMessageId();
+    SessionInfo& sessionFor(qint64 sessionId, bool* created);
+    const Handler* handlerFor(quint32 typeId) const;
+    bool takeRejection(quint32 typeId, qint32* errorCode);
+    void addKey(quint64 keyId, const QByteArray& key) { m_keys.insert(keyId, key); }
+    QByteArray keyFor(quint64 keyId) const { return m_keys.value(keyId); }
+
+    QTcpServer m_server;
+    ServerKeyPair m_keyPair;
+    Script m_script;
+    QHash<quint32, Handler> m_handlers;
+    QHash<quint32, qint32> m_rejections;
+    QHash<quint64, QByteArray> m_keys;
+    QHash<qint64, SessionInfo> m_sessions;
+    QList<DevServerConnection*> m_connections;
+    quint32 m_msgIdCounter = 0;
+};
+
+} // namespace cvd::devserver

@@ -1,0 +1,629 @@
+#include "devserver/devserverconnection.h"
+
+#include "core/authkey.h"
+#include "core/crypto.h"
+#include "core/randomutils.h"
+#include "devserver/devserver.h"
+#include "devserver/dhgroup.h"
+#include "net/dhexchange.h"
+#include "net/messagecipher.h"
+#include "tl/core/tllong.h"
+#include "tl/generated/decl/tl.h"
+#include "tl/generated/server/tlserver.h"
+
+#include <QDateTime>
+#include <QTcpSocket>
+
+#include <cstring>
+
+namespace cvd::devserver {
+
+namespace {
+
+constexpr qint32 PreambleBytes = 9;
+constexpr quint32 ContainerId = 0x8d5f4276;
+constexpr quint32 VectorId = 0x1cb5c415;
+constexpr quint32 InnerMessageId = 0xe80337ea;
+constexpr quint32 RpcResultId = 0x0a581e0b;
+constexpr quint32 RpcErrorId = 0x9fcb503b;
+constexpr quint32 AnswerDroppedId = 0xa344e380;
+constexpr quint32 SessionDestroyedId = 0x39daf958;
+constexpr qint32 BadSaltCode = 48;
+
+bool isPrime(quint32 n)
+{
+    if (n < 2 || n % 2 == 0) {
+        return n == 2;
+    }
+    for (quint32 d = 3; quint64(d) * d <= n; d += 2) {
+        if (n % d == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+quint32 nextPrime(quint32 from)
+{
+    quint32 n = from | 1;
+    while (!isPrime(n)) {
+        n += 2;
+    }
+    return n;
+}
+
+template <std::size_t N> QByteArray bytesOf(const std::array<quint32, N>& units)
+{
+    return QByteArray(reinterpret_cast<const char*>(units.data()), qsizetype(N * 4));
+}
+
+QByteArray bytesOf(const tl::core::TLstream& stream, qint32 fromUnit = 0)
+{
+    return QByteArray(reinterpret_cast<const char*>(stream.constData() + fromUnit),
+                      qsizetype(stream.size() - fromUnit) * 4);
+}
+
+tl::core::TLstream streamOf(const QByteArray& bytes)
+{
+    tl::core::TLstream stream;
+    stream.resize(qint32((bytes.size() + 3) / 4));
+    if (!bytes.isEmpty()) {
+        std::memcpy(stream.data(), bytes.constData(), size_t(bytes.size()));
+    }
+    return stream;
+}
+
+tl::core::TLstream objectStream(const tl::core::CVLObject& object)
+{
+    tl::core::TLstream stream;
+    object.toStream(stream);
+    return stream;
+}
+
+quint64 readLong(tl::core::TLstream& stream)
+{
+    const quint64 low = stream.readOneUnit();
+    const quint64 high = stream.readOneUnit();
+    return low | (high << 32);
+}
+
+void writeLong(tl::core::TLstream& stream, quint64 value)
+{
+    stream << qint32(quint32(value)) << qint32(quint32(value >> 32));
+}
+
+// The body with its own id, padded: what an encrypted message or an inner message carries.
+QByteArray sha1Prefixed(const QByteArray& data, int blockSize)
+{
+    QByteArray out = crypto::sha1(data) + data;
+    if (out.size() % blockSize != 0) {
+        QByteArray padding(blockSize - out.size() % blockSize, '\0');
+        if (!randomBytes(padding.data(), int(padding.size()))) {
+            padding.fill('\0');
+        }
+        out += padding;
+    }
+    return out;
+}
+
+} // namespace
+
+DevServerConnection::DevServerConnection(DevServer* server, QTcpSocket* socket)
+    : QObject(server)
+    , m_server(server)
+    , m_socket(socket)
+{
+    socket->setParent(this);
+    connect(socket, &QTcpSocket::readyRead, this, &DevServerConnection::onReadyRead);
+    connect(socket, &QTcpSocket::disconnected, this, &DevServerConnection::closed);
+}
+
+DevServerConnection::~DevServerConnection() = default;
+
+void DevServerConnection::close()
+{
+    m_socket->abort();
+}
+
+void DevServerConnection::onReadyRead()
+{
+    if (!m_preambleRead) {
+        if (m_socket->bytesAvailable() < PreambleBytes) {
+            return;
+        }
+        const QByteArray preamble = m_socket->read(PreambleBytes);
+        if (preamble.at(0) != 0 || preamble.mid(1, 4) != preamble.mid(5, 4)) {
+            refuse(QStringLiteral("bad preamble"));
+            return;
+        }
+        m_preambleRead = true;
+    }
+    while (m_socket->bytesAvailable() > 0 && m_socket->state() == QAbstractSocket::ConnectedState) {
+        const int state = m_reader.read(m_socket);
+        if (state == net::PacketReader::Failed) {
+            refuse(QStringLiteral("bad frame"));
+            return;
+        }
+        if (state == net::PacketReader::Idle) {
+            return;
+        }
+        if (state == net::PacketReader::Complete) {
+            tl::core::TLstream packet = m_reader.packet();
+            m_reader.reset();
+            try {
+                handlePacket(packet);
+            } catch (const std::exception& e) {
+                refuse(QString::fromUtf8(e.what()));
+                return;
+            }
+        }
+    }
+}
+
+void DevServerConnection::refuse(const QString& reason)
+{
+    emit m_server->keyExchangeRefused(reason);
+    m_socket->abort();
+}
+
+void DevServerConnection::handlePacket(tl::core::TLstream& packet)
+{
+    if (packet.size() >= 2 && packet[0] == 0 && packet[1] == 0) {
+        handlePlain(packet);
+    } else {
+        handleEncrypted(packet);
+    }
+}
+
+void DevServerConnection::sendPlain(const tl::core::CVLObject& object)
+{
+    tl::core::TLstream stream;
+    writeLong(stream, quint64(m_server->nextMessageId()));
+    stream << object.byteSize();
+    object.toStream(stream);
+    net::PacketReader::writePacket(m_socket, stream, 0);
+}
+
+void DevServerConnection::handlePlain(tl::core::TLstream& packet)
+{
+    packet.moveReadCursor(5);
+    if (packet.unitsLeft() < 1) {
+        refuse(QStringLiteral("empty plain message"));
+        return;
+    }
+    tl::core::TLstream message = packet.subStream(packet.readCursor(), packet.size());
+    switch (message[0]) {
+    case tl::MTPReqPq::TypeId:
+        handleReqPq(message);
+        break;
+    case tl::MTPReqDHParams::TypeId:
+        handleReqDHParams(message);
+        break;
+    case tl::MTPSetClientDHParams::TypeId:
+        handleSetClientDHParams(message);
+        break;
+    default:
+        refuse(QStringLiteral("unexpected plain message"));
+        break;
+    }
+}
+
+void DevServerConnection::handleReqPq(tl::core::TLstream& message)
+{
+    tl::MTPReqPq request;
+    tl::server::read(message, request);
+    m_nonce = request.nonce;
+    m_serverNonce = tl::core::TLint128::random();
+    quint32 start = 0;
+    if (!randomBytes(&start, sizeof start)) {
+        refuse(QStringLiteral("no random bytes"));
+        return;
+    }
+    m_p = nextPrime(0x40000000u | (start & 0x3fffffffu));
+    m_q = nextPrime(m_p + 2);
+    m_pq = quint64(m_p) * m_q;
+
+    if (m_server->script().wrongResPQ) {
+        tl::MT_pong pong;
+        sendPlain(pong);
+        return;
+    }
+    tl::MT_resPQ answer;
+    answer.nonce = m_nonce;
+    answer.serverNonce = m_serverNonce;
+    QByteArray pq(8, '\0');
+    for (int i = 0; i < 8; ++i) {
+        pq[7 - i] = char(quint8(m_pq >> (8 * i)));
+    }
+    answer.pq = tl::core::TLstring::fromBytes(pq);
+    answer.serverPublicKeyFingerprints.append(tl::core::TLlong(0x0123456789abcdefLL));
+    if (m_server->script().listFingerprint) {
+        answer.serverPublicKeyFingerprints.append(
+            tl::core::TLlong(qint64(m_server->keyPair().fingerprint())));
+    }
+    sendPlain(answer);
+}
+
+void DevServerConnection::handleReqDHParams(tl::core::TLstream& message)
+{
+    tl::MTPReqDHParams request;
+    tl::server::read(message, request);
+    const auto bigEndian = [](quint32 value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i) {
+            bytes[3 - i] = char(quint8(value >> (8 * i)));
+        }
+        return bytes;
+    };
+    if (!(request.nonce == m_nonce) || !(request.serverNonce == m_serverNonce) ||
+        request.p.bytes() != bigEndian(m_p) || request.q.bytes() != bigEndian(m_q) ||
+        quint64(request.publicKeyFingerprint.value) != m_server->keyPair().fingerprint()) {
+        refuse(QStringLiteral("bad req_DH_params"));
+        return;
+    }
+    const QByteArray plain = m_server->keyPair().decrypt(request.encryptedData.bytes());
+    if (plain.size() != 256 || plain.at(0) != 0) {
+        refuse(QStringLiteral("undecryptable inner data"));
+        return;
+    }
+    tl::core::TLstream inner = streamOf(plain.mid(21) + QByteArray(3, '\0'));
+    QSharedPointer<tl::MTPQInnerData> data;
+    tl::server::read(inner, data);
+    const qint32 innerSize = data->byteSize();
+    if (crypto::sha1(plain.mid(21, innerSize)) != plain.mid(1, 20) || !(data->nonce == m_nonce) ||
+        !(data->serverNonce == m_serverNonce)) {
+        refuse(QStringLiteral("bad inner data"));
+        return;
+    }
+    m_newNonce = data->newNonce;
+
+    if (m_server->script().serverDHParamsFail) {
+        tl::MT_serverDHParamsFail fail;
+        fail.nonce = m_nonce;
+        fail.serverNonce = m_serverNonce;
+        sendPlain(fail);
+        return;
+    }
+    m_exponent = QByteArray(256, '\0');
+    if (!randomBytes(m_exponent.data(), int(m_exponent.size()))) {
+        refuse(QStringLiteral("no random bytes"));
+        return;
+    }
+    const QByteArray prime = DhGroup::prime();
+    QByteArray one(1, '\1');
+    const net::DhExchange::Shared own =
+        net::DhExchange::computeWithExponent(DhGroup::Generator, prime, one, m_exponent);
+    if (own.error != nullptr) {
+        refuse(QString::fromLatin1(own.error));
+        return;
+    }
+    tl::MT_serverDHInnerData dh;
+    dh.nonce = m_nonce;
+    dh.serverNonce = m_serverNonce;
+    dh.g = DhGroup::Generator;
+    dh.dhPrime = tl::core::TLstring::fromBytes(prime);
+    dh.gA = tl::core::TLstring::fromBytes(own.publicValue);
+    dh.serverTime = qint32(QDateTime::currentSecsSinceEpoch());
+
+    const net::DhExchange::TemporaryKey tmp =
+        net::DhExchange::temporaryKey(bytesOf(m_newNonce.units), bytesOf(m_serverNonce.units));
+    m_tmpKey = tmp.key;
+    m_tmpIv = tmp.iv;
+    const std::optional<QByteArray> encrypted =
+        crypto::aesIgeEncrypt(m_tmpKey, m_tmpIv, sha1Prefixed(bytesOf(objectStream(dh)), 16));
+    if (!encrypted) {
+        refuse(QStringLiteral("encryption failed"));
+        return;
+    }
+    m_retriesLeft = m_server->script().dhGenRetries;
+    tl::MT_serverDHParamsOk ok;
+    ok.nonce = m_nonce;
+    ok.serverNonce = m_serverNonce;
+    ok.encryptedAnswer = tl::core::TLstring::fromBytes(*encrypted);
+    sendPlain(ok);
+}
+
+void DevServerConnection::handleSetClientDHParams(tl::core::TLstream& message)
+{
+    tl::MTPSetClientDHParams request;
+    tl::server::read(message, request);
+    if (!(request.nonce == m_nonce) || !(request.serverNonce == m_serverNonce) || m_tmpKey.isEmpty()) {
+        refuse(QStringLiteral("bad set_client_DH_params"));
+        return;
+    }
+    const std::optional<QByteArray> plain =
+        crypto::aesIgeDecrypt(m_tmpKey, m_tmpIv, request.encryptedData.bytes());
+    if (!plain || plain->size() < 24) {
+        refuse(QStringLiteral("undecryptable client DH data"));
+        return;
+    }
+    tl::core::TLstream inner = streamOf(plain->mid(20));
+    QSharedPointer<tl::MTClientDHInnerData> data;
+    tl::server::read(inner, data);
+    const QByteArray prime = DhGroup::prime();
+    if (crypto::sha1(plain->mid(20, data->byteSize())) != plain->left(20) || !(data->nonce == m_nonce) ||
+        !net::DhExchange::isAcceptablePublicValue(data->gB.bytes(), prime)) {
+        refuse(QStringLiteral("bad client DH data"));
+        return;
+    }
+    const auto dhGen = [this](auto& answer) {
+        answer.nonce = m_nonce;
+        answer.serverNonce = m_serverNonce;
+        sendPlain(answer);
+    };
+    if (m_server->script().dhGenFail) {
+        tl::MT_dhGenFail fail;
+        dhGen(fail);
+        return;
+    }
+    if (m_retriesLeft > 0) {
+        --m_retriesLeft;
+        tl::MT_dhGenRetry retry;
+        dhGen(retry);
+        return;
+    }
+    const net::DhExchange::Shared shared =
+        net::DhExchange::computeWithExponent(DhGroup::Generator, prime, data->gB.bytes(), m_exponent);
+    if (shared.error != nullptr) {
+        refuse(QString::fromLatin1(shared.error));
+        return;
+    }
+    m_key = shared.key;
+    m_keyId = base::AuthKey::idOf(m_key);
+    m_server->addKey(m_keyId, m_key);
+    tl::MT_dhGenOk ok;
+    dhGen(ok);
+    emit m_server->keyAgreed(m_keyId);
+}
+
+void DevServerConnection::handleEncrypted(tl::core::TLstream& packet)
+{
+    if (packet.size() < 14 || (packet.size() - 6) % 4 != 0) {
+        refuse(QStringLiteral("short encrypted packet"));
+        return;
+    }
+    const quint64 keyId = readLong(packet);
+    const QByteArray key = m_server->keyFor(keyId);
+    if (key.isEmpty()) {
+        sendProtocolError(-404);
+        return;
+    }
+    m_keyId = keyId;
+    m_key = key;
+    const QByteArray msgKey = bytesOf(packet).mid(8, 16);
+    const crypto::AesKeyIv keyIv = crypto::deriveAesKeyIv(m_key, msgKey, net::MessageCipher::ClientOffset);
+    const std::optional<QByteArray> plain = crypto::aesIgeDecrypt(keyIv.key, keyIv.iv, bytesOf(packet, 6));
+    if (!plain) {
+        refuse(QStringLiteral("undecryptable message"));
+        return;
+    }
+    tl::core::TLstream text = streamOf(*plain);
+    const qint64 salt = qint64(readLong(text));
+    const qint64 sessionId = qint64(readLong(text));
+    const qint64 msgId = qint64(readLong(text));
+    const qint32 seqNo = qint32(text.readOneUnit());
+    const quint32 length = text.readOneUnit();
+    if (length > quint32(plain->size() - 32) ||
+        net::MessageCipher::messageKey(QByteArrayView(*plain).first(32 + qsizetype(length))) != msgKey) {
+        refuse(QStringLiteral("bad message key"));
+        return;
+    }
+    m_sessionId = sessionId;
+    bool created = false;
+    DevServer::SessionInfo& session = m_server->sessionFor(sessionId, &created);
+    session.keyId = m_keyId;
+    Outgoing out;
+    if (created) {
+        tl::MT_newSessionCreated notice;
+        notice.firstMsgId = msgId;
+        notice.uniqueId = session.uniqueId;
+        notice.serverSalt = session.salt;
+        out.add(objectStream(notice), false);
+    }
+    tl::core::TLstream body = text.subStream(8, text.size());
+    handleMessage(body, msgId, seqNo, salt, out);
+    sendEncrypted(sessionId, out.bodies, out.contentRelated);
+}
+
+void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, qint32 seqNo, qint64 salt,
+                                        Outgoing& out)
+{
+    DevServer::SessionInfo& session = m_server->sessionFor(m_sessionId, nullptr);
+    const quint32 id = body[0];
+    if (id == ContainerId) {
+        body.readOneUnit();
+        if (body.readOneUnit() != VectorId) {
+            refuse(QStringLiteral("bad container"));
+            return;
+        }
+        qint32 count = 0;
+        body >> count;
+        for (qint32 i = 0; i < count; ++i) {
+            if (body.readOneUnit() != InnerMessageId) {
+                refuse(QStringLiteral("bad container item"));
+                return;
+            }
+            const qint64 innerId = qint64(readLong(body));
+            const qint32 innerSeqNo = qint32(body.readOneUnit());
+            QByteArray bytes;
+            body >> bytes;
+            tl::core::TLstream inner = streamOf(bytes);
+            handleMessage(inner, innerId, innerSeqNo, salt, out);
+        }
+        return;
+    }
+    if (id == tl::MT_msgsAck::TypeId) {
+        const QSharedPointer<tl::MTMsgsAck> ack = tl::MTMsgsAck::create(body);
+        for (const tl::core::TLlong& acked : std::as_const(ack->msgIds)) {
+            session.acknowledged.append(acked);
+            emit m_server->acknowledged(acked);
+        }
+        return;
+    }
+    if (id == tl::MTPPingDelayDisconnect::TypeId) {
+        tl::MTPPingDelayDisconnect ping;
+        tl::server::read(body, ping);
+        emit m_server->pingReceived(ping.pingId);
+        if (m_server->script().answerPings) {
+            tl::MT_pong pong;
+            pong.msgId = msgId;
+            pong.pingId = ping.pingId;
+            out.add(objectStream(pong), false);
+        }
+        return;
+    }
+    const bool contentRelated = seqNo % 2 == 1;
+    if (contentRelated && m_server->script().checkSalt && salt != session.salt) {
+        session.saltRejected.append(msgId);
+        emit m_server->saltRejected(msgId);
+        tl::MT_badMsgServerSalt notice;
+        notice.badMsgId = msgId;
+        notice.badMsgSeqno = seqNo;
+        notice.errorCode = BadSaltCode;
+        notice.newServerSalt = session.salt;
+        out.add(objectStream(notice), false);
+        return;
+    }
+    emit m_server->requestReceived(id, msgId);
+    qint32 rejection = 0;
+    if (m_server->takeRejection(id, &rejection)) {
+        tl::MT_badMsg notice;
+        notice.badMsgId = msgId;
+        notice.badMsgSeqno = seqNo;
+        notice.errorCode = rejection;
+        out.add(objectStream(notice), false);
+        return;
+    }
+    switch (id) {
+    case tl::TLPInitConnection::TypeId: {
+        tl::TLPInitConnection init;
+        tl::server::read(body, init);
+        session.layer = init.apiLayer;
+        emit m_server->initConnectionReceived(m_sessionId, init.apiLayer);
+        if (!m_server->script().answerInit) {
+            return;
+        }
+        if (m_server->script().initError) {
+            answer(msgId, true, m_server->script().initError, out);
+        } else {
+            answer(msgId, false, QSharedPointer<tl::CVL_void>::create(), out);
+        }
+        return;
+    }
+    case tl::MTPRpcDropAnswer::TypeId: {
+        tl::MTPRpcDropAnswer drop;
+        tl::server::read(body, drop);
+        tl::core::TLstream result;
+        result << qint32(AnswerDroppedId);
+        tl::core::TLstream message;
+        message << qint32(RpcResultId);
+        writeLong(message, quint64(msgId));
+        message << bytesOf(result);
+        out.add(message, true);
+        return;
+    }
+    case tl::MTPDestroySession::TypeId: {
+        tl::MTPDestroySession destroy;
+        tl::server::read(body, destroy);
+        tl::core::TLstream result;
+        result << qint32(SessionDestroyedId);
+        writeLong(result, quint64(destroy.sessionId.value));
+        tl::core::TLstream message;
+        message << qint32(RpcResultId);
+        writeLong(message, quint64(msgId));
+        message << bytesOf(result);
+        out.add(message, true);
+        return;
+    }
+    default:
+        break;
+    }
+    const DevServer::Handler* handler = m_server->handlerFor(id);
+    if (handler == nullptr) {
+        answer(msgId, true, QSharedPointer<tl::TL_errorBadRequestInvalidVersion>::create(), out);
+        return;
+    }
+    DevServer::Call call;
+    call.typeId = id;
+    call.body = QSharedPointer<tl::core::TLstream>::create(body);
+    call.msgId = msgId;
+    call.sessionId = m_sessionId;
+    const DevServer::Reply reply = (*handler)(call);
+    if (reply.kind != DevServer::Reply::Silence && reply.object) {
+        answer(msgId, reply.kind == DevServer::Reply::Error, reply.object, out);
+    }
+}
+
+void DevServerConnection::answer(qint64 reqMsgId, bool isError,
+                                 const QSharedPointer<tl::core::CVLObject>& object, Outgoing& out)
+{
+    tl::core::TLstream message;
+    message << qint32(isError ? RpcErrorId : RpcResultId);
+    writeLong(message, quint64(reqMsgId));
+    message << bytesOf(objectStream(*object));
+    out.add(message, true);
+}
+
+void DevServerConnection::sendEncrypted(qint64 sessionId, const QList<tl::core::TLstream>& bodies,
+                                        const QList<bool>& contentRelated)
+{
+    if (bodies.isEmpty() || m_key.isEmpty() || m_socket->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    DevServer::SessionInfo& session = m_server->sessionFor(sessionId, nullptr);
+    const auto nextSeqNo = [&session](bool content) {
+        return content ? 2 * session.seqNo++ + 1 : 2 * session.seqNo;
+    };
+    tl::core::TLstream body;
+    qint32 seqNo = 0;
+    if (bodies.size() == 1) {
+        body = bodies.first();
+        seqNo = nextSeqNo(contentRelated.first());
+    } else {
+        body << qint32(ContainerId) << qint32(VectorId) << qint32(bodies.size());
+        for (qsizetype i = 0; i < bodies.size(); ++i) {
+            body << qint32(InnerMessageId);
+            writeLong(body, quint64(m_server->nextMessageId()));
+            body << nextSeqNo(contentRelated.at(i));
+            body << bytesOf(bodies.at(i));
+        }
+        seqNo = nextSeqNo(false);
+    }
+    const QByteArray bodyBytes = bytesOf(body);
+    tl::core::TLstream plaintext;
+    writeLong(plaintext, quint64(session.salt));
+    writeLong(plaintext, quint64(sessionId));
+    writeLong(plaintext, quint64(m_server->nextMessageId()));
+    plaintext << seqNo << qint32(bodyBytes.size());
+    const qint32 padding = qint32((16 - bodyBytes.size() % 16) % 16);
+    tl::core::TLstream full = streamOf(bytesOf(plaintext) + bodyBytes + QByteArray(padding, '\0'));
+    const std::optional<tl::core::TLstream> encrypted = net::MessageCipher::encrypt(
+        m_key, full, 32 + qint32(bodyBytes.size()), net::MessageCipher::ServerOffset);
+    if (encrypted) {
+        net::PacketReader::writePacket(m_socket, *encrypted, qint64(m_keyId));
+    }
+}
+
+void DevServerConnection::sendAnswer(qint64 reqMsgId, bool isError,
+                                     const QSharedPointer<tl::core::CVLObject>& object)
+{
+    Outgoing out;
+    answer(reqMsgId, isError, object, out);
+    sendEncrypted(m_sessionId, out.bodies, out.contentRelated);
+}
+
+void DevServerConnection::sendProtocolError(qint32 code)
+{
+    quint8 mask[4];
+    if (!randomBytes(mask, sizeof mask)) {
+        return;
+    }
+    QByteArray frame(reinterpret_cast<const char*>(mask), 4);
+    frame.append(char(1 ^ mask[0]));
+    for (int i = 0; i < 4; ++i) {
+        frame.append(char(quint8(quint32(code) >> (8 * i)) ^ mask[(i + 1) % 4]));
+    }
+    m_socket->write(frame);
+}
+
+} // namespace cvd::devserver

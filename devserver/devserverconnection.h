@@ -1,0 +1,93 @@
+#pragma once
+
+#include "net/packetreader.h"
+#include "tl/core/tlint128.h"
+#include "tl/core/tlint256.h"
+#include "tl/core/tlstream.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+
+class QTcpSocket;
+
+namespace tl::core {
+class CVLObject;
+}
+
+namespace cvd::devserver {
+
+class DevServer;
+
+// The server side of one client connection: the preamble and the frames, the key exchange in
+// plain messages and the encrypted messages of the client's sessions.
+class DevServerConnection : public QObject
+{
+    Q_OBJECT
+
+public:
+    DevServerConnection(DevServer* server, QTcpSocket* socket);
+    ~DevServerConnection() override;
+
+    // The last session this connection carried a message of; 0 before the first one.
+    qint64 sessionId() const { return m_sessionId; }
+    bool isEncrypted() const { return m_keyId != 0; }
+
+    void sendEncrypted(qint64 sessionId, const QList<tl::core::TLstream>& bodies,
+                       const QList<bool>& contentRelated);
+    void sendAnswer(qint64 reqMsgId, bool isError, const QSharedPointer<tl::core::CVLObject>& object);
+    void sendProtocolError(qint32 code);
+    void close();
+
+signals:
+    void closed();
+
+private:
+    struct Outgoing
+    {
+        QList<tl::core::TLstream> bodies;
+        QList<bool> contentRelated;
+
+        void add(tl::core::TLstream body, bool content)
+        {
+            bodies.append(std::move(body));
+            contentRelated.append(content);
+        }
+    };
+
+    void onReadyRead();
+    void handlePacket(tl::core::TLstream& packet);
+    void handlePlain(tl::core::TLstream& packet);
+    void handleReqPq(tl::core::TLstream& message);
+    void handleReqDHParams(tl::core::TLstream& message);
+    void handleSetClientDHParams(tl::core::TLstream& message);
+    void handleEncrypted(tl::core::TLstream& packet);
+    void handleMessage(tl::core::TLstream& body, qint64 msgId, qint32 seqNo, qint64 salt, Outgoing& out);
+    void answer(qint64 reqMsgId, bool isError, const QSharedPointer<tl::core::CVLObject>& object,
+                Outgoing& out);
+    void sendPlain(const tl::core::CVLObject& object);
+    void refuse(const QString& reason);
+
+    DevServer* m_server;
+    QTcpSocket* m_socket;
+    net::PacketReader m_reader;
+    bool m_preambleRead = false;
+    quint64 m_keyId = 0;
+    QByteArray m_key;
+    qint64 m_sessionId = 0;
+
+    // The running key exchange.
+    tl::core::TLint128 m_nonce;
+    tl::core::TLint128 m_serverNonce;
+    tl::core::TLint256 m_newNonce;
+    quint64 m_pq = 0;
+    quint32 m_p = 0;
+    quint32 m_q = 0;
+    QByteArray m_exponent;
+    QByteArray m_tmpKey;
+    QByteArray m_tmpIv;
+    int m_retriesLeft = 0;
+};
+
+} // namespace cvd::devserver

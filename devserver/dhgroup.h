@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+
+namespace cvd::devserver {
+
+// The Diffie-Hellman group of the back end: the published 2048-bit safe prime of RFC 3526
+// (group 14) with the generator 2.
+class DhGroup
+{
+public:
+    static constexpr qint32 Generator = 2;
+
+    // 256 big-endian bytes.
+    static QByteArray prime();
+    // Whether the prime and (prime - 1) / 2 are both prime; checked once per process.
+    static bool isSafePrime();
+};
+
+} // namespace cvd::devserver

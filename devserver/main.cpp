@@ -1,0 +1,55 @@
+#include "devserver/devserver.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+
+// Runs the loopback back end by hand: prints its address and writes the deployment override that
+// points a client at it (CVD_DEPLOYMENT=<file>).
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("devserver"));
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption portOption(QStringLiteral("port"),
+                                        QStringLiteral("TCP port on 127.0.0.1 (0: any)."),
+                                        QStringLiteral("port"), QStringLiteral("0"));
+    const QCommandLineOption deploymentOption(
+        QStringLiteral("deployment"), QStringLiteral("File to write the client's deployment override to."),
+        QStringLiteral("file"));
+    parser.addOption(portOption);
+    parser.addOption(deploymentOption);
+    parser.process(app);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    bool portOk = false;
+    const uint port = parser.value(portOption).toUInt(&portOk);
+    if (!portOk || port > 65535) {
+        err << "devserver: bad port " << parser.value(portOption) << Qt::endl;
+        return 2;
+    }
+    cvd::devserver::DevServer server;
+    if (!server.listen(quint16(port))) {
+        err << "devserver: cannot listen on 127.0.0.1:" << port << Qt::endl;
+        return 1;
+    }
+    out << "devserver listening on " << server.address().toString() << ':' << server.port() << Qt::endl;
+    const QByteArray deployment = server.deploymentJson();
+    if (parser.isSet(deploymentOption)) {
+        QFile file(parser.value(deploymentOption));
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(deployment) != deployment.size()) {
+            err << "devserver: cannot write " << file.fileName() << Qt::endl;
+            return 1;
+        }
+        file.close();
+        out << "deployment override written to " << file.fileName() << Qt::endl;
+    } else {
+        out << deployment << Qt::flush;
+    }
+    return app.exec();
+}

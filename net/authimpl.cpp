@@ -1,0 +1,341 @@
+#include "net/authimpl.h"
+
+#include "core/applog.h"
+#include "core/clock.h"
+#include "core/crypto.h"
+#include "core/environment.h"
+#include "core/keyexchangemath.h"
+#include "core/randomutils.h"
+#include "net/connectionimpl.h"
+#include "net/dhexchange.h"
+#include "net/logcategories.h"
+#include "tl/core/tllong.h"
+#include "tl/generated/decl/tl.h"
+
+#include <cstring>
+
+namespace cvd::net {
+
+namespace {
+
+constexpr qint32 RsaBufferUnits = 65;
+constexpr qint32 RsaInnerOffset = 24;
+constexpr qint32 MaxPQInnerSize = 235;
+
+QByteArrayView bytesOf(const tl::core::TLstream& stream, qint32 fromByte, qint32 length)
+{
+    return QByteArrayView(reinterpret_cast<const char*>(stream.constData()) + fromByte, length);
+}
+
+template <std::size_t N> QByteArray bytesOf(const std::array<quint32, N>& units)
+{
+    return QByteArray(reinterpret_cast<const char*>(units.data()), qsizetype(N * 4));
+}
+
+template <std::size_t N> void fillRandom(std::array<quint32, N>& units)
+{
+    if (!randomBytes(units.data(), int(N * 4))) {
+        units.fill(0);
+    }
+}
+
+template <typename... Parts> void logError(const Parts&... parts)
+{
+    AppLog::instance()->write(logcat::NetConn, 3, true, 0, parts...);
+}
+
+template <typename... Parts> void logContinuation(const Parts&... parts)
+{
+    AppLog::instance()->write(logcat::NetConn, 3, false, 0, parts...);
+}
+
+const char* stageText(qint32 stage)
+{
+    switch (stage) {
+    case AuthImpl::InitDH:
+        return "auth initDH";
+    case AuthImpl::WaitServerDH:
+        return "auth waitServerDH";
+    case AuthImpl::WaitResponseToClientDH:
+        return "auth waitResponseToClientDH";
+    case AuthImpl::Finished:
+        return "auth finished";
+    case AuthImpl::Failed:
+        return "auth failed";
+    default:
+        return nullptr;
+    }
+}
+
+} // namespace
+
+AuthImpl::AuthImpl(ConnectionImpl* owner)
+    : m_owner(owner)
+    , m_authKey(base::AuthKeyPtr::create())
+{
+    fillRandom(m_nonce.units);
+    fillRandom(m_serverNonce.units);
+    fillRandom(m_newNonce.units);
+}
+
+void AuthImpl::setStage(Stage stage)
+{
+    m_stage = stage;
+    if (const char* text = stageText(stage)) {
+        AppLog::instance()->write(logcat::NetConn, 1, true, 1, text);
+    } else {
+        logError("auth stage: unknown");
+    }
+}
+
+void AuthImpl::initDH()
+{
+    setStage(InitDH);
+    m_owner->sendPlainMessage(QSharedPointer<tl::MTPReqPq>::create(m_nonce));
+}
+
+bool AuthImpl::handleMsg(tl::core::TLstream& packet)
+{
+    const quint32 keyLow = packet.readOneUnit();
+    const quint32 keyHigh = packet.readOneUnit();
+    if (keyLow != 0 || keyHigh != 0) {
+        logError("AuthImpl::handleMsg() msg authkeyid should be 0");
+        return false;
+    }
+    for (int unit = 0; unit < 3; ++unit) {
+        packet.readOneUnit();
+    }
+    bool ok = false;
+    switch (m_stage) {
+    case InitDH:
+        ok = processInitDH(*tl::MTResPQ::create(packet));
+        break;
+    case WaitServerDH:
+        ok = processServerDH(*tl::MTServerDHParams::create(packet));
+        break;
+    case WaitResponseToClientDH:
+        ok = processResponseToClientDH(*tl::MTDhGen::create(packet));
+        break;
+    default:
+        logError("AuthImpl::handleMsg() unknown state");
+        break;
+    }
+    if (!ok) {
+        setStage(Failed);
+    }
+    return ok;
+}
+
+bool AuthImpl::processInitDH(tl::MTResPQ& resPQ)
+{
+    if (!(resPQ.nonce == m_nonce)) {
+        logError("processInitDH() invalid client nonce received");
+        logContinuation("  nonce:", m_nonce.toHexString());
+        logContinuation("  nonce received:", resPQ.nonce.toHexString());
+        return false;
+    }
+    const tl::core::TLlong fingerprint =
+        tl::core::TLlong::fromHexBigEndian(DhExchange::serverKeyFingerprint());
+    if (!resPQ.serverPublicKeyFingerprints.contains(fingerprint)) {
+        logError("unable to find public key fingerprint");
+        logContinuation(QStringLiteral("local fingerprint: %1 %2")
+                            .arg(quint32(quint64(fingerprint.value)), 8, 16, QLatin1Char('0'))
+                            .arg(quint32(quint64(fingerprint.value) >> 32), 8, 16, QLatin1Char('0')));
+        return false;
+    }
+    const quint64 pq = bigEndianToUInt64(resPQ.pq.bytes());
+    const PQFactors factors = factorPQ(pq);
+    if (!factors.found || factors.p <= 1 || factors.q > 0xffffffffu) {
+        logError("unable to find prime factors");
+        logContinuation("pq:", pq);
+        return false;
+    }
+    m_serverNonce = resPQ.serverNonce;
+    fillRandom(m_newNonce.units);
+
+    const tl::core::TLstring p = tl::core::TLstring::fromBytes(uint32ToBigEndian(qint32(factors.p)));
+    const tl::core::TLstring q = tl::core::TLstring::fromBytes(uint32ToBigEndian(qint32(factors.q)));
+    tl::MT_pQInnerData inner;
+    inner.pq = resPQ.pq;
+    inner.p = p;
+    inner.q = q;
+    inner.nonce = m_nonce;
+    inner.serverNonce = m_serverNonce;
+    inner.newNonce = m_newNonce;
+    const qint32 innerSize = inner.byteSize();
+    if (innerSize > MaxPQInnerSize) {
+        logError("pqInnerData size too big:", innerSize);
+        return false;
+    }
+
+    tl::core::TLstream buffer;
+    buffer.resize(RsaBufferUnits);
+    buffer.moveWriteCursor(RsaInnerOffset / 4);
+    inner.toStream(buffer);
+    char* bytes = buffer.data();
+    const QByteArray digest = crypto::sha1(bytesOf(buffer, RsaInnerOffset, innerSize));
+    if (digest.size() != crypto::Sha1Size) {
+        logError("RSA: init");
+        return false;
+    }
+    std::memcpy(bytes + 4, digest.constData(), size_t(digest.size()));
+    const qint32 randomFrom = RsaInnerOffset + innerSize;
+    const qint32 randomLength = 259 - randomFrom;
+    if (randomLength > 0 && !randomBytes(bytes + randomFrom, randomLength)) {
+        logError("RSA: init");
+        return false;
+    }
+
+    QByteArray encrypted;
+    switch (DhExchange::rsaEncrypt(config::serverPublicKeyModulus(), config::serverPublicKeyExponent(),
+                                   bytesOf(buffer, 3, DhExchange::RsaSize), &encrypted)) {
+    case DhExchange::RsaStatus::Ok:
+        break;
+    case DhExchange::RsaStatus::Init:
+        logError("RSA: init");
+        return false;
+    case DhExchange::RsaStatus::Modulus:
+        logError("RSA: unable to convert public key to BN");
+        return false;
+    case DhExchange::RsaStatus::Exponent:
+        logError("RSA: unable to convert public key to BN (e)");
+        return false;
+    case DhExchange::RsaStatus::SetKey:
+        logError("RSA: unable to set public key");
+        return false;
+    case DhExchange::RsaStatus::Encrypt:
+        logError("RSA: encryption failed");
+        return false;
+    }
+
+    setStage(WaitServerDH);
+    m_owner->sendPlainMessage(QSharedPointer<tl::MTPReqDHParams>::create(
+        m_nonce, m_serverNonce, p, q, fingerprint, tl::core::TLstring::fromBytes(encrypted)));
+    return true;
+}
+
+bool AuthImpl::processServerDH(tl::MTServerDHParams& params)
+{
+    tl::MT_serverDHParamsOk* ok = params.asServerDHParamsOk();
+    if (ok == nullptr) {
+        logError("AuthImpl::processServerDH bad serverDHParams");
+        return false;
+    }
+    if (!(ok->nonce == m_nonce)) {
+        logError("bad client nonce");
+        return false;
+    }
+    if (!(ok->serverNonce == m_serverNonce)) {
+        logError("bad server nonce");
+        return false;
+    }
+    const DhExchange::TemporaryKey tmp =
+        DhExchange::temporaryKey(bytesOf(m_newNonce.units), bytesOf(m_serverNonce.units));
+    m_tmpAesKey = tmp.key;
+    m_tmpAesIv = tmp.iv;
+
+    const QByteArray& encrypted = ok->encryptedAnswer.bytes();
+    const std::optional<QByteArray> plain =
+        encrypted.isEmpty() ? std::nullopt : crypto::aesIgeDecrypt(m_tmpAesKey, m_tmpAesIv, encrypted);
+    if (!plain || plain->size() < crypto::Sha1Size + 4) {
+        logError("AuthImpl::processServerDH bad encrypted answer");
+        return false;
+    }
+    tl::core::TLstream decrypted;
+    decrypted.resize(qint32(plain->size() / 4));
+    std::memcpy(decrypted.data(), plain->constData(), size_t(plain->size()));
+    decrypted.moveReadCursor(crypto::Sha1Size / 4);
+    const QSharedPointer<tl::MTServerDHInnerData> inner = tl::MTServerDHInnerData::create(decrypted);
+
+    tl::core::TLstream serialized;
+    inner->toStream(serialized);
+    if (crypto::sha1(bytesOf(serialized, 0, serialized.writeCursor() * 4)) != plain->left(crypto::Sha1Size)) {
+        logError("decrypted sha1 != calculated sha1");
+        return false;
+    }
+    if (!(inner->nonce == m_nonce) || !(inner->serverNonce == m_serverNonce)) {
+        logError("bad client nonce");
+        return false;
+    }
+    const QByteArray& prime = inner->dhPrime.bytes();
+    if (!DhExchange::isAcceptablePrime(prime) || !DhExchange::isAcceptableGenerator(inner->g) ||
+        !DhExchange::isAcceptablePublicValue(inner->gA.bytes(), prime)) {
+        logError("bad DH parameters");
+        return false;
+    }
+    Clock::instance().setServerTime(inner->serverTime);
+    m_g = inner->g;
+    m_dhPrime = inner->dhPrime;
+    m_gA = inner->gA;
+    m_retries = 0;
+    return sendClientDH();
+}
+
+bool AuthImpl::sendClientDH()
+{
+    if (++m_retries > MaxClientDHSendings) {
+        logError("DH exchange, too many retries");
+        return false;
+    }
+    QByteArray gB;
+    if (!computeDH(&gB)) {
+        logError("error during BN calculations");
+        return false;
+    }
+    tl::MT_clientDHInnerData inner;
+    inner.nonce = m_nonce;
+    inner.serverNonce = m_serverNonce;
+    inner.retryId = 0;
+    inner.gB = tl::core::TLstring::fromBytes(gB);
+    const qint32 innerSize = inner.byteSize();
+    tl::core::TLstream buffer;
+    buffer.resize((innerSize + 35) / 16 * 4);
+    buffer.moveWriteCursor(crypto::Sha1Size / 4);
+    inner.toStream(buffer);
+    const QByteArray digest = crypto::sha1(bytesOf(buffer, crypto::Sha1Size, innerSize));
+    std::memcpy(buffer.data(), digest.constData(), size_t(qMin<qsizetype>(digest.size(), crypto::Sha1Size)));
+    const std::optional<QByteArray> encrypted =
+        crypto::aesIgeEncrypt(m_tmpAesKey, m_tmpAesIv, bytesOf(buffer, 0, buffer.byteSize()));
+    if (!encrypted || digest.size() != crypto::Sha1Size) {
+        logError("error during BN calculations");
+        return false;
+    }
+    setStage(WaitResponseToClientDH);
+    m_owner->sendPlainMessage(QSharedPointer<tl::MTPSetClientDHParams>::create(
+        m_nonce, m_serverNonce, tl::core::TLstring::fromBytes(*encrypted)));
+    return true;
+}
+
+bool AuthImpl::computeDH(QByteArray* gB)
+{
+    const DhExchange::Shared shared = DhExchange::compute(m_g, m_dhPrime.bytes(), m_gA.bytes());
+    if (shared.error != nullptr) {
+        return false;
+    }
+    *gB = shared.publicValue;
+    m_authKey = base::AuthKeyPtr::create(shared.key);
+    return true;
+}
+
+bool AuthImpl::processResponseToClientDH(tl::MTDhGen& answer)
+{
+    if (!(answer.nonce == m_nonce) || !(answer.serverNonce == m_serverNonce)) {
+        logError("processResponseToClientDH() invalid data received");
+        return false;
+    }
+    if (answer.asDhGenFail() != nullptr) {
+        logError("DH exchange failed");
+        return false;
+    }
+    if (answer.asDhGenRetry() != nullptr) {
+        return sendClientDH();
+    }
+    if (answer.asDhGenOk() != nullptr) {
+        setStage(Finished);
+        return true;
+    }
+    logError("DH exchange, unknown answer");
+    return false;
+}
+
+} // namespace cvd::net

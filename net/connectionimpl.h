@@ -1,0 +1,167 @@
+#pragma once
+
+#include "core/authkey.h"
+#include "net/connectionstate.h"
+#include "net/packetreader.h"
+#include "tl/core/tllong.h"
+#include "tl/core/tlstream.h"
+
+#include <QAbstractSocket>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QSslError>
+
+#include <deque>
+#include <memory>
+
+class QSslSocket;
+class QThread;
+class QTimer;
+
+namespace tl::core {
+class CVLObject;
+}
+
+namespace tl {
+class MTBadMsg;
+}
+
+namespace cvd {
+class SingleQueuedCall;
+}
+
+namespace cvd::net {
+
+class AuthImpl;
+class NetworkServiceImpl;
+class Request;
+class Session;
+
+// The worker of one connection, living on the connection's own thread: the socket, the framing,
+// the key exchange, the checks and dispatch of incoming messages and the packing of the session's
+// queued requests. It reaches the session's shared data only under the data's locks and reports
+// by signals that the session receives queued.
+class ConnectionImpl : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Intervals of the connection's timers in milliseconds; tests shorten them.
+    struct Timings
+    {
+        int connectMs = 6000;
+        int initMs = 8000;
+        int pingMs = 45000;
+        int oldConnectionMs = 200000;
+        int reconnectMs = 5000;
+        int nextEndpointReconnectMs = 2000;
+        int ackMs = 3000;
+        int limitPauseMs = 4000;
+        int floodPauseMs = 15000;
+        qint64 freshBudgetAfterMs = 30000;
+    };
+
+    static constexpr int MaxRequestsInFlight = 20;
+    static constexpr int PingDisconnectDelay = 105;
+    // errorHappens codes: a socket error, a key id that does not match, a failed key exchange.
+    static constexpr qint32 SocketErrorCode = 1;
+    static constexpr qint32 KeyIdMismatchCode = 2;
+    static constexpr qint32 KeyExchangeFailedCode = 3;
+
+    // Applies to connections made afterwards.
+    static void setTimings(const Timings& timings);
+    static Timings timings();
+
+    ConnectionImpl(Session* session, int reconnectBudget, QThread* thread);
+    ~ConnectionImpl() override;
+
+    // Used by the key exchange: one plain message with key id 0.
+    void sendPlainMessage(const QSharedPointer<tl::core::CVLObject>& object);
+
+signals:
+    void newAuthKey(cvd::base::AuthKeyPtr key);
+    void stateChanged(cvd::net::ConnectionState newState, cvd::net::ConnectionState oldState);
+    void errorHappens(qint32 errorCode);
+    void haveResponse();
+    void haveRequests();
+    void remoteSessionCreated();
+    void remoteSessionDestroyed();
+
+public slots:
+    void connectToServer();
+    void onSocketConnected();
+    void onSocketDisconnected();
+    void onSocketReadyRead();
+    void onSocketSslErrors(const QList<QSslError>& errors);
+    void onSocketError(QAbstractSocket::SocketError error);
+    void processQueuedRequests();
+    void processInputPackets();
+    void onAuthKeyUpdated();
+    void socketConnectTimeout();
+    void pingTimeout();
+    void oldConnectionTimeout();
+    void initConnectionTimeout();
+    void onPauseSendTimeout();
+
+private slots:
+    void onThreadStarted();
+    void onThreadFinished();
+
+private:
+    NetworkServiceImpl* service() const;
+    bool setState(ConnectionState state);
+    void enterErrorState();
+    void handleDisconnect();
+    void reconnect();
+    void handleProtocolError(int errorCode);
+    void reset();
+    void pauseSending(int durationMs);
+    void queueAck(qint64 msgId);
+    void becomeConnected();
+    bool hasKey() const;
+    int endpointSwitches() const;
+    QString sidText() const;
+
+    void decryptMessage(const tl::core::TLstream& packet);
+    bool preProcessMsg(tl::core::TLstream& plaintext, qint64 msgId, qint32 seqNo);
+    bool processMsg(tl::core::TLstream& message, qint64 msgId);
+    void handleBadMsg(tl::MTBadMsg& badMsg, qint64 msgId);
+
+    qint64 nextMessageId();
+    qint32 nextSeqNo(bool contentRelated);
+    qint64 sendRequest(Request& request);
+    void sendInitConnection();
+    void sendPing();
+    void resendRequest(qint64 msgId);
+    void writePacket(const tl::core::TLstream& message, qint64 keyId);
+
+    Session* m_session;
+    const int m_reconnectBudget;
+    const Timings m_timings;
+    QSslSocket* m_socket;
+    ConnectionState m_state = ConnectionState::Stopped;
+    qint64 m_initMsgId = 0;
+    QTimer* m_initTimer;
+    bool m_sendPaused = false;
+    QTimer* m_pauseTimer;
+    QTimer* m_connectTimer;
+    QTimer* m_oldConnectionTimer;
+    QTimer* m_pingTimer;
+    qint64 m_pendingPingId = 0;
+    qint64 m_pingCounter = 0;
+    qint64 m_connectedAtMs = 0;
+    int m_attemptsLeft = 0;
+    int m_endpointSwitchesLeft = 0;
+    QTimer* m_reconnectTimer;
+    std::deque<tl::core::TLstream> m_inputPackets;
+    SingleQueuedCall* m_inputCall;
+    quint32 m_msgIdCounter = 0;
+    QTimer* m_ackTimer;
+    QList<tl::core::TLlong> m_pendingAcks;
+    PacketReader m_packetReader;
+    std::unique_ptr<AuthImpl> m_authImpl;
+    base::AuthKeyPtr m_authKey;
+};
+
+} // namespace cvd::net

@@ -1,0 +1,253 @@
+#include "net/dhexchange.h"
+
+#include "core/applog.h"
+#include "core/crypto.h"
+#include "core/environment.h"
+#include "core/randomutils.h"
+#include "net/logcategories.h"
+#include "tl/core/tlstream.h"
+
+#include <QtEndian>
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+#include <openssl/param_build.h>
+#include <openssl/rsa.h>
+
+#include <memory>
+
+namespace cvd::net {
+
+namespace {
+
+constexpr int ExponentBits = 2048;
+constexpr int MaxDraws = 16;
+
+struct BnDeleter
+{
+    void operator()(BIGNUM* bn) const { BN_clear_free(bn); }
+};
+struct BnCtxDeleter
+{
+    void operator()(BN_CTX* ctx) const { BN_CTX_free(ctx); }
+};
+struct PkeyDeleter
+{
+    void operator()(EVP_PKEY* key) const { EVP_PKEY_free(key); }
+};
+struct PkeyCtxDeleter
+{
+    void operator()(EVP_PKEY_CTX* ctx) const { EVP_PKEY_CTX_free(ctx); }
+};
+struct ParamBldDeleter
+{
+    void operator()(OSSL_PARAM_BLD* bld) const { OSSL_PARAM_BLD_free(bld); }
+};
+struct ParamDeleter
+{
+    void operator()(OSSL_PARAM* params) const { OSSL_PARAM_free(params); }
+};
+
+using Bn = std::unique_ptr<BIGNUM, BnDeleter>;
+
+Bn fromHex(const QString& hex)
+{
+    const QByteArray text = hex.toLatin1();
+    if (text.isEmpty()) {
+        return nullptr;
+    }
+    BIGNUM* bn = nullptr;
+    if (BN_hex2bn(&bn, text.constData()) != int(text.size())) {
+        BN_free(bn);
+        return nullptr;
+    }
+    return Bn(bn);
+}
+
+Bn fromBytes(QByteArrayView bytes)
+{
+    return Bn(BN_bin2bn(reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()), nullptr));
+}
+
+QByteArray toBytes(const BIGNUM* bn, int size)
+{
+    QByteArray out(size, '\0');
+    if (BN_bn2binpad(bn, reinterpret_cast<unsigned char*>(out.data()), size) != size) {
+        return {};
+    }
+    return out;
+}
+
+void logError(const char* text)
+{
+    AppLog::instance()->write(logcat::NetConn, 3, true, 0, text);
+}
+
+} // namespace
+
+DhExchange::RsaStatus DhExchange::rsaEncrypt(const QString& modulusHex, const QString& exponentHex,
+                                             QByteArrayView plain, QByteArray* encrypted)
+{
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter> makeCtx(
+        EVP_PKEY_CTX_new_from_name(nullptr, "RSA", nullptr));
+    std::unique_ptr<OSSL_PARAM_BLD, ParamBldDeleter> builder(OSSL_PARAM_BLD_new());
+    if (!makeCtx || !builder || EVP_PKEY_fromdata_init(makeCtx.get()) != 1) {
+        return RsaStatus::Init;
+    }
+    const Bn n = fromHex(modulusHex);
+    if (!n) {
+        return RsaStatus::Modulus;
+    }
+    const Bn e = fromHex(exponentHex);
+    if (!e) {
+        return RsaStatus::Exponent;
+    }
+    if (BN_num_bytes(n.get()) != RsaSize ||
+        OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_N, n.get()) != 1 ||
+        OSSL_PARAM_BLD_push_BN(builder.get(), OSSL_PKEY_PARAM_RSA_E, e.get()) != 1) {
+        return RsaStatus::SetKey;
+    }
+    std::unique_ptr<OSSL_PARAM, ParamDeleter> params(OSSL_PARAM_BLD_to_param(builder.get()));
+    EVP_PKEY* rawKey = nullptr;
+    if (!params || EVP_PKEY_fromdata(makeCtx.get(), &rawKey, EVP_PKEY_PUBLIC_KEY, params.get()) != 1) {
+        return RsaStatus::SetKey;
+    }
+    std::unique_ptr<EVP_PKEY, PkeyDeleter> key(rawKey);
+    std::unique_ptr<EVP_PKEY_CTX, PkeyCtxDeleter> ctx(
+        EVP_PKEY_CTX_new_from_pkey(nullptr, key.get(), nullptr));
+    if (!ctx || EVP_PKEY_encrypt_init(ctx.get()) != 1 ||
+        EVP_PKEY_CTX_set_rsa_padding(ctx.get(), RSA_NO_PADDING) != 1) {
+        return RsaStatus::SetKey;
+    }
+    if (plain.size() != RsaSize) {
+        return RsaStatus::Encrypt;
+    }
+    QByteArray out(RsaSize, '\0');
+    size_t outLength = size_t(out.size());
+    if (EVP_PKEY_encrypt(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &outLength,
+                         reinterpret_cast<const unsigned char*>(plain.data()), size_t(plain.size())) != 1 ||
+        outLength != size_t(RsaSize)) {
+        return RsaStatus::Encrypt;
+    }
+    *encrypted = out;
+    return RsaStatus::Ok;
+}
+
+quint64 DhExchange::keyFingerprint(const QString& modulusHex, const QString& exponentHex)
+{
+    const Bn n = fromHex(modulusHex);
+    const Bn e = fromHex(exponentHex);
+    if (!n || !e) {
+        return 0;
+    }
+    tl::core::TLstream stream;
+    stream << toBytes(n.get(), BN_num_bytes(n.get())) << toBytes(e.get(), BN_num_bytes(e.get()));
+    const QByteArray digest = crypto::sha1(
+        QByteArrayView(reinterpret_cast<const char*>(stream.constData()), stream.writeCursor() * 4));
+    if (digest.size() != crypto::Sha1Size) {
+        return 0;
+    }
+    return qFromLittleEndian<quint64>(digest.constData() + crypto::Sha1Size - 8);
+}
+
+QString DhExchange::serverKeyFingerprint()
+{
+    const quint64 fingerprint =
+        keyFingerprint(config::serverPublicKeyModulus(), config::serverPublicKeyExponent());
+    return QStringLiteral("%1").arg(fingerprint, 16, 16, QLatin1Char('0'));
+}
+
+bool DhExchange::isAcceptablePrime(QByteArrayView prime)
+{
+    return prime.size() == PrimeSize && (quint8(prime[0]) & 0x80) != 0;
+}
+
+bool DhExchange::isAcceptablePublicValue(QByteArrayView value, QByteArrayView prime)
+{
+    const Bn v = fromBytes(value);
+    const Bn p = fromBytes(prime);
+    const Bn limit(BN_new());
+    if (!v || !p || !limit || !BN_copy(limit.get(), p.get()) || !BN_sub_word(limit.get(), 1)) {
+        return false;
+    }
+    return BN_cmp(v.get(), BN_value_one()) > 0 && BN_cmp(v.get(), limit.get()) < 0;
+}
+
+DhExchange::Shared DhExchange::compute(qint32 g, QByteArrayView prime, QByteArrayView otherPublic)
+{
+    Shared result;
+    for (int draw = 0; draw < MaxDraws; ++draw) {
+        QByteArray exponent(ExponentBits / 8, '\0');
+        if (!randomBytes(exponent.data(), int(exponent.size()))) {
+            result.error = "BN_rand() failed";
+            logError(result.error);
+            return result;
+        }
+        exponent[0] = char(quint8(exponent[0]) | 0x80);
+        result = computeWithExponent(g, prime, otherPublic, exponent);
+        if (result.error != nullptr || isAcceptablePublicValue(result.publicValue, prime)) {
+            return result;
+        }
+    }
+    result = Shared();
+    result.error = "DH value check failed";
+    return result;
+}
+
+DhExchange::Shared DhExchange::computeWithExponent(qint32 g, QByteArrayView prime, QByteArrayView otherPublic,
+                                                   QByteArrayView exponent)
+{
+    Shared result;
+    std::unique_ptr<BN_CTX, BnCtxDeleter> ctx(BN_CTX_new());
+    if (!ctx) {
+        result.error = "BN_CTX_new() failed";
+        logError(result.error);
+        return result;
+    }
+    quint8 gBytes[4];
+    qToBigEndian(quint32(g), gBytes);
+    const Bn b = fromBytes(exponent);
+    const Bn p = fromBytes(prime);
+    const Bn base = fromBytes(QByteArrayView(reinterpret_cast<const char*>(gBytes), 4));
+    const Bn a = fromBytes(otherPublic);
+    if (!b || !p || !base || !a) {
+        result.error = "BN_bin2bn() failed";
+        logError(result.error);
+        return result;
+    }
+    const Bn publicValue(BN_new());
+    const Bn key(BN_new());
+    if (!publicValue || !key || BN_mod_exp(publicValue.get(), base.get(), b.get(), p.get(), ctx.get()) != 1 ||
+        BN_mod_exp(key.get(), a.get(), b.get(), p.get(), ctx.get()) != 1) {
+        result.error = "BN_mod_exp() failed";
+        logError(result.error);
+        return result;
+    }
+    result.publicValue = toBytes(publicValue.get(), BN_num_bytes(publicValue.get()));
+    result.key = toBytes(key.get(), int(PrimeSize));
+    if (result.key.isEmpty()) {
+        result.error = "BN_bn2bin() failed";
+        logError(result.error);
+    }
+    return result;
+}
+
+DhExchange::TemporaryKey DhExchange::temporaryKey(QByteArrayView newNonce, QByteArrayView serverNonce)
+{
+    const QByteArray nn = newNonce.toByteArray();
+    const QByteArray sn = serverNonce.toByteArray();
+    const QByteArray hashA = crypto::sha1(nn + sn);
+    const QByteArray hashB = crypto::sha1(sn + nn);
+    const QByteArray hashC = crypto::sha1(nn + nn);
+    TemporaryKey result;
+    if (hashA.size() != crypto::Sha1Size || hashB.size() != crypto::Sha1Size ||
+        hashC.size() != crypto::Sha1Size || nn.size() < 4) {
+        return result;
+    }
+    result.key = hashA + hashB.left(12);
+    result.iv = hashB.mid(12, 8) + hashC + nn.left(4);
+    return result;
+}
+
+} // namespace cvd::net

@@ -1,0 +1,539 @@
+#include "clientfixture.h"
+#include "logcapture.h"
+#include "recordingcallback.h"
+
+#include "devserver/devserver.h"
+#include "net/connectionimpl.h"
+#include "net/networkserviceimpl.h"
+#include "net/networksetup.h"
+#include "net/session.h"
+#include "tl/generated/decl/tl.h"
+#include "tl/generated/decl/updates.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTest>
+
+#include <memory>
+
+using cvd::NetworkService;
+using cvd::devserver::DevServer;
+using cvd::net::ConnectionImpl;
+using cvd::net::NetworkServiceImpl;
+
+namespace {
+
+constexpr int ConnectWaitMs = 15000;
+
+quint32 accountStateRequestId()
+{
+    return tl::updates::TLPGetAccountState::TypeId;
+}
+
+DevServer::Reply accountState()
+{
+    return DevServer::Reply::result(QSharedPointer<tl::updates::TL_accountState>::create());
+}
+
+bool hasLine(const LogCapture& log, const QString& fragment)
+{
+    for (const QString& line : log.lines()) {
+        if (line.contains(fragment)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+class ConnectionTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void agreesKeyAndInitialises();
+    void keyExchange_data();
+    void keyExchange();
+    void requestGetsAnswerAndUpdateIsPushed();
+    void ping_data();
+    void ping();
+    void timeouts_data();
+    void timeouts();
+    void dropAfterConnecting_data();
+    void dropAfterConnecting();
+    void movesToNextEndpoint_data();
+    void movesToNextEndpoint();
+    void requestLimitPausesSending();
+    void floodErrorPausesAndIsDelivered();
+    void protocolErrors_data();
+    void protocolErrors();
+    void badMessageNotice_data();
+    void badMessageNotice();
+    void answerWhileWaitingForResend();
+
+private:
+    void makeService();
+    bool connectClient();
+    cvd::net::Session* mainSession() { return m_service->session(0); }
+
+    TestPlatform m_platform;
+    std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<DeploymentOverride> m_deployment;
+    std::unique_ptr<NetworkServiceImpl> m_service;
+    std::unique_ptr<StateRecorder> m_recorder;
+    QStringList m_events;
+};
+
+void ConnectionTest::initTestCase()
+{
+    QVERIFY(cvd::net::initializeNetwork(&m_platform));
+}
+
+void ConnectionTest::cleanupTestCase()
+{
+    cvd::net::cleanupNetwork();
+}
+
+void ConnectionTest::init()
+{
+    ConnectionImpl::setTimings(shortTimings());
+    m_events.clear();
+    m_platform.authErrors = 0;
+    m_platform.unsupportedLayers = 0;
+    m_server = std::make_unique<DevServer>();
+    QVERIFY(m_server->listen());
+    m_deployment = std::make_unique<DeploymentOverride>();
+    QVERIFY(m_deployment->install(*m_server));
+}
+
+void ConnectionTest::cleanup()
+{
+    m_recorder.reset();
+    m_service.reset();
+    m_server.reset();
+    m_deployment.reset();
+}
+
+void ConnectionTest::makeService()
+{
+    m_service = std::make_unique<NetworkServiceImpl>();
+    m_recorder = std::make_unique<StateRecorder>(m_service.get());
+    m_service->setGlobalCallback(
+        QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("update")));
+}
+
+bool ConnectionTest::connectClient()
+{
+    makeService();
+    m_service->start();
+    return QTest::qWaitFor([this] { return m_service->state() == NetworkService::Connected; }, ConnectWaitMs);
+}
+
+void ConnectionTest::agreesKeyAndInitialises()
+{
+    QSignalSpy agreed(m_server.get(), &DevServer::keyAgreed);
+    QSignalSpy inits(m_server.get(), &DevServer::initConnectionReceived);
+    QSignalSpy saltRejections(m_server.get(), &DevServer::saltRejected);
+    QVERIFY(connectClient());
+
+    QCOMPARE(agreed.size(), 1);
+    const quint64 keyId = agreed.first().first().value<quint64>();
+    const cvd::base::AuthKeyPtr key = m_service->authKey();
+    QVERIFY(key);
+    QCOMPARE(key->id(), keyId);
+    QCOMPARE(m_server->keys().value(keyId), key->key());
+    QCOMPARE(m_recorder->keys.size(), 1);
+    QCOMPARE(m_recorder->keys.first()->id(), keyId);
+
+    // The first init connection carries the session's own random salt and is refused; the client
+    // takes the server's salt and sends it again.
+    QCOMPARE(saltRejections.size(), 1);
+    QCOMPARE(inits.size(), 1);
+    QCOMPARE(inits.first().at(0).value<qint64>(), mainSession()->sessionId());
+    QCOMPARE(inits.first().at(1).value<qint32>(), NetworkServiceImpl::Layer);
+    QCOMPARE(m_recorder->states, (QList<qint32>{NetworkService::Connecting, NetworkService::Connected}));
+}
+
+void ConnectionTest::keyExchange_data()
+{
+    QTest::addColumn<int>("change");
+    QTest::addColumn<bool>("connects");
+    QTest::addColumn<QString>("level");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("two retries") << 0 << true << QString() << QString();
+    QTest::newRow("third retry") << 1 << false << "ERROR"
+                                 << "DH exchange, too many retries";
+    QTest::newRow("generation failed") << 2 << false << "ERROR"
+                                       << "DH exchange failed";
+    QTest::newRow("parameters refused") << 3 << false << "ERROR"
+                                        << "AuthImpl::processServerDH bad serverDHParams";
+    QTest::newRow("fingerprint missing") << 4 << false << "ERROR"
+                                         << "unable to find public key fingerprint";
+    QTest::newRow("answer of another type") << 5 << false << "CRITICAL"
+                                            << "MTResPQ::create : [bad type id : 0xe86aa18d]";
+}
+
+void ConnectionTest::keyExchange()
+{
+    QFETCH(int, change);
+    QFETCH(bool, connects);
+    QFETCH(QString, level);
+    QFETCH(QString, text);
+
+    DevServer::Script& script = m_server->script();
+    switch (change) {
+    case 0:
+        script.dhGenRetries = 2;
+        break;
+    case 1:
+        script.dhGenRetries = 3;
+        break;
+    case 2:
+        script.dhGenFail = true;
+        break;
+    case 3:
+        script.serverDHParamsFail = true;
+        break;
+    case 4:
+        script.listFingerprint = false;
+        break;
+    default:
+        script.wrongResPQ = true;
+        break;
+    }
+    LogCapture log(1);
+    makeService();
+    m_service->start();
+    if (connects) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), ConnectWaitMs);
+        QVERIFY(m_service->authKey() && m_service->authKey()->id() != 0);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Disconnected), ConnectWaitMs);
+    QVERIFY2(log.contains(level.toLatin1().constData(), "net::conn", text),
+             qPrintable(log.lines().join(QString())));
+    // A failed exchange is a connection error: the account is left alone and the reconnect
+    // back-off applies.
+    QCoreApplication::processEvents();
+    QCOMPARE(m_platform.authErrors, 0);
+    QVERIFY(!m_service->authKey() || m_service->authKey()->id() == 0);
+    QCOMPARE(m_service->reconnectDelay(), 5);
+}
+
+void ConnectionTest::requestGetsAnswerAndUpdateIsPushed()
+{
+    m_server->setHandler(accountStateRequestId(), [](const DevServer::Call&) { return accountState(); });
+    QSignalSpy acks(m_server.get(), &DevServer::acknowledged);
+    QVERIFY(connectClient());
+
+    mainSession()->sendRequest(
+        QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+        QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("request")), 5000, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events, QStringList{QStringLiteral("request: result df55075d")}, 5000);
+
+    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
+    QCOMPARE(m_events.last(), QStringLiteral("update: result df55075d"));
+    // The answer and the update are acknowledged by their message ids.
+    QTRY_VERIFY_WITH_TIMEOUT(acks.size() >= 2, 5000);
+}
+
+void ConnectionTest::ping_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("answered") << true;
+    QTest::newRow("missing pong") << false;
+}
+
+void ConnectionTest::ping()
+{
+    QFETCH(bool, answered);
+    ConnectionImpl::Timings timings = shortTimings();
+    timings.pingMs = 250;
+    // No fresh reconnect budget: the aborted connection stays down.
+    timings.freshBudgetAfterMs = 60000;
+    ConnectionImpl::setTimings(timings);
+    m_server->script().answerPings = answered;
+    QSignalSpy pings(m_server.get(), &DevServer::pingReceived);
+    LogCapture log;
+    QVERIFY(connectClient());
+
+    if (answered) {
+        QTRY_VERIFY_WITH_TIMEOUT(pings.size() >= 4, 5000);
+        QCOMPARE(m_service->state(), qint32(NetworkService::Connected));
+        // Ping ids count from 1 on each connection.
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(pings.at(i).first().value<qint64>(), qint64(i + 1));
+        }
+        QVERIFY(!hasLine(log, QStringLiteral("-- timeout (ping)")));
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Disconnected), 5000);
+    QVERIFY(hasLine(log, QStringLiteral(" -- timeout (ping)\n")));
+    QCOMPARE(pings.size(), 1);
+}
+
+void ConnectionTest::timeouts_data()
+{
+    QTest::addColumn<bool>("silentServer");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("connect") << true << "socket connect timeout";
+    QTest::newRow("init connection") << false << " -- timeout (init connection)";
+}
+
+void ConnectionTest::timeouts()
+{
+    QFETCH(bool, silentServer);
+    QFETCH(QString, text);
+    // A listener that takes the connection and never answers: the key exchange never ends.
+    QTcpServer silent;
+    if (silentServer) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        QVERIFY(m_deployment->install(*m_server, {silent.serverPort()}));
+    } else {
+        m_server->script().answerInit = false;
+    }
+    LogCapture log;
+    makeService();
+    m_service->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Disconnected), ConnectWaitMs);
+    QVERIFY2(hasLine(log, text), qPrintable(log.lines().join(QString())));
+}
+
+void ConnectionTest::dropAfterConnecting_data()
+{
+    QTest::addColumn<int>("upForMs");
+    QTest::addColumn<bool>("reconnects");
+    QTest::newRow("dropped at once") << 0 << false;
+    QTest::newRow("dropped after the budget time") << 500 << true;
+}
+
+void ConnectionTest::dropAfterConnecting()
+{
+    QFETCH(int, upForMs);
+    QFETCH(bool, reconnects);
+    QSignalSpy agreed(m_server.get(), &DevServer::keyAgreed);
+    QSignalSpy inits(m_server.get(), &DevServer::initConnectionReceived);
+    QVERIFY(connectClient());
+    QTest::qWait(upForMs);
+    m_server->closeConnections();
+
+    if (!reconnects) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Disconnected), 5000);
+        QCOMPARE(inits.size(), 1);
+        return;
+    }
+    // A connection that stayed up earns reconnect attempts on the same endpoint, with the key it has.
+    QTRY_COMPARE_WITH_TIMEOUT(inits.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), 5000);
+    QCOMPARE(agreed.size(), 1);
+    QCOMPARE(m_recorder->states, (QList<qint32>{NetworkService::Connecting, NetworkService::Connected,
+                                                NetworkService::Connecting, NetworkService::Connected}));
+}
+
+void ConnectionTest::movesToNextEndpoint_data()
+{
+    QTest::addColumn<bool>("silentFirst");
+    QTest::newRow("first refuses") << false;
+    QTest::newRow("first never answers") << true;
+}
+
+void ConnectionTest::movesToNextEndpoint()
+{
+    QFETCH(bool, silentFirst);
+    QTcpServer silent;
+    qint32 first = 0;
+    if (silentFirst) {
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        first = silent.serverPort();
+    } else {
+        first = closedPort();
+    }
+    QVERIFY(m_deployment->install(*m_server, {first, m_server->port()}));
+    LogCapture log(1);
+    QVERIFY(connectClient());
+    QVERIFY(hasLine(log, QStringLiteral("connecting to 127.0.0.1:%1 (0)").arg(first)));
+    QVERIFY(hasLine(log, QStringLiteral("connecting to 127.0.0.1:%1 (0)").arg(m_server->port())));
+}
+
+void ConnectionTest::requestLimitPausesSending()
+{
+    QList<DevServer::Call> calls;
+    m_server->setHandler(accountStateRequestId(), [&calls](const DevServer::Call& call) {
+        calls.append(call);
+        return DevServer::Reply::silence();
+    });
+    LogCapture log;
+    QVERIFY(connectClient());
+    for (int i = 0; i < 25; ++i) {
+        mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+                                   QSharedPointer<RecordingCallback>::create(&m_events), 60000, 3);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(calls.size(), ConnectionImpl::MaxRequestsInFlight, 5000);
+    QTest::qWait(600);
+    QCOMPARE(calls.size(), ConnectionImpl::MaxRequestsInFlight);
+    QVERIFY(log.contains("INFO", "net::conn", QStringLiteral("simultaneous requests limit reached")));
+
+    // Answers free places; once the pause is over the rest goes out.
+    for (int i = 0; i < 5; ++i) {
+        m_server->reply(calls.at(i), accountState());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 25, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 5, 5000);
+}
+
+void ConnectionTest::floodErrorPausesAndIsDelivered()
+{
+    QList<qint64> receivedAt;
+    QElapsedTimer clock;
+    clock.start();
+    m_server->setHandler(accountStateRequestId(), [&](const DevServer::Call&) {
+        receivedAt.append(clock.elapsed());
+        if (receivedAt.size() == 1) {
+            return DevServer::Reply::error(QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+        }
+        return accountState();
+    });
+    LogCapture log(1);
+    QVERIFY(connectClient());
+    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+                               QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("first")),
+                               5000, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
+    QVERIFY2(m_events.first().startsWith(QStringLiteral("first: error ")), qPrintable(m_events.first()));
+    QVERIFY(log.contains("ERROR", "net::conn", QStringLiteral("flood detected")));
+
+    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+                               QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("second")),
+                               5000, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
+    QCOMPARE(m_events.last(), QStringLiteral("second: result df55075d"));
+    QCOMPARE(receivedAt.size(), 2);
+    // The second request waited for the pause (1200 ms here) to end.
+    QVERIFY2(receivedAt.at(1) - receivedAt.at(0) >= 1000,
+             qPrintable(QString::number(receivedAt.at(1) - receivedAt.at(0))));
+}
+
+void ConnectionTest::protocolErrors_data()
+{
+    QTest::addColumn<bool>("byInit");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("authErrors");
+    QTest::addColumn<int>("unsupportedLayers");
+    QTest::addColumn<int>("state");
+
+    QTest::newRow("401") << false << 401 << 1 << 0 << int(NetworkService::Disconnected);
+    QTest::newRow("433") << false << 433 << 0 << 1 << int(NetworkService::Stopped);
+    QTest::newRow("500") << false << 500 << 0 << 0 << int(NetworkService::Disconnected);
+    QTest::newRow("init refused, unsupported layer") << true << 433 << 0 << 1 << int(NetworkService::Stopped);
+}
+
+void ConnectionTest::protocolErrors()
+{
+    QFETCH(bool, byInit);
+    QFETCH(int, code);
+    QFETCH(int, authErrors);
+    QFETCH(int, unsupportedLayers);
+    QFETCH(int, state);
+
+    LogCapture log;
+    if (byInit) {
+        m_server->script().initError = QSharedPointer<tl::TL_errorUnsupportedLayer>::create();
+        makeService();
+        m_service->start();
+    } else {
+        QVERIFY(connectClient());
+        m_server->sendProtocolError(code);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.authErrors + m_platform.unsupportedLayers,
+                              authErrors + unsupportedLayers, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(state), 5000);
+    QCOMPARE(m_platform.authErrors, authErrors);
+    QCOMPARE(m_platform.unsupportedLayers, unsupportedLayers);
+    QVERIFY(log.contains("ERROR", "net::conn",
+                         QStringLiteral("handleProtocolError() error code (%1)").arg(code)));
+}
+
+void ConnectionTest::badMessageNotice_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<bool>("resent");
+    QTest::newRow("message id too low") << 16 << true;
+    QTest::newRow("message id too high") << 17 << true;
+    QTest::newRow("other code") << 32 << false;
+}
+
+void ConnectionTest::badMessageNotice()
+{
+    QFETCH(int, code);
+    QFETCH(bool, resent);
+    QSignalSpy requests(m_server.get(), &DevServer::requestReceived);
+    m_server->setHandler(accountStateRequestId(), [](const DevServer::Call&) { return accountState(); });
+    LogCapture log;
+    QVERIFY(connectClient());
+    m_server->rejectNext(accountStateRequestId(), code);
+    requests.clear();
+    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+                               QSharedPointer<RecordingCallback>::create(&m_events), 5000, 3);
+    QTRY_VERIFY_WITH_TIMEOUT(hasLine(log, QStringLiteral("errno(%1)").arg(code)), 5000);
+    if (!resent) {
+        QTest::qWait(500);
+        QVERIFY(m_events.isEmpty());
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_events, QStringList{QStringLiteral("result df55075d")}, 5000);
+    QList<qint64> ids;
+    for (const QList<QVariant>& request : std::as_const(requests)) {
+        if (request.at(0).value<quint32>() == accountStateRequestId()) {
+            ids.append(request.at(1).value<qint64>());
+        }
+    }
+    // Sent again under a new message id.
+    QCOMPARE(ids.size(), 2);
+    QVERIFY(ids.at(1) > ids.at(0));
+}
+
+void ConnectionTest::answerWhileWaitingForResend()
+{
+    QList<DevServer::Call> calls;
+    m_server->setHandler(accountStateRequestId(), [&calls](const DevServer::Call& call) {
+        calls.append(call);
+        if (calls.size() == 2) {
+            return DevServer::Reply::error(QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+        }
+        return DevServer::Reply::silence();
+    });
+    LogCapture log(1);
+    QVERIFY(connectClient());
+    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+                               QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("slow")),
+                               300, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 1, 5000);
+    // A flood error pauses sending, so the unanswered request waits in the resend queue.
+    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+                               QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("flood")),
+                               5000, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
+    cvd::net::SessionData& data = mainSession()->data();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&data] {
+            QReadLocker locker(&data.resendLock);
+            return !data.resendRequests.isEmpty();
+        }(),
+        5000);
+    m_server->reply(calls.first(), accountState());
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
+    QCOMPARE(m_events.last(), QStringLiteral("slow: result df55075d"));
+    QVERIFY(!hasLine(log, QStringLiteral("unknown rpc result")));
+}
+
+QTEST_GUILESS_MAIN(ConnectionTest)
+#include "tst_connection.moc"
