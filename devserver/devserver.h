@@ -83,6 +83,7 @@ public:
         qint64 salt = 0;
         qint32 seqNo = 0;
         qint32 layer = 0;
+        quint32 sessionType = 0;
         quint64 keyId = 0;
         QList<qint64> acknowledged;
         QList<qint64> saltRejected;

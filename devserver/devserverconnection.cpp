@@ -499,6 +499,7 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
         tl::TLPInitConnection init;
         tl::server::read(body, init);
         session.layer = init.apiLayer;
+        session.sessionType = init.sessionType ? init.sessionType->typeId() : 0;
         emit m_server->initConnectionReceived(m_sessionId, init.apiLayer);
         if (!m_server->script().answerInit) {
             return;

@@ -62,6 +62,7 @@ private slots:
     void keyExchange_data();
     void keyExchange();
     void requestGetsAnswerAndUpdateIsPushed();
+    void fileSessionUsesTheAgreedKey();
     void ping_data();
     void ping();
     void timeouts_data();
@@ -244,6 +245,24 @@ void ConnectionTest::requestGetsAnswerAndUpdateIsPushed()
     QCOMPARE(m_events.last(), QStringLiteral("update: result df55075d"));
     // The answer and the update are acknowledged by their message ids.
     QTRY_VERIFY_WITH_TIMEOUT(acks.size() >= 2, 5000);
+}
+
+void ConnectionTest::fileSessionUsesTheAgreedKey()
+{
+    m_server->setHandler(accountStateRequestId(), [](const DevServer::Call&) { return accountState(); });
+    QSignalSpy agreed(m_server.get(), &DevServer::keyAgreed);
+    QVERIFY(connectClient());
+    cvd::net::Session* file = m_service->session(10);
+    file->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+                      QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("file")), 5000, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events, QStringList{QStringLiteral("file: result df55075d")}, 5000);
+
+    QCOMPARE(agreed.size(), 1);
+    const QHash<qint64, DevServer::SessionInfo> sessions = m_server->sessions();
+    QCOMPARE(sessions.value(mainSession()->sessionId()).sessionType, tl::TL_sessionTypeRpc::TypeId);
+    QCOMPARE(sessions.value(file->sessionId()).sessionType, tl::TL_sessionTypeFile::TypeId);
+    QCOMPARE(sessions.value(file->sessionId()).keyId, m_service->authKey()->id());
+    QCOMPARE(m_service->state(), qint32(NetworkService::Connected));
 }
 
 void ConnectionTest::ping_data()
