@@ -541,7 +541,8 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
     }
     const DevServer::Handler* handler = m_server->handlerFor(id);
     if (handler == nullptr) {
-        answer(msgId, true, QSharedPointer<tl::TL_errorBadRequestInvalidVersion>::create(), out);
+        // A request the test gave no handler for is one the server does not support.
+        answer(msgId, true, QSharedPointer<tl::TL_errorBadRequestFeatureNotSupported>::create(), out);
         return;
     }
     DevServer::Call call;
