@@ -7,7 +7,9 @@
 #include "core/globalconfig.h"
 #include "core/gzip.h"
 #include "net/backendipresolver.h"
+#include "net/iplatformenvironment.h"
 #include "net/logcategories.h"
+#include "net/networklayer.h"
 #include "tl/configmapping.h"
 #include "tl/core/tlstream.h"
 #include "tl/generated/config.h"
@@ -55,10 +57,10 @@ config::DcEndpoints readConfiguration(const QByteArray& bytes)
 
 } // namespace
 
-DcEndpointsManager::DcEndpointsManager(QNetworkAccessManager* sharedAccessManager)
-    : m_resolver(
-          new BackendIpResolver(sharedAccessManager != nullptr ? sharedAccessManager : accessManager()))
+DcEndpointsManager::DcEndpointsManager()
 {
+    // Made here, once every member it may use is initialized.
+    m_resolver = new BackendIpResolver(sharedAccessManager());
     m_replyTimer.setSingleShot(true);
     m_replyTimer.setInterval(ReplyTimeoutMs);
     connect(m_resolver, &BackendIpResolver::resolved, this, &DcEndpointsManager::onResolved);
@@ -351,6 +353,13 @@ void DcEndpointsManager::finishUpdate()
     }
     m_stage = 0;
     emit updated();
+}
+
+QNetworkAccessManager* DcEndpointsManager::sharedAccessManager()
+{
+    platform::IPlatformEnvironment* environment = platformEnvironment();
+    QNetworkAccessManager* shared = environment != nullptr ? environment->networkAccessManager() : nullptr;
+    return shared != nullptr ? shared : accessManager();
 }
 
 QNetworkAccessManager* DcEndpointsManager::accessManager()

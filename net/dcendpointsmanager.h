@@ -32,9 +32,9 @@ public:
     static constexpr qint32 Layer = 9010;
     static constexpr int ReplyTimeoutMs = 8000;
 
-    // The resolver's HTTPS requests go through the shared access manager when one is given,
-    // else through the manager's own.
-    explicit DcEndpointsManager(QNetworkAccessManager* sharedAccessManager = nullptr);
+    // The resolver's HTTPS requests go through the platform environment's shared access manager,
+    // or through the manager's own when the environment has none.
+    DcEndpointsManager();
     ~DcEndpointsManager() override;
 
     DcEndpointsManager(const DcEndpointsManager&) = delete;
@@ -74,12 +74,13 @@ private:
     void onSslErrors(const QList<QSslError>& errors);
     void finishUpdate();
     QNetworkAccessManager* accessManager();
+    QNetworkAccessManager* sharedAccessManager();
 
     mutable QMutex m_mutex;
     qint32 m_stage = 0;
     qint32 m_currentIndex = 0;
     QList<config::ServerAddress> m_endpoints;
-    BackendIpResolver* m_resolver;
+    BackendIpResolver* m_resolver = nullptr;
     QTimer m_replyTimer;
     QNetworkAccessManager* m_accessManager = nullptr;
     QPointer<QNetworkReply> m_reply;

@@ -7,7 +7,10 @@
 #include "logcapture.h"
 #include "net/dcendpointsmanager.h"
 #include "net/dnsproviders.h"
+#include "net/iplatformenvironment.h"
+#include "net/networklayer.h"
 
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTest>
@@ -17,6 +20,8 @@ using cvd::config::ServerAddress;
 using cvd::devserver::DnsStandIn;
 using cvd::devserver::EndpointListStandIn;
 using cvd::devserver::HttpRequest;
+using cvd::devserver::HttpResponse;
+using cvd::devserver::HttpsStandIn;
 using cvd::devserver::TlsIdentity;
 using cvd::devserver::WebArchiveStandIn;
 using cvd::net::DcEndpointsManager;
@@ -71,6 +76,17 @@ QStringList requestLines(const QList<HttpRequest>& requests)
     }
     return lines;
 }
+
+// An application environment that shares its access manager.
+class SharingEnvironment : public cvd::platform::IPlatformEnvironment
+{
+public:
+    cvd::net::IClock* clock() override { return nullptr; }
+    cvd::IOrganizationContext* activeContext() override { return nullptr; }
+    QNetworkAccessManager* networkAccessManager() override { return &accessManager; }
+
+    QNetworkAccessManager accessManager;
+};
 
 } // namespace
 
@@ -329,6 +345,32 @@ private slots:
         runUpdate(manager);
         // The stand-in speaks TLS only: the copy arrived over HTTPS.
         QCOMPARE(describe(cvd::config::dcEndpoints()), QStringLiteral("10.0.0.7:443"));
+    }
+
+    void resolverSharesTheEnvironmentsAccessManager()
+    {
+        arrange(false, "list 10.0.0.1:443", "", {});
+        HttpsStandIn doh(m_archiveIdentity);
+        QVERIFY(doh.start(ArchiveAddress));
+        doh.setHandler([](const HttpRequest&) {
+            return HttpResponse{200, "application/dns-json",
+                                R"({"Answer":[{"type":1,"TTL":60,"data":"127.0.0.51"}]})"};
+        });
+        DeploymentSettings settings = DeploymentSettings::current();
+        settings.dnsOverHttpsServers = {doh.baseUrl()};
+        DeploymentSettings::setCurrent(settings);
+        cvd::net::setDnsProviders(cvd::net::dnsProvidersFromSettings(settings));
+        SharingEnvironment environment;
+        QSignalSpy finished(&environment.accessManager, &QNetworkAccessManager::finished);
+        cvd::net::setPlatformEnvironment(&environment);
+        {
+            DcEndpointsManager manager;
+            runUpdate(manager);
+        }
+        cvd::net::setPlatformEnvironment(nullptr);
+        QCOMPARE(describe(cvd::config::dcEndpoints()), QStringLiteral("10.0.0.1:443"));
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(doh.requests().size(), 1);
     }
 
     void snapshotBody()
