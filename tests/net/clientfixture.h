@@ -66,10 +66,16 @@ class DeploymentOverride
 public:
     bool install(const cvd::devserver::DevServer& server, const QList<qint32>& ports = {})
     {
+        return install(server.deploymentJson(ports));
+    }
+
+    // The override as the server wrote it, with the dead sources of the endpoint list added.
+    bool install(const QByteArray& serverJson)
+    {
         if (!m_file.open()) {
             return false;
         }
-        QJsonObject root = QJsonDocument::fromJson(server.deploymentJson(ports)).object();
+        QJsonObject root = QJsonDocument::fromJson(serverJson).object();
         const qint32 dead = closedPort();
         const QString deadUrl = QStringLiteral("https://127.0.0.1:%1").arg(dead);
         for (const char* backEnd : {"production", "test", "development"}) {

@@ -11,6 +11,8 @@
 #include "tl/generated/decl/updates.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -78,6 +80,7 @@ private slots:
     void badMessageNotice_data();
     void badMessageNotice();
     void answerWhileWaitingForResend();
+    void serverStartedByHand();
 
 private:
     void makeService();
@@ -552,6 +555,31 @@ void ConnectionTest::answerWhileWaitingForResend()
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
     QCOMPARE(m_events.last(), QStringLiteral("slow: result df55075d"));
     QVERIFY(!hasLine(log, QStringLiteral("unknown rpc result")));
+}
+
+void ConnectionTest::serverStartedByHand()
+{
+    QTemporaryFile written;
+    QVERIFY(written.open());
+    QProcess process;
+    process.start(QStringLiteral(CVD_DEVSERVER), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                  QStringLiteral("--deployment"), written.fileName()});
+    QVERIFY(process.waitForStarted());
+    QByteArray output;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (output += process.readAllStandardOutput()).contains("deployment override written"), 10000);
+    const QRegularExpressionMatch address =
+        QRegularExpression(QStringLiteral("devserver listening on 127\\.0\\.0\\.1:(\\d+)\n"))
+            .match(QString::fromUtf8(output));
+    QVERIFY2(address.hasMatch(), output.constData());
+
+    QVERIFY(m_deployment->install(written.readAll()));
+    QVERIFY(connectClient());
+    QCOMPARE(m_service->currentEndpoint().port(), address.captured(1).toInt());
+    m_recorder.reset();
+    m_service.reset();
+    process.terminate();
+    QVERIFY(process.waitForFinished());
 }
 
 QTEST_GUILESS_MAIN(ConnectionTest)
