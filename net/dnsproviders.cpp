@@ -19,10 +19,16 @@ constexpr std::array<const char*, config::DeploymentSettings::MaxDnsOverHttpsSer
     "/A/%0",
 };
 
-QList<config::ServerAddress>& table()
+struct Table
 {
-    static QList<config::ServerAddress> providers;
-    return providers;
+    QList<config::ServerAddress> providers;
+    bool filled = false;
+};
+
+Table& table()
+{
+    static Table t;
+    return t;
 }
 
 } // namespace
@@ -60,12 +66,17 @@ QList<config::ServerAddress> dnsProvidersFromSettings(const config::DeploymentSe
 
 const QList<config::ServerAddress>& dnsProviders()
 {
-    return table();
+    Table& t = table();
+    if (!t.filled) {
+        t.providers = dnsProvidersFromSettings(config::DeploymentSettings::current());
+        t.filled = true;
+    }
+    return t.providers;
 }
 
 void setDnsProviders(const QList<config::ServerAddress>& providers)
 {
-    table() = providers;
+    table() = {providers, true};
 }
 
 } // namespace cvd::net

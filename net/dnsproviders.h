@@ -23,7 +23,8 @@ enum DnsProviderKind : qint32
 // system's own resolver is never asked in their place.
 QList<config::ServerAddress> dnsProvidersFromSettings(const config::DeploymentSettings& settings);
 
-// The process-wide table; GUI thread only. Empty until set.
+// The process-wide table; GUI thread only. Unless set before, the first use makes it from the
+// deployment settings in force, which the start-up has loaded by then.
 const QList<config::ServerAddress>& dnsProviders();
 void setDnsProviders(const QList<config::ServerAddress>& providers);
 

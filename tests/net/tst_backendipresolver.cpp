@@ -117,6 +117,21 @@ private slots:
 
     void cleanupTestCase() { cvd::net::setDnsProviders({}); }
 
+    // Runs before any test sets the table.
+    void tableMadeOnceFromSettings()
+    {
+        DeploymentSettings settings = DeploymentSettings::builtIn();
+        settings.dnsOverHttpsServers = {QStringLiteral("https://first.example")};
+        settings.publicDnsServers = {QStringLiteral("192.0.2.53")};
+        DeploymentSettings::setCurrent(settings);
+        const QList<ServerAddress> expected = cvd::net::dnsProvidersFromSettings(settings);
+        QCOMPARE(expected.size(), 2);
+        QCOMPARE(cvd::net::dnsProviders(), expected);
+        settings.publicDnsServers = {QStringLiteral("198.51.100.53")};
+        DeploymentSettings::setCurrent(settings);
+        QCOMPARE(cvd::net::dnsProviders(), expected);
+    }
+
     void parseJsonAnswer_data()
     {
         QTest::addColumn<QByteArray>("body");
