@@ -68,6 +68,8 @@ public:
         bool dhGenFail = false;
         bool answerPings = true;
         bool answerInit = true;
+        // Requests that their handler leaves unanswered are acknowledged.
+        bool acknowledgeUnanswered = false;
         // Answers the first request of the exchange with an object of another type.
         bool wrongResPQ = false;
         // Client messages must carry the session's salt; others get a bad-salt notice.

@@ -553,6 +553,10 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
     const DevServer::Reply reply = (*handler)(call);
     if (reply.kind != DevServer::Reply::Silence && reply.object) {
         answer(msgId, reply.kind == DevServer::Reply::Error, reply.object, out);
+    } else if (m_server->script().acknowledgeUnanswered) {
+        tl::MT_msgsAck ack;
+        ack.msgIds.append(tl::core::TLlong(msgId));
+        out.add(objectStream(ack), false);
     }
 }
 

@@ -80,6 +80,8 @@ private slots:
     void badMessageNotice_data();
     void badMessageNotice();
     void answerWhileWaitingForResend();
+    void acknowledgedRequestIsNotResent_data();
+    void acknowledgedRequestIsNotResent();
     void serverStartedByHand();
 
 private:
@@ -555,6 +557,35 @@ void ConnectionTest::answerWhileWaitingForResend()
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
     QCOMPARE(m_events.last(), QStringLiteral("slow: result df55075d"));
     QVERIFY(!hasLine(log, QStringLiteral("unknown rpc result")));
+}
+
+void ConnectionTest::acknowledgedRequestIsNotResent_data()
+{
+    QTest::addColumn<bool>("acknowledged");
+    QTest::newRow("acknowledged") << true;
+    QTest::newRow("not acknowledged") << false;
+}
+
+void ConnectionTest::acknowledgedRequestIsNotResent()
+{
+    QFETCH(bool, acknowledged);
+    m_server->script().acknowledgeUnanswered = acknowledged;
+    int received = 0;
+    m_server->setHandler(accountStateRequestId(), [&received](const DevServer::Call&) {
+        ++received;
+        return DevServer::Reply::silence();
+    });
+    QVERIFY(connectClient());
+    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+                               QSharedPointer<RecordingCallback>::create(&m_events), 300, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(received, 1, 5000);
+    // The session looks at its sent requests every 500 ms; 300 ms after the sending it is due again.
+    if (acknowledged) {
+        QTest::qWait(1500);
+        QCOMPARE(received, 1);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(received, 2, 5000);
+    }
 }
 
 void ConnectionTest::serverStartedByHand()
