@@ -1,6 +1,7 @@
 #include "devserver/discovery/dnsstandin.h"
 
 #include <QNetworkDatagram>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QtEndian>
 
@@ -9,6 +10,8 @@ namespace cvd::devserver {
 namespace {
 
 constexpr qsizetype HeaderSize = 12;
+constexpr quint16 DnsPort = 53;
+constexpr int BindAttempts = 20;
 constexpr quint16 TypeA = 1;
 constexpr quint16 ClassIn = 1;
 constexpr quint16 NameNotFound = 3;
@@ -37,9 +40,15 @@ DnsStandIn::DnsStandIn(QObject* parent)
     connect(&m_socket, &QUdpSocket::readyRead, this, &DnsStandIn::onReadyRead);
 }
 
-bool DnsStandIn::start(const QHostAddress& address, quint16 port)
+bool DnsStandIn::start()
 {
-    return m_socket.bind(address, port);
+    for (int attempt = 0; attempt < BindAttempts; ++attempt) {
+        const quint32 host = QRandomGenerator::global()->bounded(1u, 0xfffffeu);
+        if (m_socket.bind(QHostAddress((127u << 24) | host), DnsPort)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void DnsStandIn::setRecords(const QString& name, const QList<Record>& records)
@@ -52,15 +61,15 @@ void DnsStandIn::onReadyRead()
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         const QByteArray reply = answer(datagram.data());
-        emit queryReceived();
         if (reply.isEmpty()) {
             continue;
         }
         const QHostAddress peer = datagram.senderAddress();
         const quint16 peerPort = quint16(datagram.senderPort());
         if (m_replyDelayMs > 0) {
-            QTimer::singleShot(m_replyDelayMs, this,
-                               [this, reply, peer, peerPort] { m_socket.writeDatagram(reply, peer, peerPort); });
+            QTimer::singleShot(m_replyDelayMs, this, [this, reply, peer, peerPort] {
+                m_socket.writeDatagram(reply, peer, peerPort);
+            });
         } else {
             m_socket.writeDatagram(reply, peer, peerPort);
         }

@@ -24,16 +24,16 @@ public:
 
     explicit DnsStandIn(QObject* parent = nullptr);
 
-    bool start(const QHostAddress& address, quint16 port = 53);
+    // Port 53 on a loopback address picked at random (127.x.y.z), so that runs in parallel,
+    // even from other build trees, do not meet: the client's lookups cannot choose the port.
+    bool start();
+    QHostAddress address() const { return m_socket.localAddress(); }
 
     void setRecords(const QString& name, const QList<Record>& records);
     void setReplyDelayMs(int delayMs) { m_replyDelayMs = delayMs; }
 
     // The names asked for, in order.
     const QStringList& queries() const { return m_queries; }
-
-signals:
-    void queryReceived();
 
 private:
     void onReadyRead();

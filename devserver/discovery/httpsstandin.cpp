@@ -67,12 +67,6 @@ QString HttpsStandIn::baseUrl() const
     return QStringLiteral("https://%1:%2").arg(serverAddress().toString()).arg(serverPort());
 }
 
-int HttpsStandIn::requestCount(const QByteArray& targetPrefix) const
-{
-    return int(std::count_if(m_requests.cbegin(), m_requests.cend(),
-                             [&](const HttpRequest& r) { return r.target.startsWith(targetPrefix); }));
-}
-
 void HttpsStandIn::incomingConnection(qintptr descriptor)
 {
     auto* socket = new QSslSocket(this);
@@ -102,7 +96,6 @@ void HttpsStandIn::onReadyRead(QSslSocket* socket)
     socket->setProperty(BufferProperty, QByteArray());
     m_requests.append(*request);
     const HttpResponse response = m_handler ? m_handler(*request) : HttpResponse{404, {}, {}, false};
-    emit requestReceived();
     if (response.hold) {
         return;
     }

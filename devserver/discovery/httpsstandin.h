@@ -50,11 +50,6 @@ public:
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
     const QList<HttpRequest>& requests() const { return m_requests; }
-    // Requests whose target starts with the prefix.
-    int requestCount(const QByteArray& targetPrefix) const;
-
-signals:
-    void requestReceived();
 
 protected:
     void incomingConnection(qintptr descriptor) override;

@@ -24,10 +24,6 @@ namespace {
 
 constexpr const char* ApiHost = "api.discovery.test";
 const QHostAddress HttpsAddress(QStringLiteral("127.0.0.41"));
-// One loopback address per DNS server, all on port 53.
-const QList<QHostAddress> DnsAddresses = {QHostAddress(QStringLiteral("127.0.0.42")),
-                                          QHostAddress(QStringLiteral("127.0.0.43")),
-                                          QHostAddress(QStringLiteral("127.0.0.44"))};
 const char* const DohPaths[] = {"/resolve?name=", "/dns-query?name=", "/A/"};
 
 // One provider per line: "doh <status> <body>", "doh hold" (never answers), "dns nx" (name not
@@ -73,7 +69,7 @@ private:
                 continue;
             }
             auto* server = new DnsStandIn(this);
-            QVERIFY(server->start(DnsAddresses.at(m_dns.size())));
+            QVERIFY(server->start());
             QList<DnsStandIn::Record> records;
             for (const QString& word : words.mid(1)) {
                 if (word == QLatin1String("nx")) {
@@ -88,7 +84,7 @@ private:
             if (!words.contains(QLatin1String("nx"))) {
                 server->setRecords(QLatin1String(ApiHost), records);
             }
-            settings.publicDnsServers.append(DnsAddresses.at(m_dns.size()).toString());
+            settings.publicDnsServers.append(server->address().toString());
             m_dns.append(server);
         }
         DeploymentSettings::setCurrent(settings);
@@ -325,6 +321,21 @@ private slots:
         QCOMPARE(targets,
                  (QStringList{"/resolve?name=api.discovery.test&type=A",
                               "/dns-query?name=api.discovery.test&type=A", "/A/api.discovery.test"}));
+    }
+
+    void unknownKindSkipped()
+    {
+        arrange({"dns 10.9.1.5/20"});
+        QList<ServerAddress> providers = cvd::net::dnsProviders();
+        providers.prepend(ServerAddress(QStringLiteral("https://x.example/%0"), 7, 0));
+        cvd::net::setDnsProviders(providers);
+        LogCapture log;
+        BackendIpResolver resolver(&m_accessManager);
+        QSignalSpy resolvedSpy(&resolver, &BackendIpResolver::resolved);
+        resolver.resolve();
+        QTRY_COMPARE(resolvedSpy.size(), 1);
+        QCOMPARE(resolvedSpy.first().first().value<BackendAddress>(), (BackendAddress{"10.9.1.5", 20}));
+        QVERIFY(log.contains("ERROR", "net::ipresolver", QStringLiteral("unknown provider type")));
     }
 
     void limitPasses_data()

@@ -31,7 +31,6 @@ namespace {
 constexpr const char* ApiHost = "api.endpoints.test";
 const QHostAddress ResolvedAddress(QStringLiteral("127.0.0.51"));
 const QHostAddress FallbackAddress(QStringLiteral("127.0.0.52"));
-const QHostAddress DnsAddress(QStringLiteral("127.0.0.54"));
 const QHostAddress ArchiveAddress(QStringLiteral("127.0.0.55"));
 const QByteArray CaptureTime = "20240102030405";
 const QString OldList = QStringLiteral("10.1.1.1:443");
@@ -160,7 +159,7 @@ private:
         m_atFallback = listServer(FallbackAddress, atFallback);
         QVERIFY(m_atFallback->start(port));
         m_dns = std::make_unique<DnsStandIn>();
-        QVERIFY(m_dns->start(DnsAddress));
+        QVERIFY(m_dns->start());
         if (resolves) {
             m_dns->setRecords(QLatin1String(ApiHost), {{ResolvedAddress, 60}});
         }
@@ -173,7 +172,7 @@ private:
         settings.fallbackPorts = {4401, 4402};
         settings.endpointListPort = port;
         settings.dnsOverHttpsServers.clear();
-        settings.publicDnsServers = {DnsAddress.toString()};
+        settings.publicDnsServers = {m_dns->address().toString()};
         settings.webArchiveUrl = m_archive->baseUrl();
         settings.webArchiveSnapshotUrl = m_archive->baseUrl();
         DeploymentSettings::setCurrent(settings);

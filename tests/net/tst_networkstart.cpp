@@ -35,7 +35,6 @@ namespace {
 constexpr const char* ApiHost = "api.start.test";
 constexpr int WaitMs = 15000;
 const QHostAddress ListAddress(QStringLiteral("127.0.0.71"));
-const QHostAddress DnsAddress(QStringLiteral("127.0.0.72"));
 // Nothing listens here: a built-in endpoint that cannot be the one the client reached.
 const QHostAddress DeadAddress(QStringLiteral("127.0.0.73"));
 
@@ -76,7 +75,7 @@ private:
         const QString deadUrl = QStringLiteral("https://%1:%2").arg(DeadAddress.toString()).arg(closedPort());
         root.insert(QStringLiteral("endpointListPort"), m_list->port());
         root.insert(QStringLiteral("dnsOverHttpsServers"), QJsonArray{});
-        root.insert(QStringLiteral("publicDnsServers"), QJsonArray{DnsAddress.toString()});
+        root.insert(QStringLiteral("publicDnsServers"), QJsonArray{m_dns->address().toString()});
         root.insert(QStringLiteral("webArchiveUrl"), deadUrl);
         root.insert(QStringLiteral("webArchiveSnapshotUrl"), deadUrl);
         m_deployment = std::make_unique<QTemporaryFile>();
@@ -145,7 +144,7 @@ private slots:
         m_list->setEndpoints(
             {ServerAddress(m_server->address().toString(), m_server->port(), ServerAddress::Plain)});
         m_dns = std::make_unique<DnsStandIn>();
-        QVERIFY(m_dns->start(DnsAddress));
+        QVERIFY(m_dns->start());
         m_dns->setRecords(QLatin1String(ApiHost), {{ListAddress, 60}});
     }
 
