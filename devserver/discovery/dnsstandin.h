@@ -28,6 +28,8 @@ public:
     // even from other build trees, do not meet: the client's lookups cannot choose the port.
     bool start();
     QHostAddress address() const { return m_socket.localAddress(); }
+    // After a failed start: the system does not let this user serve port 53.
+    bool accessDenied() const { return m_socket.error() == QAbstractSocket::SocketAccessError; }
 
     void setRecords(const QString& name, const QList<Record>& records);
     void setReplyDelayMs(int delayMs) { m_replyDelayMs = delayMs; }

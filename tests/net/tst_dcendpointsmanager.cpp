@@ -193,6 +193,10 @@ private:
 private slots:
     void initTestCase()
     {
+        DnsStandIn probe;
+        if (!probe.start() && probe.accessDenied()) {
+            QSKIP("the DNS stand-in needs port 53 on a loopback address (root or CAP_NET_BIND_SERVICE)");
+        }
         m_apiIdentity = TlsIdentity::create({QLatin1String(ApiHost)}, {});
         m_otherIdentity = TlsIdentity::create({QStringLiteral("other.test")}, {});
         m_archiveIdentity = TlsIdentity::create({}, {ArchiveAddress});

@@ -115,6 +115,10 @@ private:
 private slots:
     void initTestCase()
     {
+        DnsStandIn probe;
+        if (!probe.start() && probe.accessDenied()) {
+            QSKIP("the DNS stand-in needs port 53 on a loopback address (root or CAP_NET_BIND_SERVICE)");
+        }
         QVERIFY(cvd::net::initializeNetwork(&m_platform));
         m_identity = TlsIdentity::create({QLatin1String(ApiHost)}, {});
         QVERIFY(!m_identity.isNull());
