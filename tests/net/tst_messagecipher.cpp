@@ -5,31 +5,21 @@
 #include "net/request.h"
 #include "net/sessiondata.h"
 #include "tests/net/logcapture.h"
+#include "tests/net/msgcryptoreference.h"
 #include "tests/net/pipedevice.h"
 #include "tests/net/testobject.h"
+#include "tests/support/wirebytes.h"
 
-#include <QProcess>
 #include <QtTest>
 
 using cvd::net::MessageCipher;
 using cvd::net::SessionData;
+using cvd::testing::le32;
+using cvd::testing::le64;
+using cvd::testing::msgCryptoReference;
 using tl::core::TLstream;
 
 namespace {
-
-// Runs the independent reference (tests/net/msgcrypto.py) on one command.
-QByteArray reference(const QString& command)
-{
-    QProcess process;
-    process.start(QStringLiteral(CVD_PYTHON), {QStringLiteral(CVD_MSGCRYPTO_SCRIPT)});
-    if (!process.waitForStarted()) {
-        return {};
-    }
-    process.write(command.toLatin1() + '\n');
-    process.closeWriteChannel();
-    process.waitForFinished();
-    return process.readAllStandardOutput().trimmed();
-}
 
 QByteArray authKey()
 {
@@ -50,18 +40,6 @@ TLstream streamOf(const QByteArray& bytes)
     return stream;
 }
 
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray le64(quint64 value)
-{
-    return le32(quint32(value)) + le32(quint32(value >> 32));
-}
-
 // A server message: header, body, then the given padding.
 QByteArray serverPlaintext(qint64 salt, qint64 sessionId, quint32 length, const QByteArray& body, int padding)
 {
@@ -72,10 +50,10 @@ QByteArray serverPlaintext(qint64 salt, qint64 sessionId, quint32 length, const 
 // The packet as the server sends it, encrypted by the reference with the server's offset.
 QByteArray serverPacket(qint64 keyId, const QByteArray& plaintext, int hashedLength)
 {
-    const QByteArray encrypted = QByteArray::fromHex(
-        reference(QStringLiteral("encrypt %1 %2 %3 8")
-                      .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(plaintext.toHex()))
-                      .arg(hashedLength)));
+    const QByteArray encrypted = QByteArray::fromHex(msgCryptoReference(
+        QStringLiteral("encrypt %1 %2 %3 8")
+            .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(plaintext.toHex()))
+            .arg(hashedLength)));
     return le64(quint64(keyId)) + encrypted;
 }
 
@@ -113,18 +91,18 @@ void TestMessageCipher::derivesKeyAndIv()
 
     // A zero plaintext block decrypted with the derived key and IV pins both against the reference.
     const QByteArray cipher(32, '\x5a');
-    const QByteArray expected =
-        reference(QStringLiteral("decrypt %1 %2 %3 %4")
-                      .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(messageKey.toHex()),
-                           QString::fromLatin1(cipher.toHex()))
-                      .arg(offset));
+    const QByteArray expected = msgCryptoReference(QStringLiteral("decrypt %1 %2 %3 %4")
+                                                       .arg(QString::fromLatin1(authKey().toHex()),
+                                                            QString::fromLatin1(messageKey.toHex()),
+                                                            QString::fromLatin1(cipher.toHex()))
+                                                       .arg(offset));
     QVERIFY(!expected.isEmpty());
 
-    const QList<QByteArray> derived =
-        reference(QStringLiteral("derive %1 %2 %3")
-                      .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(messageKey.toHex()))
-                      .arg(offset))
-            .split(' ');
+    const QList<QByteArray> derived = msgCryptoReference(QStringLiteral("derive %1 %2 %3")
+                                                             .arg(QString::fromLatin1(authKey().toHex()),
+                                                                  QString::fromLatin1(messageKey.toHex()))
+                                                             .arg(offset))
+                                          .split(' ');
     QCOMPARE(derived.size(), 2);
     const cvd::crypto::AesKeyIv keyIv = cvd::crypto::deriveAesKeyIv(authKey(), messageKey, offset);
     QCOMPARE(keyIv.key.toHex(), derived.at(0));
@@ -148,20 +126,20 @@ void TestMessageCipher::encryptsARequest()
 
     // The reference takes the frame apart and decrypts it as the server would.
     const QByteArray payload = QByteArray::fromHex(
-        reference(QStringLiteral("unframe %1").arg(QString::fromLatin1(wire.pending().toHex()))));
+        msgCryptoReference(QStringLiteral("unframe %1").arg(QString::fromLatin1(wire.pending().toHex()))));
     QCOMPARE(payload.left(8), le64(KeyId));
     const QByteArray msgKey = payload.mid(8, 16);
-    const QByteArray plaintext = QByteArray::fromHex(
-        reference(QStringLiteral("decrypt %1 %2 %3 0")
-                      .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(msgKey.toHex()),
-                           QString::fromLatin1(payload.mid(24).toHex()))));
+    const QByteArray plaintext = QByteArray::fromHex(msgCryptoReference(
+        QStringLiteral("decrypt %1 %2 %3 0")
+            .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(msgKey.toHex()),
+                 QString::fromLatin1(payload.mid(24).toHex()))));
     const QByteArray expected = le64(0x1111222233334444) + le64(0x5555666677778888) +
                                 le64(0x5f5e100000000004) + le32(1) + le32(16) + le32(object->id) + le32(1) +
                                 le32(2) + le32(3);
     QCOMPARE(plaintext.toHex(), expected.toHex());
-    const QByteArray hashedByReference = QByteArray::fromHex(
-        reference(QStringLiteral("encrypt %1 %2 48 0")
-                      .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(expected.toHex()))));
+    const QByteArray hashedByReference = QByteArray::fromHex(msgCryptoReference(
+        QStringLiteral("encrypt %1 %2 48 0")
+            .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(expected.toHex()))));
     QCOMPARE(msgKey.toHex(), hashedByReference.left(16).toHex());
 }
 
@@ -197,9 +175,9 @@ void TestMessageCipher::checksIncomingMessages_data()
     QTest::newRow("length with its top bit set")
         << serverPacket(KeyId, serverPlaintext(salt, sessionId, 0x80000014, body, 12), 52) << qint64(0)
         << int(MessageCipher::Check::BadMessageSize) << QStringLiteral("bad msgSize received");
-    const QByteArray otherKey = QByteArray::fromHex(
-        reference(QStringLiteral("seal %1 000102030405060708090a0b0c0d0e0f %2 8")
-                      .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(plaintext.toHex()))));
+    const QByteArray otherKey = QByteArray::fromHex(msgCryptoReference(
+        QStringLiteral("seal %1 000102030405060708090a0b0c0d0e0f %2 8")
+            .arg(QString::fromLatin1(authKey().toHex()), QString::fromLatin1(plaintext.toHex()))));
     QTest::newRow("sealed under another message key")
         << le64(KeyId) + otherKey << qint64(0) << int(MessageCipher::Check::BadMessageKey)
         << QStringLiteral("bad msgKey");

@@ -3,10 +3,12 @@
 #include "net/packetreader.h"
 #include "tests/net/logcapture.h"
 #include "tests/net/pipedevice.h"
+#include "tests/support/wirebytes.h"
 
 #include <QtTest>
 
 using cvd::net::PacketReader;
+using cvd::testing::streamBytes;
 using tl::core::TLstream;
 
 namespace {
@@ -48,11 +50,6 @@ TLstream streamOf(const QByteArray& bytes)
     stream.resize(qint32(bytes.size() / 4));
     std::copy_n(bytes.constData(), bytes.size(), stream.data());
     return stream;
-}
-
-QByteArray bytesOf(const TLstream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.constData()), stream.byteSize());
 }
 
 QByteArray keyIdBytes(qint64 keyId)
@@ -164,7 +161,7 @@ void TestPacketReader::readsWhatItWrites()
     QCOMPARE(state, int(PacketReader::Complete));
     QVERIFY(!reader.isProtocolError());
     QCOMPARE(device.bytesAvailable(), qint64(0));
-    QCOMPARE(bytesOf(reader.packet()), keyIdBytes(keyId) + message);
+    QCOMPARE(streamBytes(reader.packet()), keyIdBytes(keyId) + message);
 }
 
 void TestPacketReader::refusesBadHeaders_data()
@@ -258,7 +255,7 @@ void TestPacketReader::refusesReadingACompletePacket()
     reader.reset();
     reader.read(&device);
     QCOMPARE(reader.read(&device), int(PacketReader::Complete));
-    QCOMPARE(bytesOf(reader.packet()), patternBytes(8));
+    QCOMPARE(streamBytes(reader.packet()), patternBytes(8));
 }
 
 void TestPacketReader::writesThePreamble()
@@ -284,7 +281,7 @@ void TestPacketReader::masksEveryPacketAfresh()
         PacketReader reader;
         reader.read(device);
         QCOMPARE(reader.read(device), int(PacketReader::Complete));
-        QCOMPARE(bytesOf(reader.packet()), keyIdBytes(0) + message);
+        QCOMPARE(streamBytes(reader.packet()), keyIdBytes(0) + message);
     }
 }
 

@@ -1,11 +1,15 @@
 #include "net/request.h"
 #include "net/requestscontainer.h"
 #include "tests/net/testobject.h"
+#include "tests/support/wirebytes.h"
 
 #include <QtTest>
 
 using cvd::net::Request;
 using cvd::net::RequestsContainer;
+using cvd::testing::le32;
+using cvd::testing::le64;
+using cvd::testing::streamBytes;
 using tl::core::TLstream;
 
 namespace {
@@ -29,23 +33,6 @@ protected:
 private:
     QByteArray m_body;
 };
-
-QByteArray bytesOf(const TLstream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.constData()), stream.byteSize());
-}
-
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray le64(quint64 value)
-{
-    return le32(quint32(value)) + le32(quint32(value >> 32));
-}
 
 QByteArray body(int size)
 {
@@ -98,7 +85,7 @@ void TestRequest::padsTheBody()
     QCOMPARE(request.byteSize(), size);
     QCOMPARE(request.hashedLength(), 32 + length);
     QCOMPARE(request.plaintext()[7], quint32(length));
-    QCOMPARE(bytesOf(request.plaintext()).mid(32 + length), QByteArray(padding, '\0'));
+    QCOMPARE(streamBytes(request.plaintext()).mid(32 + length), QByteArray(padding, '\0'));
 }
 
 void TestRequest::laysOutThePlaintext()
@@ -111,7 +98,7 @@ void TestRequest::laysOutThePlaintext()
     const QByteArray expected = le64(quint64(-2)) + le64(0x0123456789abcdef) + le64(0x5f5e100000000004) +
                                 le32(9) + le32(12) + le32(object->id) + le32(0x11111111) + le32(0x22222222) +
                                 QByteArray(4, '\0');
-    QCOMPARE(bytesOf(request.plaintext()), expected);
+    QCOMPARE(streamBytes(request.plaintext()), expected);
     QCOMPARE(request.messageId(), qint64(0x5f5e100000000004));
     QCOMPARE(request.seqNo(), 9);
 }
@@ -135,15 +122,15 @@ void TestRequest::resetKeepsTheBody()
     request.setSeqNo(5);
     request.markSent();
     request.setAcknowledged();
-    const QByteArray before = bytesOf(request.plaintext());
+    const QByteArray before = streamBytes(request.plaintext());
 
     request.reset();
     QCOMPARE(request.sendingCount(), 0);
     QCOMPARE(request.lastSentTime(), qint64(0));
     QVERIFY(!request.isAcknowledged());
     QCOMPARE(request.messageId(), qint64(0));
-    QCOMPARE(bytesOf(request.plaintext()).left(28), QByteArray(28, '\0'));
-    QCOMPARE(bytesOf(request.plaintext()).mid(28), before.mid(28));
+    QCOMPARE(streamBytes(request.plaintext()).left(28), QByteArray(28, '\0'));
+    QCOMPARE(streamBytes(request.plaintext()).mid(28), before.mid(28));
 }
 
 void TestRequest::sizesContainerItems_data()
@@ -170,7 +157,7 @@ void TestRequest::sizesContainerItems()
     container.setMessageId(8, 0, 0);
     QCOMPARE(container.hashedLength(), 32 + 12 + itemSize);
 
-    const QByteArray inner = bytesOf(container.plaintext()).mid(32 + 12 + 16);
+    const QByteArray inner = streamBytes(container.plaintext()).mid(32 + 12 + 16);
     if (length < 254) {
         QCOMPARE(inner.at(0), char(length));
         QCOMPARE(inner.mid(1, length), body(length));
@@ -201,7 +188,7 @@ void TestRequest::laysOutAContainer()
                                     le64(0x100000004) + le32(11) + QByteArray(1, char(16)) + body(16) +
                                     QByteArray(3, '\0') + le32(0xe80337ea) + le64(0x100000008) + le32(12) +
                                     QByteArray(1, char(5)) + body(5) + QByteArray(2, '\0');
-    const QByteArray plaintext = bytesOf(container.plaintext());
+    const QByteArray plaintext = streamBytes(container.plaintext());
     QCOMPARE(plaintext.mid(28, 4), le32(quint32(expectedBody.size())));
     QCOMPARE(plaintext.mid(32, expectedBody.size()), expectedBody);
     QCOMPARE(plaintext.size() % 16, 0);

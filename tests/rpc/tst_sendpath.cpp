@@ -4,46 +4,29 @@
 #include "net/request.h"
 #include "rpc/rpccallbackex.h"
 #include "rpc/rpcsenderincontext.h"
+#include "tests/net/msgcryptoreference.h"
 #include "tests/net/pipedevice.h"
 #include "tests/rpc/rpcfixture.h"
+#include "tests/support/wirebytes.h"
 #include "tl/generated/tl.h"
 
-#include <QProcess>
 #include <QtTest>
 
+using cvd::testing::le32;
+using cvd::testing::le64;
 using tl::core::TLstream;
 
 namespace {
 
-// Runs the independent reference of the message encryption (tests/net/msgcrypto.py).
+// The independent reference's answer as bytes.
 QByteArray reference(const QString& command)
 {
-    QProcess process;
-    process.start(QStringLiteral(CVD_PYTHON), {QStringLiteral(CVD_MSGCRYPTO_SCRIPT)});
-    if (!process.waitForStarted()) {
-        return {};
-    }
-    process.write(command.toLatin1() + '\n');
-    process.closeWriteChannel();
-    process.waitForFinished();
-    return QByteArray::fromHex(process.readAllStandardOutput().trimmed());
+    return QByteArray::fromHex(cvd::testing::msgCryptoReference(command));
 }
 
 QString hex(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toHex());
-}
-
-QByteArray le32(quint32 value)
-{
-    QByteArray bytes(4, Qt::Uninitialized);
-    qToLittleEndian(value, bytes.data());
-    return bytes;
-}
-
-QByteArray le64(quint64 value)
-{
-    return le32(quint32(value)) + le32(quint32(value >> 32));
 }
 
 QByteArray authKey()

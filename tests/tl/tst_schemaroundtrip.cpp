@@ -1,10 +1,12 @@
 #include "tests/generated/schemacases.h"
+#include "tests/support/wirebytes.h"
 #include "tl/core/tlbadtypeidexception.h"
 
 #include <QSet>
 #include <QTest>
 
 using namespace tltest;
+using cvd::testing::streamBytes;
 using tl::core::TLstream;
 
 Q_DECLARE_METATYPE(tltest::ConstructorCase)
@@ -12,11 +14,6 @@ Q_DECLARE_METATYPE(tltest::RequestCase)
 Q_DECLARE_METATYPE(tltest::ReaderCase)
 
 namespace {
-
-QByteArray streamBytes(const TLstream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.constData()), stream.byteSize());
-}
 
 // Every constructor and request id of both families.
 QList<quint32> allIds()

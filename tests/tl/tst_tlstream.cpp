@@ -1,16 +1,13 @@
 #include "core/cvexception.h"
+#include "tests/support/wirebytes.h"
 #include "tl/core/tlstream.h"
 
 #include <QtTest>
 
+using cvd::testing::streamBytes;
 using tl::core::TLstream;
 
 namespace {
-
-QByteArray streamBytes(const TLstream& stream)
-{
-    return QByteArray(reinterpret_cast<const char*>(stream.constData()), stream.byteSize());
-}
 
 // Runs the call, expects a CVException with the location and message, and returns it.
 template <typename F> void expectThrow(F&& call, const char* location, const char* message)
