@@ -10,6 +10,8 @@
 #include <QSslConfiguration>
 #include <QTest>
 
+#include <algorithm>
+
 using cvd::config::DeploymentSettings;
 using cvd::config::ServerAddress;
 using cvd::devserver::DnsStandIn;
@@ -30,6 +32,9 @@ const char* const DohPaths[] = {"/resolve?name=", "/dns-query?name=", "/A/"};
 // found) or "dns [<delay ms>] <a.b.c.d/ttl>...".
 using Script = QStringList;
 
+constexpr const char* DnsDenied =
+    "the DNS stand-in needs port 53 on a loopback address (root or CAP_NET_BIND_SERVICE)";
+
 } // namespace
 
 class TestBackendIpResolver : public QObject
@@ -39,10 +44,20 @@ class TestBackendIpResolver : public QObject
 private:
     std::unique_ptr<HttpsStandIn> m_doh;
     QList<DnsStandIn*> m_dns;
+    // The system does not let this user serve DNS on port 53.
+    bool m_dnsDenied = false;
     QNetworkAccessManager m_accessManager;
     QMap<QByteArray, HttpResponse> m_dohAnswers;
 
     // Sets up the stand-ins and the provider table for the scenario.
+    // True where the script needs a DNS stand-in that this user may not run.
+    bool dnsDeniedFor(const Script& script) const
+    {
+        return m_dnsDenied && std::any_of(script.cbegin(), script.cend(), [](const QString& line) {
+                   return line.startsWith(QLatin1String("dns"));
+               });
+    }
+
     void arrange(const Script& script)
     {
         m_dohAnswers.clear();
@@ -94,6 +109,8 @@ private:
 private slots:
     void initTestCase()
     {
+        DnsStandIn probe;
+        m_dnsDenied = !probe.start() && probe.accessDenied();
         const TlsIdentity identity = TlsIdentity::create({}, {HttpsAddress});
         QVERIFY(!identity.isNull());
         QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
@@ -266,6 +283,9 @@ private slots:
         QFETCH(int, ttl);
         QFETCH(QStringList, errors);
 
+        if (dnsDeniedFor(script)) {
+            QSKIP(DnsDenied);
+        }
         arrange(script);
         LogCapture log;
         BackendIpResolver resolver(&m_accessManager);
@@ -325,6 +345,9 @@ private slots:
 
     void unknownKindSkipped()
     {
+        if (m_dnsDenied) {
+            QSKIP(DnsDenied);
+        }
         arrange({"dns 10.9.1.5/20"});
         QList<ServerAddress> providers = cvd::net::dnsProviders();
         providers.prepend(ServerAddress(QStringLiteral("https://x.example/%0"), 7, 0));
@@ -349,6 +372,9 @@ private slots:
     {
         QFETCH(Script, script);
 
+        if (dnsDeniedFor(script)) {
+            QSKIP(DnsDenied);
+        }
         arrange(script);
         LogCapture log;
         BackendIpResolver resolver(&m_accessManager);
