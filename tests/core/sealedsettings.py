@@ -8,10 +8,12 @@ open <file> <passcode>
 """
 
 import hashlib
+import os
 import struct
 import sys
 
-from cryptography.hazmat.primitives.ciphers import Cipher, algorithms, modes
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from referencecrypto import ige, key_iv  # noqa: E402
 
 MAGIC = bytes.fromhex("fb758281")
 
@@ -19,32 +21,6 @@ MAGIC = bytes.fromhex("fb758281")
 def local_key(passcode, salt):
     iterations = 2000 if passcode else 8
     return hashlib.pbkdf2_hmac("sha1", passcode, salt, iterations, 256)
-
-
-def key_iv(auth_key, msg_key):
-    k = auth_key[8:]
-    a = hashlib.sha1(msg_key + k[0:32]).digest()
-    b = hashlib.sha1(k[32:48] + msg_key + k[48:64]).digest()
-    c = hashlib.sha1(k[64:96] + msg_key).digest()
-    d = hashlib.sha1(msg_key + k[96:128]).digest()
-    return a[0:8] + b[8:20] + c[4:16], a[8:20] + b[0:8] + c[16:20] + d[0:8]
-
-
-def xor(a, b):
-    return bytes(x ^ y for x, y in zip(a, b))
-
-
-def ige(encrypt, key, iv, data):
-    ecb = Cipher(algorithms.AES(key), modes.ECB())
-    block = ecb.encryptor() if encrypt else ecb.decryptor()
-    prev_out, prev_in = (iv[:16], iv[16:]) if encrypt else (iv[16:], iv[:16])
-    out = b""
-    for i in range(0, len(data), 16):
-        chunk = data[i:i + 16]
-        result = xor(block.update(xor(chunk, prev_out)), prev_in)
-        out += result
-        prev_in, prev_out = chunk, result
-    return out
 
 
 def byte_array(data):
@@ -55,7 +31,7 @@ def seal(path, passcode, salt, filler, entries):
     plain = struct.pack("<i", 4 + len(entries)) + entries
     msg_key = hashlib.sha1(plain).digest()[:16]
     plain += bytes((-len(plain)) % 16)
-    key, iv = key_iv(local_key(passcode, salt), msg_key)
+    key, iv = key_iv(local_key(passcode, salt), msg_key, 8)
     with open(path, "wb") as f:
         f.write(MAGIC + bytes([len(filler)]) + filler + byte_array(salt) + msg_key +
                 byte_array(ige(True, key, iv, plain)))
@@ -76,7 +52,7 @@ def open_sealed(path, passcode):
     cipher, pos = take_array(data, pos)
     if len(salt) != 48 or len(cipher) % 16 or pos != len(data):
         sys.exit("bad layout")
-    key, iv = key_iv(local_key(passcode, salt), msg_key)
+    key, iv = key_iv(local_key(passcode, salt), msg_key, 8)
     plain = ige(False, key, iv, cipher)
     (size,) = struct.unpack_from("<i", plain)
     if not 4 <= size <= len(plain) or hashlib.sha1(plain[:size]).digest()[:16] != msg_key:

@@ -1,8 +1,11 @@
 #include "core/applog.h"
 #include "core/callsconfig.h"
 #include "core/turnconfig.h"
+#include "tests/support/logcapture.h"
 
 #include <QtTest>
+
+#include <optional>
 
 using namespace cvd;
 using namespace cvd::config;
@@ -12,17 +15,12 @@ class TestCallsConfig : public QObject
     Q_OBJECT
 
 private:
-    QStringList m_log;
+    std::optional<LogCapture> m_log;
 
 private slots:
-    void init()
-    {
-        m_log.clear();
-        connect(AppLog::instance(), &AppLog::newMessage, this,
-                [this](const QString& line) { m_log.append(line); });
-    }
+    void init() { m_log.emplace(); }
 
-    void cleanup() { disconnect(AppLog::instance(), nullptr, this, nullptr); }
+    void cleanup() { m_log.reset(); }
 
     void defaults()
     {
@@ -42,7 +40,7 @@ private slots:
                                                              {QStringLiteral("prflx"), true},
                                                              {QStringLiteral("relay"), true}}));
         QCOMPARE(c.features().size(), 19);
-        QVERIFY(m_log.isEmpty());
+        QVERIFY(m_log->lines().isEmpty());
     }
 
     void defaultFeatures_data()
@@ -70,7 +68,7 @@ private slots:
         QCOMPARE(c.getFeature(name), enabled);
         c.setFeature(name, !enabled);
         QCOMPARE(c.getFeature(name), !enabled);
-        QVERIFY(m_log.isEmpty());
+        QVERIFY(m_log->lines().isEmpty());
     }
 
     void unknownNames_data()
@@ -98,9 +96,11 @@ private slots:
         }
         QCOMPARE(c.features().size(), 19);
         QCOMPARE(c.iceCandidateTypes().size(), 4);
-        QCOMPARE(m_log.size(), 2);
-        QVERIFY(m_log.at(0).endsWith(QLatin1String(" - ERROR - calls::config - ") + getText + u'\n'));
-        QVERIFY(m_log.at(1).endsWith(QLatin1String(" - ERROR - calls::config - ") + setText + u'\n'));
+        QCOMPARE(m_log->lines().size(), 2);
+        QVERIFY(
+            m_log->lines().at(0).endsWith(QLatin1String(" - ERROR - calls::config - ") + getText + u'\n'));
+        QVERIFY(
+            m_log->lines().at(1).endsWith(QLatin1String(" - ERROR - calls::config - ") + setText + u'\n'));
     }
 
     void mergeAddsAndKeepsDefaults()

@@ -2,8 +2,11 @@
 #include "core/deploymentsettings.h"
 #include "core/environment.h"
 #include "core/globalconfig.h"
+#include "tests/support/logcapture.h"
 
 #include <QtTest>
+
+#include <optional>
 
 #include <limits>
 
@@ -45,19 +48,17 @@ class TestGlobalConfig : public QObject
     Q_OBJECT
 
 private:
-    QStringList m_log;
+    std::optional<LogCapture> m_log;
 
 private slots:
     void init()
     {
         resetGlobalConfig();
         DeploymentSettings::setCurrent(DeploymentSettings::builtIn());
-        m_log.clear();
-        connect(AppLog::instance(), &AppLog::newMessage, this,
-                [this](const QString& line) { m_log.append(line); });
+        m_log.emplace();
     }
 
-    void cleanup() { disconnect(AppLog::instance(), nullptr, this, nullptr); }
+    void cleanup() { m_log.reset(); }
 
     void environmentTable_data()
     {
@@ -189,7 +190,7 @@ private slots:
         QCOMPARE(DeploymentSettings::current().endpointListPort, 8090);
         QVERIFY(hasFeature(11));
         // The log names what is still a placeholder, never a key.
-        const QString joined = m_log.join(u'\n');
+        const QString joined = m_log->lines().join(u'\n');
         QVERIFY(joined.contains(QLatin1String("production.fallbackAddress")));
         QVERIFY(!joined.contains(QLatin1String("production.apiHost")));
         QVERIFY(!joined.contains(QLatin1String("00c0ffee")));
@@ -203,14 +204,14 @@ private slots:
         QVERIFY(!DeploymentSettings::loadFromEnvironment());
         qunsetenv(DeploymentSettings::EnvironmentVariable);
         QCOMPARE(apiHost(), QStringLiteral("prod.example"));
-        QVERIFY(m_log.join(u'\n').contains(QLatin1String("failed to load deployment settings")));
+        QVERIFY(m_log->lines().join(u'\n').contains(QLatin1String("failed to load deployment settings")));
     }
 
     void builtInsAreAnnounced()
     {
         QVERIFY(DeploymentSettings::loadFromEnvironment());
-        QCOMPARE(m_log.size(), 1);
-        QVERIFY(m_log.first().contains(
+        QCOMPARE(m_log->lines().size(), 1);
+        QVERIFY(m_log->lines().first().contains(
             QLatin1String("WARN - app - deployment settings are built-in placeholders")));
     }
 
@@ -367,9 +368,10 @@ private slots:
         QCOMPARE(endpoints.addPublished(host, port, quint8(kind)), added);
         QCOMPARE(endpoints.size(), added ? 2 : 1);
         QCOMPARE(endpoints.first().host(), QStringLiteral("first"));
-        QCOMPARE(m_log.size(), logged ? 1 : 0);
+        QCOMPARE(m_log->lines().size(), logged ? 1 : 0);
         if (logged) {
-            QVERIFY(m_log.first().endsWith(QLatin1String(" - ERROR DcEndpoints() invalid endpoint\n")));
+            QVERIFY(
+                m_log->lines().first().endsWith(QLatin1String(" - ERROR DcEndpoints() invalid endpoint\n")));
         }
     }
 

@@ -2,8 +2,11 @@
 #include "core/globalconfig.h"
 #include "core/securesettingsstorage.h"
 #include "core/unsecuresettingsstorage.h"
+#include "tests/support/logcapture.h"
 
 #include <QtTest>
+
+#include <optional>
 
 using namespace cvd;
 using namespace cvd::config;
@@ -64,14 +67,14 @@ class TestSettingsStorage : public QObject
 
 private:
     QTemporaryDir m_dir;
-    QStringList m_log;
+    std::optional<LogCapture> m_log;
 
     QString dataPath() const { return m_dir.filePath(QStringLiteral("data")); }
 
     QStringList settingsErrors() const
     {
         QStringList lines;
-        for (const QString& line : m_log) {
+        for (const QString& line : m_log->lines()) {
             if (line.contains(QLatin1String("ERROR - settings -"))) {
                 lines.append(line.section(QLatin1String("settings - "), 1).trimmed());
             }
@@ -127,13 +130,11 @@ private slots:
         QFile::remove(dataPath());
         resetGlobalConfig();
         setAppDataPath(dataPath());
-        m_log.clear();
-        connect(AppLog::instance(), &AppLog::newMessage, this,
-                [this](const QString& line) { m_log.append(line); });
+        m_log.emplace();
         AppLog::instance()->setThreshold(0);
     }
 
-    void cleanup() { disconnect(AppLog::instance(), nullptr, this, nullptr); }
+    void cleanup() { m_log.reset(); }
 
     // Our file opens with the independent reader, which gives back exactly the entries we meant.
     void sealedFileOpensIndependently_data()

@@ -1,7 +1,7 @@
 #include "core/deploymentsettings.h"
 #include "devserver/discovery/dnsstandin.h"
 #include "devserver/discovery/httpsstandin.h"
-#include "logcapture.h"
+#include "tests/support/logcapture.h"
 #include "net/backendipresolver.h"
 #include "net/dnsproviders.h"
 

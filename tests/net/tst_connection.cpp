@@ -1,5 +1,5 @@
 #include "clientfixture.h"
-#include "logcapture.h"
+#include "tests/support/logcapture.h"
 #include "recordingcallback.h"
 
 #include "devserver/devserver.h"

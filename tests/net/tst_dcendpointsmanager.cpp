@@ -4,7 +4,7 @@
 #include "devserver/discovery/dnsstandin.h"
 #include "devserver/discovery/endpointliststandin.h"
 #include "devserver/discovery/webarchivestandin.h"
-#include "logcapture.h"
+#include "tests/support/logcapture.h"
 #include "net/dcendpointsmanager.h"
 #include "net/dnsproviders.h"
 #include "net/iplatformenvironment.h"

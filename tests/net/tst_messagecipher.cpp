@@ -4,7 +4,7 @@
 #include "net/packetreader.h"
 #include "net/request.h"
 #include "net/sessiondata.h"
-#include "tests/net/logcapture.h"
+#include "tests/support/logcapture.h"
 #include "tests/net/msgcryptoreference.h"
 #include "tests/net/pipedevice.h"
 #include "tests/net/testobject.h"

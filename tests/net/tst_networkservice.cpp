@@ -1,5 +1,5 @@
 #include "clientfixture.h"
-#include "logcapture.h"
+#include "tests/support/logcapture.h"
 
 #include "core/globalconfig.h"
 #include "devserver/devserver.h"

@@ -1,7 +1,7 @@
 #include "core/globalconfig.h"
 #include "net/logcategories.h"
 #include "net/packetreader.h"
-#include "tests/net/logcapture.h"
+#include "tests/support/logcapture.h"
 #include "tests/net/pipedevice.h"
 #include "tests/support/wirebytes.h"
 

@@ -2,7 +2,7 @@
 #include "net/request.h"
 #include "net/session.h"
 #include "tests/net/connectionside.h"
-#include "tests/net/logcapture.h"
+#include "tests/support/logcapture.h"
 #include "tests/net/recordingcallback.h"
 #include "tests/net/testobject.h"
 #include "tl/generated/tl.h"

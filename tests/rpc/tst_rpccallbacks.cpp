@@ -6,7 +6,7 @@
 #include "rpc/rpcresultcallbackwithparam.h"
 #include "rpc/rpcresultcallbackwithparamex.h"
 #include "rpc/rpcsender.h"
-#include "tests/net/logcapture.h"
+#include "tests/support/logcapture.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tl/generated/tl.h"
 

@@ -5,7 +5,7 @@
 #include "rpc/rpcsender.h"
 #include "rpc/rpcsenderactivecontext.h"
 #include "rpc/rpcsenderincontext.h"
-#include "tests/net/logcapture.h"
+#include "tests/support/logcapture.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tl/generated/tl.h"
 

@@ -1,8 +1,11 @@
 #include "core/applog.h"
+#include "tests/support/logcapture.h"
 #include "tl/configmapping.h"
 #include "tl/generated/auth.h"
 
 #include <QtTest>
+
+#include <optional>
 
 using namespace cvd;
 using namespace cvd::config;
@@ -123,17 +126,12 @@ class TestConfigMapping : public QObject
     Q_OBJECT
 
 private:
-    QStringList m_log;
+    std::optional<LogCapture> m_log;
 
 private slots:
-    void init()
-    {
-        m_log.clear();
-        connect(AppLog::instance(), &AppLog::newMessage, this,
-                [this](const QString& line) { m_log.append(line); });
-    }
+    void init() { m_log.emplace(); }
 
-    void cleanup() { disconnect(AppLog::instance(), nullptr, this, nullptr); }
+    void cleanup() { m_log.reset(); }
 
     void members_data()
     {
@@ -275,8 +273,8 @@ private slots:
         QFETCH(QString, endpoints);
         QFETCH(int, logged);
         QCOMPARE(describe(dcEndpointsFrom(*configuration)), endpoints);
-        QCOMPARE(m_log.size(), logged);
-        for (const QString& line : m_log) {
+        QCOMPARE(m_log->lines().size(), logged);
+        for (const QString& line : m_log->lines()) {
             QVERIFY(line.endsWith(QLatin1String(" - ERROR DcEndpoints() invalid endpoint\n")));
         }
     }
