@@ -516,11 +516,7 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
         tl::server::read(body, drop);
         tl::core::TLstream result;
         result << qint32(AnswerDroppedId);
-        tl::core::TLstream message;
-        message << qint32(RpcResultId);
-        writeLong(message, quint64(msgId));
-        message << bytesOf(result);
-        out.add(message, true);
+        answerWith(msgId, false, result, out);
         return;
     }
     case tl::MTPDestroySession::TypeId: {
@@ -529,11 +525,7 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
         tl::core::TLstream result;
         result << qint32(SessionDestroyedId);
         writeLong(result, quint64(destroy.sessionId.value));
-        tl::core::TLstream message;
-        message << qint32(RpcResultId);
-        writeLong(message, quint64(msgId));
-        message << bytesOf(result);
-        out.add(message, true);
+        answerWith(msgId, false, result, out);
         return;
     }
     default:
@@ -563,10 +555,16 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
 void DevServerConnection::answer(qint64 reqMsgId, bool isError,
                                  const QSharedPointer<tl::core::CVLObject>& object, Outgoing& out)
 {
+    answerWith(reqMsgId, isError, objectStream(*object), out);
+}
+
+void DevServerConnection::answerWith(qint64 reqMsgId, bool isError, const tl::core::TLstream& result,
+                                     Outgoing& out)
+{
     tl::core::TLstream message;
     message << qint32(isError ? RpcErrorId : RpcResultId);
     writeLong(message, quint64(reqMsgId));
-    message << bytesOf(objectStream(*object));
+    message << bytesOf(result);
     out.add(message, true);
 }
 

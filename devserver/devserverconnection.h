@@ -66,6 +66,8 @@ private:
     void handleMessage(tl::core::TLstream& body, qint64 msgId, qint32 seqNo, qint64 salt, Outgoing& out);
     void answer(qint64 reqMsgId, bool isError, const QSharedPointer<tl::core::CVLObject>& object,
                 Outgoing& out);
+    // The answer of a request whose result is already on a stream.
+    void answerWith(qint64 reqMsgId, bool isError, const tl::core::TLstream& result, Outgoing& out);
     void sendPlain(const tl::core::CVLObject& object);
     void refuse(const QString& reason);
 
