@@ -1,0 +1,247 @@
+#include "base/objects/abstractphoto.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace cvd::base {
+
+namespace {
+
+qint64 g_decodedBytes = 0;
+
+std::function<void()>& purgeHandler()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+// Radii of the two corner sets used for images.
+constexpr int CornerRadius[2] = {9, 4};
+
+QImage roundCorners(const QImage& source, int radius)
+{
+    if (source.width() < 2 * radius || source.height() < 2 * radius) {
+        return source;
+    }
+    QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(result.rect()), radius, radius);
+    painter.setClipPath(path);
+    painter.drawImage(0, 0, source);
+    return result;
+}
+
+QImage circle(const QImage& source)
+{
+    QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addEllipse(QRectF(result.rect()));
+    painter.setClipPath(path);
+    painter.drawImage(0, 0, source);
+    return result;
+}
+
+QImage blur(const QImage& source)
+{
+    if (source.width() < 8 || source.height() < 8) {
+        return source;
+    }
+    // Down to an eighth and back up with smoothing: a cheap, even blur.
+    const QImage small = source.scaled(source.width() / 8, source.height() / 8, Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation);
+    return small.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+} // namespace
+
+AbstractPhoto::AbstractPhoto(const FileLocation& location, int width, int height, const QByteArray& bytes)
+    : m_location(location)
+    , m_width(width)
+    , m_height(height)
+    , m_bytes(bytes)
+{}
+
+AbstractPhoto::~AbstractPhoto()
+{
+    unloadDecoded();
+}
+
+void AbstractPhoto::setLoadedCallback(std::function<void(qint64)>) {}
+
+bool AbstractPhoto::ensureLoaded()
+{
+    if (m_failed) {
+        return false;
+    }
+    if (isLoaded()) {
+        return true;
+    }
+    return load(false, QString());
+}
+
+quint64 AbstractPhoto::variantKey(int width, int height, uint flags)
+{
+    return ((quint64(quint32(width)) << 24) & 0xFFFFFFFFFFFFULL) | (quint64(quint32(height)) & 0xFFFFFF) |
+           (quint64(flags) << 48);
+}
+
+QPixmap AbstractPhoto::pixmap(int width, int height, uint flags)
+{
+    if (width == 0) {
+        width = m_width;
+    }
+    if (height == 0) {
+        height = m_height;
+    }
+    const quint64 key = variantKey(width, height, flags);
+    const auto found = m_cache.constFind(key);
+    if (found != m_cache.cend() && !found->pixmap.isNull() && found->width != 0 && found->height != 0) {
+        return found->pixmap;
+    }
+    const QPixmap result = render(width, height, flags);
+    Variant& variant = m_cache[key];
+    if (!variant.pixmap.isNull() && variant.width != 0 && variant.height != 0) {
+        addDecoded(-pixelBytes(variant.width, variant.height));
+    }
+    variant = Variant{result, width, height};
+    if (!result.isNull()) {
+        addDecoded(pixelBytes(width, height));
+    }
+    return result;
+}
+
+QPixmap AbstractPhoto::circlePixmap(int diameter)
+{
+    const int d = diameter == 0 ? qMin(m_width, m_height) : diameter;
+    return pixmap(d, d, Circle);
+}
+
+QPixmap AbstractPhoto::roundedPixmap(int width, int height, int cornerKind, bool ignoreAspectRatio)
+{
+    return pixmap(width, height, uint(cornerKind + 1) | (ignoreAspectRatio ? IgnoreAspectRatio : 0u));
+}
+
+QPixmap AbstractPhoto::render(int width, int height, uint flags)
+{
+    if (width <= 0 || height <= 0) {
+        return {};
+    }
+    QPixmap source = m_pixmap;
+    if (source.isNull()) {
+        const QImage decoded = m_bytes.isEmpty() ? QImage() : decode(m_bytes);
+        if (!decoded.isNull()) {
+            setPixmap(QPixmap::fromImage(decoded));
+            source = m_pixmap;
+        } else {
+            source = QPixmap(qMax(m_width, 1), qMax(m_height, 1));
+            source.fill(Qt::white);
+        }
+    }
+    if (QSize(width, height) != source.size()) {
+        if (width == height && source.width() != source.height()) {
+            const int side = qMin(source.width(), source.height());
+            source = source.copy((source.width() - side) / 2, (source.height() - side) / 2, side, side);
+        }
+        source = source.scaled(width, height,
+                               (flags & IgnoreAspectRatio) ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
+                               Qt::SmoothTransformation);
+    }
+    if ((flags & 0xFFFF & ~uint(IgnoreAspectRatio)) != 0) {
+        QImage image = source.toImage();
+        if (flags & Blur) {
+            image = blur(image);
+        }
+        if (flags & Circle) {
+            image = circle(image);
+        } else if (flags & RoundedCorners) {
+            image = roundCorners(image, CornerRadius[0]);
+        } else if (flags & RoundedCornersSmall) {
+            image = roundCorners(image, CornerRadius[1]);
+        }
+        source = QPixmap::fromImage(image);
+    }
+    return source;
+}
+
+void AbstractPhoto::unload()
+{
+    if (m_bytes.isEmpty() && !m_pixmap.isNull()) {
+        QBuffer buffer(&m_bytes);
+        buffer.open(QIODevice::WriteOnly);
+        m_pixmap.save(&buffer, "JPG", 84);
+    }
+    unloadDecoded();
+}
+
+void AbstractPhoto::unloadDecoded()
+{
+    if (!m_pixmap.isNull()) {
+        addDecoded(-pixelBytes(m_pixmap.width(), m_pixmap.height()));
+        m_pixmap = QPixmap();
+    }
+    for (const Variant& variant : std::as_const(m_cache)) {
+        if (!variant.pixmap.isNull() && variant.width != 0 && variant.height != 0) {
+            addDecoded(-pixelBytes(variant.width, variant.height));
+        }
+    }
+    m_cache.clear();
+}
+
+void AbstractPhoto::setPixmap(const QPixmap& pixmap)
+{
+    if (!m_pixmap.isNull()) {
+        addDecoded(-pixelBytes(m_pixmap.width(), m_pixmap.height()));
+    }
+    m_pixmap = pixmap;
+    if (!m_pixmap.isNull()) {
+        addDecoded(pixelBytes(m_pixmap.width(), m_pixmap.height()));
+    }
+}
+
+void AbstractPhoto::setSize(int width, int height)
+{
+    m_width = width;
+    m_height = height;
+}
+
+QImage AbstractPhoto::decode(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(DecodeLimitMiB);
+    return reader.read();
+}
+
+qint64 AbstractPhoto::decodedBytes()
+{
+    return g_decodedBytes;
+}
+
+void AbstractPhoto::addDecoded(qint64 bytes)
+{
+    g_decodedBytes += bytes;
+}
+
+void AbstractPhoto::checkMemory()
+{
+    if (g_decodedBytes > MemoryBudget && purgeHandler()) {
+        purgeHandler()();
+    }
+}
+
+void AbstractPhoto::setPurgeHandler(std::function<void()> handler)
+{
+    purgeHandler() = std::move(handler);
+}
+
+} // namespace cvd::base

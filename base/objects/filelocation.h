@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace cvd::base {
+
+// Where a stored file lives: its organization, its id and the hash that requests must carry.
+struct FileLocation
+{
+    qint32 organizationId = 0;
+    qint64 fileId = 0;
+    qint64 accessHash = 0;
+};
+
+} // namespace cvd::base

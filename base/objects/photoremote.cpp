@@ -1,0 +1,139 @@
+#include "base/objects/photoremote.h"
+
+#include "core/applog.h"
+
+#include <QFile>
+
+namespace cvd::base {
+
+namespace {
+
+std::function<void(qint32, qint64)>& loadedNotifier()
+{
+    static std::function<void(qint32, qint64)> notifier;
+    return notifier;
+}
+
+} // namespace
+
+PhotoRemote::PhotoRemote(const FileLocation& location, int width, int height, const QByteArray& bytes,
+                         LoadedCallback callback)
+    : AbstractPhoto(location, width, height, bytes)
+    , m_expectedSize(qint32(bytes.size()))
+    , m_loadedCallback(std::move(callback))
+{}
+
+PhotoRemote::PhotoRemote(const FileLocation& location, int width, int height, qint32 expectedSize,
+                         LoadedCallback callback)
+    : AbstractPhoto(location, width, height, QByteArray())
+    , m_expectedSize(expectedSize)
+    , m_loadedCallback(std::move(callback))
+{}
+
+PhotoRemote::~PhotoRemote()
+{
+    if (m_loader) {
+        m_loader->abort();
+    }
+}
+
+void PhotoRemote::setLoadedNotifier(std::function<void(qint32, qint64)> notifier)
+{
+    loadedNotifier() = std::move(notifier);
+}
+
+bool PhotoRemote::load(bool localOnly, const QString& path)
+{
+    if (!data().isEmpty()) {
+        return true;
+    }
+    if (!m_loader) {
+        m_loader =
+            PhotoLoader::create(location(), m_expectedSize, path,
+                                [this](bool failed, const QString& error) { onLoadFinished(failed, error); });
+        if (!m_loader) {
+            return false;
+        }
+    }
+    if (m_loader->state() == PhotoLoader::Idle || m_loader->state() == PhotoLoader::Stopped) {
+        m_loader->start(localOnly);
+    }
+    return !data().isEmpty();
+}
+
+void PhotoRemote::cancel()
+{
+    if (m_loader && m_loader->state() == PhotoLoader::Loading) {
+        m_loader->stop();
+    }
+}
+
+bool PhotoRemote::isLoading() const
+{
+    return m_loader && m_loader->state() == PhotoLoader::Loading;
+}
+
+int PhotoRemote::loadedBytes() const
+{
+    return m_loader ? m_loader->loadedBytes() : int(data().size());
+}
+
+int PhotoRemote::totalBytes() const
+{
+    return m_expectedSize != 0 ? m_expectedSize : int(data().size());
+}
+
+void PhotoRemote::onLoadFinished(bool failed, const QString& error)
+{
+    if (!m_loader) {
+        AppLog::instance()->write(nullptr, 3, true, 0, "PhotoRemote::onLoadFinished() loader is null");
+        return;
+    }
+    bool notify = false;
+    if (m_loader->state() == PhotoLoader::Done && !failed) {
+        setBytes(m_loader->data());
+        if (width() == 0 || height() == 0) {
+            const QImage image = decode(data());
+            if (image.isNull()) {
+                setBytes({});
+            } else {
+                setSize(image.width(), image.height());
+            }
+        }
+        if (!m_loader->path().isEmpty()) {
+            QFile file(m_loader->path());
+            const bool written = file.open(QIODevice::WriteOnly) && file.write(data()) == data().size();
+            file.close();
+            if (!written) {
+                file.remove();
+            }
+        } else {
+            notify = !data().isEmpty();
+        }
+    }
+    if (failed) {
+        if (error != QLatin1String("LOCAL_REQUEST_TIMEOUT")) {
+            setFailed(true);
+        }
+        const QString where = QString::number(location().organizationId) + QStringLiteral(":0x") +
+                              QString::number(quint64(location().fileId), 16);
+        AppLog::instance()->write(
+            nullptr, 3, true, 0,
+            QStringLiteral("CVRemotePhoto::onLoadFinished() location(%0) error(%1)").arg(where, error));
+    }
+    // Reporting completion is the loader's last act, so it may go here.
+    std::unique_ptr<PhotoLoader> finished = std::move(m_loader);
+    finished->abort();
+    if (notify) {
+        const qint64 fileId = location().fileId;
+        const LoadedCallback callback = m_loadedCallback;
+        if (callback) {
+            callback(fileId);
+        }
+        if (loadedNotifier()) {
+            loadedNotifier()(location().organizationId, fileId);
+        }
+    }
+}
+
+} // namespace cvd::base

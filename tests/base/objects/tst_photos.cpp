@@ -1,0 +1,366 @@
+#include "base/objects/avatarowner.h"
+#include "base/objects/photolocal.h"
+#include "base/objects/photoremote.h"
+
+#include "tests/support/logcapture.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+using namespace cvd::base;
+
+namespace {
+
+QPixmap filled(int width, int height)
+{
+    QPixmap pixmap(width, height);
+    pixmap.fill(Qt::red);
+    return pixmap;
+}
+
+QByteArray png(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// A download the test finishes by hand, standing in for the file transfers.
+class ManualLoader : public PhotoLoader
+{
+public:
+    ManualLoader(QList<ManualLoader*>* made, PhotoLoader::Finished finished)
+        : m_made(made)
+        , m_finished(std::move(finished))
+    {
+        m_made->append(this);
+    }
+    ~ManualLoader() override { m_made->removeOne(this); }
+
+    void start(bool) override { m_state = Loading; }
+    void stop() override { m_state = Stopped; }
+    void abort() override {}
+    int state() const override { return m_state; }
+    qint32 loadedBytes() const override { return qint32(m_data.size()); }
+    QByteArray data() const override { return m_data; }
+    QString path() const override { return {}; }
+
+    void finish(const QByteArray& data)
+    {
+        m_data = data;
+        m_state = Done;
+        m_finished(false, {});
+    }
+    void fail(const QString& error)
+    {
+        m_state = Failed;
+        m_finished(true, error);
+    }
+
+private:
+    QList<ManualLoader*>* m_made;
+    PhotoLoader::Finished m_finished;
+    int m_state = Idle;
+    QByteArray m_data;
+};
+
+class CountingOwner : public AvatarOwner
+{
+public:
+    void requestUpdate(quint64 value) override
+    {
+        ++updates;
+        last = value;
+    }
+    int updates = 0;
+    quint64 last = 0;
+};
+
+} // namespace
+
+class TestPhotos : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void variants_data();
+    void variants();
+    void cachedVariant();
+    void circle();
+    void memoryBudget();
+    void unloadKeepsPixmapBytes();
+    void destructorReleasesMemory();
+    void decodeRefusesHugeImages();
+    void localFile();
+    void remoteLoad();
+    void remoteFailures_data();
+    void remoteFailures();
+    void avatarNotifiesOnce();
+    void avatarReplacedWhileLoading();
+    void avatarDestroyedWhileLoading();
+    void placeholderColors();
+
+private:
+    QList<ManualLoader*> m_loaders;
+};
+
+void TestPhotos::init()
+{
+    PhotoLoader::setFactory(
+        [this](const FileLocation&, qint32, const QString&, PhotoLoader::Finished finished) {
+            return std::make_unique<ManualLoader>(&m_loaders, std::move(finished));
+        });
+}
+
+void TestPhotos::cleanup()
+{
+    PhotoLoader::setFactory({});
+    QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
+}
+
+void TestPhotos::variants_data()
+{
+    QTest::addColumn<QSize>("own");
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<QSize>("result");
+    QTest::newRow("own size") << QSize(40, 30) << QSize(0, 0) << 0u << QSize(40, 30);
+    QTest::newRow("square of a wide photo is cropped")
+        << QSize(400, 200) << QSize(100, 100) << 0u << QSize(100, 100);
+    QTest::newRow("aspect kept") << QSize(400, 400) << QSize(100, 50) << 0u << QSize(50, 50);
+    QTest::newRow("stretched") << QSize(400, 400) << QSize(100, 50) << 0x10u << QSize(100, 50);
+    QTest::newRow("no size") << QSize(40, 30) << QSize(-1, 10) << 0u << QSize(0, 0);
+}
+
+void TestPhotos::variants()
+{
+    QFETCH(QSize, own);
+    QFETCH(QSize, asked);
+    QFETCH(uint, flags);
+    QFETCH(QSize, result);
+    PhotoLocal photo(1, filled(own.width(), own.height()));
+    QCOMPARE(photo.pixmap(asked.width(), asked.height(), flags).size(), result);
+}
+
+void TestPhotos::cachedVariant()
+{
+    PhotoLocal photo(1, filled(400, 200));
+    const QPixmap first = photo.pixmap(100, 100, AbstractPhoto::RoundedCorners);
+    const qint64 afterFirst = AbstractPhoto::decodedBytes();
+    const QPixmap second = photo.pixmap(100, 100, AbstractPhoto::RoundedCorners);
+    QCOMPARE(second.cacheKey(), first.cacheKey());
+    QCOMPARE(AbstractPhoto::decodedBytes(), afterFirst);
+    QCOMPARE(photo.pixmap(0, 0, 0).size(), QSize(400, 200));
+}
+
+void TestPhotos::circle()
+{
+    PhotoLocal photo(1, filled(300, 200));
+    const QImage round = photo.circlePixmap(0).toImage();
+    QCOMPARE(round.size(), QSize(200, 200));
+    QCOMPARE(qAlpha(round.pixel(0, 0)), 0);
+    QCOMPARE(qAlpha(round.pixel(100, 100)), 255);
+}
+
+void TestPhotos::memoryBudget()
+{
+    int purges = 0;
+    AbstractPhoto::setPurgeHandler([&purges] { ++purges; });
+    {
+        // 4 × 3000 × 1600 × 4 bytes = 73.2 MiB of decoded pixels, above the 72 MiB budget.
+        QList<std::shared_ptr<PhotoLocal>> photos;
+        for (int i = 0; i < 3; ++i) {
+            photos.append(std::make_shared<PhotoLocal>(1, filled(3000, 1600)));
+        }
+        AbstractPhoto::checkMemory();
+        QCOMPARE(purges, 0);
+        photos.append(std::make_shared<PhotoLocal>(1, filled(3000, 1600)));
+        QCOMPARE(AbstractPhoto::decodedBytes(), qint64(4) * 3000 * 1600 * 4);
+        AbstractPhoto::checkMemory();
+        QCOMPARE(purges, 1);
+        photos.first()->unload();
+        AbstractPhoto::checkMemory();
+        QCOMPARE(purges, 1);
+    }
+    AbstractPhoto::setPurgeHandler({});
+}
+
+void TestPhotos::unloadKeepsPixmapBytes()
+{
+    PhotoLocal photo(1, filled(64, 48));
+    QVERIFY(photo.data().isEmpty());
+    photo.pixmap(32, 24, 0);
+    photo.unload();
+    QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
+    QVERIFY(photo.isLoaded());
+    QVERIFY(!photo.data().isEmpty());
+    QCOMPARE(photo.pixmap(0, 0, 0).size(), QSize(64, 48));
+}
+
+void TestPhotos::destructorReleasesMemory()
+{
+    {
+        PhotoLocal photo(1, filled(100, 100));
+        photo.pixmap(50, 50, AbstractPhoto::Blur);
+        QCOMPARE(AbstractPhoto::decodedBytes(), qint64(100 * 100 * 4 + 50 * 50 * 4));
+    }
+    QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
+}
+
+void TestPhotos::decodeRefusesHugeImages()
+{
+    // A BMP header announcing 12000 × 12000 pixels (576 MB decoded) over a few bytes of data.
+    QImage small(1, 1, QImage::Format_RGB32);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "BMP");
+    qToLittleEndian(qint32(12000), bytes.data() + 18);
+    qToLittleEndian(qint32(12000), bytes.data() + 22);
+    QVERIFY(AbstractPhoto::decode(bytes).isNull());
+    QVERIFY(!AbstractPhoto::decode(png(10, 10)).isNull());
+}
+
+void TestPhotos::localFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.png");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(png(20, 10));
+    file.close();
+    PhotoLocal photo(1, path);
+    QVERIFY(!photo.isLoaded());
+    QVERIFY(photo.ensureLoaded());
+    QCOMPARE(photo.width(), 20);
+    PhotoLocal missing(1, dir.filePath("none.png"));
+    QVERIFY(!missing.ensureLoaded());
+    QVERIFY(missing.isFailed());
+    QVERIFY(!missing.ensureLoaded());
+}
+
+void TestPhotos::remoteLoad()
+{
+    int called = 0;
+    PhotoRemote photo(FileLocation{3, 77, 5}, 0, 0, 100, [&called](qint64 id) {
+        QCOMPARE(id, qint64(77));
+        ++called;
+    });
+    QVERIFY(!photo.ensureLoaded());
+    QVERIFY(photo.isLoading());
+    QCOMPARE(m_loaders.size(), 1);
+    QVERIFY(!photo.ensureLoaded());
+    QCOMPARE(m_loaders.size(), 1);
+    m_loaders.first()->finish(png(30, 20));
+    QVERIFY(m_loaders.isEmpty());
+    QCOMPARE(called, 1);
+    QVERIFY(photo.isLoaded());
+    QCOMPARE(QSize(photo.width(), photo.height()), QSize(30, 20));
+
+    PhotoRemote inline_(FileLocation{3, 78, 5}, 4, 4, QByteArray("xyz"));
+    QVERIFY(inline_.ensureLoaded());
+    QVERIFY(m_loaders.isEmpty());
+}
+
+void TestPhotos::remoteFailures_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("failed");
+    QTest::newRow("time-out retries") << "LOCAL_REQUEST_TIMEOUT" << false;
+    QTest::newRow("other errors are final") << "FILE_NOT_FOUND" << true;
+}
+
+void TestPhotos::remoteFailures()
+{
+    QFETCH(QString, error);
+    QFETCH(bool, failed);
+    LogCapture log;
+    PhotoRemote photo(FileLocation{3, 0x1f, 5}, 10, 10, 100);
+    photo.ensureLoaded();
+    m_loaders.first()->fail(error);
+    QCOMPARE(photo.isFailed(), failed);
+    QVERIFY(log.contains(
+        "ERROR", nullptr,
+        QStringLiteral("CVRemotePhoto::onLoadFinished() location(3:0x1f) error(%1)").arg(error)));
+    photo.ensureLoaded();
+    QCOMPARE(m_loaders.size(), failed ? 0 : 1);
+
+    // Undecodable bytes of a photo of unknown size are dropped: not loaded, not failed.
+    PhotoRemote unknown(FileLocation{3, 9, 5}, 0, 0, 3);
+    unknown.ensureLoaded();
+    m_loaders.last()->finish("bad");
+    QVERIFY(!unknown.isLoaded());
+    QVERIFY(!unknown.isFailed());
+}
+
+void TestPhotos::avatarNotifiesOnce()
+{
+    CountingOwner owner;
+    QVERIFY(owner.photo(64).isNull());
+    auto photo = QSharedPointer<PhotoRemote>::create(FileLocation{3, 12, 5}, 10, 10, 100);
+    owner.setAvatarPhoto(photo);
+    QCOMPARE(owner.updates, 0);
+    QVERIFY(owner.photo(0).isNull());
+    QCOMPARE(m_loaders.size(), 1);
+    m_loaders.first()->finish(png(10, 10));
+    QCOMPARE(owner.updates, 1);
+    QCOMPARE(owner.last, quint64(12));
+    QCOMPARE(owner.photo(0), photo.staticCast<AbstractPhoto>());
+}
+
+void TestPhotos::avatarReplacedWhileLoading()
+{
+    CountingOwner owner;
+    auto first = QSharedPointer<PhotoRemote>::create(FileLocation{3, 1, 5}, 10, 10, 100);
+    owner.setAvatarPhoto(first);
+    owner.photo(0);
+    auto second = QSharedPointer<PhotoRemote>::create(FileLocation{3, 2, 5}, 10, 10, 100);
+    owner.setAvatarPhoto(second);
+    owner.photo(0);
+    QCOMPARE(m_loaders.size(), 2);
+    m_loaders.first()->finish(png(10, 10));
+    QCOMPARE(owner.updates, 0);
+    m_loaders.first()->finish(png(10, 10));
+    QCOMPARE(owner.updates, 1);
+    QCOMPARE(owner.last, quint64(2));
+}
+
+void TestPhotos::avatarDestroyedWhileLoading()
+{
+    auto photo = QSharedPointer<PhotoRemote>::create(FileLocation{3, 1, 5}, 10, 10, 100);
+    {
+        CountingOwner owner;
+        owner.setAvatarPhoto(photo);
+        owner.photo(0);
+    }
+    m_loaders.first()->finish(png(10, 10));
+    QVERIFY(photo->isLoaded());
+}
+
+void TestPhotos::placeholderColors()
+{
+    for (qint64 id : {qint64(0), qint64(1), qint64(42), qint64(-5), std::numeric_limits<qint64>::min()}) {
+        const int index = avatarColorIndex(id, true);
+        QVERIFY(index >= 0 && index < 8);
+        QCOMPARE(avatarColorIndex(id, true), index);
+    }
+    // The sign flag negates the id first.
+    QCOMPARE(avatarColorIndex(42, false), avatarColorIndex(-42, true));
+    QSet<int> seen;
+    for (qint64 id = 1; id <= 64; ++id) {
+        seen.insert(avatarColorIndex(id, true));
+    }
+    QCOMPARE(seen.size(), 8);
+}
+
+QTEST_MAIN(TestPhotos)
+#include "tst_photos.moc"
