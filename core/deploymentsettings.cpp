@@ -252,7 +252,11 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .text("webArchiveUrl", s.webArchiveUrl)
             .text("webArchiveSnapshotUrl", s.webArchiveSnapshotUrl)
             .object("serverPublicKey",
-                    [&](Reader& key) { key.text("modulus", s.rsaModulus).text("exponent", s.rsaExponent); })
+                    [&](Reader& key) {
+                        key.text("modulus", s.rsaModulus)
+                            .text("exponent", s.rsaExponent)
+                            .text("fingerprint", s.rsaFingerprint);
+                    })
             .text("recaptchaSiteKey", s.recaptchaSiteKey)
             .text("recaptchaTestSiteKey", s.recaptchaTestSiteKey)
             .object("oauth", [&](Reader& oauth) {
@@ -275,6 +279,10 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
     if (reason.isEmpty() &&
         (!isHexText(s.rsaModulus) || !isHexText(s.rsaExponent) || s.rsaExponent.isEmpty())) {
         reason = QStringLiteral("serverPublicKey must be hexadecimal text of whole bytes");
+    }
+    if (reason.isEmpty() && !s.rsaFingerprint.isEmpty() &&
+        (s.rsaFingerprint.size() != 16 || !isHexText(s.rsaFingerprint))) {
+        reason = QStringLiteral("serverPublicKey.fingerprint must be 16 hexadecimal digits");
     }
     if (reason.isEmpty() && s.dnsOverHttpsServers.size() > MaxDnsOverHttpsServers) {
         reason = QStringLiteral("dnsOverHttpsServers must hold at most %1 URLs").arg(MaxDnsOverHttpsServers);

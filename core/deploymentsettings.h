@@ -40,6 +40,8 @@ public:
     QString webArchiveSnapshotUrl;
     QString rsaModulus;
     QString rsaExponent;
+    // 16 hexadecimal digits; must be the fingerprint of the key above, or the key exchange refuses.
+    QString rsaFingerprint;
     QString recaptchaSiteKey;
     QString recaptchaTestSiteKey;
     QString oauthProvider;

@@ -103,6 +103,11 @@ QString serverPublicKeyModulus()
     return DeploymentSettings::current().rsaModulus;
 }
 
+QString serverPublicKeyFingerprint()
+{
+    return DeploymentSettings::current().rsaFingerprint;
+}
+
 QString webBaseUrl()
 {
     return DeploymentSettings::current().webBaseUrl;

@@ -28,6 +28,7 @@ QString recaptchaSiteKey(quint8 environment);
 
 QString serverPublicKeyExponent();
 QString serverPublicKeyModulus();
+QString serverPublicKeyFingerprint();
 QString webBaseUrl();
 
 // The OAuth client of the deployment's provider: the server's record of that provider if it sent

@@ -3,6 +3,7 @@
 #include "core/randomutils.h"
 #include "devserver/devserverconnection.h"
 #include "devserver/dhgroup.h"
+#include "net/dhexchange.h"
 #include "tl/core/tlstream.h"
 
 #include <QDateTime>
@@ -41,7 +42,8 @@ DevServer::~DevServer()
 
 bool DevServer::listen(quint16 port)
 {
-    return m_keyPair.isValid() && DhGroup::isSafePrime() && m_server.listen(QHostAddress::LocalHost, port);
+    return m_keyPair.isValid() && net::DhExchange::isAcceptablePrime(DhGroup::prime()) &&
+           m_server.listen(QHostAddress::LocalHost, port);
 }
 
 QByteArray DevServer::deploymentJson(const QList<qint32>& ports) const
@@ -58,7 +60,9 @@ QByteArray DevServer::deploymentJson(const QList<qint32>& ports) const
         {QStringLiteral("fallbackPorts"), portList},
         {QStringLiteral("serverPublicKey"),
          QJsonObject{{QStringLiteral("modulus"), m_keyPair.modulusHex()},
-                     {QStringLiteral("exponent"), m_keyPair.exponentHex()}}},
+                     {QStringLiteral("exponent"), m_keyPair.exponentHex()},
+                     {QStringLiteral("fingerprint"),
+                      QStringLiteral("%1").arg(m_keyPair.fingerprint(), 16, 16, QLatin1Char('0'))}}},
     };
     return QJsonDocument(root).toJson();
 }

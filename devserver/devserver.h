@@ -59,6 +59,21 @@ public:
 
     using Handler = std::function<Reply(const Call& call)>;
 
+    // What a hostile server breaks in the answers of the key exchange.
+    enum class ExchangeFault
+    {
+        None,
+        ResPQNonce,
+        ParamsNonce,
+        ParamsServerNonce,
+        InnerNonce,
+        InnerServerNonce,
+        InnerHash,
+        DhGenNonce,
+        DhGenServerNonce,
+        DhGenNonceHash,
+    };
+
     // What the key exchange and the session do besides the normal course; tests change it.
     struct Script
     {
@@ -76,6 +91,12 @@ public:
         bool checkSalt = true;
         // The answer to the init connection: a result, or this error object.
         QSharedPointer<tl::core::CVLObject> initError;
+        ExchangeFault exchangeFault = ExchangeFault::None;
+        // The group offered instead of the server's own (empty or 0 keep it), and a server half
+        // sent instead of g^a mod p.
+        QByteArray dhPrime;
+        qint32 dhGenerator = 0;
+        QByteArray gA;
     };
 
     struct SessionInfo

@@ -4,8 +4,6 @@
 #include "core/crypto.h"
 #include "core/randomutils.h"
 #include "devserver/devserver.h"
-#include "devserver/dhgroup.h"
-#include "net/dhexchange.h"
 #include "net/messagecipher.h"
 #include "tl/core/tllong.h"
 #include "tl/generated/decl/tl.h"
@@ -29,33 +27,6 @@ constexpr quint32 RpcErrorId = 0x9fcb503b;
 constexpr quint32 AnswerDroppedId = 0xa344e380;
 constexpr quint32 SessionDestroyedId = 0x39daf958;
 constexpr qint32 BadSaltCode = 48;
-
-bool isPrime(quint32 n)
-{
-    if (n < 2 || n % 2 == 0) {
-        return n == 2;
-    }
-    for (quint32 d = 3; quint64(d) * d <= n; d += 2) {
-        if (n % d == 0) {
-            return false;
-        }
-    }
-    return true;
-}
-
-quint32 nextPrime(quint32 from)
-{
-    quint32 n = from | 1;
-    while (!isPrime(n)) {
-        n += 2;
-    }
-    return n;
-}
-
-template <std::size_t N> QByteArray bytesOf(const std::array<quint32, N>& units)
-{
-    return QByteArray(reinterpret_cast<const char*>(units.data()), qsizetype(N * 4));
-}
 
 QByteArray bytesOf(const tl::core::TLstream& stream, qint32 fromUnit = 0)
 {
@@ -92,26 +63,13 @@ void writeLong(tl::core::TLstream& stream, quint64 value)
     stream << qint32(quint32(value)) << qint32(quint32(value >> 32));
 }
 
-// The body with its own id, padded: what an encrypted message or an inner message carries.
-QByteArray sha1Prefixed(const QByteArray& data, int blockSize)
-{
-    QByteArray out = crypto::sha1(data) + data;
-    if (out.size() % blockSize != 0) {
-        QByteArray padding(blockSize - out.size() % blockSize, '\0');
-        if (!randomBytes(padding.data(), int(padding.size()))) {
-            padding.fill('\0');
-        }
-        out += padding;
-    }
-    return out;
-}
-
 } // namespace
 
 DevServerConnection::DevServerConnection(DevServer* server, QTcpSocket* socket)
     : QObject(server)
     , m_server(server)
     , m_socket(socket)
+    , m_exchange(server, this)
 {
     socket->setParent(this);
     connect(socket, &QTcpSocket::readyRead, this, &DevServerConnection::onReadyRead);
@@ -166,6 +124,13 @@ void DevServerConnection::refuse(const QString& reason)
     m_socket->abort();
 }
 
+void DevServerConnection::adoptKey(const QByteArray& key)
+{
+    m_key = key;
+    m_keyId = base::AuthKey::idOf(key);
+    m_server->addKey(m_keyId, m_key);
+}
+
 void DevServerConnection::handlePacket(tl::core::TLstream& packet)
 {
     if (packet.size() >= 2 && packet[0] == 0 && packet[1] == 0) {
@@ -194,186 +159,18 @@ void DevServerConnection::handlePlain(tl::core::TLstream& packet)
     tl::core::TLstream message = packet.subStream(packet.readCursor(), packet.size());
     switch (message[0]) {
     case tl::MTPReqPq::TypeId:
-        handleReqPq(message);
+        m_exchange.handleReqPq(message);
         break;
     case tl::MTPReqDHParams::TypeId:
-        handleReqDHParams(message);
+        m_exchange.handleReqDHParams(message);
         break;
     case tl::MTPSetClientDHParams::TypeId:
-        handleSetClientDHParams(message);
+        m_exchange.handleSetClientDHParams(message);
         break;
     default:
         refuse(QStringLiteral("unexpected plain message"));
         break;
     }
-}
-
-void DevServerConnection::handleReqPq(tl::core::TLstream& message)
-{
-    tl::MTPReqPq request;
-    tl::server::read(message, request);
-    m_nonce = request.nonce;
-    m_serverNonce = tl::core::TLint128::random();
-    quint32 start = 0;
-    if (!randomBytes(&start, sizeof start)) {
-        refuse(QStringLiteral("no random bytes"));
-        return;
-    }
-    m_p = nextPrime(0x40000000u | (start & 0x3fffffffu));
-    m_q = nextPrime(m_p + 2);
-    m_pq = quint64(m_p) * m_q;
-
-    if (m_server->script().wrongResPQ) {
-        tl::MT_pong pong;
-        sendPlain(pong);
-        return;
-    }
-    tl::MT_resPQ answer;
-    answer.nonce = m_nonce;
-    answer.serverNonce = m_serverNonce;
-    QByteArray pq(8, '\0');
-    for (int i = 0; i < 8; ++i) {
-        pq[7 - i] = char(quint8(m_pq >> (8 * i)));
-    }
-    answer.pq = tl::core::TLstring::fromBytes(pq);
-    answer.serverPublicKeyFingerprints.append(tl::core::TLlong(0x0123456789abcdefLL));
-    if (m_server->script().listFingerprint) {
-        answer.serverPublicKeyFingerprints.append(
-            tl::core::TLlong(qint64(m_server->keyPair().fingerprint())));
-    }
-    sendPlain(answer);
-}
-
-void DevServerConnection::handleReqDHParams(tl::core::TLstream& message)
-{
-    tl::MTPReqDHParams request;
-    tl::server::read(message, request);
-    const auto bigEndian = [](quint32 value) {
-        QByteArray bytes(4, '\0');
-        for (int i = 0; i < 4; ++i) {
-            bytes[3 - i] = char(quint8(value >> (8 * i)));
-        }
-        return bytes;
-    };
-    if (!(request.nonce == m_nonce) || !(request.serverNonce == m_serverNonce) ||
-        request.p.bytes() != bigEndian(m_p) || request.q.bytes() != bigEndian(m_q) ||
-        quint64(request.publicKeyFingerprint.value) != m_server->keyPair().fingerprint()) {
-        refuse(QStringLiteral("bad req_DH_params"));
-        return;
-    }
-    const QByteArray plain = m_server->keyPair().decrypt(request.encryptedData.bytes());
-    if (plain.size() != 256 || plain.at(0) != 0) {
-        refuse(QStringLiteral("undecryptable inner data"));
-        return;
-    }
-    tl::core::TLstream inner = streamOf(plain.mid(21) + QByteArray(3, '\0'));
-    QSharedPointer<tl::MTPQInnerData> data;
-    tl::server::read(inner, data);
-    const qint32 innerSize = data->byteSize();
-    if (crypto::sha1(plain.mid(21, innerSize)) != plain.mid(1, 20) || !(data->nonce == m_nonce) ||
-        !(data->serverNonce == m_serverNonce)) {
-        refuse(QStringLiteral("bad inner data"));
-        return;
-    }
-    m_newNonce = data->newNonce;
-
-    if (m_server->script().serverDHParamsFail) {
-        tl::MT_serverDHParamsFail fail;
-        fail.nonce = m_nonce;
-        fail.serverNonce = m_serverNonce;
-        sendPlain(fail);
-        return;
-    }
-    m_exponent = QByteArray(256, '\0');
-    if (!randomBytes(m_exponent.data(), int(m_exponent.size()))) {
-        refuse(QStringLiteral("no random bytes"));
-        return;
-    }
-    const QByteArray prime = DhGroup::prime();
-    QByteArray one(1, '\1');
-    const net::DhExchange::Shared own =
-        net::DhExchange::computeWithExponent(DhGroup::Generator, prime, one, m_exponent);
-    if (own.error != nullptr) {
-        refuse(QString::fromLatin1(own.error));
-        return;
-    }
-    tl::MT_serverDHInnerData dh;
-    dh.nonce = m_nonce;
-    dh.serverNonce = m_serverNonce;
-    dh.g = DhGroup::Generator;
-    dh.dhPrime = tl::core::TLstring::fromBytes(prime);
-    dh.gA = tl::core::TLstring::fromBytes(own.publicValue);
-    dh.serverTime = qint32(QDateTime::currentSecsSinceEpoch());
-
-    const net::DhExchange::TemporaryKey tmp =
-        net::DhExchange::temporaryKey(bytesOf(m_newNonce.units), bytesOf(m_serverNonce.units));
-    m_tmpKey = tmp.key;
-    m_tmpIv = tmp.iv;
-    const std::optional<QByteArray> encrypted =
-        crypto::aesIgeEncrypt(m_tmpKey, m_tmpIv, sha1Prefixed(bytesOf(objectStream(dh)), 16));
-    if (!encrypted) {
-        refuse(QStringLiteral("encryption failed"));
-        return;
-    }
-    m_retriesLeft = m_server->script().dhGenRetries;
-    tl::MT_serverDHParamsOk ok;
-    ok.nonce = m_nonce;
-    ok.serverNonce = m_serverNonce;
-    ok.encryptedAnswer = tl::core::TLstring::fromBytes(*encrypted);
-    sendPlain(ok);
-}
-
-void DevServerConnection::handleSetClientDHParams(tl::core::TLstream& message)
-{
-    tl::MTPSetClientDHParams request;
-    tl::server::read(message, request);
-    if (!(request.nonce == m_nonce) || !(request.serverNonce == m_serverNonce) || m_tmpKey.isEmpty()) {
-        refuse(QStringLiteral("bad set_client_DH_params"));
-        return;
-    }
-    const std::optional<QByteArray> plain =
-        crypto::aesIgeDecrypt(m_tmpKey, m_tmpIv, request.encryptedData.bytes());
-    if (!plain || plain->size() < 24) {
-        refuse(QStringLiteral("undecryptable client DH data"));
-        return;
-    }
-    tl::core::TLstream inner = streamOf(plain->mid(20));
-    QSharedPointer<tl::MTClientDHInnerData> data;
-    tl::server::read(inner, data);
-    const QByteArray prime = DhGroup::prime();
-    if (crypto::sha1(plain->mid(20, data->byteSize())) != plain->left(20) || !(data->nonce == m_nonce) ||
-        !net::DhExchange::isAcceptablePublicValue(data->gB.bytes(), prime)) {
-        refuse(QStringLiteral("bad client DH data"));
-        return;
-    }
-    const auto dhGen = [this](auto& answer) {
-        answer.nonce = m_nonce;
-        answer.serverNonce = m_serverNonce;
-        sendPlain(answer);
-    };
-    if (m_server->script().dhGenFail) {
-        tl::MT_dhGenFail fail;
-        dhGen(fail);
-        return;
-    }
-    if (m_retriesLeft > 0) {
-        --m_retriesLeft;
-        tl::MT_dhGenRetry retry;
-        dhGen(retry);
-        return;
-    }
-    const net::DhExchange::Shared shared =
-        net::DhExchange::computeWithExponent(DhGroup::Generator, prime, data->gB.bytes(), m_exponent);
-    if (shared.error != nullptr) {
-        refuse(QString::fromLatin1(shared.error));
-        return;
-    }
-    m_key = shared.key;
-    m_keyId = base::AuthKey::idOf(m_key);
-    m_server->addKey(m_keyId, m_key);
-    tl::MT_dhGenOk ok;
-    dhGen(ok);
-    emit m_server->keyAgreed(m_keyId);
 }
 
 void DevServerConnection::handleEncrypted(tl::core::TLstream& packet)

@@ -1,8 +1,7 @@
 #pragma once
 
+#include "devserver/serverkeyexchange.h"
 #include "net/packetreader.h"
-#include "tl/core/tlint128.h"
-#include "tl/core/tlint256.h"
 #include "tl/core/tlstream.h"
 
 #include <QByteArray>
@@ -40,6 +39,11 @@ public:
     void sendProtocolError(qint32 code);
     void close();
 
+    // Used by the key exchange.
+    void sendPlain(const tl::core::CVLObject& object);
+    void refuse(const QString& reason);
+    void adoptKey(const QByteArray& key);
+
 signals:
     void closed();
 
@@ -59,17 +63,12 @@ private:
     void onReadyRead();
     void handlePacket(tl::core::TLstream& packet);
     void handlePlain(tl::core::TLstream& packet);
-    void handleReqPq(tl::core::TLstream& message);
-    void handleReqDHParams(tl::core::TLstream& message);
-    void handleSetClientDHParams(tl::core::TLstream& message);
     void handleEncrypted(tl::core::TLstream& packet);
     void handleMessage(tl::core::TLstream& body, qint64 msgId, qint32 seqNo, qint64 salt, Outgoing& out);
     void answer(qint64 reqMsgId, bool isError, const QSharedPointer<tl::core::CVLObject>& object,
                 Outgoing& out);
     // The answer of a request whose result is already on a stream.
     void answerWith(qint64 reqMsgId, bool isError, const tl::core::TLstream& result, Outgoing& out);
-    void sendPlain(const tl::core::CVLObject& object);
-    void refuse(const QString& reason);
 
     DevServer* m_server;
     QTcpSocket* m_socket;
@@ -79,17 +78,7 @@ private:
     QByteArray m_key;
     qint64 m_sessionId = 0;
 
-    // The running key exchange.
-    tl::core::TLint128 m_nonce;
-    tl::core::TLint128 m_serverNonce;
-    tl::core::TLint256 m_newNonce;
-    quint64 m_pq = 0;
-    quint32 m_p = 0;
-    quint32 m_q = 0;
-    QByteArray m_exponent;
-    QByteArray m_tmpKey;
-    QByteArray m_tmpIv;
-    int m_retriesLeft = 0;
+    ServerKeyExchange m_exchange;
 };
 
 } // namespace cvd::devserver

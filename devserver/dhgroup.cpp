@@ -1,7 +1,5 @@
 #include "devserver/dhgroup.h"
 
-#include <openssl/bn.h>
-
 namespace cvd::devserver {
 
 namespace {
@@ -18,31 +16,11 @@ constexpr const char* PrimeHex = "FFFFFFFFFFFFFFFFC90FDAA22168C234C4C6628B80DC1C
                                  "DE2BCBF6955817183995497CEA956AE515D2261898FA0510"
                                  "15728E5A8AACAA68FFFFFFFFFFFFFFFF";
 
-bool checkSafePrime()
-{
-    BIGNUM* p = nullptr;
-    BN_CTX* ctx = BN_CTX_new();
-    BIGNUM* half = BN_new();
-    bool ok = ctx != nullptr && half != nullptr && BN_hex2bn(&p, PrimeHex) > 0 && BN_num_bits(p) == 2048 &&
-              BN_check_prime(p, ctx, nullptr) == 1 && BN_rshift1(half, p) == 1 &&
-              BN_check_prime(half, ctx, nullptr) == 1;
-    BN_free(half);
-    BN_free(p);
-    BN_CTX_free(ctx);
-    return ok;
-}
-
 } // namespace
 
 QByteArray DhGroup::prime()
 {
     return QByteArray::fromHex(PrimeHex);
-}
-
-bool DhGroup::isSafePrime()
-{
-    static const bool safe = checkSafePrime();
-    return safe;
 }
 
 } // namespace cvd::devserver

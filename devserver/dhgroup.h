@@ -13,8 +13,6 @@ public:
 
     // 256 big-endian bytes.
     static QByteArray prime();
-    // Whether the prime and (prime - 1) / 2 are both prime; checked once per process.
-    static bool isSafePrime();
 };
 
 } // namespace cvd::devserver

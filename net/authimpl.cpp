@@ -32,11 +32,9 @@ template <std::size_t N> QByteArray bytesOf(const std::array<quint32, N>& units)
     return QByteArray(reinterpret_cast<const char*>(units.data()), qsizetype(N * 4));
 }
 
-template <std::size_t N> void fillRandom(std::array<quint32, N>& units)
+template <std::size_t N> [[nodiscard]] bool fillRandom(std::array<quint32, N>& units)
 {
-    if (!randomBytes(units.data(), int(N * 4))) {
-        units.fill(0);
-    }
+    return randomBytes(units.data(), int(N * 4));
 }
 
 template <typename... Parts> void logError(const Parts&... parts)
@@ -73,9 +71,7 @@ AuthImpl::AuthImpl(ConnectionImpl* owner)
     : m_owner(owner)
     , m_authKey(base::AuthKeyPtr::create())
 {
-    fillRandom(m_nonce.units);
-    fillRandom(m_serverNonce.units);
-    fillRandom(m_newNonce.units);
+    m_randomOk = fillRandom(m_nonce.units) && fillRandom(m_serverNonce.units) && fillRandom(m_newNonce.units);
 }
 
 void AuthImpl::setStage(Stage stage)
@@ -88,10 +84,16 @@ void AuthImpl::setStage(Stage stage)
     }
 }
 
-void AuthImpl::initDH()
+bool AuthImpl::initDH()
 {
+    if (!m_randomOk) {
+        logError("AuthImpl::initDH() no random bytes for the nonces");
+        setStage(Failed);
+        return false;
+    }
     setStage(InitDH);
     m_owner->sendPlainMessage(QSharedPointer<tl::MTPReqPq>::create(m_nonce));
+    return true;
 }
 
 bool AuthImpl::handleMsg(tl::core::TLstream& packet)
@@ -134,8 +136,12 @@ bool AuthImpl::processInitDH(tl::MTResPQ& resPQ)
         logContinuation("  nonce received:", resPQ.nonce.toHexString());
         return false;
     }
-    const tl::core::TLlong fingerprint =
-        tl::core::TLlong::fromHexBigEndian(DhExchange::serverKeyFingerprint());
+    const QString configured = config::serverPublicKeyFingerprint();
+    if (configured.compare(DhExchange::serverKeyFingerprint(), Qt::CaseInsensitive) != 0) {
+        logError("the configured server key fingerprint does not match the configured server key");
+        return false;
+    }
+    const tl::core::TLlong fingerprint = tl::core::TLlong::fromHexBigEndian(configured);
     if (!resPQ.serverPublicKeyFingerprints.contains(fingerprint)) {
         logError("unable to find public key fingerprint");
         logContinuation(QStringLiteral("local fingerprint: %1 %2")
@@ -151,7 +157,10 @@ bool AuthImpl::processInitDH(tl::MTResPQ& resPQ)
         return false;
     }
     m_serverNonce = resPQ.serverNonce;
-    fillRandom(m_newNonce.units);
+    if (!fillRandom(m_newNonce.units)) {
+        logError("processInitDH() no random bytes for the new nonce");
+        return false;
+    }
 
     const tl::core::TLstring p = tl::core::TLstring::fromBytes(uint32ToBigEndian(qint32(factors.p)));
     const tl::core::TLstring q = tl::core::TLstring::fromBytes(uint32ToBigEndian(qint32(factors.q)));
@@ -182,7 +191,7 @@ bool AuthImpl::processInitDH(tl::MTResPQ& resPQ)
     const qint32 randomFrom = RsaInnerOffset + innerSize;
     const qint32 randomLength = 259 - randomFrom;
     if (randomLength > 0 && !randomBytes(bytes + randomFrom, randomLength)) {
-        logError("RSA: init");
+        logError("processInitDH() no random bytes for the padding");
         return false;
     }
 
@@ -253,14 +262,25 @@ bool AuthImpl::processServerDH(tl::MTServerDHParams& params)
         logError("decrypted sha1 != calculated sha1");
         return false;
     }
-    if (!(inner->nonce == m_nonce) || !(inner->serverNonce == m_serverNonce)) {
-        logError("bad client nonce");
+    if (!(inner->nonce == m_nonce)) {
+        logError("bad client nonce in the DH inner data");
+        return false;
+    }
+    if (!(inner->serverNonce == m_serverNonce)) {
+        logError("bad server nonce in the DH inner data");
         return false;
     }
     const QByteArray& prime = inner->dhPrime.bytes();
-    if (!DhExchange::isAcceptablePrime(prime) || !DhExchange::isAcceptableGenerator(inner->g) ||
-        !DhExchange::isAcceptablePublicValue(inner->gA.bytes(), prime)) {
-        logError("bad DH parameters");
+    if (!DhExchange::isAcceptablePrime(prime)) {
+        logError("bad DH prime: not a 2048-bit safe prime");
+        return false;
+    }
+    if (!DhExchange::isAcceptableGenerator(inner->g, prime)) {
+        logError("bad DH generator:", qint32(inner->g));
+        return false;
+    }
+    if (!DhExchange::isAcceptablePublicValue(inner->gA.bytes(), prime)) {
+        logError("bad DH value g_a: out of range");
         return false;
     }
     Clock::instance().setServerTime(inner->serverTime);
@@ -327,10 +347,21 @@ bool AuthImpl::processResponseToClientDH(tl::MTDhGen& answer)
         logError("DH exchange failed");
         return false;
     }
-    if (answer.asDhGenRetry() != nullptr) {
-        return sendClientDH();
+    const auto hashMatches = [this](const tl::core::TLint128& hash, quint8 number) {
+        if (DhExchange::newNonceHash(bytesOf(m_newNonce.units), number, m_authKey->key()) ==
+            bytesOf(hash.units)) {
+            return true;
+        }
+        logError("processResponseToClientDH() bad new nonce hash");
+        return false;
+    };
+    if (tl::MT_dhGenRetry* retry = answer.asDhGenRetry()) {
+        return hashMatches(retry->newNonceHash2, 2) && sendClientDH();
     }
-    if (answer.asDhGenOk() != nullptr) {
+    if (tl::MT_dhGenOk* ok = answer.asDhGenOk()) {
+        if (!hashMatches(ok->newNonceHash1, 1)) {
+            return false;
+        }
         setStage(Finished);
         return true;
     }

@@ -43,7 +43,8 @@ public:
 
     explicit AuthImpl(ConnectionImpl* owner);
 
-    void initDH();
+    // False when the exchange cannot start (no random bytes for the nonces).
+    bool initDH();
     // False when the exchange has failed. A decoding failure of the answer throws.
     bool handleMsg(tl::core::TLstream& packet);
 
@@ -70,6 +71,7 @@ private:
     QByteArray m_tmpAesKey;
     QByteArray m_tmpAesIv;
     qint32 m_retries = 0;
+    bool m_randomOk = false;
 };
 
 } // namespace cvd::net

@@ -277,11 +277,16 @@ void ConnectionImpl::onSocketConnected()
         return;
     }
     m_state = ConnectionState::Authorization;
+    bool started = true;
     if (m_session->id() == 0) {
         m_authImpl = std::make_unique<AuthImpl>(this);
-        m_authImpl->initDH();
+        started = m_authImpl->initDH();
     }
     emit stateChanged(m_state, old);
+    if (!started) {
+        emit errorHappens(KeyExchangeFailedCode);
+        enterErrorState();
+    }
 }
 
 void ConnectionImpl::onSocketDisconnected()

@@ -7,6 +7,7 @@
 #include "net/logcategories.h"
 #include "tl/core/tlstream.h"
 
+#include <QMutex>
 #include <QtEndian>
 
 #include <openssl/bn.h>
@@ -23,6 +24,7 @@ namespace {
 
 constexpr int ExponentBits = 2048;
 constexpr int MaxDraws = 16;
+constexpr int PublicValueBoundBit = 2048 - 64;
 
 struct BnDeleter
 {
@@ -160,18 +162,79 @@ QString DhExchange::serverKeyFingerprint()
 
 bool DhExchange::isAcceptablePrime(QByteArrayView prime)
 {
-    return prime.size() == PrimeSize && (quint8(prime[0]) & 0x80) != 0;
+    if (prime.size() != PrimeSize || (quint8(prime[0]) & 0x80) == 0) {
+        return false;
+    }
+    static QMutex knownMutex;
+    static QByteArray known;
+    {
+        QMutexLocker locker(&knownMutex);
+        if (!known.isEmpty() && prime == QByteArrayView(known)) {
+            return true;
+        }
+    }
+    const Bn p = fromBytes(prime);
+    const Bn half(BN_new());
+    const std::unique_ptr<BN_CTX, BnCtxDeleter> ctx(BN_CTX_new());
+    if (!p || !half || !ctx || BN_rshift1(half.get(), p.get()) != 1 ||
+        BN_check_prime(p.get(), ctx.get(), nullptr) != 1 ||
+        BN_check_prime(half.get(), ctx.get(), nullptr) != 1) {
+        return false;
+    }
+    QMutexLocker locker(&knownMutex);
+    known = prime.toByteArray();
+    return true;
+}
+
+bool DhExchange::isAcceptableGenerator(qint32 g, QByteArrayView prime)
+{
+    const Bn p = fromBytes(prime);
+    if (!p) {
+        return false;
+    }
+    const auto residue = [&p](BN_ULONG modulus) { return BN_mod_word(p.get(), modulus); };
+    switch (g) {
+    case 2:
+        return residue(8) == 7;
+    case 3:
+        return residue(3) == 2;
+    case 4:
+        return true;
+    case 5: {
+        const BN_ULONG r = residue(5);
+        return r == 1 || r == 4;
+    }
+    case 6: {
+        const BN_ULONG r = residue(24);
+        return r == 19 || r == 23;
+    }
+    case 7: {
+        const BN_ULONG r = residue(7);
+        return r == 3 || r == 5 || r == 6;
+    }
+    default:
+        return false;
+    }
 }
 
 bool DhExchange::isAcceptablePublicValue(QByteArrayView value, QByteArrayView prime)
 {
     const Bn v = fromBytes(value);
     const Bn p = fromBytes(prime);
-    const Bn limit(BN_new());
-    if (!v || !p || !limit || !BN_copy(limit.get(), p.get()) || !BN_sub_word(limit.get(), 1)) {
+    const Bn bound(BN_new());
+    const Bn upper(BN_new());
+    if (!v || !p || !bound || !upper || BN_set_bit(bound.get(), PublicValueBoundBit) != 1 ||
+        BN_sub(upper.get(), p.get(), bound.get()) != 1) {
         return false;
     }
-    return BN_cmp(v.get(), BN_value_one()) > 0 && BN_cmp(v.get(), limit.get()) < 0;
+    return BN_cmp(v.get(), bound.get()) >= 0 && BN_cmp(v.get(), upper.get()) <= 0;
+}
+
+QByteArray DhExchange::newNonceHash(QByteArrayView newNonce, quint8 number, QByteArrayView authKey)
+{
+    const QByteArray keyHash = crypto::sha1(authKey);
+    const QByteArray digest = crypto::sha1(newNonce.toByteArray() + char(number) + keyHash.left(8));
+    return digest.size() == crypto::Sha1Size ? digest.right(16) : QByteArray();
 }
 
 DhExchange::Shared DhExchange::compute(qint32 g, QByteArrayView prime, QByteArrayView otherPublic)

@@ -33,14 +33,21 @@ public:
     // The 64-bit fingerprint of a public key: the last 8 bytes of SHA-1 over the modulus and the
     // exponent in the byte-string form, read as a little-endian number.
     static quint64 keyFingerprint(const QString& modulusHex, const QString& exponentHex);
-    // The fingerprint of the deployment's server key as 16 lower-case hexadecimal digits.
+    // The fingerprint computed from the deployment's server key, as 16 lower-case hexadecimal digits.
     static QString serverKeyFingerprint();
 
-    // A prime of 256 bytes whose top bit is set.
+    // A 2048-bit safe prime: 256 bytes with the top bit set, p and (p - 1) / 2 both prime. The
+    // primality tests run once per prime: the last prime that passed is remembered.
     static bool isAcceptablePrime(QByteArrayView prime);
-    static bool isAcceptableGenerator(qint32 g) { return g >= 2 && g <= 7; }
-    // 1 < value < prime - 1, both big-endian.
+    // g in 2..7 with the residue of p that makes g a quadratic residue, so that it generates the
+    // subgroup of order (p - 1) / 2.
+    static bool isAcceptableGenerator(qint32 g, QByteArrayView prime);
+    // 2^(2048 - 64) <= value <= prime - 2^(2048 - 64), both big-endian.
     static bool isAcceptablePublicValue(QByteArrayView value, QByteArrayView prime);
+
+    // The hash a final answer of the exchange carries: the last 16 bytes of SHA-1 over the new
+    // nonce, the answer's number (1 ok, 2 retry, 3 fail) and the first 8 bytes of SHA-1 of the key.
+    static QByteArray newNonceHash(QByteArrayView newNonce, quint8 number, QByteArrayView authKey);
 
     struct Shared
     {

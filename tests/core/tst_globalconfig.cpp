@@ -131,7 +131,8 @@ private slots:
                    "{'production': {'apiHost': '127.0.0.1', 'fallbackAddress': '127.0.0.1'},"
                    " 'test': {'apiHost': 't'}, 'development': {'fallbackAddress': 'd'},"
                    " 'endpointListPort': 18090, 'fallbackPorts': [18085, 18995], 'webBaseUrl': 'https://h:1',"
-                   " 'serverPublicKey': {'modulus': '00C0FFee', 'exponent': '03'},"
+                   " 'serverPublicKey': {'modulus': '00C0FFee', 'exponent': '03', 'fingerprint': "
+                   "'0123456789ABCDEF'},"
                    " 'recaptchaSiteKey': 'k1', 'recaptchaTestSiteKey': 'k2',"
                    " 'oauth': {'provider': 'azure', 'azure': {'authorityUrl': 'https://a', 'tenantId': 't',"
                    " 'clientId': 'c', 'scope': 's'}, 'quarlen': {'serverUrl': 'https://q', 'clientId': 'qc',"
@@ -154,6 +155,12 @@ private slots:
         QTest::newRow("odd modulus") << json("{'serverPublicKey': {'modulus': 'abc'}}")
                                      << QStringLiteral(
                                             "serverPublicKey must be hexadecimal text of whole bytes");
+        QTest::newRow("short fingerprint")
+            << json("{'serverPublicKey': {'fingerprint': '0123456789abcde'}}")
+            << QStringLiteral("serverPublicKey.fingerprint must be 16 hexadecimal digits");
+        QTest::newRow("fingerprint not hexadecimal")
+            << json("{'serverPublicKey': {'fingerprint': '0123456789abcdeg'}}")
+            << QStringLiteral("serverPublicKey.fingerprint must be 16 hexadecimal digits");
         QTest::newRow("bad provider")
             << json("{'oauth': {'provider': 'other'}}")
             << QStringLiteral("oauth.provider must be empty, \"azure\" or \"quarlen\"");

@@ -1,3 +1,6 @@
+#include "dhprimes.h"
+
+#include "devserver/dhgroup.h"
 #include "devserver/serverkeypair.h"
 #include "net/dhexchange.h"
 
@@ -7,19 +10,9 @@ using cvd::net::DhExchange;
 
 namespace {
 
-// A 256-byte prime-sized number with the top bit set: 0xff, then 254 zero bytes, then 0x0b.
-QByteArray sample()
+QByteArray group14()
 {
-    QByteArray value(256, '\0');
-    value[0] = char(0xff);
-    value[255] = char(0x0b);
-    return value;
-}
-
-QByteArray minus(QByteArray value, int amount)
-{
-    value[255] = char(quint8(value[255]) - amount);
-    return value;
+    return cvd::devserver::DhGroup::prime();
 }
 
 } // namespace
@@ -35,6 +28,8 @@ private slots:
     void generatorCheck();
     void publicValueCheck_data();
     void publicValueCheck();
+    void clientHalfIsRedrawnIntoRange();
+    void newNonceHash();
     void temporaryKey();
     void fingerprint_data();
     void fingerprint();
@@ -46,10 +41,14 @@ void DhExchangeTest::primeCheck_data()
 {
     QTest::addColumn<QByteArray>("prime");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("256 bytes, top bit set") << sample() << true;
-    QTest::newRow("top bit clear") << QByteArray(1, '\x7f') + QByteArray(255, '\xff') << false;
-    QTest::newRow("255 bytes") << QByteArray(255, '\xff') << false;
-    QTest::newRow("257 bytes") << QByteArray(257, '\xff') << false;
+    QTest::newRow("group 14") << group14() << true;
+    QTest::newRow("ffdhe2048") << dhprimes::ffdhe2048() << true;
+    QTest::newRow("twice the known prime") << group14() << true;
+    QTest::newRow("not a prime") << dhprimes::offset(group14(), -2) << false;
+    QTest::newRow("prime, not a safe prime") << dhprimes::unsafePrime() << false;
+    QTest::newRow("top bit clear") << QByteArray(1, '\0') + group14().mid(1) << false;
+    QTest::newRow("255 bytes") << group14().mid(1) << false;
+    QTest::newRow("257 bytes") << QByteArray(1, '\0') + group14() << false;
 }
 
 void DhExchangeTest::primeCheck()
@@ -62,31 +61,43 @@ void DhExchangeTest::primeCheck()
 void DhExchangeTest::generatorCheck_data()
 {
     QTest::addColumn<int>("g");
+    QTest::addColumn<QByteArray>("prime");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("1") << 1 << false;
-    QTest::newRow("2") << 2 << true;
-    QTest::newRow("7") << 7 << true;
-    QTest::newRow("8") << 8 << false;
-    QTest::newRow("negative") << -3 << false;
+    // Both primes are 7 mod 8, 2 mod 3, 4 mod 5 and 23 mod 24; group 14 is 5 mod 7, ffdhe2048 4 mod 7.
+    for (int g = 2; g <= 7; ++g) {
+        QTest::addRow("%d, group 14", g) << g << group14() << true;
+    }
+    QTest::newRow("7, ffdhe2048") << 7 << dhprimes::ffdhe2048() << false;
+    QTest::newRow("3, ffdhe2048") << 3 << dhprimes::ffdhe2048() << true;
+    QTest::newRow("2, p = 3 mod 8") << 2 << dhprimes::offset(group14(), -4) << false;
+    QTest::newRow("3, p = 1 mod 3") << 3 << dhprimes::offset(group14(), -4) << false;
+    QTest::newRow("5, p = 0 mod 5") << 5 << dhprimes::offset(group14(), -4) << false;
+    QTest::newRow("6, p = 19 mod 24") << 6 << dhprimes::offset(group14(), -4) << true;
+    QTest::newRow("6, p = 17 mod 24") << 6 << dhprimes::offset(group14(), -6) << false;
+    QTest::newRow("1") << 1 << group14() << false;
+    QTest::newRow("8") << 8 << group14() << false;
+    QTest::newRow("negative") << -3 << group14() << false;
 }
 
 void DhExchangeTest::generatorCheck()
 {
     QFETCH(int, g);
+    QFETCH(QByteArray, prime);
     QFETCH(bool, accepted);
-    QCOMPARE(DhExchange::isAcceptableGenerator(g), accepted);
+    QCOMPARE(DhExchange::isAcceptableGenerator(g, prime), accepted);
 }
 
 void DhExchangeTest::publicValueCheck_data()
 {
     QTest::addColumn<QByteArray>("value");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("0") << QByteArray(1, '\0') << false;
-    QTest::newRow("1") << QByteArray(1, '\1') << false;
-    QTest::newRow("2") << QByteArray(1, '\2') << true;
-    QTest::newRow("p - 2") << minus(sample(), 2) << true;
-    QTest::newRow("p - 1") << minus(sample(), 1) << false;
-    QTest::newRow("p") << sample() << false;
+    QTest::newRow("2") << QByteArray(1, '\2') << false;
+    QTest::newRow("2^1984 - 1") << dhprimes::offset(QByteArray(), -1) << false;
+    QTest::newRow("2^1984") << dhprimes::offset(QByteArray(), 0) << true;
+    QTest::newRow("p - 2^1984") << dhprimes::upperBound(group14(), 0) << true;
+    QTest::newRow("p - 2^1984 + 1") << dhprimes::upperBound(group14(), 1) << false;
+    QTest::newRow("p - 2") << dhprimes::offset(group14(), -2) << false;
+    QTest::newRow("p") << group14() << false;
     QTest::newRow("above p") << QByteArray(256, '\xff') << false;
 }
 
@@ -94,7 +105,44 @@ void DhExchangeTest::publicValueCheck()
 {
     QFETCH(QByteArray, value);
     QFETCH(bool, accepted);
-    QCOMPARE(DhExchange::isAcceptablePublicValue(value, sample()), accepted);
+    QCOMPARE(DhExchange::isAcceptablePublicValue(value, group14()), accepted);
+}
+
+void DhExchangeTest::clientHalfIsRedrawnIntoRange()
+{
+    // Modulo 5 * 2^1984 about two draws in five fall outside [2^1984, 4 * 2^1984]; modulo
+    // 2^1985 - 1 the range is empty.
+    dhprimes::Bn modulus(BN_new());
+    BN_set_bit(modulus.get(), 2048 - 64);
+    BN_mul_word(modulus.get(), 5);
+    const QByteArray wide = dhprimes::bytes(modulus.get());
+    const QByteArray other = dhprimes::offset(QByteArray(), 7);
+    for (int i = 0; i < 20; ++i) {
+        const DhExchange::Shared shared = DhExchange::compute(3, wide, other);
+        QVERIFY(shared.error == nullptr);
+        QVERIFY(DhExchange::isAcceptablePublicValue(shared.publicValue, wide));
+    }
+    BN_zero(modulus.get());
+    BN_set_bit(modulus.get(), 2048 - 63);
+    BN_sub_word(modulus.get(), 1);
+    const DhExchange::Shared none = DhExchange::compute(3, dhprimes::bytes(modulus.get()), other);
+    QCOMPARE(QByteArray(none.error), QByteArray("DH value check failed"));
+    QVERIFY(none.publicValue.isEmpty());
+}
+
+void DhExchangeTest::newNonceHash()
+{
+    // Computed with Python's hashlib: the last 16 bytes of SHA-1 over the nonce, the number and
+    // the first 8 bytes of SHA-1 of the key.
+    QByteArray newNonce;
+    for (int i = 0; i < 32; ++i) {
+        newNonce.append(char(i));
+    }
+    const QByteArray key(256, '\x5a');
+    QCOMPARE(DhExchange::newNonceHash(newNonce, 1, key).toHex(),
+             QByteArray("add3221be2eb859a2f8a95a2141d8435"));
+    QCOMPARE(DhExchange::newNonceHash(newNonce, 2, key).toHex(),
+             QByteArray("7dd6cddfc516d6801bfc6fd0d6123425"));
 }
 
 void DhExchangeTest::temporaryKey()

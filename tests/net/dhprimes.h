@@ -1,0 +1,103 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <openssl/bn.h>
+#include <openssl/core_names.h>
+#include <openssl/evp.h>
+
+#include <memory>
+
+// Numbers for the checks of the Diffie-Hellman parameters, made with OpenSSL's own big numbers.
+namespace dhprimes {
+
+struct BnFree
+{
+    void operator()(BIGNUM* bn) const { BN_free(bn); }
+};
+using Bn = std::unique_ptr<BIGNUM, BnFree>;
+
+inline QByteArray bytes(const BIGNUM* bn, int size = 256)
+{
+    QByteArray out(size, '\0');
+    BN_bn2binpad(bn, reinterpret_cast<unsigned char*>(out.data()), size);
+    return out;
+}
+
+inline Bn number(const QByteArray& bigEndian)
+{
+    return Bn(BN_bin2bn(reinterpret_cast<const unsigned char*>(bigEndian.constData()), int(bigEndian.size()),
+                        nullptr));
+}
+
+// The 2048-bit safe prime of the named finite-field group "ffdhe2048", as OpenSSL knows it.
+inline QByteArray ffdhe2048()
+{
+    EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_from_name(nullptr, "DH", nullptr);
+    EVP_PKEY* key = nullptr;
+    BIGNUM* p = nullptr;
+    char group[] = "ffdhe2048";
+    const OSSL_PARAM params[] = {OSSL_PARAM_utf8_string(OSSL_PKEY_PARAM_GROUP_NAME, group, 0),
+                                 OSSL_PARAM_END};
+    if (ctx && EVP_PKEY_paramgen_init(ctx) == 1 && EVP_PKEY_CTX_set_params(ctx, params) == 1 &&
+        EVP_PKEY_paramgen(ctx, &key) == 1) {
+        EVP_PKEY_get_bn_param(key, OSSL_PKEY_PARAM_FFC_P, &p);
+    }
+    const QByteArray out = p ? bytes(p) : QByteArray();
+    BN_free(p);
+    EVP_PKEY_free(key);
+    EVP_PKEY_CTX_free(ctx);
+    return out;
+}
+
+// A random 2048-bit prime p whose (p - 1) / 2 is not prime.
+inline QByteArray unsafePrime()
+{
+    static const QByteArray prime = [] {
+        Bn p(BN_new());
+        Bn half(BN_new());
+        BN_CTX* ctx = BN_CTX_new();
+        QByteArray out;
+        while (out.isEmpty()) {
+            BN_generate_prime_ex2(p.get(), 2048, 0, nullptr, nullptr, nullptr, ctx);
+            BN_rshift1(half.get(), p.get());
+            if (BN_check_prime(half.get(), ctx, nullptr) == 0) {
+                out = bytes(p.get());
+            }
+        }
+        BN_CTX_free(ctx);
+        return out;
+    }();
+    return prime;
+}
+
+// prime + delta, or 2^(2048 - 64) + delta when prime is empty, in 256 bytes.
+inline QByteArray offset(const QByteArray& prime, int delta)
+{
+    Bn value(BN_new());
+    if (prime.isEmpty()) {
+        BN_set_bit(value.get(), 2048 - 64);
+    } else {
+        value = number(prime);
+    }
+    Bn step(BN_new());
+    BN_set_word(step.get(), static_cast<BN_ULONG>(delta < 0 ? -delta : delta));
+    if (delta < 0) {
+        BN_sub(value.get(), value.get(), step.get());
+    } else {
+        BN_add(value.get(), value.get(), step.get());
+    }
+    return bytes(value.get());
+}
+
+// prime - 2^(2048 - 64) + delta.
+inline QByteArray upperBound(const QByteArray& prime, int delta)
+{
+    Bn value = number(prime);
+    Bn bound(BN_new());
+    BN_set_bit(bound.get(), 2048 - 64);
+    BN_sub(value.get(), value.get(), bound.get());
+    return offset(bytes(value.get()), delta);
+}
+
+} // namespace dhprimes
