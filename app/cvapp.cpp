@@ -1,0 +1,364 @@
+#include "app/cvapp.h"
+
+#include "app/applinkslistener.h"
+#include "app/appservices.h"
+#include "app/datafolder.h"
+#include "app/platformenvironment.h"
+#include "app/singleinstance.h"
+#include "app/startupsteps.h"
+#include "core/applog.h"
+#include "core/authkey.h"
+#include "core/basesettingsstorage.h"
+#include "core/clock.h"
+#include "core/datetimeutils.h"
+#include "core/deploymentsettings.h"
+#include "core/globalconfig.h"
+#include "core/logcategories.h"
+#include "core/securesettingsstorage.h"
+#include "core/unsecuresettingsstorage.h"
+#include "net/networkserviceimpl.h"
+#include "net/networksetup.h"
+#include "net/servicelocator.h"
+
+#include <QDir>
+#include <QFileOpenEvent>
+#include <QLocale>
+#include <QProcess>
+#include <QScreen>
+#include <QSysInfo>
+
+#include <cstdio>
+
+namespace cvd {
+
+namespace {
+
+template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
+{
+    AppLog::instance()->write(logcat::App, level, true, verbosity, parts...);
+}
+
+template <typename... Parts> void bannerLine(const Parts&... parts)
+{
+    AppLog::instance()->write(nullptr, 0, false, 0, parts...);
+}
+
+void registerScalarTypes()
+{
+    qRegisterMetaType<signed char>("tint8");
+    qRegisterMetaType<int>("tuint8");
+    qRegisterMetaType<short>("tint16");
+    qRegisterMetaType<ushort>("tuint16");
+    qRegisterMetaType<int>("tint32");
+    qRegisterMetaType<uint>("tuint32");
+    qRegisterMetaType<qlonglong>("tint64");
+    qRegisterMetaType<qulonglong>("tuint64");
+    qRegisterMetaType<float>("tfloat32");
+    qRegisterMetaType<double>("tfloat64");
+    qRegisterMetaType<int>("ttime");
+    qRegisterMetaType<qlonglong>("ttime_ms");
+    qRegisterMetaType<uchar>("tbyte");
+    qRegisterMetaType<qlonglong>("treqid");
+    qRegisterMetaType<qlonglong>("tmsgid");
+    qRegisterMetaType<qulonglong>("taudioid");
+    base::registerAuthKeyMetaType();
+}
+
+} // namespace
+
+CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
+    : QApplication(argc, argv)
+    , m_steps(steps)
+    , m_translator(std::make_unique<QTranslator>())
+    , m_programPath(QCoreApplication::applicationFilePath())
+{
+    m_secureSettingsStorage = std::make_unique<config::SecureSettingsStorage>();
+    m_settingsStorage = std::make_unique<config::UnsecureSettingsStorage>();
+    m_platformEnvironment = std::make_unique<PlatformEnvironment>(this);
+
+    setApplicationName(QStringLiteral("Corvani"));
+    setOrganizationName(QStringLiteral("Tarnwick"));
+    setApplicationVersion(QStringLiteral("1.32.1 (Build 4833)"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    registerScalarTypes();
+    setQuitOnLastWindowClosed(false);
+    connect(this, &QCoreApplication::aboutToQuit, this, &CVApp::onAppAboutToQuit);
+}
+
+CVApp::~CVApp() = default;
+
+bool CVApp::initCommandLine()
+{
+    QString error;
+    const std::optional<CommandLine> commandLine = CommandLine::parse(arguments(), &error);
+    if (!commandLine) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        std::exit(1);
+    }
+    m_commandLine = *commandLine;
+    if (m_commandLine.linkSet) {
+        setPendingAppLink(parseAppLink(m_commandLine.linkText));
+    }
+    if (m_commandLine.waitMs > 0) {
+        m_steps->wait(m_commandLine.waitMs);
+    }
+    m_startedAfterCrash = m_commandLine.crash;
+    return true;
+}
+
+bool CVApp::init()
+{
+    config::resetGlobalConfig();
+    initCommandLine();
+
+    m_singleInstance = std::make_unique<SingleInstance>(QLatin1String(InstanceId));
+    connect(m_singleInstance.get(), &SingleInstance::messageReceived, this, &CVApp::onAppMessageReceived);
+    if (m_singleInstance->isRunning(m_commandLine.crash ? CrashLockWaitMs : 0)) {
+        m_singleInstance->sendMessage(QStringLiteral("wakeup"), MessageTimeoutMs);
+        if (!m_commandLine.linkText.isEmpty()) {
+            m_singleInstance->sendMessage(QStringLiteral("%0,%1")
+                                              .replace(QLatin1String("%0"), QLatin1String("open"))
+                                              .replace(QLatin1String("%1"), m_commandLine.linkText),
+                                          MessageTimeoutMs);
+        }
+        return false;
+    }
+
+    prepareDataFolder();
+    const QString logPath = config::appDataPath() + QDir::separator() +
+                            QStringLiteral("%0.log").replace(QLatin1String("%0"), applicationName());
+    AppLog::instance()->openFile(0, logPath);
+    AppLog::instance()->setThreshold(1);
+    writeBanner();
+    config::DeploymentSettings::loadFromEnvironment();
+
+    if (!m_steps->initializePlatform()) {
+        log(4, 0, "system initialization failed");
+        return false;
+    }
+    const QString dumpsFolder = config::appDataPath() + QDir::separator() + QStringLiteral("dumps");
+    if (!m_steps->installCrashHandler(dumpsFolder, m_programPath, m_commandLine.crashTime)) {
+        log(3, 0, "crash handler initialization failed");
+    }
+    Clock::instance().start();
+
+    auto* service = new net::NetworkServiceImpl();
+    if (!ServiceLocator::instance()->addService(ServiceLocator::NetworkServiceKind, service)) {
+        delete service;
+        log(4, 0, "failed to register services");
+        return false;
+    }
+    if (!net::initializeNetwork(m_platformEnvironment.get())) {
+        log(4, 0, "platform initialization failed");
+        return false;
+    }
+    loadSettings();
+    if (!m_steps->initializeMultimedia()) {
+        log(3, 0, "initialization failed [multimedia module]");
+    }
+    if (!m_steps->initializeCalls()) {
+        log(3, 0, "initialization failed [phone module]");
+    }
+    if (!initGui()) {
+        log(4, 0, "initialization failed [GUI]");
+        return false;
+    }
+    auto* networkService = dynamic_cast<NetworkService*>(
+        ServiceLocator::instance()->service(ServiceLocator::NetworkServiceKind));
+    if (!networkService) {
+        log(4, 0, "unable to find network service");
+        return false;
+    }
+    if (!m_steps->createAppManager(this, networkService)) {
+        log(4, 0, "failed to create manager");
+        return false;
+    }
+    if (!m_steps->createAccountManager()) {
+        log(4, 0, "failed to create account manager");
+        return false;
+    }
+    m_steps->createPhoneDevicesManager();
+    unlock(QString());
+    log(1, 0, "initialization successful");
+    return true;
+}
+
+void CVApp::writeBanner()
+{
+    const QString stars(41, QLatin1Char('*'));
+    bannerLine("");
+    bannerLine(stars);
+    bannerLine("*",
+               formatDateTimeEnglish(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+    bannerLine("*", applicationVersion());
+    bannerLine("*", QSysInfo::productType(), QSysInfo::productVersion());
+    bannerLine("*", QSysInfo::kernelVersion());
+    bannerLine(stars);
+}
+
+void CVApp::prepareDataFolder()
+{
+    const QString programFolder = QFileInfo(m_programPath).absolutePath();
+    config::setInstallFolder(installRootOf(programFolder));
+    const QString dataFolder = dataFolderFor(programFolder);
+    config::setAppDataPath(dataFolder);
+    config::BaseSettingsStorage::makePrivateFolder(dataFolder);
+    m_dataFolderPrepared = true;
+}
+
+bool CVApp::initGui()
+{
+    const qreal ratio = devicePixelRatio();
+    if (ratio > 1) {
+        log(1, 0,
+            QStringLiteral("hidpi display found, devicePixelRatio(%0)")
+                .replace(QLatin1String("%0"), QString::number(ratio)));
+        config::setHiDpiDisplay(true);
+        config::setDevicePixelRatio(float(ratio));
+        config::setIntegerDevicePixelRatio(qint32(ratio));
+    }
+    int step = config::appSettings().scale();
+    if (step == 0) {
+        const QScreen* screen = primaryScreen();
+        const float dpi = screen ? float(screen->logicalDotsPerInch()) : 96.0f;
+        step = autoScaleStep(ratio, dpi);
+        log(1, 1,
+            QStringLiteral("auto scale, dpi(%0), scale(%1)")
+                .arg(QString::number(dpi), QString::number(step)));
+    }
+    config::setUiScaleIndex(quint8(step));
+    if (step >= 1 && step <= 4) {
+        m_steps->applyStyle(step);
+    }
+    if (!m_steps->createMainWindow()) {
+        return false;
+    }
+    return true;
+}
+
+int CVApp::autoScaleStep(qreal devicePixelRatio, float dpi)
+{
+    if (devicePixelRatio > 1 || dpi <= 108.0f) {
+        return 1;
+    }
+    if (dpi <= 132.0f) {
+        return 2;
+    }
+    if (dpi <= 168.0f) {
+        return 3;
+    }
+    return 4;
+}
+
+void CVApp::onMainWindowStateChanged()
+{
+    m_steps->schedulePresenceUpdate(1000);
+}
+
+bool CVApp::event(QEvent* event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        const QUrl url = static_cast<QFileOpenEvent*>(event)->url();
+        const AppLink link = parseAppLink(QString::fromUtf8(url.toEncoded(QUrl::FullyEncoded).trimmed()));
+        if (!link.isEmpty()) {
+            m_steps->activateMainWindow();
+            AppLinksListener::openLink(link);
+        }
+    }
+    return QApplication::event(event);
+}
+
+void CVApp::setSleeping(bool sleeping)
+{
+    if (sleeping == m_sleeping) {
+        return;
+    }
+    m_sleeping = sleeping;
+    if (sleeping) {
+        emit sleep();
+    } else {
+        emit wakeup();
+    }
+}
+
+void CVApp::onAppMessageReceived(const QString& message)
+{
+    if (message == QLatin1String("wakeup")) {
+        m_steps->activateMainWindow();
+        return;
+    }
+    if (message.startsWith(QLatin1String("open"))) {
+        const QStringList parts = message.split(QLatin1Char(','));
+        if (parts.size() == 2) {
+            const AppLink link = parseAppLink(parts.at(1));
+            if (!link.isEmpty()) {
+                AppLinksListener::openLink(link);
+            }
+        }
+    }
+}
+
+void CVApp::onAppAboutToQuit()
+{
+    if (config::appStopReason() == 0) {
+        m_steps->stopAppManager(3);
+    }
+}
+
+void CVApp::finish()
+{
+    if (m_settingsLoaded) {
+        m_settingsStorage->save();
+    }
+    if (!m_locked) {
+        m_secureSettingsStorage->save();
+    }
+    const quint8 reason = config::appStopReason();
+    if (reason == 2 || reason == 4) {
+        restart();
+    } else {
+        cleanup();
+    }
+}
+
+void CVApp::restart()
+{
+    log(1, 0, "restarting...");
+    cleanup();
+    QProcess::startDetached(m_programPath, {QStringLiteral("restart")});
+}
+
+void CVApp::cleanup()
+{
+    log(1, 0, "cleanup and finish");
+    using Step = StartupSteps::Cleanup;
+    for (int i = int(Step::Windows); i <= int(Step::TemporaryFiles); ++i) {
+        const auto step = Step(i);
+        m_steps->cleanUp(step);
+        switch (step) {
+        case Step::Log:
+            AppLog::instance()->closeFile();
+            break;
+        case Step::NetworkAccessManager:
+            deleteNetworkAccessManager();
+            break;
+        case Step::Storages:
+            m_secureSettingsStorage.reset();
+            m_settingsStorage.reset();
+            m_platformEnvironment.reset();
+            break;
+        case Step::Network:
+            net::cleanupNetwork();
+            break;
+        case Step::TemporaryFiles:
+            if (m_dataFolderPrepared) {
+                QDir(config::appDataPath() + QDir::separator() + QStringLiteral("tmp")).removeRecursively();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+} // namespace cvd

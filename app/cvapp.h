@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/commandline.h"
+
+#include <QApplication>
+#include <QStringList>
+#include <QTranslator>
+
+#include <functional>
+#include <memory>
+
+namespace cvd {
+
+namespace config {
+class SecureSettingsStorage;
+class UnsecureSettingsStorage;
+} // namespace config
+
+class PlatformEnvironment;
+class SingleInstance;
+class StartupSteps;
+
+// The application object: one per process and one running instance per user. It owns the two
+// settings storages, the environment the network layer reaches the application through and the
+// translator; it starts the program, holds the passcode lock and at the end saves, restarts or
+// cleans up.
+class CVApp : public QApplication
+{
+    Q_OBJECT
+
+public:
+    static constexpr const char* InstanceId = "Corvani";
+    static constexpr int MessageTimeoutMs = 5000;
+    // How long a start after a crash waits for the dying instance to let go of the lock.
+    static constexpr int CrashLockWaitMs = 5000;
+
+    // The steps are not owned and outlive the application object.
+    CVApp(int& argc, char** argv, StartupSteps* steps);
+    ~CVApp() override;
+
+    bool init();
+    void finish();
+    void restart();
+    void cleanup();
+    void prepareDataFolder();
+    bool initGui();
+    // The interface scale step chosen for a screen when the settings leave it to the program.
+    static int autoScaleStep(qreal devicePixelRatio, float dpi);
+
+    bool startedAfterCrash() const { return m_startedAfterCrash; }
+    bool isLocked() const { return m_locked; }
+    void setSleeping(bool sleeping);
+
+    void loadSettings();
+    bool hasPasscode() const;
+    void lock();
+    bool unlock(const QString& passcode);
+    void setLocalPasscode(const QString& passcode);
+    void clearPasscode();
+    bool saveSettings(int kind);
+
+    void selectFiles(const QString& filter, std::function<void(const QStringList&)> callback,
+                     const QString& title);
+    void selectFile(const QString& filter, std::function<void(const QString&)> callback);
+    void selectSaveFile(const QString& fileName, const QString& filter,
+                        std::function<void(const QString&)> callback);
+
+    PlatformEnvironment* platformEnvironment() const { return m_platformEnvironment.get(); }
+    // Where the start and the restart find the program; tests point it elsewhere.
+    void setProgramPath(const QString& path) { m_programPath = path; }
+
+    bool event(QEvent* event) override;
+
+signals:
+    void passcodeChanged(const QString& passcode);
+    void languageChanged();
+    void sleep();
+    void wakeup();
+
+public slots:
+    void onAppMessageReceived(const QString& message);
+    void onAppAboutToQuit();
+    void onMainWindowStateChanged();
+
+private:
+    bool initCommandLine();
+    void writeBanner();
+    void setLocked(bool locked);
+
+    StartupSteps* m_steps;
+    bool m_startedAfterCrash = false;
+    bool m_sleeping = false;
+    bool m_locked = true;
+    std::unique_ptr<config::SecureSettingsStorage> m_secureSettingsStorage;
+    std::unique_ptr<config::UnsecureSettingsStorage> m_settingsStorage;
+    std::unique_ptr<PlatformEnvironment> m_platformEnvironment;
+    std::unique_ptr<QTranslator> m_translator;
+    std::unique_ptr<SingleInstance> m_singleInstance;
+    CommandLine m_commandLine;
+    QString m_programPath;
+    bool m_settingsLoaded = false;
+    bool m_dataFolderPrepared = false;
+};
+
+} // namespace cvd

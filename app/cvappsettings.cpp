@@ -1,0 +1,164 @@
+// The settings load, the translation and the passcode lock of the application object.
+#include "app/cvapp.h"
+
+#include "app/startupsteps.h"
+#include "core/applog.h"
+#include "core/globalconfig.h"
+#include "core/logcategories.h"
+#include "core/securesettingsstorage.h"
+#include "core/unsecuresettingsstorage.h"
+
+#include <QDir>
+#include <QLocale>
+
+namespace cvd {
+
+namespace {
+
+using config::BaseSettingsStorage;
+
+template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
+{
+    AppLog::instance()->write(logcat::App, level, true, verbosity, parts...);
+}
+
+} // namespace
+
+void CVApp::loadSettings()
+{
+    switch (m_settingsStorage->load()) {
+    case BaseSettingsStorage::Missing:
+        log(2, 0, "settings not exists");
+        break;
+    case BaseSettingsStorage::BadPasscode:
+        log(2, 0, "failed to load settings bad pass");
+        m_settingsStorage->removeFile();
+        break;
+    case BaseSettingsStorage::Damaged:
+        log(2, 0, "failed to load settings");
+        m_settingsStorage->removeFile();
+        break;
+    case BaseSettingsStorage::Loaded:
+        log(1, 1, "settings loaded");
+        break;
+    case BaseSettingsStorage::Unreadable:
+        // Kept as it is: the storage refuses to save over a file it could not read.
+        log(2, 0, "settings unreadable");
+        break;
+    default:
+        break;
+    }
+    m_settingsLoaded = true;
+
+    config::setPreviousStopReason(config::appStopReason());
+    config::setAppStopReason(0);
+    m_settingsStorage->save();
+
+    QLocale::setDefault(QLocale(QLocale::Language(config::appSettings().language()), QLocale().territory()));
+    QString language = QLocale().name().section(QLatin1Char('_'), 0, 0);
+    if (language.isEmpty()) {
+        language = QStringLiteral("en");
+    }
+    const QString fileName = QStringLiteral("im.%0.qm").replace(QLatin1String("%0"), language);
+    if (m_translator->load(fileName, config::binFolder() + QDir::separator() + QStringLiteral("lang"))) {
+        installTranslator(m_translator.get());
+    } else {
+        log(2, 0, "failed to load translation file:", fileName);
+    }
+}
+
+bool CVApp::hasPasscode() const
+{
+    return !m_secureSettingsStorage->passcode().isEmpty();
+}
+
+void CVApp::setLocked(bool locked)
+{
+    if (m_locked == locked) {
+        return;
+    }
+    m_locked = locked;
+    m_steps->schedulePresenceUpdate(1000);
+}
+
+void CVApp::lock()
+{
+    if (!hasPasscode()) {
+        return;
+    }
+    if (m_locked) {
+        log(2, 1, "already locked");
+        return;
+    }
+    m_secureSettingsStorage->save();
+    m_steps->showLockScreen();
+    setLocked(true);
+}
+
+bool CVApp::unlock(const QString& passcode)
+{
+    m_secureSettingsStorage->setPasscode(passcode.toUtf8());
+    switch (m_secureSettingsStorage->load()) {
+    case BaseSettingsStorage::Missing:
+        m_secureSettingsStorage->setPasscode(QByteArray());
+        setLocked(false);
+        emit passcodeChanged(QString());
+        return true;
+    case BaseSettingsStorage::BadPasscode:
+        log(2, 0, "unable to unlock app");
+        setLocked(true);
+        return false;
+    case BaseSettingsStorage::Loaded:
+        log(1, 1, "unlocked");
+        setLocked(false);
+        return true;
+    case BaseSettingsStorage::Unreadable:
+        // The signed-in state may still be in it: neither deleted nor opened without a passcode.
+        log(2, 0, "secure settings unreadable");
+        setLocked(true);
+        return false;
+    default:
+        log(2, 0, "failed to load secure settings");
+        m_secureSettingsStorage->setPasscode(QByteArray());
+        m_secureSettingsStorage->removeFile();
+        setLocked(false);
+        emit passcodeChanged(QString());
+        return true;
+    }
+}
+
+void CVApp::setLocalPasscode(const QString& passcode)
+{
+    if (m_locked) {
+        log(3, 1, "unable to set local passcode, because app is locked");
+        return;
+    }
+    m_secureSettingsStorage->setPasscode(passcode.toUtf8());
+    m_secureSettingsStorage->save();
+    emit passcodeChanged(passcode);
+}
+
+void CVApp::clearPasscode()
+{
+    m_secureSettingsStorage->setPasscode(QByteArray());
+    if (m_locked) {
+        m_secureSettingsStorage->removeFile();
+        setLocked(false);
+    }
+    m_secureSettingsStorage->save();
+    emit passcodeChanged(QString());
+}
+
+bool CVApp::saveSettings(int kind)
+{
+    switch (kind) {
+    case 0:
+        return m_settingsStorage->save();
+    case 1:
+        return !m_locked && m_secureSettingsStorage->save();
+    default:
+        return false;
+    }
+}
+
+} // namespace cvd

@@ -1,0 +1,37 @@
+#include "app/platformenvironment.h"
+
+#include "app/appservices.h"
+#include "app/cvapp.h"
+
+namespace cvd {
+
+PlatformEnvironment::PlatformEnvironment(CVApp* app)
+    : m_app(app)
+{}
+
+QNetworkAccessManager* PlatformEnvironment::networkAccessManager()
+{
+    return cvd::networkAccessManager();
+}
+
+QString PlatformEnvironment::deviceModel()
+{
+    return QStringLiteral("PC (Linux)");
+}
+
+QString PlatformEnvironment::applicationName()
+{
+    return QStringLiteral("Corvani Desktop");
+}
+
+QString PlatformEnvironment::applicationVersion()
+{
+    return QCoreApplication::applicationVersion();
+}
+
+void PlatformEnvironment::emitLanguageChanged()
+{
+    emit m_app->languageChanged();
+}
+
+} // namespace cvd

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "net/iplatformenvironment.h"
+#include "net/processclock.h"
+
+namespace cvd {
+
+class CVApp;
+
+// The application as the network layer sees it: the process clock, the texts the connection
+// introduces the client with and the shared access manager.
+class PlatformEnvironment : public platform::IPlatformEnvironment
+{
+public:
+    explicit PlatformEnvironment(CVApp* app);
+
+    net::IClock* clock() override { return &m_clock; }
+    // No organization is active until the application manager has contexts.
+    IOrganizationContext* activeContext() override { return nullptr; }
+    QNetworkAccessManager* networkAccessManager() override;
+    QString deviceModel() override;
+    QString applicationName() override;
+    QString applicationVersion() override;
+    void emitLanguageChanged() override;
+
+private:
+    CVApp* m_app;
+    net::ProcessClock m_clock;
+};
+
+} // namespace cvd
