@@ -1,0 +1,115 @@
+#include "app/singleinstance.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+} // namespace
+
+// The program as the user runs it: the loopback back end and corvani as processes of their own,
+// and a second start handing its link to the running instance.
+class TestProgram : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder;
+
+    QString path(const QString& name) const { return m_folder.filePath(name); }
+
+    QProcessEnvironment clientEnvironment(const QString& deployment) const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("CVD_DATA_DIR"), path(QStringLiteral("data")));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        if (!deployment.isEmpty()) {
+            environment.insert(QStringLiteral("CVD_DEPLOYMENT"), deployment);
+        }
+        return environment;
+    }
+
+    QByteArray clientLog() const
+    {
+        QFile file(path(QStringLiteral("data/Corvani.log")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("runtime")));
+        QFile::setPermissions(path(QStringLiteral("runtime")),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void cleanup()
+    {
+        QDir(path(QStringLiteral("runtime"))).removeRecursively();
+        QDir(path(QStringLiteral("data"))).removeRecursively();
+    }
+
+    void connectsAndStopsOnTerm()
+    {
+        const QString deployment = path(QStringLiteral("deployment.json"));
+        QProcess server;
+        server.start(QStringLiteral(CVD_DEVSERVER_PATH),
+                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--deployment"), deployment});
+        QVERIFY(server.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return QFile(deployment).size() > 0; }, WaitMs));
+
+        QProcess client;
+        client.setProcessEnvironment(clientEnvironment(deployment));
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral(CVD_CORVANI_PATH), {});
+        QVERIFY(client.waitForStarted());
+        QVERIFY2(QTest::qWaitFor([&] { return clientLog().contains("network state: connected"); }, WaitMs),
+                 clientLog().constData());
+        const QByteArray log = clientLog();
+        QVERIFY(log.contains("initialization successful"));
+        QVERIFY(log.contains("running without a main window"));
+        QCOMPARE(log.count("running without a main window"), 1);
+        QVERIFY(log.contains("sid(0) connection state => [connected]"));
+
+        client.terminate();
+        QVERIFY(client.waitForFinished(WaitMs));
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 0);
+        QVERIFY(clientLog().contains("cleanup and finish"));
+
+        server.kill();
+        server.waitForFinished();
+    }
+
+    // The test holds the instance; a start of the program hands over its link and ends.
+    void secondStartHandsOverItsLink()
+    {
+        cvd::SingleInstance running(QStringLiteral("Corvani"), path(QStringLiteral("runtime")));
+        QVERIFY(!running.isRunning());
+        QSignalSpy received(&running, &cvd::SingleInstance::messageReceived);
+
+        const QString link = QStringLiteral("corvani:///org/12/joinchat/AbC9");
+        QProcess second;
+        second.setProcessEnvironment(clientEnvironment(QString()));
+        second.start(QStringLiteral(CVD_CORVANI_PATH), {QStringLiteral("-o"), link});
+        QVERIFY(second.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return second.state() == QProcess::NotRunning; }, WaitMs));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 255);
+        QCOMPARE(received.size(), 2);
+        QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("wakeup"));
+        QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("open,") + link);
+        // The second start touched no data folder.
+        QVERIFY(!QFile::exists(path(QStringLiteral("data"))));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "tst_program.moc"
