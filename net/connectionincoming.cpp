@@ -1,0 +1,294 @@
+#include "net/connectionimpl.h"
+
+#include "core/clock.h"
+#include "core/cvexception.h"
+#include "net/connectionlog.h"
+#include "net/messagecipher.h"
+#include "net/request.h"
+#include "net/session.h"
+#include "tl/generated/decl/tl.h"
+
+#include <QReadLocker>
+#include <QTimer>
+#include <QWriteLocker>
+
+#include <cstring>
+
+namespace cvd::net {
+
+namespace {
+
+constexpr quint32 ContainerId = 0x8d5f4276;
+constexpr quint32 VectorId = 0x1cb5c415;
+constexpr quint32 InnerMessageId = 0xe80337ea;
+constexpr quint32 RpcResultId = 0x0a581e0b;
+constexpr quint32 RpcErrorId = 0x9fcb503b;
+constexpr quint32 FloodWaitId = 0xc8a4f8ac;
+constexpr quint32 UnsupportedLayerId = 0xdf615e35;
+constexpr quint32 IgnoredResultIds[] = {0x239076c8, 0xa344e380, 0xb40df4b6};
+constexpr quint32 SessionDestroyedIds[] = {0x39daf958, 0x79ec4d27};
+
+using connectionlog::hex;
+using connectionlog::write;
+
+template <std::size_t N> bool contains(const quint32 (&ids)[N], quint32 id)
+{
+    return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+// The bytes of a byte string at the read cursor, as a stream of their own; the cursor moves past it.
+tl::core::TLstream readBody(tl::core::TLstream& stream, const char* location, const char* badFormat)
+{
+    if (stream.unitsLeft() < 1) {
+        throw CVException(location, "EOS");
+    }
+    if ((stream[stream.readCursor()] & 0xff) == 0xff) {
+        throw CVException(location, badFormat);
+    }
+    QByteArray bytes;
+    stream >> bytes;
+    tl::core::TLstream body;
+    body.resize(qint32((bytes.size() + 3) / 4));
+    if (!bytes.isEmpty()) {
+        std::memcpy(body.data(), bytes.constData(), size_t(bytes.size()));
+    }
+    return body;
+}
+
+qint64 readLong(tl::core::TLstream& stream)
+{
+    const quint64 low = stream.readOneUnit();
+    const quint64 high = stream.readOneUnit();
+    return qint64(low | (high << 32));
+}
+
+} // namespace
+
+void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
+{
+    MessageCipher::Incoming incoming =
+        MessageCipher::decrypt(packet, m_authKey->key(), qint64(m_authKey->id()), m_session->data());
+    if (incoming.check == MessageCipher::Check::WrongKeyId) {
+        emit errorHappens(KeyIdMismatchCode);
+        enterErrorState();
+        return;
+    }
+    if (incoming.check != MessageCipher::Check::Accepted) {
+        return;
+    }
+    try {
+        preProcessMsg(incoming.plaintext, incoming.messageId, incoming.seqNo);
+    } catch (const CVException& e) {
+        write(4, 0, e.what());
+    } catch (const std::exception& e) {
+        write(4, 0, e.what());
+    }
+}
+
+bool ConnectionImpl::preProcessMsg(tl::core::TLstream& plaintext, qint64 msgId, qint32 seqNo)
+{
+    static constexpr const char* Location = "Connection::preProcessMsg";
+    if (plaintext.unitsLeft() < 1) {
+        throw CVException(Location, "EOS");
+    }
+    if (plaintext[plaintext.readCursor()] != ContainerId) {
+        tl::core::TLstream message = plaintext.subStream(plaintext.readCursor(), plaintext.size());
+        if (processMsg(message, msgId)) {
+            queueAck(msgId);
+        }
+        return true;
+    }
+    plaintext.readOneUnit();
+    if (plaintext.readOneUnit() != VectorId) {
+        throw CVException(Location, "not a vector inside container");
+    }
+    qint32 count = 0;
+    plaintext >> count;
+    for (qint32 i = 0; i < count; ++i) {
+        if (plaintext.readOneUnit() != InnerMessageId) {
+            throw CVException(Location, "not a msg inside container");
+        }
+        const qint64 innerId = readLong(plaintext);
+        const qint32 innerSeqNo = qint32(plaintext.readOneUnit());
+        if (innerSeqNo > seqNo) {
+            throw CVException(Location, "bad seqno inside container");
+        }
+        tl::core::TLstream message = readBody(plaintext, Location, "bad sub-message inside container");
+        if (processMsg(message, innerId)) {
+            queueAck(innerId);
+        }
+    }
+    return true;
+}
+
+bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
+{
+    SessionData& data = m_session->data();
+    if (message.size() < 1) {
+        throw CVException("Connection::processMsg", "EOS");
+    }
+    const quint32 id = message[0];
+    switch (id) {
+    case RpcResultId:
+    case RpcErrorId: {
+        message.readOneUnit();
+        const qint64 reqMsgId = readLong(message);
+        RpcAnswer answer;
+        answer.data = QSharedPointer<tl::core::TLstream>::create(
+            readBody(message, "Connection::processMsg", "bad rpcAnswer format"));
+        answer.isError = id == RpcErrorId;
+        const quint32 bodyId = answer.data->size() > 0 ? (*answer.data)[0] : 0;
+        if (answer.isError && bodyId == FloodWaitId) {
+            write(3, 1, "flood detected");
+            pauseSending(m_timings.floodPauseMs);
+        }
+        qint64 requestId = 0;
+        {
+            QWriteLocker locker(&data.sentRequestsLock);
+            const auto it = data.sentRequests.constFind(reqMsgId);
+            if (it != data.sentRequests.constEnd()) {
+                requestId = it.value()->requestId();
+                data.sentRequests.erase(it);
+            }
+        }
+        if (requestId == 0) {
+            // A request that timed out waits in the resend queue under its old message id.
+            QWriteLocker locker(&data.resendLock);
+            for (auto it = data.resendRequests.begin(); it != data.resendRequests.end(); ++it) {
+                if (it.value()->sendingCount() > 0 && it.value()->messageId() == reqMsgId) {
+                    requestId = it.key();
+                    data.resendRequests.erase(it);
+                    break;
+                }
+            }
+        }
+        if (requestId != 0) {
+            {
+                QWriteLocker locker(&data.requestMsgIdsLock);
+                data.requestMsgIds.remove(requestId);
+            }
+            {
+                QWriteLocker locker(&data.resendLock);
+                data.resendRequests.remove(requestId);
+            }
+            {
+                QWriteLocker locker(&data.answersLock);
+                data.answers.insert(requestId, answer);
+            }
+            emit haveResponse();
+        } else if (reqMsgId == m_initMsgId && m_initMsgId > 0) {
+            Clock::instance().setServerTime(qint32(msgId >> 32));
+            write(
+                1, 1,
+                QStringLiteral("%1 initialization done, utime correction (%2)")
+                    .arg(
+                        QStringLiteral("sid(%1, 0x%2)").arg(m_session->id()).arg(hex(m_session->sessionId())))
+                    .arg(Clock::instance().offset()));
+            m_initMsgId = -1;
+            m_initTimer->stop();
+            if (answer.isError) {
+                handleProtocolError(bodyId == UnsupportedLayerId ? 433 : 500);
+            } else {
+                becomeConnected();
+            }
+        } else if (answer.isError) {
+            write(2, 1, QStringLiteral("unknown rpcErorr rpcMsgId(0x%1)").arg(hex(reqMsgId)));
+        } else if (contains(SessionDestroyedIds, bodyId)) {
+            emit remoteSessionDestroyed();
+        } else if (!contains(IgnoredResultIds, bodyId)) {
+            bool dropped = false;
+            {
+                QWriteLocker locker(&data.droppedRequestsLock);
+                dropped = data.droppedRequests.remove(reqMsgId) > 0;
+            }
+            if (!dropped) {
+                write(2, 1, QStringLiteral("unknown rpc result rpcMsgId(0x%1)").arg(hex(reqMsgId)));
+            }
+        }
+        return true;
+    }
+    case tl::MT_newSessionCreated::TypeId: {
+        const QSharedPointer<tl::MTNewSession> created = tl::MTNewSession::create(message);
+        bool isNew = false;
+        {
+            QWriteLocker locker(&data.identityLock);
+            if (data.uniqueId != created->uniqueId) {
+                data.uniqueId = created->uniqueId;
+                data.serverSalt = created->serverSalt;
+                data.firstMsgId = created->firstMsgId;
+                data.seqNo = 0;
+                isNew = true;
+            }
+        }
+        if (isNew) {
+            emit remoteSessionCreated();
+        }
+        return true;
+    }
+    case tl::MT_msgsAck::TypeId: {
+        const QSharedPointer<tl::MTMsgsAck> ack = tl::MTMsgsAck::create(message);
+        QWriteLocker locker(&data.sentRequestsLock);
+        for (const tl::core::TLlong& ackedId : std::as_const(ack->msgIds)) {
+            const auto it = data.sentRequests.constFind(ackedId);
+            if (it != data.sentRequests.constEnd()) {
+                it.value()->setAcknowledged();
+            }
+        }
+        return false;
+    }
+    case tl::MT_badMsg::TypeId:
+    case tl::MT_badMsgServerSalt::TypeId:
+        handleBadMsg(*tl::MTBadMsg::create(message), msgId);
+        return true;
+    case tl::MT_pong::TypeId: {
+        const QSharedPointer<tl::MTPong> pong = tl::MTPong::create(message);
+        if (pong->pingId == m_pendingPingId) {
+            m_pendingPingId = 0;
+        }
+        return false;
+    }
+    default: {
+        RpcAnswer answer;
+        answer.data = QSharedPointer<tl::core::TLstream>::create(message);
+        answer.data->moveReadCursor(0);
+        {
+            QWriteLocker locker(&data.unsolicitedLock);
+            data.unsolicited.append(answer);
+        }
+        emit haveResponse();
+        return true;
+    }
+    }
+}
+
+void ConnectionImpl::handleBadMsg(tl::MTBadMsg& badMsg, qint64 msgId)
+{
+    bool resend = false;
+    if (tl::MT_badMsgServerSalt* salt = badMsg.asBadMsgServerSalt()) {
+        write(3, 0,
+              QStringLiteral("badMsgServerSalt id(%1) seqno(%2) errno(%3)")
+                  .arg(badMsg.badMsgId.value)
+                  .arg(badMsg.badMsgSeqno.value)
+                  .arg(badMsg.errorCode.value));
+        QWriteLocker locker(&m_session->data().identityLock);
+        m_session->data().salt = salt->newServerSalt;
+        resend = true;
+    } else {
+        write(3, 0,
+              QStringLiteral("badMsg msgId(0x%1) seqno(%2) errno(%3)")
+                  .arg(hex(badMsg.badMsgId))
+                  .arg(badMsg.badMsgSeqno.value)
+                  .arg(badMsg.errorCode.value));
+        if (badMsg.errorCode == 16 || badMsg.errorCode == 17) {
+            Clock::instance().setServerTime(qint32(msgId >> 32));
+            resend = true;
+        }
+    }
+    if (badMsg.badMsgId == m_initMsgId && m_initMsgId > 0) {
+        sendInitConnection();
+    } else if (resend) {
+        resendRequest(badMsg.badMsgId);
+    }
+}
+
+} // namespace cvd::net

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/applog.h"
+#include "net/logcategories.h"
+
+#include <QString>
+
+// Log helpers shared by the sources of the connection worker.
+namespace cvd::net::connectionlog {
+
+template <typename... Parts> void write(int level, quint8 verbosity, const Parts&... parts)
+{
+    AppLog::instance()->write(logcat::NetConn, level, true, verbosity, parts...);
+}
+
+inline QString hex(qint64 value)
+{
+    return QString::number(quint64(value), 16);
+}
+
+} // namespace cvd::net::connectionlog
