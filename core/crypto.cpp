@@ -1,8 +1,9 @@
 #include "core/crypto.h"
 
+#include "core/aesige.h"
+
 #include <openssl/evp.h>
 
-#include <algorithm>
 #include <memory>
 
 namespace cvd::crypto {
@@ -11,84 +12,23 @@ namespace {
 
 constexpr qsizetype AuthKeySize = 256;
 constexpr qsizetype MessageKeySize = 16;
-constexpr qsizetype IgeIvSize = 32;
-
-struct CipherCtxDeleter
-{
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
 
 struct MdCtxDeleter
 {
     void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
 };
 
-const EVP_CIPHER* ecbCipher(qsizetype keyLength)
+// Fetched once: an implicit fetch on every digest costs more than hashing a short input.
+const EVP_MD* sha1Digest()
 {
-    switch (keyLength) {
-    case 16:
-        return EVP_aes_128_ecb();
-    case 24:
-        return EVP_aes_192_ecb();
-    case 32:
-        return EVP_aes_256_ecb();
-    default:
-        return nullptr;
-    }
-}
-
-void xorBlock(unsigned char* out, const unsigned char* a, const unsigned char* b)
-{
-    for (qsizetype i = 0; i < AesBlockSize; ++i) {
-        out[i] = a[i] ^ b[i];
-    }
-}
-
-// IGE over single-block ECB calls: out_i = F(in_i ^ prevOut) ^ prevIn, where F is the block cipher in
-// the chosen direction. For encryption prevOut starts at the first IV half, for decryption the halves
-// swap roles.
-std::optional<QByteArray> aesIge(bool encrypt, QByteArrayView key, QByteArrayView iv, QByteArrayView data)
-{
-    const EVP_CIPHER* cipher = ecbCipher(key.size());
-    if (!cipher || iv.size() != IgeIvSize || data.size() % AesBlockSize != 0) {
-        return std::nullopt;
-    }
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    if (!ctx ||
-        EVP_CipherInit_ex(ctx.get(), cipher, nullptr, reinterpret_cast<const unsigned char*>(key.data()),
-                          nullptr, encrypt ? 1 : 0) != 1 ||
-        EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1) {
-        return std::nullopt;
-    }
-
-    const auto* ivBytes = reinterpret_cast<const unsigned char*>(iv.data());
-    unsigned char prevOut[AesBlockSize];
-    unsigned char prevIn[AesBlockSize];
-    std::copy_n(encrypt ? ivBytes : ivBytes + AesBlockSize, AesBlockSize, prevOut);
-    std::copy_n(encrypt ? ivBytes + AesBlockSize : ivBytes, AesBlockSize, prevIn);
-
-    QByteArray result(data.size(), Qt::Uninitialized);
-    const auto* in = reinterpret_cast<const unsigned char*>(data.data());
-    auto* out = reinterpret_cast<unsigned char*>(result.data());
-    unsigned char block[AesBlockSize];
-    for (qsizetype pos = 0; pos < data.size(); pos += AesBlockSize) {
-        xorBlock(block, in + pos, prevOut);
-        int written = 0;
-        if (EVP_CipherUpdate(ctx.get(), out + pos, &written, block, AesBlockSize) != 1 ||
-            written != AesBlockSize) {
-            return std::nullopt;
-        }
-        xorBlock(out + pos, out + pos, prevIn);
-        std::copy_n(in + pos, AesBlockSize, prevIn);
-        std::copy_n(out + pos, AesBlockSize, prevOut);
-    }
-    return result;
+    static const EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    return digest;
 }
 
 QByteArray sha1Of(std::initializer_list<QByteArrayView> parts)
 {
     std::unique_ptr<EVP_MD_CTX, MdCtxDeleter> ctx(EVP_MD_CTX_new());
-    if (!ctx || EVP_DigestInit_ex(ctx.get(), EVP_sha1(), nullptr) != 1) {
+    if (!ctx || !sha1Digest() || EVP_DigestInit_ex(ctx.get(), sha1Digest(), nullptr) != 1) {
         return {};
     }
     for (const QByteArrayView part : parts) {
@@ -128,12 +68,12 @@ QByteArray pbkdf2HmacSha1(QByteArrayView password, QByteArrayView salt, int iter
 
 std::optional<QByteArray> aesIgeEncrypt(QByteArrayView key, QByteArrayView iv, QByteArrayView data)
 {
-    return aesIge(true, key, iv, data);
+    return aesIge(preferredAesEngine(), true, key, iv, data);
 }
 
 std::optional<QByteArray> aesIgeDecrypt(QByteArrayView key, QByteArrayView iv, QByteArrayView data)
 {
-    return aesIge(false, key, iv, data);
+    return aesIge(preferredAesEngine(), false, key, iv, data);
 }
 
 AesKeyIv deriveAesKeyIv(QByteArrayView authKey, QByteArrayView messageKey, qsizetype offset)

@@ -1,5 +1,7 @@
+#include "core/aesige.h"
 #include "core/crypto.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 using namespace cvd::crypto;
@@ -11,6 +13,24 @@ QByteArray countingBytes(int from, int count)
     QByteArray bytes;
     for (int i = 0; i < count; ++i) {
         bytes.append(char(from + i));
+    }
+    return bytes;
+}
+
+QList<AesEngine> availableEngines()
+{
+    QList<AesEngine> engines{AesEngine::Evp};
+    if (aesNiAvailable()) {
+        engines.append(AesEngine::AesNi);
+    }
+    return engines;
+}
+
+QByteArray randomBytes(QRandomGenerator& random, qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char& byte : bytes) {
+        byte = char(random.bounded(256));
     }
     return bytes;
 }
@@ -97,6 +117,35 @@ private slots:
         QFETCH(QByteArray, cipher);
         QCOMPARE(aesIgeEncrypt(key, iv, plain), std::optional<QByteArray>(cipher));
         QCOMPARE(aesIgeDecrypt(key, iv, cipher), std::optional<QByteArray>(plain));
+        for (const AesEngine engine : availableEngines()) {
+            QCOMPARE(cvd::crypto::aesIge(engine, true, key, iv, plain), std::optional<QByteArray>(cipher));
+            QCOMPARE(cvd::crypto::aesIge(engine, false, key, iv, cipher), std::optional<QByteArray>(plain));
+        }
+    }
+
+    // The AES-NI engine against the per-block one on random keys of every length, IVs and lengths.
+    void aesIgeEnginesAgree()
+    {
+        if (!aesNiAvailable()) {
+            QSKIP("this CPU has no AES instructions");
+        }
+        QVERIFY(preferredAesEngine() == AesEngine::AesNi);
+        QRandomGenerator random(20231);
+        for (int round = 0; round < 300; ++round) {
+            const QByteArray key = randomBytes(random, 16 + 8 * random.bounded(3));
+            const QByteArray iv = randomBytes(random, 32);
+            const QByteArray data = randomBytes(random, 16 * random.bounded(0, 80));
+            const QByteArray label =
+                QStringLiteral("key %1, %2 bytes").arg(key.size()).arg(data.size()).toUtf8();
+            const std::optional<QByteArray> cipher = cvd::crypto::aesIge(AesEngine::Evp, true, key, iv, data);
+            QVERIFY2(cipher && cipher->size() == data.size(), label.constData());
+            QVERIFY2(cvd::crypto::aesIge(AesEngine::AesNi, true, key, iv, data) == cipher, label.constData());
+            QVERIFY2(cvd::crypto::aesIge(AesEngine::AesNi, false, key, iv, data) ==
+                         cvd::crypto::aesIge(AesEngine::Evp, false, key, iv, data),
+                     label.constData());
+            QVERIFY2(cvd::crypto::aesIge(AesEngine::AesNi, false, key, iv, *cipher) == data,
+                     label.constData());
+        }
     }
 
     void aesIgeRefusesBadInput_data()
@@ -115,6 +164,10 @@ private slots:
         QFETCH(QByteArray, data);
         QVERIFY(!aesIgeEncrypt(key, iv, data));
         QVERIFY(!aesIgeDecrypt(key, iv, data));
+        for (const AesEngine engine : availableEngines()) {
+            QVERIFY(!cvd::crypto::aesIge(engine, true, key, iv, data));
+            QVERIFY(!cvd::crypto::aesIge(engine, false, key, iv, data));
+        }
     }
 
     // A one-bit change of the cipher text garbles the rest of the plain text (IGE propagates forward).
