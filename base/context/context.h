@@ -1,0 +1,83 @@
+#pragma once
+
+#include "base/objects/peerid.h"
+#include "rpc/iorganizationcontext.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace tl::core {
+class CVLObject;
+}
+
+namespace cvd::base {
+
+class ContextController;
+class UpdatesHandlerBase;
+
+// The state of one organization: its token, its controller, its user and transient updates
+// handlers and the chat that is open. The application manager owns one per organization of the
+// account (or the guest's temporary one); the kinds supply the organization, its registry and
+// cache, and their own requests.
+class Context : public QObject, public IOrganizationContext
+{
+    Q_OBJECT
+
+public:
+    Context();
+    ~Context() override;
+
+    QString organizationToken() const override { return m_organizationToken; }
+    void setOrganizationToken(const QString& token) { m_organizationToken = token; }
+
+    ContextController* controller() const { return m_controller.get(); }
+    UpdatesHandlerBase* userUpdatesHandler() const { return m_userUpdatesHandler.get(); }
+    UpdatesHandlerBase* transientUpdatesHandler() const { return m_transientUpdatesHandler.get(); }
+    const PeerId& currentPeerId() const { return m_currentPeer; }
+
+    // Prepares the kind's registry and cache; false when the cache cannot be used.
+    virtual bool initialize() = 0;
+    void refresh() { reload(); }
+    // Resets to the state of a new context, keeping the components.
+    void clear();
+    void startUpdates();
+    void pauseUpdates();
+    void resyncUpdates();
+    bool isFetchingDifference() const;
+
+    // False, without handing the container on, while the context refuses updates.
+    bool handleUserUpdates(const QSharedPointer<tl::core::CVLObject>& container);
+    bool handleTransientUpdates(const QSharedPointer<tl::core::CVLObject>& container);
+
+    void setCurrentPeer(const PeerId& peer) { m_currentPeer = peer; }
+    // The context the user leaves keeps no open chat.
+    void resetCurrentPeer() { m_currentPeer = PeerId(); }
+
+    virtual void onActivated() {}
+    virtual bool isTemporary() const = 0;
+    virtual void reload() = 0;
+    virtual void cancelRequests() = 0;
+    virtual bool acceptsUpdates(const tl::core::CVLObject& container) const = 0;
+    // The registry holds the peer.
+    virtual bool knowsPeer(const PeerId& peer) const = 0;
+    // The organization's media cache: its index saved, its files removed.
+    virtual void saveDataCache() = 0;
+    virtual void cleanupDataCache() = 0;
+
+protected:
+    // The updates processing supplies the handlers; the difference flag of the user handler
+    // reaches the application manager.
+    void setUpdatesHandlers(std::unique_ptr<UpdatesHandlerBase> user,
+                            std::unique_ptr<UpdatesHandlerBase> transient);
+
+private:
+    QString m_organizationToken;
+    std::unique_ptr<ContextController> m_controller;
+    std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
+    std::unique_ptr<UpdatesHandlerBase> m_transientUpdatesHandler;
+    PeerId m_currentPeer;
+};
+
+} // namespace cvd::base

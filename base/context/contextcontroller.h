@@ -1,0 +1,45 @@
+#pragma once
+
+#include "base/manager/retrybackoff.h"
+#include "core/asyncop.h"
+#include "rpc/rpcsenderincontext.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace cvd {
+class Error;
+}
+
+namespace cvd::base {
+
+class Context;
+
+// The messaging actions of one organization context; here the user's online status.
+class ContextController : public QObject, public rpc::RpcSenderInContext
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint32 StatusTimeoutMs = 2000;
+
+    explicit ContextController(Context* context);
+
+    IOrganizationContext* context() const override;
+
+    // 1 online, anything else offline; nothing is sent for a temporary context. A retryable
+    // failure is sent again after a back-off.
+    void updateStatus(qint32 status);
+    // Cancels the requests and the pending retry.
+    void clear();
+
+private:
+    void onStatusError(qint32 status, const Error& error);
+
+    Context* m_context;
+    AsyncOp m_statusRequest;
+    QTimer m_statusRetry;
+    RetryBackoff m_backoff;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+
+namespace cvd::base {
+
+class Context;
+struct PeerId;
+
+// What the application manager and the account manager ask of the program around them: the
+// application object (lock, passcode, settings, quit), the screens and boxes of the main window,
+// and the neighbours that tear down with an account (the calls manager, the desktop notifications,
+// the file tasks, the player and recorder, the data cache, the crash-dump sender, the updater).
+// The application implements it; it stands in for those neighbours' own interfaces until each of
+// them exists, and every operation runs on the GUI thread.
+class AppManagerHost
+{
+public:
+    virtual ~AppManagerHost() = default;
+
+    // Application object.
+    virtual bool isLocked() const = 0;
+    virtual bool startedAfterCrash() const = 0;
+    virtual bool hasPasscode() const = 0;
+    virtual void clearPasscode() = 0;
+    virtual void saveSecureSettings() = 0;
+    virtual void quit() = 0;
+    // Offers the pending app link to the listeners again.
+    virtual void reofferPendingLink() = 0;
+    // Hands the pending app link, when there is one, to CVAppManager::routeLinkUnauthorized and
+    // answers its result; false without a link.
+    virtual bool routePendingLinkUnauthorized() = 0;
+    virtual void updateUninstallInfo() = 0;
+    virtual void requestUpdateCheck() = 0;
+    virtual void sendPendingDumps() = 0;
+    // Milliseconds since the user's last input.
+    virtual qint64 userIdleTimeMs() const = 0;
+
+    // Screens: 0 placeholder, 1 start-up, 2 lock, 3 home, 4 main, 5 call, 6 waiting room.
+    virtual void showMainWindow() = 0;
+    virtual void showScreen(int screen) = 0;
+    virtual void showMessage(const QString& text, const QString& dialogId) = 0;
+    virtual void showErrorMessage(const QString& text, const QString& dialogId) = 0;
+    // The crash box: a yes answer uploads the log.
+    virtual void offerCrashLog(const QString& text) = 0;
+    virtual void showConnectionStateDialog() = 0;
+    virtual void closeAll() = 0;
+    virtual void refreshCallGui() = 0;
+    // One coalesced refresh of the main window on a later turn of the event loop.
+    virtual void refreshMainWindow() = 0;
+    virtual bool isMainWindowActive() const = 0;
+    virtual void showPeerHistory(Context* context, const PeerId& peer) = 0;
+    virtual void askAccountPassword(std::function<void(const QString&)> entered) = 0;
+    // The delete-account confirmation; a yes answer deletes with the flag and password given.
+    virtual void confirmDeleteAccount(bool creator, const QString& password) = 0;
+
+    // Neighbours.
+    virtual void dropCurrentCall() = 0;
+    virtual void showTextNotification(const QString& text) = 0;
+    virtual void clearNotifications() = 0;
+    virtual void setNotificationsHeld(bool held) = 0;
+    virtual void stopAnimations() = 0;
+    // Stops the file worker and drops its tasks.
+    virtual void resetFileTasks() = 0;
+    // Resets the player and drops a voice recording in progress.
+    virtual void resetMedia() = 0;
+    virtual void cleanupAllCachedData() = 0;
+
+protected:
+    AppManagerHost() = default;
+    AppManagerHost(const AppManagerHost&) = default;
+    AppManagerHost& operator=(const AppManagerHost&) = default;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,40 @@
+#include "base/manager/notifysettingstate.h"
+
+#include "tl/generated/decl/tl.h"
+
+namespace cvd::base {
+
+QSharedPointer<tl::TLNotifySettingState> NotifySettingState::toTL() const
+{
+    QSharedPointer<tl::TLNotifySettingState> state;
+    if (muteUntil == Disabled) {
+        state = QSharedPointer<tl::TL_notifySettingStateDisabled>::create();
+    } else if (muteUntil == 0) {
+        state = QSharedPointer<tl::TL_notifySettingStateEnabled>::create();
+    } else {
+        const auto mutedState = QSharedPointer<tl::TL_notifySettingStateMuted>::create();
+        mutedState->muteUntil = muteUntil;
+        state = mutedState;
+    }
+    state->showPreviews = showPreviews;
+    return state;
+}
+
+NotifySettingState NotifySettingState::fromTL(const tl::TLNotifySettingState& state)
+{
+    NotifySettingState result;
+    result.showPreviews = state.showPreviews;
+    switch (state.typeId()) {
+    case tl::TL_notifySettingStateMuted::TypeId:
+        result.muteUntil = static_cast<const tl::TL_notifySettingStateMuted&>(state).muteUntil;
+        break;
+    case tl::TL_notifySettingStateDisabled::TypeId:
+        result.muteUntil = Disabled;
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+} // namespace cvd::base

@@ -1,0 +1,54 @@
+#include "base/manager/tempaccount.h"
+
+#include "base/manager/cvappmanager.h"
+#include "base/manager/logcategories.h"
+#include "base/objects/temppermissions.h"
+#include "core/applog.h"
+#include "core/cvexception.h"
+#include "core/globalconfig.h"
+#include "tl/generated/decl/acl.h"
+
+namespace cvd::base {
+
+TempAccount::TempAccount(qint64 id)
+    : Account(id)
+{}
+
+TempAccount::~TempAccount()
+{
+    const QList<qint32> ids = m_permissionSets.keys();
+    if (CVAppManager* manager = CVAppManager::instance()) {
+        for (const qint32 id : ids) {
+            manager->removeContext(id, true);
+        }
+    }
+}
+
+bool TempAccount::canUseMeetings() const
+{
+    return config::hasFeature(8);
+}
+
+void TempAccount::addPermissionSets(const QList<QSharedPointer<tl::acl::TLTempPermissionSet>>& sets)
+{
+    for (const QSharedPointer<tl::acl::TLTempPermissionSet>& set : sets) {
+        if (!set) {
+            continue;
+        }
+        try {
+            set->organizationToken.cdata();
+        } catch (const CVException& e) {
+            AppLog::instance()->write(logcat::AccountManager, 3, true, 0,
+                                      "TempAccount::addPermissionSets() set skipped:", e.what());
+            continue;
+        }
+        const QString token = set->organizationToken.toQString();
+        m_permissionSets.insert(set->organizationId, QSharedPointer<TempPermissions>::create(
+                                                         set->organizationId, token, set->permissions));
+        if (CVAppManager* manager = CVAppManager::instance()) {
+            manager->createTempContext(set->organizationId, token);
+        }
+    }
+}
+
+} // namespace cvd::base

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QMap>
+#include <QSharedPointer>
+#include <QString>
+
+namespace tl {
+class TLPhoto;
+}
+namespace tl::categories {
+class TLOrganizationCategory;
+class TLOrganizationSubcategory;
+} // namespace tl::categories
+
+namespace cvd::base {
+
+class PersistentAccount;
+struct AccountRole;
+
+// An organization the account knows: its texts, its registration state and the user's roles in
+// it. The category, subcategory and logo are kept in their schema form.
+class CVOrganization
+{
+public:
+    enum RegistrationState
+    {
+        NotAllowed = 0,
+        Open = 1,
+        Invited = 2,
+        Registered = 3,
+    };
+
+    CVOrganization(PersistentAccount* account, qint32 id, const QString& name, const QString& description,
+                   const QString& email, const QString& alias, bool editableProfiles,
+                   QSharedPointer<tl::categories::TLOrganizationCategory> category,
+                   QSharedPointer<tl::categories::TLOrganizationSubcategory> subcategory,
+                   QSharedPointer<tl::TLPhoto> photo, qint32 registrationState);
+
+    PersistentAccount* account() const { return m_account; }
+    qint32 id() const { return m_id; }
+    const QString& name() const { return m_name; }
+    const QString& description() const { return m_description; }
+    const QString& email() const { return m_email; }
+    const QString& alias() const { return m_alias; }
+    bool editableProfiles() const { return m_editableProfiles; }
+    qint32 registrationState() const { return m_registrationState; }
+    const QSharedPointer<tl::TLPhoto>& photo() const { return m_photo; }
+
+    void setName(const QString& name) { m_name = name; }
+    void setDescription(const QString& description) { m_description = description; }
+    void setEmail(const QString& email) { m_email = email; }
+    void setAlias(const QString& alias) { m_alias = alias; }
+    void setEditableProfiles(bool editable) { m_editableProfiles = editable; }
+    void setCategory(QSharedPointer<tl::categories::TLOrganizationCategory> category);
+    void setSubcategory(QSharedPointer<tl::categories::TLOrganizationSubcategory> subcategory);
+    void setPhoto(QSharedPointer<tl::TLPhoto> photo) { m_photo = std::move(photo); }
+    void setRegistrationState(qint32 state) { m_registrationState = state; }
+
+    // This id is the server configuration's default organization.
+    bool isDefault() const;
+
+    void addRole(const QSharedPointer<AccountRole>& role);
+    int removeRole(qint64 roleId) { return int(m_roles.remove(roleId)); }
+    void clearRoles() { m_roles.clear(); }
+    bool hasPermission(qint32 permission) const;
+    const QMap<qint64, QSharedPointer<AccountRole>>& roles() const { return m_roles; }
+
+private:
+    PersistentAccount* m_account;
+    qint32 m_id;
+    QString m_name;
+    QString m_description;
+    QString m_email;
+    QString m_alias;
+    bool m_editableProfiles;
+    QSharedPointer<tl::categories::TLOrganizationCategory> m_category;
+    QSharedPointer<tl::categories::TLOrganizationSubcategory> m_subcategory;
+    QSharedPointer<tl::TLPhoto> m_photo;
+    qint32 m_registrationState;
+    QMap<qint64, QSharedPointer<AccountRole>> m_roles;
+};
+
+} // namespace cvd::base
