@@ -55,6 +55,11 @@ CVAppManager::CVAppManager(AppManagerHost* host, NetworkService* service, net::I
     , m_host(host)
     , m_service(service)
     , m_clock(clock != nullptr ? clock : processClock())
+    , m_configRefreshTimer(this)
+    , m_activationTimer(this)
+    , m_configRetryTimer(this)
+    , m_quitTimer(this)
+    , m_presenceTimer(this)
 {
     g_instance = this;
     m_service->setGlobalCallback(QSharedPointer<rpc::RpcGlobalCallback<CVAppManager, void>>::create(

@@ -1,0 +1,230 @@
+#pragma once
+
+#include "base/manager/appmanagerhost.h"
+#include "net/iclock.h"
+#include "net/networkservicesubscriber.h"
+#include "rpc/rpcabstractcallback.h"
+#include "tests/net/connectionside.h"
+#include "tests/rpc/rpcfixture.h"
+#include "tl/core/cvlobject.h"
+#include "tl/generated/decl/tl.h"
+
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+// A clock the test sets: server seconds and monotonic milliseconds.
+class FakeClock : public cvd::net::IClock
+{
+public:
+    qint32 serverNow() const override { return server; }
+    qint64 elapsedMs() const override { return elapsed; }
+
+    qint32 server = 1700000000;
+    qint64 elapsed = 100000;
+};
+
+// The program around the managers, writing down what it is asked to do.
+class RecordingHost : public cvd::base::AppManagerHost
+{
+public:
+    bool isLocked() const override { return locked; }
+    bool startedAfterCrash() const override { return crashed; }
+    bool hasPasscode() const override { return passcode; }
+    void clearPasscode() override { events.append(QStringLiteral("clearPasscode")); }
+    void saveSecureSettings() override { events.append(QStringLiteral("saveSecureSettings")); }
+    void quit() override { events.append(QStringLiteral("quit")); }
+    void reofferPendingLink() override { events.append(QStringLiteral("reofferPendingLink")); }
+    bool routePendingLinkUnauthorized() override
+    {
+        events.append(QStringLiteral("routePendingLinkUnauthorized"));
+        return linkRouted;
+    }
+    void updateUninstallInfo() override { events.append(QStringLiteral("updateUninstallInfo")); }
+    void requestUpdateCheck() override { events.append(QStringLiteral("requestUpdateCheck")); }
+    void sendPendingDumps() override { events.append(QStringLiteral("sendPendingDumps")); }
+    qint64 userIdleTimeMs() const override { return idleMs; }
+    void showMainWindow() override { events.append(QStringLiteral("showMainWindow")); }
+    void showScreen(int screen) override
+    {
+        screens.append(screen);
+        events.append(QStringLiteral("screen %1").arg(screen));
+    }
+    void showMessage(const QString& text, const QString& dialogId) override
+    {
+        messages.append(QStringLiteral("message %1|%2").arg(text, dialogId));
+    }
+    void showErrorMessage(const QString& text, const QString& dialogId) override
+    {
+        messages.append(QStringLiteral("error %1|%2").arg(text, dialogId));
+    }
+    void offerCrashLog(const QString& text) override
+    {
+        messages.append(QStringLiteral("crash %1").arg(text));
+    }
+    void showConnectionStateDialog() override { events.append(QStringLiteral("connectionDialog")); }
+    void closeAll() override { events.append(QStringLiteral("closeAll")); }
+    void refreshCallGui() override { events.append(QStringLiteral("refreshCallGui")); }
+    void refreshMainWindow() override { events.append(QStringLiteral("refreshMainWindow")); }
+    bool isMainWindowActive() const override { return windowActive; }
+    void showPeerHistory(cvd::base::Context*, const cvd::base::PeerId&) override
+    {
+        events.append(QStringLiteral("showPeerHistory"));
+    }
+    void askAccountPassword(std::function<void(const QString&)> entered) override
+    {
+        messages.append(QStringLiteral("askPassword"));
+        passwordEntered = std::move(entered);
+    }
+    void confirmDeleteAccount(bool creator, const QString& password) override
+    {
+        messages.append(QStringLiteral("confirmDelete %1|%2").arg(creator).arg(password));
+    }
+    void dropCurrentCall() override { events.append(QStringLiteral("dropCurrentCall")); }
+    void showTextNotification(const QString& text) override
+    {
+        messages.append(QStringLiteral("notification %1").arg(text));
+    }
+    void clearNotifications() override { events.append(QStringLiteral("clearNotifications")); }
+    void setNotificationsHeld(bool held) override { holds.append(held); }
+    void stopAnimations() override { events.append(QStringLiteral("stopAnimations")); }
+    void resetFileTasks() override { events.append(QStringLiteral("resetFileTasks")); }
+    void resetMedia() override { events.append(QStringLiteral("resetMedia")); }
+    void cleanupAllCachedData() override { events.append(QStringLiteral("cleanupAllCachedData")); }
+
+    bool locked = false;
+    bool crashed = false;
+    bool passcode = false;
+    bool windowActive = true;
+    bool linkRouted = false;
+    qint64 idleMs = 0;
+    QStringList events;
+    QStringList messages;
+    QList<int> screens;
+    QList<bool> holds;
+    std::function<void(const QString&)> passwordEntered;
+};
+
+// The network service with real sessions whose start and stop are counted and whose state and
+// subscribers the test drives.
+class ManagerNetworkService : public TestNetworkService
+{
+public:
+    void start() override
+    {
+        ++starts;
+        currentState = Connecting;
+    }
+    void stop(bool) override
+    {
+        ++stops;
+        currentState = Stopped;
+    }
+    void setAuthKey(cvd::base::AuthKeyPtr key) override { authKeys.append(key); }
+    void setGlobalCallback(QSharedPointer<cvd::rpc::RpcAbstractCallback> callback) override
+    {
+        globalCallback = std::move(callback);
+    }
+    void subscribe(cvd::NetworkServiceSubscriber* subscriber) override { subscribers.append(subscriber); }
+    void unsubscribe(cvd::NetworkServiceSubscriber* subscriber) override
+    {
+        subscribers.removeAll(subscriber);
+    }
+
+    // Sets the state and tells the subscribers, as the service does.
+    void report(qint32 state)
+    {
+        currentState = state;
+        const QList<cvd::NetworkServiceSubscriber*> current = subscribers;
+        for (cvd::NetworkServiceSubscriber* subscriber : current) {
+            subscriber->onNetworkStateChanged(state);
+        }
+    }
+
+    int starts = 0;
+    int stops = 0;
+    QList<cvd::base::AuthKeyPtr> authKeys;
+    QSharedPointer<cvd::rpc::RpcAbstractCallback> globalCallback;
+    QList<cvd::NetworkServiceSubscriber*> subscribers;
+};
+
+// Answers what the main session queued from a table of replies by request constructor id, as the
+// back end would: a TL object, an error object, or nothing. A request made inside an organization
+// is looked up by the request it wraps. Every sent request is written down with its bytes.
+class ReplyTable
+{
+public:
+    struct Reply
+    {
+        QSharedPointer<tl::core::CVLObject> object;
+        bool isError = false;
+    };
+    struct Sent
+    {
+        quint32 typeId = 0;
+        qint32 organizationId = 0;
+        QSharedPointer<tl::core::CVLObject> request;
+    };
+
+    explicit ReplyTable(TestNetworkService& service)
+        : m_session(service.session(0))
+        , m_connection(*m_session)
+    {}
+
+    // Replies are used in order; the last one stays for later requests. No entry: no answer.
+    void setReplies(quint32 requestTypeId, QList<Reply> replies)
+    {
+        m_replies[requestTypeId] = std::move(replies);
+    }
+    void answerWith(quint32 requestTypeId, QSharedPointer<tl::core::CVLObject> object)
+    {
+        setReplies(requestTypeId, {{std::move(object), false}});
+    }
+    void failWith(quint32 requestTypeId, QSharedPointer<tl::core::CVLObject> error)
+    {
+        setReplies(requestTypeId, {{std::move(error), true}});
+    }
+
+    // Sends what is queued and delivers the answers; returns the requests sent.
+    QList<Sent> pump()
+    {
+        QList<Sent> now;
+        const QList<QSharedPointer<cvd::net::Request>> requests = m_connection.sendQueued();
+        for (const QSharedPointer<cvd::net::Request>& request : requests) {
+            Sent sent{request->object()->typeId(), 0, request->object()};
+            if (const auto wrapper = request->object().dynamicCast<tl::TL_invokeInOrganization>()) {
+                sent.typeId = wrapper->query->typeId();
+                sent.organizationId = wrapper->organizationId;
+                sent.request = wrapper->query;
+            }
+            now.append(sent);
+            QList<Reply>& replies = m_replies[sent.typeId];
+            if (replies.isEmpty()) {
+                continue;
+            }
+            const Reply reply = replies.size() > 1 ? replies.takeFirst() : replies.first();
+            tl::core::TLstream body;
+            reply.object->toStream(body);
+            m_connection.answer(request->messageId(), body, reply.isError);
+        }
+        m_session->responseReceived();
+        sent += now;
+        return now;
+    }
+
+    QList<quint32> sentTypeIds() const
+    {
+        QList<quint32> ids;
+        for (const Sent& entry : sent) {
+            ids.append(entry.typeId);
+        }
+        return ids;
+    }
+
+    QList<Sent> sent;
+
+private:
+    cvd::net::Session* m_session;
+    ConnectionSide m_connection;
+    QMap<quint32, QList<Reply>> m_replies;
+};
