@@ -1,0 +1,90 @@
+#pragma once
+
+#include "gui/style/dialogstyle.h"
+#include "gui/style/emojimetrics.h"
+#include "gui/style/metrics.h"
+#include "gui/style/palette.h"
+#include "gui/style/richtextstyle.h"
+#include "gui/style/stylecolor.h"
+#include "gui/style/stylefont.h"
+#include "gui/style/stylefonts.h"
+#include "gui/style/stylepixmap.h"
+
+#include <QImage>
+
+#include <array>
+#include <memory>
+
+namespace cvd::gui {
+
+// Rounded corner images, in the order top-left, top-right, bottom-left, bottom-right.
+struct CornerImageSet
+{
+    std::array<QImage, 4> images;
+};
+
+// The image at index 0 to 3 of a set; null for any other index.
+const QImage* cornerImage(const CornerImageSet& set, int index);
+
+// Every size, font, colour and image the program's widgets paint with, sizes already scaled.
+// Built once at start-up for the chosen scale, read-only afterwards.
+class GuiStyle
+{
+public:
+    static constexpr int IconCount = 341;
+    static constexpr int CornerSetCount = 8;
+    static constexpr int TextStyleCount = 2;
+
+    // Computes every metric, the emoji metrics and the dialog styles; fonts, colours and
+    // images stay empty until the resources are loaded.
+    explicit GuiStyle(float scale);
+    ~GuiStyle();
+
+    GuiStyle(const GuiStyle&) = delete;
+    GuiStyle& operator=(const GuiStyle&) = delete;
+
+    float scale() const { return m_scale; }
+    int metric(Metric m) const { return m_metrics[size_t(m)]; }
+    // The main screen's view stack split.
+    float viewStackRatio() const { return m_viewStackRatio; }
+    const EmojiMetrics& emoji() const { return m_emoji; }
+    const DialogStyle& dialogStyle(DialogKind kind) const { return m_dialogStyles[size_t(kind)]; }
+
+    const StyleColor& color(int index) const { return m_palette[size_t(index)]; }
+    const StyleColor& avatarColor(int index) const { return m_avatarColors[size_t(index)]; }
+    const StyleColor& darkAvatarColor(int index) const { return m_darkAvatarColors[size_t(index)]; }
+    const StyleFont& font(int index) const { return m_fonts[size_t(index)]; }
+    const RichTextStyle& textStyle(int index) const { return m_textStyles[size_t(index)]; }
+    // No range check: callers pass slot indexes of the icon table.
+    const StylePixmap* icon(int index) const { return m_icons[size_t(index)].get(); }
+    const CornerImageSet& cornerImages(int set) const { return m_cornerImages[size_t(set)]; }
+
+    // Filled by the resource loader.
+    void setColor(int index, const StyleColor& color) { m_palette[size_t(index)] = color; }
+    void setAvatarColors(int index, const StyleColor& base, const StyleColor& dark);
+    void setFont(int index, const StyleFont& font) { m_fonts[size_t(index)] = font; }
+    void setTextStyle(int index, const RichTextStyle& style) { m_textStyles[size_t(index)] = style; }
+    void setIcon(int index, const StylePixmap& pixmap);
+    CornerImageSet& cornerImageSet(int set) { return m_cornerImages[size_t(set)]; }
+
+private:
+    float m_scale;
+    std::array<int, MetricCount> m_metrics{};
+    float m_viewStackRatio = 0.5f;
+    EmojiMetrics m_emoji;
+    std::array<DialogStyle, DialogKindCount> m_dialogStyles{};
+    std::array<RichTextStyle, TextStyleCount> m_textStyles;
+    std::array<StyleFont, StyleFontCount> m_fonts;
+    std::array<std::unique_ptr<StylePixmap>, IconCount> m_icons;
+    std::array<CornerImageSet, CornerSetCount> m_cornerImages;
+    std::array<StyleColor, PaletteSize> m_palette;
+    std::array<StyleColor, AvatarColorCount> m_avatarColors;
+    std::array<StyleColor, AvatarColorCount> m_darkAvatarColors;
+};
+
+// The process-wide style, built at scale 1.0 on first use.
+GuiStyle& guiStyle();
+// Replaces the process-wide style by one built for the scale; done once at start-up.
+void setGuiStyle(float scale);
+
+} // namespace cvd::gui

@@ -1,0 +1,127 @@
+#include "gui/style/stylefont.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace cvd::gui {
+
+namespace {
+
+struct FamilyRegistry
+{
+    QStringList names{QStringLiteral("Open Sans"), QStringLiteral("Open Sans Semibold")};
+    QHash<QString, int> indexes;
+};
+
+FamilyRegistry& families()
+{
+    static FamilyRegistry registry;
+    return registry;
+}
+
+QHash<quint32, StyleFontData*>& fontCache()
+{
+    static QHash<quint32, StyleFontData*> cache;
+    return cache;
+}
+
+QFont makeFont(int pixelSize, int flags, int family)
+{
+    QFont font(StyleFont::familyName(family));
+    font.setPixelSize(pixelSize);
+    font.setBold(flags & StyleFontData::Bold);
+    font.setItalic(flags & StyleFontData::Italic);
+    font.setUnderline(flags & StyleFontData::Underline);
+    font.setStyleStrategy(QFont::PreferQuality);
+    return font;
+}
+
+StyleFontData* lookupFont(int pixelSize, int flags, int family, const std::array<StyleFontData*, 8>& variants)
+{
+    const quint32 key = quint32(flags) | (quint32(pixelSize) | quint32(family) << 10) << 3;
+    auto& cache = fontCache();
+    auto it = cache.constFind(key);
+    if (it != cache.constEnd()) {
+        return it.value();
+    }
+    auto* data = new StyleFontData(pixelSize, flags, family, variants);
+    cache.insert(key, data);
+    return data;
+}
+
+} // namespace
+
+StyleFontData::StyleFontData(int size, int fontFlags, int familyIndex,
+                             const std::array<StyleFontData*, 8>& table)
+    : font(makeFont(size, fontFlags, familyIndex))
+    , metrics(font)
+    , height(metrics.height())
+    , ascent(metrics.ascent())
+    , descent(metrics.descent())
+    , spaceWidth(metrics.horizontalAdvance(QLatin1Char(' ')))
+    , ellipsisWidth(3 * metrics.horizontalAdvance(QLatin1Char('.')))
+    , variants(table)
+    , pixelSize(size)
+    , flags(fontFlags)
+    , family(familyIndex)
+{
+    variants[size_t(flags & 7)] = this;
+}
+
+const StyleFontData* StyleFontData::variant(int wantedFlags) const
+{
+    StyleFontData*& slot = variants[size_t(wantedFlags & 7)];
+    if (!slot) {
+        slot = lookupFont(pixelSize, wantedFlags, family, variants);
+    }
+    return slot;
+}
+
+const StyleFontData* StyleFontData::bold(bool on) const
+{
+    return variant(on ? flags | Bold : flags & ~Bold);
+}
+
+const StyleFontData* StyleFontData::italic(bool on) const
+{
+    return variant(on ? flags | Italic : flags & ~Italic);
+}
+
+const StyleFontData* StyleFontData::underline(bool on) const
+{
+    return variant(on ? flags | Underline : flags & ~Underline);
+}
+
+StyleFont::StyleFont(int pixelSize, int flags, int family)
+    : m_data(lookupFont(pixelSize, flags, family, {}))
+{}
+
+StyleFont::StyleFont(int pixelSize, int flags, const QString& familyName)
+    : StyleFont(pixelSize, flags, familyIndex(familyName))
+{}
+
+int StyleFont::familyIndex(const QString& name)
+{
+    auto& registry = families();
+    if (registry.indexes.isEmpty()) {
+        for (int i = 0; i < registry.names.size(); ++i) {
+            registry.indexes.insert(registry.names.at(i), i);
+        }
+    }
+    auto it = registry.indexes.constFind(name);
+    if (it != registry.indexes.constEnd()) {
+        return it.value();
+    }
+    registry.names.append(name);
+    const int index = int(registry.names.size()) - 1;
+    registry.indexes.insert(name, index);
+    return index;
+}
+
+QString StyleFont::familyName(int index)
+{
+    const auto& names = families().names;
+    return index >= 0 && index < names.size() ? names.at(index) : QString();
+}
+
+} // namespace cvd::gui
