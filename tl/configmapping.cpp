@@ -2,8 +2,6 @@
 
 #include "core/oauthclientconfig.h"
 #include "tl/generated/auth.h"
-#include "tl/generated/calls.h"
-#include "tl/generated/config.h"
 
 namespace cvd::config {
 

@@ -15,6 +15,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     openssl
     python3-cryptography
+    unicode-data fonts-noto-color-emoji qt6-image-formats-plugins python3-pil
 )
 
 missing=()

@@ -60,8 +60,8 @@ private slots:
     {
         const QString deployment = path(QStringLiteral("deployment.json"));
         QProcess server;
-        server.start(QStringLiteral(CVD_DEVSERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0"),
-                                                          QStringLiteral("--deployment"), deployment});
+        server.start(QStringLiteral(CVD_DEVSERVER_PATH),
+                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--deployment"), deployment});
         QVERIFY(server.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return QFile(deployment).size() > 0; }, WaitMs));
 

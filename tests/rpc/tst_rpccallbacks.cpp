@@ -6,9 +6,8 @@
 #include "rpc/rpcresultcallbackwithparam.h"
 #include "rpc/rpcresultcallbackwithparamex.h"
 #include "rpc/rpcsender.h"
-#include "tests/rpc/rpcfixture.h"
 #include "tests/support/logcapture.h"
-#include "tl/generated/config.h"
+#include "tests/rpc/rpcfixture.h"
 #include "tl/generated/tl.h"
 
 #include <QtTest>
