@@ -1,10 +1,18 @@
 #include "app/defaultstartupsteps.h"
 
-#include "app/networkstarter.h"
+#include "app/apphost.h"
+#include "base/manager/accountmanager.h"
+#include "base/manager/appexitreasons.h"
+#include "base/manager/cvappmanager.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/scale.h"
+#include "gui/widgets/animationmanager.h"
 
 #include <QThread>
+#include <QWidget>
 
 namespace cvd {
 
@@ -50,26 +58,46 @@ bool DefaultStartupSteps::initializeCalls()
     return false;
 }
 
-void DefaultStartupSteps::applyStyle(int) {}
+void DefaultStartupSteps::applyStyle(int scaleStep)
+{
+    gui::setGuiStyle(gui::scaleForIndex(scaleStep));
+}
 
 bool DefaultStartupSteps::createMainWindow()
 {
-    log(1, "running without a main window: this build has none");
+    if (gui::UiFacade::instance()->mainWindow() == nullptr) {
+        log(1, "running without a main window: this build has none");
+    }
     return true;
 }
 
-void DefaultStartupSteps::activateMainWindow() {}
+void DefaultStartupSteps::activateMainWindow()
+{
+    QWidget* window = gui::UiFacade::instance()->mainWindow();
+    if (window == nullptr) {
+        return;
+    }
+    if (window->isHidden() || window->isMinimized()) {
+        window->showNormal();
+    }
+    window->show();
+    window->activateWindow();
+    window->raise();
+    window->setFocus();
+}
 
 void DefaultStartupSteps::showLockScreen() {}
 
-bool DefaultStartupSteps::createAppManager(CVApp*, NetworkService* service)
+bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
 {
-    m_networkStarter = std::make_unique<NetworkStarter>(service);
+    m_host = std::make_unique<AppHost>(app);
+    m_appManager = std::make_unique<base::CVAppManager>(m_host.get(), service);
     return true;
 }
 
 bool DefaultStartupSteps::createAccountManager()
 {
+    m_accountManager = std::make_unique<base::AccountManager>(m_host.get());
     return true;
 }
 
@@ -77,25 +105,41 @@ void DefaultStartupSteps::createPhoneDevicesManager() {}
 
 bool DefaultStartupSteps::startAppManager()
 {
-    m_networkStarter->start();
-    return true;
+    return m_appManager->start();
 }
 
 void DefaultStartupSteps::stopAppManager(quint8 reason)
 {
-    if (m_networkStarter) {
-        m_networkStarter->stop(reason);
+    if (m_appManager) {
+        m_appManager->stop(AppExitReasons(reason));
     }
 }
 
-void DefaultStartupSteps::schedulePresenceUpdate(int) {}
-
-void DefaultStartupSteps::endRun() {}
+void DefaultStartupSteps::schedulePresenceUpdate(int ms)
+{
+    if (m_appManager) {
+        m_appManager->schedulePresenceUpdate(ms);
+    }
+}
 
 void DefaultStartupSteps::cleanUp(Cleanup step)
 {
-    if (step == Cleanup::AppManager) {
-        m_networkStarter.reset();
+    switch (step) {
+    case Cleanup::Windows:
+        delete gui::UiFacade::instance()->mainWindow();
+        break;
+    case Cleanup::Animations:
+        AnimationManager::instance()->stopAll();
+        break;
+    case Cleanup::AccountManager:
+        m_accountManager.reset();
+        break;
+    case Cleanup::AppManager:
+        m_appManager.reset();
+        m_host.reset();
+        break;
+    default:
+        break;
     }
 }
 

@@ -6,12 +6,16 @@
 
 namespace cvd {
 
-class NetworkStarter;
+class AppHost;
 
-// The program's own steps. The platform layer, the crash handler, the audio and calls modules,
-// the main window and the managers are reached here as they become part of the program; until
-// then a step says in the log what it could not do, and the network service is started by the
-// stand-in of the application manager.
+namespace base {
+class AccountManager;
+class CVAppManager;
+} // namespace base
+
+// The program's own steps: the style, the main window through the UI facade, the application and
+// account managers. The platform layer, the crash handler and the audio and calls modules join as
+// they become part of the program; until then their step says in the log what it could not do.
 class DefaultStartupSteps : public StartupSteps
 {
 public:
@@ -34,11 +38,12 @@ public:
     bool startAppManager() override;
     void stopAppManager(quint8 reason) override;
     void schedulePresenceUpdate(int ms) override;
-    void endRun() override;
     void cleanUp(Cleanup step) override;
 
 private:
-    std::unique_ptr<NetworkStarter> m_networkStarter;
+    std::unique_ptr<AppHost> m_host;
+    std::unique_ptr<base::CVAppManager> m_appManager;
+    std::unique_ptr<base::AccountManager> m_accountManager;
 };
 
 } // namespace cvd

@@ -34,7 +34,6 @@ int runProgram(int& argc, char** argv, StartupSteps* steps)
         if (app.init()) {
             if (steps->startAppManager()) {
                 exitCode = CVApp::exec();
-                steps->endRun();
             } else {
                 AppLog::instance()->write(nullptr, 3, true, 0, "application manager init failed");
             }

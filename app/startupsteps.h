@@ -61,8 +61,6 @@ public:
     virtual bool startAppManager() = 0;
     virtual void stopAppManager(quint8 reason) = 0;
     virtual void schedulePresenceUpdate(int ms) = 0;
-    // After the event loop: the manager drops the state of this run.
-    virtual void endRun() = 0;
     virtual void cleanUp(Cleanup step) = 0;
 
 protected:

@@ -1,0 +1,107 @@
+#include "app/apphost.h"
+
+#include "app/applinkslistener.h"
+#include "app/cvapp.h"
+#include "core/applog.h"
+#include "core/logcategories.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/animationmanager.h"
+
+#include <QWidget>
+
+namespace cvd {
+
+namespace {
+
+template <typename... Parts> void log(int level, const Parts&... parts)
+{
+    AppLog::instance()->write(logcat::App, level, true, 0, parts...);
+}
+
+} // namespace
+
+AppHost::AppHost(CVApp* app)
+    : m_app(app)
+{}
+
+bool AppHost::isLocked() const
+{
+    return m_app->isLocked();
+}
+
+bool AppHost::startedAfterCrash() const
+{
+    return m_app->startedAfterCrash();
+}
+
+bool AppHost::hasPasscode() const
+{
+    return m_app->hasPasscode();
+}
+
+void AppHost::clearPasscode()
+{
+    m_app->clearPasscode();
+}
+
+void AppHost::saveSecureSettings()
+{
+    m_app->saveSettings(1);
+}
+
+void AppHost::quit()
+{
+    QCoreApplication::quit();
+}
+
+void AppHost::reofferPendingLink()
+{
+    AppLinksListener::openLink(AppLink());
+}
+
+bool AppHost::routePendingLinkUnauthorized()
+{
+    // Nothing routes a link before sign-in yet.
+    return false;
+}
+
+void AppHost::showMainWindow()
+{
+    if (QWidget* window = gui::UiFacade::instance()->mainWindow()) {
+        window->show();
+    }
+}
+
+void AppHost::showMessage(const QString& text, const QString& dialogId)
+{
+    log(1, "message:", text, dialogId);
+}
+
+void AppHost::showErrorMessage(const QString& text, const QString& dialogId)
+{
+    log(2, "error message:", text, dialogId);
+}
+
+void AppHost::offerCrashLog(const QString& text)
+{
+    log(2, "crash log offer:", text);
+}
+
+bool AppHost::isMainWindowActive() const
+{
+    const QWidget* window = gui::UiFacade::instance()->mainWindow();
+    return QApplication::activeWindow() != nullptr && window != nullptr &&
+           !gui::UiFacade::instance()->isMainWindowHidden();
+}
+
+void AppHost::showTextNotification(const QString& text)
+{
+    log(1, "notification:", text);
+}
+
+void AppHost::stopAnimations()
+{
+    AnimationManager::instance()->stopAll();
+}
+
+} // namespace cvd

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "base/manager/appmanagerhost.h"
+
+namespace cvd {
+
+class CVApp;
+
+// The program as the application and account managers reach it. The application object answers
+// for itself; the screens, boxes and neighbours that this build does not have yet (the screen
+// stack, the message boxes, the calls, the desktop notifications, the file tasks, the media, the
+// data cache, the crash dumps, the updater, the idle time) are stood in for here: a box is written
+// to the log, the rest does nothing, and the idle time is 0.
+class AppHost : public base::AppManagerHost
+{
+public:
+    explicit AppHost(CVApp* app);
+
+    bool isLocked() const override;
+    bool startedAfterCrash() const override;
+    bool hasPasscode() const override;
+    void clearPasscode() override;
+    void saveSecureSettings() override;
+    void quit() override;
+    void reofferPendingLink() override;
+    bool routePendingLinkUnauthorized() override;
+    void updateUninstallInfo() override {}
+    void requestUpdateCheck() override {}
+    void sendPendingDumps() override {}
+    qint64 userIdleTimeMs() const override { return 0; }
+
+    void showMainWindow() override;
+    void showScreen(int) override {}
+    void showMessage(const QString& text, const QString& dialogId) override;
+    void showErrorMessage(const QString& text, const QString& dialogId) override;
+    void offerCrashLog(const QString& text) override;
+    void showConnectionStateDialog() override {}
+    void closeAll() override {}
+    void refreshCallGui() override {}
+    void refreshMainWindow() override {}
+    bool isMainWindowActive() const override;
+    void showPeerHistory(base::Context*, const base::PeerId&) override {}
+    void askAccountPassword(std::function<void(const QString&)>) override {}
+    void confirmDeleteAccount(bool, const QString&) override {}
+
+    void dropCurrentCall() override {}
+    void showTextNotification(const QString& text) override;
+    void clearNotifications() override {}
+    void setNotificationsHeld(bool) override {}
+    void stopAnimations() override;
+    void resetFileTasks() override {}
+    void resetMedia() override {}
+    void cleanupAllCachedData() override {}
+
+private:
+    CVApp* m_app;
+};
+
+} // namespace cvd
