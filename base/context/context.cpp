@@ -1,7 +1,10 @@
 #include "base/context/context.h"
 
 #include "base/context/contextcontroller.h"
+#include "base/context/contextmember.h"
+#include "base/context/contextmodel.h"
 #include "base/manager/cvappmanager.h"
+#include "base/objects/peerchangeflags.h"
 #include "base/updates/updateshandlerbase.h"
 #include "tl/core/cvlobject.h"
 
@@ -9,9 +12,49 @@ namespace cvd::base {
 
 Context::Context()
     : m_controller(std::make_unique<ContextController>(this))
+    , m_model(std::make_unique<ContextModel>(this))
 {}
 
-Context::~Context() = default;
+Context::~Context()
+{
+    forEachMember([](ContextMember* member) { member->onContextDestroyed(); });
+    m_members.clear();
+    m_model.reset();
+}
+
+void Context::queuePeerUpdate(CVPeerData* peer, quint32 flags)
+{
+    m_pendingPeers[peer] |= flags;
+    if (!m_peersUpdateQueued) {
+        m_peersUpdateQueued = true;
+        QMetaObject::invokeMethod(this, &Context::handlePeersUpdate, Qt::QueuedConnection);
+    }
+}
+
+void Context::queueFullPeerUpdate(CVPeerData* peer)
+{
+    queuePeerUpdate(peer, PeerChange::Full);
+}
+
+void Context::handlePeersUpdate()
+{
+    m_peersUpdateQueued = false;
+    // Taken out first: changes queued by a hook go to the next walk.
+    const QHash<CVPeerData*, quint32> pending = std::exchange(m_pendingPeers, {});
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        forEachMember([&it](ContextMember* member) { member->onPeerUpdated(it.key(), it.value()); });
+    }
+}
+
+void Context::notifyPeerInfoUpdated(quint64 value)
+{
+    forEachMember([value](ContextMember* member) { member->onPeerInfoUpdated(value); });
+}
+
+void Context::notifyUserAdded(CVUser* user)
+{
+    forEachMember([user](ContextMember* member) { member->onUserAdded(user); });
+}
 
 void Context::setUpdatesHandlers(std::unique_ptr<UpdatesHandlerBase> user,
                                  std::unique_ptr<UpdatesHandlerBase> transient)
@@ -37,6 +80,8 @@ void Context::clear()
             handler->onReset();
         }
     }
+    forEachMember([](ContextMember* member) { member->onContextCleared(); });
+    m_model->reset();
 }
 
 void Context::startUpdates()

@@ -3,7 +3,10 @@
 #include "base/objects/peerid.h"
 #include "rpc/iorganizationcontext.h"
 
+#include <QHash>
+#include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <memory>
@@ -15,6 +18,10 @@ class CVLObject;
 namespace cvd::base {
 
 class ContextController;
+class ContextMember;
+class ContextModel;
+class CVPeerData;
+class CVUser;
 class UpdatesHandlerBase;
 
 // The state of one organization: its token, its controller, its user and transient updates
@@ -33,6 +40,8 @@ public:
     void setOrganizationToken(const QString& token) { m_organizationToken = token; }
 
     ContextController* controller() const { return m_controller.get(); }
+    // The registry of the organization's peers, media and calls.
+    ContextModel* model() const { return m_model.get(); }
     UpdatesHandlerBase* userUpdatesHandler() const { return m_userUpdatesHandler.get(); }
     UpdatesHandlerBase* transientUpdatesHandler() const { return m_transientUpdatesHandler.get(); }
     const PeerId& currentPeerId() const { return m_currentPeer; }
@@ -55,6 +64,25 @@ public:
     // The context the user leaves keeps no open chat.
     void resetCurrentPeer() { m_currentPeer = PeerId(); }
 
+    void registerMember(ContextMember* member) { m_members.insert(member); }
+    void unregisterMember(ContextMember* member) { m_members.remove(member); }
+    // Calls f on a snapshot of the members, skipping those unregistered during the walk.
+    template <typename F> void forEachMember(F f)
+    {
+        const QList<ContextMember*> snapshot(m_members.cbegin(), m_members.cend());
+        for (ContextMember* member : snapshot) {
+            if (m_members.contains(member)) {
+                f(member);
+            }
+        }
+    }
+
+    // ORs the flags into the peer's pending changes; the members hear of them once per turn.
+    void queuePeerUpdate(CVPeerData* peer, quint32 flags);
+    void queueFullPeerUpdate(CVPeerData* peer);
+    void notifyPeerInfoUpdated(quint64 value);
+    void notifyUserAdded(CVUser* user);
+
     virtual void onActivated() {}
     virtual bool isTemporary() const = 0;
     virtual void reload() = 0;
@@ -73,7 +101,13 @@ protected:
                             std::unique_ptr<UpdatesHandlerBase> transient);
 
 private:
+    void handlePeersUpdate();
+
     QString m_organizationToken;
+    QSet<ContextMember*> m_members;
+    QHash<CVPeerData*, quint32> m_pendingPeers;
+    bool m_peersUpdateQueued = false;
+    std::unique_ptr<ContextModel> m_model;
     std::unique_ptr<ContextController> m_controller;
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
     std::unique_ptr<UpdatesHandlerBase> m_transientUpdatesHandler;

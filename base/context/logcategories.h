@@ -1,6 +1,6 @@
 #pragma once
 
-// Log categories of the domain objects.
+// Log categories of the context registry and its members.
 namespace cvd::base::logcat {
 
 inline constexpr const char* Model = "model";

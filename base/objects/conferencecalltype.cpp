@@ -1,0 +1,39 @@
+#include "base/objects/conferencecalltype.h"
+
+#include "tl/generated/calls_conference.h"
+
+namespace cvd::base {
+
+ConferenceCallType
+ConferenceCallType::fromTL(const QSharedPointer<tl::calls::conference::TLConferenceCallType>& type)
+{
+    if (const auto* democracy = type ? type->asConferenceCallTypeDemocracy() : nullptr) {
+        return {Democracy, democracy->videoAllowed, true};
+    }
+    if (const auto* moderated = type ? type->asConferenceCallTypeModerated() : nullptr) {
+        return {Moderated, moderated->videoAllowed, moderated->defaultAllowedToSpeak};
+    }
+    return {Broadcast, true, false};
+}
+
+QSharedPointer<tl::calls::conference::TLInputConferenceCallParameters> ConferenceCallType::toInputParameters() const
+{
+    using namespace tl::calls::conference;
+    switch (kind) {
+    case Moderated: {
+        auto parameters = QSharedPointer<TL_inputConferenceCallParametersModerated>::create();
+        parameters->videoAllowed = videoAllowed;
+        parameters->defaultAllowedToSpeak = defaultAllowedToSpeak;
+        return parameters;
+    }
+    case Broadcast:
+        return QSharedPointer<TL_inputConferenceCallParametersBroadcast>::create();
+    default: {
+        auto parameters = QSharedPointer<TL_inputConferenceCallParametersDemocracy>::create();
+        parameters->videoAllowed = videoAllowed;
+        return parameters;
+    }
+    }
+}
+
+} // namespace cvd::base

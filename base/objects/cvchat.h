@@ -1,0 +1,67 @@
+#pragma once
+
+#include "base/objects/cvchatpeer.h"
+
+namespace tl {
+class TLChat;
+class TLChatParticipant;
+} // namespace tl
+
+namespace cvd::base {
+
+// A group chat, public or private.
+class CVChat final : public CVChatPeer
+{
+    Q_DECLARE_TR_FUNCTIONS(CVChat)
+
+public:
+    using Participants = QList<QSharedPointer<tl::TLChatParticipant>>;
+
+    CVChat(ContextModel* model, const PeerId& peerId);
+
+    quint8 kind() const override { return PeerId::Chat; }
+    const CVChat* asChat() const override { return this; }
+    CVChat* asChat() override { return this; }
+    bool canStartConference() const override;
+    bool canJoinConference() const override;
+    bool canJoinBroadcast() const override;
+    bool isGroupCallPeer() const override { return true; }
+    bool canStartBroadcast() const override;
+    bool isCallRingSilent() const override { return m_callRingSilent; }
+    PeerStatusLine statusText() const override;
+    QSharedPointer<tl::TLPeer> tlPeer() const override;
+    QSharedPointer<tl::alias::TLAliasType> aliasType() const override;
+
+    bool canManageCall() const override { return hasChatRights(); }
+    bool canRemoveCallParticipants() const override { return hasChatRights(); }
+    bool canChangePhoto() const override { return hasChatRights(); }
+    bool canDeleteForEveryone() const override { return hasChatRights(); }
+    bool isMember() const override;
+    bool isAdmin() const override { return hasChatRights(); }
+
+    // Applies a newer schema chat; answers whether it applied. storeVersion false leaves the gate.
+    bool update(const QSharedPointer<tl::TLChat>& chat, bool storeVersion);
+
+    bool isDemocracy() const { return m_democracy; }
+    // With applyToMembers every member who is neither outsider nor creator gets admin (on) or regular.
+    void setDemocracy(bool democracy, bool applyToMembers);
+    bool isHistoryVisible() const { return m_historyVisible; }
+    void setHistoryVisible(bool visible) { m_historyVisible = visible; }
+
+    void addParticipants(const Participants& participants);
+    void setParticipants(const Participants& participants);
+    void removeParticipants(const QList<qint64>& userIds);
+    void updateParticipantRoles(const Participants& participants);
+
+    static qint32 participantRole(const QSharedPointer<tl::TLChatParticipant>& participant);
+
+private:
+    bool hasChatRights() const;
+    bool isBroadcastCall() const;
+
+    bool m_democracy = false;
+    bool m_callRingSilent = false;
+    bool m_historyVisible = false;
+};
+
+} // namespace cvd::base

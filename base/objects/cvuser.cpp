@@ -1,0 +1,183 @@
+#include "base/objects/cvuser.h"
+
+#include "base/context/contextmodel.h"
+#include "base/objects/cvbotinfo.h"
+#include "base/objects/cvuserinfo.h"
+#include "base/objects/peerlinks.h"
+#include "core/clock.h"
+#include "tl/generated/alias.h"
+#include "tl/generated/tl.h"
+
+#include <algorithm>
+
+namespace cvd::base {
+
+namespace {
+constexpr qint64 OnlineRefreshSlackMs = 1500;
+constexpr qint64 LastSeenRefreshMs = 15000;
+// A QTimer interval is an int: refreshes are never longer than this.
+constexpr qint64 MaxRefreshMs = 0x7FFFFFFF;
+} // namespace
+
+CVUser::CVUser(ContextModel* model, const PeerId& peerId)
+    : CVPeerData(model, peerId)
+{
+    updateInitials();
+}
+
+CVUser::~CVUser() = default;
+
+const CVBotInfo* CVUser::botInfo() const
+{
+    return m_extendedInfo ? m_extendedInfo->asBotInfo() : nullptr;
+}
+
+CVBotInfo* CVUser::botInfo()
+{
+    return m_extendedInfo ? m_extendedInfo->asBotInfo() : nullptr;
+}
+
+const CVUserInfo* CVUser::userInfo() const
+{
+    return m_extendedInfo ? m_extendedInfo->asUserInfo() : nullptr;
+}
+
+bool CVUser::canCall() const
+{
+    return !isSystem() && !isBot() && !isSelf() && !isEmpty() && !isBlocked();
+}
+
+QString CVUser::displayName() const
+{
+    if (isBot()) {
+        return alias().isEmpty() ? QStringLiteral("Unknown") : alias();
+    }
+    if (!m_firstName.isEmpty() && !m_lastName.isEmpty()) {
+        return QStringLiteral("%0 %1").arg(m_firstName, m_lastName);
+    }
+    if (!m_firstName.isEmpty()) {
+        return m_firstName;
+    }
+    if (!m_lastName.isEmpty()) {
+        return m_lastName;
+    }
+    return alias().isEmpty() ? m_phone : alias();
+}
+
+bool CVUser::isReadOnly() const
+{
+    const CVBotInfo* bot = botInfo();
+    return isSelf() || isEmpty() || isBlocked() || (bot != nullptr && !bot->isStarted());
+}
+
+PeerStatusLine CVUser::statusText() const
+{
+    return statusText(Clock::instance().serverNow());
+}
+
+PeerStatusLine CVUser::statusText(qint32 now) const
+{
+    if (isEmpty()) {
+        return {tr("Deleted"), PeerStatusLine::red(), 0};
+    }
+    if (isBlocked()) {
+        return {tr("Blocked"), PeerStatusLine::red(), 0};
+    }
+    if (isBot()) {
+        return {tr("bot"), PeerStatusLine::grey(), 0};
+    }
+    if (isSystem()) {
+        return {tr("service notifications"), PeerStatusLine::grey(), 0};
+    }
+    if (m_presence.state(now) == UserPresence::Online) {
+        const qint64 left = std::max<qint64>(qint64(m_presence.statusTime()) - now, 0);
+        return {tr("Online"), PeerStatusLine::green(), std::min(left * 1000 + OnlineRefreshSlackMs, MaxRefreshMs)};
+    }
+    return {m_presence.text(now), PeerStatusLine::grey(), LastSeenRefreshMs};
+}
+
+QSharedPointer<tl::TLPeer> CVUser::tlPeer() const
+{
+    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    peer->userId = qint32(peerId().id);
+    return peer;
+}
+
+QString CVUser::publicLink() const
+{
+    return alias().isEmpty() ? QString() : makePeerLink(quint32(organizationId()), alias());
+}
+
+void CVUser::updateInitials()
+{
+    if (isBot()) {
+        setAvatarText(alias().isEmpty() ? QStringLiteral("B") : alias().left(1).toUpper() + QLatin1Char('B'));
+        return;
+    }
+    const QString initials = m_firstName.left(1).toUpper() + m_lastName.left(1).toUpper();
+    setAvatarText(initials.isEmpty() ? QStringLiteral("--") : initials);
+}
+
+QSharedPointer<tl::alias::TLAliasType> CVUser::aliasType() const
+{
+    return QSharedPointer<tl::alias::TL_aliasTypeUser>::create();
+}
+
+void CVUser::setFirstName(const QString& name)
+{
+    if (name == m_firstName) {
+        return;
+    }
+    m_firstName = name;
+    updateInitials();
+}
+
+void CVUser::setLastName(const QString& name)
+{
+    if (name == m_lastName) {
+        return;
+    }
+    m_lastName = name;
+    updateInitials();
+}
+
+void CVUser::setPhone(const QString& phone)
+{
+    m_phone = phone;
+    m_phone.remove(QLatin1Char('+'));
+}
+
+void CVUser::setBotInfo(const CVBotInfo& info)
+{
+    m_extendedInfo = std::make_unique<CVBotInfo>(info);
+    // A bot's initials follow other rules.
+    updateInitials();
+}
+
+void CVUser::setUserInfo(const CVUserInfo& info)
+{
+    m_extendedInfo = std::make_unique<CVUserInfo>(info);
+    if (isSelf()) {
+        m_firstName = info.realFirstName();
+        m_lastName = info.realLastName();
+    }
+}
+
+void CVUser::clearExtendedInfo()
+{
+    m_extendedInfo.reset();
+    updateInitials();
+}
+
+QSharedPointer<tl::TLInputUser> CVUser::inputUser() const
+{
+    if (isSelf()) {
+        return QSharedPointer<tl::TL_inputUserSelf>::create();
+    }
+    auto input = QSharedPointer<tl::TL_inputUser>::create();
+    input->userId = qint32(peerId().id);
+    input->accessHash = m_accessHash;
+    return input;
+}
+
+} // namespace cvd::base
