@@ -107,8 +107,8 @@ private:
     QSet<ContextMember*> m_members;
     QHash<CVPeerData*, quint32> m_pendingPeers;
     bool m_peersUpdateQueued = false;
-    std::unique_ptr<ContextModel> m_model;
     std::unique_ptr<ContextController> m_controller;
+    std::unique_ptr<ContextModel> m_model;
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
     std::unique_ptr<UpdatesHandlerBase> m_transientUpdatesHandler;
     PeerId m_currentPeer;

@@ -10,10 +10,10 @@
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvexternaluser.h"
-#include "base/objects/peerchangeflags.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvsenderunknownuser.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/peerchangeflags.h"
 #include "core/applog.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/calls_conference.h"
@@ -314,7 +314,8 @@ void ContextModel::addChannels(const QList<QSharedPointer<tl::TLChannel>>& chann
     }
 }
 
-anonymous::CVAnonymousChat* ContextModel::addAnonymousChat(const QSharedPointer<tl::anonymous::TLAnonymousChat>& object)
+anonymous::CVAnonymousChat*
+ContextModel::addAnonymousChat(const QSharedPointer<tl::anonymous::TLAnonymousChat>& object)
 {
     if (object.isNull()) {
         return nullptr;
@@ -419,7 +420,8 @@ CVSender* ContextModel::sender(const QSharedPointer<tl::TLSenderId>& senderId, b
 }
 
 ConferenceCall* ContextModel::addConferenceCall(const PeerId& peerId, qint64 callId,
-                                                const CallParticipantId& createdBy, const ConferenceCallType& type)
+                                                const CallParticipantId& createdBy,
+                                                const ConferenceCallType& type)
 {
     if (ConferenceCall* found = conferenceCall(peerId)) {
         if (found->callId() == callId) {

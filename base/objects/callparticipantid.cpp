@@ -61,7 +61,8 @@ CallParticipantId CallParticipantId::fromTLParticipant(
     return {};
 }
 
-QSharedPointer<tl::calls::conference::TLInputConferenceParticipant> CallParticipantId::toInputParticipant() const
+QSharedPointer<tl::calls::conference::TLInputConferenceParticipant>
+CallParticipantId::toInputParticipant() const
 {
     using namespace tl::calls::conference;
     switch (kind) {

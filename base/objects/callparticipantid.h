@@ -15,7 +15,12 @@ namespace cvd::base {
 // anonymous participant (2), with the user or anonymous user id.
 struct CallParticipantId
 {
-    enum Kind { User = 0, Anonymous = 1, AnonymousSelf = 2 };
+    enum Kind
+    {
+        User = 0,
+        Anonymous = 1,
+        AnonymousSelf = 2
+    };
 
     qint32 kind = User;
     qint64 id = 0;
@@ -27,7 +32,8 @@ struct CallParticipantId
     {}
     static constexpr CallParticipantId forUser(qint64 id) { return {User, id}; }
 
-    static CallParticipantId fromTL(const QSharedPointer<tl::calls::conference::TLConferenceParticipantId>& id);
+    static CallParticipantId
+    fromTL(const QSharedPointer<tl::calls::conference::TLConferenceParticipantId>& id);
     static CallParticipantId
     fromTLParticipant(const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant);
     QSharedPointer<tl::calls::conference::TLInputConferenceParticipant> toInputParticipant() const;

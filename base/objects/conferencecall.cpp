@@ -53,7 +53,8 @@ void ConferenceCall::notify(const CallParticipantId& id, ParticipantHook hook)
 
 void ConferenceCall::notify(const Participant& participant, ParticipantHook hook)
 {
-    forEachSubscriber([&participant, hook](ConferenceCallSubscriber* subscriber) { (subscriber->*hook)(participant); });
+    forEachSubscriber(
+        [&participant, hook](ConferenceCallSubscriber* subscriber) { (subscriber->*hook)(participant); });
 }
 
 void ConferenceCall::notifyParticipantsChanged()
@@ -158,8 +159,8 @@ bool ConferenceCall::acceptVersion(qint32 version)
     return false;
 }
 
-ConferenceCall::Participant
-ConferenceCall::addParticipant(const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& object)
+ConferenceCall::Participant ConferenceCall::addParticipant(
+    const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& object)
 {
     if (object.isNull() || !(ConferenceCallParticipant::stateFlagsFromTL(object->state) &
                              ConferenceCallParticipant::IsConnected)) {
@@ -186,7 +187,8 @@ void ConferenceCall::removeParticipant(const CallParticipantId& id)
     notify(removed, &ConferenceCallSubscriber::onParticipantDisconnected);
 }
 
-void ConferenceCall::applyFullInfo(const tl::calls::conference::TL_conferenceCallFullInfo& info, qint32 version)
+void ConferenceCall::applyFullInfo(const tl::calls::conference::TL_conferenceCallFullInfo& info,
+                                   qint32 version)
 {
     if (const auto* basic = info.basicInfo ? info.basicInfo->asConferenceCall() : nullptr) {
         m_creatorId = CallParticipantId::fromTL(basic->createdBy);

@@ -62,7 +62,8 @@ public:
 
     // True for the current version (no change) or the next one (stored).
     bool acceptVersion(qint32 version);
-    Participant addParticipant(const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant);
+    Participant
+    addParticipant(const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant);
     void removeParticipant(const CallParticipantId& id);
     void applyFullInfo(const tl::calls::conference::TL_conferenceCallFullInfo& info, qint32 version);
     void setParticipants(const SchemaParticipants& participants, qint32 version);

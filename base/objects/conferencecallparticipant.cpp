@@ -44,7 +44,8 @@ const char* flagName(quint32 flag)
 } // namespace
 
 ConferenceCallParticipant::ConferenceCallParticipant(
-    ConferenceCall* call, const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant)
+    ConferenceCall* call,
+    const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant)
     : m_call(call)
     , m_id(CallParticipantId::fromTLParticipant(participant))
     , m_flags(participant ? stateFlagsFromTL(participant->state) : 0)
@@ -167,13 +168,14 @@ void ConferenceCallParticipant::setState(quint32 word)
     m_stateApplied = true;
 }
 
-void ConferenceCallParticipant::setState(const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state)
+void ConferenceCallParticipant::setState(
+    const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state)
 {
     setState(stateFlagsFromTL(state));
 }
 
-quint32
-ConferenceCallParticipant::stateFlagsFromTL(const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state)
+quint32 ConferenceCallParticipant::stateFlagsFromTL(
+    const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state)
 {
     const auto* s = state ? state->asCallParticipantState() : nullptr;
     if (s == nullptr) {

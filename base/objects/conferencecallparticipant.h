@@ -23,7 +23,8 @@ class ConferenceCall;
 class ConferenceCallParticipant
 {
 public:
-    enum StateFlag : quint32 {
+    enum StateFlag : quint32
+    {
         IsConnected = 1,
         IsVideoPublished = 2,
         IsCameraMuted = 4,
@@ -36,8 +37,9 @@ public:
         IsLeaving = 512,
     };
 
-    ConferenceCallParticipant(ConferenceCall* call,
-                              const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant);
+    ConferenceCallParticipant(
+        ConferenceCall* call,
+        const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant);
     virtual ~ConferenceCallParticipant();
 
     ConferenceCallParticipant(const ConferenceCallParticipant&) = delete;
@@ -68,7 +70,8 @@ public:
     bool setFlag(quint32 flag, bool on, bool notifyChanged = true);
     void setState(quint32 word);
     void setState(const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state);
-    static quint32 stateFlagsFromTL(const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state);
+    static quint32
+    stateFlagsFromTL(const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state);
 
 private:
     friend class ConferenceCall;

@@ -16,7 +16,8 @@ ConferenceCallType::fromTL(const QSharedPointer<tl::calls::conference::TLConfere
     return {Broadcast, true, false};
 }
 
-QSharedPointer<tl::calls::conference::TLInputConferenceCallParameters> ConferenceCallType::toInputParameters() const
+QSharedPointer<tl::calls::conference::TLInputConferenceCallParameters>
+ConferenceCallType::toInputParameters() const
 {
     using namespace tl::calls::conference;
     switch (kind) {

@@ -13,7 +13,12 @@ namespace cvd::base {
 // The kind of a conference call with its two defaults.
 struct ConferenceCallType
 {
-    enum Kind { Democracy = 0, Moderated = 1, Broadcast = 2 };
+    enum Kind
+    {
+        Democracy = 0,
+        Moderated = 1,
+        Broadcast = 2
+    };
 
     qint32 kind = Democracy;
     bool videoAllowed = false;

@@ -52,7 +52,8 @@ bool CVChat::canJoinBroadcast() const
 
 bool CVChat::canStartBroadcast() const
 {
-    return !isReadOnly() && !hasConferenceCall() && config::hasFeature(BroadcastsFeature) && role() == Creator;
+    return !isReadOnly() && !hasConferenceCall() && config::hasFeature(BroadcastsFeature) &&
+           role() == Creator;
 }
 
 bool CVChat::isMember() const
@@ -130,7 +131,8 @@ bool CVChat::update(const QSharedPointer<tl::TLChat>& chat, bool storeVersion)
         setCreatedAt(privateChat->createdAt.value);
         setWritePolicy(writePolicyFromTL(privateChat->regularWritePolicy));
         m_historyVisible = privateChat->historyVisibility;
-        m_callRingSilent = privateChat->callRingPolicy && privateChat->callRingPolicy->asCallRingPolicySilent();
+        m_callRingSilent =
+            privateChat->callRingPolicy && privateChat->callRingPolicy->asCallRingPolicySilent();
     }
     if (storeVersion) {
         setVersion(version);

@@ -12,7 +12,11 @@ namespace cvd::base {
 class CVChatPeer : public CVConversationPeer
 {
 public:
-    enum WritePolicy { AlwaysWrite = 0, WriteWhileCall = 1 };
+    enum WritePolicy
+    {
+        AlwaysWrite = 0,
+        WriteWhileCall = 1
+    };
 
     using CVConversationPeer::CVConversationPeer;
 

@@ -69,9 +69,8 @@ qint32 CVConversationPeer::memberRole(qint64 id) const
     return member ? member->role() : Regular;
 }
 
-QSharedPointer<CVChatParticipant> CVConversationPeer::insertMember(qint64 id,
-                                                                   QSharedPointer<CVChatParticipant> member,
-                                                                   bool updateCount)
+QSharedPointer<CVChatParticipant>
+CVConversationPeer::insertMember(qint64 id, QSharedPointer<CVChatParticipant> member, bool updateCount)
 {
     m_members.insert(id, member);
     if (member->role() == Creator && m_creator.isNull()) {

@@ -23,7 +23,13 @@ class CVConversationPeer : public CVPeerData, public AliasOwner
     Q_DECLARE_TR_FUNCTIONS(CVConversationPeer)
 
 public:
-    enum Role { Outsider = 0, Regular = 1, Admin = 2, Creator = 6 };
+    enum Role
+    {
+        Outsider = 0,
+        Regular = 1,
+        Admin = 2,
+        Creator = 6
+    };
     using Members = QMap<qint64, QSharedPointer<CVChatParticipant>>;
 
     CVConversationPeer(ContextModel* model, const PeerId& peerId);

@@ -91,7 +91,8 @@ PeerStatusLine CVUser::statusText(qint32 now) const
     }
     if (m_presence.state(now) == UserPresence::Online) {
         const qint64 left = std::max<qint64>(qint64(m_presence.statusTime()) - now, 0);
-        return {tr("Online"), PeerStatusLine::green(), std::min(left * 1000 + OnlineRefreshSlackMs, MaxRefreshMs)};
+        return {tr("Online"), PeerStatusLine::green(),
+                std::min(left * 1000 + OnlineRefreshSlackMs, MaxRefreshMs)};
     }
     return {m_presence.text(now), PeerStatusLine::grey(), LastSeenRefreshMs};
 }

@@ -24,7 +24,8 @@ class CVUser final : public CVPeerData, public CVSender, public AliasOwner, publ
     Q_DECLARE_TR_FUNCTIONS(CVUser)
 
 public:
-    enum Flag : quint16 {
+    enum Flag : quint16
+    {
         Self = 0x1,
         MyContact = 0x2,
         System = 0x8,

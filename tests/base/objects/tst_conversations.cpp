@@ -60,7 +60,8 @@ CVUser* addUser(ContextModel* model, qint32 id, qint32 statusTime = 0)
     return u;
 }
 
-QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate> anonymousGroup(qint64 id, qint32 version, bool suspended)
+QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate> anonymousGroup(qint64 id, qint32 version,
+                                                                           bool suspended)
 {
     auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
     chat->id = id;
@@ -79,7 +80,7 @@ QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate> anonymousGroup(qint6
 }
 
 QSharedPointer<tl::anonymous::TLAnonymousConversationParticipant> anonymousParticipant(qint64 id, bool self,
-                                                                                     bool admin)
+                                                                                       bool admin)
 {
     auto p = QSharedPointer<tl::anonymous::TL_anonymousConversationParticipant>::create();
     if (self) {
@@ -285,7 +286,8 @@ void TestConversations::temporaryContextMembership()
     QVERIFY(!chat->isMember());
     QVERIFY(!chat->isOutsider());
     QVERIFY(!chat->canJoin());
-    context.model()->addConferenceCall(chat->peerId(), 1, CallParticipantId::forUser(1), ConferenceCallType());
+    context.model()->addConferenceCall(chat->peerId(), 1, CallParticipantId::forUser(1),
+                                       ConferenceCallType());
     QVERIFY(chat->isMember());
 }
 
@@ -366,8 +368,8 @@ void TestConversations::anonymousParticipants()
     f.model()->addAnonymousUsers({a, b});
     f.member.takeUpdates();
     LogCapture log;
-    chat->setParticipants(
-        {anonymousParticipant(10, true, false), anonymousParticipant(11, false, true), anonymousParticipant(12, false, false)});
+    chat->setParticipants({anonymousParticipant(10, true, false), anonymousParticipant(11, false, true),
+                           anonymousParticipant(12, false, false)});
     QCOMPARE(log.count("ERROR", nullptr, "addParticipants() anonymous user not found"), 1);
     QCOMPARE(chat->selfParticipantId(), qint64(10));
     QCOMPARE(chat->members().size(), 2);

@@ -76,31 +76,40 @@ void TestUsers::constructors_data()
     QTest::addColumn<QString>("status");
     QTest::addColumn<QColor>("color");
 
-    QTest::newRow("first and last") << UserMaker([] { return plainUser(1, "Ann", "Lee"); }) << "Ann Lee" << "AL" << ""
-                                    << PeerStatusLine::grey();
-    QTest::newRow("first only") << UserMaker([] { return plainUser(1, "Ann", ""); }) << "Ann" << "A" << ""
-                                << PeerStatusLine::grey();
-    QTest::newRow("no names: the phone") << UserMaker([] { return plainUser(1, "", ""); }) << "47 123" << "--" << ""
-                                         << PeerStatusLine::grey();
+    QTest::newRow("first and last") << UserMaker([] { return plainUser(1, "Ann", "Lee"); }) << "Ann Lee"
+                                    << "AL"
+                                    << "" << PeerStatusLine::grey();
+    QTest::newRow("first only") << UserMaker([] { return plainUser(1, "Ann", ""); }) << "Ann"
+                                << "A"
+                                << "" << PeerStatusLine::grey();
+    QTest::newRow("no names: the phone") << UserMaker([] { return plainUser(1, "", ""); }) << "47 123"
+                                         << "--"
+                                         << "" << PeerStatusLine::grey();
     QTest::newRow("alias before phone") << UserMaker([] {
         auto u = plainUser(1, "", "");
         u->username = "ann";
         return u;
-    }) << "ann" << "--" << "" << PeerStatusLine::grey();
+    }) << "ann"
+                                        << "--"
+                                        << "" << PeerStatusLine::grey();
     QTest::newRow("online") << UserMaker([] {
         auto u = plainUser(1, "Ann", "Lee");
         auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
         online->expires = Now + 10;
         u->status = online;
         return u;
-    }) << "Ann Lee" << "AL" << "Online" << PeerStatusLine::green();
+    }) << "Ann Lee"
+                            << "AL"
+                            << "Online" << PeerStatusLine::green();
     QTest::newRow("last seen") << UserMaker([] {
         auto u = plainUser(1, "Ann", "Lee");
         auto offline = QSharedPointer<tl::TL_userStatusOffline>::create();
         offline->wasOnline = Now - 7200;
         u->status = offline;
         return u;
-    }) << "Ann Lee" << "AL" << "last seen 2 hours ago" << PeerStatusLine::grey();
+    }) << "Ann Lee"
+                               << "AL"
+                               << "last seen 2 hours ago" << PeerStatusLine::grey();
     QTest::newRow("blocked beats online") << UserMaker([] {
         auto u = plainUser(1, "Ann", "Lee");
         auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
@@ -108,35 +117,47 @@ void TestUsers::constructors_data()
         u->status = online;
         u->blocked = true;
         return u;
-    }) << "Ann Lee" << "AL" << "Blocked" << PeerStatusLine::red();
-    QTest::newRow("bot with alias") << UserMaker([] { return bot(2, "weather", true); }) << "weather" << "WB" << "bot"
-                                    << PeerStatusLine::grey();
-    QTest::newRow("bot without alias") << UserMaker([] { return bot(2, "", true); }) << "Unknown" << "B" << "bot"
-                                       << PeerStatusLine::grey();
+    }) << "Ann Lee"
+                                          << "AL"
+                                          << "Blocked" << PeerStatusLine::red();
+    QTest::newRow("bot with alias") << UserMaker([] { return bot(2, "weather", true); }) << "weather"
+                                    << "WB"
+                                    << "bot" << PeerStatusLine::grey();
+    QTest::newRow("bot without alias") << UserMaker([] { return bot(2, "", true); }) << "Unknown"
+                                       << "B"
+                                       << "bot" << PeerStatusLine::grey();
     QTest::newRow("system") << UserMaker([] {
         auto u = QSharedPointer<tl::TL_userSystem>::create();
         u->id = 3;
         u->firstName = "Service";
         return u;
-    }) << "Service" << "S" << "service notifications" << PeerStatusLine::grey();
+    }) << "Service"
+                            << "S"
+                            << "service notifications" << PeerStatusLine::grey();
     QTest::newRow("empty") << UserMaker([] {
         auto u = QSharedPointer<tl::TL_userEmpty>::create();
         u->id = 4;
         return u;
-    }) << "Deleted" << "D" << "Deleted" << PeerStatusLine::red();
+    }) << "Deleted"
+                           << "D"
+                           << "Deleted" << PeerStatusLine::red();
     QTest::newRow("deactivated") << UserMaker([] {
         auto u = QSharedPointer<tl::TL_userDeactivated>::create();
         u->id = 5;
         u->firstName = "Old";
         return u;
-    }) << "Old" << "O" << "" << PeerStatusLine::grey();
+    }) << "Old"
+                                 << "O"
+                                 << "" << PeerStatusLine::grey();
     QTest::newRow("deleted") << UserMaker([] {
         auto u = QSharedPointer<tl::TL_userDeleted>::create();
         u->id = 6;
         u->firstName = "Gone";
         u->blocked = true;
         return u;
-    }) << "Gone" << "G" << "Blocked" << PeerStatusLine::red();
+    }) << "Gone"
+                             << "G"
+                             << "Blocked" << PeerStatusLine::red();
 }
 
 void TestUsers::constructors()
