@@ -11,6 +11,8 @@ struct FamilyRegistry
 {
     QStringList names{QStringLiteral("Open Sans"), QStringLiteral("Open Sans Semibold")};
     QHash<QString, int> indexes;
+    // Family index -> the family and weight that stand in for it.
+    QHash<int, QPair<QString, int>> substitutes;
 };
 
 FamilyRegistry& families()
@@ -27,9 +29,16 @@ QHash<quint32, StyleFontData*>& fontCache()
 
 QFont makeFont(int pixelSize, int flags, int family)
 {
-    QFont font(StyleFont::familyName(family));
+    const auto substitute = families().substitutes.constFind(family);
+    const bool substituted = substitute != families().substitutes.constEnd();
+    QFont font(substituted ? substitute->first : StyleFont::familyName(family));
+    if (substituted) {
+        font.setWeight(QFont::Weight(substitute->second));
+    }
     font.setPixelSize(pixelSize);
-    font.setBold(flags & StyleFontData::Bold);
+    if (flags & StyleFontData::Bold) {
+        font.setBold(true);
+    }
     font.setItalic(flags & StyleFontData::Italic);
     font.setUnderline(flags & StyleFontData::Underline);
     font.setStyleStrategy(QFont::PreferQuality);
@@ -116,6 +125,11 @@ int StyleFont::familyIndex(const QString& name)
     const int index = int(registry.names.size()) - 1;
     registry.indexes.insert(name, index);
     return index;
+}
+
+void StyleFont::setFamilySubstitute(int index, const QString& family, int weight)
+{
+    families().substitutes.insert(index, {family, weight});
 }
 
 QString StyleFont::familyName(int index)

@@ -66,6 +66,8 @@ public:
     // The index of a family name, registering an unknown name as a new family.
     static int familyIndex(const QString& name);
     static QString familyName(int index);
+    // Makes the fonts of a family index use another family at a weight; set before they are made.
+    static void setFamilySubstitute(int index, const QString& family, int weight);
 
 private:
     const StyleFontData* m_data = nullptr;

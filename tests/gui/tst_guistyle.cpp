@@ -271,6 +271,14 @@ private slots:
         QCOMPARE(StyleFont::familyIndex(QStringLiteral("Some Family")), added);
         QCOMPARE(StyleFont::familyName(added), QStringLiteral("Some Family"));
         QCOMPARE(StyleFont(12, 0, QStringLiteral("Some Family"))->familyIndex(), added);
+
+        const int standIn = StyleFont::familyIndex(QStringLiteral("Missing Semibold"));
+        StyleFont::setFamilySubstitute(standIn, QStringLiteral("Open Sans"), QFont::DemiBold);
+        const StyleFont substituted(12, 0, standIn);
+        QCOMPARE(substituted->font.family(), QStringLiteral("Open Sans"));
+        QCOMPARE(substituted->font.weight(), QFont::DemiBold);
+        QCOMPARE(substituted->familyIndex(), standIn);
+        QVERIFY(substituted->bold(true)->font.bold());
     }
     void pixmapRatio()
     {

@@ -1,0 +1,190 @@
+#include "gui/style/themeresources.h"
+
+#include "core/globalconfig.h"
+#include "gui/style/cornerimages.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/icontable.h"
+#include "gui/style/scale.h"
+#include "gui/style/svgiconloader.h"
+
+#include <QFontDatabase>
+#include <QStringList>
+
+// The theme's resources live in this static library; rcc's initialiser must be called by name.
+static void initThemeResources()
+{
+    Q_INIT_RESOURCE(theme);
+}
+
+namespace cvd::gui {
+
+namespace {
+
+StyleColor rowColour(const GuiStyle& style, const IconRow& row)
+{
+    if (row.colourMode == IconColourMode::None) {
+        return StyleColor();
+    }
+    return row.paletteIndex >= 0 ? style.color(row.paletteIndex) : StyleColor(QRgb(row.rgb));
+}
+
+void loadRaster(GuiStyle& style, const IconRow& row)
+{
+    const quint8 index = config::uiScaleIndex();
+    const bool hiDpi = config::isHiDpiDisplay();
+    const QString pattern =
+        (index == 1 && !hiDpi) ? QStringLiteral(":/icons/%0.png") : QStringLiteral(":/icons/%0@2x.png");
+    StylePixmap pixmap(pattern.arg(QLatin1String(row.name)), hiDpi, config::devicePixelRatio());
+    if (!pixmap.isNull() && (index == 2 || index == 3)) {
+        const float f = index == 2 ? 0.625f : 0.75f;
+        pixmap.scaleToWidth(roundHalfAwayFromZero(float(pixmap.width()) * f));
+    }
+    style.setIcon(row.slot, pixmap);
+}
+
+void loadMirror(GuiStyle& style, const IconRow& row)
+{
+    const StylePixmap* source = style.icon(row.sourceSlot);
+    QPixmap mirrored;
+    if (source && !source->isNull()) {
+        mirrored = QPixmap::fromImage(source->pixmap().toImage().mirrored(false, true));
+    }
+    style.setIcon(row.slot, StylePixmap(mirrored, config::isHiDpiDisplay(), config::devicePixelRatio()));
+}
+
+void loadShadow(GuiStyle& style, const IconRow& row)
+{
+    const QStringList names = QString::fromLatin1(row.name).split(QLatin1Char(','));
+    const int index = config::uiScaleIndex();
+    const QString& name = (index >= 1 && index <= names.size()) ? names.at(index - 1) : names.first();
+    style.setIcon(row.slot, StylePixmap(QStringLiteral(":/images/%0.png").arg(name), false, 1.0f));
+}
+
+void loadCutout(GuiStyle& style, const IconRow& row)
+{
+    const StylePixmap* source = style.icon(row.sourceSlot);
+    style.setIcon(row.slot, source ? source->cutout(style.color(row.paletteIndex)) : StylePixmap());
+}
+
+void loadRow(GuiStyle& style, const SvgIconLoader& loader, const IconRow& row)
+{
+    const QString name = QString::fromLatin1(row.name);
+    switch (row.kind) {
+    case IconKind::Background:
+        style.setIcon(row.slot, StylePixmap(QStringLiteral(":/images/%0.png").arg(name), false, 1.0f));
+        break;
+    case IconKind::Raster:
+        loadRaster(style, row);
+        break;
+    case IconKind::Logo:
+        if (!loadProductSvg(loader, row.slot, name, row.baseSize) && !style.icon(row.slot)) {
+            style.setIcon(row.slot, StylePixmap());
+        }
+        break;
+    case IconKind::Vector:
+        if (!loadIconSvg(loader, row.slot, name, row.baseSize, row.keepHeight, rowColour(style, row),
+                         row.colourMode) &&
+            !style.icon(row.slot)) {
+            style.setIcon(row.slot, StylePixmap());
+        }
+        break;
+    case IconKind::Mirror:
+        loadMirror(style, row);
+        break;
+    case IconKind::Shadow:
+        loadShadow(style, row);
+        break;
+    case IconKind::Cutout:
+        loadCutout(style, row);
+        break;
+    }
+}
+
+} // namespace
+
+void loadStyleColors(GuiStyle& style)
+{
+    for (int i = 0; i < PaletteSize; ++i) {
+        const PaletteEntry& entry = PaletteTable[size_t(i)];
+        style.setColor(i, entry.sameAs >= 0 ? style.color(entry.sameAs) : StyleColor(QRgb(entry.rgba)));
+    }
+    for (int i = 0; i < AvatarColorCount; ++i) {
+        const StyleColor base(QRgb(AvatarColorTable[size_t(i)]));
+        style.setAvatarColors(i, base, base.darker(DarkAvatarFactor));
+    }
+}
+
+void loadStyleIcons(GuiStyle& style)
+{
+    initThemeResources();
+    const SvgIconLoader loader{svgIconFactor(), &style};
+    const std::span<const IconRow> rows = iconTable();
+    for (IconKind kind : {IconKind::Background, IconKind::Raster, IconKind::Logo, IconKind::Vector,
+                          IconKind::Mirror, IconKind::Shadow, IconKind::Cutout}) {
+        for (const IconRow& row : rows) {
+            if (row.kind == kind) {
+                loadRow(style, loader, row);
+            }
+        }
+    }
+}
+
+void loadStyleFonts(GuiStyle& style)
+{
+    initThemeResources();
+    for (const char* font :
+         {":/fonts/OpenSans-Bold.ttf", ":/fonts/OpenSans-Regular.ttf", ":/fonts/OpenSans-Semibold.ttf"}) {
+        QFontDatabase::addApplicationFont(QLatin1String(font));
+    }
+    const QString semibold = StyleFont::familyName(1);
+    if (!QFontDatabase::hasFamily(semibold)) {
+        // The semibold face may be listed as a weight of the regular family.
+        StyleFont::setFamilySubstitute(1, StyleFont::familyName(0), QFont::DemiBold);
+    }
+    const float scale = style.scale();
+    for (int i = 0; i < StyleFontCount; ++i) {
+        const StyleFontSpec& spec = StyleFontTable[size_t(i)];
+        const int size = scaledSize(scale, spec.baseSize);
+        style.setFont(
+            i, spec.family == FixedFontFamily
+                   ? StyleFont(size, spec.flags, QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
+                   : StyleFont(size, spec.flags, spec.family));
+    }
+    const StyleFont regular(scaledSize(scale, 13), 0, 0);
+    const StyleFont underlined(scaledSize(scale, 13), StyleFontData::Underline, 0);
+    style.setTextStyle(0,
+                       {regular,
+                        underlined,
+                        {style.color(0), style.color(13), style.color(11), style.color(57), style.color(11)},
+                        0.0f});
+    const StyleColor white(Qt::white);
+    style.setTextStyle(1, {regular, underlined, {white, white, white, style.color(0), style.color(0)}, 0.0f});
+}
+
+void loadCornerImages(GuiStyle& style)
+{
+    const float scale = style.scale();
+    const int b = style.metric(Metric::BubbleShadowHeight);
+    const int r9 = scaledSize(scale, 9);
+    const int r11 = scaledSize(scale, 11);
+    const int r4 = scaledSize(scale, 4);
+    const StyleColor none;
+    makeCornerImages(r9, style.color(48), style.color(49), b, style.cornerImageSet(0));
+    makeCornerImages(r9, style.color(46), style.color(47), b, style.cornerImageSet(1));
+    makeCornerImages(r9, style.color(56), none, b, style.cornerImageSet(2));
+    makeCornerImages(r11, style.color(51), none, b, style.cornerImageSet(3));
+    makeCornerImages(r4, style.color(58), none, b, style.cornerImageSet(4));
+    makeCornerImages(r4, style.color(59), none, b, style.cornerImageSet(5));
+    makeCornerImages(r9, StyleColor(Qt::white), none, b, style.cornerImageSet(6));
+    makeCornerImages(r4, StyleColor(Qt::white), none, b, style.cornerImageSet(7));
+}
+
+void loadStyleResources(GuiStyle& style)
+{
+    loadStyleColors(style);
+    loadStyleIcons(style);
+    loadStyleFonts(style);
+    loadCornerImages(style);
+}
+
+} // namespace cvd::gui

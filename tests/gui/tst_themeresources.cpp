@@ -1,0 +1,263 @@
+#include "core/globalconfig.h"
+#include "gui/style/avatarcolor.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/icontable.h"
+#include "gui/style/scale.h"
+#include "gui/style/svgiconloader.h"
+#include "gui/style/themeresources.h"
+
+#include <QCryptographicHash>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+#include <memory>
+
+using namespace cvd;
+using namespace cvd::gui;
+
+class TestThemeResources : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    static std::unique_ptr<GuiStyle> loadedStyle(int index, bool hiDpi = false, float ratio = 1.0f)
+    {
+        config::setUiScaleIndex(quint8(index));
+        config::setHiDpiDisplay(hiDpi);
+        config::setDevicePixelRatio(ratio);
+        config::setIntegerDevicePixelRatio(int(ratio));
+        auto style = std::make_unique<GuiStyle>(scaleForIndex(index));
+        loadStyleResources(*style);
+        return style;
+    }
+
+    QString writeSvg(const QString& name, const QByteArray& text)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(text);
+        return path;
+    }
+
+private slots:
+    void cleanup()
+    {
+        config::setUiScaleIndex(1);
+        config::setHiDpiDisplay(false);
+        config::setDevicePixelRatio(1.0f);
+        config::setIntegerDevicePixelRatio(1);
+    }
+
+    void everySlotFilledAsItsRowSays_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 1; i <= 4; ++i) {
+            QTest::addRow("index %d", i) << i;
+        }
+    }
+
+    void everySlotFilledAsItsRowSays()
+    {
+        QFETCH(int, index);
+        const auto style = loadedStyle(index);
+        for (int slot = 0; slot < GuiStyle::IconCount; ++slot) {
+            QVERIFY2(style->icon(slot), qPrintable(QString::number(slot)));
+        }
+        for (const IconRow& row : iconTable()) {
+            const StylePixmap* icon = style->icon(row.slot);
+            QVERIFY2(!icon->isNull(), row.name);
+            if (row.kind == IconKind::Vector || row.kind == IconKind::Logo) {
+                const int target = roundHalfAwayFromZero(float(row.baseSize) * scaleForIndex(index));
+                QCOMPARE(std::max(icon->width(), icon->height()), target);
+            }
+        }
+    }
+
+    void vectorSizesAndRatio()
+    {
+        const auto large = loadedStyle(3);
+        QCOMPARE(large->icon(35)->pixmap().size(), QSize(45, 45));
+        QCOMPARE(large->icon(35)->pixmap().devicePixelRatio(), 1.0);
+
+        const auto hiDpi = loadedStyle(1, true, 2.0f);
+        QCOMPARE(hiDpi->icon(35)->pixmap().size(), QSize(60, 60));
+        QCOMPARE(hiDpi->icon(35)->pixmap().devicePixelRatio(), 2.0);
+        QCOMPARE(hiDpi->icon(35)->width(), 30);
+    }
+
+    void rasterScaling_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("width");
+        // "search" is drawn 24 px wide, 48 px at double size.
+        QTest::newRow("100%: plain image") << 1 << 24;
+        QTest::newRow("125%: 48 x 0.625") << 2 << 30;
+        QTest::newRow("150%: 48 x 0.75") << 3 << 36;
+        QTest::newRow("200%: double image") << 4 << 48;
+    }
+
+    void rasterScaling()
+    {
+        QFETCH(int, index);
+        QFETCH(int, width);
+        const auto style = loadedStyle(index);
+        QCOMPARE(style->icon(28)->pixmap().width(), width);
+    }
+
+    void derivedSlots()
+    {
+        const auto style = loadedStyle(1);
+        const QImage down = style->icon(35)->pixmap().toImage();
+        QCOMPARE(style->icon(36)->pixmap().toImage(), down.mirrored(false, true));
+
+        const QImage source = style->icon(93)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage hole = style->icon(47)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(hole.size(), source.size());
+        const QRgb bubble = style->color(48).color().rgb();
+        for (const QPoint p : {QPoint(0, 0), QPoint(source.width() / 2, source.height() / 2)}) {
+            QCOMPARE(qAlpha(hole.pixel(p)), 255 - qAlpha(source.pixel(p)));
+            QCOMPARE(hole.pixel(p) & RGB_MASK, bubble & RGB_MASK);
+        }
+        QCOMPARE(style->icon(38)->pixmap().toImage().pixel(0, 0) & RGB_MASK,
+                 style->color(46).color().rgb() & RGB_MASK);
+
+        QCOMPARE(style->icon(166)->pixmap().size(), QSize(40, 40));
+        QCOMPARE(style->icon(8)->pixmap().size(), QSize(350, 350)); // the doodle replaced the raster
+    }
+
+    void smallShadowFollowsTheScale_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<int>("size");
+        QTest::newRow("100%") << 1 << 16;
+        QTest::newRow("125%") << 2 << 20;
+        QTest::newRow("150%") << 3 << 24;
+        QTest::newRow("200%") << 4 << 32;
+    }
+
+    void smallShadowFollowsTheScale()
+    {
+        QFETCH(int, index);
+        QFETCH(int, size);
+        const auto style = loadedStyle(index);
+        QCOMPARE(style->icon(167)->pixmap().size(), QSize(size, size));
+        QCOMPARE(style->icon(167)->width(), 2 * style->metric(Metric::SmallShadow));
+    }
+
+    void svgSizingAndRecolouring()
+    {
+        QVERIFY(m_dir.isValid());
+        GuiStyle style(1.0f);
+        const SvgIconLoader loader{1.5f, &style};
+        const QString wide =
+            writeSvg(QStringLiteral("wide.svg"),
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 40 20\" width=\"40\" "
+                     "height=\"20\"><rect width=\"40\" height=\"20\" fill=\"#000000\"/></svg>");
+        QVERIFY(loadSvgIcon(loader, 10, wide, 20, false, StyleColor(), IconColourMode::None));
+        QCOMPARE(style.icon(10)->pixmap().size(), QSize(30, 15));
+        QVERIFY(loadSvgIcon(loader, 11, wide, 20, true, StyleColor(), IconColourMode::None));
+        QCOMPARE(style.icon(11)->pixmap().size(), QSize(60, 30));
+
+        const StyleColor accent(0xff2e7d6a);
+        QVERIFY(loadSvgIcon(loader, 12, wide, 20, false, accent, IconColourMode::Dark));
+        QCOMPARE(style.icon(12)->pixmap().toImage().pixel(15, 7), accent.color().rgba());
+        // A dark colour text is left alone when the white artwork is recoloured.
+        QVERIFY(loadSvgIcon(loader, 13, wide, 20, false, accent, IconColourMode::White));
+        QCOMPARE(style.icon(13)->pixmap().toImage().pixel(15, 7), qRgb(0, 0, 0));
+        const QString white =
+            writeSvg(QStringLiteral("white.svg"),
+                     "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 10 10\"><rect "
+                     "width=\"10\" height=\"10\" fill=\"#FFF\"/></svg>");
+        QVERIFY(loadSvgIcon(loader, 14, white, 10, false, accent, IconColourMode::White));
+        QCOMPARE(style.icon(14)->pixmap().toImage().pixel(7, 7), accent.color().rgba());
+
+        QVERIFY(!loadSvgIcon(loader, 12, m_dir.filePath(QStringLiteral("none.svg")), 20, false, accent,
+                             IconColourMode::Dark));
+        const QString broken = writeSvg(QStringLiteral("broken.svg"), "<svg");
+        QVERIFY(!loadSvgIcon(loader, 12, broken, 20, false, StyleColor(), IconColourMode::None));
+        QCOMPARE(style.icon(12)->pixmap().size(), QSize(30, 15)); // left as it was
+    }
+
+    void fontsAndTextStyles()
+    {
+        const auto style = loadedStyle(2);
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Open Sans")));
+        const StyleFont& dialog = style->font(31);
+        QCOMPARE(dialog->pixelSize, scaledSize(1.25f, 14));
+        QCOMPARE(QFontInfo(dialog->font).family(), QStringLiteral("Open Sans"));
+        const StyleFont& semibold = style->font(13);
+        QCOMPARE(semibold->familyIndex(), 1);
+        const QFontInfo semiboldInfo(semibold->font);
+        QVERIFY2(semiboldInfo.family() == QStringLiteral("Open Sans Semibold") ||
+                     (semiboldInfo.family() == QStringLiteral("Open Sans") &&
+                      semiboldInfo.weight() == QFont::DemiBold),
+                 qPrintable(semiboldInfo.family()));
+        QCOMPARE(semiboldInfo.styleName(), QStringLiteral("Semibold"));
+        QVERIFY(style->font(16)->font.bold());
+        QCOMPARE(style->font(16)->pixelSize, 20);
+        QCOMPARE(style->font(29)->font.family(),
+                 QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+        QCOMPARE(style->font(0).data(), style->font(43).data());
+
+        const RichTextStyle& text = style->textStyle(0);
+        QCOMPARE(text.regular->pixelSize, 16);
+        QVERIFY(text.underlined->font.underline());
+        QCOMPARE(text.colors[3].data(), style->color(57).data());
+        QCOMPARE(style->textStyle(1).colors[0].color(), QColor(Qt::white));
+        QCOMPARE(style->textStyle(1).colors[4].data(), style->color(0).data());
+    }
+
+    void paletteAndAvatarColors()
+    {
+        const auto style = loadedStyle(1);
+        QCOMPARE(style->color(0).color(), QColor(0x2e, 0x7d, 0x6a));
+        QCOMPARE(style->color(4).data(), style->color(0).data());
+        QCOMPARE(style->color(79).data(), style->color(10).data());
+        QCOMPARE(style->color(75).color(), QColor::fromRgba(0x80001b2b));
+        QCOMPARE(style->color(86).color(), QColor(Qt::white));
+        QCOMPARE(style->avatarColor(0).color(), QColor::fromRgba(0xff6884bc));
+        QCOMPARE(style->darkAvatarColor(7).color(), QColor::fromRgba(0xff68b56c).darker(120));
+
+        QCOMPARE(avatarColor(*style, 0, true, false), avatarColor(*style, 0, false, false));
+        QCOMPARE(avatarColor(*style, 42, false, true), avatarColor(*style, -42, true, true));
+        for (qint64 id : {qint64(1), qint64(77), qint64(123456789012), std::numeric_limits<qint64>::min()}) {
+            char bytes[8];
+            qToLittleEndian(id, bytes);
+            const QByteArray md5 = QCryptographicHash::hash(QByteArray(bytes, 8), QCryptographicHash::Md5);
+            const quint64 word = qFromLittleEndian<quint64>(md5.constData());
+            const qint64 d = qint64(word);
+            const int index = d == std::numeric_limits<qint64>::min() ? 0 : int((d < 0 ? -d : d) % 8);
+            QCOMPARE(avatarColor(*style, id, true, false), &style->avatarColor(index));
+            QCOMPARE(avatarColor(*style, id, true, true), &style->darkAvatarColor(index));
+        }
+    }
+
+    void cornerImages()
+    {
+        const auto style = loadedStyle(2);
+        const int r = scaledSize(1.25f, 9);
+        const int b = style->metric(Metric::BubbleShadowHeight);
+        const CornerImageSet& outgoing = style->cornerImages(0);
+        QCOMPARE(cornerImage(outgoing, 0)->size(), QSize(r, r));
+        QCOMPARE(cornerImage(outgoing, 3)->size(), QSize(r, r + b));
+        QVERIFY(!cornerImage(outgoing, 4));
+        QVERIFY(!cornerImage(outgoing, -1));
+        // The inner corner pixel is the fill, the outer one transparent, the shadow shows below.
+        const QImage topLeft = *cornerImage(outgoing, 0);
+        QCOMPARE(topLeft.pixel(r - 1, r - 1), style->color(48).color().rgba());
+        QCOMPARE(qAlpha(topLeft.pixel(0, 0)), 0);
+        const QImage bottomRight = *cornerImage(outgoing, 3);
+        QCOMPARE(bottomRight.pixel(0, r), style->color(49).color().rgba());
+        QCOMPARE(cornerImage(style->cornerImages(3), 0)->width(), scaledSize(1.25f, 11));
+        QCOMPARE(cornerImage(style->cornerImages(7), 2)->size(), QSize(5, 5));
+    }
+};
+
+QTEST_MAIN(TestThemeResources)
+#include "tst_themeresources.moc"

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// One row of the icon table file.
+struct IconRow
+{
+    int slot = 0;
+    QString kind;
+    QString name;
+    int size = 0;
+    bool keepHeight = false;
+    QString colour;
+    QString mode;
+    QString source;
+};
+
+// Reads the table; on a malformed line returns false and names it in error.
+bool readIconTable(const QString& path, QList<IconRow>& rows, QString& error);
+
+// The C++ slot table the loader walks.
+QString iconTableSource(const QList<IconRow>& rows);

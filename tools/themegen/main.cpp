@@ -1,0 +1,206 @@
+// Usage: cvd_themegen --icons <table> --theme <icon theme dir> --fonts <Open Sans dir>
+//                     --licenses <doc dir> --out <dir>
+// Writes the artwork, theme.qrc and icontable.cpp into the output folder.
+#include "artwork.h"
+#include "icondata.h"
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QHash>
+#include <QSet>
+#include <QTextStream>
+
+namespace {
+
+class Output
+{
+public:
+    explicit Output(const QString& dir)
+        : m_dir(dir)
+    {}
+
+    bool write(const QString& path, const QByteArray& data)
+    {
+        const QString full = m_dir.filePath(path);
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        QFile file(full);
+        if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
+            QTextStream(stderr) << "cvd_themegen: cannot write " << full << "\n";
+            m_ok = false;
+            return false;
+        }
+        addResource(path, path);
+        return true;
+    }
+
+    bool writeImage(const QString& path, const QImage& image)
+    {
+        const QString full = m_dir.filePath(path);
+        QDir().mkpath(QFileInfo(full).absolutePath());
+        if (!image.save(full, "PNG")) {
+            QTextStream(stderr) << "cvd_themegen: cannot write " << full << "\n";
+            m_ok = false;
+            return false;
+        }
+        addResource(path, path);
+        return true;
+    }
+
+    void addResource(const QString& alias, const QString& file)
+    {
+        if (!m_aliases.contains(alias)) {
+            m_aliases.insert(alias);
+            m_resources.append({alias, file});
+        }
+    }
+
+    QByteArray qrc() const
+    {
+        QString out;
+        QTextStream s(&out);
+        s << "<!DOCTYPE RCC><RCC version=\"1.0\">\n<qresource prefix=\"/\">\n";
+        for (const auto& [alias, file] : m_resources) {
+            s << "    <file alias=\"" << alias << "\">" << file << "</file>\n";
+        }
+        s << "</qresource>\n</RCC>\n";
+        return out.toUtf8();
+    }
+
+    bool ok() const { return m_ok; }
+    void fail() { m_ok = false; }
+
+private:
+    QDir m_dir;
+    bool m_ok = true;
+    QSet<QString> m_aliases;
+    QList<QPair<QString, QString>> m_resources;
+};
+
+QString argument(const QStringList& args, const QString& name)
+{
+    const qsizetype i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args.at(i + 1) : QString();
+}
+
+// A vector icon's artwork is white when any of its rows recolours white artwork.
+QHash<QString, QString> vectorArtworkColours(const QList<IconRow>& rows)
+{
+    QHash<QString, QString> colours;
+    for (const IconRow& row : rows) {
+        if (row.kind == QLatin1String("vector")) {
+            const bool white = row.mode == QLatin1String("white");
+            if (white || !colours.contains(row.name)) {
+                colours.insert(row.name, white ? QStringLiteral("#ffffff") : QStringLiteral("#000000"));
+            }
+        }
+    }
+    return colours;
+}
+
+void writeIcons(Output& out, const QList<IconRow>& rows, const QString& themeDir)
+{
+    const QHash<QString, QString> vectorColours = vectorArtworkColours(rows);
+    for (const IconRow& row : rows) {
+        const QString& name = row.name;
+        if (row.kind == QLatin1String("raster") && row.source == QLatin1String("@shadow_corner")) {
+            const int which = name.right(1).toInt();
+            out.writeImage(QStringLiteral("icons/%1.png").arg(name), shadowCornerImage(row.size / 3, which));
+            out.writeImage(QStringLiteral("icons/%1@2x.png").arg(name),
+                           shadowCornerImage(2 * row.size / 3, which));
+        } else if (row.kind == QLatin1String("raster") && !row.source.isEmpty()) {
+            const QByteArray svg = themeSvg(themeDir, row.source);
+            if (svg.isEmpty()) {
+                QTextStream(stderr) << "cvd_themegen: the theme has no icon " << row.source << "\n";
+                out.fail();
+                continue;
+            }
+            const QByteArray coloured = recolouredSvg(svg, rasterColour(name));
+            out.writeImage(QStringLiteral("icons/%1.png").arg(name), renderSvg(coloured, row.size, row.size));
+            out.writeImage(QStringLiteral("icons/%1@2x.png").arg(name),
+                           renderSvg(coloured, 2 * row.size, 2 * row.size));
+        } else if (row.kind == QLatin1String("vector")) {
+            const QByteArray svg = themeSvg(themeDir, row.source);
+            if (svg.isEmpty()) {
+                QTextStream(stderr) << "cvd_themegen: the theme has no icon " << row.source << "\n";
+                out.fail();
+                continue;
+            }
+            out.write(QStringLiteral("icons/svg/%1.svg").arg(name),
+                      recolouredSvg(svg, vectorColours.value(name)));
+        } else if (row.kind == QLatin1String("logo")) {
+            out.write(QStringLiteral("product/%1.svg").arg(name), productSvg(name));
+        } else if (row.kind == QLatin1String("background")) {
+            out.writeImage(QStringLiteral("images/%1.png").arg(name), backgroundImage());
+        } else if (row.kind == QLatin1String("shadow")) {
+            const QStringList names = name.split(QLatin1Char(','));
+            for (const QString& image : names) {
+                out.writeImage(QStringLiteral("images/%1.png").arg(image),
+                               shadowImage(image.mid(6).chopped(2).toInt()));
+            }
+        }
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const QString tablePath = argument(args, QStringLiteral("--icons"));
+    const QString themeDir = argument(args, QStringLiteral("--theme"));
+    const QString fontsDir = argument(args, QStringLiteral("--fonts"));
+    const QString licensesDir = argument(args, QStringLiteral("--licenses"));
+    const QString outDir = argument(args, QStringLiteral("--out"));
+    if (tablePath.isEmpty() || themeDir.isEmpty() || fontsDir.isEmpty() || outDir.isEmpty()) {
+        QTextStream(stderr)
+            << "usage: cvd_themegen --icons <table> --theme <dir> --fonts <dir> --licenses <dir> "
+               "--out <dir>\n";
+        return 2;
+    }
+    QList<IconRow> rows;
+    QString error;
+    if (!readIconTable(tablePath, rows, error)) {
+        QTextStream(stderr) << "cvd_themegen: " << error << "\n";
+        return 1;
+    }
+    Output out(outDir);
+    writeIcons(out, rows, themeDir);
+
+    const QStringList sounds{QStringLiteral("call_ringtone"),
+                             QStringLiteral("call_disconnect"),
+                             QStringLiteral("call_reconnecting"),
+                             QStringLiteral("new_msg_ringtone"),
+                             QStringLiteral("cat"),
+                             QStringLiteral("shutter")};
+    for (const QString& sound : sounds) {
+        out.write(QStringLiteral("sounds/%1.wav").arg(sound), soundWav(sound));
+    }
+    for (const char* font : {"OpenSans-Bold.ttf", "OpenSans-Regular.ttf", "OpenSans-Semibold.ttf"}) {
+        const QString path = QDir(fontsDir).filePath(QLatin1String(font));
+        if (!QFile::exists(path)) {
+            QTextStream(stderr) << "cvd_themegen: missing font " << path << "\n";
+            return 1;
+        }
+        out.addResource(QStringLiteral("fonts/") + QLatin1String(font), path);
+    }
+    for (const char* package : {"adwaita-icon-theme", "fonts-open-sans"}) {
+        const QString path =
+            QDir(licensesDir).filePath(QLatin1String(package) + QStringLiteral("/copyright"));
+        if (QFile::exists(path)) {
+            out.addResource(QStringLiteral("licenses/") + QLatin1String(package), path);
+        }
+    }
+
+    QFile table(QDir(outDir).filePath(QStringLiteral("icontable.cpp")));
+    if (!table.open(QIODevice::WriteOnly) || table.write(iconTableSource(rows).toUtf8()) < 0) {
+        return 1;
+    }
+    QFile qrc(QDir(outDir).filePath(QStringLiteral("theme.qrc")));
+    if (!qrc.open(QIODevice::WriteOnly) || qrc.write(out.qrc()) < 0) {
+        return 1;
+    }
+    return out.ok() ? 0 : 1;
+}
