@@ -80,6 +80,7 @@ void Context::clear()
             handler->onReset();
         }
     }
+    dropPeerUpdates();
     forEachMember([](ContextMember* member) { member->onContextCleared(); });
     m_model->reset();
 }

@@ -80,6 +80,8 @@ public:
     // ORs the flags into the peer's pending changes; the members hear of them once per turn.
     void queuePeerUpdate(CVPeerData* peer, quint32 flags);
     void queueFullPeerUpdate(CVPeerData* peer);
+    // Forgets the pending changes; the registry calls it before it deletes its peers.
+    void dropPeerUpdates() { m_pendingPeers.clear(); }
     void notifyPeerInfoUpdated(quint64 value);
     void notifyUserAdded(CVUser* user);
 

@@ -508,6 +508,7 @@ void ContextModel::reset()
 void ContextModel::clear()
 {
     // Calls point at peers and peers at photos: each goes before what it points at.
+    m_context->dropPeerUpdates();
     qDeleteAll(m_conferenceCalls);
     m_conferenceCalls.clear();
     m_selfUser = nullptr;

@@ -1,0 +1,232 @@
+#include "base/objects/conferencecall.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvchat.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvsenderunknownuser.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/peerchangeflags.h"
+
+#include "tests/base/support/contextfixture.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/tl.h"
+
+#include <QTest>
+
+using namespace cvd::base;
+namespace conf = tl::calls::conference;
+
+namespace {
+
+QSharedPointer<tl::TL_user> user(qint32 id)
+{
+    auto u = QSharedPointer<tl::TL_user>::create();
+    u->id = id;
+    u->firstName = QStringLiteral("U%1").arg(id);
+    return u;
+}
+
+QSharedPointer<tl::TL_photo> photo(qint64 id, const QString& caption)
+{
+    auto p = QSharedPointer<tl::TL_photo>::create();
+    p->id = id;
+    p->caption = caption;
+    auto size = QSharedPointer<tl::TL_photoSize>::create();
+    size->type = "a";
+    size->location = QSharedPointer<tl::TL_fileLocation>::create();
+    size->width = 160;
+    p->sizes.append(size);
+    return p;
+}
+
+QSharedPointer<conf::TLConferenceCall> call(qint32 chatId, qint64 callId)
+{
+    auto c = QSharedPointer<conf::TL_conferenceCall>::create();
+    auto peer = QSharedPointer<conf::TL_conferencePeerChat>::create();
+    peer->chatId = chatId;
+    c->peer = peer;
+    c->callId = callId;
+    auto creator = QSharedPointer<conf::TL_conferenceParticipantId>::create();
+    creator->userId = 1;
+    c->createdBy = creator;
+    c->type = QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create();
+    return c;
+}
+
+QSharedPointer<tl::TL_chatPublic> chat(qint32 id)
+{
+    auto c = QSharedPointer<tl::TL_chatPublic>::create();
+    c->id = id;
+    c->version = 1;
+    c->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    return c;
+}
+
+} // namespace
+
+class TestContextModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void lookupsByKind();
+    void usersInIdOrder();
+    void addPeersKeepsKnownUsers();
+    void senders();
+    void photos();
+    void conferenceCalls();
+    void resetKeepsStatusPrivacy();
+};
+
+void TestContextModel::lookupsByKind()
+{
+    ContextFixture f;
+    f.model()->addUser(user(5), false);
+    QVERIFY(f.model()->user(5) != nullptr);
+    QVERIFY(f.model()->chat(5) == nullptr);
+    f.model()->addChat(chat(5));
+    QVERIFY(f.model()->chat(5) != nullptr);
+    QVERIFY(f.model()->peer(PeerId(PeerId::Chat, 5)) != f.model()->peer(PeerId(PeerId::User, 5)));
+    QVERIFY(f.model()->peer(PeerId()) == nullptr);
+    QVERIFY(f.model()->channel(5) == nullptr);
+}
+
+void TestContextModel::usersInIdOrder()
+{
+    ContextFixture f;
+    for (qint32 id : {9, -3, 4}) {
+        f.model()->addUser(user(id), false);
+    }
+    f.model()->addChat(chat(1));
+    f.model()->peerOrCreate(PeerId(PeerId::Bookmarks, 1));
+    QList<qint64> ids;
+    for (CVUser* u : f.model()->users()) {
+        ids.append(u->peerId().id);
+    }
+    QCOMPARE(ids, (QList<qint64>{-3, 4, 9}));
+}
+
+void TestContextModel::addPeersKeepsKnownUsers()
+{
+    ContextFixture f;
+    f.model()->addUser(user(1), true);
+    f.member.takeUpdates();
+    tl::TL_mentionedUserEntities entities;
+    auto renamed = user(1);
+    renamed->firstName = "Other";
+    entities.users.append(renamed);
+    entities.users.append(user(2));
+    entities.chats.append(chat(3));
+    auto external = QSharedPointer<tl::TL_externalUserEmail>::create();
+    external->id = "x@example.org";
+    entities.extUsers.append(external);
+    f.model()->addPeers(entities);
+    QCOMPARE(f.model()->user(1)->firstName(), QStringLiteral("U1"));
+    QCOMPARE(f.model()->user(2)->firstName(), QStringLiteral("U2"));
+    QVERIFY(f.model()->chat(3) != nullptr);
+    QVERIFY(f.model()->peer(PeerId::forEmail("x@example.org")) != nullptr);
+    const auto updates = f.member.takeUpdates();
+    QCOMPARE(updates.size(), 1);
+    QCOMPARE(updates.first().first, static_cast<CVPeerData*>(f.model()->user(2)));
+}
+
+void TestContextModel::senders()
+{
+    ContextFixture f;
+    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    quenmark->id = 40;
+    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    composite->id = quenmark;
+    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    sender->userId = composite;
+    QVERIFY(f.model()->sender(sender, false) == nullptr);
+    CVSender* placeholder = f.model()->sender(sender, true);
+    QVERIFY(placeholder != nullptr);
+    QCOMPARE(f.model()->sender(sender, true), placeholder);
+    QCOMPARE(placeholder->displayName(), QStringLiteral("User #40"));
+    QVERIFY(placeholder->asPeer() == nullptr);
+    QCOMPARE(f.model()->senderUnknownUser(0)->displayName(), QStringLiteral("Unknown user"));
+    f.model()->addUser(user(40), false);
+    QCOMPARE(f.model()->sender(sender, true)->asPeer(), static_cast<CVPeerData*>(f.model()->user(40)));
+
+    auto temp = QSharedPointer<tl::TL_quenmarkUserIdTemp>::create();
+    temp->id = 0x200000000LL;
+    auto guest = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    guest->id = temp;
+    auto guestSender = QSharedPointer<tl::TL_senderIdUser>::create();
+    guestSender->userId = guest;
+    QCOMPARE(f.model()->sender(guestSender, false)->id(), qint64(0x200000000LL));
+
+    auto channelSender = QSharedPointer<tl::TL_senderIdChannel>::create();
+    channelSender->channelId = 6;
+    QVERIFY(f.model()->sender(channelSender, true) == nullptr);
+}
+
+void TestContextModel::photos()
+{
+    ContextFixture f;
+    QVERIFY(f.model()->addPhoto(QSharedPointer<tl::TL_photoEmpty>::create()) == nullptr);
+    CVPhotoMedia* first = f.model()->addPhoto(photo(3, "a"));
+    const auto slot = first->photoAt(6);
+    CVPhotoMedia* again = f.model()->addPhoto(photo(3, "b"));
+    QCOMPARE(again, first);
+    QCOMPARE(first->caption(), QStringLiteral("b"));
+    QCOMPARE(first->photoAt(6), slot);
+    QCOMPARE(f.model()->photo(3), first);
+}
+
+void TestContextModel::conferenceCalls()
+{
+    ContextFixture f;
+    CVChat* c = f.model()->addChat(chat(2));
+    f.member.takeUpdates();
+    conf::TL_getConferenceCallsResponse response;
+    response.calls.append(call(2, 10));
+    f.model()->syncConferenceCalls(response);
+    ConferenceCall* registered = f.model()->conferenceCall(c->peerId());
+    QVERIFY(registered != nullptr);
+    QVERIFY(registered->isBroadcast());
+    QCOMPARE(registered->peer(), static_cast<CVPeerData*>(c));
+    QCOMPARE(f.member.takeUpdates().first().second, PeerChange::ConferenceCall);
+
+    class Watcher : public ConferenceCallSubscriber
+    {
+    public:
+        void onConferenceCallDestroyed() override { ++destroyed; }
+        int destroyed = 0;
+    } watcher;
+    watcher.setConferenceCall(registered);
+    // Another call id replaces the call; the old one tells its subscribers.
+    f.model()->addConferenceCall(c->peerId(), 11, CallParticipantId::forUser(1), ConferenceCallType());
+    QCOMPARE(watcher.destroyed, 1);
+    QVERIFY(watcher.conferenceCall() == nullptr);
+    QCOMPARE(f.model()->conferenceCall(c->peerId())->callId(), qint64(11));
+
+    f.model()->syncConferenceCalls(conf::TL_getConferenceCallsResponse());
+    QVERIFY(f.model()->conferenceCall(c->peerId()) == nullptr);
+    QCOMPARE(f.member.takeUpdates().first().second, PeerChange::ConferenceCall);
+}
+
+void TestContextModel::resetKeepsStatusPrivacy()
+{
+    ContextFixture f;
+    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    self->id = 3;
+    self->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForContacts>::create();
+    f.model()->addUser(self, true);
+    f.model()->addConferenceCall(PeerId(PeerId::Chat, 2), 1, CallParticipantId(), ConferenceCallType());
+    f.model()->reset();
+    QVERIFY(f.model()->selfUser() == nullptr);
+    QCOMPARE(f.model()->selfId(), qint64(0));
+    QCOMPARE(f.model()->statusPrivacy(), 1);
+    QCOMPARE(f.model()->unreadTotal(), qint64(0));
+    QCOMPARE(f.model()->lowestRecentCallId(), quint64(0x7FFFFFFFFFFFFFFFULL));
+    QCOMPARE(f.model()->meetingsEarliestStart(0), qint64(0x7FFFFFFFFFFFFFFFLL));
+    QCOMPARE(f.model()->dialogsOldestDate(2), 0x7FFFFFFF);
+    QVERIFY(f.model()->user(3) == nullptr);
+    QVERIFY(f.model()->conferenceCall(PeerId(PeerId::Chat, 2)) == nullptr);
+    QVERIFY(f.member.takeUpdates().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestContextModel)
+#include "tst_contextmodel.moc"

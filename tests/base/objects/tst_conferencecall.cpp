@@ -1,0 +1,288 @@
+#include "base/objects/calleruserunknown.h"
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "base/objects/cvuser.h"
+
+#include "tests/base/support/contextfixture.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/tl.h"
+
+#include <QTest>
+
+using namespace cvd::base;
+namespace conf = tl::calls::conference;
+using P = ConferenceCallParticipant;
+
+namespace {
+
+QSharedPointer<conf::TLConferenceCallParticipant> userParticipant(qint32 id, quint32 flags)
+{
+    auto state = QSharedPointer<conf::TL_callParticipantState>::create();
+    state->isConnected = flags & P::IsConnected;
+    state->audioMuted = flags & P::IsAudioMuted;
+    state->videoPublished = flags & P::IsVideoPublished;
+    state->videoMuted = flags & P::IsCameraMuted;
+    state->screenMuted = flags & P::IsScreenMuted;
+    state->isAllowedToSpeak = flags & P::IsAllowedToSpeak;
+    auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    user->id = id;
+    auto participant = QSharedPointer<conf::TL_conferenceCallParticipant>::create();
+    participant->userId = user;
+    participant->state = state;
+    return participant;
+}
+
+QSharedPointer<conf::TLConferenceCallParticipant> anonymousParticipant(qint64 id, bool self)
+{
+    auto state = QSharedPointer<conf::TL_callParticipantState>::create();
+    state->isConnected = true;
+    auto participant = QSharedPointer<conf::TL_conferenceCallParticipantAnonymous>::create();
+    if (self) {
+        auto pid = QSharedPointer<tl::TL_anonymousParticipantIdSelf>::create();
+        pid->anonUserId = id;
+        participant->participantId = pid;
+    } else {
+        auto pid = QSharedPointer<tl::TL_anonymousParticipantId>::create();
+        pid->anonUserId = id;
+        participant->participantId = pid;
+    }
+    participant->state = state;
+    return participant;
+}
+
+// Writes down every hook it hears, in order.
+class Journal : public ConferenceCallSubscriber
+{
+public:
+    void onParticipantConnected(const Participant& p) override { add("connected", p); }
+    void onParticipantLeaving(const Participant& p) override { add("leaving", p); }
+    void onParticipantDisconnected(const Participant& p) override { add("disconnected", p); }
+    void onVideoPublishedChanged(const Participant& p) override { add("video", p); }
+    void onMediaMutedChanged(const Participant& p) override { add("media", p); }
+    void onAudioMutedChanged(const Participant& p) override { add("audio", p); }
+    void onCameraMutedChanged(const Participant& p) override { add("camera", p); }
+    void onScreenMutedChanged(const Participant& p) override { add("screen", p); }
+    void onAllowedToSpeakChanged(const Participant& p) override { add("allowed", p); }
+    void onSpeakingChanged(const Participant& p) override { add("speaking", p); }
+    void onParticipantChanged(const Participant& p) override { add("changed", p); }
+    void onParticipantsChanged() override { events.append("list"); }
+    void onConferenceCallDestroyed() override { events.append("destroyed"); }
+    void onConferenceCallChanged() override { events.append("call"); }
+
+    QStringList take() { return std::exchange(events, {}); }
+    QStringList events;
+
+private:
+    void add(const char* what, const Participant& p)
+    {
+        events.append(QStringLiteral("%1 %2").arg(what).arg(p->id().id));
+    }
+};
+
+} // namespace
+
+class TestConferenceCall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void participantIds();
+    void callTypes();
+    void addAndRemove();
+    void flagsAndLog();
+    void versions();
+    void reloadKeepsObjects();
+    void activeParticipants();
+    void creators();
+    void destructionDetaches();
+    void unknownCaller();
+};
+
+void TestConferenceCall::participantIds()
+{
+    QVERIFY(CallParticipantId(1, 5) < CallParticipantId(2, 5));
+    QVERIFY(CallParticipantId(0, 7) < CallParticipantId(1, 5));
+    QVERIFY(CallParticipantId(1, 5) != CallParticipantId(2, 5));
+    QVERIFY(CallParticipantId(2, 0).isNull());
+    const auto input = CallParticipantId::forUser(0x1'0000'0005LL).toInputParticipant();
+    QCOMPARE(input->asInputConferenceParticipant()->userId.value, 5);
+    QCOMPARE(CallParticipantId(1, 0x1'0000'0005LL)
+                 .toInputParticipant()
+                 ->asInputConferenceParticipantAnonymous()
+                 ->anonUserId.value,
+             0x1'0000'0005LL);
+    QVERIFY(CallParticipantId(2, 9).toInputParticipant()->asInputConferenceParticipantAnonymousSelf());
+    QCOMPARE(CallParticipantId::fromTLParticipant(anonymousParticipant(4, true)), CallParticipantId(2, 4));
+}
+
+void TestConferenceCall::callTypes()
+{
+    const auto broadcast =
+        ConferenceCallType::fromTL(QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create());
+    QCOMPARE(broadcast.kind, 2);
+    QVERIFY(broadcast.videoAllowed);
+    QVERIFY(!broadcast.defaultAllowedToSpeak);
+    QVERIFY(broadcast.toInputParameters()->asInputConferenceCallParametersBroadcast());
+    auto democracy = QSharedPointer<conf::TL_conferenceCallTypeDemocracy>::create();
+    democracy->videoAllowed = true;
+    const auto type = ConferenceCallType::fromTL(democracy);
+    QVERIFY(type.defaultAllowedToSpeak);
+    QVERIFY(type.toInputParameters()->asInputConferenceCallParametersDemocracy()->videoAllowed);
+    const ConferenceCallType moderated(1, false, true);
+    QVERIFY(moderated.toInputParameters()->asInputConferenceCallParametersModerated()->defaultAllowedToSpeak);
+}
+
+void TestConferenceCall::addAndRemove()
+{
+    ContextFixture f;
+    ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::Chat, 2), {}, 0);
+    Journal journal;
+    journal.setConferenceCall(&call);
+    QCOMPARE(journal.take(), QStringList{"call"});
+    QVERIFY(call.addParticipant(userParticipant(5, 0)).isNull());
+    const auto added = call.addParticipant(userParticipant(5, P::IsConnected));
+    QCOMPARE(journal.take(), (QStringList{"list", "connected 5"}));
+    QCOMPARE(call.addParticipant(userParticipant(5, P::IsConnected)), added);
+    QVERIFY(journal.take().isEmpty());
+    call.removeParticipant(CallParticipantId::forUser(99));
+    QVERIFY(journal.take().isEmpty());
+    call.removeParticipant(CallParticipantId::forUser(5));
+    QCOMPARE(journal.take(), (QStringList{"list", "disconnected 5"}));
+}
+
+void TestConferenceCall::flagsAndLog()
+{
+    LogCapture log(1);
+    ContextFixture f;
+    ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::Chat, 2), {}, 0);
+    Journal journal;
+    journal.setConferenceCall(&call);
+    const auto p = call.addParticipant(userParticipant(5, P::IsConnected));
+    journal.take();
+    // The first state is applied silently in the log.
+    p->setState(P::IsConnected | P::IsSpeaking);
+    QCOMPARE(journal.take(), (QStringList{"speaking 5", "changed 5"}));
+    QVERIFY(log.lines().filter("Participant state flag changed").isEmpty());
+    p->setState(P::IsConnected | P::IsSpeaking);
+    QVERIFY(journal.take().isEmpty());
+    QVERIFY(!p->setFlag(P::IsSpeaking, true));
+    QVERIFY(p->setFlag(P::IsCameraMuted, true));
+    QCOMPARE(journal.take(), (QStringList{"camera 5", "media 5", "changed 5"}));
+    QVERIFY(log.contains("INFO", "calls::conference",
+                         "Participant state flag changed: IsCameraMuted = 1 [ uid = 5 ]"));
+    p->setFlag(P::IsLeaving, true, false);
+    QCOMPARE(journal.take(), QStringList{"leaving 5"});
+    p->setFlag(P::IsLeaving, false, true);
+    QCOMPARE(journal.take(), QStringList{"changed 5"});
+    p->setFlag(P::IsConnected, false, false);
+    QCOMPARE(journal.take(), (QStringList{"list", "disconnected 5"}));
+}
+
+void TestConferenceCall::versions()
+{
+    ContextFixture f;
+    ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::Chat, 2), {}, 0);
+    QVERIFY(call.acceptVersion(0));
+    QVERIFY(call.acceptVersion(1));
+    QCOMPARE(call.version(), 1);
+    QVERIFY(!call.acceptVersion(3));
+    QVERIFY(!call.acceptVersion(0));
+    QCOMPARE(call.version(), 1);
+}
+
+void TestConferenceCall::reloadKeepsObjects()
+{
+    ContextFixture f;
+    ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::Chat, 2), {}, 0);
+    const auto kept = call.addParticipant(userParticipant(5, P::IsConnected));
+    call.addParticipant(userParticipant(6, P::IsConnected));
+    Journal journal;
+    journal.setConferenceCall(&call);
+    journal.take();
+    call.setParticipants({userParticipant(5, P::IsConnected | P::IsAudioMuted),
+                          userParticipant(7, P::IsConnected), userParticipant(8, 0)},
+                         9);
+    QCOMPARE(journal.take(), (QStringList{"audio 5", "changed 5", "connected 7", "disconnected 6", "list"}));
+    QCOMPARE(call.participant(CallParticipantId::forUser(5)), kept);
+    QVERIFY(kept->isAudioMuted());
+    QCOMPARE(call.participantCount(), 2);
+    QCOMPARE(call.version(), 9);
+}
+
+void TestConferenceCall::activeParticipants()
+{
+    ContextFixture f;
+    ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::AnonymousChat, 2), {}, 0);
+    QVERIFY(!call.hasActiveParticipant());
+    call.addParticipant(anonymousParticipant(3, true));
+    QVERIFY(call.hasActiveParticipant());
+    const auto other = call.addParticipant(
+        userParticipant(5, P::IsConnected | P::IsAudioMuted | P::IsCameraMuted | P::IsScreenMuted));
+    QVERIFY(!call.hasActiveParticipant());
+    other->setFlag(P::IsScreenMuted, false);
+    QVERIFY(call.hasActiveParticipant());
+    call.setType(ConferenceCallType(ConferenceCallType::Moderated, true, false));
+    QVERIFY(!call.hasActiveParticipant());
+    other->setFlag(P::IsAllowedToSpeak, true);
+    QVERIFY(call.hasActiveParticipant());
+    QCOMPARE(call.selfParticipantId(), CallParticipantId(2, 3));
+}
+
+void TestConferenceCall::creators()
+{
+    ContextFixture f;
+    QVERIFY(ConferenceCall(f.model(), {}, 1, PeerId(PeerId::Chat, 2), CallParticipantId(2, 77), 0)
+                .isCreatedBySelf());
+    QVERIFY(!ConferenceCall(f.model(), {}, 1, PeerId(PeerId::Chat, 2), CallParticipantId(1, 77), 0)
+                 .isCreatedBySelf());
+    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    self->id = 4;
+    f.model()->addUser(self, true);
+    ConferenceCall call(f.model(), {}, 1, PeerId(PeerId::Chat, 2), CallParticipantId::forUser(4), 0);
+    QVERIFY(call.isCreatedBySelf());
+    QCOMPARE(call.creatorUser(), static_cast<CallerUser*>(f.model()->user(4)));
+    const auto p = call.addParticipant(userParticipant(4, P::IsConnected));
+    QVERIFY(p->isSelf());
+    QVERIFY(p->isCreator());
+    QCOMPARE(p->callerUser(), static_cast<CallerUser*>(f.model()->user(4)));
+}
+
+void TestConferenceCall::destructionDetaches()
+{
+    ContextFixture f;
+    Journal first;
+    Journal second;
+    QSharedPointer<ConferenceCallParticipant> kept;
+    {
+        ConferenceCall call(f.model(), {}, 1, PeerId(PeerId::Chat, 2), {}, 0);
+        first.setConferenceCall(&call);
+        second.setConferenceCall(&call);
+        kept = call.addParticipant(userParticipant(5, P::IsConnected));
+        first.take();
+        second.take();
+    }
+    QCOMPARE(first.take(), (QStringList{"destroyed", "call"}));
+    QCOMPARE(second.take(), (QStringList{"destroyed", "call"}));
+    QVERIFY(first.conferenceCall() == nullptr);
+    // A participant kept past its call reaches no dead call.
+    QVERIFY(kept->call() == nullptr);
+    QCOMPARE(kept->callId(), qint64(0));
+    QVERIFY(!kept->isCreator());
+    QVERIFY(kept->setFlag(P::IsSpeaking, true));
+    QCOMPARE(kept->callerUser()->displayName(), QStringLiteral("User #5"));
+}
+
+void TestConferenceCall::unknownCaller()
+{
+    const CallerUserUnknown nobody(CallParticipantId(1, 0));
+    QCOMPARE(nobody.displayName(), QStringLiteral("Unknown user"));
+    CallerUserUnknown known(CallParticipantId(0, 42));
+    QCOMPARE(known.displayName(), QStringLiteral("User #42"));
+    QCOMPARE(known.avatarText(), QStringLiteral("?"));
+    QVERIFY(known.photo(64).isNull());
+    QCOMPARE(known.placeholderColor(0), avatarColorIndex(42, false));
+}
+
+QTEST_GUILESS_MAIN(TestConferenceCall)
+#include "tst_conferencecall.moc"
