@@ -12,13 +12,13 @@ Error::Error(qint32 code)
 {}
 
 Error::Error(QSharedPointer<tl::core::CVLModel> object)
-    : m_code(object ? errorCodeOf(object->typeId()) : UnknownErrorCode)
+    : m_code(object ? errorCodeForTypeId(object->typeId()) : UnknownErrorCode)
     , m_object(std::move(object))
 {}
 
 QString Error::toString() const
 {
-    return errorName(m_code);
+    return errorNameForCode(m_code);
 }
 
 bool Error::isRetryable() const
@@ -28,7 +28,7 @@ bool Error::isRetryable() const
         const QString floodWait = QStringLiteral("Error::BadRequestFloodWait20");
         const qint32 last = FirstServerErrorCode + qint32(serverErrors().size());
         for (qint32 code = FirstServerErrorCode; code < last; ++code) {
-            if (errorName(code) == floodWait) {
+            if (errorNameForCode(code) == floodWait) {
                 codes.insert(code);
             }
         }

@@ -13,7 +13,9 @@ QString nameOf(const char* word)
     return QStringLiteral("Error::") + QLatin1String(word);
 }
 
-const QMap<quint32, qint32>& idRegistry()
+} // namespace
+
+const QMap<quint32, qint32>& errorCodesByTypeId()
 {
     static const QMap<quint32, qint32> registry = [] {
         QMap<quint32, qint32> map;
@@ -26,7 +28,7 @@ const QMap<quint32, qint32>& idRegistry()
     return registry;
 }
 
-const QMap<qint32, QString>& nameRegistry()
+const QMap<qint32, QString>& errorNamesByCode()
 {
     static const QMap<qint32, QString> registry = [] {
         QMap<qint32, QString> map;
@@ -42,17 +44,17 @@ const QMap<qint32, QString>& nameRegistry()
     return registry;
 }
 
-} // namespace
-
-qint32 errorCodeOf(quint32 typeId)
+qint32 errorCodeForTypeId(quint32 typeId)
 {
-    return idRegistry().value(typeId, UnknownErrorCode);
+    return errorCodesByTypeId().value(typeId, UnknownErrorCode);
 }
 
-QString errorName(qint32 code)
+const QString& errorNameForCode(qint32 code)
 {
     static const QString unknown = nameOf(LocalWords[UnknownErrorCode]);
-    return nameRegistry().value(code, unknown);
+    const QMap<qint32, QString>& names = errorNamesByCode();
+    const auto found = names.constFind(code);
+    return found == names.constEnd() ? unknown : found.value();
 }
 
 } // namespace cvd

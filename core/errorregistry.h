@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMap>
 #include <QString>
 
 #include <span>
@@ -27,10 +28,15 @@ enum ErrorCode : qint32
 // The server errors in code order; the table is generated from the schema.
 std::span<const ServerError> serverErrors();
 
+// The registry: the code of each server error's constructor id, and the name of every code from 0
+// on without gaps. Built on first use, read-only afterwards, so any thread may read them.
+const QMap<quint32, qint32>& errorCodesByTypeId();
+const QMap<qint32, QString>& errorNamesByCode();
+
 // The code of an error object's constructor id; 0 when the id is not registered.
-qint32 errorCodeOf(quint32 typeId);
+qint32 errorCodeForTypeId(quint32 typeId);
 
 // "Error::<Name>" of a code; "Error::Unknown" when the code has no name.
-QString errorName(qint32 code);
+const QString& errorNameForCode(qint32 code);
 
 } // namespace cvd

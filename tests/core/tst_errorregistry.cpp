@@ -2,6 +2,7 @@
 #include "core/errorregistry.h"
 #include "tl/core/cvlmodel.h"
 
+#include <QSet>
 #include <QTest>
 
 using namespace cvd;
@@ -198,6 +199,7 @@ private slots:
     void localErrorHasNoObject();
     void retryable_data();
     void retryable();
+    void tablesAreWhole();
 };
 
 void TestErrorRegistry::codesAndNames_data()
@@ -215,10 +217,10 @@ void TestErrorRegistry::codesAndNames()
     QFETCH(qint32, code);
     QFETCH(QString, name);
     QFETCH(quint32, id);
-    QCOMPARE(errorName(code), name);
+    QCOMPARE(errorNameForCode(code), name);
     QCOMPARE(Error(code).toString(), name);
     if (id != 0) {
-        QCOMPARE(errorCodeOf(id), code);
+        QCOMPARE(errorCodeForTypeId(id), code);
         const auto object = QSharedPointer<FakeError>::create(id);
         const Error error(object);
         QCOMPARE(error.code(), code);
@@ -237,7 +239,7 @@ void TestErrorRegistry::unknownCodes_data()
 void TestErrorRegistry::unknownCodes()
 {
     QFETCH(qint32, code);
-    QCOMPARE(errorName(code), QStringLiteral("Error::Unknown"));
+    QCOMPARE(errorNameForCode(code), QStringLiteral("Error::Unknown"));
 }
 
 void TestErrorRegistry::unknownObjectKeepsIt()
@@ -248,7 +250,7 @@ void TestErrorRegistry::unknownObjectKeepsIt()
     QCOMPARE(error.code(), 0);
     QCOMPARE(error.toString(), QStringLiteral("Error::Unknown"));
     QCOMPARE(error.object().data(), object.data());
-    QCOMPARE(errorCodeOf(0xad6d32f3), 0);
+    QCOMPARE(errorCodeForTypeId(0xad6d32f3), 0);
 }
 
 void TestErrorRegistry::localErrorHasNoObject()
@@ -277,6 +279,23 @@ void TestErrorRegistry::retryable()
     QFETCH(qint32, code);
     QFETCH(bool, retryable);
     QCOMPARE(Error(code).isRetryable(), retryable);
+}
+
+// Every server error once, every code named without gaps, no server error on a local code.
+void TestErrorRegistry::tablesAreWhole()
+{
+    const QMap<quint32, qint32>& codes = errorCodesByTypeId();
+    QCOMPARE(codes.size(), 147);
+    QCOMPARE(QSet<qint32>(codes.cbegin(), codes.cend()).size(), 147);
+    for (const qint32 code : codes) {
+        QVERIFY(code >= FirstServerErrorCode && code <= 150);
+    }
+    const QMap<qint32, QString>& names = errorNamesByCode();
+    QCOMPARE(names.size(), 151);
+    QCOMPARE(names.firstKey(), 0);
+    QCOMPARE(names.lastKey(), 150);
+    // One shared text for every unknown code.
+    QCOMPARE(&errorNameForCode(151), &errorNameForCode(-1));
 }
 
 QTEST_APPLESS_MAIN(TestErrorRegistry)
