@@ -1,7 +1,9 @@
+#include "devserver/configreply.h"
 #include "devserver/devserver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QTextStream>
 
@@ -37,6 +39,12 @@ int main(int argc, char* argv[])
         err << "devserver: cannot listen on 127.0.0.1:" << port << Qt::endl;
         return 1;
     }
+    // The configuration a client asks for once it is connected, an hour long.
+    server.setHandler(tl::config::TLPGetConfig::TypeId, [&server](const cvd::devserver::DevServer::Call&) {
+        return cvd::devserver::DevServer::Reply::result(cvd::devserver::configReply(
+            cvd::config::ServerConfig(), qint32(QDateTime::currentSecsSinceEpoch()), 3600,
+            server.address().toString(), server.port()));
+    });
     out << "devserver listening on " << server.address().toString() << ':' << server.port() << Qt::endl;
     const QByteArray deployment = server.deploymentJson();
     if (parser.isSet(deploymentOption)) {

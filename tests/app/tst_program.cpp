@@ -60,8 +60,8 @@ private slots:
     {
         const QString deployment = path(QStringLiteral("deployment.json"));
         QProcess server;
-        server.start(QStringLiteral(CVD_DEVSERVER_PATH),
-                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--deployment"), deployment});
+        server.start(QStringLiteral(CVD_DEVSERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0"),
+                                                          QStringLiteral("--deployment"), deployment});
         QVERIFY(server.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return QFile(deployment).size() > 0; }, WaitMs));
 
@@ -70,13 +70,15 @@ private slots:
         client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         client.start(QStringLiteral(CVD_CORVANI_PATH), {});
         QVERIFY(client.waitForStarted());
-        QVERIFY2(QTest::qWaitFor([&] { return clientLog().contains("network state: connected"); }, WaitMs),
+        QVERIFY2(QTest::qWaitFor([&] { return clientLog().contains("server config -> date("); }, WaitMs),
                  clientLog().constData());
         const QByteArray log = clientLog();
         QVERIFY(log.contains("initialization successful"));
         QVERIFY(log.contains("running without a main window"));
         QCOMPARE(log.count("running without a main window"), 1);
         QVERIFY(log.contains("sid(0) connection state => [connected]"));
+        QVERIFY(log.contains("network state: connected"));
+        QVERIFY(log.contains("expires(3600)"));
 
         client.terminate();
         QVERIFY(client.waitForFinished(WaitMs));
