@@ -1,3 +1,7 @@
+#include "tl/generated/calls.h"
+#include "tl/generated/contacts.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 
 #include <benchmark/benchmark.h>

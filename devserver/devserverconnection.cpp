@@ -6,8 +6,8 @@
 #include "devserver/devserver.h"
 #include "net/messagecipher.h"
 #include "tl/core/tllong.h"
-#include "tl/generated/decl/tl.h"
 #include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
 
 #include <QDateTime>
 #include <QTcpSocket>

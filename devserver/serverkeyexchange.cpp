@@ -7,8 +7,8 @@
 #include "devserver/devserverconnection.h"
 #include "devserver/dhgroup.h"
 #include "net/dhexchange.h"
-#include "tl/generated/decl/tl.h"
 #include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
 
 #include <QDateTime>
 

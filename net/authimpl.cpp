@@ -10,7 +10,7 @@
 #include "net/dhexchange.h"
 #include "net/logcategories.h"
 #include "tl/core/tllong.h"
-#include "tl/generated/decl/tl.h"
+#include "tl/generated/tl.h"
 
 #include <cstring>
 

@@ -6,7 +6,7 @@
 #include "net/messagecipher.h"
 #include "net/request.h"
 #include "net/session.h"
-#include "tl/generated/decl/tl.h"
+#include "tl/generated/tl.h"
 
 #include <QReadLocker>
 #include <QTimer>

@@ -7,7 +7,7 @@
 #include "net/request.h"
 #include "net/requestscontainer.h"
 #include "net/session.h"
-#include "tl/generated/decl/tl.h"
+#include "tl/generated/tl.h"
 
 #include <QLocale>
 #include <QReadLocker>

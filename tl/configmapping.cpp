@@ -2,6 +2,8 @@
 
 #include "core/oauthclientconfig.h"
 #include "tl/generated/auth.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/config.h"
 
 namespace cvd::config {
 

@@ -16,6 +16,7 @@
 #include "base/objects/peerchangeflags.h"
 #include "core/applog.h"
 #include "tl/generated/anonymous.h"
+#include "tl/generated/bot.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/tl.h"

@@ -11,12 +11,12 @@
 #include "core/error.h"
 #include "core/globalconfig.h"
 #include "rpc/rpccallbackex.h"
-#include "tl/generated/decl/account.h"
-#include "tl/generated/decl/acl.h"
-#include "tl/generated/decl/auth.h"
-#include "tl/generated/decl/business.h"
-#include "tl/generated/decl/organization.h"
-#include "tl/generated/decl/tl.h"
+#include "tl/generated/account.h"
+#include "tl/generated/acl.h"
+#include "tl/generated/auth.h"
+#include "tl/generated/business.h"
+#include "tl/generated/organization.h"
+#include "tl/generated/tl.h"
 
 #include <QCoreApplication>
 

@@ -3,8 +3,8 @@
 #include "core/applog.h"
 #include "core/error.h"
 #include "rpc/rpccallbackex.h"
-#include "tl/generated/decl/account.h"
-#include "tl/generated/decl/tl.h"
+#include "tl/generated/account.h"
+#include "tl/generated/tl.h"
 
 namespace cvd::base {
 

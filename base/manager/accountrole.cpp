@@ -1,6 +1,6 @@
 #include "base/manager/accountrole.h"
 
-#include "tl/generated/decl/administration.h"
+#include "tl/generated/administration.h"
 
 namespace cvd::base {
 

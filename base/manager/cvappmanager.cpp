@@ -17,9 +17,9 @@
 #include "rpc/rpccallbackex.h"
 #include "rpc/rpcglobalcallback.h"
 #include "tl/configmapping.h"
-#include "tl/generated/decl/config.h"
-#include "tl/generated/decl/tl.h"
-#include "tl/generated/decl/updates.h"
+#include "tl/generated/config.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
 
 #include <QCoreApplication>
 

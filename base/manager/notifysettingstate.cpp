@@ -1,6 +1,6 @@
 #include "base/manager/notifysettingstate.h"
 
-#include "tl/generated/decl/tl.h"
+#include "tl/generated/tl.h"
 
 namespace cvd::base {
 

@@ -8,9 +8,9 @@
 #include "core/applog.h"
 #include "core/cvexception.h"
 #include "core/globalconfig.h"
-#include "tl/generated/decl/administration.h"
-#include "tl/generated/decl/organization.h"
-#include "tl/generated/decl/tl.h"
+#include "tl/generated/administration.h"
+#include "tl/generated/organization.h"
+#include "tl/generated/tl.h"
 
 namespace cvd::base {
 

@@ -6,7 +6,7 @@
 #include "core/applog.h"
 #include "core/cvexception.h"
 #include "core/globalconfig.h"
-#include "tl/generated/decl/acl.h"
+#include "tl/generated/acl.h"
 
 namespace cvd::base {
 

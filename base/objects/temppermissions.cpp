@@ -1,7 +1,7 @@
 #include "base/objects/temppermissions.h"
 
-#include "tl/generated/decl/acl.h"
-#include "tl/generated/decl/calls_conference.h"
+#include "tl/generated/acl.h"
+#include "tl/generated/calls_conference.h"
 
 namespace cvd::base {
 

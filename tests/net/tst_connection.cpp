@@ -1,14 +1,14 @@
 #include "clientfixture.h"
-#include "tests/support/logcapture.h"
 #include "recordingcallback.h"
+#include "tests/support/logcapture.h"
 
 #include "devserver/devserver.h"
 #include "net/connectionimpl.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "net/session.h"
-#include "tl/generated/decl/tl.h"
-#include "tl/generated/decl/updates.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
 
 #include <QElapsedTimer>
 #include <QProcess>

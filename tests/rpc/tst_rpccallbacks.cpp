@@ -6,8 +6,9 @@
 #include "rpc/rpcresultcallbackwithparam.h"
 #include "rpc/rpcresultcallbackwithparamex.h"
 #include "rpc/rpcsender.h"
-#include "tests/support/logcapture.h"
 #include "tests/rpc/rpcfixture.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/config.h"
 #include "tl/generated/tl.h"
 
 #include <QtTest>

@@ -5,8 +5,12 @@
 #include "rpc/rpcsender.h"
 #include "rpc/rpcsenderactivecontext.h"
 #include "rpc/rpcsenderincontext.h"
-#include "tests/support/logcapture.h"
 #include "tests/rpc/rpcfixture.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/account.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/config.h"
 #include "tl/generated/tl.h"
 
 #include <QtTest>

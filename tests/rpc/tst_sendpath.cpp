@@ -8,6 +8,7 @@
 #include "tests/net/pipedevice.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tests/support/wirebytes.h"
+#include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 
 #include <QtTest>

@@ -2,6 +2,7 @@
 #include "tests/support/logcapture.h"
 #include "tl/configmapping.h"
 #include "tl/generated/auth.h"
+#include "tl/generated/calls.h"
 
 #include <QtTest>
 

@@ -3,7 +3,7 @@ output files, which are written only when their content changed."""
 
 import os
 
-from tlschema import qualified
+from tlschema import AbstractType, Constructor, qualified
 
 
 def banner(what):
@@ -18,12 +18,51 @@ def ns_header(ns):
     return "tl/generated/%s.h" % ns_file(ns)
 
 
+def field_namespaces(fields):
+    return {f.type.type.ns for f in fields if f.type.type is not None}
+
+
+def item_fields(item):
+    if isinstance(item, Constructor):
+        return item.fields
+    if isinstance(item, AbstractType):
+        return item.held
+    return item.params
+
+
+def needed_namespaces(schema, items):
+    """Namespaces whose classes must be complete where the given constructors, types or
+    requests are built, written, read, sized or printed: their own, those of their fields,
+    and for a type those of the constructors its reader makes."""
+    out = set()
+    for item in items:
+        out.add(tuple(item.ns))
+        out.update(field_namespaces(item_fields(item)))
+        if isinstance(item, AbstractType):
+            ctors = schema.error_constructors() if item.error_root else item.constructors
+            out.update(c.ns for c in ctors)
+    return out
+
+
+def source_includes(schema, items):
+    return "".join('#include "%s"\n' % ns_header(ns) for ns in sorted(needed_namespaces(schema, items)))
+
+
 def ns_open(ns):
     return "namespace %s {\n" % "::".join(("tl",) + tuple(ns))
 
 
 def ns_close(ns):
     return "} // namespace %s\n" % "::".join(("tl",) + tuple(ns))
+
+
+def forward_declarations(classes):
+    """Declarations of the given classes (anything with ns and name), by namespace."""
+    by_ns = {}
+    for c in classes:
+        by_ns.setdefault(tuple(c.ns), set()).add(c.name)
+    return "".join(ns_open(ns) + "".join("class %s;\n" % n for n in sorted(names)) + ns_close(ns)
+                   for ns, names in sorted(by_ns.items()))
 
 
 def ref(ns_from, ns_to, cls):

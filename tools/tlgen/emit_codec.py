@@ -1,8 +1,7 @@
 """Per area: the field operations of the constructors, the readers of the abstract types
 and the writers of the requests."""
 
-from cppwriter import banner, cpp_type, ns_close, ns_open, reader_call
-from emit_headers import public_header
+from cppwriter import banner, cpp_type, ns_close, ns_open, reader_call, source_includes
 
 INCLUDES = (
     '#include "tl/core/tlbadtypeidexception.h"\n'
@@ -38,7 +37,7 @@ def sum_terms(terms, first=None):
 
 def constructor_codec(c):
     ns, n = c.ns, c.name
-    text = ""
+    text = "%s::%s() = default;\n\n" % (n, n) if c.fields else ""
     if c.takes_values():
         # Fields held by the abstract type cannot be initialised here: they are assigned.
         args = ", ".join("const %s& %s" % (cpp_type(ns, f.type), f.member) for f in c.fields)
@@ -82,6 +81,7 @@ def request_codec(r):
     ns, n = r.ns, r.name
     text = ""
     if r.params:
+        text += "%s::%s() = default;\n\n" % (n, n)
         args = ", ".join("const %s& %s" % (cpp_type(ns, p.type), p.member) for p in r.params)
         inits = "\n    , ".join("%s(%s)" % (p.member, p.member) for p in r.params)
         text += "%s::%s(%s)\n    : %s\n{}\n\n" % (n, n, args, inits)
@@ -101,10 +101,9 @@ def by_namespace(items):
     return sorted(groups.items())
 
 
-def source(what, groups, body):
-    nss = [ns for ns, _ in groups]
+def source(schema, what, groups, body):
     text = banner(what)
-    text += "".join('#include "%s"\n' % public_header(ns) for ns in nss) + "\n" + INCLUDES + "\n"
+    text += source_includes(schema, [item for _, items in groups for item in items]) + "\n" + INCLUDES + "\n"
     for ns, items in groups:
         text += ns_open(ns) + "\n"
         for item in items:
@@ -130,10 +129,10 @@ def emit(schema, out):
     for path, area, kind in area_sources(schema):
         if kind == "constructors":
             groups = by_namespace([c for c in schema.constructors if c.area == area])
-            out.add(path, source("constructors of %s.tl" % area, groups, constructor_codec))
+            out.add(path, source(schema, "constructors of %s.tl" % area, groups, constructor_codec))
         elif kind == "types":
             groups = by_namespace([t for t in schema.types.values() if t.area == area])
-            out.add(path, source("abstract types of %s.tl" % area, groups, lambda t: type_reader(schema, t)))
+            out.add(path, source(schema, "abstract types of %s.tl" % area, groups, lambda t: type_reader(schema, t)))
         else:
             groups = by_namespace([r for r in schema.requests if r.area == area])
-            out.add(path, source("requests of %s.tl" % area, groups, request_codec))
+            out.add(path, source(schema, "requests of %s.tl" % area, groups, request_codec))

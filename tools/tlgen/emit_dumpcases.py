@@ -6,8 +6,7 @@ show the null marker."""
 
 import struct
 
-from cppwriter import banner
-from emit_headers import public_header
+from cppwriter import banner, ns_header
 
 HEADER = "tests/generated/dumpcases.h"
 NULL_TEXT = "(null)"
@@ -49,6 +48,7 @@ class Maker:
         self.counter = 0
         self.depth = 0
         self.wrapped = next(r for r in schema.requests if r.mask and r.family == "")
+        self.namespaces = set()  # of the classes the made values build
 
     def next(self):
         self.counter += 1
@@ -91,6 +91,7 @@ class Maker:
         return Value("QSharedPointer<%s>()" % cpp_type, NULL_TEXT, NULL_TEXT)
 
     def constructor(self, c):
+        self.namespaces.add(tuple(c.ns))
         self.depth += 1
         lines, texts, hexes = [], [], []
         for f in c.fields:
@@ -106,6 +107,7 @@ class Maker:
         return Value("[] { %s }()" % body, "\n".join(texts), " ".join(hexes))
 
     def request(self, r):
+        self.namespaces.add(tuple(r.ns))
         self.depth += 1
         lines, items = [], ["%08x" % r.id]
         for p in r.params:
@@ -199,10 +201,7 @@ def emit(schema, out):
     out.add(HEADER, head)
     for a in areas:
         maker = Maker(schema)
-        text = banner("log-text cases of %s.tl" % a)
-        text += "".join('#include "%s"\n' % public_header(ns) for ns in schema.namespaces_used())
-        text += '#include "%s"\n\nnamespace tltest {\n\n' % HEADER
-        text += "void appendDumpCases_%s(QList<DumpCase>& cases)\n{\n" % a
+        text = "void appendDumpCases_%s(QList<DumpCase>& cases)\n{\n" % a
         for c in schema.constructors:
             if c.area == a and c.fields and c.type.family == "":
                 maker.counter = 0
@@ -212,4 +211,7 @@ def emit(schema, out):
                 maker.counter = 0
                 text += case(r.cpp, maker.request(r))
         text += "}\n\n} // namespace tltest\n"
-        out.add("tests/generated/dumpcases_%s.cpp" % a, text)
+        head = banner("log-text cases of %s.tl" % a)
+        head += "".join('#include "%s"\n' % ns_header(ns) for ns in sorted(maker.namespaces))
+        head += '#include "%s"\n\nnamespace tltest {\n\n' % HEADER
+        out.add("tests/generated/dumpcases_%s.cpp" % a, head + text)

@@ -1,22 +1,16 @@
-"""Class declarations: the forward declarations of every class, one declaration header per
-namespace and the public header of each namespace."""
+"""Class declarations: one header per namespace, which makes complete the classes of that
+namespace and of the namespaces they derive from, and only names (forward declares) the
+other classes its fields and accessors refer to. A source includes the headers of what it
+uses, so a change to one area rebuilds only the sources that reach it."""
 
-from cppwriter import banner, cpp_type, ns_close, ns_file, ns_open, ref, type_ref
+from cppwriter import banner, cpp_type, forward_declarations, ns_close, ns_header, ns_open, ref, type_ref
 import dumps
-from tlschema import FAMILIES, SchemaError, upper_first
+from tlschema import FAMILIES, MARKERS, SchemaError, upper_first
 
 
 def getter_name(field_name):
     """Interface getters: 'get' and the field's name with its first letter in upper case."""
     return "get" + upper_first(field_name)
-
-
-def decl_header(ns):
-    return "tl/generated/decl/%s.h" % ns_file(ns)
-
-
-def public_header(ns):
-    return "tl/generated/%s.h" % ns_file(ns)
 
 
 def interface_classes(schema):
@@ -77,25 +71,6 @@ def request_bases(r):
     return out
 
 
-def emit_forward(schema, out):
-    by_ns = {}
-    for t in schema.types.values():
-        by_ns.setdefault(t.ns, []).append(t.name)
-    for c in schema.constructors:
-        by_ns.setdefault(c.ns, []).append(c.name)
-    for r in schema.requests:
-        by_ns.setdefault(r.ns, []).append(r.name)
-    for i in interface_classes(schema):
-        by_ns.setdefault(i.ns, []).append(i.name)
-    text = banner("forward declarations") + "#pragma once\n\n"
-    for ns in sorted(by_ns):
-        text += ns_open(ns)
-        for name in sorted(by_ns[ns]):
-            text += "class %s;\n" % name
-        text += ns_close(ns) + "\n"
-    out.add("tl/generated/forward.h", text)
-
-
 def members(ns, fields):
     return "".join("    %s %s;\n" % (cpp_type(ns, f.type), f.member) for f in fields)
 
@@ -133,8 +108,10 @@ def emit_constructor(schema, c):
     ns = c.ns
     text = "class %s final : %s\n{\npublic:\n" % (c.name, ", ".join(constructor_bases(schema, c)))
     text += "    static constexpr quint32 TypeId = 0x%08xu;\n\n" % c.id
+    if c.fields:
+        # Out of line: building an object then needs no complete field types.
+        text += "    %s();\n" % c.name
     if c.takes_values():
-        text += "    %s() = default;\n" % c.name
         args = ", ".join("const %s& %s" % (cpp_type(ns, f.type), f.member) for f in c.fields)
         text += "    %s%s(%s);\n" % ("explicit " if len(c.fields) == 1 else "", c.name, args)
     text += "    ~%s() override;\n" % c.name
@@ -160,10 +137,12 @@ def emit_request(schema, r):
     ns = r.ns
     text = "class %s final : %s\n{\npublic:\n" % (r.name, ", ".join(request_bases(r)))
     text += "    static constexpr quint32 TypeId = 0x%08xu;\n\n" % r.id
-    text += "    %s() = default;\n" % r.name
     if r.params:
+        text += "    %s();\n" % r.name
         args = ", ".join("const %s& %s" % (cpp_type(ns, p.type), p.member) for p in r.params)
         text += "    %s%s(%s);\n" % ("explicit " if len(r.params) == 1 else "", r.name, args)
+    else:
+        text += "    %s() = default;\n" % r.name
     text += "    ~%s() override;\n" % r.name
     text += "    quint32 typeId() const override { return TypeId; }\n"
     text += "    qint32 byteSize() const override;\n"
@@ -197,6 +176,10 @@ def topo(items, deps):
     return order
 
 
+def marker_namespaces(r):
+    return {tuple(MARKERS[m].split("::")[:-1]) for m in r.markers}
+
+
 def base_namespaces(schema, ns):
     """Namespaces whose classes the classes of ns derive from."""
     out = set()
@@ -214,27 +197,22 @@ def base_namespaces(schema, ns):
         if c.ns == ns:
             out.add(c.type.ns)
             out.update(b.ns for b in c.bases)
+    for r in schema.requests:
+        if r.ns == ns:
+            out.update(marker_namespaces(r))
     out.discard(tuple(ns))
     return out
 
 
-def referenced_namespaces(schema, ns):
-    """Namespaces whose classes must be complete where the classes of ns are built, written,
-    read or sized: the types of their fields and parameters and their bases."""
-    out = set(base_namespaces(schema, ns))
-    fields = [f for c in schema.constructors if c.ns == ns for f in c.fields]
-    fields += [p for r in schema.requests if r.ns == ns for p in r.params]
-    for f in fields:
-        if f.type.type is not None:
-            out.add(f.type.type.ns)
-        if f.type.kind == "request":
-            out.add(())
-    for t in schema.types.values():
-        if t.ns == ns:
-            out.update(c.ns for c in t.constructors)
-            if t.error_root:
-                out.update(c.ns for c in schema.error_constructors())
-    out.discard(tuple(ns))
+def named_classes(ifaces, types, ctors, reqs):
+    """Every class the declarations of one namespace name: their own classes, the types of
+    fields, getters and parameters, and the constructors of the accessors."""
+    out = ifaces + types + ctors + reqs
+    fields = [f for c in ctors for f in c.fields] + [p for r in reqs for p in r.params]
+    fields += [f for t in types for f in t.held]
+    out += [f.type.type for f in fields if f.type.type is not None]
+    out += [ft.type for i in ifaces for ft in i.getter_types.values() if ft.type is not None]
+    out += [s for t in types for s in t.slots if not isinstance(s, str)]
     return out
 
 
@@ -248,10 +226,11 @@ def emit_namespace(schema, ns, out):
     text = banner("classes of namespace %s" % "::".join(("tl",) + ns)) + "#pragma once\n\n"
     text += '#include "tl/core/cvlmodel.h"\n#include "tl/core/tlobject.h"\n'
     text += '#include "tl/core/tlrequestmarkers.h"\n#include "tl/core/tlvalues.h"\n'
-    text += '#include "tl/generated/forward.h"\n'
     for dep in sorted(base_namespaces(schema, ns)):
-        text += '#include "%s"\n' % decl_header(dep)
-    text += "\n#include <QSharedPointer>\n\n" + ns_open(ns) + "\n"
+        text += '#include "%s"\n' % ns_header(dep)
+    text += "\n#include <QSharedPointer>\n\n"
+    text += forward_declarations(named_classes(ifaces, types, ctors, reqs)) + "\n"
+    text += ns_open(ns) + "\n"
     for i in ifaces:
         text += emit_interface(schema, i)
     for t in types:
@@ -261,7 +240,7 @@ def emit_namespace(schema, ns, out):
     for r in reqs:
         text += emit_request(schema, r)
     text += ns_close(ns)
-    out.add(decl_header(ns), text)
+    out.add(ns_header(ns), text)
 
 
 def check_base_cycles(schema):
@@ -285,17 +264,5 @@ def check_base_cycles(schema):
 
 def emit(schema, out):
     check_base_cycles(schema)
-    emit_forward(schema, out)
-    namespaces = schema.namespaces_used()
-    for ns in namespaces:
+    for ns in schema.namespaces_used():
         emit_namespace(schema, ns, out)
-    # The public header of a namespace also makes the classes its own classes refer to
-    # complete, so that the containers' and readers' templates can be instantiated
-    # wherever it is included. The header of the root namespace brings every class.
-    for ns in namespaces:
-        text = banner("namespace %s" % "::".join(("tl",) + ns)) + "#pragma once\n\n"
-        text += '#include "%s"\n' % decl_header(ns)
-        others = namespaces if ns == () else referenced_namespaces(schema, ns)
-        for other in sorted(set(others) - {ns}):
-            text += '#include "%s"\n' % decl_header(other)
-        out.add(public_header(ns), text)

@@ -1,8 +1,7 @@
 """The server side of the wire (library tl_server): readers of the requests the client
 writes, and of the types only the client sends."""
 
-from cppwriter import banner, ns_close, ns_open
-from emit_headers import public_header
+from cppwriter import banner, forward_declarations, ns_close, ns_open, source_includes
 from tlschema import FAMILIES
 
 HEADER = "tl/generated/server/tlserver.h"
@@ -50,17 +49,31 @@ def type_reader(t):
     return text
 
 
+def reader_name(family):
+    return "readRequest" if family == "" else "read%sRequest" % family.capitalize()
+
+
+def area_dispatch(family, area, reqs):
+    """The requests of one area and family: null for an id of another area."""
+    text = "QSharedPointer<%s> %s_%s(quint32 id, core::TLstream& stream)\n{\n" % (
+        FAMILIES[family][4], reader_name(family), area)
+    text += "    switch (id) {\n"
+    for r in reqs:
+        text += "    case %s::TypeId: {\n" % q(r)
+        text += "        auto request = QSharedPointer<%s>::create();\n" % q(r)
+        text += "        read(stream, *request);\n        return request;\n    }\n"
+    return text + "    default:\n        return nullptr;\n    }\n}\n\n"
+
+
 def dispatch(schema, family):
     root = FAMILIES[family][4]
-    name = "readRequest" if family == "" else "read%sRequest" % family.capitalize()
+    name = reader_name(family)
     text = "QSharedPointer<%s> %s(core::TLstream& stream)\n{\n" % (root, name)
-    text += "    const quint32 id = core::peekTypeId(stream);\n    switch (id) {\n"
-    for r in schema.requests:
-        if r.family == family:
-            text += "    case %s::TypeId: {\n" % q(r)
-            text += "        auto request = QSharedPointer<%s>::create();\n" % q(r)
-            text += "        read(stream, *request);\n        return request;\n    }\n"
-    text += '    default:\n        throw core::TLBadTypeIdException("%s::read", id);\n    }\n}\n\n' % root
+    text += "    const quint32 id = core::peekTypeId(stream);\n"
+    for area in areas_of(schema, family):
+        text += "    if (QSharedPointer<%s> request = %s_%s(id, stream)) {\n        return request;\n    }\n" % (
+            root, name, area)
+    text += '    throw core::TLBadTypeIdException("%s::read", id);\n}\n\n' % root
     return text
 
 
@@ -68,35 +81,48 @@ def families(schema):
     return sorted({r.family for r in schema.requests})
 
 
+def areas_of(schema, family):
+    return [a for a in schema.areas if any(r.area == a and r.family == family for r in schema.requests)]
+
+
 def emit(schema, out):
     send_types = [t for t in schema.types.values() if t.send_only]
     head = banner("request readers") + "#pragma once\n\n"
-    head += '#include "%s"\n' % public_header(())
-    head += "\n" + ns_open(("server",)) + "\n"
+    head += '#include "tl/core/tlobject.h"\n\n#include <QSharedPointer>\n\n'
+    head += forward_declarations(schema.requests + send_types) + "\n"
+    head += ns_open(("server",)) + "\n"
     head += "// Reads a request the client wrote: checks its id, then reads its parameters.\n"
     for f in families(schema):
-        root = FAMILIES[f][4]
-        name = "readRequest" if f == "" else "read%sRequest" % f.capitalize()
-        head += "QSharedPointer<%s> %s(core::TLstream& stream);\n" % (root, name)
+        head += "QSharedPointer<%s> %s(core::TLstream& stream);\n" % (FAMILIES[f][4], reader_name(f))
     head += "\n// The same for one request class; the id must be its own.\n"
     for r in schema.requests:
         head += "void read(core::TLstream& stream, %s& request);\n" % q(r)
     head += "\n// Readers of the types only the client sends.\n"
     for t in send_types:
         head += "void read(core::TLstream& stream, QSharedPointer<%s>& object);\n" % q(t)
+    head += "\n// The requests of one area, by id; null for the id of another area.\n"
+    for f in families(schema):
+        for area in areas_of(schema, f):
+            head += "QSharedPointer<%s> %s_%s(quint32 id, core::TLstream& stream);\n" % (
+                FAMILIES[f][4], reader_name(f), area)
     head += "\n" + ns_close(("server",))
     out.add(HEADER, head)
-    includes = ('#include "%s"\n\n#include "tl/core/tlbadtypeidexception.h"\n'
-                '#include "tl/core/tlreader.h"\n#include "tl/core/tlstream.h"\n\n') % HEADER
+    includes = ('#include "tl/core/tlbadtypeidexception.h"\n'
+                '#include "tl/core/tlreader.h"\n#include "tl/core/tlstream.h"\n\n')
     for area in schema.areas:
         reqs = [r for r in schema.requests if r.area == area]
         types = [t for t in send_types if t.area == area]
         if not reqs and not types:
             continue
-        text = banner("request readers of %s.tl" % area) + includes + ns_open(("server",)) + "\n"
+        items = reqs + types + [c for t in types for c in t.constructors]
+        text = banner("request readers of %s.tl" % area) + '#include "%s"\n\n' % HEADER
+        text += source_includes(schema, items) + "\n" + includes + ns_open(("server",)) + "\n"
         text += "".join(request_reader(r) for r in reqs) + "".join(type_reader(t) for t in types)
+        for f in families(schema):
+            of_family = [r for r in reqs if r.family == f]
+            if of_family:
+                text += area_dispatch(f, area, of_family)
         out.add("tl/generated/server/src/%s_server.cpp" % area, text + ns_close(("server",)))
-    text = banner("request dispatch") + includes + ns_open(("server",)) + "\n"
+    text = banner("request dispatch") + '#include "%s"\n\n' % HEADER + includes + ns_open(("server",)) + "\n"
     text += "".join(dispatch(schema, f) for f in families(schema))
     out.add("tl/generated/server/src/dispatch.cpp", text + ns_close(("server",)))
-

@@ -2,8 +2,7 @@
 with a distinct value and a field-by-field comparison, for every request a maker, and the
 ids every reader accepts."""
 
-from cppwriter import banner
-from emit_headers import public_header
+from cppwriter import banner, forward_declarations, source_includes
 
 HEADER = "tests/generated/schemacases.h"
 
@@ -94,14 +93,18 @@ def diff(c):
     return text + "    return out;\n}\n\n"
 
 
+def root_type(t):
+    while t.parent is not None:
+        t = t.parent
+    return t
+
+
 def reader_expr(t):
     if t.send_only:
         return ("[](tl::core::TLstream& s) -> QSharedPointer<tl::core::CVLModel> {\n"
                 "             QSharedPointer<tl::%s> o;\n             tl::server::read(s, o);\n"
                 "             return o;\n         }") % t.cpp
-    root = t
-    while root.parent is not None:
-        root = root.parent
+    root = root_type(t)
     return ("[](tl::core::TLstream& s) -> QSharedPointer<tl::core::CVLModel> { return tl::%s::create(s); }"
             % root.cpp)
 
@@ -126,9 +129,9 @@ def emit(schema, out):
     empty_request = next(r for r in schema.requests if not r.params and r.family == "")
     cheap = cheapest(schema)
     head = banner("round-trip cases") + "#pragma once\n\n#include \"tests/tl/schemavalues.h\"\n"
-    head += '#include "%s"\n' % public_header(())
-    head += "\n"
-    head += "#include <QList>\n\nnamespace tltest {\n\n"
+    head += "\n#include <QList>\n\n"
+    head += forward_declarations([t for t in schema.types.values() if t.constructors] + schema.constructors)
+    head += "\nnamespace tltest {\n\n"
     areas = [a for a in schema.areas if any(c.area == a for c in schema.constructors)
              or any(r.area == a for r in schema.requests)]
     for t in schema.types.values():
@@ -154,14 +157,16 @@ def emit(schema, out):
         '        QStringLiteral("%s"),\n' % t.cpp for t in schema.types.values() if t.family == "")
     head += "} // namespace tltest\n"
     out.add(HEADER, head)
-    includes = '#include "%s"\n' % public_header(())
-    includes += '#include "%s"\n#include "tl/generated/server/tlserver.h"\n\n' % HEADER
+    includes = '#include "%s"\n#include "tl/generated/server/tlserver.h"\n\n' % HEADER
     for a in areas:
         ident = a.replace("-", "_")
         ctors = [c for c in schema.constructors if c.area == a]
         reqs = [r for r in schema.requests if r.area == a]
         types = [t for t in schema.types.values() if t.area == a and t.constructors]
-        text = banner("round-trip cases of %s.tl" % a) + includes + "namespace tltest {\n\n"
+        roots = [root_type(t) for t in schema.types.values() if t.area == a]
+        needed = ctors + reqs + types + roots + [empty_request]
+        text = banner("round-trip cases of %s.tl" % a) + includes + source_includes(schema, needed)
+        text += "\nnamespace tltest {\n\n"
         text += "".join(constructor_maker(schema, c, empty_request) + diff(c) for c in ctors)
         text += "".join(type_maker(schema, t, cheap) for t in types)
         text += "".join(request_maker(schema, r, empty_request) for r in reqs)

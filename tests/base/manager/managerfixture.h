@@ -7,7 +7,7 @@
 #include "tests/net/connectionside.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tl/core/cvlobject.h"
-#include "tl/generated/decl/tl.h"
+#include "tl/generated/tl.h"
 
 #include <QList>
 #include <QMap>
