@@ -2,6 +2,7 @@
 #include "tl/core/cvlmodel.h"
 #include "tl/core/tlabstracttypedata.h"
 #include "tl/core/tlbadtypeidexception.h"
+#include "tl/core/tlstringdata.h"
 #include "tl/core/tlvalues.h"
 
 #include <QtTest>
@@ -206,6 +207,30 @@ private slots:
         QCOMPARE(a.toQString(), QStringLiteral("shared"));
         QCOMPARE(payloadRefs(a), 1);
         QCOMPARE(payloadRefs(b), 1);
+    }
+
+    // Empty strings share one payload: writing to one of them, or reading into one, leaves the
+    // others empty.
+    void stringEmptyValuesStayApart()
+    {
+        TLstring written;
+        static_cast<TLstringData*>(written.data())->bytes = "w";
+        TLstring read;
+        TLstream stream = streamOf(QByteArray::fromHex("026f6b00"));
+        read.fromStream(stream);
+        TLstring fresh;
+        QCOMPARE(written.bytes(), QByteArray("w"));
+        QCOMPARE(read.bytes(), QByteArray("ok"));
+        QVERIFY(fresh.bytes().isEmpty());
+        QCOMPARE(fresh.byteSize(), 4);
+
+        TLstring a("shared");
+        TLstring b = a;
+        TLstream empty = streamOf(QByteArray::fromHex("00000000"));
+        b.fromStream(empty);
+        QVERIFY(b.bytes().isEmpty());
+        QCOMPARE(a.bytes(), QByteArray("shared"));
+        QCOMPARE(payloadRefs(a), 1);
     }
 
     void stringCountsAcrossThreads()

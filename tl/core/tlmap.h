@@ -54,7 +54,8 @@ public:
             V value;
             key.fromStream(stream);
             value.fromStream(stream);
-            this->insert(key, value);
+            // Written in key order: the end is the place of every next key.
+            this->insert(this->cend(), key, value);
         }
     }
 

@@ -57,7 +57,8 @@ public:
         for (qint32 i = 0; i < count; ++i) {
             K key;
             key.fromStream(stream);
-            this->insert(key, V::create(stream));
+            // Written in key order: the end is the place of every next key.
+            this->insert(this->cend(), key, V::create(stream));
         }
     }
 

@@ -51,6 +51,10 @@ public:
         if (count > stream.unitsLeft()) {
             throw CVException("TLptrVector::fromStream", "EOS");
         }
+        if (count == 0) {
+            this->clear();
+            return;
+        }
         this->resize(count);
         for (QSharedPointer<T>& item : *this) {
             item = T::create(stream);

@@ -1,19 +1,37 @@
 #include "tl/core/tlstring.h"
 
+#include "tl/core/tlstream.h"
 #include "tl/core/tlstringdata.h"
 
 namespace tl::core {
 
 namespace {
+
 const QByteArray& emptyBytes()
 {
     static const QByteArray empty;
     return empty;
 }
+
+// The payload every empty string shares, so that the many empty fields of a decoded object cost no
+// allocation. It keeps a reference of its own and is never freed; writers detach from it first.
+TLstringData* emptyPayload()
+{
+    static TLstringData* const payload = new TLstringData();
+    return payload;
+}
+
+TLstringData* sharedEmptyPayload()
+{
+    TLstringData* payload = emptyPayload();
+    payload->ref.ref();
+    return payload;
+}
+
 } // namespace
 
 TLstring::TLstring()
-    : TLSharedDataType(new TLstringData())
+    : TLSharedDataType(sharedEmptyPayload())
 {}
 
 TLstring::TLstring(const QString& text)
@@ -31,6 +49,24 @@ TLstring::TLstring(QByteArray&& bytes, int)
 TLstring TLstring::fromBytes(QByteArray bytes)
 {
     return TLstring(std::move(bytes), 0);
+}
+
+void TLstring::fromStream(TLstream& stream)
+{
+    const TLAbstractTypeData* current = payload();
+    // A payload of its own is read in place; a shared one (the empty payload among them) is left
+    // to its other holders.
+    if (current && current->ref.loadRelaxed() == 1) {
+        TLSharedDataType::fromStream(stream);
+        return;
+    }
+    QByteArray read;
+    stream >> read;
+    if (!read.isEmpty()) {
+        *this = TLstring(std::move(read), 0);
+    } else if (current != emptyPayload()) {
+        *this = TLstring();
+    }
 }
 
 QString TLstring::toQString() const

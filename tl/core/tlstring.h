@@ -18,6 +18,7 @@ public:
     static TLstring fromBytes(QByteArray bytes);
 
     quint32 typeId() const override { return TypeId; }
+    void fromStream(TLstream& stream) override;
 
     QString toQString() const;
     QByteArray toByteArray() const;

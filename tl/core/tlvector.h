@@ -47,6 +47,10 @@ public:
         if (qint64(count) * TLMinUnits<T>::value > stream.unitsLeft()) {
             throw CVException("TLvector::fromStream", "EOS");
         }
+        if (count == 0) {
+            this->clear();
+            return;
+        }
         this->resize(count);
         for (T& item : *this) {
             item.fromStream(stream);
