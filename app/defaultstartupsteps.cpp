@@ -6,6 +6,7 @@
 #include "base/manager/cvappmanager.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
+#include "gui/emoji/emojisprites.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/scale.h"
@@ -61,6 +62,8 @@ bool DefaultStartupSteps::initializeCalls()
 void DefaultStartupSteps::applyStyle(int scaleStep)
 {
     gui::setGuiStyle(gui::scaleForIndex(scaleStep));
+    const gui::EmojiMetrics& emoji = gui::guiStyle().emoji();
+    gui::initEmoji(emoji.textPixelSize, emoji.largePixelSize, emoji.pickerPixelSize, emoji.smallPixelSize);
 }
 
 bool DefaultStartupSteps::createMainWindow()

@@ -1,0 +1,118 @@
+#include "gui/emoji/emojisprites.h"
+
+#include "core/globalconfig.h"
+#include "gui/emoji/emojilist.h"
+#include "gui/emoji/recentemoji.h"
+
+#include <QPainter>
+
+#include <memory>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int Columns = 32;
+constexpr int Rows = 16;
+constexpr int CellsPerSheet = Columns * Rows;
+
+std::unique_ptr<EmojiSprites>& sprites()
+{
+    static std::unique_ptr<EmojiSprites> instance;
+    return instance;
+}
+
+} // namespace
+
+EmojiSprites::EmojiSprites(const QString& pathPattern, const std::array<int, SizeCount>& sizes, bool useRatio,
+                           float ratio)
+    : m_pathPattern(pathPattern)
+    , m_sizes(sizes)
+    , m_useRatio(useRatio)
+    , m_ratio(useRatio ? ratio : 1.0f)
+{}
+
+const StylePixmap& EmojiSprites::prepare(int sizeIndex, int sheet)
+{
+    Slot& slot = m_slots[size_t(sizeIndex * SheetCount + sheet)];
+    if (slot.tried)
+        return slot.sheet;
+    slot.tried = true;
+    QPixmap loaded(m_pathPattern.arg(sheet + 1), "WEBP");
+    if (loaded.isNull())
+        return slot.sheet;
+    const int size = m_sizes[size_t(sizeIndex)];
+    if (size != loaded.width() / Columns)
+        loaded = loaded.scaledToWidth(Columns * size, Qt::SmoothTransformation);
+    slot.sheet = StylePixmap(loaded, m_useRatio, m_ratio);
+    return slot.sheet;
+}
+
+bool EmojiSprites::cell(EmojiPtr emoji, int sizeIndex, const StylePixmap** sheet, QRect* rect)
+{
+    if (!emoji || sizeIndex < 0 || sizeIndex >= SizeCount || emoji->index < 0 ||
+        emoji->index >= SheetCount * CellsPerSheet)
+        return false;
+    const int size = m_sizes[size_t(sizeIndex)];
+    if (size < 1)
+        return false;
+    const StylePixmap& prepared = prepare(sizeIndex, emoji->index / CellsPerSheet);
+    const QRect area(size * (emoji->index % Columns), size * ((emoji->index / Columns) % Rows), size, size);
+    // The last sheet has fewer rows than the others.
+    if (prepared.isNull() || !prepared.pixmap().rect().contains(area))
+        return false;
+    *sheet = &prepared;
+    *rect = area;
+    return true;
+}
+
+StylePixmap EmojiSprites::pixmap(EmojiPtr emoji, int sizeIndex)
+{
+    const StylePixmap* sheet = nullptr;
+    QRect area;
+    if (!cell(emoji, sizeIndex, &sheet, &area))
+        return StylePixmap();
+    return sheet->copy(area.x(), area.y(), area.width(), area.height());
+}
+
+void EmojiSprites::draw(QPainter& painter, EmojiPtr emoji, int x, int y, int sizeIndex)
+{
+    const StylePixmap* sheet = nullptr;
+    QRect area;
+    if (!cell(emoji, sizeIndex, &sheet, &area))
+        return;
+    // Drawn from a source rectangle of the shared sheet: no pixel memory is copied.
+    const qreal logical = area.width() / qreal(m_ratio);
+    painter.drawPixmap(QRectF(x, y, logical, logical), sheet->pixmap(), QRectF(area));
+}
+
+int EmojiSprites::preparedSheetCount() const
+{
+    int count = 0;
+    for (const Slot& slot : m_slots)
+        count += !slot.sheet.isNull();
+    return count;
+}
+
+void initEmoji(int textSize, int largeSize, int selectorSize, int reactionSize)
+{
+    buildEmojiList();
+    sprites() = std::make_unique<EmojiSprites>(
+        QStringLiteral(":/images/emoji_%1.webp"),
+        std::array<int, EmojiSprites::SizeCount>{textSize, largeSize, selectorSize, reactionSize},
+        config::isHiDpiDisplay(), config::devicePixelRatio());
+    initRecentEmoji(config::appSettings().recentEmoji());
+}
+
+StylePixmap emojiPixmap(EmojiPtr emoji, int sizeIndex)
+{
+    return sprites() ? sprites()->pixmap(emoji, sizeIndex) : StylePixmap();
+}
+
+void drawEmoji(QPainter& painter, EmojiPtr emoji, int x, int y, int sizeIndex)
+{
+    if (sprites())
+        sprites()->draw(painter, emoji, x, y, sizeIndex);
+}
+
+} // namespace cvd::gui
