@@ -1,36 +1,25 @@
+#include "bench/opensslreference.h"
 #include "core/aesige.h"
 #include "core/crypto.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QRandomGenerator>
-
-#include <openssl/evp.h>
 #include <openssl/sha.h>
 
-#include <memory>
-
+using cvd::bench::randomBytes;
 using namespace cvd::crypto;
 
 namespace {
 
-QByteArray randomBytes(qsizetype size)
-{
-    QRandomGenerator random(7);
-    QByteArray bytes(size, Qt::Uninitialized);
-    random.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
-    return bytes;
-}
-
 const QByteArray& key()
 {
-    static const QByteArray bytes = randomBytes(32);
+    static const QByteArray bytes = randomBytes(32, 7);
     return bytes;
 }
 
 const QByteArray& iv()
 {
-    static const QByteArray bytes = randomBytes(32);
+    static const QByteArray bytes = randomBytes(32, 8);
     return bytes;
 }
 
@@ -46,7 +35,7 @@ void setBytes(benchmark::State& state)
 
 void igeBench(benchmark::State& state, AesEngine engine, bool encrypt)
 {
-    const QByteArray data = randomBytes(state.range(0));
+    const QByteArray data = randomBytes(state.range(0), 7);
     for (auto _ : state) {
         const std::optional<QByteArray> out = aesIge(engine, encrypt, key(), iv(), data);
         benchmark::DoNotOptimize(out->constData());
@@ -71,26 +60,14 @@ void BM_IgeEncryptEvp(benchmark::State& state)
     igeBench(state, AesEngine::Evp, true);
 }
 
-struct CipherCtxDeleter
-{
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
 // OpenSSL's CBC encryption chains the blocks as IGE does: the limit to measure IGE against.
 void BM_OpensslCbcEncrypt(benchmark::State& state)
 {
-    const QByteArray data = randomBytes(state.range(0));
+    const QByteArray data = randomBytes(state.range(0), 7);
     QByteArray out(data.size(), Qt::Uninitialized);
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    const auto* in = reinterpret_cast<const unsigned char*>(data.constData());
+    const cvd::bench::CipherCtx ctx(EVP_CIPHER_CTX_new());
     for (auto _ : state) {
-        int written = 0;
-        if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr,
-                               reinterpret_cast<const unsigned char*>(key().constData()),
-                               reinterpret_cast<const unsigned char*>(iv().constData())) != 1 ||
-            EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
-            EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written, in,
-                              int(data.size())) != 1) {
+        if (!cvd::bench::cbcEncrypt(ctx.get(), key().constData(), iv().constData(), data, out.data())) {
             state.SkipWithError("EVP failed");
             break;
         }
@@ -101,7 +78,7 @@ void BM_OpensslCbcEncrypt(benchmark::State& state)
 
 void BM_Sha1(benchmark::State& state)
 {
-    const QByteArray data = randomBytes(state.range(0));
+    const QByteArray data = randomBytes(state.range(0), 7);
     for (auto _ : state) {
         const QByteArray digest = sha1(data);
         benchmark::DoNotOptimize(digest.constData());
@@ -111,7 +88,7 @@ void BM_Sha1(benchmark::State& state)
 
 void BM_OpensslSha1(benchmark::State& state)
 {
-    const QByteArray data = randomBytes(state.range(0));
+    const QByteArray data = randomBytes(state.range(0), 7);
     unsigned char digest[SHA_DIGEST_LENGTH];
     for (auto _ : state) {
         SHA1(reinterpret_cast<const unsigned char*>(data.constData()), size_t(data.size()), digest);

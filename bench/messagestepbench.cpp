@@ -1,15 +1,12 @@
+#include "bench/opensslreference.h"
 #include "net/messagecipher.h"
 #include "net/sessiondata.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QRandomGenerator>
-
-#include <openssl/evp.h>
 #include <openssl/sha.h>
 
-#include <memory>
-
+using cvd::bench::randomBytes;
 using cvd::net::MessageCipher;
 using cvd::net::SessionData;
 using tl::core::TLstream;
@@ -22,17 +19,9 @@ constexpr qint64 Salt = 0x1122334455667788;
 constexpr qint64 SessionId = 0x0102030405060708;
 constexpr qint64 KeyId = 0x7766554433221100;
 
-QByteArray randomBytes(qsizetype size)
-{
-    QRandomGenerator random(11);
-    QByteArray bytes(size, Qt::Uninitialized);
-    random.fillRange(reinterpret_cast<quint32*>(bytes.data()), size / 4);
-    return bytes;
-}
-
 const QByteArray& authKey()
 {
-    static const QByteArray bytes = randomBytes(256);
+    static const QByteArray bytes = randomBytes(256, 11);
     return bytes;
 }
 
@@ -50,7 +39,7 @@ TLstream plaintext()
     appendLong(stream, SessionId);
     appendLong(stream, 0x65000000'00000004);
     stream << 1 << (MessageBytes - HeaderBytes);
-    const QByteArray body = randomBytes(MessageBytes - HeaderBytes);
+    const QByteArray body = randomBytes(MessageBytes - HeaderBytes, 11);
     for (qsizetype i = 0; i < body.size(); i += 4) {
         stream << *reinterpret_cast<const qint32*>(body.constData() + i);
     }
@@ -98,32 +87,22 @@ void BM_DecryptMessage(benchmark::State& state)
     setBytes(state);
 }
 
-struct CipherCtxDeleter
-{
-    void operator()(EVP_CIPHER_CTX* ctx) const { EVP_CIPHER_CTX_free(ctx); }
-};
-
 // The same work in OpenSSL's parts, with CBC encryption standing for IGE: SHA-1 of the message, the
 // four SHA-1 of the key derivation, AES-256 over the message.
 void BM_OpensslStepParts(benchmark::State& state)
 {
-    const QByteArray message = randomBytes(MessageBytes);
-    const QByteArray derivationInput = randomBytes(48);
+    const QByteArray message = randomBytes(MessageBytes, 11);
+    const QByteArray derivationInput = randomBytes(48, 11);
     QByteArray out(MessageBytes, Qt::Uninitialized);
     unsigned char digest[SHA_DIGEST_LENGTH];
-    std::unique_ptr<EVP_CIPHER_CTX, CipherCtxDeleter> ctx(EVP_CIPHER_CTX_new());
-    const auto* key = reinterpret_cast<const unsigned char*>(authKey().constData());
+    const cvd::bench::CipherCtx ctx(EVP_CIPHER_CTX_new());
+    const char* key = authKey().constData();
     for (auto _ : state) {
         SHA1(reinterpret_cast<const unsigned char*>(message.constData()), MessageBytes, digest);
         for (int i = 0; i < 4; ++i) {
             SHA1(reinterpret_cast<const unsigned char*>(derivationInput.constData()), 48, digest);
         }
-        int written = 0;
-        if (EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, key, key + 32) != 1 ||
-            EVP_CIPHER_CTX_set_padding(ctx.get(), 0) != 1 ||
-            EVP_EncryptUpdate(ctx.get(), reinterpret_cast<unsigned char*>(out.data()), &written,
-                              reinterpret_cast<const unsigned char*>(message.constData()),
-                              MessageBytes) != 1) {
+        if (!cvd::bench::cbcEncrypt(ctx.get(), key, key + 32, message, out.data())) {
             state.SkipWithError("EVP failed");
             break;
         }
