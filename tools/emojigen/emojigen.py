@@ -28,11 +28,8 @@ FONT_SIZE = 109  # the size of the font's bitmap strike
 
 
 class Emoji:
-    def __init__(self, cps, version, name, group, subgroup):
+    def __init__(self, cps, subgroup):
         self.cps = cps
-        self.version = version
-        self.name = name
-        self.group = group
         self.subgroup = subgroup
         self.variants = []
         self.text = None
@@ -40,7 +37,12 @@ class Emoji:
         self.base = None
 
     def key(self):
-        return tuple(c for c in self.cps if c != FE0F)
+        return key_of(self.cps)
+
+
+def key_of(cps):
+    """A sequence without its U+FE0F: what the matcher compares."""
+    return tuple(c for c in cps if c != FE0F)
 
 
 def hexseq(cps):
@@ -75,7 +77,7 @@ def read_test_file(path):
             version = (int(m.group(3)), int(m.group(4)))
             if version > MAX_VERSION:
                 continue
-            result.append(Emoji(parse_hex(m.group(1)), version, m.group(5), group, f'{group}/{subgroup}'))
+            result.append(Emoji(parse_hex(m.group(1)), f'{group}/{subgroup}'))
     return result
 
 
@@ -125,7 +127,7 @@ def is_excluded(emoji, rules):
             # a base and its skin-tone variants
             base = parse_hex(rule[6:])
             plain = tuple(c for c in emoji.cps if c not in TONES and c != FE0F)
-            if plain == tuple(c for c in base if c != FE0F):
+            if plain == key_of(base):
                 return True
         elif rule.startswith('sequence '):
             if tuple(emoji.cps) == parse_hex(rule[9:]):
@@ -169,7 +171,7 @@ def build_list(emoji, layout):
 
     hidden_set = set()
     for cps in hidden:
-        e = by_key.get(tuple(c for c in cps if c != FE0F))
+        e = by_key.get(key_of(cps))
         if e is None:
             sys.exit('emojigen: hidden entry not in the data: ' + hexseq(cps))
         hidden_set.add(id(e))
@@ -177,7 +179,7 @@ def build_list(emoji, layout):
     for cat in categories:
         for word, rest in cat:
             if word == 'emoji':
-                e = by_key.get(tuple(c for c in parse_hex(rest) if c != FE0F))
+                e = by_key.get(key_of(parse_hex(rest)))
                 if e is None:
                     sys.exit('emojigen: emoji not in the data: ' + rest)
                 named.add(id(e))
@@ -187,7 +189,7 @@ def build_list(emoji, layout):
         items = []
         for word, rest in cat:
             if word == 'emoji':
-                chosen = [by_key[tuple(c for c in parse_hex(rest) if c != FE0F)]]
+                chosen = [by_key[key_of(parse_hex(rest))]]
             else:
                 if rest not in by_subgroup:
                     sys.exit('emojigen: unknown subgroup: ' + rest)
@@ -205,24 +207,24 @@ def build_list(emoji, layout):
     unplaced = [e for e in rest if not any(c in TONES for c in e.cps)]
     if unplaced:
         sys.exit('emojigen: not placed: ' + ', '.join(f'{hexseq(e.cps)} ({e.subgroup})' for e in unplaced))
-    tail = rest + [by_key[tuple(c for c in cps if c != FE0F)] for cps in hidden]
+    tail = rest + [by_key[key_of(cps)] for cps in hidden]
 
     entries = []
     category_index = []
+
+    def append(e):
+        entries.append(e)
+        position = len(entries)
+        for v in e.variants:
+            v.base = position
+            entries.append(v)
+
     for items in category_lists:
         for e in items:
             category_index.append(len(entries))
-            entries.append(e)
-            base_position = len(entries)
-            for v in e.variants:
-                v.base = base_position
-                entries.append(v)
+            append(e)
     for e in tail:
-        entries.append(e)
-        base_position = len(entries)
-        for v in e.variants:
-            v.base = base_position
-            entries.append(v)
+        append(e)
     for e in entries:
         cps = list(e.cps)
         if len(cps) == 2 and cps[1] == FE0F:
