@@ -2,12 +2,19 @@
 
 #include "app/appservices.h"
 #include "app/cvapp.h"
+#include "base/context/context.h"
+#include "base/manager/cvappmanager.h"
 
 namespace cvd {
 
 PlatformEnvironment::PlatformEnvironment(CVApp* app)
     : m_app(app)
 {}
+
+IOrganizationContext* PlatformEnvironment::activeContext()
+{
+    return base::activeContext();
+}
 
 QNetworkAccessManager* PlatformEnvironment::networkAccessManager()
 {

@@ -7,16 +7,16 @@ namespace cvd {
 
 class CVApp;
 
-// The application as the network layer sees it: the process clock, the texts the connection
-// introduces the client with and the shared access manager.
+// The application as the network layer sees it: the process clock, the active organization, the
+// texts the connection introduces the client with and the shared access manager.
 class PlatformEnvironment : public platform::IPlatformEnvironment
 {
 public:
     explicit PlatformEnvironment(CVApp* app);
 
     net::IClock* clock() override { return &m_clock; }
-    // No organization is active until the application manager has contexts.
-    IOrganizationContext* activeContext() override { return nullptr; }
+    // The application manager's active context; null before it has one.
+    IOrganizationContext* activeContext() override;
     QNetworkAccessManager* networkAccessManager() override;
     QString deviceModel() override;
     QString applicationName() override;
