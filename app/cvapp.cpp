@@ -6,6 +6,7 @@
 #include "app/platformenvironment.h"
 #include "app/singleinstance.h"
 #include "app/startupsteps.h"
+#include "base/objects/peerid.h"
 #include "core/applog.h"
 #include "core/authkey.h"
 #include "core/basesettingsstorage.h"
@@ -60,6 +61,7 @@ void registerScalarTypes()
     qRegisterMetaType<uchar>("tbyte");
     qRegisterMetaType<qlonglong>("treqid");
     qRegisterMetaType<qlonglong>("tmsgid");
+    qRegisterMetaType<base::PeerId>("PeerId");
     qRegisterMetaType<qulonglong>("taudioid");
     base::registerAuthKeyMetaType();
 }
