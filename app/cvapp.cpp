@@ -17,6 +17,7 @@
 #include "core/logcategories.h"
 #include "core/securesettingsstorage.h"
 #include "core/unsecuresettingsstorage.h"
+#include "gui/emoji/recentemoji.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "net/servicelocator.h"
@@ -310,6 +311,7 @@ void CVApp::onAppAboutToQuit()
 void CVApp::finish()
 {
     if (m_settingsLoaded) {
+        config::appSettings().setRecentEmoji(gui::saveRecentEmoji());
         m_settingsStorage->save();
     }
     if (!m_locked) {

@@ -7,6 +7,8 @@
 #include "core/logcategories.h"
 #include "core/securesettingsstorage.h"
 #include "core/unsecuresettingsstorage.h"
+#include "gui/emoji/emojilist.h"
+#include "gui/emoji/recentemoji.h"
 
 #include <QDir>
 #include <QLocale>
@@ -49,6 +51,8 @@ void CVApp::loadSettings()
         break;
     }
     m_settingsLoaded = true;
+    gui::buildEmojiList();
+    gui::initRecentEmoji(config::appSettings().recentEmoji());
 
     config::setPreviousStopReason(config::appStopReason());
     config::setAppStopReason(0);

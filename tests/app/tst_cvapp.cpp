@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "app/singleinstance.h"
 #include "core/globalconfig.h"
+#include "gui/emoji/recentemoji.h"
 #include "net/iplatformenvironment.h"
 #include "net/networksetup.h"
 #include "net/processclock.h"
@@ -443,6 +444,28 @@ private slots:
         QVERIFY(app->init());
         QCOMPARE(cvd::config::previousStopReason(), quint8(1));
         QCOMPARE(cvd::config::appStopReason(), quint8(0));
+        app->finish();
+    }
+
+    void recentEmojiOutliveTheRun()
+    {
+        cvd::gui::EmojiPtr picked = nullptr;
+        {
+            RecordingSteps steps;
+            auto app = makeApp(&steps);
+            QVERIFY(app->init());
+            picked = cvd::gui::emojiListForSection(0)->at(5);
+            for (int i = 0; i < 3; ++i) {
+                cvd::gui::recordEmojiUse(picked);
+            }
+            app->finish();
+        }
+        cvd::gui::initRecentEmoji(QByteArray());
+        QVERIFY(cvd::gui::emojiListForSection(-1)->first() != picked);
+        RecordingSteps steps;
+        auto app = makeApp(&steps);
+        QVERIFY(app->init());
+        QCOMPARE(cvd::gui::emojiListForSection(-1)->first(), picked);
         app->finish();
     }
 
