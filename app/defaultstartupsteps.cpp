@@ -10,6 +10,7 @@
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/scale.h"
+#include "gui/style/themeresources.h"
 #include "gui/widgets/animationmanager.h"
 
 #include <QThread>

@@ -49,7 +49,7 @@ public:
                                      qint64 crashTime) = 0;
     virtual bool initializeMultimedia() = 0;
     virtual bool initializeCalls() = 0;
-    // Builds the style of the interface scale step (1 to 4).
+    // Builds the style of the interface scale step (1 to 4) with its images, fonts and emoji.
     virtual void applyStyle(int scaleStep) = 0;
     virtual bool createMainWindow() = 0;
     virtual void activateMainWindow() = 0;
