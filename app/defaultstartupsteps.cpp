@@ -63,6 +63,7 @@ bool DefaultStartupSteps::initializeCalls()
 void DefaultStartupSteps::applyStyle(int scaleStep)
 {
     gui::setGuiStyle(gui::scaleForIndex(scaleStep));
+    gui::loadStyleResources(gui::guiStyle());
     const gui::EmojiMetrics& emoji = gui::guiStyle().emoji();
     gui::initEmoji(emoji.textPixelSize, emoji.largePixelSize, emoji.pickerPixelSize, emoji.smallPixelSize);
 }
