@@ -16,7 +16,7 @@ packages=(
     openssl
     python3-cryptography
     unicode-data fonts-noto-color-emoji qt6-image-formats-plugins python3-pil
-    fonts-open-sans adwaita-icon-theme
+    fonts-open-sans adwaita-icon-theme zbar-tools
 )
 
 missing=()

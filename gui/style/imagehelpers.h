@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace cvd::base {
+class CVChatPeer;
+}
+
+namespace cvd::gui {
+
+// A fast blur with the kernel 1 2 3 4 3 2 1 in both directions, edges repeated; RGB32 result.
+// Images smaller than 8 x 8 come back unchanged.
+QImage blurImage(const QImage& image);
+// Clears the pixels outside the inscribed ellipse (ARGB32 premultiplied afterwards).
+void cutImageToCircle(QImage& image);
+// Rounds the corners with the style's photo masks: index 0 the large radius, 1 the small one.
+void roundImageCorners(QImage& image, int maskIndex);
+// The text's QR code (level medium) on white, size x size; white only when it cannot be encoded.
+QPixmap makeQrPixmap(const QString& text, int size);
+// The visit id of an anonymous chat; empty for any other peer or none.
+QString anonymousChatVisitId(const base::CVChatPeer* peer);
+
+} // namespace cvd::gui

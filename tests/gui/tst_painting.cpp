@@ -1,0 +1,270 @@
+#include "base/objects/avatarprovider.h"
+#include "core/globalconfig.h"
+#include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/shapepainting.h"
+#include "gui/style/themeresources.h"
+
+#include <QPainter>
+#include <QTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+
+namespace {
+
+// A provider without a photo: initials on placeholder colour 3.
+class Initials : public base::AvatarProvider
+{
+public:
+    QSharedPointer<base::AbstractPhoto> photo(int) override { return {}; }
+    int placeholderColor(quint8 table) const override { return table == 0 ? 3 : 5; }
+    QString avatarText() const override { return QStringLiteral("AB"); }
+};
+
+QImage canvas(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+// The painted columns of a row.
+int paintedWidth(const QImage& image, int y)
+{
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    }
+    return count;
+}
+
+} // namespace
+
+class TestPainting : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        config::setUiScaleIndex(1);
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+    }
+
+    void counterBadgeWidth_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("width");
+        QTest::newRow("one digit") << 1 << QStringLiteral("7") << 18;
+        QTest::newRow("two digits") << 1 << QStringLiteral("12") << 24;
+        QTest::newRow("three digits at 125%") << 2 << QStringLiteral("123") << 33;
+    }
+
+    void counterBadgeWidth()
+    {
+        QFETCH(int, index);
+        QFETCH(QString, text);
+        QFETCH(int, width);
+        config::setUiScaleIndex(quint8(index));
+        setGuiStyle(index == 2 ? 1.25f : 1.0f);
+        loadStyleColors(guiStyle());
+        QImage image = canvas(100, 40);
+        QPainter painter(&image);
+        const StyleColor red(Qt::red);
+        const int length = paintCounterBadge(painter, QPoint(90, 5), 4, 18, 18, StyleFont(11, 0, 0), text, 2,
+                                             red, StyleColor(Qt::white), StyleColor());
+        painter.end();
+        QCOMPARE(length, int(text.size()));
+        QCOMPARE(paintedWidth(image, 14), width);
+        QVERIFY(qAlpha(image.pixel(90, 14)) > 0); // the right edge sits at the anchor
+        QCOMPARE(qAlpha(image.pixel(91, 14)), 0);
+    }
+
+    void counterBadgeAnchorsAndEmptyText()
+    {
+        QImage image = canvas(100, 60);
+        QPainter painter(&image);
+        const StyleColor red(Qt::red);
+        QCOMPARE(paintCounterBadge(painter, QPoint(50, 30), 4, 18, 18, StyleFont(11, 0, 0), QString(), 0, red,
+                                   StyleColor(Qt::white), StyleColor()),
+                 0);
+        QCOMPARE(paintedWidth(image, 30), 0);
+        paintCounterBadge(painter, QPoint(50, 30), 0, 10, 20, StyleFont(8, 0, 0), QStringLiteral("1"), 5, red,
+                          StyleColor(Qt::white), StyleColor());
+        painter.end();
+        QVERIFY(!painter.isActive());
+        QVERIFY(qAlpha(image.pixel(50, 25)) > 0);
+        QCOMPARE(qAlpha(image.pixel(49, 30)), 0);
+        QCOMPARE(qAlpha(image.pixel(50, 24)), 0);
+        QVERIFY(qAlpha(image.pixel(69, 34)) > 0);
+    }
+
+    void progressRing()
+    {
+        QImage image = canvas(44, 44);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        const StyleColor ring(Qt::red);
+        const StyleColor background(Qt::blue);
+        paintProgressRing(painter, QRect(0, 0, 44, 44), ring, background, 0.5f, 0.0f, 4);
+        QVERIFY(!painter.testRenderHint(QPainter::Antialiasing));
+        painter.end();
+        // From 3 o'clock clockwise by half a turn: the lower half of the ring.
+        QCOMPARE(image.pixel(22, 38), QColor(Qt::red).rgba());
+        QCOMPARE(image.pixel(22, 6), QColor(Qt::blue).rgba());
+        QCOMPARE(image.pixel(22, 22), QColor(Qt::blue).rgba());
+
+        QImage full = canvas(44, 44);
+        QPainter fullPainter(&full);
+        paintProgressRing(fullPainter, QRect(0, 0, 44, 44), ring, background, 1.0f, 45.0f, 4);
+        fullPainter.end();
+        for (const QPoint p : {QPoint(22, 39), QPoint(22, 4), QPoint(4, 22), QPoint(39, 22)}) {
+            QVERIFY(qRed(full.pixel(p)) > 240 && qBlue(full.pixel(p)) < 16);
+        }
+    }
+
+    void bubble()
+    {
+        const GuiStyle& style = guiStyle();
+        const CornerImageSet& corners = style.cornerImages(0);
+        const StyleColor& fill = style.color(48);
+        const StyleColor& shadow = style.color(49);
+        QImage image = canvas(80, 60);
+        QPainter painter(&image);
+        paintBubble(painter, 10, 10, 60, 30, fill, shadow, corners);
+        paintBubble(painter, 0, 50, 10, 5, fill, shadow, corners); // smaller than two corners
+        painter.end();
+        QCOMPARE(image.pixel(40, 25), fill.color().rgba());
+        QCOMPARE(image.pixel(11, 25), fill.color().rgba());
+        QCOMPARE(image.pixel(40, 10), fill.color().rgba());
+        QCOMPARE(image.pixel(40, 40), shadow.color().rgba()); // the shadow strip under the bubble
+        QVERIFY(qAlpha(image.pixel(40, 8)) > 0);              // the soft outline
+        QCOMPARE(paintedWidth(image, 52), 0);
+
+        QImage plain = canvas(80, 60);
+        QPainter plainPainter(&plain);
+        paintBubble(plainPainter, 10, 10, 60, 30, style.color(56), StyleColor(), style.cornerImages(2));
+        plainPainter.end();
+        QCOMPARE(qAlpha(plain.pixel(40, 40)), 0);
+        QCOMPARE(qAlpha(plain.pixel(40, 9)), 0);
+    }
+
+    void arrow()
+    {
+        QImage image = canvas(100, 40);
+        QPainter painter(&image);
+        paintArrow(painter, QPointF(5, 20), QPointF(95, 20), Qt::red, 4.0f, 0.1f);
+        painter.end();
+        QCOMPARE(image.pixel(30, 20), QColor(Qt::red).rgba());
+        QCOMPARE(qAlpha(image.pixel(30, 25)), 0);
+        // The head is 14 long (4 + scaled(10)) and 9 to each side of the line at its base; the shaft
+        // runs on to 7.5 before the tip.
+        QCOMPARE(image.pixel(88, 23), QColor(Qt::red).rgba());
+        QCOMPARE(image.pixel(81, 28), QColor(Qt::red).rgba());
+        QCOMPARE(qAlpha(image.pixel(60, 26)), 0);
+        QCOMPARE(qAlpha(image.pixel(97, 20)), 0);
+    }
+
+    void initialsPlaceholder()
+    {
+        QImage image = canvas(40, 40);
+        QPainter painter(&image);
+        paintInitialsPlaceholder(painter, QRect(0, 0, 40, 40), StyleColor(Qt::blue), QString(), StyleFont(),
+                                 3, int(AvatarShape::Rect));
+        painter.end();
+        QCOMPARE(image.pixel(1, 20), QColor(Qt::white).rgba());
+        QCOMPARE(image.pixel(5, 20), QColor(Qt::blue).rgba());
+
+        QImage circle = canvas(40, 40);
+        QPainter circlePainter(&circle);
+        paintUnknownAvatar(circlePainter, QRect(0, 0, 40, 40), StyleFont(20, 0, 0));
+        circlePainter.end();
+        QCOMPARE(qAlpha(circle.pixel(1, 1)), 0);
+        QCOMPARE(circle.pixel(8, 20), guiStyle().color(76).color().rgba());
+    }
+
+    void avatarWithoutPhoto()
+    {
+        Initials provider;
+        const QPixmap pixmap =
+            renderAvatarPixmap(&provider, QSize(48, 40), int(AvatarShape::Rect), StyleFont(12, 0, 0));
+        const QImage image = pixmap.toImage();
+        QCOMPARE(image.pixel(2, 2), guiStyle().avatarColor(3).color().rgba());
+        QCOMPARE(qAlpha(image.pixel(45, 2)), 0); // a square of the smaller side
+        QCOMPARE(renderAvatarPixmap(nullptr, QSize(8, 8), 0, StyleFont()).toImage().pixel(4, 4),
+                 qRgb(0, 0, 0));
+    }
+
+    void nameLine()
+    {
+        const GuiStyle& style = guiStyle();
+        Initials provider;
+        NameLineStatus status{QString(), style.font(14), style.color(10), nullptr};
+        QImage oneLine = canvas(300, 50);
+        QPainter painter(&oneLine);
+        paintNameLine(painter, QStringLiteral("Ann Smith"), &provider, QRect(0, 0, 300, 50), style.font(13),
+                      StyleColor(Qt::black), status, NameLineAvatar | NameLineTwoLines);
+        painter.end();
+        QCOMPARE(oneLine.pixel(25, 2), style.avatarColor(3).color().rgba());
+        // Without a status the name is one line centred on the middle: nothing in the top band.
+        int topInk = 0;
+        for (int x = 62; x < 300; ++x) {
+            for (int y = 0; y < 12; ++y) {
+                topInk += qAlpha(oneLine.pixel(x, y)) > 0;
+            }
+        }
+        QCOMPARE(topInk, 0);
+
+        status.text = QStringLiteral("online");
+        QImage twoLines = canvas(300, 50);
+        QPainter twoPainter(&twoLines);
+        paintNameLine(twoPainter, QStringLiteral("Ann Smith"), nullptr, QRect(0, 0, 300, 50), style.font(13),
+                      StyleColor(Qt::black), status, NameLineTwoLines);
+        twoPainter.end();
+        int upper = 0;
+        int lower = 0;
+        for (int x = 0; x < 300; ++x) {
+            for (int y = 0; y < 50; ++y) {
+                if (qAlpha(twoLines.pixel(x, y)) > 0) {
+                    (y < 25 ? upper : lower) += 1;
+                }
+            }
+        }
+        QVERIFY(upper > 0 && lower > 0);
+    }
+
+    void sectionBackgrounds()
+    {
+        const GuiStyle& style = guiStyle();
+        QImage header = canvas(200, 30);
+        QPainter painter(&header);
+        paintListSectionHeader(painter, QRect(0, 0, 200, 30), QStringLiteral("A"));
+        painter.end();
+        QCOMPARE(header.pixel(5, 0), style.color(27).color().rgba());
+        QCOMPARE(header.pixel(5, 29), style.color(27).color().rgba());
+        QCOMPARE(header.pixel(5, 15), style.color(2).color().rgba());
+
+        QImage settings = canvas(100, 100);
+        QPainter settingsPainter(&settings);
+        paintSettingsSectionBackground(settingsPainter, QRect(0, 0, 100, 100));
+        settingsPainter.end();
+        QVERIFY(qRed(settings.pixel(50, 2)) < qRed(settings.pixel(50, 50)));
+        QCOMPARE(settings.pixel(50, 50), qRgb(243, 243, 243));
+    }
+
+    void logoSpinner()
+    {
+        QImage image = canvas(100, 100);
+        QPainter painter(&image);
+        paintLogoSpinner(painter, QRect(0, 0, 100, 100), 0);
+        painter.end();
+        QVERIFY(qAlpha(image.pixel(50, 50)) > 0 || qAlpha(image.pixel(40, 50)) > 0);
+        QCOMPARE(qAlpha(image.pixel(5, 5)), 0);
+    }
+};
+
+QTEST_MAIN(TestPainting)
+#include "tst_painting.moc"
