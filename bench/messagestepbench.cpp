@@ -77,7 +77,7 @@ void BM_DecryptMessage(benchmark::State& state)
     data.serverSalt = Salt;
     data.sessionId = SessionId;
     for (auto _ : state) {
-        const MessageCipher::Incoming incoming = MessageCipher::decrypt(packet, authKey(), KeyId, data);
+        const MessageCipher::Incoming incoming = MessageCipher::decrypt(packet, authKey(), KeyId, data, 0);
         if (incoming.check != MessageCipher::Check::Accepted) {
             state.SkipWithError("message refused");
             break;

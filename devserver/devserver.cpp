@@ -31,6 +31,8 @@ DevServer::DevServer(QObject* parent)
     : QObject(parent)
 {
     connect(&m_server, &QTcpServer::newConnection, this, &DevServer::onNewConnection);
+    // A server started again within the same second does not repeat the ids of the one before.
+    m_msgIdCounter = quint32(randomLong()) & 0x3ffffffcu;
 }
 
 DevServer::~DevServer()
@@ -107,10 +109,10 @@ void DevServer::onNewConnection()
     }
 }
 
-qint64 DevServer::nextMessageId()
+qint64 DevServer::nextMessageId(qint32 shiftSecs)
 {
     m_msgIdCounter += 4;
-    const quint64 seconds = quint64(QDateTime::currentSecsSinceEpoch());
+    const quint64 seconds = quint64(QDateTime::currentSecsSinceEpoch() + shiftSecs);
     return qint64((seconds << 32) | (m_msgIdCounter | 1));
 }
 
@@ -132,12 +134,45 @@ DevServer::SessionInfo& DevServer::sessionFor(qint64 sessionId, bool* created)
 
 void DevServer::pushUpdate(const QSharedPointer<tl::core::CVLObject>& object)
 {
+    pushUpdate(object, Push());
+}
+
+void DevServer::pushUpdate(const QSharedPointer<tl::core::CVLObject>& object, const Push& how)
+{
     tl::core::TLstream body;
     object->toStream(body);
+    pushMessage(body, how);
+}
+
+void DevServer::pushMessage(const tl::core::TLstream& body, const Push& how)
+{
     for (DevServerConnection* connection : std::as_const(m_connections)) {
         if (connection->isEncrypted() && connection->sessionId() != 0) {
-            connection->sendEncrypted(connection->sessionId(), {body}, {true});
+            connection->sendEncrypted(connection->sessionId(), {body}, {true}, how);
         }
+    }
+}
+
+void DevServer::rotateSalts()
+{
+    for (SessionInfo& session : m_sessions) {
+        session.previousSalt = session.salt;
+        session.salt = randomLong();
+        session.clientHasSalt = false;
+    }
+}
+
+void DevServer::replayPacket(quint32 typeId)
+{
+    for (DevServerConnection* connection : std::as_const(m_connections)) {
+        connection->replayPacket(typeId);
+    }
+}
+
+void DevServer::resendMessages(quint32 typeId)
+{
+    for (DevServerConnection* connection : std::as_const(m_connections)) {
+        connection->resendMessages(typeId);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/clientmessagechecks.h"
 #include "devserver/serverkeypair.h"
 
 #include <QByteArray>
@@ -97,6 +98,9 @@ public:
         QByteArray dhPrime;
         qint32 dhGenerator = 0;
         QByteArray gA;
+        // Bad-salt, bad-message and acknowledgement notices about the messages of a container
+        // name the container instead.
+        bool noticesNameContainer = false;
     };
 
     struct SessionInfo
@@ -110,6 +114,26 @@ public:
         quint64 keyId = 0;
         QList<qint64> acknowledged;
         QList<qint64> saltRejected;
+        // After a salt change the old salt stays in use until the client sends the new one.
+        qint64 previousSalt = 0;
+        bool clientHasSalt = true;
+        ClientMessageChecks checks;
+    };
+
+    // What the client got wrong in a message, as the bad-message code that reported it.
+    struct ClientFault
+    {
+        qint32 code = 0;
+        qint64 msgId = 0;
+        qint32 seqNo = 0;
+    };
+
+    // How a pushed message is written: a salt other than the session's, and a message id moved by
+    // some seconds from the server's time.
+    struct Push
+    {
+        qint64 salt = 0;
+        qint32 idShiftSecs = 0;
     };
 
     explicit DevServer(QObject* parent = nullptr);
@@ -133,12 +157,23 @@ public:
     void reply(const Call& call, const Reply& reply);
     // Sends the object to every session that has a connection, as a message that answers nothing.
     void pushUpdate(const QSharedPointer<tl::core::CVLObject>& object);
+    void pushUpdate(const QSharedPointer<tl::core::CVLObject>& object, const Push& how);
+    // The same with a body given as bytes.
+    void pushMessage(const tl::core::TLstream& body, const Push& how);
+    // Every session gets a new salt and is told so at its next message.
+    void rotateSalts();
+    // Writes the last packet sent on each connection that carried a message of the constructor
+    // again, as it was.
+    void replayPacket(quint32 typeId);
+    // Sends the messages of that packet again, with their message ids, in a new container.
+    void resendMessages(quint32 typeId);
     // A one-unit packet with the code to every connection.
     void sendProtocolError(qint32 code);
     void closeConnections();
 
     QHash<quint64, QByteArray> keys() const { return m_keys; }
     QHash<qint64, SessionInfo> sessions() const { return m_sessions; }
+    QList<ClientFault> clientFaults() const { return m_clientFaults; }
     int connectionCount() const { return int(m_connections.size()); }
 
 signals:
@@ -150,12 +185,13 @@ signals:
     void pingReceived(qint64 pingId);
     void acknowledged(qint64 msgId);
     void saltRejected(qint64 msgId);
+    void clientFault(qint32 code, qint64 msgId);
 
 private:
     friend class DevServerConnection;
 
     void onNewConnection();
-    qint64 nextMessageId();
+    qint64 nextMessageId(qint32 shiftSecs = 0);
     SessionInfo& sessionFor(qint64 sessionId, bool* created);
     const Handler* handlerFor(quint32 typeId) const;
     bool takeRejection(quint32 typeId, qint32* errorCode);
@@ -170,6 +206,7 @@ private:
     QHash<quint64, QByteArray> m_keys;
     QHash<qint64, SessionInfo> m_sessions;
     QList<DevServerConnection*> m_connections;
+    QList<ClientFault> m_clientFaults;
     quint32 m_msgIdCounter = 0;
 };
 

@@ -209,6 +209,9 @@ void DevServerConnection::handleEncrypted(tl::core::TLstream& packet)
     bool created = false;
     DevServer::SessionInfo& session = m_server->sessionFor(sessionId, &created);
     session.keyId = m_keyId;
+    if (salt == session.salt) {
+        session.clientHasSalt = true;
+    }
     Outgoing out;
     if (created) {
         tl::MT_newSessionCreated notice;
@@ -218,15 +221,45 @@ void DevServerConnection::handleEncrypted(tl::core::TLstream& packet)
         out.add(objectStream(notice), false);
     }
     tl::core::TLstream body = text.subStream(8, text.size());
-    handleMessage(body, msgId, seqNo, salt, out);
+    handleMessage(body, msgId, seqNo, salt, out, 0);
+    if (created) {
+        // The notice of the new session starts the client's count again.
+        m_server->sessionFor(sessionId, nullptr).checks.restart();
+    }
     sendEncrypted(sessionId, out.bodies, out.contentRelated);
 }
 
+bool DevServerConnection::notice(qint64 msgId, qint64 containerId, Outgoing& out, qint64* named)
+{
+    *named = m_server->script().noticesNameContainer && containerId != 0 ? containerId : msgId;
+    if (out.noticed.contains(*named)) {
+        return false;
+    }
+    out.noticed.insert(*named);
+    return true;
+}
+
 void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, qint32 seqNo, qint64 salt,
-                                        Outgoing& out)
+                                        Outgoing& out, qint64 containerId)
 {
     DevServer::SessionInfo& session = m_server->sessionFor(m_sessionId, nullptr);
     const quint32 id = body[0];
+    // The client's own service messages and the session's drop and destroy requests count as
+    // not content-related.
+    const bool contentRelated = id != ContainerId && id != tl::MT_msgsAck::TypeId &&
+                                id != tl::MTPPingDelayDisconnect::TypeId &&
+                                id != tl::MTPRpcDropAnswer::TypeId && id != tl::MTPDestroySession::TypeId;
+    if (const qint32 fault =
+            session.checks.check(msgId, seqNo, contentRelated, QDateTime::currentSecsSinceEpoch())) {
+        m_server->m_clientFaults.append({fault, msgId, seqNo});
+        emit m_server->clientFault(fault, msgId);
+        tl::MT_badMsg notice;
+        notice.badMsgId = msgId;
+        notice.badMsgSeqno = seqNo;
+        notice.errorCode = fault;
+        out.add(objectStream(notice), false);
+        return;
+    }
     if (id == ContainerId) {
         body.readOneUnit();
         if (body.readOneUnit() != VectorId) {
@@ -245,7 +278,7 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
             QByteArray bytes;
             body >> bytes;
             tl::core::TLstream inner = streamOf(bytes);
-            handleMessage(inner, innerId, innerSeqNo, salt, out);
+            handleMessage(inner, innerId, innerSeqNo, salt, out, msgId);
         }
         return;
     }
@@ -269,26 +302,30 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
         }
         return;
     }
-    const bool contentRelated = seqNo % 2 == 1;
-    if (contentRelated && m_server->script().checkSalt && salt != session.salt) {
+    qint64 named = 0;
+    if (m_server->script().checkSalt && salt != session.salt) {
         session.saltRejected.append(msgId);
         emit m_server->saltRejected(msgId);
-        tl::MT_badMsgServerSalt notice;
-        notice.badMsgId = msgId;
-        notice.badMsgSeqno = seqNo;
-        notice.errorCode = BadSaltCode;
-        notice.newServerSalt = session.salt;
-        out.add(objectStream(notice), false);
+        if (notice(msgId, containerId, out, &named)) {
+            tl::MT_badMsgServerSalt badSalt;
+            badSalt.badMsgId = named;
+            badSalt.badMsgSeqno = seqNo;
+            badSalt.errorCode = BadSaltCode;
+            badSalt.newServerSalt = session.salt;
+            out.add(objectStream(badSalt), false);
+        }
         return;
     }
     emit m_server->requestReceived(id, msgId);
     qint32 rejection = 0;
     if (m_server->takeRejection(id, &rejection)) {
-        tl::MT_badMsg notice;
-        notice.badMsgId = msgId;
-        notice.badMsgSeqno = seqNo;
-        notice.errorCode = rejection;
-        out.add(objectStream(notice), false);
+        if (notice(msgId, containerId, out, &named)) {
+            tl::MT_badMsg badMsg;
+            badMsg.badMsgId = named;
+            badMsg.badMsgSeqno = seqNo;
+            badMsg.errorCode = rejection;
+            out.add(objectStream(badMsg), false);
+        }
         return;
     }
     switch (id) {
@@ -342,9 +379,9 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
     const DevServer::Reply reply = (*handler)(call);
     if (reply.kind != DevServer::Reply::Silence && reply.object) {
         answer(msgId, reply.kind == DevServer::Reply::Error, reply.object, out);
-    } else if (m_server->script().acknowledgeUnanswered) {
+    } else if (m_server->script().acknowledgeUnanswered && notice(msgId, containerId, out, &named)) {
         tl::MT_msgsAck ack;
-        ack.msgIds.append(tl::core::TLlong(msgId));
+        ack.msgIds.append(tl::core::TLlong(named));
         out.add(objectStream(ack), false);
     }
 }
@@ -368,6 +405,17 @@ void DevServerConnection::answerWith(qint64 reqMsgId, bool isError, const tl::co
 void DevServerConnection::sendEncrypted(qint64 sessionId, const QList<tl::core::TLstream>& bodies,
                                         const QList<bool>& contentRelated)
 {
+    sendEncrypted(sessionId, bodies, contentRelated, DevServer::Push());
+}
+
+qint64 DevServerConnection::outgoingSalt(const DevServer::SessionInfo& session)
+{
+    return session.clientHasSalt || session.previousSalt == 0 ? session.salt : session.previousSalt;
+}
+
+void DevServerConnection::sendEncrypted(qint64 sessionId, const QList<tl::core::TLstream>& bodies,
+                                        const QList<bool>& contentRelated, const DevServer::Push& how)
+{
     if (bodies.isEmpty() || m_key.isEmpty() || m_socket->state() != QAbstractSocket::ConnectedState) {
         return;
     }
@@ -375,26 +423,40 @@ void DevServerConnection::sendEncrypted(qint64 sessionId, const QList<tl::core::
     const auto nextSeqNo = [&session](bool content) {
         return content ? 2 * session.seqNo++ + 1 : 2 * session.seqNo;
     };
+    QList<Message> messages;
+    for (qsizetype i = 0; i < bodies.size(); ++i) {
+        messages.append(
+            {m_server->nextMessageId(how.idShiftSecs), nextSeqNo(contentRelated.at(i)), bodies.at(i)});
+    }
+    const qint64 salt = how.salt != 0 ? how.salt : outgoingSalt(session);
+    writeMessages(sessionId, salt, messages, messages.size() > 1, nextSeqNo(false), how.idShiftSecs);
+}
+
+void DevServerConnection::writeMessages(qint64 sessionId, qint64 salt, const QList<Message>& messages,
+                                        bool inContainer, qint32 containerSeqNo, qint32 idShiftSecs)
+{
     tl::core::TLstream body;
+    qint64 msgId = 0;
     qint32 seqNo = 0;
-    if (bodies.size() == 1) {
-        body = bodies.first();
-        seqNo = nextSeqNo(contentRelated.first());
+    if (!inContainer) {
+        body = messages.first().body;
+        msgId = messages.first().msgId;
+        seqNo = messages.first().seqNo;
     } else {
-        body << qint32(ContainerId) << qint32(VectorId) << qint32(bodies.size());
-        for (qsizetype i = 0; i < bodies.size(); ++i) {
+        body << qint32(ContainerId) << qint32(VectorId) << qint32(messages.size());
+        for (const Message& message : messages) {
             body << qint32(InnerMessageId);
-            writeLong(body, quint64(m_server->nextMessageId()));
-            body << nextSeqNo(contentRelated.at(i));
-            body << bytesOf(bodies.at(i));
+            writeLong(body, quint64(message.msgId));
+            body << message.seqNo << bytesOf(message.body);
         }
-        seqNo = nextSeqNo(false);
+        msgId = m_server->nextMessageId(idShiftSecs);
+        seqNo = containerSeqNo;
     }
     const QByteArray bodyBytes = bytesOf(body);
     tl::core::TLstream plaintext;
-    writeLong(plaintext, quint64(session.salt));
+    writeLong(plaintext, quint64(salt));
     writeLong(plaintext, quint64(sessionId));
-    writeLong(plaintext, quint64(m_server->nextMessageId()));
+    writeLong(plaintext, quint64(msgId));
     plaintext << seqNo << qint32(bodyBytes.size());
     const qint32 padding = qint32((16 - bodyBytes.size() % 16) % 16);
     tl::core::TLstream full = streamOf(bytesOf(plaintext) + bodyBytes + QByteArray(padding, '\0'));
@@ -402,7 +464,42 @@ void DevServerConnection::sendEncrypted(qint64 sessionId, const QList<tl::core::
         m_key, full, 32 + qint32(bodyBytes.size()), net::MessageCipher::ServerOffset);
     if (encrypted) {
         net::PacketReader::writePacket(m_socket, *encrypted, qint64(m_keyId));
+        m_sent.append({sessionId, *encrypted, messages});
+        if (m_sent.size() > KeptPackets) {
+            m_sent.removeFirst();
+        }
     }
+}
+
+const DevServerConnection::Sent* DevServerConnection::lastSentWith(quint32 typeId) const
+{
+    for (auto it = m_sent.crbegin(); it != m_sent.crend(); ++it) {
+        for (const Message& message : it->messages) {
+            if (message.body.size() > 0 && message.body[0] == typeId) {
+                return &*it;
+            }
+        }
+    }
+    return nullptr;
+}
+
+void DevServerConnection::replayPacket(quint32 typeId)
+{
+    const Sent* sent = lastSentWith(typeId);
+    if (sent != nullptr && m_socket->state() == QAbstractSocket::ConnectedState) {
+        net::PacketReader::writePacket(m_socket, sent->packet, qint64(m_keyId));
+    }
+}
+
+void DevServerConnection::resendMessages(quint32 typeId)
+{
+    const Sent* sent = lastSentWith(typeId);
+    if (sent == nullptr || m_socket->state() != QAbstractSocket::ConnectedState) {
+        return;
+    }
+    const Sent copy = *sent;
+    DevServer::SessionInfo& session = m_server->sessionFor(copy.sessionId, nullptr);
+    writeMessages(copy.sessionId, outgoingSalt(session), copy.messages, true, 2 * session.seqNo, 0);
 }
 
 void DevServerConnection::sendAnswer(qint64 reqMsgId, bool isError,

@@ -2,12 +2,14 @@
 
 #include "core/authkey.h"
 #include "net/connectionstate.h"
+#include "net/incomingidwindow.h"
 #include "net/packetreader.h"
 #include "tl/core/tllong.h"
 #include "tl/core/tlstream.h"
 
 #include <QAbstractSocket>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSharedPointer>
 #include <QSslError>
@@ -60,6 +62,8 @@ public:
         int limitPauseMs = 4000;
         int floodPauseMs = 15000;
         qint64 freshBudgetAfterMs = 30000;
+        // How long the server's previous salt is accepted after it named a new one.
+        qint64 saltOverlapMs = 30000;
     };
 
     static constexpr int MaxRequestsInFlight = 20;
@@ -124,6 +128,7 @@ private:
     QString sidText() const;
 
     void decryptMessage(const tl::core::TLstream& packet);
+    bool takeIncomingId(qint64 msgId);
     bool preProcessMsg(tl::core::TLstream& plaintext, qint64 msgId, qint32 seqNo);
     bool processMsg(tl::core::TLstream& message, qint64 msgId);
     void handleBadMsg(tl::MTBadMsg& badMsg, qint64 msgId);
@@ -134,6 +139,8 @@ private:
     void sendInitConnection();
     void sendPing();
     void resendRequest(qint64 msgId);
+    // Sends again what the message of that id carried; false when no such message is recorded.
+    bool resendCarried(qint64 msgId);
     void writePacket(const tl::core::TLstream& message, qint64 keyId);
 
     Session* m_session;
@@ -160,8 +167,19 @@ private:
     QTimer* m_ackTimer;
     QList<tl::core::TLlong> m_pendingAcks;
     PacketReader m_packetReader;
+    // The requests and acknowledgements of the last containers and of the session's own requests
+    // sent alone, by message id, for the notices that name them.
+    struct Carried
+    {
+        QList<QSharedPointer<Request>> requests;
+        QList<tl::core::TLlong> acks;
+    };
+    static constexpr qsizetype MaxCarriedRecords = 64;
+    void recordCarried(qint64 msgId, Carried carried);
+    QMap<qint64, Carried> m_carried;
     std::unique_ptr<AuthImpl> m_authImpl;
     base::AuthKeyPtr m_authKey;
+    IncomingIdWindow m_incomingIds;
 };
 
 } // namespace cvd::net

@@ -4,6 +4,7 @@
 #include "core/cvexception.h"
 #include "net/connectionlog.h"
 #include "net/messagecipher.h"
+#include "net/networklayer.h"
 #include "net/request.h"
 #include "net/session.h"
 #include "tl/generated/tl.h"
@@ -66,14 +67,14 @@ qint64 readLong(tl::core::TLstream& stream)
 
 void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
 {
-    MessageCipher::Incoming incoming =
-        MessageCipher::decrypt(packet, m_authKey->key(), qint64(m_authKey->id()), m_session->data());
+    MessageCipher::Incoming incoming = MessageCipher::decrypt(
+        packet, m_authKey->key(), qint64(m_authKey->id()), m_session->data(), networkElapsedMs());
     if (incoming.check == MessageCipher::Check::WrongKeyId) {
         emit errorHappens(KeyIdMismatchCode);
         enterErrorState();
         return;
     }
-    if (incoming.check != MessageCipher::Check::Accepted) {
+    if (incoming.check != MessageCipher::Check::Accepted || !takeIncomingId(incoming.messageId)) {
         return;
     }
     try {
@@ -83,6 +84,18 @@ void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
     } catch (const std::exception& e) {
         write(4, 0, e.what());
     }
+}
+
+bool ConnectionImpl::takeIncomingId(qint64 msgId)
+{
+    const IncomingIdWindow::Verdict verdict = m_incomingIds.take(msgId);
+    if (verdict == IncomingIdWindow::Verdict::Accepted) {
+        return true;
+    }
+    write(3, 0,
+          QStringLiteral("dropped message msgId(0x%1): %2")
+              .arg(hex(msgId), QLatin1String(IncomingIdWindow::text(verdict))));
+    return false;
 }
 
 bool ConnectionImpl::preProcessMsg(tl::core::TLstream& plaintext, qint64 msgId, qint32 seqNo)
@@ -114,6 +127,9 @@ bool ConnectionImpl::preProcessMsg(tl::core::TLstream& plaintext, qint64 msgId, 
             throw CVException(Location, "bad seqno inside container");
         }
         tl::core::TLstream message = readBody(plaintext, Location, "bad sub-message inside container");
+        if (!takeIncomingId(innerId)) {
+            continue;
+        }
         if (processMsg(message, innerId)) {
             queueAck(innerId);
         }
@@ -228,10 +244,20 @@ bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
     case tl::MT_msgsAck::TypeId: {
         const QSharedPointer<tl::MTMsgsAck> ack = tl::MTMsgsAck::create(message);
         QWriteLocker locker(&data.sentRequestsLock);
-        for (const tl::core::TLlong& ackedId : std::as_const(ack->msgIds)) {
-            const auto it = data.sentRequests.constFind(ackedId);
+        const auto acknowledge = [&data](qint64 sentId) {
+            const auto it = data.sentRequests.constFind(sentId);
             if (it != data.sentRequests.constEnd()) {
                 it.value()->setAcknowledged();
+            }
+        };
+        for (const tl::core::TLlong& ackedId : std::as_const(ack->msgIds)) {
+            acknowledge(ackedId);
+            // An acknowledged container acknowledges what it carried.
+            const auto carried = m_carried.constFind(ackedId);
+            if (carried != m_carried.constEnd()) {
+                for (const QSharedPointer<Request>& request : carried->requests) {
+                    acknowledge(request->messageId());
+                }
             }
         }
         return false;
@@ -270,8 +296,15 @@ void ConnectionImpl::handleBadMsg(tl::MTBadMsg& badMsg, qint64 msgId)
                   .arg(badMsg.badMsgId.value)
                   .arg(badMsg.badMsgSeqno.value)
                   .arg(badMsg.errorCode.value));
-        QWriteLocker locker(&m_session->data().identityLock);
-        m_session->data().salt = salt->newServerSalt;
+        SessionData& data = m_session->data();
+        QWriteLocker locker(&data.identityLock);
+        data.salt = salt->newServerSalt;
+        // The server writes its new salt too; what it sent before the change may still arrive.
+        if (data.serverSalt != 0 && data.serverSalt != salt->newServerSalt) {
+            data.previousServerSalt = data.serverSalt;
+            data.previousServerSaltUntilMs = networkElapsedMs() + m_timings.saltOverlapMs;
+            data.serverSalt = salt->newServerSalt;
+        }
         resend = true;
     } else {
         write(3, 0,
@@ -286,7 +319,7 @@ void ConnectionImpl::handleBadMsg(tl::MTBadMsg& badMsg, qint64 msgId)
     }
     if (badMsg.badMsgId == m_initMsgId && m_initMsgId > 0) {
         sendInitConnection();
-    } else if (resend) {
+    } else if (resend && !resendCarried(badMsg.badMsgId)) {
         resendRequest(badMsg.badMsgId);
     }
 }

@@ -144,6 +144,45 @@ void ConnectionImpl::resendRequest(qint64 msgId)
     emit haveRequests();
 }
 
+void ConnectionImpl::recordCarried(qint64 msgId, Carried carried)
+{
+    m_carried.insert(msgId, std::move(carried));
+    while (m_carried.size() > MaxCarriedRecords) {
+        m_carried.erase(m_carried.begin());
+    }
+}
+
+bool ConnectionImpl::resendCarried(qint64 msgId)
+{
+    const auto it = m_carried.constFind(msgId);
+    if (it == m_carried.constEnd()) {
+        return false;
+    }
+    const Carried carried = it.value();
+    m_carried.erase(it);
+    SessionData& data = m_session->data();
+    for (const QSharedPointer<Request>& request : carried.requests) {
+        if (request->isContentRelated()) {
+            resendRequest(request->messageId());
+            continue;
+        }
+        // The session's own requests are in no map once sent; they go into the resend queue again.
+        {
+            QReadLocker locker(&data.identityLock);
+            request->setMessageId(nextMessageId(), data.salt, data.sessionId);
+        }
+        {
+            QWriteLocker locker(&data.resendLock);
+            data.resendRequests.insert(request->requestId(), request);
+        }
+        emit haveRequests();
+    }
+    for (const tl::core::TLlong& ackId : carried.acks) {
+        queueAck(ackId);
+    }
+    return true;
+}
+
 void ConnectionImpl::processQueuedRequests()
 {
     if (m_state != ConnectionState::Connected || m_sendPaused || !hasKey()) {
@@ -162,6 +201,7 @@ void ConnectionImpl::processQueuedRequests()
     }
     const qint32 free = MaxRequestsInFlight - inFlight;
     QList<QSharedPointer<Request>> outgoing;
+    const QList<tl::core::TLlong> acks = m_pendingAcks;
     if (!m_pendingAcks.isEmpty()) {
         auto ack = QSharedPointer<tl::MT_msgsAck>::create();
         for (const tl::core::TLlong& id : std::as_const(m_pendingAcks)) {
@@ -207,6 +247,8 @@ void ConnectionImpl::processQueuedRequests()
             }
             QWriteLocker locker(&data.requestMsgIdsLock);
             data.requestMsgIds.insert(message->requestId(), msgId);
+        } else if (message->requestId() != 0) {
+            recordCarried(msgId, Carried{{message}, {}});
         }
         return;
     }
@@ -223,7 +265,16 @@ void ConnectionImpl::processQueuedRequests()
         }
         container.add(item);
     }
-    sendRequest(container);
+    const qint64 containerId = sendRequest(container);
+    // What the container carried, for the notices that name the container.
+    Carried carried;
+    carried.acks = acks;
+    for (const QSharedPointer<Request>& item : std::as_const(outgoing)) {
+        if (item->requestId() != 0) {
+            carried.requests.append(item);
+        }
+    }
+    recordCarried(containerId, std::move(carried));
     // Recorded only now: once in the maps, the session may reset them on its own thread.
     for (const QSharedPointer<Request>& item : std::as_const(outgoing)) {
         if (!item->isContentRelated()) {

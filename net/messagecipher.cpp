@@ -86,7 +86,7 @@ std::optional<tl::core::TLstream> MessageCipher::encryptRequest(QByteArrayView a
 }
 
 MessageCipher::Incoming MessageCipher::decrypt(const tl::core::TLstream& packet, QByteArrayView authKey,
-                                               qint64 keyId, SessionData& data)
+                                               qint64 keyId, SessionData& data, qint64 nowMs)
 {
     Incoming incoming;
     const qint32 units = packet.size();
@@ -122,14 +122,15 @@ MessageCipher::Incoming MessageCipher::decrypt(const tl::core::TLstream& packet,
 
     const qint64 salt = longAt(text, 0);
     const qint64 sessionId = longAt(text, 2);
-    qint64 serverSalt = 0;
+    bool knownSalt = false;
     qint64 localSessionId = 0;
     {
         QReadLocker locker(&data.identityLock);
-        serverSalt = data.serverSalt;
+        knownSalt = data.serverSalt == 0 || data.serverSalt == salt ||
+                    (data.previousServerSalt == salt && nowMs < data.previousServerSaltUntilMs);
         localSessionId = data.sessionId;
     }
-    if (serverSalt != 0 && serverSalt != salt) {
+    if (!knownSalt) {
         logError("bad srvSalt received");
         incoming.check = Check::BadServerSalt;
         return incoming;

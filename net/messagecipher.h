@@ -52,9 +52,10 @@ public:
     static std::optional<tl::core::TLstream> encryptRequest(QByteArrayView authKey, const Request& request);
 
     // Checks and decrypts a packet from the server (key id, message key, cipher text) against the
-    // key and the session's identity. Every refusal is logged; nothing is read out of bounds.
+    // key and the session's identity; nowMs (Clock::elapsedMs) decides whether the server's previous
+    // salt is still accepted. Every refusal is logged; nothing is read out of bounds.
     static Incoming decrypt(const tl::core::TLstream& packet, QByteArrayView authKey, qint64 keyId,
-                            SessionData& data);
+                            SessionData& data, qint64 nowMs);
 };
 
 } // namespace cvd::net

@@ -41,6 +41,8 @@ void SessionData::clear()
     uniqueId = 0;
     serverSalt = 0;
     firstMsgId = 0;
+    previousServerSalt = 0;
+    previousServerSaltUntilMs = 0;
 }
 
 } // namespace cvd::net

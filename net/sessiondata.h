@@ -31,6 +31,10 @@ struct SessionData
     qint64 uniqueId = 0;
     qint64 serverSalt = 0;
     qint64 firstMsgId = 0;
+    // The salt the server used before its last change, still accepted until the given
+    // Clock::elapsedMs time.
+    qint64 previousServerSalt = 0;
+    qint64 previousServerSaltUntilMs = 0;
 
     QMap<qint64, QSharedPointer<Request>> queuedRequests;  // by request id
     QMap<qint64, QSharedPointer<Request>> sentRequests;    // by message id

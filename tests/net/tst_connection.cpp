@@ -121,6 +121,15 @@ void ConnectionTest::init()
 
 void ConnectionTest::cleanup()
 {
+    // Whatever the server did, the client's message ids and sequence numbers stayed valid.
+    if (m_server) {
+        for (const DevServer::ClientFault& fault : m_server->clientFaults()) {
+            QFAIL(qPrintable(QStringLiteral("client fault %1 in msgId 0x%2 seqNo %3")
+                                 .arg(fault.code)
+                                 .arg(QString::number(fault.msgId, 16))
+                                 .arg(fault.seqNo)));
+        }
+    }
     m_recorder.reset();
     m_service.reset();
     m_server.reset();

@@ -111,7 +111,7 @@ void TestSendPath::carriesARequestToTheWireAndItsAnswerBack()
     packetStream.resize(qint32(packet.size() / 4));
     std::copy_n(packet.constData(), packet.size(), packetStream.data());
     const cvd::net::MessageCipher::Incoming incoming =
-        cvd::net::MessageCipher::decrypt(packetStream, authKey(), KeyId, session->data());
+        cvd::net::MessageCipher::decrypt(packetStream, authKey(), KeyId, session->data(), 0);
     QCOMPARE(int(incoming.check), int(cvd::net::MessageCipher::Check::Accepted));
     const qint32 bodyUnit = incoming.plaintext.readCursor();
     QVERIFY(connection.answer(msgId, incoming.plaintext.subStream(bodyUnit, bodyUnit + 1), false));
