@@ -196,6 +196,25 @@ void DevServer::sendProtocolError(qint32 code)
     }
 }
 
+void DevServer::sendRefusal(KeyRefusal refusal)
+{
+    for (DevServerConnection* connection : std::as_const(m_connections)) {
+        connection->sendRefusal(refusal);
+    }
+}
+
+void DevServer::stop()
+{
+    m_server.close();
+    closeConnections();
+}
+
+void DevServer::forgetState()
+{
+    m_keys.clear();
+    m_sessions.clear();
+}
+
 void DevServer::closeConnections()
 {
     const QList<DevServerConnection*> connections = m_connections;

@@ -75,6 +75,15 @@ public:
         DhGenNonceHash,
     };
 
+    // How the server refuses a client's key: a one-unit 401 or -404, or a packet under another key id.
+    enum class KeyRefusal
+    {
+        None,
+        Unauthorized,
+        UnknownKey,
+        ForeignKeyId,
+    };
+
     // What the key exchange and the session do besides the normal course; tests change it.
     struct Script
     {
@@ -101,6 +110,8 @@ public:
         // Bad-salt, bad-message and acknowledgement notices about the messages of a container
         // name the container instead.
         bool noticesNameContainer = false;
+        // Every encrypted message of the client is answered only by this refusal of its key.
+        KeyRefusal keyRefusal = KeyRefusal::None;
     };
 
     struct SessionInfo
@@ -141,6 +152,10 @@ public:
 
     // Port 0 takes a free one.
     bool listen(quint16 port = 0);
+    // Stops listening and drops every connection; keys and sessions stay for the next listen().
+    void stop();
+    // Forgets every key and session, as a restart of a server without storage does.
+    void forgetState();
     QHostAddress address() const { return m_server.serverAddress(); }
     quint16 port() const { return m_server.serverPort(); }
     const ServerKeyPair& keyPair() const { return m_keyPair; }
@@ -169,6 +184,7 @@ public:
     void resendMessages(quint32 typeId);
     // A one-unit packet with the code to every connection.
     void sendProtocolError(qint32 code);
+    void sendRefusal(KeyRefusal refusal);
     void closeConnections();
 
     QHash<quint64, QByteArray> keys() const { return m_keys; }

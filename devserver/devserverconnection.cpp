@@ -185,6 +185,11 @@ void DevServerConnection::handleEncrypted(tl::core::TLstream& packet)
         sendProtocolError(-404);
         return;
     }
+    if (m_server->script().keyRefusal != DevServer::KeyRefusal::None) {
+        m_keyId = keyId;
+        sendRefusal(m_server->script().keyRefusal);
+        return;
+    }
     m_keyId = keyId;
     m_key = key;
     const QByteArray msgKey = bytesOf(packet).mid(8, 16);
@@ -508,6 +513,27 @@ void DevServerConnection::sendAnswer(qint64 reqMsgId, bool isError,
     Outgoing out;
     answer(reqMsgId, isError, object, out);
     sendEncrypted(m_sessionId, out.bodies, out.contentRelated);
+}
+
+void DevServerConnection::sendRefusal(DevServer::KeyRefusal refusal)
+{
+    switch (refusal) {
+    case DevServer::KeyRefusal::None:
+        break;
+    case DevServer::KeyRefusal::Unauthorized:
+        sendProtocolError(401);
+        break;
+    case DevServer::KeyRefusal::UnknownKey:
+        sendProtocolError(-404);
+        break;
+    case DevServer::KeyRefusal::ForeignKeyId: {
+        // Anyone on the path can write this: no key is needed for it.
+        tl::core::TLstream forged;
+        forged.resize(4 + 8);
+        net::PacketReader::writePacket(m_socket, forged, qint64(m_keyId + 1));
+        break;
+    }
+    }
 }
 
 void DevServerConnection::sendProtocolError(qint32 code)

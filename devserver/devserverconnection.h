@@ -43,6 +43,7 @@ public:
     void resendMessages(quint32 typeId);
     void sendAnswer(qint64 reqMsgId, bool isError, const QSharedPointer<tl::core::CVLObject>& object);
     void sendProtocolError(qint32 code);
+    void sendRefusal(DevServer::KeyRefusal refusal);
     void close();
 
     // Used by the key exchange.

@@ -408,6 +408,10 @@ void ConnectionImpl::reconnect()
 void ConnectionImpl::handleProtocolError(int errorCode)
 {
     write(3, 0, QStringLiteral("handleProtocolError() error code (%1)").arg(errorCode));
+    if (errorCode == AuthKeyInvalidCode || errorCode == UnknownAuthKeyCode) {
+        handleKeyRefusal(errorCode);
+        return;
+    }
     emit errorHappens(errorCode);
     if (errorCode != 401 && errorCode != 433 && m_state > ConnectionState::Connecting && m_attemptsLeft > 0) {
         if (!setState(ConnectionState::Reconnecting)) {
@@ -419,6 +423,29 @@ void ConnectionImpl::handleProtocolError(int errorCode)
         return;
     }
     enterErrorState();
+}
+
+void ConnectionImpl::handleKeyRefusal(int code)
+{
+    const NetworkServiceImpl* networkService = service();
+    const config::ServerAddress endpoint =
+        networkService ? networkService->currentEndpoint() : config::ServerAddress();
+    if (m_keyRefusalPending && endpoint == m_keyRefusalEndpoint) {
+        write(3, 0,
+              QStringLiteral("key refused again on a fresh connection (%1): the key is not valid").arg(code));
+        m_keyRefusalPending = false;
+        emit errorHappens(AuthKeyInvalidCode);
+        enterErrorState();
+        return;
+    }
+    // Nothing proves that the server sent it: only a fresh connection that hears it again does.
+    write(2, 0, QStringLiteral("key refused (%1), asking again on a fresh connection").arg(code));
+    m_keyRefusalPending = true;
+    m_keyRefusalEndpoint = endpoint;
+    if (setState(ConnectionState::Reconnecting)) {
+        reset();
+        m_reconnectTimer->start(m_timings.nextEndpointReconnectMs);
+    }
 }
 
 void ConnectionImpl::socketConnectTimeout()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/authkey.h"
+#include "core/serveraddress.h"
 #include "net/connectionstate.h"
 #include "net/incomingidwindow.h"
 #include "net/packetreader.h"
@@ -68,10 +69,14 @@ public:
 
     static constexpr int MaxRequestsInFlight = 20;
     static constexpr int PingDisconnectDelay = 105;
-    // errorHappens codes: a socket error, a key id that does not match, a failed key exchange.
+    // errorHappens codes: a socket error, a failed key exchange, and 401 for a key that the server
+    // refused on two connections in a row. The refusals themselves: a packet under another key id,
+    // a one-unit 401 or -404.
     static constexpr qint32 SocketErrorCode = 1;
     static constexpr qint32 KeyIdMismatchCode = 2;
     static constexpr qint32 KeyExchangeFailedCode = 3;
+    static constexpr qint32 AuthKeyInvalidCode = 401;
+    static constexpr qint32 UnknownAuthKeyCode = -404;
 
     // Applies to connections made afterwards.
     static void setTimings(const Timings& timings);
@@ -119,6 +124,9 @@ private:
     void handleDisconnect();
     void reconnect();
     void handleProtocolError(int errorCode);
+    // An unauthenticated refusal of the key: acted on when a fresh connection to the same
+    // endpoint repeats it.
+    void handleKeyRefusal(int code);
     void reset();
     void pauseSending(int durationMs);
     void queueAck(qint64 msgId);
@@ -180,6 +188,8 @@ private:
     std::unique_ptr<AuthImpl> m_authImpl;
     base::AuthKeyPtr m_authKey;
     IncomingIdWindow m_incomingIds;
+    bool m_keyRefusalPending = false;
+    config::ServerAddress m_keyRefusalEndpoint;
 };
 
 } // namespace cvd::net

@@ -70,13 +70,14 @@ void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
     MessageCipher::Incoming incoming = MessageCipher::decrypt(
         packet, m_authKey->key(), qint64(m_authKey->id()), m_session->data(), networkElapsedMs());
     if (incoming.check == MessageCipher::Check::WrongKeyId) {
-        emit errorHappens(KeyIdMismatchCode);
-        enterErrorState();
+        handleKeyRefusal(KeyIdMismatchCode);
         return;
     }
     if (incoming.check != MessageCipher::Check::Accepted || !takeIncomingId(incoming.messageId)) {
         return;
     }
+    // A message under the key: the server knows it.
+    m_keyRefusalPending = false;
     try {
         preProcessMsg(incoming.plaintext, incoming.messageId, incoming.seqNo);
     } catch (const CVException& e) {

@@ -33,6 +33,8 @@ NetworkServiceImpl::NetworkServiceImpl()
     connect(m_endpointsManager, &DcEndpointsManager::updated, this,
             &NetworkServiceImpl::onDcEndpointsUpdated);
     connect(&m_validationTimer, &QTimer::timeout, this, &NetworkServiceImpl::validateState);
+    m_reconnectTimer.setSingleShot(true);
+    connect(&m_reconnectTimer, &QTimer::timeout, this, &NetworkServiceImpl::reconnect);
 }
 
 NetworkServiceImpl::~NetworkServiceImpl()
@@ -55,6 +57,14 @@ void NetworkServiceImpl::setState(qint32 state)
         m_validationTimer.start();
     } else {
         m_validationTimer.stop();
+    }
+    // Once the connection has run out of endpoints to try, the service goes on trying at the
+    // growing delays until the server is back.
+    if (state == Disconnected) {
+        log(1, 0, QStringLiteral("reconnect in %1 s").arg(reconnectDelay()));
+        m_reconnectTimer.start(reconnectDelay() * m_delayUnitMs);
+    } else {
+        m_reconnectTimer.stop();
     }
 }
 

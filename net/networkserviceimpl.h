@@ -51,6 +51,8 @@ public:
     DcEndpointsManager* endpointsManager() const { return m_endpointsManager; }
     // The validation delay; tests shorten it.
     void setValidationInterval(int ms) { m_validationTimer.setInterval(ms); }
+    // The length of one second of the reconnect delays; tests shorten it.
+    void setReconnectDelayUnit(int ms) { m_delayUnitMs = ms; }
 
 signals:
     void authKeyUpdated();
@@ -78,6 +80,9 @@ private:
     base::AuthKeyPtr m_authKey;
     qint32 m_reconnectIndex = 0;
     QTimer m_validationTimer;
+    // Runs while Disconnected: the service reconnects by itself after reconnectDelay().
+    QTimer m_reconnectTimer;
+    int m_delayUnitMs = 1000;
 };
 
 } // namespace cvd::net

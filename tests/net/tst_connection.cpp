@@ -482,6 +482,10 @@ void ConnectionTest::protocolErrors()
         m_server->script().initError = QSharedPointer<tl::TL_errorUnsupportedLayer>::create();
         makeService();
         m_service->start();
+    } else if (code == 401) {
+        // A refusal of the key counts once a fresh connection hears it again.
+        QVERIFY(connectClient());
+        m_server->script().keyRefusal = DevServer::KeyRefusal::Unauthorized;
     } else {
         QVERIFY(connectClient());
         m_server->sendProtocolError(code);

@@ -103,6 +103,22 @@ bool hasDropLine(const LogCapture& log, const QString& reason)
     return false;
 }
 
+// What the application does on an authorization error, when a test asks for it: it forgets the
+// key and starts the network again.
+class AppPlatform : public TestPlatform
+{
+public:
+    void handleAuthError() override
+    {
+        TestPlatform::handleAuthError();
+        if (onAuthError) {
+            QMetaObject::invokeMethod(qApp, onAuthError, Qt::QueuedConnection);
+        }
+    }
+
+    std::function<void()> onAuthError;
+};
+
 } // namespace
 
 class HostileServerTest : public QObject
@@ -133,6 +149,10 @@ private slots:
     void newSessionNotice();
     void clientClockCorrected_data();
     void clientClockCorrected();
+    void keyRefusal_data();
+    void keyRefusal();
+    void keyLosingRestart();
+    void serverDownForMinutes();
 
 private:
     bool connectClient();
@@ -140,7 +160,7 @@ private:
     void send(const QString& name, qint64 timeoutMs = 60000);
     qint64 sessionSalt() const { return m_server->sessions().value(m_service->session(0)->sessionId()).salt; }
 
-    TestPlatform m_platform;
+    AppPlatform m_platform;
     std::unique_ptr<DevServer> m_server;
     std::unique_ptr<DeploymentOverride> m_deployment;
     std::unique_ptr<NetworkServiceImpl> m_service;
@@ -168,6 +188,8 @@ void HostileServerTest::init()
     cvd::Clock::instance().setServerTime(qint32(QDateTime::currentSecsSinceEpoch()));
     m_events.clear();
     m_expectedFaults.clear();
+    m_platform.authErrors = 0;
+    m_platform.onAuthError = nullptr;
     m_server = std::make_unique<DevServer>();
     QVERIFY(m_server->listen());
     m_server->setHandler(accountStateId(), [](const DevServer::Call&) {
@@ -531,6 +553,106 @@ void HostileServerTest::clientClockCorrected()
                              .arg(m_server->clientFaults().first().seqNo)
                              .arg(code)));
     m_expectedFaults = {code};
+}
+
+void HostileServerTest::keyRefusal_data()
+{
+    QTest::addColumn<int>("refusal");
+    QTest::addColumn<bool>("repeated");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("401 once") << int(DevServer::KeyRefusal::Unauthorized) << false << "401";
+    QTest::newRow("401 on the fresh connection too")
+        << int(DevServer::KeyRefusal::Unauthorized) << true << "401";
+    QTest::newRow("-404 once") << int(DevServer::KeyRefusal::UnknownKey) << false << "-404";
+    QTest::newRow("-404 on the fresh connection too")
+        << int(DevServer::KeyRefusal::UnknownKey) << true << "-404";
+    QTest::newRow("another key id once") << int(DevServer::KeyRefusal::ForeignKeyId) << false << "2";
+    QTest::newRow("another key id on the fresh connection too")
+        << int(DevServer::KeyRefusal::ForeignKeyId) << true << "2";
+}
+
+void HostileServerTest::keyRefusal()
+{
+    QFETCH(int, refusal);
+    QFETCH(bool, repeated);
+    QFETCH(QString, code);
+    QSignalSpy inits(m_server.get(), &DevServer::initConnectionReceived);
+    LogCapture log;
+    QVERIFY(connectClient());
+    const quint64 keyId = m_service->authKey()->id();
+    if (repeated) {
+        m_server->script().keyRefusal = DevServer::KeyRefusal(refusal);
+    }
+    m_server->sendRefusal(DevServer::KeyRefusal(refusal));
+    const QString first = QStringLiteral("key refused (%1), asking again on a fresh connection").arg(code);
+    QTRY_VERIFY_WITH_TIMEOUT(log.contains("WARN", "net::conn", first), 5000);
+    if (!repeated) {
+        // One unauthenticated packet logs nobody out: the fresh connection goes on with the key.
+        QTRY_COMPARE_WITH_TIMEOUT(inits.size(), 2, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), 5000);
+        QCOMPARE(m_platform.authErrors, 0);
+        QCOMPARE(m_service->authKey()->id(), keyId);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.authErrors, 1, 5000);
+    QVERIFY(log.contains(
+        "ERROR", "net::conn",
+        QStringLiteral("key refused again on a fresh connection (%1): the key is not valid")
+            .arg(refusal == int(DevServer::KeyRefusal::ForeignKeyId) ? QStringLiteral("2") : code)));
+    QCOMPARE(m_service->state(), qint32(NetworkService::Disconnected));
+}
+
+void HostileServerTest::keyLosingRestart()
+{
+    m_platform.onAuthError = [this] {
+        m_service->stop(false);
+        m_service->setAuthKey({});
+        m_service->start();
+    };
+    QSignalSpy agreed(m_server.get(), &DevServer::keyAgreed);
+    QVERIFY(connectClient());
+    m_service->setReconnectDelayUnit(10);
+    const quint64 oldKey = m_service->authKey()->id();
+    const quint16 port = m_server->port();
+    m_server->stop();
+    m_server->forgetState();
+    QVERIFY(m_server->listen(port));
+    // The key the server forgot is refused on two connections; the one path of an invalid key
+    // follows, and a new key is agreed.
+    QTRY_COMPARE_WITH_TIMEOUT(agreed.size(), 2, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), WaitMs);
+    QCOMPARE(m_platform.authErrors, 1);
+    QVERIFY(m_service->authKey()->id() != oldKey);
+    QCOMPARE(m_service->authKey()->id(), agreed.last().first().value<quint64>());
+}
+
+void HostileServerTest::serverDownForMinutes()
+{
+    QSignalSpy agreed(m_server.get(), &DevServer::keyAgreed);
+    QVERIFY(connectClient());
+    // One second of the delays lasts 20 ms here.
+    m_service->setReconnectDelayUnit(20);
+    LogCapture log;
+    const quint16 port = m_server->port();
+    m_server->stop();
+    const auto delays = [&log] {
+        QStringList seen;
+        for (const QString& line : log.lines()) {
+            const qsizetype at = line.indexOf(QStringLiteral("reconnect in "));
+            if (at >= 0) {
+                seen.append(line.mid(at + 13).trimmed());
+            }
+        }
+        return seen;
+    };
+    // Every endpoint switch used up, the service goes on at the growing delays.
+    QTRY_VERIFY_WITH_TIMEOUT(delays().size() >= 5, WaitMs);
+    QCOMPARE(delays().mid(0, 5), (QStringList{"5 s", "10 s", "15 s", "30 s", "60 s"}));
+    QVERIFY(m_service->state() != NetworkService::Connected);
+    QVERIFY(m_server->listen(port));
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), WaitMs);
+    QCOMPARE(agreed.size(), 1);
+    QCOMPARE(m_platform.authErrors, 0);
 }
 
 QTEST_GUILESS_MAIN(HostileServerTest)
