@@ -215,6 +215,7 @@ DeploymentSettings DeploymentSettings::builtIn()
     };
     s.webArchiveUrl = QStringLiteral("https://web.archive.org");
     s.webArchiveSnapshotUrl = QStringLiteral("https://snapshot.archive.invalid");
+    s.webCalendarUrl = QStringLiteral("https://calendar.service.invalid");
     s.rsaExponent = QStringLiteral("010001");
     s.recaptchaSiteKey = QStringLiteral("Hx3NqW8cVt5RmB2yKp7LsD4gFz9JwE1uYa6TnC0v");
     s.recaptchaTestSiteKey = QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oPi5E");
@@ -251,6 +252,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .texts("publicDnsServers", s.publicDnsServers)
             .text("webArchiveUrl", s.webArchiveUrl)
             .text("webArchiveSnapshotUrl", s.webArchiveSnapshotUrl)
+            .text("webCalendarUrl", s.webCalendarUrl)
             .object("serverPublicKey",
                     [&](Reader& key) {
                         key.text("modulus", s.rsaModulus)
@@ -322,6 +324,7 @@ QStringList DeploymentSettings::placeholderNames() const
           "dnsOverHttpsServers");
     check(isPlaceholderHost(webArchiveUrl), "webArchiveUrl");
     check(isPlaceholderHost(webArchiveSnapshotUrl), "webArchiveSnapshotUrl");
+    check(isPlaceholderHost(webCalendarUrl), "webCalendarUrl");
     check(rsaModulus.isEmpty(), "serverPublicKey.modulus");
     check(isPlaceholderHost(azureAuthorityUrl), "oauth.azure.authorityUrl");
     check(isPlaceholderHost(quarlenServerUrl), "oauth.quarlen.serverUrl");

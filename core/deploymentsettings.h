@@ -38,6 +38,8 @@ public:
     // Base URLs of the web archive (capture index and copies) and of its snapshot service.
     QString webArchiveUrl;
     QString webArchiveSnapshotUrl;
+    // Base URL of the web calendar whose "/calendar/render" page takes a new event.
+    QString webCalendarUrl;
     QString rsaModulus;
     QString rsaExponent;
     // 16 hexadecimal digits; must be the fingerprint of the key above, or the key exchange refuses.

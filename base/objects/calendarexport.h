@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+class QIODevice;
+
+namespace cvd::base {
+
+// A meeting leaving the program: as an iCalendar file, a web calendar's new-event page or a mail link.
+namespace calendar {
+
+// The event block (BEGIN:VEVENT .. END:VEVENT) of a one-hour meeting, lines joined by CR LF; the
+// title is escaped as iCalendar text and long lines are folded.
+QString eventText(qint64 scheduledBy, qint64 startAt, const QString& title, qint32 serverNow);
+// Writes the calendar around the event block; false when the device is not writable or the write failed.
+bool writeICalendar(const QString& eventText, QIODevice* device);
+// "event.ics" in the "tmp" folder of the application data folder.
+QString eventFilePath();
+// Writes the temporary event file and opens it with the desktop's handler.
+bool openEventFile(const QString& eventText);
+// Writes the event to a chosen path and opens its folder.
+bool saveEventFile(const QString& path, const QString& eventText);
+// The web calendar's new-event page; false when the end is before the start.
+bool openCalendarTemplateLink(const QString& title, const QString& details, const QDateTime& start,
+                              const QDateTime& end);
+QUrl calendarTemplateLink(const QString& title, const QString& details, const QDateTime& start,
+                          const QDateTime& end);
+bool openMailto(const QString& address, const QString& subject, const QString& body);
+QUrl mailtoLink(const QString& address, const QString& subject, const QString& body);
+
+// How URLs and files are opened; the desktop's handler unless replaced.
+void setUrlOpener(std::function<bool(const QUrl&)> opener);
+
+} // namespace calendar
+
+} // namespace cvd::base
