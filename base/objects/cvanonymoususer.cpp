@@ -7,6 +7,7 @@ namespace cvd::base::anonymous {
 
 CVAnonymousUser::CVAnonymousUser(ContextModel* model, qint64 id)
     : CVModelObject(model)
+    , CVBusinessProfileOwner(model)
     , m_id(id)
 {
     const int color = avatarColorIndex(id, true);

@@ -2,6 +2,7 @@
 
 #include "base/objects/avatarowner.h"
 #include "base/objects/calleruser.h"
+#include "base/objects/cvbusinessprofileowner.h"
 #include "base/objects/cvmodelobject.h"
 #include "base/objects/cvsender.h"
 
@@ -12,7 +13,11 @@ class TLAnonymousUser;
 namespace cvd::base::anonymous {
 
 // An anonymous identity inside anonymous chats; a sender and a call party, but no peer.
-class CVAnonymousUser final : public CVModelObject, public CVSender, public AvatarOwner, public CallerUser
+class CVAnonymousUser final : public CVModelObject,
+                              public CVSender,
+                              public AvatarOwner,
+                              public CallerUser,
+                              public CVBusinessProfileOwner
 {
 public:
     CVAnonymousUser(ContextModel* model, qint64 id);

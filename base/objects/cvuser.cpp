@@ -21,6 +21,7 @@ constexpr qint64 MaxRefreshMs = 0x7FFFFFFF;
 
 CVUser::CVUser(ContextModel* model, const PeerId& peerId)
     : CVPeerData(model, peerId)
+    , CVBusinessProfileOwner(model)
 {
     updateInitials();
 }

@@ -2,6 +2,7 @@
 
 #include "base/objects/aliasowner.h"
 #include "base/objects/calleruser.h"
+#include "base/objects/cvbusinessprofileowner.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvsender.h"
 #include "base/objects/userpresence.h"
@@ -19,7 +20,11 @@ class CVUserExtendedInfo;
 class CVUserInfo;
 
 // A person, a bot, a system account or the signed-in user.
-class CVUser final : public CVPeerData, public CVSender, public AliasOwner, public CallerUser
+class CVUser final : public CVPeerData,
+                     public CVSender,
+                     public AliasOwner,
+                     public CallerUser,
+                     public CVBusinessProfileOwner
 {
     Q_DECLARE_TR_FUNCTIONS(CVUser)
 

@@ -1,0 +1,93 @@
+#include "base/objects/downloadname.h"
+
+#include "core/fileutils.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace cvd::base {
+
+namespace {
+
+const QString DefaultName = QStringLiteral("document");
+// Room for " (199)" and the file system's 255-byte limit in UTF-8.
+constexpr int MaxNameBytes = 200;
+
+bool isInvalidChar(QChar c)
+{
+    static const QString invalid = QStringLiteral("<>:\"/\\|?*");
+    return c.unicode() < 0x20 || c.unicode() == 0x7F || invalid.contains(c);
+}
+
+bool isDeviceName(const QString& base)
+{
+    static const QRegularExpression device(QStringLiteral("^(CON|PRN|AUX|NUL|COM[1-9]|LPT[1-9])$"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    return device.match(base).hasMatch();
+}
+
+QString capped(const QString& text, int maxBytes)
+{
+    QString result;
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text.at(i).isHighSurrogate() && i + 1 < text.size();
+        const QString piece = text.mid(i, pair ? 2 : 1);
+        const int size = int(piece.toUtf8().size());
+        if (bytes + size > maxBytes) {
+            break;
+        }
+        result += piece;
+        bytes += size;
+        i += pair ? 1 : 0;
+    }
+    return result;
+}
+
+} // namespace
+
+QString safeDownloadName(const QString& fileName)
+{
+    QString name = fileName;
+    const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
+    name = name.mid(slash + 1);
+    for (QChar& c : name) {
+        if (isInvalidChar(c)) {
+            c = QLatin1Char('_');
+        }
+    }
+    // Trailing dots and blanks vanish on some file systems, which would change the name.
+    while (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char('.'))) {
+        name.chop(1);
+    }
+    name = name.trimmed();
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+        return DefaultName;
+    }
+    const FileNameParts parts = splitFileName(name);
+    QString base = parts.base;
+    if (isDeviceName(base)) {
+        base.prepend(QLatin1Char('_'));
+    }
+    const QString extension = capped(parts.extension, 16);
+    base = capped(base, MaxNameBytes - int(extension.toUtf8().size()) - 1);
+    return extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
+}
+
+QString downloadTargetPath(const QString& folder, const QString& fileName)
+{
+    const FileNameParts parts = splitFileName(safeDownloadName(fileName));
+    const QString path = uniqueFilePath(folder, parts.base, parts.extension);
+    if (path.isEmpty()) {
+        return {};
+    }
+    const QString canonicalFolder = QFileInfo(folder).canonicalFilePath();
+    const QString parent = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+    if (canonicalFolder.isEmpty() || parent != canonicalFolder) {
+        return {};
+    }
+    return QDir::toNativeSeparators(path);
+}
+
+} // namespace cvd::base

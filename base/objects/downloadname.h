@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace cvd::base {
+
+// A sender's file name made safe to create in the download folder: its last path component,
+// characters no file system takes replaced, "." and ".." and device names refused, the length
+// capped. "document" when nothing usable is left.
+QString safeDownloadName(const QString& fileName);
+
+// The first free path for the name in the folder (" (%0)" numbering), or empty when none is free or
+// the path would leave the folder.
+QString downloadTargetPath(const QString& folder, const QString& fileName);
+
+} // namespace cvd::base

@@ -1,0 +1,86 @@
+#include "base/objects/downloadname.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cvd::base;
+
+class TestDownloadName : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void names_data();
+    void names();
+    void longNames();
+    void targetPaths();
+};
+
+void TestDownloadName::names_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("safe");
+    QTest::newRow("parent escape") << "../x"
+                                   << "x";
+    QTest::newRow("absolute path") << "/etc/passwd"
+                                   << "passwd";
+    QTest::newRow("sub-folder") << "a/b"
+                                << "b";
+    QTest::newRow("backslashes") << "..\\..\\boot.ini"
+                                 << "boot.ini";
+    QTest::newRow("device name") << "CON"
+                                 << "_CON";
+    QTest::newRow("device name with extension") << "lpt1.txt"
+                                                << "_lpt1.txt";
+    QTest::newRow("dot") << "."
+                         << "document";
+    QTest::newRow("dot dot") << ".."
+                             << "document";
+    QTest::newRow("folder only") << "a/"
+                                 << "document";
+    QTest::newRow("empty") << ""
+                           << "document";
+    QTest::newRow("invalid characters") << "a<b>c:d\"e|f?g*h\x01.pdf"
+                                        << "a_b_c_d_e_f_g_h_.pdf";
+    QTest::newRow("trailing dots") << "report.. "
+                                   << "report";
+    QTest::newRow("ordinary") << "report.final.pdf"
+                              << "report.final.pdf";
+    QTest::newRow("dot file") << ".profile"
+                              << ".profile";
+}
+
+void TestDownloadName::names()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, safe);
+    QCOMPARE(safeDownloadName(given), safe);
+}
+
+void TestDownloadName::longNames()
+{
+    const QString name = safeDownloadName(QString(300, QLatin1Char('a')) + QStringLiteral(".pdf"));
+    QVERIFY(name.toUtf8().size() <= 200);
+    QVERIFY(name.endsWith(QStringLiteral(".pdf")));
+    const QString wide = safeDownloadName(QString(300, QChar(0x00E9)));
+    QVERIFY(wide.toUtf8().size() <= 200);
+    QVERIFY(!wide.isEmpty());
+}
+
+void TestDownloadName::targetPaths()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path();
+    QCOMPARE(downloadTargetPath(folder, "../x.txt"), QDir::toNativeSeparators(folder + "/x.txt"));
+    QFile existing(folder + "/x.txt");
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+    QCOMPARE(downloadTargetPath(folder, "x.txt"), QDir::toNativeSeparators(folder + "/x (1).txt"));
+    QCOMPARE(downloadTargetPath(folder, "/etc/passwd"), QDir::toNativeSeparators(folder + "/passwd"));
+    QVERIFY(downloadTargetPath(folder + "/missing", "a").isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestDownloadName)
+#include "tst_downloadname.moc"
