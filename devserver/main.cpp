@@ -1,11 +1,15 @@
 #include "devserver/configreply.h"
+#include "devserver/demoaccount.h"
 #include "devserver/devserver.h"
+#include "devserver/fixturetable.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QTextStream>
+
+#include <memory>
 
 // Runs the loopback back end by hand: prints its address and writes the deployment override that
 // points a client at it (CVD_DEPLOYMENT=<file>).
@@ -22,8 +26,12 @@ int main(int argc, char* argv[])
     const QCommandLineOption deploymentOption(
         QStringLiteral("deployment"), QStringLiteral("File to write the client's deployment override to."),
         QStringLiteral("file"));
+    const QCommandLineOption demoOption(
+        QStringLiteral("demo"),
+        QStringLiteral("Sign the first key agreed in to a demo account with two organizations."));
     parser.addOption(portOption);
     parser.addOption(deploymentOption);
+    parser.addOption(demoOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -45,6 +53,13 @@ int main(int argc, char* argv[])
             cvd::config::ServerConfig(), qint32(QDateTime::currentSecsSinceEpoch()), 3600,
             server.address().toString(), server.port()));
     });
+    cvd::devserver::FixtureTable fixtures(&server);
+    std::unique_ptr<cvd::devserver::DemoAccount> demo;
+    if (parser.isSet(demoOption)) {
+        demo = std::make_unique<cvd::devserver::DemoAccount>(&server, &fixtures);
+        out << "demo account " << cvd::devserver::DemoAccount::AccountId << " for the first key agreed"
+            << Qt::endl;
+    }
     out << "devserver listening on " << server.address().toString() << ':' << server.port() << Qt::endl;
     const QByteArray deployment = server.deploymentJson();
     if (parser.isSet(deploymentOption)) {

@@ -85,7 +85,9 @@ const QString& AccountManager::oauthToken()
 bool isTempAccountActive()
 {
     const AccountManager* manager = AccountManager::instance();
-    return manager == nullptr || manager->account()->asTemporary() != nullptr;
+    // No account while the manager destroys its last one.
+    return manager == nullptr || manager->account() == nullptr ||
+           manager->account()->asTemporary() != nullptr;
 }
 
 void AccountManager::retryLater(Retry& retry, const Error& error, std::function<void()> again)

@@ -134,7 +134,8 @@ bool CVAppManager::start()
 void CVAppManager::showAccountScreen()
 {
     const AccountManager* accounts = AccountManager::instance();
-    const bool home = accounts != nullptr && accounts->account()->hasHomeScreen();
+    const bool home =
+        accounts != nullptr && accounts->account() != nullptr && accounts->account()->hasHomeScreen();
     m_host->showScreen(home ? 3 : 4);
 }
 
@@ -532,7 +533,8 @@ void CVAppManager::onNetworkStateChanged(qint32 state)
         const qint32 now = m_clock->serverNow();
         const qint32 expires = current.expiresAt;
         AccountManager* accounts = AccountManager::instance();
-        const bool hasAccount = accounts != nullptr && !accounts->account()->isEmpty();
+        const bool hasAccount =
+            accounts != nullptr && accounts->account() != nullptr && !accounts->account()->isEmpty();
         if (expires > 0 && now < expires && hasAccount) {
             activateAccount();
             return;

@@ -191,6 +191,10 @@ public:
         QList<Sent> now;
         const QList<QSharedPointer<cvd::net::Request>> requests = m_connection.sendQueued();
         for (const QSharedPointer<cvd::net::Request>& request : requests) {
+            // The transport's own requests (dropped answers) are not the back end's business here.
+            if (request->object()->typeId() == tl::MTPRpcDropAnswer::TypeId) {
+                continue;
+            }
             Sent sent{request->object()->typeId(), 0, request->object()};
             if (const auto wrapper = request->object().dynamicCast<tl::TL_invokeInOrganization>()) {
                 sent.typeId = wrapper->query->typeId();

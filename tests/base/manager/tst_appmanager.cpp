@@ -2,9 +2,12 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
+#include "base/manager/retrybackoff.h"
 #include "base/objects/cvorganization.h"
 #include "contextfixture.h"
+#include "core/error.h"
 #include "core/globalconfig.h"
+#include "devserver/configreply.h"
 #include "managerfixture.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/wirebytes.h"
@@ -18,6 +21,8 @@
 
 #include <QtEndian>
 #include <QtTest>
+
+#include <limits>
 
 using cvd::AppExitReasons;
 using cvd::base::AccountManager;
@@ -108,6 +113,7 @@ private slots:
             });
         m_accounts = std::make_unique<AccountManager>(m_host.get());
         m_backend = std::make_unique<ReplyTable>(*m_service);
+        m_backend->answerWith(tl::account::TLPUpdateStatus::TypeId, QSharedPointer<tl::CVL_void>::create());
         m_contextLog.clear();
     }
 
@@ -325,6 +331,303 @@ private slots:
         QCOMPARE(m_host->holds, (QList<bool>{true, true, true}));
         userHandler->setDifferenceRequested(false);
         QCOMPARE(m_host->holds.last(), false);
+    }
+
+    void refreshesTheConfigurationBeforeItExpires_data()
+    {
+        QTest::addColumn<qint32>("dateOffset");
+        QTest::addColumn<qint32>("expires");
+        QTest::addColumn<int>("interval");
+        QTest::newRow("20 s left") << -40 << 60 << 30000;
+        QTest::newRow("clamped") << 0 << 0x7fffffff - 1700000000 << std::numeric_limits<int>::max();
+    }
+
+    void refreshesTheConfigurationBeforeItExpires()
+    {
+        QFETCH(qint32, dateOffset);
+        QFETCH(qint32, expires);
+        QFETCH(int, interval);
+        cvd::config::ServerConfig valid;
+        valid.date = m_clock->server + dateOffset;
+        valid.expires = expires;
+        cvd::config::setServerConfig(valid);
+        bool completed = false;
+        m_manager->requestServerConfig([&completed](bool ok) { completed = ok; });
+        QVERIFY(completed);
+        QVERIFY(m_backend->pump().isEmpty());
+        QCOMPARE(timer(*m_manager, "configRefreshTimer")->interval(), interval);
+    }
+
+    void backsOffRetries_data()
+    {
+        QTest::addColumn<QList<qint32>>("codes");
+        QTest::addColumn<QList<qint32>>("delays");
+        QTest::newRow("time-outs double up to a minute")
+            << QList<qint32>{1, 1, 1, 1, 1, 1, 1, 1}
+            << QList<qint32>{1000, 2000, 4000, 8000, 16000, 32000, 60000, 60000};
+        QTest::newRow("flood wait waits 20 s at least")
+            << QList<qint32>{34, 2, 34, 34, 34, 34} << QList<qint32>{20000, 2000, 20000, 20000, 20000, 32000};
+    }
+
+    void backsOffRetries()
+    {
+        QFETCH(QList<qint32>, codes);
+        QFETCH(QList<qint32>, delays);
+        cvd::base::RetryBackoff backoff;
+        QList<qint32> actual;
+        for (const qint32 code : codes) {
+            actual.append(backoff.nextDelayMs(cvd::Error(code)));
+        }
+        QCOMPARE(actual, delays);
+        backoff.reset();
+        QCOMPARE(backoff.nextDelayMs(cvd::Error(1)), 1000);
+        QVERIFY(backoff.isFirstFailure());
+    }
+
+    void fetchesAnExpiredConfiguration()
+    {
+        const auto config = cvd::devserver::configReply(cvd::config::ServerConfig(), m_clock->server, 100,
+                                                        QStringLiteral("127.0.0.1"), 1);
+        m_backend->setReplies(tl::config::TLPGetConfig::TypeId,
+                              {{QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create(), true},
+                               {QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create(), true},
+                               {config, false}});
+        m_service->currentState = cvd::NetworkService::Connected;
+        QList<bool> results;
+        m_manager->requestServerConfig([&results](bool ok) { results.append(ok); });
+        QCOMPARE(m_backend->pump().size(), 1);
+        QCOMPARE(results, QList<bool>{false});
+        QTimer* retry = timer(*m_manager, "configRetryTimer");
+        QVERIFY(retry->isActive());
+        QCOMPARE(retry->interval(), 20000);
+        QVERIFY(m_backend->pump().isEmpty());
+        fire(retry);
+        QCOMPARE(m_backend->pump().size(), 1);
+        QCOMPARE(retry->interval(), 20000);
+        fire(retry);
+        QCOMPARE(m_backend->pump().size(), 1);
+        QVERIFY(!retry->isActive());
+        QCOMPARE(cvd::config::serverConfig().expires, 100);
+        QCOMPARE(timer(*m_manager, "configRefreshTimer")->interval(), 110000);
+    }
+
+    void followsTheNetworkState_data()
+    {
+        QTest::addColumn<qint32>("keyId");
+        QTest::addColumn<qint32>("expiresIn");
+        QTest::addColumn<qint32>("kind");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("zero key") << 0 << 3600 << 1 << true << "restart";
+        QTest::newRow("no authorization") << 1 << -1 << 0 << false << "sign-in";
+        QTest::newRow("reconnection") << 1 << 3600 << 1 << true << "activate";
+        QTest::newRow("account to fetch") << 1 << 3600 << 1 << false << "fetch";
+        QTest::newRow("guest with account") << 1 << 3600 << 3 << true << "activate";
+        QTest::newRow("guest without account") << 1 << 3600 << 3 << false << "restart";
+        QTest::newRow("expired") << 1 << -10 << 1 << true << "restart";
+    }
+
+    void followsTheNetworkState()
+    {
+        QFETCH(qint32, keyId);
+        QFETCH(qint32, expiresIn);
+        QFETCH(qint32, kind);
+        QFETCH(bool, signedIn);
+        QFETCH(QString, outcome);
+        if (signedIn) {
+            signIn({5});
+        }
+        m_manager->activate();
+        cvd::config::currentAuthKey().key = keyId != 0 ? cvd::base::AuthKeyPtr::create(QByteArray(256, 'k'))
+                                                       : cvd::base::AuthKeyPtr::create();
+        cvd::config::currentAuthKey().expiresAt = expiresIn == -1 ? -1 : m_clock->server + expiresIn;
+        cvd::config::currentAuthKey().kind = kind;
+        m_host->events.clear();
+        m_contextLog.clear();
+        m_backend->sent.clear();
+        m_service->report(cvd::NetworkService::Connected);
+        m_backend->pump();
+        const QList<quint32> sent = m_backend->sentTypeIds();
+        if (outcome == QLatin1String("restart")) {
+            QCOMPARE(m_manager->state(), CVAppManager::Restarting);
+            QVERIFY(timer(*m_manager, "activationTimer")->isActive());
+        } else {
+            QCOMPARE(m_manager->state(), CVAppManager::Active);
+            QVERIFY(sent.contains(tl::config::TLPGetConfig::TypeId));
+        }
+        QCOMPARE(m_host->events.contains(QStringLiteral("screen 1")), outcome == QLatin1String("sign-in"));
+        QCOMPARE(m_contextLog.contains(QStringLiteral("user5 start")), outcome == QLatin1String("activate"));
+        QCOMPARE(sent.contains(tl::account::TLPGetCurrentAccount::TypeId), outcome == QLatin1String("fetch"));
+    }
+
+    void pausesOnDisconnectionAndResumesOnConnection()
+    {
+        signIn({5});
+        m_manager->activate();
+        cvd::config::currentAuthKey().key = cvd::base::AuthKeyPtr::create(QByteArray(256, 'k'));
+        m_contextLog.clear();
+        m_service->report(cvd::NetworkService::Disconnected);
+        QVERIFY(m_host->events.contains(QStringLiteral("connectionDialog")));
+        QVERIFY(m_contextLog.contains(QStringLiteral("user5 pause")));
+        QVERIFY(m_contextLog.contains(QStringLiteral("saveDataCache 5")));
+        m_contextLog.clear();
+        m_service->report(cvd::NetworkService::Connected);
+        QVERIFY(m_contextLog.contains(QStringLiteral("user5 start")));
+        m_contextLog.clear();
+        m_manager->onSessionCreated();
+        QCOMPARE(m_contextLog,
+                 (QStringList{QStringLiteral("user5 resync"), QStringLiteral("transient5 resync")}));
+    }
+
+    void activatesContextsAndChoosesScreens()
+    {
+        signIn({5, 6});
+        QCOMPARE(m_manager->contexts().keys(), (QList<qint32>{5, 6}));
+        m_service->currentState = cvd::NetworkService::Connected;
+        m_host->events.clear();
+        m_contextLog.clear();
+        m_manager->activateContext(5, PeerId(), false);
+        QVERIFY(m_contextLog.contains(QStringLiteral("activated 5")));
+        QVERIFY(m_host->events.contains(QStringLiteral("closeAll")));
+        QCOMPARE(m_host->screens.last(), 4);
+        QCOMPARE(m_backend->pump().size(), 1);
+
+        // The same context again: no dialogs closed, no presence report, only the screen.
+        m_host->events.clear();
+        m_manager->activateContext(5, PeerId(PeerId::User, 9), true);
+        QCOMPARE(m_host->events, QStringList{QStringLiteral("showPeerHistory")});
+        QCOMPARE(m_manager->activeContext()->currentPeerId(), PeerId(PeerId::User, 9));
+        QVERIFY(m_backend->pump().isEmpty());
+
+        // Another one: the old one reports offline and forgets its chat.
+        m_manager->activateContext(6, PeerId(), false);
+        const QList<ReplyTable::Sent> sent = m_backend->pump();
+        QCOMPARE(sent.size(), 2);
+        QCOMPARE(sent.first().organizationId, 5);
+        QCOMPARE(sent.last().organizationId, 6);
+        QVERIFY(m_manager->findContext(5)->currentPeerId().isNone());
+
+        m_manager->removeContext(6, true);
+        QVERIFY(m_manager->activeContext() == nullptr);
+        QCOMPARE(m_host->screens.last(), 1);
+        QVERIFY(m_contextLog.contains(QStringLiteral("cleanupDataCache 6")));
+        QVERIFY(m_contextLog.contains(QStringLiteral("destroyed 6")));
+
+        m_service->currentState = cvd::NetworkService::Connecting;
+        m_host->events.clear();
+        m_manager->activateContext(0, PeerId(), false);
+        QCOMPARE(m_host->events, QStringList{QStringLiteral("screen 0")});
+    }
+
+    void keepsTheFirstContextOfAnOrganization()
+    {
+        LogCapture log;
+        signIn({5});
+        QObject* first = m_manager->findContext(5);
+        m_manager->createTempContext(5, QStringLiteral("token"));
+        QCOMPARE(m_manager->findContext(5), first);
+        QVERIFY(log.contains("ERROR", "app::manager",
+                             QStringLiteral("createTempContext() context already exist: 5")));
+        m_manager->setContextToken(5, QString());
+        QVERIFY(m_manager->findContext(5)->organizationToken().isEmpty());
+        m_manager->setContextToken(5, QStringLiteral("joined"));
+        QCOMPARE(m_manager->findContext(5)->organizationToken(), QStringLiteral("joined"));
+    }
+
+    void logsOutOnceEitherWay_data()
+    {
+        QTest::addColumn<bool>("connected");
+        QTest::newRow("connected") << true;
+        QTest::newRow("disconnected") << false;
+    }
+
+    void logsOutOnceEitherWay()
+    {
+        QFETCH(bool, connected);
+        m_backend->answerWith(tl::auth::TLPLogOut::TypeId,
+                              QSharedPointer<tl::auth::TL_logoutResponse>::create());
+        signIn({5});
+        m_manager->activate();
+        m_service->currentState =
+            connected ? cvd::NetworkService::Connected : cvd::NetworkService::Disconnected;
+        m_backend->sent.clear();
+        m_manager->logout();
+        m_manager->logout();
+        if (connected) {
+            QCOMPARE(m_manager->state(), CVAppManager::Active);
+            m_backend->pump();
+        }
+        QCOMPARE(m_backend->sentTypeIds().count(tl::auth::TLPLogOut::TypeId), connected ? 1 : 0);
+        QCOMPARE(m_manager->state(), CVAppManager::Restarting);
+        QCOMPARE(m_service->stops, 1);
+        QVERIFY(timer(*m_manager, "activationTimer")->isActive());
+        QVERIFY(m_accounts->account()->isTemporary());
+        QCOMPARE(cvd::config::currentAuthKey().expiresAt, -1);
+    }
+
+    void reportsPresence_data()
+    {
+        QTest::addColumn<qint64>("idle");
+        QTest::addColumn<int>("presence");
+        QTest::addColumn<int>("timer");
+        QTest::newRow("active") << qint64(0) << int(CVAppManager::Online) << 31500;
+        QTest::newRow("29999 ms idle") << qint64(29999) << int(CVAppManager::Online) << 1501;
+        QTest::newRow("31200 ms idle") << qint64(31200) << int(CVAppManager::Offline) << -1;
+        QTest::newRow("30000 ms idle") << qint64(30000) << int(CVAppManager::Offline) << -1;
+    }
+
+    void reportsPresence()
+    {
+        QFETCH(qint64, idle);
+        QFETCH(int, presence);
+        QFETCH(int, timer);
+        signIn({5});
+        m_service->currentState = cvd::NetworkService::Connected;
+        m_manager->activateContext(5, PeerId(), false);
+        m_backend->pump();
+        m_backend->sent.clear();
+        m_host->idleMs = idle;
+        m_manager->updatePresence();
+        QCOMPARE(int(m_manager->presence()), presence);
+        QTimer* presenceTimer = ::timer(*m_manager, "presenceTimer");
+        if (timer > 0) {
+            QVERIFY(presenceTimer->isActive());
+            QCOMPARE(presenceTimer->interval(), timer);
+        }
+        // An unchanged status goes again only after three quarters of the period.
+        m_backend->pump();
+        const qsizetype reported = m_backend->sent.size();
+        m_clock->elapsed += 224999;
+        m_manager->updatePresence();
+        m_backend->pump();
+        QCOMPARE(m_backend->sent.size(), reported);
+        m_clock->elapsed += 1;
+        m_manager->updatePresence();
+        m_backend->pump();
+        QCOMPARE(m_backend->sent.size(), reported + 1);
+    }
+
+    void presenceNeedsAConnectionButNoContext()
+    {
+        m_service->currentState = cvd::NetworkService::Connecting;
+        m_manager->updatePresence();
+        QCOMPARE(m_manager->presence(), CVAppManager::PresenceNone);
+        m_service->currentState = cvd::NetworkService::Connected;
+        m_manager->updatePresence();
+        QCOMPARE(m_manager->presence(), CVAppManager::Online);
+        QVERIFY(m_backend->pump().isEmpty());
+    }
+
+    void schedulesThePresenceCheckOnlyEarlier()
+    {
+        m_service->currentState = cvd::NetworkService::Connected;
+        m_host->windowActive = false;
+        m_manager->updatePresence();
+        QCOMPARE(m_manager->presence(), CVAppManager::Offline);
+        m_manager->schedulePresenceUpdate(1000);
+        QCOMPARE(::timer(*m_manager, "presenceTimer")->interval(), 1000);
+        m_manager->schedulePresenceUpdate(5000);
+        QCOMPARE(::timer(*m_manager, "presenceTimer")->interval(), 1000);
     }
 };
 

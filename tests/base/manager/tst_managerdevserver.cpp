@@ -1,0 +1,133 @@
+#include "base/context/context.h"
+#include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
+#include "base/manager/persistentaccount.h"
+#include "base/objects/cvorganization.h"
+#include "contextfixture.h"
+#include "core/globalconfig.h"
+#include "devserver/configreply.h"
+#include "devserver/demoaccount.h"
+#include "devserver/devserver.h"
+#include "devserver/fixturetable.h"
+#include "managerfixture.h"
+#include "net/networkserviceimpl.h"
+#include "net/networksetup.h"
+#include "rpc/rpcservice.h"
+#include "tests/net/clientfixture.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/account.h"
+#include "tl/generated/auth.h"
+#include "tl/generated/config.h"
+
+#include <QtTest>
+
+using cvd::base::AccountManager;
+using cvd::base::CVAppManager;
+using cvd::devserver::DemoAccount;
+using cvd::devserver::DevServer;
+using cvd::devserver::FixtureTable;
+
+namespace {
+
+constexpr int WaitMs = 15000;
+
+} // namespace
+
+// The managers against the loopback back end with its demo account: start, configuration, the
+// account with its organizations, a context activated, logout.
+class TestManagerDevServer : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestPlatform m_platform;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(cvd::net::initializeNetwork(&m_platform));
+        cvd::net::ConnectionImpl::setTimings(shortTimings());
+    }
+
+    void cleanupTestCase() { cvd::net::cleanupNetwork(); }
+
+    void startsSignsInActivatesAndLogsOut()
+    {
+        cvd::config::resetGlobalConfig();
+        DevServer server;
+        QVERIFY(server.listen());
+        FixtureTable fixtures(&server);
+        fixtures.setHandler(tl::config::TLPGetConfig::TypeId, [&server, this](const DevServer::Call&) {
+            return DevServer::Reply::result(
+                cvd::devserver::configReply(cvd::config::ServerConfig(), m_platform.clock()->serverNow(),
+                                            3600, server.address().toString(), server.port()));
+        });
+        DemoAccount demo(&server, &fixtures);
+        DeploymentOverride deployment;
+        QVERIFY(deployment.install(server));
+
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        QStringList contextLog;
+        LogCapture log(1);
+        {
+            CVAppManager manager(&host, &service);
+            manager.setContextFactories(
+                [&contextLog](cvd::base::CVOrganization* organization) {
+                    return new FakeContext(organization->id(), false, &contextLog);
+                },
+                [&contextLog](qint32 id, const QString&) { return new FakeContext(id, true, &contextLog); });
+            AccountManager accounts(&host);
+
+            QVERIFY(manager.start());
+            QVERIFY(QTest::qWaitFor([&] { return host.screens.contains(1); }, WaitMs));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !cvd::config::serverConfig().isExpired(m_platform.clock()->serverNow()); },
+                WaitMs));
+            QCOMPARE(cvd::config::serverConfig().expires, 3600);
+            QVERIFY(demo.boundKeyId() != 0);
+            QCOMPARE(demo.boundKeyId(), cvd::config::currentAuthKey().key->id());
+
+            // The sign-in page asks for the account of the key.
+            accounts.getCurrentAccount();
+            QVERIFY(QTest::qWaitFor([&] { return !accounts.account()->isEmpty(); }, WaitMs));
+            QCOMPARE(accounts.account()->id(), qint64(DemoAccount::AccountId));
+            const cvd::base::PersistentAccount* account = accounts.account()->asPersistent();
+            QVERIFY(account != nullptr);
+            QCOMPARE(account->organizations().size(), 2);
+            QCOMPARE(account->organization(3)->name(), QStringLiteral("Demo Clinic"));
+            QCOMPARE(manager.contexts().keys(), (QList<qint32>{3, 4}));
+
+            manager.activateContext(3, cvd::base::PeerId(), false);
+            QCOMPARE(manager.activeContext(), manager.findContext(3));
+            QVERIFY(contextLog.contains(QStringLiteral("activated 3")));
+            QCOMPARE(host.screens.last(), 4);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    for (const FixtureTable::Received& received : fixtures.received()) {
+                        if (received.typeId == tl::account::TLPUpdateStatus::TypeId &&
+                            received.organizationId == 3) {
+                            return true;
+                        }
+                    }
+                    return false;
+                },
+                WaitMs));
+
+            manager.logout();
+            QVERIFY(QTest::qWaitFor([&] { return demo.boundKeyId() == 0; }, WaitMs));
+            QVERIFY(QTest::qWaitFor([&] { return manager.state() == CVAppManager::Restarting; }, WaitMs));
+            QVERIFY(accounts.account()->isTemporary());
+            QCOMPARE(fixtures.receivedTypeIds().count(tl::auth::TLPLogOut::TypeId), 1);
+            QVERIFY(manager.activeContext() == nullptr);
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+        QVERIFY(log.contains("INFO", "app::manager", QStringLiteral("network state: connected")));
+        QVERIFY(log.contains("INFO", "app::manager", QStringLiteral("logout")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestManagerDevServer)
+#include "tst_managerdevserver.moc"
