@@ -47,6 +47,12 @@ void ContextController::onStatusError(qint32 status, const Error& error)
     m_statusRetry.start();
 }
 
+qint32 ContextController::nextLocalMessageId()
+{
+    m_localMessageId = localIdAfter(m_localMessageId);
+    return m_localMessageId;
+}
+
 void ContextController::clear()
 {
     m_statusRetry.stop();

@@ -609,6 +609,36 @@ void CVAppManager::logout()
     m_activationTimer.start(ActivationDelayMs);
 }
 
+bool CVAppManager::routeLinkUnauthorized(qint32 linkKind, qint32 organizationId, const QString& token)
+{
+    constexpr qint32 CallLink = 3;
+    constexpr qint32 MeetingLink = 4;
+    AccountManager* accounts = AccountManager::instance();
+    if ((linkKind != CallLink && linkKind != MeetingLink) || accounts == nullptr) {
+        return false;
+    }
+    const bool hasContext = findContext(organizationId) != nullptr;
+    if (config::currentAuthKey().expiresAt > 0 && hasContext) {
+        return false;
+    }
+    const auto failed = [this](const Error&) { onTempAuthorizationFailed(); };
+    if (accounts->account()->isEmpty()) {
+        accounts->authorizeTempAccount(token, failed);
+        return true;
+    }
+    if (hasContext) {
+        return false;
+    }
+    accounts->authorizeTempUser(organizationId, token, failed);
+    return true;
+}
+
+void CVAppManager::onTempAuthorizationFailed()
+{
+    m_host->showScreen(1);
+    m_host->showMessage(tr("Please login or register to join meeting"), QString());
+}
+
 void CVAppManager::updatePresence()
 {
     const qint64 idle = m_host->userIdleTimeMs();

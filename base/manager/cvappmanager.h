@@ -99,6 +99,10 @@ public:
     void onSessionsStopped() override;
     void onAuthKeyUpdated(base::AuthKeyPtr key) override;
 
+    // The guest sign-in for a call (kind 3) or meeting (kind 4) link that no account can open:
+    // true when an authorization started. The application's link listener hands links here.
+    bool routeLinkUnauthorized(qint32 linkKind, qint32 organizationId, const QString& token);
+
     void updatePresence();
     void schedulePresenceUpdate(int ms);
     Presence presence() const { return m_presence; }
@@ -114,6 +118,7 @@ private:
     void showAccountScreen();
     void onConfigError(const Error& error, const std::function<void(bool)>& done);
     void replaceAuthKeyByEmpty();
+    void onTempAuthorizationFailed();
 
     AppManagerHost* m_host;
     NetworkService* m_service;

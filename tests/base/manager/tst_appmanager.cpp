@@ -618,6 +618,45 @@ private slots:
         QVERIFY(m_backend->pump().isEmpty());
     }
 
+    void signsGuestsInForCallLinks_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<qint32>("organization");
+        QTest::addColumn<quint32>("request");
+        QTest::newRow("peer link") << 1 << false << 5 << 0u;
+        QTest::newRow("meeting without account")
+            << 4 << false << 5 << quint32(tl::auth::TLPAuthorizeTempAccount::TypeId);
+        QTest::newRow("call in another organization")
+            << 3 << true << 8 << quint32(tl::auth::TLPAuthorizeTempUser::TypeId);
+        QTest::newRow("call in an own organization") << 3 << true << 5 << 0u;
+    }
+
+    void signsGuestsInForCallLinks()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, signedIn);
+        QFETCH(qint32, organization);
+        QFETCH(quint32, request);
+        if (signedIn) {
+            signIn({5});
+        }
+        m_service->currentState = cvd::NetworkService::Connected;
+        m_backend->sent.clear();
+        m_backend->failWith(tl::auth::TLPAuthorizeTempAccount::TypeId,
+                            QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
+        m_backend->failWith(tl::auth::TLPAuthorizeTempUser::TypeId,
+                            QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
+        QCOMPARE(m_manager->routeLinkUnauthorized(kind, organization, QStringLiteral("token")), request != 0);
+        m_backend->pump();
+        QCOMPARE(m_backend->sentTypeIds(), request != 0 ? QList<quint32>{request} : QList<quint32>());
+        if (request != 0) {
+            QCOMPARE(m_host->screens.last(), 1);
+            QCOMPARE(m_host->messages.last(),
+                     QStringLiteral("message Please login or register to join meeting|"));
+        }
+    }
+
     void schedulesThePresenceCheckOnlyEarlier()
     {
         m_service->currentState = cvd::NetworkService::Connected;

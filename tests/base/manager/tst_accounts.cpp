@@ -1,0 +1,581 @@
+#include "base/manager/accountmanager.h"
+#include "base/manager/accountnotificationscontroller.h"
+#include "base/manager/accountpasswordsettings.h"
+#include "base/manager/accountrole.h"
+#include "base/manager/cvappmanager.h"
+#include "base/manager/notificationssettings.h"
+#include "base/manager/notificationssettingssubscriber.h"
+#include "base/manager/persistentaccount.h"
+#include "base/manager/persistentaccountsubscriber.h"
+#include "base/manager/tempaccount.h"
+#include "base/objects/cvorganization.h"
+#include "base/objects/temppermissions.h"
+#include "contextfixture.h"
+#include "core/error.h"
+#include "core/globalconfig.h"
+#include "devserver/demoaccount.h"
+#include "managerfixture.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/account.h"
+#include "tl/generated/acl.h"
+#include "tl/generated/administration.h"
+#include "tl/generated/auth.h"
+#include "tl/generated/business.h"
+#include "tl/generated/organization.h"
+#include "tl/generated/tl.h"
+
+#include <QtTest>
+
+using cvd::base::AccountManager;
+using cvd::base::CVAppManager;
+using cvd::base::NotifySettingState;
+using cvd::base::PersistentAccount;
+using cvd::devserver::DemoAccount;
+
+namespace {
+
+namespace adm = tl::administration;
+
+QSharedPointer<tl::TL_account> account(qint32 id)
+{
+    auto result = QSharedPointer<tl::TL_account>::create();
+    result->id = id;
+    return result;
+}
+
+QSharedPointer<adm::TL_membership>
+membership(qint64 roleId, const QList<QSharedPointer<adm::TLPermission>>& permissions, qint32 organizationId)
+{
+    auto role = QSharedPointer<adm::TL_accountRole>::create();
+    role->id = roleId;
+    role->name = QStringLiteral("role %1").arg(roleId);
+    role->roleType = QSharedPointer<adm::TL_accountRoleTypeGlobal>::create();
+    for (const QSharedPointer<adm::TLPermission>& permission : permissions) {
+        role->permissions.append(permission);
+    }
+    auto result = QSharedPointer<adm::TL_membership>::create();
+    result->role = role;
+    if (organizationId == 0) {
+        result->context = QSharedPointer<adm::TL_roleContextGlobal>::create();
+    } else {
+        auto context = QSharedPointer<adm::TL_roleContextOrganization>::create();
+        context->organizationId = organizationId;
+        result->context = context;
+    }
+    return result;
+}
+
+// Writes down what it hears of its account.
+class Listener : public cvd::base::PersistentAccountSubscriber
+{
+public:
+    Listener(cvd::base::Account* account, QStringList* log, QString name)
+        : PersistentAccountSubscriber(account)
+        , m_log(log)
+        , m_name(std::move(name))
+    {}
+
+    void onAccountUpdated() override { m_log->append(m_name + QStringLiteral(" updated")); }
+    void onAccountDestroyed() override
+    {
+        m_log->append(m_name +
+                      (account() == nullptr ? QStringLiteral(" destroyed") : QStringLiteral(" destroyed?")));
+    }
+    void onOrganizationAdded(cvd::base::CVOrganization* o) override { note("added", o); }
+    void onOrganizationUpdated(cvd::base::CVOrganization* o) override { note("updated", o); }
+    void onOrganizationRemoved(cvd::base::CVOrganization* o) override { note("removed", o); }
+    void onOrganizationJoined(cvd::base::CVOrganization* o) override { note("joined", o); }
+    void onOrganizationLeft(cvd::base::CVOrganization* o) override { note("left", o); }
+
+private:
+    void note(const char* what, cvd::base::CVOrganization* organization)
+    {
+        m_log->append(QStringLiteral("%1 %2 %3").arg(m_name, QLatin1String(what)).arg(organization->id()));
+    }
+
+    QStringList* m_log;
+    QString m_name;
+};
+
+class SettingsListener : public cvd::base::NotificationsSettingsSubscriber
+{
+public:
+    void onNotificationsSettingsChanged() override { ++changes; }
+    int changes = 0;
+};
+
+} // namespace
+
+class TestAccounts : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestEnvironment> m_environment;
+    std::unique_ptr<ManagerNetworkService> m_service;
+    std::unique_ptr<RecordingHost> m_host;
+    std::unique_ptr<FakeClock> m_clock;
+    std::unique_ptr<CVAppManager> m_manager;
+    std::unique_ptr<AccountManager> m_accounts;
+    std::unique_ptr<ReplyTable> m_backend;
+    QStringList m_log;
+
+private slots:
+    void init()
+    {
+        cvd::config::resetGlobalConfig();
+        m_environment = std::make_unique<TestEnvironment>();
+        m_service = std::make_unique<ManagerNetworkService>();
+        m_host = std::make_unique<RecordingHost>();
+        m_clock = std::make_unique<FakeClock>();
+        m_manager = std::make_unique<CVAppManager>(m_host.get(), m_service.get(), m_clock.get());
+        m_manager->setContextFactories(
+            [this](cvd::base::CVOrganization* organization) {
+                return new FakeContext(organization->id(), false, &m_log);
+            },
+            [this](qint32 id, const QString& token) {
+                auto* context = new FakeContext(id, true, &m_log);
+                context->setOrganizationToken(token);
+                return context;
+            });
+        m_accounts = std::make_unique<AccountManager>(m_host.get());
+        m_backend = std::make_unique<ReplyTable>(*m_service);
+        m_log.clear();
+    }
+
+    void cleanup()
+    {
+        m_accounts.reset();
+        m_manager.reset();
+        m_backend.reset();
+        m_service.reset();
+        m_environment.reset();
+    }
+
+    void rolesGrantPermissionNumbers()
+    {
+        PersistentAccount account(7);
+        auto tlAccount = ::account(7);
+        tlAccount->joinedOrganizations.append(DemoAccount::organization(3, QStringLiteral("A"), true));
+        tlAccount->roles.append(membership(11,
+                                           {QSharedPointer<adm::TL_permissionStartP2PCall>::create(),
+                                            QSharedPointer<adm::TL_permissionEditSubscriptions>::create(),
+                                            QSharedPointer<adm::TL_permissionUseIntegrationApi>::create(),
+                                            QSharedPointer<adm::TL_permissionStartP2PCall>::create()},
+                                           3));
+        tlAccount->roles.append(membership(12, {QSharedPointer<adm::TL_permissionEditRole>::create()}, 0));
+        tlAccount->roles.append(membership(13, {}, 99));
+        account.update(*tlAccount);
+        const cvd::base::CVOrganization* organization = account.organization(3);
+        QVERIFY(organization->hasPermission(8));
+        QVERIFY(organization->hasPermission(17));
+        QVERIFY(organization->hasPermission(0));
+        QVERIFY(!organization->hasPermission(1));
+        QCOMPARE(organization->roles().value(11)->permissions, (QSet<int>{8, 17, 0}));
+        QCOMPARE(account.globalRoles().keys(), QList<qint64>{12});
+    }
+
+    void refusesAnotherAccountsUpdate()
+    {
+        PersistentAccount account(7);
+        Listener listener(&account, &m_log, QStringLiteral("l"));
+        LogCapture log;
+        auto other = ::account(8);
+        other->joinedOrganizations.append(DemoAccount::organization(3, QStringLiteral("A"), true));
+        account.update(*other);
+        QVERIFY(account.organizations().isEmpty());
+        QCOMPARE(log.count("CRITICAL", nullptr,
+                           QStringLiteral("PersistentAccount::update() different account id")),
+                 1);
+        QVERIFY(m_log.isEmpty());
+    }
+
+    void tellsSubscribersOfOrganizations()
+    {
+        m_accounts->setAccount(*::account(7));
+        PersistentAccount* account = m_accounts->account()->asPersistent();
+        auto listener = std::make_unique<Listener>(account, &m_log, QStringLiteral("l"));
+        auto tlAccount = ::account(7);
+        tlAccount->joinedOrganizations.append(DemoAccount::organization(4, QStringLiteral("B"), false));
+        tlAccount->invitedOrganizations.append(DemoAccount::organization(4, QStringLiteral("B"), false));
+        m_log.clear();
+        account->update(*tlAccount);
+        QCOMPARE(m_log, (QStringList{QStringLiteral("l added 4"), QStringLiteral("l updated 4"),
+                                     QStringLiteral("l updated")}));
+        QVERIFY(m_manager->findContext(4) == nullptr);
+
+        m_log.clear();
+        account->joinOrganization(4, QStringLiteral("token4"));
+        QCOMPARE(m_manager->findContext(4)->organizationToken(), QStringLiteral("token4"));
+        QVERIFY(m_log.endsWith(QStringLiteral("l joined 4")));
+        account->setBusinessProfileActive(true);
+        account->setBusinessProfileActive(true);
+        QCOMPARE(m_log.count(QStringLiteral("l updated")), 1);
+
+        m_log.clear();
+        account->leaveOrganization(4);
+        QVERIFY(m_manager->findContext(4) == nullptr);
+        QVERIFY(m_log.contains(QStringLiteral("cleanupDataCache 4")));
+        QVERIFY(m_log.endsWith(QStringLiteral("l left 4")));
+        QCOMPARE(account->organization(4)->registrationState(), 1);
+
+        m_log.clear();
+        m_accounts->clear();
+        QCOMPARE(m_log, (QStringList{QStringLiteral("l removed 4"), QStringLiteral("l destroyed")}));
+        QVERIFY(listener->account() == nullptr);
+        listener.reset();
+    }
+
+    void subscribersMayLeaveWhileTold()
+    {
+        PersistentAccount account(7);
+        std::unique_ptr<Listener> second;
+        struct Leaver : cvd::base::AccountSubscriber
+        {
+            using AccountSubscriber::AccountSubscriber;
+            void onAccountUpdated() override { other->reset(); }
+            std::unique_ptr<Listener>* other = nullptr;
+        };
+        Leaver first(&account);
+        first.other = &second;
+        second = std::make_unique<Listener>(&account, &m_log, QStringLiteral("second"));
+        account.notifyAccountUpdated();
+        QVERIFY(!second);
+        // Told at most once, and never after it left.
+        QVERIFY(m_log.count(QStringLiteral("second updated")) <= 1);
+    }
+
+    void followUpsOnlyForANewAccount()
+    {
+        m_accounts->setAccount(*::account(7));
+        const QList<quint32> first =
+            m_backend->pump().isEmpty() ? QList<quint32>() : m_backend->sentTypeIds();
+        QCOMPARE(first, (QList<quint32>{tl::account::TLPGetNotifySettings::TypeId,
+                                        tl::business::TLPGetBusinessProfileStatus::TypeId}));
+        const PersistentAccount* installed = m_accounts->account()->asPersistent();
+        m_accounts->setAccount(*::account(7));
+        QVERIFY(m_backend->pump().isEmpty());
+        QCOMPARE(m_accounts->account()->asPersistent(), installed);
+    }
+
+    void answersForAReplacedAccountAreDropped()
+    {
+        auto status = QSharedPointer<tl::business::TL_businessProfileStatusActive>::create();
+        m_backend->answerWith(tl::business::TLPGetBusinessProfileStatus::TypeId, status);
+        m_accounts->setAccount(*::account(7));
+        m_accounts->setAccount(*::account(8));
+        m_backend->pump();
+        QVERIFY(m_accounts->account()->asPersistent()->isBusinessProfileActive());
+        QCOMPARE(m_backend->sentTypeIds().count(tl::business::TLPGetBusinessProfileStatus::TypeId), 1);
+    }
+
+    void pagesPublicOrganizations()
+    {
+        m_accounts->setAccount(*::account(7));
+        m_backend->pump();
+        QList<ReplyTable::Reply> pages;
+        for (int page = 0; page < 3; ++page) {
+            auto answer = QSharedPointer<tl::organization::TL_searchOrganizationsResponse>::create();
+            for (int i = 0; i < (page < 2 ? 20 : 5); ++i) {
+                answer->organizations.append(
+                    DemoAccount::organization(100 + page * 20 + i, QStringLiteral("Public"), false));
+            }
+            answer->moreAvailable = page < 2;
+            pages.append({answer, false});
+        }
+        m_backend->setReplies(tl::organization::TLPGetPublicOrganizations::TypeId, pages);
+        m_backend->sent.clear();
+        m_accounts->getPublicOrganizations(0);
+        while (!m_backend->pump().isEmpty()) {
+        }
+        QList<qint32> offsets;
+        for (const ReplyTable::Sent& sent : std::as_const(m_backend->sent)) {
+            offsets.append(sent.request.dynamicCast<tl::organization::TLPGetPublicOrganizations>()->offset);
+        }
+        QCOMPARE(offsets, (QList<qint32>{0, 20, 40}));
+        QCOMPARE(m_accounts->account()->asPersistent()->organizations().size(), 45);
+    }
+
+    void deletionLadder_data()
+    {
+        QTest::addColumn<QSharedPointer<tl::core::CVLObject>>("error");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("password invalid")
+            << QSharedPointer<tl::core::CVLObject>(
+                   QSharedPointer<tl::TL_errorBadRequestPasswordInvalid>::create())
+            << "askPassword";
+        QTest::newRow("chats not empty") << QSharedPointer<tl::core::CVLObject>(
+                                                QSharedPointer<tl::TL_errorBadRequestChatNonEmpty>::create())
+                                         << "confirmDelete 1|secret";
+        QTest::newRow("channels not empty")
+            << QSharedPointer<tl::core::CVLObject>(
+                   QSharedPointer<tl::TL_errorBadRequestChannelNonEmpty>::create())
+            << "confirmDelete 1|secret";
+        QTest::newRow("new key")
+            << QSharedPointer<tl::core::CVLObject>(
+                   QSharedPointer<tl::TL_errorBadRequestAuthkeyProbationPeriod>::create())
+            << "message Unable to delete account right now. Please repeat later|"
+               "dlg_unable_delete_account";
+        QTest::newRow("new password")
+            << QSharedPointer<tl::core::CVLObject>(
+                   QSharedPointer<tl::TL_errorBadRequestPasswordProbationPeriod>::create())
+            << "message Unable to delete account right now. Please repeat later|"
+               "dlg_unable_delete_account";
+        QTest::newRow("other") << QSharedPointer<tl::core::CVLObject>(
+                                      QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create())
+                               << "error Failed to delete account|dlg_failed_delete_account";
+    }
+
+    void deletionLadder()
+    {
+        QFETCH(QSharedPointer<tl::core::CVLObject>, error);
+        QFETCH(QString, shown);
+        m_backend->failWith(tl::account::TLPDeleteAccount::TypeId, error);
+        m_accounts->deleteAccount(false, QStringLiteral("secret"));
+        m_backend->pump();
+        QCOMPARE(m_host->messages, QStringList{shown});
+        QCOMPARE(m_backend->sent.size(), 1);
+        if (m_host->passwordEntered) {
+            // The entered password goes with the refused request's force flag.
+            m_host->passwordEntered(QStringLiteral("typed"));
+            m_backend->pump();
+            const auto second = m_backend->sent.last().request.dynamicCast<tl::account::TLPDeleteAccount>();
+            QCOMPARE(bool(second->force), false);
+            QCOMPARE(second->password.toQString(), QStringLiteral("typed"));
+        }
+    }
+
+    void deletedAccountRestarts()
+    {
+        m_backend->answerWith(tl::account::TLPDeleteAccount::TypeId,
+                              QSharedPointer<tl::auth::TL_logoutResponse>::create());
+        m_manager->activate();
+        m_accounts->deleteAccount(true, QString());
+        m_backend->pump();
+        QCOMPARE(m_manager->state(), CVAppManager::Restarting);
+    }
+
+    void verifiesPasswords_data()
+    {
+        QTest::addColumn<QSharedPointer<tl::core::CVLObject>>("reply");
+        QTest::addColumn<bool>("isError");
+        QTest::addColumn<QString>("result");
+        auto valid = QSharedPointer<tl::account::TL_verifyTwoAuthPasswordResponse>::create();
+        valid->isValid = true;
+        auto wrong = QSharedPointer<tl::account::TL_verifyTwoAuthPasswordResponse>::create();
+        QTest::newRow("valid") << QSharedPointer<tl::core::CVLObject>(valid) << false << "valid";
+        QTest::newRow("wrong answer") << QSharedPointer<tl::core::CVLObject>(wrong) << false << "invalid";
+        QTest::newRow("error 51") << QSharedPointer<tl::core::CVLObject>(
+                                         QSharedPointer<tl::TL_errorBadRequestPasswordInvalid>::create())
+                                  << true << "invalid";
+        QTest::newRow("error 53") << QSharedPointer<tl::core::CVLObject>(
+                                         QSharedPointer<tl::TL_errorBadRequestPasswordUnset>::create())
+                                  << true << "invalid";
+        QTest::newRow("other error") << QSharedPointer<tl::core::CVLObject>(
+                                            QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create())
+                                     << true << "error Error happened|";
+    }
+
+    void verifiesPasswords()
+    {
+        QFETCH(QSharedPointer<tl::core::CVLObject>, reply);
+        QFETCH(bool, isError);
+        QFETCH(QString, result);
+        m_backend->setReplies(tl::account::TLPVerifyTwoAuthPassword::TypeId, {{reply, isError}});
+        QStringList results;
+        m_accounts->verifyPassword(
+            QStringLiteral("pw"), [&results] { results.append(QStringLiteral("valid")); },
+            [&results] { results.append(QStringLiteral("invalid")); });
+        m_backend->pump();
+        QCOMPARE(results + m_host->messages, QStringList{result});
+    }
+
+    void passwordSettingsOrNone()
+    {
+        auto settings = QSharedPointer<tl::account::TL_twoAuthPasswordSettings>::create();
+        settings->hint = QStringLiteral("hint");
+        settings->obfuscatedEmail = QStringLiteral("a***@example.org");
+        settings->flagConfirmed = true;
+        m_backend->setReplies(
+            tl::account::TLPGetTwoAuthPasswordSettings::TypeId,
+            {{settings, false},
+             {QSharedPointer<tl::account::TL_twoAuthPasswordSettingsEmpty>::create(), false}});
+        QStringList results;
+        const auto onSettings = [&results](const cvd::base::AccountPasswordSettings& s) {
+            results.append(
+                QStringLiteral("%1 %2 %3").arg(s.hint(), s.obfuscatedEmail()).arg(s.emailConfirmed()));
+        };
+        const auto onNone = [&results] { results.append(QStringLiteral("none")); };
+        m_accounts->getPasswordSettings(onSettings, onNone);
+        m_backend->pump();
+        m_accounts->getPasswordSettings(onSettings, onNone);
+        m_backend->pump();
+        QCOMPARE(results, (QStringList{QStringLiteral("hint a***@example.org 1"), QStringLiteral("none")}));
+    }
+
+    void logoutCompletesOnFailureToo()
+    {
+        m_backend->failWith(tl::auth::TLPLogOut::TypeId,
+                            QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
+        int completions = 0;
+        m_accounts->logout([&completions] { ++completions; });
+        m_backend->pump();
+        QCOMPARE(completions, 1);
+    }
+
+    void accountFailureBoxShownOnce()
+    {
+        m_manager->activate();
+        m_backend->failWith(tl::account::TLPGetCurrentAccount::TypeId,
+                            QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+        m_accounts->getCurrentAccount();
+        m_backend->pump();
+        m_accounts->getCurrentAccount();
+        m_backend->pump();
+        QCOMPARE(m_host->messages,
+                 QStringList{QStringLiteral("error Failed to retrieve the account|dlg_failed_getaccount")});
+        QCOMPARE(m_manager->state(), CVAppManager::Active);
+
+        m_backend->failWith(tl::account::TLPGetCurrentAccount::TypeId,
+                            QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
+        m_accounts->getCurrentAccount();
+        m_backend->pump();
+        QCOMPARE(m_manager->state(), CVAppManager::Restarting);
+
+        cvd::config::currentAuthKey().kind = cvd::config::CurrentAuthKey::TemporaryKind;
+        m_backend->sent.clear();
+        m_accounts->getCurrentAccount();
+        QVERIFY(m_backend->pump().isEmpty());
+    }
+
+    void guestAuthorizationsMakeTemporaryContexts()
+    {
+        const auto set = [](qint32 organizationId, const QString& token) {
+            auto result = QSharedPointer<tl::acl::TL_tempPermissionSet>::create();
+            result->organizationId = organizationId;
+            result->organizationToken = token;
+            auto meeting = QSharedPointer<tl::acl::TL_tempPermissionJoinMeeting>::create();
+            meeting->meetingId = organizationId * 10;
+            result->permissions.append(meeting);
+            return result;
+        };
+        auto first = QSharedPointer<tl::auth::TL_tempAuthorization>::create();
+        first->expires = m_clock->server + 60;
+        first->tempAccountId = 55;
+        first->permissions.append(set(3, QStringLiteral("t3")));
+        first->permissions.append(set(4, QStringLiteral("t4")));
+        auto second = QSharedPointer<tl::auth::TL_tempAuthorization>::create();
+        second->tempAccountId = 56;
+        second->permissions.append(set(4, QStringLiteral("u4")));
+        m_backend->setReplies(tl::auth::TLPAuthorizeTempAccount::TypeId, {{first, false}, {second, false}});
+
+        m_accounts->authorizeTempAccount(QStringLiteral("link"), {});
+        m_backend->pump();
+        const cvd::base::TempAccount* guest = m_accounts->account()->asTemporary();
+        QVERIFY(guest != nullptr);
+        QCOMPARE(guest->id(), 55);
+        QVERIFY(guest->permissionSet(3)->allowsMeeting(30));
+        QVERIFY(!guest->permissionSet(3)->allowsMeeting(40));
+        QCOMPARE(m_manager->findContext(4)->organizationToken(), QStringLiteral("t4"));
+        QVERIFY(m_manager->findContext(4)->isTemporary());
+        QCOMPARE(cvd::config::currentAuthKey().kind, cvd::config::CurrentAuthKey::TemporaryKind);
+
+        m_log.clear();
+        m_accounts->authorizeTempAccount(QStringLiteral("link"), {});
+        m_backend->pump();
+        QVERIFY(m_manager->findContext(3) == nullptr);
+        QCOMPARE(m_manager->findContext(4)->organizationToken(), QStringLiteral("u4"));
+        QVERIFY(m_log.indexOf(QStringLiteral("destroyed 4")) < m_log.indexOf(QStringLiteral("initialize 4")));
+
+        QStringList errors;
+        m_backend->failWith(tl::auth::TLPAuthorizeTempUser::TypeId,
+                            QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+        m_accounts->authorizeTempUser(9, QStringLiteral("link"), [&errors](const cvd::Error& error) {
+            errors.append(error.toString());
+        });
+        m_backend->pump();
+        QCOMPARE(errors, QStringList{QStringLiteral("Error::BadRequestFloodWait20")});
+    }
+
+    void notifySettingStates_data()
+    {
+        QTest::addColumn<qint32>("muteUntil");
+        QTest::addColumn<bool>("previews");
+        QTest::addColumn<quint32>("typeId");
+        QTest::newRow("enabled") << 0 << true << quint32(tl::TL_notifySettingStateEnabled::TypeId);
+        QTest::newRow("disabled") << NotifySettingState::Disabled << false
+                                  << quint32(tl::TL_notifySettingStateDisabled::TypeId);
+        QTest::newRow("muted") << 1700000100 << true << quint32(tl::TL_notifySettingStateMuted::TypeId);
+    }
+
+    void notifySettingStates()
+    {
+        QFETCH(qint32, muteUntil);
+        QFETCH(bool, previews);
+        QFETCH(quint32, typeId);
+        const NotifySettingState state = NotifySettingState::muted(muteUntil, previews);
+        const QSharedPointer<tl::TLNotifySettingState> wire = state.toTL();
+        QCOMPARE(wire->typeId(), typeId);
+        tl::core::TLstream stream;
+        wire->toStream(stream);
+        stream.moveReadCursor(0);
+        const NotifySettingState back = NotifySettingState::fromTL(*tl::TLNotifySettingState::create(stream));
+        QVERIFY(!back.differs(state));
+    }
+
+    void togglesAtAServerTime()
+    {
+        const qint32 t = 1700000000;
+        QVERIFY(!NotifySettingState::muted(t + 60, false)
+                     .toggled(t)
+                     .differs(NotifySettingState::muted(0, false)));
+        QVERIFY(!NotifySettingState::muted(t - 60, true).toggled(t).differs(NotifySettingState(false, true)));
+        QVERIFY(!NotifySettingState().toggled(t).differs(NotifySettingState(false, true)));
+        QVERIFY(NotifySettingState::muted(t, true).isMutedAt(t));
+        QVERIFY(NotifySettingState::muted(t - 1, true).isEnabledAt(t));
+    }
+
+    void settingsTellTheirSubscribers()
+    {
+        PersistentAccount account(7);
+        cvd::base::NotificationsSettings& settings = *account.notifySettings();
+        SettingsListener listener;
+        settings.addSubscriber(&listener);
+        for (qint8 kind = -1; kind < 6; ++kind) {
+            QVERIFY(!settings.settingsFor(kind).differs(NotifySettingState()));
+        }
+        settings.setSettingsFor(1, NotifySettingState());
+        QCOMPARE(listener.changes, 0);
+        settings.setSettingsFor(1, NotifySettingState(true, false));
+        QCOMPARE(listener.changes, 1);
+        settings.reset();
+        settings.reset();
+        QCOMPARE(listener.changes, 3);
+
+        tl::TL_accountNotifySettingsChannels channels;
+        channels.state = NotifySettingState(false, true).toTL();
+        account.applyNotifySettings(channels);
+        QCOMPARE(settings.settingsFor(2).muteUntil, NotifySettingState::Disabled);
+        settings.removeSubscriber(&listener);
+    }
+
+    void accountControllerSendsKnownKinds()
+    {
+        cvd::base::AccountNotificationsController controller;
+        LogCapture log;
+        controller.updateState(5, NotifySettingState());
+        QVERIFY(
+            log.contains("ERROR", nullptr,
+                         QStringLiteral("AccountNotificationsController::updateState() unknown peer type")));
+        controller.updateState(2, NotifySettingState::muted(1700000100, false));
+        m_backend->pump();
+        QCOMPARE(m_backend->sent.size(), 1);
+        const auto request =
+            m_backend->sent.first().request.dynamicCast<tl::account::TLPUpdateAccountNotifySettings>();
+        QCOMPARE(request->settings->typeId(), tl::TL_accountNotifySettingsChannels::TypeId);
+        QCOMPARE(request->settings->state->typeId(), tl::TL_notifySettingStateMuted::TypeId);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAccounts)
+#include "tst_accounts.moc"
