@@ -49,15 +49,6 @@ TLstream& TLstream::operator<<(const QByteArray& bytes)
     return *this;
 }
 
-TLstream& TLstream::operator>>(qint32& value)
-{
-    if (m_readCursor < 0 || m_readCursor >= size()) {
-        throw CVException("TLstream::operator>>", "EOS");
-    }
-    value = qint32(m_units.at(m_readCursor++));
-    return *this;
-}
-
 TLstream& TLstream::operator>>(QByteArray& bytes)
 {
     static constexpr const char* Location = "TLstream::operator>>(string)";
@@ -81,28 +72,22 @@ TLstream& TLstream::operator>>(QByteArray& bytes)
     return *this;
 }
 
-quint32 TLstream::readOneUnit()
-{
-    if (m_readCursor < 0 || m_readCursor >= size()) {
-        throw CVException("TLstream::readOneUnit", "EOS");
-    }
-    return m_units.at(m_readCursor++);
-}
-
-const quint32& TLstream::operator[](qint32 position) const
-{
-    if (position < 0 || position >= size()) {
-        throw CVException("TLstream::operator[]", "invalid position");
-    }
-    return m_units.at(position);
-}
-
 quint32& TLstream::operator[](qint32 position)
 {
     if (position < 0 || position >= size()) {
-        throw CVException("TLstream::operator[]", "invalid position");
+        throwInvalidPosition();
     }
     return m_units[position];
+}
+
+void TLstream::throwEndOfStream(const char* location)
+{
+    throw CVException(location, "EOS");
+}
+
+void TLstream::throwInvalidPosition()
+{
+    throw CVException("TLstream::operator[]", "invalid position");
 }
 
 qint32 TLstream::moveReadCursor(qint32 position)

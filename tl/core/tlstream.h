@@ -18,12 +18,31 @@ public:
 
     TLstream& operator<<(qint32 value);
     TLstream& operator<<(const QByteArray& bytes);
-    TLstream& operator>>(qint32& value);
+    TLstream& operator>>(qint32& value)
+    {
+        if (m_readCursor < 0 || m_readCursor >= size()) {
+            throwEndOfStream("TLstream::operator>>");
+        }
+        value = qint32(m_units.constData()[m_readCursor++]);
+        return *this;
+    }
     TLstream& operator>>(QByteArray& bytes);
 
-    quint32 readOneUnit();
+    quint32 readOneUnit()
+    {
+        if (m_readCursor < 0 || m_readCursor >= size()) {
+            throwEndOfStream("TLstream::readOneUnit");
+        }
+        return m_units.constData()[m_readCursor++];
+    }
 
-    const quint32& operator[](qint32 position) const;
+    const quint32& operator[](qint32 position) const
+    {
+        if (position < 0 || position >= size()) {
+            throwInvalidPosition();
+        }
+        return m_units.constData()[position];
+    }
     quint32& operator[](qint32 position);
 
     qint32 moveReadCursor(qint32 position);
@@ -49,6 +68,9 @@ public:
     static qint32 stringUnits(qint64 length) { return qint32((length + (length < 254 ? 1 : 4) + 3) / 4); }
 
 private:
+    [[noreturn]] static void throwEndOfStream(const char* location);
+    [[noreturn]] static void throwInvalidPosition();
+
     qint32 m_readCursor = 0;
     qint32 m_writeCursor = 0;
     QList<quint32> m_units;
