@@ -31,6 +31,7 @@ constexpr qint32 NoDate = 0x7FFFFFFF;
 constexpr qint64 NoStart = 0x7FFFFFFFFFFFFFFFLL;
 constexpr quint64 NoCallId = 0x7FFFFFFFFFFFFFFFULL;
 constexpr qint32 SelfStatusTime = 0x7FFFFFFF;
+constexpr qint64 TemporarySelfId = 0x7FFFFFFFFFFFFFFFLL;
 
 QSharedPointer<tl::TLInputPeer> inputPeerUser(qint32 id, qint64 accessHash)
 {
@@ -153,6 +154,22 @@ QList<CVUser*> ContextModel::users() const
         }
     }
     return result;
+}
+
+void ContextModel::initSelf()
+{
+    if (!m_context->isTemporary()) {
+        peerOrCreate(CVBookmarks::Key);
+        return;
+    }
+    // A guest has no account user: a placeholder stands for it, announced to nobody.
+    CVUser* self = peerOrCreate(PeerId(PeerId::User, TemporarySelfId))->asUser();
+    self->setFirstName(QStringLiteral("???"));
+    self->setSelf(true);
+    self->setMyContact(false);
+    self->setStatusTime(SelfStatusTime);
+    m_selfId = TemporarySelfId;
+    m_selfUser = self;
 }
 
 qint64 ContextModel::unreadTotal() const
@@ -521,6 +538,7 @@ void ContextModel::clear()
     m_senderPlaceholders.clear();
     qDeleteAll(m_photos);
     m_photos.clear();
+    m_businessCategories.clear();
 }
 
 } // namespace cvd::base

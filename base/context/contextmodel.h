@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/objects/businesscategorylist.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/conferencecalltype.h"
 #include "base/objects/peerid.h"
@@ -81,6 +82,10 @@ public:
     CVSenderUnknownUser* senderUnknownUser(qint64 id);
     QList<CVUser*> users() const;
 
+    // Gives an account context its bookmarks peer and a temporary one a placeholder own user.
+    void initSelf();
+    BusinessCategoryList& businessCategories() { return m_businessCategories; }
+
     CVUser* selfUser() const { return m_selfUser; }
     qint64 selfId() const { return m_selfId; }
     qint32 statusPrivacy() const { return m_statusPrivacy; }
@@ -142,6 +147,7 @@ private:
     qint64 m_meetingsEarliestStart[DialogListCount];
     qint64 m_meetingsLatestStart[DialogListCount];
     QMap<qint64, CVSenderUnknownUser*> m_senderPlaceholders;
+    BusinessCategoryList m_businessCategories;
 };
 
 } // namespace cvd::base

@@ -1,8 +1,6 @@
 #include "base/objects/cvchannel.h"
 
 #include "base/context/contextmodel.h"
-#include "base/objects/cvchat.h"
-#include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
 #include "core/applog.h"
 #include "tl/generated/alias.h"
@@ -31,13 +29,9 @@ CVChannel::CVChannel(ContextModel* model, const PeerId& peerId)
 QSharedPointer<tl::TLSenderId> CVChannel::senderId() const
 {
     if (m_signatures) {
-        auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
-        user->id = qint32(model()->selfId());
-        auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
-        composite->id = user;
         auto sender = QSharedPointer<tl::TL_senderIdChannelSigned>::create();
         sender->channelId = qint32(peerId().id);
-        sender->userId = composite;
+        sender->userId = selfCompositeUserId();
         return sender;
     }
     auto sender = QSharedPointer<tl::TL_senderIdChannel>::create();
@@ -97,15 +91,7 @@ bool CVChannel::update(const QSharedPointer<tl::TLChannel>& object, bool storeVe
 void CVChannel::addParticipants(const Participants& participants)
 {
     for (const auto& participant : participants) {
-        if (participant.isNull()) {
-            continue;
-        }
-        CVUser* user = model()->user(participant->userId.value);
-        if (user == nullptr) {
-            AppLog::instance()->write(nullptr, 3, true, 0, "addParticipants() user not found");
-            continue;
-        }
-        addMember(user, CVChat::participantRole(participant), true);
+        addUserParticipant(participant);
     }
     queueUpdate(PeerChange::Members);
 }

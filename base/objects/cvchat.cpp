@@ -170,18 +170,9 @@ qint32 CVChat::participantRole(const QSharedPointer<tl::TLChatParticipant>& part
 void CVChat::addParticipants(const Participants& participants)
 {
     for (const auto& participant : participants) {
-        if (participant.isNull()) {
-            continue;
-        }
-        CVUser* user = model()->user(participant->userId.value);
-        if (user == nullptr) {
-            AppLog::instance()->write(nullptr, 3, true, 0, "addParticipants() user not found");
-            continue;
-        }
-        const qint32 memberRole = participantRole(participant);
-        addMember(user, memberRole, true);
-        if (user->isSelf()) {
-            setRole(memberRole);
+        CVUser* user = addUserParticipant(participant);
+        if (user != nullptr && user->isSelf()) {
+            setRole(participantRole(participant));
         }
     }
     queueUpdate(PeerChange::Members);

@@ -1,9 +1,12 @@
 #include "base/objects/cvconversationpeer.h"
 
+#include "base/context/contextmodel.h"
+#include "base/objects/cvchat.h"
 #include "base/objects/cvchatparticipantanonymoususer.h"
 #include "base/objects/cvchatparticipantuser.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerlinks.h"
+#include "core/applog.h"
 #include "tl/generated/tl.h"
 
 namespace cvd::base {
@@ -124,6 +127,20 @@ void CVConversationPeer::clearMembers()
 {
     m_members.clear();
     m_creator.reset();
+}
+
+CVUser* CVConversationPeer::addUserParticipant(const QSharedPointer<tl::TLChatParticipant>& participant)
+{
+    if (participant.isNull()) {
+        return nullptr;
+    }
+    CVUser* user = model()->user(participant->userId.value);
+    if (user == nullptr) {
+        AppLog::instance()->write(nullptr, 3, true, 0, "addParticipants() user not found");
+        return nullptr;
+    }
+    addMember(user, CVChat::participantRole(participant), true);
+    return user;
 }
 
 qint32 CVConversationPeer::roleFromTL(const QSharedPointer<tl::TLRole>& role)

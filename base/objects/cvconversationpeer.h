@@ -8,7 +8,8 @@
 
 namespace tl {
 class TLRole;
-}
+class TLChatParticipant;
+} // namespace tl
 
 namespace cvd::base {
 
@@ -85,6 +86,8 @@ public:
 
 protected:
     PeerStatusLine membersLine(qint32 online) const;
+    // Adds the registered user a participant names with its role; null (logged) when unknown.
+    CVUser* addUserParticipant(const QSharedPointer<tl::TLChatParticipant>& participant);
 
 private:
     QSharedPointer<CVChatParticipant> insertMember(qint64 id, QSharedPointer<CVChatParticipant> member,

@@ -1,7 +1,11 @@
 #include "base/objects/cvorganization.h"
 
 #include "base/manager/accountrole.h"
+#include "base/manager/persistentaccount.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/photoremote.h"
 #include "core/globalconfig.h"
+#include "tl/generated/tl.h"
 
 namespace cvd::base {
 
@@ -20,9 +24,75 @@ CVOrganization::CVOrganization(PersistentAccount* account, qint32 id, const QStr
     , m_editableProfiles(editableProfiles)
     , m_category(std::move(category))
     , m_subcategory(std::move(subcategory))
-    , m_photo(std::move(photo))
     , m_registrationState(registrationState)
-{}
+{
+    setPhoto(std::move(photo));
+}
+
+CVOrganization::~CVOrganization()
+{
+    // A view may keep a logo past its organization: its completion must not reach here.
+    for (const auto& logo : m_logo) {
+        if (logo) {
+            logo->setLoadedCallback({});
+        }
+    }
+}
+
+void CVOrganization::setPhoto(QSharedPointer<tl::TLPhoto> photo)
+{
+    for (const auto& logo : m_logo) {
+        if (logo) {
+            logo->setLoadedCallback({});
+        }
+    }
+    m_photo = std::move(photo);
+    m_logo.fill({});
+    const auto* object = m_photo ? m_photo->asPhoto() : nullptr;
+    if (object == nullptr) {
+        return;
+    }
+    for (const auto& size : object->sizes) {
+        const PhotoSizeEntry entry = CVPhotoMedia::photoFromTLSize(size);
+        if (entry.photo.isNull() || entry.index < 0) {
+            continue;
+        }
+        entry.photo->setLoadedCallback([this](qint64) {
+            if (m_account != nullptr) {
+                m_account->notifyOrganizationUpdated(this);
+            }
+        });
+        m_logo[entry.index] = entry.photo;
+    }
+}
+
+QSharedPointer<AbstractPhoto> CVOrganization::photo(int width) const
+{
+    constexpr int First = 6;
+    constexpr int Last = 9;
+    int chosen = -1;
+    bool wideEnough = false;
+    for (int i = First; i <= Last; ++i) {
+        if (m_logo[i]) {
+            chosen = i;
+            if (m_logo[i]->width() >= width) {
+                wideEnough = true;
+                break;
+            }
+        }
+    }
+    if (chosen < 0) {
+        return {};
+    }
+    if (wideEnough && chosen != Last && m_logo[chosen]->data().isEmpty()) {
+        for (int i = chosen + 1; i <= Last; ++i) {
+            if (m_logo[i] && !m_logo[i]->data().isEmpty()) {
+                return m_logo[i];
+            }
+        }
+    }
+    return m_logo[chosen];
+}
 
 void CVOrganization::setCategory(QSharedPointer<tl::categories::TLOrganizationCategory> category)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QMap>
+
 #include <QSharedPointer>
 #include <QString>
+#include <array>
 
 namespace tl {
 class TLPhoto;
@@ -14,6 +16,7 @@ class TLOrganizationSubcategory;
 
 namespace cvd::base {
 
+class AbstractPhoto;
 class PersistentAccount;
 struct AccountRole;
 
@@ -35,6 +38,10 @@ public:
                    QSharedPointer<tl::categories::TLOrganizationCategory> category,
                    QSharedPointer<tl::categories::TLOrganizationSubcategory> subcategory,
                    QSharedPointer<tl::TLPhoto> photo, qint32 registrationState);
+    ~CVOrganization();
+
+    CVOrganization(const CVOrganization&) = delete;
+    CVOrganization& operator=(const CVOrganization&) = delete;
 
     PersistentAccount* account() const { return m_account; }
     qint32 id() const { return m_id; }
@@ -53,7 +60,10 @@ public:
     void setEditableProfiles(bool editable) { m_editableProfiles = editable; }
     void setCategory(QSharedPointer<tl::categories::TLOrganizationCategory> category);
     void setSubcategory(QSharedPointer<tl::categories::TLOrganizationSubcategory> subcategory);
-    void setPhoto(QSharedPointer<tl::TLPhoto> photo) { m_photo = std::move(photo); }
+    // Rebuilds the logo sizes; each tells the account once it has loaded.
+    void setPhoto(QSharedPointer<tl::TLPhoto> photo);
+    // The logo for a width among the avatar sizes, preferring one already loaded; null without a logo.
+    QSharedPointer<AbstractPhoto> photo(int width) const;
     void setRegistrationState(qint32 state) { m_registrationState = state; }
 
     // This id is the server configuration's default organization.
@@ -76,6 +86,7 @@ private:
     QSharedPointer<tl::categories::TLOrganizationCategory> m_category;
     QSharedPointer<tl::categories::TLOrganizationSubcategory> m_subcategory;
     QSharedPointer<tl::TLPhoto> m_photo;
+    std::array<QSharedPointer<AbstractPhoto>, 10> m_logo;
     qint32 m_registrationState;
     QMap<qint64, QSharedPointer<AccountRole>> m_roles;
 };

@@ -48,13 +48,18 @@ void CVPeerData::requestUpdate(quint64 value)
 
 QSharedPointer<tl::TLSenderId> CVPeerData::senderId() const
 {
+    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    sender->userId = selfCompositeUserId();
+    return sender;
+}
+
+QSharedPointer<tl::TLCompositeUserId> CVPeerData::selfCompositeUserId() const
+{
     auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
     user->id = qint32(model()->selfId());
     auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
     composite->id = user;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
-    sender->userId = composite;
-    return sender;
+    return composite;
 }
 
 OrgPeerId CVPeerData::orgPeerId() const

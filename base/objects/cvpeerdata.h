@@ -9,6 +9,7 @@
 #include <QSharedPointer>
 
 namespace tl {
+class TLCompositeUserId;
 class TLInputPeer;
 class TLPeer;
 class TLSenderId;
@@ -117,6 +118,8 @@ public:
 protected:
     // Queues change flags for this peer on its context.
     void queueUpdate(quint32 flags);
+    // The signed-in user as a composite user id.
+    QSharedPointer<tl::TLCompositeUserId> selfCompositeUserId() const;
 
 private:
     PeerId m_peerId;

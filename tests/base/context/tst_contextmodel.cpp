@@ -76,6 +76,8 @@ private slots:
     void photos();
     void conferenceCalls();
     void resetKeepsStatusPrivacy();
+    void initSelf();
+    void businessCategories();
 };
 
 void TestContextModel::lookupsByKind()
@@ -226,6 +228,38 @@ void TestContextModel::resetKeepsStatusPrivacy()
     QVERIFY(f.model()->user(3) == nullptr);
     QVERIFY(f.model()->conferenceCall(PeerId(PeerId::Chat, 2)) == nullptr);
     QVERIFY(f.member.takeUpdates().isEmpty());
+}
+
+void TestContextModel::initSelf()
+{
+    ContextFixture account;
+    account.model()->initSelf();
+    QVERIFY(account.model()->peer(PeerId(PeerId::Bookmarks, 1)) != nullptr);
+    QVERIFY(account.model()->selfUser() == nullptr);
+
+    TestContext guest(7, true);
+    RecordingMember member(&guest);
+    guest.model()->initSelf();
+    CVUser* self = guest.model()->selfUser();
+    QVERIFY(self != nullptr);
+    QCOMPARE(guest.model()->selfId(), qint64(0x7FFFFFFFFFFFFFFFLL));
+    QCOMPARE(self->firstName(), QStringLiteral("???"));
+    QVERIFY(self->isSelf());
+    QVERIFY(member.added.isEmpty());
+    QVERIFY(guest.model()->peer(PeerId(PeerId::Bookmarks, 1)) == nullptr);
+}
+
+void TestContextModel::businessCategories()
+{
+    ContextFixture f;
+    f.model()->businessCategories().add(4, "Dentists");
+    f.model()->businessCategories().add(2, "Clinics");
+    f.model()->businessCategories().add(4, "Other");
+    QCOMPARE(f.model()->businessCategories().categories().size(), 2);
+    QCOMPARE(f.model()->businessCategories().category(4)->name, QStringLiteral("Dentists"));
+    QVERIFY(f.model()->businessCategories().category(9).isNull());
+    f.model()->reset();
+    QVERIFY(f.model()->businessCategories().categories().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestContextModel)

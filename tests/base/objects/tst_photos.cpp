@@ -1,8 +1,10 @@
 #include "base/objects/avatarowner.h"
+#include "base/objects/cvorganization.h"
 #include "base/objects/photolocal.h"
 #include "base/objects/photoremote.h"
 
 #include "tests/support/logcapture.h"
+#include "tl/generated/tl.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -108,6 +110,7 @@ private slots:
     void avatarReplacedWhileLoading();
     void avatarDestroyedWhileLoading();
     void placeholderColors();
+    void organizationLogos();
 
 private:
     QList<ManualLoader*> m_loaders;
@@ -360,6 +363,41 @@ void TestPhotos::placeholderColors()
         seen.insert(avatarColorIndex(id, true));
     }
     QCOMPARE(seen.size(), 8);
+}
+
+void TestPhotos::organizationLogos()
+{
+    const auto size = [](const char* type, int width, bool cached) -> QSharedPointer<tl::TLPhotoSize> {
+        auto location = QSharedPointer<tl::TL_fileLocation>::create();
+        location->fileId = width;
+        if (cached) {
+            auto s = QSharedPointer<tl::TL_photoSizeCached>::create();
+            s->type = type;
+            s->location = location;
+            s->width = width;
+            s->bytes = "data";
+            return s;
+        }
+        auto s = QSharedPointer<tl::TL_photoSize>::create();
+        s->type = type;
+        s->location = location;
+        s->width = width;
+        return s;
+    };
+    auto logo = QSharedPointer<tl::TL_photo>::create();
+    logo->sizes = {size("a", 64, true), size("c", 320, true), size("z", 999, true)};
+    CVOrganization organization(nullptr, 3, "Org", "", "", "", false, {}, {}, logo, 3);
+    QCOMPARE(organization.photo(100)->width(), 320);
+    QCOMPARE(organization.photo(500)->width(), 320);
+    QCOMPARE(organization.photo(32)->width(), 64);
+
+    auto partly = QSharedPointer<tl::TL_photo>::create();
+    partly->sizes = {size("a", 64, false), size("b", 160, true)};
+    organization.setPhoto(partly);
+    QCOMPARE(organization.photo(50)->width(), 160);
+
+    organization.setPhoto(QSharedPointer<tl::TL_photoEmpty>::create());
+    QVERIFY(organization.photo(50).isNull());
 }
 
 QTEST_MAIN(TestPhotos)
