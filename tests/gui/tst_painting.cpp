@@ -1,4 +1,6 @@
 #include "base/objects/avatarprovider.h"
+#include "base/objects/cvanonymouschat.h"
+#include "base/objects/cvbookmarks.h"
 #include "core/globalconfig.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
@@ -234,6 +236,53 @@ private slots:
             }
         }
         QVERIFY(upper > 0 && lower > 0);
+    }
+
+    void specialPeerAvatars()
+    {
+        const GuiStyle& style = guiStyle();
+        base::CVBookmarks bookmarks(nullptr);
+        QImage image = canvas(60, 60);
+        QPainter painter(&image);
+        paintPeerAvatar(painter, bookmarks, QRect(0, 0, 60, 60), style.font(16), 0, int(AvatarShape::Rect));
+        painter.end();
+        QCOMPARE(image.pixel(1, 1), style.color(77).color().rgba());
+        QImage placeholderOnly = canvas(60, 60);
+        QPainter placeholderPainter(&placeholderOnly);
+        paintInitialsPlaceholder(placeholderPainter, QRect(0, 0, 60, 60), style.color(77), QString(),
+                                 style.font(16), 0, int(AvatarShape::Rect));
+        placeholderPainter.end();
+        QVERIFY(image != placeholderOnly); // the saved-messages icon on top
+
+        base::anonymous::CVAnonymousChat chat(nullptr, base::PeerId(base::PeerId::AnonymousChat, 9));
+        QImage plain = canvas(60, 60);
+        QPainter plainPainter(&plain);
+        paintPeerAvatar(plainPainter, chat, QRect(0, 0, 60, 60), style.font(16), 0, int(AvatarShape::Rect));
+        plainPainter.end();
+        QCOMPARE(plain.pixel(1, 1), style.avatarColor(chat.placeholderColor(0)).color().rgba());
+    }
+
+    void nameLineHits()
+    {
+        const GuiStyle& style = guiStyle();
+        base::anonymous::CVAnonymousChat chat(nullptr, base::PeerId(base::PeerId::AnonymousChat, 9));
+        chat.setTitle(QStringLiteral("Night shift"));
+        const QRect rect(10, 0, 300, 50);
+        const int bandLeft = 10 + 50 + style.metric(Metric::Spacing12);
+        const int statusTop = style.font(13)->ascent + style.metric(Metric::Spacing8);
+        QCOMPARE(nameLineHitTest(QPoint(30, 2), rect, chat, QStringLiteral("3 members"), true),
+                 NameLinePart::Avatar);
+        QCOMPARE(nameLineHitTest(QPoint(30, 2), rect, chat, QStringLiteral("3 members"), false),
+                 NameLinePart::Name);
+        QCOMPARE(nameLineHitTest(QPoint(bandLeft + 2, 2), rect, chat, QStringLiteral("3 members"), true),
+                 NameLinePart::Name);
+        QCOMPARE(nameLineHitTest(QPoint(bandLeft + 2, statusTop + 2), rect, chat, QStringLiteral("3 members"),
+                                 true),
+                 NameLinePart::Status);
+        QCOMPARE(nameLineHitTest(QPoint(bandLeft + 250, 2), rect, chat, QStringLiteral("3 members"), true),
+                 NameLinePart::Nothing);
+        QCOMPARE(nameLineHitTest(QPoint(bandLeft + 2, 48), rect, chat, QStringLiteral("3 members"), true),
+                 NameLinePart::Nothing);
     }
 
     void sectionBackgrounds()
