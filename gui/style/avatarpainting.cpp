@@ -5,6 +5,7 @@
 #include "base/objects/cvchatpeer.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
+#include "gui/style/antialiasingguard.h"
 #include "gui/style/guistyle.h"
 
 #include <QPainter>
@@ -47,20 +48,6 @@ void drawCentredIcon(QPainter& painter, const QRect& rect, const StylePixmap* ic
     target.moveCenter(rect.center());
     painter.drawPixmap(target.topLeft(), icon->pixmap());
 }
-
-class AntialiasingGuard
-{
-public:
-    explicit AntialiasingGuard(QPainter& painter)
-        : m_painter(painter)
-        , m_on(painter.testRenderHint(QPainter::Antialiasing))
-    {}
-    ~AntialiasingGuard() { m_painter.setRenderHint(QPainter::Antialiasing, m_on); }
-
-private:
-    QPainter& m_painter;
-    bool m_on;
-};
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "gui/style/shapepainting.h"
 
+#include "gui/style/antialiasingguard.h"
 #include "gui/style/guistyle.h"
 
 #include <QLinearGradient>
@@ -16,20 +17,6 @@ namespace {
 constexpr int MainLogoSlot = 2;
 // A full ring in sixteenths of a degree, one short so that it never closes.
 constexpr int FullArc = -5759;
-
-class AntialiasingGuard
-{
-public:
-    explicit AntialiasingGuard(QPainter& painter)
-        : m_painter(painter)
-        , m_on(painter.testRenderHint(QPainter::Antialiasing))
-    {}
-    ~AntialiasingGuard() { m_painter.setRenderHint(QPainter::Antialiasing, m_on); }
-
-private:
-    QPainter& m_painter;
-    bool m_on;
-};
 
 } // namespace
 
