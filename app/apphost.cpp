@@ -2,6 +2,8 @@
 
 #include "app/applinkslistener.h"
 #include "app/cvapp.h"
+#include "base/manager/account.h"
+#include "base/manager/accountmanager.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
 #include "gui/screens/uifacade.h"
@@ -63,6 +65,21 @@ bool AppHost::routePendingLinkUnauthorized()
 {
     // Nothing routes a link before sign-in yet.
     return false;
+}
+
+void AppHost::showScreen(int screen)
+{
+    // Until the sign-in pages exist, the start-up screen asks once whether the key is signed in
+    // already (the loopback back end's demo account), as its pages do after a sign-in. A key that
+    // is not makes the manager start over once and then stay on this screen.
+    constexpr int StartupScreen = 1;
+    if (screen == StartupScreen && !m_askedForAccount) {
+        m_askedForAccount = true;
+        if (base::AccountManager* accounts = base::AccountManager::instance();
+            accounts != nullptr && accounts->account()->isEmpty()) {
+            accounts->getCurrentAccount();
+        }
+    }
 }
 
 void AppHost::showMainWindow()

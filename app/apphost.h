@@ -30,7 +30,7 @@ public:
     qint64 userIdleTimeMs() const override { return 0; }
 
     void showMainWindow() override;
-    void showScreen(int) override {}
+    void showScreen(int screen) override;
     void showMessage(const QString& text, const QString& dialogId) override;
     void showErrorMessage(const QString& text, const QString& dialogId) override;
     void offerCrashLog(const QString& text) override;
@@ -54,6 +54,7 @@ public:
 
 private:
     CVApp* m_app;
+    bool m_askedForAccount = false;
 };
 
 } // namespace cvd

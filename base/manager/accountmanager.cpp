@@ -6,6 +6,7 @@
 #include "base/manager/logcategories.h"
 #include "base/manager/persistentaccount.h"
 #include "base/manager/tempaccount.h"
+#include "base/objects/cvorganization.h"
 #include "base/updates/updateshandlerbase.h"
 #include "core/applog.h"
 #include "core/error.h"
@@ -175,6 +176,15 @@ void AccountManager::setAccount(const tl::TLAccount& account)
     replaceAccount(std::make_unique<PersistentAccount>(account.id));
     PersistentAccount* installed = m_account->asPersistent();
     installed->update(account);
+    QStringList organizations;
+    for (const QSharedPointer<CVOrganization>& organization : installed->organizations()) {
+        organizations.append(QStringLiteral("%1 \"%2\"").arg(organization->id()).arg(organization->name()));
+    }
+    AppLog::instance()->write(
+        logcat::AccountManager, 1, true, 1,
+        QStringLiteral("AccountManager::setAccount() account id = %1, organizations: %2")
+            .arg(installed->id())
+            .arg(organizations.join(QStringLiteral(", "))));
     m_updatesHandler = m_handlerFactory ? m_handlerFactory(installed) : nullptr;
     if (m_updatesHandler) {
         m_updatesHandler->setDifferenceRequestedChanged([] {
