@@ -15,6 +15,7 @@
 #include "core/globalconfig.h"
 #include "devserver/demoaccount.h"
 #include "managerfixture.h"
+#include "managerrig.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/acl.h"
@@ -111,46 +112,17 @@ class TestAccounts : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<ManagerNetworkService> m_service;
-    std::unique_ptr<RecordingHost> m_host;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<CVAppManager> m_manager;
-    std::unique_ptr<AccountManager> m_accounts;
-    std::unique_ptr<ReplyTable> m_backend;
+    ManagerRig m_rig;
     QStringList m_log;
 
 private slots:
     void init()
     {
-        cvd::config::resetGlobalConfig();
-        m_environment = std::make_unique<TestEnvironment>();
-        m_service = std::make_unique<ManagerNetworkService>();
-        m_host = std::make_unique<RecordingHost>();
-        m_clock = std::make_unique<FakeClock>();
-        m_manager = std::make_unique<CVAppManager>(m_host.get(), m_service.get(), m_clock.get());
-        m_manager->setContextFactories(
-            [this](cvd::base::CVOrganization* organization) {
-                return new FakeContext(organization->id(), false, &m_log);
-            },
-            [this](qint32 id, const QString& token) {
-                auto* context = new FakeContext(id, true, &m_log);
-                context->setOrganizationToken(token);
-                return context;
-            });
-        m_accounts = std::make_unique<AccountManager>(m_host.get());
-        m_backend = std::make_unique<ReplyTable>(*m_service);
-        m_log.clear();
+        m_rig.setUp(&m_log);
+        m_rig.service->currentState = cvd::NetworkService::Connected;
     }
 
-    void cleanup()
-    {
-        m_accounts.reset();
-        m_manager.reset();
-        m_backend.reset();
-        m_service.reset();
-        m_environment.reset();
-    }
+    void cleanup() { m_rig.tearDown(); }
 
     void rolesGrantPermissionNumbers()
     {
@@ -192,8 +164,8 @@ private slots:
 
     void tellsSubscribersOfOrganizations()
     {
-        m_accounts->setAccount(*::account(7));
-        PersistentAccount* account = m_accounts->account()->asPersistent();
+        m_rig.accounts->setAccount(*::account(7));
+        PersistentAccount* account = m_rig.accounts->account()->asPersistent();
         auto listener = std::make_unique<Listener>(account, &m_log, QStringLiteral("l"));
         auto tlAccount = ::account(7);
         tlAccount->joinedOrganizations.append(DemoAccount::organization(4, QStringLiteral("B"), false));
@@ -202,11 +174,11 @@ private slots:
         account->update(*tlAccount);
         QCOMPARE(m_log, (QStringList{QStringLiteral("l added 4"), QStringLiteral("l updated 4"),
                                      QStringLiteral("l updated")}));
-        QVERIFY(m_manager->findContext(4) == nullptr);
+        QVERIFY(m_rig.manager->findContext(4) == nullptr);
 
         m_log.clear();
         account->joinOrganization(4, QStringLiteral("token4"));
-        QCOMPARE(m_manager->findContext(4)->organizationToken(), QStringLiteral("token4"));
+        QCOMPARE(m_rig.manager->findContext(4)->organizationToken(), QStringLiteral("token4"));
         QVERIFY(m_log.endsWith(QStringLiteral("l joined 4")));
         account->setBusinessProfileActive(true);
         account->setBusinessProfileActive(true);
@@ -214,13 +186,13 @@ private slots:
 
         m_log.clear();
         account->leaveOrganization(4);
-        QVERIFY(m_manager->findContext(4) == nullptr);
+        QVERIFY(m_rig.manager->findContext(4) == nullptr);
         QVERIFY(m_log.contains(QStringLiteral("cleanupDataCache 4")));
         QVERIFY(m_log.endsWith(QStringLiteral("l left 4")));
         QCOMPARE(account->organization(4)->registrationState(), 1);
 
         m_log.clear();
-        m_accounts->clear();
+        m_rig.accounts->clear();
         QCOMPARE(m_log, (QStringList{QStringLiteral("l removed 4"), QStringLiteral("l destroyed")}));
         QVERIFY(listener->account() == nullptr);
         listener.reset();
@@ -247,32 +219,32 @@ private slots:
 
     void followUpsOnlyForANewAccount()
     {
-        m_accounts->setAccount(*::account(7));
+        m_rig.accounts->setAccount(*::account(7));
         const QList<quint32> first =
-            m_backend->pump().isEmpty() ? QList<quint32>() : m_backend->sentTypeIds();
+            m_rig.backend->pump().isEmpty() ? QList<quint32>() : m_rig.backend->sentTypeIds();
         QCOMPARE(first, (QList<quint32>{tl::account::TLPGetNotifySettings::TypeId,
                                         tl::business::TLPGetBusinessProfileStatus::TypeId}));
-        const PersistentAccount* installed = m_accounts->account()->asPersistent();
-        m_accounts->setAccount(*::account(7));
-        QVERIFY(m_backend->pump().isEmpty());
-        QCOMPARE(m_accounts->account()->asPersistent(), installed);
+        const PersistentAccount* installed = m_rig.accounts->account()->asPersistent();
+        m_rig.accounts->setAccount(*::account(7));
+        QVERIFY(m_rig.backend->pump().isEmpty());
+        QCOMPARE(m_rig.accounts->account()->asPersistent(), installed);
     }
 
     void answersForAReplacedAccountAreDropped()
     {
         auto status = QSharedPointer<tl::business::TL_businessProfileStatusActive>::create();
-        m_backend->answerWith(tl::business::TLPGetBusinessProfileStatus::TypeId, status);
-        m_accounts->setAccount(*::account(7));
-        m_accounts->setAccount(*::account(8));
-        m_backend->pump();
-        QVERIFY(m_accounts->account()->asPersistent()->isBusinessProfileActive());
-        QCOMPARE(m_backend->sentTypeIds().count(tl::business::TLPGetBusinessProfileStatus::TypeId), 1);
+        m_rig.backend->answerWith(tl::business::TLPGetBusinessProfileStatus::TypeId, status);
+        m_rig.accounts->setAccount(*::account(7));
+        m_rig.accounts->setAccount(*::account(8));
+        m_rig.backend->pump();
+        QVERIFY(m_rig.accounts->account()->asPersistent()->isBusinessProfileActive());
+        QCOMPARE(m_rig.backend->sentTypeIds().count(tl::business::TLPGetBusinessProfileStatus::TypeId), 1);
     }
 
     void pagesPublicOrganizations()
     {
-        m_accounts->setAccount(*::account(7));
-        m_backend->pump();
+        m_rig.accounts->setAccount(*::account(7));
+        m_rig.backend->pump();
         QList<ReplyTable::Reply> pages;
         for (int page = 0; page < 3; ++page) {
             auto answer = QSharedPointer<tl::organization::TL_searchOrganizationsResponse>::create();
@@ -283,17 +255,17 @@ private slots:
             answer->moreAvailable = page < 2;
             pages.append({answer, false});
         }
-        m_backend->setReplies(tl::organization::TLPGetPublicOrganizations::TypeId, pages);
-        m_backend->sent.clear();
-        m_accounts->getPublicOrganizations(0);
-        while (!m_backend->pump().isEmpty()) {
+        m_rig.backend->setReplies(tl::organization::TLPGetPublicOrganizations::TypeId, pages);
+        m_rig.backend->sent.clear();
+        m_rig.accounts->getPublicOrganizations(0);
+        while (!m_rig.backend->pump().isEmpty()) {
         }
         QList<qint32> offsets;
-        for (const ReplyTable::Sent& sent : std::as_const(m_backend->sent)) {
+        for (const ReplyTable::Sent& sent : std::as_const(m_rig.backend->sent)) {
             offsets.append(sent.request.dynamicCast<tl::organization::TLPGetPublicOrganizations>()->offset);
         }
         QCOMPARE(offsets, (QList<qint32>{0, 20, 40}));
-        QCOMPARE(m_accounts->account()->asPersistent()->organizations().size(), 45);
+        QCOMPARE(m_rig.accounts->account()->asPersistent()->organizations().size(), 45);
     }
 
     void deletionLadder_data()
@@ -330,16 +302,17 @@ private slots:
     {
         QFETCH(QSharedPointer<tl::core::CVLObject>, error);
         QFETCH(QString, shown);
-        m_backend->failWith(tl::account::TLPDeleteAccount::TypeId, error);
-        m_accounts->deleteAccount(false, QStringLiteral("secret"));
-        m_backend->pump();
-        QCOMPARE(m_host->messages, QStringList{shown});
-        QCOMPARE(m_backend->sent.size(), 1);
-        if (m_host->passwordEntered) {
+        m_rig.backend->failWith(tl::account::TLPDeleteAccount::TypeId, error);
+        m_rig.accounts->deleteAccount(false, QStringLiteral("secret"));
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.host->messages, QStringList{shown});
+        QCOMPARE(m_rig.backend->sent.size(), 1);
+        if (m_rig.host->passwordEntered) {
             // The entered password goes with the refused request's force flag.
-            m_host->passwordEntered(QStringLiteral("typed"));
-            m_backend->pump();
-            const auto second = m_backend->sent.last().request.dynamicCast<tl::account::TLPDeleteAccount>();
+            m_rig.host->passwordEntered(QStringLiteral("typed"));
+            m_rig.backend->pump();
+            const auto second =
+                m_rig.backend->sent.last().request.dynamicCast<tl::account::TLPDeleteAccount>();
             QCOMPARE(bool(second->force), false);
             QCOMPARE(second->password.toQString(), QStringLiteral("typed"));
         }
@@ -347,12 +320,12 @@ private slots:
 
     void deletedAccountRestarts()
     {
-        m_backend->answerWith(tl::account::TLPDeleteAccount::TypeId,
-                              QSharedPointer<tl::auth::TL_logoutResponse>::create());
-        m_manager->activate();
-        m_accounts->deleteAccount(true, QString());
-        m_backend->pump();
-        QCOMPARE(m_manager->state(), CVAppManager::Restarting);
+        m_rig.backend->answerWith(tl::account::TLPDeleteAccount::TypeId,
+                                  QSharedPointer<tl::auth::TL_logoutResponse>::create());
+        m_rig.manager->activate();
+        m_rig.accounts->deleteAccount(true, QString());
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.manager->state(), CVAppManager::Restarting);
     }
 
     void verifiesPasswords_data()
@@ -381,13 +354,13 @@ private slots:
         QFETCH(QSharedPointer<tl::core::CVLObject>, reply);
         QFETCH(bool, isError);
         QFETCH(QString, result);
-        m_backend->setReplies(tl::account::TLPVerifyTwoAuthPassword::TypeId, {{reply, isError}});
+        m_rig.backend->setReplies(tl::account::TLPVerifyTwoAuthPassword::TypeId, {{reply, isError}});
         QStringList results;
-        m_accounts->verifyPassword(
+        m_rig.accounts->verifyPassword(
             QStringLiteral("pw"), [&results] { results.append(QStringLiteral("valid")); },
             [&results] { results.append(QStringLiteral("invalid")); });
-        m_backend->pump();
-        QCOMPARE(results + m_host->messages, QStringList{result});
+        m_rig.backend->pump();
+        QCOMPARE(results + m_rig.host->messages, QStringList{result});
     }
 
     void passwordSettingsOrNone()
@@ -396,7 +369,7 @@ private slots:
         settings->hint = QStringLiteral("hint");
         settings->obfuscatedEmail = QStringLiteral("a***@example.org");
         settings->flagConfirmed = true;
-        m_backend->setReplies(
+        m_rig.backend->setReplies(
             tl::account::TLPGetTwoAuthPasswordSettings::TypeId,
             {{settings, false},
              {QSharedPointer<tl::account::TL_twoAuthPasswordSettingsEmpty>::create(), false}});
@@ -406,46 +379,46 @@ private slots:
                 QStringLiteral("%1 %2 %3").arg(s.hint(), s.obfuscatedEmail()).arg(s.emailConfirmed()));
         };
         const auto onNone = [&results] { results.append(QStringLiteral("none")); };
-        m_accounts->getPasswordSettings(onSettings, onNone);
-        m_backend->pump();
-        m_accounts->getPasswordSettings(onSettings, onNone);
-        m_backend->pump();
+        m_rig.accounts->getPasswordSettings(onSettings, onNone);
+        m_rig.backend->pump();
+        m_rig.accounts->getPasswordSettings(onSettings, onNone);
+        m_rig.backend->pump();
         QCOMPARE(results, (QStringList{QStringLiteral("hint a***@example.org 1"), QStringLiteral("none")}));
     }
 
     void logoutCompletesOnFailureToo()
     {
-        m_backend->failWith(tl::auth::TLPLogOut::TypeId,
-                            QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
+        m_rig.backend->failWith(tl::auth::TLPLogOut::TypeId,
+                                QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
         int completions = 0;
-        m_accounts->logout([&completions] { ++completions; });
-        m_backend->pump();
+        m_rig.accounts->logout([&completions] { ++completions; });
+        m_rig.backend->pump();
         QCOMPARE(completions, 1);
     }
 
     void accountFailureBoxShownOnce()
     {
-        m_manager->activate();
-        m_backend->failWith(tl::account::TLPGetCurrentAccount::TypeId,
-                            QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
-        m_accounts->getCurrentAccount();
-        m_backend->pump();
-        m_accounts->getCurrentAccount();
-        m_backend->pump();
-        QCOMPARE(m_host->messages,
+        m_rig.manager->activate();
+        m_rig.backend->failWith(tl::account::TLPGetCurrentAccount::TypeId,
+                                QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+        m_rig.accounts->getCurrentAccount();
+        m_rig.backend->pump();
+        m_rig.accounts->getCurrentAccount();
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.host->messages,
                  QStringList{QStringLiteral("error Failed to retrieve the account|dlg_failed_getaccount")});
-        QCOMPARE(m_manager->state(), CVAppManager::Active);
+        QCOMPARE(m_rig.manager->state(), CVAppManager::Active);
 
-        m_backend->failWith(tl::account::TLPGetCurrentAccount::TypeId,
-                            QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
-        m_accounts->getCurrentAccount();
-        m_backend->pump();
-        QCOMPARE(m_manager->state(), CVAppManager::Restarting);
+        m_rig.backend->failWith(tl::account::TLPGetCurrentAccount::TypeId,
+                                QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
+        m_rig.accounts->getCurrentAccount();
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.manager->state(), CVAppManager::Restarting);
 
         cvd::config::currentAuthKey().kind = cvd::config::CurrentAuthKey::TemporaryKind;
-        m_backend->sent.clear();
-        m_accounts->getCurrentAccount();
-        QVERIFY(m_backend->pump().isEmpty());
+        m_rig.backend->sent.clear();
+        m_rig.accounts->getCurrentAccount();
+        QVERIFY(m_rig.backend->pump().isEmpty());
     }
 
     void guestAuthorizationsMakeTemporaryContexts()
@@ -460,40 +433,41 @@ private slots:
             return result;
         };
         auto first = QSharedPointer<tl::auth::TL_tempAuthorization>::create();
-        first->expires = m_clock->server + 60;
+        first->expires = m_rig.clock->server + 60;
         first->tempAccountId = 55;
         first->permissions.append(set(3, QStringLiteral("t3")));
         first->permissions.append(set(4, QStringLiteral("t4")));
         auto second = QSharedPointer<tl::auth::TL_tempAuthorization>::create();
         second->tempAccountId = 56;
         second->permissions.append(set(4, QStringLiteral("u4")));
-        m_backend->setReplies(tl::auth::TLPAuthorizeTempAccount::TypeId, {{first, false}, {second, false}});
+        m_rig.backend->setReplies(tl::auth::TLPAuthorizeTempAccount::TypeId,
+                                  {{first, false}, {second, false}});
 
-        m_accounts->authorizeTempAccount(QStringLiteral("link"), {});
-        m_backend->pump();
-        const cvd::base::TempAccount* guest = m_accounts->account()->asTemporary();
+        m_rig.accounts->authorizeTempAccount(QStringLiteral("link"), {});
+        m_rig.backend->pump();
+        const cvd::base::TempAccount* guest = m_rig.accounts->account()->asTemporary();
         QVERIFY(guest != nullptr);
         QCOMPARE(guest->id(), 55);
         QVERIFY(guest->permissionSet(3)->allowsMeeting(30));
         QVERIFY(!guest->permissionSet(3)->allowsMeeting(40));
-        QCOMPARE(m_manager->findContext(4)->organizationToken(), QStringLiteral("t4"));
-        QVERIFY(m_manager->findContext(4)->isTemporary());
+        QCOMPARE(m_rig.manager->findContext(4)->organizationToken(), QStringLiteral("t4"));
+        QVERIFY(m_rig.manager->findContext(4)->isTemporary());
         QCOMPARE(cvd::config::currentAuthKey().kind, cvd::config::CurrentAuthKey::TemporaryKind);
 
         m_log.clear();
-        m_accounts->authorizeTempAccount(QStringLiteral("link"), {});
-        m_backend->pump();
-        QVERIFY(m_manager->findContext(3) == nullptr);
-        QCOMPARE(m_manager->findContext(4)->organizationToken(), QStringLiteral("u4"));
+        m_rig.accounts->authorizeTempAccount(QStringLiteral("link"), {});
+        m_rig.backend->pump();
+        QVERIFY(m_rig.manager->findContext(3) == nullptr);
+        QCOMPARE(m_rig.manager->findContext(4)->organizationToken(), QStringLiteral("u4"));
         QVERIFY(m_log.indexOf(QStringLiteral("destroyed 4")) < m_log.indexOf(QStringLiteral("initialize 4")));
 
         QStringList errors;
-        m_backend->failWith(tl::auth::TLPAuthorizeTempUser::TypeId,
-                            QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
-        m_accounts->authorizeTempUser(9, QStringLiteral("link"), [&errors](const cvd::Error& error) {
+        m_rig.backend->failWith(tl::auth::TLPAuthorizeTempUser::TypeId,
+                                QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+        m_rig.accounts->authorizeTempUser(9, QStringLiteral("link"), [&errors](const cvd::Error& error) {
             errors.append(error.toString());
         });
-        m_backend->pump();
+        m_rig.backend->pump();
         QCOMPARE(errors, QStringList{QStringLiteral("Error::BadRequestFloodWait20")});
     }
 
@@ -568,10 +542,10 @@ private slots:
             log.contains("ERROR", nullptr,
                          QStringLiteral("AccountNotificationsController::updateState() unknown peer type")));
         controller.updateState(2, NotifySettingState::muted(1700000100, false));
-        m_backend->pump();
-        QCOMPARE(m_backend->sent.size(), 1);
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.backend->sent.size(), 1);
         const auto request =
-            m_backend->sent.first().request.dynamicCast<tl::account::TLPUpdateAccountNotifySettings>();
+            m_rig.backend->sent.first().request.dynamicCast<tl::account::TLPUpdateAccountNotifySettings>();
         QCOMPARE(request->settings->typeId(), tl::TL_accountNotifySettingsChannels::TypeId);
         QCOMPARE(request->settings->state->typeId(), tl::TL_notifySettingStateMuted::TypeId);
     }

@@ -9,6 +9,7 @@
 #include "core/globalconfig.h"
 #include "devserver/configreply.h"
 #include "managerfixture.h"
+#include "managerrig.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/wirebytes.h"
 #include "tl/generated/account.h"
@@ -74,75 +75,40 @@ class TestAppManager : public QObject
     Q_OBJECT
 
 private:
-    std::unique_ptr<TestEnvironment> m_environment;
-    std::unique_ptr<ManagerNetworkService> m_service;
-    std::unique_ptr<RecordingHost> m_host;
-    std::unique_ptr<FakeClock> m_clock;
-    std::unique_ptr<CVAppManager> m_manager;
-    std::unique_ptr<AccountManager> m_accounts;
-    std::unique_ptr<ReplyTable> m_backend;
+    ManagerRig m_rig;
     QStringList m_contextLog;
 
     // A signed-in account with the organizations, each with its context.
     void signIn(const QList<qint32>& organizations)
     {
-        cvd::config::currentAuthKey().expiresAt = m_clock->server + 3600;
+        cvd::config::currentAuthKey().expiresAt = m_rig.clock->server + 3600;
         cvd::config::currentAuthKey().kind = 1;
-        m_accounts->setAccount(*account(7, organizations));
-        m_backend->pump();
+        m_rig.accounts->setAccount(*account(7, organizations));
+        m_rig.backend->pump();
     }
 
 private slots:
-    void init()
-    {
-        cvd::config::resetGlobalConfig();
-        m_environment = std::make_unique<TestEnvironment>();
-        m_service = std::make_unique<ManagerNetworkService>();
-        m_service->currentState = cvd::NetworkService::Stopped;
-        m_host = std::make_unique<RecordingHost>();
-        m_clock = std::make_unique<FakeClock>();
-        m_manager = std::make_unique<CVAppManager>(m_host.get(), m_service.get(), m_clock.get());
-        m_manager->setContextFactories(
-            [this](cvd::base::CVOrganization* organization) {
-                return new FakeContext(organization->id(), false, &m_contextLog);
-            },
-            [this](qint32 id, const QString& token) {
-                auto* context = new FakeContext(id, true, &m_contextLog);
-                context->setOrganizationToken(token);
-                return context;
-            });
-        m_accounts = std::make_unique<AccountManager>(m_host.get());
-        m_backend = std::make_unique<ReplyTable>(*m_service);
-        m_backend->answerWith(tl::account::TLPUpdateStatus::TypeId, QSharedPointer<tl::CVL_void>::create());
-        m_contextLog.clear();
-    }
+    void init() { m_rig.setUp(&m_contextLog); }
 
-    void cleanup()
-    {
-        m_accounts.reset();
-        m_manager.reset();
-        m_backend.reset();
-        m_service.reset();
-        m_environment.reset();
-    }
+    void cleanup() { m_rig.tearDown(); }
 
     void activatesOnceAndRestartsOnce()
     {
-        QVERIFY(m_manager->activate());
-        QCOMPARE(m_service->starts, 1);
-        QVERIFY(!m_manager->activate());
-        QCOMPARE(m_service->starts, 1);
+        QVERIFY(m_rig.manager->activate());
+        QCOMPARE(m_rig.service->starts, 1);
+        QVERIFY(!m_rig.manager->activate());
+        QCOMPARE(m_rig.service->starts, 1);
 
-        m_manager->restart(false);
-        m_manager->restart(false);
-        QCOMPARE(m_service->stops, 1);
-        QCOMPARE(m_manager->state(), CVAppManager::Restarting);
-        QTimer* activation = timer(*m_manager, "activationTimer");
+        m_rig.manager->restart(false);
+        m_rig.manager->restart(false);
+        QCOMPARE(m_rig.service->stops, 1);
+        QCOMPARE(m_rig.manager->state(), CVAppManager::Restarting);
+        QTimer* activation = timer(*m_rig.manager, "activationTimer");
         QVERIFY(activation->isActive());
         QCOMPARE(activation->interval(), 1500);
         fire(activation);
-        QCOMPARE(m_manager->state(), CVAppManager::Active);
-        QCOMPARE(m_service->starts, 2);
+        QCOMPARE(m_rig.manager->state(), CVAppManager::Active);
+        QCOMPARE(m_rig.service->starts, 2);
     }
 
     void stopsByReason_data()
@@ -159,30 +125,31 @@ private slots:
     {
         QFETCH(int, reason);
         QFETCH(bool, quitTimer);
-        m_manager->activate();
-        m_manager->stop(AppExitReasons(reason));
-        QCOMPARE(m_manager->state(), CVAppManager::Stopped);
+        m_rig.manager->activate();
+        m_rig.manager->stop(AppExitReasons(reason));
+        QCOMPARE(m_rig.manager->state(), CVAppManager::Stopped);
         QCOMPARE(cvd::config::appStopReason(), quint8(reason));
-        QTimer* quit = timer(*m_manager, "quitTimer");
+        QTimer* quit = timer(*m_rig.manager, "quitTimer");
         QCOMPARE(quit->isActive(), quitTimer);
         if (quitTimer) {
             QCOMPARE(quit->interval(), 5000);
             fire(quit);
-            QVERIFY(m_host->events.contains(QStringLiteral("quit")));
+            QVERIFY(m_rig.host->events.contains(QStringLiteral("quit")));
         }
-        m_host->events.clear();
-        m_manager->onSessionsStopped();
-        QCOMPARE(m_host->events.contains(QStringLiteral("quit")), reason != int(AppExitReasons::SystemQuit));
+        m_rig.host->events.clear();
+        m_rig.manager->onSessionsStopped();
+        QCOMPARE(m_rig.host->events.contains(QStringLiteral("quit")),
+                 reason != int(AppExitReasons::SystemQuit));
     }
 
     void stopWhileStoppedDoesNothing()
     {
-        m_manager->stop(AppExitReasons::UserQuit);
+        m_rig.manager->stop(AppExitReasons::UserQuit);
         QCOMPARE(cvd::config::appStopReason(), quint8(0));
-        QVERIFY(!timer(*m_manager, "quitTimer")->isActive());
-        QCOMPARE(m_service->stops, 0);
-        m_manager->onSessionsStopped();
-        QVERIFY(!m_host->events.contains(QStringLiteral("quit")));
+        QVERIFY(!timer(*m_rig.manager, "quitTimer")->isActive());
+        QCOMPARE(m_rig.service->stops, 0);
+        m_rig.manager->onSessionsStopped();
+        QVERIFY(!m_rig.host->events.contains(QStringLiteral("quit")));
     }
 
     void expiredAuthorizationIsDroppedOnActivation_data()
@@ -200,33 +167,33 @@ private slots:
         QFETCH(bool, dropped);
         const auto key = cvd::base::AuthKeyPtr::create(QByteArray(256, 'k'));
         cvd::config::currentAuthKey().key = key;
-        cvd::config::currentAuthKey().expiresAt = m_clock->server + expiresIn;
-        m_manager->activate();
-        QCOMPARE(m_host->events.contains(QStringLiteral("cleanupAllCachedData")), dropped);
-        QCOMPARE(m_service->authKeys.last() == key, !dropped);
-        QCOMPARE(m_service->authKeys.last()->id() == 0, dropped);
+        cvd::config::currentAuthKey().expiresAt = m_rig.clock->server + expiresIn;
+        m_rig.manager->activate();
+        QCOMPARE(m_rig.host->events.contains(QStringLiteral("cleanupAllCachedData")), dropped);
+        QCOMPARE(m_rig.service->authKeys.last() == key, !dropped);
+        QCOMPARE(m_rig.service->authKeys.last()->id() == 0, dropped);
     }
 
     void fullClearRunsInOrder()
     {
         signIn({5});
-        m_host->passcode = true;
-        m_host->events.clear();
+        m_rig.host->passcode = true;
+        m_rig.host->events.clear();
         m_contextLog.clear();
-        m_manager->clear(true);
+        m_rig.manager->clear(true);
         const QStringList expected{
             QStringLiteral("dropCurrentCall"),    QStringLiteral("closeAll"),
             QStringLiteral("clearNotifications"), QStringLiteral("resetFileTasks"),
             QStringLiteral("resetMedia"),         QStringLiteral("cleanupAllCachedData"),
             QStringLiteral("clearPasscode"),      QStringLiteral("saveSecureSettings"),
         };
-        QCOMPARE(m_host->events, expected);
+        QCOMPARE(m_rig.host->events, expected);
         QVERIFY(m_contextLog.indexOf(QStringLiteral("user5 pause")) <
                 m_contextLog.indexOf(QStringLiteral("cancelRequests 5")));
         QVERIFY(m_contextLog.contains(QStringLiteral("user5 reset")));
         QCOMPARE(cvd::config::currentAuthKey().expiresAt, -1);
-        QVERIFY(m_accounts->account()->isTemporary());
-        QVERIFY(m_manager->activeContext() == nullptr);
+        QVERIFY(m_rig.accounts->account()->isTemporary());
+        QVERIFY(m_rig.manager->activeContext() == nullptr);
         // The old account's contexts are gone with it.
         QVERIFY(m_contextLog.contains(QStringLiteral("destroyed 5")));
     }
@@ -294,7 +261,7 @@ private slots:
             body << qFromLittleEndian<qint32>(message.constData() + at);
         }
         body.moveReadCursor(0);
-        m_service->globalCallback->onResult(body);
+        m_rig.service->globalCallback->onResult(body);
         QCOMPARE(m_contextLog, handled.isEmpty() ? QStringList() : QStringList{handled});
         int managerLines = 0;
         for (const QString& line : log.lines()) {
@@ -310,7 +277,7 @@ private slots:
     void refusedUpdatesStayWithTheContext()
     {
         signIn({5});
-        auto* context = static_cast<FakeContext*>(m_manager->findContext(5));
+        auto* context = static_cast<FakeContext*>(m_rig.manager->findContext(5));
         context->accepts = false;
         m_contextLog.clear();
         QVERIFY(!context->handleUserUpdates(QSharedPointer<tl::updates::TL_userUpdatesShort>::create()));
@@ -319,18 +286,18 @@ private slots:
 
     void holdsNotificationsUntilTheLastHandlerCaughtUp()
     {
-        m_accounts->setUpdatesHandlerFactory([this](cvd::base::PersistentAccount*) {
+        m_rig.accounts->setUpdatesHandlerFactory([this](cvd::base::PersistentAccount*) {
             return std::make_unique<RecordingHandler>(QStringLiteral("account"), &m_contextLog);
         });
         signIn({5});
-        cvd::base::UpdatesHandlerBase* accountHandler = m_accounts->updatesHandler();
-        cvd::base::UpdatesHandlerBase* userHandler = m_manager->findContext(5)->userUpdatesHandler();
+        cvd::base::UpdatesHandlerBase* accountHandler = m_rig.accounts->updatesHandler();
+        cvd::base::UpdatesHandlerBase* userHandler = m_rig.manager->findContext(5)->userUpdatesHandler();
         accountHandler->setDifferenceRequested(true);
         userHandler->setDifferenceRequested(true);
         accountHandler->setDifferenceRequested(false);
-        QCOMPARE(m_host->holds, (QList<bool>{true, true, true}));
+        QCOMPARE(m_rig.host->holds, (QList<bool>{true, true, true}));
         userHandler->setDifferenceRequested(false);
-        QCOMPARE(m_host->holds.last(), false);
+        QCOMPARE(m_rig.host->holds.last(), false);
     }
 
     void refreshesTheConfigurationBeforeItExpires_data()
@@ -348,14 +315,14 @@ private slots:
         QFETCH(qint32, expires);
         QFETCH(int, interval);
         cvd::config::ServerConfig valid;
-        valid.date = m_clock->server + dateOffset;
+        valid.date = m_rig.clock->server + dateOffset;
         valid.expires = expires;
         cvd::config::setServerConfig(valid);
         bool completed = false;
-        m_manager->requestServerConfig([&completed](bool ok) { completed = ok; });
+        m_rig.manager->requestServerConfig([&completed](bool ok) { completed = ok; });
         QVERIFY(completed);
-        QVERIFY(m_backend->pump().isEmpty());
-        QCOMPARE(timer(*m_manager, "configRefreshTimer")->interval(), interval);
+        QVERIFY(m_rig.backend->pump().isEmpty());
+        QCOMPARE(timer(*m_rig.manager, "configRefreshTimer")->interval(), interval);
     }
 
     void backsOffRetries_data()
@@ -386,29 +353,29 @@ private slots:
 
     void fetchesAnExpiredConfiguration()
     {
-        const auto config = cvd::devserver::configReply(cvd::config::ServerConfig(), m_clock->server, 100,
+        const auto config = cvd::devserver::configReply(cvd::config::ServerConfig(), m_rig.clock->server, 100,
                                                         QStringLiteral("127.0.0.1"), 1);
-        m_backend->setReplies(tl::config::TLPGetConfig::TypeId,
-                              {{QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create(), true},
-                               {QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create(), true},
-                               {config, false}});
-        m_service->currentState = cvd::NetworkService::Connected;
+        m_rig.backend->setReplies(tl::config::TLPGetConfig::TypeId,
+                                  {{QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create(), true},
+                                   {QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create(), true},
+                                   {config, false}});
+        m_rig.service->currentState = cvd::NetworkService::Connected;
         QList<bool> results;
-        m_manager->requestServerConfig([&results](bool ok) { results.append(ok); });
-        QCOMPARE(m_backend->pump().size(), 1);
+        m_rig.manager->requestServerConfig([&results](bool ok) { results.append(ok); });
+        QCOMPARE(m_rig.backend->pump().size(), 1);
         QCOMPARE(results, QList<bool>{false});
-        QTimer* retry = timer(*m_manager, "configRetryTimer");
+        QTimer* retry = timer(*m_rig.manager, "configRetryTimer");
         QVERIFY(retry->isActive());
         QCOMPARE(retry->interval(), 20000);
-        QVERIFY(m_backend->pump().isEmpty());
+        QVERIFY(m_rig.backend->pump().isEmpty());
         fire(retry);
-        QCOMPARE(m_backend->pump().size(), 1);
+        QCOMPARE(m_rig.backend->pump().size(), 1);
         QCOMPARE(retry->interval(), 20000);
         fire(retry);
-        QCOMPARE(m_backend->pump().size(), 1);
+        QCOMPARE(m_rig.backend->pump().size(), 1);
         QVERIFY(!retry->isActive());
         QCOMPARE(cvd::config::serverConfig().expires, 100);
-        QCOMPARE(timer(*m_manager, "configRefreshTimer")->interval(), 110000);
+        QCOMPARE(timer(*m_rig.manager, "configRefreshTimer")->interval(), 110000);
     }
 
     void followsTheNetworkState_data()
@@ -437,25 +404,26 @@ private slots:
         if (signedIn) {
             signIn({5});
         }
-        m_manager->activate();
+        m_rig.manager->activate();
         cvd::config::currentAuthKey().key = keyId != 0 ? cvd::base::AuthKeyPtr::create(QByteArray(256, 'k'))
                                                        : cvd::base::AuthKeyPtr::create();
-        cvd::config::currentAuthKey().expiresAt = expiresIn == -1 ? -1 : m_clock->server + expiresIn;
+        cvd::config::currentAuthKey().expiresAt = expiresIn == -1 ? -1 : m_rig.clock->server + expiresIn;
         cvd::config::currentAuthKey().kind = kind;
-        m_host->events.clear();
+        m_rig.host->events.clear();
         m_contextLog.clear();
-        m_backend->sent.clear();
-        m_service->report(cvd::NetworkService::Connected);
-        m_backend->pump();
-        const QList<quint32> sent = m_backend->sentTypeIds();
+        m_rig.backend->sent.clear();
+        m_rig.service->report(cvd::NetworkService::Connected);
+        m_rig.backend->pump();
+        const QList<quint32> sent = m_rig.backend->sentTypeIds();
         if (outcome == QLatin1String("restart")) {
-            QCOMPARE(m_manager->state(), CVAppManager::Restarting);
-            QVERIFY(timer(*m_manager, "activationTimer")->isActive());
+            QCOMPARE(m_rig.manager->state(), CVAppManager::Restarting);
+            QVERIFY(timer(*m_rig.manager, "activationTimer")->isActive());
         } else {
-            QCOMPARE(m_manager->state(), CVAppManager::Active);
+            QCOMPARE(m_rig.manager->state(), CVAppManager::Active);
             QVERIFY(sent.contains(tl::config::TLPGetConfig::TypeId));
         }
-        QCOMPARE(m_host->events.contains(QStringLiteral("screen 1")), outcome == QLatin1String("sign-in"));
+        QCOMPARE(m_rig.host->events.contains(QStringLiteral("screen 1")),
+                 outcome == QLatin1String("sign-in"));
         QCOMPARE(m_contextLog.contains(QStringLiteral("user5 start")), outcome == QLatin1String("activate"));
         QCOMPARE(sent.contains(tl::account::TLPGetCurrentAccount::TypeId), outcome == QLatin1String("fetch"));
     }
@@ -463,18 +431,18 @@ private slots:
     void pausesOnDisconnectionAndResumesOnConnection()
     {
         signIn({5});
-        m_manager->activate();
+        m_rig.manager->activate();
         cvd::config::currentAuthKey().key = cvd::base::AuthKeyPtr::create(QByteArray(256, 'k'));
         m_contextLog.clear();
-        m_service->report(cvd::NetworkService::Disconnected);
-        QVERIFY(m_host->events.contains(QStringLiteral("connectionDialog")));
+        m_rig.service->report(cvd::NetworkService::Disconnected);
+        QVERIFY(m_rig.host->events.contains(QStringLiteral("connectionDialog")));
         QVERIFY(m_contextLog.contains(QStringLiteral("user5 pause")));
         QVERIFY(m_contextLog.contains(QStringLiteral("saveDataCache 5")));
         m_contextLog.clear();
-        m_service->report(cvd::NetworkService::Connected);
+        m_rig.service->report(cvd::NetworkService::Connected);
         QVERIFY(m_contextLog.contains(QStringLiteral("user5 start")));
         m_contextLog.clear();
-        m_manager->onSessionCreated();
+        m_rig.manager->onSessionCreated();
         QCOMPARE(m_contextLog,
                  (QStringList{QStringLiteral("user5 resync"), QStringLiteral("transient5 resync")}));
     }
@@ -482,56 +450,56 @@ private slots:
     void activatesContextsAndChoosesScreens()
     {
         signIn({5, 6});
-        QCOMPARE(m_manager->contexts().keys(), (QList<qint32>{5, 6}));
-        m_service->currentState = cvd::NetworkService::Connected;
-        m_host->events.clear();
+        QCOMPARE(m_rig.manager->contexts().keys(), (QList<qint32>{5, 6}));
+        m_rig.service->currentState = cvd::NetworkService::Connected;
+        m_rig.host->events.clear();
         m_contextLog.clear();
-        m_manager->activateContext(5, PeerId(), false);
+        m_rig.manager->activateContext(5, PeerId(), false);
         QVERIFY(m_contextLog.contains(QStringLiteral("activated 5")));
-        QVERIFY(m_host->events.contains(QStringLiteral("closeAll")));
-        QCOMPARE(m_host->screens.last(), 4);
-        QCOMPARE(m_backend->pump().size(), 1);
+        QVERIFY(m_rig.host->events.contains(QStringLiteral("closeAll")));
+        QCOMPARE(m_rig.host->screens.last(), 4);
+        QCOMPARE(m_rig.backend->pump().size(), 1);
 
         // The same context again: no dialogs closed, no presence report, only the screen.
-        m_host->events.clear();
-        m_manager->activateContext(5, PeerId(PeerId::User, 9), true);
-        QCOMPARE(m_host->events, QStringList{QStringLiteral("showPeerHistory")});
-        QCOMPARE(m_manager->activeContext()->currentPeerId(), PeerId(PeerId::User, 9));
-        QVERIFY(m_backend->pump().isEmpty());
+        m_rig.host->events.clear();
+        m_rig.manager->activateContext(5, PeerId(PeerId::User, 9), true);
+        QCOMPARE(m_rig.host->events, QStringList{QStringLiteral("showPeerHistory")});
+        QCOMPARE(m_rig.manager->activeContext()->currentPeerId(), PeerId(PeerId::User, 9));
+        QVERIFY(m_rig.backend->pump().isEmpty());
 
         // Another one: the old one reports offline and forgets its chat.
-        m_manager->activateContext(6, PeerId(), false);
-        const QList<ReplyTable::Sent> sent = m_backend->pump();
+        m_rig.manager->activateContext(6, PeerId(), false);
+        const QList<ReplyTable::Sent> sent = m_rig.backend->pump();
         QCOMPARE(sent.size(), 2);
         QCOMPARE(sent.first().organizationId, 5);
         QCOMPARE(sent.last().organizationId, 6);
-        QVERIFY(m_manager->findContext(5)->currentPeerId().isNone());
+        QVERIFY(m_rig.manager->findContext(5)->currentPeerId().isNone());
 
-        m_manager->removeContext(6, true);
-        QVERIFY(m_manager->activeContext() == nullptr);
-        QCOMPARE(m_host->screens.last(), 1);
+        m_rig.manager->removeContext(6, true);
+        QVERIFY(m_rig.manager->activeContext() == nullptr);
+        QCOMPARE(m_rig.host->screens.last(), 1);
         QVERIFY(m_contextLog.contains(QStringLiteral("cleanupDataCache 6")));
         QVERIFY(m_contextLog.contains(QStringLiteral("destroyed 6")));
 
-        m_service->currentState = cvd::NetworkService::Connecting;
-        m_host->events.clear();
-        m_manager->activateContext(0, PeerId(), false);
-        QCOMPARE(m_host->events, QStringList{QStringLiteral("screen 0")});
+        m_rig.service->currentState = cvd::NetworkService::Connecting;
+        m_rig.host->events.clear();
+        m_rig.manager->activateContext(0, PeerId(), false);
+        QCOMPARE(m_rig.host->events, QStringList{QStringLiteral("screen 0")});
     }
 
     void keepsTheFirstContextOfAnOrganization()
     {
         LogCapture log;
         signIn({5});
-        QObject* first = m_manager->findContext(5);
-        m_manager->createTempContext(5, QStringLiteral("token"));
-        QCOMPARE(m_manager->findContext(5), first);
+        QObject* first = m_rig.manager->findContext(5);
+        m_rig.manager->createTempContext(5, QStringLiteral("token"));
+        QCOMPARE(m_rig.manager->findContext(5), first);
         QVERIFY(log.contains("ERROR", "app::manager",
                              QStringLiteral("createTempContext() context already exist: 5")));
-        m_manager->setContextToken(5, QString());
-        QVERIFY(m_manager->findContext(5)->organizationToken().isEmpty());
-        m_manager->setContextToken(5, QStringLiteral("joined"));
-        QCOMPARE(m_manager->findContext(5)->organizationToken(), QStringLiteral("joined"));
+        m_rig.manager->setContextToken(5, QString());
+        QVERIFY(m_rig.manager->findContext(5)->organizationToken().isEmpty());
+        m_rig.manager->setContextToken(5, QStringLiteral("joined"));
+        QCOMPARE(m_rig.manager->findContext(5)->organizationToken(), QStringLiteral("joined"));
     }
 
     void logsOutOnceEitherWay_data()
@@ -544,24 +512,24 @@ private slots:
     void logsOutOnceEitherWay()
     {
         QFETCH(bool, connected);
-        m_backend->answerWith(tl::auth::TLPLogOut::TypeId,
-                              QSharedPointer<tl::auth::TL_logoutResponse>::create());
+        m_rig.backend->answerWith(tl::auth::TLPLogOut::TypeId,
+                                  QSharedPointer<tl::auth::TL_logoutResponse>::create());
         signIn({5});
-        m_manager->activate();
-        m_service->currentState =
+        m_rig.manager->activate();
+        m_rig.service->currentState =
             connected ? cvd::NetworkService::Connected : cvd::NetworkService::Disconnected;
-        m_backend->sent.clear();
-        m_manager->logout();
-        m_manager->logout();
+        m_rig.backend->sent.clear();
+        m_rig.manager->logout();
+        m_rig.manager->logout();
         if (connected) {
-            QCOMPARE(m_manager->state(), CVAppManager::Active);
-            m_backend->pump();
+            QCOMPARE(m_rig.manager->state(), CVAppManager::Active);
+            m_rig.backend->pump();
         }
-        QCOMPARE(m_backend->sentTypeIds().count(tl::auth::TLPLogOut::TypeId), connected ? 1 : 0);
-        QCOMPARE(m_manager->state(), CVAppManager::Restarting);
-        QCOMPARE(m_service->stops, 1);
-        QVERIFY(timer(*m_manager, "activationTimer")->isActive());
-        QVERIFY(m_accounts->account()->isTemporary());
+        QCOMPARE(m_rig.backend->sentTypeIds().count(tl::auth::TLPLogOut::TypeId), connected ? 1 : 0);
+        QCOMPARE(m_rig.manager->state(), CVAppManager::Restarting);
+        QCOMPARE(m_rig.service->stops, 1);
+        QVERIFY(timer(*m_rig.manager, "activationTimer")->isActive());
+        QVERIFY(m_rig.accounts->account()->isTemporary());
         QCOMPARE(cvd::config::currentAuthKey().expiresAt, -1);
     }
 
@@ -582,40 +550,40 @@ private slots:
         QFETCH(int, presence);
         QFETCH(int, timer);
         signIn({5});
-        m_service->currentState = cvd::NetworkService::Connected;
-        m_manager->activateContext(5, PeerId(), false);
-        m_backend->pump();
-        m_backend->sent.clear();
-        m_host->idleMs = idle;
-        m_manager->updatePresence();
-        QCOMPARE(int(m_manager->presence()), presence);
-        QTimer* presenceTimer = ::timer(*m_manager, "presenceTimer");
+        m_rig.service->currentState = cvd::NetworkService::Connected;
+        m_rig.manager->activateContext(5, PeerId(), false);
+        m_rig.backend->pump();
+        m_rig.backend->sent.clear();
+        m_rig.host->idleMs = idle;
+        m_rig.manager->updatePresence();
+        QCOMPARE(int(m_rig.manager->presence()), presence);
+        QTimer* presenceTimer = ::timer(*m_rig.manager, "presenceTimer");
         if (timer > 0) {
             QVERIFY(presenceTimer->isActive());
             QCOMPARE(presenceTimer->interval(), timer);
         }
         // An unchanged status goes again only after three quarters of the period.
-        m_backend->pump();
-        const qsizetype reported = m_backend->sent.size();
-        m_clock->elapsed += 224999;
-        m_manager->updatePresence();
-        m_backend->pump();
-        QCOMPARE(m_backend->sent.size(), reported);
-        m_clock->elapsed += 1;
-        m_manager->updatePresence();
-        m_backend->pump();
-        QCOMPARE(m_backend->sent.size(), reported + 1);
+        m_rig.backend->pump();
+        const qsizetype reported = m_rig.backend->sent.size();
+        m_rig.clock->elapsed += 224999;
+        m_rig.manager->updatePresence();
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.backend->sent.size(), reported);
+        m_rig.clock->elapsed += 1;
+        m_rig.manager->updatePresence();
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.backend->sent.size(), reported + 1);
     }
 
     void presenceNeedsAConnectionButNoContext()
     {
-        m_service->currentState = cvd::NetworkService::Connecting;
-        m_manager->updatePresence();
-        QCOMPARE(m_manager->presence(), CVAppManager::PresenceNone);
-        m_service->currentState = cvd::NetworkService::Connected;
-        m_manager->updatePresence();
-        QCOMPARE(m_manager->presence(), CVAppManager::Online);
-        QVERIFY(m_backend->pump().isEmpty());
+        m_rig.service->currentState = cvd::NetworkService::Connecting;
+        m_rig.manager->updatePresence();
+        QCOMPARE(m_rig.manager->presence(), CVAppManager::PresenceNone);
+        m_rig.service->currentState = cvd::NetworkService::Connected;
+        m_rig.manager->updatePresence();
+        QCOMPARE(m_rig.manager->presence(), CVAppManager::Online);
+        QVERIFY(m_rig.backend->pump().isEmpty());
     }
 
     void signsGuestsInForCallLinks_data()
@@ -641,32 +609,33 @@ private slots:
         if (signedIn) {
             signIn({5});
         }
-        m_service->currentState = cvd::NetworkService::Connected;
-        m_backend->sent.clear();
-        m_backend->failWith(tl::auth::TLPAuthorizeTempAccount::TypeId,
-                            QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
-        m_backend->failWith(tl::auth::TLPAuthorizeTempUser::TypeId,
-                            QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
-        QCOMPARE(m_manager->routeLinkUnauthorized(kind, organization, QStringLiteral("token")), request != 0);
-        m_backend->pump();
-        QCOMPARE(m_backend->sentTypeIds(), request != 0 ? QList<quint32>{request} : QList<quint32>());
+        m_rig.service->currentState = cvd::NetworkService::Connected;
+        m_rig.backend->sent.clear();
+        m_rig.backend->failWith(tl::auth::TLPAuthorizeTempAccount::TypeId,
+                                QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
+        m_rig.backend->failWith(tl::auth::TLPAuthorizeTempUser::TypeId,
+                                QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
+        QCOMPARE(m_rig.manager->routeLinkUnauthorized(kind, organization, QStringLiteral("token")),
+                 request != 0);
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.backend->sentTypeIds(), request != 0 ? QList<quint32>{request} : QList<quint32>());
         if (request != 0) {
-            QCOMPARE(m_host->screens.last(), 1);
-            QCOMPARE(m_host->messages.last(),
+            QCOMPARE(m_rig.host->screens.last(), 1);
+            QCOMPARE(m_rig.host->messages.last(),
                      QStringLiteral("message Please login or register to join meeting|"));
         }
     }
 
     void schedulesThePresenceCheckOnlyEarlier()
     {
-        m_service->currentState = cvd::NetworkService::Connected;
-        m_host->windowActive = false;
-        m_manager->updatePresence();
-        QCOMPARE(m_manager->presence(), CVAppManager::Offline);
-        m_manager->schedulePresenceUpdate(1000);
-        QCOMPARE(::timer(*m_manager, "presenceTimer")->interval(), 1000);
-        m_manager->schedulePresenceUpdate(5000);
-        QCOMPARE(::timer(*m_manager, "presenceTimer")->interval(), 1000);
+        m_rig.service->currentState = cvd::NetworkService::Connected;
+        m_rig.host->windowActive = false;
+        m_rig.manager->updatePresence();
+        QCOMPARE(m_rig.manager->presence(), CVAppManager::Offline);
+        m_rig.manager->schedulePresenceUpdate(1000);
+        QCOMPARE(::timer(*m_rig.manager, "presenceTimer")->interval(), 1000);
+        m_rig.manager->schedulePresenceUpdate(5000);
+        QCOMPARE(::timer(*m_rig.manager, "presenceTimer")->interval(), 1000);
     }
 };
 
