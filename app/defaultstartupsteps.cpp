@@ -1,6 +1,7 @@
 #include "app/defaultstartupsteps.h"
 
 #include "app/apphost.h"
+#include "app/crash/crashhandler.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
@@ -42,10 +43,10 @@ bool DefaultStartupSteps::initializePlatform()
     return true;
 }
 
-bool DefaultStartupSteps::installCrashHandler(const QString&, const QString&, qint64)
+bool DefaultStartupSteps::installCrashHandler(const QString& dumpsFolder, const QString& programPath,
+                                              qint64 crashTime)
 {
-    log(2, "no crash handler in this build");
-    return false;
+    return crashdumps::initCrashHandler(dumpsFolder, programPath, crashTime);
 }
 
 bool DefaultStartupSteps::initializeMultimedia()

@@ -14,7 +14,7 @@ class CVAppManager;
 } // namespace base
 
 // The program's own steps: the style, the main window through the UI facade, the application and
-// account managers. The platform layer, the crash handler and the audio and calls modules join as
+// account managers, the crash handler. The platform layer and the audio and calls modules join as
 // they become part of the program; until then their step says in the log what it could not do.
 class DefaultStartupSteps : public StartupSteps
 {

@@ -216,6 +216,8 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.webArchiveUrl = QStringLiteral("https://web.archive.org");
     s.webArchiveSnapshotUrl = QStringLiteral("https://snapshot.archive.invalid");
     s.webCalendarUrl = QStringLiteral("https://calendar.service.invalid");
+    s.logCollectorUrl = QStringLiteral("https://logs.service.invalid");
+    s.updateFeedUrl = QStringLiteral("https://download.service.invalid/desktop/Corvani/autoupdate/linux");
     s.rsaExponent = QStringLiteral("010001");
     s.recaptchaSiteKey = QStringLiteral("Hx3NqW8cVt5RmB2yKp7LsD4gFz9JwE1uYa6TnC0v");
     s.recaptchaTestSiteKey = QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oPi5E");
@@ -253,6 +255,9 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .text("webArchiveUrl", s.webArchiveUrl)
             .text("webArchiveSnapshotUrl", s.webArchiveSnapshotUrl)
             .text("webCalendarUrl", s.webCalendarUrl)
+            .text("logCollectorUrl", s.logCollectorUrl)
+            .text("updateFeedUrl", s.updateFeedUrl)
+            .text("updatePublicKey", s.updatePublicKey)
             .object("serverPublicKey",
                     [&](Reader& key) {
                         key.text("modulus", s.rsaModulus)
@@ -281,6 +286,10 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
     if (reason.isEmpty() &&
         (!isHexText(s.rsaModulus) || !isHexText(s.rsaExponent) || s.rsaExponent.isEmpty())) {
         reason = QStringLiteral("serverPublicKey must be hexadecimal text of whole bytes");
+    }
+    if (reason.isEmpty() && !s.updatePublicKey.isEmpty() &&
+        (s.updatePublicKey.size() != 64 || !isHexText(s.updatePublicKey))) {
+        reason = QStringLiteral("updatePublicKey must be 64 hexadecimal digits");
     }
     if (reason.isEmpty() && !s.rsaFingerprint.isEmpty() &&
         (s.rsaFingerprint.size() != 16 || !isHexText(s.rsaFingerprint))) {
@@ -325,6 +334,9 @@ QStringList DeploymentSettings::placeholderNames() const
     check(isPlaceholderHost(webArchiveUrl), "webArchiveUrl");
     check(isPlaceholderHost(webArchiveSnapshotUrl), "webArchiveSnapshotUrl");
     check(isPlaceholderHost(webCalendarUrl), "webCalendarUrl");
+    check(isPlaceholderHost(logCollectorUrl), "logCollectorUrl");
+    check(isPlaceholderHost(updateFeedUrl), "updateFeedUrl");
+    check(updatePublicKey.isEmpty(), "updatePublicKey");
     check(rsaModulus.isEmpty(), "serverPublicKey.modulus");
     check(isPlaceholderHost(azureAuthorityUrl), "oauth.azure.authorityUrl");
     check(isPlaceholderHost(quarlenServerUrl), "oauth.quarlen.serverUrl");

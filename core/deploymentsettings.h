@@ -40,6 +40,12 @@ public:
     QString webArchiveSnapshotUrl;
     // Base URL of the web calendar whose "/calendar/render" page takes a new event.
     QString webCalendarUrl;
+    // Base URL of the collector of crash dumps and logs (HTTPS only), and of the update feed
+    // (HTTPS; empty turns the updater off), with the Ed25519 public key (64 hexadecimal digits)
+    // that signs the feed's "version.json".
+    QString logCollectorUrl;
+    QString updateFeedUrl;
+    QString updatePublicKey;
     QString rsaModulus;
     QString rsaExponent;
     // 16 hexadecimal digits; must be the fingerprint of the key above, or the key exchange refuses.

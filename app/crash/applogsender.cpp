@@ -1,0 +1,99 @@
+#include "app/crash/applogsender.h"
+
+#include "app/appservices.h"
+#include "app/crash/collectoraddress.h"
+#include "core/applog.h"
+
+#include <QHttpMultiPart>
+#include <QNetworkReply>
+
+namespace cvd {
+
+namespace {
+
+constexpr const char* Category = "log::sender";
+
+template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
+{
+    AppLog::instance()->write(Category, level, true, verbosity, parts...);
+}
+
+} // namespace
+
+AppLogSender::AppLogSender(QObject* parent)
+    : QObject(parent)
+{}
+
+void AppLogSender::send(const QByteArray& data, const QString& logId)
+{
+    if (m_state == Uploading) {
+        log(2, 0, "log upload already started");
+        return;
+    }
+    setState(Idle);
+    if (m_reply) {
+        m_reply->deleteLater();
+        m_reply = nullptr;
+    }
+    if (data.isEmpty()) {
+        log(3, 0, "nothing to send");
+        setState(Failed);
+        return;
+    }
+    const QUrl url = crashdumps::collectorUrl(Category, QStringLiteral("/add_log"));
+    if (url.isEmpty()) {
+        setState(Failed);
+        return;
+    }
+    log(1, 1, "uploading log to server...");
+    auto* form = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart user;
+    user.setHeader(QNetworkRequest::ContentDispositionHeader, QByteArrayLiteral("form-data; name=\"user\""));
+    user.setBody(logId.toLatin1());
+    form->append(user);
+    QHttpPart file;
+    file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                   QByteArrayLiteral("form-data; name=\"log\"; filename=\"log\""));
+    file.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/octet-stream"));
+    file.setBody(data);
+    form->append(file);
+
+    m_reply = networkPost(url, form);
+    if (!m_reply) {
+        delete form;
+        setState(Failed);
+        return;
+    }
+    form->setParent(m_reply);
+    connect(m_reply, &QNetworkReply::finished, this, &AppLogSender::onReplyFinished);
+    setState(Uploading);
+}
+
+void AppLogSender::onReplyFinished()
+{
+    if (!m_reply) {
+        log(3, 0, "reply, without active request");
+        setState(Failed);
+        return;
+    }
+    const QNetworkReply::NetworkError error = m_reply->error();
+    if (error != QNetworkReply::NoError) {
+        log(3, 0,
+            QStringLiteral("network error (%0)").replace(QLatin1String("%0"), QString::number(int(error))));
+        setState(Failed);
+    } else {
+        setState(Sent);
+    }
+    m_reply->deleteLater();
+    m_reply = nullptr;
+}
+
+void AppLogSender::setState(qint32 state)
+{
+    if (m_state != state) {
+        m_state = state;
+        emit stateChanged(state);
+    }
+}
+
+} // namespace cvd

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class QNetworkReply;
+
+namespace cvd {
+
+// Sends a block of log text to the collector as one form; one upload at a time, never retried.
+class AppLogSender : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum States : qint32
+    {
+        Idle = 0,
+        Uploading = 1,
+        Sent = 2,
+        Failed = 3,
+    };
+
+    explicit AppLogSender(QObject* parent);
+
+    qint32 state() const { return m_state; }
+
+signals:
+    void stateChanged(qint32 state);
+
+public slots:
+    void send(const QByteArray& data, const QString& logId);
+
+protected slots:
+    void onReplyFinished();
+
+private:
+    void setState(qint32 state);
+
+    qint32 m_state = Idle;
+    QNetworkReply* m_reply = nullptr;
+};
+
+} // namespace cvd

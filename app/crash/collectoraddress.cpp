@@ -1,0 +1,19 @@
+#include "app/crash/collectoraddress.h"
+
+#include "core/applog.h"
+#include "core/deploymentsettings.h"
+
+namespace cvd::crashdumps {
+
+QUrl collectorUrl(const char* category, const QString& path)
+{
+    const QUrl url(config::DeploymentSettings::current().logCollectorUrl + path, QUrl::TolerantMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("https") || url.host().isEmpty()) {
+        AppLog::instance()->write(category, 3, true, 0,
+                                  "collector address refused, not HTTPS:", url.toDisplayString());
+        return {};
+    }
+    return url;
+}
+
+} // namespace cvd::crashdumps
