@@ -9,8 +9,8 @@
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "net/session.h"
-#include "tl/generated/decl/tl.h"
-#include "tl/generated/decl/updates.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
 
 #include <QDateTime>
 #include <QSignalSpy>
