@@ -56,6 +56,13 @@ public:
     QStringList events;
 };
 
+CVUser* addUser(ContextModel* model)
+{
+    auto object = QSharedPointer<tl::TL_user>::create();
+    object->id = 1;
+    return model->addUser(object, true);
+}
+
 QSharedPointer<tl::business::TL_businessProfile> profileObject(const QStringList& tags)
 {
     auto info = QSharedPointer<tl::business::TL_businessInfo>::create();
@@ -233,9 +240,7 @@ void TestBusinessProfile::personalDataStaysOutOfTheLog()
 void TestBusinessProfile::profileUpdatesInPlace()
 {
     ContextFixture f;
-    auto object = QSharedPointer<tl::TL_user>::create();
-    object->id = 1;
-    CVUser* user = f.model()->addUser(object, true);
+    CVUser* user = addUser(f.model());
     CountingSubscriber subscriber;
     subscriber.setOwner(user);
     QVERIFY(!user->hasBusinessProfile());
@@ -310,9 +315,7 @@ void TestBusinessProfile::collections()
 void TestBusinessProfile::extendedProfileOfOwner()
 {
     ContextFixture f;
-    auto object = QSharedPointer<tl::TL_user>::create();
-    object->id = 1;
-    CVUser* user = f.model()->addUser(object, true);
+    CVUser* user = addUser(f.model());
     CountingSubscriber subscriber;
     subscriber.setOwner(user);
     tl::users::availability::TL_availabilityStatus status;

@@ -96,6 +96,7 @@ private slots:
     void activeParticipants();
     void creators();
     void destructionDetaches();
+    void subscriberLeavingDuringWalk();
     void unknownCaller();
 };
 
@@ -271,6 +272,35 @@ void TestConferenceCall::destructionDetaches()
     QVERIFY(!kept->isCreator());
     QVERIFY(kept->setFlag(P::IsSpeaking, true));
     QCOMPARE(kept->callerUser()->displayName(), QStringLiteral("User #5"));
+}
+
+void TestConferenceCall::subscriberLeavingDuringWalk()
+{
+    // Whichever hears the new participant first deletes the other: the walk must skip it.
+    class Leaving : public Journal
+    {
+    public:
+        void onParticipantConnected(const Participant& p) override
+        {
+            Journal::onParticipantConnected(p);
+            delete other;
+            other = nullptr;
+        }
+        Leaving* other = nullptr;
+    };
+    ContextFixture f;
+    ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::Chat, 2), {}, 0);
+    auto* a = new Leaving;
+    auto* b = new Leaving;
+    a->other = b;
+    b->other = a;
+    a->setConferenceCall(&call);
+    b->setConferenceCall(&call);
+    call.addParticipant(userParticipant(5, P::IsConnected));
+    Leaving* survivor = a->other == nullptr ? a : b;
+    QVERIFY(survivor->other == nullptr);
+    QCOMPARE(survivor->events.filter(QStringLiteral("connected")).size(), 1);
+    delete survivor;
 }
 
 void TestConferenceCall::unknownCaller()
