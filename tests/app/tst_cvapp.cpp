@@ -77,6 +77,20 @@ private:
         return std::make_unique<CVApp>(m_argc, m_argv.data(), steps);
     }
 
+    // A settings file that is "damaged" (no sealed file at all) or "unreadable" (a folder in its
+    // place: it exists but cannot be read as a file, root or not); nothing for "missing".
+    static void placeFile(const QString& path, const QString& state)
+    {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        if (state == QLatin1String("damaged")) {
+            QFile damaged(path);
+            QVERIFY(damaged.open(QIODevice::WriteOnly));
+            damaged.write(QByteArray(300, 'x'));
+        } else if (state == QLatin1String("unreadable")) {
+            QVERIFY(QDir().mkpath(path));
+        }
+    }
+
     // A "settings1" sealed with the passcode, made by a run that sets it.
     void sealSecureSettings(const QString& passcode)
     {
@@ -363,14 +377,8 @@ private slots:
         const QString path = dataPath(QStringLiteral("settings1"));
         if (file.startsWith(QLatin1String("sealed:"))) {
             sealSecureSettings(file.mid(7));
-        } else if (file == QLatin1String("damaged")) {
-            QDir().mkpath(dataPath());
-            QFile damaged(path);
-            QVERIFY(damaged.open(QIODevice::WriteOnly));
-            damaged.write(QByteArray(300, 'x'));
-        } else if (file == QLatin1String("unreadable")) {
-            // A folder in its place: it exists but cannot be read as a file, root or not.
-            QVERIFY(QDir().mkpath(path));
+        } else {
+            placeFile(path, file);
         }
 
         RecordingSteps steps;
@@ -412,13 +420,7 @@ private slots:
         QFETCH(bool, written);
         const QString path = dataPath(QStringLiteral("settings"));
         QDir().mkpath(dataPath());
-        if (file == QLatin1String("damaged")) {
-            QFile damaged(path);
-            QVERIFY(damaged.open(QIODevice::WriteOnly));
-            damaged.write(QByteArray(300, 'x'));
-        } else if (file == QLatin1String("unreadable")) {
-            QVERIFY(QDir().mkpath(path));
-        }
+        placeFile(path, file);
         RecordingSteps steps;
         auto app = makeApp(&steps);
         cvd::config::setAppDataPath(dataPath());
