@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <limits>
 #include <thread>
 
 using namespace tl::core;
@@ -95,7 +96,10 @@ private slots:
         row("int", new TLint(-2), 0xa8509bda, "feffffff", "-2", "fffffffe");
         row("long", new TLlong(0x0000000100000002), 0x22076cba, "0200000001000000", "4294967298",
             "00000002 00000001");
-        row("long negative", new TLlong(-1), 0x22076cba, "ffffffffffffffff", "-1", "ffffffff ffffffff");
+        row("long all bits", new TLlong(-1), 0x22076cba, "ffffffffffffffff", "18446744073709551615",
+            "ffffffff ffffffff");
+        row("long top bit", new TLlong(std::numeric_limits<qint64>::min()), 0x22076cba, "0000000000000080",
+            "9223372036854775808", "00000000 80000000");
         row("double", new TLdouble(1.5), 0x2210c154, "000000000000f83f", "1.5", "00000000 3ff80000");
         row("double large", new TLdouble(1234567.0), 0x2210c154, "0000000087d63241", "1.23457e+06",
             "00000000 4132d687");

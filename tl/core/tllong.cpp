@@ -41,10 +41,10 @@ void TLlong::fromStream(TLstream& stream)
     value = qint64(readUnits64(stream));
 }
 
-// Signed decimal, in field dumps too.
+// Unsigned decimal, in field dumps too: ids and hashes are 64-bit patterns.
 QString TLlong::toString() const
 {
-    return QString::number(value);
+    return QString::number(quint64(value));
 }
 
 QString TLlong::toHexString() const

@@ -59,8 +59,12 @@ class Maker:
         if scalar == "TLint":
             return Value("tl::core::TLint(%d)" % k, str(k), words([k]))
         if scalar == "TLlong":
+            # Every other long has its top bit set; the text is the unsigned value.
             v = (k << 32) | (k + 1)
-            return Value("tl::core::TLlong(Q_INT64_C(%d))" % v, str(v), words([k + 1, k]))
+            if k % 2 == 1:
+                v = -v
+            u = v & 0xFFFFFFFFFFFFFFFF
+            return Value("tl::core::TLlong(Q_INT64_C(%d))" % v, str(u), words([u, u >> 32]))
         if scalar == "TLdouble":
             v = k + 0.5
             low, high = struct.unpack("<II", struct.pack("<d", v))
