@@ -79,6 +79,15 @@ private slots:
         stream >> back;
         QCOMPARE(back, payload);
         QCOMPARE(stream.readCursor(), units);
+
+        // Written over earlier units, it leaves none of their bytes in its padding.
+        TLstream reused;
+        for (int i = 0; i < units; ++i) {
+            reused << qint32(-1);
+        }
+        reused.moveWriteCursor(0);
+        reused << payload;
+        QCOMPARE(streamBytes(reused), bytes);
     }
 
     void stringAbc()

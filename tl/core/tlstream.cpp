@@ -45,6 +45,9 @@ TLstream& TLstream::operator<<(const QByteArray& bytes)
     if (length > 0) {
         std::memcpy(out + header, bytes.constData(), size_t(length));
     }
+    // The string may overwrite earlier units: no stale byte may stay in its padding.
+    const qsizetype used = header + length;
+    std::memset(out + used, 0, size_t(4 * qsizetype(units) - used));
     m_writeCursor += units;
     return *this;
 }
