@@ -28,9 +28,11 @@ public:
     // 0 Auto, 1 100%, 2 125%, 3 150%, 4 200%.
     quint8 scale() const { return m_scale; }
     void setScale(quint8 value) { m_scale = value; }
-    // Qt's language number.
+    // Qt's language number. Setting a different one calls the language listener.
     quint16 language() const { return m_language; }
-    void setLanguage(quint16 value) { m_language = value; }
+    void setLanguage(quint16 value);
+    // The network layer points it at the platform environment; null for none.
+    static void setLanguageListener(void (*listener)());
     // The emoji module's own serialised form.
     const QByteArray& recentEmoji() const { return m_recentEmoji; }
     void setRecentEmoji(const QByteArray& value) { m_recentEmoji = value; }

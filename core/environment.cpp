@@ -42,6 +42,11 @@ quint32 oauthProviderType(const QString& provider)
 
 } // namespace
 
+void setDebugOption(int option)
+{
+    Q_UNUSED(option);
+}
+
 QString apiHost()
 {
     return apiHost(environment());

@@ -17,6 +17,10 @@ enum Environment : quint8
     Development = 3,
 };
 
+// Takes the environment chosen in the backend-environment dialog or by the "testmode" and
+// "autoconferences" switches and changes nothing: the environment stays the one the reset set.
+void setDebugOption(int option);
+
 QString apiHost();
 QString apiHost(quint8 environment);
 QString fallbackHostAddress();

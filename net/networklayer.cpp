@@ -1,5 +1,6 @@
 #include "net/networklayer.h"
 
+#include "core/appsettings.h"
 #include "net/iplatformenvironment.h"
 #include "net/processclock.h"
 
@@ -8,6 +9,13 @@ namespace cvd::net {
 namespace {
 
 platform::IPlatformEnvironment* g_environment = nullptr;
+
+void notifyLanguageChanged()
+{
+    if (g_environment != nullptr) {
+        g_environment->emitLanguageChanged();
+    }
+}
 
 const IClock& clock()
 {
@@ -29,6 +37,7 @@ platform::IPlatformEnvironment* platformEnvironment()
 void setPlatformEnvironment(platform::IPlatformEnvironment* environment)
 {
     g_environment = environment;
+    config::AppSettings::setLanguageListener(environment != nullptr ? &notifyLanguageChanged : nullptr);
 }
 
 qint64 networkElapsedMs()

@@ -103,6 +103,7 @@ private slots:
     void processEnvironmentIsProduction()
     {
         DeploymentSettings::setCurrent(distinctDeployment());
+        setDebugOption(Development);
         QCOMPARE(environment(), quint8(0));
         QCOMPARE(apiHost(), QStringLiteral("prod.example"));
         QCOMPARE(describe(fallbackEndpoints()), QStringLiteral("10.0.0.1:8085:0,10.0.0.1:995:0"));

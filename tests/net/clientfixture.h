@@ -28,11 +28,13 @@ public:
     void handleAuthError() override { ++authErrors; }
     void handleUnsupportedLayer() override { ++unsupportedLayers; }
     void handleStreamError() override { ++streamErrors; }
+    void emitLanguageChanged() override { ++languageChanges; }
 
     cvd::net::ProcessClock processClock;
     int authErrors = 0;
     int unsupportedLayers = 0;
     int streamErrors = 0;
+    int languageChanges = 0;
 };
 
 // Writes down every state the network service reports.

@@ -1,9 +1,11 @@
 #include "clientfixture.h"
 #include "tests/support/logcapture.h"
 
+#include "core/appsettings.h"
 #include "core/globalconfig.h"
 #include "devserver/devserver.h"
 #include "net/connectionimpl.h"
+#include "net/networklayer.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "net/service.h"
@@ -54,6 +56,7 @@ private slots:
     void validation();
     void sessionsByNumber();
     void setUpAndTearDown();
+    void languageChangeReachesThePlatform();
 
 private:
     bool waitForState(qint32 state);
@@ -222,6 +225,26 @@ void NetworkServiceTest::setUpAndTearDown()
     QVERIFY(cvd::ServiceLocator::instance()->addService(cvd::ServiceLocator::NetworkServiceKind, network));
     QVERIFY(cvd::net::initializeNetwork(&m_platform));
     QCOMPARE(cvd::rpc::rpcService(), static_cast<NetworkService*>(network));
+}
+
+// Only a different language is announced, and only while an environment is installed.
+void NetworkServiceTest::languageChangeReachesThePlatform()
+{
+    cvd::config::AppSettings settings;
+    const int before = m_platform.languageChanges;
+    settings.setLanguage(settings.language());
+    QCOMPARE(m_platform.languageChanges, before);
+    settings.setLanguage(96);
+    QCOMPARE(settings.language(), quint16(96));
+    QCOMPARE(m_platform.languageChanges, before + 1);
+    settings.setLanguage(96);
+    QCOMPARE(m_platform.languageChanges, before + 1);
+
+    cvd::net::setPlatformEnvironment(nullptr);
+    settings.setLanguage(31);
+    cvd::net::setPlatformEnvironment(&m_platform);
+    QCOMPARE(settings.language(), quint16(31));
+    QCOMPARE(m_platform.languageChanges, before + 1);
 }
 
 QTEST_GUILESS_MAIN(NetworkServiceTest)
