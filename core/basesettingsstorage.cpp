@@ -9,6 +9,9 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cerrno>
+#include <sys/stat.h>
+
 namespace cvd::config {
 
 namespace {
@@ -24,6 +27,14 @@ void logError(const char* text)
 void logSaveFailed()
 {
     AppLog::instance()->write(logcat::Settings, 2, true, 0, "failed to save settings storage");
+}
+
+// 0 when the path can be examined, else stat()'s error. QFileInfo::exists() is false for every
+// failure, so a protected file or a symlink loop would pass for a missing file and be saved over.
+int statError(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? 0 : errno;
 }
 
 } // namespace
@@ -52,15 +63,20 @@ bool BaseSettingsStorage::makePrivateFolder(const QString& path)
 
 int BaseSettingsStorage::load()
 {
-    if (!QFileInfo(appDataPath()).isDir()) {
-        makePrivateFolder(appDataPath());
+    const QString path = filePath();
+    const int error = statError(path);
+    if (error == ENOENT) {
+        if (!QFileInfo(appDataPath()).isDir()) {
+            makePrivateFolder(appDataPath());
+        }
         m_unreadable = false;
         return Missing;
     }
-    const QString path = filePath();
-    if (!QFileInfo::exists(path)) {
-        m_unreadable = false;
-        return Missing;
+    if (error != 0) {
+        m_unreadable = true;
+        AppLog::instance()->write(logcat::Settings, 3, true, 0, "settings file cannot be examined:", m_name,
+                                  qt_error_string(error));
+        return Unreadable;
     }
     QFile file(path);
     int result = Unreadable;
@@ -110,7 +126,7 @@ bool BaseSettingsStorage::save()
 void BaseSettingsStorage::removeFile()
 {
     QFile::remove(filePath());
-    m_unreadable = m_unreadable && QFileInfo::exists(filePath());
+    m_unreadable = m_unreadable && statError(filePath()) != ENOENT;
 }
 
 void BaseSettingsStorage::registerEntry(quint32 id, std::function<void(QDataStream&)> reader,

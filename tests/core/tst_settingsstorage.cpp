@@ -8,6 +8,8 @@
 
 #include <optional>
 
+#include <unistd.h>
+
 using namespace cvd;
 using namespace cvd::config;
 
@@ -82,19 +84,22 @@ private:
         return lines;
     }
 
-    // Runs the independent implementation; returns its standard output, or fails the test.
+    // Runs the independent implementation and returns its standard output. The test fails unless
+    // the script finishes and succeeds or fails as expected.
     QByteArray runScript(const QStringList& arguments, bool expectSuccess = true)
     {
         QProcess process;
         process.start(QStringLiteral(CVD_PYTHON), QStringList{QStringLiteral(CVD_SEALED_SCRIPT)} + arguments);
         if (!process.waitForFinished(60000)) {
-            qWarning("script did not finish");
-            return {};
+            QTest::qFail("script did not finish", __FILE__, __LINE__);
+            return QByteArrayLiteral("script did not finish");
         }
         const bool ok = process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
         if (ok != expectSuccess) {
-            qWarning("script: %s", process.readAllStandardError().constData());
-            return "script failed";
+            const QByteArray message =
+                "script " + QByteArray(ok ? "succeeded" : "failed") + ": " + process.readAllStandardError();
+            QTest::qFail(message.constData(), __FILE__, __LINE__);
+            return QByteArrayLiteral("script failed");
         }
         return process.readAllStandardOutput().trimmed();
     }
@@ -599,6 +604,41 @@ private slots:
         QVERIFY(!storage.save());
         QCOMPARE(settingsErrors(), QStringList{QStringLiteral("failed to make root path")});
         QCOMPARE(readAll(dataPath()), QByteArray("not a folder"));
+    }
+
+    void unexaminableFileIsNotMissing_data()
+    {
+        QTest::addColumn<bool>("protectFolder");
+        QTest::newRow("symlink loop") << false;
+        QTest::newRow("folder without search permission") << true;
+    }
+
+    // Only "no such file" is missing: a file that cannot even be examined is not saved over.
+    void unexaminableFileIsNotMissing()
+    {
+        QFETCH(bool, protectFolder);
+        UnsecureSettingsStorage storage;
+        const auto ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        if (protectFolder) {
+            if (::geteuid() == 0) {
+                QSKIP("permissions do not bind the super-user");
+            }
+            QVERIFY(storage.save());
+            QVERIFY(QFile::setPermissions(dataPath(), ownerOnly));
+        } else {
+            QVERIFY(QDir().mkpath(dataPath()));
+            QCOMPARE(::symlink(qPrintable(storage.filePath()), qPrintable(storage.filePath())), 0);
+        }
+        QCOMPARE(storage.load(), int(BaseSettingsStorage::Unreadable));
+        QVERIFY(!storage.save());
+        QVERIFY(
+            settingsErrors().contains(QStringLiteral("settings file could not be read, not saving over it")));
+        if (protectFolder) {
+            QVERIFY(QFile::setPermissions(dataPath(), ownerOnly | QFileDevice::ExeOwner));
+            QCOMPARE(storage.load(), int(BaseSettingsStorage::Loaded));
+        } else {
+            QVERIFY(QFileInfo(storage.filePath()).isSymLink());
+        }
     }
 
     // A file that exists but cannot be read is neither missing nor saved over.
