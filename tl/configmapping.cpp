@@ -1,5 +1,6 @@
 #include "tl/configmapping.h"
 
+#include "core/applog.h"
 #include "core/oauthclientconfig.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/calls.h"
@@ -109,6 +110,14 @@ ServerConfig serverConfigFrom(const tl::config::TLConfig& config)
 
 DcEndpoints dcEndpointsFrom(const tl::config::TLNetworkConfiguration& configuration)
 {
+    qsizetype published = 0;
+    for (const auto& dc : configuration.dcConfigurations) {
+        published += dc ? dc->endpoints.size() : 0;
+    }
+    if (published > DcEndpoints::MaxPublished) {
+        AppLog::instance()->write(nullptr, 3, true, 0, "DcEndpoints()", "too many endpoints:", published);
+        return {};
+    }
     DcEndpoints endpoints;
     for (const auto& dc : configuration.dcConfigurations) {
         if (!dc) {

@@ -15,7 +15,8 @@ namespace cvd::config {
 // keeps its defaults.
 ServerConfig serverConfigFrom(const tl::config::TLConfig& config);
 
-// Every valid plain endpoint of every data centre, in order.
+// Every valid plain endpoint of every data centre, in order; none when more than
+// DcEndpoints::MaxPublished are published.
 DcEndpoints dcEndpointsFrom(const tl::config::TLNetworkConfiguration& configuration);
 
 QSharedPointer<tl::calls::TL_turnConfig> toTurnConfigObject(const TurnConfig& turn);

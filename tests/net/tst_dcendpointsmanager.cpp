@@ -4,11 +4,11 @@
 #include "devserver/discovery/dnsstandin.h"
 #include "devserver/discovery/endpointliststandin.h"
 #include "devserver/discovery/webarchivestandin.h"
-#include "tests/support/logcapture.h"
 #include "net/dcendpointsmanager.h"
 #include "net/dnsproviders.h"
 #include "net/iplatformenvironment.h"
 #include "net/networklayer.h"
+#include "tests/support/logcapture.h"
 
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
@@ -43,6 +43,16 @@ QString describe(const QList<ServerAddress>& endpoints)
     for (const ServerAddress& e : endpoints) {
         parts.append(e.host() + u':' + QString::number(e.port()) +
                      (e.kind() != ServerAddress::Plain ? u'/' + QString::number(e.kind()) : QString()));
+    }
+    return parts.join(u',');
+}
+
+// count endpoints 10.0.x.y:443.
+QString manyEndpoints(int count)
+{
+    QStringList parts;
+    for (int i = 0; i < count; ++i) {
+        parts.append(QStringLiteral("10.0.%1.%2:443").arg(i / 256).arg(i % 256));
     }
     return parts.join(u',');
 }
@@ -239,6 +249,16 @@ private slots:
         QTest::newRow("only plain endpoints kept")
             << true << "list 10.0.0.1:443/1,10.0.0.2:443,10.0.0.3:80/2"
             << "" << QStringList{} << "10.0.0.2:443" << QStringList{} << QStringList{};
+        QTest::newRow("ports outside 1..65535 skipped")
+            << true << "list 10.0.0.1:65979,10.0.0.2:443,10.0.0.3:65536,10.0.0.4:65535"
+            << "" << QStringList{} << "10.0.0.2:443,10.0.0.4:65535" << QStringList{} << QStringList{};
+        const int bound = int(cvd::config::DcEndpoints::MaxPublished);
+        QTest::newRow("list at the bound") << true << "list " + manyEndpoints(bound) << "" << QStringList{}
+                                           << manyEndpoints(bound) << QStringList{} << QStringList{};
+        QTest::newRow("list over the bound keeps the old list")
+            << true << "list " + manyEndpoints(bound + 1) << "list 10.0.9.9:443" << QStringList{} << OldList
+            << QStringList{"WARN net::dcepmanager loadNetworkConfiguration() endpoints list is empty"}
+            << QStringList{};
         QTest::newRow("no address, built-in address")
             << false << "list 10.0.9.9:443"
             << "list 10.0.0.5:443" << QStringList{} << "10.0.0.5:443"
