@@ -25,6 +25,7 @@ class Owner : public QObject
 
 public:
     int calls = 0;
+    int* handled = nullptr; // counts calls beyond the owner's life
     cvd::SingleQueuedCall* call = nullptr;
     bool requestAgainOnce = false;
 
@@ -32,6 +33,9 @@ public slots:
     void handleUpdate()
     {
         ++calls;
+        if (handled != nullptr) {
+            ++*handled;
+        }
         if (std::exchange(requestAgainOnce, false)) {
             call->request();
         }
@@ -166,11 +170,14 @@ private slots:
 
     void destroyedOwnerDropsTheCall()
     {
+        int handled = 0;
         auto* owner = new Owner;
+        owner->handled = &handled;
         owner->call = new cvd::SingleQueuedCall(owner, "handleUpdate");
         owner->call->request();
         delete owner;
         QCoreApplication::processEvents();
+        QCOMPARE(handled, 0);
     }
 };
 

@@ -2,7 +2,6 @@
 #include "core/textpatterns.h"
 #include "core/unreadcount.h"
 
-#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -40,8 +39,6 @@ private slots:
         QCOMPARE(body.size(), 6343);
         QVERIFY(body.startsWith(QStringLiteral("(?:(?:\\r\\n)?[ \\t])*")));
         QVERIFY(body.endsWith(QStringLiteral(";\\s*)")));
-        QCOMPARE(QCryptographicHash::hash(body.toLatin1(), QCryptographicHash::Md5).toHex(),
-                 QByteArray("a560c692145ab940c22b1e3b4d7b5443"));
     }
 
     void validation_data()
@@ -54,8 +51,23 @@ private slots:
         QTest::newRow("email with name") << 1 << "John Doe <john@example.com>" << true;
         QTest::newRow("email domain literal") << 1 << "john.doe@[192.168.0.1]" << true;
         QTest::newRow("email quoted") << 1 << "\"john doe\"@example.com" << true;
+        QTest::newRow("email tag") << 1 << "john+tag@example.com" << true;
+        QTest::newRow("email single label domain") << 1 << "john.doe@example" << true;
+        QTest::newRow("email folded") << 1 << "John Doe\r\n <john@example.com>" << true;
+        QTest::newRow("email route") << 1 << "Mary <@relay.example:mary@example.com>" << true;
+        QTest::newRow("email group") << 1 << "Team: john@example.com, jane@example.com;" << true;
+        QTest::newRow("email empty group") << 1 << "Undisclosed recipients:;" << true;
         QTest::newRow("email no domain") << 1 << "john@" << false;
+        QTest::newRow("email no local part") << 1 << "@example.com" << false;
         QTest::newRow("email no at") << 1 << "plain" << false;
+        QTest::newRow("email two ats") << 1 << "john@@example.com" << false;
+        QTest::newRow("email double dot") << 1 << "john..doe@example.com" << false;
+        QTest::newRow("email trailing dot") << 1 << "john@example.com." << false;
+        QTest::newRow("email unquoted blank") << 1 << "john doe@example.com" << false;
+        QTest::newRow("email blank in domain") << 1 << "john@exa mple.com" << false;
+        QTest::newRow("email open literal") << 1 << "john@[192.168.0.1" << false;
+        QTest::newRow("email open angle") << 1 << "John <john@example.com" << false;
+        QTest::newRow("email bare newline") << 1 << "john\n@example.com" << false;
         QTest::newRow("email at the cap") << 1 << QString(242, QLatin1Char('a')) + "@example.com" << true;
         QTest::newRow("email over the cap") << 1 << QString(243, QLatin1Char('a')) + "@example.com" << false;
         QTest::newRow("email long garbage") << 1 << QString(20000, QLatin1Char('a')) + "@@" << false;
