@@ -625,6 +625,31 @@ void TestTlDumps::masking_data()
     row("zoom session", [](const QString& s) {
         return build<calls::conference::zoom::TL_sessionContext>([&](auto& o) { o.sessionPassword = s; });
     });
+    row("zoom session token", [](const QString& s) {
+        return build<calls::conference::zoom::TL_sessionContext>([&](auto& o) { o.token = s; });
+    });
+    row("authorizeTempAccount", [](const QString& s) { return value<auth::TLPAuthorizeTempAccount>(s); });
+    row("authorizeTempUser", [](const QString& s) { return value<auth::TLPAuthorizeTempUser>(3, s); });
+    row("joinConversation", [](const QString& s) { return value<conversation::TLPJoinConversation>(s); });
+    row("joinAnonymousConversationByToken",
+        [](const QString& s) { return value<anonymous::TLPJoinAnonymousConversationByToken>(s, "name"); });
+    row("joinScheduledMeeting",
+        [](const QString& s) { return value<calls::scheduled::meeting::TLPJoinScheduledMeeting>(s); });
+    row("chat invitation token", [](const QString& s) {
+        return build<conversation::TL_updateChatInvitationTokenResponse>([&](auto& o) { o.token = s; });
+    });
+    row("conversation token update", [](const QString& s) {
+        return build<updates::TL_userUpdateConversationToken>([&](auto& o) {
+            o.peer = make<TL_peerUser>();
+            o.newToken = s;
+        });
+    });
+    row("sign-in code for the QR payload", [](const QString& s) {
+        return build<auth::TL_requestAuthenticationResponse>([&](auto& o) { o.code = s; });
+    });
+    row("verification code message", [](const QString& s) {
+        return build<TL_messageActionAuthCode>([&](auto& o) { o.code = s.size() < 10 ? 123 : 987654321; });
+    });
 }
 
 void TestTlDumps::masking()
