@@ -20,12 +20,12 @@ namespace cvd::net {
 namespace {
 
 constexpr quint32 ContainerId = 0x8d5f4276;
-constexpr quint32 VectorId = 0x1cb5c415;
+constexpr quint32 VectorId = tl::core::TLvector<tl::core::TLlong>::BoxId;
 constexpr quint32 InnerMessageId = 0xe80337ea;
 constexpr quint32 RpcResultId = 0x0a581e0b;
 constexpr quint32 RpcErrorId = 0x9fcb503b;
-constexpr quint32 FloodWaitId = 0xc8a4f8ac;
-constexpr quint32 UnsupportedLayerId = 0xdf615e35;
+constexpr quint32 FloodWaitId = tl::TL_errorBadRequestFloodWait20::TypeId;
+constexpr quint32 UnsupportedLayerId = tl::TL_errorUnsupportedLayer::TypeId;
 constexpr quint32 IgnoredResultIds[] = {0x239076c8, 0xa344e380, 0xb40df4b6};
 constexpr quint32 SessionDestroyedIds[] = {0x39daf958, 0x79ec4d27};
 

@@ -17,6 +17,7 @@
 #include "rpc/rpccallbackex.h"
 #include "rpc/rpcglobalcallback.h"
 #include "tl/configmapping.h"
+#include "tl/core/tlreader.h"
 #include "tl/generated/config.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
@@ -30,11 +31,21 @@ namespace {
 CVAppManager* g_instance = nullptr;
 
 constexpr quint32 RpcResultId = 0x0a581e0b;
-constexpr quint32 ErrorUnauthorizedUserId = 0x54049d6c;
+constexpr quint32 ErrorUnauthorizedUserId = tl::TL_errorUnauthorizedUser::TypeId;
 
 template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
 {
     AppLog::instance()->write(logcat::AppManager, level, true, verbosity, parts...);
+}
+
+// The update envelopes have no reader: the id already picked one of their two constructors.
+template <typename Envelope, typename Full, typename Short>
+QSharedPointer<Envelope> readEnvelope(quint32 typeId, tl::core::TLstream& message)
+{
+    if (typeId == Full::TypeId) {
+        return tl::core::readObject<Full>(message);
+    }
+    return tl::core::readObject<Short>(message);
 }
 
 QString hex8(quint32 value)
@@ -458,13 +469,15 @@ void CVAppManager::handlerGlobal(tl::core::TLstream& message)
             log(2, 1, "handlerGlobal() unhandled account updates");
             break;
         }
-        handler->handle(tl::updates::TLAccountUpdates::create(message));
+        handler->handle(readEnvelope<tl::updates::TLAccountUpdates, tl::updates::TL_accountUpdates,
+                                     tl::updates::TL_accountUpdatesShort>(typeId, message));
         break;
     }
     case tl::updates::TL_userUpdates::TypeId:
     case tl::updates::TL_userUpdatesShort::TypeId: {
         const QSharedPointer<tl::updates::TLUserUpdates> updates =
-            tl::updates::TLUserUpdates::create(message);
+            readEnvelope<tl::updates::TLUserUpdates, tl::updates::TL_userUpdates,
+                         tl::updates::TL_userUpdatesShort>(typeId, message);
         if (Context* context = findContext(updates->organizationId)) {
             context->handleUserUpdates(updates);
         }
@@ -473,7 +486,8 @@ void CVAppManager::handlerGlobal(tl::core::TLstream& message)
     case tl::updates::TL_transientUpdates::TypeId:
     case tl::updates::TL_transientUpdatesShort::TypeId: {
         const QSharedPointer<tl::updates::TLTransientUpdates> updates =
-            tl::updates::TLTransientUpdates::create(message);
+            readEnvelope<tl::updates::TLTransientUpdates, tl::updates::TL_transientUpdates,
+                         tl::updates::TL_transientUpdatesShort>(typeId, message);
         if (Context* context = findContext(updates->organizationId)) {
             context->handleTransientUpdates(updates);
         }

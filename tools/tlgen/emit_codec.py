@@ -69,7 +69,7 @@ def type_reader(schema, t):
     ctors = None
     if t.error_root:
         ctors = schema.error_constructors()
-    elif t.constructors and not t.is_error():
+    elif t.has_reader():
         ctors = t.constructors
     if ctors is not None:
         text += "QSharedPointer<%s> %s::create(core::TLstream& stream)\n{\n" % (t.name, t.name)

@@ -96,7 +96,7 @@ def emit_interface(schema, i):
 def emit_type(schema, t):
     ns = t.ns
     text = "class %s : %s\n{\npublic:\n    ~%s() override;\n" % (t.name, ", ".join(type_bases(schema, t)), t.name)
-    if t.error_root or (t.constructors and not t.is_error()):
+    if t.has_reader():
         text += "    static QSharedPointer<%s> create(core::TLstream& stream);\n" % t.name
     for slot in t.slots:
         text += "    virtual %s %s() { return nullptr; }\n" % (slot_return(t, slot, ns), slot_accessor(slot))

@@ -109,6 +109,15 @@ def reader_expr(t):
             % root.cpp)
 
 
+def constructor_reader_expr(c):
+    """How a case reads the constructor back: its type's reader, or the constructor itself
+    where the receiver picks it by its id."""
+    if c.type.props.get("noreader"):
+        return ("[](tl::core::TLstream& s) -> QSharedPointer<tl::core::CVLModel> {\n"
+                "             return tl::core::readObject<tl::%s>(s);\n         }") % c.cpp
+    return reader_expr(c.type)
+
+
 def request_reader(r):
     name = "readRequest" if r.family == "" else "read%sRequest" % r.family.capitalize()
     return ("[](tl::core::TLstream& s) -> QSharedPointer<tl::core::CVLRequest> { return tl::server::%s(s); }"
@@ -157,7 +166,7 @@ def emit(schema, out):
         '        QStringLiteral("%s"),\n' % t.cpp for t in schema.types.values() if t.family == "")
     head += "} // namespace tltest\n"
     out.add(HEADER, head)
-    includes = '#include "%s"\n#include "tl/generated/server/tlserver.h"\n\n' % HEADER
+    includes = '#include "%s"\n#include "tl/core/tlreader.h"\n#include "tl/generated/server/tlserver.h"\n\n' % HEADER
     for a in areas:
         ident = a.replace("-", "_")
         ctors = [c for c in schema.constructors if c.area == a]
@@ -176,7 +185,7 @@ def emit(schema, out):
             text += ('    cases.append({"%s", %s, %s, [](SchemaValues& v) -> QSharedPointer<tl::core::CVLModel> '
                      "{ return %s(v); },\n         %s,\n         diff_%s});\n") % (
                 c.cpp, "true" if c.type.family else "false", "true" if c.type.is_error() else "false",
-                fn(c), reader_expr(c.type), fn(c))
+                fn(c), constructor_reader_expr(c), fn(c))
         text += "}\n\nvoid appendRequestCases_%s(QList<RequestCase>& cases)\n{\n" % ident
         text += "    Q_UNUSED(cases);\n"
         for r in reqs:
@@ -185,7 +194,7 @@ def emit(schema, out):
         text += "}\n\nvoid appendReaderCases_%s(QList<ReaderCase>& cases)\n{\n" % ident
         text += "    Q_UNUSED(cases);\n"
         for t in [t for t in schema.types.values() if t.area == a]:
-            if t.is_error() and not t.error_root:
+            if (t.is_error() and not t.error_root) or t.props.get("noreader"):
                 continue
             ids = schema.error_constructors() if t.error_root else t.constructors
             text += '    cases.append({"%s", {%s},\n         %s});\n' % (

@@ -175,6 +175,14 @@ class AbstractType:
     def is_error(self):
         return self.error_root or (self.parent is not None and self.parent.is_error())
 
+    def has_reader(self):
+        """Whether the client reads it through a reader create: not an error kind (TLError
+        reads those), not sent only, not picked by the code that receives it."""
+        if self.error_root:
+            return True
+        return (bool(self.constructors) and not self.is_error() and not self.send_only
+                and not self.props.get("noreader"))
+
     def error_kind(self):
         return self.parent is not None and self.parent.error_root
 
