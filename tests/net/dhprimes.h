@@ -50,6 +50,13 @@ inline QByteArray ffdhe2048()
     return out;
 }
 
+// The 1536-bit safe prime of RFC 3526, in the given number of bytes.
+inline QByteArray group5(int size)
+{
+    Bn p(BN_get_rfc3526_prime_1536(nullptr));
+    return bytes(p.get(), size);
+}
+
 // A random 2048-bit prime p whose (p - 1) / 2 is not prime.
 inline QByteArray unsafePrime()
 {

@@ -592,6 +592,14 @@ void HostileServerTest::keyRefusal()
         QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), 5000);
         QCOMPARE(m_platform.authErrors, 0);
         QCOMPARE(m_service->authKey()->id(), keyId);
+        // The answers on the fresh connection proved the key: a later single refusal is again
+        // only asked about.
+        log.clear();
+        m_server->sendRefusal(DevServer::KeyRefusal(refusal));
+        QTRY_VERIFY_WITH_TIMEOUT(log.contains("WARN", "net::conn", first), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(inits.size(), 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), 5000);
+        QCOMPARE(m_platform.authErrors, 0);
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(m_platform.authErrors, 1, 5000);

@@ -176,6 +176,10 @@ void KeyExchangeTest::hostileServer_data()
         "bad DH prime: not a 2048-bit safe prime");
     row("prime without its top bit", Fault::None, QByteArray(1, '\0') + group14.mid(1), 0, none,
         "bad DH prime: not a 2048-bit safe prime");
+    row("1536-bit safe prime", Fault::None, dhprimes::group5(192), 0, none,
+        "bad DH prime: not a 2048-bit safe prime");
+    row("1536-bit safe prime in 256 bytes", Fault::None, dhprimes::group5(256), 0, none,
+        "bad DH prime: not a 2048-bit safe prime");
     row("not a prime", Fault::None, dhprimes::offset(group14, -2), 0, none,
         "bad DH prime: not a 2048-bit safe prime");
     row("not a safe prime", Fault::None, dhprimes::unsafePrime(), 0, none,
