@@ -2,11 +2,11 @@
 #include "core/deploymentsettings.h"
 #include "devserver/discovery/updatefeedstandin.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/trustedidentity.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -103,9 +103,7 @@ private slots:
         m_identity =
             TlsIdentity::create({QStringLiteral("localhost")}, {QHostAddress(QHostAddress::LocalHost)});
         QVERIFY(!m_identity.isNull());
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificate(m_identity.certificate());
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        trustIdentity(m_identity);
     }
 
     void init()

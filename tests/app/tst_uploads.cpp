@@ -3,11 +3,11 @@
 #include "core/deploymentsettings.h"
 #include "devserver/discovery/collectorstandin.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/trustedidentity.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
-#include <QSslConfiguration>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -75,9 +75,7 @@ private slots:
         m_identity =
             TlsIdentity::create({QStringLiteral("localhost")}, {QHostAddress(QHostAddress::LocalHost)});
         QVERIFY(!m_identity.isNull());
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificate(m_identity.certificate());
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        trustIdentity(m_identity);
     }
 
     void init()

@@ -11,6 +11,7 @@
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "net/session.h"
+#include "tests/support/trustedidentity.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
@@ -18,7 +19,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
-#include <QSslConfiguration>
 #include <QTemporaryFile>
 #include <QTest>
 
@@ -122,9 +122,7 @@ private slots:
         QVERIFY(cvd::net::initializeNetwork(&m_platform));
         m_identity = TlsIdentity::create({QLatin1String(ApiHost)}, {});
         QVERIFY(!m_identity.isNull());
-        QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
-        configuration.addCaCertificate(m_identity.certificate());
-        QSslConfiguration::setDefaultConfiguration(configuration);
+        trustIdentity(m_identity);
     }
 
     void cleanupTestCase()
