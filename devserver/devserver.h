@@ -73,6 +73,8 @@ public:
         DhGenNonce,
         DhGenServerNonce,
         DhGenNonceHash,
+        // The first answer of the exchange goes out as if under a key.
+        ResPQKeyId,
     };
 
     // How the server refuses a client's key: a one-unit 401 or -404, or a packet under another key id.

@@ -140,13 +140,13 @@ void DevServerConnection::handlePacket(tl::core::TLstream& packet)
     }
 }
 
-void DevServerConnection::sendPlain(const tl::core::CVLObject& object)
+void DevServerConnection::sendPlain(const tl::core::CVLObject& object, qint64 keyId)
 {
     tl::core::TLstream stream;
     writeLong(stream, quint64(m_server->nextMessageId()));
     stream << object.byteSize();
     object.toStream(stream);
-    net::PacketReader::writePacket(m_socket, stream, 0);
+    net::PacketReader::writePacket(m_socket, stream, keyId);
 }
 
 void DevServerConnection::handlePlain(tl::core::TLstream& packet)

@@ -47,7 +47,7 @@ public:
     void close();
 
     // Used by the key exchange.
-    void sendPlain(const tl::core::CVLObject& object);
+    void sendPlain(const tl::core::CVLObject& object, qint64 keyId = 0);
     void refuse(const QString& reason);
     void adoptKey(const QByteArray& key);
 

@@ -146,7 +146,7 @@ void ServerKeyExchange::handleReqPq(tl::core::TLstream& message)
         answer.serverPublicKeyFingerprints.append(
             tl::core::TLlong(qint64(m_server->keyPair().fingerprint())));
     }
-    m_connection->sendPlain(answer);
+    m_connection->sendPlain(answer, script.exchangeFault == Fault::ResPQKeyId ? 0x1122334455667788LL : 0);
 }
 
 void ServerKeyExchange::handleReqDHParams(tl::core::TLstream& message)

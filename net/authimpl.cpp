@@ -102,6 +102,7 @@ bool AuthImpl::handleMsg(tl::core::TLstream& packet)
     const quint32 keyHigh = packet.readOneUnit();
     if (keyLow != 0 || keyHigh != 0) {
         logError("AuthImpl::handleMsg() msg authkeyid should be 0");
+        setStage(Failed);
         return false;
     }
     for (int unit = 0; unit < 3; ++unit) {
@@ -343,10 +344,6 @@ bool AuthImpl::processResponseToClientDH(tl::MTDhGen& answer)
         logError("processResponseToClientDH() invalid data received");
         return false;
     }
-    if (answer.asDhGenFail() != nullptr) {
-        logError("DH exchange failed");
-        return false;
-    }
     const auto hashMatches = [this](const tl::core::TLint128& hash, quint8 number) {
         if (DhExchange::newNonceHash(bytesOf(m_newNonce.units), number, m_authKey->key()) ==
             bytesOf(hash.units)) {
@@ -355,6 +352,12 @@ bool AuthImpl::processResponseToClientDH(tl::MTDhGen& answer)
         logError("processResponseToClientDH() bad new nonce hash");
         return false;
     };
+    if (tl::MT_dhGenFail* fail = answer.asDhGenFail()) {
+        if (hashMatches(fail->newNonceHash3, 3)) {
+            logError("DH exchange failed");
+        }
+        return false;
+    }
     if (tl::MT_dhGenRetry* retry = answer.asDhGenRetry()) {
         return hashMatches(retry->newNonceHash2, 2) && sendClientDH();
     }

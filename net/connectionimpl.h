@@ -136,7 +136,7 @@ private:
     QString sidText() const;
 
     void decryptMessage(const tl::core::TLstream& packet);
-    bool takeIncomingId(qint64 msgId);
+    bool takeIncomingId(qint64 msgId, qint32 seqNo);
     bool preProcessMsg(tl::core::TLstream& plaintext, qint64 msgId, qint32 seqNo);
     bool processMsg(tl::core::TLstream& message, qint64 msgId);
     void handleBadMsg(tl::MTBadMsg& badMsg, qint64 msgId);

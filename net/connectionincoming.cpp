@@ -73,7 +73,8 @@ void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
         handleKeyRefusal(KeyIdMismatchCode);
         return;
     }
-    if (incoming.check != MessageCipher::Check::Accepted || !takeIncomingId(incoming.messageId)) {
+    if (incoming.check != MessageCipher::Check::Accepted ||
+        !takeIncomingId(incoming.messageId, incoming.seqNo)) {
         return;
     }
     // A message under the key: the server knows it.
@@ -87,11 +88,16 @@ void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
     }
 }
 
-bool ConnectionImpl::takeIncomingId(qint64 msgId)
+bool ConnectionImpl::takeIncomingId(qint64 msgId, qint32 seqNo)
 {
     const IncomingIdWindow::Verdict verdict = m_incomingIds.take(msgId);
     if (verdict == IncomingIdWindow::Verdict::Accepted) {
         return true;
+    }
+    // A server sends a content message again when our acknowledgement was lost: acknowledge it again.
+    if (verdict == IncomingIdWindow::Verdict::Duplicate && (seqNo & 1) != 0 &&
+        !m_pendingAcks.contains(tl::core::TLlong(msgId))) {
+        queueAck(msgId);
     }
     write(3, 0,
           QStringLiteral("dropped message msgId(0x%1): %2")
@@ -128,7 +134,7 @@ bool ConnectionImpl::preProcessMsg(tl::core::TLstream& plaintext, qint64 msgId, 
             throw CVException(Location, "bad seqno inside container");
         }
         tl::core::TLstream message = readBody(plaintext, Location, "bad sub-message inside container");
-        if (!takeIncomingId(innerId)) {
+        if (!takeIncomingId(innerId, innerSeqNo)) {
             continue;
         }
         if (processMsg(message, innerId)) {

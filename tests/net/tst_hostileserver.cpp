@@ -351,19 +351,24 @@ void HostileServerTest::replays_data()
 {
     QTest::addColumn<int>("how");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("packet written again") << 0 << "already received";
-    QTest::newRow("message sent again in a container") << 1 << "already received";
-    QTest::newRow("message 1000 s older than the last") << 2 << "too old";
+    QTest::addColumn<bool>("ackedAgain");
+    QTest::newRow("packet written again") << 0 << "already received" << true;
+    QTest::newRow("message sent again in a container") << 1 << "already received" << true;
+    QTest::newRow("message 1000 s older than the last") << 2 << "too old" << false;
 }
 
 void HostileServerTest::replays()
 {
     QFETCH(int, how);
     QFETCH(QString, reason);
+    QFETCH(bool, ackedAgain);
     LogCapture log;
     QVERIFY(connectClient());
+    QSignalSpy acks(m_server.get(), &DevServer::acknowledged);
     m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(acks.size(), 1, 5000);
+    const qint64 first = acks.first().first().value<qint64>();
     if (how == 0) {
         m_server->replayPacket(tl::updates::TL_accountState::TypeId);
     } else if (how == 1) {
@@ -374,6 +379,11 @@ void HostileServerTest::replays()
         m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create(), old);
     }
     QTRY_VERIFY_WITH_TIMEOUT(hasDropLine(log, reason), 5000);
+    if (ackedAgain) {
+        // The server sent it again, so our acknowledgement may have been lost.
+        QTRY_COMPARE_WITH_TIMEOUT(acks.size(), 2, 5000);
+        QCOMPARE(acks.last().first().value<qint64>(), first);
+    }
     QCoreApplication::processEvents();
     QCOMPARE(m_events, QStringList{Update});
 }

@@ -147,14 +147,18 @@ void KeyExchangeTest::hostileServer_data()
     QTest::addColumn<int>("g");
     QTest::addColumn<QByteArray>("gA");
     QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("fails");
 
     const QByteArray none;
     const auto row = [](const char* name, Fault fault, const QByteArray& prime, int g, const QByteArray& gA,
-                        const char* text, int retries = 0) {
-        QTest::newRow(name) << int(fault) << retries << prime << g << gA << QString::fromLatin1(text);
+                        const char* text, int retries = 0, bool fails = false) {
+        QTest::newRow(name) << int(fault) << retries << prime << g << gA << QString::fromLatin1(text)
+                            << fails;
     };
     row("answer to another nonce", Fault::ResPQNonce, none, 0, none,
         "processInitDH() invalid client nonce received");
+    row("answer under a key id", Fault::ResPQKeyId, none, 0, none,
+        "AuthImpl::handleMsg() msg authkeyid should be 0");
     row("parameters for another nonce", Fault::ParamsNonce, none, 0, none, "bad client nonce");
     row("parameters with another server nonce", Fault::ParamsServerNonce, none, 0, none, "bad server nonce");
     row("inner data for another nonce", Fault::InnerNonce, none, 0, none,
@@ -170,6 +174,8 @@ void KeyExchangeTest::hostileServer_data()
         "processResponseToClientDH() bad new nonce hash");
     row("wrong new-nonce hash of a retry", Fault::DhGenNonceHash, none, 0, none,
         "processResponseToClientDH() bad new nonce hash", 1);
+    row("wrong new-nonce hash of a failure", Fault::DhGenNonceHash, none, 0, none,
+        "processResponseToClientDH() bad new nonce hash", 0, true);
 
     const QByteArray group14 = cvd::devserver::DhGroup::prime();
     row("prime of 255 bytes", Fault::None, group14.mid(1), 0, none,
@@ -202,8 +208,10 @@ void KeyExchangeTest::hostileServer()
     QFETCH(int, g);
     QFETCH(QByteArray, gA);
     QFETCH(QString, text);
+    QFETCH(bool, fails);
     DevServer::Script& script = m_server->script();
     script.exchangeFault = Fault(fault);
+    script.dhGenFail = fails;
     script.dhGenRetries = retries;
     script.dhPrime = prime;
     script.dhGenerator = g;
