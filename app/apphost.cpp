@@ -8,6 +8,8 @@
 #include "core/logcategories.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
+#include "platform/platforminit.h"
+#include "platform/registry.h"
 
 #include <QWidget>
 
@@ -25,6 +27,16 @@ template <typename... Parts> void log(int level, const Parts&... parts)
 AppHost::AppHost(CVApp* app)
     : m_app(app)
 {}
+
+void AppHost::updateUninstallInfo()
+{
+    platform::updateUninstallInfo();
+}
+
+qint64 AppHost::userIdleTimeMs() const
+{
+    return platform::userIdleTimeMs();
+}
 
 bool AppHost::isLocked() const
 {

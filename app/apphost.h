@@ -9,8 +9,8 @@ class CVApp;
 // The program as the application and account managers reach it. The application object answers
 // for itself; the screens, boxes and neighbours that this build does not have yet (the screen
 // stack, the message boxes, the calls, the desktop notifications, the file tasks, the media, the
-// data cache, the crash dumps, the updater, the idle time) are stood in for here: a box is written
-// to the log, the rest does nothing, and the idle time is 0.
+// data cache, the crash dumps, the updater) are stood in for here: a box is written to the log, the
+// rest does nothing.
 class AppHost : public base::AppManagerHost
 {
 public:
@@ -24,10 +24,10 @@ public:
     void quit() override;
     void reofferPendingLink() override;
     bool routePendingLinkUnauthorized() override;
-    void updateUninstallInfo() override {}
+    void updateUninstallInfo() override;
     void requestUpdateCheck() override {}
     void sendPendingDumps() override {}
-    qint64 userIdleTimeMs() const override { return 0; }
+    qint64 userIdleTimeMs() const override;
 
     void showMainWindow() override;
     void showScreen(int screen) override;

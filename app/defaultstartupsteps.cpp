@@ -13,7 +13,10 @@
 #include "gui/style/scale.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animationmanager.h"
+#include "platform/platforminit.h"
+#include "platform/useractivityfilter.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QWidget>
 
@@ -39,8 +42,10 @@ void DefaultStartupSteps::wait(int ms)
 
 bool DefaultStartupSteps::initializePlatform()
 {
-    // The desktop integration has nothing to set up before the window exists.
-    return true;
+    // Input anywhere in the program counts as the user's activity for the idle time.
+    QCoreApplication::instance()->installEventFilter(
+        new platform::UserActivityFilter(QCoreApplication::instance()));
+    return platform::initialize();
 }
 
 bool DefaultStartupSteps::installCrashHandler(const QString& dumpsFolder, const QString& programPath,
@@ -139,6 +144,9 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
         break;
     case Cleanup::AccountManager:
         m_accountManager.reset();
+        break;
+    case Cleanup::Platform:
+        platform::uninitialize();
         break;
     case Cleanup::AppManager:
         m_appManager.reset();

@@ -17,6 +17,7 @@ packages=(
     python3-cryptography
     unicode-data fonts-noto-color-emoji qt6-image-formats-plugins python3-pil
     fonts-open-sans adwaita-icon-theme zbar-tools
+    dbus desktop-file-utils xdg-utils
 )
 
 missing=()

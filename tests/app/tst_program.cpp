@@ -29,6 +29,9 @@ private:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("CVD_DATA_DIR"), path(QStringLiteral("data")));
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path(QStringLiteral("runtime")));
+        // The program registers its link scheme: in the test's own folders, not the user's.
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), path(QStringLiteral("share")));
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
         if (!deployment.isEmpty()) {
             environment.insert(QStringLiteral("CVD_DEPLOYMENT"), deployment);
         }

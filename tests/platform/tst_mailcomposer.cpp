@@ -1,0 +1,122 @@
+#include "platform/linux/xdgemailcomposer.h"
+#include "platform/outlookmail.h"
+#include "tests/support/logcapture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cvd::platform;
+
+class TestMailComposer : public QObject
+{
+    Q_OBJECT
+
+private:
+    struct Run
+    {
+        QString program;
+        QStringList arguments;
+    };
+
+    QList<Run> m_runs;
+    int m_status = 0;
+
+    XdgEmailComposer::Runner recorder()
+    {
+        return [this](const QString& program, const QStringList& arguments) {
+            m_runs.append({program, arguments});
+            return m_status;
+        };
+    }
+
+private slots:
+    void init()
+    {
+        m_runs.clear();
+        m_status = 0;
+    }
+
+    void offeredOnlyWhenSwitchedOn()
+    {
+        setMailComposer(std::make_unique<XdgEmailComposer>(false, recorder()));
+        LogCapture log;
+        QVERIFY(!isOutlookAvailable());
+        QVERIFY(!sendMailWithOutlook(QStringLiteral("a@example.org"), QStringLiteral("s"),
+                                     QStringLiteral("b"), {}));
+        QVERIFY(m_runs.isEmpty());
+        QVERIFY(log.lines().isEmpty());
+
+        setMailComposer(std::make_unique<XdgEmailComposer>(true, recorder()));
+        QVERIFY(isOutlookAvailable());
+        QVERIFY(sendMailWithOutlook(QStringLiteral("a@example.org"), QStringLiteral("s"), QStringLiteral("b"),
+                                    {}));
+        QCOMPARE(m_runs.size(), 1);
+    }
+
+    void composesWithAnArgumentList_data()
+    {
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("subject");
+        QTest::addColumn<QString>("body");
+        QTest::addColumn<bool>("attach");
+        QTest::addColumn<QStringList>("recipients");
+        QTest::newRow("no attachment")
+            << QStringLiteral("a@example.org") << QStringLiteral("Meeting") << QStringLiteral("Join us")
+            << false << QStringList{QStringLiteral("a@example.org")};
+        QTest::newRow("attachment and several recipients")
+            << QStringLiteral("a@example.org; b@example.org,") << QStringLiteral("Встреча ☕")
+            << QStringLiteral("Line 1\nLine 2 \"$(rm -rf ~)\"") << true
+            << QStringList{QStringLiteral("a@example.org"), QStringLiteral("b@example.org")};
+        QTest::newRow("subject that reads as an option")
+            << QStringLiteral("a@example.org") << QStringLiteral("--attach") << QStringLiteral("-x") << false
+            << QStringList{QStringLiteral("a@example.org")};
+    }
+
+    void composesWithAnArgumentList()
+    {
+        QFETCH(QString, to);
+        QFETCH(QString, subject);
+        QFETCH(QString, body);
+        QFETCH(bool, attach);
+        QFETCH(QStringList, recipients);
+        QTemporaryDir dir;
+        const QString ics = dir.filePath(QStringLiteral("event.ics"));
+        if (attach) {
+            QFile file(ics);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        XdgEmailComposer composer(true, recorder());
+        QVERIFY(composer.compose(to, subject, body, attach ? ics : QString()));
+        QCOMPARE(m_runs.size(), 1);
+        QCOMPARE(m_runs[0].program, QStringLiteral("xdg-email"));
+        QStringList expected{QStringLiteral("--utf8"), QStringLiteral("--subject"), subject,
+                             QStringLiteral("--body"), body};
+        if (attach) {
+            expected << QStringLiteral("--attach") << ics;
+        }
+        expected << recipients;
+        QCOMPARE(m_runs[0].arguments, expected);
+    }
+
+    void failsWhenItCannotAttachOrRun()
+    {
+        XdgEmailComposer composer(true, recorder());
+        LogCapture log;
+        QVERIFY(!composer.compose(QStringLiteral("a@example.org"), QStringLiteral("s"), QStringLiteral("b"),
+                                  QStringLiteral("/nonexistent/event.ics")));
+        QVERIFY(m_runs.isEmpty());
+        QVERIFY(log.contains("ERROR", "msoutlook", QStringLiteral("cannot attach /nonexistent/event.ics")));
+
+        QVERIFY(!composer.compose(QStringLiteral("a@example.org, --attach"), QStringLiteral("s"),
+                                  QStringLiteral("b"), {}));
+        QVERIFY(m_runs.isEmpty());
+
+        m_status = 3;
+        QVERIFY(
+            !composer.compose(QStringLiteral("a@example.org"), QStringLiteral("s"), QStringLiteral("b"), {}));
+        QVERIFY(log.contains("ERROR", "msoutlook", QStringLiteral("xdg-email failed, status 3")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMailComposer)
+#include "tst_mailcomposer.moc"
