@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/notifications/notificationpresenter.h"
+
+#include <QDBusConnection>
+#include <QDBusPendingCallWatcher>
+#include <QPointer>
+
+namespace cvd::platform {
+
+// Shows the entries as desktop notifications over D-Bus, each replacing the one before, and closes
+// the last one when it goes.
+class DBusNotificationPresenter : public NotificationPresenter
+{
+    Q_OBJECT
+
+public:
+    DBusNotificationPresenter(const QDBusConnection& bus, bool bodyMarkup, QObject* parent);
+    ~DBusNotificationPresenter() override;
+
+    void show(const NotificationEntry& entry) override;
+
+private slots:
+    void onActionInvoked(uint id, const QString& actionKey);
+    void onNotificationClosed(uint id, uint reason);
+
+private:
+    void end(NotificationAction action);
+
+    QDBusConnection m_bus;
+    bool m_bodyMarkup;
+    uint m_id = 0;
+    bool m_ended = true;
+    QPointer<QDBusPendingCallWatcher> m_pending;
+};
+
+} // namespace cvd::platform

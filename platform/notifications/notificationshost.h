@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/manager/notifysettingstate.h"
+
+#include <QList>
+
+namespace cvd::platform {
+
+struct NotificationMessage;
+
+// What the notification manager asks of the program around it.
+class NotificationsHost
+{
+public:
+    virtual ~NotificationsHost() = default;
+
+    // The states that may mute the message: the account's general and peer-kind states when there
+    // is an account, the organization's general and peer-kind states, and the peer's own.
+    virtual QList<base::NotifySettingState> notifyStates(const NotificationMessage& message) = 0;
+    // The main window is active and shows the message's chat in the active context.
+    virtual bool isLookingAt(const NotificationMessage& message) = 0;
+    virtual void playNewMessageSound() = 0;
+    // The tray icon draws attention.
+    virtual void startTrayAttention() = 0;
+
+protected:
+    NotificationsHost() = default;
+    NotificationsHost(const NotificationsHost&) = default;
+    NotificationsHost& operator=(const NotificationsHost&) = default;
+};
+
+} // namespace cvd::platform

@@ -1,0 +1,378 @@
+#include "core/appsettings.h"
+#include "core/clock.h"
+#include "core/globalconfig.h"
+#include "platform/linux/dbusnotificationservice.h"
+#include "platform/notifications/notificationpresenter.h"
+#include "platform/notifications/notificationshost.h"
+#include "platform/notifications/notificationsmanager.h"
+#include "platform/toastregistry.h"
+#include "recordingnotificationservice.h"
+#include "recordingtoastbackend.h"
+
+#include <QProcess>
+#include <QTest>
+
+using namespace cvd;
+using namespace cvd::base;
+using namespace cvd::platform;
+
+Q_DECLARE_METATYPE(cvd::platform::NotificationAction)
+
+namespace {
+
+class RecordingHost : public NotificationsHost
+{
+public:
+    QList<NotifySettingState> notifyStates(const NotificationMessage&) override { return states; }
+    bool isLookingAt(const NotificationMessage& message) override { return message.peerId == lookingAt; }
+    void playNewMessageSound() override { ++sounds; }
+    void startTrayAttention() override { ++attention; }
+
+    QList<NotifySettingState> states;
+    PeerId lookingAt;
+    int sounds = 0;
+    int attention = 0;
+};
+
+NotificationMessage message(qint64 organization, PeerId peer, qint32 id)
+{
+    NotificationMessage made;
+    made.organizationId = organization;
+    made.peerId = peer;
+    made.id = id;
+    made.previewText = QStringLiteral("text %1").arg(id);
+    made.chatName = QStringLiteral("chat %1").arg(peer.id);
+    return made;
+}
+
+const PeerId Alice(PeerId::User, 1);
+const PeerId Team(PeerId::Chat, 2);
+
+} // namespace
+
+class TestNotificationsManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+    std::unique_ptr<RecordingNotificationService> m_service;
+    std::unique_ptr<DBusNotificationService> m_notifications;
+    std::unique_ptr<NotificationsManager> m_manager;
+    RecordingHost m_host;
+    RecordingToastBackend* m_toasts = nullptr;
+    int m_connections = 0;
+
+    QStringList m_connectionNames;
+
+    QDBusConnection connect(const QString& role)
+    {
+        m_connectionNames.append(QStringLiteral("%1-%2").arg(role).arg(++m_connections));
+        return QDBusConnection::connectToBus(m_address, m_connectionNames.last());
+    }
+
+    void useToasts(bool available)
+    {
+        auto backend = std::make_unique<RecordingToastBackend>(available);
+        m_toasts = backend.get();
+        ToastRegistry::instance()->setBackend(std::move(backend));
+        QCOMPARE(initializeToasts(), available);
+    }
+
+    QList<qint32> queuedIds() const
+    {
+        QList<qint32> ids;
+        for (const NotificationEntry& entry : m_manager->queue()) {
+            ids.append(entry.hasMessage ? entry.message.id : -1);
+        }
+        return ids;
+    }
+
+    void showCallRequest(const QString& key, const QList<NotificationAction>* seen = nullptr)
+    {
+        NotificationEntry request;
+        request.title = QStringLiteral("Call");
+        request.text = QStringLiteral("Call request from Alice");
+        request.acceptText = QStringLiteral("Accept");
+        request.rejectText = QStringLiteral("Reject");
+        request.sticky = true;
+        auto* actions = const_cast<QList<NotificationAction>*>(seen);
+        m_manager->showNotification(
+            request, false,
+            [actions](NotificationAction action) {
+                if (actions != nullptr) {
+                    actions->append(action);
+                }
+            },
+            key);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStringLiteral(CVD_DBUS_DAEMON).isEmpty()) {
+            QSKIP("no dbus-daemon: the desktop notifications need a bus");
+        }
+        m_daemon.start(
+            QStringLiteral(CVD_DBUS_DAEMON),
+            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
+        QVERIFY(m_daemon.waitForStarted());
+        while (!m_daemon.canReadLine()) {
+            QVERIFY(m_daemon.waitForReadyRead());
+        }
+        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
+        QVERIFY(!m_address.isEmpty());
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_daemon.state() != QProcess::NotRunning) {
+            m_daemon.kill();
+            m_daemon.waitForFinished();
+        }
+    }
+
+    void init()
+    {
+        config::appSettings().setDesktopNotifications(true);
+        config::appSettings().setPlaySound(true);
+        m_host = RecordingHost();
+        useToasts(false);
+        QDBusConnection serviceBus = connect(QStringLiteral("service"));
+        m_service = std::make_unique<RecordingNotificationService>(serviceBus);
+        QVERIFY(m_service->registerOnBus());
+        m_notifications = std::make_unique<DBusNotificationService>(connect(QStringLiteral("client")));
+        QVERIFY(m_notifications->isAvailable());
+        m_manager = std::make_unique<NotificationsManager>(
+            &m_host, [this](QObject* parent) { return m_notifications->createPresenter(parent); });
+    }
+
+    void cleanup()
+    {
+        m_manager.reset();
+        m_notifications.reset();
+        m_service.reset();
+        for (const QString& name : std::as_const(m_connectionNames)) {
+            QDBusConnection::disconnectFromBus(name);
+        }
+        m_connectionNames.clear();
+    }
+
+    void queueKeepsTheFifteenNewest()
+    {
+        for (qint32 id = 1; id <= 17; ++id) {
+            QVERIFY(m_manager->notifyMessage(message(7, Alice, id), true, {}));
+        }
+        QCOMPARE(queuedIds().size(), 15);
+        QCOMPARE(queuedIds().first(), 3);
+        QCOMPARE(queuedIds().last(), 17);
+        QCOMPARE(m_host.sounds, 17);
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        QCOMPARE(m_service->shown[0].summary, QStringLiteral("chat 1"));
+        QCOMPARE(m_service->shown[0].body, QStringLiteral("text 1"));
+        QCOMPARE(m_service->shown[0].timeout, NotificationPresenter::ExpiryMs);
+    }
+
+    void muteAndPresenceDecide_data()
+    {
+        QTest::addColumn<QList<NotifySettingState>>("states");
+        QTest::addColumn<bool>("lookingAt");
+        QTest::addColumn<bool>("desktopSetting");
+        QTest::addColumn<bool>("notifies");
+        const qint32 now = Clock::instance().serverNow();
+        const NotifySettingState on;
+        QTest::newRow("all enabled") << QList<NotifySettingState>{on, on, on} << false << true << true;
+        QTest::newRow("muted until later")
+            << QList<NotifySettingState>{on, NotifySettingState::muted(now + 3600, true), on} << false << true
+            << false;
+        QTest::newRow("mute ended") << QList<NotifySettingState>{NotifySettingState::muted(now - 10, true),
+                                                                 on}
+                                    << false << true << true;
+        QTest::newRow("disabled") << QList<NotifySettingState>{on, NotifySettingState(false, true)} << false
+                                  << true << false;
+        QTest::newRow("looking at the chat") << QList<NotifySettingState>{on} << true << true << false;
+        QTest::newRow("setting off") << QList<NotifySettingState>{on} << false << false << false;
+    }
+
+    void muteAndPresenceDecide()
+    {
+        QFETCH(QList<NotifySettingState>, states);
+        QFETCH(bool, lookingAt);
+        QFETCH(bool, desktopSetting);
+        QFETCH(bool, notifies);
+        config::appSettings().setDesktopNotifications(desktopSetting);
+        m_host.states = states;
+        m_host.lookingAt = lookingAt ? Alice : PeerId();
+        QCOMPARE(m_manager->notifyMessage(message(7, Alice, 1), true, {}), notifies);
+        QCOMPARE(m_host.sounds, notifies ? 1 : 0);
+        QCOMPARE(m_manager->isShowing(), notifies);
+    }
+
+    void heldEntriesWaitWithoutSound()
+    {
+        m_manager->setHeld(true);
+        QVERIFY(m_manager->notifyMessage(message(7, Alice, 1), false, {}));
+        QVERIFY(m_manager->notifyMessage(message(7, Team, 2), false, {}));
+        QCOMPARE(m_host.sounds, 0);
+        QCOMPARE(queuedIds(), (QList<qint32>{1, 2}));
+        QVERIFY(!m_manager->isShowing());
+        m_manager->setHeld(false);
+        QCOMPARE(queuedIds(), QList<qint32>{2});
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        QCOMPARE(m_service->shown[0].body, QStringLiteral("text 1"));
+    }
+
+    void removalByOrganizationPeerAndId_data()
+    {
+        QTest::addColumn<qint64>("organization");
+        QTest::addColumn<PeerId>("peer");
+        QTest::addColumn<qint32>("maxId");
+        QTest::addColumn<QList<qint32>>("left");
+        QTest::newRow("organization 0") << qint64(0) << Alice << qint32(100) << QList<qint32>{};
+        QTest::newRow("one organization") << qint64(7) << PeerId() << qint32(0) << QList<qint32>{-1, 30};
+        QTest::newRow("read up to 10") << qint64(7) << Alice << qint32(10) << QList<qint32>{11, -1, 20, 30};
+        QTest::newRow("whole chat") << qint64(7) << Alice << NotificationsManager::AllMessages
+                                    << QList<qint32>{-1, 20, 30};
+    }
+
+    void removalByOrganizationPeerAndId()
+    {
+        QFETCH(qint64, organization);
+        QFETCH(PeerId, peer);
+        QFETCH(qint32, maxId);
+        QFETCH(QList<qint32>, left);
+        m_manager->setHeld(true);
+        m_manager->notifyMessage(message(7, Alice, 9), false, {});
+        m_manager->notifyMessage(message(7, Alice, 10), false, {});
+        m_manager->notifyMessage(message(7, Alice, 11), false, {});
+        showCallRequest(QStringLiteral("scheduled-call-7-1-5"));
+        m_manager->notifyMessage(message(7, Team, 20), false, {});
+        m_manager->notifyMessage(message(8, Alice, 30), false, {});
+        m_manager->removeNotifications(organization, peer, maxId);
+        QCOMPARE(queuedIds(), left);
+    }
+
+    void actionsReachTheCallback_data()
+    {
+        QTest::addColumn<QString>("signal");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<uint>("reason");
+        QTest::addColumn<NotificationAction>("action");
+        QTest::newRow("click") << "ActionInvoked"
+                               << "default" << 0u << NotificationAction::Clicked;
+        QTest::newRow("accept") << "ActionInvoked"
+                                << "accept" << 0u << NotificationAction::Accepted;
+        QTest::newRow("reject") << "ActionInvoked"
+                                << "reject" << 0u << NotificationAction::Rejected;
+        QTest::newRow("expired") << "NotificationClosed" << QString() << 1u << NotificationAction::Expired;
+        QTest::newRow("dismissed") << "NotificationClosed" << QString() << 2u << NotificationAction::Closed;
+    }
+
+    void actionsReachTheCallback()
+    {
+        QFETCH(QString, signal);
+        QFETCH(QString, key);
+        QFETCH(uint, reason);
+        QFETCH(NotificationAction, action);
+        QList<NotificationAction> seen;
+        QList<qint32> messages;
+        m_manager->notifyMessage(message(7, Alice, 5), true,
+                                 [&](NotificationAction done, const NotificationMessage& of) {
+                                     seen.append(done);
+                                     messages.append(of.id);
+                                 });
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        QCOMPARE(m_service->shown[0].actions,
+                 (QStringList{QStringLiteral("default"), QStringLiteral("Open")}));
+        if (signal == QLatin1String("ActionInvoked")) {
+            m_service->invokeAction(1, key);
+        } else {
+            m_service->closeByServer(1, reason);
+        }
+        // A server closes the notification after an action; that ends nothing twice.
+        m_service->closeByServer(1, 2);
+        QTRY_COMPARE(seen.size(), 1);
+        QCOMPARE(seen[0], action);
+        QCOMPARE(messages, QList<qint32>{5});
+        QVERIFY(!m_manager->isShowing());
+        QCoreApplication::processEvents();
+        QCOMPARE(seen.size(), 1);
+    }
+
+    void answeringACallRequestShowsTheNext()
+    {
+        QList<NotificationAction> seen;
+        showCallRequest(QStringLiteral("scheduled-call-7-1-5"), &seen);
+        m_manager->notifyMessage(message(7, Alice, 1), true, {});
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        QCOMPARE(m_service->shown[0].actions,
+                 (QStringList{QStringLiteral("default"), QStringLiteral("Open"), QStringLiteral("accept"),
+                              QStringLiteral("Accept"), QStringLiteral("reject"), QStringLiteral("Reject")}));
+        QCOMPARE(m_service->shown[0].timeout, 0);
+        m_manager->removeNotificationsByKey(QStringLiteral("scheduled-call-7-1-5"));
+        QTRY_COMPARE(m_service->closed, QList<uint>{1});
+        QTRY_COMPARE(m_service->shown.size(), 2);
+        QCOMPARE(m_service->shown[1].body, QStringLiteral("text 1"));
+        QVERIFY(seen.isEmpty());
+    }
+
+    void removalClosesThePopupOrTheToasts_data()
+    {
+        QTest::addColumn<bool>("toasts");
+        QTest::newRow("popup") << false;
+        QTest::newRow("toasts") << true;
+    }
+
+    void removalClosesThePopupOrTheToasts()
+    {
+        QFETCH(bool, toasts);
+        useToasts(toasts);
+        ToastRegistry::instance()->add(OrgPeerId{7, Alice}, 41);
+        ToastRegistry::instance()->add(OrgPeerId{7, Team}, 42);
+        m_manager->notifyMessage(message(7, Alice, 1), true, {});
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        m_manager->removeNotifications(7, Alice, NotificationsManager::AllMessages);
+        QVERIFY(!m_manager->isShowing());
+        if (toasts) {
+            QCOMPARE(m_toasts->hidden, QList<quint64>{41});
+            QCoreApplication::processEvents();
+            QVERIFY(m_service->closed.isEmpty());
+        } else {
+            QVERIFY(m_toasts->hidden.isEmpty());
+            QTRY_COMPARE(m_service->closed, QList<uint>{1});
+        }
+        hideToasts(OrgPeerId{0, PeerId()});
+    }
+
+    void textNotificationReplacesWhatIsShown()
+    {
+        m_manager->notifyMessage(message(7, Alice, 1), true, {});
+        m_manager->notifyMessage(message(7, Alice, 2), true, {});
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        m_manager->showTextNotification(QStringLiteral("Corvani updated: 1.2"), {});
+        QVERIFY(m_manager->queue().isEmpty());
+        QTRY_COMPARE(m_service->closed, QList<uint>{1});
+        QTRY_COMPARE(m_service->shown.size(), 2);
+        QCOMPARE(m_service->shown[1].summary, QStringLiteral("Corvani"));
+        QCOMPARE(m_service->shown[1].body, QStringLiteral("Corvani updated: 1.2"));
+        QCOMPARE(m_host.sounds, 3);
+    }
+
+    void bodyIsEscapedForMarkup()
+    {
+        m_service->capabilities.append(QStringLiteral("body-markup"));
+        m_notifications = std::make_unique<DBusNotificationService>(connect(QStringLiteral("client")));
+        QTRY_VERIFY(m_notifications->bodyMarkup());
+        NotificationMessage group = message(7, Team, 3);
+        group.groupChat = true;
+        group.senderName = QStringLiteral("Bob & Co");
+        group.previewText = QStringLiteral("<b>hi</b>");
+        m_manager->notifyMessage(group, true, {});
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        QCOMPARE(m_service->shown[0].body, QStringLiteral("Bob &amp; Co\n&lt;b&gt;hi&lt;/b&gt;"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNotificationsManager)
+#include "tst_notificationsmanager.moc"
