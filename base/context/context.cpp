@@ -56,6 +56,26 @@ void Context::notifyUserAdded(CVUser* user)
     forEachMember([user](ContextMember* member) { member->onUserAdded(user); });
 }
 
+void Context::notifyScheduledCallUpdated(meetings::ScheduledCall* call)
+{
+    forEachMember([call](ContextMember* member) { member->onScheduledCallUpdated(call); });
+}
+
+void Context::notifyScheduledCallsChanged()
+{
+    forEachMember([](ContextMember* member) { member->onScheduledCallsChanged(); });
+}
+
+void Context::notifyScheduledMeetingUpdated(meetings::ScheduledMeeting* meeting)
+{
+    forEachMember([meeting](ContextMember* member) { member->onScheduledMeetingUpdated(meeting); });
+}
+
+void Context::notifyScheduledMeetingsChanged()
+{
+    forEachMember([](ContextMember* member) { member->onScheduledMeetingsChanged(); });
+}
+
 void Context::setUpdatesHandlers(std::unique_ptr<UpdatesHandlerBase> user,
                                  std::unique_ptr<UpdatesHandlerBase> transient)
 {

@@ -24,6 +24,11 @@ class CVPeerData;
 class CVUser;
 class UpdatesHandlerBase;
 
+namespace meetings {
+class ScheduledCall;
+class ScheduledMeeting;
+} // namespace meetings
+
 // The state of one organization: its token, its controller, its user and transient updates
 // handlers and the chat that is open. The application manager owns one per organization of the
 // account (or the guest's temporary one); the kinds supply the organization, its registry and
@@ -84,6 +89,10 @@ public:
     void dropPeerUpdates() { m_pendingPeers.clear(); }
     void notifyPeerInfoUpdated(quint64 value);
     void notifyUserAdded(CVUser* user);
+    void notifyScheduledCallUpdated(meetings::ScheduledCall* call);
+    void notifyScheduledCallsChanged();
+    void notifyScheduledMeetingUpdated(meetings::ScheduledMeeting* meeting);
+    void notifyScheduledMeetingsChanged();
 
     virtual void onActivated() {}
     virtual bool isTemporary() const = 0;

@@ -1,6 +1,8 @@
 #include "base/objects/cvorganization.h"
 
+#include "base/context/context.h"
 #include "base/manager/accountrole.h"
+#include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/photoremote.h"
@@ -22,8 +24,8 @@ CVOrganization::CVOrganization(PersistentAccount* account, qint32 id, const QStr
     , m_email(email)
     , m_alias(alias)
     , m_editableProfiles(editableProfiles)
-    , m_category(std::move(category))
-    , m_subcategory(std::move(subcategory))
+    , m_category(category)
+    , m_subcategory(subcategory)
     , m_registrationState(registrationState)
 {
     setPhoto(std::move(photo));
@@ -94,19 +96,26 @@ QSharedPointer<AbstractPhoto> CVOrganization::photo(int width) const
     return m_logo[chosen];
 }
 
-void CVOrganization::setCategory(QSharedPointer<tl::categories::TLOrganizationCategory> category)
+void CVOrganization::setCategory(const QSharedPointer<tl::categories::TLOrganizationCategory>& category)
 {
-    m_category = std::move(category);
+    m_category = CVOrgCategory(category);
 }
 
-void CVOrganization::setSubcategory(QSharedPointer<tl::categories::TLOrganizationSubcategory> subcategory)
+void CVOrganization::setSubcategory(
+    const QSharedPointer<tl::categories::TLOrganizationSubcategory>& subcategory)
 {
-    m_subcategory = std::move(subcategory);
+    m_subcategory = CVOrgSubcategory(subcategory);
 }
 
 bool CVOrganization::isDefault() const
 {
     return m_id == config::serverConfig().defaultOrganizationId;
+}
+
+bool CVOrganization::isActive() const
+{
+    const Context* context = activeContext();
+    return context && context->organizationId() == m_id;
 }
 
 void CVOrganization::addRole(const QSharedPointer<AccountRole>& role)

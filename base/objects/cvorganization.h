@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/objects/baseorgcategory.h"
+
 #include <QMap>
 
 #include <QSharedPointer>
@@ -21,7 +23,7 @@ class PersistentAccount;
 struct AccountRole;
 
 // An organization the account knows: its texts, its registration state and the user's roles in
-// it. The category, subcategory and logo are kept in their schema form.
+// it, its category and subcategory, and its logo in the ten photo sizes.
 class CVOrganization
 {
 public:
@@ -52,14 +54,16 @@ public:
     bool editableProfiles() const { return m_editableProfiles; }
     qint32 registrationState() const { return m_registrationState; }
     const QSharedPointer<tl::TLPhoto>& photo() const { return m_photo; }
+    const CVOrgCategory& category() const { return m_category; }
+    const CVOrgSubcategory& subcategory() const { return m_subcategory; }
 
     void setName(const QString& name) { m_name = name; }
     void setDescription(const QString& description) { m_description = description; }
     void setEmail(const QString& email) { m_email = email; }
     void setAlias(const QString& alias) { m_alias = alias; }
     void setEditableProfiles(bool editable) { m_editableProfiles = editable; }
-    void setCategory(QSharedPointer<tl::categories::TLOrganizationCategory> category);
-    void setSubcategory(QSharedPointer<tl::categories::TLOrganizationSubcategory> subcategory);
+    void setCategory(const QSharedPointer<tl::categories::TLOrganizationCategory>& category);
+    void setSubcategory(const QSharedPointer<tl::categories::TLOrganizationSubcategory>& subcategory);
     // Rebuilds the logo sizes; each tells the account once it has loaded.
     void setPhoto(QSharedPointer<tl::TLPhoto> photo);
     // The logo for a width among the avatar sizes, preferring one already loaded; null without a logo.
@@ -68,6 +72,8 @@ public:
 
     // This id is the server configuration's default organization.
     bool isDefault() const;
+    // The active context is this organization's.
+    bool isActive() const;
 
     void addRole(const QSharedPointer<AccountRole>& role);
     int removeRole(qint64 roleId) { return int(m_roles.remove(roleId)); }
@@ -83,8 +89,8 @@ private:
     QString m_email;
     QString m_alias;
     bool m_editableProfiles;
-    QSharedPointer<tl::categories::TLOrganizationCategory> m_category;
-    QSharedPointer<tl::categories::TLOrganizationSubcategory> m_subcategory;
+    CVOrgCategory m_category;
+    CVOrgSubcategory m_subcategory;
     QSharedPointer<tl::TLPhoto> m_photo;
     std::array<QSharedPointer<AbstractPhoto>, 10> m_logo;
     qint32 m_registrationState;

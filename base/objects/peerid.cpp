@@ -78,4 +78,30 @@ PeerId PeerId::fromSenderId(const QSharedPointer<tl::TLSenderId>& id)
     return {};
 }
 
+PeerId PeerId::fromPeer(const QSharedPointer<tl::TLPeer>& peer)
+{
+    if (peer.isNull()) {
+        return {};
+    }
+    if (const auto* user = peer->asPeerUser()) {
+        return PeerId(User, user->userId.value);
+    }
+    if (const auto* chat = peer->asPeerChat()) {
+        return PeerId(Chat, chat->chatId.value);
+    }
+    if (const auto* channel = peer->asPeerChannel()) {
+        return PeerId(Channel, channel->channelId.value);
+    }
+    if (const auto* email = peer->asPeerEmail()) {
+        return forEmail(email->id.toQString());
+    }
+    if (peer->asPeerBookmarks()) {
+        return PeerId(Bookmarks, 1);
+    }
+    if (const auto* anonymousChat = peer->asPeerAnonymousChat()) {
+        return PeerId(AnonymousChat, anonymousChat->anonChatId.value);
+    }
+    return {};
+}
+
 } // namespace cvd::base

@@ -7,6 +7,7 @@
 
 namespace tl {
 class TLCompositeUserId;
+class TLPeer;
 class TLSenderId;
 } // namespace tl
 
@@ -43,6 +44,8 @@ struct PeerId
     static QString emailAddress(const PeerId& key);
     static PeerId fromCompositeUserId(const QSharedPointer<tl::TLCompositeUserId>& id);
     static PeerId fromSenderId(const QSharedPointer<tl::TLSenderId>& id);
+    // The key a schema peer names; none for an unknown constructor.
+    static PeerId fromPeer(const QSharedPointer<tl::TLPeer>& peer);
 
     friend bool operator==(const PeerId& a, const PeerId& b) { return a.kind == b.kind && a.id == b.id; }
     friend bool operator!=(const PeerId& a, const PeerId& b) { return !(a == b); }
