@@ -1,35 +1,58 @@
 #pragma once
 
 #include "core/cvsingleton.h"
+#include "gui/screens/mediapreviewwindow.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class QScreen;
+
+namespace cvd::base {
+class CVPhotoMedia;
+}
 
 namespace cvd::gui {
 
+class MainWindow;
+
 // The one door through which start-up, the contexts and the API wrapper reach the screens.
-// The main window is handed over by the screens when they make it; until then there is none.
 class UiFacade : public QObject, public CVSingleton<UiFacade>
 {
     Q_OBJECT
 
 public:
+    ~UiFacade() override;
+
+    // Builds the main window the facade owns; false when it cannot be built.
+    bool createMainWindow();
     // Null when there is no main window.
     QWidget* mainWindow() const { return m_mainWindow; }
+    // A window made elsewhere (not owned) takes the main window's place.
     void setMainWindow(QWidget* window);
     // The main window's screen, null without a main window.
     QScreen* screen() const;
     // True when the main window exists and is hidden or minimized.
     bool isMainWindowHidden() const;
 
+    // Hands a Dialog to the main window's overlay layer; without a main window nothing happens and
+    // the dialog stays the caller's.
+    void showDialog(QObject* dialog, int closeOnOutsideClick, int closeOthersFirst);
+    // Shows the photo in the preview window, made on first use at the main window screen's top left.
+    void showPhotoPreview(base::CVPhotoMedia* photo);
+    void setMediaPreviewFactory(MediaPreviewWindow::Factory factory);
+
 private:
     friend class CVSingleton<UiFacade>;
-    UiFacade() = default;
+    UiFacade();
 
+    std::unique_ptr<MainWindow> m_ownedWindow;
     QPointer<QWidget> m_mainWindow;
+    MediaPreviewWindow::Factory m_previewFactory;
+    std::unique_ptr<MediaPreviewWindow> m_previewWindow;
 };
 
 } // namespace cvd::gui

@@ -1,11 +1,15 @@
 #include "gui/style/avatarpainting.h"
 
 #include "base/objects/abstractphoto.h"
+#include "base/objects/avatarowner.h"
 #include "base/objects/calleruser.h"
 #include "base/objects/cvchatpeer.h"
+#include "base/objects/cvorganization.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
 #include "gui/style/antialiasingguard.h"
+#include "gui/style/avatarcolor.h"
 #include "gui/style/guistyle.h"
 
 #include <QPainter>
@@ -18,6 +22,7 @@ constexpr int LogoWhiteSlot = 4;
 constexpr int BookmarksSlot = 27;
 constexpr int SpecialAvatarColor = 77;
 constexpr int UnknownAvatarColor = 76;
+constexpr int ClosedOrganizationColor = 11;
 constexpr int InitialsFont = 16;
 constexpr int HitTestNameFont = 13;
 constexpr int HitTestStatusFont = 14;
@@ -49,6 +54,25 @@ void drawCentredIcon(QPainter& painter, const QRect& rect, const StylePixmap* ic
     painter.drawPixmap(target.topLeft(), icon->pixmap());
 }
 
+// A loaded photo in the avatar's shape, on a white border when it has one.
+void paintPhoto(QPainter& painter, base::AbstractPhoto& photo, const QRect& rect, int borderWidth, int shape)
+{
+    const AntialiasingGuard guard(painter);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QRect r = rect;
+    if (borderWidth > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(Qt::white);
+        fillShape(painter, r, shape);
+        r.adjust(borderWidth, borderWidth, -borderWidth, -borderWidth);
+    }
+    const QPixmap picture = AvatarShape(shape) == AvatarShape::Circle ? photo.circlePixmap(r.width())
+                                                                      : photo.pixmap(r.width(), r.width(), 0);
+    if (!picture.isNull()) {
+        painter.drawPixmap(r.topLeft(), picture);
+    }
+}
+
 } // namespace
 
 void paintInitialsPlaceholder(QPainter& painter, const QRect& rect, const StyleColor& fill,
@@ -78,20 +102,7 @@ void paintAvatar(QPainter& painter, base::AvatarProvider& provider, const QRect&
     const bool circle = AvatarShape(shape) == AvatarShape::Circle;
     const QSharedPointer<base::AbstractPhoto> photo = provider.photo(circle ? 0 : rect.width());
     if (photo && photo->isLoaded()) {
-        const AntialiasingGuard guard(painter);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QRect r = rect;
-        if (borderWidth > 0) {
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(Qt::white);
-            fillShape(painter, r, shape);
-            r.adjust(borderWidth, borderWidth, -borderWidth, -borderWidth);
-        }
-        const QPixmap picture =
-            circle ? photo->circlePixmap(r.width()) : photo->pixmap(r.width(), r.width(), 0);
-        if (!picture.isNull()) {
-            painter.drawPixmap(r.topLeft(), picture);
-        }
+        paintPhoto(painter, *photo, rect, borderWidth, shape);
         return;
     }
     paintInitialsPlaceholder(painter, rect, guiStyle().avatarColor(provider.placeholderColor(0)),
@@ -111,6 +122,54 @@ void paintPeerAvatar(QPainter& painter, base::CVPeerData& peer, const QRect& rec
         return;
     }
     paintAvatar(painter, peer, rect, font, borderWidth, shape);
+}
+
+void paintMediaAvatar(QPainter& painter, const MediaAvatar& avatar, const QRect& rect, const StyleFont& font,
+                      int borderWidth, int shape)
+{
+    if (avatar.media) {
+        const QSharedPointer<base::AbstractPhoto> photo = avatar.media->photoForWidth(rect.width(), false);
+        if (photo && photo->ensureLoaded()) {
+            paintPhoto(painter, *photo, rect, borderWidth, shape);
+            return;
+        }
+    }
+    if (avatar.owner) {
+        paintInitialsPlaceholder(painter, rect, guiStyle().avatarColor(avatar.owner->placeholderColor(0)),
+                                 avatar.owner->avatarText(), font, borderWidth, shape);
+    }
+}
+
+void paintOrganizationLogo(QPainter& painter, const base::CVOrganization& organization, const QRect& rect,
+                           const StyleFont& font)
+{
+    const AntialiasingGuard guard(painter);
+    const QSharedPointer<base::AbstractPhoto> photo = organization.photo(rect.width());
+    if (photo && photo->ensureLoaded()) {
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int size = qMin(rect.width(), rect.height());
+        const QPixmap picture = photo->circlePixmap(size);
+        if (!picture.isNull()) {
+            QRect target(0, 0, size, size);
+            target.moveCenter(rect.center());
+            painter.drawPixmap(target.topLeft(), picture);
+        }
+        return;
+    }
+    const GuiStyle& style = guiStyle();
+    const qint32 state = organization.registrationState();
+    const bool open = state >= 1 && state <= 3;
+    const StyleColor& fill =
+        open ? *avatarColor(style, organization.id(), true, false) : style.color(ClosedOrganizationColor);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill.brush());
+    painter.drawEllipse(rect);
+    painter.setPen(Qt::white);
+    if (!font.isNull()) {
+        painter.setFont(font->font);
+    }
+    painter.drawText(rect, Qt::AlignCenter, organization.name().left(1).toUpper());
 }
 
 void paintUnknownAvatar(QPainter& painter, const QRect& rect, const StyleFont& font)

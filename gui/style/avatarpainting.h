@@ -10,15 +10,25 @@
 class QPainter;
 
 namespace cvd::base {
+class AvatarOwner;
 class AvatarProvider;
 class CallerUser;
 class CVChatPeer;
+class CVOrganization;
 class CVPeerData;
+class CVPhotoMedia;
 } // namespace cvd::base
 
 namespace cvd::gui {
 
 class StylePixmap;
+
+// A photo media shown as an avatar, with the owner whose placeholder stands in for it; either may be null.
+struct MediaAvatar
+{
+    base::AvatarOwner* owner = nullptr;
+    base::CVPhotoMedia* media = nullptr;
+};
 
 // Shapes of an avatar.
 enum class AvatarShape : int
@@ -63,6 +73,13 @@ void paintAvatar(QPainter& painter, base::AvatarProvider& provider, const QRect&
 // Saved messages and the system user have their own pictures; every other peer its avatar.
 void paintPeerAvatar(QPainter& painter, base::CVPeerData& peer, const QRect& rect, const StyleFont& font,
                      int borderWidth, int shape);
+// The media's picture for the rect width once it is loaded (asking starts the load), else the owner's
+// initials.
+void paintMediaAvatar(QPainter& painter, const MediaAvatar& avatar, const QRect& rect, const StyleFont& font,
+                      int borderWidth, int shape);
+// The logo as a circle centred in the rect once it is loaded, else the name's first letter on a circle.
+void paintOrganizationLogo(QPainter& painter, const base::CVOrganization& organization, const QRect& rect,
+                           const StyleFont& font);
 void paintUnknownAvatar(QPainter& painter, const QRect& rect, const StyleFont& font);
 // The avatar in a pixmap of the size; black without a provider.
 QPixmap renderAvatarPixmap(base::AvatarProvider* provider, const QSize& size, int shape,

@@ -1,11 +1,18 @@
+#include "base/objects/avatarowner.h"
 #include "base/objects/avatarprovider.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvbookmarks.h"
+#include "base/objects/cvorganization.h"
+#include "base/objects/cvphotomedia.h"
 #include "core/globalconfig.h"
+#include "gui/style/avatarcolor.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/style/themeresources.h"
+#include "tl/generated/tl.h"
+
+#include <QBuffer>
 
 #include <QPainter>
 #include <QTest>
@@ -39,6 +46,44 @@ int paintedWidth(const QImage& image, int y)
         count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
     }
     return count;
+}
+
+// A photo whose bytes came with the schema object: a solid square of the colour.
+QSharedPointer<tl::TL_photo> cachedPhoto(const char* type, int width, QColor color)
+{
+    QImage image(width, width, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    location->fileId = width;
+    auto size = QSharedPointer<tl::TL_photoSizeCached>::create();
+    size->type = type;
+    size->location = location;
+    size->width = width;
+    size->height = width;
+    size->bytes = tl::core::TLstring::fromBytes(bytes);
+    auto photo = QSharedPointer<tl::TL_photo>::create();
+    photo->id = 11;
+    photo->sizes = {size};
+    return photo;
+}
+
+QSharedPointer<tl::TL_photo> remotePhoto(const char* type, int width)
+{
+    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    location->fileId = width;
+    auto size = QSharedPointer<tl::TL_photoSize>::create();
+    size->type = type;
+    size->location = location;
+    size->width = width;
+    size->height = width;
+    auto photo = QSharedPointer<tl::TL_photo>::create();
+    photo->id = 12;
+    photo->sizes = {size};
+    return photo;
 }
 
 } // namespace
@@ -312,6 +357,103 @@ private slots:
         painter.end();
         QVERIFY(qAlpha(image.pixel(50, 50)) > 0 || qAlpha(image.pixel(40, 50)) > 0);
         QCOMPARE(qAlpha(image.pixel(5, 5)), 0);
+    }
+
+    void organizationLogoPlaceholder_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("registration not allowed") << 0 << false;
+        QTest::newRow("open") << 1 << true;
+        QTest::newRow("invited") << 2 << true;
+        QTest::newRow("registered") << 3 << true;
+        QTest::newRow("unknown state") << 4 << false;
+    }
+
+    void organizationLogoPlaceholder()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, open);
+        // A logo still on the server leaves the placeholder: a letter on the organization's colour.
+        base::CVOrganization organization(nullptr, 41, QStringLiteral("acme"), {}, {}, {}, false, {}, {},
+                                          remotePhoto("a", 64), state);
+        QImage image = canvas(40, 40);
+        QPainter painter(&image);
+        paintOrganizationLogo(painter, organization, QRect(0, 0, 40, 40), StyleFont(16, 0, 0));
+        QVERIFY(!painter.testRenderHint(QPainter::Antialiasing));
+        painter.end();
+        const QColor fill =
+            open ? avatarColor(guiStyle(), 41, true, false)->color() : guiStyle().color(11).color();
+        QCOMPARE(image.pixelColor(4, 20).rgb(), fill.rgb());
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0); // a circle, not a square
+        // The upper-cased first letter is painted in white somewhere inside.
+        bool white = false;
+        for (int x = 10; x < 30 && !white; ++x) {
+            for (int y = 10; y < 30 && !white; ++y) {
+                white = image.pixelColor(x, y).lightness() > 240;
+            }
+        }
+        QVERIFY(white);
+    }
+
+    void organizationLogoLoaded()
+    {
+        base::CVOrganization organization(nullptr, 41, QStringLiteral("acme"), {}, {}, {}, false, {}, {},
+                                          cachedPhoto("a", 64, Qt::red), 0);
+        QImage image = canvas(60, 40);
+        QPainter painter(&image);
+        paintOrganizationLogo(painter, organization, QRect(0, 0, 60, 40), StyleFont(16, 0, 0));
+        painter.end();
+        // A 40 px circle centred in the wider rect.
+        QCOMPARE(image.pixelColor(30, 20).rgb(), QColor(Qt::red).rgb());
+        QCOMPARE(qAlpha(image.pixel(5, 20)), 0);
+        QCOMPARE(qAlpha(image.pixel(55, 20)), 0);
+        QVERIFY(qAlpha(image.pixel(12, 20)) > 0);
+    }
+
+    void mediaAvatar_data()
+    {
+        QTest::addColumn<bool>("withOwner");
+        QTest::addColumn<bool>("withMedia");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<int>("expected"); // 0 nothing, 1 photo, 2 placeholder
+        QTest::newRow("loaded photo") << true << true << true << 1;
+        QTest::newRow("photo without owner") << false << true << true << 1;
+        QTest::newRow("photo still on the server") << true << true << false << 2;
+        QTest::newRow("owner only") << true << false << false << 2;
+        QTest::newRow("neither") << false << false << false << 0;
+        QTest::newRow("unloaded photo, no owner") << false << true << false << 0;
+    }
+
+    void mediaAvatar()
+    {
+        QFETCH(bool, withOwner);
+        QFETCH(bool, withMedia);
+        QFETCH(bool, loaded);
+        QFETCH(int, expected);
+        base::AvatarOwner owner;
+        owner.setPlaceholderColors(2, 6);
+        owner.setAvatarText(QStringLiteral("M"));
+        const QSharedPointer<tl::TL_photo> object =
+            loaded ? cachedPhoto("m", 64, Qt::blue) : remotePhoto("m", 64);
+        base::CVPhotoMedia media(*object, nullptr);
+        const MediaAvatar avatar{withOwner ? &owner : nullptr, withMedia ? &media : nullptr};
+        QImage image = canvas(40, 40);
+        QPainter painter(&image);
+        paintMediaAvatar(painter, avatar, QRect(0, 0, 40, 40), StyleFont(16, 0, 0), 0,
+                         int(AvatarShape::Rect));
+        painter.end();
+        const QColor corner = image.pixelColor(1, 1);
+        switch (expected) {
+        case 0:
+            QCOMPARE(corner.alpha(), 0);
+            break;
+        case 1:
+            QCOMPARE(corner.rgb(), QColor(Qt::blue).rgb());
+            break;
+        default:
+            QCOMPARE(corner.rgb(), guiStyle().avatarColor(2).color().rgb());
+        }
     }
 };
 
