@@ -6,10 +6,10 @@
 #include "platform/notifications/notificationshost.h"
 #include "platform/notifications/notificationsmanager.h"
 #include "platform/toastregistry.h"
+#include "privatebus.h"
 #include "recordingnotificationservice.h"
 #include "recordingtoastbackend.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace cvd;
@@ -55,22 +55,14 @@ class TestNotificationsManager : public QObject
     Q_OBJECT
 
 private:
-    QProcess m_daemon;
-    QString m_address;
+    PrivateBus m_bus;
     std::unique_ptr<RecordingNotificationService> m_service;
     std::unique_ptr<DBusNotificationService> m_notifications;
     std::unique_ptr<NotificationsManager> m_manager;
     RecordingHost m_host;
     RecordingToastBackend* m_toasts = nullptr;
-    int m_connections = 0;
 
-    QStringList m_connectionNames;
-
-    QDBusConnection connect(const QString& role)
-    {
-        m_connectionNames.append(QStringLiteral("%1-%2").arg(role).arg(++m_connections));
-        return QDBusConnection::connectToBus(m_address, m_connectionNames.last());
-    }
+    QDBusConnection connect(const QString& role) { return m_bus.connect(role); }
 
     void useToasts(bool available)
     {
@@ -111,25 +103,8 @@ private:
 private slots:
     void initTestCase()
     {
-        if (QStringLiteral(CVD_DBUS_DAEMON).isEmpty()) {
+        if (!m_bus.start(QStringLiteral(CVD_DBUS_DAEMON))) {
             QSKIP("no dbus-daemon: the desktop notifications need a bus");
-        }
-        m_daemon.start(
-            QStringLiteral(CVD_DBUS_DAEMON),
-            {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        QVERIFY(m_daemon.waitForStarted());
-        while (!m_daemon.canReadLine()) {
-            QVERIFY(m_daemon.waitForReadyRead());
-        }
-        m_address = QString::fromUtf8(m_daemon.readLine().trimmed());
-        QVERIFY(!m_address.isEmpty());
-    }
-
-    void cleanupTestCase()
-    {
-        if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.kill();
-            m_daemon.waitForFinished();
         }
     }
 
@@ -153,10 +128,7 @@ private slots:
         m_manager.reset();
         m_notifications.reset();
         m_service.reset();
-        for (const QString& name : std::as_const(m_connectionNames)) {
-            QDBusConnection::disconnectFromBus(name);
-        }
-        m_connectionNames.clear();
+        m_bus.disconnectAll();
     }
 
     void queueKeepsTheFifteenNewest()
