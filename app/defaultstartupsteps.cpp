@@ -2,6 +2,7 @@
 
 #include "app/apphost.h"
 #include "app/crash/crashhandler.h"
+#include "app/cvapp.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
@@ -13,6 +14,7 @@
 #include "gui/style/scale.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animationmanager.h"
+#include "platform/linux/sleepwatcher.h"
 #include "platform/platforminit.h"
 #include "platform/useractivityfilter.h"
 
@@ -103,6 +105,9 @@ bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
 {
     m_host = std::make_unique<AppHost>(app);
     m_appManager = std::make_unique<base::CVAppManager>(m_host.get(), service);
+    m_sleepWatcher = std::make_unique<platform::SleepWatcher>();
+    QObject::connect(m_sleepWatcher.get(), &platform::SleepWatcher::sleepingChanged, app,
+                     &CVApp::setSleeping);
     return true;
 }
 

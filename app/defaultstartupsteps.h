@@ -13,9 +13,14 @@ class AccountManager;
 class CVAppManager;
 } // namespace base
 
-// The program's own steps: the style, the main window through the UI facade, the application and
-// account managers, the crash handler. The platform layer and the audio and calls modules join as
-// they become part of the program; until then their step says in the log what it could not do.
+namespace platform {
+class SleepWatcher;
+} // namespace platform
+
+// The program's own steps: the platform layer (with suspend and resume for the application), the
+// style, the main window through the UI facade, the application and account managers, the crash
+// handler. The audio and calls modules join as they become part of the program; until then their
+// step says in the log what it could not do.
 class DefaultStartupSteps : public StartupSteps
 {
 public:
@@ -44,6 +49,7 @@ private:
     std::unique_ptr<AppHost> m_host;
     std::unique_ptr<base::CVAppManager> m_appManager;
     std::unique_ptr<base::AccountManager> m_accountManager;
+    std::unique_ptr<platform::SleepWatcher> m_sleepWatcher;
 };
 
 } // namespace cvd
