@@ -8,6 +8,7 @@
 #include "core/logcategories.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
+#include "platform/notifications/notificationsmanager.h"
 #include "platform/platforminit.h"
 #include "platform/registry.h"
 
@@ -126,6 +127,23 @@ bool AppHost::isMainWindowActive() const
 void AppHost::showTextNotification(const QString& text)
 {
     log(1, "notification:", text);
+    if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {
+        notifications->showTextNotification(text, {});
+    }
+}
+
+void AppHost::clearNotifications()
+{
+    if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {
+        notifications->clear();
+    }
+}
+
+void AppHost::setNotificationsHeld(bool held)
+{
+    if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {
+        notifications->setHeld(held);
+    }
 }
 
 void AppHost::stopAnimations()

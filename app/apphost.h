@@ -8,9 +8,9 @@ class CVApp;
 
 // The program as the application and account managers reach it. The application object answers
 // for itself; the screens, boxes and neighbours that this build does not have yet (the screen
-// stack, the message boxes, the calls, the desktop notifications, the file tasks, the media, the
-// data cache, the crash dumps, the updater) are stood in for here: a box is written to the log, the
-// rest does nothing.
+// stack, the message boxes, the calls, the file tasks, the media, the data cache, the crash dumps,
+// the updater) are stood in for here: a box is written to the log, the rest does nothing. The
+// desktop notifications go to the program's notification manager.
 class AppHost : public base::AppManagerHost
 {
 public:
@@ -45,8 +45,8 @@ public:
 
     void dropCurrentCall() override {}
     void showTextNotification(const QString& text) override;
-    void clearNotifications() override {}
-    void setNotificationsHeld(bool) override {}
+    void clearNotifications() override;
+    void setNotificationsHeld(bool held) override;
     void stopAnimations() override;
     void resetFileTasks() override {}
     void resetMedia() override {}

@@ -1,6 +1,7 @@
 #include "app/defaultstartupsteps.h"
 
 #include "app/apphost.h"
+#include "app/appnotificationshost.h"
 #include "app/crash/crashhandler.h"
 #include "app/cvapp.h"
 #include "base/manager/accountmanager.h"
@@ -14,7 +15,10 @@
 #include "gui/style/scale.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animationmanager.h"
+#include "platform/linux/dbusnotificationservice.h"
 #include "platform/linux/sleepwatcher.h"
+#include "platform/notifications/notificationpresenter.h"
+#include "platform/notifications/notificationsmanager.h"
 #include "platform/platforminit.h"
 #include "platform/useractivityfilter.h"
 
@@ -47,6 +51,14 @@ bool DefaultStartupSteps::initializePlatform()
     // Input anywhere in the program counts as the user's activity for the idle time.
     QCoreApplication::instance()->installEventFilter(
         new platform::UserActivityFilter(QCoreApplication::instance()));
+    // Desktop notifications go to the session's notification service; without one nothing shows.
+    m_notificationsHost = std::make_unique<AppNotificationsHost>();
+    m_notificationService =
+        std::make_unique<platform::DBusNotificationService>(QDBusConnection::sessionBus());
+    m_notifications = std::make_unique<platform::NotificationsManager>(
+        m_notificationsHost.get(), [service = m_notificationService.get()](QObject* parent) {
+            return service->isAvailable() ? service->createPresenter(parent) : nullptr;
+        });
     return platform::initialize();
 }
 
@@ -143,6 +155,10 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
     switch (step) {
     case Cleanup::Windows:
         delete gui::UiFacade::instance()->mainWindow();
+        break;
+    case Cleanup::Notifications:
+        m_notifications.reset();
+        m_notificationService.reset();
         break;
     case Cleanup::Animations:
         AnimationManager::instance()->stopAll();

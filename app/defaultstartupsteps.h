@@ -14,13 +14,17 @@ class CVAppManager;
 } // namespace base
 
 namespace platform {
+class DBusNotificationService;
+class NotificationsManager;
 class SleepWatcher;
 } // namespace platform
 
-// The program's own steps: the platform layer (with suspend and resume for the application), the
-// style, the main window through the UI facade, the application and account managers, the crash
-// handler. The audio and calls modules join as they become part of the program; until then their
-// step says in the log what it could not do.
+class AppNotificationsHost;
+
+// The program's own steps: the platform layer (with suspend and resume for the application and the
+// desktop notifications), the style, the main window through the UI facade, the application and account
+// managers, the crash handler. The audio and calls modules join as they become part of the program; until
+// then their step says in the log what it could not do.
 class DefaultStartupSteps : public StartupSteps
 {
 public:
@@ -50,6 +54,9 @@ private:
     std::unique_ptr<base::CVAppManager> m_appManager;
     std::unique_ptr<base::AccountManager> m_accountManager;
     std::unique_ptr<platform::SleepWatcher> m_sleepWatcher;
+    std::unique_ptr<AppNotificationsHost> m_notificationsHost;
+    std::unique_ptr<platform::DBusNotificationService> m_notificationService;
+    std::unique_ptr<platform::NotificationsManager> m_notifications;
 };
 
 } // namespace cvd

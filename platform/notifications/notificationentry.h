@@ -34,6 +34,8 @@ struct NotificationMessage
     bool groupChat = false;
     QString senderName;
     const base::CVPeerData* peer = nullptr;
+    // The peer's own notification choice: muted up to this server time (0 enabled).
+    qint32 peerMuteUntil = 0;
 };
 
 struct NotificationEntry

@@ -14,8 +14,8 @@ class NotificationsHost
 public:
     virtual ~NotificationsHost() = default;
 
-    // The states that may mute the message: the account's general and peer-kind states when there
-    // is an account, the organization's general and peer-kind states, and the peer's own.
+    // The states that may mute the message besides the peer's own: the account's general and
+    // peer-kind states when there is an account, the organization's general and peer-kind states.
     virtual QList<base::NotifySettingState> notifyStates(const NotificationMessage& message) = 0;
     // The main window is active and shows the message's chat in the active context.
     virtual bool isLookingAt(const NotificationMessage& message) = 0;

@@ -13,6 +13,8 @@ namespace {
 
 const base::OrgPeerId AllToasts{0, base::PeerId()};
 
+NotificationsManager* g_instance = nullptr;
+
 } // namespace
 
 NotificationsManager::NotificationsManager(NotificationsHost* host, PresenterFactory presenterFactory,
@@ -20,11 +22,23 @@ NotificationsManager::NotificationsManager(NotificationsHost* host, PresenterFac
     : QObject(parent)
     , m_host(host)
     , m_presenterFactory(std::move(presenterFactory))
-{}
+{
+    if (g_instance == nullptr) {
+        g_instance = this;
+    }
+}
 
 NotificationsManager::~NotificationsManager()
 {
     clear();
+    if (g_instance == this) {
+        g_instance = nullptr;
+    }
+}
+
+NotificationsManager* NotificationsManager::instance()
+{
+    return g_instance;
 }
 
 bool NotificationsManager::shouldNotify(const NotificationMessage& message) const
@@ -33,6 +47,9 @@ bool NotificationsManager::shouldNotify(const NotificationMessage& message) cons
         return false;
     }
     const qint32 now = Clock::instance().serverNow();
+    if (message.peerMuteUntil >= now) {
+        return false;
+    }
     const QList<base::NotifySettingState> states = m_host->notifyStates(message);
     for (const base::NotifySettingState& state : states) {
         if (state.isMutedAt(now)) {

@@ -14,8 +14,8 @@ class NotificationPresenter;
 class NotificationsHost;
 
 // Decides which events become desktop notifications and shows them one at a time, oldest first,
-// through a presenter made on the first display and dropped when nothing is left to show.
-// GUI thread only.
+// through a presenter made on the first display and dropped when nothing is left to show. The
+// program makes one at start-up; GUI thread only.
 class NotificationsManager : public QObject
 {
     Q_OBJECT
@@ -29,6 +29,9 @@ public:
     NotificationsManager(NotificationsHost* host, PresenterFactory presenterFactory,
                          QObject* parent = nullptr);
     ~NotificationsManager() override;
+
+    // The first one made that still exists; null before.
+    static NotificationsManager* instance();
 
     // True when the message was queued; the caller then confirms it as received.
     bool notifyMessage(const NotificationMessage& message, bool playSound,

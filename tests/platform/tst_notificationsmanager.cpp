@@ -131,6 +131,15 @@ private slots:
         m_bus.disconnectAll();
     }
 
+    void theFirstManagerIsTheProgramsOne()
+    {
+        QCOMPARE(NotificationsManager::instance(), m_manager.get());
+        NotificationsManager second(&m_host, {});
+        QCOMPARE(NotificationsManager::instance(), m_manager.get());
+        m_manager.reset();
+        QCOMPARE(NotificationsManager::instance(), nullptr);
+    }
+
     void queueKeepsTheFifteenNewest()
     {
         for (qint32 id = 1; id <= 17; ++id) {
@@ -149,34 +158,41 @@ private slots:
     void muteAndPresenceDecide_data()
     {
         QTest::addColumn<QList<NotifySettingState>>("states");
+        QTest::addColumn<qint32>("peerMuteUntil");
         QTest::addColumn<bool>("lookingAt");
         QTest::addColumn<bool>("desktopSetting");
         QTest::addColumn<bool>("notifies");
         const qint32 now = Clock::instance().serverNow();
         const NotifySettingState on;
-        QTest::newRow("all enabled") << QList<NotifySettingState>{on, on, on} << false << true << true;
+        QTest::newRow("all enabled") << QList<NotifySettingState>{on, on, on} << 0 << false << true << true;
         QTest::newRow("muted until later")
-            << QList<NotifySettingState>{on, NotifySettingState::muted(now + 3600, true), on} << false << true
-            << false;
+            << QList<NotifySettingState>{on, NotifySettingState::muted(now + 3600, true), on} << 0 << false
+            << true << false;
         QTest::newRow("mute ended") << QList<NotifySettingState>{NotifySettingState::muted(now - 10, true),
                                                                  on}
-                                    << false << true << true;
-        QTest::newRow("disabled") << QList<NotifySettingState>{on, NotifySettingState(false, true)} << false
-                                  << true << false;
-        QTest::newRow("looking at the chat") << QList<NotifySettingState>{on} << true << true << false;
-        QTest::newRow("setting off") << QList<NotifySettingState>{on} << false << false << false;
+                                    << 0 << false << true << true;
+        QTest::newRow("disabled") << QList<NotifySettingState>{on, NotifySettingState(false, true)} << 0
+                                  << false << true << false;
+        QTest::newRow("looking at the chat") << QList<NotifySettingState>{on} << 0 << true << true << false;
+        QTest::newRow("setting off") << QList<NotifySettingState>{on} << 0 << false << false << false;
+        QTest::newRow("peer muted") << QList<NotifySettingState>{on} << now + 60 << false << true << false;
+        QTest::newRow("peer's mute ended")
+            << QList<NotifySettingState>{on} << now - 60 << false << true << true;
     }
 
     void muteAndPresenceDecide()
     {
         QFETCH(QList<NotifySettingState>, states);
+        QFETCH(qint32, peerMuteUntil);
         QFETCH(bool, lookingAt);
         QFETCH(bool, desktopSetting);
         QFETCH(bool, notifies);
         config::appSettings().setDesktopNotifications(desktopSetting);
         m_host.states = states;
         m_host.lookingAt = lookingAt ? Alice : PeerId();
-        QCOMPARE(m_manager->notifyMessage(message(7, Alice, 1), true, {}), notifies);
+        NotificationMessage incoming = message(7, Alice, 1);
+        incoming.peerMuteUntil = peerMuteUntil;
+        QCOMPARE(m_manager->notifyMessage(incoming, true, {}), notifies);
         QCOMPARE(m_host.sounds, notifies ? 1 : 0);
         QCOMPARE(m_manager->isShowing(), notifies);
     }

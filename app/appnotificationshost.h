@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/notifications/notificationshost.h"
+
+namespace cvd {
+
+// The program as the desktop notifications see it. The mute states are the current account's; the
+// organization's own choices join when the context keeps them. This build has
+// no chat screen, so the user is never looking at a chat, and neither the player nor the tray
+// icon: the new-message sound and the tray's attention do nothing yet.
+class AppNotificationsHost : public platform::NotificationsHost
+{
+public:
+    QList<base::NotifySettingState> notifyStates(const platform::NotificationMessage& message) override;
+    bool isLookingAt(const platform::NotificationMessage&) override { return false; }
+    void playNewMessageSound() override {}
+    void startTrayAttention() override {}
+};
+
+} // namespace cvd
