@@ -26,11 +26,6 @@ void logError(const char* text)
 
 } // namespace
 
-bool preInitialize()
-{
-    return true;
-}
-
 bool initialize()
 {
     if (!registerUrlScheme()) {

@@ -5,8 +5,6 @@
 
 namespace cvd::platform {
 
-// Before the application object exists; nothing to prepare.
-bool preInitialize();
 // Registers the link scheme and prepares the toasts; a failing step is logged and start-up goes on.
 bool initialize();
 // Hides every toast and releases the toast service.
