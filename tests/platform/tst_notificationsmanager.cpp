@@ -288,6 +288,20 @@ private slots:
         QCOMPARE(seen.size(), 1);
     }
 
+    void itsOwnCloseEndsNothing()
+    {
+        QList<NotificationAction> seen;
+        m_manager->notifyMessage(
+            message(7, Alice, 5), true,
+            [&](NotificationAction done, const NotificationMessage&) { seen.append(done); });
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        // Reason 3: closed through CloseNotification, which only the program itself calls.
+        m_service->closeByServer(1, 3);
+        m_service->invokeAction(1, QStringLiteral("default"));
+        QTRY_COMPARE(seen.size(), 1);
+        QCOMPARE(seen[0], NotificationAction::Clicked);
+    }
+
     void answeringACallRequestShowsTheNext()
     {
         QList<NotificationAction> seen;
