@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QSharedPointer>
+
+namespace cvd::base {
+
+// Something clickable in a text or a message item. Widgets keep the pressed link and perform it
+// on release; a link refers to what it acts on and owns none of it.
+class Link
+{
+public:
+    virtual ~Link() = default;
+
+    // 0 for the links inside a text; 1 to 14 for the links of message items.
+    virtual qint32 kind() const = 0;
+    virtual void onClick() = 0;
+    // False for null and for links of another kind.
+    virtual bool equals(const Link* other) const = 0;
+};
+
+using LinkPtr = QSharedPointer<Link>;
+
+} // namespace cvd::base
