@@ -76,6 +76,93 @@ void Context::notifyScheduledMeetingsChanged()
     forEachMember([](ContextMember* member) { member->onScheduledMeetingsChanged(); });
 }
 
+void Context::setCurrentPeer(const PeerId& peer, bool opened)
+{
+    if (peer == m_currentPeer) {
+        return;
+    }
+    m_currentPeer = peer;
+    CVPeerData* registered = m_model->peer(peer);
+    forEachMember(
+        [registered, opened](ContextMember* member) { member->onActivePeerChanged(registered, opened); });
+    m_model->trimMedia();
+}
+
+void Context::notifyStatusPrivacyChanged()
+{
+    const int privacy = m_model->statusPrivacy();
+    forEachMember([privacy](ContextMember* member) { member->onStatusPrivacyChanged(privacy); });
+}
+
+void Context::queueHistoryUpdate(History* history, quint32 flags)
+{
+    if (!isActiveContext(this)) {
+        return;
+    }
+    m_pendingHistories[history] |= flags;
+    if (!m_historiesUpdateQueued) {
+        m_historiesUpdateQueued = true;
+        QMetaObject::invokeMethod(this, &Context::handleHistoriesUpdate, Qt::QueuedConnection);
+    }
+}
+
+void Context::queueHistoryIdUpdate(qint64 value)
+{
+    if (!isActiveContext(this)) {
+        return;
+    }
+    m_pendingHistoryIds.insert(value);
+    if (!m_historiesUpdateQueued) {
+        m_historiesUpdateQueued = true;
+        QMetaObject::invokeMethod(this, &Context::handleHistoriesUpdate, Qt::QueuedConnection);
+    }
+}
+
+void Context::dropHistoryUpdates()
+{
+    m_pendingHistories.clear();
+    m_pendingHistoryIds.clear();
+}
+
+void Context::handleHistoriesUpdate()
+{
+    m_historiesUpdateQueued = false;
+    const QMap<History*, quint32> histories = std::exchange(m_pendingHistories, {});
+    const QSet<qint64> ids = std::exchange(m_pendingHistoryIds, {});
+    forEachHistoriesListener([&histories, &ids](ContextMember* member) {
+        for (auto it = histories.cbegin(); it != histories.cend(); ++it) {
+            member->onHistoryUpdated(it.key(), it.value());
+        }
+        for (qint64 id : ids) {
+            member->onHistoryIdUpdated(id);
+        }
+    });
+}
+
+void Context::forEachHistoriesListener(const std::function<void(ContextMember*)>& f)
+{
+    forEachMember([&f](ContextMember* member) {
+        if (member->isHistoriesListener()) {
+            f(member);
+        }
+    });
+}
+
+void Context::notifyHistoryCreated(History* history)
+{
+    forEachHistoriesListener([history](ContextMember* member) { member->onHistoryCreated(history); });
+}
+
+void Context::notifyHistoryCleared(History* history)
+{
+    forEachHistoriesListener([history](ContextMember* member) { member->onHistoryCleared(history); });
+}
+
+void Context::notifyMessageChanged(HistoryMessage* message)
+{
+    forEachHistoriesListener([message](ContextMember* member) { member->onMessageChanged(message); });
+}
+
 void Context::setUpdatesHandlers(std::unique_ptr<UpdatesHandlerBase> user,
                                  std::unique_ptr<UpdatesHandlerBase> transient)
 {
@@ -101,6 +188,7 @@ void Context::clear()
         }
     }
     dropPeerUpdates();
+    dropHistoryUpdates();
     forEachMember([](ContextMember* member) { member->onContextCleared(); });
     m_model->reset();
 }

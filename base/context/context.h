@@ -5,10 +5,12 @@
 
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace tl::core {
@@ -22,6 +24,8 @@ class ContextMember;
 class ContextModel;
 class CVPeerData;
 class CVUser;
+class History;
+class HistoryMessage;
 class UpdatesHandlerBase;
 
 namespace meetings {
@@ -65,7 +69,9 @@ public:
     bool handleUserUpdates(const QSharedPointer<tl::core::CVLObject>& container);
     bool handleTransientUpdates(const QSharedPointer<tl::core::CVLObject>& container);
 
-    void setCurrentPeer(const PeerId& peer) { m_currentPeer = peer; }
+    // Opens a chat (kind 255: none); opened is true when the user chose it. The members hear of
+    // it and the registry releases what the previous chat had loaded.
+    void setCurrentPeer(const PeerId& peer, bool opened = false);
     // The context the user leaves keeps no open chat.
     void resetCurrentPeer() { m_currentPeer = PeerId(); }
 
@@ -93,6 +99,20 @@ public:
     void notifyScheduledCallsChanged();
     void notifyScheduledMeetingUpdated(meetings::ScheduledMeeting* meeting);
     void notifyScheduledMeetingsChanged();
+    void notifyStatusPrivacyChanged();
+
+    // Only the active context collects history changes; its listeners hear of them once per turn.
+    void queueHistoryUpdate(History* history, quint32 flags);
+    void queueHistoryIdUpdate(qint64 value);
+    void dropPendingHistoryId(qint64 value) { m_pendingHistoryIds.remove(value); }
+    // Forgets the pending history changes; the registry calls it before it deletes its histories.
+    void dropHistoryUpdates();
+    // For the histories listeners only.
+    void notifyHistoryCreated(History* history);
+    void notifyHistoryCleared(History* history);
+    void notifyMessageChanged(HistoryMessage* message);
+    // The organization's unread state or data changed; the account's subscribers are told.
+    virtual void notifyOrganizationUpdated() {}
 
     virtual void onActivated() {}
     virtual bool isTemporary() const = 0;
@@ -113,11 +133,16 @@ protected:
 
 private:
     void handlePeersUpdate();
+    void handleHistoriesUpdate();
+    void forEachHistoriesListener(const std::function<void(ContextMember*)>& f);
 
     QString m_organizationToken;
     QSet<ContextMember*> m_members;
     QHash<CVPeerData*, quint32> m_pendingPeers;
     bool m_peersUpdateQueued = false;
+    QMap<History*, quint32> m_pendingHistories;
+    QSet<qint64> m_pendingHistoryIds;
+    bool m_historiesUpdateQueued = false;
     std::unique_ptr<ContextController> m_controller;
     std::unique_ptr<ContextModel> m_model;
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;

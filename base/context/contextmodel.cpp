@@ -2,6 +2,8 @@
 
 #include "base/context/context.h"
 #include "base/context/logcategories.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvanonymoususer.h"
@@ -156,10 +158,32 @@ QList<CVUser*> ContextModel::users() const
     return result;
 }
 
+History* ContextModel::history(const PeerId& peerId, bool create)
+{
+    if (History* found = m_histories.value(peerId)) {
+        return found;
+    }
+    if (!create) {
+        return nullptr;
+    }
+    CVPeerData* owner = peer(peerId);
+    if (owner == nullptr) {
+        AppLog::instance()->write(logcat::Model, 3, true, 0, "history() => null peer");
+        return nullptr;
+    }
+    auto* created = new History(this, owner);
+    m_histories.insert(peerId, created);
+    DialogList& list = m_dialogLists[dialogsListIndex(owner)];
+    created->setDialogsIndex(qint32(list.size()));
+    list.append(created);
+    m_context->notifyHistoryCreated(created);
+    return created;
+}
+
 void ContextModel::initSelf()
 {
     if (!m_context->isTemporary()) {
-        peerOrCreate(CVBookmarks::Key);
+        history(peerOrCreate(CVBookmarks::Key)->peerId(), true);
         return;
     }
     // A guest has no account user: a placeholder stands for it, announced to nobody.
@@ -170,6 +194,15 @@ void ContextModel::initSelf()
     self->setStatusTime(SelfStatusTime);
     m_selfId = TemporarySelfId;
     m_selfUser = self;
+}
+
+void ContextModel::setStatusPrivacy(qint32 privacy)
+{
+    if (privacy == m_statusPrivacy) {
+        return;
+    }
+    m_statusPrivacy = privacy;
+    m_context->notifyStatusPrivacyChanged();
 }
 
 qint64 ContextModel::unreadTotal() const
@@ -287,6 +320,9 @@ CVUser* ContextModel::addUser(const QSharedPointer<tl::TLUser>& object, bool app
         AppLog::instance()->write(logcat::Model, 4, true, 0, "addUser() unknown type id");
     }
     if (apply) {
+        if (u->isContact()) {
+            history(u->peerId(), true);
+        }
         m_context->queueFullPeerUpdate(u);
     }
     return u;
@@ -525,8 +561,23 @@ void ContextModel::reset()
 
 void ContextModel::clear()
 {
-    // Calls point at peers and peers at photos: each goes before what it points at.
+    // Messages point at histories, histories and calls at peers, peers at photos: each goes
+    // before what it points at.
     m_context->dropPeerUpdates();
+    m_mediaMessages.clear();
+    m_linkedMessages.clear();
+    m_sentMessages.clear();
+    for (QHash<qint32, HistoryMessage*>* table : std::as_const(m_messages)) {
+        qDeleteAll(*table);
+        delete table;
+    }
+    m_messages.clear();
+    m_context->dropHistoryUpdates();
+    qDeleteAll(m_histories);
+    m_histories.clear();
+    for (DialogList& list : m_dialogLists) {
+        list.clear();
+    }
     qDeleteAll(m_conferenceCalls);
     m_conferenceCalls.clear();
     m_selfUser = nullptr;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "base/context/messagekey.h"
+#include "base/context/sentmessage.h"
+#include "base/manager/notificationssettings.h"
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/conferencecalltype.h"
@@ -9,7 +12,10 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMultiHash>
 #include <QSharedPointer>
+
+#include <functional>
 
 namespace tl {
 class TLUser;
@@ -19,7 +25,13 @@ class TLPhoto;
 class TLSenderId;
 class TLExternalUser;
 class TL_mentionedUserEntities;
+class TLMessage;
+class TL_userNotifySettings;
 } // namespace tl
+
+namespace tl::conversation {
+class TLConversation;
+}
 
 namespace tl::calls::conference {
 class TL_getConferenceCallsResponse;
@@ -44,6 +56,11 @@ class ConferenceCall;
 class CVPhotoMedia;
 class CVSender;
 class CVSenderUnknownUser;
+class CVMedia;
+class History;
+class HistoryMessage;
+
+using DialogList = QList<History*>;
 
 namespace anonymous {
 class CVAnonymousChat;
@@ -81,6 +98,10 @@ public:
     // The placeholder sender of an id, made on first use.
     CVSenderUnknownUser* senderUnknownUser(qint64 id);
     QList<CVUser*> users() const;
+    // The peer's history; with create a registered peer gets one, filed in its dialog list.
+    History* history(const PeerId& peerId, bool create);
+    HistoryMessage* message(const MessageKey& key) const;
+    const DialogList& dialogList(int list) const { return m_dialogLists[list]; }
 
     // Gives an account context its bookmarks peer and a temporary one a placeholder own user.
     void initSelf();
@@ -89,10 +110,13 @@ public:
     CVUser* selfUser() const { return m_selfUser; }
     qint64 selfId() const { return m_selfId; }
     qint32 statusPrivacy() const { return m_statusPrivacy; }
-    void setStatusPrivacy(qint32 privacy) { m_statusPrivacy = privacy; }
+    // A changed value is stored and the members are told.
+    void setStatusPrivacy(qint32 privacy);
     qint32 dialogsOldestDate(int list) const { return m_dialogsOldestDate[list]; }
     qint32 unreadCounter(int list) const { return m_unreadCounters[list]; }
     qint64 unreadTotal() const;
+    // Never negative; the context hears of every change.
+    void setUnreadCounter(int list, qint32 value);
     quint64 lowestRecentCallId() const { return m_lowestRecentCallId; }
     qint64 meetingsEarliestStart(int list) const { return m_meetingsEarliestStart[list]; }
     qint64 meetingsLatestStart(int list) const { return m_meetingsLatestStart[list]; }
@@ -110,10 +134,62 @@ public:
     CVExternalUser* addExternalUser(const QSharedPointer<tl::TLExternalUser>& user);
     // Every peer an answer mentions; users already known are refreshed only when empty or deactivated.
     void addPeers(const tl::TL_mentionedUserEntities& entities);
+    // A page of the conversation list i: each listed chat's history gets its newest message and
+    // unread count and is listed among the dialogs; the list's oldest date moves down.
+    void parseConversations(const QList<QSharedPointer<tl::conversation::TLConversation>>& conversations,
+                            int list);
+    NotificationsSettings& notificationsSettings() { return m_notificationsSettings; }
+    // The settings of a kind, of all chats or of one peer; a peer's change is queued.
+    void setNotifySettings(const QSharedPointer<tl::TL_userNotifySettings>& settings);
+    // Every level and every peer back to the defaults.
+    void resetNotifySettings();
+    // Loaded images are released.
+    void trimMedia();
     // A TL_photo updates its registered object or makes one; other photos give null.
     CVPhotoMedia* addPhoto(const QSharedPointer<tl::TLPhoto>& photo);
     // The sender a message names; an unregistered user gets a placeholder only with createPlaceholder.
     CVSender* sender(const QSharedPointer<tl::TLSenderId>& senderId, bool createPlaceholder);
+
+    // Files a message under its history's peer and id; false when the key is taken.
+    bool registerMessage(HistoryMessage* message);
+    // Takes the message's key out of the registry without deleting the message.
+    bool unregisterMessage(HistoryMessage* message);
+    // A server message in the history of its chat: the sender's for a message to the own user.
+    HistoryMessage* addMessage(const QSharedPointer<tl::TLMessage>& message, bool detached);
+    void addMessages(const QList<QSharedPointer<tl::TLMessage>>& messages, bool detached);
+    // A local outgoing copy of source in the target's history, by the own user or the given one.
+    HistoryMessage* addForwardCopy(const PeerId& target, qint32 localId, const HistoryMessage* source);
+    HistoryMessage* addForwardCopyAs(const PeerId& target, qint32 localId, anonymous::CVAnonymousUser* sender,
+                                     const HistoryMessage* source);
+
+    // A record of the same random id is replaced.
+    void registerSentMessage(const SentMessage& record);
+    SentMessage sentMessage(quint64 randomId) const { return m_sentMessages.value(randomId); }
+    // The first record, in random-id order, of the message.
+    SentMessage sentMessageOf(const HistoryMessage* message) const;
+    // The peer's records by message id.
+    QList<SentMessage> sentMessagesOf(const PeerId& peerId) const;
+    void unregisterSentMessage(quint64 randomId);
+
+    // Replies filed by the key of the message they reply to.
+    bool linkMessage(const MessageKey& key, HistoryMessage* reply);
+    bool removeLinkedMessage(const MessageKey& key, HistoryMessage* reply);
+    // Every reply to the key looks its message up again and is laid out anew; false for none.
+    bool refreshLinkedMessages(const MessageKey& key);
+    qsizetype linkedMessagesCount() const { return m_linkedMessages.size(); }
+
+    // The messages that show a media object.
+    bool attachMessageToMedia(const CVMedia* media, HistoryMessage* message);
+    bool detachMessageFromMedia(const CVMedia* media, HistoryMessage* message);
+    void forEachMessageOfMedia(const CVMedia* media, std::function<void(HistoryMessage*)> f) const;
+    void updateMessagesOf(const CVMedia* media, bool relayout);
+    qsizetype mediaMessagesCount() const { return m_mediaMessages.size(); }
+
+    // The message stays registered and in its history, emptied and marked deleted.
+    void markMessageDeleted(HistoryMessage* message);
+    void markMessagesOfMediaDeleted(const CVMedia* media);
+    // Deleted or hidden messages of a chat, in id order; the replies to every id are refreshed.
+    void deleteMessages(const PeerId& peerId, const QList<qint32>& ids);
 
     // The registered call of the conversation, replaced when its id differs.
     ConferenceCall* addConferenceCall(const PeerId& peerId, qint64 callId, const CallParticipantId& createdBy,
@@ -138,14 +214,21 @@ private:
     qint32 m_statusPrivacy = 0;
     qint32 m_dialogsOldestDate[DialogListCount];
     qint32 m_unreadCounters[DialogListCount];
+    DialogList m_dialogLists[DialogListCount];
     QMap<PeerId, CVPeerData*> m_peers;
     QMap<qint64, anonymous::CVAnonymousUser*> m_anonymousUsers;
+    QMap<PeerId, History*> m_histories;
+    QMap<PeerId, QHash<qint32, HistoryMessage*>*> m_messages;
+    QMultiHash<const CVMedia*, HistoryMessage*> m_mediaMessages;
+    QMultiHash<MessageKey, HistoryMessage*> m_linkedMessages;
+    QMap<quint64, SentMessage> m_sentMessages;
     QMap<PeerId, ConferenceCall*> m_conferenceCalls;
     QHash<qint64, CVPhotoMedia*> m_photos;
     qint64 m_scheduledCallsLatestStart[2];
     quint64 m_lowestRecentCallId;
     qint64 m_meetingsEarliestStart[DialogListCount];
     qint64 m_meetingsLatestStart[DialogListCount];
+    NotificationsSettings m_notificationsSettings;
     QMap<qint64, CVSenderUnknownUser*> m_senderPlaceholders;
     BusinessCategoryList m_businessCategories;
 };

@@ -74,7 +74,7 @@ bool CVPeerData::isCurrentPeer() const
 
 bool CVPeerData::setNotifySettings(const NotifySettingState& state)
 {
-    if (state == m_notifySettings) {
+    if (!state.differs(m_notifySettings)) {
         return false;
     }
     m_notifySettings = state;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/manager/notifysettingstate.h"
 #include "base/objects/avatarowner.h"
 #include "base/objects/cvmodelobject.h"
 #include "base/objects/peerid.h"
@@ -30,18 +31,6 @@ class History;
 namespace anonymous {
 class CVAnonymousChat;
 }
-
-// Notification state of a peer.
-struct NotifySettingState
-{
-    qint32 muteUntil = 0;
-    bool showPreviews = true;
-
-    friend bool operator==(const NotifySettingState& a, const NotifySettingState& b)
-    {
-        return a.muteUntil == b.muteUntil && a.showPreviews == b.showPreviews;
-    }
-};
 
 // The base of every peer: users, chats, channels, e-mail users, bookmarks and anonymous chats.
 // Owned by the context registry; a change is reported by queuing change flags on the context.

@@ -78,7 +78,7 @@ PeerId PeerId::fromSenderId(const QSharedPointer<tl::TLSenderId>& id)
     return {};
 }
 
-PeerId PeerId::fromPeer(const QSharedPointer<tl::TLPeer>& peer)
+PeerId PeerId::fromTLPeer(const QSharedPointer<tl::TLPeer>& peer)
 {
     if (peer.isNull()) {
         return {};
@@ -92,14 +92,14 @@ PeerId PeerId::fromPeer(const QSharedPointer<tl::TLPeer>& peer)
     if (const auto* channel = peer->asPeerChannel()) {
         return PeerId(Channel, channel->channelId.value);
     }
-    if (const auto* email = peer->asPeerEmail()) {
-        return forEmail(email->id.toQString());
-    }
-    if (peer->asPeerBookmarks()) {
-        return PeerId(Bookmarks, 1);
-    }
     if (const auto* anonymousChat = peer->asPeerAnonymousChat()) {
         return PeerId(AnonymousChat, anonymousChat->anonChatId.value);
+    }
+    if (peer->asPeerBookmarks() != nullptr) {
+        return PeerId(Bookmarks, 1);
+    }
+    if (const auto* email = peer->asPeerEmail()) {
+        return forEmail(email->id.toQString());
     }
     return {};
 }

@@ -44,8 +44,8 @@ struct PeerId
     static QString emailAddress(const PeerId& key);
     static PeerId fromCompositeUserId(const QSharedPointer<tl::TLCompositeUserId>& id);
     static PeerId fromSenderId(const QSharedPointer<tl::TLSenderId>& id);
-    // The key a schema peer names; none for an unknown constructor.
-    static PeerId fromPeer(const QSharedPointer<tl::TLPeer>& peer);
+    // The key of a schema peer; {255, 0} for an unknown constructor.
+    static PeerId fromTLPeer(const QSharedPointer<tl::TLPeer>& peer);
 
     friend bool operator==(const PeerId& a, const PeerId& b) { return a.kind == b.kind && a.id == b.id; }
     friend bool operator!=(const PeerId& a, const PeerId& b) { return !(a == b); }

@@ -9,7 +9,7 @@ namespace cvd::base {
 RecentCall::RecentCall(ContextModel* model, const tl::calls::recent::TLRecentCall& call)
     : CVModelObject(model)
     , m_callId(call.callId.value)
-    , m_peer(model->peer(PeerId::fromPeer(call.peer)))
+    , m_peer(model->peer(PeerId::fromTLPeer(call.peer)))
     , m_title(call.title.toQString())
     , m_isOutgoing(call.isOutgoing)
     , m_createdAt(meetings::secondsOf(call.createdAt))

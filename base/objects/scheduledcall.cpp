@@ -11,7 +11,7 @@ ScheduledCall::ScheduledCall(ContextModel* model, const tl::calls::scheduled::TL
                              bool request)
     : ScheduledEvent(model, call.title.toQString(), secondsOf(call.startAt), request)
     , m_id(call.id.value)
-    , m_peer(model->peer(PeerId::fromPeer(call.peer)))
+    , m_peer(model->peer(PeerId::fromTLPeer(call.peer)))
     , m_scheduledBy(call.scheduledBy.value)
     , m_audioOnly(call.audioOnly)
 {

@@ -6,8 +6,14 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
 
+#include "base/history/history.h"
+#include "base/manager/notificationssettingssubscriber.h"
+#include "base/objects/cvbookmarks.h"
+
 #include "tests/base/support/contextfixture.h"
+#include "tests/support/logcapture.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 
@@ -62,6 +68,42 @@ QSharedPointer<tl::TL_chatPublic> chat(qint32 id)
     return c;
 }
 
+QSharedPointer<tl::conversation::TLConversation> conversation(const QSharedPointer<tl::TLPeer>& peer,
+                                                              qint32 date, qint32 top = 10, qint32 unread = 0)
+{
+    auto c = QSharedPointer<tl::conversation::TL_conversation>::create();
+    c->peer = peer;
+    c->topMessage = top;
+    c->topMessageDate = date;
+    c->unreadCount = unread;
+    return c;
+}
+
+QSharedPointer<tl::TLPeer> peerUser(qint32 id)
+{
+    auto p = QSharedPointer<tl::TL_peerUser>::create();
+    p->userId = id;
+    return p;
+}
+
+QSharedPointer<tl::TL_userNotifySettings> notifySettings(const QSharedPointer<tl::TLNotifyPeer>& peer,
+                                                         qint32 muteUntil)
+{
+    auto state = QSharedPointer<tl::TL_notifySettingStateMuted>::create();
+    state->muteUntil = muteUntil;
+    state->showPreviews = true;
+    auto s = QSharedPointer<tl::TL_userNotifySettings>::create();
+    s->peer = peer;
+    s->state = state;
+    return s;
+}
+
+struct SettingsCounter : cvd::base::NotificationsSettingsSubscriber
+{
+    void onNotificationsSettingsChanged() override { ++changes; }
+    int changes = 0;
+};
+
 } // namespace
 
 class TestContextModel : public QObject
@@ -78,6 +120,11 @@ private slots:
     void resetKeepsStatusPrivacy();
     void initSelf();
     void businessCategories();
+    void conversationPages();
+    void notifySettingsByPeer_data();
+    void notifySettingsByPeer();
+    void resetNotifySettings();
+    void statusPrivacy();
 };
 
 void TestContextModel::lookupsByKind()
@@ -260,6 +307,130 @@ void TestContextModel::businessCategories()
     QVERIFY(f.model()->businessCategories().category(9).isNull());
     f.model()->reset();
     QVERIFY(f.model()->businessCategories().categories().isEmpty());
+}
+
+void TestContextModel::conversationPages()
+{
+    ContextFixture f;
+    f.model()->addUser(user(5), true);
+    f.model()->addUser(user(6), true);
+    f.model()->initSelf();
+    LogCapture log;
+    f.model()->parseConversations({conversation(peerUser(5), 500, 41, 3),
+                                   conversation(peerUser(6), 300),
+                                   {},
+                                   conversation(QSharedPointer<tl::TL_peerBookmarks>::create(), 400),
+                                   conversation(peerUser(77), 200)},
+                                  1);
+    // The unregistered user's date still counts; it gets no history.
+    QCOMPARE(f.model()->dialogsOldestDate(1), 200);
+    QCOMPARE(f.model()->dialogsOldestDate(0), 0x7FFFFFFF);
+    QCOMPARE(f.model()->dialogsOldestDate(2), 0x7FFFFFFF);
+    QCOMPARE(log.count("ERROR", "model", QStringLiteral("parseConversations() unknown conversation type")),
+             1);
+    QCOMPARE(log.count("ERROR", "model", QStringLiteral("history() => null peer")), 1);
+    History* h = f.model()->history(PeerId(PeerId::User, 5), false);
+    QCOMPARE(h->topMessageId(), 41);
+    QCOMPARE(h->unreadCount(), 3);
+    QCOMPARE(h->topMessageDate(), 500);
+    QVERIFY(h->isInDialogs());
+    QVERIFY(f.model()->user(5)->hasConversation());
+    QVERIFY(f.model()->history(CVBookmarks::Key, false)->isInDialogs());
+    // A later page of older dates moves the bound down only.
+    f.model()->parseConversations({conversation(peerUser(5), 900)}, 1);
+    QCOMPARE(f.model()->dialogsOldestDate(1), 200);
+    QCOMPARE(h->topMessageDate(), 900);
+}
+
+void TestContextModel::notifySettingsByPeer_data()
+{
+    QTest::addColumn<QSharedPointer<tl::TLNotifyPeer>>("peer");
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("users") << QSharedPointer<tl::TLNotifyPeer>(
+                                  QSharedPointer<tl::TL_notifyPeerUsers>::create())
+                           << 0;
+    QTest::newRow("chats") << QSharedPointer<tl::TLNotifyPeer>(
+                                  QSharedPointer<tl::TL_notifyPeerChats>::create())
+                           << 1;
+    QTest::newRow("channels") << QSharedPointer<tl::TLNotifyPeer>(
+                                     QSharedPointer<tl::TL_notifyPeerChannels>::create())
+                              << 2;
+    QTest::newRow("e-mail users") << QSharedPointer<tl::TLNotifyPeer>(
+                                         QSharedPointer<tl::TL_notifyPeerEmails>::create())
+                                  << 3;
+    QTest::newRow("all") << QSharedPointer<tl::TLNotifyPeer>(QSharedPointer<tl::TL_notifyPeerAll>::create())
+                         << -1;
+    auto one = QSharedPointer<tl::TL_notifyPeer>::create();
+    one->peer = peerUser(5);
+    QTest::newRow("one registered peer") << QSharedPointer<tl::TLNotifyPeer>(one) << 100;
+    auto unknown = QSharedPointer<tl::TL_notifyPeer>::create();
+    unknown->peer = peerUser(99);
+    QTest::newRow("one unregistered peer") << QSharedPointer<tl::TLNotifyPeer>(unknown) << 200;
+}
+
+void TestContextModel::notifySettingsByPeer()
+{
+    QFETCH(QSharedPointer<tl::TLNotifyPeer>, peer);
+    QFETCH(int, kind);
+    ContextFixture f;
+    CVUser* u = f.model()->addUser(user(5), true);
+    f.member.takeUpdates();
+    SettingsCounter counter;
+    f.model()->notificationsSettings().addSubscriber(&counter);
+    f.model()->setNotifySettings(notifySettings(peer, 1234));
+    f.model()->setNotifySettings(notifySettings(peer, 1234));
+    const auto updates = f.member.takeUpdates();
+    if (kind == 100) {
+        QCOMPARE(u->notifySettings().muteUntil, 1234);
+        QCOMPARE(updates, (QList<QPair<CVPeerData*, quint32>>{{u, PeerChange::NotifySettings}}));
+        QCOMPARE(counter.changes, 0);
+    } else if (kind == 200) {
+        QCOMPARE(u->notifySettings().muteUntil, 0);
+        QVERIFY(updates.isEmpty());
+        QCOMPARE(counter.changes, 0);
+    } else {
+        QCOMPARE(f.model()->notificationsSettings().settingsFor(qint8(kind)).muteUntil, 1234);
+        QCOMPARE(counter.changes, 1);
+        QVERIFY(updates.isEmpty());
+    }
+    f.model()->notificationsSettings().removeSubscriber(&counter);
+}
+
+void TestContextModel::resetNotifySettings()
+{
+    ContextFixture f;
+    CVUser* muted = f.model()->addUser(user(5), true);
+    f.model()->addUser(user(6), true);
+    auto one = QSharedPointer<tl::TL_notifyPeer>::create();
+    one->peer = peerUser(5);
+    f.model()->setNotifySettings(notifySettings(one, 77));
+    f.model()->setNotifySettings(notifySettings(QSharedPointer<tl::TL_notifyPeerChats>::create(), 77));
+    f.member.takeUpdates();
+    f.model()->resetNotifySettings();
+    QCOMPARE(f.model()->notificationsSettings().settingsFor(1).muteUntil, 0);
+    QCOMPARE(muted->notifySettings().muteUntil, 0);
+    QCOMPARE(f.member.takeUpdates(),
+             (QList<QPair<CVPeerData*, quint32>>{{muted, PeerChange::NotifySettings}}));
+}
+
+void TestContextModel::statusPrivacy()
+{
+    struct PrivacyMember : ContextMember
+    {
+        using ContextMember::ContextMember;
+        void onStatusPrivacyChanged(int value) override { heard.append(value); }
+        QList<int> heard;
+    };
+    ContextFixture f;
+    PrivacyMember member(&f.context);
+    f.model()->setStatusPrivacy(2);
+    f.model()->setStatusPrivacy(2);
+    f.model()->setStatusPrivacy(0);
+    QCOMPARE(member.heard, (QList<int>{2, 0}));
+    f.model()->reset();
+    f.model()->setStatusPrivacy(0);
+    QCOMPARE(member.heard.size(), 2);
 }
 
 QTEST_GUILESS_MAIN(TestContextModel)

@@ -27,6 +27,9 @@ public:
     bool knowsPeer(const cvd::base::PeerId& peer) const override { return model()->peer(peer) != nullptr; }
     void saveDataCache() override {}
     void cleanupDataCache() override {}
+    void notifyOrganizationUpdated() override { ++organizationUpdates; }
+
+    int organizationUpdates = 0;
 
 private:
     qint32 m_organizationId;

@@ -1,0 +1,84 @@
+// The conversation list, the notification settings and the media trimming of the registry.
+
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/context/logcategories.h"
+#include "base/history/history.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/peerchangeflags.h"
+#include "core/applog.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::base {
+
+void ContextModel::parseConversations(
+    const QList<QSharedPointer<tl::conversation::TLConversation>>& conversations, int list)
+{
+    for (const auto& object : conversations) {
+        const auto* conversation = object ? object->asConversation() : nullptr;
+        if (conversation == nullptr) {
+            AppLog::instance()->write(logcat::Model, 3, true, 0,
+                                      "parseConversations() unknown conversation type");
+            continue;
+        }
+        const PeerId key = PeerId::fromTLPeer(conversation->peer);
+        m_dialogsOldestDate[list] = std::min(m_dialogsOldestDate[list], conversation->topMessageDate.value);
+        if (History* h = history(key, true)) {
+            h->setTopMessage(conversation->topMessage.value, conversation->unreadCount.value);
+            h->setTopMessageDate(conversation->topMessageDate.value);
+            h->addToDialogs();
+        }
+        if (key.kind == PeerId::User) {
+            if (CVUser* u = user(key.id)) {
+                u->setHasConversation(true);
+            }
+        }
+    }
+}
+
+void ContextModel::setNotifySettings(const QSharedPointer<tl::TL_userNotifySettings>& settings)
+{
+    if (settings.isNull() || settings->state.isNull() || settings->peer.isNull()) {
+        return;
+    }
+    const NotifySettingState state = NotifySettingState::fromTL(*settings->state);
+    tl::TLNotifyPeer& peer = *settings->peer;
+    if (peer.asNotifyPeerUsers() != nullptr) {
+        m_notificationsSettings.setSettingsFor(PeerId::User, state);
+    } else if (peer.asNotifyPeerChats() != nullptr) {
+        m_notificationsSettings.setSettingsFor(PeerId::Chat, state);
+    } else if (peer.asNotifyPeerChannels() != nullptr) {
+        m_notificationsSettings.setSettingsFor(PeerId::Channel, state);
+    } else if (peer.asNotifyPeerEmails() != nullptr) {
+        m_notificationsSettings.setSettingsFor(PeerId::ExternalUser, state);
+    } else if (peer.asNotifyPeerAll() != nullptr) {
+        m_notificationsSettings.setGeneral(state);
+    } else if (const auto* one = peer.asNotifyPeer()) {
+        CVPeerData* found = this->peer(PeerId::fromTLPeer(one->peer));
+        if (found != nullptr && found->setNotifySettings(state)) {
+            m_context->queuePeerUpdate(found, PeerChange::NotifySettings);
+        }
+    }
+}
+
+void ContextModel::resetNotifySettings()
+{
+    m_notificationsSettings.reset();
+    for (CVPeerData* peer : std::as_const(m_peers)) {
+        if (peer->setNotifySettings(NotifySettingState())) {
+            m_context->queuePeerUpdate(peer, PeerChange::NotifySettings);
+        }
+    }
+}
+
+void ContextModel::trimMedia()
+{
+    for (CVPhotoMedia* photo : std::as_const(m_photos)) {
+        photo->unloadPixmaps();
+    }
+}
+
+} // namespace cvd::base

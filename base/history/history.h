@@ -1,0 +1,101 @@
+#pragma once
+
+#include "base/objects/cvmodelobject.h"
+#include "base/objects/peerid.h"
+
+#include <QList>
+#include <QSet>
+#include <QSharedPointer>
+
+namespace tl {
+class TLMessage;
+}
+
+namespace cvd::base {
+
+class CVPeerData;
+class HistoryItem;
+class HistoryMessage;
+
+namespace anonymous {
+class CVAnonymousUser;
+}
+
+// What changed in a history; the context ORs them per history and tells its listeners once per turn.
+namespace HistoryChange {
+inline constexpr quint32 Height = 0x1;
+inline constexpr quint32 Layout = 0x2;
+inline constexpr quint32 UnreadAdded = 0x8;
+inline constexpr quint32 ReadMarks = 0x14;
+inline constexpr quint32 Draft = 0x20;
+inline constexpr quint32 CloudDraft = 0x40;
+} // namespace HistoryChange
+
+// The client's picture of one chat: its items in the order they were added, its newest message,
+// its read marks and its place among the dialogs. Made and owned by the registry, one per peer;
+// the registry owns the items as well.
+class History : public CVModelObject
+{
+public:
+    History(ContextModel* model, CVPeerData* peer);
+    virtual ~History();
+
+    History(const History&) = delete;
+    History& operator=(const History&) = delete;
+
+    CVPeerData* peer() const { return m_peer; }
+    PeerId peerId() const;
+
+    qint32 dialogsIndex() const { return m_dialogsIndex; }
+    void setDialogsIndex(qint32 index) { m_dialogsIndex = index; }
+    bool isInDialogs() const { return m_inDialogs; }
+    // Lists the chat among the dialogs, once.
+    void addToDialogs();
+
+    const QList<HistoryItem*>& items() const { return m_items; }
+    bool isEmpty() const { return m_items.isEmpty(); }
+    HistoryMessage* lastMessage() const { return m_lastMessage; }
+    qint32 topMessageId() const { return m_topMessageId; }
+    qint32 unreadCount() const { return m_unreadCount; }
+    // The newest message id and the unread count the dialog list reports.
+    void setTopMessage(qint32 id, qint32 unreadCount);
+    qint32 topMessageDate() const { return m_topMessageDate; }
+    // Kept only when newer than the stored date.
+    void setTopMessageDate(qint32 date);
+    qint32 inboxReadMark() const { return m_inboxReadMark; }
+    HistoryItem* unreadBarItem() const { return m_unreadBarItem; }
+    // Puts the unread bar above the first unread incoming message, or removes it.
+    void updateUnreadBar();
+
+    // Builds and registers the message of a schema object and, unless detached, appends it; a
+    // message that is registered already is answered as it is.
+    HistoryMessage* addMessage(const QSharedPointer<tl::TLMessage>& message, bool detached);
+    // A local outgoing copy of the source, sent by the own user or by the given anonymous user.
+    HistoryMessage* createForwardCopy(qint32 localId, anonymous::CVAnonymousUser* sender,
+                                      const HistoryMessage* source);
+
+    // An item asked to be redrawn; with relayout the layout is invalidated as well.
+    void onItemChanged(HistoryItem* item, bool relayout);
+    // The items waiting to be redrawn, handed to the view once.
+    QSet<HistoryItem*> takeChangedItems() { return std::exchange(m_changedItems, {}); }
+    bool isLayoutInvalid() const { return m_layoutInvalid; }
+
+private:
+    void appendItem(HistoryMessage* message);
+    void queueUpdate(quint32 flags);
+
+    CVPeerData* m_peer;
+    qint32 m_dialogsIndex = -1;
+    bool m_inDialogs = false;
+    qint32 m_topMessageId = -1;
+    qint32 m_unreadCount = 0;
+    qint32 m_topMessageDate = 0;
+    qint32 m_inboxReadMark = -1;
+    HistoryMessage* m_lastMessage = nullptr;
+    HistoryItem* m_unreadBarItem = nullptr;
+    QList<HistoryItem*> m_items;
+    QSet<HistoryItem*> m_changedItems;
+    bool m_layoutInvalid = false;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,91 @@
+#pragma once
+
+#include "base/history/historyitem.h"
+
+#include <QString>
+
+namespace tl {
+class TLMessage;
+}
+
+namespace cvd::base {
+
+class CVSender;
+
+// A message of a chat: a server message, or a local one (negative id) until the server confirms it.
+class HistoryMessage : public HistoryItem
+{
+public:
+    static constexpr int MaxTextLength = 8192;
+
+    enum Flag : quint32
+    {
+        Unread = 0x1,
+        Outgoing = 0x2,
+        Deleted = 0x4,
+        Hidden = 0x8,
+        Failed = 0x10,
+        Edited = 0x20,
+    };
+
+    // A local message with the given id.
+    HistoryMessage(History* history, qint32 id);
+    // A message of the server; the sender is resolved in the history's registry.
+    HistoryMessage(History* history, tl::TLMessage& message);
+
+    bool isMessage() const override { return true; }
+
+    qint32 id() const { return m_id; }
+    void setId(qint32 id) { m_id = id; }
+    bool isLocal() const { return m_id < 0; }
+    qint32 date() const { return m_date; }
+    void setDate(qint32 date) { m_date = date; }
+    CVSender* sender() const { return m_sender; }
+    void setSender(CVSender* sender) { m_sender = sender; }
+    CVSender* originalSender() const { return m_originalSender; }
+    void setOriginalSender(CVSender* sender) { m_originalSender = sender; }
+    const QString& text() const { return m_text; }
+    // Keeps at most MaxTextLength characters.
+    void setText(const QString& text);
+
+    quint32 flags() const { return m_flags; }
+    bool isOut() const { return (m_flags & Outgoing) != 0; }
+    bool isUnread() const { return (m_flags & Unread) != 0; }
+    bool isDeleted() const { return (m_flags & Deleted) != 0; }
+    bool isHidden() const { return (m_flags & Hidden) != 0; }
+    bool isFailed() const { return (m_flags & Failed) != 0; }
+    bool isEdited() const { return (m_flags & Edited) != 0; }
+    void setOut(bool on) { setFlag(Outgoing, on); }
+    void setUnread(bool on) { setFlag(Unread, on); }
+    void setDeleted(bool on) { setFlag(Deleted, on); }
+    void setHidden(bool on) { setFlag(Hidden, on); }
+    void setFailed(bool on) { setFlag(Failed, on); }
+    void setEdited(bool on) { setFlag(Edited, on); }
+    // Read when not flagged unread or not above the chat's inbox read mark.
+    bool isRead() const;
+
+    // The id of the message this one replies to, 0 for none.
+    qint32 replyTo() const { return m_replyTo; }
+    // Files the message in the registry's replies under the new id (out of the old one's).
+    void setReplyTo(qint32 id);
+    // The replied-to message as the registry holds it now; null while it is not there.
+    HistoryMessage* replyMessage() const { return m_replyMessage; }
+    // Looks the replied-to message up again; with requestUpdate the message is redrawn.
+    void refreshReply(bool requestUpdate);
+    // The message looks at its media again after the media changed.
+    virtual void updateMediaState() {}
+
+private:
+    void setFlag(Flag flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~quint32(flag)); }
+
+    qint32 m_id = 0;
+    qint32 m_date = 0;
+    quint32 m_flags = 0;
+    qint32 m_replyTo = 0;
+    QString m_text;
+    CVSender* m_sender = nullptr;
+    CVSender* m_originalSender = nullptr;
+    HistoryMessage* m_replyMessage = nullptr;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/history/historymessage.h"
+
+#include <QSharedPointer>
+
+namespace tl {
+class TL_messageService;
+class TLMessageAction;
+} // namespace tl
+
+namespace cvd::base {
+
+// A service message of a chat (a member joined, a call ended ...): registered like a message but
+// not a message item, so it carries no media.
+class HistoryServiceMessage final : public HistoryMessage
+{
+public:
+    HistoryServiceMessage(History* history, tl::TL_messageService& message);
+
+    bool isMessage() const override { return false; }
+    const QSharedPointer<tl::TLMessageAction>& action() const { return m_action; }
+
+private:
+    QSharedPointer<tl::TLMessageAction> m_action;
+};
+
+} // namespace cvd::base
