@@ -12,7 +12,8 @@ struct EmojiMetrics
     int largePixelSize = 0;
     int smallSize = 0;
     int smallPixelSize = 0;
-    int reserved = 0;
+    // Room on each side of an emoji laid out in text.
+    int padding = 0;
     int pickerSize = 0;
     int pickerPixelSize = 0;
     int pickerCellWidth = 0;

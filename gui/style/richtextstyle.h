@@ -3,18 +3,20 @@
 #include "gui/style/stylecolor.h"
 #include "gui/style/stylefont.h"
 
-#include <array>
-
 namespace cvd::gui {
 
-// Fonts and colours of laid-out text; the first of the style's two is the default. The colours
-// are, in order: links, text, secondary text, selection, quotes.
+// Fonts, colours and minimum line height of laid-out text; the first of the style's two records
+// is the default.
 struct RichTextStyle
 {
-    StyleFont regular;
-    StyleFont underlined;
-    std::array<StyleColor, 5> colors;
-    float indent = 0.0f;
+    StyleFont linkFont;
+    StyleFont linkHoverFont;
+    StyleColor linkColor;
+    StyleColor linkPressedColor;
+    StyleColor codeColor;
+    StyleColor selectionColor;
+    StyleColor extraColor;
+    float lineHeight = 0.0f;
 };
 
 } // namespace cvd::gui

@@ -152,13 +152,10 @@ void loadStyleFonts(GuiStyle& style)
     }
     const StyleFont regular(scaledSize(scale, 13), 0, 0);
     const StyleFont underlined(scaledSize(scale, 13), StyleFontData::Underline, 0);
-    style.setTextStyle(0,
-                       {regular,
-                        underlined,
-                        {style.color(0), style.color(13), style.color(11), style.color(57), style.color(11)},
-                        0.0f});
+    style.setTextStyle(0, {regular, underlined, style.color(0), style.color(13), style.color(11),
+                           style.color(57), style.color(11), 0.0f});
     const StyleColor white(Qt::white);
-    style.setTextStyle(1, {regular, underlined, {white, white, white, style.color(0), style.color(0)}, 0.0f});
+    style.setTextStyle(1, {regular, underlined, white, white, white, style.color(0), style.color(0), 0.0f});
 }
 
 void loadCornerImages(GuiStyle& style)

@@ -135,7 +135,7 @@ private slots:
                                 e.pickerPaddingLeft, e.pickerPaddingBottom};
         QCOMPARE(actual, expected);
         QCOMPARE(e.pickerCellHeight, e.pickerCellWidth);
-        QCOMPARE(e.reserved, 0);
+        QCOMPARE(e.padding, 0);
         QCOMPARE(e.pickerColumns, 7);
         QCOMPARE(e.pickerRows, 8);
     }

@@ -206,11 +206,11 @@ private slots:
         QCOMPARE(style->font(0).data(), style->font(43).data());
 
         const RichTextStyle& text = style->textStyle(0);
-        QCOMPARE(text.regular->pixelSize, 16);
-        QVERIFY(text.underlined->font.underline());
-        QCOMPARE(text.colors[3].data(), style->color(57).data());
-        QCOMPARE(style->textStyle(1).colors[0].color(), QColor(Qt::white));
-        QCOMPARE(style->textStyle(1).colors[4].data(), style->color(0).data());
+        QCOMPARE(text.linkFont->pixelSize, 16);
+        QVERIFY(text.linkHoverFont->font.underline());
+        QCOMPARE(text.selectionColor.data(), style->color(57).data());
+        QCOMPARE(style->textStyle(1).linkColor.color(), QColor(Qt::white));
+        QCOMPARE(style->textStyle(1).extraColor.data(), style->color(0).data());
     }
 
     void paletteAndAvatarColors()
