@@ -56,6 +56,21 @@ void Context::notifyUserAdded(CVUser* user)
     forEachMember([user](ContextMember* member) { member->onUserAdded(user); });
 }
 
+void Context::notifyScheduledCallAdded(meetings::ScheduledCall* call)
+{
+    forEachMember([call](ContextMember* member) { member->onScheduledCallAdded(call); });
+}
+
+void Context::notifyScheduledMeetingAdded(meetings::ScheduledMeeting* meeting)
+{
+    forEachMember([meeting](ContextMember* member) { member->onScheduledMeetingAdded(meeting); });
+}
+
+void Context::notifyRecentCallAdded(RecentCall* call)
+{
+    forEachMember([call](ContextMember* member) { member->onRecentCallAdded(call); });
+}
+
 void Context::notifyScheduledCallUpdated(meetings::ScheduledCall* call)
 {
     forEachMember([call](ContextMember* member) { member->onScheduledCallUpdated(call); });

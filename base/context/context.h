@@ -26,6 +26,7 @@ class CVPeerData;
 class CVUser;
 class History;
 class HistoryMessage;
+class RecentCall;
 class UpdatesHandlerBase;
 
 namespace meetings {
@@ -95,6 +96,9 @@ public:
     void dropPeerUpdates() { m_pendingPeers.clear(); }
     void notifyPeerInfoUpdated(quint64 value);
     void notifyUserAdded(CVUser* user);
+    void notifyScheduledCallAdded(meetings::ScheduledCall* call);
+    void notifyScheduledMeetingAdded(meetings::ScheduledMeeting* meeting);
+    void notifyRecentCallAdded(RecentCall* call);
     void notifyScheduledCallUpdated(meetings::ScheduledCall* call);
     void notifyScheduledCallsChanged();
     void notifyScheduledMeetingUpdated(meetings::ScheduledMeeting* meeting);

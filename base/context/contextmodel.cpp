@@ -16,6 +16,9 @@
 #include "base/objects/cvsenderunknownuser.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
+#include "base/objects/recentcall.h"
+#include "base/objects/scheduledcall.h"
+#include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/bot.h"
@@ -556,6 +559,7 @@ void ContextModel::reset()
     std::fill(std::begin(m_unreadCounters), std::end(m_unreadCounters), 0);
     std::fill(std::begin(m_meetingsEarliestStart), std::end(m_meetingsEarliestStart), NoStart);
     std::fill(std::begin(m_meetingsLatestStart), std::end(m_meetingsLatestStart), 0);
+    m_calendarRange = CalendarRange();
     clear();
 }
 
@@ -580,6 +584,12 @@ void ContextModel::clear()
     }
     qDeleteAll(m_conferenceCalls);
     m_conferenceCalls.clear();
+    qDeleteAll(m_scheduledCalls);
+    m_scheduledCalls.clear();
+    qDeleteAll(m_recentCalls);
+    m_recentCalls.clear();
+    qDeleteAll(m_scheduledMeetings);
+    m_scheduledMeetings.clear();
     m_selfUser = nullptr;
     qDeleteAll(m_peers);
     m_peers.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/context/messagekey.h"
+#include "base/context/scheduledcallkey.h"
 #include "base/context/sentmessage.h"
 #include "base/manager/notificationssettings.h"
 #include "base/objects/businesscategorylist.h"
@@ -9,6 +10,7 @@
 #include "base/objects/peerid.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -31,6 +33,22 @@ class TL_userNotifySettings;
 
 namespace tl::conversation {
 class TLConversation;
+}
+
+namespace tl::calls::scheduled {
+class TLScheduledCall;
+}
+
+namespace tl::calls::scheduled::meeting {
+class TLScheduledMeeting;
+}
+
+namespace tl::calls::recent {
+class TLRecentCall;
+}
+
+namespace tl::calendar {
+class TLCalendarEvent;
 }
 
 namespace tl::calls::conference {
@@ -57,10 +75,23 @@ class CVPhotoMedia;
 class CVSender;
 class CVSenderUnknownUser;
 class CVMedia;
+class RecentCall;
 class History;
 class HistoryMessage;
 
 using DialogList = QList<History*>;
+
+namespace meetings {
+class ScheduledCall;
+class ScheduledMeeting;
+} // namespace meetings
+
+// The time range, in seconds since the epoch, for which calendar events were loaded.
+struct CalendarRange
+{
+    qint64 from = 0;
+    qint64 to = 0;
+};
 
 namespace anonymous {
 class CVAnonymousChat;
@@ -191,6 +222,38 @@ public:
     // Deleted or hidden messages of a chat, in id order; the replies to every id are refreshed.
     void deleteMessages(const PeerId& peerId, const QList<qint32>& ids);
 
+    // A registered meeting is answered unchanged; a new one is announced.
+    meetings::ScheduledMeeting*
+    addScheduledMeeting(const tl::calls::scheduled::meeting::TLScheduledMeeting& meeting, bool request);
+    // A page of meeting list i (0: the invitations); the list's start bounds widen.
+    void mergeScheduledMeetings(
+        const QList<QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeeting>>& meetings, int list);
+    meetings::ScheduledMeeting* scheduledMeeting(quint64 id) const { return m_scheduledMeetings.value(id); }
+    QList<meetings::ScheduledMeeting*> scheduledMeetings() const;
+    // The meetings of a class (0 invitation, 1 planned, 2 with a chat) that are not cancelled.
+    int scheduledMeetingsCount(int meetingClass) const;
+    meetings::ScheduledCall* addScheduledCall(const tl::calls::scheduled::TLScheduledCall& call,
+                                              bool notRequest);
+    // A page of scheduled-call list i (0: the invitations); the list's latest start moves up.
+    void mergeScheduledCalls(const QList<QSharedPointer<tl::calls::scheduled::TLScheduledCall>>& calls,
+                             int list);
+    meetings::ScheduledCall* scheduledCall(const ScheduledCallKey& key) const
+    {
+        return m_scheduledCalls.value(key);
+    }
+    QList<meetings::ScheduledCall*> scheduledCalls() const;
+    // The calls not cancelled whose value (0 an invitation, 1 otherwise) is the given one.
+    int scheduledCallsCount(int value) const;
+    // The meetings and calls of a calendar answer; the loaded range grows at one end.
+    void addCalendarEvents(const QList<QSharedPointer<tl::calendar::TLCalendarEvent>>& events,
+                           const CalendarRange& range);
+    const CalendarRange& calendarRange() const { return m_calendarRange; }
+    // The calendar marks of a day: the scheduled calls' first, then the meetings'.
+    QList<int> dayMarkers(const QDate& day) const;
+    RecentCall* addRecentCall(const tl::calls::recent::TLRecentCall& call);
+    RecentCall* recentCall(quint64 callId) const { return m_recentCalls.value(callId); }
+    QList<RecentCall*> recentCalls() const;
+
     // The registered call of the conversation, replaced when its id differs.
     ConferenceCall* addConferenceCall(const PeerId& peerId, qint64 callId, const CallParticipantId& createdBy,
                                       const ConferenceCallType& type);
@@ -224,10 +287,14 @@ private:
     QMap<quint64, SentMessage> m_sentMessages;
     QMap<PeerId, ConferenceCall*> m_conferenceCalls;
     QHash<qint64, CVPhotoMedia*> m_photos;
+    QMap<ScheduledCallKey, meetings::ScheduledCall*> m_scheduledCalls;
     qint64 m_scheduledCallsLatestStart[2];
+    QMap<quint64, RecentCall*> m_recentCalls;
     quint64 m_lowestRecentCallId;
+    QMap<quint64, meetings::ScheduledMeeting*> m_scheduledMeetings;
     qint64 m_meetingsEarliestStart[DialogListCount];
     qint64 m_meetingsLatestStart[DialogListCount];
+    CalendarRange m_calendarRange;
     NotificationsSettings m_notificationsSettings;
     QMap<qint64, CVSenderUnknownUser*> m_senderPlaceholders;
     BusinessCategoryList m_businessCategories;
