@@ -7,6 +7,7 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
+#include "base/updates/accountupdateshandler.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
 #include "gui/emoji/emojisprites.h"
@@ -126,6 +127,9 @@ bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
 bool DefaultStartupSteps::createAccountManager()
 {
     m_accountManager = std::make_unique<base::AccountManager>(m_host.get());
+    m_accountManager->setUpdatesHandlerFactory([host = m_host.get()](base::PersistentAccount* account) {
+        return std::make_unique<base::AccountUpdatesHandler>(account, host);
+    });
     return true;
 }
 

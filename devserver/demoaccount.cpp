@@ -58,6 +58,7 @@ QSharedPointer<tl::TL_account> DemoAccount::account()
 
 DemoAccount::DemoAccount(DevServer* server, FixtureTable* table)
     : m_server(server)
+    , m_streams(server, table, 3)
 {
     connect(server, &DevServer::keyAgreed, this, [this](quint64 keyId) {
         if (m_boundKey == 0) {

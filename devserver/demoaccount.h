@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/fixturetable.h"
+#include "devserver/updatestreams.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -16,7 +17,8 @@ namespace cvd::devserver {
 
 // A demo account with two organizations for runs by hand: the first key the server agrees is
 // signed in to it until that key logs out; every other key stays unauthorized, as on the real
-// service. It answers what the account manager and the contexts ask at start.
+// service. It answers what the account manager and the contexts ask at start, the update
+// states and differences included.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,8 @@ private:
 
     DevServer* m_server;
     quint64 m_boundKey = 0;
+    // The account's and the first organization's update streams, empty until a test fills them.
+    UpdateStreams m_streams;
 };
 
 } // namespace cvd::devserver

@@ -178,13 +178,18 @@ void Context::notifyMessageChanged(HistoryMessage* message)
     forEachHistoriesListener([message](ContextMember* member) { member->onMessageChanged(message); });
 }
 
+void Context::notifyRolesChanged()
+{
+    forEachMember([](ContextMember* member) { member->onRolesChanged(); });
+}
+
 void Context::setUpdatesHandlers(std::unique_ptr<UpdatesHandlerBase> user,
                                  std::unique_ptr<UpdatesHandlerBase> transient)
 {
     m_userUpdatesHandler = std::move(user);
     m_transientUpdatesHandler = std::move(transient);
     if (m_userUpdatesHandler) {
-        m_userUpdatesHandler->setDifferenceRequestedChanged([] {
+        m_userUpdatesHandler->setCatchingUpCallback([] {
             if (CVAppManager* manager = CVAppManager::instance()) {
                 manager->onUpdatesSyncChanged();
             }
@@ -198,8 +203,7 @@ void Context::clear()
     m_controller->clear();
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {
-            handler->setPaused(true);
-            handler->onReset();
+            handler->reset();
         }
     }
     dropPeerUpdates();
@@ -212,8 +216,7 @@ void Context::startUpdates()
 {
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {
-            handler->setPaused(false);
-            handler->onStart();
+            handler->start();
         }
     }
 }
@@ -222,8 +225,7 @@ void Context::pauseUpdates()
 {
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {
-            handler->setPaused(true);
-            handler->onPause();
+            handler->pause();
         }
     }
 }
@@ -232,14 +234,14 @@ void Context::resyncUpdates()
 {
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {
-            handler->resync();
+            handler->onSessionCreated();
         }
     }
 }
 
 bool Context::isFetchingDifference() const
 {
-    return m_userUpdatesHandler && m_userUpdatesHandler->isDifferenceRequested();
+    return m_userUpdatesHandler && m_userUpdatesHandler->isCatchingUp();
 }
 
 bool Context::handleUserUpdates(const QSharedPointer<tl::core::CVLObject>& container)

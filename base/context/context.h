@@ -117,6 +117,7 @@ public:
     void notifyMessageChanged(HistoryMessage* message);
     // The organization's unread state or data changed; the account's subscribers are told.
     virtual void notifyOrganizationUpdated() {}
+    void notifyRolesChanged();
 
     virtual void onActivated() {}
     virtual bool isTemporary() const = 0;

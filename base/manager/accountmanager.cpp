@@ -30,6 +30,14 @@ AccountManager* g_instance = nullptr;
 constexpr rpc::RpcSendOptions Options{5000, 3};
 constexpr rpc::RpcSendOptions LogoutOptions{2000, 2};
 
+// The account handler or its catching-up flag changed: the notification hold is recomputed.
+void updatesSyncChanged()
+{
+    if (CVAppManager* manager = CVAppManager::instance()) {
+        manager->onUpdatesSyncChanged();
+    }
+}
+
 void logError(const char* name, const Error& error)
 {
     AppLog::instance()->write(logcat::AccountManager, 3, true, 0, name, error.toString());
@@ -187,12 +195,10 @@ void AccountManager::setAccount(const tl::TLAccount& account)
             .arg(organizations.join(QStringLiteral(", "))));
     m_updatesHandler = m_handlerFactory ? m_handlerFactory(installed) : nullptr;
     if (m_updatesHandler) {
-        m_updatesHandler->setDifferenceRequestedChanged([] {
-            if (CVAppManager* manager = CVAppManager::instance()) {
-                manager->onUpdatesSyncChanged();
-            }
-        });
+        m_updatesHandler->setCatchingUpCallback(updatesSyncChanged);
     }
+    // The replaced handler may have been catching up.
+    updatesSyncChanged();
     if (CVAppManager* manager = CVAppManager::instance()) {
         manager->onAccountReady();
     }
@@ -237,6 +243,7 @@ void AccountManager::clear()
     cancelAll();
     resetRetries();
     m_updatesHandler.reset();
+    updatesSyncChanged();
     replaceAccount(std::make_unique<TempAccount>());
 }
 

@@ -363,6 +363,8 @@ void CVAppManager::removeContext(qint32 organizationId, bool cleanupCache)
     }
     context->clear();
     delete context;
+    // A context that went away while catching up no longer holds the notifications.
+    onUpdatesSyncChanged();
 }
 
 void CVAppManager::activateContext(qint32 organizationId, const PeerId& peer, bool openHistory)
@@ -416,8 +418,7 @@ void CVAppManager::activateAccount()
     }
     if (AccountManager* accounts = AccountManager::instance()) {
         if (UpdatesHandlerBase* handler = accounts->updatesHandler()) {
-            handler->setPaused(false);
-            handler->onStart();
+            handler->start();
         }
     }
     m_lastPresenceReport = 0;
@@ -433,8 +434,7 @@ void CVAppManager::deactivateAccount()
     m_presence = PresenceNone;
     if (AccountManager* accounts = AccountManager::instance()) {
         if (UpdatesHandlerBase* handler = accounts->updatesHandler()) {
-            handler->setPaused(true);
-            handler->onPause();
+            handler->pause();
         }
     }
     for (Context* context : std::as_const(m_contexts)) {
@@ -508,7 +508,7 @@ void CVAppManager::onUpdatesSyncChanged()
 {
     bool held = false;
     if (AccountManager* accounts = AccountManager::instance()) {
-        held = accounts->updatesHandler() != nullptr && accounts->updatesHandler()->isDifferenceRequested();
+        held = accounts->updatesHandler() != nullptr && accounts->updatesHandler()->isCatchingUp();
     }
     for (auto it = m_contexts.cbegin(); !held && it != m_contexts.cend(); ++it) {
         held = it.value()->isFetchingDifference();
@@ -577,7 +577,7 @@ void CVAppManager::onSessionCreated()
 {
     if (AccountManager* accounts = AccountManager::instance()) {
         if (UpdatesHandlerBase* handler = accounts->updatesHandler()) {
-            handler->resync();
+            handler->onSessionCreated();
         }
     }
     const QList<Context*> contexts = m_contexts.values();

@@ -43,6 +43,7 @@ struct NotifySettingState
     {
         return muteUntil != other.muteUntil || showPreviews != other.showPreviews;
     }
+    friend bool operator==(const NotifySettingState& a, const NotifySettingState& b) { return !a.differs(b); }
 
     QSharedPointer<tl::TLNotifySettingState> toTL() const;
     static NotifySettingState fromTL(const tl::TLNotifySettingState& state);

@@ -69,6 +69,9 @@ public:
 
     qint32 seq() const { return m_seq; }
     void setSeq(qint32 seq) { m_seq = seq; }
+    // The account stream's unread total, as its state and differences give it.
+    qint32 unreadCount() const { return m_unreadCount; }
+    void setUnreadCount(qint32 count) { m_unreadCount = count; }
 
     static qint32 registrationStateOf(quint32 registrationStateTypeId);
 
@@ -81,6 +84,7 @@ private:
     NotificationsSettings m_notifySettings;
     QMap<qint32, QSharedPointer<CVOrganization>> m_organizations;
     qint32 m_seq = 0;
+    qint32 m_unreadCount = 0;
 };
 
 } // namespace cvd::base

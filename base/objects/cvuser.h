@@ -87,6 +87,7 @@ public:
     bool isDeactivated() const { return m_flags & Deactivated; }
     bool isBlocked() const { return m_flags & Blocked; }
     bool hasConversation() const { return m_flags & HasConversation; }
+    bool isMyContact() const { return m_flags & MyContact; }
     bool isPublicContact() const { return m_flags & PublicContact; }
     bool isContact() const { return (m_flags & MyContact) && !(m_flags & PublicContact); }
     bool canShareContact() const { return isContact() && (!m_phone.isEmpty() || !m_email.isEmpty()); }

@@ -2,14 +2,14 @@
 
 namespace cvd::base {
 
-void UpdatesHandlerBase::setDifferenceRequested(bool requested)
+void UpdatesHandlerBase::setCatchingUp(bool catchingUp)
 {
-    if (m_differenceRequested == requested) {
+    if (m_catchingUp == catchingUp) {
         return;
     }
-    m_differenceRequested = requested;
-    if (m_changed) {
-        m_changed();
+    m_catchingUp = catchingUp;
+    if (m_catchingUpChanged) {
+        m_catchingUpChanged();
     }
 }
 

@@ -10,9 +10,10 @@ class CVLObject;
 
 namespace cvd::base {
 
-// What the application manager and the contexts drive of an updates handler: its entry, its
-// pause mark, its start, pause, reset and resynchronisation, and the flag it raises while it asks
-// the server for the updates it missed. The handlers themselves are the updates processing's.
+// What the application manager and the contexts drive of an updates handler: start, pause,
+// reset, a new server session and the entry of a pushed container. A handler is paused from
+// construction. The catching-up flag is raised by the handlers of the replayable streams while
+// they fetch what they missed; the owners hold desktop notifications back meanwhile.
 class UpdatesHandlerBase
 {
 public:
@@ -21,29 +22,45 @@ public:
     UpdatesHandlerBase(const UpdatesHandlerBase&) = delete;
     UpdatesHandlerBase& operator=(const UpdatesHandlerBase&) = delete;
 
-    // Applies one updates container after the pause, state and pending checks.
+    virtual void onSessionCreated() = 0;
+    // Applies one updates container after the pause, state and pending checks; true when taken.
     virtual bool handle(const QSharedPointer<tl::core::CVLObject>& container) = 0;
-    // Cancels the handler's requests, resets it and, unless paused, asks for the difference.
-    virtual void resync() = 0;
     virtual void onStart() = 0;
     virtual void onPause() = 0;
     virtual void onReset() = 0;
 
-    bool isPaused() const { return m_paused; }
-    void setPaused(bool paused) { m_paused = paused; }
+    void start()
+    {
+        m_paused = false;
+        onStart();
+    }
+    void pause()
+    {
+        m_paused = true;
+        onPause();
+    }
+    // A reset handler is paused too.
+    void reset()
+    {
+        m_paused = true;
+        onReset();
+    }
 
-    bool isDifferenceRequested() const { return m_differenceRequested; }
-    void setDifferenceRequested(bool requested);
-    // Called whenever the difference-requested flag changes.
-    void setDifferenceRequestedChanged(std::function<void()> changed) { m_changed = std::move(changed); }
+    bool isPaused() const { return m_paused; }
+
+    bool isCatchingUp() const { return m_catchingUp; }
+    // Called on every change of the catching-up flag.
+    void setCatchingUpCallback(std::function<void()> changed) { m_catchingUpChanged = std::move(changed); }
 
 protected:
     UpdatesHandlerBase() = default;
 
+    void setCatchingUp(bool catchingUp);
+
 private:
-    std::function<void()> m_changed;
-    bool m_paused = false;
-    bool m_differenceRequested = false;
+    std::function<void()> m_catchingUpChanged;
+    bool m_paused = true;
+    bool m_catchingUp = false;
 };
 
 } // namespace cvd::base

@@ -4,7 +4,7 @@
   tlgen.py --schema DIR --out DIR --target T [--list | --list-inputs]
 
 Targets: tl (classes, codec, readers, requests), core (the error registry table),
-server (request readers), tests (round-trip cases). --list prints the files the target
+server (request readers), tests (round-trip cases), visitors (the update visitors). --list prints the files the target
 writes, relative to --out, one a line; --list-inputs the schema and generator files."""
 
 import argparse
@@ -25,6 +25,7 @@ TARGETS = {
     "server": ["emit_server"],
     "tests": ["emit_testcases"],
     "dumptests": ["emit_dumpcases"],
+    "visitors": ["emit_visitors"],
 }
 
 

@@ -21,7 +21,9 @@ public:
             QStringLiteral("%1 handle %2").arg(m_name).arg(container->typeId(), 8, 16, QLatin1Char('0')));
         return true;
     }
-    void resync() override { m_log->append(m_name + QStringLiteral(" resync")); }
+    using cvd::base::UpdatesHandlerBase::setCatchingUp;
+
+    void onSessionCreated() override { m_log->append(m_name + QStringLiteral(" resync")); }
     void onStart() override { m_log->append(m_name + QStringLiteral(" start")); }
     void onPause() override { m_log->append(m_name + QStringLiteral(" pause")); }
     void onReset() override { m_log->append(m_name + QStringLiteral(" reset")); }

@@ -290,13 +290,32 @@ private slots:
             return std::make_unique<RecordingHandler>(QStringLiteral("account"), &m_contextLog);
         });
         signIn({5});
-        cvd::base::UpdatesHandlerBase* accountHandler = m_rig.accounts->updatesHandler();
-        cvd::base::UpdatesHandlerBase* userHandler = m_rig.manager->findContext(5)->userUpdatesHandler();
-        accountHandler->setDifferenceRequested(true);
-        userHandler->setDifferenceRequested(true);
-        accountHandler->setDifferenceRequested(false);
+        auto* accountHandler = static_cast<RecordingHandler*>(m_rig.accounts->updatesHandler());
+        auto* userHandler =
+            static_cast<RecordingHandler*>(m_rig.manager->findContext(5)->userUpdatesHandler());
+        accountHandler->setCatchingUp(true);
+        userHandler->setCatchingUp(true);
+        accountHandler->setCatchingUp(false);
         QCOMPARE(m_rig.host->holds, (QList<bool>{true, true, true}));
-        userHandler->setDifferenceRequested(false);
+        userHandler->setCatchingUp(false);
+        QCOMPARE(m_rig.host->holds.last(), false);
+    }
+
+    void releasesNotificationsWhenTheCatchingUpHandlerGoesAway()
+    {
+        m_rig.accounts->setUpdatesHandlerFactory([this](cvd::base::PersistentAccount*) {
+            return std::make_unique<RecordingHandler>(QStringLiteral("account"), &m_contextLog);
+        });
+        signIn({5, 6});
+        static_cast<RecordingHandler*>(m_rig.manager->findContext(5)->userUpdatesHandler())
+            ->setCatchingUp(true);
+        QCOMPARE(m_rig.host->holds.last(), true);
+        m_rig.manager->removeContext(5, false);
+        QCOMPARE(m_rig.host->holds.last(), false);
+
+        static_cast<RecordingHandler*>(m_rig.accounts->updatesHandler())->setCatchingUp(true);
+        QCOMPARE(m_rig.host->holds.last(), true);
+        m_rig.accounts->clear();
         QCOMPARE(m_rig.host->holds.last(), false);
     }
 

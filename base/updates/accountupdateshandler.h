@@ -1,0 +1,99 @@
+#pragma once
+
+#include "base/generated/abstractaccountupdateshandler.h"
+#include "base/updates/persistupdateshandler.h"
+#include "base/updates/updatesprocessor.h"
+#include "rpc/rpcsender.h"
+
+#include <functional>
+
+namespace tl::updates {
+class TLAccountUpdate;
+class TLAccountDifference;
+class TLAccountState;
+class TL_accountState;
+} // namespace tl::updates
+
+namespace tl::core {
+template <typename T> class TLptrVector;
+}
+
+namespace tl::organization {
+class TLOrganization;
+}
+
+namespace cvd::base {
+
+class AppManagerHost;
+class PersistentAccount;
+
+// The account stream: organizations joined, left, created, renamed or given a picture,
+// invitations, roles, notification settings, two-step authentication, new sign-ins, the business
+// profile and bot descriptions, applied to the account in sequence order.
+class AccountUpdatesHandler : public PersistUpdatesHandler,
+                              public UpdatesProcessor<tl::updates::TLAccountUpdate>,
+                              public AbstractAccountUpdatesHandler,
+                              public rpc::RpcSender
+{
+public:
+    // Shows the invitation to the organization of the id and name; set by the program's screens.
+    using InvitationShower = std::function<void(qint32 organizationId, const QString& name)>;
+
+    AccountUpdatesHandler(PersistentAccount* account, AppManagerHost* host);
+    ~AccountUpdatesHandler() override;
+
+    void setInvitationShower(InvitationShower shower) { m_showInvitation = std::move(shower); }
+
+    bool hasState() const override { return localSeq() != -1; }
+    void resetState() override;
+    AsyncOp sendStateRequest() override;
+    AsyncOp sendDifferenceRequest() override;
+    bool handleUpdates(const QSharedPointer<tl::core::CVLObject>& container) override;
+    void clearPending() override;
+
+    void processUpdate(const QSharedPointer<tl::updates::TLAccountUpdate>& update) override;
+    void onGapTimeout() override { requestDifference(); }
+
+    void onUpdatesDifference(const tl::updates::TLAccountDifference& difference);
+    void onUpdatesDifferenceError(const Error& error);
+    void onUpdatesState(const tl::updates::TLAccountState& state);
+    void onUpdatesStateError(const Error& error);
+
+    using AbstractAccountUpdatesHandler::process;
+    void process(tl::updates::TL_accountUpdateTwoAuthPasswordChanged& update) override;
+    void process(tl::updates::TL_accountUpdateTwoAuthEmailConfirmed& update) override;
+    void process(tl::updates::TL_accountUpdateRoleRevoked& update) override;
+    void process(tl::updates::TL_accountUpdateRoleGranted& update) override;
+    void process(tl::updates::TL_accountUpdateResetNotifySettings& update) override;
+    void process(tl::updates::TL_accountUpdateOrganizationSettingsUpdated& update) override;
+    void process(tl::updates::TL_accountUpdateOrganizationPhoto& update) override;
+    void process(tl::updates::TL_accountUpdateOrganizationName& update) override;
+    void process(tl::updates::TL_accountUpdateOrganizationCreated& update) override;
+    void process(tl::updates::TL_accountUpdateNotifySettings& update) override;
+    void process(tl::updates::TL_accountUpdateNewInvitation& update) override;
+    void process(tl::updates::TL_accountUpdateNewAuthorization& update) override;
+    void process(tl::updates::TL_accountUpdateLeaveOrganization& update) override;
+    void process(tl::updates::TL_accountUpdateJoinOrganization& update) override;
+    void process(tl::updates::TL_accountUpdateInvitationDeclined& update) override;
+    void process(tl::updates::TL_accountUpdateEmpty& update) override;
+    void process(tl::updates::TL_accountUpdateBusinessProfileUpgraded& update) override;
+    void process(tl::updates::TL_accountUpdateBusinessProfileDowngraded& update) override;
+    void process(tl::updates::TL_accountUpdateBotInfo& update) override;
+
+protected:
+    void writeLog(int level, quint8 verbosity, const QString& text) const override;
+
+private:
+    // Organizations, unread count, updates and seq of a difference newer than localSeq.
+    bool applyDifference(const tl::core::TLptrVector<tl::updates::TLAccountUpdate>& updates,
+                         const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations,
+                         const tl::updates::TL_accountState& state);
+    void addOrganizations(const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations);
+    void notify(const QString& text);
+
+    PersistentAccount* m_account;
+    AppManagerHost* m_host;
+    InvitationShower m_showInvitation;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,167 @@
+#include "base/updates/persistupdateshandler.h"
+
+#include "base/updates/logcategories.h"
+#include "base/updates/updatesintervals.h"
+#include "core/applog.h"
+#include "core/error.h"
+
+namespace cvd::base {
+
+PersistUpdatesHandler::PersistUpdatesHandler()
+{
+    const UpdatesIntervals& intervals = UpdatesIntervals::current();
+    m_stateRetryTimer.setSingleShot(true);
+    m_stateRetryTimer.setInterval(intervals.stateRetryMs);
+    QObject::connect(&m_stateRetryTimer, &QTimer::timeout, &m_stateRetryTimer, [this] { start(); });
+    m_resyncTimer.setSingleShot(true);
+    m_resyncTimer.setInterval(intervals.resyncMs);
+    QObject::connect(&m_resyncTimer, &QTimer::timeout, &m_resyncTimer, [this] { requestDifference(); });
+    m_differenceRetryTimer.setSingleShot(true);
+    QObject::connect(&m_differenceRetryTimer, &QTimer::timeout, &m_differenceRetryTimer,
+                     [this] { requestDifference(); });
+}
+
+PersistUpdatesHandler::~PersistUpdatesHandler() = default;
+
+void PersistUpdatesHandler::onSessionCreated()
+{
+    if (!hasState()) {
+        return;
+    }
+    clearPending();
+    m_stateRequest.cancel();
+    m_differenceRequest.cancel();
+    if (!isPaused()) {
+        requestDifference();
+    }
+}
+
+bool PersistUpdatesHandler::handle(const QSharedPointer<tl::core::CVLObject>& container)
+{
+    if (isPaused()) {
+        AppLog::instance()->write(logcat::UpdatesPersist, 2, true, 0, "update skipped because of pause");
+        return false;
+    }
+    if (!hasState() || !m_stateRequest.isFinished() || !m_differenceRequest.isFinished() ||
+        m_differenceRetryTimer.isActive()) {
+        m_updatesMissed = true;
+        return false;
+    }
+    if (!handleUpdates(container)) {
+        return false;
+    }
+    m_resyncTimer.start();
+    return true;
+}
+
+void PersistUpdatesHandler::onStart()
+{
+    if (hasState()) {
+        requestDifference();
+    } else if (m_stateRequest.isFinished()) {
+        sendState();
+    }
+}
+
+void PersistUpdatesHandler::onPause()
+{
+    clearPending();
+    m_stateRequest.cancel();
+    m_differenceRequest.cancel();
+    m_stateRetryTimer.stop();
+    m_resyncTimer.stop();
+    m_differenceRetryTimer.stop();
+}
+
+void PersistUpdatesHandler::onReset()
+{
+    onPause();
+    resetState();
+    m_updatesMissed = false;
+}
+
+void PersistUpdatesHandler::sendState()
+{
+    m_sending = true;
+    m_refused = false;
+    m_stateRequest = sendStateRequest();
+    m_sending = false;
+    if (m_refused || m_stateRequest.isFinished()) {
+        startStateRetryTimer();
+    }
+}
+
+void PersistUpdatesHandler::requestDifference()
+{
+    if (!m_differenceRequest.isFinished()) {
+        AppLog::instance()->write(logcat::UpdatesPersist, 2, true, 0, "difference already requested");
+        return;
+    }
+    clearPending();
+    m_differenceRetryTimer.stop();
+    m_resyncTimer.start();
+    m_updatesMissed = false;
+    // Raised before sending: a refusal that ends the catch-up arrives during the send.
+    setCatchingUp(true);
+    m_sending = true;
+    m_refused = false;
+    m_differenceRequest = sendDifferenceRequest();
+    m_sending = false;
+    if (m_refused || m_differenceRequest.isFinished()) {
+        m_differenceRequest.cancel();
+        setCatchingUp(false);
+        startStateRetryTimer();
+    }
+}
+
+void PersistUpdatesHandler::startStateRetryTimer()
+{
+    m_stateRetryTimer.start();
+}
+
+void PersistUpdatesHandler::logState(qint32 seq, qint32 localSeq, qint64 unreadTotal) const
+{
+    writeLog(1, 1,
+             QStringLiteral("updates state -> seq(%1), local seq(%2), unreadCount(%3)")
+                 .arg(seq)
+                 .arg(localSeq)
+                 .arg(unreadTotal));
+}
+
+void PersistUpdatesHandler::finishDifference()
+{
+    m_differenceBackoff.reset();
+    if (m_updatesMissed) {
+        requestDifference();
+    } else {
+        setCatchingUp(false);
+    }
+}
+
+void PersistUpdatesHandler::stateFailed(const char* request, const Error& error)
+{
+    writeLog(3, 0, QLatin1String(request) + QLatin1Char(' ') + error.toString());
+    if (m_sending) {
+        m_refused = true;
+        return;
+    }
+    startStateRetryTimer();
+}
+
+bool PersistUpdatesHandler::differenceFailed(const char* request, const Error& error, qint32 missedCode)
+{
+    writeLog(3, 0, QLatin1String(request) + QLatin1Char(' ') + error.toString());
+    if (m_sending) {
+        m_refused = true;
+        return false;
+    }
+    if (error.isRetryable()) {
+        m_differenceRetryTimer.start(m_differenceBackoff.nextDelayMs(error));
+        return false;
+    }
+    m_differenceBackoff.reset();
+    setCatchingUp(false);
+    return error.code() == missedCode;
+}
+
+} // namespace cvd::base

@@ -1,0 +1,284 @@
+#include "base/updates/transientupdateshandler.h"
+
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/updates/logcategories.h"
+#include "core/applog.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+namespace cvd::base {
+
+TransientUpdatesHandler::TransientUpdatesHandler(Context* context)
+    : ContextMember(context)
+{}
+
+TransientUpdatesHandler::~TransientUpdatesHandler() = default;
+
+void TransientUpdatesHandler::writeLog(int level, quint8 verbosity, const QString& text) const
+{
+    const Context* owner = context();
+    AppLog::instance()->write(logcat::UpdatesTransient, level, true, verbosity,
+                              QStringLiteral("<%1>").arg(owner != nullptr ? owner->organizationId() : 0),
+                              text);
+}
+
+void TransientUpdatesHandler::notApplied(const char* kind) const
+{
+    writeLog(2, 1, QStringLiteral("[update] %1 not applied").arg(QLatin1String(kind)));
+}
+
+void TransientUpdatesHandler::onSessionCreated()
+{
+    const bool wasPaused = isPaused();
+    reset();
+    if (!wasPaused) {
+        start();
+    }
+}
+
+void TransientUpdatesHandler::onStart()
+{
+    writeLog(1, 1, QStringLiteral("onStart, lseq(%1)").arg(localSeq()));
+}
+
+void TransientUpdatesHandler::onPause()
+{
+    writeLog(1, 1, QStringLiteral("onPause, lseq(%1)").arg(localSeq()));
+    dropPending();
+}
+
+void TransientUpdatesHandler::onReset()
+{
+    writeLog(1, 1, QStringLiteral("onReset, lseq(%1)").arg(localSeq()));
+    setLocalSeq(-1);
+    dropPending();
+}
+
+bool TransientUpdatesHandler::handle(const QSharedPointer<tl::core::CVLObject>& container)
+{
+    if (isPaused()) {
+        AppLog::instance()->write(logcat::UpdatesTransient, 2, true, 0, "update skipped because of pause");
+        return false;
+    }
+    const qint64 local = localSeq();
+    switch (container->typeId()) {
+    case tl::updates::TL_transientUpdates::TypeId: {
+        const auto& updates = dynamic_cast<const tl::updates::TL_transientUpdates&>(*container);
+        const qint64 seq = updates.useq;
+        if (local >= seq) {
+            writeLog(1, 1, QStringLiteral("tupdates seq(%1) <= lseq(%2)").arg(seq).arg(local));
+            break;
+        }
+        if (local != -1 && seq - local > 1) {
+            writeLog(1, 1, QStringLiteral("tupdates seq difference = %1").arg(seq - local));
+        }
+        ContextModel* registry = model();
+        if (registry != nullptr && !updates.mentionedUserEntities.isNull()) {
+            if (const tl::TL_mentionedUserEntities* entities =
+                    updates.mentionedUserEntities->asMentionedUserEntities()) {
+                registry->addPeers(*entities);
+            }
+        }
+        park(updates.useq, std::make_unique<MultipleUpdates>(updates.updates));
+        break;
+    }
+    case tl::updates::TL_transientUpdatesShort::TypeId: {
+        const auto& updates = dynamic_cast<const tl::updates::TL_transientUpdatesShort&>(*container);
+        const qint64 seq = updates.useq;
+        if (local >= seq) {
+            writeLog(1, 1, QStringLiteral("tupdates short seq(%1) <= lseq(%2)").arg(seq).arg(local));
+            break;
+        }
+        if (local != -1 && seq - local > 1) {
+            writeLog(1, 1, QStringLiteral("tupdates short seq difference = %1").arg(seq - local));
+        }
+        park(updates.update, updates.useq);
+        break;
+    }
+    default:
+        writeLog(3, 1,
+                 QStringLiteral("handle() unknown type id (0x%1)")
+                     .arg(container->typeId(), 8, 16, QLatin1Char('0')));
+        return false;
+    }
+    processPending(false);
+    return true;
+}
+
+void TransientUpdatesHandler::processUpdate(const QSharedPointer<tl::updates::TLTransientUpdate>& update)
+{
+    AbstractTransientUpdatesHandler::process(*update);
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAcceptCallRenegotiation&)
+{
+    notApplied("AcceptCallRenegotiation");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer&)
+{
+    notApplied("Answer");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateButtonClickResult&)
+{
+    notApplied("ButtonClickResult");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCallParticipantConnected&)
+{
+    notApplied("CallParticipantConnected");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCallParticipantDisconnected&)
+{
+    notApplied("CallParticipantDisconnected");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCallParticipantStateChanged&)
+{
+    notApplied("CallParticipantStateChanged");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCandidate&)
+{
+    notApplied("Candidate");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelFavoritesCount&) {}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelLikesCount&) {}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelParticipantsCount&)
+{
+    notApplied("ChannelParticipantsCount");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChoiceSubmitResult&)
+{
+    notApplied("ChoiceSubmitResult");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallAnswerAudio&)
+{
+    notApplied("ConferenceCallAnswerAudio");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallAnswerVideo&)
+{
+    notApplied("ConferenceCallAnswerVideo");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallCandidate&)
+{
+    notApplied("ConferenceCallCandidate");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallChanged&)
+{
+    notApplied("ConferenceCallChanged");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallCreated&)
+{
+    notApplied("ConferenceCallCreated");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallDrop&)
+{
+    notApplied("ConferenceCallDrop");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallJoined&)
+{
+    notApplied("ConferenceCallJoined");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallVideoSubscribed&)
+{
+    notApplied("ConferenceCallVideoSubscribed");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallVideoSubstreamSwitched&) {}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallVideoSwitched&) {}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDeclineCallRenegotiation&)
+{
+    notApplied("DeclineCallRenegotiation");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDrop&)
+{
+    notApplied("Drop");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateEmpty&)
+{
+    writeLog(1, 0, QStringLiteral("Empty update."));
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateOffer&)
+{
+    notApplied("Offer");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateReactedToMessage&)
+{
+    notApplied("ReactedToMessage");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateRequestCallRenegotiation&)
+{
+    notApplied("RequestCallRenegotiation");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScheduledMeetingParticipantAdded&)
+{
+    notApplied("ScheduledMeetingParticipantAdded");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScheduledMeetingParticipantChanged&)
+{
+    notApplied("ScheduledMeetingParticipantChanged");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScreenSharingDisabled&)
+{
+    notApplied("ScreenSharingDisabled");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateSlowLink&)
+{
+    notApplied("SlowLink");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateStartScheduledCall&)
+{
+    notApplied("StartScheduledCall");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateTwoStepAuthEnabled&) {}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateTyping&)
+{
+    notApplied("Typing");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateUserStatus&)
+{
+    notApplied("UserStatus");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateVideoDisabled&)
+{
+    notApplied("VideoDisabled");
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateWebPage&)
+{
+    notApplied("WebPage");
+}
+
+} // namespace cvd::base

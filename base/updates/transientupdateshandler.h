@@ -1,0 +1,83 @@
+#pragma once
+
+#include "base/context/contextmember.h"
+#include "base/generated/abstracttransientupdateshandler.h"
+#include "base/updates/updateshandlerbase.h"
+#include "base/updates/updatesprocessor.h"
+
+#include <QString>
+
+namespace tl::updates {
+class TLTransientUpdate;
+}
+
+namespace cvd::base {
+
+// The transient stream of one organization context: call signaling, conference calls, typing,
+// online status, previews, reactions, bot results, counts and scheduled-call starts. The server
+// keeps none of it: containers are ordered by useq, and a gap is waited on and then skipped.
+class TransientUpdatesHandler : public UpdatesHandlerBase,
+                                public UpdatesProcessor<tl::updates::TLTransientUpdate>,
+                                public ContextMember,
+                                public AbstractTransientUpdatesHandler
+{
+public:
+    explicit TransientUpdatesHandler(Context* context);
+    ~TransientUpdatesHandler() override;
+
+    void onSessionCreated() override;
+    bool handle(const QSharedPointer<tl::core::CVLObject>& container) override;
+    void onStart() override;
+    void onPause() override;
+    void onReset() override;
+
+    void processUpdate(const QSharedPointer<tl::updates::TLTransientUpdate>& update) override;
+    void onGapTimeout() override { processPending(true); }
+
+    using AbstractTransientUpdatesHandler::process;
+    void process(tl::updates::TL_transientUpdateWebPage& update) override;
+    void process(tl::updates::TL_transientUpdateVideoDisabled& update) override;
+    void process(tl::updates::TL_transientUpdateUserStatus& update) override;
+    void process(tl::updates::TL_transientUpdateTyping& update) override;
+    void process(tl::updates::TL_transientUpdateTwoStepAuthEnabled& update) override;
+    void process(tl::updates::TL_transientUpdateStartScheduledCall& update) override;
+    void process(tl::updates::TL_transientUpdateSlowLink& update) override;
+    void process(tl::updates::TL_transientUpdateScreenSharingDisabled& update) override;
+    void process(tl::updates::TL_transientUpdateScheduledMeetingParticipantChanged& update) override;
+    void process(tl::updates::TL_transientUpdateScheduledMeetingParticipantAdded& update) override;
+    void process(tl::updates::TL_transientUpdateRequestCallRenegotiation& update) override;
+    void process(tl::updates::TL_transientUpdateReactedToMessage& update) override;
+    void process(tl::updates::TL_transientUpdateOffer& update) override;
+    void process(tl::updates::TL_transientUpdateEmpty& update) override;
+    void process(tl::updates::TL_transientUpdateDrop& update) override;
+    void process(tl::updates::TL_transientUpdateDeclineCallRenegotiation& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallVideoSwitched& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallVideoSubstreamSwitched& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallVideoSubscribed& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallJoined& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallDrop& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallCreated& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallChanged& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallCandidate& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallAnswerVideo& update) override;
+    void process(tl::updates::TL_transientUpdateConferenceCallAnswerAudio& update) override;
+    void process(tl::updates::TL_transientUpdateChoiceSubmitResult& update) override;
+    void process(tl::updates::TL_transientUpdateChannelParticipantsCount& update) override;
+    void process(tl::updates::TL_transientUpdateChannelLikesCount& update) override;
+    void process(tl::updates::TL_transientUpdateChannelFavoritesCount& update) override;
+    void process(tl::updates::TL_transientUpdateCandidate& update) override;
+    void process(tl::updates::TL_transientUpdateCallParticipantStateChanged& update) override;
+    void process(tl::updates::TL_transientUpdateCallParticipantDisconnected& update) override;
+    void process(tl::updates::TL_transientUpdateCallParticipantConnected& update) override;
+    void process(tl::updates::TL_transientUpdateButtonClickResult& update) override;
+    void process(tl::updates::TL_transientUpdateAnswer& update) override;
+    void process(tl::updates::TL_transientUpdateAcceptCallRenegotiation& update) override;
+
+private:
+    // One line of "updates::t" with the organization prefix.
+    void writeLog(int level, quint8 verbosity, const QString& text) const;
+    // The kinds whose owners are not built yet reach this one line.
+    void notApplied(const char* kind) const;
+};
+
+} // namespace cvd::base

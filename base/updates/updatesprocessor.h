@@ -1,0 +1,128 @@
+#pragma once
+
+#include "base/updates/updatesintervals.h"
+#include "tl/core/tlptrvector.h"
+
+#include <QSharedPointer>
+#include <QTimer>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace cvd::base {
+
+// Orders the updates of one stream by sequence number: parked updates are applied when they form
+// an unbroken run after localSeq; a gap is waited on, then handed to onGapTimeout. Parking copies
+// no update: keepers share the decoded objects.
+template <typename T> class UpdatesProcessor
+{
+public:
+    class AbstractUpdatesKeeper
+    {
+    public:
+        virtual ~AbstractUpdatesKeeper() = default;
+        virtual void apply(UpdatesProcessor& processor) = 0;
+    };
+
+    class SingleUpdate final : public AbstractUpdatesKeeper
+    {
+    public:
+        explicit SingleUpdate(QSharedPointer<T> update)
+            : m_update(std::move(update))
+        {}
+        void apply(UpdatesProcessor& processor) override { processor.processUpdate(m_update); }
+
+    private:
+        QSharedPointer<T> m_update;
+    };
+
+    class MultipleUpdates final : public AbstractUpdatesKeeper
+    {
+    public:
+        explicit MultipleUpdates(tl::core::TLptrVector<T> updates)
+            : m_updates(std::move(updates))
+        {}
+        void apply(UpdatesProcessor& processor) override
+        {
+            for (const QSharedPointer<T>& update : std::as_const(m_updates)) {
+                processor.processUpdate(update);
+            }
+        }
+
+    private:
+        tl::core::TLptrVector<T> m_updates;
+    };
+
+    virtual ~UpdatesProcessor() = default;
+
+    UpdatesProcessor(const UpdatesProcessor&) = delete;
+    UpdatesProcessor& operator=(const UpdatesProcessor&) = delete;
+
+    qint32 localSeq() const { return m_localSeq; }
+    bool isWaitingOnGap() const { return m_gapTimer.isActive(); }
+    int pendingCount() const { return int(m_pending.size()); }
+
+    virtual void processUpdate(const QSharedPointer<T>& update) = 0;
+    virtual void onGapTimeout() = 0;
+
+protected:
+    UpdatesProcessor()
+    {
+        m_gapTimer.setSingleShot(true);
+        m_gapTimer.setInterval(UpdatesIntervals::current().gapMs);
+        QObject::connect(&m_gapTimer, &QTimer::timeout, &m_gapTimer, [this] { onGapTimeout(); });
+    }
+
+    void setLocalSeq(qint32 seq) { m_localSeq = seq; }
+
+    // The later arrival under a sequence number replaces the earlier one.
+    void park(qint32 seq, std::unique_ptr<AbstractUpdatesKeeper> keeper)
+    {
+        m_pending[seq] = std::move(keeper);
+    }
+
+    void park(const QSharedPointer<T>& update, qint32 seq)
+    {
+        park(seq, std::make_unique<SingleUpdate>(update));
+    }
+
+    void processPending(bool force)
+    {
+        m_pending.erase(m_pending.begin(), m_pending.upper_bound(m_localSeq));
+        if (m_pending.empty()) {
+            return;
+        }
+        const qint64 first = m_pending.begin()->first;
+        const qint64 last = m_pending.rbegin()->first;
+        const qint64 count = qint64(m_pending.size());
+        if (force || (first == qint64(m_localSeq) + 1 && last - first == count - 1)) {
+            m_gapTimer.stop();
+            // Taken out first: an applied update may park or drop others.
+            const std::map<qint32, std::unique_ptr<AbstractUpdatesKeeper>> run = std::exchange(m_pending, {});
+            for (const auto& [seq, keeper] : run) {
+                keeper->apply(*this);
+            }
+            m_localSeq = qint32(last);
+            return;
+        }
+        // Counted from the first update that found the gap.
+        if (!m_gapTimer.isActive()) {
+            m_gapTimer.start();
+        }
+    }
+
+    // Every parked keeper deleted and the gap timer stopped.
+    void dropPending()
+    {
+        m_pending.clear();
+        m_gapTimer.stop();
+    }
+
+private:
+    qint32 m_localSeq = -1;
+    QTimer m_gapTimer;
+    std::map<qint32, std::unique_ptr<AbstractUpdatesKeeper>> m_pending;
+};
+
+} // namespace cvd::base

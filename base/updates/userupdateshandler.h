@@ -1,0 +1,141 @@
+#pragma once
+
+#include "base/context/contextmember.h"
+#include "base/generated/abstractuserupdateshandler.h"
+#include "base/updates/persistupdateshandler.h"
+#include "base/updates/updatesprocessor.h"
+#include "rpc/rpcsenderincontext.h"
+
+namespace tl::updates {
+class TLUserUpdate;
+class TLUserDifference;
+class TLUserState;
+class TL_userState;
+} // namespace tl::updates
+
+namespace tl {
+class TLMentionedUserEntities;
+}
+
+namespace tl::core {
+template <typename T> class TLptrVector;
+}
+
+namespace cvd::base {
+
+class CVPeerData;
+class CVUser;
+
+// The user stream of one organization context: messages, conversations, contacts, users,
+// scheduled calls and meetings, business profiles, bots and notification settings, applied to
+// the context's registry in sequence order.
+class UserUpdatesHandler : public PersistUpdatesHandler,
+                           public UpdatesProcessor<tl::updates::TLUserUpdate>,
+                           public AbstractUserUpdatesHandler,
+                           public ContextMember,
+                           public rpc::RpcSenderInContext
+{
+public:
+    explicit UserUpdatesHandler(Context* context);
+    ~UserUpdatesHandler() override;
+
+    IOrganizationContext* context() const override;
+
+    bool hasState() const override { return localSeq() != -1; }
+    void resetState() override;
+    AsyncOp sendStateRequest() override;
+    AsyncOp sendDifferenceRequest() override;
+    bool handleUpdates(const QSharedPointer<tl::core::CVLObject>& container) override;
+    void clearPending() override;
+
+    void processUpdate(const QSharedPointer<tl::updates::TLUserUpdate>& update) override;
+    void onGapTimeout() override { requestDifference(); }
+
+    void onUpdatesDifference(const tl::updates::TLUserDifference& difference);
+    void onUpdatesDifferenceError(const Error& error);
+    void onUpdatesState(const tl::updates::TLUserState& state);
+    void onUpdatesStateError(const Error& error);
+
+    using AbstractUserUpdatesHandler::process;
+    void process(tl::updates::TL_userUpdateUserPhoto& update) override;
+    void process(tl::updates::TL_userUpdateUserPhone& update) override;
+    void process(tl::updates::TL_userUpdateUserJoined& update) override;
+    void process(tl::updates::TL_userUpdateUserInfo& update) override;
+    void process(tl::updates::TL_userUpdateUserDeleted& update) override;
+    void process(tl::updates::TL_userUpdateUserBlocked& update) override;
+    void process(tl::updates::TL_userUpdateUnassignContactGroup& update) override;
+    void process(tl::updates::TL_userUpdateStatusPrivacyChanged& update) override;
+    void process(tl::updates::TL_userUpdateScheduledMeetingStarted& update) override;
+    void process(tl::updates::TL_userUpdateScheduledCallStarted& update) override;
+    void process(tl::updates::TL_userUpdateScheduledCallExpired& update) override;
+    void process(tl::updates::TL_userUpdateResetNotifySettings& update) override;
+    void process(tl::updates::TL_userUpdateRequestScheduledMeeting& update) override;
+    void process(tl::updates::TL_userUpdateRequestScheduledCall& update) override;
+    void process(tl::updates::TL_userUpdateReadHistory& update) override;
+    void process(tl::updates::TL_userUpdateNotifySettings& update) override;
+    void process(tl::updates::TL_userUpdateNotifyScheduledMeeting& update) override;
+    void process(tl::updates::TL_userUpdateNotifyScheduledCall& update) override;
+    void process(tl::updates::TL_userUpdateNewRecentCall& update) override;
+    void process(tl::updates::TL_userUpdateNewMessage& update) override;
+    void process(tl::updates::TL_userUpdateNewContactGroup& update) override;
+    void process(tl::updates::TL_userUpdateMessageReactions& update) override;
+    void process(tl::updates::TL_userUpdateHideMessages& update) override;
+    void process(tl::updates::TL_userUpdateEmpty& update) override;
+    void process(tl::updates::TL_userUpdateEditMessage& update) override;
+    void process(tl::updates::TL_userUpdateEditContactGroup& update) override;
+    void process(tl::updates::TL_userUpdateEditContact& update) override;
+    void process(tl::updates::TL_userUpdateDraftChanged& update) override;
+    void process(tl::updates::TL_userUpdateDeleteMessages& update) override;
+    void process(tl::updates::TL_userUpdateDeleteHistory& update) override;
+    void process(tl::updates::TL_userUpdateDeleteConversation& update) override;
+    void process(tl::updates::TL_userUpdateDeleteContactGroup& update) override;
+    void process(tl::updates::TL_userUpdateConversationToken& update) override;
+    void process(tl::updates::TL_userUpdateConversationRole& update) override;
+    void process(tl::updates::TL_userUpdateConversationParticipants& update) override;
+    void process(tl::updates::TL_userUpdateContactLink& update) override;
+    void process(tl::updates::TL_userUpdateChatHistoryVisibility& update) override;
+    void process(tl::updates::TL_userUpdateChannelSignatures& update) override;
+    void process(tl::updates::TL_userUpdateChannelListed& update) override;
+    void process(tl::updates::TL_userUpdateChannelLiked& update) override;
+    void process(tl::updates::TL_userUpdateChannelFavorite& update) override;
+    void process(tl::updates::TL_userUpdateChannelDeleted& update) override;
+    void process(tl::updates::TL_userUpdateChangeScheduledMeetingInvitationToken& update) override;
+    void process(tl::updates::TL_userUpdateCancelScheduledMeeting& update) override;
+    void process(tl::updates::TL_userUpdateCancelScheduledCall& update) override;
+    void process(tl::updates::TL_userUpdateCallToken& update) override;
+    void process(tl::updates::TL_userUpdateCallAccepted& update) override;
+    void process(tl::updates::TL_userUpdateBusinessScheduleChanged& update) override;
+    void process(tl::updates::TL_userUpdateBusinessProfilePhotoChanged& update) override;
+    void process(tl::updates::TL_userUpdateBusinessProfileGalleryPhotoRemoved& update) override;
+    void process(tl::updates::TL_userUpdateBusinessProfileGalleryPhotoAdded& update) override;
+    void process(tl::updates::TL_userUpdateBusinessInfoChanged& update) override;
+    void process(tl::updates::TL_userUpdateBusinessAvailabilityChanged& update) override;
+    void process(tl::updates::TL_userUpdateBotStopped& update) override;
+    void process(tl::updates::TL_userUpdateBotStarted& update) override;
+    void process(tl::updates::TL_userUpdateAvailabilityStatus& update) override;
+    void process(tl::updates::TL_userUpdateAssignContactGroup& update) override;
+    void process(tl::updates::TL_userUpdateAnonymousConversationParticipants& update) override;
+    void process(tl::updates::TL_userUpdateAnonymousChatStateChanged& update) override;
+    void process(tl::updates::TL_userUpdateAnonymousChatMetadataChanged& update) override;
+    void process(tl::updates::TL_userUpdateAlias& update) override;
+    void process(tl::updates::TL_userUpdateAcceptScheduledMeetingRequest& update) override;
+    void process(tl::updates::TL_userUpdateAcceptScheduledCallRequest& update) override;
+
+protected:
+    void writeLog(int level, quint8 verbosity, const QString& text) const override;
+
+private:
+    // Peers, updates and seq of a difference newer than localSeq.
+    bool applyDifference(const tl::core::TLptrVector<tl::updates::TLUserUpdate>& updates,
+                         const QSharedPointer<tl::TLMentionedUserEntities>& peers,
+                         const tl::updates::TL_userState& state);
+    void addPeers(const QSharedPointer<tl::TLMentionedUserEntities>& peers);
+    // The registered user of the id; a kind's not-found line when it has one.
+    CVUser* findUser(qint32 id, const char* kind) const;
+    void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;
+    void setBotStarted(qint32 botId, bool started, const char* notFound);
+    // The kinds whose owners are not built yet reach this one line.
+    void notApplied(const char* kind) const;
+};
+
+} // namespace cvd::base

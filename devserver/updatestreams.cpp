@@ -1,0 +1,216 @@
+#include "devserver/updatestreams.h"
+
+#include "devserver/fixturetable.h"
+#include "tl/core/tlstream.h"
+#include "tl/generated/organization.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+namespace cvd::devserver {
+
+namespace {
+
+QSharedPointer<tl::TL_mentionedUserEntities> noPeers()
+{
+    return QSharedPointer<tl::TL_mentionedUserEntities>::create();
+}
+
+template <typename T>
+tl::core::TLTypeBoxed<tl::core::TLptrVector<T>>
+listOf(const QList<QSharedPointer<tl::core::CVLObject>>& updates)
+{
+    tl::core::TLTypeBoxed<tl::core::TLptrVector<T>> list;
+    for (const QSharedPointer<tl::core::CVLObject>& update : updates) {
+        list.append(update.dynamicCast<T>());
+    }
+    return list;
+}
+
+QSharedPointer<tl::updates::TL_accountState> accountState(qint32 seq)
+{
+    auto state = QSharedPointer<tl::updates::TL_accountState>::create();
+    state->seq = seq;
+    return state;
+}
+
+QSharedPointer<tl::updates::TL_userState> userState(qint32 seq)
+{
+    auto state = QSharedPointer<tl::updates::TL_userState>::create();
+    state->seq = seq;
+    return state;
+}
+
+} // namespace
+
+UpdateStreams::UpdateStreams(DevServer* server, FixtureTable* fixtures, qint32 organizationId)
+    : m_server(server)
+    , m_fixtures(fixtures)
+    , m_organizationId(organizationId)
+{
+    m_fixtures->setHandler(tl::updates::TLPGetAccountState::TypeId,
+                           [this](const DevServer::Call&) { return state(Account); });
+    m_fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,
+                           [this](const DevServer::Call&) { return state(User); });
+    m_fixtures->setHandler(tl::updates::TLPGetAccountDifference::TypeId,
+                           [this](const DevServer::Call& call) { return onDifference(Account, call); });
+    m_fixtures->setHandler(tl::updates::TLPGetUserDifference::TypeId,
+                           [this](const DevServer::Call& call) { return onDifference(User, call); });
+}
+
+void UpdateStreams::record(Stream stream, qint32 seq, QSharedPointer<tl::core::CVLObject> update)
+{
+    Log& log = m_streams[stream];
+    log.updates.insert(seq, std::move(update));
+    log.seq = qMax(log.seq, seq);
+}
+
+void UpdateStreams::push(Stream stream, const QList<qint32>& seqs)
+{
+    for (const qint32 seq : seqs) {
+        const QSharedPointer<tl::core::CVLObject> update = m_streams[stream].updates.value(seq);
+        if (stream == Account) {
+            auto container = QSharedPointer<tl::updates::TL_accountUpdatesShort>::create();
+            container->update = update.dynamicCast<tl::updates::TLAccountUpdate>();
+            m_server->pushUpdate(container);
+        } else {
+            auto container = QSharedPointer<tl::updates::TL_userUpdatesShort>::create();
+            container->organizationId = m_organizationId;
+            container->update = update.dynamicCast<tl::updates::TLUserUpdate>();
+            m_server->pushUpdate(container);
+        }
+    }
+}
+
+void UpdateStreams::pushTogether(Stream stream, const QList<qint32>& seqs)
+{
+    QList<QSharedPointer<tl::core::CVLObject>> updates;
+    for (const qint32 seq : seqs) {
+        updates.append(m_streams[stream].updates.value(seq));
+    }
+    if (stream == Account) {
+        auto container = QSharedPointer<tl::updates::TL_accountUpdates>::create();
+        container->updates = listOf<tl::updates::TLAccountUpdate>(updates);
+        m_server->pushUpdate(container);
+    } else {
+        auto container = QSharedPointer<tl::updates::TL_userUpdates>::create();
+        container->organizationId = m_organizationId;
+        container->updates = listOf<tl::updates::TLUserUpdate>(updates);
+        container->mentionedUserEntities = noPeers();
+        m_server->pushUpdate(container);
+    }
+}
+
+void UpdateStreams::pushTransient(qint32 useq, const QList<QSharedPointer<tl::core::CVLObject>>& updates)
+{
+    auto container = QSharedPointer<tl::updates::TL_transientUpdates>::create();
+    container->organizationId = m_organizationId;
+    container->updates = listOf<tl::updates::TLTransientUpdate>(updates);
+    container->mentionedUserEntities = noPeers();
+    container->useq = useq;
+    m_server->pushUpdate(container);
+}
+
+void UpdateStreams::releaseDifferences()
+{
+    const QList<Held> held = std::exchange(m_held, {});
+    for (const Held& request : held) {
+        m_server->reply(request.call, difference(request.stream, request.from));
+    }
+}
+
+bool UpdateStreams::isOwn(Stream stream) const
+{
+    return stream == Account || m_fixtures->received().last().organizationId == m_organizationId;
+}
+
+DevServer::Reply UpdateStreams::state(Stream stream)
+{
+    if (!isOwn(stream)) {
+        return DevServer::Reply::result(userState(0));
+    }
+    Log& log = m_streams[stream];
+    ++log.stateRequests;
+    if (log.behaviour.stateErrors > 0) {
+        --log.behaviour.stateErrors;
+        return DevServer::Reply::error(FixtureTable::errorObject(log.behaviour.stateErrorCode));
+    }
+    if (stream == Account) {
+        return DevServer::Reply::result(accountState(log.seq));
+    }
+    return DevServer::Reply::result(userState(log.seq));
+}
+
+DevServer::Reply UpdateStreams::onDifference(Stream stream, const DevServer::Call& call)
+{
+    tl::core::TLstream body(*call.body);
+    body.readOneUnit();
+    const qint32 from = qint32(body.readOneUnit());
+    if (!isOwn(stream)) {
+        return DevServer::Reply::result(QSharedPointer<tl::updates::TL_userDifferenceEmpty>::create());
+    }
+    m_streams[stream].asked.append(from);
+    if (m_streams[stream].behaviour.holdDifferences) {
+        m_held.append({stream, from, call});
+        return DevServer::Reply::silence();
+    }
+    return difference(stream, from);
+}
+
+DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from)
+{
+    Log& log = m_streams[stream];
+    if (from < log.behaviour.horizon && log.behaviour.missedErrors != 0) {
+        if (log.behaviour.missedErrors > 0) {
+            --log.behaviour.missedErrors;
+        }
+        if (stream == Account) {
+            return DevServer::Reply::error(
+                QSharedPointer<tl::TL_errorInternalServerErrorMissedAccountUpdates>::create());
+        }
+        auto error = QSharedPointer<tl::TL_errorInternalServerErrorMissedUserUpdates>::create();
+        error->organizationId = m_organizationId;
+        return DevServer::Reply::error(error);
+    }
+    QList<QSharedPointer<tl::core::CVLObject>> updates;
+    qint32 last = from;
+    for (auto it = log.updates.upperBound(from); it != log.updates.cend(); ++it) {
+        if (log.behaviour.sliceSize > 0 && updates.size() == log.behaviour.sliceSize) {
+            break;
+        }
+        updates.append(it.value());
+        last = it.key();
+    }
+    if (updates.isEmpty()) {
+        if (stream == Account) {
+            return DevServer::Reply::result(QSharedPointer<tl::updates::TL_accountDifferenceEmpty>::create());
+        }
+        return DevServer::Reply::result(QSharedPointer<tl::updates::TL_userDifferenceEmpty>::create());
+    }
+    const bool slice = last < log.seq;
+    if (stream == Account) {
+        if (slice) {
+            auto answer = QSharedPointer<tl::updates::TL_accountDifferenceSlice>::create();
+            answer->updates = listOf<tl::updates::TLAccountUpdate>(updates);
+            answer->intermediateState = accountState(last);
+            return DevServer::Reply::result(answer);
+        }
+        auto answer = QSharedPointer<tl::updates::TL_accountDifference>::create();
+        answer->updates = listOf<tl::updates::TLAccountUpdate>(updates);
+        answer->state = accountState(log.seq);
+        return DevServer::Reply::result(answer);
+    }
+    if (slice) {
+        auto answer = QSharedPointer<tl::updates::TL_userDifferenceSlice>::create();
+        answer->updates = listOf<tl::updates::TLUserUpdate>(updates);
+        answer->mentionedUserEntities = noPeers();
+        answer->intermediateState = userState(last);
+        return DevServer::Reply::result(answer);
+    }
+    auto answer = QSharedPointer<tl::updates::TL_userDifference>::create();
+    answer->updates = listOf<tl::updates::TLUserUpdate>(updates);
+    answer->mentionedUserEntities = noPeers();
+    answer->state = userState(log.seq);
+    return DevServer::Reply::result(answer);
+}
+
+} // namespace cvd::devserver

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "devserver/devserver.h"
+
+#include <QList>
+#include <QMap>
+#include <QSharedPointer>
+
+namespace tl::core {
+class CVLObject;
+}
+
+namespace cvd::devserver {
+
+class FixtureTable;
+
+// The account stream and the user stream of one organization as the back end keeps them: a
+// sequence counter and a replay log each. State and difference requests are answered from the log
+// from any sequence number, in slices when asked, or with the stream's missed-updates error below
+// a horizon. Pushes take the logged updates by sequence number in the order given, so a test
+// drops, reorders or repeats them by the list it passes. Transient containers are pushed as they
+// come, with the useq the test gives.
+class UpdateStreams
+{
+public:
+    enum Stream
+    {
+        Account,
+        User,
+    };
+
+    // How a stream answers its two requests.
+    struct Behaviour
+    {
+        // A difference holds at most this many updates (0: all), the rest follow in later slices.
+        qint32 sliceSize = 0;
+        // A difference asked from a lower number is answered with the missed-updates error, at
+        // most missedErrors times (-1: always).
+        qint32 horizon = -1;
+        qint32 missedErrors = -1;
+        // Difference requests wait for releaseDifferences() instead of being answered.
+        bool holdDifferences = false;
+        // The first stateErrors state requests are answered with the error of the registry's code.
+        qint32 stateErrorCode = 0;
+        qint32 stateErrors = 0;
+    };
+
+    UpdateStreams(DevServer* server, FixtureTable* fixtures, qint32 organizationId);
+
+    Behaviour& behaviour(Stream stream) { return m_streams[stream].behaviour; }
+    // Logs the update under its own seq; the counter is the highest seq logged.
+    void record(Stream stream, qint32 seq, QSharedPointer<tl::core::CVLObject> update);
+    qint32 seq(Stream stream) const { return m_streams[stream].seq; }
+
+    // One short container per listed seq, in list order.
+    void push(Stream stream, const QList<qint32>& seqs);
+    // One full container holding the listed updates.
+    void pushTogether(Stream stream, const QList<qint32>& seqs);
+    void pushTransient(qint32 useq, const QList<QSharedPointer<tl::core::CVLObject>>& updates);
+
+    // Answers the difference requests held so far from the log as it is now.
+    void releaseDifferences();
+    int heldDifferences() const { return int(m_held.size()); }
+
+    // The seq of each difference request received, in order.
+    QList<qint32> differencesAskedFrom(Stream stream) const { return m_streams[stream].asked; }
+    int stateRequests(Stream stream) const { return m_streams[stream].stateRequests; }
+
+private:
+    struct Log
+    {
+        Behaviour behaviour;
+        qint32 seq = 0;
+        QMap<qint32, QSharedPointer<tl::core::CVLObject>> updates;
+        QList<qint32> asked;
+        int stateRequests = 0;
+    };
+
+    struct Held
+    {
+        Stream stream;
+        qint32 from;
+        DevServer::Call call;
+    };
+
+    // The organization of the request being answered is this stream's, or there is none.
+    bool isOwn(Stream stream) const;
+    DevServer::Reply state(Stream stream);
+    DevServer::Reply difference(Stream stream, qint32 from);
+    DevServer::Reply onDifference(Stream stream, const DevServer::Call& call);
+
+    DevServer* m_server;
+    FixtureTable* m_fixtures;
+    qint32 m_organizationId;
+    Log m_streams[2];
+    QList<Held> m_held;
+};
+
+} // namespace cvd::devserver

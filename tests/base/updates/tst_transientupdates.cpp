@@ -1,0 +1,159 @@
+#include "tests/support/logcapture.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+#include "updatescontext.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr qint32 Organization = 12;
+
+// A container of useq with that many empty updates; a short one when count is 0.
+QSharedPointer<tl::core::CVLObject> container(qint32 useq, int count)
+{
+    if (count == 0) {
+        auto shortContainer = QSharedPointer<tl::updates::TL_transientUpdatesShort>::create();
+        shortContainer->organizationId = Organization;
+        shortContainer->update = QSharedPointer<tl::updates::TL_transientUpdateEmpty>::create();
+        shortContainer->useq = useq;
+        return shortContainer;
+    }
+    auto full = QSharedPointer<tl::updates::TL_transientUpdates>::create();
+    full->organizationId = Organization;
+    for (int i = 0; i < count; ++i) {
+        full->updates.append(QSharedPointer<tl::updates::TL_transientUpdateEmpty>::create());
+    }
+    full->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    full->useq = useq;
+    return full;
+}
+
+const QString Applied = QStringLiteral("<12> Empty update.");
+
+} // namespace
+
+// The transient stream: ordered by useq, a gap waited on and then skipped, nothing asked for.
+class TestTransientUpdates : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList m_log;
+
+    // A running handler whose localSeq is 9.
+    void startAtNine(UpdatesContext& context)
+    {
+        context.transient()->start();
+        QVERIFY(context.transient()->handle(container(9, 1)));
+        QCOMPARE(context.transient()->localSeq(), -1);
+        context.transient()->onGapTimeout();
+        QCOMPARE(context.transient()->localSeq(), 9);
+    }
+
+private slots:
+    void skipsAGapOrFillsIt_data()
+    {
+        QTest::addColumn<bool>("filled");
+        QTest::newRow("11 arrives in time") << true;
+        QTest::newRow("the wait runs out") << false;
+    }
+
+    void skipsAGapOrFillsIt()
+    {
+        QFETCH(bool, filled);
+        UpdatesContext context(Organization, &m_log);
+        startAtNine(context);
+        cvd::base::TransientUpdatesHandler* handler = context.transient();
+        LogCapture log(1);
+        QVERIFY(handler->handle(container(10, 1)));
+        QCOMPARE(handler->localSeq(), 10);
+        QCOMPARE(log.count("INFO", "updates::t", Applied), 1);
+
+        QVERIFY(handler->handle(container(12, 2)));
+        QVERIFY(log.contains("INFO", "updates::t", QStringLiteral("<12> tupdates seq difference = 2")));
+        QVERIFY(handler->isWaitingOnGap());
+        QCOMPARE(log.count("INFO", "updates::t", Applied), 1);
+        if (filled) {
+            QVERIFY(handler->handle(container(11, 0)));
+            QCOMPARE(handler->localSeq(), 12);
+            QCOMPARE(log.count("INFO", "updates::t", Applied), 4);
+            QVERIFY(!handler->isWaitingOnGap());
+            return;
+        }
+        handler->onGapTimeout();
+        QCOMPARE(handler->localSeq(), 12);
+        QCOMPARE(log.count("INFO", "updates::t", Applied), 3);
+        QVERIFY(handler->handle(container(11, 0)));
+        QVERIFY(
+            log.contains("INFO", "updates::t", QStringLiteral("<12> tupdates short seq(11) <= lseq(12)")));
+        QCOMPARE(log.count("INFO", "updates::t", Applied), 3);
+    }
+
+    void startsAfterAResetAtZero()
+    {
+        UpdatesContext context(Organization, &m_log);
+        context.transient()->start();
+        QVERIFY(context.transient()->handle(container(0, 1)));
+        QCOMPARE(context.transient()->localSeq(), 0);
+        QVERIFY(!context.transient()->isWaitingOnGap());
+    }
+
+    void dropsWhilePausedAndOnPause()
+    {
+        UpdatesContext context(Organization, &m_log);
+        cvd::base::TransientUpdatesHandler* handler = context.transient();
+        LogCapture log;
+        QVERIFY(!handler->handle(container(0, 1)));
+        QVERIFY(log.contains("WARN", "updates::t", QStringLiteral("update skipped because of pause")));
+        startAtNine(context);
+        QVERIFY(handler->handle(container(11, 1)));
+        handler->pause();
+        QVERIFY(!handler->isWaitingOnGap());
+        QCOMPARE(handler->pendingCount(), 0);
+        QCOMPARE(handler->localSeq(), 9);
+    }
+
+    void aNewSessionResetsAndKeepsRunning_data()
+    {
+        QTest::addColumn<bool>("running");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("running") << true << QStringList{"<12> onReset, lseq(9)", "<12> onStart, lseq(-1)"};
+        QTest::newRow("paused") << false << QStringList{"<12> onReset, lseq(9)"};
+    }
+
+    void aNewSessionResetsAndKeepsRunning()
+    {
+        QFETCH(bool, running);
+        QFETCH(QStringList, lines);
+        UpdatesContext context(Organization, &m_log);
+        startAtNine(context);
+        if (!running) {
+            context.transient()->pause();
+        }
+        LogCapture log(1);
+        context.transient()->onSessionCreated();
+        QStringList seen;
+        for (const QString& line : log.lines()) {
+            seen.append(line.section(QStringLiteral(" - "), -1).trimmed());
+        }
+        QCOMPARE(seen, lines);
+        QCOMPARE(context.transient()->isPaused(), !running);
+        QCOMPARE(context.transient()->localSeq(), -1);
+    }
+
+    void refusesAnUnknownContainer()
+    {
+        UpdatesContext context(Organization, &m_log);
+        startAtNine(context);
+        QVERIFY(context.transient()->handle(container(11, 1)));
+        LogCapture log(1);
+        QVERIFY(!context.transient()->handle(QSharedPointer<tl::updates::TL_userUpdatesShort>::create()));
+        QVERIFY(log.contains("ERROR", "updates::t",
+                             QStringLiteral("<12> handle() unknown type id (0x36bf4c63)")));
+        QCOMPARE(context.transient()->pendingCount(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestTransientUpdates)
+#include "tst_transientupdates.moc"

@@ -1,0 +1,329 @@
+#include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
+#include "base/manager/persistentaccount.h"
+#include "base/objects/cvorganization.h"
+#include "base/updates/accountupdateshandler.h"
+#include "base/updates/updatesintervals.h"
+#include "core/errorregistry.h"
+#include "core/globalconfig.h"
+#include "devserver/configreply.h"
+#include "devserver/demoaccount.h"
+#include "devserver/devserver.h"
+#include "devserver/fixturetable.h"
+#include "devserver/updatestreams.h"
+#include "net/networkserviceimpl.h"
+#include "net/networksetup.h"
+#include "rpc/rpcservice.h"
+#include "tests/base/manager/managerfixture.h"
+#include "tests/net/clientfixture.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/auth.h"
+#include "tl/generated/config.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+#include "updatescontext.h"
+
+#include <QtTest>
+
+using cvd::base::AccountManager;
+using cvd::base::CVAppManager;
+using cvd::devserver::DemoAccount;
+using cvd::devserver::DevServer;
+using cvd::devserver::FixtureTable;
+using cvd::devserver::UpdateStreams;
+
+namespace {
+
+constexpr int WaitMs = 15000;
+constexpr qint32 Organization = 3;
+
+QSharedPointer<tl::core::CVLObject> userEmpty(qint32 seq)
+{
+    auto update = QSharedPointer<tl::updates::TL_userUpdateEmpty>::create();
+    update->organizationId = Organization;
+    update->seq = seq;
+    return update;
+}
+
+QSharedPointer<tl::core::CVLObject> accountEmpty(qint32 seq)
+{
+    auto update = QSharedPointer<tl::updates::TL_accountUpdateEmpty>::create();
+    update->seq = seq;
+    return update;
+}
+
+const QString UserApplied = QStringLiteral("<3> empty update");
+
+} // namespace
+
+// The client and the loopback back end's update streams: the managers sign in to the demo
+// account with the real handlers, which ask for the state and the difference and then keep the
+// streams in order through reorders, duplicates, drops, slices and the missed-updates errors.
+class TestUpdateStreams : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestPlatform m_platform;
+    std::unique_ptr<DevServer> m_server;
+    std::unique_ptr<FixtureTable> m_fixtures;
+    std::unique_ptr<DemoAccount> m_demo;
+    std::unique_ptr<UpdateStreams> m_streams;
+    std::unique_ptr<DeploymentOverride> m_deployment;
+    std::unique_ptr<cvd::net::NetworkServiceImpl> m_service;
+    std::unique_ptr<RecordingHost> m_host;
+    std::unique_ptr<CVAppManager> m_manager;
+    std::unique_ptr<AccountManager> m_accounts;
+    QStringList m_contextLog;
+
+    // Both streams hold seq 1 to 4 before the client signs in.
+    void fillStreams()
+    {
+        for (qint32 seq = 1; seq <= 4; ++seq) {
+            m_streams->record(UpdateStreams::User, seq, userEmpty(seq));
+            m_streams->record(UpdateStreams::Account, seq, accountEmpty(seq));
+        }
+    }
+
+    bool signIn()
+    {
+        if (!m_manager->start()) {
+            return false;
+        }
+        if (!QTest::qWaitFor([&] { return m_host->screens.contains(1); }, WaitMs)) {
+            return false;
+        }
+        m_accounts->getCurrentAccount();
+        return QTest::qWaitFor([&] { return context() != nullptr; }, WaitMs);
+    }
+
+    UpdatesContext* context() const
+    {
+        return static_cast<UpdatesContext*>(m_manager->findContext(Organization));
+    }
+    cvd::base::UserUpdatesHandler* user() const { return context()->user(); }
+    cvd::base::AccountUpdatesHandler* account() const
+    {
+        return static_cast<cvd::base::AccountUpdatesHandler*>(m_accounts->updatesHandler());
+    }
+
+    bool userInStep(qint32 seq) const
+    {
+        return QTest::qWaitFor([&] { return user()->localSeq() == seq && !user()->isCatchingUp(); }, WaitMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(cvd::net::initializeNetwork(&m_platform));
+        cvd::net::ConnectionImpl::setTimings(shortTimings());
+    }
+
+    void cleanupTestCase() { cvd::net::cleanupNetwork(); }
+
+    void init()
+    {
+        cvd::base::UpdatesIntervals intervals;
+        intervals.gapMs = 1000;
+        intervals.stateRetryMs = 200;
+        cvd::base::UpdatesIntervals::set(intervals);
+        cvd::config::resetGlobalConfig();
+        // Every test signs in afresh to a server that knows no key yet.
+        cvd::config::currentAuthKey() = cvd::config::CurrentAuthKey();
+        m_server = std::make_unique<DevServer>();
+        QVERIFY(m_server->listen());
+        m_fixtures = std::make_unique<FixtureTable>(m_server.get());
+        m_fixtures->setHandler(tl::config::TLPGetConfig::TypeId, [this](const DevServer::Call&) {
+            return DevServer::Reply::result(
+                cvd::devserver::configReply(cvd::config::ServerConfig(), m_platform.clock()->serverNow(),
+                                            3600, m_server->address().toString(), m_server->port()));
+        });
+        m_demo = std::make_unique<DemoAccount>(m_server.get(), m_fixtures.get());
+        m_streams = std::make_unique<UpdateStreams>(m_server.get(), m_fixtures.get(), Organization);
+        m_deployment = std::make_unique<DeploymentOverride>();
+        QVERIFY(m_deployment->install(*m_server));
+        m_service = std::make_unique<cvd::net::NetworkServiceImpl>();
+        cvd::rpc::setRpcService(m_service.get());
+        m_host = std::make_unique<RecordingHost>();
+        m_manager = std::make_unique<CVAppManager>(m_host.get(), m_service.get());
+        m_manager->setContextFactories(
+            [this](cvd::base::CVOrganization* organization) {
+                return new UpdatesContext(organization->id(), &m_contextLog);
+            },
+            [this](qint32 id, const QString&) { return new UpdatesContext(id, &m_contextLog); });
+        m_accounts = std::make_unique<AccountManager>(m_host.get());
+        m_accounts->setUpdatesHandlerFactory([this](cvd::base::PersistentAccount* persistent) {
+            return std::make_unique<cvd::base::AccountUpdatesHandler>(persistent, m_host.get());
+        });
+        fillStreams();
+    }
+
+    void cleanup()
+    {
+        if (m_manager) {
+            m_manager->stop(cvd::AppExitReasons::SystemQuit);
+        }
+        m_accounts.reset();
+        m_manager.reset();
+        cvd::rpc::setRpcService(nullptr);
+        m_service.reset();
+        m_host.reset();
+        m_streams.reset();
+        m_demo.reset();
+        m_fixtures.reset();
+        m_deployment.reset();
+        m_server.reset();
+        cvd::base::UpdatesIntervals::set(cvd::base::UpdatesIntervals());
+        m_contextLog.clear();
+    }
+
+    void startsFromTheStateAndTheDifference()
+    {
+        LogCapture log;
+        QVERIFY(signIn());
+        QVERIFY(userInStep(4));
+        QVERIFY(QTest::qWaitFor([&] { return account()->localSeq() == 4 && !account()->isCatchingUp(); },
+                                WaitMs));
+        QCOMPARE(m_streams->stateRequests(UpdateStreams::User), 1);
+        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User), QList<qint32>{4});
+        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::Account), QList<qint32>{4});
+        // Nothing before the state is replayed.
+        QCOMPARE(log.count("ERROR", "updates::user", UserApplied), 0);
+        QCOMPARE(m_host->holds.last(), false);
+    }
+
+    void keepsTheUserStreamInOrder_data()
+    {
+        QTest::addColumn<QList<qint32>>("pushed");
+        QTest::addColumn<bool>("together");
+        QTest::addColumn<qint32>("sliceSize");
+        QTest::addColumn<QList<qint32>>("asked");
+
+        QTest::newRow("in order") << QList<qint32>{5, 6, 7} << false << 0 << QList<qint32>{4};
+        QTest::newRow("in one container") << QList<qint32>{5, 6, 7} << true << 0 << QList<qint32>{4};
+        QTest::newRow("reordered within the wait")
+            << QList<qint32>{7, 6, 5} << false << 0 << QList<qint32>{4};
+        QTest::newRow("duplicated") << QList<qint32>{5, 5, 6, 5, 7, 7} << false << 0 << QList<qint32>{4};
+        QTest::newRow("old ones repeated") << QList<qint32>{2, 5, 6, 3, 7} << false << 0 << QList<qint32>{4};
+        QTest::newRow("one dropped: a difference")
+            << QList<qint32>{6, 7} << false << 0 << QList<qint32>{4, 4};
+        QTest::newRow("a difference in slices")
+            << QList<qint32>{7} << false << 1 << QList<qint32>{4, 4, 5, 6};
+    }
+
+    void keepsTheUserStreamInOrder()
+    {
+        QFETCH(QList<qint32>, pushed);
+        QFETCH(bool, together);
+        QFETCH(qint32, sliceSize);
+        QFETCH(QList<qint32>, asked);
+
+        QVERIFY(signIn());
+        QVERIFY(userInStep(4));
+        m_streams->behaviour(UpdateStreams::User).sliceSize = sliceSize;
+        for (qint32 seq = 5; seq <= 7; ++seq) {
+            m_streams->record(UpdateStreams::User, seq, userEmpty(seq));
+        }
+        LogCapture log;
+        if (together) {
+            m_streams->pushTogether(UpdateStreams::User, pushed);
+        } else {
+            m_streams->push(UpdateStreams::User, pushed);
+        }
+        QVERIFY(userInStep(7));
+        QCOMPARE(log.count("ERROR", "updates::user", UserApplied), 3);
+        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User), asked);
+    }
+
+    void asksAgainForWhatArrivedDuringTheDifference()
+    {
+        QVERIFY(signIn());
+        QVERIFY(userInStep(4));
+        for (qint32 seq = 5; seq <= 7; ++seq) {
+            m_streams->record(UpdateStreams::User, seq, userEmpty(seq));
+        }
+        m_streams->behaviour(UpdateStreams::User).holdDifferences = true;
+        LogCapture log;
+        m_streams->push(UpdateStreams::User, {6});
+        QVERIFY(QTest::qWaitFor([&] { return m_streams->heldDifferences() == 1; }, WaitMs));
+        QVERIFY(user()->isCatchingUp());
+        QCOMPARE(m_host->holds.last(), true);
+        m_streams->push(UpdateStreams::User, {7});
+        QVERIFY(QTest::qWaitFor([&] { return user()->hasMissedUpdates(); }, WaitMs));
+        m_streams->behaviour(UpdateStreams::User).holdDifferences = false;
+        m_streams->releaseDifferences();
+        QVERIFY(userInStep(7));
+        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User), (QList<qint32>{4, 4, 7}));
+        QCOMPARE(log.count("ERROR", "updates::user", UserApplied), 3);
+        QCOMPARE(m_host->holds.last(), false);
+    }
+
+    void keepsTheAccountStreamInOrder()
+    {
+        QVERIFY(signIn());
+        QVERIFY(QTest::qWaitFor([&] { return account()->localSeq() == 4 && !account()->isCatchingUp(); },
+                                WaitMs));
+        for (qint32 seq = 5; seq <= 6; ++seq) {
+            m_streams->record(UpdateStreams::Account, seq, accountEmpty(seq));
+        }
+        LogCapture log;
+        m_streams->push(UpdateStreams::Account, {6, 6, 5});
+        QVERIFY(QTest::qWaitFor([&] { return account()->localSeq() == 6; }, WaitMs));
+        QCOMPARE(log.count("WARN", "updates::account", QStringLiteral("[update] empty update")), 2);
+        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::Account), QList<qint32>{4});
+    }
+
+    void retriesAFailedState()
+    {
+        UpdateStreams::Behaviour& behaviour = m_streams->behaviour(UpdateStreams::User);
+        behaviour.stateErrorCode = cvd::errorCodeForTypeId(tl::TL_errorBadRequestChatNonEmpty::TypeId);
+        behaviour.stateErrors = 1;
+        LogCapture log;
+        QVERIFY(signIn());
+        QVERIFY(userInStep(4));
+        QCOMPARE(m_streams->stateRequests(UpdateStreams::User), 2);
+        QVERIFY(log.contains("ERROR", "updates::user",
+                             QStringLiteral("<3> TLPGetUserState Error::BadRequestChatNonEmpty")));
+    }
+
+    void asksForTheDifferenceAfterSilence()
+    {
+        cvd::base::UpdatesIntervals intervals = cvd::base::UpdatesIntervals::current();
+        intervals.resyncMs = 300;
+        cvd::base::UpdatesIntervals::set(intervals);
+        QVERIFY(signIn());
+        QVERIFY(userInStep(4));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_streams->differencesAskedFrom(UpdateStreams::User).size() >= 2; }, WaitMs));
+        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User).mid(0, 2), (QList<qint32>{4, 4}));
+        QCOMPARE(m_streams->stateRequests(UpdateStreams::User), 1);
+    }
+
+    void startsTheContextAgainAfterMissedUserUpdates()
+    {
+        UpdateStreams::Behaviour& behaviour = m_streams->behaviour(UpdateStreams::User);
+        behaviour.horizon = 10;
+        behaviour.missedErrors = 1;
+        LogCapture log;
+        QVERIFY(signIn());
+        QVERIFY(QTest::qWaitFor([&] { return m_streams->stateRequests(UpdateStreams::User) == 2; }, WaitMs));
+        QVERIFY(userInStep(4));
+        QCOMPARE(log.count("CRITICAL", "updates::user", QStringLiteral("missed user updates")), 1);
+        QVERIFY(m_contextLog.contains(QStringLiteral("initialize 3")));
+        QCOMPARE(m_contextLog.count(QStringLiteral("reload 3")), 2);
+        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User), (QList<qint32>{4, 4}));
+    }
+
+    void logsOutOnceAfterMissedAccountUpdates()
+    {
+        m_streams->behaviour(UpdateStreams::Account).horizon = 10;
+        LogCapture log;
+        QVERIFY(signIn());
+        QVERIFY(QTest::qWaitFor([&] { return m_manager->state() == CVAppManager::Restarting; }, WaitMs));
+        QCOMPARE(m_fixtures->receivedTypeIds().count(tl::auth::TLPLogOut::TypeId), 1);
+        QCOMPARE(log.count("CRITICAL", "updates::account", QStringLiteral("missed account updates")), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateStreams)
+#include "tst_updatestreams.moc"
