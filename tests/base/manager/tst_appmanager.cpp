@@ -290,6 +290,9 @@ private slots:
             return std::make_unique<RecordingHandler>(QStringLiteral("account"), &m_contextLog);
         });
         signIn({5});
+        // The new account's handler is not catching up.
+        QCOMPARE(m_rig.host->holds, QList<bool>{false});
+        m_rig.host->holds.clear();
         auto* accountHandler = static_cast<RecordingHandler*>(m_rig.accounts->updatesHandler());
         auto* userHandler =
             static_cast<RecordingHandler*>(m_rig.manager->findContext(5)->userUpdatesHandler());

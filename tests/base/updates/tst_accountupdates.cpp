@@ -3,6 +3,8 @@
 #include "base/objects/cvorganization.h"
 #include "base/updates/accountupdateshandler.h"
 #include "core/authkey.h"
+#include "core/error.h"
+#include "core/errorregistry.h"
 #include "core/globalconfig.h"
 #include "devserver/demoaccount.h"
 #include "tests/base/manager/managerfixture.h"
@@ -10,6 +12,7 @@
 #include "tl/generated/administration.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/organization.h"
+#include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
 #include <QtTest>
@@ -191,6 +194,65 @@ private slots:
         LogCapture log(0);
         m_handler->process(update);
         QVERIFY(log.contains("WARN", "updates::account", QStringLiteral("[update] empty update")));
+    }
+
+    void takesNothingWhilePausedOrWithoutState()
+    {
+        const auto container = QSharedPointer<tl::updates::TL_accountUpdatesShort>::create();
+        LogCapture log;
+        QVERIFY(!m_handler->handle(container));
+        QVERIFY(log.contains("WARN", "updates::p", QStringLiteral("update skipped because of pause")));
+        QVERIFY(!m_handler->hasMissedUpdates());
+        m_handler->start();
+        QVERIFY(!m_handler->handle(container));
+        QVERIFY(m_handler->hasMissedUpdates());
+    }
+
+    // Without a network every send is refused: the stream never stays without a next step.
+    void aRefusedSendArmsTheStateRetry()
+    {
+        QList<bool> changes;
+        m_handler->setCatchingUpCallback([&] { changes.append(m_handler->isCatchingUp()); });
+        m_handler->start();
+        QVERIFY(m_handler->isStateRetryPending());
+        tl::updates::TL_accountState state;
+        state.seq = 4;
+        state.unreadCount = 2;
+        m_handler->onUpdatesState(state);
+        QCOMPARE(m_handler->localSeq(), 4);
+        QCOMPARE(m_account->unreadCount(), 2);
+        QCOMPARE(changes, (QList<bool>{true, false}));
+        QVERIFY(m_handler->isStateRetryPending());
+        m_handler->pause();
+        QVERIFY(!m_handler->isStateRetryPending());
+    }
+
+    void aRetryableDifferenceErrorBacksOff_data()
+    {
+        QTest::addColumn<qint32>("code");
+        QTest::addColumn<bool>("retried");
+        QTest::newRow("time-out") << qint32(cvd::RequestTimeoutErrorCode) << true;
+        QTest::newRow("not retryable")
+            << cvd::errorCodeForTypeId(tl::TL_errorBadRequestChatNonEmpty::TypeId) << false;
+    }
+
+    void aRetryableDifferenceErrorBacksOff()
+    {
+        QFETCH(qint32, code);
+        QFETCH(bool, retried);
+        m_handler->start();
+        tl::updates::TL_accountState state;
+        state.seq = 4;
+        m_handler->onUpdatesState(state);
+        m_handler->onUpdatesDifferenceError(cvd::Error(code));
+        QCOMPARE(m_handler->isDifferenceRetryPending(), retried);
+        // While the retry waits, containers are missed, not applied.
+        auto container = QSharedPointer<tl::updates::TL_accountUpdatesShort>::create();
+        auto update = QSharedPointer<tl::updates::TL_accountUpdateEmpty>::create();
+        update->seq = 5;
+        container->update = update;
+        QCOMPARE(m_handler->handle(container), !retried);
+        QCOMPARE(m_handler->localSeq(), retried ? 4 : 5);
     }
 
     void theBusinessProfileFlagFollows()

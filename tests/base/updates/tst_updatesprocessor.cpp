@@ -58,7 +58,6 @@ bool operator==(const Arrival& a, const Arrival& b)
 
 Q_DECLARE_METATYPE(QList<Arrival>)
 
-
 // Sequence ordering: unbroken runs after localSeq applied in order, gaps waited on, duplicates
 // replaced, old numbers dropped unapplied, a forced run across holes.
 class TestUpdatesProcessor : public QObject
