@@ -2,8 +2,15 @@
 
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/peerchangeflags.h"
+#include "base/objects/scheduledmeeting.h"
+#include "base/objects/scheduledmeetingparticipant.h"
+#include "base/objects/userpresence.h"
 #include "base/updates/logcategories.h"
 #include "core/applog.h"
+#include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
@@ -106,6 +113,13 @@ bool TransientUpdatesHandler::handle(const QSharedPointer<tl::core::CVLObject>& 
     return true;
 }
 
+void TransientUpdatesHandler::queuePeerUpdate(CVPeerData* peer, quint32 flags) const
+{
+    if (Context* owner = context()) {
+        owner->queuePeerUpdate(peer, flags);
+    }
+}
+
 void TransientUpdatesHandler::processUpdate(const QSharedPointer<tl::updates::TLTransientUpdate>& update)
 {
     AbstractTransientUpdatesHandler::process(*update);
@@ -150,9 +164,15 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelFavo
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelLikesCount&) {}
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelParticipantsCount&)
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelParticipantsCount& update)
 {
-    notApplied("ChannelParticipantsCount");
+    ContextModel* registry = model();
+    CVChannel* channel = registry != nullptr ? registry->channel(qint64(qint32(update.channelId))) : nullptr;
+    if (channel == nullptr || !channel->isVersionBelow(update.version)) {
+        return;
+    }
+    channel->setMembersCount(update.participantsCount);
+    queuePeerUpdate(channel, PeerChange::Members);
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChoiceSubmitResult&)
@@ -234,14 +254,29 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateRequestCall
     notApplied("RequestCallRenegotiation");
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScheduledMeetingParticipantAdded&)
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScheduledMeetingParticipantAdded& update)
 {
-    notApplied("ScheduledMeetingParticipantAdded");
+    writeLog(1, 1, QStringLiteral("ScheduledMeetingParticipantAdded"));
+    ContextModel* registry = model();
+    meetings::ScheduledMeeting* meeting =
+        registry != nullptr ? registry->scheduledMeeting(quint64(qint64(update.meetingId))) : nullptr;
+    if (meeting == nullptr || update.participant.isNull()) {
+        return;
+    }
+    meeting->addParticipant(meetings::ScheduledMeetingParticipant(meeting, *update.participant));
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScheduledMeetingParticipantChanged&)
+void TransientUpdatesHandler::process(
+    tl::updates::TL_transientUpdateScheduledMeetingParticipantChanged& update)
 {
-    notApplied("ScheduledMeetingParticipantChanged");
+    writeLog(1, 1, QStringLiteral("ScheduledMeetingParticipantChanged"));
+    ContextModel* registry = model();
+    meetings::ScheduledMeeting* meeting =
+        registry != nullptr ? registry->scheduledMeeting(quint64(qint64(update.meetingId))) : nullptr;
+    if (meeting == nullptr || update.participant.isNull()) {
+        return;
+    }
+    meeting->updateParticipant(meetings::ScheduledMeetingParticipant(meeting, *update.participant));
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScreenSharingDisabled&)
@@ -266,9 +301,15 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateTyping&)
     notApplied("Typing");
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateUserStatus&)
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateUserStatus& update)
 {
-    notApplied("UserStatus");
+    ContextModel* registry = model();
+    CVUser* user = registry != nullptr ? registry->user(qint64(qint32(update.userId))) : nullptr;
+    if (user == nullptr || user->isSelf()) {
+        return;
+    }
+    user->setStatusTime(statusTimeOf(update.status));
+    queuePeerUpdate(user, PeerChange::OnlineStatus);
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateVideoDisabled&)

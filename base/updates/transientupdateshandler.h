@@ -13,6 +13,8 @@ class TLTransientUpdate;
 
 namespace cvd::base {
 
+class CVPeerData;
+
 // The transient stream of one organization context: call signaling, conference calls, typing,
 // online status, previews, reactions, bot results, counts and scheduled-call starts. The server
 // keeps none of it: containers are ordered by useq, and a gap is waited on and then skipped.
@@ -76,6 +78,7 @@ public:
 private:
     // One line of "updates::t" with the organization prefix.
     void writeLog(int level, quint8 verbosity, const QString& text) const;
+    void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;
     // The kinds whose owners are not built yet reach this one line.
     void notApplied(const char* kind) const;
 };

@@ -1,3 +1,6 @@
+#include "base/context/contextmodel.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvuser.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
@@ -30,6 +33,32 @@ QSharedPointer<tl::core::CVLObject> container(qint32 useq, int count)
 }
 
 const QString Applied = QStringLiteral("<12> Empty update.");
+
+// A running handler applies the update at once as the first container after a start.
+void applyFirst(UpdatesContext& context, const QSharedPointer<tl::updates::TLTransientUpdate>& update)
+{
+    auto shortContainer = QSharedPointer<tl::updates::TL_transientUpdatesShort>::create();
+    shortContainer->organizationId = Organization;
+    shortContainer->update = update;
+    shortContainer->useq = 0;
+    context.transient()->start();
+    context.transient()->handle(shortContainer);
+}
+
+QSharedPointer<tl::TLUserStatus> status(int kind, qint32 value)
+{
+    if (kind == 0) {
+        auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+        online->expires = value;
+        return online;
+    }
+    if (kind == 1) {
+        auto offline = QSharedPointer<tl::TL_userStatusOffline>::create();
+        offline->wasOnline = value;
+        return offline;
+    }
+    return QSharedPointer<tl::TL_userStatusRecently>::create();
+}
 
 } // namespace
 
@@ -140,6 +169,59 @@ private slots:
         QCOMPARE(seen, lines);
         QCOMPARE(context.transient()->isPaused(), !running);
         QCOMPARE(context.transient()->localSeq(), -1);
+    }
+
+    void storesAUsersStatusTime_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("self");
+        QTest::addColumn<qint32>("time");
+        QTest::newRow("online until") << 0 << false << 100;
+        QTest::newRow("offline since") << 1 << false << 50;
+        QTest::newRow("another status") << 2 << false << 0;
+        QTest::newRow("the own user") << 0 << true << 7;
+    }
+
+    void storesAUsersStatusTime()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, self);
+        QFETCH(qint32, time);
+        UpdatesContext context(Organization, &m_log);
+        auto* user = static_cast<cvd::base::CVUser*>(context.model()->peerOrCreate(cvd::base::PeerId(0, 5)));
+        user->setSelf(self);
+        user->setStatusTime(7);
+        auto update = QSharedPointer<tl::updates::TL_transientUpdateUserStatus>::create();
+        update->userId = 5;
+        update->status = status(kind, kind == 1 ? 50 : 100);
+        applyFirst(context, update);
+        QCOMPARE(user->presence().statusTime(), time);
+    }
+
+    void countsChannelParticipantsOfANewerVersion_data()
+    {
+        QTest::addColumn<qint32>("version");
+        QTest::addColumn<qint32>("count");
+        QTest::newRow("newer") << 4 << 30;
+        QTest::newRow("the same version") << 3 << 10;
+    }
+
+    void countsChannelParticipantsOfANewerVersion()
+    {
+        QFETCH(qint32, version);
+        QFETCH(qint32, count);
+        UpdatesContext context(Organization, &m_log);
+        auto* channel =
+            static_cast<cvd::base::CVChannel*>(context.model()->peerOrCreate(cvd::base::PeerId(2, 8)));
+        channel->setVersion(3);
+        channel->setMembersCount(10);
+        auto update = QSharedPointer<tl::updates::TL_transientUpdateChannelParticipantsCount>::create();
+        update->channelId = 8;
+        update->participantsCount = 30;
+        update->version = version;
+        applyFirst(context, update);
+        QCOMPARE(channel->membersCount(), count);
+        QCOMPARE(channel->isVersionBelow(4), true);
     }
 
     void refusesAnUnknownContainer()
