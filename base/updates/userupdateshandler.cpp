@@ -80,6 +80,21 @@ void UserUpdatesHandler::setBotStarted(qint32 botId, bool started, const char* n
     queuePeerUpdate(user, PeerChange::BotState);
 }
 
+void UserUpdatesHandler::deleteMessages(const QSharedPointer<tl::TLPeer>& peer,
+                                        const tl::core::TLvector<tl::core::TLint>& ids)
+{
+    ContextModel* registry = model();
+    if (registry == nullptr) {
+        return;
+    }
+    QList<qint32> messages;
+    messages.reserve(ids.size());
+    for (const tl::core::TLint& id : ids) {
+        messages.append(id);
+    }
+    registry->deleteMessages(PeerId::fromTLPeer(peer), messages);
+}
+
 void UserUpdatesHandler::resetState()
 {
     setLocalSeq(-1);
@@ -442,9 +457,9 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateDeleteHistory&)
     notApplied("DeleteHistory");
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateDeleteMessages&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateDeleteMessages& update)
 {
-    notApplied("DeleteMessages");
+    deleteMessages(update.peer, update.messages);
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateDraftChanged&)
@@ -481,9 +496,9 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateEmpty&)
     writeLog(3, 0, QStringLiteral("empty update"));
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateHideMessages&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateHideMessages& update)
 {
-    notApplied("HideMessages");
+    deleteMessages(update.peer, update.messages);
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateMessageReactions&)

@@ -15,11 +15,14 @@ class TL_userState;
 
 namespace tl {
 class TLMentionedUserEntities;
-}
+class TLPeer;
+} // namespace tl
 
 namespace tl::core {
 template <typename T> class TLptrVector;
-}
+template <typename T> class TLvector;
+class TLint;
+} // namespace tl::core
 
 namespace cvd::base {
 
@@ -134,6 +137,9 @@ private:
     CVUser* findUser(qint32 id, const char* kind) const;
     void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;
     void setBotStarted(qint32 botId, bool started, const char* notFound);
+    // Deleting and hiding alike: the messages stay in their history, marked deleted.
+    void deleteMessages(const QSharedPointer<tl::TLPeer>& peer,
+                        const tl::core::TLvector<tl::core::TLint>& ids);
     // The kinds whose owners are not built yet reach this one line.
     void notApplied(const char* kind) const;
 };

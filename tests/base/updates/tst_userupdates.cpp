@@ -1,0 +1,166 @@
+#include "base/context/contextmember.h"
+#include "base/context/contextmodel.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvuser.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/contacts.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+#include "updatescontext.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr qint32 Organization = 3;
+constexpr qint32 UserId = 5;
+
+// Writes down the change flags each peer got, once per turn of the event loop.
+class FlagRecorder final : public cvd::base::ContextMember
+{
+public:
+    using cvd::base::ContextMember::ContextMember;
+    void onPeerUpdated(cvd::base::CVPeerData*, quint32 flags) override { this->flags.append(flags); }
+    QList<quint32> flags;
+};
+
+QSharedPointer<tl::contacts::TL_link> link(bool myContact, bool publicContact)
+{
+    auto result = QSharedPointer<tl::contacts::TL_link>::create();
+    result->myContact = myContact;
+    result->publicContact = publicContact;
+    return result;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QSharedPointer<tl::updates::TLUserUpdate>)
+
+// The conversation, contact and user kinds of the user stream, applied to the registry.
+class TestUserUpdates : public QObject
+{
+    Q_OBJECT
+
+private:
+    QStringList m_log;
+    std::unique_ptr<UpdatesContext> m_context;
+    std::unique_ptr<FlagRecorder> m_recorder;
+    cvd::base::CVUser* m_user = nullptr;
+
+    void apply(const QSharedPointer<tl::updates::TLUserUpdate>& update)
+    {
+        m_context->user()->processUpdate(update);
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void init()
+    {
+        m_context = std::make_unique<UpdatesContext>(Organization, &m_log);
+        m_recorder = std::make_unique<FlagRecorder>(m_context.get());
+        m_user =
+            static_cast<cvd::base::CVUser*>(m_context->model()->peerOrCreate(cvd::base::PeerId(0, UserId)));
+    }
+
+    void cleanup()
+    {
+        m_recorder.reset();
+        m_context.reset();
+    }
+
+    void editsAContact()
+    {
+        auto update = QSharedPointer<tl::updates::TL_userUpdateEditContact>::create();
+        update->userId = UserId;
+        update->firstName = QStringLiteral("Ana");
+        update->lastName = QStringLiteral("Reis");
+        apply(update);
+        QCOMPARE(m_user->firstName(), QStringLiteral("Ana"));
+        QCOMPARE(m_user->lastName(), QStringLiteral("Reis"));
+        QCOMPARE(m_recorder->flags, QList<quint32>{0x1});
+    }
+
+    void storesAPhoneWithoutPlus()
+    {
+        auto update = QSharedPointer<tl::updates::TL_userUpdateUserPhone>::create();
+        update->userId = UserId;
+        update->phone = QStringLiteral("+351+22");
+        apply(update);
+        QCOMPARE(m_user->phone(), QStringLiteral("35122"));
+        QCOMPARE(m_recorder->flags, QList<quint32>{0x20});
+    }
+
+    void aContactLinkRaisesAFlagOnlyWhenItChanges_data()
+    {
+        QTest::addColumn<bool>("myContact");
+        QTest::addColumn<QList<quint32>>("flags");
+        QTest::newRow("changed") << true << QList<quint32>{0x80};
+        QTest::newRow("repeated") << false << QList<quint32>{};
+    }
+
+    void aContactLinkRaisesAFlagOnlyWhenItChanges()
+    {
+        QFETCH(bool, myContact);
+        QFETCH(QList<quint32>, flags);
+        auto update = QSharedPointer<tl::updates::TL_userUpdateContactLink>::create();
+        update->userId = UserId;
+        update->link = link(myContact, false);
+        apply(update);
+        QCOMPARE(m_user->isMyContact(), myContact);
+        QCOMPARE(m_recorder->flags, flags);
+    }
+
+    void reportsAMissingUserOrBot_data()
+    {
+        QTest::addColumn<QSharedPointer<tl::updates::TLUserUpdate>>("update");
+        QTest::addColumn<QString>("line");
+        auto phone = QSharedPointer<tl::updates::TL_userUpdateUserPhone>::create();
+        phone->userId = 77;
+        QTest::newRow("phone") << QSharedPointer<tl::updates::TLUserUpdate>(phone)
+                               << QStringLiteral("<3> UserPhone: user not found");
+        auto bot = QSharedPointer<tl::updates::TL_userUpdateBotStarted>::create();
+        bot->botId = UserId;
+        QTest::newRow("a user that is no bot") << QSharedPointer<tl::updates::TLUserUpdate>(bot)
+                                               << QStringLiteral("<3> BotStarted: user not found");
+    }
+
+    void reportsAMissingUserOrBot()
+    {
+        QFETCH(QSharedPointer<tl::updates::TLUserUpdate>, update);
+        QFETCH(QString, line);
+        LogCapture log;
+        apply(update);
+        QVERIFY(log.contains("ERROR", "updates::user", line));
+        QVERIFY(m_recorder->flags.isEmpty());
+    }
+
+    void channelSignaturesNeedANewerVersion_data()
+    {
+        QTest::addColumn<qint32>("version");
+        QTest::addColumn<bool>("signatures");
+        QTest::newRow("newer") << 5 << true;
+        QTest::newRow("old") << 4 << false;
+    }
+
+    void channelSignaturesNeedANewerVersion()
+    {
+        QFETCH(qint32, version);
+        QFETCH(bool, signatures);
+        auto* channel =
+            static_cast<cvd::base::CVChannel*>(m_context->model()->peerOrCreate(cvd::base::PeerId(2, 9)));
+        channel->setVersion(4);
+        auto update = QSharedPointer<tl::updates::TL_userUpdateChannelSignatures>::create();
+        update->channelId = 9;
+        update->signatures = true;
+        update->version = version;
+        LogCapture log(1);
+        apply(update);
+        QCOMPARE(channel->signatures(), signatures);
+        QCOMPARE(log.contains("INFO", "updates::user", QStringLiteral("<3> ChannelSignatures: old version")),
+                 !signatures);
+        QVERIFY(channel->isVersionBelow(5));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUserUpdates)
+#include "tst_userupdates.moc"
