@@ -248,56 +248,50 @@ void AccountUpdatesHandler::process(tl::updates::TL_accountUpdateTwoAuthEmailCon
     trace("[update] EmailConfirmed");
 }
 
-void AccountUpdatesHandler::process(tl::updates::TL_accountUpdateRoleRevoked& update)
+void AccountUpdatesHandler::changeRoles(const tl::administration::TLRoleContext& context, const char* kind,
+                                        const std::function<void(CVOrganization&)>& inOrganization,
+                                        const std::function<void()>& global)
 {
-    trace("[update] RoleRevoked");
-    switch (update.context->typeId()) {
+    switch (context.typeId()) {
     case tl::administration::TL_roleContextOrganization::TypeId: {
-        const qint32 id = static_cast<const tl::administration::TL_roleContextOrganization&>(*update.context)
-                              .organizationId;
+        const qint32 id =
+            static_cast<const tl::administration::TL_roleContextOrganization&>(context).organizationId;
         CVOrganization* organization = m_account->organization(id);
         if (organization == nullptr) {
-            notFound("RoleRevoked", id);
+            notFound(kind, id);
             return;
         }
-        organization->removeRole(update.roleId);
-        if (Context* context = contextOf(id)) {
-            context->notifyRolesChanged();
+        inOrganization(*organization);
+        if (Context* organizationContext = contextOf(id)) {
+            organizationContext->notifyRolesChanged();
         }
         break;
     }
     case tl::administration::TL_roleContextGlobal::TypeId:
-        m_account->removeGlobalRole(update.roleId);
+        global();
         break;
     default:
         break;
     }
 }
 
+void AccountUpdatesHandler::process(tl::updates::TL_accountUpdateRoleRevoked& update)
+{
+    trace("[update] RoleRevoked");
+    const qint64 roleId = update.roleId;
+    changeRoles(
+        *update.context, "RoleRevoked",
+        [roleId](CVOrganization& organization) { organization.removeRole(roleId); },
+        [this, roleId] { m_account->removeGlobalRole(roleId); });
+}
+
 void AccountUpdatesHandler::process(tl::updates::TL_accountUpdateRoleGranted& update)
 {
     trace("[update] RoleGranted");
-    switch (update.context->typeId()) {
-    case tl::administration::TL_roleContextOrganization::TypeId: {
-        const qint32 id = static_cast<const tl::administration::TL_roleContextOrganization&>(*update.context)
-                              .organizationId;
-        CVOrganization* organization = m_account->organization(id);
-        if (organization == nullptr) {
-            notFound("RoleGranted", id);
-            return;
-        }
-        organization->addRole(AccountRole::fromTL(*update.role));
-        if (Context* context = contextOf(id)) {
-            context->notifyRolesChanged();
-        }
-        break;
-    }
-    case tl::administration::TL_roleContextGlobal::TypeId:
-        m_account->addGlobalRole(AccountRole::fromTL(*update.role));
-        break;
-    default:
-        break;
-    }
+    const QSharedPointer<AccountRole> role = AccountRole::fromTL(*update.role);
+    changeRoles(
+        *update.context, "RoleGranted", [role](CVOrganization& organization) { organization.addRole(role); },
+        [this, role] { m_account->addGlobalRole(role); });
 }
 
 void AccountUpdatesHandler::process(tl::updates::TL_accountUpdateResetNotifySettings&)

@@ -22,9 +22,14 @@ namespace tl::organization {
 class TLOrganization;
 }
 
+namespace tl::administration {
+class TLRoleContext;
+}
+
 namespace cvd::base {
 
 class AppManagerHost;
+class CVOrganization;
 class PersistentAccount;
 
 // The account stream: organizations joined, left, created, renamed or given a picture,
@@ -90,6 +95,10 @@ private:
                          const tl::updates::TL_accountState& state);
     void addOrganizations(const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations);
     void notify(const QString& text);
+    // A role change in the organization the context names, or in the account's global roles.
+    void changeRoles(const tl::administration::TLRoleContext& context, const char* kind,
+                     const std::function<void(CVOrganization&)>& inOrganization,
+                     const std::function<void()>& global);
 
     PersistentAccount* m_account;
     AppManagerHost* m_host;
