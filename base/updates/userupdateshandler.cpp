@@ -595,9 +595,19 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserBlocked& update)
     queuePeerUpdate(user, PeerChange::Blocked);
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserDeleted&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserDeleted& update)
 {
-    notApplied("UserDeleted");
+    CVUser* user = findUser(update.userId, "UserDeleted");
+    if (user == nullptr) {
+        return;
+    }
+    user->setAlias(QString());
+    user->setPhoto(nullptr);
+    user->setEmpty(true);
+    user->setStatusTime(0);
+    if (Context* owner = ContextMember::context()) {
+        owner->queueFullPeerUpdate(user);
+    }
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserInfo&)
@@ -625,9 +635,14 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserPhone& update)
     queuePeerUpdate(user, PeerChange::Phone);
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserPhoto&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserPhoto& update)
 {
-    notApplied("UserPhoto");
+    CVUser* user = findUser(update.userId, "UserPhoto");
+    if (user == nullptr) {
+        return;
+    }
+    user->setPhoto(model()->addPhoto(update.photo));
+    queuePeerUpdate(user, PeerChange::Photo);
 }
 
 } // namespace cvd::base

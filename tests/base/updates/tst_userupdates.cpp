@@ -90,6 +90,19 @@ private slots:
         QCOMPARE(m_recorder->flags, QList<quint32>{0x20});
     }
 
+    void aDeletedUserLosesAliasPhotoAndStatus()
+    {
+        m_user->setAlias(QStringLiteral("ana"));
+        m_user->setStatusTime(50);
+        auto update = QSharedPointer<tl::updates::TL_userUpdateUserDeleted>::create();
+        update->userId = UserId;
+        apply(update);
+        QVERIFY(m_user->alias().isEmpty());
+        QVERIFY(m_user->isEmpty());
+        QCOMPARE(m_user->presence().statusTime(), 0);
+        QCOMPARE(m_recorder->flags, QList<quint32>{0x4807FF});
+    }
+
     void aContactLinkRaisesAFlagOnlyWhenItChanges_data()
     {
         QTest::addColumn<bool>("myContact");
