@@ -3,6 +3,8 @@
 #include "base/context/contextcontroller.h"
 #include "base/context/contextmember.h"
 #include "base/context/contextmodel.h"
+#include "base/context/peerclickcallback.h"
+#include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/updates/updateshandlerbase.h"
@@ -103,6 +105,61 @@ void Context::setCurrentPeer(const PeerId& peer, bool opened)
     m_model->trimMedia();
 }
 
+void Context::resetCurrentPeer()
+{
+    clearPeerClickCallback();
+    setCurrentPeer(PeerId(), false);
+}
+
+void Context::setPeerClickCallback(std::unique_ptr<PeerClickCallback> callback)
+{
+    m_peerClickCallback = std::move(callback);
+    if (m_peerClickCallback) {
+        forEachMember([](ContextMember* member) { member->onPeerClickCallbackChanged(true); });
+    }
+}
+
+void Context::clearPeerClickCallback()
+{
+    m_peerClickCallback.reset();
+    forEachMember([](ContextMember* member) { member->onPeerClickCallbackChanged(false); });
+}
+
+void Context::onPeerClicked(const PeerId& peer)
+{
+    if (!m_peerClickCallback) {
+        setCurrentPeer(peer, true);
+        return;
+    }
+    // Taken out for the run, so that a callback that clears or replaces the chooser does not
+    // delete itself while it runs.
+    const std::unique_ptr<PeerClickCallback> callback = std::move(m_peerClickCallback);
+    callback->onPeerClicked(peer);
+    clearPeerClickCallback();
+}
+
+void Context::queueReceivedMessage(CVPeerData* peer, qint32 messageId)
+{
+    m_pendingReceivedMessages.insert(peer, messageId);
+    if (!m_messagesReceivedQueued) {
+        m_messagesReceivedQueued = true;
+        QMetaObject::invokeMethod(this, &Context::handleMessagesReceived, Qt::QueuedConnection);
+    }
+}
+
+void Context::handleMessagesReceived()
+{
+    m_messagesReceivedQueued = false;
+    const QMap<CVPeerData*, qint32> pending = std::exchange(m_pendingReceivedMessages, {});
+    const CVAppManager* manager = CVAppManager::instance();
+    if (manager == nullptr || manager->host() == nullptr || !manager->host()->isMainWindowActive()) {
+        return;
+    }
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        confirmReceivedMessages(it.key(), it.value());
+    }
+}
+
 void Context::notifyStatusPrivacyChanged()
 {
     const int privacy = m_model->statusPrivacy();
@@ -199,6 +256,7 @@ void Context::setUpdatesHandlers(std::unique_ptr<UpdatesHandlerBase> user,
 
 void Context::clear()
 {
+    clearPeerClickCallback();
     cancelRequests();
     m_controller->clear();
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
@@ -208,6 +266,7 @@ void Context::clear()
     }
     dropPeerUpdates();
     dropHistoryUpdates();
+    m_pendingReceivedMessages.clear();
     forEachMember([](ContextMember* member) { member->onContextCleared(); });
     m_model->reset();
 }

@@ -21,6 +21,7 @@ namespace cvd::base {
 
 class ContextController;
 class ContextMember;
+class PeerClickCallback;
 class ContextModel;
 class CVPeerData;
 class CVUser;
@@ -73,8 +74,20 @@ public:
     // Opens a chat (kind 255: none); opened is true when the user chose it. The members hear of
     // it and the registry releases what the previous chat had loaded.
     void setCurrentPeer(const PeerId& peer, bool opened = false);
-    // The context the user leaves keeps no open chat.
-    void resetCurrentPeer() { m_currentPeer = PeerId(); }
+    // The context the user leaves keeps no open chat and no recipient chooser.
+    void resetCurrentPeer();
+
+    // Stores the chooser of a recipient, deleting the one it replaces; the members hear of it.
+    void setPeerClickCallback(std::unique_ptr<PeerClickCallback> callback);
+    // Drops the chooser; the members hear of it even when there was none.
+    void clearPeerClickCallback();
+    bool hasPeerClickCallback() const { return m_peerClickCallback != nullptr; }
+    // A click on a peer in a list: runs and drops the chooser, or opens the peer's chat.
+    void onPeerClicked(const PeerId& peer);
+
+    // The newest message of the peer to confirm as received; one confirmation per peer and turn,
+    // sent only while the main window is active.
+    void queueReceivedMessage(CVPeerData* peer, qint32 messageId);
 
     void registerMember(ContextMember* member) { m_members.insert(member); }
     void unregisterMember(ContextMember* member) { m_members.remove(member); }
@@ -118,6 +131,8 @@ public:
     // The organization's unread state or data changed; the account's subscribers are told.
     virtual void notifyOrganizationUpdated() {}
     void notifyRolesChanged();
+    // Tells the server the peer's messages up to the id arrived.
+    virtual void confirmReceivedMessages(CVPeerData*, qint32) {}
 
     virtual void onActivated() {}
     virtual bool isTemporary() const = 0;
@@ -139,6 +154,7 @@ protected:
 private:
     void handlePeersUpdate();
     void handleHistoriesUpdate();
+    void handleMessagesReceived();
     void forEachHistoriesListener(const std::function<void(ContextMember*)>& f);
 
     QString m_organizationToken;
@@ -148,6 +164,9 @@ private:
     QMap<History*, quint32> m_pendingHistories;
     QSet<qint64> m_pendingHistoryIds;
     bool m_historiesUpdateQueued = false;
+    QMap<CVPeerData*, qint32> m_pendingReceivedMessages;
+    bool m_messagesReceivedQueued = false;
+    std::unique_ptr<PeerClickCallback> m_peerClickCallback;
     std::unique_ptr<ContextController> m_controller;
     std::unique_ptr<ContextModel> m_model;
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
