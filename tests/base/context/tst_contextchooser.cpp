@@ -2,7 +2,7 @@
 #include "base/objects/cvuser.h"
 
 #include "tests/base/support/contextfixture.h"
-#include "tl/generated/tl.h"
+#include "tests/base/support/schemausers.h"
 
 #include <QTest>
 
@@ -39,13 +39,6 @@ private:
     int* m_deleted;
 };
 
-QSharedPointer<tl::TLUser> user(qint32 id)
-{
-    auto u = QSharedPointer<tl::TL_user>::create();
-    u->id = id;
-    return u;
-}
-
 } // namespace
 
 class TestContextChooser : public QObject
@@ -62,7 +55,7 @@ void TestContextChooser::clickRunsAndDropsTheChooser()
 {
     ContextFixture f;
     ChooserMember member(&f.context);
-    CVUser* target = f.model()->addUser(user(5), true);
+    CVUser* target = f.model()->addUser(schemaUser(5), true);
     QList<PeerId> clicks;
     int deleted = 0;
     f.context.setPeerClickCallback(std::make_unique<RecordingCallback>(&clicks, &deleted));

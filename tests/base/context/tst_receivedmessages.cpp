@@ -3,7 +3,7 @@
 #include "base/objects/cvuser.h"
 
 #include "tests/base/manager/managerrig.h"
-#include "tl/generated/tl.h"
+#include "tests/base/support/schemausers.h"
 
 #include <QTest>
 
@@ -23,13 +23,6 @@ public:
 
     QList<QPair<CVPeerData*, qint32>> confirmed;
 };
-
-QSharedPointer<tl::TLUser> user(qint32 id)
-{
-    auto u = QSharedPointer<tl::TL_user>::create();
-    u->id = id;
-    return u;
-}
 
 } // namespace
 
@@ -59,8 +52,8 @@ void TestReceivedMessages::receivedMessagesCoalesced()
     rig.host->windowActive = windowActive;
     {
         ConfirmingContext context(&contextLog);
-        CVUser* first = context.model()->addUser(user(5), true);
-        CVUser* second = context.model()->addUser(user(6), true);
+        CVUser* first = context.model()->addUser(schemaUser(5), true);
+        CVUser* second = context.model()->addUser(schemaUser(6), true);
         context.queueReceivedMessage(first, 10);
         context.queueReceivedMessage(second, 3);
         context.queueReceivedMessage(first, 7);
