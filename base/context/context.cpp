@@ -1,9 +1,11 @@
 #include "base/context/context.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/contextcontroller.h"
 #include "base/context/contextmember.h"
 #include "base/context/contextmodel.h"
 #include "base/context/peerclickcallback.h"
+#include "base/context/pendingbotqueries.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/peerchangeflags.h"
@@ -15,12 +17,15 @@ namespace cvd::base {
 Context::Context()
     : m_controller(std::make_unique<ContextController>(this))
     , m_model(std::make_unique<ContextModel>(this))
+    , m_pendingBotQueries(std::make_unique<PendingBotQueries>())
+    , m_apiWrapper(std::make_unique<ApiWrapper>(this))
 {}
 
 Context::~Context()
 {
     forEachMember([](ContextMember* member) { member->onContextDestroyed(); });
     m_members.clear();
+    m_apiWrapper.reset();
     m_model.reset();
 }
 
@@ -240,6 +245,11 @@ void Context::notifyRolesChanged()
     forEachMember([](ContextMember* member) { member->onRolesChanged(); });
 }
 
+void Context::notifyBusinessProfileLoaded(anonymous::CVAnonymousUser* user)
+{
+    forEachMember([user](ContextMember* member) { member->onBusinessProfileLoaded(user); });
+}
+
 void Context::setUpdatesHandlers(std::unique_ptr<UpdatesHandlerBase> user,
                                  std::unique_ptr<UpdatesHandlerBase> transient)
 {
@@ -259,6 +269,7 @@ void Context::clear()
     clearPeerClickCallback();
     cancelRequests();
     m_controller->clear();
+    m_apiWrapper->clear();
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {
             handler->reset();

@@ -19,6 +19,7 @@ class CVLObject;
 
 namespace cvd::base {
 
+class ApiWrapper;
 class ContextController;
 class ContextMember;
 class PeerClickCallback;
@@ -27,6 +28,7 @@ class CVPeerData;
 class CVUser;
 class History;
 class HistoryMessage;
+class PendingBotQueries;
 class RecentCall;
 class UpdatesHandlerBase;
 
@@ -34,6 +36,9 @@ namespace meetings {
 class ScheduledCall;
 class ScheduledMeeting;
 } // namespace meetings
+namespace anonymous {
+class CVAnonymousUser;
+}
 
 // The state of one organization: its token, its controller, its user and transient updates
 // handlers and the chat that is open. The application manager owns one per organization of the
@@ -51,6 +56,9 @@ public:
     void setOrganizationToken(const QString& token) { m_organizationToken = token; }
 
     ContextController* controller() const { return m_controller.get(); }
+    // The one door of the screens' requests in this organization.
+    ApiWrapper* apiWrapper() const { return m_apiWrapper.get(); }
+    PendingBotQueries* pendingBotQueries() const { return m_pendingBotQueries.get(); }
     // The registry of the organization's peers, media and calls.
     ContextModel* model() const { return m_model.get(); }
     UpdatesHandlerBase* userUpdatesHandler() const { return m_userUpdatesHandler.get(); }
@@ -133,6 +141,7 @@ public:
     void notifyRolesChanged();
     // Tells the server the peer's messages up to the id arrived.
     virtual void confirmReceivedMessages(CVPeerData*, qint32) {}
+    void notifyBusinessProfileLoaded(anonymous::CVAnonymousUser* user);
 
     virtual void onActivated() {}
     virtual bool isTemporary() const = 0;
@@ -169,6 +178,9 @@ private:
     std::unique_ptr<PeerClickCallback> m_peerClickCallback;
     std::unique_ptr<ContextController> m_controller;
     std::unique_ptr<ContextModel> m_model;
+    std::unique_ptr<PendingBotQueries> m_pendingBotQueries;
+    // After the registry, so that it goes first and no answer reaches a registry being deleted.
+    std::unique_ptr<ApiWrapper> m_apiWrapper;
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
     std::unique_ptr<UpdatesHandlerBase> m_transientUpdatesHandler;
     PeerId m_currentPeer;

@@ -15,6 +15,10 @@ class HistoryItem;
 class HistoryMessage;
 class RecentCall;
 
+namespace anonymous {
+class CVAnonymousUser;
+}
+
 namespace meetings {
 class ScheduledCall;
 class ScheduledMeeting;
@@ -68,6 +72,7 @@ public:
     virtual void onCalendarLoaded(const QList<meetings::ScheduledEvent*>&) {}
     virtual void onRolesChanged() {}
     virtual void onBusinessProfileLoaded(CVPeerData*) {}
+    virtual void onBusinessProfileLoaded(anonymous::CVAnonymousUser*) {}
 
 private:
     Context* m_context = nullptr;

@@ -1,0 +1,80 @@
+#include "base/api/aliaschecker.h"
+
+#include "core/globalconfig.h"
+#include "rpc/rpcresultcallback.h"
+#include "tl/generated/alias.h"
+
+namespace cvd {
+
+namespace {
+
+constexpr rpc::RpcSendOptions CheckOptions{5000, 3};
+
+} // namespace
+
+AliasChecker::AliasChecker(QSharedPointer<tl::alias::TLAliasType> aliasType, const QString& currentAlias,
+                           QObject* parent)
+    : QObject(parent)
+    , m_aliasType(std::move(aliasType))
+    , m_currentAlias(currentAlias)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(DebounceMs);
+    connect(&m_timer, &QTimer::timeout, this, &AliasChecker::onTimerTimeout);
+}
+
+void AliasChecker::check(const QString& alias)
+{
+    if (alias == m_pending && !alias.isEmpty()) {
+        return;
+    }
+    m_pending = alias;
+    setState(Checking);
+    m_timer.start();
+}
+
+void AliasChecker::onTimerTimeout()
+{
+    if (hasPendingRequests()) {
+        cancelAll();
+    }
+    if (m_pending.size() < config::serverConfig().minAliasLength) {
+        if (m_pending.isEmpty()) {
+            setState(m_currentAlias.isEmpty() ? Unchanged : Cleared);
+        } else {
+            setState(TooShort);
+        }
+        return;
+    }
+    if (m_pending == m_currentAlias) {
+        setState(Unchanged);
+        return;
+    }
+    using Callback = rpc::RpcResultCallback<AliasChecker, void, tl::alias::TLCheckAliasResponse>;
+    send(QSharedPointer<tl::alias::TLPCheckAlias>::create(m_pending, m_aliasType),
+         QSharedPointer<Callback>::create(this, &AliasChecker::onCheckResult, nullptr), CheckOptions, 0);
+}
+
+void AliasChecker::onCheckResult(const tl::alias::TLCheckAliasResponse& answer)
+{
+    if (answer.typeId() != tl::alias::TL_checkAliasResponse::TypeId) {
+        setState(Occupied);
+        return;
+    }
+    const auto& response = static_cast<const tl::alias::TL_checkAliasResponse&>(answer);
+    // An answer for a text that is no longer the one being checked says nothing about it.
+    if (response.alias.toQString() != m_pending) {
+        return;
+    }
+    setState(response.available ? Available : Occupied);
+}
+
+void AliasChecker::setState(qint32 state)
+{
+    if (state != m_state) {
+        m_state = state;
+        emit stateChanged();
+    }
+}
+
+} // namespace cvd

@@ -1,0 +1,205 @@
+#pragma once
+
+#include "base/objects/businessschedule.h"
+#include "core/asyncop.h"
+#include "rpc/rpcsenderincontext.h"
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QSharedPointer>
+#include <QStringList>
+
+#include <functional>
+
+namespace tl {
+class TLInputPeer;
+class TLInputPhoto;
+class TLInputFile;
+class TLInputPhotoCrop;
+} // namespace tl
+
+namespace tl::calls::conference {
+class TLInputConferencePeer;
+}
+
+namespace tl::core {
+class CVLRequest;
+}
+
+namespace cvd {
+class Error;
+}
+
+namespace cvd::base {
+
+class AvailabilityStatus;
+class ConferenceCall;
+class ConferenceCallParticipant;
+class Context;
+class CVBusinessAvailability;
+class CVBusinessInfo;
+class CVConversationPeer;
+class CVPeerData;
+class CVUser;
+class CVUserAction;
+class CVUserInfo;
+class InvitationInfo;
+struct CallSnapshot;
+struct NavigationState;
+struct NotifySettingState; // the peers' one (base/objects/cvpeerdata.h)
+
+namespace anonymous {
+class CVAnonymousChat;
+class CVAnonymousUser;
+} // namespace anonymous
+
+// The input conference peer of a chat or an anonymous chat; null for any other peer.
+QSharedPointer<tl::calls::conference::TLInputConferencePeer> inputConferencePeer(const CVPeerData* peer);
+// The crop sent with every photo the wrapper sets.
+QSharedPointer<tl::TLInputPhotoCrop> autoPhotoCrop();
+
+// The one door through which the screens ask the server for one thing at a time, in the
+// context that owns it: each method builds its request, sends it and applies the answer to the
+// registry or hands it to the caller's handlers. Failures are logged under "api"; a few show a
+// text. Handlers never run after clear() or the wrapper's end. GUI thread only.
+class ApiWrapper : public rpc::RpcSenderInContext
+{
+    Q_DECLARE_TR_FUNCTIONS(ApiWrapper)
+
+public:
+    using Done = std::function<void(bool)>;
+    using ErrorHandler = std::function<void(const Error&)>;
+
+    explicit ApiWrapper(Context* context);
+    ~ApiWrapper() override;
+
+    IOrganizationContext* context() const override;
+    Context* owner() const { return m_context; }
+
+    // Cancels every pending request and both single-request slots; later calls send normally.
+    void clear();
+
+    // Chats and channels.
+    void createChannel(const QString& title, const QString& about, bool restricted, const QString& alias);
+    void createChat(const QString& title, const QSet<qint64>& userIds);
+    void createPublicChat(const QString& title, const QSet<qint64>& userIds, const QString& alias);
+
+    // Members, deletion, leaving.
+    void addConversationUsers(CVConversationPeer* peer, const QSet<qint64>& userIds);
+    void deleteAnonymousConversationUsers(anonymous::CVAnonymousChat* chat, anonymous::CVAnonymousUser* user);
+    void deleteChannel(CVConversationPeer* peer);
+    void leaveOrganization(bool leaveAnyway, const QString& password);
+
+    // Contacts, blocking, meeting invitations, the business gallery.
+    void addContact(qint64 userId, const QString& firstName, const QString& lastName);
+    void block(qint64 userId);
+    void addParticipantToScheduledMeeting(qint64 meetingId, const QSet<qint64>& userIds);
+    void addBusinessProfileGalleryPhoto(const QSharedPointer<tl::TLInputPhoto>& photo);
+    void delBusinessProfileGalleryPhoto(qint64 photoId);
+
+    // Staff and membership.
+    void editConversationAdmins(CVPeerData* conversation, const QSet<qint64>& userIds, bool makeAdmins);
+    void editChatDemocracy(CVPeerData* chat, bool democracy);
+    void deleteConversationUsers(CVPeerData* conversation, CVUser* user);
+    void deleteConversation(CVPeerData* conversation, qint32 maxId, bool flag);
+
+    // Editing chats and channels; a null photo removes the picture.
+    void editConversationTitle(CVPeerData* conversation, const QString& title);
+    void editConversationPhoto(CVPeerData* conversation, const QSharedPointer<tl::TLInputPhoto>& photo);
+    void editChannelInfo(CVPeerData* channel, const QString& title, const QString& about);
+    void editChannelSignatures(CVPeerData* channel, bool enabled);
+    void editChatHistoryVisibility(CVPeerData* chat, bool visible);
+
+    // The own business profile.
+    void editBusinessInfo(const CVBusinessInfo& info);
+    void editBusinessProfilePhoto(const QSharedPointer<tl::TLInputPhoto>& photo);
+    void editBusinessSchedule(const BusinessSchedule::Items& schedule);
+
+    // Invitation links.
+    void getInvitationInfo(const QString& token);
+    AsyncOp getCallInvitationInfo(bool isMeeting, const QString& token,
+                                  std::function<void(const InvitationInfo&)> onResult, ErrorHandler onError);
+
+    // Contacts and the own profile.
+    void deleteContacts(qint32 userId);
+    void editContact(qint32 userId, const QString& firstName, const QString& lastName);
+    void importContacts(const QString& firstName, const QString& lastName, const QString& phone,
+                        const QString& email);
+    void editUserInfo(const CVUserInfo& info);
+
+    // Conference participants, meeting end, read status.
+    void deleteParticipant(const ConferenceCall& call,
+                           const QSharedPointer<ConferenceCallParticipant>& participant);
+    void finishScheduledMeeting(qint64 meetingId, std::function<void()> onFinished, ErrorHandler onError);
+    void getMessageReadStatus(CVPeerData* conversation, qint32 messageId);
+
+    // Full info and extended profiles.
+    void getFullUser(CVUser* user);
+    void getFullConversation(CVConversationPeer* peer);
+    AsyncOp getExtendedUserProfile(CVUser* user, Done done);
+    AsyncOp getExtendedUserProfileOfAnonUser(anonymous::CVAnonymousUser* user, Done done);
+
+    // Business profiles, gallery, availability.
+    AsyncOp getBusinessProfile(CVUser* user, Done done);
+    AsyncOp getBusinessProfileOfAnonUser(anonymous::CVAnonymousUser* user, Done done);
+    void getBusinessGallery(CVUser* user);
+    void getBusinessGalleryOfAnonUser(anonymous::CVAnonymousUser* user);
+    AsyncOp getBusinessCurrentAvailability(CVUser* user,
+                                           std::function<void(const CVBusinessAvailability&)> handler);
+    AsyncOp getAvailabilityStatus(CVUser* user, Done done);
+    AsyncOp setAvailabilityStatus(const AvailabilityStatus& status);
+    void setBusinessAvailability(const CVBusinessAvailability& availability);
+
+    // Bots, spam, unblocking.
+    void clickButton(CVPeerData* peer, qint32 botId, qint32 messageId, qint32 buttonId);
+    void submitChoice(CVPeerData* peer, qint32 botId, qint32 messageId, const QStringList& items);
+    void startBot(qint32 botId);
+    void stopBot(qint32 botId);
+    void reportSpam(qint32 userId);
+    void unblock(qint64 userId);
+
+    // Joining, suspending and resuming.
+    void joinConversation(CVPeerData* peer);
+    AsyncOp joinConversationByToken(const QString& token, std::function<void()> joined,
+                                    std::function<void(const Error&)> failed);
+    void suspendAnonymousChat(anonymous::CVAnonymousChat* chat);
+    void resumeAnonymousChat(anonymous::CVAnonymousChat* chat);
+
+    // Conference calls.
+    void saveCallSnapshot(const QSharedPointer<tl::TLInputFile>& file, const CallSnapshot& snapshot,
+                          std::function<void()> saved, std::function<void()> failed);
+    void sendConferenceCallInvitation(ConferenceCall* call, const QStringList& phones,
+                                      const QStringList& emails);
+
+    // Notification settings, navigation state, typing, profile photo. The kind is that of a
+    // PeerId (0 users, 1 chats, 2 channels, 3 e-mail users).
+    void resetUserNotifySettings();
+    void updateUserNotifySettings(qint32 peerKind, const NotifySettingState& settings);
+    void updateUserNotifySettings(CVPeerData* peer, const NotifySettingState& settings);
+    void updateNavigationState(const NavigationState& state);
+    void setTyping(CVPeerData* peer, const CVUserAction& action);
+    void editProfilePhoto(const QSharedPointer<tl::TLInputPhoto>& photo);
+
+    // Aliases.
+    void resolveAlias(const QString& alias);
+    void updateConversationAlias(CVPeerData* peer, const QString& alias);
+    void updateUserAlias(const QString& alias);
+
+private:
+    AsyncOp sendRequest(const QSharedPointer<tl::core::CVLRequest>& request,
+                        QSharedPointer<rpc::RpcAbstractCallback> callback);
+    // Error-only handling with the standard error log under the label.
+    void sendLogged(const QSharedPointer<tl::core::CVLRequest>& request, const char* label);
+    bool isActive() const;
+    void onLeaveError(const Error& error, bool leaveAnyway, const QString& password);
+    void showMessageIfActive(const QString& text) const;
+
+    Context* m_context;
+    AsyncOp m_navigationState;
+    AsyncOp m_aliasResolution;
+};
+
+// The standard error log: the label, a blank and the error's name, at level ERROR under "api".
+void logApiError(const char* label, const Error& error);
+
+} // namespace cvd::base

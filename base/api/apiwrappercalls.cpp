@@ -1,0 +1,262 @@
+// The call, bot and account-state operations of ApiWrapper: conference participants and
+// snapshots, meeting end, read status, bots and users, notification settings, navigation
+// state, typing and the profile photo.
+
+#include "base/api/apiwrapper.h"
+#include "base/api/callsnapshot.h"
+#include "base/api/logcategories.h"
+#include "base/api/navigationstate.h"
+#include "base/api/notifystatetotl.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/context/pendingbotqueries.h"
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/cvuseraction.h"
+#include "core/applog.h"
+#include "core/clock.h"
+#include "core/error.h"
+#include "rpc/rpccallbackex.h"
+#include "tl/generated/abuse.h"
+#include "tl/generated/account.h"
+#include "tl/generated/audit.h"
+#include "tl/generated/bot.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/photos.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/ui.h"
+#include "tl/generated/users.h"
+
+namespace cvd::base {
+
+namespace {
+
+tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLstring>> stringVector(const QStringList& texts)
+{
+    tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLstring>> vector;
+    for (const QString& text : texts) {
+        vector.append(text);
+    }
+    return vector;
+}
+
+QSharedPointer<tl::account::TLNavigationState> navigationStateToTL(const NavigationState& state)
+{
+    switch (state.kind) {
+    case NavigationState::Conversation: {
+        auto tlState = QSharedPointer<tl::account::TL_navigationStateConversation>::create();
+        tlState->peer = state.peer->inputPeer();
+        return tlState;
+    }
+    case NavigationState::ChatInfo: {
+        auto tlState = QSharedPointer<tl::account::TL_navigationStateChatInfo>::create();
+        tlState->chatId = qint32(state.peer->peerId().id);
+        return tlState;
+    }
+    case NavigationState::UserInfo: {
+        auto tlState = QSharedPointer<tl::account::TL_navigationStateUserInfo>::create();
+        tlState->user = state.peer->asUser()->inputUser();
+        return tlState;
+    }
+    case NavigationState::Conversations:
+        break;
+    }
+    return QSharedPointer<tl::account::TL_navigationStateConversations>::create();
+}
+
+} // namespace
+
+void ApiWrapper::deleteParticipant(const ConferenceCall& call,
+                                   const QSharedPointer<ConferenceCallParticipant>& participant)
+{
+    const QSharedPointer<tl::calls::conference::TLInputConferencePeer> peer =
+        inputConferencePeer(call.peer());
+    if (!peer) {
+        return;
+    }
+    sendRequest(QSharedPointer<tl::calls::conference::TLPDeleteParticipant>::create(
+                    peer, call.callId(), participant->toInputParticipant()),
+                rpc::RpcCallbackEx<tl::CVLVoid>::create(
+                    [](const tl::CVLVoid&) {},
+                    [](const Error& error) { logApiError("TLPDeleteParticipant", error); }));
+}
+
+void ApiWrapper::finishScheduledMeeting(qint64 meetingId, std::function<void()> onFinished,
+                                        ErrorHandler onError)
+{
+    sendRequest(QSharedPointer<tl::calls::scheduled::meeting::TLPFinishScheduledMeeting>::create(meetingId),
+                rpc::RpcCallbackEx<tl::CVLVoid>::create(
+                    [onFinished](const tl::CVLVoid&) {
+                        AppLog::instance()->write(logcat::Api, 1, true, 0, "TLPFinishScheduledMeeting");
+                        if (onFinished) {
+                            onFinished();
+                        }
+                    },
+                    [onError](const Error& error) {
+                        logApiError("TLPFinishScheduledMeeting", error);
+                        if (onError) {
+                            onError(error);
+                        }
+                    }));
+}
+
+void ApiWrapper::getMessageReadStatus(CVPeerData* conversation, qint32 messageId)
+{
+    sendRequest(
+        QSharedPointer<tl::messages::TLPGetMessageReadStatus>::create(conversation->inputPeer(), messageId),
+        rpc::RpcCallbackEx<tl::messages::TLMessageReadStatus>::create(
+            [](const tl::messages::TLMessageReadStatus&) {},
+            [](const Error& error) { logApiError("TLPGetMessageReadStatus", error); }));
+}
+
+void ApiWrapper::clickButton(CVPeerData* peer, qint32 botId, qint32 messageId, qint32 buttonId)
+{
+    const qint64 queryId = m_context->pendingBotQueries()->add();
+    sendLogged(QSharedPointer<tl::ui::TLPClickButton>::create(peer->inputPeer(), botId, messageId, buttonId,
+                                                              queryId),
+               "TLPClickButton");
+}
+
+void ApiWrapper::submitChoice(CVPeerData* peer, qint32 botId, qint32 messageId, const QStringList& items)
+{
+    const qint64 queryId = m_context->pendingBotQueries()->add();
+    sendLogged(QSharedPointer<tl::ui::TLPSubmitChoice>::create(peer->inputPeer(), botId, messageId,
+                                                               stringVector(items), queryId),
+               "TLPSubmitChoice");
+}
+
+void ApiWrapper::startBot(qint32 botId)
+{
+    sendLogged(QSharedPointer<tl::bot::TLPStartBot>::create(botId), "TLPStartBot");
+}
+
+void ApiWrapper::stopBot(qint32 botId)
+{
+    sendLogged(QSharedPointer<tl::bot::TLPStopBot>::create(botId), "TLPStopBot");
+}
+
+void ApiWrapper::reportSpam(qint32 userId)
+{
+    sendLogged(QSharedPointer<tl::abuse::TLPReportSpam>::create(userId), "TLPReportSpam");
+}
+
+void ApiWrapper::unblock(qint64 userId)
+{
+    sendLogged(QSharedPointer<tl::account::TLPUnblock>::create(qint32(userId)), "TLPUnblock");
+}
+
+void ApiWrapper::saveCallSnapshot(const QSharedPointer<tl::TLInputFile>& file, const CallSnapshot& snapshot,
+                                  std::function<void()> saved, std::function<void()> failed)
+{
+    const CVPeerData* peer = m_context->model()->peer(snapshot.peer);
+    if (peer == nullptr) {
+        return;
+    }
+    const QSharedPointer<tl::calls::conference::TLInputConferencePeer> conferencePeer =
+        inputConferencePeer(peer);
+    if (!conferencePeer) {
+        return;
+    }
+    sendRequest(QSharedPointer<tl::audit::TLPSaveCallSnapshot>::create(
+                    conferencePeer, snapshot.participant.toInputParticipant(), snapshot.callId,
+                    snapshot.description, file),
+                rpc::RpcCallbackEx<tl::CVLVoid>::create(
+                    [saved](const tl::CVLVoid&) {
+                        if (saved) {
+                            saved();
+                        }
+                    },
+                    [failed](const Error& error) {
+                        logApiError("TLPSaveCallSnapshot", error);
+                        if (failed) {
+                            failed();
+                        }
+                    }));
+}
+
+void ApiWrapper::sendConferenceCallInvitation(ConferenceCall* call, const QStringList& phones,
+                                              const QStringList& emails)
+{
+    const QSharedPointer<tl::calls::conference::TLInputConferencePeer> peer =
+        inputConferencePeer(call->peer());
+    if (!peer) {
+        return;
+    }
+    sendRequest(QSharedPointer<tl::conversation::TLPSendConferenceCallInvitation>::create(
+                    peer, stringVector(phones), stringVector(emails)),
+                rpc::RpcCallbackEx<tl::CVLVoid>::create(
+                    [](const tl::CVLVoid&) {},
+                    [](const Error& error) { logApiError("TLPSendConferenceCallInvitation", error); }));
+}
+
+void ApiWrapper::resetUserNotifySettings()
+{
+    sendLogged(QSharedPointer<tl::users::TLPResetUserNotifySettings>::create(), "TLPResetUserNotifySettings");
+}
+
+void ApiWrapper::updateUserNotifySettings(qint32 peerKind, const NotifySettingState& settings)
+{
+    QSharedPointer<tl::TLNotifyPeer> notifyPeer;
+    switch (peerKind) {
+    case PeerId::User:
+        notifyPeer = QSharedPointer<tl::TL_notifyPeerUsers>::create();
+        break;
+    case PeerId::Chat:
+        notifyPeer = QSharedPointer<tl::TL_notifyPeerChats>::create();
+        break;
+    case PeerId::Channel:
+        notifyPeer = QSharedPointer<tl::TL_notifyPeerChannels>::create();
+        break;
+    case PeerId::ExternalUser:
+        notifyPeer = QSharedPointer<tl::TL_notifyPeerEmails>::create();
+        break;
+    default:
+        AppLog::instance()->write(logcat::Api, 3, true, 0, "updateUserNotifySettings() unknown peer type");
+        return;
+    }
+    sendLogged(QSharedPointer<tl::users::TLPUpdateUserNotifySettings>::create(
+                   notifyPeer, notifyStateToTL(settings.muteUntil, settings.showPreviews)),
+               "TLPUpdateUserNotifySettings");
+}
+
+void ApiWrapper::updateUserNotifySettings(CVPeerData* peer, const NotifySettingState& settings)
+{
+    auto notifyPeer = QSharedPointer<tl::TL_notifyPeer>::create();
+    notifyPeer->peer = peer->tlPeer();
+    sendLogged(QSharedPointer<tl::users::TLPUpdateUserNotifySettings>::create(
+                   notifyPeer, notifyStateToTL(settings.muteUntil, settings.showPreviews)),
+               "TLPUpdateUserNotifySettings");
+}
+
+void ApiWrapper::updateNavigationState(const NavigationState& state)
+{
+    if (m_context->isTemporary()) {
+        return;
+    }
+    auto request = QSharedPointer<tl::account::TLPUpdateNavigationState>::create();
+    request->states.append(navigationStateToTL(state));
+    m_navigationState =
+        sendRequest(request, rpc::RpcCallbackEx<tl::CVLVoid>::create(
+                                 [](const tl::CVLVoid&) {},
+                                 [](const Error& error) { logApiError("TLPUpdateNavigationState", error); }));
+}
+
+void ApiWrapper::setTyping(CVPeerData* peer, const CVUserAction& action)
+{
+    sendLogged(QSharedPointer<tl::messages::TLPSetTyping>::create(peer->inputPeer(), action.toTLaction(),
+                                                                  Clock::instance().serverNow()),
+               "TLPSetTyping");
+}
+
+void ApiWrapper::editProfilePhoto(const QSharedPointer<tl::TLInputPhoto>& photo)
+{
+    sendLogged(QSharedPointer<tl::photos::TLPEditProfilePhoto>::create(
+                   photo ? photo : QSharedPointer<tl::TL_inputPhotoEmpty>::create(), autoPhotoCrop()),
+               "TLPEditProfilePhoto");
+}
+
+} // namespace cvd::base

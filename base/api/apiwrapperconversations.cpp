@@ -1,0 +1,406 @@
+// The conversation operations of ApiWrapper: staff and membership, editing, invitation links,
+// joining and the anonymous chat state, aliases.
+
+#include "base/api/apierrorcodes.h"
+#include "base/api/apiui.h"
+#include "base/api/apiwrapper.h"
+#include "base/api/channelreqparams.h"
+#include "base/api/logcategories.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/objects/cvanonymouschat.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvchat.h"
+#include "base/objects/cvchatpeer.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/invitationinfo.h"
+#include "base/objects/peerchangeflags.h"
+#include "core/applog.h"
+#include "core/error.h"
+#include "rpc/rpccallbackex.h"
+#include "rpc/rpcerrorcallbackex.h"
+#include "rpc/rpcresultcallbackwithparamex.h"
+#include "tl/generated/alias.h"
+#include "tl/generated/anonymous.h"
+#include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::base {
+
+namespace {
+
+constexpr rpc::RpcSendOptions AliasResolutionOptions{2000, 2};
+
+// A new TL_inputPeerChannel from the channel's stored one; null when it stores another kind.
+QSharedPointer<tl::TLInputPeer> channelInputPeer(const CVPeerData* channel)
+{
+    const QSharedPointer<tl::TLInputPeer> stored = channel->inputPeer();
+    const tl::TL_inputPeerChannel* source = stored ? stored->asInputPeerChannel() : nullptr;
+    if (source == nullptr) {
+        return nullptr;
+    }
+    auto input = QSharedPointer<tl::TL_inputPeerChannel>::create();
+    input->channelId = source->channelId;
+    input->accessHash = source->accessHash;
+    return input;
+}
+
+// The registry key of a peer an answer names.
+PeerId peerKeyOf(const QSharedPointer<tl::TLPeer>& peer)
+{
+    if (!peer) {
+        return PeerId();
+    }
+    switch (peer->typeId()) {
+    case tl::TL_peerUser::TypeId:
+        return PeerId(PeerId::User, peer.staticCast<tl::TL_peerUser>()->userId);
+    case tl::TL_peerChat::TypeId:
+        return PeerId(PeerId::Chat, peer.staticCast<tl::TL_peerChat>()->chatId);
+    case tl::TL_peerChannel::TypeId:
+        return PeerId(PeerId::Channel, peer.staticCast<tl::TL_peerChannel>()->channelId);
+    case tl::TL_peerBookmarks::TypeId:
+        return PeerId(PeerId::Bookmarks, 1);
+    case tl::TL_peerAnonymousChat::TypeId:
+        return PeerId(PeerId::AnonymousChat, peer.staticCast<tl::TL_peerAnonymousChat>()->anonChatId);
+    case tl::TL_peerEmail::TypeId:
+        return PeerId::forEmail(peer.staticCast<tl::TL_peerEmail>()->id.toQString());
+    default:
+        return PeerId();
+    }
+}
+
+} // namespace
+
+void ApiWrapper::editConversationAdmins(CVPeerData* conversation, const QSet<qint64>& userIds,
+                                        bool makeAdmins)
+{
+    QSharedPointer<tl::TLInputRole> role;
+    if (makeAdmins) {
+        role = QSharedPointer<tl::TL_inputRoleAdmin>::create();
+    } else {
+        role = QSharedPointer<tl::TL_inputRoleRegular>::create();
+    }
+    if (conversation->isAnonymousChat()) {
+        auto request = QSharedPointer<tl::anonymous::TLPUpdateAnonymousConversationStaff>::create();
+        for (const qint64 id : userIds) {
+            request->userIds.append(id);
+        }
+        if (request->userIds.isEmpty()) {
+            return;
+        }
+        request->peer = conversation->inputPeer();
+        request->role = role;
+        sendLogged(request, "TLPUpdateAnonymousConversationStaff");
+        return;
+    }
+    auto request = QSharedPointer<tl::conversation::TLPUpdateConversationStaff>::create();
+    for (const qint64 id : userIds) {
+        if (const CVUser* user = m_context->model()->user(id)) {
+            request->users.append(user->inputUser());
+        } else {
+            AppLog::instance()->write(logcat::Api, 3, true, 0, "editConversationAdmins() user not found");
+        }
+    }
+    if (request->users.isEmpty()) {
+        return;
+    }
+    request->peer = conversation->inputPeer();
+    request->role = role;
+    sendLogged(request, "TLPUpdateConversationStaff");
+}
+
+void ApiWrapper::editChatDemocracy(CVPeerData* chat, bool democracy)
+{
+    auto input = QSharedPointer<tl::TL_inputPeerChat>::create();
+    input->chatId = qint32(chat->peerId().id);
+    sendLogged(QSharedPointer<tl::conversation::TLPEditChatDemocracy>::create(input, democracy),
+               "TLPEditChatDemocracy");
+}
+
+void ApiWrapper::deleteConversationUsers(CVPeerData* conversation, CVUser* user)
+{
+    auto request = QSharedPointer<tl::conversation::TLPDeleteConversationUsers>::create();
+    request->peer = conversation->inputPeer();
+    request->users.append(user->inputUser());
+    sendLogged(request, "TLPDeleteConversationUsers");
+}
+
+void ApiWrapper::deleteConversation(CVPeerData* conversation, qint32 maxId, bool flag)
+{
+    sendRequest(QSharedPointer<tl::conversation::TLPDeleteConversation>::create(conversation->inputPeer(),
+                                                                                maxId, flag),
+                QSharedPointer<rpc::RpcErrorCallbackEx>::create([this](const Error& error) {
+                    logApiError("TLPDeleteConversation", error);
+                    if (error.code() == apierror::BadRequestChatNonEmpty) {
+                        showMessageIfActive(tr("Please remove all members from the chat before delete."));
+                    }
+                }));
+}
+
+void ApiWrapper::editConversationTitle(CVPeerData* conversation, const QString& title)
+{
+    sendLogged(
+        QSharedPointer<tl::conversation::TLPEditConversationTitle>::create(conversation->inputPeer(), title),
+        "TLPEditConversationTitle");
+}
+
+void ApiWrapper::editConversationPhoto(CVPeerData* conversation,
+                                       const QSharedPointer<tl::TLInputPhoto>& photo)
+{
+    auto request = QSharedPointer<tl::conversation::TLPEditConversationPhoto>::create();
+    request->peer = conversation->inputPeer();
+    request->photo = photo ? photo : QSharedPointer<tl::TL_inputPhotoEmpty>::create();
+    request->crop = autoPhotoCrop();
+    sendLogged(request, "TLPEditConversationPhoto");
+}
+
+void ApiWrapper::editChannelInfo(CVPeerData* channel, const QString& title, const QString& about)
+{
+    auto request = QSharedPointer<tl::conversation::TLPEditChannelInfo>::create();
+    request->peer = channelInputPeer(channel);
+    request->title = title;
+    request->about = about;
+    using Callback =
+        rpc::RpcResultCallbackWithParamEx<tl::conversation::TLEditChannelInfoResponse, ChannelReqParams>;
+    auto callback = QSharedPointer<Callback>::create(
+        [this](const tl::conversation::TLEditChannelInfoResponse& answer, const ChannelReqParams& params) {
+            CVChannel* target = m_context->model()->channel(params.channelId);
+            if (target == nullptr || !target->isVersionBelow(answer.version)) {
+                return;
+            }
+            target->setTitle(params.title);
+            target->setAbout(params.about);
+            m_context->queuePeerUpdate(target, PeerChange::Name | PeerChange::About);
+        },
+        [](const Error& error, const ChannelReqParams&) { logApiError("TLPEditChannelInfo", error); },
+        ChannelReqParams{title, about, QString(), true, qint32(channel->peerId().id)});
+    sendRequest(request, callback);
+}
+
+void ApiWrapper::editChannelSignatures(CVPeerData* channel, bool enabled)
+{
+    sendLogged(QSharedPointer<tl::conversation::TLPEditChannelSignatures>::create(channelInputPeer(channel),
+                                                                                  enabled),
+               "TLPEditChannelSignatures");
+}
+
+void ApiWrapper::editChatHistoryVisibility(CVPeerData* chat, bool visible)
+{
+    sendLogged(
+        QSharedPointer<tl::conversation::TLPEditChatHistoryVisibility>::create(chat->inputPeer(), visible),
+        "TLPEditChatHistoryVisibility");
+}
+
+void ApiWrapper::getInvitationInfo(const QString& token)
+{
+    sendRequest(
+        QSharedPointer<tl::conversation::TLPGetInvitationInfo>::create(token),
+        rpc::RpcCallbackEx<tl::conversation::TLInvitationInfo>::create(
+            [this, token](const tl::conversation::TLInvitationInfo& answer) {
+                if (!isActive()) {
+                    return;
+                }
+                ApiUi* ui = ApiUi::instance();
+                CVChatPeer* peer = nullptr;
+                bool deleted = false;
+                if (answer.typeId() == tl::conversation::TL_invitationInfoChat::TypeId) {
+                    const auto& info = static_cast<const tl::conversation::TL_invitationInfoChat&>(answer);
+                    deleted = !info.chat || info.chat->typeId() == tl::TL_chatEmpty::TypeId;
+                    if (!deleted) {
+                        peer = m_context->model()->addChat(info.chat);
+                    }
+                } else if (answer.typeId() == tl::conversation::TL_invitationInfoAnonymousChat::TypeId) {
+                    const auto& info =
+                        static_cast<const tl::conversation::TL_invitationInfoAnonymousChat&>(answer);
+                    deleted = !info.anonChat ||
+                              info.anonChat->typeId() == tl::anonymous::TL_anonymousChatEmpty::TypeId;
+                    if (!deleted) {
+                        peer = m_context->model()->addAnonymousChat(info.anonChat);
+                    }
+                }
+                if (deleted) {
+                    if (ui != nullptr) {
+                        ui->showMessage(tr("Chat has been deleted"), QString());
+                    }
+                    return;
+                }
+                if (peer == nullptr) {
+                    return;
+                }
+                peer->setInviteToken(token);
+                m_context->setCurrentPeer(peer->peerId());
+                if (ui == nullptr) {
+                    return;
+                }
+                if (!peer->canJoin()) {
+                    ui->showPeerHistory(peer);
+                } else if (peer->isAnonymousChat()) {
+                    ui->showJoinAnonymousChat(peer->asAnonymousChat());
+                } else {
+                    ui->showPeerInfo(peer);
+                }
+            },
+            [](const Error& error) {
+                if (error.code() == apierror::NotFound) {
+                    if (ApiUi* ui = ApiUi::instance()) {
+                        ui->showMessage(tr("Link isn't available or access to this group has been revoked"),
+                                        QString());
+                    }
+                }
+                logApiError("TLPGetInvitationInfo", error);
+            }));
+}
+
+AsyncOp ApiWrapper::getCallInvitationInfo(bool isMeeting, const QString& token,
+                                          std::function<void(const InvitationInfo&)> onResult,
+                                          ErrorHandler onError)
+{
+    if (isMeeting) {
+        return sendRequest(
+            QSharedPointer<tl::calls::scheduled::meeting::TLPGetInvitationInfo>::create(token),
+            rpc::RpcCallbackEx<tl::calls::scheduled::meeting::TLInvitationInfo>::create(
+                [token, onResult](const tl::calls::scheduled::meeting::TLInvitationInfo& answer) {
+                    if (const auto* info =
+                            dynamic_cast<const tl::calls::scheduled::meeting::TL_invitationInfo*>(&answer)) {
+                        onResult(InvitationInfo::fromMeetingInfo(token, *info));
+                    }
+                },
+                [onError](const Error& error) {
+                    logApiError("TLPGetInvitationInfo", error);
+                    onError(error);
+                }));
+    }
+    return sendRequest(
+        QSharedPointer<tl::conversation::TLPGetConferenceCallInvitationTokenInfo>::create(token),
+        rpc::RpcCallbackEx<tl::conversation::TLConferenceCallInvitationTokenInfo>::create(
+            [token, onResult](const tl::conversation::TLConferenceCallInvitationTokenInfo& answer) {
+                if (const auto* info =
+                        dynamic_cast<const tl::conversation::TL_conferenceCallInvitationTokenInfo*>(
+                            &answer)) {
+                    onResult(InvitationInfo::fromTokenInfo(token, *info));
+                }
+            },
+            [onError](const Error& error) {
+                logApiError("TLPGetConferenceCallInvitationTokenInfo", error);
+                onError(error);
+            }));
+}
+
+void ApiWrapper::joinConversation(CVPeerData* peer)
+{
+    CVConversationPeer* conversation = peer->asConversation();
+    if (conversation == nullptr) {
+        return;
+    }
+    if (conversation->isPublic()) {
+        auto request = QSharedPointer<tl::conversation::TLPAddConversationUsers>::create();
+        request->peer = peer->inputPeer();
+        request->users.append(QSharedPointer<tl::TL_inputUserSelf>::create());
+        sendLogged(request, "TLPAddConversationUsers(userSelf)");
+        return;
+    }
+    if (const CVChat* chat = peer->asChat()) {
+        sendLogged(QSharedPointer<tl::conversation::TLPJoinConversation>::create(chat->inviteToken()),
+                   "TLPJoinConversation(token)");
+    }
+}
+
+AsyncOp ApiWrapper::joinConversationByToken(const QString& token, std::function<void()> joined,
+                                            std::function<void(const Error&)> failed)
+{
+    return sendRequest(
+        QSharedPointer<tl::conversation::TLPJoinConversation>::create(token),
+        rpc::RpcCallbackEx<tl::CVLVoid>::create([joined](const tl::CVLVoid&) { joined(); },
+                                                [failed](const Error& error) { failed(error); }));
+}
+
+void ApiWrapper::suspendAnonymousChat(anonymous::CVAnonymousChat* chat)
+{
+    sendRequest(QSharedPointer<tl::anonymous::TLPSuspendAnonymousChat>::create(chat->inputPeer()),
+                rpc::RpcCallbackEx<tl::TLEditResult>::create(
+                    [](const tl::TLEditResult&) {},
+                    [](const Error& error) {
+                        logApiError("TLPSuspendAnonymousChat", error);
+                        if (ApiUi* ui = ApiUi::instance()) {
+                            ui->showErrorMessage(tr("Failed to suspend anonymous chat."), QString());
+                        }
+                    }));
+}
+
+void ApiWrapper::resumeAnonymousChat(anonymous::CVAnonymousChat* chat)
+{
+    sendRequest(QSharedPointer<tl::anonymous::TLPResumeAnonymousChat>::create(chat->inputPeer()),
+                rpc::RpcCallbackEx<tl::TLEditResult>::create(
+                    [](const tl::TLEditResult&) {},
+                    [](const Error& error) {
+                        logApiError("TLPResumeAnonymousChat", error);
+                        if (ApiUi* ui = ApiUi::instance()) {
+                            ui->showErrorMessage(tr("Failed to resume anonymous chat."), QString());
+                        }
+                    }));
+}
+
+void ApiWrapper::resolveAlias(const QString& alias)
+{
+    auto callback = rpc::RpcCallbackEx<tl::alias::TLResolveAliasResponse>::create(
+        [this](const tl::alias::TLResolveAliasResponse& answer) {
+            ContextModel* model = m_context->model();
+            if (answer.mentionedUserEntities) {
+                if (const auto* entities = dynamic_cast<const tl::TL_mentionedUserEntities*>(
+                        answer.mentionedUserEntities.data())) {
+                    model->addPeers(*entities);
+                }
+            }
+            if (!isActive()) {
+                return;
+            }
+            ApiUi* ui = ApiUi::instance();
+            CVPeerData* peer = model->peer(peerKeyOf(answer.resolvedPeer));
+            if (peer == nullptr) {
+                if (ui != nullptr) {
+                    ui->showMessage(tr("Not found"), QString());
+                }
+                return;
+            }
+            if (peer->isConversation()) {
+                m_context->setCurrentPeer(peer->peerId());
+            } else if (ui != nullptr) {
+                ui->showPeerInfo(peer);
+            }
+        },
+        [this](const Error& error) {
+            if (error.code() == apierror::NotFound) {
+                showMessageIfActive(tr("Not found"));
+                return;
+            }
+            logApiError("TLPResolveAlias", error);
+        });
+    m_aliasResolution =
+        send(QSharedPointer<tl::alias::TLPResolveAlias>::create(alias), callback, AliasResolutionOptions, 0);
+}
+
+void ApiWrapper::updateConversationAlias(CVPeerData* peer, const QString& alias)
+{
+    const char* label = nullptr;
+    if (peer->isChat()) {
+        label = "TLPUpdateAlias(TL_aliasTypeChat)";
+    } else if (peer->isChannel()) {
+        label = "TLPUpdateAlias(TL_aliasTypeChannel)";
+    } else if (peer->isAnonymousChat()) {
+        label = "TLPUpdateAlias(TL_aliasTypeAnonymousChat)";
+    } else {
+        return;
+    }
+    sendLogged(QSharedPointer<tl::alias::TLPUpdateAlias>::create(peer->asConversation()->aliasType(), alias),
+               label);
+}
+
+void ApiWrapper::updateUserAlias(const QString& alias)
+{
+    sendLogged(QSharedPointer<tl::alias::TLPUpdateAlias>::create(
+                   QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), alias),
+               "TLPUpdateAlias(TL_aliasTypeUser)");
+}
+
+} // namespace cvd::base
