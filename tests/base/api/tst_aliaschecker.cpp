@@ -1,0 +1,206 @@
+#include "apirig.h"
+#include "base/api/aliaschecker.h"
+#include "base/api/apiwrapper.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/alias.h"
+#include "tl/generated/bot.h"
+#include "tl/generated/tl.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using cvd::AliasChecker;
+using cvd::devserver::DevServer;
+
+// The alias checker against the loopback back end, in the active context. The debounce timer is
+// fired by calling its slot, so the test does not wait for it.
+class TestAliasChecker : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    QList<DevServer::Call> m_held;
+
+    static QString aliasOf(const DevServer::Call& call)
+    {
+        tl::core::TLstream body = *call.body;
+        body.readOneUnit();
+        tl::core::TLstring alias;
+        alias.fromStream(body);
+        return alias.toQString();
+    }
+
+    void answer(const DevServer::Call& call, const QString& alias, bool available)
+    {
+        auto response = QSharedPointer<tl::alias::TL_checkAliasResponse>::create();
+        response->alias = alias;
+        response->available = available;
+        m_rig.server.reply(call, DevServer::Reply::result(response));
+    }
+
+    bool waitHeld(int count)
+    {
+        return QTest::qWaitFor([&] { return m_held.size() >= count; }, ApiRig::WaitMs);
+    }
+
+    // Lets everything sent so far arrive and everything answered be handled.
+    void settle()
+    {
+        const int mark = m_rig.mark();
+        m_rig.active()->apiWrapper()->stopBot(0xfe);
+        QVERIFY(m_rig.waitFor(tl::bot::TLPStopBot::TypeId, 1, mark));
+        QCoreApplication::processEvents();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_rig.start());
+        m_rig.fixtures->answer(tl::bot::TLPStopBot::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->setHandler(tl::alias::TLPCheckAlias::TypeId, [this](const DevServer::Call& call) {
+            m_held.append(call);
+            return DevServer::Reply::silence();
+        });
+    }
+
+    void cleanupTestCase() { m_rig.stop(); }
+
+    void init() { m_held.clear(); }
+
+    void decidedLocally_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint32>("state");
+
+        QTest::newRow("four characters") << ""
+                                         << "abcd" << qint32(AliasChecker::TooShort);
+        QTest::newRow("cleared while owning one") << "mine5"
+                                                  << "" << qint32(AliasChecker::Cleared);
+        QTest::newRow("empty without one") << ""
+                                           << "" << qint32(AliasChecker::Unchanged);
+        QTest::newRow("the current alias") << "mine5"
+                                           << "mine5" << qint32(AliasChecker::Unchanged);
+    }
+
+    void decidedLocally()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, text);
+        QFETCH(qint32, state);
+
+        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), current);
+        QCOMPARE(checker.state(), qint32(AliasChecker::Cleared));
+        checker.check(text);
+        QCOMPARE(checker.state(), qint32(AliasChecker::Checking));
+        QVERIFY(!checker.isValid());
+        checker.onTimerTimeout();
+        QCOMPARE(checker.state(), state);
+        QCOMPARE(checker.isValid(), state != AliasChecker::TooShort);
+        settle();
+        QVERIFY(m_held.isEmpty());
+    }
+
+    void sameTextDoesNotRestartTheTimer()
+    {
+        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), QString());
+        checker.check("abcdef");
+        QVERIFY(checker.timer()->isActive());
+        checker.timer()->stop();
+        checker.check("abcdef");
+        QVERIFY(!checker.timer()->isActive());
+        checker.check("");
+        checker.timer()->stop();
+        checker.check("");
+        QVERIFY(checker.timer()->isActive());
+    }
+
+    void serverAnswers_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("available");
+        QTest::addColumn<qint32>("state");
+
+        QTest::newRow("available") << ""
+                                   << "fresh1" << true << qint32(AliasChecker::Available);
+        QTest::newRow("occupied") << ""
+                                  << "taken1" << false << qint32(AliasChecker::Occupied);
+        QTest::newRow("a change of case is asked") << "mine5"
+                                                   << "Mine5" << true << qint32(AliasChecker::Available);
+    }
+
+    void serverAnswers()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, text);
+        QFETCH(bool, available);
+        QFETCH(qint32, state);
+
+        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), current);
+        QSignalSpy changes(&checker, &AliasChecker::stateChanged);
+        checker.check(text);
+        checker.onTimerTimeout();
+        QVERIFY(waitHeld(1));
+        QCOMPARE(aliasOf(m_held.first()), text);
+        QCOMPARE(m_rig.arrived(tl::alias::TLPCheckAlias::TypeId).last().organizationId, ApiRig::ActiveId);
+        answer(m_held.first(), text, available);
+        QVERIFY(QTest::qWaitFor([&] { return checker.state() != AliasChecker::Checking; }, ApiRig::WaitMs));
+        QCOMPARE(checker.state(), state);
+        QCOMPARE(changes.size(), 2);
+    }
+
+    void answerForAnOlderTextIsNotApplied()
+    {
+        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), QString());
+        checker.check("older1");
+        checker.onTimerTimeout();
+        QVERIFY(waitHeld(1));
+        checker.check("newer1");
+        answer(m_held.first(), "older1", true);
+        settle();
+        QCOMPARE(checker.state(), qint32(AliasChecker::Checking));
+        QVERIFY(!checker.isValid());
+    }
+
+    void requestInFlightIsCancelledAtTheNextTimeout()
+    {
+        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), QString());
+        checker.check("first1");
+        checker.onTimerTimeout();
+        QVERIFY(waitHeld(1));
+        checker.check("second");
+        checker.onTimerTimeout();
+        QVERIFY(waitHeld(2));
+        answer(m_held.at(1), "second", true);
+        QVERIFY(QTest::qWaitFor([&] { return checker.state() == AliasChecker::Available; }, ApiRig::WaitMs));
+        // A server answering the first request late, for the newer text, reaches nobody.
+        answer(m_held.at(0), "second", false);
+        settle();
+        QCOMPARE(checker.state(), qint32(AliasChecker::Available));
+    }
+
+    void failedRequestLeavesTheFormInvalid()
+    {
+        m_rig.fixtures->fail(tl::alias::TLPCheckAlias::TypeId, 109);
+        LogCapture log;
+        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), QString());
+        checker.check("broken");
+        checker.onTimerTimeout();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return log.contains("WARN", nullptr, "RpcCallback() unhandled rpc error: Error::NotFound");
+            },
+            ApiRig::WaitMs));
+        QCOMPARE(checker.state(), qint32(AliasChecker::Checking));
+        QVERIFY(!checker.isValid());
+        m_rig.fixtures->setHandler(tl::alias::TLPCheckAlias::TypeId, [this](const DevServer::Call& call) {
+            m_held.append(call);
+            return DevServer::Reply::silence();
+        });
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAliasChecker)
+#include "tst_aliaschecker.moc"

@@ -1,0 +1,895 @@
+#include "apirig.h"
+#include "base/api/apiwrapper.h"
+#include "base/api/navigationstate.h"
+#include "base/api/scopedrequest.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/context/pendingbotqueries.h"
+#include "base/objects/cvanonymouschat.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvchat.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/peerchangeflags.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/account.h"
+#include "tl/generated/alias.h"
+#include "tl/generated/anonymous.h"
+#include "tl/generated/bot.h"
+#include "tl/generated/business.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/contacts.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/organization.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/ui.h"
+#include "tl/generated/users.h"
+
+#include <QtTest>
+
+using namespace cvd::base;
+using cvd::devserver::DevServer;
+using wire::boolean;
+using wire::le32;
+using wire::le64;
+using wire::str;
+using wire::vector;
+
+namespace {
+
+constexpr qint32 UserId = 5;
+constexpr qint64 UserHash = 0x55;
+constexpr qint32 PublicChatId = 10;
+constexpr qint32 PrivateChatId = 11;
+constexpr qint32 ChannelId = 20;
+constexpr qint64 ChannelHash = 0x2020;
+constexpr qint64 AnonymousChatId = 0x100000030;
+
+QSharedPointer<tl::TL_user> tlUser(qint32 id)
+{
+    auto user = QSharedPointer<tl::TL_user>::create();
+    user->id = id;
+    user->firstName = QStringLiteral("U%1").arg(id);
+    user->accessHash = UserHash;
+    user->link = QSharedPointer<tl::contacts::TL_link>::create();
+    user->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+    return user;
+}
+
+QSharedPointer<tl::TL_chatPublic> publicChat(qint32 id)
+{
+    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+    chat->id = id;
+    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    return chat;
+}
+
+QSharedPointer<tl::TL_chatPrivate> privateChat(qint32 id, bool member)
+{
+    auto chat = QSharedPointer<tl::TL_chatPrivate>::create();
+    chat->id = id;
+    chat->token = "tk";
+    if (member) {
+        chat->role = QSharedPointer<tl::TL_roleRegular>::create();
+    } else {
+        chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
+    }
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    return chat;
+}
+
+QSharedPointer<tl::TL_channel> tlChannel(qint32 id, qint32 version)
+{
+    auto channel = QSharedPointer<tl::TL_channel>::create();
+    channel->id = id;
+    channel->title = "news";
+    channel->accessHash = ChannelHash;
+    channel->version = version;
+    channel->role = QSharedPointer<tl::TL_roleCreator>::create();
+    channel->restricted = true;
+    channel->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    return channel;
+}
+
+QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate> tlAnonymousChat(qint64 id)
+{
+    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
+    chat->id = id;
+    chat->title = "anon";
+    chat->role = QSharedPointer<tl::TL_roleAdmin>::create();
+    chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    return chat;
+}
+
+const QByteArray PeerPublicChat = le32(0xe678ace1) + le32(PublicChatId);
+const QByteArray PeerChannel = le32(0xe5973516) + le32(ChannelId) + le64(ChannelHash);
+const QByteArray PeerAnonymous = le32(0x35eac33a) + le64(AnonymousChatId);
+const QByteArray InputUser5 = le32(0x78e80271) + le32(UserId) + le64(UserHash);
+const QByteArray EmptyPhotoAutoCrop = le32(0x56956298) + le32(0xfaf3d6e8);
+
+} // namespace
+
+class TestApiWrapper : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+
+    ApiWrapper* api() { return m_rig.active()->apiWrapper(); }
+    ContextModel* model() { return m_rig.active()->model(); }
+    CVPeerData* peer(quint8 kind, qint64 id) { return model()->peer(PeerId(kind, id)); }
+
+    void fillRegistry(Context* context)
+    {
+        ContextModel* registry = context->model();
+        registry->addUser(tlUser(UserId), true);
+        registry->addChat(publicChat(PublicChatId));
+        registry->addChat(privateChat(PrivateChatId, false));
+        registry->addChannel(tlChannel(ChannelId, 3));
+        registry->addAnonymousChat(tlAnonymousChat(AnonymousChatId));
+    }
+
+    // The single request of the type sent since the mark.
+    QByteArray sent(quint32 typeId, int mark, qint32 length)
+    {
+        if (!m_rig.waitFor(typeId, 1, mark)) {
+            return QByteArray("nothing arrived");
+        }
+        return ApiRig::bytesOf(m_rig.arrived(typeId, mark).first(), length);
+    }
+
+    // Sends a request of its own and waits for it: what was sent before it has arrived too.
+    void fence()
+    {
+        const int mark = m_rig.mark();
+        m_rig.active()->apiWrapper()->stopBot(0xfe);
+        QVERIFY(m_rig.waitFor(tl::bot::TLPStopBot::TypeId, 1, mark));
+    }
+
+    // Replaces a handler that holds calls back by a plain answer.
+    void release(quint32 typeId) { m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create()); }
+
+    static QHash<QString, std::function<void(TestApiWrapper*)>> calls();
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_rig.start());
+        for (const quint32 typeId :
+             {tl::bot::TLPStopBot::TypeId, tl::account::TLPBlock::TypeId, tl::account::TLPUnblock::TypeId}) {
+            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+        }
+        fillRegistry(m_rig.active());
+        fillRegistry(m_rig.other());
+    }
+
+    void cleanupTestCase() { m_rig.stop(); }
+
+    void init() { m_rig.ui.events.clear(); }
+
+    void sendsItsRequest_data();
+    void sendsItsRequest();
+    void sendsNothingWithoutATarget_data();
+    void sendsNothingWithoutATarget();
+    void appliesTheAnswer_data();
+    void appliesTheAnswer();
+    void failureTexts_data();
+    void failureTexts();
+    void wrongPasswordAsksAndSendsAgain();
+    void botQueriesTakeConsecutiveIds();
+    void noHandlerAfterClearOrDestruction();
+    void newerRequestCancelsTheOlder_data();
+    void newerRequestCancelsTheOlder();
+    void scopedRequestCancelsOnDestruction();
+    void extendedProfileDone_data();
+    void extendedProfileDone();
+    void leavePasswordIsMaskedInDumps();
+};
+
+QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
+{
+    using T = TestApiWrapper;
+    return {
+        {"block", [](T* t) { t->api()->block(UserId); }},
+        {"unblock", [](T* t) { t->api()->unblock(UserId); }},
+        {"deleteContacts", [](T* t) { t->api()->deleteContacts(7); }},
+        {"resolveAlias", [](T* t) { t->api()->resolveAlias("abcde"); }},
+        {"addContact", [](T* t) { t->api()->addContact(UserId, "A", "B"); }},
+        {"editContact", [](T* t) { t->api()->editContact(UserId, "A", "B"); }},
+        {"startBot", [](T* t) { t->api()->startBot(9); }},
+        {"reportSpam", [](T* t) { t->api()->reportSpam(UserId); }},
+        {"deleteChannel",
+         [](T* t) { t->api()->deleteChannel(t->peer(PeerId::Channel, ChannelId)->asConversation()); }},
+        {"addConversationUsers",
+         [](T* t) {
+             t->api()->addConversationUsers(t->peer(PeerId::Chat, PublicChatId)->asConversation(),
+                                            {UserId, 99});
+         }},
+        {"editChatDemocracy",
+         [](T* t) { t->api()->editChatDemocracy(t->peer(PeerId::Chat, PublicChatId), true); }},
+        {"editChannelSignatures",
+         [](T* t) { t->api()->editChannelSignatures(t->peer(PeerId::Channel, ChannelId), false); }},
+        {"editChannelInfo",
+         [](T* t) { t->api()->editChannelInfo(t->peer(PeerId::Channel, ChannelId), "T", "A"); }},
+        {"editConversationPhoto removed",
+         [](T* t) { t->api()->editConversationPhoto(t->peer(PeerId::Chat, PublicChatId), nullptr); }},
+        {"editConversationTitle",
+         [](T* t) { t->api()->editConversationTitle(t->peer(PeerId::Chat, PublicChatId), "N"); }},
+        {"editChatHistoryVisibility",
+         [](T* t) { t->api()->editChatHistoryVisibility(t->peer(PeerId::Chat, PublicChatId), true); }},
+        {"admins of an anonymous chat",
+         [](T* t) {
+             t->api()->editConversationAdmins(t->peer(PeerId::AnonymousChat, AnonymousChatId),
+                                              {AnonymousChatId}, true);
+         }},
+        {"admins of a chat",
+         [](T* t) {
+             t->api()->editConversationAdmins(t->peer(PeerId::Chat, PublicChatId), {UserId, 99}, false);
+         }},
+        {"deleteConversation",
+         [](T* t) { t->api()->deleteConversation(t->peer(PeerId::Chat, PublicChatId), 77, false); }},
+        {"leaveOrganization", [](T* t) { t->api()->leaveOrganization(false, "pw"); }},
+        {"updateUserAlias", [](T* t) { t->api()->updateUserAlias("abc"); }},
+        {"alias of an anonymous chat",
+         [](T* t) {
+             t->api()->updateConversationAlias(t->peer(PeerId::AnonymousChat, AnonymousChatId), "xy");
+         }},
+        {"join a public chat", [](T* t) { t->api()->joinConversation(t->peer(PeerId::Chat, PublicChatId)); }},
+        {"join a private chat",
+         [](T* t) { t->api()->joinConversation(t->peer(PeerId::Chat, PrivateChatId)); }},
+        {"notifications off",
+         [](T* t) {
+             t->api()->updateUserNotifySettings(PeerId::Chat, NotifySettingState{0x7FFFFFFF, true});
+         }},
+        {"notifications on",
+         [](T* t) {
+             t->api()->updateUserNotifySettings(PeerId::User, NotifySettingState{0, false});
+         }},
+        {"notifications muted",
+         [](T* t) {
+             t->api()->updateUserNotifySettings(PeerId::Channel, NotifySettingState{1234, true});
+         }},
+        {"notifications of a peer",
+         [](T* t) {
+             t->api()->updateUserNotifySettings(t->peer(PeerId::User, UserId), NotifySettingState{0, true});
+         }},
+        {"resetUserNotifySettings", [](T* t) { t->api()->resetUserNotifySettings(); }},
+        {"editProfilePhoto removed", [](T* t) { t->api()->editProfilePhoto(nullptr); }},
+        {"navigation state", [](T* t) { t->api()->updateNavigationState(NavigationState()); }},
+        {"createChat",
+         [](T* t) {
+             t->api()->createChat("T", {UserId, 99});
+         }},
+        {"createPublicChat", [](T* t) { t->api()->createPublicChat("T", {UserId}, "pub"); }},
+        {"createChannel", [](T* t) { t->api()->createChannel("T", "A", true, QString()); }},
+        {"first full conversation",
+         [](T* t) { t->api()->getFullConversation(t->peer(PeerId::Chat, PublicChatId)->asConversation()); }},
+        {"getFullUser", [](T* t) { t->api()->getFullUser(t->model()->user(UserId)); }},
+        {"finishScheduledMeeting", [](T* t) { t->api()->finishScheduledMeeting(0x77, {}, {}); }},
+        {"getInvitationInfo", [](T* t) { t->api()->getInvitationInfo("tok"); }},
+        {"meeting link",
+         [](T* t) {
+             t->api()->getCallInvitationInfo(
+                 true, "tok", [](const InvitationInfo&) {}, [](const cvd::Error&) {});
+         }},
+        {"conference link",
+         [](T* t) {
+             t->api()->getCallInvitationInfo(
+                 false, "tok", [](const InvitationInfo&) {}, [](const cvd::Error&) {});
+         }},
+        {"delBusinessProfileGalleryPhoto", [](T* t) { t->api()->delBusinessProfileGalleryPhoto(0x99); }},
+        {"getAvailabilityStatus",
+         [](T* t) { t->api()->getAvailabilityStatus(t->model()->user(UserId), {}); }},
+        {"suspendAnonymousChat",
+         [](T* t) {
+             t->api()->suspendAnonymousChat(
+                 t->peer(PeerId::AnonymousChat, AnonymousChatId)->asAnonymousChat());
+         }},
+        {"getMessageReadStatus",
+         [](T* t) { t->api()->getMessageReadStatus(t->peer(PeerId::Chat, PublicChatId), 8); }},
+        {"addParticipantToScheduledMeeting",
+         [](T* t) {
+             t->api()->addParticipantToScheduledMeeting(0x42, {UserId, 99});
+         }},
+        {"editBusinessSchedule empty", [](T* t) { t->api()->editBusinessSchedule({}); }},
+        {"submitChoice", [](T* t) { t->api()->submitChoice(t->peer(PeerId::Chat, PublicChatId), 0, 2, {}); }},
+    };
+}
+
+void TestApiWrapper::sendsItsRequest_data()
+{
+    QTest::addColumn<quint32>("typeId");
+    QTest::addColumn<bool>("inOrganization");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("block") << 0xf13c3406u << false << le32(0xf13c3406) + le32(UserId);
+    QTest::newRow("unblock") << 0x975c4b9bu << false << le32(0x975c4b9b) + le32(UserId);
+    QTest::newRow("deleteContacts") << 0xedb9ce0du << true
+                                    << QByteArray::fromHex("0dceb9ed15c4b51c0100000007000000");
+    QTest::newRow("resolveAlias") << 0xaa92868fu << true << QByteArray::fromHex("8f8692aa0561626364650000");
+    QTest::newRow("addContact") << 0x3555ddc5u << true
+                                << le32(0x3555ddc5) + le32(UserId) + str("A") + str("B") + vector(0);
+    QTest::newRow("editContact") << 0x33cbf959u << true
+                                 << le32(0x33cbf959) + le32(UserId) + str("A") + str("B");
+    QTest::newRow("startBot") << 0x4cd58a98u << true << le32(0x4cd58a98) + le32(9);
+    QTest::newRow("reportSpam") << 0x3c9ce2a2u << true << le32(0x3c9ce2a2) + le32(UserId);
+    QTest::newRow("deleteChannel") << 0x7a57bcb0u << true << le32(0x7a57bcb0) + PeerChannel;
+    QTest::newRow("addConversationUsers")
+        << 0xe4d0e6dfu << true << le32(0xe4d0e6df) + PeerPublicChat + vector(1, InputUser5);
+    QTest::newRow("editChatDemocracy")
+        << 0xac5a7ff5u << true << le32(0xac5a7ff5) + PeerPublicChat + boolean(true);
+    QTest::newRow("editChannelSignatures")
+        << 0x2b2868bdu << true << le32(0x2b2868bd) + PeerChannel + boolean(false);
+    QTest::newRow("editChannelInfo") << 0x8257037bu << true
+                                     << le32(0x8257037b) + PeerChannel + str("T") + str("A") + vector(0);
+    QTest::newRow("editConversationPhoto removed")
+        << 0xa09c76f8u << true << le32(0xa09c76f8) + PeerPublicChat + EmptyPhotoAutoCrop;
+    QTest::newRow("editConversationTitle")
+        << 0x147801eau << true << le32(0x147801ea) + PeerPublicChat + str("N");
+    QTest::newRow("editChatHistoryVisibility")
+        << 0x563c797fu << true << le32(0x563c797f) + PeerPublicChat + boolean(true);
+    QTest::newRow("admins of an anonymous chat")
+        << 0xaceef174u << true
+        << le32(0xaceef174) + PeerAnonymous + vector(1, le64(AnonymousChatId)) + le32(0x263a1c4a);
+    QTest::newRow("admins of a chat")
+        << 0xad432f2au << true
+        << le32(0xad432f2a) + PeerPublicChat + vector(1, InputUser5) + le32(0xbff61fa1);
+    QTest::newRow("deleteConversation")
+        << 0x28d32db7u << true << le32(0x28d32db7) + PeerPublicChat + le32(77) + boolean(false);
+    QTest::newRow("leaveOrganization")
+        << 0x70032730u << true << le32(0x70032730) + boolean(false) + str("pw");
+    QTest::newRow("updateUserAlias") << 0xbb27b0c9u << true
+                                     << le32(0xbb27b0c9) + le32(0x0806b293) + str("abc");
+    QTest::newRow("alias of an anonymous chat")
+        << 0xbb27b0c9u << true << le32(0xbb27b0c9) + le32(0xbe5ae3f6) + le64(AnonymousChatId) + str("xy");
+    QTest::newRow("join a public chat")
+        << 0xe4d0e6dfu << true << le32(0xe4d0e6df) + PeerPublicChat + vector(1, le32(0x0d248c94));
+    QTest::newRow("join a private chat") << 0xde1b105cu << true << le32(0xde1b105c) + str("tk");
+    QTest::newRow("notifications off")
+        << 0xd5900114u << true << le32(0xd5900114) + le32(0xfdd9e22e) + le32(0x10c915d6) + boolean(true);
+    QTest::newRow("notifications on")
+        << 0xd5900114u << true << le32(0xd5900114) + le32(0xe0e68bdc) + le32(0x2385c590) + boolean(false);
+    QTest::newRow("notifications muted")
+        << 0xd5900114u << true
+        << le32(0xd5900114) + le32(0xd24be0d1) + le32(0x229f86aa) + le32(1234) + boolean(true);
+    QTest::newRow("notifications of a peer") << 0xd5900114u << true
+                                             << le32(0xd5900114) + le32(0x80a52daf) + le32(0xe18f6db2) +
+                                                    le32(UserId) + le32(0x2385c590) + boolean(true);
+    QTest::newRow("resetUserNotifySettings") << 0x86b77e2au << true << le32(0x86b77e2a);
+    QTest::newRow("editProfilePhoto removed") << 0xa4f00618u << true << le32(0xa4f00618) + EmptyPhotoAutoCrop;
+    QTest::newRow("navigation state")
+        << 0x3ea3965bu << true
+        << le32(0x3ea3965b) + vector(1, le32(tl::account::TL_navigationStateConversations::TypeId)) +
+               vector(0);
+    QTest::newRow("createChat") << 0x56db6e24u << true
+                                << le32(0x56db6e24) + le32(0x2db5d622) + vector(1, InputUser5) + str("T") +
+                                       boolean(true);
+    QTest::newRow("createPublicChat")
+        << 0x56db6e24u << true
+        << le32(0x56db6e24) + le32(0x54344c9e) + vector(1, InputUser5) + str("T") + str("pub");
+    QTest::newRow("createChannel") << 0x5101f6f4u << true
+                                   << le32(0x5101f6f4) + str("T") + str("A") + boolean(true) + str("") +
+                                          vector(0);
+    QTest::newRow("first full conversation")
+        << 0xfb799d78u << true << le32(0xfb799d78) + PeerPublicChat + le32(0xffffffff);
+    QTest::newRow("getFullUser") << 0x6d5a2db0u << true << le32(0x6d5a2db0) + InputUser5;
+    QTest::newRow("finishScheduledMeeting") << 0xbfade964u << true << le32(0xbfade964) + le64(0x77);
+    QTest::newRow("getInvitationInfo") << 0xdcc3fc03u << true << le32(0xdcc3fc03) + str("tok");
+    QTest::newRow("meeting link") << 0x422e0839u << true << le32(0x422e0839) + str("tok");
+    QTest::newRow("conference link") << 0xb55dea49u << true << le32(0xb55dea49) + str("tok");
+    QTest::newRow("delBusinessProfileGalleryPhoto") << 0xb0c29584u << true << le32(0xb0c29584) + le64(0x99);
+    QTest::newRow("getAvailabilityStatus") << 0x7148749bu << true << le32(0x7148749b) + le32(UserId);
+    QTest::newRow("suspendAnonymousChat") << 0xa2375805u << true << le32(0xa2375805) + PeerAnonymous;
+    QTest::newRow("getMessageReadStatus")
+        << 0xa5274ea8u << true << le32(0xa5274ea8) + PeerPublicChat + le32(8);
+    QTest::newRow("addParticipantToScheduledMeeting")
+        << 0x9fe8c060u << true << le32(0x9fe8c060) + le64(0x42) + vector(1, InputUser5);
+    QTest::newRow("editBusinessSchedule empty") << 0x038ebb22u << true << le32(0x038ebb22) + vector(0);
+}
+
+void TestApiWrapper::sendsItsRequest()
+{
+    QFETCH(quint32, typeId);
+    QFETCH(bool, inOrganization);
+    QFETCH(QByteArray, bytes);
+
+    const int mark = m_rig.mark();
+    calls().value(QString::fromLatin1(QTest::currentDataTag()))(this);
+    QCOMPARE(sent(typeId, mark, qint32(bytes.size())).toHex(), bytes.toHex());
+    QCOMPARE(m_rig.arrived(typeId, mark).first().organizationId, inOrganization ? ApiRig::ActiveId : 0);
+}
+
+void TestApiWrapper::sendsNothingWithoutATarget_data()
+{
+    QTest::addColumn<QString>("logLine");
+
+    QTest::newRow("channel deletion of a chat") << "deleteChannel() inputPeer not a channel";
+    QTest::newRow("admins none known") << "editConversationAdmins() user not found";
+    QTest::newRow("admins empty set") << QString();
+    QTest::newRow("join a private channel") << QString();
+    QTest::newRow("alias of a user") << QString();
+    QTest::newRow("navigation in a temporary context") << QString();
+}
+
+void TestApiWrapper::sendsNothingWithoutATarget()
+{
+    QFETCH(QString, logLine);
+
+    const QHash<QString, std::function<void()>> cases{
+        {"channel deletion of a chat",
+         [this] { api()->deleteChannel(peer(PeerId::Chat, PublicChatId)->asConversation()); }},
+        {"admins none known",
+         [this] {
+             api()->editConversationAdmins(peer(PeerId::Chat, PublicChatId), {98, 99}, true);
+         }},
+        {"admins empty set",
+         [this] { api()->editConversationAdmins(peer(PeerId::AnonymousChat, AnonymousChatId), {}, true); }},
+        {"join a private channel", [this] { api()->joinConversation(peer(PeerId::Channel, ChannelId)); }},
+        {"alias of a user", [this] { api()->updateConversationAlias(peer(PeerId::User, UserId), "abc"); }},
+        {"navigation in a temporary context",
+         [] {
+             ApiContext guest(9, true);
+             guest.apiWrapper()->updateNavigationState(NavigationState());
+         }},
+    };
+    LogCapture log;
+    const int mark = m_rig.mark();
+    cases.value(QString::fromLatin1(QTest::currentDataTag()))();
+    fence();
+    QCOMPARE(m_rig.mark(), mark + 1);
+    if (!logLine.isEmpty()) {
+        QVERIFY(log.count("ERROR", "api", logLine) >= 1);
+    }
+}
+
+void TestApiWrapper::appliesTheAnswer_data()
+{
+    QTest::addColumn<QString>("context");
+    QTest::addColumn<QStringList>("ui");
+    QTest::addColumn<QString>("currentPeer");
+
+    QTest::newRow("new channel") << "active" << QStringList{"addMembers 2:21"} << "2:21";
+    QTest::newRow("new channel elsewhere") << "other" << QStringList() << "255:0";
+    QTest::newRow("new chat") << "active" << QStringList() << "255:0";
+    QTest::newRow("imported contact") << "active" << QStringList() << "0:33";
+    QTest::newRow("imported contact elsewhere") << "other" << QStringList() << "255:0";
+    QTest::newRow("import finds nobody") << "active" << QStringList{"message User not found.|"} << "255:0";
+    QTest::newRow("added contact") << "active" << QStringList() << "0:5";
+    QTest::newRow("alias of a user") << "active" << QStringList{"info 0:34"} << "255:0";
+    QTest::newRow("alias of a channel") << "active" << QStringList() << "2:35";
+    QTest::newRow("alias of nobody") << "active" << QStringList{"message Not found|"} << "255:0";
+    QTest::newRow("alias elsewhere") << "other" << QStringList() << "255:0";
+    QTest::newRow("link of a joined chat") << "active" << QStringList{"history 1:13"} << "1:13";
+    QTest::newRow("link of a chat to join") << "active" << QStringList{"info 1:14"} << "1:14";
+    QTest::newRow("link of a deleted chat")
+        << "active" << QStringList{"message Chat has been deleted|"} << "255:0";
+    QTest::newRow("link elsewhere") << "other" << QStringList() << "255:0";
+}
+
+void TestApiWrapper::appliesTheAnswer()
+{
+    QFETCH(QString, context);
+    QFETCH(QStringList, ui);
+    QFETCH(QString, currentPeer);
+
+    Context* target = context == QLatin1String("active") ? m_rig.active() : m_rig.other();
+    target->resetCurrentPeer();
+    ApiWrapper* wrapper = target->apiWrapper();
+    ContextModel* registry = target->model();
+    cvd::devserver::FixtureTable& fixtures = *m_rig.fixtures;
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    std::function<bool()> applied;
+    quint32 typeId = 0;
+
+    if (tag.startsWith(QLatin1String("new channel"))) {
+        typeId = tl::conversation::TLPCreateChannel::TypeId;
+        auto answer = QSharedPointer<tl::conversation::TL_createChannelResponse>::create();
+        answer->channelId = 21;
+        answer->accessHash = 0x77;
+        fixtures.answer(typeId, answer);
+        wrapper->createChannel("Fresh", "about", false, "fresh");
+        applied = [registry] { return registry->channel(21) != nullptr; };
+    } else if (tag == QLatin1String("new chat")) {
+        typeId = tl::conversation::TLPCreateChat::TypeId;
+        auto answer = QSharedPointer<tl::conversation::TL_createChatResponse>::create();
+        answer->chat = publicChat(12);
+        fixtures.answer(typeId, answer);
+        wrapper->createChat("T", {UserId});
+        applied = [registry] { return registry->chat(12) != nullptr; };
+    } else if (tag.startsWith(QLatin1String("import"))) {
+        typeId = tl::contacts::TLPImportContacts::TypeId;
+        auto answer = QSharedPointer<tl::contacts::TL_importedContacts>::create();
+        if (!tag.contains(QLatin1String("nobody"))) {
+            answer->users.append(tlUser(33));
+        }
+        fixtures.answer(typeId, answer);
+        wrapper->importContacts("A", "B", "4711", QString());
+        applied = [registry, tag, this] {
+            return tag.contains(QLatin1String("nobody")) ? !m_rig.ui.events.isEmpty()
+                                                         : registry->user(33) != nullptr;
+        };
+    } else if (tag == QLatin1String("added contact")) {
+        typeId = tl::contacts::TLPAddContact::TypeId;
+        fixtures.answer(typeId, QSharedPointer<tl::CVL_void>::create());
+        wrapper->addContact(UserId, "A", "B");
+        applied = [target] { return !target->currentPeerId().isNone(); };
+    } else if (tag.startsWith(QLatin1String("alias"))) {
+        typeId = tl::alias::TLPResolveAlias::TypeId;
+        auto answer = QSharedPointer<tl::alias::TL_resolveAliasResponse>::create();
+        auto entities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+        if (tag.contains(QLatin1String("channel"))) {
+            auto resolved = QSharedPointer<tl::TL_peerChannel>::create();
+            resolved->channelId = 35;
+            answer->resolvedPeer = resolved;
+            entities->channels.append(tlChannel(35, 1));
+        } else {
+            auto resolved = QSharedPointer<tl::TL_peerUser>::create();
+            resolved->userId = tag.contains(QLatin1String("nobody")) ? 36 : 34;
+            answer->resolvedPeer = resolved;
+            if (!tag.contains(QLatin1String("nobody"))) {
+                entities->users.append(tlUser(34));
+            }
+        }
+        answer->mentionedUserEntities = entities;
+        fixtures.answer(typeId, answer);
+        wrapper->resolveAlias("someone");
+        applied = [registry, tag, this] {
+            if (tag.contains(QLatin1String("nobody"))) {
+                return !m_rig.ui.events.isEmpty();
+            }
+            return tag.contains(QLatin1String("channel")) ? registry->channel(35) != nullptr
+                                                          : registry->user(34) != nullptr;
+        };
+    } else if (tag.startsWith(QLatin1String("link"))) {
+        typeId = tl::conversation::TLPGetInvitationInfo::TypeId;
+        auto answer = QSharedPointer<tl::conversation::TL_invitationInfoChat>::create();
+        const qint32 chatId = tag.contains(QLatin1String("to join")) ? 14 : 13;
+        if (tag.contains(QLatin1String("deleted"))) {
+            answer->chat = QSharedPointer<tl::TL_chatEmpty>::create();
+        } else {
+            answer->chat = privateChat(chatId, !tag.contains(QLatin1String("to join")));
+        }
+        fixtures.answer(typeId, answer);
+        wrapper->getInvitationInfo("linktoken");
+        if (tag.contains(QLatin1String("elsewhere"))) {
+            applied = [this, typeId] { return !m_rig.arrived(typeId).isEmpty(); };
+        } else {
+            applied = [this] { return !m_rig.ui.events.isEmpty(); };
+        }
+    }
+    QVERIFY(typeId != 0);
+    QVERIFY(QTest::qWaitFor(applied, ApiRig::WaitMs));
+    fence();
+    QCOMPARE(m_rig.ui.events, ui);
+    const PeerId current = target->currentPeerId();
+    QCOMPARE(QStringLiteral("%1:%2").arg(current.kind).arg(current.id), currentPeer);
+
+    if (tag == QLatin1String("new channel")) {
+        const CVChannel* channel = registry->channel(21);
+        QCOMPARE(channel->title(), QStringLiteral("Fresh"));
+        QCOMPARE(channel->membersCount(), 1);
+        QVERIFY(channel->hasOwnerRights());
+        QCOMPARE(channel->inputPeer()->asInputPeerChannel()->accessHash.value, qint64(0x77));
+    }
+    if (tag == QLatin1String("link of a chat to join") || tag == QLatin1String("link of a joined chat")) {
+        QCOMPARE(registry->chat(current.id)->inviteToken(), QStringLiteral("linktoken"));
+    }
+    if (tag == QLatin1String("link elsewhere")) {
+        QVERIFY(registry->chat(13) == nullptr ||
+                registry->chat(13)->inviteToken() != QLatin1String("linktoken"));
+    }
+    if (tag == QLatin1String("imported contact")) {
+        const QByteArray request = ApiRig::bytesOf(m_rig.arrived(typeId).last(), 0x7fffffff);
+        QVERIFY(request.contains(str("+4711")));
+        QVERIFY(request.contains(str("ZZ")));
+    }
+}
+
+void TestApiWrapper::failureTexts_data()
+{
+    QTest::addColumn<quint32>("typeId");
+    QTest::addColumn<qint32>("code");
+    QTest::addColumn<bool>("active");
+    QTest::addColumn<QString>("logLine");
+    QTest::addColumn<QStringList>("ui");
+
+    const quint32 deleteChannel = tl::conversation::TLPDeleteChannel::TypeId;
+    const quint32 deleteConversation = tl::conversation::TLPDeleteConversation::TypeId;
+    const quint32 leave = tl::organization::TLPLeaveOrganization::TypeId;
+    const quint32 suspend = tl::anonymous::TLPSuspendAnonymousChat::TypeId;
+    const quint32 resume = tl::anonymous::TLPResumeAnonymousChat::TypeId;
+    const quint32 link = tl::conversation::TLPGetInvitationInfo::TypeId;
+    const quint32 alias = tl::alias::TLPResolveAlias::TypeId;
+    const QString nonEmptyChannel = "Error::BadRequestChannelNonEmpty";
+
+    QTest::newRow("channel not empty")
+        << deleteChannel << 22 << true << "TLPDeleteChannel " + nonEmptyChannel
+        << QStringList{"message Please remove all members from the channel before delete.|"};
+    QTest::newRow("channel not empty elsewhere")
+        << deleteChannel << 22 << false << "TLPDeleteChannel " + nonEmptyChannel << QStringList();
+    QTest::newRow("chat not empty") << deleteConversation << 23 << true
+                                    << "TLPDeleteConversation Error::BadRequestChatNonEmpty"
+                                    << QStringList{
+                                           "message Please remove all members from the chat before delete.|"};
+    QTest::newRow("chat deletion, other code")
+        << deleteConversation << 22 << true << "TLPDeleteConversation " + nonEmptyChannel << QStringList();
+    QTest::newRow("leave: last super admin")
+        << leave << 93 << true << "TLPLeaveOrganization Error::ForbiddenLastOrganizationSuperAdmin"
+        << QStringList{"message Unable to leave community. You are the last super "
+                       "admin.|dlg_unable_leave_community_1"};
+    QTest::newRow("leave: key on probation")
+        << leave << 20 << true << "TLPLeaveOrganization Error::BadRequestAuthkeyProbationPeriod"
+        << QStringList{"message Unable to leave community right now. Please repeat "
+                       "later|dlg_unable_leave_community_2"};
+    QTest::newRow("leave: password on probation")
+        << leave << 52 << true << "TLPLeaveOrganization Error::BadRequestPasswordProbationPeriod"
+        << QStringList{"message Unable to leave community right now. Please repeat "
+                       "later|dlg_unable_leave_community_2"};
+    QTest::newRow("leave: creator of chats")
+        << leave << 23 << true << "TLPLeaveOrganization Error::BadRequestChatNonEmpty"
+        << QStringList{"confirmLeave 1|pw"};
+    QTest::newRow("leave: creator of channels")
+        << leave << 22 << true << "TLPLeaveOrganization " + nonEmptyChannel
+        << QStringList{"confirmLeave 1|pw"};
+    QTest::newRow("leave: other") << leave << 109 << true << "TLPLeaveOrganization Error::NotFound"
+                                  << QStringList{"error Failed to leave community.|"};
+    QTest::newRow("suspension, any context")
+        << suspend << 109 << false << "TLPSuspendAnonymousChat Error::NotFound"
+        << QStringList{"error Failed to suspend anonymous chat.|"};
+    QTest::newRow("resumption") << resume << 22 << true << "TLPResumeAnonymousChat " + nonEmptyChannel
+                                << QStringList{"error Failed to resume anonymous chat.|"};
+    QTest::newRow("link not found, any context")
+        << link << 109 << false << "TLPGetInvitationInfo Error::NotFound"
+        << QStringList{"message Link isn't available or access to this group has been revoked|"};
+    QTest::newRow("alias not found") << alias << 109 << true << QString()
+                                     << QStringList{"message Not found|"};
+    QTest::newRow("alias not found elsewhere") << alias << 109 << false << QString() << QStringList();
+    QTest::newRow("alias, other code")
+        << alias << 22 << true << "TLPResolveAlias " + nonEmptyChannel << QStringList();
+}
+
+void TestApiWrapper::failureTexts()
+{
+    QFETCH(quint32, typeId);
+    QFETCH(qint32, code);
+    QFETCH(bool, active);
+    QFETCH(QString, logLine);
+    QFETCH(QStringList, ui);
+
+    Context* target = active ? m_rig.active() : m_rig.other();
+    ApiWrapper* wrapper = target->apiWrapper();
+    ContextModel* registry = target->model();
+    m_rig.fixtures->fail(typeId, code);
+    LogCapture log;
+    const int mark = m_rig.mark();
+    switch (typeId) {
+    case tl::conversation::TLPDeleteChannel::TypeId:
+        wrapper->deleteChannel(registry->channel(ChannelId));
+        break;
+    case tl::conversation::TLPDeleteConversation::TypeId:
+        wrapper->deleteConversation(registry->chat(PublicChatId), 1, false);
+        break;
+    case tl::organization::TLPLeaveOrganization::TypeId:
+        wrapper->leaveOrganization(false, "pw");
+        break;
+    case tl::anonymous::TLPSuspendAnonymousChat::TypeId:
+        wrapper->suspendAnonymousChat(registry->anonymousChat(AnonymousChatId));
+        break;
+    case tl::anonymous::TLPResumeAnonymousChat::TypeId:
+        wrapper->resumeAnonymousChat(registry->anonymousChat(AnonymousChatId));
+        break;
+    case tl::conversation::TLPGetInvitationInfo::TypeId:
+        wrapper->getInvitationInfo("gone");
+        break;
+    case tl::alias::TLPResolveAlias::TypeId:
+        wrapper->resolveAlias("gone");
+        break;
+    default:
+        QFAIL("no call for the request");
+    }
+    QVERIFY(m_rig.waitFor(typeId, 1, mark));
+    fence();
+    QCOMPARE(m_rig.ui.events, ui);
+    if (logLine.isEmpty()) {
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains(QLatin1String(" - api - ")), qPrintable(line));
+        }
+    } else {
+        QCOMPARE(log.count("ERROR", "api", logLine), 1);
+    }
+}
+
+void TestApiWrapper::wrongPasswordAsksAndSendsAgain()
+{
+    const quint32 leave = tl::organization::TLPLeaveOrganization::TypeId;
+    m_rig.fixtures->fail(leave, 51);
+    const int mark = m_rig.mark();
+    api()->leaveOrganization(true, "first");
+    QVERIFY(QTest::qWaitFor([this] { return !m_rig.ui.events.isEmpty(); }, ApiRig::WaitMs));
+    QCOMPARE(m_rig.ui.events, QStringList{"askPassword"});
+    m_rig.fixtures->answer(leave, QSharedPointer<tl::CVL_void>::create());
+    m_rig.ui.passwordEntered("second");
+    QVERIFY(m_rig.waitFor(leave, 2, mark));
+    const QByteArray expected = le32(leave) + boolean(true) + str("second");
+    const QByteArray again = ApiRig::bytesOf(m_rig.arrived(leave, mark).at(1), qint32(expected.size()));
+    QCOMPARE(again.toHex(), expected.toHex());
+}
+
+void TestApiWrapper::botQueriesTakeConsecutiveIds()
+{
+    const quint32 click = tl::ui::TLPClickButton::TypeId;
+    const int mark = m_rig.mark();
+    api()->clickButton(peer(PeerId::Chat, PublicChatId), 0, 3, 4);
+    api()->clickButton(peer(PeerId::Chat, PublicChatId), 0, 3, 4);
+    QVERIFY(m_rig.waitFor(click, 2, mark));
+    const QByteArray fields = le32(click) + PeerPublicChat + le32(0) + le32(3) + le32(4);
+    const QByteArray first = ApiRig::bytesOf(m_rig.arrived(click, mark).at(0), qint32(fields.size()) + 8);
+    const QByteArray second = ApiRig::bytesOf(m_rig.arrived(click, mark).at(1), qint32(fields.size()) + 8);
+    QVERIFY(first.startsWith(fields));
+    QVERIFY(second.startsWith(fields));
+    const qint64 firstId = qFromLittleEndian<qint64>(first.constData() + fields.size());
+    const qint64 secondId = qFromLittleEndian<qint64>(second.constData() + fields.size());
+    QCOMPARE(secondId, firstId + 1);
+    QVERIFY(m_rig.active()->pendingBotQueries()->contains(firstId));
+    QVERIFY(m_rig.active()->pendingBotQueries()->contains(secondId));
+}
+
+void TestApiWrapper::noHandlerAfterClearOrDestruction()
+{
+    // Answers held back by the server until the test releases them.
+    const quint32 finish = tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId;
+    QList<DevServer::Call> held;
+    m_rig.fixtures->setHandler(finish, [&held](const DevServer::Call& call) {
+        held.append(call);
+        return DevServer::Reply::silence();
+    });
+    int finished = 0;
+    auto guest = std::make_unique<ApiContext>(ApiRig::ActiveId);
+    api()->finishScheduledMeeting(1, [&finished] { ++finished; }, {});
+    guest->apiWrapper()->finishScheduledMeeting(2, [&finished] { ++finished; }, {});
+    QVERIFY(QTest::qWaitFor([&held] { return held.size() == 2; }, ApiRig::WaitMs));
+
+    m_rig.active()->clear();
+    guest.reset();
+    fillRegistry(m_rig.active());
+    for (const DevServer::Call& call : held) {
+        m_rig.server.reply(call, DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create()));
+    }
+    fence();
+    QCOMPARE(finished, 0);
+
+    // The cleared wrapper sends and hears normally afterwards.
+    release(finish);
+    api()->finishScheduledMeeting(3, [&finished] { ++finished; }, {});
+    QVERIFY(QTest::qWaitFor([&finished] { return finished == 1; }, ApiRig::WaitMs));
+}
+
+void TestApiWrapper::newerRequestCancelsTheOlder_data()
+{
+    QTest::addColumn<quint32>("typeId");
+    QTest::newRow("navigation state") << tl::account::TLPUpdateNavigationState::TypeId;
+    QTest::newRow("alias resolution") << tl::alias::TLPResolveAlias::TypeId;
+}
+
+void TestApiWrapper::newerRequestCancelsTheOlder()
+{
+    QFETCH(quint32, typeId);
+
+    QList<DevServer::Call> held;
+    m_rig.fixtures->setHandler(typeId, [&held](const DevServer::Call& call) {
+        held.append(call);
+        return DevServer::Reply::silence();
+    });
+    LogCapture log;
+    const bool navigation = typeId == tl::account::TLPUpdateNavigationState::TypeId;
+    auto call = [&](const QString& alias) {
+        if (navigation) {
+            api()->updateNavigationState(
+                NavigationState{NavigationState::Conversation, peer(PeerId::Chat, PublicChatId)});
+        } else {
+            api()->resolveAlias(alias);
+        }
+    };
+    call("first");
+    call("second");
+    QVERIFY(QTest::qWaitFor([&held] { return !held.isEmpty(); }, ApiRig::WaitMs));
+    fence();
+    // Both were answered with a failure: only the newer reaches its handler, which logs it.
+    for (const DevServer::Call& pending : held) {
+        m_rig.server.reply(pending, DevServer::Reply::error(cvd::devserver::FixtureTable::errorObject(22)));
+    }
+    fence();
+    const QString label = navigation ? "TLPUpdateNavigationState" : "TLPResolveAlias";
+    QCOMPARE(log.count("ERROR", "api", label + " Error::BadRequestChannelNonEmpty"), 1);
+    release(typeId);
+}
+
+void TestApiWrapper::scopedRequestCancelsOnDestruction()
+{
+    const quint32 join = tl::conversation::TLPJoinConversation::TypeId;
+    QList<DevServer::Call> held;
+    m_rig.fixtures->setHandler(join, [&held](const DevServer::Call& call) {
+        held.append(call);
+        return DevServer::Reply::silence();
+    });
+    QStringList outcomes;
+    {
+        ScopedRequest screen;
+        screen = api()->joinConversationByToken(
+            "t1", [&outcomes] { outcomes.append("joined 1"); },
+            [&outcomes](const cvd::Error&) { outcomes.append("failed 1"); });
+        QVERIFY(QTest::qWaitFor([&held] { return held.size() == 1; }, ApiRig::WaitMs));
+    }
+    ScopedRequest kept;
+    kept = api()->joinConversationByToken(
+        "t2", [&outcomes] { outcomes.append("joined 2"); },
+        [&outcomes](const cvd::Error&) { outcomes.append("failed 2"); });
+    QVERIFY(QTest::qWaitFor([&held] { return held.size() == 2; }, ApiRig::WaitMs));
+    for (const DevServer::Call& pending : held) {
+        m_rig.server.reply(pending, DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create()));
+    }
+    QVERIFY(QTest::qWaitFor([&outcomes] { return !outcomes.isEmpty(); }, ApiRig::WaitMs));
+    fence();
+    QCOMPARE(outcomes, QStringList{"joined 2"});
+    release(join);
+}
+
+void TestApiWrapper::extendedProfileDone_data()
+{
+    QTest::addColumn<qint32>("code");
+    QTest::addColumn<int>("logLines");
+    QTest::newRow("no SSO id: silent") << 135 << 0;
+    QTest::newRow("other failure: logged") << 109 << 1;
+    QTest::newRow("answer") << 0 << 0;
+}
+
+void TestApiWrapper::extendedProfileDone()
+{
+    QFETCH(qint32, code);
+    QFETCH(int, logLines);
+
+    const quint32 typeId = tl::business::TLPGetExtendedUserProfile::TypeId;
+    if (code != 0) {
+        m_rig.fixtures->fail(typeId, code);
+    } else {
+        auto answer = QSharedPointer<tl::business::TL_extendedUserProfile>::create();
+        answer->json = "{}";
+        m_rig.fixtures->answer(typeId, answer);
+    }
+    LogCapture log;
+    PeerChangeRecorder member(m_rig.active());
+    QList<bool> done;
+    api()->getExtendedUserProfile(model()->user(UserId), [&done](bool ok) { done.append(ok); });
+    QVERIFY(QTest::qWaitFor([&done] { return !done.isEmpty(); }, ApiRig::WaitMs));
+    QCOMPARE(done, QList<bool>{code == 0});
+    int apiLines = 0;
+    for (const QString& line : log.lines()) {
+        apiLines += line.contains(QLatin1String("ERROR - api - TLPGetExtendedUserProfile")) ? 1 : 0;
+    }
+    QCOMPARE(apiLines, logLines);
+    QCoreApplication::processEvents();
+    const auto updates = member.updates;
+    QCOMPARE(updates.size(), code == 0 ? 1 : 0);
+    if (code == 0) {
+        QCOMPARE(updates.first().second, PeerChange::BusinessProfile);
+    }
+}
+
+void TestApiWrapper::leavePasswordIsMaskedInDumps()
+{
+    const tl::organization::TLPLeaveOrganization request(false, "secret-word");
+    QVERIFY(!request.toString().contains(QLatin1String("secret-word")));
+}
+
+QTEST_GUILESS_MAIN(TestApiWrapper)
+#include "tst_apiwrapper.moc"
