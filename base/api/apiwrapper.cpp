@@ -192,13 +192,7 @@ void ApiWrapper::createChat(const QString& title, const QSet<qint64>& userIds)
     chat->users = inputUsers(m_context->model(), userIds);
     chat->title = title;
     chat->democracy = true;
-    auto request = QSharedPointer<tl::conversation::TLPCreateChat>::create();
-    request->chat = chat;
-    sendRequest(request, rpc::RpcCallbackEx<tl::conversation::TLCreateChatResponse>::create(
-                             [this](const tl::conversation::TLCreateChatResponse& answer) {
-                                 m_context->model()->addChat(answer.chat);
-                             },
-                             [](const Error& error) { logApiError("TLPCreateChat", error); }));
+    sendCreateChat(chat);
 }
 
 void ApiWrapper::createPublicChat(const QString& title, const QSet<qint64>& userIds, const QString& alias)
@@ -207,6 +201,11 @@ void ApiWrapper::createPublicChat(const QString& title, const QSet<qint64>& user
     chat->users = inputUsers(m_context->model(), userIds);
     chat->title = title;
     chat->alias = alias;
+    sendCreateChat(chat);
+}
+
+void ApiWrapper::sendCreateChat(const QSharedPointer<tl::conversation::TLInputChat>& chat)
+{
     auto request = QSharedPointer<tl::conversation::TLPCreateChat>::create();
     request->chat = chat;
     sendRequest(request, rpc::RpcCallbackEx<tl::conversation::TLCreateChatResponse>::create(

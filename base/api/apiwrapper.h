@@ -22,6 +22,10 @@ namespace tl::calls::conference {
 class TLInputConferencePeer;
 }
 
+namespace tl::conversation {
+class TLInputChat;
+}
+
 namespace tl::core {
 class CVLRequest;
 }
@@ -190,6 +194,7 @@ private:
                         QSharedPointer<rpc::RpcAbstractCallback> callback);
     // Error-only handling with the standard error log under the label.
     void sendLogged(const QSharedPointer<tl::core::CVLRequest>& request, const char* label);
+    void sendCreateChat(const QSharedPointer<tl::conversation::TLInputChat>& chat);
     bool isActive() const;
     void onLeaveError(const Error& error, bool leaveAnyway, const QString& password);
     void showMessageIfActive(const QString& text) const;

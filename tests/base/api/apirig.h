@@ -12,10 +12,14 @@
 #include "devserver/fixturetable.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
+#include "rpc/rpccallbackex.h"
+#include "rpc/rpcsenderincontext.h"
 #include "rpc/rpcservice.h"
 #include "tests/base/manager/managerfixture.h"
 #include "tests/net/clientfixture.h"
 #include "tests/support/wirebytes.h"
+#include "tl/generated/bot.h"
+#include "tl/generated/tl.h"
 
 #include <QStringList>
 #include <QTest>
@@ -140,6 +144,7 @@ public:
         manager->createTempContext(ActiveId, QStringLiteral("token7"));
         manager->createTempContext(OtherId, QStringLiteral("token8"));
         manager->activateContext(ActiveId, cvd::base::PeerId(), false);
+        fixtures->answer(tl::bot::TLPStopBot::TypeId, QSharedPointer<tl::CVL_void>::create());
         cvd::base::ApiUi::setInstance(&ui);
         return cvd::base::isActiveContext(active());
     }
@@ -177,6 +182,18 @@ public:
 
     int mark() const { return int(fixtures->received().size()); }
 
+    // Sends a request of its own and waits for its answer: the answers to what was sent or
+    // released before it have been handled by then.
+    bool fence()
+    {
+        bool answered = false;
+        m_fenceSender.send(QSharedPointer<tl::bot::TLPStopBot>::create(0xfe),
+                           cvd::rpc::RpcCallbackEx<tl::CVLVoid>::create(
+                               [&answered](const tl::CVLVoid&) { answered = true; }),
+                           {5000, 3}, 0);
+        return QTest::qWaitFor([&answered] { return answered; }, WaitMs);
+    }
+
     // The request's bytes from its constructor id on, without the zero units that pad the body
     // of a request inside an organization request.
     static QByteArray bytesOf(const cvd::devserver::FixtureTable::Received& received, qint32 length)
@@ -199,6 +216,14 @@ public:
     RecordingHost host;
     std::unique_ptr<cvd::base::CVAppManager> manager;
     RecordingUi ui;
+
+private:
+    class FenceSender : public cvd::rpc::RpcSenderInContext
+    {
+    public:
+        cvd::IOrganizationContext* context() const override { return cvd::base::activeContext(); }
+    };
+    FenceSender m_fenceSender;
 };
 
 // Wire pieces for the expected bytes.

@@ -45,19 +45,12 @@ private:
     }
 
     // Lets everything sent so far arrive and everything answered be handled.
-    void settle()
-    {
-        const int mark = m_rig.mark();
-        m_rig.active()->apiWrapper()->stopBot(0xfe);
-        QVERIFY(m_rig.waitFor(tl::bot::TLPStopBot::TypeId, 1, mark));
-        QCoreApplication::processEvents();
-    }
+    void settle() { QVERIFY(m_rig.fence()); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_rig.start());
-        m_rig.fixtures->answer(tl::bot::TLPStopBot::TypeId, QSharedPointer<tl::CVL_void>::create());
         m_rig.fixtures->setHandler(tl::alias::TLPCheckAlias::TypeId, [this](const DevServer::Call& call) {
             m_held.append(call);
             return DevServer::Reply::silence();

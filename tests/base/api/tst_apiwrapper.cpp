@@ -148,13 +148,7 @@ private:
         return ApiRig::bytesOf(m_rig.arrived(typeId, mark).first(), length);
     }
 
-    // Sends a request of its own and waits for it: what was sent before it has arrived too.
-    void fence()
-    {
-        const int mark = m_rig.mark();
-        m_rig.active()->apiWrapper()->stopBot(0xfe);
-        QVERIFY(m_rig.waitFor(tl::bot::TLPStopBot::TypeId, 1, mark));
-    }
+    void fence() { QVERIFY(m_rig.fence()); }
 
     // Replaces a handler that holds calls back by a plain answer.
     void release(quint32 typeId) { m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create()); }
