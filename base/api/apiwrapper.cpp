@@ -6,6 +6,7 @@
 #include "base/api/logcategories.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/history/history.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvanonymoususer.h"
@@ -25,6 +26,7 @@
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
+#include "tl/generated/messages.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/tl.h"
 
@@ -251,6 +253,18 @@ void ApiWrapper::deleteChannel(CVConversationPeer* peer)
                         showMessageIfActive(tr("Please remove all members from the channel before delete."));
                     }
                 }));
+}
+
+void ApiWrapper::clearPeerHistory(CVPeerData* peer)
+{
+    const History* history = peer->history();
+    if (history == nullptr || history->isEmpty()) {
+        AppLog::instance()->write(logcat::Api, 3, true, 0, "clearPeerHistory() peer without active history");
+        return;
+    }
+    sendLogged(
+        QSharedPointer<tl::messages::TLPDeleteHistory>::create(peer->inputPeer(), history->topMessageId()),
+        "TLPDeleteHistory");
 }
 
 void ApiWrapper::leaveOrganization(bool leaveAnyway, const QString& password)

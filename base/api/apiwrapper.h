@@ -50,7 +50,7 @@ class CVUserInfo;
 class InvitationInfo;
 struct CallSnapshot;
 struct NavigationState;
-struct NotifySettingState; // the peers' one (base/objects/cvpeerdata.h)
+struct NotifySettingState;
 
 namespace anonymous {
 class CVAnonymousChat;
@@ -92,6 +92,7 @@ public:
     void addConversationUsers(CVConversationPeer* peer, const QSet<qint64>& userIds);
     void deleteAnonymousConversationUsers(anonymous::CVAnonymousChat* chat, anonymous::CVAnonymousUser* user);
     void deleteChannel(CVConversationPeer* peer);
+    void clearPeerHistory(CVPeerData* peer);
     void leaveOrganization(bool leaveAnyway, const QString& password);
 
     // Contacts, blocking, meeting invitations, the business gallery.

@@ -6,10 +6,10 @@
 #include "base/api/callsnapshot.h"
 #include "base/api/logcategories.h"
 #include "base/api/navigationstate.h"
-#include "base/api/notifystatetotl.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/context/pendingbotqueries.h"
+#include "base/manager/notifysettingstate.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "base/objects/cvuser.h"
@@ -218,8 +218,7 @@ void ApiWrapper::updateUserNotifySettings(qint32 peerKind, const NotifySettingSt
         AppLog::instance()->write(logcat::Api, 3, true, 0, "updateUserNotifySettings() unknown peer type");
         return;
     }
-    sendLogged(QSharedPointer<tl::users::TLPUpdateUserNotifySettings>::create(
-                   notifyPeer, notifyStateToTL(settings.muteUntil, settings.showPreviews)),
+    sendLogged(QSharedPointer<tl::users::TLPUpdateUserNotifySettings>::create(notifyPeer, settings.toTL()),
                "TLPUpdateUserNotifySettings");
 }
 
@@ -227,8 +226,7 @@ void ApiWrapper::updateUserNotifySettings(CVPeerData* peer, const NotifySettingS
 {
     auto notifyPeer = QSharedPointer<tl::TL_notifyPeer>::create();
     notifyPeer->peer = peer->tlPeer();
-    sendLogged(QSharedPointer<tl::users::TLPUpdateUserNotifySettings>::create(
-                   notifyPeer, notifyStateToTL(settings.muteUntil, settings.showPreviews)),
+    sendLogged(QSharedPointer<tl::users::TLPUpdateUserNotifySettings>::create(notifyPeer, settings.toTL()),
                "TLPUpdateUserNotifySettings");
 }
 

@@ -46,30 +46,6 @@ QSharedPointer<tl::TLInputPeer> channelInputPeer(const CVPeerData* channel)
     return input;
 }
 
-// The registry key of a peer an answer names.
-PeerId peerKeyOf(const QSharedPointer<tl::TLPeer>& peer)
-{
-    if (!peer) {
-        return PeerId();
-    }
-    switch (peer->typeId()) {
-    case tl::TL_peerUser::TypeId:
-        return PeerId(PeerId::User, peer.staticCast<tl::TL_peerUser>()->userId);
-    case tl::TL_peerChat::TypeId:
-        return PeerId(PeerId::Chat, peer.staticCast<tl::TL_peerChat>()->chatId);
-    case tl::TL_peerChannel::TypeId:
-        return PeerId(PeerId::Channel, peer.staticCast<tl::TL_peerChannel>()->channelId);
-    case tl::TL_peerBookmarks::TypeId:
-        return PeerId(PeerId::Bookmarks, 1);
-    case tl::TL_peerAnonymousChat::TypeId:
-        return PeerId(PeerId::AnonymousChat, peer.staticCast<tl::TL_peerAnonymousChat>()->anonChatId);
-    case tl::TL_peerEmail::TypeId:
-        return PeerId::forEmail(peer.staticCast<tl::TL_peerEmail>()->id.toQString());
-    default:
-        return PeerId();
-    }
-}
-
 } // namespace
 
 void ApiWrapper::editConversationAdmins(CVPeerData* conversation, const QSet<qint64>& userIds,
@@ -356,7 +332,7 @@ void ApiWrapper::resolveAlias(const QString& alias)
                 return;
             }
             ApiUi* ui = ApiUi::instance();
-            CVPeerData* peer = model->peer(peerKeyOf(answer.resolvedPeer));
+            CVPeerData* peer = model->peer(PeerId::fromTLPeer(answer.resolvedPeer));
             if (peer == nullptr) {
                 if (ui != nullptr) {
                     ui->showMessage(tr("Not found"), QString());
@@ -364,6 +340,7 @@ void ApiWrapper::resolveAlias(const QString& alias)
                 return;
             }
             if (peer->isConversation()) {
+                model->history(peer->peerId(), true);
                 m_context->setCurrentPeer(peer->peerId());
             } else if (ui != nullptr) {
                 ui->showPeerInfo(peer);

@@ -5,6 +5,8 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/context/pendingbotqueries.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
@@ -108,6 +110,26 @@ QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate> tlAnonymousChat(qint
     chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
     chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     return chat;
+}
+
+QSharedPointer<tl::TL_message> tlMessage(qint32 id, qint32 chatId)
+{
+    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    quenmark->id = UserId;
+    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    composite->id = quenmark;
+    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    sender->userId = composite;
+    auto to = QSharedPointer<tl::TL_peerChat>::create();
+    to->chatId = chatId;
+    auto text = QSharedPointer<tl::messages::TL_richText>::create();
+    text->text = "hi";
+    auto message = QSharedPointer<tl::TL_message>::create();
+    message->id = id;
+    message->fromId = sender;
+    message->toId = to;
+    message->message = text;
+    return message;
 }
 
 const QByteArray PeerPublicChat = le32(0xe678ace1) + le32(PublicChatId);
@@ -242,20 +264,17 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
         {"join a private chat",
          [](T* t) { t->api()->joinConversation(t->peer(PeerId::Chat, PrivateChatId)); }},
         {"notifications off",
-         [](T* t) {
-             t->api()->updateUserNotifySettings(PeerId::Chat, NotifySettingState{0x7FFFFFFF, true});
-         }},
+         [](T* t) { t->api()->updateUserNotifySettings(PeerId::Chat, NotifySettingState(false, true)); }},
         {"notifications on",
-         [](T* t) {
-             t->api()->updateUserNotifySettings(PeerId::User, NotifySettingState{0, false});
-         }},
+         [](T* t) { t->api()->updateUserNotifySettings(PeerId::User, NotifySettingState(true, false)); }},
         {"notifications muted",
          [](T* t) {
-             t->api()->updateUserNotifySettings(PeerId::Channel, NotifySettingState{1234, true});
+             t->api()->updateUserNotifySettings(PeerId::Channel, NotifySettingState::muted(1234, true));
          }},
         {"notifications of a peer",
          [](T* t) {
-             t->api()->updateUserNotifySettings(t->peer(PeerId::User, UserId), NotifySettingState{0, true});
+             t->api()->updateUserNotifySettings(t->peer(PeerId::User, UserId),
+                                                NotifySettingState(true, true));
          }},
         {"resetUserNotifySettings", [](T* t) { t->api()->resetUserNotifySettings(); }},
         {"editProfilePhoto removed", [](T* t) { t->api()->editProfilePhoto(nullptr); }},
@@ -296,6 +315,12 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
              t->api()->addParticipantToScheduledMeeting(0x42, {UserId, 99});
          }},
         {"editBusinessSchedule empty", [](T* t) { t->api()->editBusinessSchedule({}); }},
+        {"clearPeerHistory",
+         [](T* t) {
+             HistoryMessage* message = t->model()->addMessage(tlMessage(42, PublicChatId), false);
+             message->history()->setTopMessage(42, 0);
+             t->api()->clearPeerHistory(t->peer(PeerId::Chat, PublicChatId));
+         }},
         {"submitChoice", [](T* t) { t->api()->submitChoice(t->peer(PeerId::Chat, PublicChatId), 0, 2, {}); }},
     };
 }
@@ -389,6 +414,7 @@ void TestApiWrapper::sendsItsRequest_data()
     QTest::newRow("addParticipantToScheduledMeeting")
         << 0x9fe8c060u << true << le32(0x9fe8c060) + le64(0x42) + vector(1, InputUser5);
     QTest::newRow("editBusinessSchedule empty") << 0x038ebb22u << true << le32(0x038ebb22) + vector(0);
+    QTest::newRow("clearPeerHistory") << 0x5d13ce9eu << true << le32(0x5d13ce9e) + PeerPublicChat + le32(42);
 }
 
 void TestApiWrapper::sendsItsRequest()
@@ -410,6 +436,7 @@ void TestApiWrapper::sendsNothingWithoutATarget_data()
     QTest::newRow("channel deletion of a chat") << "deleteChannel() inputPeer not a channel";
     QTest::newRow("admins none known") << "editConversationAdmins() user not found";
     QTest::newRow("admins empty set") << QString();
+    QTest::newRow("history never loaded") << "clearPeerHistory() peer without active history";
     QTest::newRow("join a private channel") << QString();
     QTest::newRow("alias of a user") << QString();
     QTest::newRow("navigation in a temporary context") << QString();
@@ -426,6 +453,7 @@ void TestApiWrapper::sendsNothingWithoutATarget()
          [this] {
              api()->editConversationAdmins(peer(PeerId::Chat, PublicChatId), {98, 99}, true);
          }},
+        {"history never loaded", [this] { api()->clearPeerHistory(peer(PeerId::Chat, PrivateChatId)); }},
         {"admins empty set",
          [this] { api()->editConversationAdmins(peer(PeerId::AnonymousChat, AnonymousChatId), {}, true); }},
         {"join a private channel", [this] { api()->joinConversation(peer(PeerId::Channel, ChannelId)); }},
