@@ -15,6 +15,7 @@
 #include "tl/generated/contacts.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
+#include "tl/generated/users_availability.h"
 
 namespace cvd::base {
 
@@ -290,9 +291,14 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateAnonymousConversation
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateAssignContactGroup&) {}
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateAvailabilityStatus&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateAvailabilityStatus& update)
 {
-    notApplied("AvailabilityStatus");
+    CVUser* user = findUser(update.userId, nullptr);
+    const tl::users::availability::TL_availabilityStatus* status =
+        user != nullptr && !update.status.isNull() ? update.status->asAvailabilityStatus() : nullptr;
+    if (status != nullptr) {
+        user->setAvailabilityStatus(*status);
+    }
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateBotStarted& update)
@@ -528,9 +534,13 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateNotifyScheduledMeetin
     notApplied("NotifyScheduledMeeting");
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateNotifySettings&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateNotifySettings& update)
 {
-    notApplied("NotifySettings");
+    ContextModel* registry = model();
+    const auto settings = update.notifySettings.dynamicCast<tl::TL_userNotifySettings>();
+    if (registry != nullptr && !settings.isNull()) {
+        registry->setNotifySettings(settings);
+    }
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateReadHistory&)
@@ -550,7 +560,9 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateRequestScheduledMeeti
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateResetNotifySettings&)
 {
-    notApplied("ResetNotifySettings");
+    if (ContextModel* registry = model()) {
+        registry->resetNotifySettings();
+    }
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledCallExpired&)

@@ -1,5 +1,6 @@
 #include "base/context/contextmember.h"
 #include "base/context/contextmodel.h"
+#include "base/manager/notificationssettings.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvuser.h"
 #include "tests/support/logcapture.h"
@@ -101,6 +102,26 @@ private slots:
         QVERIFY(m_user->isEmpty());
         QCOMPARE(m_user->presence().statusTime(), 0);
         QCOMPARE(m_recorder->flags, QList<quint32>{0x4807FF});
+    }
+
+    void setsAndResetsAKindsNotificationSetting()
+    {
+        auto state = QSharedPointer<tl::TL_notifySettingStateDisabled>::create();
+        state->showPreviews = false;
+        auto settings = QSharedPointer<tl::TL_userNotifySettings>::create();
+        settings->organizationId = Organization;
+        settings->peer = QSharedPointer<tl::TL_notifyPeerChats>::create();
+        settings->state = state;
+        auto update = QSharedPointer<tl::updates::TL_userUpdateNotifySettings>::create();
+        update->notifySettings = settings;
+        apply(update);
+        const cvd::base::NotifySettingState& chats =
+            m_context->model()->notificationsSettings().settingsFor(1);
+        QCOMPARE(chats.muteUntil, cvd::base::NotifySettingState::Disabled);
+        QVERIFY(!chats.showPreviews);
+
+        apply(QSharedPointer<tl::updates::TL_userUpdateResetNotifySettings>::create());
+        QCOMPARE(m_context->model()->notificationsSettings().settingsFor(1), cvd::base::NotifySettingState());
     }
 
     void aContactLinkRaisesAFlagOnlyWhenItChanges_data()
