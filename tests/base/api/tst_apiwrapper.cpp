@@ -11,6 +11,7 @@
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/cvuserinfo.h"
 #include "base/objects/peerchangeflags.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
@@ -210,6 +211,10 @@ private slots:
     void extendedProfileDone_data();
     void extendedProfileDone();
     void leavePasswordIsMaskedInDumps();
+    void channelInfoAnswerFollowsTheVersion_data();
+    void channelInfoAnswerFollowsTheVersion();
+    void fullUserWithoutInfo_data();
+    void fullUserWithoutInfo();
 };
 
 QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
@@ -911,6 +916,88 @@ void TestApiWrapper::leavePasswordIsMaskedInDumps()
 {
     const tl::organization::TLPLeaveOrganization request(false, "secret-word");
     QVERIFY(!request.toString().contains(QLatin1String("secret-word")));
+}
+
+void TestApiWrapper::channelInfoAnswerFollowsTheVersion_data()
+{
+    QTest::addColumn<qint32>("answered");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<quint32>("flags");
+
+    QTest::newRow("newer version") << 4 << "Renamed" << (PeerChange::Name | PeerChange::About);
+    QTest::newRow("same version") << 3 << "news" << 0u;
+    QTest::newRow("older version") << 2 << "news" << 0u;
+}
+
+void TestApiWrapper::channelInfoAnswerFollowsTheVersion()
+{
+    QFETCH(qint32, answered);
+    QFETCH(QString, title);
+    QFETCH(quint32, flags);
+
+    CVChannel* channel = model()->channel(ChannelId);
+    channel->setTitle("news");
+    channel->setVersion(3);
+    auto answer = QSharedPointer<tl::conversation::TL_editChannelInfoResponse>::create();
+    answer->version = answered;
+    m_rig.fixtures->answer(tl::conversation::TLPEditChannelInfo::TypeId, answer);
+    PeerChangeRecorder member(m_rig.active());
+    api()->editChannelInfo(channel, "Renamed", "About it");
+    fence();
+    QCoreApplication::processEvents();
+    QCOMPARE(channel->title(), title);
+    QCOMPARE(channel->version(), 3);
+    quint32 heard = 0;
+    for (const auto& update : member.updates) {
+        if (update.first == channel) {
+            heard |= update.second;
+        }
+    }
+    QCOMPARE(heard, flags);
+}
+
+void TestApiWrapper::fullUserWithoutInfo_data()
+{
+    QTest::addColumn<bool>("bot");
+    QTest::newRow("a person's info is dropped") << false;
+    QTest::newRow("a bot keeps its info") << true;
+}
+
+void TestApiWrapper::fullUserWithoutInfo()
+{
+    QFETCH(bool, bot);
+
+    const qint32 id = bot ? 61 : 62;
+    CVUser* user = nullptr;
+    if (bot) {
+        auto object = QSharedPointer<tl::TL_userBot>::create();
+        object->id = id;
+        object->info = QSharedPointer<tl::bot::TL_botInfo>::create();
+        object->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+        user = model()->addUser(object, true);
+    } else {
+        user = model()->addUser(tlUser(id), true);
+        user->setUserInfo(CVUserInfo("Real", "Name", 0, QDate(), "NO", "a@b.c", "", "", ""));
+    }
+    auto answered = QSharedPointer<tl::TL_userEmpty>::create();
+    answered->id = id;
+    auto answer = QSharedPointer<tl::TL_userFull>::create();
+    answer->user = answered;
+    answer->info = QSharedPointer<tl::TL_userInfoEmpty>::create();
+    m_rig.fixtures->answer(tl::users::TLPGetFullUser::TypeId, answer);
+    PeerChangeRecorder member(m_rig.active());
+    api()->getFullUser(user);
+    fence();
+    QCoreApplication::processEvents();
+    QCOMPARE(user->isBot(), bot);
+    QVERIFY(user->userInfo() == nullptr);
+    quint32 heard = 0;
+    for (const auto& update : member.updates) {
+        if (update.first == user) {
+            heard |= update.second;
+        }
+    }
+    QCOMPARE(heard, PeerChange::Full);
 }
 
 QTEST_GUILESS_MAIN(TestApiWrapper)
