@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/style/stylefont.h"
+#include "gui/text/link.h"
 #include "gui/text/richtextoptions.h"
 #include "gui/text/textrange.h"
 
@@ -9,10 +10,6 @@
 #include <QPair>
 #include <QSharedPointer>
 #include <QString>
-
-namespace cvd::base {
-class Link;
-}
 
 namespace cvd::gui {
 
@@ -23,7 +20,7 @@ class ITextBlock;
 class RichText
 {
 public:
-    using LinkHolder = QSharedPointer<base::Link>;
+    using LinkHolder = base::LinkPtr;
     using CustomTags = QMap<QChar, QPair<QString, QString>>;
 
     explicit RichText(int minLayoutWidth = 0);

@@ -8,6 +8,7 @@
 #include "gui/text/skipblock.h"
 #include "gui/text/textblock.h"
 #include "gui/text/textchars.h"
+#include "gui/text/textlink.h"
 
 #include <algorithm>
 #include <limits>
@@ -258,6 +259,9 @@ void RichTextParser::makeLinks()
         const quint16 final = quint16(explicitSlots + (index - PendingLinkBase));
         if (links.size() < final) {
             links.resize(final);
+            const PendingLink& pending = m_pendingLinks.at(final - explicitSlots - 1);
+            links[final - 1] =
+                RichText::LinkHolder(new TextLink(pending.target, pending.kind == PendingLinkKind::UrlFull));
         }
         block->setLinkIndex(final);
     }

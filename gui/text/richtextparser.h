@@ -49,7 +49,7 @@ private:
     void emojiStep();
     void closeBlock(int skipBack);
     void addBlockWidth();
-    // Numbers the links: explicit slots first, then the pending links in order.
+    // Numbers the links, explicit slots first, and makes the object of each pending link.
     void makeLinks();
 
     RichText& m_richText;

@@ -1,6 +1,7 @@
 #include "textfixture.h"
 
 #include "gui/text/markupcommand.h"
+#include "gui/text/textlink.h"
 
 #include <QtTest>
 
@@ -265,6 +266,72 @@ private slots:
         QVERIFY(copy.heightForWidth(20) > copy.naturalHeight());
         const RichText second(copy);
         QCOMPARE(describeBlocks(second), describeBlocks(copy));
+    }
+
+    void linkObjects()
+    {
+        RichText text;
+        text.setMarkedText(
+            textFont(), QStringLiteral("<a href=\"http://a.org/x\">see</a> <a href=\"http://b.org\">b</a>"),
+            RichTextOptions{});
+        QCOMPARE(describeBlocks(text), QStringLiteral("T0#1 T3 T4#2"));
+        QCOMPARE(text.links().size(), 2);
+        const auto* first = dynamic_cast<const cvd::TextLink*>(text.links().at(0).data());
+        QVERIFY(first);
+        QCOMPARE(first->text(), QStringLiteral("http://a.org/x"));
+        QVERIFY(!first->fullyShown());
+        QVERIFY(text.links().at(1) != text.links().at(0));
+    }
+
+    void textForSelection_data()
+    {
+        QTest::addColumn<QString>("markup");
+        QTest::addColumn<TextRange>("selection");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("copied");
+        const QString shownAddress =
+            QStringLiteral("go <a href=\"http://a.org/x%20y\">http://a.org/x y</a> now");
+        const QString named = QStringLiteral("go <a href=\"http://a.org/x\">the page</a> now");
+        const QString shortened =
+            QStringLiteral("<a href=\"http://a.org/a/very/long/path\">http://a.org/a/very/l...</a>");
+        const QString tiny = QStringLiteral("<a href=\"xyz\">x..</a>");
+        QTest::newRow("address shown, whole")
+            << shownAddress << AllTextRange << 1 << QStringLiteral("go http://a.org/x%20y now");
+        QTest::newRow("address shown, in part")
+            << shownAddress << TextRange{3, 10} << 1 << QStringLiteral("http://");
+        QTest::newRow("address shown, shown text mode")
+            << shownAddress << AllTextRange << 0 << QStringLiteral("go http://a.org/x y now");
+        QTest::newRow("named, restore") << named << AllTextRange << 1 << QStringLiteral("go the page now");
+        QTest::newRow("named, append")
+            << named << AllTextRange << 2 << QStringLiteral("go the page ( http://a.org/x ) now");
+        QTest::newRow("shortened address")
+            << shortened << AllTextRange << 1 << QStringLiteral("http://a.org/a/very/long/path");
+        QTest::newRow("three characters are never shortened")
+            << tiny << AllTextRange << 2 << QStringLiteral("x.. ( xyz )");
+        QTest::newRow("two links side by side")
+            << QStringLiteral("<a href=\"http://a.org\">a</a><a href=\"http://b.org\">b</a>") << AllTextRange
+            << 2 << QStringLiteral("a ( http://a.org )b ( http://b.org )");
+        QTest::newRow("plain part") << QStringLiteral("hello world") << TextRange{2, 8} << 1
+                                    << QStringLiteral("llo wo");
+    }
+
+    void textForSelection()
+    {
+        QFETCH(QString, markup);
+        QFETCH(TextRange, selection);
+        QFETCH(int, mode);
+        QFETCH(QString, copied);
+        RichText text;
+        text.setMarkedText(textFont(), markup, RichTextOptions{});
+        QCOMPARE(text.textForSelection(selection, LinkCopyMode(mode)), copied);
+    }
+
+    void copyLeavesTheSkipPlaceholder()
+    {
+        RichText text = parsed(QStringLiteral("line one\nline two"));
+        text.setTrailingSkip(20, 10);
+        QCOMPARE(text.textForSelection(AllTextRange, LinkCopyMode::RestoreAddress),
+                 QStringLiteral("line one\nline two"));
     }
 
     void widenSelection_data()
