@@ -11,6 +11,8 @@
 #include <QSharedPointer>
 #include <QString>
 
+class QPainter;
+
 namespace cvd::gui {
 
 class ITextBlock;
@@ -36,6 +38,23 @@ public:
     // Text in a small tag markup: <b>, <i>, <u>, <a href="...">, and the custom tags.
     void setMarkedText(const StyleFont& font, const QString& text, RichTextOptions options,
                        const CustomTags& customTags = {});
+
+    // Paints the lines that meet the band from top + visibleTop to top + visibleBottom (to the end
+    // for a negative bottom), wrapped to width, with the selection highlighted.
+    void paint(QPainter& painter, int left, int top, int width, Qt::Alignment align = Qt::AlignLeft,
+               int visibleTop = 0, int visibleBottom = -1, TextRange selection = {}) const;
+    // At most lines lines, the last one elided when the text is longer; trimCount pixels stay free
+    // at its end.
+    void paintElided(QPainter& painter, int left, int top, int width, int lines,
+                     Qt::Alignment align = Qt::AlignLeft, int visibleTop = 0, int visibleBottom = -1,
+                     int trimCount = 0) const;
+    // The link under the point of the text laid out at (0, 0); empty when there is none.
+    LinkHolder linkAt(int x, int y, int width, Qt::Alignment align = Qt::AlignLeft) const;
+    void linkStateAt(LinkHolder& link, bool& overText, int x, int y, int width,
+                     Qt::Alignment align = Qt::AlignLeft) const;
+    // The character under the point, whether a caret goes after it, and whether the point is over it.
+    void symbolAt(quint16& position, bool& caretAfter, bool& overCharacter, int x, int y, int width,
+                  Qt::Alignment align = Qt::AlignLeft) const;
 
     // The layout pass: natural size and, when initial, the paragraph directions.
     void measure(bool initial, quint32 direction);
