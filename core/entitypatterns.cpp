@@ -85,7 +85,7 @@ const QRegularExpression& mentionRegex()
 
 const QRegularExpression& preBlockRegex()
 {
-    static const QRegularExpression pattern(leadB() + QStringLiteral("(````?)[\\s\\S]*?(````?)") + trailB(),
+    static const QRegularExpression pattern(leadB() + QStringLiteral("(````?)[\\s\\S]+?(````?)") + trailB(),
                                             Unicode);
     return pattern;
 }

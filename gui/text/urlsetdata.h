@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QtGlobal>
+
+// The CRC-32 values of the URL schemes and top-level domains, generated at build time from
+// urlschemes.txt and topleveldomains.txt by tools/urlsetgen.
+namespace cvd::urlsetdata {
+
+extern const quint32 SchemeValues[];
+extern const qsizetype SchemeValuesCount;
+extern const quint32 TopLevelDomainValues[];
+extern const qsizetype TopLevelDomainValuesCount;
+
+} // namespace cvd::urlsetdata
