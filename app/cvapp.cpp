@@ -6,6 +6,7 @@
 #include "app/platformenvironment.h"
 #include "app/singleinstance.h"
 #include "app/startupsteps.h"
+#include "app/weblinkrouter.h"
 #include "base/objects/peerid.h"
 #include "core/applog.h"
 #include "core/authkey.h"
@@ -78,6 +79,7 @@ CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
     m_secureSettingsStorage = std::make_unique<config::SecureSettingsStorage>();
     m_settingsStorage = std::make_unique<config::UnsecureSettingsStorage>();
     m_platformEnvironment = std::make_unique<PlatformEnvironment>(this);
+    m_linkRouter = std::make_unique<WebLinkRouter>();
 
     setApplicationName(QStringLiteral("Corvani"));
     setOrganizationName(QStringLiteral("Tarnwick"));

@@ -19,6 +19,7 @@ class UnsecureSettingsStorage;
 class PlatformEnvironment;
 class SingleInstance;
 class StartupSteps;
+class WebLinkRouter;
 
 // The application object: one per process and one running instance per user. It owns the two
 // settings storages, the environment the network layer reaches the application through and the
@@ -96,6 +97,8 @@ private:
     std::unique_ptr<PlatformEnvironment> m_platformEnvironment;
     std::unique_ptr<QTranslator> m_translator;
     std::unique_ptr<SingleInstance> m_singleInstance;
+    // The program's own links clicked in texts reach the link listeners through it.
+    std::unique_ptr<WebLinkRouter> m_linkRouter;
     CommandLine m_commandLine;
     QString m_programPath;
     bool m_settingsLoaded = false;

@@ -1,12 +1,12 @@
 #include "gui/text/botcommandlink.h"
 
-#include "gui/text/chatlinkactions.h"
+#include "gui/text/linkactions.h"
 
 namespace cvd {
 
 void BotCommandLink::open(qint32 button)
 {
-    ChatLinkActions* actions = ChatLinkActions::current();
+    LinkActions* actions = LinkActions::current();
     if (!isActingButton(button) || actions == nullptr) {
         return;
     }

@@ -1,12 +1,12 @@
 #include "gui/text/mentionlink.h"
 
-#include "gui/text/chatlinkactions.h"
+#include "gui/text/linkactions.h"
 
 namespace cvd {
 
 void MentionLink::open(qint32 button)
 {
-    ChatLinkActions* actions = ChatLinkActions::current();
+    LinkActions* actions = LinkActions::current();
     if (!isActingButton(button) || actions == nullptr) {
         return;
     }

@@ -1,11 +1,13 @@
 #include "gui/text/applinkrouter.h"
 #include "gui/text/botcommandlink.h"
-#include "gui/text/chatlinkactions.h"
 #include "gui/text/customtextlink.h"
 #include "gui/text/emaillink.h"
 #include "gui/text/hashtaglink.h"
+#include "gui/text/linkactions.h"
 #include "gui/text/mentionlink.h"
 #include "gui/text/textlink.h"
+
+#include "tests/gui/recordinglinkactions.h"
 
 #include <QDesktopServices>
 #include <QTest>
@@ -62,15 +64,6 @@ public:
     QStringList routed;
 };
 
-class RecordingChatActions : public ChatLinkActions
-{
-public:
-    void resolveAlias(const QString& alias) override { aliases.append(alias); }
-    void sendToOpenChat(const QString& text) override { sent.append(text); }
-    QStringList aliases;
-    QStringList sent;
-};
-
 enum class Kind
 {
     Text,
@@ -121,7 +114,7 @@ private slots:
     void cleanup()
     {
         AppLinkRouter::install(nullptr);
-        ChatLinkActions::install(nullptr);
+        LinkActions::install(nullptr);
     }
 
     void displayTextAndTarget_data()
@@ -327,14 +320,14 @@ private slots:
         MentionLink(QStringLiteral("@john")).onClick();
         BotCommandLink(QStringLiteral("/start")).onClick();
 
-        RecordingChatActions actions;
-        ChatLinkActions::install(&actions);
+        RecordingActions actions;
+        LinkActions::install(&actions);
         MentionLink(QStringLiteral("@john")).onClick();
         MentionLink(QStringLiteral("@jane")).open(Qt::RightButton);
         BotCommandLink(QStringLiteral("/start@SomeBot")).open(Qt::MiddleButton);
         BotCommandLink(QStringLiteral("/stop")).open(Qt::RightButton);
-        QCOMPARE(actions.aliases, QStringList{QStringLiteral("john")});
-        QCOMPARE(actions.sent, QStringList{QStringLiteral("/start@SomeBot")});
+        QCOMPARE(actions.calls,
+                 (QStringList{QStringLiteral("alias john"), QStringLiteral("send /start@SomeBot")}));
     }
 };
 

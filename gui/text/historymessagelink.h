@@ -1,0 +1,24 @@
+#pragma once
+
+#include "gui/text/link.h"
+#include "gui/text/messagekey.h"
+
+namespace cvd::base {
+
+// The quoted message of a reply; a click opens its chat at the message.
+class HistoryMessageLink : public Link
+{
+public:
+    explicit HistoryMessageLink(const MessageKey& message)
+        : m_message(message)
+    {}
+
+    qint32 kind() const override { return 11; }
+    void onClick() override;
+    bool equals(const Link* other) const override;
+
+private:
+    MessageKey m_message;
+};
+
+} // namespace cvd::base

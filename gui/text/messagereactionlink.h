@@ -1,0 +1,32 @@
+#pragma once
+
+#include "gui/text/link.h"
+
+#include <QString>
+
+namespace cvd::base {
+
+class CVPeerData;
+
+// A reaction badge of a message; a click adds or takes away the reaction. The reaction is a
+// string of the message's reaction list, compared by its address.
+class MessageReactionLink : public Link
+{
+public:
+    MessageReactionLink(CVPeerData* peer, qint32 messageId, const QString* reaction)
+        : m_peer(peer)
+        , m_messageId(messageId)
+        , m_reaction(reaction)
+    {}
+
+    qint32 kind() const override { return 14; }
+    void onClick() override;
+    bool equals(const Link* other) const override;
+
+private:
+    CVPeerData* m_peer;
+    qint32 m_messageId;
+    const QString* m_reaction;
+};
+
+} // namespace cvd::base
