@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/text/link.h"
-#include "gui/text/messagekey.h"
+#include "base/context/messagekey.h"
 
 namespace cvd::base {
 

@@ -3,7 +3,7 @@
 #include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvpeerdata.h"
 #include "gui/text/linkactions.h"
-#include "gui/text/messagekey.h"
+#include "base/context/messagekey.h"
 
 #include <QStringList>
 

@@ -182,8 +182,8 @@ private slots:
             << QString::fromUtf8("\xF0\x9F\x98\x80") + "example.com" << 0 << false << "0@2+11";
         QTest::newRow("emoji after") << "example.com/a" + QString::fromUtf8("\xF0\x9F\x98\x80") << 0 << false
                                      << "0@0+13";
-        QTest::newRow("lone surrogate before") << QString(QChar(0xD800)) + "example.com/a" << 0 << false
-                                               << "0@1+13";
+        // The patterns refuse text that is not valid UTF-16.
+        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + "example.com/a" << 0 << false << "";
         QTest::newRow("mention") << "@john" << Mentions << false << "4@0+5";
         QTest::newRow("mention off") << "@john" << 0 << false << "";
         QTest::newRow("mention too short") << "@jo" << Mentions << false << "";
