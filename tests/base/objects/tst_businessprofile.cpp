@@ -1,5 +1,6 @@
 #include "base/objects/businessschedule.h"
 #include "base/objects/cvbusinessavailability.h"
+#include "base/objects/cvbusinesscard.h"
 #include "base/objects/cvbusinessextendedprofile.h"
 #include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvbusinessprofilesubscriber.h"
@@ -98,6 +99,7 @@ private slots:
     void availabilities();
     void collections();
     void extendedProfileOfOwner();
+    void businessCards();
 };
 
 void TestBusinessProfile::emptySchedule()
@@ -329,6 +331,40 @@ void TestBusinessProfile::extendedProfileOfOwner()
     QVERIFY(!user->hasExtendedProfile());
     user->setAvailabilityStatus(status);
     QCOMPARE(subscriber.changes, 3);
+}
+
+void TestBusinessProfile::businessCards()
+{
+    ContextFixture f;
+    CVUser* user = addUser(f.model());
+    tl::business::TL_businessCard object;
+    object.name = "Dr. Pane";
+    auto photo = QSharedPointer<tl::TL_photo>::create();
+    photo->id = 70;
+    object.photo = photo;
+    object.categoryId = 9000000001LL;
+    object.availability = QSharedPointer<tl::business::TL_businessCurrentAvailabilityBusy>::create();
+    object.address = "Main St. 1";
+    object.userId = 1;
+    const QSharedPointer<CVBusinessCard> card = CVBusinessCard::fromTL(object, f.model());
+    QVERIFY(card);
+    QCOMPARE(card->user(), user);
+    QCOMPARE(card->name(), QStringLiteral("Dr. Pane"));
+    QCOMPARE(card->photo(), f.model()->photo(70));
+    QVERIFY(card->photo());
+    QCOMPARE(card->categoryId(), 9000000001LL);
+    QCOMPARE(card->availability().kind(), qint32(CVBusinessAvailability::Busy));
+    QCOMPARE(card->address(), QStringLiteral("Main St. 1"));
+
+    // A card of a user the registry does not know is skipped.
+    object.userId = 2;
+    QVERIFY(CVBusinessCard::fromTL(object, f.model()).isNull());
+
+    const CVBusinessCard blank(user);
+    QCOMPARE(blank.photo(), nullptr);
+    QVERIFY(blank.name().isEmpty());
+    QCOMPARE(blank.categoryId(), 0);
+    QCOMPARE(blank.availability().kind(), 0);
 }
 
 int main(int argc, char** argv)
