@@ -98,6 +98,16 @@ void Context::notifyScheduledMeetingsChanged()
     forEachMember([](ContextMember* member) { member->onScheduledMeetingsChanged(); });
 }
 
+void Context::notifyFileMediaLoaded(CVFileMedia* media)
+{
+    forEachMember([media](ContextMember* member) { member->onFileMediaLoaded(media); });
+}
+
+void Context::notifyFileMediaLoadFailed(CVFileMedia* media)
+{
+    forEachMember([media](ContextMember* member) { member->onFileMediaLoadFailed(media); });
+}
+
 void Context::setCurrentPeer(const PeerId& peer, bool opened)
 {
     if (peer == m_currentPeer) {

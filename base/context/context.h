@@ -23,6 +23,8 @@ class ApiWrapper;
 class ContextController;
 class ContextMember;
 class PeerClickCallback;
+class CVFileMedia;
+class DataCache;
 class ContextModel;
 class CVPeerData;
 class CVUser;
@@ -124,6 +126,8 @@ public:
     void notifyScheduledCallsChanged();
     void notifyScheduledMeetingUpdated(meetings::ScheduledMeeting* meeting);
     void notifyScheduledMeetingsChanged();
+    void notifyFileMediaLoaded(CVFileMedia* media);
+    void notifyFileMediaLoadFailed(CVFileMedia* media);
     void notifyStatusPrivacyChanged();
 
     // Only the active context collects history changes; its listeners hear of them once per turn.
@@ -153,6 +157,8 @@ public:
     // The organization's media cache: its index saved, its files removed.
     virtual void saveDataCache() = 0;
     virtual void cleanupDataCache() = 0;
+    // Null while the kind has no cache.
+    virtual DataCache* dataCache() const { return nullptr; }
 
 protected:
     // The updates processing supplies the handlers; the difference flag of the user handler

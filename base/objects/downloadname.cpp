@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 namespace cvd::base {
 
@@ -73,6 +74,16 @@ QString safeDownloadName(const QString& fileName)
     const QString extension = capped(parts.extension, 16);
     base = capped(base, MaxNameBytes - int(extension.toUtf8().size()) - 1);
     return extension.isEmpty() ? base : base + QLatin1Char('.') + extension;
+}
+
+QString downloadsFolder()
+{
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Corvani");
+    if (!QDir().mkpath(folder)) {
+        return QDir::toNativeSeparators(QDir::homePath());
+    }
+    return QDir::toNativeSeparators(folder);
 }
 
 QString downloadTargetPath(const QString& folder, const QString& fileName)

@@ -9,6 +9,10 @@ namespace cvd::base {
 // capped. "document" when nothing usable is left.
 QString safeDownloadName(const QString& fileName);
 
+// The "Corvani" folder in the system download folder, made when missing; the home folder when it
+// cannot be made.
+QString downloadsFolder();
+
 // The first free path for the name in the folder (" (%0)" numbering), or empty when none is free or
 // the path would leave the folder.
 QString downloadTargetPath(const QString& folder, const QString& fileName);

@@ -49,13 +49,13 @@ bool PhotoRemote::load(bool localOnly, const QString& path)
     }
     if (!m_loader) {
         m_loader =
-            PhotoLoader::create(location(), m_expectedSize, path,
+            FilesLoader::create(location(), m_expectedSize, path, FilesLoader::PhotoCache,
                                 [this](bool failed, const QString& error) { onLoadFinished(failed, error); });
         if (!m_loader) {
             return false;
         }
     }
-    if (m_loader->state() == PhotoLoader::Idle || m_loader->state() == PhotoLoader::Stopped) {
+    if (m_loader->state() == FilesLoader::Idle || m_loader->state() == FilesLoader::Stopped) {
         m_loader->start(localOnly);
     }
     return !data().isEmpty();
@@ -63,14 +63,14 @@ bool PhotoRemote::load(bool localOnly, const QString& path)
 
 void PhotoRemote::cancel()
 {
-    if (m_loader && m_loader->state() == PhotoLoader::Loading) {
+    if (m_loader && m_loader->state() == FilesLoader::Loading) {
         m_loader->stop();
     }
 }
 
 bool PhotoRemote::isLoading() const
 {
-    return m_loader && m_loader->state() == PhotoLoader::Loading;
+    return m_loader && m_loader->state() == FilesLoader::Loading;
 }
 
 int PhotoRemote::loadedBytes() const
@@ -90,7 +90,7 @@ void PhotoRemote::onLoadFinished(bool failed, const QString& error)
         return;
     }
     bool notify = false;
-    if (m_loader->state() == PhotoLoader::Done && !failed) {
+    if (m_loader->state() == FilesLoader::Done && !failed) {
         setBytes(m_loader->data());
         if (width() == 0 || height() == 0) {
             const QImage image = decode(data());
@@ -122,7 +122,7 @@ void PhotoRemote::onLoadFinished(bool failed, const QString& error)
             QStringLiteral("CVRemotePhoto::onLoadFinished() location(%0) error(%1)").arg(where, error));
     }
     // Reporting completion is the loader's last act, so it may go here.
-    std::unique_ptr<PhotoLoader> finished = std::move(m_loader);
+    std::unique_ptr<FilesLoader> finished = std::move(m_loader);
     finished->abort();
     if (notify) {
         const qint64 fileId = location().fileId;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/objects/abstractphoto.h"
-#include "base/objects/photoloader.h"
+#include "base/objects/filesloader.h"
 
 #include <memory>
 
@@ -35,7 +35,7 @@ private:
     void onLoadFinished(bool failed, const QString& error);
 
     qint32 m_expectedSize = 0;
-    std::unique_ptr<PhotoLoader> m_loader;
+    std::unique_ptr<FilesLoader> m_loader;
     LoadedCallback m_loadedCallback;
 };
 

@@ -3,6 +3,7 @@
 #include "base/objects/photolocal.h"
 #include "base/objects/photoremote.h"
 
+#include "tests/base/support/manualloader.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
 
@@ -33,45 +34,6 @@ QByteArray png(int width, int height)
     image.save(&buffer, "PNG");
     return bytes;
 }
-
-// A download the test finishes by hand, standing in for the file transfers.
-class ManualLoader : public PhotoLoader
-{
-public:
-    ManualLoader(QList<ManualLoader*>* made, PhotoLoader::Finished finished)
-        : m_made(made)
-        , m_finished(std::move(finished))
-    {
-        m_made->append(this);
-    }
-    ~ManualLoader() override { m_made->removeOne(this); }
-
-    void start(bool) override { m_state = Loading; }
-    void stop() override { m_state = Stopped; }
-    void abort() override {}
-    int state() const override { return m_state; }
-    qint32 loadedBytes() const override { return qint32(m_data.size()); }
-    QByteArray data() const override { return m_data; }
-    QString path() const override { return {}; }
-
-    void finish(const QByteArray& data)
-    {
-        m_data = data;
-        m_state = Done;
-        m_finished(false, {});
-    }
-    void fail(const QString& error)
-    {
-        m_state = Failed;
-        m_finished(true, error);
-    }
-
-private:
-    QList<ManualLoader*>* m_made;
-    PhotoLoader::Finished m_finished;
-    int m_state = Idle;
-    QByteArray m_data;
-};
 
 class CountingOwner : public AvatarOwner
 {
@@ -118,15 +80,15 @@ private:
 
 void TestPhotos::init()
 {
-    PhotoLoader::setFactory(
-        [this](const FileLocation&, qint32, const QString&, PhotoLoader::Finished finished) {
+    FilesLoader::setFactory(
+        [this](const FileLocation&, qint32, const QString&, int, FilesLoader::Finished finished) {
             return std::make_unique<ManualLoader>(&m_loaders, std::move(finished));
         });
 }
 
 void TestPhotos::cleanup()
 {
-    PhotoLoader::setFactory({});
+    FilesLoader::setFactory({});
     QCOMPARE(AbstractPhoto::decodedBytes(), qint64(0));
 }
 

@@ -1,0 +1,154 @@
+#include "base/objects/cvdocumentmedia.h"
+
+#include "base/context/context.h"
+#include "base/objects/cvdocumentmediaaudio.h"
+#include "base/objects/cvdocumentmediaimage.h"
+#include "base/objects/cvdocumentmediaother.h"
+#include "base/objects/cvdocumentmediavideo.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/datacache.h"
+#include "base/objects/downloadname.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::base {
+
+namespace {
+
+qint32 documentTypeFromTL(const QSharedPointer<tl::TLDocumentType>& type)
+{
+    if (type && type->asDocumentTypeMeetingKPI()) {
+        return CVDocumentMedia::MeetingKpi;
+    }
+    if (type && type->asDocumentTypeMeetingReport()) {
+        return CVDocumentMedia::MeetingReport;
+    }
+    if (type && type->asDocumentTypeMeetingPresentation()) {
+        return CVDocumentMedia::MeetingPresentation;
+    }
+    if (type && type->asDocumentTypeMeetingMinutes()) {
+        return CVDocumentMedia::MeetingMinutes;
+    }
+    return CVDocumentMedia::File;
+}
+
+QSharedPointer<tl::TLDocumentType> documentTypeToTL(qint32 type)
+{
+    switch (type) {
+    case CVDocumentMedia::MeetingMinutes:
+        return QSharedPointer<tl::TL_documentTypeMeetingMinutes>::create();
+    case CVDocumentMedia::MeetingPresentation:
+        return QSharedPointer<tl::TL_documentTypeMeetingPresentation>::create();
+    case CVDocumentMedia::MeetingReport:
+        return QSharedPointer<tl::TL_documentTypeMeetingReport>::create();
+    case CVDocumentMedia::MeetingKpi:
+        return QSharedPointer<tl::TL_documentTypeMeetingKPI>::create();
+    default:
+        return QSharedPointer<tl::TL_documentTypeFile>::create();
+    }
+}
+
+} // namespace
+
+CVDocumentMedia::CVDocumentMedia(ContextModel* model)
+    : CVFileMedia(model)
+{}
+
+CVDocumentMedia* CVDocumentMedia::create(const tl::TL_document& document, ContextModel* model)
+{
+    const QString mime = document.mimeType.toQString();
+    CVDocumentMedia* media = nullptr;
+    if (mime.startsWith(QLatin1String("video"), Qt::CaseInsensitive) || mime == QLatin1String("image/gif")) {
+        media = new CVDocumentMediaVideo(model);
+    } else if (mime.startsWith(QLatin1String("image"), Qt::CaseInsensitive)) {
+        media = new CVDocumentMediaImage(model);
+    } else if (mime.startsWith(QLatin1String("audio"), Qt::CaseInsensitive) ||
+               mime == QLatin1String("application/ogg")) {
+        media = new CVDocumentMediaAudio(model);
+    } else {
+        media = new CVDocumentMediaOther(model);
+    }
+    media->updateFromTL(document);
+    return media;
+}
+
+void CVDocumentMedia::updateFromTL(const tl::TL_document& document)
+{
+    setId(document.id.value);
+    setMimeType(document.mimeType.toQString());
+    setAccessHash(document.accessHash.value);
+    setDate(document.date.value);
+    setDcId(document.dcId.value);
+    setSize(document.size.value);
+    m_documentType = documentTypeFromTL(document.doctype);
+    for (const auto& attribute : document.attributes) {
+        if (const auto* name = attribute->asDocumentAttributeFilename()) {
+            m_fileName = name->fileName.toQString();
+        } else if (attribute->asDocumentAttributeAnimated()) {
+            m_animated = true;
+        } else if (const auto* preview = attribute->asDocumentAttributeTextPreview()) {
+            m_textPreview = preview->text.toQString();
+        }
+    }
+    if (!m_thumbnail || !m_thumbnail->isLoaded()) {
+        m_thumbnail = CVPhotoMedia::photoFromTLSize(document.thumb).photo;
+    }
+}
+
+QSharedPointer<tl::TLInputMedia> CVDocumentMedia::toTLInputMedia() const
+{
+    auto media = QSharedPointer<tl::TL_inputMediaDocument>::create();
+    media->id = id();
+    media->accessHash = accessHash();
+    return media;
+}
+
+QSharedPointer<tl::TLMessageMedia> CVDocumentMedia::toTLMessageMedia() const
+{
+    auto document = QSharedPointer<tl::TL_document>::create();
+    document->id = id();
+    document->accessHash = accessHash();
+    document->date = date();
+    document->mimeType = mimeType();
+    document->size = size();
+    auto thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    thumb->type = "full";
+    document->thumb = thumb;
+    document->dcId = dcId();
+    if (!m_fileName.isEmpty()) {
+        auto name = QSharedPointer<tl::TL_documentAttributeFilename>::create();
+        name->fileName = m_fileName;
+        document->attributes.append(name);
+    }
+    document->doctype = documentTypeToTL(m_documentType);
+    auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+    media->document = document;
+    return media;
+}
+
+void CVDocumentMedia::download(const QString& path)
+{
+    if (!path.isEmpty()) {
+        CVFileMedia::download(path);
+        return;
+    }
+    // The sender's name is made safe before it names a file in the download folder.
+    CVFileMedia::download(downloadTargetPath(downloadsFolder(), m_fileName));
+}
+
+bool CVDocumentMedia::hasPhotoFile(qint64 fileId) const
+{
+    return m_thumbnail && m_thumbnail->location().fileId == fileId;
+}
+
+QByteArray CVDocumentMedia::localData() const
+{
+    const DataCache* cache = context()->dataCache();
+    return cache ? cache->readDocument(id()) : QByteArray();
+}
+
+QString CVDocumentMedia::typeName() const
+{
+    return m_fileName.isEmpty() ? tr("Document") : m_fileName;
+}
+
+} // namespace cvd::base

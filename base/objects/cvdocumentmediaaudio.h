@@ -1,0 +1,28 @@
+#pragma once
+
+#include "base/objects/cvdocumentmedia.h"
+
+namespace cvd::base {
+
+// An audio file sent as a document.
+class CVDocumentMediaAudio final : public CVDocumentMedia
+{
+    Q_DECLARE_TR_FUNCTIONS(CVDocumentMediaAudio)
+
+public:
+    explicit CVDocumentMediaAudio(ContextModel* model)
+        : CVDocumentMedia(model)
+    {}
+
+    int kind() const override { return Audio; }
+    // The duration of the last audio attribute; an earlier one stays when there is none.
+    void updateFromTL(const tl::TL_document& document) override;
+    QString typeName() const override;
+
+    qint32 duration() const { return m_duration; }
+
+private:
+    qint32 m_duration = 0;
+};
+
+} // namespace cvd::base

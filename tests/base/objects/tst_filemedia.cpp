@@ -1,0 +1,465 @@
+#include "base/objects/cvdocumentmedia.h"
+#include "base/objects/cvdocumentmediaaudio.h"
+#include "base/objects/cvdocumentmediavideo.h"
+#include "base/objects/datacache.h"
+#include "base/objects/downloadname.h"
+#include "base/objects/photoremote.h"
+
+#include "tests/base/support/contextfixture.h"
+#include "tests/base/support/manualloader.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/tl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cvd::base;
+
+namespace {
+
+// The recorded document files, kept in memory.
+class MemoryCache : public DataCache
+{
+public:
+    QString documentPath(qint64 id) const override { return paths.value(id); }
+    void setDocumentPath(qint64 id, const QString& path) override { paths.insert(id, path); }
+    QByteArray readDocument(qint64 id) const override
+    {
+        QFile file(paths.value(id));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QHash<qint64, QString> paths;
+};
+
+class CachedContext : public TestContext
+{
+public:
+    DataCache* dataCache() const override { return const_cast<MemoryCache*>(&cache); }
+    MemoryCache cache;
+};
+
+class MediaMember : public ContextMember
+{
+public:
+    using ContextMember::ContextMember;
+    void onFileMediaLoaded(CVFileMedia* media) override { loaded.append(media); }
+    void onFileMediaLoadFailed(CVFileMedia* media) override { failed.append(media); }
+    QList<CVFileMedia*> loaded;
+    QList<CVFileMedia*> failed;
+};
+
+QSharedPointer<tl::TLDocumentAttribute> fileName(const QString& name)
+{
+    auto attribute = QSharedPointer<tl::TL_documentAttributeFilename>::create();
+    attribute->fileName = name;
+    return attribute;
+}
+
+tl::TL_document document(const QString& mime, const QString& name = QString())
+{
+    tl::TL_document object;
+    object.id = 501;
+    object.accessHash = -77;
+    object.date = 1700000000;
+    object.mimeType = mime;
+    object.size = 2048;
+    object.dcId = 2;
+    auto thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    thumb->type = "s";
+    object.thumb = thumb;
+    if (!name.isEmpty()) {
+        object.attributes.append(fileName(name));
+    }
+    object.doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+    return object;
+}
+
+} // namespace
+
+class TestFileMedia : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void classByMimeType_data();
+    void classByMimeType();
+    void fromSchema();
+    void laterUpdateKeepsAttributes();
+    void documentTypes_data();
+    void documentTypes();
+    void asSchema();
+    void typeNames_data();
+    void typeNames();
+    void downloadOnce();
+    void downloadToPath();
+    void cancelLeavesIdle();
+    void cacheHitCompletesAtOnce();
+    void failedDownload();
+    void defaultDownloadNames();
+    void senderNameStaysInFolder();
+    void loadedSizeWhileUploading();
+
+private:
+    QList<ManualLoader*> m_loaders;
+};
+
+void TestFileMedia::init()
+{
+    ManualLoader::cached().clear();
+    FilesLoader::setFactory(
+        [this](const FileLocation&, qint32, const QString& path, int kind, FilesLoader::Finished finished) {
+            return std::make_unique<ManualLoader>(&m_loaders, path, kind, std::move(finished));
+        });
+}
+
+void TestFileMedia::cleanup()
+{
+    FilesLoader::setFactory({});
+    ManualLoader::cached().clear();
+    QDir(downloadsFolder()).removeRecursively();
+}
+
+void TestFileMedia::classByMimeType_data()
+{
+    QTest::addColumn<QString>("mime");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("IMAGE/PNG") << "IMAGE/PNG" << int(CVDocumentMedia::Image);
+    QTest::newRow("image/gif") << "image/gif" << int(CVDocumentMedia::Video);
+    QTest::newRow("Image/GIF (the GIF test is exact)") << "Image/GIF" << int(CVDocumentMedia::Image);
+    QTest::newRow("application/ogg") << "application/ogg" << int(CVDocumentMedia::Audio);
+    QTest::newRow("application/OGG") << "application/OGG" << int(CVDocumentMedia::Other);
+    QTest::newRow("VIDEO/MP4") << "VIDEO/MP4" << int(CVDocumentMedia::Video);
+    QTest::newRow("audio/mpeg") << "audio/mpeg" << int(CVDocumentMedia::Audio);
+    QTest::newRow("application/pdf") << "application/pdf" << int(CVDocumentMedia::Other);
+    QTest::newRow("empty") << "" << int(CVDocumentMedia::Other);
+}
+
+void TestFileMedia::classByMimeType()
+{
+    QFETCH(QString, mime);
+    QFETCH(int, kind);
+    CachedContext context;
+    const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(document(mime), context.model()));
+    QCOMPARE(media->kind(), kind);
+    QCOMPARE(media->mimeType(), mime);
+}
+
+void TestFileMedia::fromSchema()
+{
+    CachedContext context;
+    tl::TL_document object = document("video/mp4", "clip.mp4");
+    auto video = QSharedPointer<tl::TL_documentAttributeVideo>::create();
+    video->duration = 20;
+    video->w = 1280;
+    video->h = 720;
+    object.attributes.append(video);
+    object.attributes.append(QSharedPointer<tl::TL_documentAttributeAnimated>::create());
+    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    location->fileId = 9001;
+    auto thumb = QSharedPointer<tl::TL_photoSize>::create();
+    thumb->type = "s";
+    thumb->location = location;
+    thumb->width = 90;
+    thumb->height = 50;
+    object.thumb = thumb;
+    const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
+    auto* v = static_cast<CVDocumentMediaVideo*>(media.get());
+    QCOMPARE(v->id(), 501);
+    QCOMPARE(v->accessHash(), -77);
+    QCOMPARE(v->date(), 1700000000);
+    QCOMPARE(v->size(), 2048);
+    QCOMPARE(v->dcId(), 2);
+    QCOMPARE(v->fileName(), QStringLiteral("clip.mp4"));
+    QVERIFY(v->isAnimated());
+    QCOMPARE(v->duration(), 20);
+    QCOMPARE(v->width(), 1280);
+    QCOMPARE(v->height(), 720);
+    QVERIFY(v->thumbnail());
+    QVERIFY(v->hasPhotoFile(9001));
+    QVERIFY(!v->hasPhotoFile(9002));
+    QVERIFY(v->isMediaData());
+}
+
+void TestFileMedia::laterUpdateKeepsAttributes()
+{
+    CachedContext context;
+    tl::TL_document first = document("audio/ogg", "talk.ogg");
+    auto audio = QSharedPointer<tl::TL_documentAttributeAudio>::create();
+    audio->duration = 61;
+    first.attributes.append(audio);
+    auto preview = QSharedPointer<tl::TL_documentAttributeTextPreview>::create();
+    preview->text = "hello";
+    first.attributes.append(preview);
+    const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(first, context.model()));
+    auto* a = static_cast<CVDocumentMediaAudio*>(media.get());
+    QCOMPARE(a->duration(), 61);
+
+    tl::TL_document later = document("audio/ogg");
+    later.size = 4096;
+    a->updateFromTL(later);
+    QCOMPARE(a->size(), 4096);
+    QCOMPARE(a->fileName(), QStringLiteral("talk.ogg"));
+    QCOMPARE(a->textPreview(), QStringLiteral("hello"));
+    QCOMPARE(a->duration(), 61);
+    QVERIFY(a->thumbnail().isNull());
+}
+
+void TestFileMedia::documentTypes_data()
+{
+    QTest::addColumn<QSharedPointer<tl::TLDocumentType>>("type");
+    QTest::addColumn<qint32>("expected");
+    QTest::newRow("minutes") << QSharedPointer<tl::TLDocumentType>(
+                                    QSharedPointer<tl::TL_documentTypeMeetingMinutes>::create())
+                             << qint32(0);
+    QTest::newRow("presentation") << QSharedPointer<tl::TLDocumentType>(
+                                         QSharedPointer<tl::TL_documentTypeMeetingPresentation>::create())
+                                  << qint32(1);
+    QTest::newRow("report") << QSharedPointer<tl::TLDocumentType>(
+                                   QSharedPointer<tl::TL_documentTypeMeetingReport>::create())
+                            << qint32(2);
+    QTest::newRow("KPI") << QSharedPointer<tl::TLDocumentType>(
+                                QSharedPointer<tl::TL_documentTypeMeetingKPI>::create())
+                         << qint32(3);
+    QTest::newRow("file") << QSharedPointer<tl::TLDocumentType>(
+                                 QSharedPointer<tl::TL_documentTypeFile>::create())
+                          << qint32(4);
+}
+
+void TestFileMedia::documentTypes()
+{
+    QFETCH(QSharedPointer<tl::TLDocumentType>, type);
+    QFETCH(qint32, expected);
+    CachedContext context;
+    tl::TL_document object = document("application/pdf", "minutes.pdf");
+    object.doctype = type;
+    const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
+    QCOMPARE(media->documentType(), expected);
+    // The schema form carries the same type back.
+    const auto message = media->toTLMessageMedia();
+    const auto* doc = message->asMessageMediaDocument()->document->asDocument();
+    QCOMPARE(doc->doctype->typeId(), type->typeId());
+}
+
+void TestFileMedia::asSchema()
+{
+    CachedContext context;
+    tl::TL_document object = document("application/zip");
+    object.attributes.append(QSharedPointer<tl::TL_documentAttributeAnimated>::create());
+    const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
+
+    const auto input = media->toTLInputMedia();
+    QCOMPARE(input->asInputMediaDocument()->id.value, 501);
+    QCOMPARE(input->asInputMediaDocument()->accessHash.value, -77);
+
+    const auto message = media->toTLMessageMedia();
+    const auto* doc = message->asMessageMediaDocument()->document->asDocument();
+    QCOMPARE(doc->id.value, 501);
+    QCOMPARE(doc->accessHash.value, -77);
+    QCOMPARE(doc->date.value, 1700000000);
+    QCOMPARE(doc->mimeType.toQString(), QStringLiteral("application/zip"));
+    QCOMPARE(doc->size.value, 2048);
+    QCOMPARE(doc->dcId.value, 2);
+    QCOMPARE(doc->thumb->asPhotoSizeEmpty()->type.toQString(), QStringLiteral("full"));
+    QVERIFY(doc->attributes.isEmpty());
+
+    const std::unique_ptr<CVDocumentMedia> named(
+        CVDocumentMedia::create(document("application/zip", "a.zip"), context.model()));
+    const auto namedMessage = named->toTLMessageMedia();
+    const auto& attributes = namedMessage->asMessageMediaDocument()->document->asDocument()->attributes;
+    QCOMPARE(attributes.size(), 1);
+    QCOMPARE(attributes.at(0)->asDocumentAttributeFilename()->fileName.toQString(), QStringLiteral("a.zip"));
+}
+
+void TestFileMedia::typeNames_data()
+{
+    QTest::addColumn<QString>("mime");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("typeName");
+    QTest::newRow("video with name") << "video/mp4"
+                                     << "clip.mp4"
+                                     << "clip.mp4";
+    QTest::newRow("video") << "video/mp4"
+                           << ""
+                           << "Video document";
+    QTest::newRow("audio") << "audio/mpeg"
+                           << ""
+                           << "Audio document";
+    QTest::newRow("image") << "image/png"
+                           << ""
+                           << "Document";
+    QTest::newRow("other") << "text/plain"
+                           << ""
+                           << "Document";
+    QTest::newRow("other with name") << "text/plain"
+                                     << "notes.txt"
+                                     << "notes.txt";
+}
+
+void TestFileMedia::typeNames()
+{
+    QFETCH(QString, mime);
+    QFETCH(QString, name);
+    QFETCH(QString, typeName);
+    CachedContext context;
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document(mime, name), context.model()));
+    QCOMPARE(media->typeName(), typeName);
+}
+
+void TestFileMedia::downloadOnce()
+{
+    CachedContext context;
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("text/plain", "a.txt"), context.model()));
+    media->download(QString());
+    media->download(QString());
+    QCOMPARE(m_loaders.size(), 1);
+    QVERIFY(media->isDownloading());
+    QCOMPARE(m_loaders.first()->cacheKind(), int(FilesLoader::AudioCache));
+}
+
+void TestFileMedia::downloadToPath()
+{
+    CachedContext context;
+    MediaMember member(&context);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("saved.txt");
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("text/plain", "a.txt"), context.model()));
+    media->download(path);
+    ManualLoader* loader = m_loaders.first();
+    loader->progress("abc");
+    QCOMPARE(media->loadedSize(), 3);
+    loader->finish("abcdef");
+    QVERIFY(m_loaders.isEmpty());
+    QVERIFY(!media->isDownloading());
+    QVERIFY(!media->isFailed());
+    QCOMPARE(context.cache.documentPath(501), path);
+    QVERIFY(media->isDownloaded());
+    QCOMPARE(media->localData(), QByteArray("abcdef"));
+    QCOMPARE(member.loaded, QList<CVFileMedia*>({media.get()}));
+    QVERIFY(member.failed.isEmpty());
+
+    QFile::remove(path);
+    QVERIFY(!media->isDownloaded());
+    QVERIFY(media->localData().isEmpty());
+}
+
+void TestFileMedia::cancelLeavesIdle()
+{
+    CachedContext context;
+    MediaMember member(&context);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("partial.bin");
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("text/plain", "a.txt"), context.model()));
+    media->cancelDownload(); // nothing runs: nothing happens
+    media->download(path);
+    QVERIFY(QFile::exists(path));
+    media->cancelDownload();
+    QVERIFY(m_loaders.isEmpty());
+    QVERIFY(!QFile::exists(path));
+    QVERIFY(!media->isDownloading());
+    QVERIFY(!media->isFailed());
+    QVERIFY(!media->isDownloaded());
+    QVERIFY(member.loaded.isEmpty());
+    QVERIFY(member.failed.isEmpty());
+}
+
+void TestFileMedia::cacheHitCompletesAtOnce()
+{
+    CachedContext context;
+    MediaMember member(&context);
+    ManualLoader::cached() = "cached bytes";
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("text/plain"), context.model()));
+    static_cast<CVFileMedia*>(media.get())->CVFileMedia::download(QString());
+    QCOMPARE(member.loaded, QList<CVFileMedia*>({media.get()}));
+    QVERIFY(m_loaders.isEmpty());
+    QVERIFY(!media->isDownloading());
+}
+
+void TestFileMedia::failedDownload()
+{
+    CachedContext context;
+    MediaMember member(&context);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("x.bin");
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("text/plain"), context.model()));
+    const LogCapture log;
+    media->download(path);
+    m_loaders.first()->fail("FILE_ID_INVALID");
+    QVERIFY(media->isFailed());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(member.failed, QList<CVFileMedia*>({media.get()}));
+    QVERIFY(member.loaded.isEmpty());
+    QCOMPARE(log.count("ERROR", "filemedia", "file media download failed: FILE_ID_INVALID"), 1);
+
+    // The flag stays while a new download runs and goes with its success.
+    media->download(path);
+    QVERIFY(media->isFailed());
+    m_loaders.first()->finish("ok");
+    QVERIFY(!media->isFailed());
+}
+
+void TestFileMedia::defaultDownloadNames()
+{
+    CachedContext context;
+    const QStringList names = {"", "", "", "report.final.pdf", "report.final.pdf", ".profile", "ends."};
+    const QStringList expected = {
+        "document", "document (1)", "document (2)", "report.final.pdf", "report.final (1).pdf",
+        ".profile", "ends"};
+    for (int i = 0; i < names.size(); ++i) {
+        tl::TL_document object = document("text/plain", names.at(i));
+        object.id = 600 + i;
+        const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
+        media->download(QString());
+        QCOMPARE(m_loaders.size(), 1);
+        const QString path = m_loaders.first()->path();
+        QCOMPARE(QFileInfo(path).fileName(), expected.at(i));
+        QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(downloadsFolder()).absoluteFilePath());
+        m_loaders.first()->finish("x");
+    }
+}
+
+void TestFileMedia::senderNameStaysInFolder()
+{
+    CachedContext context;
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("text/plain", "../../etc/passwd"), context.model()));
+    media->download(QString());
+    const QString path = m_loaders.first()->path();
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("passwd"));
+    QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(downloadsFolder()).absoluteFilePath());
+}
+
+void TestFileMedia::loadedSizeWhileUploading()
+{
+    CachedContext context;
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("text/plain"), context.model()));
+    media->setUploadProgress(700);
+    QCOMPARE(media->loadedSize(), 700);
+    QVERIFY(!media->isDownloaded());
+    QCOMPARE(media->isFailed(), false);
+}
+
+int main(int argc, char** argv)
+{
+    // Downloads go to the download folder of a home of the test's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toLocal8Bit());
+    qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
+    QCoreApplication app(argc, argv);
+    TestFileMedia test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_filemedia.moc"
