@@ -4,7 +4,10 @@
 #include "base/objects/conferencecallparticipant.h"
 #include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/scheduledmeeting.h"
 #include "tl/generated/calls_conference.h"
+
+#include <algorithm>
 
 namespace cvd::base {
 
@@ -145,6 +148,14 @@ bool ConferenceCall::hasActiveParticipant() const
         }
     }
     return false;
+}
+
+bool ConferenceCall::isScheduledMeetingCall() const
+{
+    const QList<meetings::ScheduledMeeting*> scheduled = model()->scheduledMeetings();
+    return std::any_of(
+        scheduled.cbegin(), scheduled.cend(),
+        [this](const meetings::ScheduledMeeting* meeting) { return meeting->chatId() == m_peerId.id; });
 }
 
 bool ConferenceCall::acceptVersion(qint32 version)

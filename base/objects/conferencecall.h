@@ -50,6 +50,8 @@ public:
     bool isVideoAllowed() const { return m_type.videoAllowed; }
     bool isDefaultAllowedToSpeak() const { return m_type.defaultAllowedToSpeak; }
     bool isCreatedBySelf() const;
+    // Some scheduled meeting of the context has the conversation's id as its chat.
+    bool isScheduledMeetingCall() const;
     Participant creator() const { return participant(m_creatorId); }
     CallerUser* creatorUser() const;
     Participant participant(const CallParticipantId& id) const { return m_participants.value(id); }

@@ -2,10 +2,12 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/scheduledmeeting.h"
 
 #include "tests/base/support/contextfixture.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/tl.h"
 
 #include <QTest>
@@ -87,6 +89,23 @@ class TestConferenceCall : public QObject
     Q_OBJECT
 
 private slots:
+    void scheduledMeetingCall()
+    {
+        ContextFixture f;
+        // Only the numbers count: a meeting chat 2 matches the conversation of id 2 of any kind.
+        const ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::Channel, 2), {}, 0);
+        QVERIFY(!call.isScheduledMeetingCall());
+        tl::calls::scheduled::meeting::TL_scheduledMeeting meeting;
+        meeting.id = 30;
+        meeting.chatId = 3;
+        f.model()->addScheduledMeeting(meeting, false);
+        QVERIFY(!call.isScheduledMeetingCall());
+        meeting.id = 31;
+        meeting.chatId = 2;
+        f.model()->addScheduledMeeting(meeting, false);
+        QVERIFY(call.isScheduledMeetingCall());
+    }
+
     void participantIds();
     void callTypes();
     void addAndRemove();
