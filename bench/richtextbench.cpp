@@ -7,6 +7,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QTextLayout>
 
 #include <atomic>
 #include <cstdlib>
@@ -67,6 +70,42 @@ void BM_SetText(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SetText);
+
+// Painting the message at a bubble width, beside Qt's QTextLayout laying out and drawing the same
+// display text with the same font.
+void BM_PaintRichText(benchmark::State& state)
+{
+    const RichText& text = message();
+    QImage target(320, 400, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        target.fill(Qt::white);
+        QPainter painter(&target);
+        text.paint(painter, 0, 0, 320);
+    }
+}
+BENCHMARK(BM_PaintRichText);
+
+void BM_PaintTextLayout(benchmark::State& state)
+{
+    const RichText& text = message();
+    const QFont font = text.font()->font;
+    QImage target(320, 400, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        target.fill(Qt::white);
+        QPainter painter(&target);
+        QTextLayout layout(text.text(), font);
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(320);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        layout.draw(&painter, QPointF(0, 0));
+    }
+}
+BENCHMARK(BM_PaintTextLayout);
 
 } // namespace
 

@@ -168,6 +168,18 @@ void TextRenderer::fillSelection(qint32 x, qint32 width)
                         currentRichTextStyle().selectionColor.brush());
 }
 
+void TextRenderer::lookUpLink(const ITextBlock* block, bool overText)
+{
+    const quint16 index = block->linkIndex();
+    if (index && index <= m_text.links().size() && probeY >= m_y + m_lineInset &&
+        probeY < m_y + m_lineInset + m_fontHeight) {
+        *probeLink = m_text.links().at(index - 1);
+    }
+    if (probeOverText && overText) {
+        *probeOverText = true;
+    }
+}
+
 bool TextRenderer::isLastOfLine(int index, int endBlock, int trimmedEnd) const
 {
     const int next = index + 1;
@@ -343,14 +355,7 @@ bool TextRenderer::drawLine(int lineEnd, int endBlock)
             };
             if (lookup && probeX >= itemX && probeX < itemX + itemWidth) {
                 if (probeLink) {
-                    const quint16 index = b->linkIndex();
-                    if (index && probeY >= m_y + m_lineInset && probeY < m_y + m_lineInset + m_fontHeight &&
-                        index <= m_text.links().size()) {
-                        *probeLink = m_text.links().at(index - 1);
-                    }
-                    if (probeOverText) {
-                        *probeOverText = true;
-                    }
+                    lookUpLink(b, true);
                     return false;
                 }
                 QFixed n = QFixed::fromFixed(itemRtl ? itemX + itemWidth : itemX);
@@ -445,14 +450,7 @@ bool TextRenderer::drawLine(int lineEnd, int endBlock)
         int e = blockEnd(block);
         if (lookup && probeX >= itemX && probeX < itemX + width) {
             if (probeLink) {
-                const quint16 index = b->linkIndex();
-                if (index && probeY >= m_y + m_lineInset && probeY < m_y + m_lineInset + m_fontHeight &&
-                    index <= m_text.links().size()) {
-                    *probeLink = m_text.links().at(index - 1);
-                }
-                if (probeOverText && b->type() != SkipType) {
-                    *probeOverText = true;
-                }
+                lookUpLink(b, b->type() != SkipType);
                 return false;
             }
             if (b->type() == SkipType) {

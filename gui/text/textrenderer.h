@@ -66,6 +66,8 @@ private:
     void restoreElidedBlock();
     void fillSelection(qint32 x, qint32 width);
     void writeCharacter(int position, bool after, bool upon);
+    // The link of the item under the point, when the point is in the line's font box.
+    void lookUpLink(const ITextBlock* block, bool overText);
 
     QPainter* m_painter;
     const RichText& m_text;
