@@ -334,6 +334,40 @@ private slots:
         QCOMPARE(back.at(1)->x.value, 6);
     }
 
+    // Reading replaces what the list held, in wire order, for short lists and for lists longer
+    // than the reader's stack buffer.
+    void objectVectorReadReplaces_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<int>("count");
+        QTest::newRow("empty into held") << 3 << 0;
+        QTest::newRow("short into held") << 3 << 2;
+        QTest::newRow("long into empty") << 0 << 300;
+        QTest::newRow("long into held") << 5 << 129;
+    }
+
+    void objectVectorReadReplaces()
+    {
+        QFETCH(int, held);
+        QFETCH(int, count);
+        TLTypeBoxed<TLptrVector<TestPoint>> points;
+        for (int i = 0; i < count; ++i) {
+            points << QSharedPointer<TestPoint>::create(i * 7);
+        }
+        TLstream stream;
+        points.toStream(stream);
+        TLTypeBoxed<TLptrVector<TestPoint>> back;
+        for (int i = 0; i < held; ++i) {
+            back << QSharedPointer<TestPoint>::create(-1);
+        }
+        back.fromStream(stream);
+        QCOMPARE(back.size(), count);
+        for (int i = 0; i < count; ++i) {
+            QCOMPARE(back.at(i)->x.value, i * 7);
+        }
+        QCOMPARE(stream.unitsLeft(), 0);
+    }
+
     void nullElementsRefusedAndMarked()
     {
         TLTypeBoxed<TLptrVector<TestPoint>> points;

@@ -11,17 +11,14 @@ void TLBool::toStream(TLstream& stream) const
     stream << qint32(typeId());
 }
 
-void TLBool::fromStream(TLstream& stream)
+void TLBool::throwEndOfStream()
 {
-    if (stream.readCursor() >= stream.size()) {
-        throw CVException("TLstream::readOneUnit", "EOS");
-    }
-    const quint32 id = stream[stream.readCursor()];
-    if (id != TrueId && id != FalseId) {
-        throw TLBadTypeIdException("TLBool::fromStream", id);
-    }
-    stream.readOneUnit();
-    value = id == TrueId;
+    throw CVException("TLstream::readOneUnit", "EOS");
+}
+
+void TLBool::throwBadId(quint32 id)
+{
+    throw TLBadTypeIdException("TLBool::fromStream", id);
 }
 
 QString TLBool::toString() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tl/core/cvlobject.h"
+#include "tl/core/tlstream.h"
 
 namespace tl::core {
 
@@ -19,11 +20,26 @@ public:
     quint32 typeId() const override { return value ? TrueId : FalseId; }
     qint32 byteSize() const override { return 4; }
     void toStream(TLstream& stream) const override;
-    void fromStream(TLstream& stream) override;
+    void fromStream(TLstream& stream) override
+    {
+        if (stream.readCursor() >= stream.size()) {
+            throwEndOfStream();
+        }
+        const quint32 id = stream[stream.readCursor()];
+        if (id != TrueId && id != FalseId) {
+            throwBadId(id);
+        }
+        stream.readOneUnit();
+        value = id == TrueId;
+    }
     QString toString() const override;
     QString toHexString() const override;
 
     bool value;
+
+private:
+    [[noreturn]] static void throwEndOfStream();
+    [[noreturn]] static void throwBadId(quint32 id);
 };
 
 } // namespace tl::core

@@ -10,11 +10,6 @@ void TLint::toStream(TLstream& stream) const
     stream << value;
 }
 
-void TLint::fromStream(TLstream& stream)
-{
-    stream >> value;
-}
-
 QString TLint::toString() const
 {
     return QString::number(value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tl/core/cvlobject.h"
+#include "tl/core/tlstream.h"
 
 namespace tl::core {
 
@@ -17,7 +18,7 @@ public:
     quint32 typeId() const override { return TypeId; }
     qint32 byteSize() const override { return 4; }
     void toStream(TLstream& stream) const override;
-    void fromStream(TLstream& stream) override;
+    void fromStream(TLstream& stream) override { stream >> value; }
     QString toString() const override;
     QString toHexString() const override;
 

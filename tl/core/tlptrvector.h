@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QSharedPointer>
+#include <QVarLengthArray>
 
 namespace tl::core {
 
@@ -55,9 +56,17 @@ public:
             this->clear();
             return;
         }
-        this->resize(count);
-        for (QSharedPointer<T>& item : *this) {
-            item = T::create(stream);
+        // The items are read before the list's storage is taken: a long list is a large request,
+        // and the allocator then merges the small blocks that the items would have reused.
+        QVarLengthArray<QSharedPointer<T>, 128> items;
+        items.reserve(count);
+        for (qint32 i = 0; i < count; ++i) {
+            items.append(T::create(stream));
+        }
+        this->clear();
+        this->reserve(count);
+        for (QSharedPointer<T>& item : items) {
+            this->append(std::move(item));
         }
     }
 

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "tl/core/cvlmodel.h"
+#include "tl/core/tlbadtypeidexception.h"
 #include "tl/core/tlstream.h"
 
 #include <QSharedPointer>
+
+#include <type_traits>
 
 namespace tl::core {
 
@@ -16,7 +20,15 @@ inline quint32 peekTypeId(const TLstream& stream)
 template <typename T> QSharedPointer<T> readObject(TLstream& stream)
 {
     QSharedPointer<T> object = QSharedPointer<T>::create();
-    object->fromStream(stream);
+    if constexpr (std::is_base_of_v<CVLModel, T>) {
+        const quint32 id = stream.readOneUnit();
+        if (id != T::TypeId) {
+            throw TLBadTypeIdException("CVLModel::fromStream", id, T::TypeId);
+        }
+        object->T::readFields(stream);
+    } else {
+        object->fromStream(stream);
+    }
     return object;
 }
 

@@ -33,6 +33,12 @@ protected:
     explicit TLSharedDataType(TLAbstractTypeData* data)
         : m_data(data)
     {}
+    // Drops the current payload and takes over the given one with its reference.
+    void adopt(TLAbstractTypeData* data)
+    {
+        release();
+        m_data = data;
+    }
 
 private:
     void release();

@@ -63,9 +63,9 @@ void TLstring::fromStream(TLstream& stream)
     QByteArray read;
     stream >> read;
     if (!read.isEmpty()) {
-        *this = TLstring(std::move(read), 0);
+        adopt(new TLstringData(std::move(read)));
     } else if (current != emptyPayload()) {
-        *this = TLstring();
+        adopt(sharedEmptyPayload());
     }
 }
 
