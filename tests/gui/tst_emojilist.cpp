@@ -118,6 +118,8 @@ private slots:
     {
         QCOMPARE(emojiByIndex(0)->text, fromCodePoints({0x1F600}));
         QVERIFY(!emojiByIndex(0)->base);
+        QCOMPARE(emojiByIndex(8)->text, fromCodePoints({0x263A}));
+        QVERIFY(emojiByIndex(8)->postfixFE0F);
         QVERIFY(!emojiByIndex(-1));
         QVERIFY(!emojiByIndex(3129));
         QVERIFY(emojiByIndex(3128));
