@@ -1,6 +1,7 @@
 #include "app/apphost.h"
 
-#include "app/applinkslistener.h"
+#include "app/appservices.h"
+#include "app/crash/dumpssender.h"
 #include "app/cvapp.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
@@ -69,15 +70,16 @@ void AppHost::quit()
     QCoreApplication::quit();
 }
 
-void AppHost::reofferPendingLink()
+void AppHost::requestUpdateCheck()
 {
-    AppLinksListener::openLink(AppLink());
+    cvd::requestUpdateCheck();
 }
 
-bool AppHost::routePendingLinkUnauthorized()
+void AppHost::sendPendingDumps()
 {
-    // Nothing routes a link before sign-in yet.
-    return false;
+    if (crashdumps::DumpsSender* sender = crashdumps::DumpsSender::instance()) {
+        sender->send();
+    }
 }
 
 void AppHost::showScreen(int screen)

@@ -6,11 +6,11 @@ namespace cvd {
 
 class CVApp;
 
-// The program as the application and account managers reach it. The application object answers
-// for itself; the screens, boxes and neighbours that this build does not have yet (the screen
-// stack, the message boxes, the calls, the file tasks, the media, the data cache, the crash dumps,
-// the updater) are stood in for here: a box is written to the log, the rest does nothing. The
-// desktop notifications go to the program's notification manager.
+// The program as the application and account managers reach it. The application object, the
+// updater and the crash-dump sender answer for themselves; the screens, boxes and neighbours that
+// this build does not have yet (the screen stack, the message boxes, the calls, the file tasks, the
+// media, the data cache) are stood in for here: a box is written to the log, the rest does
+// nothing. The desktop notifications go to the program's notification manager.
 class AppHost : public base::AppManagerHost
 {
 public:
@@ -22,11 +22,9 @@ public:
     void clearPasscode() override;
     void saveSecureSettings() override;
     void quit() override;
-    void reofferPendingLink() override;
-    bool routePendingLinkUnauthorized() override;
     void updateUninstallInfo() override;
-    void requestUpdateCheck() override {}
-    void sendPendingDumps() override {}
+    void requestUpdateCheck() override;
+    void sendPendingDumps() override;
     qint64 userIdleTimeMs() const override;
 
     void showMainWindow() override;
@@ -40,10 +38,16 @@ public:
     void refreshMainWindow() override {}
     bool isMainWindowActive() const override;
     void showPeerHistory(base::Context*, const base::PeerId&) override {}
+    void showMainPage() override {}
+    void showWaitingRoom(base::Context*, const base::InvitationInfo&) override {}
+    void showJoinCallDialog(base::Context*, const base::InvitationInfo&, bool) override {}
+    void showCallScreen(base::Context*, const base::PeerId&) override {}
     void askAccountPassword(std::function<void(const QString&)>) override {}
     void confirmDeleteAccount(bool, const QString&) override {}
 
     void dropCurrentCall() override {}
+    bool isCallActive() const override { return false; }
+    void joinMeeting(base::Context*, const base::InvitationInfo&) override {}
     void showTextNotification(const QString& text) override;
     void clearNotifications() override;
     void setNotificationsHeld(bool held) override;

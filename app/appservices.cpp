@@ -1,5 +1,14 @@
 #include "app/appservices.h"
 
+#include "app/crash/applogsender.h"
+#include "app/update/appupdater.h"
+#include "base/manager/account.h"
+#include "base/manager/accountmanager.h"
+#include "core/applog.h"
+#include "core/deploymentsettings.h"
+
+#include <QDesktopServices>
+
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
@@ -38,6 +47,40 @@ QNetworkReply* networkGet(const QUrl& url)
 QNetworkReply* networkPost(const QUrl& url, QHttpMultiPart* body)
 {
     return networkAccessManager()->post(QNetworkRequest(url), body);
+}
+
+void requestUpdateCheck()
+{
+    if (autoupdate::AppUpdater* updater = autoupdate::AppUpdater::instance()) {
+        updater->checkUpdates();
+    }
+}
+
+void requestUpdateInstall()
+{
+    if (autoupdate::AppUpdater* updater = autoupdate::AppUpdater::instance()) {
+        updater->installUpdate();
+    }
+}
+
+void sendLog(bool afterCrash)
+{
+    AppLogSender* sender = AppLogSender::instance();
+    if (sender == nullptr) {
+        return;
+    }
+    const base::AccountManager* accounts = base::AccountManager::instance();
+    const qint64 id = accounts != nullptr ? accounts->account()->id() : 0;
+    QString logId = QStringLiteral("uid-") + (id != 0 ? QString::number(id) : QStringLiteral("unknown"));
+    if (afterCrash) {
+        logId += QStringLiteral("-crash");
+    }
+    sender->send(AppLog::instance()->contents(), logId);
+}
+
+void openProductWebSite()
+{
+    QDesktopServices::openUrl(QUrl(config::DeploymentSettings::current().productWebSiteUrl));
 }
 
 } // namespace cvd

@@ -17,4 +17,12 @@ void deleteNetworkAccessManager();
 QNetworkReply* networkGet(const QUrl& url);
 QNetworkReply* networkPost(const QUrl& url, QHttpMultiPart* body);
 
+// The updater's check and installation; nothing without an updater.
+void requestUpdateCheck();
+void requestUpdateInstall();
+// Uploads the whole log as "uid-<account id or unknown>", with "-crash" after a crash.
+void sendLog(bool afterCrash);
+// The product's public web site in the desktop browser.
+void openProductWebSite();
+
 } // namespace cvd

@@ -1,12 +1,17 @@
 #include "app/cvapp.h"
 
-#include "app/applinkslistener.h"
 #include "app/appservices.h"
+#include "app/crash/applogsender.h"
+#include "app/crash/dumpssender.h"
 #include "app/datafolder.h"
 #include "app/platformenvironment.h"
 #include "app/singleinstance.h"
 #include "app/startupsteps.h"
+#include "app/update/appupdater.h"
 #include "app/weblinkrouter.h"
+#include "base/manager/applinkslistener.h"
+#include "base/manager/appmanagerhost.h"
+#include "base/manager/cvappmanager.h"
 #include "base/objects/peerid.h"
 #include "core/applog.h"
 #include "core/authkey.h"
@@ -283,6 +288,22 @@ void CVApp::setSleeping(bool sleeping)
         emit sleep();
     } else {
         emit wakeup();
+        requestUpdateCheck();
+    }
+}
+
+void CVApp::onLogSenderStateChanged(qint32 state)
+{
+    base::CVAppManager* manager = base::CVAppManager::instance();
+    if (manager == nullptr) {
+        return;
+    }
+    if (state == AppLogSender::Sent) {
+        manager->host()->showMessage(tr("Log file was successfully sent to %0 team.")
+                                         .replace(QLatin1String("%0"), QLatin1String("Corvani")),
+                                     QString());
+    } else if (state == AppLogSender::Failed) {
+        manager->host()->showErrorMessage(tr("Failed to send log file."), QString());
     }
 }
 
@@ -344,6 +365,11 @@ void CVApp::cleanup()
         switch (step) {
         case Step::Log:
             AppLog::instance()->closeFile();
+            break;
+        case Step::UpdaterAndSenders:
+            autoupdate::AppUpdater::deleteInstance();
+            AppLogSender::deleteInstance();
+            crashdumps::DumpsSender::deleteInstance();
             break;
         case Step::NetworkAccessManager:
             deleteNetworkAccessManager();

@@ -82,6 +82,8 @@ public slots:
     void onAppMessageReceived(const QString& message);
     void onAppAboutToQuit();
     void onMainWindowStateChanged();
+    // The log upload's outcome in a box: sent or failed.
+    void onLogSenderStateChanged(qint32 state);
 
 private:
     bool initCommandLine();

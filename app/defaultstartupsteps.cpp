@@ -10,6 +10,7 @@
 #include "base/updates/accountupdateshandler.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
+#include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -87,6 +88,8 @@ void DefaultStartupSteps::applyStyle(int scaleStep)
     gui::loadStyleResources(gui::guiStyle());
     const gui::EmojiMetrics& emoji = gui::guiStyle().emoji();
     gui::initEmoji(emoji.textPixelSize, emoji.largePixelSize, emoji.pickerPixelSize, emoji.smallPixelSize);
+    static const gui::EmojiListLookup lookup;
+    base::EmojiLookup::setInstance(&lookup);
 }
 
 bool DefaultStartupSteps::createMainWindow()

@@ -1,7 +1,7 @@
 #include "app/weblinkrouter.h"
 
-#include "app/applink.h"
-#include "app/applinkslistener.h"
+#include "base/manager/applink.h"
+#include "base/manager/applinkslistener.h"
 
 namespace cvd {
 

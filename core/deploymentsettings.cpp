@@ -218,6 +218,7 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.webCalendarUrl = QStringLiteral("https://calendar.service.invalid");
     s.logCollectorUrl = QStringLiteral("https://logs.service.invalid");
     s.updateFeedUrl = QStringLiteral("https://download.service.invalid/desktop/Corvani/autoupdate/linux");
+    s.productWebSiteUrl = QStringLiteral("https://product.service.invalid");
     s.rsaExponent = QStringLiteral("010001");
     s.recaptchaSiteKey = QStringLiteral("Hx3NqW8cVt5RmB2yKp7LsD4gFz9JwE1uYa6TnC0v");
     s.recaptchaTestSiteKey = QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oPi5E");
@@ -258,6 +259,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .text("logCollectorUrl", s.logCollectorUrl)
             .text("updateFeedUrl", s.updateFeedUrl)
             .text("updatePublicKey", s.updatePublicKey)
+            .text("productWebSiteUrl", s.productWebSiteUrl)
             .object("serverPublicKey",
                     [&](Reader& key) {
                         key.text("modulus", s.rsaModulus)
@@ -337,6 +339,7 @@ QStringList DeploymentSettings::placeholderNames() const
     check(isPlaceholderHost(logCollectorUrl), "logCollectorUrl");
     check(isPlaceholderHost(updateFeedUrl), "updateFeedUrl");
     check(updatePublicKey.isEmpty(), "updatePublicKey");
+    check(isPlaceholderHost(productWebSiteUrl), "productWebSiteUrl");
     check(rsaModulus.isEmpty(), "serverPublicKey.modulus");
     check(isPlaceholderHost(azureAuthorityUrl), "oauth.azure.authorityUrl");
     check(isPlaceholderHost(quarlenServerUrl), "oauth.quarlen.serverUrl");

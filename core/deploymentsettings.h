@@ -46,6 +46,8 @@ public:
     QString logCollectorUrl;
     QString updateFeedUrl;
     QString updatePublicKey;
+    // The product's public web site, offered when a new version must be installed by hand.
+    QString productWebSiteUrl;
     QString rsaModulus;
     QString rsaExponent;
     // 16 hexadecimal digits; must be the fingerprint of the key above, or the key exchange refuses.

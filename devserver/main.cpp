@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <memory>
@@ -61,7 +64,15 @@ int main(int argc, char* argv[])
             << Qt::endl;
     }
     out << "devserver listening on " << server.address().toString() << ':' << server.port() << Qt::endl;
-    const QByteArray deployment = server.deploymentJson();
+    // The loopback deployment has no name servers, no web archive and no update feed: the
+    // client's discovery finds nothing to ask and goes to the back end's own address at once.
+    QJsonObject override = QJsonDocument::fromJson(server.deploymentJson()).object();
+    override.insert(QStringLiteral("dnsOverHttpsServers"), QJsonArray());
+    override.insert(QStringLiteral("publicDnsServers"), QJsonArray());
+    override.insert(QStringLiteral("webArchiveUrl"), QString());
+    override.insert(QStringLiteral("webArchiveSnapshotUrl"), QString());
+    override.insert(QStringLiteral("updateFeedUrl"), QString());
+    const QByteArray deployment = QJsonDocument(override).toJson();
     if (parser.isSet(deploymentOption)) {
         QFile file(parser.value(deploymentOption));
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||

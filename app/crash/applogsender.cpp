@@ -2,10 +2,13 @@
 
 #include "app/appservices.h"
 #include "app/crash/collectoraddress.h"
+#include "app/cvapp.h"
 #include "core/applog.h"
+#include "core/logcategories.h"
 
 #include <QHttpMultiPart>
 #include <QNetworkReply>
+#include <QPointer>
 
 namespace cvd {
 
@@ -18,11 +21,40 @@ template <typename... Parts> void log(int level, quint8 verbosity, const Parts&.
     AppLog::instance()->write(Category, level, true, verbosity, parts...);
 }
 
+QPointer<AppLogSender>& instanceSlot()
+{
+    static QPointer<AppLogSender> sender;
+    return sender;
+}
+
 } // namespace
 
 AppLogSender::AppLogSender(QObject* parent)
     : QObject(parent)
 {}
+
+AppLogSender* AppLogSender::instance()
+{
+    if (instanceSlot()) {
+        return instanceSlot();
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        AppLog::instance()->write(logcat::App, 3, true, 0, "failed to create log sender instance");
+        return nullptr;
+    }
+    auto* sender = new AppLogSender(app);
+    instanceSlot() = sender;
+    if (auto* cvApp = qobject_cast<CVApp*>(app)) {
+        connect(sender, &AppLogSender::stateChanged, cvApp, &CVApp::onLogSenderStateChanged);
+    }
+    return sender;
+}
+
+void AppLogSender::deleteInstance()
+{
+    delete instanceSlot().data();
+}
 
 void AppLogSender::send(const QByteArray& data, const QString& logId)
 {

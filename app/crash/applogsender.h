@@ -24,6 +24,11 @@ public:
 
     explicit AppLogSender(QObject* parent);
 
+    // The program's log sender, made on first use with the application object as parent and its
+    // state shown by the application object; null without an application object.
+    static AppLogSender* instance();
+    static void deleteInstance();
+
     qint32 state() const { return m_state; }
 
 signals:

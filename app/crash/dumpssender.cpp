@@ -2,12 +2,16 @@
 
 #include "app/appservices.h"
 #include "app/crash/collectoraddress.h"
+#include "app/crash/crashhandler.h"
 #include "core/applog.h"
+#include "core/logcategories.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QHttpMultiPart>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTextStream>
 
 namespace cvd::crashdumps {
@@ -29,7 +33,31 @@ QHttpPart textPart(const char* name, const QByteArray& body)
     return part;
 }
 
+QPointer<DumpsSender>& instanceSlot()
+{
+    static QPointer<DumpsSender> sender;
+    return sender;
+}
+
 } // namespace
+
+DumpsSender* DumpsSender::instance()
+{
+    if (instanceSlot()) {
+        return instanceSlot();
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        return nullptr;
+    }
+    instanceSlot() = new DumpsSender(crashDumpsPath(), app);
+    return instanceSlot();
+}
+
+void DumpsSender::deleteInstance()
+{
+    delete instanceSlot().data();
+}
 
 DumpsSender::DumpsSender(const QString& dumpsPath, QObject* parent)
     : QObject(parent)

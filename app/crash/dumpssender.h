@@ -35,6 +35,11 @@ public:
 
     DumpsSender(const QString& dumpsPath, QObject* parent);
 
+    // The program's dump sender over the crash handler's dumps folder, made on first use with the
+    // application object as parent; null without an application object.
+    static DumpsSender* instance();
+    static void deleteInstance();
+
     States state() const { return m_state; }
 
 signals:

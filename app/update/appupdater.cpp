@@ -2,12 +2,18 @@
 
 #include "app/appservices.h"
 #include "app/update/manifestsignature.h"
+#include "base/manager/appexitreasons.h"
+#include "base/manager/cvappmanager.h"
 #include "core/applog.h"
 #include "core/deploymentsettings.h"
+#include "core/globalconfig.h"
+#include "core/logcategories.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -47,7 +53,86 @@ QString formatText(QString text, const QString& first, const QString& second = Q
     return text.replace(QLatin1String("%0"), first).replace(QLatin1String("%1"), second);
 }
 
+void removeBadFile(const QString& place)
+{
+    if (!QFile::remove(place)) {
+        log(3, 0, "failed to remove:", place);
+    }
+}
+
+// Checks a downloaded file against its manifest entry and removes it when it does not match.
+// Runs on the GUI thread during a check and on a worker thread before an installation.
+bool verifyDownload(const QString& place, const UpdateFile& file)
+{
+    const QFileInfo info(place);
+    if (!info.exists()) {
+        log(3, 0, "file not exists:", place);
+        return false;
+    }
+    if (info.size() != file.size) {
+        log(3, 0, "bad size:", place);
+        removeBadFile(place);
+        return false;
+    }
+    if (file.permissions != 0 && int(info.permissions()) != file.permissions &&
+        !QFile::setPermissions(place, QFileDevice::Permissions(file.permissions))) {
+        log(3, 0, "bad permissions:", place);
+        removeBadFile(place);
+        return false;
+    }
+    if (fileSha256Hex(place) != file.checksum) {
+        log(3, 0, "bad checksum:", place);
+        removeBadFile(place);
+        return false;
+    }
+    return true;
+}
+
+// Every file is checked, so that each bad one is logged and removed.
+bool verifyDownloads(const QList<std::pair<QString, UpdateFile>>& downloads)
+{
+    bool allGood = true;
+    for (const auto& [place, file] : downloads) {
+        if (!verifyDownload(place, file)) {
+            log(3, 0, "bad update file:", file.path + file.name);
+            allGood = false;
+        }
+    }
+    return allGood;
+}
+
+QPointer<AppUpdater>& instanceSlot()
+{
+    static QPointer<AppUpdater> updater;
+    return updater;
+}
+
 } // namespace
+
+AppUpdater* AppUpdater::instance()
+{
+    if (instanceSlot()) {
+        return instanceSlot();
+    }
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) {
+        AppLog::instance()->write(logcat::App, 3, true, 0, "failed to create updater instance");
+        return nullptr;
+    }
+    auto* updater = new AppUpdater(config::appDataPath(), config::installFolder(), app);
+    instanceSlot() = updater;
+    connect(updater, &AppUpdater::restartRequested, app, [] {
+        if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+            manager->stop(AppExitReasons::UpdateRestart);
+        }
+    });
+    return updater;
+}
+
+void AppUpdater::deleteInstance()
+{
+    delete instanceSlot().data();
+}
 
 AppUpdater::AppUpdater(const QString& dataPath, const QString& installRoot, QObject* parent)
     : QObject(parent)
@@ -59,12 +144,14 @@ AppUpdater::AppUpdater(const QString& dataPath, const QString& installRoot, QObj
     m_checkTimer.setInterval(CheckIntervalMs + int(QRandomGenerator::global()->bounded(CheckJitterMs)));
     connect(&m_checkTimer, &QTimer::timeout, this, &AppUpdater::checkUpdates);
     connect(&m_scan, &QFutureWatcher<InstalledFiles>::finished, this, &AppUpdater::onScanFinished);
+    connect(&m_verification, &QFutureWatcher<bool>::finished, this, &AppUpdater::onVerificationFinished);
 }
 
 AppUpdater::~AppUpdater()
 {
     reset();
     m_scan.waitForFinished();
+    m_verification.waitForFinished();
 }
 
 void AppUpdater::checkUpdates()
@@ -288,7 +375,7 @@ void AppUpdater::processUpdateInfo()
             continue;
         }
         m_installList.append(file);
-        if (isDownloaded(file) && verifyFile(file)) {
+        if (isDownloaded(file) && verifyDownload(downloadPlace(file), file)) {
             continue;
         }
         m_downloadQueue.append(file);
@@ -353,40 +440,6 @@ bool AppUpdater::isDownloaded(const UpdateFile& file) const
     return QFileInfo::exists(downloadPlace(file));
 }
 
-bool AppUpdater::verifyFile(const UpdateFile& file)
-{
-    const QString place = downloadPlace(file);
-    const QFileInfo info(place);
-    if (!info.exists()) {
-        log(3, 0, "file not exists:", place);
-        return false;
-    }
-    if (info.size() != file.size) {
-        log(3, 0, "bad size:", place);
-        removeBadFile(place);
-        return false;
-    }
-    if (file.permissions != 0 && int(info.permissions()) != file.permissions &&
-        !QFile::setPermissions(place, QFileDevice::Permissions(file.permissions))) {
-        log(3, 0, "bad permissions:", place);
-        removeBadFile(place);
-        return false;
-    }
-    if (fileSha256Hex(place) != file.checksum) {
-        log(3, 0, "bad checksum:", place);
-        removeBadFile(place);
-        return false;
-    }
-    return true;
-}
-
-void AppUpdater::removeBadFile(const QString& place)
-{
-    if (!QFile::remove(place)) {
-        log(3, 0, "failed to remove:", place);
-    }
-}
-
 void AppUpdater::installUpdate()
 {
     if (m_state != ReadyToInstall) {
@@ -396,7 +449,21 @@ void AppUpdater::installUpdate()
         fail();
         return;
     }
-    if (!installFiles()) {
+    setState(Installing);
+    // The downloads are hashed on a worker thread; the files move once all of them are verified.
+    QList<std::pair<QString, UpdateFile>> downloads;
+    for (const UpdateFile& file : std::as_const(m_installList)) {
+        downloads.append({downloadPlace(file), file});
+    }
+    m_verification.setFuture(QtConcurrent::run(verifyDownloads, downloads));
+}
+
+void AppUpdater::onVerificationFinished()
+{
+    if (m_state != Installing || m_verification.isCanceled()) {
+        return;
+    }
+    if (!m_verification.result() || !installFiles()) {
         log(3, 0, "updates installation failed");
         fail();
         return;
@@ -410,17 +477,6 @@ void AppUpdater::installUpdate()
 
 bool AppUpdater::installFiles()
 {
-    setState(Installing);
-    bool allGood = true;
-    for (const UpdateFile& file : std::as_const(m_installList)) {
-        if (!verifyFile(file)) {
-            log(3, 0, "bad update file:", file.path + file.name);
-            allGood = false;
-        }
-    }
-    if (!allGood) {
-        return false;
-    }
     const QString suffix = formatText(QStringLiteral(".%0%1"), QStringLiteral("cvbak"),
                                       m_clock().time().toString(QStringLiteral("hhmmsszzz")));
     for (const UpdateFile& file : std::as_const(m_installList)) {

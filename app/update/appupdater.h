@@ -41,6 +41,12 @@ public:
     AppUpdater(const QString& dataPath, const QString& installRoot, QObject* parent);
     ~AppUpdater() override;
 
+    // The program's updater, made on first use with the application object as parent; null
+    // without an application object. Its restart request stops the application manager with
+    // the update restart reason.
+    static AppUpdater* instance();
+    static void deleteInstance();
+
     States state() const { return m_state; }
     qint64 bytesLoaded() const { return m_bytesLoaded; }
     qint64 bytesTotal() const { return m_bytesTotal; }
@@ -79,19 +85,18 @@ private:
     void setState(States state);
     void attachReply(QNetworkReply* reply, Request kind);
     void onScanFinished();
+    void onVerificationFinished();
     void onSignedManifest(const QByteArray& signature);
     void processUpdateInfo();
     void startNextDownload();
     bool appendDownload(const QByteArray& data);
     void finishDownload();
-    bool verifyFile(const UpdateFile& file);
     bool isDownloaded(const UpdateFile& file) const;
     bool installFiles();
     bool rollback(const QString& suffix);
     QUrl feedUrl(const QString& path) const;
     QString downloadPlace(const UpdateFile& file) const;
     QString installedPlace(const UpdateFile& file) const;
-    void removeBadFile(const QString& place);
 
     QString m_updatesPath;
     QString m_binPath;
@@ -109,6 +114,7 @@ private:
     QFile m_file;
     QTimer m_checkTimer;
     QFutureWatcher<InstalledFiles> m_scan;
+    QFutureWatcher<bool> m_verification;
     std::function<QDateTime()> m_clock = [] { return QDateTime::currentDateTime(); };
 };
 

@@ -7,6 +7,7 @@
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/conferencecalltype.h"
+#include "base/objects/notificationssettings.h"
 #include "base/objects/peerid.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@
 
 namespace tl {
 class TLUser;
+class TLUserNotifySettings;
 class TLChat;
 class TLChannel;
 class TLPhoto;
@@ -263,6 +265,13 @@ public:
     void applyConferenceCallFullInfo(const tl::calls::conference::TL_conferenceCallFullInfo& info);
     static PeerId peerOfConference(const QSharedPointer<tl::calls::conference::TLConferencePeer>& peer);
 
+    // The user's notification choices inside the organization.
+    NotificationsSettings& notifySettings() { return m_notifySettings; }
+    // A kind's entry or, for one peer, that peer's own state (queued as a peer change when it changed).
+    void applyNotifySettings(const tl::TLUserNotifySettings& settings);
+    // Releases the decoded pixels of the photos and avatars; they are decoded again when shown.
+    void releaseDecodedPhotos();
+
     // Puts back the start values of the scalar state (not the status privacy), then clears.
     void reset();
     // Deletes every owned object.
@@ -298,6 +307,7 @@ private:
     NotificationsSettings m_notificationsSettings;
     QMap<qint64, CVSenderUnknownUser*> m_senderPlaceholders;
     BusinessCategoryList m_businessCategories;
+    NotificationsSettings m_notifySettings;
 };
 
 } // namespace cvd::base

@@ -1,5 +1,7 @@
 #include "base/manager/accountmanager.h"
 
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/manager/accountpasswordsettings.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
@@ -283,6 +285,11 @@ void AccountManager::getNotifySettings()
                  for (const QSharedPointer<tl::TLAccountNotifySettings>& settings : answer.accountSettings) {
                      if (settings) {
                          target->applyNotifySettings(*settings);
+                     }
+                 }
+                 for (const QSharedPointer<tl::TLUserNotifySettings>& settings : answer.userSettings) {
+                     if (Context* context = settings ? findContext(settings->organizationId) : nullptr) {
+                         context->model()->applyNotifySettings(*settings);
                      }
                  }
              },

@@ -8,6 +8,7 @@
 namespace cvd::base {
 
 class Context;
+class InvitationInfo;
 struct PeerId;
 
 // What the application manager and the account manager ask of the program around them: the
@@ -28,11 +29,6 @@ public:
     virtual void clearPasscode() = 0;
     virtual void saveSecureSettings() = 0;
     virtual void quit() = 0;
-    // Offers the pending app link to the listeners again.
-    virtual void reofferPendingLink() = 0;
-    // Hands the pending app link, when there is one, to CVAppManager::routeLinkUnauthorized and
-    // answers its result; false without a link.
-    virtual bool routePendingLinkUnauthorized() = 0;
     virtual void updateUninstallInfo() = 0;
     virtual void requestUpdateCheck() = 0;
     virtual void sendPendingDumps() = 0;
@@ -53,12 +49,22 @@ public:
     virtual void refreshMainWindow() = 0;
     virtual bool isMainWindowActive() const = 0;
     virtual void showPeerHistory(Context* context, const PeerId& peer) = 0;
+    // Page 0 of the main screen.
+    virtual void showMainPage() = 0;
+    virtual void showWaitingRoom(Context* context, const InvitationInfo& info) = 0;
+    // The offer to join the call of a chat the user is not a member of.
+    virtual void showJoinCallDialog(Context* context, const InvitationInfo& info, bool anonymousChat) = 0;
+    // The call screen of the chat's conference call.
+    virtual void showCallScreen(Context* context, const PeerId& chat) = 0;
     virtual void askAccountPassword(std::function<void(const QString&)> entered) = 0;
     // The delete-account confirmation; a yes answer deletes with the flag and password given.
     virtual void confirmDeleteAccount(bool creator, const QString& password) = 0;
 
     // Neighbours.
     virtual void dropCurrentCall() = 0;
+    virtual bool isCallActive() const = 0;
+    // The context's calls controller joins the meeting.
+    virtual void joinMeeting(Context* context, const InvitationInfo& info) = 0;
     virtual void showTextNotification(const QString& text) = 0;
     virtual void clearNotifications() = 0;
     virtual void setNotificationsHeld(bool held) = 0;

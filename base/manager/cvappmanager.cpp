@@ -2,11 +2,13 @@
 
 #include "base/context/context.h"
 #include "base/context/contextcontroller.h"
+#include "base/context/contextmodel.h"
 #include "base/context/randommessageidgenerator.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/logcategories.h"
+#include "base/objects/abstractphoto.h"
 #include "base/objects/cvorganization.h"
 #include "base/updates/updateshandlerbase.h"
 #include "core/applog.h"
@@ -91,12 +93,14 @@ CVAppManager::CVAppManager(AppManagerHost* host, NetworkService* service, net::I
     connect(&m_activationTimer, &QTimer::timeout, this, &CVAppManager::activate);
     connect(&m_presenceTimer, &QTimer::timeout, this, &CVAppManager::updatePresence);
     connect(&m_quitTimer, &QTimer::timeout, this, [this] { m_host->quit(); });
+    AbstractPhoto::setPurgeHandler([this] { trimContextModels(); });
 }
 
 CVAppManager::~CVAppManager()
 {
     m_configRequest = AsyncOp();
     m_presenceTimer.stop();
+    AbstractPhoto::setPurgeHandler({});
     const QMap<qint32, Context*> contexts = std::exchange(m_contexts, {});
     m_activeContext = nullptr;
     qDeleteAll(contexts);
@@ -259,7 +263,7 @@ void CVAppManager::onUnlocked()
     } else {
         activate();
     }
-    m_host->reofferPendingLink();
+    AppLinksListener::openLink(AppLink());
 }
 
 void CVAppManager::requestServerConfig(std::function<void(bool)> done)
@@ -335,7 +339,7 @@ void CVAppManager::createTempContext(qint32 organizationId, const QString& organ
     context->initialize();
     context->refresh();
     m_contexts.insert(organizationId, context);
-    m_host->reofferPendingLink();
+    reofferPendingLinkOf(organizationId);
 }
 
 void CVAppManager::setContextToken(qint32 organizationId, const QString& organizationToken)
@@ -346,7 +350,7 @@ void CVAppManager::setContextToken(qint32 organizationId, const QString& organiz
     }
     context->setOrganizationToken(organizationToken);
     context->refresh();
-    m_host->reofferPendingLink();
+    reofferPendingLinkOf(organizationId);
 }
 
 void CVAppManager::removeContext(qint32 organizationId, bool cleanupCache)
@@ -412,6 +416,7 @@ void CVAppManager::activateContext(qint32 organizationId, const PeerId& peer, bo
 void CVAppManager::activateAccount()
 {
     log(1, 1, "activate account");
+    m_accountActive = true;
     const QList<Context*> contexts = m_contexts.values();
     for (Context* context : contexts) {
         context->refresh();
@@ -423,12 +428,15 @@ void CVAppManager::activateAccount()
     }
     m_lastPresenceReport = 0;
     m_presence = PresenceNone;
-    m_host->reofferPendingLink();
+    AppLinksListener::openLink(AppLink());
 }
 
 void CVAppManager::deactivateAccount()
 {
-    log(1, 1, "deactivate account");
+    // A stop deactivates twice: once as the network service reports it stopped, once in clear.
+    if (std::exchange(m_accountActive, false)) {
+        log(1, 1, "deactivate account");
+    }
     m_presenceTimer.stop();
     m_lastPresenceReport = 0;
     m_presence = PresenceNone;
@@ -442,6 +450,13 @@ void CVAppManager::deactivateAccount()
         context->saveDataCache();
     }
     m_configRefreshTimer.stop();
+}
+
+void CVAppManager::trimContextModels()
+{
+    for (Context* context : std::as_const(m_contexts)) {
+        context->model()->releaseDecodedPhotos();
+    }
 }
 
 void CVAppManager::onAccountReady()
@@ -554,7 +569,7 @@ void CVAppManager::onNetworkStateChanged(qint32 state)
             return;
         }
         if (expires <= 0) {
-            m_host->showScreen(m_host->routePendingLinkUnauthorized() ? 0 : 1);
+            m_host->showScreen(routeLinkUnauthorized(pendingAppLink()) ? 0 : 1);
             return;
         }
         if (current.kind != config::CurrentAuthKey::TemporaryKind && now < expires) {
@@ -621,36 +636,6 @@ void CVAppManager::logout()
     m_host->showScreen(0);
     m_service->stop(true);
     m_activationTimer.start(ActivationDelayMs);
-}
-
-bool CVAppManager::routeLinkUnauthorized(qint32 linkKind, qint32 organizationId, const QString& token)
-{
-    constexpr qint32 CallLink = 3;
-    constexpr qint32 MeetingLink = 4;
-    AccountManager* accounts = AccountManager::instance();
-    if ((linkKind != CallLink && linkKind != MeetingLink) || accounts == nullptr) {
-        return false;
-    }
-    const bool hasContext = findContext(organizationId) != nullptr;
-    if (config::currentAuthKey().expiresAt > 0 && hasContext) {
-        return false;
-    }
-    const auto failed = [this](const Error&) { onTempAuthorizationFailed(); };
-    if (accounts->account()->isEmpty()) {
-        accounts->authorizeTempAccount(token, failed);
-        return true;
-    }
-    if (hasContext) {
-        return false;
-    }
-    accounts->authorizeTempUser(organizationId, token, failed);
-    return true;
-}
-
-void CVAppManager::onTempAuthorizationFailed()
-{
-    m_host->showScreen(1);
-    m_host->showMessage(tr("Please login or register to join meeting"), QString());
 }
 
 void CVAppManager::updatePresence()

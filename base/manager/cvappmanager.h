@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/manager/appexitreasons.h"
+#include "base/manager/applinkslistener.h"
 #include "base/manager/retrybackoff.h"
 #include "base/objects/peerid.h"
 #include "core/asyncop.h"
@@ -27,14 +28,20 @@ class IClock;
 
 namespace cvd::base {
 
+class AppLinkOpener;
 class AppManagerHost;
 class Context;
 class CVOrganization;
+class InvitationInfo;
 
 // Drives the client while it runs: starts and stops the network service, keeps the server
 // configuration fresh, owns one context per organization and marks one active, dispatches what
-// the server pushes, follows the network state and the key, logs out and reports presence.
-class CVAppManager : public QObject, public rpc::RpcSender, public NetworkServiceSubscriber
+// the server pushes, follows the network state and the key, routes app links, logs out and
+// reports presence.
+class CVAppManager : public QObject,
+                     public rpc::RpcSender,
+                     public NetworkServiceSubscriber,
+                     public AppLinksListener
 {
     Q_OBJECT
 
@@ -68,6 +75,8 @@ public:
     static CVAppManager* instance();
 
     void setContextFactories(ContextFactory contextFactory, TempContextFactory tempContextFactory);
+    // Not owned; the contexts' link operations.
+    void setLinkOpener(AppLinkOpener* opener) { m_linkOpener = opener; }
 
     bool start();
     bool activate();
@@ -90,6 +99,8 @@ public:
     Context* findContext(qint32 organizationId) const { return m_contexts.value(organizationId); }
     Context* activeContext() const { return m_activeContext; }
     const QMap<qint32, Context*>& contexts() const { return m_contexts; }
+    // Every context's registry releases its decoded photos; the photo memory watch calls it.
+    void trimContextModels();
 
     void handlerGlobal(tl::core::TLstream& message);
     void onUpdatesSyncChanged();
@@ -99,9 +110,11 @@ public:
     void onSessionsStopped() override;
     void onAuthKeyUpdated(base::AuthKeyPtr key) override;
 
-    // The guest sign-in for a call (kind 3) or meeting (kind 4) link that no account can open:
-    // true when an authorization started. The application's link listener hands links here.
-    bool routeLinkUnauthorized(qint32 linkKind, qint32 organizationId, const QString& token);
+    // Opens peer, chat-invitation, call and meeting links in their organization's context.
+    qint32 onAppLink(const AppLink& link) override;
+    // The guest sign-in for a call or meeting link that no account can open: true when an
+    // authorization started.
+    bool routeLinkUnauthorized(const AppLink& link);
 
     void updatePresence();
     void schedulePresenceUpdate(int ms);
@@ -119,6 +132,12 @@ private:
     void onConfigError(const Error& error, const std::function<void(bool)>& done);
     void replaceAuthKeyByEmpty();
     void onTempAuthorizationFailed();
+    // Offers the pending link again when it belongs to the organization.
+    void reofferPendingLinkOf(qint32 organizationId);
+    qint32 openCallLink(const AppLink& link);
+    qint32 openPeerLink(const AppLink& link);
+    void onMeetingLinkInfo(qint32 organizationId, const InvitationInfo& info);
+    void onMeetingLinkError(const Error& error);
 
     AppManagerHost* m_host;
     NetworkService* m_service;
@@ -137,6 +156,8 @@ private:
     RetryBackoff m_configBackoff;
     ContextFactory m_contextFactory;
     TempContextFactory m_tempContextFactory;
+    AppLinkOpener* m_linkOpener = nullptr;
+    bool m_accountActive = false;
 };
 
 // The manager's contexts, for the rest of the program.

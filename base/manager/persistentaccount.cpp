@@ -1,5 +1,7 @@
 #include "base/manager/persistentaccount.h"
 
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/manager/accountrole.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/logcategories.h"
@@ -114,6 +116,12 @@ void PersistentAccount::update(const tl::TLAccount& account)
     };
     for (const QSharedPointer<org::TLOrganization>& organization : account.joinedOrganizations) {
         addOrUpdate(organization);
+    }
+    // The users the account knows join the registries of their organizations' contexts.
+    for (const QSharedPointer<tl::TLUser>& user : account.users) {
+        if (Context* context = user ? findContext(user->organizationId) : nullptr) {
+            context->model()->addUser(user, false);
+        }
     }
     for (const QSharedPointer<org::TLOrganization>& organization : account.invitedOrganizations) {
         addOrUpdate(organization);

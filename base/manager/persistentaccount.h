@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/manager/account.h"
-#include "base/manager/notificationssettings.h"
+#include "base/objects/notificationssettings.h"
 
 #include <QMap>
 #include <QSharedPointer>

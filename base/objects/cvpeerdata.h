@@ -3,6 +3,7 @@
 #include "base/manager/notifysettingstate.h"
 #include "base/objects/avatarowner.h"
 #include "base/objects/cvmodelobject.h"
+#include "base/objects/notifysettingstate.h"
 #include "base/objects/peerid.h"
 #include "base/objects/peerstatusline.h"
 

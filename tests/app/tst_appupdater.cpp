@@ -70,7 +70,8 @@ private:
         QSignalSpy spy(&updater, &AppUpdater::stateChanged);
         start();
         while (updater.state() == cvd::autoupdate::Checking ||
-               updater.state() == cvd::autoupdate::Downloading) {
+               updater.state() == cvd::autoupdate::Downloading ||
+               updater.state() == cvd::autoupdate::Installing) {
             if (!spy.wait(WaitMs)) {
                 return false;
             }
@@ -140,7 +141,12 @@ private slots:
         // Nothing in the program folder changes before the installation.
         QCOMPARE(readFile(bin(QStringLiteral("corvani"))), QByteArray("old program"));
 
-        updater->installUpdate();
+        // The downloads are verified on a worker thread: nothing has moved when the call returns.
+        QVERIFY(settle(*updater, [&] {
+            updater->installUpdate();
+            QCOMPARE(updater->state(), cvd::autoupdate::Installing);
+            QCOMPARE(readFile(bin(QStringLiteral("corvani"))), QByteArray("old program"));
+        }));
         QCOMPARE(updater->state(), cvd::autoupdate::Restarting);
         QCOMPARE(restart.size(), 1);
         QCOMPARE(readFile(bin(QStringLiteral("corvani"))), QByteArray("new program"));
@@ -173,7 +179,7 @@ private slots:
         QVERIFY(settle(*updater, [&] { updater->checkUpdates(); }));
         QCOMPARE(updater->state(), cvd::autoupdate::ReadyToInstall);
         LogCapture capture;
-        updater->installUpdate();
+        QVERIFY(settle(*updater, [&] { updater->installUpdate(); }));
         QCOMPARE(updater->state(), cvd::autoupdate::Failed);
         QCOMPARE(capture.count("WARN", "app::updater", QStringLiteral("rollback...")), 1);
         QCOMPARE(capture.count("ERROR", "app::updater", QStringLiteral("updates installation failed")), 1);
@@ -248,7 +254,7 @@ private slots:
         QVERIFY(settle(*updater, [&] { updater->checkUpdates(); }));
         if (install) {
             QCOMPARE(updater->state(), cvd::autoupdate::ReadyToInstall);
-            updater->installUpdate();
+            QVERIFY(settle(*updater, [&] { updater->installUpdate(); }));
         }
         QCOMPARE(updater->state(), cvd::autoupdate::Failed);
         QVERIFY2(std::any_of(capture.lines().cbegin(), capture.lines().cend(),

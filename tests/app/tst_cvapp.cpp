@@ -1,10 +1,10 @@
 #include "recordingsteps.h"
 #include "tests/support/logcapture.h"
 
-#include "app/applinkslistener.h"
 #include "app/cvapp.h"
 #include "app/program.h"
 #include "app/singleinstance.h"
+#include "base/manager/applinkslistener.h"
 #include "core/globalconfig.h"
 #include "gui/emoji/recentemoji.h"
 #include "net/iplatformenvironment.h"

@@ -1,5 +1,5 @@
-#include "app/applinkslistener.h"
 #include "app/weblinkrouter.h"
+#include "base/manager/applinkslistener.h"
 #include "core/deploymentsettings.h"
 #include "gui/text/textlink.h"
 

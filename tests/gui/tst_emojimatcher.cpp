@@ -1,4 +1,5 @@
 #include "gui/emoji/emojilist.h"
+#include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojimatcher.h"
 
 #include <QtTest>
@@ -137,6 +138,8 @@ private slots:
         QCOMPARE(matched, expected ? length : -1);
         QCOMPARE(matchEmojiSequence(exact.begin(), exact.end(), nullptr), expected ? expected->index + 1 : 0);
         QCOMPARE(findEmoji(exact.begin(), exact.end(), nullptr), expected);
+        // The records below the screens get the same position through the list's look-up.
+        QCOMPARE(EmojiListLookup().emojiAt(text), expected ? expected->index + 1 : 0);
     }
 
     // Every entry is found by its own text, with and without its U+FE0F.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/manager/appmanagerhost.h"
+#include "base/objects/invitationinfo.h"
 #include "net/iclock.h"
 #include "net/networkservicesubscriber.h"
 #include "rpc/rpcabstractcallback.h"
@@ -34,12 +35,6 @@ public:
     void clearPasscode() override { events.append(QStringLiteral("clearPasscode")); }
     void saveSecureSettings() override { events.append(QStringLiteral("saveSecureSettings")); }
     void quit() override { events.append(QStringLiteral("quit")); }
-    void reofferPendingLink() override { events.append(QStringLiteral("reofferPendingLink")); }
-    bool routePendingLinkUnauthorized() override
-    {
-        events.append(QStringLiteral("routePendingLinkUnauthorized"));
-        return linkRouted;
-    }
     void updateUninstallInfo() override { events.append(QStringLiteral("updateUninstallInfo")); }
     void requestUpdateCheck() override { events.append(QStringLiteral("requestUpdateCheck")); }
     void sendPendingDumps() override { events.append(QStringLiteral("sendPendingDumps")); }
@@ -80,7 +75,26 @@ public:
     {
         messages.append(QStringLiteral("confirmDelete %1|%2").arg(creator).arg(password));
     }
+    void showMainPage() override { events.append(QStringLiteral("showMainPage")); }
+    void showWaitingRoom(cvd::base::Context*, const cvd::base::InvitationInfo& info) override
+    {
+        events.append(QStringLiteral("showWaitingRoom %1").arg(info.title()));
+    }
+    void showJoinCallDialog(cvd::base::Context*, const cvd::base::InvitationInfo& info,
+                            bool anonymousChat) override
+    {
+        events.append(QStringLiteral("showJoinCallDialog %1 %2").arg(info.title()).arg(anonymousChat));
+    }
+    void showCallScreen(cvd::base::Context*, const cvd::base::PeerId& chat) override
+    {
+        events.append(QStringLiteral("showCallScreen %1").arg(chat.id));
+    }
     void dropCurrentCall() override { events.append(QStringLiteral("dropCurrentCall")); }
+    bool isCallActive() const override { return callActive; }
+    void joinMeeting(cvd::base::Context*, const cvd::base::InvitationInfo& info) override
+    {
+        events.append(QStringLiteral("joinMeeting %1").arg(info.meetingId()));
+    }
     void showTextNotification(const QString& text) override
     {
         messages.append(QStringLiteral("notification %1").arg(text));
@@ -96,7 +110,7 @@ public:
     bool crashed = false;
     bool passcode = false;
     bool windowActive = true;
-    bool linkRouted = false;
+    bool callActive = false;
     qint64 idleMs = 0;
     QStringList events;
     QStringList messages;

@@ -1,14 +1,17 @@
+#include "base/context/contextmodel.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/accountnotificationscontroller.h"
 #include "base/manager/accountpasswordsettings.h"
 #include "base/manager/accountrole.h"
 #include "base/manager/cvappmanager.h"
-#include "base/manager/notificationssettings.h"
-#include "base/manager/notificationssettingssubscriber.h"
 #include "base/manager/persistentaccount.h"
 #include "base/manager/persistentaccountsubscriber.h"
 #include "base/manager/tempaccount.h"
+#include "base/manager/usernotificationscontroller.h"
 #include "base/objects/cvorganization.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/notificationssettings.h"
+#include "base/objects/notificationssettingssubscriber.h"
 #include "base/objects/temppermissions.h"
 #include "contextfixture.h"
 #include "core/error.h"
@@ -24,6 +27,7 @@
 #include "tl/generated/business.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/tl.h"
+#include "tl/generated/users.h"
 
 #include <QtTest>
 
@@ -548,6 +552,87 @@ private slots:
             m_rig.backend->sent.first().request.dynamicCast<tl::account::TLPUpdateAccountNotifySettings>();
         QCOMPARE(request->settings->typeId(), tl::TL_accountNotifySettingsChannels::TypeId);
         QCOMPARE(request->settings->state->typeId(), tl::TL_notifySettingStateMuted::TypeId);
+    }
+
+    void organizationSettingsAndUsersReachTheRegistries()
+    {
+        auto tlAccount = ::account(7);
+        auto organization = QSharedPointer<tl::organization::TL_organization>::create();
+        organization->id = 5;
+        organization->registrationState =
+            QSharedPointer<tl::organization::TL_registrationStateRegistered>::create();
+        tlAccount->joinedOrganizations.append(organization);
+        for (const qint32 organizationId : {5, 9}) {
+            auto user = QSharedPointer<tl::TL_user>::create();
+            user->id = organizationId == 5 ? 3 : 4;
+            user->organizationId = organizationId;
+            user->firstName = QStringLiteral("User");
+            tlAccount->users.append(user);
+        }
+
+        const auto setting = [](qint32 organizationId, QSharedPointer<tl::TLNotifyPeer> peer, qint32 until) {
+            auto entry = QSharedPointer<tl::TL_userNotifySettings>::create();
+            entry->organizationId = organizationId;
+            entry->peer = std::move(peer);
+            entry->state = NotifySettingState::muted(until, false).toTL();
+            return entry;
+        };
+        auto userPeer = QSharedPointer<tl::TL_notifyPeer>::create();
+        auto peerUser = QSharedPointer<tl::TL_peerUser>::create();
+        peerUser->userId = 3;
+        userPeer->peer = peerUser;
+        auto answer = QSharedPointer<tl::account::TL_getNotifySettingsResponse>::create();
+        answer->userSettings.append(setting(5, QSharedPointer<tl::TL_notifyPeerChats>::create(), 1700000100));
+        answer->userSettings.append(setting(5, userPeer, 1700000200));
+        answer->userSettings.append(setting(9, QSharedPointer<tl::TL_notifyPeerUsers>::create(), 1700000300));
+        m_rig.backend->answerWith(tl::account::TLPGetNotifySettings::TypeId, answer);
+
+        m_rig.accounts->setAccount(*tlAccount);
+        cvd::base::Context* context = m_rig.manager->findContext(5);
+        QVERIFY(context != nullptr);
+        cvd::base::CVUser* user = context->model()->user(3);
+        QVERIFY(user != nullptr);
+        QVERIFY(context->model()->user(4) == nullptr);
+        m_rig.backend->pump();
+        QCOMPARE(context->model()->notifySettings().settingsFor(1),
+                 NotifySettingState::muted(1700000100, false));
+        QCOMPARE(context->model()->notifySettings().settingsFor(0), NotifySettingState());
+        QCOMPARE(user->notifySettings(), NotifySettingState::muted(1700000200, false));
+    }
+
+    void userControllerSendsInTheOrganization()
+    {
+        FakeContext context(5, false, &m_log);
+        cvd::base::UserNotificationsController controller(&context);
+        LogCapture log;
+        controller.updateState(4, NotifySettingState());
+        QVERIFY(log.contains("ERROR", nullptr,
+                             QStringLiteral("UserNotificationsController::updateState() unknown peer type")));
+        m_rig.backend->failWith(tl::users::TLPResetUserNotifySettings::TypeId,
+                                QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
+        controller.updateState(1, NotifySettingState(false, true));
+        controller.reset();
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.backend->sent.size(), 2);
+        const ReplyTable::Sent update = m_rig.backend->sent.at(0);
+        QCOMPARE(update.typeId, tl::users::TLPUpdateUserNotifySettings::TypeId);
+        QCOMPARE(update.organizationId, 5);
+        const auto request = update.request.dynamicCast<tl::users::TLPUpdateUserNotifySettings>();
+        QCOMPARE(request->peer->typeId(), tl::TL_notifyPeerChats::TypeId);
+        QCOMPARE(request->state->typeId(), tl::TL_notifySettingStateDisabled::TypeId);
+        QCOMPARE(m_rig.backend->sent.at(1).typeId, tl::users::TLPResetUserNotifySettings::TypeId);
+        QCOMPARE(m_rig.backend->sent.at(1).organizationId, 5);
+        QVERIFY(std::any_of(log.lines().cbegin(), log.lines().cend(), [](const QString& line) {
+            return line.contains(QLatin1String("ERROR - api - TLPResetUserNotifySettings Error::"));
+        }));
+        // The stored settings wait for the server's update.
+        QCOMPARE(context.model()->notifySettings().settingsFor(1), NotifySettingState());
+
+        cvd::base::UserNotificationsController orphan(nullptr);
+        orphan.updateState(1, NotifySettingState());
+        orphan.reset();
+        m_rig.backend->pump();
+        QCOMPARE(m_rig.backend->sent.size(), 2);
     }
 };
 

@@ -637,8 +637,9 @@ private slots:
                                 QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
         m_rig.backend->failWith(tl::auth::TLPAuthorizeTempUser::TypeId,
                                 QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
-        QCOMPARE(m_rig.manager->routeLinkUnauthorized(kind, organization, QStringLiteral("token")),
-                 request != 0);
+        const QStringList parts{QStringLiteral("org"), QString::number(organization), QStringLiteral("calls"),
+                                QStringLiteral("token")};
+        QCOMPARE(m_rig.manager->routeLinkUnauthorized(cvd::AppLink(kind, parts)), request != 0);
         m_rig.backend->pump();
         QCOMPARE(m_rig.backend->sentTypeIds(), request != 0 ? QList<quint32>{request} : QList<quint32>());
         if (request != 0) {
@@ -646,6 +647,18 @@ private slots:
             QCOMPARE(m_rig.host->messages.last(),
                      QStringLiteral("message Please login or register to join meeting|"));
         }
+    }
+
+    void logsTheDeactivationOnce()
+    {
+        signIn({5});
+        m_rig.manager->activateAccount();
+        LogCapture log(1);
+        // A stop: the service reports it stopped, then the manager clears the account's state.
+        m_rig.service->report(cvd::NetworkService::Stopped);
+        m_rig.manager->clear(false);
+        QCOMPARE(log.count("INFO", "app::manager", QStringLiteral("deactivate account")), 1);
+        QVERIFY(m_contextLog.count(QStringLiteral("user5 pause")) >= 2);
     }
 
     void schedulesThePresenceCheckOnlyEarlier()

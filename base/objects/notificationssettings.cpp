@@ -1,6 +1,6 @@
-#include "base/manager/notificationssettings.h"
+#include "base/objects/notificationssettings.h"
 
-#include "base/manager/notificationssettingssubscriber.h"
+#include "base/objects/notificationssettingssubscriber.h"
 
 namespace cvd::base {
 

@@ -1,4 +1,4 @@
-#include "app/applink.h"
+#include "base/manager/applink.h"
 
 #include "core/environment.h"
 #include "core/globalconfig.h"

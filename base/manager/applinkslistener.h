@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/applink.h"
+#include "base/manager/applink.h"
 
 namespace cvd {
 

@@ -1,5 +1,5 @@
-#include "app/applink.h"
-#include "app/applinkslistener.h"
+#include "base/manager/applink.h"
+#include "base/manager/applinkslistener.h"
 #include "core/deploymentsettings.h"
 #include "core/globalconfig.h"
 

@@ -1,4 +1,4 @@
-#include "base/manager/notifysettingstate.h"
+#include "base/objects/notifysettingstate.h"
 
 #include "tl/generated/tl.h"
 

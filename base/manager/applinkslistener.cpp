@@ -1,4 +1,4 @@
-#include "app/applinkslistener.h"
+#include "base/manager/applinkslistener.h"
 
 #include <QList>
 #include <QSet>

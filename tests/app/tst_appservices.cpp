@@ -1,0 +1,174 @@
+#include "app/apphost.h"
+#include "app/appservices.h"
+#include "app/crash/applogsender.h"
+#include "app/cvapp.h"
+#include "app/update/appupdater.h"
+#include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
+#include "core/applog.h"
+#include "core/deploymentsettings.h"
+#include "core/globalconfig.h"
+#include "devserver/discovery/collectorstandin.h"
+#include "recordingsteps.h"
+#include "tests/rpc/rpcfixture.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/trustedidentity.h"
+#include "tl/generated/tl.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using cvd::AppLogSender;
+using cvd::devserver::CollectorStandIn;
+
+namespace {
+
+constexpr int WaitMs = 20000;
+
+} // namespace
+
+// The process-wide services as the program wires them: the log upload with its boxes, the update
+// check on wake-up and the updater's restart through the application manager.
+class TestAppServices : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_root;
+    int m_argc = 1;
+    char m_program[8] = "corvani";
+    char* m_argv[2] = {m_program, nullptr};
+    RecordingSteps m_steps;
+    std::unique_ptr<cvd::CVApp> m_app;
+    cvd::devserver::TlsIdentity m_identity;
+    std::unique_ptr<CollectorStandIn> m_collector;
+    std::unique_ptr<TestNetworkService> m_service;
+    std::unique_ptr<cvd::AppHost> m_host;
+    std::unique_ptr<cvd::base::CVAppManager> m_manager;
+
+    void useDeployment(const QString& collector, const QString& feed)
+    {
+        cvd::config::DeploymentSettings settings = cvd::config::DeploymentSettings::builtIn();
+        settings.logCollectorUrl = collector;
+        settings.updateFeedUrl = feed;
+        cvd::config::DeploymentSettings::setCurrent(settings);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_root.isValid());
+        m_app = std::make_unique<cvd::CVApp>(m_argc, m_argv, &m_steps);
+        cvd::config::setAppDataPath(m_root.filePath(QStringLiteral("data")));
+        cvd::config::setInstallFolder(m_root.filePath(QStringLiteral("install")));
+        QVERIFY(cvd::AppLog::instance()->openFile(0, m_root.filePath(QStringLiteral("Corvani.log"))));
+        m_identity = cvd::devserver::TlsIdentity::create({QStringLiteral("localhost")},
+                                                         {QHostAddress(QHostAddress::LocalHost)});
+        QVERIFY(!m_identity.isNull());
+        trustIdentity(m_identity);
+    }
+
+    void cleanupTestCase()
+    {
+        cvd::AppLog::instance()->closeFile();
+        m_app.reset();
+    }
+
+    void init()
+    {
+        m_collector = std::make_unique<CollectorStandIn>(m_identity);
+        QVERIFY(m_collector->start(QHostAddress(QHostAddress::LocalHost)));
+        useDeployment(m_collector->baseUrl(), QString());
+        m_service = std::make_unique<TestNetworkService>();
+        m_host = std::make_unique<cvd::AppHost>(m_app.get());
+        m_manager = std::make_unique<cvd::base::CVAppManager>(m_host.get(), m_service.get());
+    }
+
+    void cleanup()
+    {
+        m_manager.reset();
+        m_host.reset();
+        m_service.reset();
+        m_collector.reset();
+    }
+
+    void sendsTheLog_data()
+    {
+        QTest::addColumn<qint64>("accountId");
+        QTest::addColumn<bool>("afterCrash");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("logId");
+        QTest::addColumn<QString>("box");
+        const QString sent = QStringLiteral("message: Log file was successfully sent to Corvani team.");
+        QTest::newRow("after a crash")
+            << qint64(12345) << true << 200 << QByteArray("uid-12345-crash") << sent;
+        QTest::newRow("asked by the user")
+            << qint64(12345) << false << 200 << QByteArray("uid-12345") << sent;
+        QTest::newRow("no account") << qint64(0) << true << 200 << QByteArray("uid-unknown-crash") << sent;
+        QTest::newRow("collector fails") << qint64(0) << false << 500 << QByteArray("uid-unknown")
+                                         << QStringLiteral("error message: Failed to send log file.");
+    }
+
+    void sendsTheLog()
+    {
+        QFETCH(qint64, accountId);
+        QFETCH(bool, afterCrash);
+        QFETCH(int, status);
+        QFETCH(QByteArray, logId);
+        QFETCH(QString, box);
+        std::unique_ptr<cvd::base::AccountManager> accounts;
+        if (accountId != 0) {
+            accounts = std::make_unique<cvd::base::AccountManager>(m_host.get());
+            tl::TL_account account;
+            account.id = accountId;
+            accounts->setAccount(account);
+        }
+        m_collector->setStatuses({status});
+        cvd::AppLog::instance()->write("app", 1, true, 0, "a line before the upload");
+
+        AppLogSender* sender = AppLogSender::instance();
+        QVERIFY(sender != nullptr);
+        QSignalSpy spy(sender, &AppLogSender::stateChanged);
+        LogCapture capture;
+        cvd::sendLog(afterCrash);
+        while (sender->state() == AppLogSender::Uploading) {
+            QVERIFY(spy.wait(WaitMs));
+        }
+        QCOMPARE(m_collector->uploads().size(), 1);
+        const CollectorStandIn::Upload upload = m_collector->uploads().first();
+        QCOMPARE(upload.parts.at(0).body, logId);
+        QVERIFY(upload.parts.at(1).body.contains("a line before the upload"));
+        QVERIFY2(std::any_of(capture.lines().cbegin(), capture.lines().cend(),
+                             [&](const QString& line) { return line.trimmed().endsWith(box); }),
+                 qPrintable(capture.lines().join(QString())));
+        QCOMPARE(AppLogSender::instance(), sender);
+    }
+
+    void checksForUpdatesOnWakeUp()
+    {
+        LogCapture capture;
+        const QString noFeed = QStringLiteral("autoupdate url not found (seems dev version)");
+        m_app->setSleeping(true);
+        m_app->setSleeping(true);
+        QCOMPARE(capture.count("WARN", "app::updater", noFeed), 0);
+        m_app->setSleeping(false);
+        m_app->setSleeping(false);
+        QCOMPARE(capture.count("WARN", "app::updater", noFeed), 1);
+    }
+
+    void updateRestartStopsTheManager()
+    {
+        QVERIFY(m_manager->activate());
+        cvd::autoupdate::AppUpdater* updater = cvd::autoupdate::AppUpdater::instance();
+        QVERIFY(updater != nullptr);
+        emit updater->restartRequested();
+        QCOMPARE(m_manager->state(), cvd::base::CVAppManager::Stopped);
+        QCOMPARE(cvd::config::appStopReason(), quint8(cvd::AppExitReasons::UpdateRestart));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestAppServices)
+#include "tst_appservices.moc"
