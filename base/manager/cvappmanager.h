@@ -134,6 +134,8 @@ private:
     void onTempAuthorizationFailed();
     // Offers the pending link again when it belongs to the organization.
     void reofferPendingLinkOf(qint32 organizationId);
+    // Says why and shows the error box when the context or its link operations are missing.
+    bool canOpenLinksIn(const Context* context);
     qint32 openCallLink(const AppLink& link);
     qint32 openPeerLink(const AppLink& link);
     void onMeetingLinkInfo(qint32 organizationId, const InvitationInfo& info);

@@ -74,6 +74,18 @@ void CVAppManager::reofferPendingLinkOf(qint32 organizationId)
     }
 }
 
+bool CVAppManager::canOpenLinksIn(const Context* context)
+{
+    if (context != nullptr && m_linkOpener != nullptr) {
+        return true;
+    }
+    log(3, 0,
+        context == nullptr ? "context for community not found"
+                           : "no link operations for contexts in this build");
+    m_host->showErrorMessage(tr("Error happened"), QString());
+    return false;
+}
+
 qint32 CVAppManager::onAppLink(const AppLink& link)
 {
     if (m_service->state() != NetworkService::Connected || m_host->isLocked()) {
@@ -108,14 +120,7 @@ qint32 CVAppManager::openCallLink(const AppLink& link)
         routeLinkUnauthorized(link);
         return KeepPending;
     }
-    if (context == nullptr) {
-        log(3, 0, "context for community not found");
-        m_host->showErrorMessage(tr("Error happened"), QString());
-        return Failed;
-    }
-    if (m_linkOpener == nullptr) {
-        log(3, 0, "no link operations for contexts in this build");
-        m_host->showErrorMessage(tr("Error happened"), QString());
+    if (!canOpenLinksIn(context)) {
         return Failed;
     }
     const bool isMeeting = link.kind() == AppLink::JoinMeeting;
@@ -156,14 +161,7 @@ qint32 CVAppManager::openPeerLink(const AppLink& link)
         return KeepPending;
     }
     Context* context = findContext(link.organizationId());
-    if (context == nullptr) {
-        log(3, 0, "context for community not found");
-        m_host->showErrorMessage(tr("Error happened"), QString());
-        return Failed;
-    }
-    if (m_linkOpener == nullptr) {
-        log(3, 0, "no link operations for contexts in this build");
-        m_host->showErrorMessage(tr("Error happened"), QString());
+    if (!canOpenLinksIn(context)) {
         return Failed;
     }
     activateContext(link.organizationId(), PeerId(), false);

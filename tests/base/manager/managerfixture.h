@@ -2,6 +2,7 @@
 
 #include "base/manager/appmanagerhost.h"
 #include "base/objects/invitationinfo.h"
+#include "devserver/demoaccount.h"
 #include "net/iclock.h"
 #include "net/networkservicesubscriber.h"
 #include "rpc/rpcabstractcallback.h"
@@ -13,6 +14,13 @@
 #include <QList>
 #include <QMap>
 #include <QStringList>
+
+// An organization named "Organization <id>", registered or open for registration.
+inline QSharedPointer<tl::organization::TL_organization> organization(qint32 id, bool registered)
+{
+    return cvd::devserver::DemoAccount::organization(id, QStringLiteral("Organization %1").arg(id),
+                                                     registered);
+}
 
 // A clock the test sets: server seconds and monotonic milliseconds.
 class FakeClock : public cvd::net::IClock

@@ -557,11 +557,7 @@ private slots:
     void organizationSettingsAndUsersReachTheRegistries()
     {
         auto tlAccount = ::account(7);
-        auto organization = QSharedPointer<tl::organization::TL_organization>::create();
-        organization->id = 5;
-        organization->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistered>::create();
-        tlAccount->joinedOrganizations.append(organization);
+        tlAccount->joinedOrganizations.append(DemoAccount::organization(5, QStringLiteral("E"), true));
         for (const qint32 organizationId : {5, 9}) {
             auto user = QSharedPointer<tl::TL_user>::create();
             user->id = organizationId == 5 ? 3 : 4;

@@ -63,21 +63,6 @@ public:
     ErrorResult errorResult;
 };
 
-QSharedPointer<tl::organization::TL_organization> organization(qint32 id, bool registered)
-{
-    auto result = QSharedPointer<tl::organization::TL_organization>::create();
-    result->id = id;
-    result->name = QStringLiteral("Organization %1").arg(id);
-    if (registered) {
-        result->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistered>::create();
-    } else {
-        result->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistrationOpen>::create();
-    }
-    return result;
-}
-
 } // namespace
 
 class TestAppLinkRouting : public QObject

@@ -43,21 +43,6 @@ void fire(QTimer* timer)
     QMetaObject::invokeMethod(timer, "timeout");
 }
 
-QSharedPointer<tl::organization::TL_organization> organization(qint32 id, bool registered)
-{
-    auto result = QSharedPointer<tl::organization::TL_organization>::create();
-    result->id = id;
-    result->name = QStringLiteral("Organization %1").arg(id);
-    if (registered) {
-        result->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistered>::create();
-    } else {
-        result->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistrationOpen>::create();
-    }
-    return result;
-}
-
 QSharedPointer<tl::TL_account> account(qint32 id, const QList<qint32>& registeredOrganizations)
 {
     auto result = QSharedPointer<tl::TL_account>::create();
