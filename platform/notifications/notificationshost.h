@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/manager/notifysettingstate.h"
+#include "base/objects/notifysettingstate.h"
 
 #include <QList>
 
