@@ -15,7 +15,6 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvsenderunknownuser.h"
 #include "base/objects/cvuser.h"
-#include "base/objects/notifysettingstate.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/objects/recentcall.h"
 #include "base/objects/scheduledcall.h"
@@ -547,82 +546,6 @@ void ContextModel::applyConferenceCallFullInfo(const tl::calls::conference::TL_c
     }
     if (ConferenceCall* call = conferenceCall(peerOfConference(basic->peer))) {
         call->applyFullInfo(info, info.version.value);
-    }
-}
-
-namespace {
-
-// The peer a notify-peer names, none for a kind the registry does not key.
-PeerId notifiedPeer(const tl::TLPeer& peer)
-{
-    switch (peer.typeId()) {
-    case tl::TL_peerUser::TypeId:
-        return PeerId(PeerId::User, static_cast<const tl::TL_peerUser&>(peer).userId);
-    case tl::TL_peerChat::TypeId:
-        return PeerId(PeerId::Chat, static_cast<const tl::TL_peerChat&>(peer).chatId);
-    case tl::TL_peerChannel::TypeId:
-        return PeerId(PeerId::Channel, static_cast<const tl::TL_peerChannel&>(peer).channelId);
-    case tl::TL_peerAnonymousChat::TypeId:
-        return PeerId(PeerId::AnonymousChat, static_cast<const tl::TL_peerAnonymousChat&>(peer).anonChatId);
-    case tl::TL_peerBookmarks::TypeId:
-        return CVBookmarks::Key;
-    case tl::TL_peerEmail::TypeId:
-        return PeerId::forEmail(static_cast<const tl::TL_peerEmail&>(peer).id.toQString());
-    default:
-        return PeerId();
-    }
-}
-
-} // namespace
-
-void ContextModel::applyNotifySettings(const tl::TLUserNotifySettings& settings)
-{
-    if (!settings.peer || !settings.state) {
-        return;
-    }
-    const NotifySettingState state = NotifySettingState::fromTL(*settings.state);
-    switch (settings.peer->typeId()) {
-    case tl::TL_notifyPeerAll::TypeId:
-        m_notifySettings.setGeneral(state);
-        break;
-    case tl::TL_notifyPeerUsers::TypeId:
-        m_notifySettings.setSettingsFor(PeerId::User, state);
-        break;
-    case tl::TL_notifyPeerChats::TypeId:
-        m_notifySettings.setSettingsFor(PeerId::Chat, state);
-        break;
-    case tl::TL_notifyPeerChannels::TypeId:
-        m_notifySettings.setSettingsFor(PeerId::Channel, state);
-        break;
-    case tl::TL_notifyPeerEmails::TypeId:
-        m_notifySettings.setSettingsFor(PeerId::ExternalUser, state);
-        break;
-    case tl::TL_notifyPeer::TypeId: {
-        const auto& single = static_cast<const tl::TL_notifyPeer&>(*settings.peer);
-        CVPeerData* target = single.peer ? peer(notifiedPeer(*single.peer)) : nullptr;
-        if (target != nullptr && target->setNotifySettings(state)) {
-            m_context->queuePeerUpdate(target, PeerChange::NotifySettings);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-}
-
-void ContextModel::releaseDecodedPhotos()
-{
-    for (CVPhotoMedia* photo : std::as_const(m_photos)) {
-        for (int slot = 0; slot < CVPhotoMedia::SlotCount; ++slot) {
-            if (const QSharedPointer<AbstractPhoto> size = photo->photoAt(slot)) {
-                size->unload();
-            }
-        }
-    }
-    for (CVPeerData* peer : std::as_const(m_peers)) {
-        if (const QSharedPointer<AbstractPhoto>& avatar = peer->avatarPhoto()) {
-            avatar->unload();
-        }
     }
 }
 

@@ -3,7 +3,6 @@
 #include "base/context/messagekey.h"
 #include "base/context/scheduledcallkey.h"
 #include "base/context/sentmessage.h"
-#include "base/manager/notificationssettings.h"
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/conferencecalltype.h"
@@ -22,7 +21,6 @@
 
 namespace tl {
 class TLUser;
-class TLUserNotifySettings;
 class TLChat;
 class TLChannel;
 class TLPhoto;
@@ -176,7 +174,7 @@ public:
     void setNotifySettings(const QSharedPointer<tl::TL_userNotifySettings>& settings);
     // Every level and every peer back to the defaults.
     void resetNotifySettings();
-    // Loaded images are released.
+    // Loaded images, the peers' avatars among them, are released.
     void trimMedia();
     // A TL_photo updates its registered object or makes one; other photos give null.
     CVPhotoMedia* addPhoto(const QSharedPointer<tl::TLPhoto>& photo);
@@ -265,13 +263,6 @@ public:
     void applyConferenceCallFullInfo(const tl::calls::conference::TL_conferenceCallFullInfo& info);
     static PeerId peerOfConference(const QSharedPointer<tl::calls::conference::TLConferencePeer>& peer);
 
-    // The user's notification choices inside the organization.
-    NotificationsSettings& notifySettings() { return m_notifySettings; }
-    // A kind's entry or, for one peer, that peer's own state (queued as a peer change when it changed).
-    void applyNotifySettings(const tl::TLUserNotifySettings& settings);
-    // Releases the decoded pixels of the photos and avatars; they are decoded again when shown.
-    void releaseDecodedPhotos();
-
     // Puts back the start values of the scalar state (not the status privacy), then clears.
     void reset();
     // Deletes every owned object.
@@ -307,7 +298,6 @@ private:
     NotificationsSettings m_notificationsSettings;
     QMap<qint64, CVSenderUnknownUser*> m_senderPlaceholders;
     BusinessCategoryList m_businessCategories;
-    NotificationsSettings m_notifySettings;
 };
 
 } // namespace cvd::base

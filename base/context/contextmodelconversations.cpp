@@ -4,6 +4,7 @@
 #include "base/context/contextmodel.h"
 #include "base/context/logcategories.h"
 #include "base/history/history.h"
+#include "base/objects/abstractphoto.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
@@ -78,6 +79,11 @@ void ContextModel::trimMedia()
 {
     for (CVPhotoMedia* photo : std::as_const(m_photos)) {
         photo->unloadPixmaps();
+    }
+    for (CVPeerData* peer : std::as_const(m_peers)) {
+        if (const QSharedPointer<AbstractPhoto>& avatar = peer->avatarPhoto()) {
+            avatar->unload();
+        }
     }
 }
 

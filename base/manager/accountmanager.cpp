@@ -287,9 +287,10 @@ void AccountManager::getNotifySettings()
                          target->applyNotifySettings(*settings);
                      }
                  }
-                 for (const QSharedPointer<tl::TLUserNotifySettings>& settings : answer.userSettings) {
+                 for (const QSharedPointer<tl::TLUserNotifySettings>& entry : answer.userSettings) {
+                     const auto settings = entry.dynamicCast<tl::TL_userNotifySettings>();
                      if (Context* context = settings ? findContext(settings->organizationId) : nullptr) {
-                         context->model()->applyNotifySettings(*settings);
+                         context->model()->setNotifySettings(settings);
                      }
                  }
              },

@@ -455,7 +455,7 @@ void CVAppManager::deactivateAccount()
 void CVAppManager::trimContextModels()
 {
     for (Context* context : std::as_const(m_contexts)) {
-        context->model()->releaseDecodedPhotos();
+        context->model()->trimMedia();
     }
 }
 

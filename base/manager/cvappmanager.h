@@ -99,7 +99,7 @@ public:
     Context* findContext(qint32 organizationId) const { return m_contexts.value(organizationId); }
     Context* activeContext() const { return m_activeContext; }
     const QMap<qint32, Context*>& contexts() const { return m_contexts; }
-    // Every context's registry releases its decoded photos; the photo memory watch calls it.
+    // Every context's registry releases its loaded images; the photo memory watch calls it.
     void trimContextModels();
 
     void handlerGlobal(tl::core::TLstream& message);

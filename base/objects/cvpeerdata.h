@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/manager/notifysettingstate.h"
 #include "base/objects/avatarowner.h"
 #include "base/objects/cvmodelobject.h"
 #include "base/objects/notifysettingstate.h"

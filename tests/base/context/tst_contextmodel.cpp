@@ -7,8 +7,8 @@
 #include "base/objects/peerchangeflags.h"
 
 #include "base/history/history.h"
-#include "base/manager/notificationssettingssubscriber.h"
 #include "base/objects/cvbookmarks.h"
+#include "base/objects/notificationssettingssubscriber.h"
 
 #include "tests/base/support/contextfixture.h"
 #include "tests/support/logcapture.h"

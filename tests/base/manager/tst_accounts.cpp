@@ -590,9 +590,9 @@ private slots:
         QVERIFY(user != nullptr);
         QVERIFY(context->model()->user(4) == nullptr);
         m_rig.backend->pump();
-        QCOMPARE(context->model()->notifySettings().settingsFor(1),
+        QCOMPARE(context->model()->notificationsSettings().settingsFor(1),
                  NotifySettingState::muted(1700000100, false));
-        QCOMPARE(context->model()->notifySettings().settingsFor(0), NotifySettingState());
+        QCOMPARE(context->model()->notificationsSettings().settingsFor(0), NotifySettingState());
         QCOMPARE(user->notifySettings(), NotifySettingState::muted(1700000200, false));
     }
 
@@ -622,7 +622,7 @@ private slots:
             return line.contains(QLatin1String("ERROR - api - TLPResetUserNotifySettings Error::"));
         }));
         // The stored settings wait for the server's update.
-        QCOMPARE(context.model()->notifySettings().settingsFor(1), NotifySettingState());
+        QCOMPARE(context.model()->notificationsSettings().settingsFor(1), NotifySettingState());
 
         cvd::base::UserNotificationsController orphan(nullptr);
         orphan.updateState(1, NotifySettingState());
