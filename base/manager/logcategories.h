@@ -7,7 +7,5 @@ inline constexpr const char* AppManager = "app::manager";
 inline constexpr const char* AccountManager = "account::manager";
 inline constexpr const char* Context = "context";
 inline constexpr const char* ContextController = "context::controller";
-// The API wrapper's requests inside an organization.
-inline constexpr const char* Api = "api";
 
 } // namespace cvd::logcat

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "base/manager/notificationssettingscontroller.h"
-#include "rpc/rpcsender.h"
 
 #include <QPointer>
 
@@ -9,10 +8,9 @@ namespace cvd::base {
 
 class Context;
 
-// The user's notification settings inside one organization, changed through the requests the
-// API wrapper makes in that organization (sent here until the wrapper exists). Without its
-// context it sends nothing.
-class UserNotificationsController : public NotificationsSettingsController, public rpc::RpcSender
+// The user's notification settings inside one organization, changed through that context's API
+// wrapper. Without its context it sends nothing.
+class UserNotificationsController : public NotificationsSettingsController
 {
 public:
     explicit UserNotificationsController(Context* context);
