@@ -181,6 +181,11 @@ void Context::notifyStatusPrivacyChanged()
     forEachMember([privacy](ContextMember* member) { member->onStatusPrivacyChanged(privacy); });
 }
 
+void Context::notifyMessageSent(CVPeerData* peer)
+{
+    forEachMember([peer](ContextMember* member) { member->onMessageSent(peer); });
+}
+
 void Context::queueHistoryUpdate(History* history, quint32 flags)
 {
     if (!isActiveContext(this)) {

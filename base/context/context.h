@@ -129,6 +129,7 @@ public:
     void notifyFileMediaLoaded(CVFileMedia* media);
     void notifyFileMediaLoadFailed(CVFileMedia* media);
     void notifyStatusPrivacyChanged();
+    void notifyMessageSent(CVPeerData* peer);
 
     // Only the active context collects history changes; its listeners hear of them once per turn.
     void queueHistoryUpdate(History* history, quint32 flags);

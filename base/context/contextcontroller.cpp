@@ -1,14 +1,72 @@
 #include "base/context/contextcontroller.h"
 
+#include "base/api/apiui.h"
 #include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/context/randommessageidgenerator.h"
+#include "base/context/sentmessage.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/manager/cvappmanager.h"
 #include "base/manager/logcategories.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/objects/peerid.h"
 #include "core/applog.h"
+#include "core/clock.h"
 #include "core/error.h"
+#include "core/errorregistry.h"
 #include "rpc/rpccallbackex.h"
 #include "tl/generated/account.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 
 namespace cvd::base {
+
+namespace {
+
+QSharedPointer<tl::messages::TL_richText> richText(const QString& text)
+{
+    auto rich = QSharedPointer<tl::messages::TL_richText>::create();
+    rich->text = text;
+    return rich;
+}
+
+QSharedPointer<tl::messages::TLInputMessageContent>
+inputContent(const QString& text, const QSharedPointer<tl::TLInputMedia>& media)
+{
+    if (media.isNull()) {
+        auto content = QSharedPointer<tl::messages::TL_inputMessageContentText>::create();
+        content->text = richText(text);
+        return content;
+    }
+    auto content = QSharedPointer<tl::messages::TL_inputMessageContentMedia>::create();
+    content->text = richText(text);
+    content->media = media;
+    return content;
+}
+
+// The fields a local outgoing message and reply share.
+template <typename Message>
+QSharedPointer<Message> localMessage(CVPeerData* peer, qint32 id, const QString& text,
+                                     const QSharedPointer<tl::TLMessageMedia>& media)
+{
+    auto message = QSharedPointer<Message>::create();
+    message->isUnread = true;
+    message->isOutgoing = true;
+    message->isEdited = false;
+    message->id = id;
+    message->fromId = peer->senderId();
+    message->toId = peer->tlPeer();
+    message->date = Clock::instance().serverNow();
+    message->message = richText(text);
+    message->media = media;
+    message->viewsCount = 0;
+    message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    return message;
+}
+
+} // namespace
 
 ContextController::ContextController(Context* context)
     : m_context(context)
@@ -51,6 +109,137 @@ qint32 ContextController::nextLocalMessageId()
 {
     m_localMessageId = localIdAfter(m_localMessageId);
     return m_localMessageId;
+}
+
+CVPeerData* ContextController::writablePeer(const PeerId& peerId) const
+{
+    CVPeerData* peer = m_context->model()->peer(peerId);
+    return peer != nullptr && !peer->isReadOnly() ? peer : nullptr;
+}
+
+HistoryMessage* ContextController::createLocalMessage(CVPeerData* peer, const QString& text,
+                                                      const QSharedPointer<tl::TLMessageMedia>& media)
+{
+    if (peer == nullptr) {
+        return nullptr;
+    }
+    auto message = localMessage<tl::TL_message>(peer, nextLocalMessageId(), text, media);
+    message->isBroadcast = false;
+    return m_context->model()->addMessage(message, false);
+}
+
+bool ContextController::sendMessage(const PeerId& peerId, const QString& text,
+                                    const QSharedPointer<tl::TLMessageMedia>& media,
+                                    const QSharedPointer<tl::TLInputMedia>& inputMedia)
+{
+    CVPeerData* peer = writablePeer(peerId);
+    if (peer == nullptr) {
+        return false;
+    }
+    HistoryMessage* message = createLocalMessage(peer, text, media);
+    if (message == nullptr) {
+        return false;
+    }
+    sendRegistered(peer, message, 0, inputContent(text, inputMedia));
+    return true;
+}
+
+bool ContextController::sendMediaMessage(HistoryMessage* message,
+                                         const QSharedPointer<tl::TLInputMedia>& inputMedia)
+{
+    CVPeerData* peer = message->history() != nullptr ? message->history()->peer() : nullptr;
+    if (peer == nullptr || peer->isReadOnly()) {
+        return false;
+    }
+    auto content = QSharedPointer<tl::messages::TL_inputMessageContentMedia>::create();
+    content->text = richText(message->text());
+    content->media = inputMedia;
+    sendRegistered(peer, message, 0, content);
+    return true;
+}
+
+void ContextController::sendMessageReply(const PeerId& peerId, qint32 replyToId, const QString& text,
+                                         const QSharedPointer<tl::TLMessageMedia>& media,
+                                         const QSharedPointer<tl::TLInputMedia>& inputMedia)
+{
+    CVPeerData* peer = writablePeer(peerId);
+    if (peer == nullptr) {
+        return;
+    }
+    auto reply = localMessage<tl::TL_messageReply>(peer, nextLocalMessageId(), text, media);
+    reply->replyTo = replyToId;
+    // The reply goes out even when the history cannot show it.
+    HistoryMessage* message = m_context->model()->addMessage(reply, false);
+    sendRegistered(peer, message, replyToId, inputContent(text, inputMedia));
+}
+
+void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message, qint32 replyToId,
+                                       const QSharedPointer<tl::messages::TLInputMessageContent>& content)
+{
+    const quint64 randomId = quint64(RandomMessageIdGenerator::instance()->next());
+    m_context->model()->registerSentMessage({randomId, message, nullptr});
+    auto callback = rpc::RpcCallbackEx<tl::CVLVoid>::create(
+        [](const tl::CVLVoid&) {},
+        [this, randomId](const Error& error) { onSendMessageError(error, randomId); });
+    if (replyToId != 0) {
+        send(QSharedPointer<tl::messages::TLPSendMessageReply>::create(peer->inputPeer(), replyToId, content,
+                                                                       qint64(randomId), true),
+             callback, {SendTimeoutMs, 3}, 0);
+    } else {
+        send(QSharedPointer<tl::messages::TLPSendMessage>::create(peer->inputPeer(), content,
+                                                                  qint64(randomId), true),
+             callback, {SendTimeoutMs, 3}, 0);
+    }
+    m_context->notifyMessageSent(peer);
+}
+
+void ContextController::editMessage(const PeerId& peerId, qint32 messageId, const QString& text,
+                                    const QSharedPointer<tl::TLInputMedia>& inputMedia)
+{
+    CVPeerData* peer = writablePeer(peerId);
+    if (peer == nullptr) {
+        return;
+    }
+    send(QSharedPointer<tl::messages::TLPEditMessage>::create(peer->inputPeer(), messageId,
+                                                              inputContent(text, inputMedia), false),
+         rpc::RpcCallbackEx<tl::CVLVoid>::create([](const tl::CVLVoid&) {},
+                                                 [this](const Error& error) { onEditMessageError(error); }),
+         {SendTimeoutMs, 3}, 0);
+}
+
+void ContextController::onSendMessageError(const Error& error, quint64 randomId)
+{
+    AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPSendMessage", error.toString());
+    ContextModel* model = m_context->model();
+    const SentMessage record = model->sentMessage(randomId);
+    if (record.message != nullptr) {
+        record.message->setFailed(true);
+        record.message->requestUpdate(false);
+    }
+    if (!error.isRetryable()) {
+        model->unregisterSentMessage(randomId);
+    }
+    if (error.code() == errorCodeForTypeId(tl::TL_errorAlreadyProcessed::TypeId)) {
+        RandomMessageIdGenerator::instance()->reseed(true);
+    } else if (error.code() == errorCodeForTypeId(tl::TL_errorBadRequestImageFormatNotSupported::TypeId)) {
+        if (ApiUi* ui = ApiUi::instance()) {
+            ui->showMessage(tr("Image format is not supported."), QString());
+        }
+    }
+}
+
+void ContextController::onEditMessageError(const Error& error)
+{
+    AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPEditMessage", error.toString());
+    ApiUi* ui = ApiUi::instance();
+    if (ui == nullptr || !isActiveContext(m_context)) {
+        return;
+    }
+    if (error.code() == errorCodeForTypeId(tl::TL_errorForbiddenActionForMessages::TypeId)) {
+        ui->showMessage(tr("Message wasn't changed due to a limitation"), QString());
+    } else {
+        ui->showErrorMessage(tr("An error occured. Please try again."), QString());
+    }
 }
 
 void ContextController::clear()

@@ -5,24 +5,39 @@
 #include "rpc/rpcsenderincontext.h"
 
 #include <QObject>
+#include <QSharedPointer>
 #include <QTimer>
 
 namespace cvd {
 class Error;
 }
 
+namespace tl {
+class TLInputMedia;
+class TLMessageMedia;
+namespace messages {
+class TLInputMessageContent;
+class TL_richText;
+} // namespace messages
+} // namespace tl
+
 namespace cvd::base {
 
+class CVPeerData;
 class Context;
+class HistoryMessage;
+struct PeerId;
 
-// The messaging actions of one organization context: the ids of local messages and the user's
-// online status.
+// The messaging actions of one organization context: sending, replying and editing, the ids of
+// local messages and the user's online status. A sent message is shown at once under a local id
+// and registered by its random id; the server confirms it later through an update.
 class ContextController : public QObject, public rpc::RpcSenderInContext
 {
     Q_OBJECT
 
 public:
     static constexpr qint32 StatusTimeoutMs = 2000;
+    static constexpr qint32 SendTimeoutMs = 5000;
 
     explicit ContextController(Context* context);
 
@@ -38,8 +53,32 @@ public:
     // Cancels the requests and the pending retry.
     void clear();
 
+    // An outgoing message in the peer's history under the next local id; null without a peer or
+    // when the history cannot file it. Read-only peers are the caller's business.
+    HistoryMessage* createLocalMessage(CVPeerData* peer, const QString& text,
+                                       const QSharedPointer<tl::TLMessageMedia>& media);
+    // Shows and sends a message; media is what the chat shows, inputMedia what the request
+    // carries (null for text). False for an unknown or read-only peer or no local message.
+    bool sendMessage(const PeerId& peerId, const QString& text,
+                     const QSharedPointer<tl::TLMessageMedia>& media,
+                     const QSharedPointer<tl::TLInputMedia>& inputMedia);
+    // Sends a message shown earlier by createLocalMessage with its uploaded media.
+    bool sendMediaMessage(HistoryMessage* message, const QSharedPointer<tl::TLInputMedia>& inputMedia);
+    void sendMessageReply(const PeerId& peerId, qint32 replyToId, const QString& text,
+                          const QSharedPointer<tl::TLMessageMedia>& media,
+                          const QSharedPointer<tl::TLInputMedia>& inputMedia);
+    // The chat shows the change once the server's edit update arrives.
+    void editMessage(const PeerId& peerId, qint32 messageId, const QString& text,
+                     const QSharedPointer<tl::TLInputMedia>& inputMedia);
+
 private:
     void onStatusError(qint32 status, const Error& error);
+    void onSendMessageError(const Error& error, quint64 randomId);
+    void onEditMessageError(const Error& error);
+    // Registers the message under a new random id and sends it.
+    void sendRegistered(CVPeerData* peer, HistoryMessage* message, qint32 replyToId,
+                        const QSharedPointer<tl::messages::TLInputMessageContent>& content);
+    CVPeerData* writablePeer(const PeerId& peerId) const;
 
     Context* m_context;
     AsyncOp m_statusRequest;
