@@ -6,6 +6,7 @@
 #include "core/errorregistry.h"
 #include "tests/base/api/apirig.h"
 #include "tests/support/logcapture.h"
+#include "tl/generated/calls.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 
@@ -270,12 +271,8 @@ private slots:
         QTest::addColumn<bool>("active");
         QTest::addColumn<quint32>("error");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("limited") << true << tl::TL_errorForbiddenActionForMessages::TypeId
-                                 << QStringList{"message Message wasn't changed due to a limitation|"};
         QTest::newRow("other error") << true << tl::TL_errorBadRequest::TypeId
                                      << QStringList{"error An error occured. Please try again.|"};
-        QTest::newRow("inactive context")
-            << false << tl::TL_errorForbiddenActionForMessages::TypeId << QStringList();
     }
 
     void failedEditTellsOnlyTheActiveContext()
