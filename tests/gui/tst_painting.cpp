@@ -8,6 +8,7 @@
 #include "gui/style/avatarcolor.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
+#include "gui/style/sessionrowpainting.h"
 #include "gui/style/shapepainting.h"
 #include "gui/style/themeresources.h"
 #include "tl/generated/tl.h"
@@ -46,6 +47,39 @@ int paintedWidth(const QImage& image, int y)
         count += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
     }
     return count;
+}
+
+// The bounding box of the painted pixels inside the area, empty when nothing is painted there.
+QRect paintedBounds(const QImage& image, const QRect& area)
+{
+    QRect bounds;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 0) {
+                bounds |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return bounds;
+}
+
+// The colour of the most opaque pixel in the area: the pen colour of the text painted there.
+QColor strongestColour(const QImage& image, const QRect& area)
+{
+    QRgb strongest = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > qAlpha(strongest)) {
+                strongest = image.pixel(x, y);
+            }
+        }
+    }
+    return QColor::fromRgb(qRed(strongest), qGreen(strongest), qBlue(strongest));
+}
+
+bool closeColours(const QColor& a, const QColor& b)
+{
+    return qAbs(a.red() - b.red()) <= 6 && qAbs(a.green() - b.green()) <= 6 && qAbs(a.blue() - b.blue()) <= 6;
 }
 
 // A photo whose bytes came with the schema object: a solid square of the colour.
@@ -347,6 +381,69 @@ private slots:
         settingsPainter.end();
         QVERIFY(qRed(settings.pixel(50, 2)) < qRed(settings.pixel(50, 50)));
         QCOMPARE(settings.pixel(50, 50), qRgb(243, 243, 243));
+    }
+
+    void authSessionRowDate_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<int>("dateColor");
+        QTest::newRow("current session") << true << 0;
+        QTest::newRow("other session") << false << 10;
+    }
+
+    void authSessionRowDate()
+    {
+        QFETCH(bool, current);
+        QFETCH(int, dateColor);
+        const GuiStyle& style = guiStyle();
+        const QString date = QStringLiteral("12.05.26");
+        const int dateWidth = style.font(14)->metrics.horizontalAdvance(date);
+        QImage image = canvas(300, 60);
+        QPainter painter(&image);
+        paintAuthSessionRow(painter, image.rect(), QStringLiteral("Title"), QString(), date,
+                            QStringLiteral("x"), current);
+        painter.end();
+        // The date ends at the right edge, on the title's line, in its colour.
+        const QRect firstLine(0, 0, 300, style.font(13)->height);
+        const QRect dateArea = paintedBounds(image, firstLine.adjusted(300 - dateWidth, 0, 0, 0));
+        QVERIFY(!dateArea.isEmpty());
+        QVERIFY(dateArea.right() >= 300 - 3);
+        QVERIFY(closeColours(strongestColour(image, dateArea), style.color(dateColor).color()));
+        QVERIFY(closeColours(strongestColour(image, QRect(0, 0, 40, firstLine.height())), Qt::black));
+    }
+
+    void authSessionRowElidesAndNamesUnknownPlace()
+    {
+        const GuiStyle& style = guiStyle();
+        const QString date = QStringLiteral("12.05.26");
+        const int dateWidth = style.font(14)->metrics.horizontalAdvance(date);
+        const int line = style.font(14)->height;
+        const int gap = style.metric(Metric::Spacing9);
+        const QString longText =
+            QStringLiteral("Desktop application on a rather long named machine, version 1.32.1");
+        QImage image = canvas(300, 60);
+        QPainter painter(&image);
+        paintAuthSessionRow(painter, image.rect(), longText, longText, date, QString(), false);
+        painter.end();
+
+        // The title stops short of the gap before the date; the details stop where the date starts.
+        const int titleHeight = style.font(13)->height;
+        QCOMPARE(paintedBounds(image, QRect(300 - dateWidth - gap, 0, gap, titleHeight)), QRect());
+        QVERIFY(!paintedBounds(image, QRect(300 - dateWidth - gap - 20, 0, 20, titleHeight)).isEmpty());
+        const QRect detailsLine(0, 60 - 2 * line, 300, line);
+        QCOMPARE(paintedBounds(image, detailsLine.adjusted(300 - dateWidth, 0, 0, 0)), QRect());
+        QVERIFY(
+            !paintedBounds(image, detailsLine.adjusted(300 - dateWidth - 30, 0, -dateWidth, 0)).isEmpty());
+        QVERIFY(closeColours(strongestColour(image, detailsLine), style.color(10).color()));
+
+        // An empty place reads "unknown location" on the last line.
+        QImage named = canvas(300, 60);
+        QPainter namedPainter(&named);
+        paintAuthSessionRow(namedPainter, named.rect(), longText, longText, date,
+                            QStringLiteral("unknown location"), false);
+        namedPainter.end();
+        QVERIFY(!paintedBounds(image, QRect(0, 60 - line, 300, line)).isEmpty());
+        QCOMPARE(image, named);
     }
 
     void logoSpinner()
