@@ -99,9 +99,9 @@ void AppHost::showScreen(int screen)
 
 void AppHost::showMainWindow()
 {
-    if (QWidget* window = gui::UiFacade::instance()->mainWindow()) {
-        window->show();
-    }
+    // The one animation manager exists before the first window shows.
+    AnimationManager::instance();
+    gui::UiFacade::instance()->showMainWindow();
 }
 
 void AppHost::showMessage(const QString& text, const QString& dialogId)

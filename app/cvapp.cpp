@@ -9,6 +9,7 @@
 #include "app/startupsteps.h"
 #include "app/update/appupdater.h"
 #include "app/weblinkrouter.h"
+#include "base/context/context.h"
 #include "base/manager/applinkslistener.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
@@ -24,9 +25,11 @@
 #include "core/securesettingsstorage.h"
 #include "core/unsecuresettingsstorage.h"
 #include "gui/emoji/recentemoji.h"
+#include "gui/screens/uifacade.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "net/servicelocator.h"
+#include "platform/notifications/notificationsmanager.h"
 
 #include <QDir>
 #include <QFileOpenEvent>
@@ -36,6 +39,7 @@
 #include <QSysInfo>
 
 #include <cstdio>
+#include <limits>
 
 namespace cvd {
 
@@ -243,6 +247,8 @@ bool CVApp::initGui()
     if (!m_steps->createMainWindow()) {
         return false;
     }
+    connect(gui::UiFacade::instance(), &gui::UiFacade::mainWndStateChanged, this,
+            &CVApp::onMainWindowStateChanged);
     return true;
 }
 
@@ -262,6 +268,14 @@ int CVApp::autoScaleStep(qreal devicePixelRatio, float dpi)
 
 void CVApp::onMainWindowStateChanged()
 {
+    // The open chat's notifications go once the window is seen again.
+    const base::Context* context = base::activeContext();
+    platform::NotificationsManager* notifications = platform::NotificationsManager::instance();
+    if (context != nullptr && context->currentPeerId().kind != base::PeerId::None &&
+        notifications != nullptr) {
+        notifications->removeNotifications(context->organizationId(), context->currentPeerId(),
+                                           std::numeric_limits<qint32>::max());
+    }
     m_steps->schedulePresenceUpdate(1000);
 }
 

@@ -94,25 +94,17 @@ void DefaultStartupSteps::applyStyle(int scaleStep)
 
 bool DefaultStartupSteps::createMainWindow()
 {
-    if (gui::UiFacade::instance()->mainWindow() == nullptr) {
-        log(1, "running without a main window: this build has none");
+    if (!gui::UiFacade::instance()->createMainWindow()) {
+        return false;
     }
+    const QWidget* window = gui::UiFacade::instance()->mainWindow();
+    log(1, QStringLiteral("main window created (%1x%2)").arg(window->width()).arg(window->height()));
     return true;
 }
 
 void DefaultStartupSteps::activateMainWindow()
 {
-    QWidget* window = gui::UiFacade::instance()->mainWindow();
-    if (window == nullptr) {
-        return;
-    }
-    if (window->isHidden() || window->isMinimized()) {
-        window->showNormal();
-    }
-    window->show();
-    window->activateWindow();
-    window->raise();
-    window->setFocus();
+    gui::UiFacade::instance()->activateMainWindow();
 }
 
 void DefaultStartupSteps::showLockScreen() {}
@@ -161,7 +153,7 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
 {
     switch (step) {
     case Cleanup::Windows:
-        delete gui::UiFacade::instance()->mainWindow();
+        gui::UiFacade::instance()->destroyWindows();
         break;
     case Cleanup::Notifications:
         m_notifications.reset();

@@ -2,16 +2,32 @@
 
 #include "core/applog.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/dialog.h"
 
+#include <QGuiApplication>
+#include <QIcon>
+#include <QImage>
 #include <QScreen>
 
 namespace cvd::gui {
 
 namespace {
 
-constexpr QSize MinimumSize(450, 650);
-constexpr QSize InitialSize(1000, 700);
+constexpr int AppIconSlot = 0;
+constexpr int ShadowCornerSlot = 76;
+
+QIcon appIcon()
+{
+    const StylePixmap* icon = guiStyle().icon(AppIconSlot);
+    return icon != nullptr && !icon->isNull() ? QIcon(icon->pixmap()) : QIcon();
+}
+
+QImage shadowCorner()
+{
+    const StylePixmap* corner = guiStyle().icon(ShadowCornerSlot);
+    return corner != nullptr ? corner->pixmap().toImage() : QImage();
+}
 
 } // namespace
 
@@ -26,11 +42,51 @@ bool UiFacade::createMainWindow()
         AppLog::instance()->write(nullptr, 4, true, 0, "failed to create main window instance");
         return false;
     }
-    window->setMinimumSize(MinimumSize);
-    window->resize(InitialSize);
+    window->attachNativeHandle(appIcon(), guiStyle().scale());
+    connect(window.get(), &MainWindow::stateChanged, this, &UiFacade::mainWndStateChanged);
     m_mainWindow = window.get();
     m_ownedWindow = std::move(window);
+    m_frameReady = false;
     return true;
+}
+
+void UiFacade::showMainWindow()
+{
+    auto* window = qobject_cast<MainWindow*>(m_mainWindow.data());
+    if (window == nullptr || m_frameReady) {
+        if (m_mainWindow) {
+            m_mainWindow->show();
+        }
+        return;
+    }
+    m_frameReady = true;
+    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
+        QRect placement = window->frameGeometry();
+        placement.moveCenter(primary->availableGeometry().center());
+        window->move(placement.topLeft());
+    }
+    window->initFrame(shadowCorner());
+}
+
+void UiFacade::activateMainWindow()
+{
+    if (!m_mainWindow) {
+        return;
+    }
+    if (m_mainWindow->isHidden() || m_mainWindow->isMinimized()) {
+        m_mainWindow->showNormal();
+    }
+    m_mainWindow->show();
+    m_mainWindow->activateWindow();
+    m_mainWindow->raise();
+    m_mainWindow->setFocus();
+}
+
+void UiFacade::destroyWindows()
+{
+    m_previewWindow.reset();
+    m_mainWindow = nullptr;
+    m_ownedWindow.reset();
 }
 
 void UiFacade::setMainWindow(QWidget* window)

@@ -27,8 +27,16 @@ class UiFacade : public QObject, public CVSingleton<UiFacade>
 public:
     ~UiFacade() override;
 
-    // Builds the main window the facade owns; false when it cannot be built.
+    // Builds the main window the facade owns on its native frame, with the style's icon and sizes;
+    // false when it cannot be built.
     bool createMainWindow();
+    // The first call lays the frame around the window, centred on the primary screen, and shows
+    // it; later calls show it.
+    void showMainWindow();
+    // Restores a hidden or minimized main window, shows, activates, raises and focuses it.
+    void activateMainWindow();
+    // Deletes the preview window and the main window (at quit).
+    void destroyWindows();
     // Null when there is no main window.
     QWidget* mainWindow() const { return m_mainWindow; }
     // A window made elsewhere (not owned) takes the main window's place.
@@ -45,12 +53,17 @@ public:
     void showPhotoPreview(base::CVPhotoMedia* photo);
     void setMediaPreviewFactory(MediaPreviewWindow::Factory factory);
 
+signals:
+    // The main window's activation or visibility changed.
+    void mainWndStateChanged();
+
 private:
     friend class CVSingleton<UiFacade>;
     UiFacade();
 
     std::unique_ptr<MainWindow> m_ownedWindow;
     QPointer<QWidget> m_mainWindow;
+    bool m_frameReady = false;
     MediaPreviewWindow::Factory m_previewFactory;
     std::unique_ptr<MediaPreviewWindow> m_previewWindow;
 };

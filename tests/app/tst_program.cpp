@@ -77,8 +77,7 @@ private slots:
                  clientLog().constData());
         const QByteArray log = clientLog();
         QVERIFY(log.contains("initialization successful"));
-        QVERIFY(log.contains("running without a main window"));
-        QCOMPARE(log.count("running without a main window"), 1);
+        QCOMPARE(log.count("main window created (1000x700)"), 1);
         QVERIFY(log.contains("sid(0) connection state => [connected]"));
         QVERIFY(log.contains("network state: connected"));
         QVERIFY(log.contains("expires(3600)"));
