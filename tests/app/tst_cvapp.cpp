@@ -7,6 +7,7 @@
 #include "base/manager/applinkslistener.h"
 #include "core/globalconfig.h"
 #include "gui/emoji/recentemoji.h"
+#include "gui/screens/uifacade.h"
 #include "net/iplatformenvironment.h"
 #include "net/networksetup.h"
 #include "net/processclock.h"
@@ -544,6 +545,16 @@ private slots:
         QCOMPARE(cvd::config::uiScaleIndex(), quint8(3));
         QCOMPARE(log.count("INFO", "app", QStringLiteral("auto scale, dpi(96), scale(1)")), 0);
         cvd::config::appSettings().setScale(0);
+    }
+
+    void mainWindowStateSchedulesPresence()
+    {
+        RecordingSteps steps;
+        auto app = makeApp(&steps);
+        QVERIFY(app->initGui());
+        steps.calls.clear();
+        emit cvd::gui::UiFacade::instance()->mainWndStateChanged();
+        QCOMPARE(steps.calls, QStringList{QStringLiteral("presence 1000")});
     }
 
     void autoScale_data()
