@@ -3,6 +3,7 @@
 #include "base/api/apiui.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/context/inputcontent.h"
 #include "base/context/randommessageidgenerator.h"
 #include "base/context/sentmessage.h"
 #include "base/history/history.h"
@@ -25,27 +26,6 @@ namespace cvd::base {
 
 namespace {
 
-QSharedPointer<tl::messages::TL_richText> richText(const QString& text)
-{
-    auto rich = QSharedPointer<tl::messages::TL_richText>::create();
-    rich->text = text;
-    return rich;
-}
-
-QSharedPointer<tl::messages::TLInputMessageContent>
-inputContent(const QString& text, const QSharedPointer<tl::TLInputMedia>& media)
-{
-    if (media.isNull()) {
-        auto content = QSharedPointer<tl::messages::TL_inputMessageContentText>::create();
-        content->text = richText(text);
-        return content;
-    }
-    auto content = QSharedPointer<tl::messages::TL_inputMessageContentMedia>::create();
-    content->text = richText(text);
-    content->media = media;
-    return content;
-}
-
 // The fields a local outgoing message and reply share.
 template <typename Message>
 QSharedPointer<Message> localMessage(CVPeerData* peer, qint32 id, const QString& text,
@@ -59,7 +39,7 @@ QSharedPointer<Message> localMessage(CVPeerData* peer, qint32 id, const QString&
     message->fromId = peer->senderId();
     message->toId = peer->tlPeer();
     message->date = Clock::instance().serverNow();
-    message->message = richText(text);
+    message->message = plainRichText(text);
     message->media = media;
     message->viewsCount = 0;
     message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
@@ -152,7 +132,7 @@ bool ContextController::sendMediaMessage(HistoryMessage* message,
         return false;
     }
     auto content = QSharedPointer<tl::messages::TL_inputMessageContentMedia>::create();
-    content->text = richText(message->text());
+    content->text = plainRichText(message->text());
     content->media = inputMedia;
     sendRegistered(peer, message, 0, content);
     return true;
@@ -177,7 +157,14 @@ void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message
                                        const QSharedPointer<tl::messages::TLInputMessageContent>& content)
 {
     const quint64 randomId = quint64(RandomMessageIdGenerator::instance()->next());
-    m_context->model()->registerSentMessage({randomId, message, nullptr});
+    m_context->model()->registerSentMessage({randomId, message, nullptr, 0});
+    sendContent(peer, randomId, replyToId, content);
+    m_context->notifyMessageSent(peer);
+}
+
+void ContextController::sendContent(CVPeerData* peer, quint64 randomId, qint32 replyToId,
+                                    const QSharedPointer<tl::messages::TLInputMessageContent>& content)
+{
     auto callback = rpc::RpcCallbackEx<tl::CVLVoid>::create(
         [](const tl::CVLVoid&) {},
         [this, randomId](const Error& error) { onSendMessageError(error, randomId); });
@@ -190,7 +177,6 @@ void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message
                                                                   qint64(randomId), true),
              callback, {SendTimeoutMs, 3}, 0);
     }
-    m_context->notifyMessageSent(peer);
 }
 
 void ContextController::editMessage(const PeerId& peerId, qint32 messageId, const QString& text,
@@ -248,6 +234,12 @@ void ContextController::clear()
     m_statusRetry.disconnect(this);
     m_backoff.reset();
     m_statusRequest.cancel();
+    m_contactsRequest.cancel();
+    m_contactsState = 0;
+    for (qint32 category = 0; category < ConversationCategories; ++category) {
+        m_conversationsRequests[category].cancel();
+        m_conversationsStates[category] = 0;
+    }
     cancelAll();
 }
 

@@ -4,6 +4,7 @@
 #include "core/asyncop.h"
 #include "rpc/rpcsenderincontext.h"
 
+#include <QList>
 #include <QObject>
 #include <QSharedPointer>
 #include <QTimer>
@@ -15,8 +16,16 @@ class Error;
 namespace tl {
 class TLInputMedia;
 class TLMessageMedia;
+class TLUsersStatuses;
+namespace contacts {
+class TLContacts;
+}
+namespace conversation {
+class TLConversations;
+}
 namespace messages {
 class TLInputMessageContent;
+class TLInputMessageForwarded;
 class TL_richText;
 } // namespace messages
 } // namespace tl
@@ -38,6 +47,7 @@ class ContextController : public QObject, public rpc::RpcSenderInContext
 public:
     static constexpr qint32 StatusTimeoutMs = 2000;
     static constexpr qint32 SendTimeoutMs = 5000;
+    static constexpr qint32 ConversationCategories = 3;
 
     explicit ContextController(Context* context);
 
@@ -71,13 +81,44 @@ public:
     void editMessage(const PeerId& peerId, qint32 messageId, const QString& text,
                      const QSharedPointer<tl::TLInputMedia>& inputMedia);
 
+    // Shows a copy of each message in the destination chat and sends one forward of them all.
+    void forwardMessages(const PeerId& sourceId, const PeerId& destinationId,
+                         const QList<HistoryMessage*>& messages);
+    // Sends a failed message again; false when it needs no resend, its chat is read-only or a
+    // forward no longer knows where it came from.
+    bool resendMessage(HistoryMessage* message);
+    // Shares the card of a contact (or of the own user) into the destination chat.
+    void sendContact(const PeerId& destinationId, const PeerId& userId);
+
+    // Once per context, then the users' online statuses.
+    void loadContacts();
+    qint32 contactsState() const { return m_contactsState; }
+    // The next page of a conversation category (0 to 2) while more pages may follow.
+    void loadConversations(qint32 category);
+    // 0 more may follow, 1 complete, 2 failed for good.
+    qint32 conversationsState(qint32 category) const { return m_conversationsStates[category]; }
+
 private:
     void onStatusError(qint32 status, const Error& error);
     void onSendMessageError(const Error& error, quint64 randomId);
     void onEditMessageError(const Error& error);
+    void onForwardMessagesError(const Error& error, const QList<quint64>& randomIds);
+    void sendForward(CVPeerData* source, CVPeerData* destination,
+                     const QList<QSharedPointer<tl::messages::TLInputMessageForwarded>>& forwarded,
+                     const QList<quint64>& randomIds);
+    void onContactsLoaded(const tl::contacts::TLContacts& result);
+    void onContactsLoadError(const Error& error);
+    void loadStatuses();
+    void onStatusesLoaded(const tl::TLUsersStatuses& result);
+    void onStatusesLoadError(const Error& error);
+    void onConversationsLoaded(const tl::conversation::TLConversations& result, qint32 category);
+    void onConversationsLoadError(const Error& error, qint32 category);
     // Registers the message under a new random id and sends it.
     void sendRegistered(CVPeerData* peer, HistoryMessage* message, qint32 replyToId,
                         const QSharedPointer<tl::messages::TLInputMessageContent>& content);
+    // Sends a registered message; a reply when replyToId is not 0.
+    void sendContent(CVPeerData* peer, quint64 randomId, qint32 replyToId,
+                     const QSharedPointer<tl::messages::TLInputMessageContent>& content);
     CVPeerData* writablePeer(const PeerId& peerId) const;
 
     Context* m_context;
@@ -85,6 +126,10 @@ private:
     QTimer m_statusRetry;
     RetryBackoff m_backoff;
     qint32 m_localMessageId = qint32(0x80000001);
+    AsyncOp m_contactsRequest;
+    qint32 m_contactsState = 0;
+    AsyncOp m_conversationsRequests[ConversationCategories];
+    qint32 m_conversationsStates[ConversationCategories] = {0, 0, 0};
 };
 
 } // namespace cvd::base

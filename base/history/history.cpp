@@ -96,6 +96,7 @@ HistoryMessage* History::createForwardCopy(qint32 localId, anonymous::CVAnonymou
                                       : (self != nullptr ? self->asSender() : nullptr));
     copy->setOut(true);
     copy->setText(source->text());
+    copy->setHasMedia(source->hasMedia());
     copy->setDate(Clock::instance().serverNow());
     if (!model()->registerMessage(copy)) {
         delete copy;

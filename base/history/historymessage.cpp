@@ -15,6 +15,11 @@ QString plainText(const QSharedPointer<tl::messages::TLRichText>& text)
     return rich != nullptr ? rich->text.toQString() : QString();
 }
 
+bool isMedia(const QSharedPointer<tl::TLMessageMedia>& media)
+{
+    return media && media->typeId() != tl::TL_messageMediaEmpty::TypeId;
+}
+
 } // namespace
 
 HistoryMessage::HistoryMessage(History* history, qint32 id)
@@ -34,13 +39,16 @@ HistoryMessage::HistoryMessage(History* history, tl::TLMessage& message)
     if (const auto* plain = message.asMessage()) {
         setText(plainText(plain->message));
         setEdited(plain->isEdited);
+        m_hasMedia = isMedia(plain->media);
     } else if (const auto* reply = message.asMessageReply()) {
         setText(plainText(reply->message));
         setEdited(reply->isEdited);
         setReplyTo(reply->replyTo.value);
+        m_hasMedia = isMedia(reply->media);
     } else if (const auto* forwarded = message.asMessageForwarded()) {
         setText(plainText(forwarded->message));
         m_originalSender = model->sender(forwarded->originalFrom, true);
+        m_hasMedia = isMedia(forwarded->media);
     } else if (const auto* empty = message.asMessageEmpty()) {
         setDeleted(empty->isDeleted);
         setHidden(empty->isHidden);

@@ -44,6 +44,11 @@ public:
     void setSender(CVSender* sender) { m_sender = sender; }
     CVSender* originalSender() const { return m_originalSender; }
     void setOriginalSender(CVSender* sender) { m_originalSender = sender; }
+    // Shown with the author of the message it was forwarded from.
+    bool isForwarded() const { return m_originalSender != nullptr; }
+    // The message came with a media object (not an empty one).
+    bool hasMedia() const { return m_hasMedia; }
+    void setHasMedia(bool on) { m_hasMedia = on; }
     const QString& text() const { return m_text; }
     // Keeps at most MaxTextLength characters.
     void setText(const QString& text);
@@ -82,6 +87,7 @@ private:
     qint32 m_date = 0;
     quint32 m_flags = 0;
     qint32 m_replyTo = 0;
+    bool m_hasMedia = false;
     QString m_text;
     CVSender* m_sender = nullptr;
     CVSender* m_originalSender = nullptr;
