@@ -3,8 +3,13 @@
 #include "app/appservices.h"
 #include "app/crash/dumpssender.h"
 #include "app/cvapp.h"
+#include "base/context/context.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/objects/cvsender.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
 #include "gui/screens/uifacade.h"
@@ -131,6 +136,34 @@ void AppHost::showTextNotification(const QString& text)
     log(1, "notification:", text);
     if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {
         notifications->showTextNotification(text, {});
+    }
+}
+
+bool AppHost::notifyMessage(base::Context* context, const base::HistoryMessage* message, bool playSound)
+{
+    platform::NotificationsManager* notifications = platform::NotificationsManager::instance();
+    const base::History* history = message->history();
+    if (notifications == nullptr || history == nullptr) {
+        return false;
+    }
+    const base::CVPeerData* peer = history->peer();
+    platform::NotificationMessage entry;
+    entry.organizationId = context->organizationId();
+    entry.peerId = history->peerId();
+    entry.id = message->id();
+    entry.previewText = message->text();
+    entry.chatName = peer->displayName();
+    entry.groupChat = peer->asConversation() != nullptr;
+    entry.senderName = message->sender() != nullptr ? message->sender()->displayName() : QString();
+    entry.peer = peer;
+    entry.peerMuteUntil = peer->notifySettings().muteUntil;
+    return notifications->notifyMessage(entry, playSound, {});
+}
+
+void AppHost::removeNotifications(qint64 organizationId, const base::PeerId& peer, qint32 maxMessageId)
+{
+    if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {
+        notifications->removeNotifications(organizationId, peer, maxMessageId);
     }
 }
 

@@ -48,7 +48,15 @@ public:
     void dropCurrentCall() override {}
     bool isCallActive() const override { return false; }
     void joinMeeting(base::Context*, const base::InvitationInfo&) override {}
+    base::CurrentCall currentCall() const override { return {}; }
+    void stopCall(qint64, const base::PeerId&, qint64, const base::PeerId&) override {}
+    void joinConferenceCall(base::Context*, const base::PeerId&, qint64) override {}
+    void loadConferenceCalls(base::Context*) override {}
+    void showConferenceInvitation(base::Context*, const base::PeerId&, bool) override {}
+    void closeConferenceInvitation() override {}
     void showTextNotification(const QString& text) override;
+    bool notifyMessage(base::Context* context, const base::HistoryMessage* message, bool playSound) override;
+    void removeNotifications(qint64 organizationId, const base::PeerId& peer, qint32 maxMessageId) override;
     void clearNotifications() override;
     void setNotificationsHeld(bool held) override;
     void stopAnimations() override;

@@ -81,7 +81,8 @@ void UpdateStreams::push(Stream stream, const QList<qint32>& seqs)
     }
 }
 
-void UpdateStreams::pushTogether(Stream stream, const QList<qint32>& seqs)
+void UpdateStreams::pushTogether(Stream stream, const QList<qint32>& seqs,
+                                 const QSharedPointer<tl::TL_mentionedUserEntities>& peers)
 {
     QList<QSharedPointer<tl::core::CVLObject>> updates;
     for (const qint32 seq : seqs) {
@@ -95,7 +96,7 @@ void UpdateStreams::pushTogether(Stream stream, const QList<qint32>& seqs)
         auto container = QSharedPointer<tl::updates::TL_userUpdates>::create();
         container->organizationId = m_organizationId;
         container->updates = listOf<tl::updates::TLUserUpdate>(updates);
-        container->mentionedUserEntities = noPeers();
+        container->mentionedUserEntities = peers.isNull() ? noPeers() : peers;
         m_server->pushUpdate(container);
     }
 }

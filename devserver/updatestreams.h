@@ -10,6 +10,10 @@ namespace tl::core {
 class CVLObject;
 }
 
+namespace tl {
+class TL_mentionedUserEntities;
+}
+
 namespace cvd::devserver {
 
 class FixtureTable;
@@ -54,8 +58,9 @@ public:
 
     // One short container per listed seq, in list order.
     void push(Stream stream, const QList<qint32>& seqs);
-    // One full container holding the listed updates.
-    void pushTogether(Stream stream, const QList<qint32>& seqs);
+    // One full container holding the listed updates; a user container names the peers given.
+    void pushTogether(Stream stream, const QList<qint32>& seqs,
+                      const QSharedPointer<tl::TL_mentionedUserEntities>& peers = {});
     void pushTransient(qint32 useq, const QList<QSharedPointer<tl::core::CVLObject>>& updates);
 
     // Answers the difference requests held so far from the log as it is now.

@@ -185,6 +185,9 @@ public:
     bool registerMessage(HistoryMessage* message);
     // Takes the message's key out of the registry without deleting the message.
     bool unregisterMessage(HistoryMessage* message);
+    // A message its history no longer holds leaves every table and is deleted; the replies to
+    // it look their message up again.
+    void destroyMessage(HistoryMessage* message);
     // A server message in the history of its chat: the sender's for a message to the own user.
     HistoryMessage* addMessage(const QSharedPointer<tl::TLMessage>& message, bool detached);
     void addMessages(const QList<QSharedPointer<tl::TLMessage>>& messages, bool detached);

@@ -61,6 +61,20 @@ bool ContextModel::unregisterMessage(HistoryMessage* message)
     return true;
 }
 
+void ContextModel::destroyMessage(HistoryMessage* message)
+{
+    const MessageKey key{message->peerId(), message->id()};
+    // A copy that lost its key to another message is not the registered one.
+    if (this->message(key) == message) {
+        unregisterMessage(message);
+    }
+    message->setReplyTo(0);
+    m_sentMessages.removeIf([message](const auto& it) { return it.value().message == message; });
+    m_mediaMessages.removeIf([message](const auto& it) { return it.value() == message; });
+    delete message;
+    refreshLinkedMessages(key);
+}
+
 HistoryMessage* ContextModel::addMessage(const QSharedPointer<tl::TLMessage>& object, bool detached)
 {
     if (object.isNull()) {

@@ -2,6 +2,7 @@
 
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/history/draft.h"
 #include "base/history/historymessage.h"
 #include "base/history/historyservicemessage.h"
 #include "base/objects/cvanonymoususer.h"
@@ -52,6 +53,139 @@ void History::setTopMessageDate(qint32 date)
     }
     m_topMessageDate = date;
     context()->queuePeerUpdate(m_peer, PeerChange::Messages);
+}
+
+void History::setReadUntil(qint32 id)
+{
+    m_readUntil = std::max(m_readUntil, id);
+    updateUnreadCount();
+    queueUpdate(HistoryChange::ReadMarks);
+}
+
+void History::markRead(qint32 id, bool inbox)
+{
+    if (inbox) {
+        m_inboxReadMark = std::max(m_inboxReadMark, id);
+        if (id > m_readUntil) {
+            m_readUntil = id;
+            updateUnreadCount();
+        }
+    } else {
+        m_outboxReadMark = std::max(m_outboxReadMark, id);
+    }
+    if (id == m_topMessageId) {
+        context()->queuePeerUpdate(m_peer, PeerChange::Messages);
+    }
+    queueUpdate(HistoryChange::ReadMarks);
+}
+
+void History::updateUnreadCount()
+{
+    qint32 count = 0;
+    if (m_readUntil >= 0 && m_topMessageId >= 0 && m_lastMessage != nullptr && !m_lastMessage->isOut()) {
+        count = std::max(m_topMessageId - m_readUntil, 0);
+    }
+    if (count == m_unreadCount) {
+        return;
+    }
+    const int list = dialogsListIndex(m_peer);
+    model()->setUnreadCounter(list, model()->unreadCounter(list) + count - m_unreadCount);
+    m_unreadCount = count;
+    context()->queuePeerUpdate(m_peer, PeerChange::Messages);
+}
+
+void History::updateTopMessage(HistoryMessage* message)
+{
+    if (message->isLocal() || message->id() < m_topMessageId) {
+        return;
+    }
+    m_topMessageId = message->id();
+    m_lastMessage = message;
+    setTopMessageDate(message->date());
+}
+
+void History::deleteUntil(qint32 id)
+{
+    // Local messages wait for their confirmation: the server's ids do not name them.
+    const QList<HistoryItem*> items = m_items;
+    for (HistoryItem* item : items) {
+        auto* message = static_cast<HistoryMessage*>(item);
+        if (!message->isLocal() && message->id() <= id) {
+            removeItem(message);
+            model()->destroyMessage(message);
+        }
+    }
+    m_readUntil = std::max(m_readUntil, id);
+    m_inboxReadMark = std::max(m_inboxReadMark, id);
+    m_outboxReadMark = std::max(m_outboxReadMark, id);
+    updateUnreadCount();
+    context()->queuePeerUpdate(m_peer, PeerChange::Messages);
+    queueUpdate(HistoryChange::Layout | HistoryChange::ReadMarks);
+}
+
+void History::clear()
+{
+    const QList<HistoryItem*> items = m_items;
+    for (HistoryItem* item : items) {
+        removeItem(item);
+        model()->destroyMessage(static_cast<HistoryMessage*>(item));
+    }
+    m_draft.reset();
+    m_cloudDraft.reset();
+    m_topMessageId = -1;
+    m_readUntil = -1;
+    m_inboxReadMark = -1;
+    m_outboxReadMark = -1;
+    m_topMessageDate = 0;
+    // The dialog list's counter loses what this chat held.
+    updateUnreadCount();
+    context()->queuePeerUpdate(m_peer, PeerChange::ListedInDialogs | PeerChange::HistoryCleared |
+                                           PeerChange::Messages);
+    context()->notifyHistoryCleared(this);
+}
+
+void History::setDraft(std::unique_ptr<Draft> draft)
+{
+    m_draft = std::move(draft);
+    queueUpdate(HistoryChange::Draft);
+}
+
+void History::setCloudDraft(std::unique_ptr<Draft> draft)
+{
+    m_cloudDraft = std::move(draft);
+    queueUpdate(HistoryChange::CloudDraft);
+}
+
+bool History::isDraftSynced() const
+{
+    return m_cloudDraft == nullptr || m_cloudDraft->equals(m_draft.get());
+}
+
+void History::removeItem(HistoryItem* item)
+{
+    if (!m_items.removeOne(item)) {
+        return;
+    }
+    m_changedItems.remove(item);
+    if (m_unreadBarItem == item) {
+        m_unreadBarItem = nullptr;
+    }
+    if (m_lastMessage == item) {
+        findLastMessage();
+    }
+    m_layoutInvalid = true;
+}
+
+void History::findLastMessage()
+{
+    m_lastMessage = nullptr;
+    for (HistoryItem* item : std::as_const(m_items)) {
+        auto* message = static_cast<HistoryMessage*>(item);
+        if (m_lastMessage == nullptr || message->isLocal() ||
+            (!m_lastMessage->isLocal() && message->id() >= m_lastMessage->id())) {
+            m_lastMessage = message;
+        }
+    }
 }
 
 void History::updateUnreadBar()

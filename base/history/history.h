@@ -7,6 +7,8 @@
 #include <QSet>
 #include <QSharedPointer>
 
+#include <memory>
+
 namespace tl {
 class TLMessage;
 }
@@ -14,6 +16,7 @@ class TLMessage;
 namespace cvd::base {
 
 class CVPeerData;
+class Draft;
 class HistoryItem;
 class HistoryMessage;
 
@@ -63,6 +66,37 @@ public:
     // Kept only when newer than the stored date.
     void setTopMessageDate(qint32 date);
     qint32 inboxReadMark() const { return m_inboxReadMark; }
+    // The base of the unread count; -1 while unknown.
+    qint32 readUntil() const { return m_readUntil; }
+    // Raises the local read mark; the unread count follows.
+    void setReadUntil(qint32 id);
+    // The first local read mark of a chat whose mark was unknown; nothing is recounted.
+    void initReadUntil(qint32 id) { m_readUntil = id; }
+    // The read marks the server reported: inbox the account's reading, outbox the other side's.
+    qint32 serverReadUntil(bool inbox) const { return inbox ? m_inboxReadMark : m_outboxReadMark; }
+    void markRead(qint32 id, bool inbox);
+    // The newest id minus the local read mark when the newest message is incoming; the dialog
+    // list's counter moves by the change.
+    void updateUnreadCount();
+    // A message that got its server id widens the id range and is the newest when it is.
+    void updateTopMessage(HistoryMessage* message);
+    // The server messages up to the id leave the history and the registry; the read marks rise to it.
+    void deleteUntil(qint32 id);
+    // Every item and both drafts go; the ids are unknown again and the unread count is 0.
+    void clear();
+
+    // How much of the newest part is loaded (0 nothing); stored only.
+    qint32 loadState() const { return m_loadState; }
+    void setLoadState(qint32 state) { m_loadState = state; }
+    bool isOldestLoaded() const { return m_oldestLoaded; }
+    void setOldestLoaded(bool loaded) { m_oldestLoaded = loaded; }
+
+    const Draft* draft() const { return m_draft.get(); }
+    void setDraft(std::unique_ptr<Draft> draft);
+    const Draft* cloudDraft() const { return m_cloudDraft.get(); }
+    void setCloudDraft(std::unique_ptr<Draft> draft);
+    // The local draft is the cloud one, or there is no cloud draft.
+    bool isDraftSynced() const;
     HistoryItem* unreadBarItem() const { return m_unreadBarItem; }
     // Puts the unread bar above the first unread incoming message, or removes it.
     void updateUnreadBar();
@@ -80,8 +114,13 @@ public:
     QSet<HistoryItem*> takeChangedItems() { return std::exchange(m_changedItems, {}); }
     bool isLayoutInvalid() const { return m_layoutInvalid; }
 
+    // Takes a message out of the item list without deleting it.
+    void removeItem(HistoryItem* item);
+
 private:
     void appendItem(HistoryMessage* message);
+    // The newest remaining message after removals.
+    void findLastMessage();
     void queueUpdate(quint32 flags);
 
     CVPeerData* m_peer;
@@ -91,6 +130,12 @@ private:
     qint32 m_unreadCount = 0;
     qint32 m_topMessageDate = 0;
     qint32 m_inboxReadMark = -1;
+    qint32 m_outboxReadMark = -1;
+    qint32 m_readUntil = -1;
+    qint32 m_loadState = 0;
+    bool m_oldestLoaded = false;
+    std::unique_ptr<Draft> m_draft;
+    std::unique_ptr<Draft> m_cloudDraft;
     HistoryMessage* m_lastMessage = nullptr;
     HistoryItem* m_unreadBarItem = nullptr;
     QList<HistoryItem*> m_items;

@@ -5,6 +5,8 @@
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 
+#include <algorithm>
+
 namespace cvd::base {
 
 namespace {
@@ -63,6 +65,17 @@ void HistoryMessage::setText(const QString& text)
 bool HistoryMessage::isRead() const
 {
     return !isUnread() || history() == nullptr || m_id <= history()->inboxReadMark();
+}
+
+bool HistoryMessage::setReactions(QList<MessageReaction> reactions)
+{
+    std::sort(reactions.begin(), reactions.end(),
+              [](const MessageReaction& a, const MessageReaction& b) { return a.reaction() < b.reaction(); });
+    if (reactions == m_reactions) {
+        return false;
+    }
+    m_reactions = std::move(reactions);
+    return true;
 }
 
 void HistoryMessage::setReplyTo(qint32 id)

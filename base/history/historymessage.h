@@ -1,7 +1,9 @@
 #pragma once
 
 #include "base/history/historyitem.h"
+#include "base/history/messagereaction.h"
 
+#include <QList>
 #include <QString>
 
 namespace tl {
@@ -77,6 +79,9 @@ public:
     HistoryMessage* replyMessage() const { return m_replyMessage; }
     // Looks the replied-to message up again; with requestUpdate the message is redrawn.
     void refreshReply(bool requestUpdate);
+    const QList<MessageReaction>& reactions() const { return m_reactions; }
+    // Kept sorted by reaction; false when the list equals the one held.
+    bool setReactions(QList<MessageReaction> reactions);
     // The message looks at its media again after the media changed.
     virtual void updateMediaState() {}
 
@@ -89,6 +94,7 @@ private:
     qint32 m_replyTo = 0;
     bool m_hasMedia = false;
     QString m_text;
+    QList<MessageReaction> m_reactions;
     CVSender* m_sender = nullptr;
     CVSender* m_originalSender = nullptr;
     HistoryMessage* m_replyMessage = nullptr;

@@ -31,7 +31,8 @@ MessageReaction MessageReaction::fromTL(const QSharedPointer<tl::reactions::TLRe
                                              tl::reactions::TL_reactionEmoji::TypeId);
     }
     const tl::TL_realDateTime* chosenAt = counter->chosenAt ? counter->chosenAt->asRealDateTime() : nullptr;
-    return MessageReaction(emoji->emoticon.toQString(), counter->count, chosenAt ? chosenAt->timestamp.value : 0);
+    return MessageReaction(emoji->emoticon.toQString(), counter->count,
+                           chosenAt ? chosenAt->timestamp.value : 0);
 }
 
 qint32 MessageReaction::emoji() const
@@ -44,7 +45,8 @@ qint32 MessageReaction::emoji() const
     return m_emoji;
 }
 
-QList<MessageReaction> messageReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions)
+QList<MessageReaction>
+messageReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions)
 {
     QList<MessageReaction> result;
     result.reserve(reactions->reactionCounters.size());

@@ -45,6 +45,7 @@ private:
 };
 
 // The message's reactions in the server's order; an entry that throws drops the whole list.
-QList<MessageReaction> messageReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions);
+QList<MessageReaction>
+messageReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions);
 
 } // namespace cvd::base

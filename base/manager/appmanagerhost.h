@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/manager/currentcall.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -8,6 +10,7 @@
 namespace cvd::base {
 
 class Context;
+class HistoryMessage;
 class InvitationInfo;
 struct PeerId;
 
@@ -65,7 +68,22 @@ public:
     virtual bool isCallActive() const = 0;
     // The context's calls controller joins the meeting.
     virtual void joinMeeting(Context* context, const InvitationInfo& info) = 0;
+    virtual CurrentCall currentCall() const = 0;
+    // Ends the current call when the organization, peer and id name it (id 0 names any call);
+    // with a target chat (kind 255: none) the call moves into that chat's conference.
+    virtual void stopCall(qint64 organizationId, const PeerId& peer, qint64 callId, const PeerId& target) = 0;
+    virtual void joinConferenceCall(Context* context, const PeerId& chat, qint64 callId) = 0;
+    // The context's calls controller asks for the running conference calls.
+    virtual void loadConferenceCalls(Context* context) = 0;
+    // The announcement of an incoming conference call, with its ring tone or silent; closing it
+    // stops the ring.
+    virtual void showConferenceInvitation(Context* context, const PeerId& chat, bool ring) = 0;
+    virtual void closeConferenceInvitation() = 0;
     virtual void showTextNotification(const QString& text) = 0;
+    // A new message of the context; true when a notification was queued for it.
+    virtual bool notifyMessage(Context* context, const HistoryMessage* message, bool playSound) = 0;
+    // Organization 0: all; peer kind 255: the organization's; otherwise the chat's up to the id.
+    virtual void removeNotifications(qint64 organizationId, const PeerId& peer, qint32 maxMessageId) = 0;
     virtual void clearNotifications() = 0;
     virtual void setNotificationsHeld(bool held) = 0;
     virtual void stopAnimations() = 0;

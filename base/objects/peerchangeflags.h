@@ -32,6 +32,8 @@ inline constexpr quint32 BotState = 0x400000;
 inline constexpr quint32 CallToken = 0x800000;
 inline constexpr quint32 HistoryVisibility = 0x1000000;
 
+// A channel's settings: its name, photo, alias, notification, members and role.
+inline constexpr quint32 ChannelSettings = 0x4381F;
 inline constexpr quint32 Full = 0x4807FF;
 inline constexpr quint32 ConferenceCall = 0x1FFFFFF;
 inline constexpr quint32 WritePolicy = 0x180581F;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/history/historymessage.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/objects/invitationinfo.h"
 #include "devserver/demoaccount.h"
@@ -103,9 +104,46 @@ public:
     {
         events.append(QStringLiteral("joinMeeting %1").arg(info.meetingId()));
     }
+    cvd::base::CurrentCall currentCall() const override { return call; }
+    void stopCall(qint64 organizationId, const cvd::base::PeerId& peer, qint64 callId,
+                  const cvd::base::PeerId& target) override
+    {
+        events.append(QStringLiteral("stopCall %1 %2:%3 %4 -> %5:%6")
+                          .arg(organizationId)
+                          .arg(peer.kind)
+                          .arg(peer.id)
+                          .arg(callId)
+                          .arg(target.kind)
+                          .arg(target.id));
+    }
+    void joinConferenceCall(cvd::base::Context*, const cvd::base::PeerId& chat, qint64 callId) override
+    {
+        events.append(QStringLiteral("joinConferenceCall %1:%2 %3").arg(chat.kind).arg(chat.id).arg(callId));
+    }
+    void loadConferenceCalls(cvd::base::Context*) override
+    {
+        events.append(QStringLiteral("loadConferenceCalls"));
+    }
+    void showConferenceInvitation(cvd::base::Context*, const cvd::base::PeerId& chat, bool ring) override
+    {
+        events.append(
+            QStringLiteral("showConferenceInvitation %1:%2 %3").arg(chat.kind).arg(chat.id).arg(ring));
+    }
+    void closeConferenceInvitation() override { events.append(QStringLiteral("closeConferenceInvitation")); }
     void showTextNotification(const QString& text) override
     {
         messages.append(QStringLiteral("notification %1").arg(text));
+    }
+    bool notifyMessage(cvd::base::Context*, const cvd::base::HistoryMessage* message, bool playSound) override
+    {
+        notified.append(QStringLiteral("%1 %2").arg(message->id()).arg(playSound ? "sound" : "silent"));
+        return showsNotifications;
+    }
+    void removeNotifications(qint64 organizationId, const cvd::base::PeerId& peer,
+                             qint32 maxMessageId) override
+    {
+        removed.append(
+            QStringLiteral("%1 %2:%3 %4").arg(organizationId).arg(peer.kind).arg(peer.id).arg(maxMessageId));
     }
     void clearNotifications() override { events.append(QStringLiteral("clearNotifications")); }
     void setNotificationsHeld(bool held) override { holds.append(held); }
@@ -119,11 +157,16 @@ public:
     bool passcode = false;
     bool windowActive = true;
     bool callActive = false;
+    bool showsNotifications = true;
+    cvd::base::CurrentCall call;
     qint64 idleMs = 0;
     QStringList events;
     QStringList messages;
     QList<int> screens;
     QList<bool> holds;
+    // Message notifications as "<id> sound|silent", removals as "<org> <kind>:<id> <max>".
+    QStringList notified;
+    QStringList removed;
     std::function<void(const QString&)> passwordEntered;
 };
 

@@ -1,0 +1,104 @@
+#include "base/history/draft.h"
+
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/history/historymessage.h"
+#include "base/objects/peerid.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::base {
+
+namespace {
+
+QString draftText(const QSharedPointer<tl::messages::TLRichText>& text)
+{
+    const auto* rich = text ? text->asRichText() : nullptr;
+    return rich != nullptr ? rich->text.toQString() : QString();
+}
+
+// The message of a draft, registered without being shown; service messages are no target.
+HistoryMessage* registeredItem(ContextModel* model, const QSharedPointer<tl::TLMessage>& message)
+{
+    HistoryMessage* item = model->addMessage(message, true);
+    return item != nullptr && item->isMessage() ? item : nullptr;
+}
+
+} // namespace
+
+Draft::Draft(Kind kind, const QString& text, qint32 date)
+    : m_kind(kind)
+    , m_text(text)
+    , m_date(date)
+{}
+
+void Draft::setForward(CVPeerData* source, const QList<HistoryMessage*>& messages)
+{
+    m_forwardSource = source;
+    m_forwardMessages = messages;
+}
+
+bool Draft::equals(const Draft* other) const
+{
+    if (other == nullptr || other->m_kind != m_kind || other->m_text != m_text) {
+        return false;
+    }
+    switch (m_kind) {
+    case Edit:
+    case Reply:
+        return other->m_target == m_target;
+    case Forward:
+        return other->m_forwardMessages == m_forwardMessages;
+    case Message:
+        break;
+    }
+    return true;
+}
+
+std::unique_ptr<Draft> Draft::fromTL(const QSharedPointer<tl::messages::TLMessageDraft>& draft,
+                                     Context* context)
+{
+    if (draft.isNull() || context == nullptr) {
+        return nullptr;
+    }
+    ContextModel* model = context->model();
+    if (const auto* plain = draft->asMessageDraft()) {
+        return std::make_unique<Draft>(Message, draftText(plain->text), plain->date);
+    }
+    if (const auto* reply = draft->asMessageDraftReply()) {
+        HistoryMessage* target = registeredItem(model, reply->replyTo);
+        if (target == nullptr) {
+            return nullptr;
+        }
+        auto result = std::make_unique<Draft>(Reply, draftText(reply->text), reply->date);
+        result->setTarget(target);
+        return result;
+    }
+    if (const auto* edit = draft->asMessageDraftEdit()) {
+        HistoryMessage* target = registeredItem(model, edit->original);
+        if (target == nullptr) {
+            return nullptr;
+        }
+        auto result = std::make_unique<Draft>(Edit, draftText(edit->text), edit->date);
+        result->setTarget(target);
+        return result;
+    }
+    if (const auto* forward = draft->asMessageDraftForward()) {
+        QList<HistoryMessage*> messages;
+        for (const QSharedPointer<tl::TLMessage>& original : forward->originals) {
+            if (HistoryMessage* item = registeredItem(model, original)) {
+                messages.append(item);
+            }
+        }
+        CVPeerData* source = model->peer(PeerId::fromTLPeer(forward->source));
+        if (source == nullptr) {
+            return nullptr;
+        }
+        auto result = std::make_unique<Draft>(Forward, draftText(forward->text), forward->date);
+        result->setForward(source, messages);
+        return result;
+    }
+    return nullptr;
+}
+
+} // namespace cvd::base

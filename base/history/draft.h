@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QList>
+#include <QSharedPointer>
+#include <QString>
+
+#include <memory>
+
+namespace tl::messages {
+class TLMessageDraft;
+}
+
+namespace cvd::base {
+
+class Context;
+class CVPeerData;
+class HistoryMessage;
+
+// What the user is about to send in a chat: a text, a new text for an own message, a reply, or
+// messages to forward. The target messages belong to the registry; nothing here is owned.
+class Draft
+{
+public:
+    enum Kind
+    {
+        Message = 0,
+        Edit = 1,
+        Reply = 2,
+        Forward = 3,
+    };
+
+    Draft(Kind kind, const QString& text, qint32 date);
+
+    // The draft of a schema draft: an edit or reply needs its message item, a forward a known
+    // source chat; null otherwise and for the empty draft.
+    static std::unique_ptr<Draft> fromTL(const QSharedPointer<tl::messages::TLMessageDraft>& draft,
+                                         Context* context);
+
+    Kind kind() const { return m_kind; }
+    const QString& text() const { return m_text; }
+    qint32 date() const { return m_date; }
+    // The edited or replied-to message.
+    HistoryMessage* target() const { return m_target; }
+    void setTarget(HistoryMessage* message) { m_target = message; }
+    CVPeerData* forwardSource() const { return m_forwardSource; }
+    const QList<HistoryMessage*>& forwardMessages() const { return m_forwardMessages; }
+    void setForward(CVPeerData* source, const QList<HistoryMessage*>& messages);
+
+    // Same kind, text and target objects; the date and a forward's source do not count.
+    bool equals(const Draft* other) const;
+
+private:
+    Kind m_kind;
+    QString m_text;
+    qint32 m_date;
+    HistoryMessage* m_target = nullptr;
+    CVPeerData* m_forwardSource = nullptr;
+    QList<HistoryMessage*> m_forwardMessages;
+};
+
+} // namespace cvd::base
