@@ -14,8 +14,13 @@ class TL_userState;
 } // namespace tl::updates
 
 namespace tl {
+class TLChatParticipant;
 class TLMentionedUserEntities;
+class TLMessageAction;
+class TL_messageActionConferenceCallCreated;
+class TLMessage;
 class TLPeer;
+class TL_messageService;
 } // namespace tl
 
 namespace tl::core {
@@ -24,10 +29,21 @@ template <typename T> class TLvector;
 class TLint;
 } // namespace tl::core
 
+namespace tl::anonymous {
+class TLAnonymousConversationParticipant;
+}
+
 namespace cvd::base {
 
+namespace anonymous {
+class CVAnonymousChat;
+}
+
+class CVChat;
 class CVPeerData;
 class CVUser;
+class HistoryMessage;
+struct PeerId;
 
 // The user stream of one organization context: messages, conversations, contacts, users,
 // scheduled calls and meetings, business profiles, bots and notification settings, applied to
@@ -58,6 +74,9 @@ public:
     void onUpdatesDifferenceError(const Error& error);
     void onUpdatesState(const tl::updates::TLUserState& state);
     void onUpdatesStateError(const Error& error);
+
+    // A service message's action, applied before the message joins its history.
+    void messageAction(tl::TL_messageService& message);
 
     using AbstractUserUpdatesHandler::process;
     void process(tl::updates::TL_userUpdateUserPhoto& update) override;
@@ -137,6 +156,24 @@ private:
     CVUser* findUser(qint32 id, const char* kind) const;
     void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;
     void setBotStarted(qint32 botId, bool started, const char* notFound);
+    // The server's copy of a sent message gives it its key; the registered message results.
+    HistoryMessage* confirmSentMessage(HistoryMessage* message, tl::TLMessage& confirmed);
+    void removeNotifications(const PeerId& peer, qint32 maxMessageId) const;
+    // A deleted conversation: no notifications, not open, its history cleared.
+    void forgetConversation(CVPeerData* peer, const char* noHistory);
+    // The conversation of an action when it is known and older than the version.
+    template <typename Conversation>
+    Conversation* actionTarget(Conversation* conversation, qint32 version, const char* action,
+                               const char* notFound) const;
+    void deleteChatUsers(CVChat* chat, const QList<QSharedPointer<tl::TLChatParticipant>>& removed);
+    void deleteAnonymousParticipants(
+        anonymous::CVAnonymousChat* chat,
+        const QList<QSharedPointer<tl::anonymous::TLAnonymousConversationParticipant>>& removed);
+    // The call and conference actions; false for an action of no other kind.
+    bool callAction(const PeerId& peerId, tl::TLMessageAction& action);
+    void endConferenceCall(const PeerId& peerId, qint64 callId);
+    void conferenceCallCreated(const PeerId& peerId, tl::TL_messageActionConferenceCallCreated& created);
+    void loadConferenceCalls();
     // Deleting and hiding alike: the messages stay in their history, marked deleted.
     void deleteMessages(const QSharedPointer<tl::TLPeer>& peer,
                         const tl::core::TLvector<tl::core::TLint>& ids);

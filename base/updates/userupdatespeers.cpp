@@ -14,13 +14,6 @@
 
 namespace cvd::base {
 
-namespace {
-
-// What a channel's settings change raises: its name, photo, alias, notification and members.
-constexpr quint32 ChannelSettingsChanged = 0x4381F;
-
-} // namespace
-
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateAlias&)
 {
     notApplied("Alias");
@@ -71,7 +64,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelSignatures& up
         return;
     }
     channel->setSignatures(update.signatures);
-    queuePeerUpdate(channel, ChannelSettingsChanged);
+    queuePeerUpdate(channel, PeerChange::ChannelSettings);
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateChatHistoryVisibility& update)
