@@ -4,6 +4,7 @@
 #include "base/updates/transientupdateshandler.h"
 #include "base/updates/userupdateshandler.h"
 
+#include <QPair>
 #include <QStringList>
 
 // A context kind with the real user and transient handlers; its registry and cache are a log.
@@ -42,8 +43,15 @@ public:
     void cancelRequests() override {}
     bool acceptsUpdates(const tl::core::CVLObject&) const override { return true; }
     bool knowsPeer(const cvd::base::PeerId&) const override { return true; }
+    void confirmReceivedMessages(cvd::base::CVPeerData* peer, qint32 maxId) override
+    {
+        receipts.append({peer, maxId});
+    }
     void saveDataCache() override {}
     void cleanupDataCache() override {}
+
+    // The confirmations of receipt the context sent, by peer and message id.
+    QList<QPair<cvd::base::CVPeerData*, qint32>> receipts;
 
 private:
     qint32 m_id;

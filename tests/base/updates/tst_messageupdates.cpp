@@ -1,0 +1,456 @@
+#include "base/context/contextcontroller.h"
+#include "base/context/contextmember.h"
+#include "base/history/draft.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvchat.h"
+#include "base/objects/cvuser.h"
+#include "tests/base/support/schemamessages.h"
+#include "tests/base/support/schemausers.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/reactions.h"
+#include "userstreamrig.h"
+
+#include <QtTest>
+
+using namespace cvd::base;
+
+namespace {
+
+constexpr qint32 Friend = 5;
+const PeerId FriendPeer(PeerId::User, Friend);
+const PeerId ChatPeer(PeerId::Chat, 8);
+const PeerId ChannelPeer(PeerId::Channel, 9);
+
+// The change flags each peer got, ORed over the test.
+class FlagRecorder final : public ContextMember
+{
+public:
+    using ContextMember::ContextMember;
+    void onPeerUpdated(CVPeerData* peer, quint32 flags) override { this->flags[peer->peerId().id] |= flags; }
+    QMap<qint64, quint32> flags;
+};
+
+QSharedPointer<tl::updates::TLUserUpdate> newMessage(const QSharedPointer<tl::TLMessage>& message,
+                                                     qint64 randomId = 0)
+{
+    auto update = QSharedPointer<tl::updates::TL_userUpdateNewMessage>::create();
+    update->message = message;
+    update->randomId = randomId;
+    return update;
+}
+
+// A message of the friend to the account, unread unless said.
+QSharedPointer<tl::TL_message> incoming(qint32 id, bool unread = true)
+{
+    auto m = schemaMessage(id, Friend, PeerId(PeerId::User, UserStreamRig::SelfId),
+                           QStringLiteral("text %1").arg(id));
+    m->isUnread = unread;
+    return m;
+}
+
+QSharedPointer<tl::reactions::TLMessageReactions> reactions(const QList<QPair<QString, qint32>>& counts)
+{
+    auto list = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    for (const auto& [emoticon, count] : counts) {
+        auto emoji = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+        emoji->emoticon = emoticon;
+        auto counter = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+        counter->reaction = emoji;
+        counter->count = count;
+        counter->chosenAt = QSharedPointer<tl::TL_realDateTime>::create();
+        list->reactionCounters.append(counter);
+    }
+    return list;
+}
+
+QStringList texts(const History* history)
+{
+    QStringList result;
+    for (const HistoryItem* item : history->items()) {
+        result.append(static_cast<const HistoryMessage*>(item)->text());
+    }
+    return result;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QSharedPointer<tl::updates::TLUserUpdate>)
+
+// New, confirmed, edited, read and deleted messages, reactions, drafts and deleted conversations
+// as the server pushes them to a signed-in client.
+class TestMessageUpdates : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<UserStreamRig> m_rig;
+    std::unique_ptr<FlagRecorder> m_flags;
+
+    ContextModel* model() const { return m_rig->model(); }
+    History* friendHistory() const { return model()->history(FriendPeer, true); }
+
+    bool push(const QList<QSharedPointer<tl::updates::TLUserUpdate>>& updates)
+    {
+        return m_rig->push(updates);
+    }
+
+private slots:
+    void init()
+    {
+        cvd::base::UpdatesIntervals intervals;
+        intervals.gapMs = 1000;
+        cvd::base::UpdatesIntervals::set(intervals);
+        m_rig = std::make_unique<UserStreamRig>();
+        QVERIFY(m_rig->start());
+        m_flags = std::make_unique<FlagRecorder>(m_rig->context());
+        model()->addUser(schemaUser(Friend), true);
+        model()->peerOrCreate(ChatPeer);
+        model()->peerOrCreate(ChannelPeer);
+    }
+
+    void cleanup()
+    {
+        m_flags.reset();
+        m_rig.reset();
+        cvd::base::UpdatesIntervals::set(cvd::base::UpdatesIntervals());
+    }
+
+    void confirmsASentMessageUnderItsServerKey_data()
+    {
+        QTest::addColumn<bool>("serverCopyFirst");
+        QTest::newRow("the local copy is re-keyed") << false;
+        QTest::newRow("the server's copy came first") << true;
+    }
+
+    void confirmsASentMessageUnderItsServerKey()
+    {
+        QFETCH(bool, serverCopyFirst);
+        m_rig->fixtures()->answer(tl::messages::TLPSendMessage::TypeId,
+                                  QSharedPointer<tl::CVL_void>::create());
+        QVERIFY(m_rig->context()->controller()->sendMessage(FriendPeer, QStringLiteral("hello"), {}, {}));
+        const QList<SentMessage> sent = model()->sentMessagesOf(FriendPeer);
+        QCOMPARE(sent.size(), 1);
+        HistoryMessage* local = sent.first().message;
+        const qint32 localId = local->id();
+
+        auto confirmed = schemaMessage(40, UserStreamRig::SelfId, FriendPeer, QStringLiteral("hello"));
+        confirmed->isOutgoing = true;
+        if (serverCopyFirst) {
+            model()->addMessage(confirmed, false);
+        }
+        QVERIFY(push({newMessage(confirmed, qint64(sent.first().randomId))}));
+
+        History* history = friendHistory();
+        QCOMPARE(history->items().size(), 1);
+        HistoryMessage* registered = model()->message(MessageKey{FriendPeer, 40});
+        QVERIFY(registered != nullptr);
+        QCOMPARE(history->items().first(), registered);
+        QCOMPARE(history->lastMessage(), registered);
+        QVERIFY(model()->message(MessageKey{FriendPeer, localId}) == nullptr);
+        QVERIFY(model()->sentMessage(sent.first().randomId).isEmpty());
+        QVERIFY(model()->sentMessagesOf(FriendPeer).isEmpty());
+        QCOMPARE(registered == local, !serverCopyFirst);
+        QVERIFY(registered->isOut());
+        QCOMPARE(history->readUntil(), 40);
+    }
+
+    void countsAnnouncesAndConfirmsANewMessage_data()
+    {
+        QTest::addColumn<bool>("outgoing");
+        QTest::addColumn<bool>("unread");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<qint32>("unreadCount");
+        QTest::addColumn<qint32>("readUntil");
+        QTest::addColumn<QStringList>("notified");
+        QTest::addColumn<bool>("confirmed");
+        QTest::newRow("incoming") << false << true << true << false << 1 << 40 << QStringList{"41 sound"}
+                                  << true;
+        QTest::newRow("not shown, in the active context")
+            << false << true << false << true << 1 << 40 << QStringList{"41 sound"} << true;
+        QTest::newRow("not shown, in another context")
+            << false << true << false << false << 1 << 40 << QStringList{"41 sound"} << false;
+        QTest::newRow("outgoing from another device")
+            << true << true << true << false << 0 << 41 << QStringList{} << false;
+        QTest::newRow("read elsewhere")
+            << false << false << true << false << 0 << 40 << QStringList{} << false;
+    }
+
+    void countsAnnouncesAndConfirmsANewMessage()
+    {
+        QFETCH(bool, outgoing);
+        QFETCH(bool, unread);
+        QFETCH(bool, shown);
+        QFETCH(bool, active);
+        QFETCH(qint32, unreadCount);
+        QFETCH(qint32, readUntil);
+        QFETCH(QStringList, notified);
+        QFETCH(bool, confirmed);
+        m_rig->host()->showsNotifications = shown;
+        if (active) {
+            m_rig->manager()->activateContext(UserStreamRig::Organization, PeerId(), false);
+        }
+        QCOMPARE(isActiveContext(m_rig->context()), active);
+        auto message = incoming(41, unread);
+        message->isOutgoing = outgoing;
+        QVERIFY(push({newMessage(message)}));
+
+        History* history = friendHistory();
+        QCOMPARE(history->unreadCount(), unreadCount);
+        QCOMPARE(model()->unreadCounter(0), unreadCount);
+        QCOMPARE(history->readUntil(), readUntil);
+        QCOMPARE(m_rig->host()->notified, notified);
+        QTRY_COMPARE(m_rig->context()->receipts.size(), confirmed ? 1 : 0);
+        if (confirmed) {
+            QCOMPARE(m_rig->context()->receipts.first().first, model()->peer(FriendPeer));
+            QCOMPARE(m_rig->context()->receipts.first().second, 41);
+        }
+    }
+
+    void confirmsReceiptOncePerPeer()
+    {
+        QVERIFY(push({newMessage(incoming(41)), newMessage(incoming(42))}));
+        QTRY_COMPARE(m_rig->context()->receipts.size(), 1);
+        QCOMPARE(m_rig->context()->receipts.first().second, 42);
+        QCOMPARE(friendHistory()->unreadCount(), 2);
+    }
+
+    void announcesSilentlyWhileCatchingUp()
+    {
+        m_rig->record({newMessage(incoming(41))});
+        m_rig->context()->resyncUpdates();
+        QVERIFY(m_rig->inStep(5));
+        QCOMPARE(m_rig->host()->notified, QStringList{"41 silent"});
+    }
+
+    void movesTheReadMarks_data()
+    {
+        QTest::addColumn<qint32>("unreadDelta");
+        QTest::addColumn<qint32>("readUntil");
+        QTest::addColumn<qint32>("inbox");
+        QTest::addColumn<qint32>("outbox");
+        QTest::addColumn<qint32>("unreadCount");
+        QTest::addColumn<QStringList>("removed");
+        QTest::newRow("read here or elsewhere") << 1 << 41 << 41 << -1 << 1 << QStringList{"3 0:5 41"};
+        QTest::newRow("read by the other side") << 0 << 40 << -1 << 41 << 2 << QStringList{};
+    }
+
+    void movesTheReadMarks()
+    {
+        QFETCH(qint32, unreadDelta);
+        QFETCH(qint32, readUntil);
+        QFETCH(qint32, inbox);
+        QFETCH(qint32, outbox);
+        QFETCH(qint32, unreadCount);
+        QFETCH(QStringList, removed);
+        QVERIFY(push({newMessage(incoming(41)), newMessage(incoming(42))}));
+        auto read = QSharedPointer<tl::updates::TL_userUpdateReadHistory>::create();
+        read->peer = schemaPeer(FriendPeer);
+        read->readUntil = 41;
+        read->unreadDelta = unreadDelta;
+        QVERIFY(push({read}));
+
+        History* history = friendHistory();
+        QCOMPARE(history->readUntil(), readUntil);
+        QCOMPARE(history->serverReadUntil(true), inbox);
+        QCOMPARE(history->serverReadUntil(false), outbox);
+        QCOMPARE(history->unreadCount(), unreadCount);
+        QCOMPARE(model()->unreadCounter(0), unreadCount);
+        QCOMPARE(m_rig->host()->removed, removed);
+    }
+
+    void editsAMessageAndItsDialogEntry()
+    {
+        QVERIFY(push({newMessage(incoming(41))}));
+        m_flags->flags.clear();
+        auto edit = QSharedPointer<tl::updates::TL_userUpdateEditMessage>::create();
+        edit->peer = schemaPeer(FriendPeer);
+        edit->messageId = 41;
+        edit->newText = schemaText(QStringLiteral("changed"));
+        edit->newMedia = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+        QVERIFY(push({edit}));
+        HistoryMessage* message = model()->message(MessageKey{FriendPeer, 41});
+        QCOMPARE(message->text(), QStringLiteral("changed"));
+        QVERIFY(message->isEdited());
+        QVERIFY(friendHistory()->takeChangedItems().contains(message));
+        QTRY_VERIFY((m_flags->flags.value(Friend) & 0x20000) != 0);
+    }
+
+    void replacesReactionsOnlyWhenTheyDiffer()
+    {
+        QVERIFY(push({newMessage(incoming(41))}));
+        HistoryMessage* message = model()->message(MessageKey{FriendPeer, 41});
+        friendHistory()->takeChangedItems();
+        auto update = QSharedPointer<tl::updates::TL_userUpdateMessageReactions>::create();
+        update->peer = schemaPeer(FriendPeer);
+        update->messageId = 41;
+        update->reactions = reactions({{QStringLiteral("\U0001F600"), 2}, {QStringLiteral("\U0001F44D"), 1}});
+        QVERIFY(push({update}));
+        QCOMPARE(message->reactions().size(), 2);
+        QCOMPARE(message->reactions().first().reaction(), QStringLiteral("\U0001F44D"));
+        QVERIFY(friendHistory()->takeChangedItems().contains(message));
+
+        auto again = QSharedPointer<tl::updates::TL_userUpdateMessageReactions>::create();
+        again->peer = update->peer;
+        again->messageId = 41;
+        again->reactions = reactions({{QStringLiteral("\U0001F44D"), 1}, {QStringLiteral("\U0001F600"), 2}});
+        QVERIFY(push({again}));
+        QVERIFY(friendHistory()->takeChangedItems().isEmpty());
+    }
+
+    void followsTheCloudDraft_data()
+    {
+        QTest::addColumn<QString>("cloudText");
+        QTest::addColumn<QString>("localText");
+        QTest::addColumn<QString>("keptLocal");
+        QTest::newRow("a new cloud draft") << "soon"
+                                           << "old"
+                                           << "old";
+        QTest::newRow("removed, the local one unchanged") << ""
+                                                          << "old"
+                                                          << "";
+        QTest::newRow("removed, the local one edited") << ""
+                                                       << "typed"
+                                                       << "typed";
+    }
+
+    void followsTheCloudDraft()
+    {
+        QFETCH(QString, cloudText);
+        QFETCH(QString, localText);
+        QFETCH(QString, keptLocal);
+        History* history = friendHistory();
+        history->setCloudDraft(std::make_unique<Draft>(Draft::Message, QStringLiteral("old"), 1));
+        history->setDraft(std::make_unique<Draft>(Draft::Message, localText, 2));
+        auto update = QSharedPointer<tl::updates::TL_userUpdateDraftChanged>::create();
+        update->peer = schemaPeer(FriendPeer);
+        if (cloudText.isEmpty()) {
+            update->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        } else {
+            auto draft = QSharedPointer<tl::messages::TL_messageDraft>::create();
+            draft->text = schemaText(cloudText);
+            draft->date = 3;
+            update->draft = draft;
+        }
+        QVERIFY(push({update}));
+        QCOMPARE(history->cloudDraft() != nullptr ? history->cloudDraft()->text() : QString(), cloudText);
+        QCOMPARE(history->draft() != nullptr ? history->draft()->text() : QString(), keptLocal);
+        QVERIFY(history->isInDialogs());
+    }
+
+    void deletesAHistoryUpToAnId()
+    {
+        QVERIFY(push({newMessage(incoming(41)), newMessage(incoming(42)), newMessage(incoming(43))}));
+        auto update = QSharedPointer<tl::updates::TL_userUpdateDeleteHistory>::create();
+        update->peer = schemaPeer(FriendPeer);
+        update->deletedUntil = 42;
+        QVERIFY(push({update}));
+        History* history = friendHistory();
+        QCOMPARE(texts(history), QStringList{"text 43"});
+        QVERIFY(model()->message(MessageKey{FriendPeer, 41}) == nullptr);
+        QCOMPARE(history->readUntil(), 42);
+        QCOMPARE(history->unreadCount(), 1);
+        QCOMPARE(model()->unreadCounter(0), 1);
+        QCOMPARE(m_rig->host()->removed, QStringList{"3 0:5 42"});
+    }
+
+    void forgetsADeletedConversation_data()
+    {
+        QTest::addColumn<QSharedPointer<tl::updates::TLUserUpdate>>("update");
+        QTest::addColumn<PeerId>("peer");
+        QTest::addColumn<quint32>("flags");
+        auto user = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+        user->peer = schemaPeer(FriendPeer);
+        QTest::newRow("a private chat")
+            << QSharedPointer<tl::updates::TLUserUpdate>(user) << FriendPeer << 0x38000u;
+        auto chat = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+        chat->peer = schemaPeer(ChatPeer);
+        QTest::newRow("a group chat")
+            << QSharedPointer<tl::updates::TLUserUpdate>(chat) << ChatPeer << 0x38000u;
+        auto channel = QSharedPointer<tl::updates::TL_userUpdateChannelDeleted>::create();
+        channel->channelId = qint32(ChannelPeer.id);
+        QTest::newRow("a deleted channel")
+            << QSharedPointer<tl::updates::TLUserUpdate>(channel) << ChannelPeer << 0x7B81Fu;
+    }
+
+    void forgetsADeletedConversation()
+    {
+        QFETCH(QSharedPointer<tl::updates::TLUserUpdate>, update);
+        QFETCH(PeerId, peer);
+        QFETCH(quint32, flags);
+        const PeerId self(PeerId::User, UserStreamRig::SelfId);
+        auto first = schemaMessage(41, Friend, peer == FriendPeer ? self : peer, QStringLiteral("a"));
+        first->isUnread = true;
+        QVERIFY(push({newMessage(first)}));
+        if (CVConversationPeer* conversation = model()->peer(peer)->asConversation()) {
+            conversation->setRole(CVConversationPeer::Regular);
+        }
+        m_rig->context()->setCurrentPeer(peer);
+        History* history = model()->history(peer, false);
+        QCOMPARE(history->items().size(), 1);
+        QCOMPARE(model()->unreadCounter(dialogsListIndex(model()->peer(peer))), 1);
+        m_flags->flags.clear();
+
+        QVERIFY(push({update}));
+        QVERIFY(history->isEmpty());
+        QVERIFY(model()->message(MessageKey{peer, 41}) == nullptr);
+        QCOMPARE(history->unreadCount(), 0);
+        QCOMPARE(model()->unreadCounter(dialogsListIndex(model()->peer(peer))), 0);
+        QVERIFY(m_rig->context()->currentPeerId().isNone());
+        QCOMPARE(m_rig->host()->removed,
+                 QStringList{QStringLiteral("3 %1:%2 2147483647").arg(peer.kind).arg(peer.id)});
+        if (const CVConversationPeer* conversation = model()->peer(peer)->asConversation()) {
+            QCOMPARE(conversation->role(), qint32(CVConversationPeer::Outsider));
+        } else {
+            QVERIFY(!model()->user(Friend)->hasConversation());
+        }
+        QTRY_COMPARE(m_flags->flags.value(peer.id) & flags, flags);
+    }
+
+    void reportsWhatIsMissing_data()
+    {
+        QTest::addColumn<QSharedPointer<tl::updates::TLUserUpdate>>("update");
+        QTest::addColumn<QString>("line");
+        auto edit = QSharedPointer<tl::updates::TL_userUpdateEditMessage>::create();
+        edit->peer = schemaPeer(FriendPeer);
+        edit->messageId = 99;
+        edit->newText = schemaText(QStringLiteral("x"));
+        edit->newMedia = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+        QTest::newRow("edited message")
+            << QSharedPointer<tl::updates::TLUserUpdate>(edit) << "<3> EditMessage: message not found";
+        auto read = QSharedPointer<tl::updates::TL_userUpdateReadHistory>::create();
+        read->peer = schemaPeer(ChatPeer);
+        QTest::newRow("read history")
+            << QSharedPointer<tl::updates::TLUserUpdate>(read) << "<3> ReadHistory: history not found";
+        auto history = QSharedPointer<tl::updates::TL_userUpdateDeleteHistory>::create();
+        history->peer = schemaPeer(ChatPeer);
+        QTest::newRow("deleted history")
+            << QSharedPointer<tl::updates::TLUserUpdate>(history) << "<3> DeleteHistory: history not found";
+        auto peer = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+        peer->peer = schemaPeer(PeerId(PeerId::Chat, 77));
+        QTest::newRow("deleted conversation")
+            << QSharedPointer<tl::updates::TLUserUpdate>(peer) << "<3> DeleteConversation: peer not found";
+        auto noHistory = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+        noHistory->peer = schemaPeer(ChatPeer);
+        QTest::newRow("conversation without history") << QSharedPointer<tl::updates::TLUserUpdate>(noHistory)
+                                                      << "<3> DeleteConversation: history didn't attached";
+        auto channel = QSharedPointer<tl::updates::TL_userUpdateChannelDeleted>::create();
+        channel->channelId = 77;
+        QTest::newRow("deleted channel")
+            << QSharedPointer<tl::updates::TLUserUpdate>(channel) << "<3> ChannelDeleted: channel not found";
+    }
+
+    void reportsWhatIsMissing()
+    {
+        QFETCH(QSharedPointer<tl::updates::TLUserUpdate>, update);
+        QFETCH(QString, line);
+        LogCapture log;
+        QVERIFY(push({update}));
+        QVERIFY(log.contains("ERROR", "updates::user", line));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMessageUpdates)
+#include "tst_messageupdates.moc"
