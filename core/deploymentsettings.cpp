@@ -219,6 +219,8 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.logCollectorUrl = QStringLiteral("https://logs.service.invalid");
     s.updateFeedUrl = QStringLiteral("https://download.service.invalid/desktop/Corvani/autoupdate/linux");
     s.productWebSiteUrl = QStringLiteral("https://product.service.invalid");
+    s.socialSiteAUrl = QStringLiteral("https://social-a.invalid/");
+    s.socialSiteBUrl = QStringLiteral("https://social-b.invalid/");
     s.rsaExponent = QStringLiteral("010001");
     s.recaptchaSiteKey = QStringLiteral("Hx3NqW8cVt5RmB2yKp7LsD4gFz9JwE1uYa6TnC0v");
     s.recaptchaTestSiteKey = QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oPi5E");
@@ -260,6 +262,8 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .text("updateFeedUrl", s.updateFeedUrl)
             .text("updatePublicKey", s.updatePublicKey)
             .text("productWebSiteUrl", s.productWebSiteUrl)
+            .text("socialSiteAUrl", s.socialSiteAUrl)
+            .text("socialSiteBUrl", s.socialSiteBUrl)
             .object("serverPublicKey",
                     [&](Reader& key) {
                         key.text("modulus", s.rsaModulus)
@@ -340,6 +344,8 @@ QStringList DeploymentSettings::placeholderNames() const
     check(isPlaceholderHost(updateFeedUrl), "updateFeedUrl");
     check(updatePublicKey.isEmpty(), "updatePublicKey");
     check(isPlaceholderHost(productWebSiteUrl), "productWebSiteUrl");
+    check(isPlaceholderHost(socialSiteAUrl), "socialSiteAUrl");
+    check(isPlaceholderHost(socialSiteBUrl), "socialSiteBUrl");
     check(rsaModulus.isEmpty(), "serverPublicKey.modulus");
     check(isPlaceholderHost(azureAuthorityUrl), "oauth.azure.authorityUrl");
     check(isPlaceholderHost(quarlenServerUrl), "oauth.quarlen.serverUrl");

@@ -48,6 +48,10 @@ public:
     QString updatePublicKey;
     // The product's public web site, offered when a new version must be installed by hand.
     QString productWebSiteUrl;
+    // Base HTTPS addresses, ending in "/", of the two social sites that mentions and hashtags may
+    // link to (no text of the program asks for it).
+    QString socialSiteAUrl;
+    QString socialSiteBUrl;
     QString rsaModulus;
     QString rsaExponent;
     // 16 hexadecimal digits; must be the fingerprint of the key above, or the key exchange refuses.

@@ -1,14 +1,25 @@
 #include "gui/text/richtextparser.h"
 
+#include "core/deploymentsettings.h"
+#include "core/entitypatterns.h"
 #include "gui/emoji/emojimatcher.h"
+#include "gui/text/botcommandlink.h"
+#include "gui/text/customtextlink.h"
+#include "gui/text/emaillink.h"
 #include "gui/text/emojiblock.h"
+#include "gui/text/entityfinder.h"
+#include "gui/text/hashtaglink.h"
 #include "gui/text/markupcommand.h"
+#include "gui/text/mentionlink.h"
 #include "gui/text/newlineblock.h"
 #include "gui/text/richtext.h"
 #include "gui/text/skipblock.h"
 #include "gui/text/textblock.h"
 #include "gui/text/textchars.h"
 #include "gui/text/textlink.h"
+#include "gui/text/textstyle.h"
+
+#include <QUrl>
 
 #include <algorithm>
 #include <limits>
@@ -22,6 +33,9 @@ RichTextParser::RichTextParser(RichText& richText, const QString& text, const Ri
     , m_commands(options.flags & RichTextOptions::InlineCommands)
     , m_multiline(options.flags & RichTextOptions::Multiline)
 {
+    if (options.flags & RichTextOptions::FindEntities) {
+        m_entities = findTextEntities(m_source, qint32(options.flags), m_commands);
+    }
     parse(options);
 }
 
@@ -50,10 +64,22 @@ void RichTextParser::parse(const RichTextOptions& options)
     m_text.clear();
     m_text.reserve(m_end - m_pos);
     m_tildeBlocks = font->pixelSize == 13 && font->flags == 0;
+    skipEntities();
 
     for (;;) {
+        applyEntities();
         if (m_commands && m_pos < m_end && m_pos->unicode() == CommandMark) {
-            while (m_pos < m_end && m_pos->unicode() == CommandMark && applyCommand()) {
+            bool applied = false;
+            // A run of boxes grows the display text too: it stops at the same length as text.
+            while (m_pos < m_end && m_pos->unicode() == CommandMark && m_text.size() < MaxDisplayLength &&
+                   applyCommand()) {
+                applied = true;
+            }
+            if (applied) {
+                applyEntities();
+            }
+            if (m_text.size() >= MaxDisplayLength) {
+                break;
             }
         }
         characterStep();
@@ -65,10 +91,141 @@ void RichTextParser::parse(const RichTextOptions& options)
     }
 
     closeBlock(0);
-    makeLinks();
+    m_styleEnds.clear();
+    makeLinks(options.flags);
     m_richText.m_links.squeeze();
     m_richText.m_blocks.squeeze();
     m_text.squeeze();
+}
+
+void RichTextParser::applyEntities()
+{
+    const qsizetype at = m_pos - m_start;
+    const qsizetype endAt = m_end - m_start;
+    while (!m_styleEnds.isEmpty() && (at >= m_styleEnds.firstKey() || at >= endAt)) {
+        const QList<quint32> flags = m_styleEnds.first();
+        for (auto flag = flags.crbegin(); flag != flags.crend(); ++flag) {
+            if (m_styleFlags & *flag) {
+                closeBlock(0);
+                m_styleFlags &= ~*flag;
+                if (*flag == Pre) {
+                    m_lineBreakPending = true;
+                }
+            }
+        }
+        m_styleEnds.erase(m_styleEnds.cbegin());
+    }
+    while (m_nextEntity < m_entities.size()) {
+        const TextEntity& entity = m_entities.at(m_nextEntity);
+        if (entity.offset + entity.length > at) {
+            break;
+        }
+        ++m_nextEntity;
+    }
+    if (m_nextEntity >= m_entities.size() || at < m_entities.at(m_nextEntity).offset) {
+        return;
+    }
+    const TextEntity& entity = m_entities.at(m_nextEntity);
+    switch (entity.kind) {
+    case TextEntity::Semibold:
+        openStyleRun(entity, Semibold);
+        break;
+    case TextEntity::Italic:
+        openStyleRun(entity, Italic);
+        break;
+    case TextEntity::Code:
+        openStyleRun(entity, Code);
+        break;
+    case TextEntity::Pre:
+        closeBlock(0);
+        if (!m_richText.m_blocks.isEmpty() && m_richText.m_blocks.constLast()->type() != NewlineType) {
+            addLineBreak();
+        }
+        openStyleRun(entity, Pre);
+        break;
+    default:
+        openLink(entity);
+        break;
+    }
+    ++m_nextEntity;
+    skipEntities();
+}
+
+void RichTextParser::skipEntities()
+{
+    while (m_nextEntity < m_entities.size()) {
+        const TextEntity& entity = m_entities.at(m_nextEntity);
+        const bool linkKind = entity.kind >= TextEntity::Url && entity.kind <= TextEntity::BotCommand;
+        if (entity.length > 0 && !(linkKind && m_pendingLinks.size() >= MaxPendingLinks)) {
+            break;
+        }
+        ++m_nextEntity;
+    }
+}
+
+void RichTextParser::openStyleRun(const TextEntity& entity, quint32 flag)
+{
+    if (m_styleFlags & flag) {
+        return;
+    }
+    closeBlock(0);
+    m_styleFlags |= flag;
+    m_styleEnds[entity.offset + entity.length].prepend(flag);
+}
+
+void RichTextParser::openLink(const TextEntity& entity)
+{
+    const qsizetype spanEnd = std::min<qsizetype>(entity.offset + entity.length, m_end - m_start);
+    const QString span(m_start + entity.offset, spanEnd - entity.offset);
+    PendingLink link;
+    QString shown;
+    if (entity.kind == TextEntity::CustomUrl) {
+        link = {entity.text, PendingLinkKind::Custom};
+        shown = span;
+    } else {
+        LinkClass found = classifyLink(span);
+        link = {span, found.kind};
+        shown = std::move(found.shown);
+    }
+    closeBlock(0);
+    m_pendingLinks.append(std::move(link));
+    m_linkIndex = quint16(PendingLinkBase + m_pendingLinks.size());
+    // Cut so that every position stays 16 bits, never between the halves of a pair.
+    qsizetype room = std::max<qsizetype>(0, MaxShownTextEnd - m_text.size());
+    if (shown.size() > room) {
+        if (room > 0 && shown.at(room - 1).isHighSurrogate()) {
+            --room;
+        }
+        shown.truncate(room);
+    }
+    m_text.append(shown);
+    m_pos = m_start + spanEnd;
+    closeBlock(0);
+    m_linkIndex = 0;
+}
+
+RichTextParser::LinkClass RichTextParser::classifyLink(const QString& text) const
+{
+    if (text.startsWith(u'/')) {
+        return {PendingLinkKind::BotCommand, text};
+    }
+    if (text.startsWith(u'@')) {
+        return {PendingLinkKind::Mention, text};
+    }
+    if (text.startsWith(u'#')) {
+        return {PendingLinkKind::Hashtag, text};
+    }
+    if (emailLocalHeadRegex().match(text).hasMatch()) {
+        return {PendingLinkKind::Email, text};
+    }
+    const QUrl url(text, QUrl::TolerantMode);
+    const QUrl good = url.isValid()
+                          ? QUrl(QString::fromLatin1(url.toEncoded(QUrl::FullyEncoded)), QUrl::TolerantMode)
+                          : QUrl();
+    const QString readable = good.isValid() ? good.toDisplayString() : text;
+    QString shown = m_richText.m_font->metrics.elidedText(readable, Qt::ElideRight, linkElideWidth());
+    const PendingLinkKind kind = shown == readable ? PendingLinkKind::UrlFull : PendingLinkKind::Url;
+    return {kind, std::move(shown)};
 }
 
 bool RichTextParser::applyCommand()
@@ -218,8 +375,18 @@ void RichTextParser::closeBlock(int skipBack)
     if (length <= 0) {
         return;
     }
-    m_lastSkipped = false;
     const StyleFont& font = m_richText.m_font;
+    const bool lineFeed = !m_pendingEmoji && length == 1 && m_text.at(m_blockStart) == u'\n';
+    if (m_lineBreakPending) {
+        m_lineBreakPending = false;
+        if (!lineFeed) {
+            m_text.insert(m_blockStart, QLatin1Char('\n'));
+            m_richText.m_blocks.append(new NewlineBlock(font, m_text, quint16(m_blockStart), 1));
+            ++m_blockStart;
+            addBlockWidth();
+        }
+    }
+    m_lastSkipped = false;
     const quint16 from = quint16(m_blockStart);
     const quint8 style = quint8(m_styleFlags & 0xFF);
     ITextBlock* block;
@@ -227,7 +394,7 @@ void RichTextParser::closeBlock(int skipBack)
         block = new EmojiBlock(font, m_text, from, quint16(length), style, m_linkIndex, m_pendingEmoji);
         m_pendingEmoji = nullptr;
         m_lastSkipped = true;
-    } else if (length == 1 && m_text.at(m_blockStart) == u'\n') {
+    } else if (lineFeed) {
         block = new NewlineBlock(font, m_text, from, 1);
     } else {
         block = new TextBlock(font, m_text, m_richText.m_minLayoutWidth, from, quint16(length), style,
@@ -246,7 +413,59 @@ void RichTextParser::addBlockWidth()
     }
 }
 
-void RichTextParser::makeLinks()
+void RichTextParser::addLineBreak()
+{
+    closeBlock(0);
+    m_text.append(QLatin1Char('\n'));
+    closeBlock(0);
+}
+
+namespace {
+
+// The object a pending link becomes; the social bits turn mentions and hashtags into pages of
+// the social sites.
+AbstractTextLink* makeLink(const PendingLink& pending, quint32 flags)
+{
+    const bool siteA = flags & RichTextOptions::SocialLinksA;
+    const bool siteB = !siteA && (flags & RichTextOptions::SocialLinksB);
+    const QString name = pending.target.mid(1);
+    switch (pending.kind) {
+    case PendingLinkKind::Custom:
+        return new CustomTextLink(pending.target);
+    case PendingLinkKind::BotCommand:
+        return new BotCommandLink(pending.target);
+    case PendingLinkKind::Mention:
+        if (siteA) {
+            return new TextLink(config::DeploymentSettings::current().socialSiteAUrl + name, true);
+        }
+        if (siteB) {
+            return new TextLink(config::DeploymentSettings::current().socialSiteBUrl + name + u'/', true);
+        }
+        return new MentionLink(pending.target);
+    case PendingLinkKind::Hashtag:
+        if (siteA) {
+            return new TextLink(config::DeploymentSettings::current().socialSiteAUrl +
+                                    QLatin1String("hashtag/") + name + QLatin1String("?src=hash"),
+                                true);
+        }
+        if (siteB) {
+            return new TextLink(config::DeploymentSettings::current().socialSiteBUrl +
+                                    QLatin1String("explore/tags/") + name + u'/',
+                                true);
+        }
+        return new HashtagLink(pending.target);
+    case PendingLinkKind::Email:
+        return new EmailLink(pending.target);
+    case PendingLinkKind::Url:
+    case PendingLinkKind::UrlFull:
+        break;
+    }
+    return new TextLink(pending.target, pending.kind == PendingLinkKind::UrlFull);
+}
+
+} // namespace
+
+void RichTextParser::makeLinks(quint32 flags)
 {
     const quint16 explicitSlots = m_maxLinkIndex;
     QList<RichText::LinkHolder>& links = m_richText.m_links;
@@ -260,8 +479,7 @@ void RichTextParser::makeLinks()
         if (links.size() < final) {
             links.resize(final);
             const PendingLink& pending = m_pendingLinks.at(final - explicitSlots - 1);
-            links[final - 1] =
-                RichText::LinkHolder(new TextLink(pending.target, pending.kind == PendingLinkKind::UrlFull));
+            links[final - 1] = RichText::LinkHolder(makeLink(pending, flags));
         }
         block->setLinkIndex(final);
     }

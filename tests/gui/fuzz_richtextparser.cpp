@@ -21,8 +21,10 @@ void parseAndUse(const QString& input)
         return;
     }
     const char16_t head = input.at(0).unicode();
-    const RichTextOptions options{quint32(head & 0x5F), (head & 0x100) ? 120 : 0, (head & 0x100) ? 40 : 0,
-                                  quint32((head >> 9) % 3)};
+    const quint32 social =
+        (head & 0x800) ? (RichTextOptions::SocialLinksA | RichTextOptions::SocialLinksB) : 0;
+    const RichTextOptions options{quint32(head & 0x7F) | social, (head & 0x100) ? 120 : 0,
+                                  (head & 0x100) ? 40 : 0, quint32((head >> 9) % 3)};
     const QString source = input.mid(1);
     RichText text;
     if (head & 0x80) {
@@ -34,10 +36,16 @@ void parseAndUse(const QString& input)
         text.setTrailingSkip(30, 12);
     }
     const int length = int(text.text().size());
+    if (length > 0xFFFF) {
+        std::abort();
+    }
+    int from = 0;
     for (const ITextBlock* block : text.blocks()) {
-        if (block->from() > length || (block->linkIndex() && block->linkIndex() > text.links().size())) {
+        if (block->from() < from || block->from() > length ||
+            (block->linkIndex() && block->linkIndex() > text.links().size())) {
             std::abort();
         }
+        from = block->from();
     }
     for (int width : {1, 37, 200}) {
         const int height = text.heightForWidth(width);
@@ -70,13 +78,20 @@ const char16_t Palette[] = {u'a',   u'b',   u' ',   u'\n',  0x10,   0x01,   0x02
                             0x05D0, 0x0627, u'1',   u'<',   u'>',   u'\\',  u'/',   u'"',   u'i',   u'~',
                             0x202B, 0x202C, 0x200B, 0x00AD, 0x9C,   0xFFFF, u'.',   u'-'};
 
+// Pieces the entity finder reacts to.
+const char16_t* const Fragments[] = {
+    u"http://", u"https://a.b/", u"example.com", u".org/x(y)", u"me@host.io",       u"#tag",
+    u"@name",   u"/start@bot",   u"`",           u"```",       u"\x10\x08\x01x\x10"};
+
 QString randomInput(QRandomGenerator& random)
 {
     QString input;
-    input.append(QChar(char16_t(random.bounded(0x800))));
+    input.append(QChar(char16_t(random.bounded(0x1000))));
     const int length = random.bounded(160);
     for (int i = 0; i < length; ++i) {
-        if (random.bounded(8) == 0) {
+        if (random.bounded(6) == 0) {
+            input.append(QString::fromUtf16(Fragments[random.bounded(int(std::size(Fragments)))]));
+        } else if (random.bounded(8) == 0) {
             input.append(QChar(char16_t(random.bounded(0x10000))));
         } else {
             input.append(QChar(Palette[random.bounded(int(std::size(Palette)))]));
@@ -108,6 +123,10 @@ int main(int argc, char** argv)
         QString::fromUtf16(u"\x0001\xd83d\xde00 \xd83d\xde00\x0301 \x263a\x05d0\x05d1 12 abc"),
         QString::fromUtf16(u"\x0201\x0627\x0644 123 \x202b\x05d0\x202c end"),
         QString::fromUtf16(u"\x0104") + QString(3000, u'w'),
+        QString::fromUtf16(u"\x007Esee http://example.com/a_(b) #tag @me /go `x` ```pre``` me@a.io"),
+        QString::fromUtf16(u"\x0806#tag @name ") + QStringLiteral("a@") + QString(70000, u'b') +
+            QStringLiteral(".com tail"),
+        QString::fromUtf16(u"\x0046```") + QString(40000, u'\n') + QStringLiteral("```"),
     };
     for (const QString& input : corpus) {
         parseAndUse(input);

@@ -1,8 +1,12 @@
 #include "textfixture.h"
 
+#include "core/deploymentsettings.h"
+#include "gui/text/abstracttextlink.h"
 #include "gui/text/emojiblock.h"
 #include "gui/text/markupcommand.h"
+#include "gui/text/richtextparser.h"
 #include "gui/text/textchars.h"
+#include "gui/text/textstyle.h"
 
 #include <QtTest>
 
@@ -13,6 +17,9 @@ namespace {
 
 constexpr quint32 Multiline = RichTextOptions::Multiline;
 constexpr quint32 Commands = RichTextOptions::InlineCommands;
+constexpr quint32 Entities = RichTextOptions::FindEntities | RichTextOptions::FindMentions |
+                             RichTextOptions::FindHashtags | RichTextOptions::FindBotCommands;
+constexpr quint32 CodeSpans = RichTextOptions::FindEntities | RichTextOptions::FindCodeSpans;
 
 RichText parsed(const QString& source, quint32 flags)
 {
@@ -26,6 +33,19 @@ QString units(std::initializer_list<char16_t> list)
         result.append(QChar(u));
     }
     return result;
+}
+
+// The links as "TypeName:target!" (the mark when fully shown), "-" for an empty entry.
+QString describeLinks(const RichText& text)
+{
+    QStringList parts;
+    for (const RichText::LinkHolder& link : text.links()) {
+        const auto* textLink = dynamic_cast<const cvd::AbstractTextLink*>(link.data());
+        parts.append(textLink ? textLink->typeName() + u':' + textLink->target() +
+                                    (textLink->fullyShown() ? QStringLiteral("!") : QString())
+                              : QStringLiteral("-"));
+    }
+    return parts.join(QLatin1Char(' '));
 }
 
 } // namespace
@@ -248,6 +268,150 @@ private slots:
         const QString second = linkIndexCommand(0);
         QCOMPARE(first, command(7, {5}));
         QCOMPARE(second, command(7, {0}));
+    }
+
+    void entities_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("blocks");
+        QTest::addColumn<QString>("links");
+        QTest::newRow("hashtag, mention and command")
+            << QStringLiteral("#tag @name /start") << Entities << QStringLiteral("#tag @name /start")
+            << QStringLiteral("T0#1 T4 T5#2 T10 T11#3")
+            << QStringLiteral("HashtagLink:#tag! MentionLink:@name! BotCommandLink:/start!");
+        QTest::newRow("not found without their bits")
+            << QStringLiteral("#tag @name /start") << quint32(RichTextOptions::FindEntities)
+            << QStringLiteral("#tag @name /start") << QStringLiteral("T0") << QString();
+        QTest::newRow("e-mail") << QStringLiteral("write to me@example.com") << Entities
+                                << QStringLiteral("write to me@example.com") << QStringLiteral("T0 T9#1")
+                                << QStringLiteral("EmailLink:me@example.com!");
+        QTest::newRow("address shown decoded")
+            << QStringLiteral("see http://example.com/a%20b now") << Entities
+            << QStringLiteral("see http://example.com/a b now") << QStringLiteral("T0 T4#1 T26")
+            << QStringLiteral("TextLink:http://example.com/a%20b!");
+        QTest::newRow("explicit slot, then an address")
+            << (command(7, {2}) + QStringLiteral("ab") + command(7, {0}) + QStringLiteral(" example.com"))
+            << (Entities | Commands) << QStringLiteral("ab example.com") << QStringLiteral("T0#2 T2 T3#3")
+            << QStringLiteral("- - TextLink:http://example.com!");
+        QTest::newRow("no address inside an explicit slot")
+            << (command(7, {5}) + QStringLiteral("a example.com b")) << (Entities | Commands)
+            << QStringLiteral("a example.com b") << QStringLiteral("T0#5") << QStringLiteral("- - - - -");
+        QTest::newRow("inline code") << QStringLiteral("run `make` now") << CodeSpans
+                                     << QStringLiteral("run make now") << QStringLiteral("T0 T4/s20 T8")
+                                     << QString();
+        QTest::newRow("preformatted block inside a line")
+            << QStringLiteral("a ```x = 1``` b") << (CodeSpans | Multiline) << QStringLiteral("a\nx = 1\nb")
+            << QStringLiteral("T0 N1 T2/s40 N7 T8") << QString();
+        QTest::newRow("preformatted block before an emoji")
+            << QString::fromUtf16(u"a ```x``` \xd83d\xde00") << (CodeSpans | Multiline)
+            << QString::fromUtf16(u"a\nx\n\xd83d\xde00") << QStringLiteral("T0 N1 T2/s40 N3 E4") << QString();
+        QTest::newRow("preformatted block on one line")
+            << QStringLiteral("a ```x``` b") << CodeSpans << QStringLiteral("a \nx\n b")
+            << QStringLiteral("T0 N2 T3/s40 N4 T5") << QString();
+        QTest::newRow("preformatted block at the end")
+            << QStringLiteral("a ```x```") << (CodeSpans | Multiline) << QStringLiteral("a\nx")
+            << QStringLiteral("T0 N1 T2/s40") << QString();
+        QTest::newRow("commands inside code are obeyed")
+            << (QStringLiteral("`a") + command(1) + QStringLiteral("b`")) << (CodeSpans | Commands)
+            << QStringLiteral("ab") << QStringLiteral("T0/s20 T1/s21") << QString();
+    }
+
+    void entities()
+    {
+        QFETCH(QString, source);
+        QFETCH(quint32, flags);
+        QFETCH(QString, shown);
+        QFETCH(QString, blocks);
+        QFETCH(QString, links);
+        const RichText text = parsed(source, flags);
+        QCOMPARE(text.text(), shown);
+        QCOMPARE(describeBlocks(text), blocks);
+        QCOMPARE(describeLinks(text), links);
+    }
+
+    void longAddressIsElided()
+    {
+        const QString address = QStringLiteral("http://example.com/") + QString(300, u'p');
+        const RichText text = parsed(address, Entities);
+        QVERIFY(text.text().size() < address.size());
+        QVERIFY(text.text().endsWith(QChar(0x2026)));
+        QVERIFY(textFont()->metrics.horizontalAdvance(text.text()) <= linkElideWidth());
+        QCOMPARE(describeLinks(text), QStringLiteral("TextLink:") + address);
+    }
+
+    void classifyLinks_data()
+    {
+        QTest::addColumn<QString>("span");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("command") << QStringLiteral("/start") << int(PendingLinkKind::BotCommand)
+                                 << QStringLiteral("/start");
+        QTest::newRow("mention") << QStringLiteral("@name") << int(PendingLinkKind::Mention)
+                                 << QStringLiteral("@name");
+        QTest::newRow("hashtag") << QStringLiteral("#tag") << int(PendingLinkKind::Hashtag)
+                                 << QStringLiteral("#tag");
+        QTest::newRow("e-mail") << QStringLiteral("a.b-c@d.org") << int(PendingLinkKind::Email)
+                                << QStringLiteral("a.b-c@d.org");
+        QTest::newRow("host only") << QStringLiteral("example.com") << int(PendingLinkKind::UrlFull)
+                                   << QStringLiteral("example.com");
+        QTest::newRow("encoded path")
+            << QStringLiteral("https://example.com/%D0%B0") << int(PendingLinkKind::UrlFull)
+            << QString::fromUtf8("https://example.com/\xd0\xb0");
+    }
+
+    void classifyLinks()
+    {
+        QFETCH(QString, span);
+        QFETCH(int, kind);
+        QFETCH(QString, shown);
+        RichText text(textFont(), QString(), RichTextOptions{});
+        const RichTextParser parser(text, QString(), RichTextOptions{});
+        const RichTextParser::LinkClass found = parser.classifyLink(span);
+        QCOMPARE(int(found.kind), kind);
+        QCOMPARE(found.shown, shown);
+    }
+
+    void socialLinks_data()
+    {
+        QTest::addColumn<quint32>("social");
+        QTest::addColumn<QString>("links");
+        const QString a = cvd::config::DeploymentSettings::current().socialSiteAUrl;
+        const QString b = cvd::config::DeploymentSettings::current().socialSiteBUrl;
+        QTest::newRow("site A") << quint32(RichTextOptions::SocialLinksA)
+                                << QStringLiteral("TextLink:%1hashtag/tag?src=hash! TextLink:%1name!").arg(a);
+        QTest::newRow("site B") << quint32(RichTextOptions::SocialLinksB)
+                                << QStringLiteral("TextLink:%1explore/tags/tag/! TextLink:%1name/!").arg(b);
+        QTest::newRow("A wins over B")
+            << quint32(RichTextOptions::SocialLinksA | RichTextOptions::SocialLinksB)
+            << QStringLiteral("TextLink:%1hashtag/tag?src=hash! TextLink:%1name!").arg(a);
+    }
+
+    void socialLinks()
+    {
+        QFETCH(quint32, social);
+        QFETCH(QString, links);
+        QCOMPARE(describeLinks(parsed(QStringLiteral("#tag @name"), Entities | social)), links);
+    }
+
+    void longShownTextKeepsPositionsIn16Bits()
+    {
+        // An e-mail address is shown whole, in one step: it is cut so that positions still fit.
+        const QString address = QStringLiteral("me@") + QString(70000, u'd') + QStringLiteral(".com");
+        const RichText text = parsed(QStringLiteral("x ") + address + QStringLiteral(" y"), Entities);
+        QVERIFY(text.text().size() <= 0xFFFF);
+        QVERIFY(text.text().size() > 0x8000);
+        QCOMPARE(describeBlocks(text), QStringLiteral("T0 T2#1 T%1").arg(RichTextParser::MaxShownTextEnd));
+        QCOMPARE(describeLinks(text), QStringLiteral("EmailLink:") + address + u'!');
+    }
+
+    void boxRunStopsWithTheText()
+    {
+        // A long run of boxes is cut at the same length as text.
+        const RichText text = parsed(command(11, {1, 1}).repeated(40000), Commands);
+        QCOMPARE(text.text().size(), 32768);
+        QCOMPARE(text.blocks().size(), 32768);
     }
 
     void characterClassTables()
