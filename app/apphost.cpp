@@ -14,6 +14,7 @@
 #include "core/logcategories.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
+#include "gui/widgets/messagebox.h"
 #include "platform/notifications/notificationsmanager.h"
 #include "platform/platforminit.h"
 #include "platform/registry.h"
@@ -112,16 +113,26 @@ void AppHost::showMainWindow()
 void AppHost::showMessage(const QString& text, const QString& dialogId)
 {
     log(1, "message:", text, dialogId);
+    gui::UiFacade::instance()->showMessage(text, dialogId);
 }
 
 void AppHost::showErrorMessage(const QString& text, const QString& dialogId)
 {
     log(2, "error message:", text, dialogId);
+    gui::UiFacade::instance()->showErrorMessage(text, dialogId);
 }
 
 void AppHost::offerCrashLog(const QString& text)
 {
     log(2, "crash log offer:", text);
+    gui::UiFacade* facade = gui::UiFacade::instance();
+    if (facade->mainWindow() == nullptr) {
+        return;
+    }
+    // Only the user's yes sends the log.
+    auto* box = new gui::MessageBox(text, gui::MessageBox::YesNo, true);
+    QObject::connect(box, &gui::MessageBox::confirmed, box, [] { sendLog(true); });
+    facade->showDialog(box, 1, 0);
 }
 
 bool AppHost::isMainWindowActive() const

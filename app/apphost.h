@@ -7,10 +7,11 @@ namespace cvd {
 class CVApp;
 
 // The program as the application and account managers reach it. The application object, the
-// updater and the crash-dump sender answer for themselves; the screens, boxes and neighbours that
-// this build does not have yet (the screen stack, the message boxes, the calls, the file tasks, the
-// media, the data cache) are stood in for here: a box is written to the log, the rest does
-// nothing. The desktop notifications go to the program's notification manager.
+// updater and the crash-dump sender answer for themselves; notices and the crash log offer are
+// message boxes in the main window (and log lines). The screens and neighbours that this build
+// does not have yet (the screen stack, the calls, the file tasks, the media, the data cache) are
+// stood in for here and do nothing. The desktop notifications go to the program's notification
+// manager.
 class AppHost : public base::AppManagerHost
 {
 public:

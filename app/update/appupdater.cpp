@@ -8,6 +8,8 @@
 #include "core/deploymentsettings.h"
 #include "core/globalconfig.h"
 #include "core/logcategories.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/uifacade.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -126,6 +128,16 @@ AppUpdater* AppUpdater::instance()
             manager->stop(AppExitReasons::UpdateRestart);
         }
     });
+    if (auto* window = qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow())) {
+        connect(updater, &AppUpdater::readyToUpdate, window, &gui::MainWindow::askAboutUpdate);
+        connect(updater, &AppUpdater::notifyNewVersion, window, &gui::MainWindow::showNewVersionNotification);
+        connect(updater, &AppUpdater::stateChanged, window, &gui::MainWindow::onUpdaterStateChanged);
+        connect(updater, &AppUpdater::notifyDownloadProgress, window,
+                &gui::MainWindow::onUpdaterDownloadProgress);
+        connect(window, &gui::MainWindow::updateCheckRequested, updater, &AppUpdater::checkUpdates);
+        connect(window, &gui::MainWindow::updateInstallRequested, updater, &AppUpdater::installUpdate);
+        connect(window, &gui::MainWindow::productWebSiteRequested, updater, &openProductWebSite);
+    }
     return updater;
 }
 

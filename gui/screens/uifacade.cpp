@@ -4,6 +4,7 @@
 #include "gui/screens/mainwindow.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/dialog.h"
+#include "gui/widgets/messagebox.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -102,6 +103,27 @@ QScreen* UiFacade::screen() const
 bool UiFacade::isMainWindowHidden() const
 {
     return m_mainWindow && (m_mainWindow->isHidden() || m_mainWindow->isMinimized());
+}
+
+void UiFacade::showMessage(const QString& text, const QString& dialogId)
+{
+    showNotice(text, dialogId, false);
+}
+
+void UiFacade::showErrorMessage(const QString& text, const QString& dialogId)
+{
+    showNotice(text, dialogId, true);
+}
+
+void UiFacade::showNotice(const QString& text, const QString& dialogId, bool attention)
+{
+    auto* window = qobject_cast<MainWindow*>(m_mainWindow.data());
+    if (window == nullptr) {
+        return;
+    }
+    auto* box = new MessageBox(text, MessageBox::NoButtons, attention);
+    box->setDialogId(dialogId);
+    window->showDialog(box, true, false);
 }
 
 void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int closeOthersFirst)

@@ -46,6 +46,10 @@ public:
     // True when the main window exists and is hidden or minimized.
     bool isMainWindowHidden() const;
 
+    // A notice, or an error notice in the attention colour, without buttons in the main window's
+    // overlay; the dialog id may be empty. Nothing without a main window.
+    void showMessage(const QString& text, const QString& dialogId);
+    void showErrorMessage(const QString& text, const QString& dialogId);
     // Hands a Dialog to the main window's overlay layer; without a main window nothing happens and
     // the dialog stays the caller's.
     void showDialog(QObject* dialog, int closeOnOutsideClick, int closeOthersFirst);
@@ -60,6 +64,7 @@ signals:
 private:
     friend class CVSingleton<UiFacade>;
     UiFacade();
+    void showNotice(const QString& text, const QString& dialogId, bool attention);
 
     std::unique_ptr<MainWindow> m_ownedWindow;
     QPointer<QWidget> m_mainWindow;

@@ -9,12 +9,21 @@
 #include "core/deploymentsettings.h"
 #include "core/globalconfig.h"
 #include "devserver/discovery/collectorstandin.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/themeresources.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/messagebox.h"
 #include "recordingsteps.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/trustedidentity.h"
 #include "tl/generated/tl.h"
 
+#include <QAction>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +58,25 @@ private:
     std::unique_ptr<cvd::AppHost> m_host;
     std::unique_ptr<cvd::base::CVAppManager> m_manager;
 
+    // The program's main window, made and shown for the test.
+    static cvd::gui::MainWindow* showMainWindow()
+    {
+        cvd::gui::UiFacade* facade = cvd::gui::UiFacade::instance();
+        if (!facade->createMainWindow()) {
+            return nullptr;
+        }
+        facade->showMainWindow();
+        return qobject_cast<cvd::gui::MainWindow*>(facade->mainWindow());
+    }
+
+    // The message box open in the window's overlay; null when there is none.
+    static cvd::gui::MessageBox* openBox(const cvd::gui::MainWindow* window)
+    {
+        const cvd::gui::OverlayLayer* layer = window->overlayLayer();
+        const cvd::gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
+        return holder != nullptr ? qobject_cast<cvd::gui::MessageBox*>(holder->dialog()) : nullptr;
+    }
+
     void useDeployment(const QString& collector, const QString& feed)
     {
         cvd::config::DeploymentSettings settings = cvd::config::DeploymentSettings::builtIn();
@@ -69,6 +97,8 @@ private slots:
                                                          {QHostAddress(QHostAddress::LocalHost)});
         QVERIFY(!m_identity.isNull());
         trustIdentity(m_identity);
+        cvd::gui::setGuiStyle(1.0f);
+        cvd::gui::loadStyleResources(cvd::gui::guiStyle());
     }
 
     void cleanupTestCase()
@@ -89,6 +119,7 @@ private slots:
 
     void cleanup()
     {
+        cvd::gui::UiFacade::instance()->destroyWindows();
         m_manager.reset();
         m_host.reset();
         m_service.reset();
@@ -167,6 +198,67 @@ private slots:
         emit updater->restartRequested();
         QCOMPARE(m_manager->state(), cvd::base::CVAppManager::Stopped);
         QCOMPARE(cvd::config::appStopReason(), quint8(cvd::AppExitReasons::UpdateRestart));
+    }
+
+    void crashLogOfferNeedsConsent_data()
+    {
+        QTest::addColumn<bool>("yes");
+        QTest::newRow("yes sends") << true;
+        QTest::newRow("no sends nothing") << false;
+    }
+
+    void crashLogOfferNeedsConsent()
+    {
+        QFETCH(bool, yes);
+        cvd::gui::MainWindow* window = showMainWindow();
+        QVERIFY(window != nullptr);
+        m_host->offerCrashLog(QStringLiteral("Send the log?"));
+        cvd::gui::MessageBox* box = openBox(window);
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->text(), QStringLiteral("Send the log?"));
+        QVERIFY(box->isAttention());
+        QCOMPARE(box->acceptButton()->text(), QStringLiteral("Yes"));
+        QCOMPARE(box->cancelButton()->text(), QStringLiteral("No"));
+        QCOMPARE(m_collector->uploads().size(), 0);
+
+        QTest::mouseClick(yes ? box->acceptButton() : box->cancelButton(), Qt::LeftButton);
+        AppLogSender* sender = AppLogSender::instance();
+        QSignalSpy spy(sender, &AppLogSender::stateChanged);
+        while (sender->state() == AppLogSender::Uploading) {
+            QVERIFY(spy.wait(WaitMs));
+        }
+        QCOMPARE(m_collector->uploads().size(), yes ? 1 : 0);
+        if (yes) {
+            QCOMPARE(m_collector->uploads().first().parts.at(0).body, QByteArray("uid-unknown-crash"));
+        }
+    }
+
+    void updaterReachesTheMainWindow()
+    {
+        cvd::autoupdate::AppUpdater::deleteInstance();
+        cvd::gui::MainWindow* window = showMainWindow();
+        QVERIFY(window != nullptr);
+        cvd::autoupdate::AppUpdater* updater = cvd::autoupdate::AppUpdater::instance();
+        QVERIFY(updater != nullptr);
+
+        emit updater->notifyDownloadProgress(50, 200);
+        QCOMPARE(window->updatesAction()->text(), QStringLiteral("Downloading Updates 25%"));
+        emit updater->readyToUpdate(QStringLiteral("1.40.0 (5000)"), false);
+        cvd::gui::MessageBox* box = openBox(window);
+        QVERIFY(box != nullptr);
+        QCOMPARE(box->dialogId(), QStringLiteral("dlg_autoupdate_install"));
+
+        // The window's answers reach the updater: this one has nothing downloaded to install, and
+        // no feed to check.
+        LogCapture capture;
+        QTest::mouseClick(box->acceptButton(), Qt::LeftButton);
+        QCOMPARE(updater->state(), cvd::autoupdate::Failed);
+        QVERIFY(capture.lines().join(QString()).contains(
+            QStringLiteral("incorrect state for update installation (0)")));
+        window->updatesAction()->trigger();
+        QCOMPARE(capture.count("WARN", "app::updater",
+                               QStringLiteral("autoupdate url not found (seems dev version)")),
+                 1);
     }
 };
 

@@ -3,6 +3,12 @@
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/themeresources.h"
+#include "gui/widgets/animationmanager.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/messagebox.h"
+
+#include <QAction>
+#include <QPushButton>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -17,8 +23,35 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
+private:
+    qint64 m_now = 1000;
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            m_now += 1000;
+            AnimationManager::instance()->onTimer();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    static MessageBox* openBox(const MainWindow& window)
+    {
+        const OverlayLayer* layer = window.overlayLayer();
+        const DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
+        return holder != nullptr ? qobject_cast<MessageBox*>(holder->dialog()) : nullptr;
+    }
+
 private slots:
-    void cleanup() { UiFacade::instance()->destroyWindows(); }
+    void initTestCase()
+    {
+        AnimationManager::instance()->setTimeSource([this] { return m_now; });
+    }
+
+    void cleanup()
+    {
+        AnimationManager::instance()->stopAll();
+        UiFacade::instance()->destroyWindows();
+    }
 
     void frameSizesFollowTheScale_data()
     {
@@ -85,6 +118,160 @@ private slots:
         facade->destroyWindows();
         QCOMPARE(facade->mainWindow(), nullptr);
         QCOMPARE(facade->screen(), nullptr);
+    }
+
+    void installPrompt_data()
+    {
+        QTest::addColumn<bool>("mandatory");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("optional")
+            << false
+            << QStringLiteral("A new version 1.33.0 (4900) is available.\nDo you want to install now?")
+            << QStringLiteral("Remind me later");
+        QTest::newRow("mandatory")
+            << true << QStringLiteral("A new version 1.33.0 (4900) is available.\nThis is mandatory update.")
+            << QString();
+    }
+
+    void installPrompt()
+    {
+        QFETCH(bool, mandatory);
+        QFETCH(QString, text);
+        QFETCH(QString, cancel);
+        MainWindow window;
+        window.resize(800, 600);
+        QSignalSpy install(&window, &MainWindow::updateInstallRequested);
+        window.askAboutUpdate(QStringLiteral("1.33.0 (4900)"), mandatory);
+        QVERIFY(window.isVisible());
+        settle();
+        MessageBox* box = openBox(window);
+        QVERIFY(box);
+        QCOMPARE(box->text(), text);
+        QCOMPARE(box->dialogId(), QStringLiteral("dlg_autoupdate_install"));
+        QCOMPARE(box->acceptButton()->text(), QStringLiteral("Install"));
+        QCOMPARE(box->cancelButton() ? box->cancelButton()->text() : QString(), cancel);
+
+        // A mandatory update cannot be put off.
+        QTest::keyClick(box->holder(), Qt::Key_Escape);
+        QCOMPARE(box->holder()->isFinished(), !mandatory);
+        QCOMPARE(install.count(), 0);
+        if (mandatory) {
+            QTest::mouseClick(box->acceptButton(), Qt::LeftButton);
+            QCOMPARE(install.count(), 1);
+        }
+    }
+
+    void newVersionOpensTheWebSite()
+    {
+        MainWindow window;
+        window.resize(800, 600);
+        window.show();
+        QSignalSpy site(&window, &MainWindow::productWebSiteRequested);
+        window.showNewVersionNotification(QStringLiteral("2.0.0 (5000)"));
+        MessageBox* box = openBox(window);
+        QVERIFY(box);
+        QCOMPARE(box->text(),
+                 QStringLiteral("A new version 2.0.0 (5000) is available.\nPlease download and install it."));
+        QCOMPARE(box->dialogId(), QStringLiteral("dlg_autoupdate_download"));
+        QVERIFY(!box->cancelButton());
+        QCOMPARE(site.count(), 0);
+        QTest::mouseClick(box->acceptButton(), Qt::LeftButton);
+        QCOMPARE(site.count(), 1);
+    }
+
+    void updateItemFollowsTheUpdater_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<qint64>("loaded");
+        QTest::addColumn<qint64>("total");
+        QTest::addColumn<QString>("progressText");
+        QTest::addColumn<QString>("stateText");
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("checking") << 1 << qint64(0) << qint64(0) << QString() << "Checking Updates..."
+                                  << false;
+        QTest::newRow("downloading") << 2 << qint64(250) << qint64(1000) << "Downloading Updates 25%"
+                                     << "Updates 25%" << false;
+        QTest::newRow("size unknown") << 2 << qint64(10) << qint64(0) << "Downloading Updates..."
+                                      << "Updates 0%" << false;
+        QTest::newRow("ready") << 3 << qint64(1000) << qint64(1000) << "Downloading Updates 100%"
+                               << "Install Updates" << true;
+        QTest::newRow("failed") << 6 << qint64(0) << qint64(0) << QString() << "Check Updates" << true;
+    }
+
+    void updateItemFollowsTheUpdater()
+    {
+        QFETCH(int, state);
+        QFETCH(qint64, loaded);
+        QFETCH(qint64, total);
+        QFETCH(QString, progressText);
+        QFETCH(QString, stateText);
+        QFETCH(bool, enabled);
+        MainWindow window;
+        QCOMPARE(window.updatesAction()->text(), QStringLiteral("Check Updates"));
+        if (!progressText.isEmpty()) {
+            window.onUpdaterDownloadProgress(loaded, total);
+            QCOMPARE(window.updatesAction()->text(), progressText);
+        }
+        window.onUpdaterStateChanged(state);
+        QCOMPARE(window.updatesAction()->text(), stateText);
+        QCOMPARE(window.updatesAction()->isEnabled(), enabled);
+    }
+
+    void checkOutcomeOnlyWhenAsked_data()
+    {
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("attention");
+        QTest::newRow("asked, up to date") << true << 0 << "Latest version installed." << false;
+        QTest::newRow("asked, failed") << true << 6 << "Auto update failed." << true;
+        QTest::newRow("automatic, up to date") << false << 0 << QString() << false;
+        QTest::newRow("automatic, failed") << false << 6 << QString() << false;
+    }
+
+    void checkOutcomeOnlyWhenAsked()
+    {
+        QFETCH(bool, asked);
+        QFETCH(int, outcome);
+        QFETCH(QString, text);
+        QFETCH(bool, attention);
+        MainWindow window;
+        window.resize(800, 600);
+        window.show();
+        QSignalSpy check(&window, &MainWindow::updateCheckRequested);
+        if (asked) {
+            window.updatesAction()->trigger();
+            QCOMPARE(check.count(), 1);
+        }
+        window.onUpdaterStateChanged(1);
+        window.onUpdaterStateChanged(outcome);
+        MessageBox* box = openBox(window);
+        QCOMPARE(box ? box->text() : QString(), text);
+        if (box) {
+            QCOMPARE(box->isAttention(), attention);
+            QVERIFY(!box->acceptButton());
+        }
+        // The request is answered once: the next automatic check says nothing.
+        settle();
+        if (box) {
+            QTest::keyClick(box->holder(), Qt::Key_Escape);
+            settle();
+        }
+        window.onUpdaterStateChanged(1);
+        window.onUpdaterStateChanged(outcome);
+        QCOMPARE(openBox(window), nullptr);
+    }
+
+    void readyUpdateItemInstalls()
+    {
+        MainWindow window;
+        QSignalSpy check(&window, &MainWindow::updateCheckRequested);
+        QSignalSpy install(&window, &MainWindow::updateInstallRequested);
+        window.onUpdaterStateChanged(3);
+        window.updatesAction()->trigger();
+        QCOMPARE(install.count(), 1);
+        QCOMPARE(check.count(), 0);
     }
 };
 
