@@ -1,5 +1,6 @@
 #include "app/cvapp.h"
 
+#include "app/applinkactions.h"
 #include "app/appservices.h"
 #include "app/crash/applogsender.h"
 #include "app/crash/dumpssender.h"
@@ -89,6 +90,7 @@ CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
     m_settingsStorage = std::make_unique<config::UnsecureSettingsStorage>();
     m_platformEnvironment = std::make_unique<PlatformEnvironment>(this);
     m_linkRouter = std::make_unique<WebLinkRouter>();
+    m_linkActions = std::make_unique<AppLinkActions>();
 
     setApplicationName(QStringLiteral("Corvani"));
     setOrganizationName(QStringLiteral("Tarnwick"));

@@ -19,6 +19,7 @@ class UnsecureSettingsStorage;
 class PlatformEnvironment;
 class SingleInstance;
 class StartupSteps;
+class AppLinkActions;
 class WebLinkRouter;
 
 // The application object: one per process and one running instance per user. It owns the two
@@ -101,6 +102,8 @@ private:
     std::unique_ptr<SingleInstance> m_singleInstance;
     // The program's own links clicked in texts reach the link listeners through it.
     std::unique_ptr<WebLinkRouter> m_linkRouter;
+    // What clicks on links ask of the contexts and screens.
+    std::unique_ptr<AppLinkActions> m_linkActions;
     CommandLine m_commandLine;
     QString m_programPath;
     bool m_settingsLoaded = false;

@@ -13,9 +13,9 @@ class CVAnonymousUser;
 
 namespace cvd {
 
-// Stand-in for the API wrapper, the context controller and the screens' windows that a click on
-// a link reaches, until they are reachable from the text engine: the program installs none yet,
-// and while none is installed these clicks do nothing.
+// What a click on a link asks of the API wrapper, the context controller and the screens, which
+// the text engine cannot reach itself: the program installs its implementation at start-up, and
+// while none is installed these clicks do nothing.
 class LinkActions
 {
 public:

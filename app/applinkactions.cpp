@@ -1,0 +1,103 @@
+#include "app/applinkactions.h"
+
+#include "base/api/apiui.h"
+#include "base/api/apiwrapper.h"
+#include "base/context/context.h"
+#include "base/context/contextcontroller.h"
+#include "base/context/messagekey.h"
+#include "base/manager/cvappmanager.h"
+#include "base/objects/cvpeerdata.h"
+#include "tl/generated/tl.h"
+
+#include <limits>
+
+namespace cvd {
+
+namespace {
+
+// The wrapper's bot requests carry the bot's id in 32 bits.
+bool fitsBotId(qint64 senderId)
+{
+    return senderId >= std::numeric_limits<qint32>::min() && senderId <= std::numeric_limits<qint32>::max();
+}
+
+base::Context* contextOf(base::CVPeerData* peer)
+{
+    return peer != nullptr ? peer->context() : nullptr;
+}
+
+} // namespace
+
+AppLinkActions::AppLinkActions()
+{
+    LinkActions::install(this);
+}
+
+AppLinkActions::~AppLinkActions()
+{
+    if (LinkActions::current() == this) {
+        LinkActions::install(nullptr);
+    }
+}
+
+void AppLinkActions::resolveAlias(const QString& alias)
+{
+    if (base::Context* context = base::activeContext()) {
+        context->apiWrapper()->resolveAlias(alias);
+    }
+}
+
+void AppLinkActions::sendToOpenChat(const QString& text)
+{
+    base::Context* context = base::activeContext();
+    if (context == nullptr || context->currentPeerId().isNone()) {
+        return;
+    }
+    context->controller()->sendMessage(context->currentPeerId(), text,
+                                       QSharedPointer<tl::TL_messageMediaEmpty>::create(), nullptr);
+}
+
+void AppLinkActions::clickButton(base::CVPeerData* peer, qint64 senderId, qint32 messageId, qint32 value)
+{
+    base::Context* context = contextOf(peer);
+    if (context != nullptr && fitsBotId(senderId)) {
+        context->apiWrapper()->clickButton(peer, qint32(senderId), messageId, value);
+    }
+}
+
+void AppLinkActions::submitChoice(base::CVPeerData* peer, qint64 senderId, qint32 messageId,
+                                  const QStringList& choices)
+{
+    base::Context* context = contextOf(peer);
+    if (context != nullptr && fitsBotId(senderId)) {
+        context->apiWrapper()->submitChoice(peer, qint32(senderId), messageId, choices);
+    }
+}
+
+void AppLinkActions::toggleReaction(base::CVPeerData*, qint32, const QString*) {}
+
+void AppLinkActions::showPeerInfo(base::CVPeerData* peer)
+{
+    if (base::ApiUi* ui = base::ApiUi::instance(); ui != nullptr && peer != nullptr) {
+        ui->showPeerInfo(peer);
+    }
+}
+
+void AppLinkActions::openMessage(const base::MessageKey& key)
+{
+    base::Context* context = base::activeContext();
+    if (context != nullptr && context->knowsPeer(key.peer)) {
+        context->setCurrentPeer(key.peer);
+    }
+}
+
+void AppLinkActions::showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser*) {}
+
+void AppLinkActions::showMessage(const QString& text)
+{
+    if (base::ApiUi* ui = base::ApiUi::instance()) {
+        ui->showMessage(text, QString());
+    }
+}
+
+} // namespace cvd

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "gui/text/linkactions.h"
+
+namespace cvd {
+
+// What the links of texts and messages do in the program: requests through the API wrapper of the
+// active context (aliases) or of the peer's context (bot buttons and choices), messages through the
+// active context's controller, profiles and message boxes through the wrapper's screens. Installed
+// while it lives.
+//
+// Reactions, the business profile and scrolling to a message wait on their screens and requests:
+// those clicks do nothing yet, and a message link only makes its chat the current one.
+class AppLinkActions : public LinkActions
+{
+public:
+    AppLinkActions();
+    ~AppLinkActions() override;
+
+    AppLinkActions(const AppLinkActions&) = delete;
+    AppLinkActions& operator=(const AppLinkActions&) = delete;
+
+    void resolveAlias(const QString& alias) override;
+    void sendToOpenChat(const QString& text) override;
+    void clickButton(base::CVPeerData* peer, qint64 senderId, qint32 messageId, qint32 value) override;
+    void submitChoice(base::CVPeerData* peer, qint64 senderId, qint32 messageId,
+                      const QStringList& choices) override;
+    void toggleReaction(base::CVPeerData* peer, qint32 messageId, const QString* reaction) override;
+    void showPeerInfo(base::CVPeerData* peer) override;
+    void openMessage(const base::MessageKey& key) override;
+    void showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user) override;
+    void showMessage(const QString& text) override;
+};
+
+} // namespace cvd

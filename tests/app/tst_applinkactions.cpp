@@ -1,0 +1,166 @@
+// The program's link actions against the loopback back end: clicks on links reach the wrapper's
+// requests, the controller's messages and the screens of the active or the peer's context.
+#include "app/applinkactions.h"
+#include "base/context/messagekey.h"
+#include "base/history/history.h"
+#include "gui/text/botcommandlink.h"
+#include "gui/text/historymessagelink.h"
+#include "gui/text/keyboardbuttonlink.h"
+#include "gui/text/mentionlink.h"
+#include "gui/text/multichoiceitemlink.h"
+#include "tests/base/api/apirig.h"
+#include "tl/generated/alias.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/contacts.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/ui.h"
+
+#include <QtTest>
+
+using namespace cvd::base;
+using wire::le32;
+
+namespace {
+
+constexpr qint32 ChatId = 10;
+constexpr qint32 UserId = 34;
+
+QSharedPointer<tl::TL_chatPublic> publicChat(qint32 id)
+{
+    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+    chat->id = id;
+    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    return chat;
+}
+
+QSharedPointer<tl::TL_user> tlUser(qint32 id)
+{
+    auto user = QSharedPointer<tl::TL_user>::create();
+    user->id = id;
+    user->firstName = QStringLiteral("U%1").arg(id);
+    user->accessHash = 0x55;
+    user->link = QSharedPointer<tl::contacts::TL_link>::create();
+    user->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+    return user;
+}
+
+const QByteArray PeerChat = le32(0xe678ace1) + le32(ChatId);
+
+} // namespace
+
+class TestAppLinkActions : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    std::unique_ptr<cvd::AppLinkActions> m_actions;
+
+    CVPeerData* chat() const { return m_rig.active()->model()->peer(PeerId(PeerId::Chat, ChatId)); }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_rig.start());
+        m_rig.active()->model()->addChat(publicChat(ChatId));
+        m_actions = std::make_unique<cvd::AppLinkActions>();
+        QCOMPARE(cvd::LinkActions::current(), m_actions.get());
+    }
+
+    void cleanupTestCase()
+    {
+        m_actions.reset();
+        QVERIFY(cvd::LinkActions::current() == nullptr);
+        m_rig.stop();
+    }
+
+    void init()
+    {
+        m_rig.ui.events.clear();
+        m_rig.active()->resetCurrentPeer();
+    }
+
+    void mentionOpensTheResolvedPeer()
+    {
+        const quint32 resolve = tl::alias::TLPResolveAlias::TypeId;
+        auto answer = QSharedPointer<tl::alias::TL_resolveAliasResponse>::create();
+        auto resolved = QSharedPointer<tl::TL_peerUser>::create();
+        resolved->userId = UserId;
+        answer->resolvedPeer = resolved;
+        auto entities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+        entities->users.append(tlUser(UserId));
+        answer->mentionedUserEntities = entities;
+        m_rig.fixtures->answer(resolve, answer);
+        const int mark = m_rig.mark();
+        cvd::MentionLink(QStringLiteral("@someone")).open(Qt::LeftButton);
+        QVERIFY(m_rig.waitFor(resolve, 1, mark));
+        QVERIFY(QTest::qWaitFor([this] { return !m_rig.ui.events.isEmpty(); }, ApiRig::WaitMs));
+        QCOMPARE(m_rig.ui.events, QStringList{QStringLiteral("info %1:%2").arg(PeerId::User).arg(UserId)});
+        QVERIFY(ApiRig::bytesOf(m_rig.arrived(resolve, mark).first(), 16).contains("someone"));
+    }
+
+    void botRequestsGoToThePeersContext_data()
+    {
+        QTest::addColumn<bool>("choice");
+        QTest::addColumn<qint64>("senderId");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("button") << false << qint64(7) << true;
+        QTest::newRow("choice") << true << qint64(7) << true;
+        QTest::newRow("button of a sender beyond 32 bits") << false << (qint64(1) << 40) << false;
+        QTest::newRow("choice of a sender beyond 32 bits") << true << (qint64(1) << 40) << false;
+    }
+
+    void botRequestsGoToThePeersContext()
+    {
+        QFETCH(bool, choice);
+        QFETCH(qint64, senderId);
+        QFETCH(bool, sent);
+        const quint32 typeId = choice ? tl::ui::TLPSubmitChoice::TypeId : tl::ui::TLPClickButton::TypeId;
+        const int mark = m_rig.mark();
+        if (choice) {
+            MultiChoiceItemLink(chat(), senderId, 3, {QStringLiteral("a")}).onClick();
+        } else {
+            KeyboardButtonLink(chat(), senderId, 3, 4).onClick();
+        }
+        QVERIFY(m_rig.fence());
+        QCOMPARE(m_rig.arrived(typeId, mark).size(), sent ? 1 : 0);
+        if (sent) {
+            const QByteArray fields = le32(typeId) + PeerChat + le32(7) + le32(3);
+            const QByteArray bytes =
+                ApiRig::bytesOf(m_rig.arrived(typeId, mark).first(), qint32(fields.size()));
+            QCOMPARE(bytes.left(fields.size()).toHex(), fields.toHex());
+        }
+    }
+
+    void botCommandGoesToTheOpenChat()
+    {
+        const quint32 send = tl::messages::TLPSendMessage::TypeId;
+        int mark = m_rig.mark();
+        cvd::BotCommandLink(QStringLiteral("/start")).open(Qt::LeftButton);
+        QVERIFY(m_rig.fence());
+        QVERIFY(m_rig.arrived(send, mark).isEmpty());
+
+        m_rig.active()->model()->history(PeerId(PeerId::Chat, ChatId), true);
+        m_rig.active()->setCurrentPeer(PeerId(PeerId::Chat, ChatId));
+        mark = m_rig.mark();
+        cvd::BotCommandLink(QStringLiteral("/start")).open(Qt::LeftButton);
+        QVERIFY(m_rig.waitFor(send, 1, mark));
+        QVERIFY(ApiRig::bytesOf(m_rig.arrived(send, mark).first(), 64).contains("/start"));
+    }
+
+    void messageLinkOpensItsChat()
+    {
+        HistoryMessageLink(MessageKey{PeerId(PeerId::Chat, 99), 5}).onClick();
+        QVERIFY(m_rig.active()->currentPeerId().isNone());
+        HistoryMessageLink(MessageKey{PeerId(PeerId::Chat, ChatId), 5}).onClick();
+        QCOMPARE(m_rig.active()->currentPeerId(), PeerId(PeerId::Chat, ChatId));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAppLinkActions)
+#include "tst_applinkactions.moc"
