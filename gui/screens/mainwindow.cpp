@@ -1,10 +1,12 @@
 #include "gui/screens/mainwindow.h"
 
+#include "base/manager/cvappmanager.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/messagebox.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
 
 namespace cvd::gui {
@@ -33,6 +35,32 @@ MainWindow::MainWindow()
 {
     connect(m_updatesAction, &QAction::triggered, this, &MainWindow::onUpdateAction);
     updateTrayTexts();
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    base::CVAppManager* manager = base::CVAppManager::instance();
+    if (manager == nullptr) {
+        return SysMainWindow::eventFilter(watched, event);
+    }
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::KeyPress:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+        if (manager->presence() != base::CVAppManager::Online) {
+            manager->updatePresence();
+        }
+        break;
+    case QEvent::ApplicationActivate:
+        manager->updatePresence();
+        break;
+    default:
+        break;
+    }
+    return SysMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool closeOthersFirst)

@@ -30,6 +30,10 @@ public:
     // The update item: its text follows the updater, triggering it checks or installs.
     QAction* updatesAction() const { return m_updatesAction; }
 
+    // The user's input anywhere in the program, and the program's activation, evaluate the online
+    // presence at once (input only while the user is not reported online).
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 public slots:
     // The updater's reports: its state, the download, a version this one cannot update to, and a
     // downloaded update ready to install.

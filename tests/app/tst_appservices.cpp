@@ -260,6 +260,32 @@ private slots:
                                QStringLiteral("autoupdate url not found (seems dev version)")),
                  1);
     }
+
+    void inputAndActivationEvaluatePresence_data()
+    {
+        QTest::addColumn<QString>("event");
+        QTest::newRow("mouse press") << "press";
+        QTest::newRow("key press") << "key";
+        QTest::newRow("application activated") << "activate";
+    }
+
+    void inputAndActivationEvaluatePresence()
+    {
+        QFETCH(QString, event);
+        cvd::gui::MainWindow* window = showMainWindow();
+        QVERIFY(window != nullptr);
+        m_service->currentState = cvd::NetworkService::Connected;
+        QCOMPARE(m_manager->presence(), cvd::base::CVAppManager::PresenceNone);
+        if (event == QLatin1String("press")) {
+            QTest::mousePress(window, Qt::LeftButton, {}, QPoint(100, 100));
+        } else if (event == QLatin1String("key")) {
+            QTest::keyClick(window, Qt::Key_A);
+        } else {
+            QEvent activate(QEvent::ApplicationActivate);
+            QCoreApplication::sendEvent(QCoreApplication::instance(), &activate);
+        }
+        QVERIFY(m_manager->presence() != cvd::base::CVAppManager::PresenceNone);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestAppServices)
