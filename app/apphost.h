@@ -43,6 +43,8 @@ public:
     void showWaitingRoom(base::Context*, const base::InvitationInfo&) override {}
     void showJoinCallDialog(base::Context*, const base::InvitationInfo&, bool) override {}
     void showCallScreen(base::Context*, const base::PeerId&) override {}
+    void askGuestName(base::Context*, std::function<void(const QString&)>) override {}
+    void setCallGuiMode(int) override {}
     void askAccountPassword(std::function<void(const QString&)>) override {}
     void confirmDeleteAccount(bool, const QString&) override {}
 

@@ -4,6 +4,7 @@
 #include "app/appnotificationshost.h"
 #include "app/crash/crashhandler.h"
 #include "app/cvapp.h"
+#include "base/context/contextkinds.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
@@ -113,6 +114,7 @@ bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
 {
     m_host = std::make_unique<AppHost>(app);
     m_appManager = std::make_unique<base::CVAppManager>(m_host.get(), service);
+    m_contextKinds = std::make_unique<base::ContextKinds>(m_appManager.get());
     m_sleepWatcher = std::make_unique<platform::SleepWatcher>();
     QObject::connect(m_sleepWatcher.get(), &platform::SleepWatcher::sleepingChanged, app,
                      &CVApp::setSleeping);
@@ -169,6 +171,7 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
         platform::uninitialize();
         break;
     case Cleanup::AppManager:
+        m_contextKinds.reset();
         m_appManager.reset();
         m_host.reset();
         break;

@@ -11,6 +11,7 @@ class AppHost;
 namespace base {
 class AccountManager;
 class CVAppManager;
+class ContextKinds;
 } // namespace base
 
 namespace platform {
@@ -52,6 +53,8 @@ public:
 private:
     std::unique_ptr<AppHost> m_host;
     std::unique_ptr<base::CVAppManager> m_appManager;
+    // After the manager, so that it leaves the manager first.
+    std::unique_ptr<base::ContextKinds> m_contextKinds;
     std::unique_ptr<base::AccountManager> m_accountManager;
     std::unique_ptr<platform::SleepWatcher> m_sleepWatcher;
     std::unique_ptr<AppNotificationsHost> m_notificationsHost;

@@ -161,52 +161,11 @@ void ApiWrapper::getFullConversation(CVConversationPeer* peer)
 {
     auto request =
         QSharedPointer<tl::conversation::TLPGetFullConversation>::create(peer->inputPeer(), peer->version());
-    sendRequest(
-        request,
-        rpc::RpcCallbackEx<tl::conversation::TLConversationFull>::create(
-            [this](const tl::conversation::TLConversationFull& answer) {
-                ContextModel* model = m_context->model();
-                switch (answer.typeId()) {
-                case tl::conversation::TL_conversationFullChat::TypeId: {
-                    const auto& full = static_cast<const tl::conversation::TL_conversationFullChat&>(answer);
-                    model->addUsers(full.users, true);
-                    if (full.basicInfo) {
-                        if (CVPeerData* chat =
-                                model->peerOrCreate(PeerId(PeerId::Chat, full.basicInfo->id.value))) {
-                            chat->asChat()->update(full.basicInfo, true);
-                        }
-                    }
-                    break;
-                }
-                case tl::conversation::TL_conversationFullChannel::TypeId: {
-                    const auto& full =
-                        static_cast<const tl::conversation::TL_conversationFullChannel&>(answer);
-                    model->addUsers(full.users, true);
-                    if (full.basicInfo) {
-                        if (CVPeerData* channel =
-                                model->peerOrCreate(PeerId(PeerId::Channel, full.basicInfo->id.value))) {
-                            channel->asChannel()->update(full.basicInfo, true);
-                        }
-                    }
-                    break;
-                }
-                case tl::conversation::TL_conversationFullAnonymousChat::TypeId: {
-                    const auto& full =
-                        static_cast<const tl::conversation::TL_conversationFullAnonymousChat&>(answer);
-                    model->addAnonymousUsers(full.users);
-                    if (full.basicInfo) {
-                        if (CVPeerData* chat = model->peerOrCreate(
-                                PeerId(PeerId::AnonymousChat, full.basicInfo->id.value))) {
-                            chat->asAnonymousChat()->update(full.basicInfo, true);
-                        }
-                    }
-                    break;
-                }
-                default:
-                    break;
-                }
-            },
-            [](const Error& error) { logApiError("TLPGetFullConversation", error); }));
+    sendRequest(request, rpc::RpcCallbackEx<tl::conversation::TLConversationFull>::create(
+                             [this](const tl::conversation::TLConversationFull& answer) {
+                                 m_context->model()->applyConversationFull(answer);
+                             },
+                             [](const Error& error) { logApiError("TLPGetFullConversation", error); }));
 }
 
 AsyncOp ApiWrapper::getExtendedUserProfile(CVUser* user, Done done)

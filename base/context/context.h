@@ -24,6 +24,7 @@ class ContextController;
 class ContextMember;
 class PeerClickCallback;
 class CVFileMedia;
+class CVOrganization;
 class DataCache;
 class ContextModel;
 class CVPeerData;
@@ -149,6 +150,11 @@ public:
     void notifyBusinessProfileLoaded(anonymous::CVAnonymousUser* user);
 
     virtual void onActivated() {}
+    // The organization's own profiles may be edited; never in a guest's context.
+    virtual bool profilesEditable() const { return false; }
+    // Empty and null in a guest's context.
+    virtual QString organizationName() const { return {}; }
+    virtual CVOrganization* organization() const { return nullptr; }
     virtual bool isTemporary() const = 0;
     virtual void reload() = 0;
     virtual void cancelRequests() = 0;

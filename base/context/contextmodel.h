@@ -33,7 +33,8 @@ class TL_userNotifySettings;
 
 namespace tl::conversation {
 class TLConversation;
-}
+class TLConversationFull;
+} // namespace tl::conversation
 
 namespace tl::calls::scheduled {
 class TLScheduledCall;
@@ -163,6 +164,9 @@ public:
     void addAnonymousUsers(const QList<QSharedPointer<tl::anonymous::TLAnonymousUser>>& users);
     // A known address is returned unchanged.
     CVExternalUser* addExternalUser(const QSharedPointer<tl::TLExternalUser>& user);
+    // A full answer of a registered chat, channel or anonymous chat: its users, then the
+    // conversation with its members when the answer is newer. Unknown conversations stay unknown.
+    void applyConversationFull(const tl::conversation::TLConversationFull& full);
     // Every peer an answer mentions; users already known are refreshed only when empty or deactivated.
     void addPeers(const tl::TL_mentionedUserEntities& entities);
     // A page of the conversation list i: each listed chat's history gets its newest message and

@@ -5,15 +5,55 @@
 #include "base/context/logcategories.h"
 #include "base/history/history.h"
 #include "base/objects/abstractphoto.h"
+#include "base/objects/cvanonymouschat.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvchat.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
 #include "core/applog.h"
+#include "tl/generated/anonymous.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
 
 namespace cvd::base {
+
+void ContextModel::applyConversationFull(const tl::conversation::TLConversationFull& full)
+{
+    switch (full.typeId()) {
+    case tl::conversation::TL_conversationFullChat::TypeId: {
+        const auto& answer = static_cast<const tl::conversation::TL_conversationFullChat&>(full);
+        addUsers(answer.users, false);
+        CVChat* c = answer.basicInfo ? chat(answer.basicInfo->id.value) : nullptr;
+        if (c != nullptr && c->update(answer.basicInfo, true)) {
+            c->setParticipants(answer.participants);
+        }
+        break;
+    }
+    case tl::conversation::TL_conversationFullChannel::TypeId: {
+        const auto& answer = static_cast<const tl::conversation::TL_conversationFullChannel&>(full);
+        addUsers(answer.users, false);
+        CVChannel* c = answer.basicInfo ? channel(answer.basicInfo->id.value) : nullptr;
+        if (c != nullptr && c->update(answer.basicInfo, true)) {
+            c->setParticipants(answer.participants, answer.admins);
+        }
+        break;
+    }
+    case tl::conversation::TL_conversationFullAnonymousChat::TypeId: {
+        const auto& answer = static_cast<const tl::conversation::TL_conversationFullAnonymousChat&>(full);
+        addAnonymousUsers(answer.users);
+        anonymous::CVAnonymousChat* c =
+            answer.basicInfo ? anonymousChat(answer.basicInfo->id.value) : nullptr;
+        if (c != nullptr && c->update(answer.basicInfo, true)) {
+            c->setParticipants(answer.participants);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
 
 void ContextModel::parseConversations(
     const QList<QSharedPointer<tl::conversation::TLConversation>>& conversations, int list)

@@ -14,8 +14,8 @@ class Context;
 class InvitationInfo;
 
 // What opening a link asks of an organization context: the invitation look-ups and the alias
-// resolution of its API wrapper, and the meeting start of a temporary context. It stands in for
-// those operations of the context kinds until they exist; the application manager is given one.
+// resolution of its API wrapper, and the meeting start of a temporary context. The context kinds
+// give the application manager one.
 class AppLinkOpener
 {
 public:

@@ -59,6 +59,10 @@ public:
     virtual void showJoinCallDialog(Context* context, const InvitationInfo& info, bool anonymousChat) = 0;
     // The call screen of the chat's conference call.
     virtual void showCallScreen(Context* context, const PeerId& chat) = 0;
+    // The guest's name dialog of a meeting; the entered name goes to the function.
+    virtual void askGuestName(Context* context, std::function<void(const QString&)> entered) = 0;
+    // The call interface's mode: 1 the call screen in the main window.
+    virtual void setCallGuiMode(int mode) = 0;
     virtual void askAccountPassword(std::function<void(const QString&)> entered) = 0;
     // The delete-account confirmation; a yes answer deletes with the flag and password given.
     virtual void confirmDeleteAccount(bool creator, const QString& password) = 0;

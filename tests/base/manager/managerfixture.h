@@ -98,6 +98,12 @@ public:
     {
         events.append(QStringLiteral("showCallScreen %1").arg(chat.id));
     }
+    void askGuestName(cvd::base::Context*, std::function<void(const QString&)> entered) override
+    {
+        events.append(QStringLiteral("askGuestName"));
+        guestNameEntered = std::move(entered);
+    }
+    void setCallGuiMode(int mode) override { events.append(QStringLiteral("setCallGuiMode %1").arg(mode)); }
     void dropCurrentCall() override { events.append(QStringLiteral("dropCurrentCall")); }
     bool isCallActive() const override { return callActive; }
     void joinMeeting(cvd::base::Context*, const cvd::base::InvitationInfo& info) override
@@ -159,6 +165,7 @@ public:
     bool callActive = false;
     bool showsNotifications = true;
     cvd::base::CurrentCall call;
+    std::function<void(const QString&)> guestNameEntered;
     qint64 idleMs = 0;
     QStringList events;
     QStringList messages;

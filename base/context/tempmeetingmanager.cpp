@@ -1,0 +1,237 @@
+#include "base/context/tempmeetingmanager.h"
+
+#include "base/api/apiwrapper.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/history/history.h"
+#include "base/manager/accountmanager.h"
+#include "base/manager/appmanagerhost.h"
+#include "base/manager/cvappmanager.h"
+#include "base/manager/tempaccount.h"
+#include "base/objects/callparticipantid.h"
+#include "base/objects/conferencecall.h"
+#include "base/objects/cvchat.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/invitationinfo.h"
+#include "base/objects/temppermissions.h"
+#include "core/applog.h"
+#include "core/error.h"
+#include "tl/generated/anonymous.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::base {
+
+namespace {
+
+constexpr qint32 NotFoundMeetingCode = 129;
+
+AppManagerHost* host()
+{
+    const CVAppManager* manager = CVAppManager::instance();
+    return manager != nullptr ? manager->host() : nullptr;
+}
+
+QSharedPointer<tl::TLChat> publicChat(const InvitationInfo& info, const QString& token)
+{
+    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+    chat->id = qint32(info.peer().id);
+    chat->title = info.title();
+    chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
+    chat->pinnedMsgId = 0;
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->participantsCount = 0;
+    chat->version = 0;
+    chat->createdAt = 0;
+    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    chat->callInvitationToken = token;
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAllowedWhileCall>::create();
+    return chat;
+}
+
+QSharedPointer<tl::anonymous::TLAnonymousChat> anonymousChat(const InvitationInfo& info, const QString& token)
+{
+    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPublic>::create();
+    chat->id = info.peer().id;
+    chat->title = info.title();
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
+    chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
+    chat->participantsCount = 0;
+    chat->version = 0;
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAllowedWhileCall>::create();
+    chat->callInvitationToken = token;
+    return chat;
+}
+
+} // namespace
+
+TempMeetingManager::TempMeetingManager(bool isMeetingLink, const QString& token, Context* context)
+    : ContextMember(context)
+    , m_isMeetingLink(isMeetingLink)
+    , m_token(token)
+    , m_alive(std::make_shared<int>(0))
+{
+    m_retryTimer.setSingleShot(true);
+    QObject::connect(&m_retryTimer, &QTimer::timeout, [this] { requestInvitationInfo(); });
+}
+
+TempMeetingManager::~TempMeetingManager()
+{
+    m_retryTimer.stop();
+    for (AsyncOp& lookup : m_lookups) {
+        lookup.cancel();
+    }
+}
+
+void TempMeetingManager::start()
+{
+    if (AppManagerHost* h = host()) {
+        h->showScreen(0);
+    }
+    requestInvitationInfo();
+}
+
+void TempMeetingManager::requestInvitationInfo()
+{
+    if (context() == nullptr) {
+        return;
+    }
+    m_lookups.removeIf([](const AsyncOp& lookup) { return lookup.isFinished(); });
+    m_lookups.append(context()->apiWrapper()->getCallInvitationInfo(
+        m_isMeetingLink, m_token, [this](const InvitationInfo& info) { onInvitationInfo(info); },
+        [this](const Error& error) { onInvitationInfoFailed(error); }));
+}
+
+bool TempMeetingManager::isPermitted() const
+{
+    const AccountManager* accounts = AccountManager::instance();
+    Account* account = accounts != nullptr ? accounts->account() : nullptr;
+    TempAccount* guest = account != nullptr ? account->asTemporary() : nullptr;
+    if (guest == nullptr) {
+        return true;
+    }
+    const QSharedPointer<TempPermissions> permissions = guest->permissionSet(context()->organizationId());
+    if (permissions.isNull()) {
+        return false;
+    }
+    return m_isMeetingLink ? permissions->allowsMeeting(quint64(m_invitation->meetingId()))
+                           : permissions->allowsConferenceCall(m_invitation->peer().id);
+}
+
+void TempMeetingManager::showMessage(const QString& text)
+{
+    if (AppManagerHost* h = host()) {
+        h->showMessage(text, QString());
+    }
+}
+
+void TempMeetingManager::onInvitationInfo(const InvitationInfo& info)
+{
+    m_invitation = std::make_unique<InvitationInfo>(info);
+    if (!isPermitted()) {
+        showMessage(m_isMeetingLink ? tr("You don't have permissions to join this meeting")
+                                    : tr("You don't have permissions to join this call"));
+        return;
+    }
+    CVAppManager* manager = CVAppManager::instance();
+    if (manager != nullptr && !isActiveContext(context())) {
+        manager->activateContext(context()->organizationId(), PeerId(), false);
+    }
+    if (m_isMeetingLink && info.isJoined()) {
+        showMessage(tr("You already joined this meeting"));
+        return;
+    }
+    AppManagerHost* h = host();
+    if (!info.hasCall()) {
+        if (h != nullptr) {
+            h->showWaitingRoom(context(), info);
+        }
+        m_retryTimer.start(RetryMs);
+        return;
+    }
+    const CVUser* self = model()->selfUser();
+    if (conferenceCall() != nullptr && conferenceCall()->callId() == info.callId() && self != nullptr &&
+        !self->displayName().isEmpty()) {
+        return;
+    }
+    if (h != nullptr) {
+        // The dialog may answer after the manager was replaced: the answer is then dropped.
+        h->askGuestName(context(), [alive = std::weak_ptr<int>(m_alive), this](const QString& name) {
+            if (!alive.expired()) {
+                join(name);
+            }
+        });
+    }
+}
+
+void TempMeetingManager::onInvitationInfoFailed(const Error& error)
+{
+    showMessage(error.code() == NotFoundMeetingCode
+                    ? tr("Meeting link isn't available or access to this meeting has been revoked")
+                    : tr("Failed to open meeting link"));
+}
+
+void TempMeetingManager::join(const QString& name)
+{
+    if (!m_invitation || context() == nullptr) {
+        return;
+    }
+    ContextModel* registry = model();
+    const PeerId peerId = m_invitation->peer();
+    if (peerId.kind == PeerId::Chat) {
+        registry->addChat(publicChat(*m_invitation, m_token));
+    } else if (peerId.kind == PeerId::AnonymousChat) {
+        registry->addAnonymousChat(anonymousChat(*m_invitation, m_token));
+    } else {
+        AppLog::instance()->write(nullptr, 1, true, 1, "TempMeetingManager::join() failed, pid is null");
+        return;
+    }
+    if (CVUser* self = registry->selfUser()) {
+        self->setFirstName(name);
+    }
+    if (History* history = registry->history(peerId, true)) {
+        history->addToDialogs();
+    }
+    setConferenceCall(registry->addConferenceCall(peerId, m_invitation->callId(), CallParticipantId(),
+                                                  m_invitation->callType()));
+    if (AppManagerHost* h = host()) {
+        h->showCallScreen(context(), peerId);
+    }
+}
+
+void TempMeetingManager::onCallStateChanged(CallState state)
+{
+    if (!m_invitation || context() == nullptr || currentCallId() != m_invitation->callId()) {
+        return;
+    }
+    AppManagerHost* h = host();
+    if (state == PreActive) {
+        CVChat* chat = model()->chat(m_invitation->peer().id);
+        if (chat != nullptr && m_isMeetingLink) {
+            context()->apiWrapper()->getFullConversation(chat);
+            if (CVAppManager* manager = CVAppManager::instance()) {
+                manager->activateContext(context()->organizationId(), chat->peerId(), true);
+            }
+        }
+        if (h != nullptr) {
+            h->setCallGuiMode(1);
+        }
+    } else if (state == Disconnecting) {
+        const ConferenceCall* call = conferenceCall();
+        if (call != nullptr && call->peer() != nullptr && h != nullptr) {
+            h->showPeerHistory(context(), call->peerId());
+        }
+    }
+}
+
+void TempMeetingManager::onConferenceCallDestroyed()
+{
+    if (AppManagerHost* h = host()) {
+        h->showScreen(0);
+    }
+    requestInvitationInfo();
+}
+
+} // namespace cvd::base

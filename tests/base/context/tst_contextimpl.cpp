@@ -1,0 +1,318 @@
+#include "base/context/contextimpl.h"
+#include "base/context/contextkinds.h"
+#include "base/objects/businesscategorylist.h"
+#include "base/objects/cvorganization.h"
+#include "base/objects/cvuser.h"
+#include "base/updates/updateshandlerbase.h"
+#include "core/error.h"
+#include "tests/base/api/apirig.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/account.h"
+#include "tl/generated/business.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/users.h"
+
+#include <QtTest>
+
+using namespace cvd::base;
+using cvd::devserver::DevServer;
+using wire::le32;
+using wire::le64;
+
+namespace {
+
+constexpr qint32 OrganizationId = 9;
+constexpr qint32 SelfId = 40;
+
+QSharedPointer<tl::TLUser> selfUser()
+{
+    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    self->id = SelfId;
+    self->organizationId = OrganizationId;
+    self->firstName = QStringLiteral("Me");
+    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    self->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+    self->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForAll>::create();
+    return self;
+}
+
+// Another user of the organization, as the wire carries it.
+QSharedPointer<tl::TLUser> otherUser()
+{
+    auto user = QSharedPointer<tl::TL_userEmpty>::create();
+    user->id = 5;
+    user->organizationId = OrganizationId;
+    return user;
+}
+
+QSharedPointer<tl::users::TL_users> usersAnswer(const QList<QSharedPointer<tl::TLUser>>& users)
+{
+    auto answer = QSharedPointer<tl::users::TL_users>::create();
+    for (const auto& user : users) {
+        answer->users.append(user);
+    }
+    return answer;
+}
+
+QSharedPointer<tl::business::TL_businessCategoriesResponse> categories(const QList<qint64>& ids)
+{
+    auto answer = QSharedPointer<tl::business::TL_businessCategoriesResponse>::create();
+    for (qint64 id : ids) {
+        auto category = QSharedPointer<tl::business::TL_businessCategory>::create();
+        category->id = id;
+        category->name = QStringLiteral("c%1").arg(id);
+        answer->businessCategories.append(category);
+    }
+    return answer;
+}
+
+QList<qint64> categoryIds(ContextModel* model)
+{
+    QList<qint64> ids;
+    for (const auto& category : model->businessCategories().categories()) {
+        ids.append(category->id);
+    }
+    return ids;
+}
+
+DevServer::Reply result(QSharedPointer<tl::core::CVLObject> object)
+{
+    return DevServer::Reply::result(std::move(object));
+}
+
+DevServer::Reply failure(qint32 code)
+{
+    return DevServer::Reply::error(cvd::devserver::FixtureTable::errorObject(code));
+}
+
+const QList<quint32> SelfDetails{tl::users::TLPGetFullUser::TypeId,
+                                 tl::business::TLPGetBusinessProfile::TypeId,
+                                 tl::business::TLPGetExtendedUserProfile::TypeId};
+
+} // namespace
+
+// The account's organization context against the loopback back end: its start-up loads, the
+// business categories with their retries, the confirmation of received messages.
+class TestContextImpl : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    std::unique_ptr<CVOrganization> m_organization;
+    std::unique_ptr<ContextImpl> m_context;
+
+    ContextModel* model() { return m_context->model(); }
+
+    // Two fences: the answers of what was sent before are handled, and what their handlers sent
+    // has reached the server.
+    bool settle() { return m_rig.fence() && m_rig.fence(); }
+
+    int count(quint32 typeId, int mark) { return int(m_rig.arrived(typeId, mark).size()); }
+
+    static QTimer* retryTimer(ContextImpl& context)
+    {
+        return context.findChild<QTimer*>(QStringLiteral("categoriesRetryTimer"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_rig.start());
+        for (const quint32 typeId : SelfDetails) {
+            m_rig.fixtures->silence(typeId);
+        }
+        m_rig.fixtures->answer(tl::messages::TLPReceiveMessages::TypeId,
+                               QSharedPointer<tl::CVL_void>::create());
+    }
+
+    void cleanupTestCase() { m_rig.stop(); }
+
+    void init()
+    {
+        m_rig.ui.events.clear();
+        m_organization = std::make_unique<CVOrganization>(nullptr, OrganizationId, QStringLiteral("Org"),
+                                                          QString(), QString(), QString(), true, nullptr,
+                                                          nullptr, nullptr, CVOrganization::Registered);
+        m_context = std::make_unique<ContextImpl>(m_organization.get());
+        QVERIFY(m_context->initialize());
+        m_rig.fixtures->answer(tl::business::TLPGetBusinessCategories::TypeId, categories({}));
+    }
+
+    void cleanup()
+    {
+        m_context.reset();
+        m_organization.reset();
+    }
+
+    void answersForItsOrganization()
+    {
+        QCOMPARE(m_context->organizationId(), OrganizationId);
+        QCOMPARE(m_context->organizationName(), QStringLiteral("Org"));
+        QVERIFY(m_context->profilesEditable());
+        QCOMPARE(m_context->organization(), m_organization.get());
+        QVERIFY(!m_context->isTemporary());
+        QVERIFY(m_context->model()->peer(PeerId(PeerId::Bookmarks, 1)) != nullptr);
+    }
+
+    void loadsTheOwnUser_data()
+    {
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QList<DevServer::Reply>>("answer");
+        QTest::addColumn<bool>("details");
+        QTest::addColumn<QString>("logged");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("own user already known")
+            << true << QList<DevServer::Reply>{} << true << QString() << QStringList();
+        QTest::newRow("own user answered")
+            << false << QList<DevServer::Reply>{result(usersAnswer({otherUser(), selfUser()}))} << true
+            << QString() << QStringList();
+        QTest::newRow("answer without the own user")
+            << false << QList<DevServer::Reply>{result(usersAnswer({otherUser()}))} << false << QString()
+            << QStringList();
+        QTest::newRow("empty answer") << false << QList<DevServer::Reply>{result(usersAnswer({}))} << false
+                                      << QStringLiteral("TLPGetUsers(self) not found") << QStringList();
+        QTest::newRow("failure") << false << QList<DevServer::Reply>{failure(10)} << false
+                                 << QStringLiteral("TLPGetUsers(self) ") + cvd::Error(10).toString()
+                                 << QStringList{QStringLiteral("error Failed to get user info.|")};
+    }
+
+    void loadsTheOwnUser()
+    {
+        QFETCH(bool, known);
+        QFETCH(QList<DevServer::Reply>, answer);
+        QFETCH(bool, details);
+        QFETCH(QString, logged);
+        QFETCH(QStringList, boxes);
+        if (known) {
+            model()->addUser(selfUser(), true);
+        } else {
+            m_rig.fixtures->setReplies(tl::users::TLPGetUsers::TypeId, answer);
+        }
+        LogCapture log;
+        const int mark = m_rig.mark();
+        m_context->refresh();
+        QVERIFY(!m_context->userUpdatesHandler()->isPaused());
+        QVERIFY(!m_context->transientUpdatesHandler()->isPaused());
+        QVERIFY(m_rig.waitFor(tl::business::TLPGetBusinessCategories::TypeId, 1, mark));
+        QVERIFY(settle());
+
+        QCOMPARE(count(tl::users::TLPGetUsers::TypeId, mark), known ? 0 : 1);
+        if (!known) {
+            const auto request = m_rig.arrived(tl::users::TLPGetUsers::TypeId, mark).first();
+            QCOMPARE(request.organizationId, OrganizationId);
+            QCOMPARE(ApiRig::bytesOf(request, 16),
+                     le32(tl::users::TLPGetUsers::TypeId) + wire::vector(1, le32(0x0d248c94)));
+        }
+        for (const quint32 typeId : SelfDetails) {
+            QCOMPARE(count(typeId, mark), details ? 1 : 0);
+        }
+        QCOMPARE(model()->selfUser() != nullptr, details);
+        if (!logged.isEmpty()) {
+            QCOMPARE(log.count("ERROR", nullptr, logged), 1);
+        }
+        QCOMPARE(m_rig.ui.events, boxes);
+    }
+
+    void fillsTheBusinessCategories()
+    {
+        m_rig.fixtures->answer(tl::business::TLPGetBusinessCategories::TypeId, categories({3, 1, 2}));
+        model()->businessCategories().add(99, QStringLiteral("stale"));
+        const int mark = m_rig.mark();
+        m_context->loadBusinessCategories();
+        QVERIFY(categoryIds(model()).isEmpty());
+        QVERIFY(m_rig.waitFor(tl::business::TLPGetBusinessCategories::TypeId, 1, mark));
+        QVERIFY(settle());
+        QCOMPARE(categoryIds(model()), (QList<qint64>{3, 1, 2}));
+        QCOMPARE(model()->businessCategories().category(1)->name, QStringLiteral("c1"));
+    }
+
+    void aSecondCategoriesLoadCancelsTheFirst()
+    {
+        m_rig.fixtures->answer(tl::business::TLPGetBusinessCategories::TypeId, categories({2}));
+        const int mark = m_rig.mark();
+        m_context->loadBusinessCategories();
+        m_context->loadBusinessCategories();
+        QVERIFY(m_rig.waitFor(tl::business::TLPGetBusinessCategories::TypeId, 1, mark));
+        QVERIFY(settle());
+        QCOMPARE(count(tl::business::TLPGetBusinessCategories::TypeId, mark), 1);
+        QCOMPARE(categoryIds(model()), QList<qint64>{2});
+    }
+
+    // The session itself resends after a session clean-up; a flood wait reaches the load.
+    void categoriesWaitAfterAFloodWait()
+    {
+        m_rig.fixtures->setReplies(tl::business::TLPGetBusinessCategories::TypeId,
+                                   {failure(34), failure(34), result(categories({7}))});
+        QTimer* retry = retryTimer(*m_context);
+        QVERIFY(retry != nullptr);
+        int mark = m_rig.mark();
+        m_context->loadBusinessCategories();
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(m_rig.waitFor(tl::business::TLPGetBusinessCategories::TypeId, 1, mark));
+            QVERIFY(settle());
+            // Nothing goes out again before the wait is over.
+            QCOMPARE(count(tl::business::TLPGetBusinessCategories::TypeId, mark), 1);
+            QVERIFY(retry->isActive());
+            QCOMPARE(retry->interval(), 20000);
+            mark = m_rig.mark();
+            retry->stop();
+            QMetaObject::invokeMethod(retry, "timeout");
+            QVERIFY(categoryIds(model()).isEmpty());
+        }
+        QVERIFY(m_rig.waitFor(tl::business::TLPGetBusinessCategories::TypeId, 1, mark));
+        QVERIFY(settle());
+        QCOMPARE(categoryIds(model()), QList<qint64>{7});
+        QVERIFY(!retry->isActive());
+        QVERIFY(m_rig.ui.events.isEmpty());
+    }
+
+    void aFinalCategoriesErrorShowsOneBox()
+    {
+        m_rig.fixtures->fail(tl::business::TLPGetBusinessCategories::TypeId, 10);
+        LogCapture log;
+        const int mark = m_rig.mark();
+        m_context->loadBusinessCategories();
+        QVERIFY(m_rig.waitFor(tl::business::TLPGetBusinessCategories::TypeId, 1, mark));
+        QVERIFY(settle());
+        QCOMPARE(count(tl::business::TLPGetBusinessCategories::TypeId, mark), 1);
+        QVERIFY(!retryTimer(*m_context)->isActive());
+        QVERIFY(categoryIds(model()).isEmpty());
+        QCOMPARE(m_rig.ui.events, QStringList{QStringLiteral("error Failed to load data.|")});
+        QCOMPARE(log.count("ERROR", nullptr,
+                           QStringLiteral("TLPGetBusinessCategories ") + cvd::Error(10).toString()),
+                 1);
+    }
+
+    void clearingCancelsTheRetry()
+    {
+        m_rig.fixtures->fail(tl::business::TLPGetBusinessCategories::TypeId, 34);
+        const int mark = m_rig.mark();
+        m_context->loadBusinessCategories();
+        QVERIFY(m_rig.waitFor(tl::business::TLPGetBusinessCategories::TypeId, 1, mark));
+        QVERIFY(settle());
+        QVERIFY(retryTimer(*m_context)->isActive());
+        m_context->clear();
+        QVERIFY(!retryTimer(*m_context)->isActive());
+    }
+
+    void confirmsTheLastReceivedMessage()
+    {
+        auto user = QSharedPointer<tl::TL_user>::create();
+        user->id = 5;
+        user->accessHash = 0x55;
+        CVUser* peer = model()->addUser(user, true);
+        const int mark = m_rig.mark();
+        m_context->queueReceivedMessage(peer, 10);
+        m_context->queueReceivedMessage(peer, 12);
+        QVERIFY(m_rig.waitFor(tl::messages::TLPReceiveMessages::TypeId, 1, mark));
+        QVERIFY(settle());
+        const auto sent = m_rig.arrived(tl::messages::TLPReceiveMessages::TypeId, mark);
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(ApiRig::bytesOf(sent.first(), 24), le32(tl::messages::TLPReceiveMessages::TypeId) +
+                                                        le32(0x65ddcb5d) + le32(5) + le64(0x55) + le32(12));
+    }
+};
+
+QTEST_MAIN(TestContextImpl)
+#include "tst_contextimpl.moc"
