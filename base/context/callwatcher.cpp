@@ -13,8 +13,6 @@ QSet<CallWatcher*>& watchers()
     return set;
 }
 
-qint64 g_currentCallId = 0;
-
 } // namespace
 
 CallWatcher::CallWatcher()
@@ -27,14 +25,8 @@ CallWatcher::~CallWatcher()
     watchers().remove(this);
 }
 
-qint64 CallWatcher::currentCallId()
+void CallWatcher::notifyCallStateChanged(CallState state)
 {
-    return g_currentCallId;
-}
-
-void CallWatcher::setCurrentCall(qint64 callId, CallState state)
-{
-    g_currentCallId = callId;
     const QList<CallWatcher*> snapshot(watchers().cbegin(), watchers().cend());
     for (CallWatcher* watcher : snapshot) {
         if (watchers().contains(watcher)) {

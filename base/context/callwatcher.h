@@ -5,8 +5,8 @@
 namespace cvd::base {
 
 // An object told of every state change of the current call. It stands in for the watcher list of
-// the calls manager until the calls engine exists: the engine reports the current call's id and
-// state through setCurrentCall, and the watchers alive at that moment hear of it.
+// the calls manager until the calls engine exists: the engine reports a new state through
+// notifyCallStateChanged, and the watchers alive at that moment hear of it.
 class CallWatcher
 {
 public:
@@ -30,10 +30,8 @@ public:
 
     virtual void onCallStateChanged(CallState state) = 0;
 
-    // The call id of the current call's participant record, 0 without a call.
-    static qint64 currentCallId();
-    // Records the current call and tells every watcher, skipping those gone during the walk.
-    static void setCurrentCall(qint64 callId, CallState state);
+    // Tells every watcher, skipping those gone during the walk.
+    static void notifyCallStateChanged(CallState state);
 };
 
 } // namespace cvd::base

@@ -3,6 +3,7 @@
 #include "base/api/apiui.h"
 #include "base/api/apiwrapper.h"
 #include "base/api/navigationstate.h"
+#include "base/context/contextcontroller.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
@@ -133,6 +134,7 @@ void ContextImpl::reload()
              SendOptions, 0);
     }
     loadBusinessCategories();
+    controller()->loadContacts();
     startUpdates();
 }
 

@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/context/logcategories.h"
+#include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvanonymouschat.h"
@@ -69,6 +70,7 @@ void ContextModel::parseConversations(
         m_dialogsOldestDate[list] = std::min(m_dialogsOldestDate[list], conversation->topMessageDate.value);
         if (History* h = history(key, true)) {
             h->setTopMessage(conversation->topMessage.value, conversation->unreadCount.value);
+            h->setCloudDraft(Draft::fromTL(conversation->draft, m_context));
             h->setTopMessageDate(conversation->topMessageDate.value);
             h->addToDialogs();
         }

@@ -6,6 +6,7 @@
 #include "base/history/history.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/appmanagerhost.h"
+#include "base/manager/currentcall.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/tempaccount.h"
 #include "base/objects/callparticipantid.h"
@@ -203,10 +204,11 @@ void TempMeetingManager::join(const QString& name)
 
 void TempMeetingManager::onCallStateChanged(CallState state)
 {
-    if (!m_invitation || context() == nullptr || currentCallId() != m_invitation->callId()) {
+    AppManagerHost* h = host();
+    if (!m_invitation || context() == nullptr || h == nullptr ||
+        h->currentCall().callId != m_invitation->callId()) {
         return;
     }
-    AppManagerHost* h = host();
     if (state == PreActive) {
         CVChat* chat = model()->chat(m_invitation->peer().id);
         if (chat != nullptr && m_isMeetingLink) {
@@ -215,12 +217,10 @@ void TempMeetingManager::onCallStateChanged(CallState state)
                 manager->activateContext(context()->organizationId(), chat->peerId(), true);
             }
         }
-        if (h != nullptr) {
-            h->setCallGuiMode(1);
-        }
+        h->setCallGuiMode(1);
     } else if (state == Disconnecting) {
         const ConferenceCall* call = conferenceCall();
-        if (call != nullptr && call->peer() != nullptr && h != nullptr) {
+        if (call != nullptr && call->peer() != nullptr) {
             h->showPeerHistory(context(), call->peerId());
         }
     }

@@ -9,10 +9,14 @@
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/business.h"
+#include "tl/generated/contacts.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/users.h"
 
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace cvd::base;
 using cvd::devserver::DevServer;
@@ -122,6 +126,7 @@ private slots:
         for (const quint32 typeId : SelfDetails) {
             m_rig.fixtures->silence(typeId);
         }
+        m_rig.fixtures->silence(tl::contacts::TLPGetContacts::TypeId);
         m_rig.fixtures->answer(tl::messages::TLPReceiveMessages::TypeId,
                                QSharedPointer<tl::CVL_void>::create());
     }
@@ -198,6 +203,7 @@ private slots:
         QVERIFY(settle());
 
         QCOMPARE(count(tl::users::TLPGetUsers::TypeId, mark), known ? 0 : 1);
+        QCOMPARE(count(tl::contacts::TLPGetContacts::TypeId, mark), 1);
         if (!known) {
             const auto request = m_rig.arrived(tl::users::TLPGetUsers::TypeId, mark).first();
             QCOMPARE(request.organizationId, OrganizationId);
@@ -227,16 +233,21 @@ private slots:
         QCOMPARE(model()->businessCategories().category(1)->name, QStringLiteral("c1"));
     }
 
+    // The first request may or may not have left when the second load starts; either way only
+    // the answer to the last request that went out fills the list.
     void aSecondCategoriesLoadCancelsTheFirst()
     {
-        m_rig.fixtures->answer(tl::business::TLPGetBusinessCategories::TypeId, categories({2}));
+        auto answered = std::make_shared<std::atomic<int>>(0);
+        m_rig.fixtures->setHandler(
+            tl::business::TLPGetBusinessCategories::TypeId,
+            [answered](const DevServer::Call&) { return result(categories({++*answered})); });
         const int mark = m_rig.mark();
         m_context->loadBusinessCategories();
         m_context->loadBusinessCategories();
         QVERIFY(m_rig.waitFor(tl::business::TLPGetBusinessCategories::TypeId, 1, mark));
         QVERIFY(settle());
-        QCOMPARE(count(tl::business::TLPGetBusinessCategories::TypeId, mark), 1);
-        QCOMPARE(categoryIds(model()), QList<qint64>{2});
+        const int sent = count(tl::business::TLPGetBusinessCategories::TypeId, mark);
+        QCOMPARE(categoryIds(model()), QList<qint64>{sent});
     }
 
     // The session itself resends after a session clean-up; a flood wait reaches the load.

@@ -6,6 +6,7 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
 
+#include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/objects/cvbookmarks.h"
 #include "base/objects/notificationssettingssubscriber.h"
@@ -121,6 +122,8 @@ private slots:
     void initSelf();
     void businessCategories();
     void conversationPages();
+    void conversationCloudDrafts();
+    void fullConversationAnswers();
     void notifySettingsByPeer_data();
     void notifySettingsByPeer();
     void resetNotifySettings();
@@ -340,6 +343,72 @@ void TestContextModel::conversationPages()
     f.model()->parseConversations({conversation(peerUser(5), 900)}, 1);
     QCOMPARE(f.model()->dialogsOldestDate(1), 200);
     QCOMPARE(h->topMessageDate(), 900);
+}
+
+void TestContextModel::conversationCloudDrafts()
+{
+    ContextFixture f;
+    f.model()->addUser(user(5), true);
+    f.model()->addUser(user(6), true);
+    auto withDraft = conversation(peerUser(5), 500).staticCast<tl::conversation::TL_conversation>();
+    auto draft = QSharedPointer<tl::messages::TL_messageDraft>::create();
+    auto text = QSharedPointer<tl::messages::TL_richText>::create();
+    text->text = QStringLiteral("later");
+    draft->text = text;
+    draft->date = 450;
+    withDraft->draft = draft;
+    auto withoutDraft = conversation(peerUser(6), 400).staticCast<tl::conversation::TL_conversation>();
+    withoutDraft->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+    f.model()->parseConversations({withDraft, withoutDraft}, 0);
+    const Draft* cloud = f.model()->history(PeerId(PeerId::User, 5), false)->cloudDraft();
+    QVERIFY(cloud != nullptr);
+    QCOMPARE(cloud->kind(), Draft::Message);
+    QCOMPARE(cloud->text(), QStringLiteral("later"));
+    QCOMPARE(cloud->date(), 450);
+    QVERIFY(f.model()->history(PeerId(PeerId::User, 6), false)->cloudDraft() == nullptr);
+}
+
+// A full answer fills a registered chat with its members and users; it makes no unknown chat.
+void TestContextModel::fullConversationAnswers()
+{
+    ContextFixture f;
+    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+    chat->id = 31;
+    chat->version = 1;
+    chat->title = QStringLiteral("old");
+    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    CVChat* registered = f.model()->addChat(chat);
+
+    const auto fullOf = [](qint32 id, qint32 version) {
+        auto basic = QSharedPointer<tl::TL_chatPublic>::create();
+        basic->id = id;
+        basic->version = version;
+        basic->title = QStringLiteral("new");
+        basic->role = QSharedPointer<tl::TL_roleRegular>::create();
+        basic->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+        basic->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+        auto full = QSharedPointer<tl::conversation::TL_conversationFullChat>::create();
+        full->basicInfo = basic;
+        auto member = QSharedPointer<tl::TL_chatParticipant>::create();
+        member->userId = 8;
+        full->participants.append(member);
+        full->users.append(user(8));
+        return full;
+    };
+    f.model()->applyConversationFull(*fullOf(32, 2));
+    QVERIFY(f.model()->chat(32) == nullptr);
+    QVERIFY(f.model()->user(8) != nullptr);
+
+    f.model()->applyConversationFull(*fullOf(31, 2));
+    QCOMPARE(registered->displayName(), QStringLiteral("new"));
+    QVERIFY(registered->hasMember(8));
+
+    // An answer that is not newer leaves the members alone.
+    registered->clearMembers();
+    f.model()->applyConversationFull(*fullOf(31, 2));
+    QVERIFY(!registered->hasMember(8));
 }
 
 void TestContextModel::notifySettingsByPeer_data()

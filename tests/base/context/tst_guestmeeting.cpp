@@ -134,7 +134,7 @@ private slots:
         m_rig.manager->removeContext(GuestOrganization, false);
         // The rig's own requests go in its active context.
         m_rig.manager->activateContext(ApiRig::ActiveId, PeerId(), false);
-        CallWatcher::setCurrentCall(0, CallWatcher::Inactive);
+        m_rig.host.call = cvd::base::CurrentCall();
     }
 
     void aGuestContextHasNoOrganization()
@@ -248,12 +248,14 @@ private slots:
         m_rig.host.guestNameEntered(QStringLiteral("Guest"));
         events().clear();
 
-        CallWatcher::setCurrentCall(CallId + 1, CallWatcher::PreActive);
+        m_rig.host.call.callId = CallId + 1;
+        CallWatcher::notifyCallStateChanged(CallWatcher::PreActive);
         QVERIFY(events().isEmpty());
-        CallWatcher::setCurrentCall(CallId, CallWatcher::PreActive);
+        m_rig.host.call.callId = CallId;
+        CallWatcher::notifyCallStateChanged(CallWatcher::PreActive);
         QVERIFY(events().contains(QStringLiteral("setCallGuiMode 1")));
         events().clear();
-        CallWatcher::setCurrentCall(CallId, CallWatcher::Disconnecting);
+        CallWatcher::notifyCallStateChanged(CallWatcher::Disconnecting);
         QCOMPARE(events(), QStringList{QStringLiteral("showPeerHistory")});
 
         // The call object goes: the placeholder screen and a new look-up.
