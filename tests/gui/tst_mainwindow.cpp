@@ -1,3 +1,4 @@
+#include "animationclock.h"
 #include "core/globalconfig.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
@@ -24,15 +25,7 @@ class TestMainWindow : public QObject
     Q_OBJECT
 
 private:
-    qint64 m_now = 1000;
-    void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            m_now += 1000;
-            AnimationManager::instance()->onTimer();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    AnimationClock m_clock;
 
     static MessageBox* openBox(const MainWindow& window)
     {
@@ -42,11 +35,6 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        AnimationManager::instance()->setTimeSource([this] { return m_now; });
-    }
-
     void cleanup()
     {
         AnimationManager::instance()->stopAll();
@@ -144,7 +132,7 @@ private slots:
         QSignalSpy install(&window, &MainWindow::updateInstallRequested);
         window.askAboutUpdate(QStringLiteral("1.33.0 (4900)"), mandatory);
         QVERIFY(window.isVisible());
-        settle();
+        m_clock.settle();
         MessageBox* box = openBox(window);
         QVERIFY(box);
         QCOMPARE(box->text(), text);
@@ -253,10 +241,10 @@ private slots:
             QVERIFY(!box->acceptButton());
         }
         // The request is answered once: the next automatic check says nothing.
-        settle();
+        m_clock.settle();
         if (box) {
             QTest::keyClick(box->holder(), Qt::Key_Escape);
-            settle();
+            m_clock.settle();
         }
         window.onUpdaterStateChanged(1);
         window.onUpdaterStateChanged(outcome);

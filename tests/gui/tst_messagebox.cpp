@@ -1,3 +1,4 @@
+#include "animationclock.h"
 #include "core/globalconfig.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
@@ -29,20 +30,11 @@ class TestMessageBox : public QObject
     Q_OBJECT
 
 private:
-    qint64 m_now = 1000;
-    void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            m_now += 1000;
-            AnimationManager::instance()->onTimer();
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    AnimationClock m_clock;
 
 private slots:
     void initTestCase()
     {
-        AnimationManager::instance()->setTimeSource([this] { return m_now; });
         config::setUiScaleIndex(1);
         setGuiStyle(1.0f);
         loadStyleResources(guiStyle());
@@ -105,7 +97,7 @@ private slots:
         QSignalSpy canceledSpy(box, &MessageBox::canceled);
         QPointer<MessageBox> alive(box);
         window.showDialog(box, true, false);
-        settle();
+        m_clock.settle();
         DialogHolder* holder = window.overlayLayer()->openHolder();
         QVERIFY(holder);
         if (action == QLatin1String("accept")) {
@@ -118,7 +110,7 @@ private slots:
         QCOMPARE(confirmedSpy.count(), confirmed);
         QCOMPARE(canceledSpy.count(), canceled);
         QCOMPARE(holder->isFinished(), closes);
-        settle();
+        m_clock.settle();
         QCOMPARE(alive.isNull(), closes);
     }
 

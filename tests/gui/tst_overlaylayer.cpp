@@ -1,3 +1,4 @@
+#include "animationclock.h"
 #include "base/objects/cvphotomedia.h"
 #include "core/globalconfig.h"
 #include "gui/screens/mainwindow.h"
@@ -79,26 +80,11 @@ class TestOverlayLayer : public QObject
     Q_OBJECT
 
 private:
-    qint64 m_now = 1000;
-    void tick(qint64 ms)
-    {
-        m_now += ms;
-        AnimationManager::instance()->onTimer();
-    }
-    // Lets every fade end, also those that start when another ends, and the deferred deletions run.
-    void settle()
-    {
-        for (int round = 0; round < 3; ++round) {
-            tick(10);
-            tick(1000);
-        }
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    AnimationClock m_clock;
 
 private slots:
     void initTestCase()
     {
-        AnimationManager::instance()->setTimeSource([this] { return m_now; });
         config::setUiScaleIndex(1);
         setGuiStyle(1.0f);
         loadStyleResources(guiStyle());
@@ -229,12 +215,12 @@ private slots:
         QVERIFY(layer->isVisible());
         QVERIFY(layer->openHolder());
         QCOMPARE(layer->openHolder()->animationState(), int(CVAnimatedWidget::FadingIn));
-        settle();
+        m_clock.settle();
         QCOMPARE(layer->layerOpacity(), 1.0f);
 
         content->finish();
         QCOMPARE(layer->openHolder()->animationState(), int(CVAnimatedWidget::FadingOut));
-        settle();
+        m_clock.settle();
         QVERIFY(alive.isNull()); // deleted with its holder
         QCOMPARE(layer->openHolder(), nullptr);
         QVERIFY(layer->isHidden());
@@ -265,17 +251,17 @@ private slots:
         window.show();
         auto* first = new ProbeDialog("dlg_a");
         window.showDialog(first, true, false);
-        settle();
+        m_clock.settle();
         auto* second = new ProbeDialog("dlg_b");
         window.showDialog(second, true, false);
         OverlayLayer* layer = window.overlayLayer();
         QCOMPARE(layer->openHolder()->dialog(), second);
         QCOMPARE(layer->waitingCount(), 1);
         QVERIFY(first->holder()->isHidden());
-        settle();
+        m_clock.settle();
 
         second->finish();
-        settle();
+        m_clock.settle();
         QCOMPARE(layer->openHolder()->dialog(), first);
         QCOMPARE(layer->waitingCount(), 0);
         QVERIFY(layer->isVisible());
@@ -329,7 +315,7 @@ private slots:
         // While the card still fades in, a click does nothing.
         QTest::mouseClick(layer, Qt::LeftButton, {}, point);
         QVERIFY(!layer->openHolder()->isFinished());
-        settle();
+        m_clock.settle();
         QTest::mouseClick(layer, Qt::RightButton, {}, point);
         QVERIFY(!layer->openHolder()->isFinished());
         QTest::mouseClick(layer, Qt::LeftButton, {}, point);
@@ -343,7 +329,7 @@ private slots:
         window.show();
         window.showDialog(new ProbeDialog, true, false);
         OverlayLayer* layer = window.overlayLayer();
-        settle();
+        m_clock.settle();
         QImage image(layer->size(), QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         layer->render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);

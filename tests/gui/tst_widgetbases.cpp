@@ -1,3 +1,4 @@
+#include "animationclock.h"
 #include "core/globalconfig.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/themeresources.h"
@@ -44,17 +45,12 @@ class TestWidgetBases : public QObject
     Q_OBJECT
 
 private:
-    qint64 m_now = 1000;
-    void tick(qint64 ms)
-    {
-        m_now += ms;
-        AnimationManager::instance()->onTimer();
-    }
+    AnimationClock m_clock;
     // Runs the animation clock far enough for any run of the tests.
     void runOut()
     {
-        tick(10);
-        tick(1000);
+        m_clock.tick(10);
+        m_clock.tick(1000);
     }
     static QImage frame(CVAnimatedWidget& w)
     {
@@ -68,7 +64,6 @@ private:
 private slots:
     void initTestCase()
     {
-        AnimationManager::instance()->setTimeSource([this] { return m_now; });
         config::setUiScaleIndex(1);
         setGuiStyle(1.0f);
         loadStyleResources(guiStyle());
@@ -94,15 +89,15 @@ private slots:
         QCOMPARE(w.animationState(), int(CVAnimatedWidget::FadingIn));
         QVERIFY(child->isHidden());
         QVERIFY(!grandChild->isHidden());
-        tick(10);
-        tick(125);
+        m_clock.tick(10);
+        m_clock.tick(125);
         QCOMPARE(w.opacity().value(), 0.5f);
         const QImage half = frame(w);
         QVERIFY(qAlpha(half.pixel(20, 15)) > 100 && qAlpha(half.pixel(20, 15)) < 150);
         QCOMPARE(qRed(half.pixel(20, 15)), qAlpha(half.pixel(20, 15)));
 
         w.showAnimated(QPixmap(), 250); // already fading in: nothing
-        tick(125);
+        m_clock.tick(125);
         QVERIFY(w.isIdle());
         QVERIFY(!child->isHidden());
         QCOMPARE(w.finished, QList<int>{CVAnimatedWidget::FadingIn});
@@ -118,17 +113,17 @@ private slots:
         QCOMPARE(w.animationState(), int(CVAnimatedWidget::FadingOut));
         QCOMPARE(w.opacity().value(), 1.0f);
         QVERIFY(w.isVisible());
-        tick(10);
-        tick(100);
+        m_clock.tick(10);
+        m_clock.tick(100);
         QCOMPARE(w.opacity().value(), 0.5f);
 
         // A fade-in during the fade-out continues from the opacity reached, over the full time.
         w.showAnimated(QPixmap(), 200);
         QCOMPARE(w.opacity().value(), 0.5f);
-        tick(10);
-        tick(100);
+        m_clock.tick(10);
+        m_clock.tick(100);
         QCOMPARE(w.opacity().value(), 0.75f);
-        tick(100);
+        m_clock.tick(100);
         QCOMPARE(w.finished, QList<int>{CVAnimatedWidget::FadingIn});
 
         w.hideAnimated(200);
@@ -146,8 +141,8 @@ private slots:
         QPixmap background(20, 20);
         background.fill(Qt::blue);
         w.showAnimated(background, 100);
-        tick(10);
-        tick(50);
+        m_clock.tick(10);
+        m_clock.tick(50);
         const QRgb p = frame(w).pixel(10, 10);
         QCOMPARE(qAlpha(p), 255);
         QVERIFY(qRed(p) > 100 && qBlue(p) > 100);
@@ -159,8 +154,8 @@ private slots:
         w.resize(40, 30);
         auto* child = new QWidget(&w);
         w.showAnimated(QPixmap(), 250);
-        tick(10);
-        tick(50);
+        m_clock.tick(10);
+        m_clock.tick(50);
         w.hide();
         QVERIFY(w.isIdle());
         QVERIFY(!child->isHidden());
@@ -206,8 +201,8 @@ private slots:
         QCOMPARE(w.slideOffset(), from);
         // At the start the previous picture fills the widget.
         QCOMPARE(frame(w).pixel(20, 15), QColor(Qt::green).rgba());
-        tick(10);
-        tick(150);
+        m_clock.tick(10);
+        m_clock.tick(150);
         QVERIFY(w.slideOffset() != from);
         runOut();
         QCOMPARE(w.slideOffset(), to);

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "gui/widgets/animationmanager.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+// The one animation manager stepped on the test's own clock.
+class AnimationClock
+{
+public:
+    AnimationClock()
+    {
+        cvd::AnimationManager::instance()->setTimeSource([this] { return m_now; });
+    }
+    AnimationClock(const AnimationClock&) = delete;
+    AnimationClock& operator=(const AnimationClock&) = delete;
+
+    void tick(qint64 ms)
+    {
+        m_now += ms;
+        cvd::AnimationManager::instance()->onTimer();
+    }
+
+    // Lets every fade end, also those that start when another ends, and the deferred deletions run.
+    void settle()
+    {
+        for (int round = 0; round < 3; ++round) {
+            tick(10);
+            tick(1000);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    qint64 m_now = 1000;
+};
