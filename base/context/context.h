@@ -34,6 +34,7 @@ class HistoryMessage;
 class PendingBotQueries;
 class RecentCall;
 class UpdatesHandlerBase;
+class WebpagesManager;
 
 namespace meetings {
 class ScheduledCall;
@@ -166,6 +167,8 @@ public:
     virtual void cleanupDataCache() = 0;
     // Null while the kind has no cache.
     virtual DataCache* dataCache() const { return nullptr; }
+    // Null while the context has no link-preview requests.
+    virtual WebpagesManager* webpagesManager() const { return nullptr; }
 
 protected:
     // The updates processing supplies the handlers; the difference flag of the user handler

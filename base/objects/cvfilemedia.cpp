@@ -25,14 +25,23 @@ void CVFileMedia::download(const QString& path)
     if (m_loader) {
         return;
     }
-    const FileLocation location{organizationId(), id(), accessHash(), m_dcId};
-    m_loader =
-        FilesLoader::create(location, size(), path, FilesLoader::AudioCache,
-                            [this](bool failed, const QString& error) { onLoadFinished(failed, error); });
-    if (m_loader) {
-        m_loader->setProgressCallback([this] { onLoadProgress(); });
-        m_loader->start(false);
+    startLoader({organizationId(), id(), accessHash(), m_dcId}, size(), path, FilesLoader::AudioCache, 0,
+                false, [this](bool failed, const QString& error) { onLoadFinished(failed, error); });
+}
+
+bool CVFileMedia::startLoader(const FileLocation& location, qint32 size, const QString& path, int cacheKind,
+                              qint64 cacheKey, bool localOnly,
+                              std::function<void(bool, const QString&)> finished)
+{
+    releaseLoader();
+    m_loader = FilesLoader::create(location, size, path, cacheKind, std::move(finished));
+    if (!m_loader) {
+        return false;
     }
+    m_loader->setCacheKey(cacheKey);
+    m_loader->setProgressCallback([this] { onLoadProgress(); });
+    m_loader->start(localOnly);
+    return true;
 }
 
 void CVFileMedia::onLoadFinished(bool failed, const QString& error)
@@ -40,6 +49,7 @@ void CVFileMedia::onLoadFinished(bool failed, const QString& error)
     Context* ctx = context();
     if (failed) {
         AppLog::instance()->write("filemedia", 3, true, 0, "file media download failed:", error);
+        setFailed(true);
         ctx->notifyFileMediaLoadFailed(this);
     } else if (m_loader && m_loader->state() == FilesLoader::Done) {
         const QString path = m_loader->path();
@@ -47,10 +57,15 @@ void CVFileMedia::onLoadFinished(bool failed, const QString& error)
         if (!path.isEmpty() && cache) {
             cache->setDocumentPath(id(), path);
         }
+        setFailed(false);
+        // The bytes may still prove unusable: such a media stays failed.
         onLoaded();
-        ctx->notifyFileMediaLoaded(this);
+        if (!isFailed()) {
+            ctx->notifyFileMediaLoaded(this);
+        }
+    } else {
+        setFailed(false);
     }
-    setFailed(failed);
     releaseLoader();
     model()->updateMessagesOf(this, false);
 }
@@ -85,6 +100,16 @@ bool CVFileMedia::isDownloaded() const
 qint32 CVFileMedia::loadedSize() const
 {
     return m_loader ? m_loader->loadedBytes() : uploadProgress();
+}
+
+QByteArray CVFileMedia::loaderData() const
+{
+    return m_loader ? m_loader->data() : QByteArray();
+}
+
+int CVFileMedia::loaderState() const
+{
+    return m_loader ? m_loader->state() : FilesLoader::Idle;
 }
 
 void CVFileMedia::releaseLoader()

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "base/objects/cvmediadata.h"
+#include "base/objects/filelocation.h"
 
 #include <QSharedPointer>
 
+#include <functional>
 #include <memory>
 
 namespace cvd::base {
@@ -43,6 +45,12 @@ public:
 protected:
     // Once after a successful download, before the context hears of it.
     virtual void onLoaded() {}
+    // Replaces the loader by a started one; false when none could be made.
+    bool startLoader(const FileLocation& location, qint32 size, const QString& path, int cacheKind,
+                     qint64 cacheKey, bool localOnly, std::function<void(bool, const QString&)> finished);
+    // The running loader's bytes: what a download into memory brought, empty otherwise.
+    QByteArray loaderData() const;
+    int loaderState() const;
 
 private:
     std::unique_ptr<FilesLoader> m_loader;

@@ -40,6 +40,9 @@ public:
 
     // Called on every part that arrives.
     void setProgressCallback(std::function<void()> progress) { m_progress = std::move(progress); }
+    // The id the bytes are cached under when it is not the file's own.
+    void setCacheKey(qint64 key) { m_cacheKey = key; }
+    qint64 cacheKey() const { return m_cacheKey; }
 
     virtual void start(bool localOnly) = 0;
     virtual void stop() = 0;
@@ -68,6 +71,7 @@ protected:
 
 private:
     std::function<void()> m_progress;
+    qint64 m_cacheKey = 0;
 };
 
 } // namespace cvd::base

@@ -7,6 +7,7 @@
 
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/support/manualloader.h"
+#include "tests/base/support/memorycache.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
 
@@ -19,28 +20,6 @@
 using namespace cvd::base;
 
 namespace {
-
-// The recorded document files, kept in memory.
-class MemoryCache : public DataCache
-{
-public:
-    QString documentPath(qint64 id) const override { return paths.value(id); }
-    void setDocumentPath(qint64 id, const QString& path) override { paths.insert(id, path); }
-    QByteArray readDocument(qint64 id) const override
-    {
-        QFile file(paths.value(id));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
-
-    QHash<qint64, QString> paths;
-};
-
-class CachedContext : public TestContext
-{
-public:
-    DataCache* dataCache() const override { return const_cast<MemoryCache*>(&cache); }
-    MemoryCache cache;
-};
 
 class MediaMember : public ContextMember
 {

@@ -1,0 +1,78 @@
+#include "base/objects/cvaudiomedia.h"
+
+#include "base/context/context.h"
+#include "base/objects/datacache.h"
+#include "base/objects/mediaprobe.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::base {
+
+CVAudioMedia::CVAudioMedia(const tl::TLAudio& audio, ContextModel* model)
+    : CVFileMedia(model)
+{
+    updateFromTL(audio);
+}
+
+void CVAudioMedia::updateFromTL(const tl::TLAudio& audio)
+{
+    setId(audio.id.value);
+    setAccessHash(audio.accessHash.value);
+    // Raw bytes: a string without value reads as an empty type instead of throwing.
+    setMimeType(QString::fromUtf8(audio.mimeType.bytes()));
+    setDate(audio.date.value);
+    m_duration = audio.duration.value;
+    setDcId(audio.dcId.value);
+    setSize(audio.size.value);
+}
+
+QSharedPointer<tl::TLInputMedia> CVAudioMedia::toTLInputMedia() const
+{
+    auto media = QSharedPointer<tl::TL_inputMediaAudio>::create();
+    media->id = id();
+    media->accessHash = accessHash();
+    return media;
+}
+
+QSharedPointer<tl::TLMessageMedia> CVAudioMedia::toTLMessageMedia() const
+{
+    auto audio = QSharedPointer<tl::TL_audio>::create();
+    audio->id = id();
+    audio->accessHash = accessHash();
+    audio->date = date();
+    audio->duration = m_duration;
+    audio->mimeType = mimeType();
+    audio->size = size();
+    audio->dcId = dcId();
+    auto media = QSharedPointer<tl::TL_messageMediaAudio>::create();
+    media->audio = audio;
+    return media;
+}
+
+bool CVAudioMedia::isDownloaded() const
+{
+    const DataCache* cache = context()->dataCache();
+    return (cache && cache->hasAudio(id())) || CVFileMedia::isDownloaded();
+}
+
+QByteArray CVAudioMedia::localData() const
+{
+    const DataCache* cache = context()->dataCache();
+    return cache ? cache->audio(id()) : QByteArray();
+}
+
+void CVAudioMedia::onLoaded()
+{
+    const QByteArray bytes = loaderData();
+    // A download into a file keeps no bytes: an empty cache entry would read as downloaded.
+    if (bytes.isEmpty()) {
+        return;
+    }
+    if (DataCache* cache = context()->dataCache()) {
+        cache->putAudio(id(), bytes);
+    }
+    if (m_duration == 0) {
+        m_duration = qint32(MediaProbe::duration(bytes) / 1000);
+    }
+}
+
+} // namespace cvd::base

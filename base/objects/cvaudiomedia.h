@@ -1,0 +1,33 @@
+#pragma once
+
+#include "base/objects/cvfilemedia.h"
+
+namespace tl {
+class TLAudio;
+}
+
+namespace cvd::base {
+
+// A voice message: a file that downloads into the organization's audio cache, with its duration.
+class CVAudioMedia final : public CVFileMedia
+{
+public:
+    CVAudioMedia(const tl::TLAudio& audio, ContextModel* model);
+
+    QSharedPointer<tl::TLInputMedia> toTLInputMedia() const override;
+    QSharedPointer<tl::TLMessageMedia> toTLMessageMedia() const override;
+    // In the audio cache, or a recorded local file that exists.
+    bool isDownloaded() const override;
+    QByteArray localData() const override;
+
+    void updateFromTL(const tl::TLAudio& audio);
+    qint32 duration() const { return m_duration; }
+
+protected:
+    void onLoaded() override;
+
+private:
+    qint32 m_duration = 0;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,291 @@
+#include "base/context/webpagesmanager.h"
+#include "base/objects/cvaudiomedia.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvwebpagemedia.h"
+#include "base/objects/mediaprobe.h"
+
+#include "tests/base/support/manualloader.h"
+#include "tests/base/support/memorycache.h"
+#include "tl/generated/opengraph.h"
+#include "tl/generated/tl.h"
+
+#include <QTest>
+
+using namespace cvd::base;
+
+namespace {
+
+tl::TL_audio voice(qint32 duration)
+{
+    tl::TL_audio audio;
+    audio.id = 0x7000000000000abcLL;
+    audio.accessHash = 31;
+    audio.date = 1700000000;
+    audio.duration = duration;
+    audio.mimeType = "audio/ogg";
+    audio.size = 4000;
+    audio.dcId = 3;
+    return audio;
+}
+
+class RecordingPreviews : public WebpagesManager
+{
+public:
+    void load(qint64 id) override { loads.append(id); }
+    bool isLoading(qint64 id) const override { return loads.contains(id); }
+    QList<qint64> loads;
+};
+
+class PreviewContext : public TestContext
+{
+public:
+    WebpagesManager* webpagesManager() const override { return const_cast<RecordingPreviews*>(&previews); }
+    RecordingPreviews previews;
+};
+
+QSharedPointer<tl::opengraph::TLWebPage> page(int state, qint64 id = 42)
+{
+    switch (state) {
+    case CVWebpageMedia::Loaded: {
+        auto loaded = QSharedPointer<tl::opengraph::TL_webPage>::create();
+        loaded->id = id;
+        loaded->title = "Title";
+        loaded->url = "https://example.org/a";
+        loaded->description = "About";
+        loaded->image = QSharedPointer<tl::TL_photoEmpty>::create();
+        return loaded;
+    }
+    case CVWebpageMedia::Pending: {
+        auto pending = QSharedPointer<tl::opengraph::TL_webPagePending>::create();
+        pending->id = id;
+        pending->url = "https://example.org/p";
+        return pending;
+    }
+    case CVWebpageMedia::Unavailable: {
+        auto unavailable = QSharedPointer<tl::opengraph::TL_webPageUnavailable>::create();
+        unavailable->id = id;
+        unavailable->url = "https://example.org/u";
+        return unavailable;
+    }
+    default: {
+        auto empty = QSharedPointer<tl::opengraph::TL_webPageEmpty>::create();
+        empty->id = id;
+        return empty;
+    }
+    }
+}
+
+} // namespace
+
+class TestAudioWebpage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void audioFromSchema();
+    void durationFromBytes_data();
+    void durationFromBytes();
+    void emptyBytesAreNotCached();
+    void cachedAudioIsDownloaded();
+    void uncachableAudioStillLoads();
+    void previewStates_data();
+    void previewStates();
+    void pendingThenLoaded();
+    void loadedPreviewAsSchema();
+    void previewAsksItsManager();
+
+private:
+    QList<ManualLoader*> m_loaders;
+};
+
+void TestAudioWebpage::init()
+{
+    FilesLoader::setFactory(
+        [this](const FileLocation&, qint32, const QString& path, int kind, FilesLoader::Finished finished) {
+            return std::make_unique<ManualLoader>(&m_loaders, path, kind, std::move(finished));
+        });
+    MediaProbe::setProbes([](const QByteArray& data) { return data == "4999 ms" ? 4999 : 0; }, {});
+}
+
+void TestAudioWebpage::cleanup()
+{
+    FilesLoader::setFactory({});
+    MediaProbe::setProbes({}, {});
+}
+
+void TestAudioWebpage::audioFromSchema()
+{
+    CachedContext context;
+    tl::TL_audio object = voice(12);
+    CVAudioMedia audio(object, context.model());
+    QCOMPARE(audio.id(), qint64(0x7000000000000abcLL));
+    QCOMPARE(audio.mimeType(), QStringLiteral("audio/ogg"));
+    QCOMPARE(audio.duration(), 12);
+    QCOMPARE(audio.dcId(), 3);
+    QCOMPARE(audio.size(), 4000);
+
+    const auto media = audio.toTLMessageMedia();
+    const auto* back = media->asMessageMediaAudio();
+    QVERIFY(back);
+    QCOMPARE(back->audio->id.value, object.id.value);
+    QCOMPARE(back->audio->duration.value, 12);
+    QCOMPARE(back->audio->mimeType.toQString(), QStringLiteral("audio/ogg"));
+    const auto input = audio.toTLInputMedia();
+    QCOMPARE(input->asInputMediaAudio()->accessHash.value, 31);
+
+    // A string without value is an empty type, not an exception.
+    object.mimeType = tl::core::TLstring();
+    audio.updateFromTL(object);
+    QVERIFY(audio.mimeType().isEmpty());
+}
+
+void TestAudioWebpage::durationFromBytes_data()
+{
+    QTest::addColumn<qint32>("schemaDuration");
+    QTest::addColumn<qint32>("duration");
+    QTest::newRow("unknown: read from the bytes") << 0 << 4;
+    QTest::newRow("known: kept") << 9 << 9;
+}
+
+void TestAudioWebpage::durationFromBytes()
+{
+    QFETCH(qint32, schemaDuration);
+    QFETCH(qint32, duration);
+    CachedContext context;
+    CVAudioMedia audio(voice(schemaDuration), context.model());
+    audio.download(QString());
+    QCOMPARE(m_loaders.size(), 1);
+    QCOMPARE(m_loaders[0]->cacheKind(), int(FilesLoader::AudioCache));
+    m_loaders[0]->finish("4999 ms");
+    QCOMPARE(audio.duration(), duration);
+    QVERIFY(audio.isDownloaded());
+    QCOMPARE(audio.localData(), QByteArray("4999 ms"));
+    QCOMPARE(context.cache.audios.value(audio.id()), QByteArray("4999 ms"));
+}
+
+void TestAudioWebpage::emptyBytesAreNotCached()
+{
+    CachedContext context;
+    CVAudioMedia audio(voice(0), context.model());
+    audio.download(QString());
+    m_loaders[0]->finish(QByteArray());
+    QVERIFY(!context.cache.hasAudio(audio.id()));
+    QVERIFY(!audio.isDownloaded());
+    QCOMPARE(audio.duration(), 0);
+}
+
+void TestAudioWebpage::cachedAudioIsDownloaded()
+{
+    CachedContext context;
+    CVAudioMedia audio(voice(3), context.model());
+    QVERIFY(!audio.isDownloaded());
+    context.cache.audios.insert(audio.id(), "cached");
+    QVERIFY(audio.isDownloaded());
+    QVERIFY(context.cache.documentPath(audio.id()).isEmpty());
+    QCOMPARE(audio.localData(), QByteArray("cached"));
+}
+
+void TestAudioWebpage::uncachableAudioStillLoads()
+{
+    CachedContext context;
+    context.cache.writable = false;
+    CVAudioMedia audio(voice(0), context.model());
+    audio.download(QString());
+    m_loaders[0]->finish("4999 ms");
+    QVERIFY(!audio.isFailed());
+    QCOMPARE(audio.duration(), 4);
+    QVERIFY(!audio.isDownloaded());
+}
+
+void TestAudioWebpage::previewStates_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("description");
+    QTest::newRow("loaded") << int(CVWebpageMedia::Loaded) << "Title"
+                            << "https://example.org/a"
+                            << "About";
+    QTest::newRow("pending") << int(CVWebpageMedia::Pending) << "Getting Link Info..."
+                             << "https://example.org/p"
+                             << "...";
+    QTest::newRow("unavailable") << int(CVWebpageMedia::Unavailable) << "Web Page Unavailable"
+                                 << "https://example.org/u"
+                                 << "...";
+    QTest::newRow("empty") << int(CVWebpageMedia::Empty) << "Web Page Empty"
+                           << ""
+                           << "...";
+}
+
+void TestAudioWebpage::previewStates()
+{
+    QFETCH(int, state);
+    QFETCH(QString, title);
+    QFETCH(QString, url);
+    QFETCH(QString, description);
+    TestContext context;
+    const CVWebpageMedia preview(*page(state), context.model());
+    QCOMPARE(preview.state(), state);
+    QCOMPARE(preview.title(), title);
+    QCOMPARE(preview.url(), url);
+    QCOMPARE(preview.description(), description);
+    QVERIFY(!preview.hasImage());
+    QCOMPARE(preview.isDownloaded(), state == CVWebpageMedia::Loaded);
+    QCOMPARE(preview.toTLInputMedia()->asInputMediaWebPage()->webPageId.value, 42);
+    const auto media = preview.toTLMessageMedia();
+    const auto& back = media->asMessageMediaWebPage()->webPage;
+    QCOMPARE(back->id.value, 42);
+    QCOMPARE(CVWebpageMedia(*back, context.model()).state(), state);
+}
+
+void TestAudioWebpage::pendingThenLoaded()
+{
+    TestContext context;
+    CVWebpageMedia preview(*page(CVWebpageMedia::Pending), context.model());
+    auto loaded = page(CVWebpageMedia::Loaded).staticCast<tl::opengraph::TL_webPage>();
+    auto photo = QSharedPointer<tl::TL_photo>::create();
+    photo->id = 77;
+    loaded->image = photo;
+    preview.updateFromTL(*loaded);
+    QCOMPARE(preview.state(), int(CVWebpageMedia::Loaded));
+    QCOMPARE(preview.title(), QStringLiteral("Title"));
+    QVERIFY(preview.hasImage());
+    QCOMPARE(preview.image(), context.model()->photo(77));
+
+    preview.updateFromTL(*page(CVWebpageMedia::Empty));
+    QVERIFY(preview.url().isEmpty());
+    QVERIFY(!preview.hasImage());
+}
+
+void TestAudioWebpage::loadedPreviewAsSchema()
+{
+    TestContext context;
+    const CVWebpageMedia preview(*page(CVWebpageMedia::Loaded), context.model());
+    const auto media = preview.toTLMessageMedia();
+    const auto* loaded = media->asMessageMediaWebPage()->webPage->asWebPage();
+    QVERIFY(loaded);
+    QVERIFY(loaded->image);
+    QVERIFY(loaded->image->asPhotoEmpty());
+    QCOMPARE(loaded->title.toQString(), QStringLiteral("Title"));
+}
+
+void TestAudioWebpage::previewAsksItsManager()
+{
+    PreviewContext context;
+    CVWebpageMedia preview(*page(CVWebpageMedia::Pending, 5), context.model());
+    QVERIFY(!preview.isDownloading());
+    preview.download(QStringLiteral("/ignored"));
+    QCOMPARE(context.previews.loads, QList<qint64>{5});
+    QVERIFY(preview.isDownloading());
+
+    TestContext bare;
+    CVWebpageMedia alone(*page(CVWebpageMedia::Pending, 5), bare.model());
+    alone.download(QString());
+    QVERIFY(!alone.isDownloading());
+}
+
+QTEST_MAIN(TestAudioWebpage)
+
+#include "tst_audiowebpage.moc"
