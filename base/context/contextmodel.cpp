@@ -7,14 +7,18 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvanonymoususer.h"
+#include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvbookmarks.h"
 #include "base/objects/cvbotinfo.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
+#include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvexternaluser.h"
+#include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvsenderunknownuser.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/cvwebpagemedia.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/objects/recentcall.h"
 #include "base/objects/scheduledcall.h"
@@ -597,6 +601,15 @@ void ContextModel::clear()
     m_anonymousUsers.clear();
     qDeleteAll(m_senderPlaceholders);
     m_senderPlaceholders.clear();
+    qDeleteAll(m_documents);
+    m_documents.clear();
+    qDeleteAll(m_audios);
+    m_audios.clear();
+    qDeleteAll(m_giphies);
+    m_giphies.clear();
+    // Link previews point at photos.
+    qDeleteAll(m_webpages);
+    m_webpages.clear();
     qDeleteAll(m_photos);
     m_photos.clear();
     m_businessCategories.clear();

@@ -29,7 +29,14 @@ class TLExternalUser;
 class TL_mentionedUserEntities;
 class TLMessage;
 class TL_userNotifySettings;
+class TLDocument;
+class TLAudio;
+class TL_messageMediaGiphy;
 } // namespace tl
+
+namespace tl::opengraph {
+class TLWebPage;
+}
 
 namespace tl::conversation {
 class TLConversation;
@@ -73,6 +80,10 @@ class CVChannel;
 class CVExternalUser;
 class ConferenceCall;
 class CVPhotoMedia;
+class CVDocumentMedia;
+class CVAudioMedia;
+class CVWebpageMedia;
+class CVGiphyMedia;
 class CVSender;
 class CVSenderUnknownUser;
 class CVMedia;
@@ -127,6 +138,10 @@ public:
     CVPeerData* peerOrCreate(const PeerId& peerId);
     ConferenceCall* conferenceCall(const PeerId& peerId) const { return m_conferenceCalls.value(peerId); }
     CVPhotoMedia* photo(qint64 id) const { return m_photos.value(id); }
+    CVDocumentMedia* document(qint64 id) const { return m_documents.value(id); }
+    CVAudioMedia* audio(qint64 id) const { return m_audios.value(id); }
+    CVWebpageMedia* webpage(qint64 id) const { return m_webpages.value(id); }
+    CVGiphyMedia* giphy(const QString& id) const { return m_giphies.value(id); }
     // The placeholder sender of an id, made on first use.
     CVSenderUnknownUser* senderUnknownUser(qint64 id);
     QList<CVUser*> users() const;
@@ -178,10 +193,23 @@ public:
     void setNotifySettings(const QSharedPointer<tl::TL_userNotifySettings>& settings);
     // Every level and every peer back to the defaults.
     void resetNotifySettings();
-    // Loaded images, the peers' avatars among them, are released.
+    // Loaded images, the peers' avatars among them, are released, and link previews that no
+    // message shows are deleted.
     void trimMedia();
     // A TL_photo updates its registered object or makes one; other photos give null.
     CVPhotoMedia* addPhoto(const QSharedPointer<tl::TLPhoto>& photo);
+    // A registered document is refilled, else one of the document's kind is made; null for none.
+    CVDocumentMedia* addDocument(const QSharedPointer<tl::TLDocument>& document);
+    CVAudioMedia* addAudio(const QSharedPointer<tl::TLAudio>& audio);
+    // A registered preview is refilled only with update.
+    CVWebpageMedia* addWebpage(const QSharedPointer<tl::opengraph::TLWebPage>& page, bool update);
+    // A registered GIF of the id is refilled and answered.
+    CVGiphyMedia* addGiphy(const tl::TL_messageMediaGiphy& gif);
+    // Files the media under the id the server gave an upload; false when there is nothing to move.
+    bool rekeyAudio(qint64 oldId, qint64 newId);
+    bool rekeyDocument(qint64 oldId, qint64 newId);
+    // Deletes the preview unless a message shows it.
+    void releaseWebpage(qint64 id);
     // The sender a message names; an unregistered user gets a placeholder only with createPlaceholder.
     CVSender* sender(const QSharedPointer<tl::TLSenderId>& senderId, bool createPlaceholder);
 
@@ -294,6 +322,10 @@ private:
     QMap<quint64, SentMessage> m_sentMessages;
     QMap<PeerId, ConferenceCall*> m_conferenceCalls;
     QHash<qint64, CVPhotoMedia*> m_photos;
+    QHash<qint64, CVDocumentMedia*> m_documents;
+    QHash<qint64, CVAudioMedia*> m_audios;
+    QHash<qint64, CVWebpageMedia*> m_webpages;
+    QHash<QString, CVGiphyMedia*> m_giphies;
     QMap<ScheduledCallKey, meetings::ScheduledCall*> m_scheduledCalls;
     qint64 m_scheduledCallsLatestStart[2];
     QMap<quint64, RecentCall*> m_recentCalls;

@@ -12,6 +12,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/cvwebpagemedia.h"
 #include "base/objects/peerchangeflags.h"
 #include "core/applog.h"
 #include "tl/generated/anonymous.h"
@@ -125,6 +126,14 @@ void ContextModel::trimMedia()
     for (CVPeerData* peer : std::as_const(m_peers)) {
         if (const QSharedPointer<AbstractPhoto>& avatar = peer->avatarPhoto()) {
             avatar->unload();
+        }
+    }
+    for (auto it = m_webpages.begin(); it != m_webpages.end();) {
+        if (m_mediaMessages.contains(it.value())) {
+            ++it;
+        } else {
+            delete it.value();
+            it = m_webpages.erase(it);
         }
     }
 }

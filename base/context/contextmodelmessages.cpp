@@ -213,6 +213,7 @@ void ContextModel::markMessageDeleted(HistoryMessage* message)
     message->setFailed(false);
     message->updateMediaState();
     message->requestUpdate(true);
+    message->setMedia(nullptr);
     if (!message->isRead()) {
         message->history()->updateUnreadBar();
     }

@@ -2,7 +2,13 @@
 
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
+#include "base/objects/cvaudiomedia.h"
+#include "base/objects/cvdocumentmedia.h"
+#include "base/objects/cvgiphymedia.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvwebpagemedia.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/opengraph.h"
 #include "tl/generated/tl.h"
 
 #include <algorithm>
@@ -42,19 +48,64 @@ HistoryMessage::HistoryMessage(History* history, tl::TLMessage& message)
         setText(plainText(plain->message));
         setEdited(plain->isEdited);
         m_hasMedia = isMedia(plain->media);
+        setMediaFromTL(plain->media);
     } else if (const auto* reply = message.asMessageReply()) {
         setText(plainText(reply->message));
         setEdited(reply->isEdited);
         setReplyTo(reply->replyTo.value);
         m_hasMedia = isMedia(reply->media);
+        setMediaFromTL(reply->media);
     } else if (const auto* forwarded = message.asMessageForwarded()) {
         setText(plainText(forwarded->message));
         m_originalSender = model->sender(forwarded->originalFrom, true);
         m_hasMedia = isMedia(forwarded->media);
+        setMediaFromTL(forwarded->media);
     } else if (const auto* empty = message.asMessageEmpty()) {
         setDeleted(empty->isDeleted);
         setHidden(empty->isHidden);
     }
+}
+
+HistoryMessage::~HistoryMessage()
+{
+    setMedia(nullptr);
+}
+
+void HistoryMessage::setMedia(CVMedia* media)
+{
+    if (media == m_media) {
+        return;
+    }
+    ContextModel* model = history() ? history()->model() : nullptr;
+    if (m_media && model) {
+        model->detachMessageFromMedia(m_media, this);
+    }
+    m_media = media;
+    if (m_media && model) {
+        model->attachMessageToMedia(m_media, this);
+    }
+}
+
+void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& object)
+{
+    ContextModel* model = history()->model();
+    CVMedia* media = nullptr;
+    if (!object) {
+        setMedia(nullptr);
+        return;
+    }
+    if (const auto* photo = object->asMessageMediaPhoto()) {
+        media = model->addPhoto(photo->photo);
+    } else if (const auto* document = object->asMessageMediaDocument()) {
+        media = model->addDocument(document->document);
+    } else if (const auto* audio = object->asMessageMediaAudio()) {
+        media = model->addAudio(audio->audio);
+    } else if (const auto* gif = object->asMessageMediaGiphy()) {
+        media = model->addGiphy(*gif);
+    } else if (const auto* page = object->asMessageMediaWebPage()) {
+        media = model->addWebpage(page->webPage, false);
+    }
+    setMedia(media);
 }
 
 void HistoryMessage::setText(const QString& text)

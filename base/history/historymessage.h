@@ -8,10 +8,12 @@
 
 namespace tl {
 class TLMessage;
-}
+class TLMessageMedia;
+} // namespace tl
 
 namespace cvd::base {
 
+class CVMedia;
 class CVSender;
 
 // A message of a chat: a server message, or a local one (negative id) until the server confirms it.
@@ -34,6 +36,8 @@ public:
     HistoryMessage(History* history, qint32 id);
     // A message of the server; the sender is resolved in the history's registry.
     HistoryMessage(History* history, tl::TLMessage& message);
+    // Leaves the messages its media is shown in.
+    ~HistoryMessage() override;
 
     bool isMessage() const override { return true; }
 
@@ -85,6 +89,13 @@ public:
     // The message looks at its media again after the media changed.
     virtual void updateMediaState() {}
 
+    // The registered media object the message shows; null for none.
+    CVMedia* media() const { return m_media; }
+    // Files the message under the media in the registry (out of the old one's).
+    void setMedia(CVMedia* media);
+    // The registry's object for a schema media; kinds without a media object give none.
+    void setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& media);
+
 private:
     void setFlag(Flag flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~quint32(flag)); }
 
@@ -98,6 +109,7 @@ private:
     CVSender* m_sender = nullptr;
     CVSender* m_originalSender = nullptr;
     HistoryMessage* m_replyMessage = nullptr;
+    CVMedia* m_media = nullptr;
 };
 
 } // namespace cvd::base
