@@ -20,15 +20,6 @@ template <typename Chat> bool isSuspendedState(const Chat& chat)
     return chat.state && chat.state->asAnonymousChatStateSuspended();
 }
 
-CVAnonymousChat::Metadata metadataOf(const tl::core::TLmap<tl::core::TLstring, tl::core::TLstring>& map)
-{
-    CVAnonymousChat::Metadata result;
-    for (auto it = map.cbegin(); it != map.cend(); ++it) {
-        result.insert(it.key().toQString(), it.value().toQString());
-    }
-    return result;
-}
-
 qint64 anonUserIdOf(const QSharedPointer<tl::TLAnonymousParticipantId>& id, bool* self)
 {
     if (const auto* s = id ? id->asAnonymousParticipantIdSelf() : nullptr) {
@@ -43,6 +34,16 @@ qint64 anonUserIdOf(const QSharedPointer<tl::TLAnonymousParticipantId>& id, bool
 }
 
 } // namespace
+
+CVAnonymousChat::Metadata
+CVAnonymousChat::metadataFromTL(const tl::core::TLmap<tl::core::TLstring, tl::core::TLstring>& map)
+{
+    Metadata result;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        result.insert(it.key().toQString(), it.value().toQString());
+    }
+    return result;
+}
 
 CVAnonymousChat::CVAnonymousChat(ContextModel* model, const PeerId& peerId)
     : CVChatPeer(model, peerId)
@@ -145,7 +146,7 @@ bool CVAnonymousChat::update(const QSharedPointer<tl::anonymous::TLAnonymousChat
         setInviteToken(groupPrivate->token.toQString());
         setCallInvitationToken(groupPrivate->callInvitationToken.toQString());
         setWritePolicy(writePolicyFromTL(groupPrivate->regularWritePolicy));
-        m_metadata = metadataOf(groupPrivate->metaData);
+        m_metadata = metadataFromTL(groupPrivate->metaData);
         m_inPrivate = false;
         m_invitationTokenEnabled = groupPrivate->invitationTokenEnabled;
     } else {
@@ -154,7 +155,7 @@ bool CVAnonymousChat::update(const QSharedPointer<tl::anonymous::TLAnonymousChat
         setPublic(true);
         setCallInvitationToken(groupPublic->callInvitationToken.toQString());
         setWritePolicy(writePolicyFromTL(groupPublic->regularWritePolicy));
-        m_metadata = metadataOf(groupPublic->metaData);
+        m_metadata = metadataFromTL(groupPublic->metaData);
         m_inPrivate = false;
     }
     if (storeVersion) {

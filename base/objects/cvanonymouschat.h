@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/objects/cvchatpeer.h"
+#include "tl/core/tlmap.h"
+#include "tl/core/tlstring.h"
 
 #include <QMap>
 
@@ -54,6 +56,7 @@ public:
     void changeParticipantRoles(const Participants& participants);
 
     void setMetadata(const Metadata& metadata) { m_metadata = metadata; }
+    static Metadata metadataFromTL(const tl::core::TLmap<tl::core::TLstring, tl::core::TLstring>& map);
     QString metadataValue(const QString& key) const { return m_metadata.value(key); }
     bool isSuspended() const { return m_suspended; }
     void setSuspended(bool suspended) { m_suspended = suspended; }

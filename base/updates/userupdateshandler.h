@@ -39,7 +39,10 @@ namespace anonymous {
 class CVAnonymousChat;
 }
 
+class CVBusinessProfile;
 class CVChat;
+class CVConversationPeer;
+class CVPhotoMediaCollection;
 class CVPeerData;
 class CVUser;
 class HistoryMessage;
@@ -155,12 +158,17 @@ private:
     // The registered user of the id; a kind's not-found line when it has one.
     CVUser* findUser(qint32 id, const char* kind) const;
     void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;
+    // A user's loaded business profile and gallery; the kind's not-found lines when it has them.
+    CVBusinessProfile* loadedProfile(qint32 userId, const char* kind) const;
+    CVPhotoMediaCollection* profileGallery(qint32 userId, const char* kind) const;
     void setBotStarted(qint32 botId, bool started, const char* notFound);
     // The server's copy of a sent message gives it its key; the registered message results.
     HistoryMessage* confirmSentMessage(HistoryMessage* message, tl::TLMessage& confirmed);
     void removeNotifications(const PeerId& peer, qint32 maxMessageId) const;
     // A deleted conversation: no notifications, not open, its history cleared.
     void forgetConversation(CVPeerData* peer, const char* noHistory);
+    // The stored version is below the update's; otherwise the kind's old-version line.
+    bool isNewer(const CVConversationPeer* conversation, qint32 version, const char* kind) const;
     // The conversation of an action when it is known and older than the version.
     template <typename Conversation>
     Conversation* actionTarget(Conversation* conversation, qint32 version, const char* action,

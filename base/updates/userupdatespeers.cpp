@@ -4,39 +4,107 @@
 
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/history/history.h"
+#include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/cvuserinfo.h"
 #include "base/objects/peerchangeflags.h"
+#include "tl/generated/anonymous.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
 namespace cvd::base {
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateAlias&)
+bool UserUpdatesHandler::isNewer(const CVConversationPeer* conversation, qint32 version,
+                                 const char* kind) const
 {
-    notApplied("Alias");
+    if (conversation->isVersionBelow(version)) {
+        return true;
+    }
+    writeLog(1, 1, QStringLiteral("%1: old version").arg(QLatin1String(kind)));
+    return false;
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateAnonymousChatMetadataChanged&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateAlias& update)
 {
-    notApplied("AnonymousChatMetadataChanged");
+    ContextModel* registry = model();
+    CVPeerData* peer = registry != nullptr ? registry->peer(PeerId::fromTLPeer(update.peer)) : nullptr;
+    if (peer == nullptr) {
+        writeLog(3, 0, QStringLiteral("UpdateAlias: peer not found"));
+        return;
+    }
+    const QString alias = update.alias.toQString();
+    if (CVUser* user = peer->asUser()) {
+        user->setAlias(alias);
+    } else if (CVConversationPeer* conversation = peer->asConversation()) {
+        if (isNewer(conversation, update.version, "UpdateAlias")) {
+            conversation->setAlias(alias);
+        }
+    }
+    queuePeerUpdate(peer, PeerChange::Alias);
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateAnonymousChatStateChanged&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateAnonymousChatMetadataChanged& update)
 {
-    notApplied("AnonymousChatStateChanged");
+    ContextModel* registry = model();
+    anonymous::CVAnonymousChat* chat =
+        registry != nullptr ? registry->anonymousChat(update.anonChatId) : nullptr;
+    if (chat == nullptr) {
+        writeLog(3, 0, QStringLiteral("AnonymousChatMetadataChanged: anonymous chat not found"));
+        return;
+    }
+    if (isNewer(chat, update.version, "AnonymousChatMetadataChanged")) {
+        chat->setMetadata(anonymous::CVAnonymousChat::metadataFromTL(update.newMetaData));
+        queuePeerUpdate(chat, PeerChange::AnonymousChatMetadata);
+    }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateAnonymousConversationParticipants&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateAnonymousChatStateChanged& update)
 {
-    notApplied("AnonymousConversationParticipants");
+    ContextModel* registry = model();
+    anonymous::CVAnonymousChat* chat =
+        registry != nullptr ? registry->anonymousChat(update.anonChatId) : nullptr;
+    if (chat != nullptr && isNewer(chat, update.version, "AnonymousChatStateChanged")) {
+        chat->setSuspended(!update.newState.isNull() &&
+                           update.newState->asAnonymousChatStateSuspended() != nullptr);
+        queuePeerUpdate(chat, PeerChange::AnonymousChatState);
+    }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateCallToken&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateAnonymousConversationParticipants& update)
 {
-    notApplied("CallToken");
+    ContextModel* registry = model();
+    anonymous::CVAnonymousChat* chat =
+        registry != nullptr ? registry->anonymousChat(PeerId::fromTLPeer(update.peer).id) : nullptr;
+    if (chat == nullptr) {
+        writeLog(3, 0, QStringLiteral("AnonymousConversationParticipants: anonymous chat not found"));
+        return;
+    }
+    if (isNewer(chat, update.version, "AnonymousConversationParticipants")) {
+        chat->setParticipants(update.participants);
+        queuePeerUpdate(chat, PeerChange::Members);
+    }
+}
+
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateCallToken& update)
+{
+    ContextModel* registry = model();
+    const auto* chatPeer =
+        registry != nullptr && !update.peer.isNull() ? update.peer->asConferencePeerChat() : nullptr;
+    // An anonymous chat keeps no call token.
+    CVChat* chat = chatPeer != nullptr ? registry->chat(chatPeer->chatId.value) : nullptr;
+    if (chat == nullptr) {
+        writeLog(1, 1, QStringLiteral("CallToken: chat not found"));
+        return;
+    }
+    if (isNewer(chat, update.version, "CallToken")) {
+        chat->setCallInvitationToken(update.newToken.toQString());
+        queuePeerUpdate(chat, PeerChange::CallToken);
+    }
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelListed& update)
@@ -100,19 +168,57 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateContactLink& update)
     queuePeerUpdate(user, PeerChange::ContactLink);
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateConversationParticipants&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateConversationParticipants& update)
 {
-    notApplied("ConversationParticipants");
+    ContextModel* registry = model();
+    CVChat* chat = registry != nullptr ? registry->chat(PeerId::fromTLPeer(update.peer).id) : nullptr;
+    if (chat != nullptr && isNewer(chat, update.version, "ConversationParticipants")) {
+        chat->setParticipants(update.participants);
+    }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateConversationRole&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateConversationRole& update)
 {
-    notApplied("ConversationRole");
+    ContextModel* registry = model();
+    CVPeerData* peer = registry != nullptr ? registry->peer(PeerId::fromTLPeer(update.peer)) : nullptr;
+    CVConversationPeer* conversation = peer != nullptr ? peer->asConversation() : nullptr;
+    if (conversation == nullptr) {
+        return;
+    }
+    // A conversation the account is now part of is listed whatever the version.
+    History* history = conversation->history();
+    if (history != nullptr && !history->isInDialogs()) {
+        history->setOldestLoaded(false);
+        history->setLoadState(0);
+        history->addToDialogs();
+    }
+    if (isNewer(conversation, update.version, "ConversationRole")) {
+        conversation->setRole(CVConversationPeer::roleFromTL(update.role));
+        queuePeerUpdate(conversation, PeerChange::OwnRole);
+    }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateConversationToken&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateConversationToken& update)
 {
-    notApplied("ConversationToken");
+    ContextModel* registry = model();
+    CVPeerData* peer = registry != nullptr ? registry->peer(PeerId::fromTLPeer(update.peer)) : nullptr;
+    if (peer == nullptr) {
+        return;
+    }
+    CVConversationPeer* conversation = peer->asConversation();
+    if (conversation == nullptr) {
+        writeLog(1, 1, QStringLiteral("ConversationToken: peer isn't conversation"));
+        return;
+    }
+    CVChatPeer* chat = peer->kind() != PeerId::Channel ? static_cast<CVChatPeer*>(conversation) : nullptr;
+    if (chat == nullptr) {
+        writeLog(1, 1, QStringLiteral("ConversationToken: peer isn't chat conversation"));
+        return;
+    }
+    if (isNewer(chat, update.version, "ConversationToken")) {
+        chat->setInviteToken(update.newToken.toQString());
+        queuePeerUpdate(chat, PeerChange::InviteToken);
+    }
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateEditContact& update)
@@ -172,9 +278,20 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserDeleted& update)
     }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserInfo&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserInfo& update)
 {
-    notApplied("UserInfo");
+    CVUser* user = findUser(update.userId, "UserInfo");
+    if (user == nullptr) {
+        return;
+    }
+    if (const tl::TL_userInfo* info = !update.info.isNull() ? update.info->asUserInfo() : nullptr) {
+        user->setUserInfo(CVUserInfo(*info));
+    } else {
+        user->clearExtendedInfo();
+    }
+    if (Context* owner = ContextMember::context()) {
+        owner->queueFullPeerUpdate(user);
+    }
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateUserJoined& update)

@@ -3,14 +3,40 @@
 #include "base/updates/userupdateshandler.h"
 
 #include "base/context/contextmodel.h"
+#include "base/objects/businessschedule.h"
 #include "base/objects/cvbotinfo.h"
+#include "base/objects/cvbusinessavailability.h"
+#include "base/objects/cvbusinessinfo.h"
+#include "base/objects/cvbusinessprofile.h"
+#include "base/objects/cvphotomediacollection.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
+#include "tl/generated/business.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 #include "tl/generated/users_availability.h"
 
 namespace cvd::base {
+
+CVBusinessProfile* UserUpdatesHandler::loadedProfile(qint32 userId, const char* kind) const
+{
+    CVUser* user = findUser(userId, kind);
+    CVBusinessProfile* profile = user != nullptr ? user->businessProfile().get() : nullptr;
+    if (user != nullptr && profile == nullptr && kind != nullptr) {
+        writeLog(3, 0, QStringLiteral("%1: profile not found").arg(QLatin1String(kind)));
+    }
+    return profile;
+}
+
+CVPhotoMediaCollection* UserUpdatesHandler::profileGallery(qint32 userId, const char* kind) const
+{
+    CVUser* user = findUser(userId, kind);
+    CVPhotoMediaCollection* gallery = user != nullptr ? user->gallery().get() : nullptr;
+    if (user != nullptr && gallery == nullptr) {
+        writeLog(3, 0, QStringLiteral("%1: profile not found").arg(QLatin1String(kind)));
+    }
+    return gallery;
+}
 
 void UserUpdatesHandler::setBotStarted(qint32 botId, bool started, const char* notFound)
 {
@@ -45,34 +71,59 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateBotStopped& update)
     setBotStarted(update.botId, false, "BotStopped: user not found");
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessAvailabilityChanged&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessAvailabilityChanged& update)
 {
-    notApplied("BusinessAvailabilityChanged");
+    if (CVBusinessProfile* profile = loadedProfile(update.userId, nullptr)) {
+        profile->setAvailability(CVBusinessAvailability::fromAvailability(update.availability));
+        queuePeerUpdate(findUser(update.userId, nullptr), PeerChange::BusinessProfile);
+    }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessInfoChanged&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessInfoChanged& update)
 {
-    notApplied("BusinessInfoChanged");
+    CVBusinessProfile* profile = loadedProfile(update.userId, nullptr);
+    const tl::business::TL_businessInfo* info =
+        !update.info.isNull() ? update.info->asBusinessInfo() : nullptr;
+    if (profile != nullptr && info != nullptr) {
+        profile->setInfo(CVBusinessInfo(*info));
+        queuePeerUpdate(findUser(update.userId, nullptr), PeerChange::BusinessProfile);
+    }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessProfileGalleryPhotoAdded&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessProfileGalleryPhotoAdded& update)
 {
-    notApplied("BusinessProfileGalleryPhotoAdded");
+    CVPhotoMediaCollection* gallery = profileGallery(update.userId, "BusinessProfileGalleryPhotoAdded");
+    CVPhotoMedia* photo = gallery != nullptr ? model()->addPhoto(update.photo) : nullptr;
+    if (photo != nullptr) {
+        gallery->append(photo);
+    }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessProfileGalleryPhotoRemoved&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessProfileGalleryPhotoRemoved& update)
 {
-    notApplied("BusinessProfileGalleryPhotoRemoved");
+    if (CVPhotoMediaCollection* gallery =
+            profileGallery(update.userId, "BusinessProfileGalleryPhotoRemoved")) {
+        gallery->removePhoto(update.fileId);
+    }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessProfilePhotoChanged&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessProfilePhotoChanged& update)
 {
-    notApplied("BusinessProfilePhotoChanged");
+    if (CVBusinessProfile* profile = loadedProfile(update.userId, "BusinessProfilePhotoChanged")) {
+        profile->setPhoto(model()->addPhoto(update.photo));
+    }
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessScheduleChanged&)
+void UserUpdatesHandler::process(tl::updates::TL_userUpdateBusinessScheduleChanged& update)
 {
-    notApplied("BusinessScheduleChanged");
+    CVBusinessProfile* profile = loadedProfile(update.userId, nullptr);
+    const tl::business::TL_businessSchedule* schedule =
+        !update.schedule.isNull() ? update.schedule->asBusinessSchedule() : nullptr;
+    if (profile != nullptr) {
+        profile->setSchedule(schedule != nullptr ? BusinessSchedule::fromTL(*schedule)
+                                                 : BusinessSchedule::Items());
+        queuePeerUpdate(findUser(update.userId, nullptr), PeerChange::BusinessProfile);
+    }
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateNotifySettings& update)
