@@ -40,7 +40,6 @@
 #include <QSysInfo>
 
 #include <cstdio>
-#include <limits>
 
 namespace cvd {
 
@@ -276,7 +275,7 @@ void CVApp::onMainWindowStateChanged()
     if (context != nullptr && context->currentPeerId().kind != base::PeerId::None &&
         notifications != nullptr) {
         notifications->removeNotifications(context->organizationId(), context->currentPeerId(),
-                                           std::numeric_limits<qint32>::max());
+                                           platform::NotificationsManager::AllMessages);
     }
     m_steps->schedulePresenceUpdate(1000);
 }
