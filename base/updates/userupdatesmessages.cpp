@@ -141,6 +141,11 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateEditMessage& update)
         return;
     }
     message->setText(plainText(update.newText));
+    if (message->isMessage()) {
+        message->setMediaFromTL(update.newMedia);
+        message->setHasMedia(!update.newMedia.isNull() &&
+                             update.newMedia->typeId() != tl::TL_messageMediaEmpty::TypeId);
+    }
     message->setEdited(true);
     message->requestUpdate(true);
     registry->refreshLinkedMessages(key);

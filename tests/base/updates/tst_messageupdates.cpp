@@ -5,6 +5,7 @@
 #include "base/history/historymessage.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
+#include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
@@ -269,10 +270,17 @@ private slots:
         edit->peer = schemaPeer(FriendPeer);
         edit->messageId = 41;
         edit->newText = schemaText(QStringLiteral("changed"));
-        edit->newMedia = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+        auto photo = QSharedPointer<tl::TL_photo>::create();
+        photo->id = 600;
+        photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        media->photo = photo;
+        edit->newMedia = media;
         QVERIFY(push({edit}));
         HistoryMessage* message = model()->message(MessageKey{FriendPeer, 41});
         QCOMPARE(message->text(), QStringLiteral("changed"));
+        QVERIFY(message->hasMedia());
+        QCOMPARE(message->media(), static_cast<CVMedia*>(model()->photo(600)));
         QVERIFY(message->isEdited());
         QVERIFY(friendHistory()->takeChangedItems().contains(message));
         QTRY_VERIFY((m_flags->flags.value(Friend) & 0x20000) != 0);
