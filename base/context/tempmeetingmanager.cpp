@@ -28,12 +28,6 @@ namespace {
 
 constexpr qint32 NotFoundMeetingCode = 129;
 
-AppManagerHost* host()
-{
-    const CVAppManager* manager = CVAppManager::instance();
-    return manager != nullptr ? manager->host() : nullptr;
-}
-
 QSharedPointer<tl::TLChat> publicChat(const InvitationInfo& info, const QString& token)
 {
     auto chat = QSharedPointer<tl::TL_chatPublic>::create();
@@ -88,7 +82,7 @@ TempMeetingManager::~TempMeetingManager()
 
 void TempMeetingManager::start()
 {
-    if (AppManagerHost* h = host()) {
+    if (AppManagerHost* h = appManagerHost()) {
         h->showScreen(0);
     }
     requestInvitationInfo();
@@ -123,7 +117,7 @@ bool TempMeetingManager::isPermitted() const
 
 void TempMeetingManager::showMessage(const QString& text)
 {
-    if (AppManagerHost* h = host()) {
+    if (AppManagerHost* h = appManagerHost()) {
         h->showMessage(text, QString());
     }
 }
@@ -144,7 +138,7 @@ void TempMeetingManager::onInvitationInfo(const InvitationInfo& info)
         showMessage(tr("You already joined this meeting"));
         return;
     }
-    AppManagerHost* h = host();
+    AppManagerHost* h = appManagerHost();
     if (!info.hasCall()) {
         if (h != nullptr) {
             h->showWaitingRoom(context(), info);
@@ -197,14 +191,14 @@ void TempMeetingManager::join(const QString& name)
     }
     setConferenceCall(registry->addConferenceCall(peerId, m_invitation->callId(), CallParticipantId(),
                                                   m_invitation->callType()));
-    if (AppManagerHost* h = host()) {
+    if (AppManagerHost* h = appManagerHost()) {
         h->showCallScreen(context(), peerId);
     }
 }
 
 void TempMeetingManager::onCallStateChanged(CallState state)
 {
-    AppManagerHost* h = host();
+    AppManagerHost* h = appManagerHost();
     if (!m_invitation || context() == nullptr || h == nullptr ||
         h->currentCall().callId != m_invitation->callId()) {
         return;
@@ -228,7 +222,7 @@ void TempMeetingManager::onCallStateChanged(CallState state)
 
 void TempMeetingManager::onConferenceCallDestroyed()
 {
-    if (AppManagerHost* h = host()) {
+    if (AppManagerHost* h = appManagerHost()) {
         h->showScreen(0);
     }
     requestInvitationInfo();

@@ -674,6 +674,12 @@ Context* activeContext()
     return manager != nullptr ? manager->activeContext() : nullptr;
 }
 
+AppManagerHost* appManagerHost()
+{
+    const CVAppManager* manager = CVAppManager::instance();
+    return manager != nullptr ? manager->host() : nullptr;
+}
+
 Context* findContext(qint32 organizationId)
 {
     const CVAppManager* manager = CVAppManager::instance();

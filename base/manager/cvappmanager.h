@@ -167,5 +167,7 @@ Context* activeContext();
 Context* findContext(qint32 organizationId);
 bool isActiveContext(const Context* context);
 Context* defaultOrganizationContext();
+// The program around the manager; null without a manager.
+AppManagerHost* appManagerHost();
 
 } // namespace cvd::base

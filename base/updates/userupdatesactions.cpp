@@ -22,24 +22,18 @@ namespace {
 
 constexpr quint32 AnonymousChatCreated = 0x30181F;
 
-AppManagerHost* appHost()
-{
-    const CVAppManager* manager = CVAppManager::instance();
-    return manager != nullptr ? manager->host() : nullptr;
-}
-
 } // namespace
 
 void UserUpdatesHandler::loadConferenceCalls()
 {
-    if (AppManagerHost* host = appHost()) {
+    if (AppManagerHost* host = appManagerHost()) {
         host->loadConferenceCalls(ContextMember::context());
     }
 }
 
 bool UserUpdatesHandler::callAction(const PeerId& peerId, tl::TLMessageAction& action)
 {
-    AppManagerHost* host = appHost();
+    AppManagerHost* host = appManagerHost();
     const qint64 organizationId = ContextMember::context()->organizationId();
     const auto trace = [this](const char* text) {
         writeLog(1, 1, QStringLiteral("[messageAction] %1").arg(QLatin1String(text)));
@@ -82,7 +76,7 @@ bool UserUpdatesHandler::callAction(const PeerId& peerId, tl::TLMessageAction& a
 
 void UserUpdatesHandler::endConferenceCall(const PeerId& peerId, qint64 callId)
 {
-    AppManagerHost* host = appHost();
+    AppManagerHost* host = appManagerHost();
     if (host != nullptr) {
         host->stopCall(ContextMember::context()->organizationId(), peerId, callId, PeerId());
     }
@@ -97,7 +91,7 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
 {
     ContextModel* registry = model();
     Context* owner = ContextMember::context();
-    AppManagerHost* host = appHost();
+    AppManagerHost* host = appManagerHost();
     const CurrentCall call = host != nullptr ? host->currentCall() : CurrentCall();
     CVPeerData* peer = registry->peer(peerId);
     if (peer == nullptr) {

@@ -32,18 +32,12 @@ QString plainText(const QSharedPointer<tl::messages::TLRichText>& text)
     return rich != nullptr ? rich->text.toQString() : QString();
 }
 
-AppManagerHost* appHost()
-{
-    const CVAppManager* manager = CVAppManager::instance();
-    return manager != nullptr ? manager->host() : nullptr;
-}
-
 } // namespace
 
 void UserUpdatesHandler::removeNotifications(const PeerId& peer, qint32 maxMessageId) const
 {
     const Context* owner = ContextMember::context();
-    if (AppManagerHost* host = appHost(); host != nullptr && owner != nullptr) {
+    if (AppManagerHost* host = appManagerHost(); host != nullptr && owner != nullptr) {
         host->removeNotifications(owner->organizationId(), peer, maxMessageId);
     }
 }
@@ -123,7 +117,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateNewMessage& update)
         return;
     }
     history->updateUnreadCount();
-    AppManagerHost* host = appHost();
+    AppManagerHost* host = appManagerHost();
     // A difference replays old messages: they ring no bell.
     const bool shown = host != nullptr && host->notifyMessage(owner, message, !isCatchingUp());
     if (shown || isActiveContext(owner)) {

@@ -1,5 +1,4 @@
 #include "base/context/contextcontroller.h"
-#include "base/context/contextmember.h"
 #include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
@@ -7,6 +6,7 @@
 #include "base/objects/cvchat.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
+#include "peerflags.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
 #include "tests/support/logcapture.h"
@@ -23,15 +23,6 @@ constexpr qint32 Friend = 5;
 const PeerId FriendPeer(PeerId::User, Friend);
 const PeerId ChatPeer(PeerId::Chat, 8);
 const PeerId ChannelPeer(PeerId::Channel, 9);
-
-// The change flags each peer got, ORed over the test.
-class FlagRecorder final : public ContextMember
-{
-public:
-    using ContextMember::ContextMember;
-    void onPeerUpdated(CVPeerData* peer, quint32 flags) override { this->flags[peer->peerId().id] |= flags; }
-    QMap<qint64, quint32> flags;
-};
 
 QSharedPointer<tl::updates::TLUserUpdate> newMessage(const QSharedPointer<tl::TLMessage>& message,
                                                      qint64 randomId = 0)
@@ -87,7 +78,7 @@ class TestMessageUpdates : public QObject
 
 private:
     std::unique_ptr<UserStreamRig> m_rig;
-    std::unique_ptr<FlagRecorder> m_flags;
+    std::unique_ptr<PeerFlags> m_flags;
 
     ContextModel* model() const { return m_rig->model(); }
     History* friendHistory() const { return model()->history(FriendPeer, true); }
@@ -105,7 +96,7 @@ private slots:
         cvd::base::UpdatesIntervals::set(intervals);
         m_rig = std::make_unique<UserStreamRig>();
         QVERIFY(m_rig->start());
-        m_flags = std::make_unique<FlagRecorder>(m_rig->context());
+        m_flags = std::make_unique<PeerFlags>(m_rig->context());
         model()->addUser(schemaUser(Friend), true);
         model()->peerOrCreate(ChatPeer);
         model()->peerOrCreate(ChannelPeer);

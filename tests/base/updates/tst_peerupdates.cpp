@@ -1,4 +1,3 @@
-#include "base/context/contextmember.h"
 #include "base/history/history.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvbusinessavailability.h"
@@ -7,6 +6,7 @@
 #include "base/objects/cvchat.h"
 #include "base/objects/cvphotomediacollection.h"
 #include "base/objects/cvuser.h"
+#include "peerflags.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
 #include "tests/support/logcapture.h"
@@ -32,15 +32,6 @@ const PeerId AnonymousPeer(PeerId::AnonymousChat, 11);
 using Update = QSharedPointer<tl::updates::TLUserUpdate>;
 // What a test reads back from the registry after the update.
 using Probe = std::function<QString(ContextModel*)>;
-
-// The change flags each peer got, ORed over the test.
-class FlagRecorder final : public ContextMember
-{
-public:
-    using ContextMember::ContextMember;
-    void onPeerUpdated(CVPeerData* peer, quint32 flags) override { this->flags[peer->peerId().id] |= flags; }
-    QMap<qint64, quint32> flags;
-};
 
 template <typename T> QSharedPointer<T> make(const std::function<void(T&)>& fill)
 {
@@ -79,7 +70,7 @@ class TestPeerUpdates : public QObject
 
 private:
     std::unique_ptr<UserStreamRig> m_rig;
-    std::unique_ptr<FlagRecorder> m_flags;
+    std::unique_ptr<PeerFlags> m_flags;
 
     ContextModel* model() const { return m_rig->model(); }
 
@@ -116,7 +107,7 @@ private slots:
             model()->peerOrCreate(peer)->asConversation()->setVersion(4);
         }
         QCoreApplication::processEvents();
-        m_flags = std::make_unique<FlagRecorder>(m_rig->context());
+        m_flags = std::make_unique<PeerFlags>(m_rig->context());
     }
 
     void cleanup()
