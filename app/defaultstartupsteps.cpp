@@ -8,6 +8,7 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
+#include "base/objects/calendarexport.h"
 #include "base/updates/accountupdateshandler.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
@@ -22,6 +23,7 @@
 #include "platform/linux/sleepwatcher.h"
 #include "platform/notifications/notificationpresenter.h"
 #include "platform/notifications/notificationsmanager.h"
+#include "platform/outlookmail.h"
 #include "platform/platforminit.h"
 #include "platform/useractivityfilter.h"
 
@@ -115,6 +117,12 @@ bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
     m_host = std::make_unique<AppHost>(app);
     m_appManager = std::make_unique<base::CVAppManager>(m_host.get(), service);
     m_contextKinds = std::make_unique<base::ContextKinds>(m_appManager.get());
+    // Meetings leave the program through the save dialog and the mail program.
+    base::calendar::setSaveFileChooser(
+        [app](const QString& name, const QString& filter, std::function<void(const QString&)> confirmed) {
+            app->selectSaveFile(name, filter, std::move(confirmed));
+        });
+    base::calendar::setMailComposer(&platform::composeOutlookMail);
     m_sleepWatcher = std::make_unique<platform::SleepWatcher>();
     QObject::connect(m_sleepWatcher.get(), &platform::SleepWatcher::sleepingChanged, app,
                      &CVApp::setSleeping);

@@ -5,6 +5,7 @@
 #include "core/deploymentsettings.h"
 #include "core/globalconfig.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,18 @@ std::function<bool(const QUrl&)>& urlOpener()
         return QDesktopServices::openUrl(url);
     };
     return opener;
+}
+
+SaveFileChooser& saveFileChooser()
+{
+    static SaveFileChooser chooser;
+    return chooser;
+}
+
+MailComposer& mailComposer()
+{
+    static MailComposer composer;
+    return composer;
 }
 
 QString stamp(const QDateTime& time)
@@ -87,6 +100,14 @@ bool writeFile(const QString& path, const QString& eventText)
     return writeICalendar(eventText, &file);
 }
 
+// The temporary event file written anew, its folder made when missing; empty when it failed.
+QString writeTempEventFile(const QString& eventText)
+{
+    const QString path = eventFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return writeFile(path, eventText) ? path : QString();
+}
+
 } // namespace
 
 QString eventText(qint64 scheduledBy, qint64 startAt, const QString& title, qint32 serverNow)
@@ -123,12 +144,32 @@ QString eventFilePath()
 
 bool openEventFile(const QString& eventText)
 {
-    const QString path = eventFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    if (!writeFile(path, eventText)) {
+    const QString path = writeTempEventFile(eventText);
+    return !path.isEmpty() && urlOpener()(QUrl::fromLocalFile(path));
+}
+
+bool exportEventFile(const QString& fileName, const QString& eventText)
+{
+    if (!saveFileChooser()) {
         return false;
     }
-    return urlOpener()(QUrl::fromLocalFile(path));
+    const QString name = fileName.isEmpty() ? QStringLiteral("event") : fileName;
+    saveFileChooser()(name, QCoreApplication::translate("calendar", "ICS files (*.ics)"),
+                      [eventText](const QString& path) {
+                          if (!path.isEmpty()) {
+                              saveEventFile(path, eventText);
+                          }
+                      });
+    return true;
+}
+
+bool mailEventFile(const QString& to, const QString& subject, const QString& body, const QString& eventText)
+{
+    if (!mailComposer()) {
+        return false;
+    }
+    const QString path = writeTempEventFile(eventText);
+    return !path.isEmpty() && mailComposer()(to, subject, body, QDir::toNativeSeparators(path));
 }
 
 bool saveEventFile(const QString& path, const QString& eventText)
@@ -188,6 +229,16 @@ bool openMailto(const QString& address, const QString& subject, const QString& b
 void setUrlOpener(std::function<bool(const QUrl&)> opener)
 {
     urlOpener() = std::move(opener);
+}
+
+void setSaveFileChooser(SaveFileChooser chooser)
+{
+    saveFileChooser() = std::move(chooser);
+}
+
+void setMailComposer(MailComposer composer)
+{
+    mailComposer() = std::move(composer);
 }
 
 } // namespace cvd::base::calendar

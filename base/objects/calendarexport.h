@@ -24,6 +24,11 @@ QString eventFilePath();
 bool openEventFile(const QString& eventText);
 // Writes the event to a chosen path and opens its folder.
 bool saveEventFile(const QString& path, const QString& eventText);
+// Asks where to save the event, proposing the name ("event" when empty); the file is written once a
+// path is confirmed. False when no file chooser is installed.
+bool exportEventFile(const QString& fileName, const QString& eventText);
+// Writes the temporary event file and hands it to the mail program as an attachment of a new mail.
+bool mailEventFile(const QString& to, const QString& subject, const QString& body, const QString& eventText);
 // The web calendar's new-event page; false when the end is before the start.
 bool openCalendarTemplateLink(const QString& title, const QString& details, const QDateTime& start,
                               const QDateTime& end);
@@ -34,6 +39,14 @@ QUrl mailtoLink(const QString& address, const QString& subject, const QString& b
 
 // How URLs and files are opened; the desktop's handler unless replaced.
 void setUrlOpener(std::function<bool(const QUrl&)> opener);
+// The program's save dialog: proposed name, filter, and what runs with the confirmed path.
+using SaveFileChooser =
+    std::function<void(const QString& fileName, const QString& filter, std::function<void(const QString&)>)>;
+void setSaveFileChooser(SaveFileChooser chooser);
+// The desktop's mail program: recipients, subject, body, attached file; true when the mail was opened.
+using MailComposer = std::function<bool(const QString& to, const QString& subject, const QString& body,
+                                        const QString& attachment)>;
+void setMailComposer(MailComposer composer);
 
 } // namespace calendar
 

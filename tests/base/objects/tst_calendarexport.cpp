@@ -4,6 +4,7 @@
 #include "tests/support/logcapture.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,9 @@ private slots:
     void foldsLongUtf8Lines();
     void temporaryFileOverwritten();
     void unwritableTarget();
+    void exportAsksForATarget_data();
+    void exportAsksForATarget();
+    void mailAttachesTheEventFile();
     void templateLink_data();
     void templateLink();
     void mailto_data();
@@ -97,6 +101,74 @@ void TestCalendarExport::unwritableTarget()
     QVERIFY(m_opened.isEmpty());
     QVERIFY(calendar::saveEventFile(m_dir.filePath("saved.ics"), "x"));
     QCOMPARE(m_opened.last(), QUrl::fromLocalFile(m_dir.path()));
+}
+
+void TestCalendarExport::exportAsksForATarget_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("proposed");
+    QTest::newRow("named") << "Meeting-12"
+                           << "Meeting-12";
+    QTest::newRow("no name") << ""
+                             << "event";
+}
+
+void TestCalendarExport::exportAsksForATarget()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, proposed);
+    QVERIFY(!calendar::exportEventFile(name, "x"));
+
+    QString asked;
+    QString filter;
+    std::function<void(const QString&)> confirm;
+    calendar::setSaveFileChooser([&](const QString& fileName, const QString& fileFilter,
+                                     std::function<void(const QString&)> confirmed) {
+        asked = fileName;
+        filter = fileFilter;
+        confirm = std::move(confirmed);
+    });
+    const QString event = calendar::eventText(17, 86400, "Review", 100);
+    QVERIFY(calendar::exportEventFile(name, event));
+    QCOMPARE(asked, proposed);
+    QCOMPARE(filter, QStringLiteral("ICS files (*.ics)"));
+    QVERIFY(m_opened.isEmpty());
+
+    // A cancelled dialog writes nothing; a confirmed path gets the file and its folder is shown.
+    confirm(QString());
+    QVERIFY(m_opened.isEmpty());
+    const QString path = m_dir.filePath("chosen.ics");
+    confirm(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().endsWith("END:VCALENDAR\r\n"));
+    QCOMPARE(m_opened, QList<QUrl>{QUrl::fromLocalFile(m_dir.path())});
+    calendar::setSaveFileChooser({});
+}
+
+void TestCalendarExport::mailAttachesTheEventFile()
+{
+    const QString event = calendar::eventText(17, 86400, "Review", 100);
+    QVERIFY(!calendar::mailEventFile({}, "s", "b", event));
+
+    QStringList mailed;
+    bool answer = true;
+    calendar::setMailComposer(
+        [&](const QString& to, const QString& subject, const QString& body, const QString& attachment) {
+            mailed = {to, subject, body, attachment};
+            return answer;
+        });
+    QVERIFY(calendar::mailEventFile({}, "Invitation", "Join us", event));
+    QCOMPARE(mailed,
+             (QStringList{{}, "Invitation", "Join us", QDir::toNativeSeparators(calendar::eventFilePath())}));
+    QFile file(calendar::eventFilePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("SUMMARY:Review\r\n"));
+    QVERIFY(m_opened.isEmpty());
+
+    answer = false;
+    QVERIFY(!calendar::mailEventFile({}, "Invitation", "Join us", event));
+    calendar::setMailComposer({});
 }
 
 void TestCalendarExport::templateLink_data()
