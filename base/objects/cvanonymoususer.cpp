@@ -1,5 +1,6 @@
 #include "base/objects/cvanonymoususer.h"
 
+#include "base/objects/ownaccounttype.h"
 #include "core/applog.h"
 #include "tl/generated/anonymous.h"
 
@@ -42,6 +43,11 @@ void CVAnonymousUser::setName(const QString& name)
 {
     m_name = name;
     setAvatarText(name.isEmpty() ? QStringLiteral("?") : name.left(1).toUpper());
+}
+
+qint32 CVAnonymousUser::accountType() const
+{
+    return m_isSelf ? ownAccountType(m_accountType) : m_accountType;
 }
 
 } // namespace cvd::base::anonymous

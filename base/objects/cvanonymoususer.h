@@ -35,7 +35,8 @@ public:
     void update(const QSharedPointer<tl::anonymous::TLAnonymousUser>& user);
     void setName(const QString& name);
     bool isSelf() const { return m_isSelf; }
-    qint32 accountType() const { return m_accountType; }
+    // The own user's follows the signed-in account.
+    qint32 accountType() const;
 
 private:
     qint64 m_id;

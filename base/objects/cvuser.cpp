@@ -3,6 +3,7 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/cvbotinfo.h"
 #include "base/objects/cvuserinfo.h"
+#include "base/objects/ownaccounttype.h"
 #include "base/objects/peerlinks.h"
 #include "core/clock.h"
 #include "tl/generated/alias.h"
@@ -180,6 +181,11 @@ QSharedPointer<tl::TLInputUser> CVUser::inputUser() const
     input->userId = qint32(peerId().id);
     input->accessHash = m_accessHash;
     return input;
+}
+
+qint32 CVUser::accountType() const
+{
+    return isSelf() ? ownAccountType(m_accountType) : m_accountType;
 }
 
 } // namespace cvd::base

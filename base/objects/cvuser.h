@@ -79,7 +79,8 @@ public:
     const CVBotInfo* botInfo() const;
     CVBotInfo* botInfo();
     const CVUserInfo* userInfo() const;
-    qint32 accountType() const { return m_accountType; }
+    // The own user's follows the signed-in account.
+    qint32 accountType() const;
 
     bool isSelf() const { return m_flags & Self; }
     bool isSystem() const { return m_flags & System; }

@@ -8,6 +8,7 @@
 #include "base/manager/persistentaccountsubscriber.h"
 #include "base/manager/tempaccount.h"
 #include "base/manager/usernotificationscontroller.h"
+#include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/notificationssettings.h"
@@ -23,6 +24,7 @@
 #include "tl/generated/account.h"
 #include "tl/generated/acl.h"
 #include "tl/generated/administration.h"
+#include "tl/generated/anonymous.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/business.h"
 #include "tl/generated/organization.h"
@@ -127,6 +129,37 @@ private slots:
     }
 
     void cleanup() { m_rig.tearDown(); }
+
+    void ownAccountTypeFollowsTheAccount()
+    {
+        FakeContext context(9, false, &m_log);
+        cvd::base::ContextModel* model = context.model();
+        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        self->id = 1;
+        model->addUser(self, true);
+        auto business = QSharedPointer<tl::TL_user>::create();
+        business->id = 2;
+        business->accountType = QSharedPointer<tl::TL_accountTypeBusiness>::create();
+        model->addUser(business, true);
+        auto ownIdentity = QSharedPointer<tl::anonymous::TL_anonymousUserSelf>::create();
+        ownIdentity->id = 3;
+        auto otherIdentity = QSharedPointer<tl::anonymous::TL_anonymousUser>::create();
+        otherIdentity->id = 4;
+        otherIdentity->accountType = QSharedPointer<tl::TL_accountTypeBusiness>::create();
+        model->addAnonymousUsers({ownIdentity, otherIdentity});
+        const auto types = [model] {
+            return QList<qint32>{model->user(1)->accountType(), model->user(2)->accountType(),
+                                 model->anonymousUser(3)->accountType(),
+                                 model->anonymousUser(4)->accountType()};
+        };
+
+        // Without a signed-in account the stored types hold.
+        QCOMPARE(types(), (QList<qint32>{0, 1, 0, 1}));
+        m_rig.accounts->setAccount(*::account(7));
+        QCOMPARE(types(), (QList<qint32>{0, 1, 0, 1}));
+        m_rig.accounts->account()->asPersistent()->setBusinessProfileActive(true);
+        QCOMPARE(types(), (QList<qint32>{1, 1, 1, 1}));
+    }
 
     void rolesGrantPermissionNumbers()
     {
