@@ -178,6 +178,13 @@ void AppHost::removeNotifications(qint64 organizationId, const base::PeerId& pee
     }
 }
 
+void AppHost::removeNotificationsByKey(const QString& key)
+{
+    if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {
+        notifications->removeNotificationsByKey(key);
+    }
+}
+
 void AppHost::clearNotifications()
 {
     if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {

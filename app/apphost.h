@@ -60,6 +60,7 @@ public:
     void showTextNotification(const QString& text) override;
     bool notifyMessage(base::Context* context, const base::HistoryMessage* message, bool playSound) override;
     void removeNotifications(qint64 organizationId, const base::PeerId& peer, qint32 maxMessageId) override;
+    void removeNotificationsByKey(const QString& key) override;
     void clearNotifications() override;
     void setNotificationsHeld(bool held) override;
     void stopAnimations() override;

@@ -9,10 +9,25 @@
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/peerchangeflags.h"
+#include "base/objects/scheduledcall.h"
+#include "base/objects/scheduledmeeting.h"
 #include "base/updates/updateshandlerbase.h"
 #include "tl/core/cvlobject.h"
 
 namespace cvd::base {
+
+namespace {
+
+// Withdraws a request notification of the desktop.
+void removeRequestNotification(const QString& key)
+{
+    const CVAppManager* manager = CVAppManager::instance();
+    if (AppManagerHost* host = manager != nullptr ? manager->host() : nullptr) {
+        host->removeNotificationsByKey(key);
+    }
+}
+
+} // namespace
 
 Context::Context()
     : m_controller(std::make_unique<ContextController>(this))
@@ -81,6 +96,11 @@ void Context::notifyRecentCallAdded(RecentCall* call)
 void Context::notifyScheduledCallUpdated(meetings::ScheduledCall* call)
 {
     forEachMember([call](ContextMember* member) { member->onScheduledCallUpdated(call); });
+    if (call != nullptr && call->isNotPendingRequest()) {
+        const auto [kind, peerId, id] = call->key();
+        removeRequestNotification(
+            QStringLiteral("scheduled-call-%0-%1-%2").arg(kind).arg(peerId).arg(quint64(id)));
+    }
 }
 
 void Context::notifyScheduledCallsChanged()
@@ -91,6 +111,9 @@ void Context::notifyScheduledCallsChanged()
 void Context::notifyScheduledMeetingUpdated(meetings::ScheduledMeeting* meeting)
 {
     forEachMember([meeting](ContextMember* member) { member->onScheduledMeetingUpdated(meeting); });
+    if (meeting != nullptr && meeting->isNotPendingRequest()) {
+        removeRequestNotification(QStringLiteral("scheduled-meeting-%0").arg(quint64(meeting->id())));
+    }
 }
 
 void Context::notifyScheduledMeetingsChanged()

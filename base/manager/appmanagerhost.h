@@ -88,6 +88,8 @@ public:
     virtual bool notifyMessage(Context* context, const HistoryMessage* message, bool playSound) = 0;
     // Organization 0: all; peer kind 255: the organization's; otherwise the chat's up to the id.
     virtual void removeNotifications(qint64 organizationId, const PeerId& peer, qint32 maxMessageId) = 0;
+    // The request notification of a scheduled call or meeting, by the key it was shown under.
+    virtual void removeNotificationsByKey(const QString& key) = 0;
     virtual void clearNotifications() = 0;
     virtual void setNotificationsHeld(bool held) = 0;
     virtual void stopAnimations() = 0;

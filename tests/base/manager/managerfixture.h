@@ -151,6 +151,7 @@ public:
         removed.append(
             QStringLiteral("%1 %2:%3 %4").arg(organizationId).arg(peer.kind).arg(peer.id).arg(maxMessageId));
     }
+    void removeNotificationsByKey(const QString& key) override { removedKeys.append(key); }
     void clearNotifications() override { events.append(QStringLiteral("clearNotifications")); }
     void setNotificationsHeld(bool held) override { holds.append(held); }
     void stopAnimations() override { events.append(QStringLiteral("stopAnimations")); }
@@ -164,6 +165,7 @@ public:
     bool windowActive = true;
     bool callActive = false;
     bool showsNotifications = true;
+    QStringList removedKeys;
     cvd::base::CurrentCall call;
     std::function<void(const QString&)> guestNameEntered;
     qint64 idleMs = 0;

@@ -1,9 +1,12 @@
 #include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
 #include "base/manager/retrybackoff.h"
 #include "base/objects/cvorganization.h"
+#include "base/objects/scheduledcall.h"
+#include "base/objects/scheduledmeeting.h"
 #include "contextfixture.h"
 #include "core/error.h"
 #include "core/globalconfig.h"
@@ -15,6 +18,8 @@
 #include "tl/generated/account.h"
 #include "tl/generated/administration.h"
 #include "tl/generated/auth.h"
+#include "tl/generated/calls_scheduled.h"
+#include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/config.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/tl.h"
@@ -74,6 +79,36 @@ private:
 
 private slots:
     void init() { m_rig.setUp(&m_contextLog); }
+
+    void answeredRequestsLeaveTheDesktop()
+    {
+        FakeContext context(9, false, &m_contextLog);
+        namespace sched = tl::calls::scheduled;
+        sched::TL_scheduledCall callObject;
+        callObject.id = -1;
+        auto user = QSharedPointer<tl::TL_user>::create();
+        user->id = 12;
+        context.model()->addUser(user, true);
+        auto peer = QSharedPointer<tl::TL_peerUser>::create();
+        peer->userId = 12;
+        callObject.peer = peer;
+        callObject.startAt = QSharedPointer<tl::TL_realDateTime>::create();
+        cvd::base::meetings::ScheduledCall call(context.model(), callObject, true);
+        tl::calls::scheduled::meeting::TL_scheduledMeeting meetingObject;
+        meetingObject.id = 0x8000000000000005ULL;
+        meetingObject.startAt = QSharedPointer<tl::TL_realDateTime>::create();
+        cvd::base::meetings::ScheduledMeeting meeting(context.model(), meetingObject, true);
+
+        // A change of a pending request keeps its notification.
+        meeting.setChatId(4);
+        QVERIFY(m_rig.host->removedKeys.isEmpty());
+
+        call.setRequest(false);
+        meeting.setClosed(true);
+        QCOMPARE(m_rig.host->removedKeys,
+                 (QStringList{QStringLiteral("scheduled-call-0-12-18446744073709551615"),
+                              QStringLiteral("scheduled-meeting-9223372036854775813")}));
+    }
 
     void cleanup() { m_rig.tearDown(); }
 
