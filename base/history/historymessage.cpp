@@ -5,8 +5,10 @@
 #include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvgiphymedia.h"
+#include "base/objects/cvmediadata.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvwebpagemedia.h"
+#include "core/applog.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/opengraph.h"
 #include "tl/generated/tl.h"
@@ -83,6 +85,47 @@ void HistoryMessage::setMedia(CVMedia* media)
     m_media = media;
     if (m_media && model) {
         model->attachMessageToMedia(m_media, this);
+    }
+}
+
+void HistoryMessage::updateMediaFromServer(const QSharedPointer<tl::TLMessageMedia>& object)
+{
+    if (m_media == nullptr) {
+        if (isMedia(object)) {
+            AppLog::instance()->write(nullptr, 3, true, 0, "null media in local message, nothing to update");
+        }
+        return;
+    }
+    ContextModel* model = history()->model();
+    const qint64 oldId = m_media->isMediaData() ? static_cast<CVMediaData*>(m_media)->id() : 0;
+    if (!isMedia(object)) {
+        setMedia(nullptr);
+        m_hasMedia = false;
+    } else if (const auto* document = object->asMessageMediaDocument()) {
+        const tl::TL_document* schema = document->document ? document->document->asDocument() : nullptr;
+        if (CVDocumentMedia* registered = model->document(oldId);
+            registered != nullptr && schema != nullptr) {
+            model->rekeyDocument(oldId, schema->id);
+            registered->updateFromTL(*schema);
+        }
+    } else if (const auto* audio = object->asMessageMediaAudio()) {
+        const tl::TL_audio* schema = audio->audio ? audio->audio->asAudio() : nullptr;
+        if (CVAudioMedia* registered = model->audio(oldId); registered != nullptr && schema != nullptr) {
+            model->rekeyAudio(oldId, schema->id);
+            registered->updateFromTL(*audio->audio);
+        }
+    } else if (auto* gif = object->asMessageMediaGiphy()) {
+        if (CVGiphyMedia* registered = model->giphy(gif->id.toQString())) {
+            registered->updateFromTL(*gif);
+        }
+    } else if (const auto* page = object->asMessageMediaWebPage()) {
+        CVWebpageMedia* registered = model->webpage(oldId);
+        if (registered != nullptr && page->webPage) {
+            registered->updateFromTL(*page->webPage);
+        }
+    } else if (object->asMessageMediaPhoto() == nullptr && object->asMessageMediaVideo() == nullptr &&
+               object->asMessageMediaContact() == nullptr && object->asMessageMediaGeo() == nullptr) {
+        AppLog::instance()->write(nullptr, 3, true, 0, "unknown media type received");
     }
 }
 

@@ -95,6 +95,8 @@ public:
     void setMedia(CVMedia* media);
     // The registry's object for a schema media; kinds without a media object give none.
     void setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& media);
+    // A confirmed local message: its media object takes the server's id and data.
+    void updateMediaFromServer(const QSharedPointer<tl::TLMessageMedia>& media);
 
 private:
     void setFlag(Flag flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~quint32(flag)); }

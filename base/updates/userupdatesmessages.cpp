@@ -66,11 +66,14 @@ HistoryMessage* UserUpdatesHandler::confirmSentMessage(HistoryMessage* message, 
     message->setDeleted(false);
     if (const auto* plain = confirmed.asMessage()) {
         message->setEdited(plain->isEdited);
+        message->updateMediaFromServer(plain->media);
     } else if (const auto* reply = confirmed.asMessageReply()) {
         message->setEdited(reply->isEdited);
         message->setReplyTo(reply->replyTo);
+        message->updateMediaFromServer(reply->media);
     } else if (const auto* forwarded = confirmed.asMessageForwarded()) {
         message->setOriginalSender(registry->sender(forwarded->originalFrom, true));
+        message->updateMediaFromServer(forwarded->media);
     } else if (const auto* empty = confirmed.asMessageEmpty()) {
         message->setDeleted(empty->isDeleted);
         message->setHidden(empty->isHidden);

@@ -4,6 +4,7 @@
 #include "base/history/historymessage.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
+#include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
 #include "peerflags.h"
@@ -146,6 +147,34 @@ private slots:
         QCOMPARE(registered == local, !serverCopyFirst);
         QVERIFY(registered->isOut());
         QCOMPARE(history->readUntil(), 40);
+    }
+
+    void aConfirmedDocumentTakesTheServersId()
+    {
+        const auto document = [](qint64 id) {
+            auto schema = QSharedPointer<tl::TL_document>::create();
+            schema->id = id;
+            schema->mimeType = QStringLiteral("application/pdf");
+            schema->thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+            schema->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+            auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+            media->document = schema;
+            return media;
+        };
+        m_rig->fixtures()->answer(tl::messages::TLPSendMessage::TypeId,
+                                  QSharedPointer<tl::CVL_void>::create());
+        QVERIFY(m_rig->context()->controller()->sendMessage(FriendPeer, QString(), document(-5), {}));
+        const SentMessage sent = model()->sentMessagesOf(FriendPeer).first();
+        CVMedia* local = sent.message->media();
+        QVERIFY(local != nullptr);
+
+        auto confirmed = schemaMessage(40, UserStreamRig::SelfId, FriendPeer);
+        confirmed->isOutgoing = true;
+        confirmed->media = document(900);
+        QVERIFY(push({newMessage(confirmed, qint64(sent.randomId))}));
+        QCOMPARE(sent.message->media(), local);
+        QCOMPARE(static_cast<CVMedia*>(model()->document(900)), local);
+        QVERIFY(model()->document(-5) == nullptr);
     }
 
     void countsAnnouncesAndConfirmsANewMessage_data()
