@@ -90,6 +90,10 @@ public:
     // Shares the card of a contact (or of the own user) into the destination chat.
     void sendContact(const PeerId& destinationId, const PeerId& userId);
 
+    // Takes the user's reaction with the emoji back, or adds it in place of the oldest one over
+    // the server's limit; the counters change once the server accepts.
+    void sendReaction(const PeerId& peerId, qint32 messageId, const QString& emoji);
+
     // Once per context, then the users' online statuses.
     void loadContacts();
     qint32 contactsState() const { return m_contactsState; }
@@ -106,6 +110,8 @@ private:
     void sendForward(CVPeerData* source, CVPeerData* destination,
                      const QList<QSharedPointer<tl::messages::TLInputMessageForwarded>>& forwarded,
                      const QList<quint64>& randomIds);
+    void onReactionSent(const PeerId& peerId, qint32 messageId, const QString& emoji, bool wasChosen);
+    void onReactionError(const Error& error);
     void onContactsLoaded(const tl::contacts::TLContacts& result);
     void onContactsLoadError(const Error& error);
     void loadStatuses();

@@ -163,8 +163,15 @@ bool HistoryMessage::isRead() const
 
 bool HistoryMessage::setReactions(QList<MessageReaction> reactions)
 {
-    std::sort(reactions.begin(), reactions.end(),
-              [](const MessageReaction& a, const MessageReaction& b) { return a.reaction() < b.reaction(); });
+    std::sort(reactions.begin(), reactions.end(), [](const MessageReaction& a, const MessageReaction& b) {
+        if (a.count() != b.count()) {
+            return a.count() > b.count();
+        }
+        if (a.chosenAt() != b.chosenAt()) {
+            return a.chosenAt() > b.chosenAt();
+        }
+        return a.reaction() > b.reaction();
+    });
     if (reactions == m_reactions) {
         return false;
     }

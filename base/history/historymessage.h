@@ -84,7 +84,8 @@ public:
     // Looks the replied-to message up again; with requestUpdate the message is redrawn.
     void refreshReply(bool requestUpdate);
     const QList<MessageReaction>& reactions() const { return m_reactions; }
-    // Kept sorted by reaction; false when the list equals the one held.
+    // Kept sorted: more users first, then the user's latest, then by text; false when the texts
+    // and counts are those held.
     bool setReactions(QList<MessageReaction> reactions);
     // The message looks at its media again after the media changed.
     virtual void updateMediaState() {}
