@@ -3,13 +3,14 @@
 #include "core/errorregistry.h"
 #include "tl/core/cvlobject.h"
 #include "tl/core/tlstream.h"
+#include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 
 namespace cvd::devserver {
 
 namespace {
 
-// An error answered by its constructor id, its fields zero: numbers, empty strings.
+// An error whose fields hold objects, answered by its constructor id and two zero units.
 class ErrorObject final : public tl::core::CVLObject
 {
 public:
@@ -60,7 +61,11 @@ QSharedPointer<tl::core::CVLObject> FixtureTable::errorObject(qint32 errorCode)
     if (index < 0 || index >= qint64(errors.size())) {
         return nullptr;
     }
-    return QSharedPointer<ErrorObject>::create(errors[size_t(index)].id);
+    const quint32 typeId = errors[size_t(index)].id;
+    if (QSharedPointer<tl::core::CVLObject> error = tl::server::makeError(typeId)) {
+        return error;
+    }
+    return QSharedPointer<ErrorObject>::create(typeId);
 }
 
 void FixtureTable::install(quint32 requestTypeId)

@@ -27,7 +27,7 @@ public:
 
     void setReplies(quint32 requestTypeId, QList<DevServer::Reply> replies);
     void answer(quint32 requestTypeId, QSharedPointer<tl::core::CVLObject> object);
-    // The error object of the error registry's code.
+    // The error object of the error registry's code, its fields empty.
     void fail(quint32 requestTypeId, qint32 errorCode);
     void silence(quint32 requestTypeId);
     // A handler that looks at the request instead of a fixed reply.

@@ -77,6 +77,19 @@ def dispatch(schema, family):
     return text
 
 
+def plain_errors(schema):
+    """The error constructors whose empty fields are valid on the wire: no objects in them."""
+    return sorted((c for c in schema.error_constructors() if c.type.family == "" and all(p.type.kind in ("scalar", "vector")
+                                                                    for p in c.fields)), key=lambda c: c.id)
+
+
+def error_maker(schema):
+    text = "QSharedPointer<core::CVLObject> makeError(quint32 id)\n{\n    switch (id) {\n"
+    for c in plain_errors(schema):
+        text += "    case %s::TypeId:\n        return QSharedPointer<%s>::create();\n" % (q(c), q(c))
+    return text + "    default:\n        return nullptr;\n    }\n}\n\n"
+
+
 def families(schema):
     return sorted({r.family for r in schema.requests})
 
@@ -88,7 +101,7 @@ def areas_of(schema, family):
 def emit(schema, out):
     send_types = [t for t in schema.types.values() if t.send_only]
     head = banner("request readers") + "#pragma once\n\n"
-    head += '#include "tl/core/tlobject.h"\n\n#include <QSharedPointer>\n\n'
+    head += '#include "tl/core/cvlobject.h"\n#include "tl/core/tlobject.h"\n\n#include <QSharedPointer>\n\n'
     head += forward_declarations(schema.requests + send_types) + "\n"
     head += ns_open(("server",)) + "\n"
     head += "// Reads a request the client wrote: checks its id, then reads its parameters.\n"
@@ -97,6 +110,8 @@ def emit(schema, out):
     head += "\n// The same for one request class; the id must be its own.\n"
     for r in schema.requests:
         head += "void read(core::TLstream& stream, %s& request);\n" % q(r)
+    head += "\n// The error of the id with its fields empty; null for other ids and for errors that hold objects.\n"
+    head += "QSharedPointer<core::CVLObject> makeError(quint32 id);\n"
     head += "\n// Readers of the types only the client sends.\n"
     for t in send_types:
         head += "void read(core::TLstream& stream, QSharedPointer<%s>& object);\n" % q(t)
@@ -123,6 +138,7 @@ def emit(schema, out):
             if of_family:
                 text += area_dispatch(f, area, of_family)
         out.add("tl/generated/server/src/%s_server.cpp" % area, text + ns_close(("server",)))
-    text = banner("request dispatch") + '#include "%s"\n\n' % HEADER + includes + ns_open(("server",)) + "\n"
-    text += "".join(dispatch(schema, f) for f in families(schema))
+    text = banner("request dispatch") + '#include "%s"\n\n' % HEADER
+    text += source_includes(schema, plain_errors(schema)) + "\n" + includes + ns_open(("server",)) + "\n"
+    text += "".join(dispatch(schema, f) for f in families(schema)) + error_maker(schema)
     out.add("tl/generated/server/src/dispatch.cpp", text + ns_close(("server",)))

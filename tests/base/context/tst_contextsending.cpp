@@ -273,6 +273,9 @@ private slots:
         QTest::addColumn<QStringList>("events");
         QTest::newRow("other error") << true << tl::TL_errorBadRequest::TypeId
                                      << QStringList{"error An error occured. Please try again.|"};
+        QTest::newRow("limitation") << true << tl::TL_errorForbiddenActionForMessages::TypeId
+                                    << QStringList{"message Message wasn't changed due to a limitation|"};
+        QTest::newRow("inactive context") << false << tl::TL_errorBadRequest::TypeId << QStringList();
     }
 
     void failedEditTellsOnlyTheActiveContext()
