@@ -317,7 +317,8 @@ private slots:
         update->reactions = reactions({{QStringLiteral("\U0001F600"), 2}, {QStringLiteral("\U0001F44D"), 1}});
         QVERIFY(push({update}));
         QCOMPARE(message->reactions().size(), 2);
-        QCOMPARE(message->reactions().first().reaction(), QStringLiteral("\U0001F44D"));
+        // More users first.
+        QCOMPARE(message->reactions().first().reaction(), QStringLiteral("\U0001F600"));
         QVERIFY(friendHistory()->takeChangedItems().contains(message));
 
         auto again = QSharedPointer<tl::updates::TL_userUpdateMessageReactions>::create();
