@@ -8,6 +8,7 @@
 #include "base/objects/cvwebpagemedia.h"
 
 #include "tests/base/support/memorycache.h"
+#include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/opengraph.h"
@@ -72,19 +73,7 @@ QSharedPointer<tl::TL_messageMediaGiphy> giphy(const QString& id, const QString&
 // A message of the peer user to the own user carrying the media.
 QSharedPointer<tl::TLMessage> messageWith(qint32 id, const QSharedPointer<tl::TLMessageMedia>& media)
 {
-    auto m = QSharedPointer<tl::TL_message>::create();
-    m->id = id;
-    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
-    quenmark->id = PeerUser;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
-    composite->id = quenmark;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
-    sender->userId = composite;
-    m->fromId = sender;
-    auto to = QSharedPointer<tl::TL_peerUser>::create();
-    to->userId = SelfId;
-    m->toId = to;
-    m->message = QSharedPointer<tl::messages::TL_richText>::create();
+    auto m = schemaMessage(id, PeerUser, PeerId{PeerId::User, SelfId});
     m->media = media;
     return m;
 }
