@@ -1,6 +1,11 @@
 #include "base/objects/cvdocumentmediaaudio.h"
 
+#include "base/context/context.h"
+#include "base/objects/datacache.h"
+#include "base/objects/mediaprobe.h"
 #include "tl/generated/tl.h"
+
+#include <QFileInfo>
 
 namespace cvd::base {
 
@@ -11,6 +16,25 @@ void CVDocumentMediaAudio::updateFromTL(const tl::TL_document& document)
         if (const auto* audio = attribute->asDocumentAttributeAudio()) {
             m_duration = audio->duration.value;
         }
+    }
+    if (m_duration == 0) {
+        readDurationFromFile();
+    }
+}
+
+void CVDocumentMediaAudio::onLoaded()
+{
+    if (m_duration == 0) {
+        readDurationFromFile();
+    }
+}
+
+void CVDocumentMediaAudio::readDurationFromFile()
+{
+    const DataCache* cache = context() ? context()->dataCache() : nullptr;
+    const QString path = cache ? cache->documentPath(id()) : QString();
+    if (!path.isEmpty() && QFileInfo::exists(path)) {
+        m_duration = qint32(MediaProbe::fileDuration(path) / 1000);
     }
 }
 

@@ -15,13 +15,19 @@ public:
     {}
 
     int kind() const override { return Audio; }
-    // The duration of the last audio attribute; an earlier one stays when there is none.
+    // The duration of the last audio attribute; an earlier one stays when there is none, and
+    // without any the downloaded file tells.
     void updateFromTL(const tl::TL_document& document) override;
     QString typeName() const override;
 
     qint32 duration() const { return m_duration; }
 
+protected:
+    void onLoaded() override;
+
 private:
+    void readDurationFromFile();
+
     qint32 m_duration = 0;
 };
 

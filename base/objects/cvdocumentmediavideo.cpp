@@ -1,12 +1,23 @@
 #include "base/objects/cvdocumentmediavideo.h"
 
+#include "base/context/context.h"
+#include "base/objects/datacache.h"
+#include "base/objects/mediaprobe.h"
+#include "base/objects/photolocal.h"
 #include "tl/generated/tl.h"
+
+#include <QFileInfo>
+#include <QPixmap>
 
 namespace cvd::base {
 
 void CVDocumentMediaVideo::updateFromTL(const tl::TL_document& document)
 {
     CVDocumentMedia::updateFromTL(document);
+    if (isDownloaded()) {
+        readAttributesFromFile();
+        return;
+    }
     for (const auto& attribute : document.attributes) {
         if (const auto* video = attribute->asDocumentAttributeVideo()) {
             m_duration = video->duration.value;
@@ -14,6 +25,28 @@ void CVDocumentMediaVideo::updateFromTL(const tl::TL_document& document)
             m_height = video->h.value;
         }
     }
+}
+
+void CVDocumentMediaVideo::readAttributesFromFile()
+{
+    const DataCache* cache = context() ? context()->dataCache() : nullptr;
+    const QString path = cache ? cache->documentPath(id()) : QString();
+    if (path.isEmpty() || !QFileInfo::exists(path)) {
+        return;
+    }
+    const VideoAttributes attributes = MediaProbe::fileVideoAttributes(path);
+    m_width = attributes.width;
+    m_height = attributes.height;
+    m_duration = qint32(float(attributes.durationMs) / 1000.0f + 0.5f);
+    // A file whose frame cannot be read keeps the sender's thumbnail.
+    if (attributes.firstFrame.isNull()) {
+        return;
+    }
+    QPixmap frame = QPixmap::fromImage(attributes.firstFrame);
+    if (frame.width() > ThumbnailSide || frame.height() > ThumbnailSide) {
+        frame = frame.scaled(ThumbnailSide, ThumbnailSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    }
+    setThumbnail(QSharedPointer<PhotoLocal>::create(organizationId(), frame));
 }
 
 QString CVDocumentMediaVideo::typeName() const

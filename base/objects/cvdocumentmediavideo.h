@@ -10,12 +10,16 @@ class CVDocumentMediaVideo final : public CVDocumentMedia
     Q_DECLARE_TR_FUNCTIONS(CVDocumentMediaVideo)
 
 public:
+    // The largest side of a thumbnail made from the file's first frame.
+    static constexpr int ThumbnailSide = 320;
+
     explicit CVDocumentMediaVideo(ContextModel* model)
         : CVDocumentMedia(model)
     {}
 
     int kind() const override { return Video; }
-    // The duration and size of the video attribute; an earlier one stays when there is none.
+    // The duration and size of the video attribute, an earlier one staying when there is none; a
+    // downloaded video reads them, and its thumbnail, from its file.
     void updateFromTL(const tl::TL_document& document) override;
     QString typeName() const override;
 
@@ -23,7 +27,12 @@ public:
     qint32 width() const { return m_width; }
     qint32 height() const { return m_height; }
 
+protected:
+    void onLoaded() override { readAttributesFromFile(); }
+
 private:
+    void readAttributesFromFile();
+
     qint32 m_duration = 0;
     qint32 m_width = 0;
     qint32 m_height = 0;

@@ -2,20 +2,26 @@
 
 #include "base/objects/abstractphoto.h"
 
+#include <QFileInfo>
+#include <QImageReader>
+
 namespace cvd::base {
 
 namespace {
 
-struct Probes
+MediaProbe::Probes& probes()
 {
-    MediaProbe::DurationProbe duration;
-    MediaProbe::AttributesProbe attributes;
-};
-
-Probes& probes()
-{
-    static Probes instance;
+    static MediaProbe::Probes instance;
     return instance;
+}
+
+VideoAttributes fromFrame(const QImage& frame)
+{
+    VideoAttributes attributes;
+    attributes.firstFrame = frame;
+    attributes.width = frame.width();
+    attributes.height = frame.height();
+    return attributes;
 }
 
 } // namespace
@@ -33,19 +39,33 @@ VideoAttributes MediaProbe::videoAttributes(const QByteArray& data)
     if (data.isEmpty()) {
         return {};
     }
-    if (probes().attributes) {
-        return probes().attributes(data);
-    }
-    VideoAttributes attributes;
-    attributes.firstFrame = AbstractPhoto::decode(data);
-    attributes.width = attributes.firstFrame.width();
-    attributes.height = attributes.firstFrame.height();
-    return attributes;
+    return probes().attributes ? probes().attributes(data) : fromFrame(AbstractPhoto::decode(data));
 }
 
-void MediaProbe::setProbes(DurationProbe duration, AttributesProbe attributes)
+qint64 MediaProbe::fileDuration(const QString& path)
 {
-    probes() = {std::move(duration), std::move(attributes)};
+    if (!QFileInfo::exists(path) || !probes().fileDuration) {
+        return 0;
+    }
+    return probes().fileDuration(path);
+}
+
+VideoAttributes MediaProbe::fileVideoAttributes(const QString& path)
+{
+    if (!QFileInfo::exists(path)) {
+        return {};
+    }
+    if (probes().fileAttributes) {
+        return probes().fileAttributes(path);
+    }
+    QImageReader reader(path);
+    reader.setAllocationLimit(AbstractPhoto::DecodeLimitMiB);
+    return fromFrame(reader.read());
+}
+
+void MediaProbe::setProbes(Probes installed)
+{
+    probes() = std::move(installed);
 }
 
 } // namespace cvd::base

@@ -2,12 +2,13 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QString>
 
 #include <functional>
 
 namespace cvd::base {
 
-// What a probe of in-memory media found; a null frame and zeros when it could not be read.
+// What a probe of media found; a null frame and zeros when it could not be read.
 struct VideoAttributes
 {
     QImage firstFrame;
@@ -16,22 +17,30 @@ struct VideoAttributes
     qint64 durationMs = 0;
 };
 
-// The probes of in-memory media that the media objects use. Stands in for the player's readers
-// (Player::getDuration, Player::getVideoAttributes) until the playback layer installs its own
-// with setProbes. Until then video attributes come from the image decoder (GIF, PNG, ...), which
-// gives no duration, and durations are unknown (0).
+// The probes of media bytes and files that the media objects use. Stands in for the player's
+// readers (Player::getDuration, Player::getVideoAttributes) until the playback layer installs its
+// own with setProbes. Until then video attributes come from the image decoder (GIF, PNG, ...),
+// which gives no duration, and durations are unknown (0).
 class MediaProbe
 {
 public:
-    using DurationProbe = std::function<qint64(const QByteArray&)>;
-    using AttributesProbe = std::function<VideoAttributes(const QByteArray&)>;
+    struct Probes
+    {
+        std::function<qint64(const QByteArray&)> duration;
+        std::function<VideoAttributes(const QByteArray&)> attributes;
+        std::function<qint64(const QString&)> fileDuration;
+        std::function<VideoAttributes(const QString&)> fileAttributes;
+    };
 
     // Milliseconds; 0 for empty or unreadable data.
     static qint64 duration(const QByteArray& data);
     static VideoAttributes videoAttributes(const QByteArray& data);
+    // The same for a file; 0 and zeros for a file that does not exist.
+    static qint64 fileDuration(const QString& path);
+    static VideoAttributes fileVideoAttributes(const QString& path);
 
-    // An empty function puts the built-in probe back.
-    static void setProbes(DurationProbe duration, AttributesProbe attributes);
+    // A probe left empty is the built-in one.
+    static void setProbes(Probes probes);
 };
 
 } // namespace cvd::base

@@ -106,13 +106,13 @@ void TestAudioWebpage::init()
         [this](const FileLocation&, qint32, const QString& path, int kind, FilesLoader::Finished finished) {
             return std::make_unique<ManualLoader>(&m_loaders, path, kind, std::move(finished));
         });
-    MediaProbe::setProbes([](const QByteArray& data) { return data == "4999 ms" ? 4999 : 0; }, {});
+    MediaProbe::setProbes({[](const QByteArray& data) { return data == "4999 ms" ? 4999 : 0; }, {}, {}, {}});
 }
 
 void TestAudioWebpage::cleanup()
 {
     FilesLoader::setFactory({});
-    MediaProbe::setProbes({}, {});
+    MediaProbe::setProbes({});
 }
 
 void TestAudioWebpage::audioFromSchema()

@@ -3,6 +3,7 @@
 #include "base/objects/cvdocumentmediavideo.h"
 #include "base/objects/datacache.h"
 #include "base/objects/downloadname.h"
+#include "base/objects/mediaprobe.h"
 #include "base/objects/photoremote.h"
 
 #include "tests/base/support/contextfixture.h"
@@ -13,6 +14,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +85,9 @@ private slots:
     void defaultDownloadNames();
     void senderNameStaysInFolder();
     void loadedSizeWhileUploading();
+    void audioDurationFromFile();
+    void videoAttributesFromFile_data();
+    void videoAttributesFromFile();
 
 private:
     QList<ManualLoader*> m_loaders;
@@ -430,13 +435,87 @@ void TestFileMedia::loadedSizeWhileUploading()
     QCOMPARE(media->isFailed(), false);
 }
 
+void TestFileMedia::audioDurationFromFile()
+{
+    MediaProbe::setProbes(
+        {{}, {}, [](const QString& path) { return path.endsWith("talk.ogg") ? 4999 : 0; }, {}});
+    CachedContext context;
+    QTemporaryDir dir;
+    const QString path = dir.filePath("talk.ogg");
+    // Without an audio attribute the duration is read once the file is there.
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("audio/ogg"), context.model()));
+    auto* audio = static_cast<CVDocumentMediaAudio*>(media.get());
+    QCOMPARE(audio->duration(), 0);
+    audio->download(path);
+    m_loaders.first()->finish("ogg bytes");
+    QCOMPARE(audio->duration(), 4);
+
+    // A document whose file is already recorded reads it when made.
+    const std::unique_ptr<CVDocumentMedia> known(
+        CVDocumentMedia::create(document("audio/ogg"), context.model()));
+    QCOMPARE(static_cast<CVDocumentMediaAudio*>(known.get())->duration(), 4);
+    MediaProbe::setProbes({});
+}
+
+void TestFileMedia::videoAttributesFromFile_data()
+{
+    QTest::addColumn<QSize>("frame");
+    QTest::addColumn<qint64>("durationMs");
+    QTest::addColumn<QSize>("thumbnail");
+    QTest::addColumn<qint32>("duration");
+    QTest::newRow("large frame scaled to 320") << QSize(640, 480) << qint64(1500) << QSize(320, 240) << 2;
+    QTest::newRow("tall frame") << QSize(100, 800) << qint64(1499) << QSize(40, 320) << 1;
+    QTest::newRow("small frame kept") << QSize(200, 100) << qint64(0) << QSize(200, 100) << 0;
+    QTest::newRow("no frame keeps the sender's thumbnail") << QSize() << qint64(3000) << QSize(90, 50) << 3;
+}
+
+void TestFileMedia::videoAttributesFromFile()
+{
+    QFETCH(QSize, frame);
+    QFETCH(qint64, durationMs);
+    QFETCH(QSize, thumbnail);
+    QFETCH(qint32, duration);
+    MediaProbe::setProbes({{}, {}, {}, [&](const QString&) {
+                               VideoAttributes attributes;
+                               if (frame.isValid()) {
+                                   attributes.firstFrame = QImage(frame, QImage::Format_RGB32);
+                                   attributes.firstFrame.fill(Qt::blue);
+                               }
+                               attributes.width = 1920;
+                               attributes.height = 1080;
+                               attributes.durationMs = durationMs;
+                               return attributes;
+                           }});
+    CachedContext context;
+    QTemporaryDir dir;
+    tl::TL_document object = document("video/mp4");
+    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    location->fileId = 9001;
+    auto thumb = QSharedPointer<tl::TL_photoSize>::create();
+    thumb->type = "s";
+    thumb->location = location;
+    thumb->width = 90;
+    thumb->height = 50;
+    object.thumb = thumb;
+    const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
+    auto* video = static_cast<CVDocumentMediaVideo*>(media.get());
+    video->download(dir.filePath("clip.mp4"));
+    m_loaders.first()->finish("mp4 bytes");
+    QCOMPARE(video->width(), 1920);
+    QCOMPARE(video->height(), 1080);
+    QCOMPARE(video->duration(), duration);
+    QCOMPARE(QSize(video->thumbnail()->width(), video->thumbnail()->height()), thumbnail);
+    MediaProbe::setProbes({});
+}
+
 int main(int argc, char** argv)
 {
     // Downloads go to the download folder of a home of the test's own.
     QTemporaryDir home;
     qputenv("HOME", home.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", home.filePath(".config").toLocal8Bit());
-    QCoreApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     TestFileMedia test;
     return QTest::qExec(&test, argc, argv);
 }
