@@ -28,7 +28,8 @@ base::Context* contextOf(base::CVPeerData* peer)
 
 } // namespace
 
-AppLinkActions::AppLinkActions()
+AppLinkActions::AppLinkActions(SaveFileChooser chooser)
+    : m_chooser(std::move(chooser))
 {
     LinkActions::install(this);
 }
@@ -97,6 +98,14 @@ void AppLinkActions::showMessage(const QString& text)
 {
     if (base::ApiUi* ui = base::ApiUi::instance()) {
         ui->showMessage(text, QString());
+    }
+}
+
+void AppLinkActions::selectSaveFile(const QString& name, const QString& filter,
+                                    std::function<void(const QString&)> chosen)
+{
+    if (m_chooser) {
+        m_chooser(name, filter, std::move(chosen));
     }
 }
 

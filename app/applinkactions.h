@@ -14,7 +14,11 @@ namespace cvd {
 class AppLinkActions : public LinkActions
 {
 public:
-    AppLinkActions();
+    using SaveFileChooser = std::function<void(const QString& name, const QString& filter,
+                                               std::function<void(const QString&)> chosen)>;
+
+    // The chooser asks for save paths (the application's save dialog).
+    explicit AppLinkActions(SaveFileChooser chooser);
     ~AppLinkActions() override;
 
     AppLinkActions(const AppLinkActions&) = delete;
@@ -30,6 +34,11 @@ public:
     void openMessage(const base::MessageKey& key) override;
     void showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user) override;
     void showMessage(const QString& text) override;
+    void selectSaveFile(const QString& name, const QString& filter,
+                        std::function<void(const QString&)> chosen) override;
+
+private:
+    SaveFileChooser m_chooser;
 };
 
 } // namespace cvd

@@ -89,7 +89,10 @@ CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
     m_settingsStorage = std::make_unique<config::UnsecureSettingsStorage>();
     m_platformEnvironment = std::make_unique<PlatformEnvironment>(this);
     m_linkRouter = std::make_unique<WebLinkRouter>();
-    m_linkActions = std::make_unique<AppLinkActions>();
+    m_linkActions = std::make_unique<AppLinkActions>(
+        [this](const QString& name, const QString& filter, std::function<void(const QString&)> chosen) {
+            selectSaveFile(name, filter, std::move(chosen));
+        });
 
     setApplicationName(QStringLiteral("Corvani"));
     setOrganizationName(QStringLiteral("Tarnwick"));

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -46,7 +47,60 @@ QString capped(const QString& text, int maxBytes)
     return result;
 }
 
+// Opening these runs what they hold, on some desktop or other.
+const QStringList RunnableSuffixes = {
+    QStringLiteral("app"),     QStringLiteral("appimage"), QStringLiteral("apk"), QStringLiteral("bash"),
+    QStringLiteral("bat"),     QStringLiteral("bin"),      QStringLiteral("cmd"), QStringLiteral("com"),
+    QStringLiteral("command"), QStringLiteral("cpl"),      QStringLiteral("csh"), QStringLiteral("deb"),
+    QStringLiteral("desktop"), QStringLiteral("dll"),      QStringLiteral("elf"), QStringLiteral("exe"),
+    QStringLiteral("hta"),     QStringLiteral("jar"),      QStringLiteral("js"),  QStringLiteral("jse"),
+    QStringLiteral("ksh"),     QStringLiteral("lnk"),      QStringLiteral("msi"), QStringLiteral("msp"),
+    QStringLiteral("pif"),     QStringLiteral("pl"),       QStringLiteral("ps1"), QStringLiteral("py"),
+    QStringLiteral("pyw"),     QStringLiteral("rb"),       QStringLiteral("reg"), QStringLiteral("rpm"),
+    QStringLiteral("run"),     QStringLiteral("scr"),      QStringLiteral("sh"),  QStringLiteral("url"),
+    QStringLiteral("vb"),      QStringLiteral("vbe"),      QStringLiteral("vbs"), QStringLiteral("webloc"),
+    QStringLiteral("ws"),      QStringLiteral("wsf"),      QStringLiteral("wsh"), QStringLiteral("zsh"),
+};
+
+const QStringList RunnableTypes = {
+    QStringLiteral("application/x-executable"),
+    QStringLiteral("application/x-sharedlib"),
+    QStringLiteral("application/x-shellscript"),
+    QStringLiteral("application/x-desktop"),
+    QStringLiteral("application/x-ms-dos-executable"),
+    QStringLiteral("application/x-msdownload"),
+    QStringLiteral("application/x-ms-shortcut"),
+    QStringLiteral("application/x-msi"),
+    QStringLiteral("application/javascript"),
+    QStringLiteral("application/x-java-archive"),
+    QStringLiteral("application/x-perl"),
+    QStringLiteral("application/x-python"),
+    QStringLiteral("text/x-python"),
+    QStringLiteral("application/x-ruby"),
+};
+
+bool isRunnableType(const QMimeType& type)
+{
+    for (const QString& name : RunnableTypes) {
+        if (type.inherits(name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
+
+bool isRunnableFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isExecutable() || RunnableSuffixes.contains(info.suffix(), Qt::CaseInsensitive)) {
+        return true;
+    }
+    const QMimeDatabase types;
+    return isRunnableType(types.mimeTypeForFile(info, QMimeDatabase::MatchExtension)) ||
+           isRunnableType(types.mimeTypeForFile(info, QMimeDatabase::MatchContent));
+}
 
 QString safeDownloadName(const QString& fileName)
 {

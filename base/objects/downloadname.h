@@ -9,6 +9,10 @@ namespace cvd::base {
 // capped. "document" when nothing usable is left.
 QString safeDownloadName(const QString& fileName);
 
+// A file that runs code when the desktop opens it: a program, a script, a launcher or a shortcut, by
+// its extension, its MIME type (from the name and the content) or its executable bit.
+bool isRunnableFile(const QString& path);
+
 // The "Corvani" folder in the system download folder, made when missing; the home folder when it
 // cannot be made.
 QString downloadsFolder();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace cvd::base {
 class CVPeerData;
 struct MessageKey;
@@ -40,6 +42,10 @@ public:
     virtual void showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user) = 0;
     // An informational message box in the main window.
     virtual void showMessage(const QString& text) = 0;
+    // Asks for a path to save to, proposing the name in the last save folder; the chosen path goes
+    // to the callback, a cancelled dialog calls nothing.
+    virtual void selectSaveFile(const QString& name, const QString& filter,
+                                std::function<void(const QString&)> chosen) = 0;
 
     // Null when none is installed.
     static LinkActions* current();

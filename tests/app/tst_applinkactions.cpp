@@ -68,7 +68,7 @@ private slots:
     {
         QVERIFY(m_rig.start());
         m_rig.active()->model()->addChat(publicChat(ChatId));
-        m_actions = std::make_unique<cvd::AppLinkActions>();
+        m_actions = std::make_unique<cvd::AppLinkActions>(nullptr);
         QCOMPARE(cvd::LinkActions::current(), m_actions.get());
     }
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "base/context/messagekey.h"
 #include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvpeerdata.h"
 #include "gui/text/linkactions.h"
-#include "base/context/messagekey.h"
 
 #include <QStringList>
 
@@ -44,6 +44,16 @@ public:
         calls.append(QStringLiteral("business %1").arg(user->id()));
     }
     void showMessage(const QString& text) override { calls.append(QStringLiteral("box ") + text); }
+    // Answers with savePath, or cancels when it is empty.
+    void selectSaveFile(const QString& name, const QString& filter,
+                        std::function<void(const QString&)> chosen) override
+    {
+        calls.append(QStringLiteral("save %1|%2").arg(name, filter));
+        if (!savePath.isEmpty()) {
+            chosen(savePath);
+        }
+    }
 
     QStringList calls;
+    QString savePath;
 };

@@ -1,0 +1,24 @@
+#pragma once
+
+namespace cvd::base {
+
+class CVDocumentMedia;
+
+// What the links of a document or long-message item read of it. Stands in for the chat history's
+// document items, which implement it once they exist.
+class DocumentItem
+{
+public:
+    virtual ~DocumentItem() = default;
+
+    virtual CVDocumentMedia* document() const = 0;
+    // Audio and video documents, which the media player plays.
+    virtual bool isPlayable() const = 0;
+
+protected:
+    DocumentItem() = default;
+    DocumentItem(const DocumentItem&) = default;
+    DocumentItem& operator=(const DocumentItem&) = default;
+};
+
+} // namespace cvd::base

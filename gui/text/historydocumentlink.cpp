@@ -1,0 +1,103 @@
+#include "gui/text/historydocumentlink.h"
+
+#include "base/context/context.h"
+#include "base/context/filesaving.h"
+#include "base/objects/cvdocumentmedia.h"
+#include "base/objects/datacache.h"
+#include "base/objects/downloadname.h"
+#include "gui/text/documentitem.h"
+#include "gui/text/linkactions.h"
+#include "platform/platforminit.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QMimeDatabase>
+#include <QUrl>
+
+namespace cvd::base {
+
+namespace {
+
+QString downloadedPath(const CVDocumentMedia* document)
+{
+    const DataCache* cache = document->context()->dataCache();
+    return cache != nullptr ? cache->documentPath(document->id()) : QString();
+}
+
+// Copies the downloaded file to the path, or downloads it there when it is not downloaded.
+void saveDocument(CVDocumentMedia* document, const QString& path)
+{
+    if (!document->isDownloaded()) {
+        document->download(path);
+        return;
+    }
+    const QString cached = downloadedPath(document);
+    if (isSameFile(cached, path)) {
+        if (LinkActions* actions = LinkActions::current()) {
+            actions->showMessage(HistoryDocumentLink::tr("File already exists."));
+        }
+        return;
+    }
+    copyOver(cached, path);
+}
+
+} // namespace
+
+void HistoryDocumentLink::onClick()
+{
+    CVDocumentMedia* document = this->document();
+    if (document == nullptr) {
+        return;
+    }
+    if (document->isDownloading()) {
+        document->cancelDownload();
+    } else if (!document->isDownloaded()) {
+        document->download(QString());
+    } else if (!m_item->isPlayable()) {
+        openDownloadedFile(downloadedPath(document));
+    }
+}
+
+bool HistoryDocumentLink::equals(const Link* other) const
+{
+    const auto* link = dynamic_cast<const HistoryDocumentLink*>(other);
+    return link != nullptr && link->m_item == m_item;
+}
+
+CVDocumentMedia* HistoryDocumentLink::document() const
+{
+    return m_item->document();
+}
+
+void HistoryDocumentLink::saveAs() const
+{
+    if (CVDocumentMedia* document = this->document()) {
+        saveDocumentAs(document, safeDownloadName(document->fileName()));
+    }
+}
+
+void HistoryDocumentLink::saveDocumentAs(CVDocumentMedia* document, const QString& proposedName)
+{
+    LinkActions* actions = LinkActions::current();
+    if (actions == nullptr) {
+        return;
+    }
+    const QMimeType type = QMimeDatabase().mimeTypeForFile(proposedName, QMimeDatabase::MatchExtension);
+    const QString filter = type.isDefault() ? tr("All files (*)") : type.filterString();
+    actions->selectSaveFile(proposedName, filter,
+                            [document](const QString& path) { saveDocument(document, path); });
+}
+
+void HistoryDocumentLink::openDownloadedFile(const QString& path)
+{
+    if (path.isEmpty() || !QFile::exists(path)) {
+        return;
+    }
+    if (isRunnableFile(path)) {
+        platform::showInFolder(path);
+        return;
+    }
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+} // namespace cvd::base

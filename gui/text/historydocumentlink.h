@@ -1,0 +1,44 @@
+#pragma once
+
+#include "gui/text/link.h"
+
+#include <QCoreApplication>
+#include <QString>
+
+namespace cvd::base {
+
+class CVDocumentMedia;
+class DocumentItem;
+
+// The file of a document item. A click cancels a running download, starts a missing one or opens
+// the downloaded file; a program or script is shown in its folder instead of being run. Playing
+// audio and video documents waits on the media player: for them a downloaded file's click does
+// nothing yet.
+class HistoryDocumentLink : public Link
+{
+    Q_DECLARE_TR_FUNCTIONS(HistoryDocumentLink)
+
+public:
+    explicit HistoryDocumentLink(DocumentItem* item)
+        : m_item(item)
+    {}
+
+    qint32 kind() const override { return 1; }
+    void onClick() override;
+    bool equals(const Link* other) const override;
+
+    CVDocumentMedia* document() const;
+    // Asks where to save the document, proposing its own file name made safe.
+    void saveAs() const;
+
+    // Asks where to save the document under the proposed name, with the filter of the name's type,
+    // then copies the downloaded file there or downloads it there.
+    static void saveDocumentAs(CVDocumentMedia* document, const QString& proposedName);
+    // Opens the file with the desktop, or shows it in its folder when opening it would run it.
+    static void openDownloadedFile(const QString& path);
+
+private:
+    DocumentItem* m_item;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,26 @@
+#include "gui/text/historylongmessagelink.h"
+
+#include "gui/text/documentitem.h"
+#include "gui/text/historydocumentlink.h"
+
+namespace cvd::base {
+
+bool HistoryLongMessageLink::equals(const Link* other) const
+{
+    const auto* link = dynamic_cast<const HistoryLongMessageLink*>(other);
+    return link != nullptr && link->m_item == m_item;
+}
+
+CVDocumentMedia* HistoryLongMessageLink::document() const
+{
+    return m_item->document();
+}
+
+void HistoryLongMessageLink::saveAs() const
+{
+    if (CVDocumentMedia* document = this->document()) {
+        HistoryDocumentLink::saveDocumentAs(document, QStringLiteral("document.txt"));
+    }
+}
+
+} // namespace cvd::base

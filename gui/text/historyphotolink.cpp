@@ -1,0 +1,53 @@
+#include "gui/text/historyphotolink.h"
+
+#include "base/objects/abstractphoto.h"
+#include "base/objects/cvphotomedia.h"
+#include "core/appsettings.h"
+#include "core/globalconfig.h"
+#include "gui/screens/uifacade.h"
+#include "gui/text/photoitem.h"
+
+namespace cvd::base {
+
+void HistoryPhotoLink::onClick()
+{
+    if (CVPhotoMedia* photo = this->photo()) {
+        clickPhoto(m_item, photo);
+    }
+}
+
+bool HistoryPhotoLink::equals(const Link* other) const
+{
+    const auto* link = dynamic_cast<const HistoryPhotoLink*>(other);
+    return link != nullptr && link->m_item == m_item;
+}
+
+CVPhotoMedia* HistoryPhotoLink::photo() const
+{
+    const QList<CVPhotoMedia*> photos = m_item->photos();
+    return photos.isEmpty() ? nullptr : photos.constFirst();
+}
+
+void HistoryPhotoLink::clickPhoto(PhotoItem* item, CVPhotoMedia* photo)
+{
+    if (config::appSettings().autoPhotoDownload()) {
+        gui::UiFacade::instance()->showPhotoPreview(photo);
+        return;
+    }
+    const QSharedPointer<AbstractPhoto> size = photo->largestPhoto(false);
+    if (size.isNull()) {
+        return;
+    }
+    if (size->isLoaded()) {
+        gui::UiFacade::instance()->showPhotoPreview(photo);
+        return;
+    }
+    if (size->isLoading()) {
+        size->cancel();
+    } else {
+        size->load(false, QString());
+    }
+    item->requestUpdate();
+}
+
+} // namespace cvd::base

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "gui/text/link.h"
+
+namespace cvd::base {
+
+class CVPhotoMedia;
+class PhotoItem;
+
+// The photo of a photo item. With automatic photo download on, a click opens the preview; with it
+// off, a click on a photo not yet loaded starts loading it, a click while it loads cancels, and a
+// click on a loaded photo opens the preview.
+class HistoryPhotoLink : public Link
+{
+public:
+    explicit HistoryPhotoLink(PhotoItem* item)
+        : m_item(item)
+    {}
+
+    qint32 kind() const override { return 3; }
+    void onClick() override;
+    bool equals(const Link* other) const override;
+
+    CVPhotoMedia* photo() const;
+
+    // The click on one photo of the item.
+    static void clickPhoto(PhotoItem* item, CVPhotoMedia* photo);
+
+private:
+    PhotoItem* m_item;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QList>
+
+namespace cvd::base {
+
+class CVPhotoMedia;
+
+// What the links of a photo or gallery item read of it. Stands in for the chat history's photo
+// items, which implement it once they exist.
+class PhotoItem
+{
+public:
+    virtual ~PhotoItem() = default;
+
+    // In display order; one photo for a single photo item.
+    virtual QList<CVPhotoMedia*> photos() const = 0;
+    // Repaints the item, which shows whether its photo loads.
+    virtual void requestUpdate() = 0;
+
+protected:
+    PhotoItem() = default;
+    PhotoItem(const PhotoItem&) = default;
+    PhotoItem& operator=(const PhotoItem&) = default;
+};
+
+} // namespace cvd::base

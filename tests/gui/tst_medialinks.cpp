@@ -1,0 +1,314 @@
+// The links of document, long-message and photo items: what a click does in each state of the
+// media, what a downloaded program or script does instead of running, and what the save
+// operations propose and write.
+#include "base/objects/cvdocumentmedia.h"
+#include "base/objects/datacache.h"
+#include "base/objects/downloadname.h"
+#include "gui/text/documentitem.h"
+#include "gui/text/historydocumentlink.h"
+#include "gui/text/historylongmessagelink.h"
+#include "platform/systemservices.h"
+
+#include "tests/base/support/contextfixture.h"
+#include "tests/base/support/manualloader.h"
+#include "tests/gui/recordinglinkactions.h"
+#include "tests/platform/recordingdesktopshell.h"
+#include "tl/generated/tl.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+
+using namespace cvd;
+using namespace cvd::base;
+
+namespace {
+
+class MemoryCache : public DataCache
+{
+public:
+    QString documentPath(qint64 id) const override { return paths.value(id); }
+    void setDocumentPath(qint64 id, const QString& path) override { paths.insert(id, path); }
+    QByteArray readDocument(qint64) const override { return {}; }
+
+    QHash<qint64, QString> paths;
+};
+
+class CachedContext : public TestContext
+{
+public:
+    DataCache* dataCache() const override { return const_cast<MemoryCache*>(&cache); }
+    MemoryCache cache;
+};
+
+class FakeDocumentItem : public DocumentItem
+{
+public:
+    FakeDocumentItem(CVDocumentMedia* document, bool playable)
+        : m_document(document)
+        , m_playable(playable)
+    {}
+    CVDocumentMedia* document() const override { return m_document; }
+    bool isPlayable() const override { return m_playable; }
+
+private:
+    CVDocumentMedia* m_document;
+    bool m_playable;
+};
+
+// Files the desktop was asked to open.
+class OpenedFiles : public QObject
+{
+    Q_OBJECT
+
+public:
+    OpenedFiles() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "take"); }
+    ~OpenedFiles() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+
+    QStringList paths;
+
+public slots:
+    void take(const QUrl& url) { paths.append(url.toLocalFile()); }
+};
+
+tl::TL_document tlDocument(const QString& mime, const QString& name)
+{
+    tl::TL_document object;
+    object.id = 501;
+    object.mimeType = mime;
+    object.size = 2048;
+    auto thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    thumb->type = "s";
+    object.thumb = thumb;
+    if (!name.isEmpty()) {
+        auto attribute = QSharedPointer<tl::TL_documentAttributeFilename>::create();
+        attribute->fileName = name;
+        object.attributes.append(attribute);
+    }
+    object.doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+    return object;
+}
+
+} // namespace
+
+class TestMediaLinks : public QObject
+{
+    Q_OBJECT
+
+    QList<ManualLoader*> m_loaders;
+    RecordingActions m_actions;
+    RecordingDesktopShell* m_shell = nullptr;
+    QTemporaryDir m_dir;
+
+    // A downloaded copy of the document in the cache, with the given bytes.
+    QString storeCopy(CachedContext& context, const QString& name, const QByteArray& bytes, bool executable)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+            return QString();
+        }
+        file.close();
+        if (executable) {
+            file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+        }
+        context.cache.setDocumentPath(501, path);
+        return path;
+    }
+
+private slots:
+    void init()
+    {
+        FilesLoader::setFactory([this](const FileLocation&, qint32, const QString& path, int kind,
+                                       FilesLoader::Finished finished) {
+            return std::make_unique<ManualLoader>(&m_loaders, path, kind, std::move(finished));
+        });
+        auto shell = std::make_unique<RecordingDesktopShell>();
+        m_shell = shell.get();
+        platform::SystemServices::install(nullptr, std::move(shell));
+        m_actions.calls.clear();
+        m_actions.savePath.clear();
+        LinkActions::install(&m_actions);
+    }
+
+    void cleanup()
+    {
+        LinkActions::install(nullptr);
+        FilesLoader::setFactory({});
+        QDir(downloadsFolder()).removeRecursively();
+    }
+
+    void documentClick_data()
+    {
+        QTest::addColumn<QString>("mime");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("executable");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("result");
+        const QByteArray text("plain words\n");
+        QTest::newRow("missing file is downloaded") << "application/pdf"
+                                                    << "a.pdf" << QByteArray() << false << "missing"
+                                                    << "download";
+        QTest::newRow("running download is cancelled") << "application/pdf"
+                                                       << "a.pdf" << QByteArray() << false << "downloading"
+                                                       << "cancelled";
+        QTest::newRow("downloaded file is opened") << "application/pdf"
+                                                   << "a.pdf" << text << false << "downloaded"
+                                                   << "open";
+        QTest::newRow("shell script") << "text/plain"
+                                      << "run.sh" << text << false << "downloaded"
+                                      << "folder";
+        QTest::newRow("desktop entry") << "text/plain"
+                                       << "app.desktop" << text << false << "downloaded"
+                                       << "folder";
+        QTest::newRow("program, upper case") << "application/octet-stream"
+                                             << "SETUP.EXE" << text << false << "downloaded"
+                                             << "folder";
+        QTest::newRow("shortcut") << "application/octet-stream"
+                                  << "doc.lnk" << text << false << "downloaded"
+                                  << "folder";
+        QTest::newRow("script by its content")
+            << "text/plain"
+            << "notes" << QByteArray("#!/bin/sh\necho hi\n") << false << "downloaded"
+            << "folder";
+        QTest::newRow("executable bit") << "text/plain"
+                                        << "notes.txt" << text << true << "downloaded"
+                                        << "folder";
+        QTest::newRow("played video waits for the player") << "video/mp4"
+                                                           << "clip.mp4" << text << false << "downloaded"
+                                                           << "nothing";
+    }
+
+    void documentClick()
+    {
+        QFETCH(QString, mime);
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(bool, executable);
+        QFETCH(QString, state);
+        QFETCH(QString, result);
+        CachedContext context;
+        const std::unique_ptr<CVDocumentMedia> media(
+            CVDocumentMedia::create(tlDocument(mime, name), context.model()));
+        FakeDocumentItem item(media.get(), media->kind() == CVDocumentMedia::Video);
+        QString path;
+        if (state == QLatin1String("downloading")) {
+            media->download(QString());
+        } else if (state == QLatin1String("downloaded")) {
+            path = storeCopy(context, name, content, executable);
+            QVERIFY(!path.isEmpty());
+        }
+        OpenedFiles opened;
+        HistoryDocumentLink(&item).onClick();
+
+        QStringList seen;
+        if (media->isDownloading()) {
+            seen.append(QStringLiteral("download"));
+        } else if (state == QLatin1String("downloading")) {
+            seen.append(QStringLiteral("cancelled"));
+        }
+        if (!opened.paths.isEmpty()) {
+            QCOMPARE(opened.paths, QStringList{path});
+            seen.append(QStringLiteral("open"));
+        }
+        if (!m_shell->calls.isEmpty()) {
+            QCOMPARE(m_shell->calls, QStringList{QStringLiteral("showItemInFolder ") + path});
+            seen.append(QStringLiteral("folder"));
+        }
+        QCOMPARE(seen.join(u' '), result == QLatin1String("nothing") ? QString() : result);
+    }
+
+    void saveProposals_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("longMessage");
+        QTest::addColumn<QString>("proposal");
+        QTest::newRow("no name") << QString() << false << "save document|All files (*)";
+        QTest::newRow("name with folders")
+            << "../../etc/report.pdf" << false << "save report.pdf|PDF document (*.pdf)";
+        QTest::newRow("reserved characters")
+            << "a<b>:c?.txt" << false << "save a_b__c_.txt|plain text document (*.txt *.asc *,v)";
+        QTest::newRow("long message")
+            << "ignored.pdf" << true << "save document.txt|plain text document (*.txt *.asc *,v)";
+    }
+
+    void saveProposals()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, longMessage);
+        QFETCH(QString, proposal);
+        CachedContext context;
+        const std::unique_ptr<CVDocumentMedia> media(
+            CVDocumentMedia::create(tlDocument("text/plain", name), context.model()));
+        FakeDocumentItem item(media.get(), false);
+        if (longMessage) {
+            HistoryLongMessageLink(&item).saveAs();
+        } else {
+            HistoryDocumentLink(&item).saveAs();
+        }
+        QCOMPARE(m_actions.calls, QStringList{proposal});
+    }
+
+    void savingCopiesOrDownloads()
+    {
+        CachedContext context;
+        const std::unique_ptr<CVDocumentMedia> media(
+            CVDocumentMedia::create(tlDocument("text/plain", "a.txt"), context.model()));
+        FakeDocumentItem item(media.get(), false);
+
+        m_actions.savePath = m_dir.filePath("first.txt");
+        HistoryDocumentLink(&item).saveAs();
+        QCOMPARE(m_loaders.size(), 1);
+        QCOMPARE(m_loaders.first()->path(), m_actions.savePath);
+        media->cancelDownload();
+
+        const QString cached = storeCopy(context, "a.txt", "abc", false);
+        m_actions.savePath = m_dir.filePath("second.txt");
+        HistoryDocumentLink(&item).saveAs();
+        QFile copy(m_actions.savePath);
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QCOMPARE(copy.readAll(), QByteArray("abc"));
+
+        m_actions.calls.clear();
+        m_actions.savePath = cached;
+        HistoryDocumentLink(&item).saveAs();
+        QCOMPARE(m_actions.calls.last(), QStringLiteral("box File already exists."));
+    }
+
+    void cancelledDialogSavesNothing()
+    {
+        CachedContext context;
+        const std::unique_ptr<CVDocumentMedia> media(
+            CVDocumentMedia::create(tlDocument("text/plain", "a.txt"), context.model()));
+        FakeDocumentItem item(media.get(), false);
+        HistoryDocumentLink(&item).saveAs();
+        QCOMPARE(m_actions.calls.size(), 1);
+        QVERIFY(m_loaders.isEmpty());
+    }
+
+    void equality()
+    {
+        CachedContext context;
+        const std::unique_ptr<CVDocumentMedia> media(
+            CVDocumentMedia::create(tlDocument("text/plain", "a.txt"), context.model()));
+        FakeDocumentItem first(media.get(), false);
+        FakeDocumentItem second(media.get(), false);
+        const HistoryDocumentLink link(&first);
+        const HistoryDocumentLink same(&first);
+        const HistoryDocumentLink other(&second);
+        const HistoryLongMessageLink longMessage(&first);
+        QVERIFY(link.equals(&same));
+        QVERIFY(!link.equals(&other));
+        QVERIFY(!link.equals(&longMessage));
+        QVERIFY(!link.equals(nullptr));
+        QCOMPARE(link.kind(), 1);
+        QCOMPARE(longMessage.kind(), 2);
+    }
+};
+
+QTEST_MAIN(TestMediaLinks)
+#include "tst_medialinks.moc"
