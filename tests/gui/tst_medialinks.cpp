@@ -1,12 +1,20 @@
 // The links of document, long-message and photo items: what a click does in each state of the
 // media, what a downloaded program or script does instead of running, and what the save
 // operations propose and write.
+#include "base/objects/abstractphoto.h"
 #include "base/objects/cvdocumentmedia.h"
+#include "base/objects/cvphotomedia.h"
 #include "base/objects/datacache.h"
 #include "base/objects/downloadname.h"
+#include "core/appsettings.h"
+#include "core/globalconfig.h"
+#include "gui/screens/uifacade.h"
 #include "gui/text/documentitem.h"
 #include "gui/text/historydocumentlink.h"
 #include "gui/text/historylongmessagelink.h"
+#include "gui/text/historyphotogallerylink.h"
+#include "gui/text/historyphotolink.h"
+#include "gui/text/photoitem.h"
 #include "platform/systemservices.h"
 
 #include "tests/base/support/contextfixture.h"
@@ -74,6 +82,60 @@ public slots:
     void take(const QUrl& url) { paths.append(url.toLocalFile()); }
 };
 
+class FakePhotoItem : public PhotoItem
+{
+public:
+    explicit FakePhotoItem(QList<CVPhotoMedia*> photos)
+        : m_photos(std::move(photos))
+    {}
+    QList<CVPhotoMedia*> photos() const override { return m_photos; }
+    void requestUpdate() override { ++updates; }
+
+    int updates = 0;
+
+private:
+    QList<CVPhotoMedia*> m_photos;
+};
+
+class RecordingPreview : public gui::MediaPreviewWindow
+{
+public:
+    explicit RecordingPreview(QList<CVPhotoMedia*>* shown)
+        : m_shown(shown)
+    {}
+    void showPhoto(CVPhotoMedia* photo) override { m_shown->append(photo); }
+
+private:
+    QList<CVPhotoMedia*>* m_shown;
+};
+
+// A photo of two sizes, with their bytes when cached.
+std::unique_ptr<CVPhotoMedia> photoMedia(qint64 id, ContextModel* model, bool cached = false)
+{
+    tl::TL_photo photo;
+    photo.id = id;
+    for (const char* type : {"m", "y"}) {
+        auto location = QSharedPointer<tl::TL_fileLocation>::create();
+        location->fileId = id * 10 + type[0];
+        const int width = type[0] == 'y' ? 1280 : 320;
+        if (cached) {
+            auto size = QSharedPointer<tl::TL_photoSizeCached>::create();
+            size->type = type;
+            size->location = location;
+            size->width = width;
+            size->bytes = "jpeg";
+            photo.sizes.append(size);
+        } else {
+            auto size = QSharedPointer<tl::TL_photoSize>::create();
+            size->type = type;
+            size->location = location;
+            size->width = width;
+            photo.sizes.append(size);
+        }
+    }
+    return std::make_unique<CVPhotoMedia>(photo, model);
+}
+
 tl::TL_document tlDocument(const QString& mime, const QString& name)
 {
     tl::TL_document object;
@@ -99,6 +161,7 @@ class TestMediaLinks : public QObject
     Q_OBJECT
 
     QList<ManualLoader*> m_loaders;
+    QList<CVPhotoMedia*> m_previewed;
     RecordingActions m_actions;
     RecordingDesktopShell* m_shell = nullptr;
     QTemporaryDir m_dir;
@@ -132,10 +195,14 @@ private slots:
         m_actions.calls.clear();
         m_actions.savePath.clear();
         LinkActions::install(&m_actions);
+        m_previewed.clear();
+        gui::UiFacade::instance()->setMediaPreviewFactory(
+            [this] { return new RecordingPreview(&m_previewed); });
     }
 
     void cleanup()
     {
+        config::appSettings().setAutoPhotoDownload(true);
         LinkActions::install(nullptr);
         FilesLoader::setFactory({});
         QDir(downloadsFolder()).removeRecursively();
@@ -288,6 +355,78 @@ private slots:
         HistoryDocumentLink(&item).saveAs();
         QCOMPARE(m_actions.calls.size(), 1);
         QVERIFY(m_loaders.isEmpty());
+    }
+
+    void photoClick_data()
+    {
+        QTest::addColumn<bool>("autoDownload");
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("automatic download previews at once") << true << "unloaded"
+                                                             << "preview";
+        QTest::newRow("unloaded photo starts loading") << false << "unloaded"
+                                                       << "loading update";
+        QTest::newRow("loading photo is cancelled") << false << "loading"
+                                                    << "update";
+        QTest::newRow("loaded photo previews") << false << "loaded"
+                                               << "preview";
+    }
+
+    void photoClick()
+    {
+        QFETCH(bool, autoDownload);
+        QFETCH(QString, state);
+        QFETCH(QString, result);
+        TestContext context;
+        const std::unique_ptr<CVPhotoMedia> photo =
+            photoMedia(1, context.model(), state == QLatin1String("loaded"));
+        const QSharedPointer<AbstractPhoto> largest = photo->largestPhoto(false);
+        QVERIFY(largest);
+        QCOMPARE(largest->width(), 1280);
+        if (state == QLatin1String("loading")) {
+            largest->load(false, QString());
+            QVERIFY(largest->isLoading());
+        }
+        QCOMPARE(largest->isLoaded(), state == QLatin1String("loaded"));
+        config::appSettings().setAutoPhotoDownload(autoDownload);
+        FakePhotoItem item({photo.get()});
+        HistoryPhotoLink(&item).onClick();
+
+        QStringList seen;
+        if (!m_previewed.isEmpty()) {
+            QCOMPARE(m_previewed, QList<CVPhotoMedia*>{photo.get()});
+            seen.append(QStringLiteral("preview"));
+        }
+        if (largest->isLoading()) {
+            seen.append(QStringLiteral("loading"));
+        }
+        if (item.updates > 0) {
+            QCOMPARE(item.updates, 1);
+            seen.append(QStringLiteral("update"));
+        }
+        QCOMPARE(seen.join(u' '), result);
+    }
+
+    void galleryActsOnThePhotoAtItsIndex()
+    {
+        TestContext context;
+        const std::unique_ptr<CVPhotoMedia> first = photoMedia(1, context.model());
+        const std::unique_ptr<CVPhotoMedia> second = photoMedia(2, context.model());
+        FakePhotoItem gallery({first.get(), second.get()});
+        HistoryPhotoGalleryLink link(&gallery);
+        for (const qint32 index : {-1, 2, 1, 0}) {
+            link.setIndex(index);
+            link.onClick();
+        }
+        QCOMPARE(m_previewed, (QList<CVPhotoMedia*>{second.get(), first.get()}));
+
+        HistoryPhotoGalleryLink other(&gallery);
+        other.setIndex(0);
+        FakePhotoItem otherGallery({first.get()});
+        QVERIFY(link.equals(&other));
+        const HistoryPhotoGalleryLink elsewhere(&otherGallery);
+        QVERIFY(!link.equals(&elsewhere));
+        QCOMPARE(link.kind(), 4);
     }
 
     void equality()
