@@ -4,7 +4,6 @@
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvphotomedia.h"
-#include "base/objects/datacache.h"
 #include "base/objects/downloadname.h"
 #include "core/appsettings.h"
 #include "core/globalconfig.h"
@@ -19,6 +18,7 @@
 
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/support/manualloader.h"
+#include "tests/base/support/memorycache.h"
 #include "tests/gui/recordinglinkactions.h"
 #include "tests/platform/recordingdesktopshell.h"
 #include "tl/generated/tl.h"
@@ -34,23 +34,6 @@ using namespace cvd;
 using namespace cvd::base;
 
 namespace {
-
-class MemoryCache : public DataCache
-{
-public:
-    QString documentPath(qint64 id) const override { return paths.value(id); }
-    void setDocumentPath(qint64 id, const QString& path) override { paths.insert(id, path); }
-    QByteArray readDocument(qint64) const override { return {}; }
-
-    QHash<qint64, QString> paths;
-};
-
-class CachedContext : public TestContext
-{
-public:
-    DataCache* dataCache() const override { return const_cast<MemoryCache*>(&cache); }
-    MemoryCache cache;
-};
 
 class FakeDocumentItem : public DocumentItem
 {
