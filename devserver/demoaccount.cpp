@@ -4,8 +4,10 @@
 #include "tl/generated/auth.h"
 #include "tl/generated/business.h"
 #include "tl/generated/categories.h"
+#include "tl/generated/contacts.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/tl.h"
+#include "tl/generated/users.h"
 
 namespace cvd::devserver {
 
@@ -16,6 +18,37 @@ namespace org = tl::organization;
 DevServer::Reply unauthorized()
 {
     return DevServer::Reply::error(QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
+}
+
+// The account's own user as every organization of the demo answers it.
+QSharedPointer<tl::users::TL_users> selfUsers()
+{
+    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    self->id = DemoAccount::AccountId;
+    self->organizationId = 3;
+    self->firstName = QStringLiteral("Demo");
+    self->lastName = QStringLiteral("User");
+    self->phone = QStringLiteral("10000000000");
+    self->email = QStringLiteral("demo@example.org");
+    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    self->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+    self->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForAll>::create();
+    auto answer = QSharedPointer<tl::users::TL_users>::create();
+    answer->users.append(self);
+    return answer;
+}
+
+QSharedPointer<tl::business::TL_businessCategoriesResponse> businessCategories()
+{
+    auto answer = QSharedPointer<tl::business::TL_businessCategoriesResponse>::create();
+    qint64 id = 0;
+    for (const char* name : {"Health", "Education"}) {
+        auto category = QSharedPointer<tl::business::TL_businessCategory>::create();
+        category->id = ++id;
+        category->name = QString::fromLatin1(name);
+        answer->businessCategories.append(category);
+    }
+    return answer;
 }
 
 } // namespace
@@ -86,6 +119,10 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table)
     table->answer(tl::account::TLPUpdateAccountNotifySettings::TypeId,
                   QSharedPointer<tl::CVL_void>::create());
     table->answer(tl::account::TLPResetAccountNotifySettings::TypeId, QSharedPointer<tl::CVL_void>::create());
+    // What an organization context loads at start.
+    table->answer(tl::users::TLPGetUsers::TypeId, selfUsers());
+    table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
+    table->answer(tl::contacts::TLPGetContacts::TypeId, QSharedPointer<tl::contacts::TL_contacts>::create());
     table->answer(tl::account::TLPGetTwoAuthPasswordSettings::TypeId,
                   QSharedPointer<tl::account::TL_twoAuthPasswordSettingsEmpty>::create());
 }

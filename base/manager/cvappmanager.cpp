@@ -324,6 +324,7 @@ void CVAppManager::createContext(CVOrganization* organization)
     Context* context = m_contextFactory(organization);
     context->initialize();
     m_contexts.insert(id, context);
+    log(1, 1, QStringLiteral("context created, organizationId = %1").arg(id));
 }
 
 void CVAppManager::createTempContext(qint32 organizationId, const QString& organizationToken)
@@ -339,6 +340,7 @@ void CVAppManager::createTempContext(qint32 organizationId, const QString& organ
     context->initialize();
     context->refresh();
     m_contexts.insert(organizationId, context);
+    log(1, 1, QStringLiteral("temporary context created, organizationId = %1").arg(organizationId));
     reofferPendingLinkOf(organizationId);
 }
 

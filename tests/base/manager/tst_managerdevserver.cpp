@@ -1,7 +1,10 @@
 #include "base/context/context.h"
+#include "base/context/contextkinds.h"
+#include "base/context/contextmodel.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
+#include "base/objects/businesscategorylist.h"
 #include "base/objects/cvorganization.h"
 #include "contextfixture.h"
 #include "core/globalconfig.h"
@@ -31,6 +34,32 @@ namespace {
 
 constexpr int WaitMs = 15000;
 
+// The loopback back end with the demo account and a configuration pointing at itself.
+struct DemoBackEnd
+{
+    explicit DemoBackEnd(TestPlatform& platform)
+        : fixtures(&server)
+        , demo(&server, &fixtures)
+    {
+        fixtures.setHandler(tl::config::TLPGetConfig::TypeId, [this, &platform](const DevServer::Call&) {
+            return DevServer::Reply::result(
+                cvd::devserver::configReply(cvd::config::ServerConfig(), platform.clock()->serverNow(), 3600,
+                                            server.address().toString(), server.port()));
+        });
+    }
+
+    bool start()
+    {
+        cvd::config::resetGlobalConfig();
+        return server.listen() && deployment.install(server);
+    }
+
+    DevServer server;
+    FixtureTable fixtures;
+    DemoAccount demo;
+    DeploymentOverride deployment;
+};
+
 } // namespace
 
 // The managers against the loopback back end with its demo account: start, configuration, the
@@ -53,18 +82,10 @@ private slots:
 
     void startsSignsInActivatesAndLogsOut()
     {
-        cvd::config::resetGlobalConfig();
-        DevServer server;
-        QVERIFY(server.listen());
-        FixtureTable fixtures(&server);
-        fixtures.setHandler(tl::config::TLPGetConfig::TypeId, [&server, this](const DevServer::Call&) {
-            return DevServer::Reply::result(
-                cvd::devserver::configReply(cvd::config::ServerConfig(), m_platform.clock()->serverNow(),
-                                            3600, server.address().toString(), server.port()));
-        });
-        DemoAccount demo(&server, &fixtures);
-        DeploymentOverride deployment;
-        QVERIFY(deployment.install(server));
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        FixtureTable& fixtures = backEnd.fixtures;
+        DemoAccount& demo = backEnd.demo;
 
         cvd::net::NetworkServiceImpl service;
         cvd::rpc::setRpcService(&service);
@@ -126,6 +147,44 @@ private slots:
         cvd::rpc::setRpcService(nullptr);
         QVERIFY(log.contains("INFO", "app::manager", QStringLiteral("network state: connected")));
         QVERIFY(log.contains("INFO", "app::manager", QStringLiteral("logout")));
+    }
+
+    // The program's own context kinds: each organization of the account loads its own user and
+    // its business categories.
+    void theAccountsContextsLoad()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        LogCapture log(1);
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            QVERIFY(manager.start());
+            QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs));
+            accounts.getCurrentAccount();
+            QVERIFY(QTest::qWaitFor([&] { return !accounts.account()->isEmpty(); }, WaitMs));
+            for (const qint32 id : {3, 4}) {
+                cvd::base::Context* context = manager.findContext(id);
+                QVERIFY(context != nullptr && !context->isTemporary());
+                QCOMPARE(context->organizationName(),
+                         accounts.account()->asPersistent()->organization(id)->name());
+                QVERIFY(QTest::qWaitFor(
+                    [context] {
+                        return context->model()->selfUser() != nullptr &&
+                               context->model()->businessCategories().categories().size() == 2;
+                    },
+                    WaitMs));
+                QCOMPARE(context->model()->selfId(), qint64(DemoAccount::AccountId));
+                QVERIFY(log.contains("INFO", "app::manager",
+                                     QStringLiteral("context created, organizationId = %1").arg(id)));
+            }
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
     }
 };
 
