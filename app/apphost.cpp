@@ -8,6 +8,7 @@
 #include "base/history/historymessage.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/eventnotification.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvsender.h"
 #include "core/applog.h"
@@ -183,6 +184,22 @@ void AppHost::removeNotificationsByKey(const QString& key)
     if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {
         notifications->removeNotificationsByKey(key);
     }
+}
+
+void AppHost::showEventNotification(const base::EventNotification& notification,
+                                    std::function<void(int)> onAction)
+{
+    platform::NotificationsManager* notifications = platform::NotificationsManager::instance();
+    if (notifications == nullptr) {
+        return;
+    }
+    notifications->showNotification(notification.text, notification.title, notification.detail,
+                                    notification.firstButton, notification.secondButton, notification.peer,
+                                    false, false, [onAction](platform::NotificationAction action) {
+                                        if (onAction) {
+                                            onAction(int(action));
+                                        }
+                                    });
 }
 
 void AppHost::clearNotifications()

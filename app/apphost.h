@@ -45,6 +45,8 @@ public:
     void showCallScreen(base::Context*, const base::PeerId&) override {}
     void askGuestName(base::Context*, std::function<void(const QString&)>) override {}
     void setCallGuiMode(int) override {}
+    void showScheduledCall(base::Context*, const base::ScheduledCallKey&) override {}
+    void showScheduledMeeting(base::Context*, quint64) override {}
     void askAccountPassword(std::function<void(const QString&)>) override {}
     void confirmDeleteAccount(bool, const QString&) override {}
 
@@ -61,6 +63,8 @@ public:
     bool notifyMessage(base::Context* context, const base::HistoryMessage* message, bool playSound) override;
     void removeNotifications(qint64 organizationId, const base::PeerId& peer, qint32 maxMessageId) override;
     void removeNotificationsByKey(const QString& key) override;
+    void showEventNotification(const base::EventNotification& notification,
+                               std::function<void(int)> onAction) override;
     void clearNotifications() override;
     void setNotificationsHeld(bool held) override;
     void stopAnimations() override;

@@ -1,6 +1,7 @@
 #include "base/context/context.h"
 
 #include "base/api/apiwrapper.h"
+#include "base/calls/callscontroller.h"
 #include "base/context/contextcontroller.h"
 #include "base/context/contextmember.h"
 #include "base/context/contextmodel.h"
@@ -34,12 +35,14 @@ Context::Context()
     , m_model(std::make_unique<ContextModel>(this))
     , m_pendingBotQueries(std::make_unique<PendingBotQueries>())
     , m_apiWrapper(std::make_unique<ApiWrapper>(this))
+    , m_callsController(std::make_unique<calls::CallsController>(this))
 {}
 
 Context::~Context()
 {
     forEachMember([](ContextMember* member) { member->onContextDestroyed(); });
     m_members.clear();
+    m_callsController.reset();
     m_apiWrapper.reset();
     m_model.reset();
 }
@@ -308,6 +311,7 @@ void Context::clear()
     cancelRequests();
     m_controller->clear();
     m_apiWrapper->clear();
+    m_callsController->clear();
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {
             handler->reset();

@@ -17,6 +17,10 @@ namespace tl::core {
 class CVLObject;
 }
 
+namespace cvd::calls {
+class CallsController;
+}
+
 namespace cvd::base {
 
 class ApiWrapper;
@@ -63,6 +67,7 @@ public:
     // The one door of the screens' requests in this organization.
     ApiWrapper* apiWrapper() const { return m_apiWrapper.get(); }
     PendingBotQueries* pendingBotQueries() const { return m_pendingBotQueries.get(); }
+    calls::CallsController* callsController() const { return m_callsController.get(); }
     // The registry of the organization's peers, media and calls.
     ContextModel* model() const { return m_model.get(); }
     UpdatesHandlerBase* userUpdatesHandler() const { return m_userUpdatesHandler.get(); }
@@ -197,6 +202,7 @@ private:
     std::unique_ptr<PendingBotQueries> m_pendingBotQueries;
     // After the registry, so that it goes first and no answer reaches a registry being deleted.
     std::unique_ptr<ApiWrapper> m_apiWrapper;
+    std::unique_ptr<calls::CallsController> m_callsController;
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
     std::unique_ptr<UpdatesHandlerBase> m_transientUpdatesHandler;
     PeerId m_currentPeer;

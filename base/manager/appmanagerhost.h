@@ -12,7 +12,9 @@ namespace cvd::base {
 class Context;
 class HistoryMessage;
 class InvitationInfo;
+struct EventNotification;
 struct PeerId;
+struct ScheduledCallKey;
 
 // What the application manager and the account manager ask of the program around them: the
 // application object (lock, passcode, settings, quit), the screens and boxes of the main window,
@@ -63,6 +65,9 @@ public:
     virtual void askGuestName(Context* context, std::function<void(const QString&)> entered) = 0;
     // The call interface's mode: 1 the call screen in the main window.
     virtual void setCallGuiMode(int mode) = 0;
+    // The context becomes the active one and shows the scheduled call's peer or the meeting.
+    virtual void showScheduledCall(Context* context, const ScheduledCallKey& call) = 0;
+    virtual void showScheduledMeeting(Context* context, quint64 meetingId) = 0;
     virtual void askAccountPassword(std::function<void(const QString&)> entered) = 0;
     // The delete-account confirmation; a yes answer deletes with the flag and password given.
     virtual void confirmDeleteAccount(bool creator, const QString& password) = 0;
@@ -90,6 +95,8 @@ public:
     virtual void removeNotifications(qint64 organizationId, const PeerId& peer, qint32 maxMessageId) = 0;
     // The request notification of a scheduled call or meeting, by the key it was shown under.
     virtual void removeNotificationsByKey(const QString& key) = 0;
+    virtual void showEventNotification(const EventNotification& notification,
+                                       std::function<void(int)> onAction) = 0;
     virtual void clearNotifications() = 0;
     virtual void setNotificationsHeld(bool held) = 0;
     virtual void stopAnimations() = 0;

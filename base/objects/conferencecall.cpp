@@ -1,5 +1,7 @@
 #include "base/objects/conferencecall.h"
 
+#include "base/calls/callscontroller.h"
+#include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "base/objects/cvanonymoususer.h"
@@ -196,6 +198,13 @@ void ConferenceCall::removeParticipant(const CallParticipantId& id)
     }
     notifyParticipantsChanged();
     notify(removed, &ConferenceCallSubscriber::onParticipantDisconnected);
+}
+
+void ConferenceCall::requestFullInfo() const
+{
+    if (Context* context = model()->context()) {
+        context->callsController()->loadConferenceCallFullInfo(*this);
+    }
 }
 
 void ConferenceCall::applyFullInfo(const tl::calls::conference::TL_conferenceCallFullInfo& info,

@@ -64,6 +64,8 @@ public:
 
     // True for the current version (no change) or the next one (stored).
     bool acceptVersion(qint32 version);
+    // Asks the context's calls controller for the whole call again.
+    void requestFullInfo() const;
     Participant
     addParticipant(const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant);
     void removeParticipant(const CallParticipantId& id);

@@ -125,39 +125,9 @@ void TransientUpdatesHandler::processUpdate(const QSharedPointer<tl::updates::TL
     AbstractTransientUpdatesHandler::process(*update);
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAcceptCallRenegotiation&)
-{
-    notApplied("AcceptCallRenegotiation");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer&)
-{
-    notApplied("Answer");
-}
-
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateButtonClickResult&)
 {
     notApplied("ButtonClickResult");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCallParticipantConnected&)
-{
-    notApplied("CallParticipantConnected");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCallParticipantDisconnected&)
-{
-    notApplied("CallParticipantDisconnected");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCallParticipantStateChanged&)
-{
-    notApplied("CallParticipantStateChanged");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCandidate&)
-{
-    notApplied("Candidate");
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelFavoritesCount&) {}
@@ -180,78 +150,18 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChoiceSubmi
     notApplied("ChoiceSubmitResult");
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallAnswerAudio&)
-{
-    notApplied("ConferenceCallAnswerAudio");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallAnswerVideo&)
-{
-    notApplied("ConferenceCallAnswerVideo");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallCandidate&)
-{
-    notApplied("ConferenceCallCandidate");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallChanged&)
-{
-    notApplied("ConferenceCallChanged");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallCreated&)
-{
-    notApplied("ConferenceCallCreated");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallDrop&)
-{
-    notApplied("ConferenceCallDrop");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallJoined&)
-{
-    notApplied("ConferenceCallJoined");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallVideoSubscribed&)
-{
-    notApplied("ConferenceCallVideoSubscribed");
-}
-
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallVideoSubstreamSwitched&) {}
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallVideoSwitched&) {}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDeclineCallRenegotiation&)
-{
-    notApplied("DeclineCallRenegotiation");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDrop&)
-{
-    notApplied("Drop");
-}
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateEmpty&)
 {
     writeLog(1, 0, QStringLiteral("Empty update."));
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateOffer&)
-{
-    notApplied("Offer");
-}
-
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateReactedToMessage&)
 {
     notApplied("ReactedToMessage");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateRequestCallRenegotiation&)
-{
-    notApplied("RequestCallRenegotiation");
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScheduledMeetingParticipantAdded& update)
@@ -279,16 +189,6 @@ void TransientUpdatesHandler::process(
     meeting->updateParticipant(meetings::ScheduledMeetingParticipant(meeting, *update.participant));
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScreenSharingDisabled&)
-{
-    notApplied("ScreenSharingDisabled");
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateSlowLink&)
-{
-    notApplied("SlowLink");
-}
-
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateStartScheduledCall&)
 {
     notApplied("StartScheduledCall");
@@ -310,11 +210,6 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateUserStatus&
     }
     user->setStatusTime(statusTimeOf(update.status));
     queuePeerUpdate(user, PeerChange::OnlineStatus);
-}
-
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateVideoDisabled&)
-{
-    notApplied("VideoDisabled");
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateWebPage&)

@@ -2,6 +2,7 @@
 
 #include "base/context/contextmember.h"
 #include "base/generated/abstracttransientupdateshandler.h"
+#include "base/objects/peerid.h"
 #include "base/updates/updateshandlerbase.h"
 #include "base/updates/updatesprocessor.h"
 
@@ -10,9 +11,13 @@
 namespace tl::updates {
 class TLTransientUpdate;
 }
+namespace tl::calls::conference {
+class TLConferencePeer;
+}
 
 namespace cvd::base {
 
+class ConferenceCall;
 class CVPeerData;
 
 // The transient stream of one organization context: call signaling, conference calls, typing,
@@ -76,6 +81,20 @@ public:
     void process(tl::updates::TL_transientUpdateAcceptCallRenegotiation& update) override;
 
 private:
+    // A conference update's peer key, the peer and the peer's conference call of that id.
+    struct ConferencePeer
+    {
+        PeerId peerId;
+        CVPeerData* peer = nullptr;
+        ConferenceCall* call = nullptr;
+    };
+    ConferencePeer conferencePeer(const QSharedPointer<tl::calls::conference::TLConferencePeer>& peer,
+                                  qint64 callId) const;
+    bool isConferencePeer(const ConferencePeer& found, const char* kind, qint64 callId) const;
+    // The trace has the call's version as its last open argument.
+    ConferenceCall* participantCall(const ConferencePeer& found, const char* kind, const char* missingPeer,
+                                    qint64 callId, qint32 version, const QString& trace) const;
+    bool isCurrentCall(qint32 organizationId, qint64 callId) const;
     // One line of "updates::t" with the organization prefix.
     void writeLog(int level, quint8 verbosity, const QString& text) const;
     void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "base/context/scheduledcallkey.h"
 #include "base/history/historymessage.h"
 #include "base/manager/appmanagerhost.h"
+#include "base/manager/eventnotification.h"
 #include "base/objects/invitationinfo.h"
 #include "devserver/demoaccount.h"
 #include "net/iclock.h"
@@ -104,6 +106,14 @@ public:
         guestNameEntered = std::move(entered);
     }
     void setCallGuiMode(int mode) override { events.append(QStringLiteral("setCallGuiMode %1").arg(mode)); }
+    void showScheduledCall(cvd::base::Context*, const cvd::base::ScheduledCallKey& call) override
+    {
+        events.append(QStringLiteral("showScheduledCall %1").arg(call.callId));
+    }
+    void showScheduledMeeting(cvd::base::Context*, quint64 meetingId) override
+    {
+        events.append(QStringLiteral("showScheduledMeeting %1").arg(meetingId));
+    }
     void dropCurrentCall() override { events.append(QStringLiteral("dropCurrentCall")); }
     bool isCallActive() const override { return callActive; }
     void joinMeeting(cvd::base::Context*, const cvd::base::InvitationInfo& info) override
@@ -152,6 +162,16 @@ public:
             QStringLiteral("%1 %2:%3 %4").arg(organizationId).arg(peer.kind).arg(peer.id).arg(maxMessageId));
     }
     void removeNotificationsByKey(const QString& key) override { removedKeys.append(key); }
+    // Id, the five texts and the kind, joined by "|".
+    void showEventNotification(const cvd::base::EventNotification& notification,
+                               std::function<void(int)> onAction) override
+    {
+        notifications.append(QStringList{notification.id, notification.title, notification.text,
+                                         notification.detail, notification.firstButton,
+                                         notification.secondButton, QString::number(notification.kind)}
+                                 .join(QLatin1Char('|')));
+        notificationActions.append(std::move(onAction));
+    }
     void clearNotifications() override { events.append(QStringLiteral("clearNotifications")); }
     void setNotificationsHeld(bool held) override { holds.append(held); }
     void stopAnimations() override { events.append(QStringLiteral("stopAnimations")); }
@@ -170,6 +190,8 @@ public:
     std::function<void(const QString&)> guestNameEntered;
     qint64 idleMs = 0;
     QStringList events;
+    QStringList notifications;
+    QList<std::function<void(int)>> notificationActions;
     QStringList messages;
     QList<int> screens;
     QList<bool> holds;

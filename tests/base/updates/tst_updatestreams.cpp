@@ -14,6 +14,7 @@
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "rpc/rpcservice.h"
+#include "streamsrig.h"
 #include "tests/base/manager/managerfixture.h"
 #include "tests/net/clientfixture.h"
 #include "tests/support/logcapture.h"
@@ -21,7 +22,6 @@
 #include "tl/generated/config.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
-#include "updatescontext.h"
 
 #include <QtTest>
 
@@ -33,9 +33,6 @@ using cvd::devserver::FixtureTable;
 using cvd::devserver::UpdateStreams;
 
 namespace {
-
-constexpr int WaitMs = 15000;
-constexpr qint32 Organization = 3;
 
 QSharedPointer<tl::core::CVLObject> userEmpty(qint32 seq)
 {
@@ -59,23 +56,11 @@ const QString UserApplied = QStringLiteral("<3> empty update");
 // The client and the loopback back end's update streams: the managers sign in to the demo
 // account with the real handlers, which ask for the state and the difference and then keep the
 // streams in order through reorders, duplicates, drops, slices and the missed-updates errors.
-class TestUpdateStreams : public QObject
+class TestUpdateStreams : public QObject, private StreamsRig
 {
     Q_OBJECT
 
 private:
-    TestPlatform m_platform;
-    std::unique_ptr<DevServer> m_server;
-    std::unique_ptr<FixtureTable> m_fixtures;
-    std::unique_ptr<DemoAccount> m_demo;
-    std::unique_ptr<UpdateStreams> m_streams;
-    std::unique_ptr<DeploymentOverride> m_deployment;
-    std::unique_ptr<cvd::net::NetworkServiceImpl> m_service;
-    std::unique_ptr<RecordingHost> m_host;
-    std::unique_ptr<CVAppManager> m_manager;
-    std::unique_ptr<AccountManager> m_accounts;
-    QStringList m_contextLog;
-
     // Both streams hold seq 1 to 4 before the client signs in.
     void fillStreams()
     {
@@ -85,97 +70,18 @@ private:
         }
     }
 
-    bool signIn()
-    {
-        if (!m_manager->start()) {
-            return false;
-        }
-        if (!QTest::qWaitFor([&] { return m_host->screens.contains(1); }, WaitMs)) {
-            return false;
-        }
-        m_accounts->getCurrentAccount();
-        return QTest::qWaitFor([&] { return context() != nullptr; }, WaitMs);
-    }
-
-    UpdatesContext* context() const
-    {
-        return static_cast<UpdatesContext*>(m_manager->findContext(Organization));
-    }
-    cvd::base::UserUpdatesHandler* user() const { return context()->user(); }
-    cvd::base::AccountUpdatesHandler* account() const
-    {
-        return static_cast<cvd::base::AccountUpdatesHandler*>(m_accounts->updatesHandler());
-    }
-
-    bool userInStep(qint32 seq) const
-    {
-        return QTest::qWaitFor([&] { return user()->localSeq() == seq && !user()->isCatchingUp(); }, WaitMs);
-    }
-
 private slots:
-    void initTestCase()
-    {
-        QVERIFY(cvd::net::initializeNetwork(&m_platform));
-        cvd::net::ConnectionImpl::setTimings(shortTimings());
-    }
+    void initTestCase() { QVERIFY(startNetwork()); }
 
     void cleanupTestCase() { cvd::net::cleanupNetwork(); }
 
     void init()
     {
-        cvd::base::UpdatesIntervals intervals;
-        intervals.gapMs = 1000;
-        intervals.stateRetryMs = 200;
-        cvd::base::UpdatesIntervals::set(intervals);
-        cvd::config::resetGlobalConfig();
-        // Every test signs in afresh to a server that knows no key yet.
-        cvd::config::currentAuthKey() = cvd::config::CurrentAuthKey();
-        m_server = std::make_unique<DevServer>();
-        QVERIFY(m_server->listen());
-        m_fixtures = std::make_unique<FixtureTable>(m_server.get());
-        m_fixtures->setHandler(tl::config::TLPGetConfig::TypeId, [this](const DevServer::Call&) {
-            return DevServer::Reply::result(
-                cvd::devserver::configReply(cvd::config::ServerConfig(), m_platform.clock()->serverNow(),
-                                            3600, m_server->address().toString(), m_server->port()));
-        });
-        m_demo = std::make_unique<DemoAccount>(m_server.get(), m_fixtures.get());
-        m_streams = std::make_unique<UpdateStreams>(m_server.get(), m_fixtures.get(), Organization);
-        m_deployment = std::make_unique<DeploymentOverride>();
-        QVERIFY(m_deployment->install(*m_server));
-        m_service = std::make_unique<cvd::net::NetworkServiceImpl>();
-        cvd::rpc::setRpcService(m_service.get());
-        m_host = std::make_unique<RecordingHost>();
-        m_manager = std::make_unique<CVAppManager>(m_host.get(), m_service.get());
-        m_manager->setContextFactories(
-            [this](cvd::base::CVOrganization* organization) {
-                return new UpdatesContext(organization->id(), &m_contextLog);
-            },
-            [this](qint32 id, const QString&) { return new UpdatesContext(id, &m_contextLog); });
-        m_accounts = std::make_unique<AccountManager>(m_host.get());
-        m_accounts->setUpdatesHandlerFactory([this](cvd::base::PersistentAccount* persistent) {
-            return std::make_unique<cvd::base::AccountUpdatesHandler>(persistent, m_host.get());
-        });
+        QVERIFY(setUpRig());
         fillStreams();
     }
 
-    void cleanup()
-    {
-        if (m_manager) {
-            m_manager->stop(cvd::AppExitReasons::SystemQuit);
-        }
-        m_accounts.reset();
-        m_manager.reset();
-        cvd::rpc::setRpcService(nullptr);
-        m_service.reset();
-        m_host.reset();
-        m_streams.reset();
-        m_demo.reset();
-        m_fixtures.reset();
-        m_deployment.reset();
-        m_server.reset();
-        cvd::base::UpdatesIntervals::set(cvd::base::UpdatesIntervals());
-        m_contextLog.clear();
-    }
+    void cleanup() { tearDownRig(); }
 
     void startsFromTheStateAndTheDifference()
     {

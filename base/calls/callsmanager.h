@@ -1,0 +1,87 @@
+#pragma once
+
+#include "base/calls/callentity.h"
+#include "base/calls/orgcallid.h"
+#include "base/calls/turnconfig.h"
+#include "base/objects/callparticipantid.h"
+#include "base/objects/conferencecalltype.h"
+
+#include <QList>
+#include <QString>
+
+namespace cvd::base::meetings {
+class ScheduledCall;
+}
+
+namespace cvd::calls {
+
+class CallWatcher;
+
+// The process-wide calls manager as the contexts, the update handlers and the application see it:
+// one current call and the signaling the server delivers for it. The engine that drives the
+// real-time connections implements the operations and installs itself; until then there is no
+// instance and the callers skip the hand-over. The state change, the watchers and the peer update
+// of the call's chat live here. GUI thread only.
+class CallsManager
+{
+public:
+    virtual ~CallsManager();
+
+    CallsManager(const CallsManager&) = delete;
+    CallsManager& operator=(const CallsManager&) = delete;
+
+    // Null while no engine is installed.
+    static CallsManager* instance();
+    // Not owned; the engine installs itself and removes itself with null.
+    static void setInstance(CallsManager* manager);
+
+    const CallEntity& currentCall() const { return m_currentCall; }
+
+    // One-to-one signaling; call type 1 is audio only, 0 with video.
+    virtual void signalingOfferP2P(const OrgCallId& id, int callType, const QString& offer,
+                                   const QList<TurnConfig>& turns, bool relayOnly) = 0;
+    virtual void signalingAnswer(qint64 callId, bool audioOnly, const QString& answer) = 0;
+    virtual void signalingCandidate(qint64 callId, const QString& candidate) = 0;
+    virtual void signalingDrop(qint64 callId, bool upgraded) = 0;
+    virtual void disableRemoteVideo(bool disabled) = 0;
+    virtual void disableRemoteDesktopVideo(bool disabled) = 0;
+
+    // Conference signaling.
+    virtual void signalingConferenceCallJoined(const OrgCallId& id, const QString& answer) = 0;
+    virtual void signalingConferenceCallAnswerAudio(const OrgCallId& id, const QString& answer) = 0;
+    virtual void signalingConferenceCallAnswerVideo(const OrgCallId& id, const QString& answer) = 0;
+    virtual void signalingConferenceCallOffer(const OrgCallId& id, const QString& offer,
+                                              qint32 subscriptionId,
+                                              const base::CallParticipantId& owner) = 0;
+    virtual void signalingAudioConferenceCallCandidate(const OrgCallId& id, const QString& candidate) = 0;
+    virtual void signalingConferenceCallPublisherCandidate(const OrgCallId& id, const QString& candidate) = 0;
+    virtual void signalingConferenceCallSubscriberCandidate(const OrgCallId& id, qint32 subscriptionId,
+                                                            const QString& candidate) = 0;
+    virtual void signalingConferenceCallChanged(const OrgCallId& id,
+                                                const base::ConferenceCallType& type) = 0;
+    virtual void signalingConferenceCallCanDrop(qint64 callId) = 0;
+
+    virtual void dropCall(int dropType) = 0;
+    // An empty key matches the current call; a target of peer kind 255 is none, any other moves
+    // the call into that chat's conference.
+    virtual void stopCall(const OrgCallId& key, const base::OrgPeerId& target) = 0;
+    virtual void startScheduledCall(base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
+                                    int callType) = 0;
+
+    // Tells every watcher, then queues the call-state change of the call's peer in its context.
+    void setCallState(CallStates state);
+
+protected:
+    CallsManager() = default;
+
+    CallEntity& mutableCall() { return m_currentCall; }
+
+private:
+    friend class CallWatcher;
+    static void addWatcher(CallWatcher* watcher);
+    static void removeWatcher(CallWatcher* watcher);
+
+    CallEntity m_currentCall;
+};
+
+} // namespace cvd::calls

@@ -1,0 +1,171 @@
+// The call kinds of TransientUpdatesHandler: one-to-one signaling and conference calls. The
+// signaling texts go to the calls manager unread; it checks the call id and state again.
+
+#include "base/calls/callsmanager.h"
+#include "base/context/contextmodel.h"
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/updates/transientupdateshandler.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/updates.h"
+
+namespace cvd::base {
+
+namespace {
+
+using calls::CallsManager;
+
+QString text(const tl::core::TLstring& value)
+{
+    return value.toQString();
+}
+
+// The current call, or null without a calls manager.
+const calls::CallEntity* currentCall()
+{
+    CallsManager* manager = CallsManager::instance();
+    return manager != nullptr ? &manager->currentCall() : nullptr;
+}
+
+bool isCallActive()
+{
+    const calls::CallEntity* call = currentCall();
+    return call != nullptr && call->isActive();
+}
+
+bool isCurrentOrganization(qint32 organizationId)
+{
+    const calls::CallEntity* call = currentCall();
+    return call != nullptr && call->organizationId() == organizationId;
+}
+
+template <typename F> void toManager(F f)
+{
+    if (CallsManager* manager = CallsManager::instance()) {
+        f(*manager);
+    }
+}
+
+} // namespace
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateOffer& update)
+{
+    writeLog(1, 1, QStringLiteral("Offer"));
+    const PeerId peerId = PeerId::fromTLPeer(update.peer);
+    ContextModel* registry = model();
+    if (registry == nullptr || registry->peer(peerId) == nullptr) {
+        writeLog(3, 0, QStringLiteral("Offer: peer not found"));
+        return;
+    }
+    QList<calls::TurnConfig> turns;
+    bool relayOnly = true;
+    const tl::calls::TLOffer* offer = update.offer.data();
+    if (const tl::calls::TL_turnConfigs* configs =
+            offer != nullptr && offer->turnConfigs ? offer->turnConfigs->asTurnConfigs() : nullptr) {
+        relayOnly = configs->relayOnly;
+        for (const auto& turn : configs->turns) {
+            if (!turn.isNull()) {
+                turns.append({text(turn->url), text(turn->username), text(turn->credential)});
+            }
+        }
+    }
+    const calls::OrgCallId id{{update.organizationId, peerId}, update.callId};
+    const int callType = offer != nullptr && offer->audioOnly ? 1 : 0;
+    const QString payload = offer != nullptr ? text(offer->payload) : QString();
+    toManager(
+        [&](CallsManager& manager) { manager.signalingOfferP2P(id, callType, payload, turns, relayOnly); });
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer& update)
+{
+    if (!isCallActive()) {
+        writeLog(3, 0, QStringLiteral("Answer: call inactive"));
+        return;
+    }
+    if (!isCurrentOrganization(update.organizationId)) {
+        writeLog(3, 0, QStringLiteral("Answer: other organization id"));
+        return;
+    }
+    const tl::calls::TLAnswer* answer = update.answer.data();
+    const bool audioOnly = answer != nullptr && answer->audioOnly;
+    const QString payload = answer != nullptr ? text(answer->payload) : QString();
+    toManager([&](CallsManager& manager) { manager.signalingAnswer(update.callId, audioOnly, payload); });
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCandidate& update)
+{
+    writeLog(1, 1, QStringLiteral("Candidate: %1").arg(qint64(update.callId)));
+    if (!isCallActive()) {
+        writeLog(3, 0, QStringLiteral("Candidate: call inactive"));
+        return;
+    }
+    if (!isCurrentOrganization(update.organizationId)) {
+        writeLog(3, 0, QStringLiteral("Candidate: other organization id"));
+        return;
+    }
+    toManager(
+        [&](CallsManager& manager) { manager.signalingCandidate(update.callId, text(update.message)); });
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDrop& update)
+{
+    writeLog(1, 1, QStringLiteral("Drop: %1").arg(qint64(update.callId)));
+    if (!isCallActive()) {
+        writeLog(3, 0, QStringLiteral("Drop: call inactive"));
+        return;
+    }
+    if (!isCurrentOrganization(update.organizationId)) {
+        writeLog(3, 0, QStringLiteral("Drop: organization id"));
+        return;
+    }
+    const bool upgraded = update.reason && update.reason->asDropReasonCallUpgraded() != nullptr;
+    toManager([&](CallsManager& manager) { manager.signalingDrop(update.callId, upgraded); });
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateRequestCallRenegotiation&)
+{
+    writeLog(1, 1, QStringLiteral("RequestCallRenegotiation"));
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAcceptCallRenegotiation&)
+{
+    writeLog(1, 1, QStringLiteral("AcceptCallRenegotiation"));
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDeclineCallRenegotiation&)
+{
+    writeLog(1, 1, QStringLiteral("DeclineCallRenegotiation"));
+}
+
+bool TransientUpdatesHandler::isCurrentCall(qint32 organizationId, qint64 callId) const
+{
+    const calls::CallEntity* call = currentCall();
+    return call != nullptr && call->organizationId() == organizationId && call->callId() == callId;
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateVideoDisabled& update)
+{
+    const bool disabled = update.disabled;
+    writeLog(1, 1, QStringLiteral("VideoDisabled: %1 %2").arg(qint64(update.callId)).arg(int(disabled)));
+    if (!isCurrentCall(update.organizationId, update.callId)) {
+        writeLog(3, 0, QStringLiteral("VideoDisabled: another id"));
+        return;
+    }
+    toManager([&](CallsManager& manager) { manager.disableRemoteVideo(disabled); });
+}
+
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScreenSharingDisabled& update)
+{
+    const bool disabled = update.disabled;
+    writeLog(1, 1,
+             QStringLiteral("ScreenSharingDisabled: %1 %2").arg(qint64(update.callId)).arg(int(disabled)));
+    if (!isCurrentCall(update.organizationId, update.callId)) {
+        writeLog(3, 0, QStringLiteral("ScreenSharingDisabled: another id"));
+        return;
+    }
+    toManager([&](CallsManager& manager) { manager.disableRemoteDesktopVideo(disabled); });
+}
+
+} // namespace cvd::base

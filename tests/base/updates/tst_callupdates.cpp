@@ -1,0 +1,584 @@
+#include "base/context/contextmodel.h"
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "streamsrig.h"
+#include "tests/support/logcapture.h"
+#include "tests/support/recordingcallsmanager.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_conference_zoom.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+#include <QtTest>
+
+using cvd::CallStates;
+using cvd::base::PeerId;
+using Update = QSharedPointer<tl::core::CVLObject>;
+namespace conf = tl::calls::conference;
+namespace upd = tl::updates;
+
+namespace {
+
+constexpr qint64 CallId = 7;
+// The current call's id: one-to-one updates of CallId are another call's, which the manager ignores.
+constexpr qint64 CurrentCallId = 99;
+constexpr qint64 UserId = 42;
+constexpr qint32 ChatId = 5;
+constexpr qint32 CallVersion = 10;
+
+QSharedPointer<tl::TLPeer> userPeer(qint32 id)
+{
+    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    peer->userId = id;
+    return peer;
+}
+
+QSharedPointer<tl::calls::TLCallParticipant> otherSide()
+{
+    auto side = QSharedPointer<tl::calls::TL_callParticipantUser>::create();
+    side->userId = UserId;
+    return side;
+}
+
+QSharedPointer<tl::calls::TLOffer> offer(bool audioOnly, QSharedPointer<tl::calls::TLTurnConfigs> turns)
+{
+    auto value = QSharedPointer<tl::calls::TL_offer>::create();
+    value->audioOnly = audioOnly;
+    value->payload = QStringLiteral("{offer}");
+    value->turnConfigs = std::move(turns);
+    return value;
+}
+
+QSharedPointer<tl::calls::TLTurnConfigs> twoServers()
+{
+    auto configs = QSharedPointer<tl::calls::TL_turnConfigs>::create();
+    configs->relayOnly = false;
+    for (const char* host : {"turn:a", "turn:b"}) {
+        auto turn = QSharedPointer<tl::calls::TL_turnConfig>::create();
+        turn->url = QString::fromLatin1(host);
+        turn->username = QStringLiteral("u");
+        turn->credential = QStringLiteral("c");
+        configs->turns.append(turn);
+    }
+    return configs;
+}
+
+QSharedPointer<tl::calls::TLTurnConfigs> relayOnly()
+{
+    auto configs = QSharedPointer<tl::calls::TL_turnConfigs>::create();
+    configs->relayOnly = true;
+    return configs;
+}
+
+Update renegotiation()
+{
+    auto update = QSharedPointer<upd::TL_transientUpdateRequestCallRenegotiation>::create();
+    update->organizationId = Organization;
+    update->callId = CallId;
+    update->offer = offer(true, relayOnly());
+    return update;
+}
+
+Update offerUpdate(qint32 peer, QSharedPointer<tl::calls::TLOffer> value)
+{
+    auto update = QSharedPointer<upd::TL_transientUpdateOffer>::create();
+    update->callParticipant = otherSide();
+    update->organizationId = Organization;
+    update->peer = userPeer(peer);
+    update->callId = CallId;
+    update->offer = std::move(value);
+    return update;
+}
+
+Update answerUpdate(qint32 organization)
+{
+    auto answer = QSharedPointer<tl::calls::TL_answer>::create();
+    answer->audioOnly = true;
+    answer->payload = QStringLiteral("{answer}");
+    auto update = QSharedPointer<upd::TL_transientUpdateAnswer>::create();
+    update->callParticipant = otherSide();
+    update->organizationId = organization;
+    update->callId = CallId;
+    update->answer = answer;
+    return update;
+}
+
+Update candidateUpdate(qint32 organization)
+{
+    auto update = QSharedPointer<upd::TL_transientUpdateCandidate>::create();
+    update->callParticipant = otherSide();
+    update->organizationId = organization;
+    update->callId = CallId;
+    update->message = QStringLiteral("{candidate}");
+    return update;
+}
+
+Update dropUpdate(qint32 organization, QSharedPointer<tl::calls::TLDropReason> reason)
+{
+    auto update = QSharedPointer<upd::TL_transientUpdateDrop>::create();
+    update->callParticipant = otherSide();
+    update->organizationId = organization;
+    update->callId = CallId;
+    update->reason = std::move(reason);
+    return update;
+}
+
+template <typename T> Update disabledUpdate(qint64 callId)
+{
+    auto update = QSharedPointer<T>::create();
+    update->organizationId = Organization;
+    update->callId = callId;
+    update->disabled = true;
+    return update;
+}
+
+QSharedPointer<conf::TLConferencePeer> chatPeer(qint32 id = ChatId)
+{
+    auto peer = QSharedPointer<conf::TL_conferencePeerChat>::create();
+    peer->chatId = id;
+    return peer;
+}
+
+QSharedPointer<conf::TLConferenceCallParticipant> participant(qint32 userId, bool connected)
+{
+    auto state = QSharedPointer<conf::TL_callParticipantState>::create();
+    state->isConnected = connected;
+    auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    user->id = userId;
+    auto value = QSharedPointer<conf::TL_conferenceCallParticipant>::create();
+    value->userId = user;
+    value->state = state;
+    return value;
+}
+
+Update connectedUpdate(qint32 version, qint32 userId = 8, bool connected = true)
+{
+    auto update = QSharedPointer<upd::TL_transientUpdateCallParticipantConnected>::create();
+    update->organizationId = Organization;
+    update->peer = chatPeer();
+    update->callId = CallId;
+    update->participant = participant(userId, connected);
+    update->version = version;
+    return update;
+}
+
+QSharedPointer<conf::TLConferenceParticipantId> participantId(qint32 userId)
+{
+    auto id = QSharedPointer<conf::TL_conferenceParticipantId>::create();
+    id->userId = userId;
+    return id;
+}
+
+QSharedPointer<conf::TLConferencePeer> unknownAnonymousChat()
+{
+    auto peer = QSharedPointer<conf::TL_conferencePeerAnonymousChat>::create();
+    peer->anonChatId = 77;
+    return peer;
+}
+
+template <typename T>
+QSharedPointer<T> conferenceUpdate(QSharedPointer<conf::TLConferencePeer> peer = chatPeer())
+{
+    auto update = QSharedPointer<T>::create();
+    update->organizationId = Organization;
+    update->peer = std::move(peer);
+    update->callId = CallId;
+    return update;
+}
+
+Update changedUpdate()
+{
+    auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallChanged>();
+    update->type = QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create();
+    return update;
+}
+
+Update joinedUpdate(bool janus)
+{
+    auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallJoined>();
+    if (janus) {
+        auto data = QSharedPointer<conf::TL_conferenceCallJoinDataJanus>::create();
+        data->answer = QStringLiteral("{joined}");
+        update->data = data;
+    } else {
+        auto data = QSharedPointer<conf::TL_conferenceCallJoinDataZoom>::create();
+        data->sessionContext = QSharedPointer<tl::calls::conference::zoom::TL_sessionContext>::create();
+        update->data = data;
+    }
+    return update;
+}
+
+Update conferenceDrop(bool kicked, QSharedPointer<conf::TLConferencePeer> peer = chatPeer())
+{
+    auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallDrop>(std::move(peer));
+    if (kicked) {
+        update->reason = QSharedPointer<conf::TL_conferenceCallDropReasonKicked>::create();
+    } else {
+        update->reason = QSharedPointer<conf::TL_conferenceCallDropReasonFinished>::create();
+    }
+    return update;
+}
+
+template <typename T> Update answerOfRoom(QSharedPointer<conf::TLConferencePeer> peer)
+{
+    auto update = conferenceUpdate<T>(std::move(peer));
+    if constexpr (std::is_same_v<T, upd::TL_transientUpdateConferenceCallAnswerAudio>) {
+        update->answer = QStringLiteral("{audio}");
+    } else {
+        update->answerVideo = QStringLiteral("{video}");
+    }
+    return update;
+}
+
+Update roomCandidate(QSharedPointer<conf::TLConferenceCallCandidateType> type)
+{
+    auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallCandidate>();
+    update->candidateType = std::move(type);
+    update->candidate = QStringLiteral("{candidate}");
+    return update;
+}
+
+Update subscriberCandidate()
+{
+    auto type = QSharedPointer<conf::TL_conferenceCallCandidateTypeVideoSub>::create();
+    type->subscriptionId = 4;
+    return roomCandidate(type);
+}
+
+Update videoSubscribed(qint32 subscriptionId)
+{
+    auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallVideoSubscribed>();
+    update->participantId = participantId(8);
+    update->subscriptionId = subscriptionId;
+    update->offerVideo = QStringLiteral("{offer}");
+    return update;
+}
+
+} // namespace
+
+// Call signaling and conference calls pushed on the transient stream by the loopback back end:
+// what reaches the calls manager, what is refused with which line, and how the conference calls
+// of the registry follow the server's versions.
+class TestCallUpdates : public QObject, private StreamsRig
+{
+    Q_OBJECT
+
+private:
+    RecordingCallsManager* m_calls = nullptr;
+    qint32 m_useq = 0;
+
+    cvd::base::ContextModel* registry() const { return context()->model(); }
+
+    // Pushes one container and waits until the handler took it.
+    bool push(const Update& update)
+    {
+        ++m_useq;
+        m_streams->pushTransient(m_useq, {update});
+        return QTest::qWaitFor([&] { return context()->transient()->localSeq() == m_useq; }, WaitMs);
+    }
+
+    cvd::base::ConferenceCall* freshCall(const cvd::base::ConferenceCallType& type = {})
+    {
+        registry()->removeConferenceCall(PeerId(PeerId::Chat, ChatId));
+        cvd::base::ConferenceCall* call = registry()->addConferenceCall(
+            PeerId(PeerId::Chat, ChatId), CallId, cvd::base::CallParticipantId(0, UserId), type);
+        call->acceptVersion(1);
+        while (call->version() < CallVersion) {
+            call->acceptVersion(call->version() + 1);
+        }
+        return call;
+    }
+
+    int fullInfoRequests() const
+    {
+        return int(m_fixtures->receivedTypeIds().count(conf::TLPGetConferenceCallFullInfo::TypeId));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(startNetwork());
+        QVERIFY(setUpRig());
+        m_fixtures->setHandler(conf::TLPGetConferenceCallFullInfo::TypeId,
+                               [](const cvd::devserver::DevServer::Call&) {
+                                   return cvd::devserver::DevServer::Reply::result(
+                                       QSharedPointer<conf::TL_conferenceCallFullInfoNotChanged>::create());
+                               });
+        QVERIFY(signIn());
+        QVERIFY(QTest::qWaitFor([&] { return !context()->transient()->isPaused(); }, WaitMs));
+        registry()->peerOrCreate(PeerId(PeerId::User, UserId));
+        registry()->peerOrCreate(PeerId(PeerId::Chat, ChatId));
+    }
+
+    void cleanupTestCase()
+    {
+        tearDownRig();
+        cvd::net::cleanupNetwork();
+    }
+
+    void init() { m_calls = new RecordingCallsManager; }
+    void cleanup()
+    {
+        delete m_calls;
+        m_calls = nullptr;
+    }
+
+    void handsSignalingOverAfterItsGuards_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<qint32>("callOrganization");
+        QTest::addColumn<Update>("update");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("refusal");
+
+        const int inactive = int(CallStates::INACTIVE);
+        const int active = int(CallStates::ACTIVE);
+        QTest::newRow("audio offer with two servers")
+            << inactive << Organization << offerUpdate(UserId, offer(true, twoServers()))
+            << QStringList{"offer 3/0:42/7 type 1 {offer} [turn:a|u|c,turn:b|u|c] relay 0"} << QString();
+        QTest::newRow("video offer during another call")
+            << active << Organization << offerUpdate(UserId, offer(false, relayOnly()))
+            << QStringList{"offer 3/0:42/7 type 0 {offer} [] relay 1"} << QString();
+        QTest::newRow("offer of an unknown peer")
+            << inactive << Organization << offerUpdate(43, offer(true, twoServers())) << QStringList()
+            << QStringLiteral("Offer: peer not found");
+        QTest::newRow("answer without a call") << inactive << Organization << answerUpdate(Organization)
+                                               << QStringList() << QStringLiteral("Answer: call inactive");
+        QTest::newRow("answer while upgrading")
+            << int(CallStates::UPGRADING) << Organization << answerUpdate(Organization) << QStringList()
+            << QStringLiteral("Answer: call inactive");
+        QTest::newRow("answer of another organization")
+            << active << Organization << answerUpdate(4) << QStringList()
+            << QStringLiteral("Answer: other organization id");
+        QTest::newRow("answer of another call") << active << Organization << answerUpdate(Organization)
+                                                << QStringList{"answer 7 audio 1 {answer}"} << QString();
+        QTest::newRow("candidate while disconnecting")
+            << int(CallStates::DISCONNECTING) << Organization << candidateUpdate(Organization)
+            << QStringList() << QStringLiteral("Candidate: call inactive");
+        QTest::newRow("candidate of another organization")
+            << active << Organization << candidateUpdate(4) << QStringList()
+            << QStringLiteral("Candidate: other organization id");
+        QTest::newRow("candidate while connecting")
+            << int(CallStates::CONNECTING) << Organization << candidateUpdate(Organization)
+            << QStringList{"candidate 7 {candidate}"} << QString();
+        QTest::newRow("drop for an upgrade")
+            << active << Organization
+            << dropUpdate(Organization, QSharedPointer<tl::calls::TL_dropReasonCallUpgraded>::create())
+            << QStringList{"drop 7 upgraded 1"} << QString();
+        QTest::newRow("drop of a busy line")
+            << active << Organization
+            << dropUpdate(Organization, QSharedPointer<tl::calls::TL_dropReasonBusy>::create())
+            << QStringList{"drop 7 upgraded 0"} << QString();
+        QTest::newRow("drop without a call")
+            << inactive << Organization
+            << dropUpdate(Organization, QSharedPointer<tl::calls::TL_dropReasonCancel>::create())
+            << QStringList() << QStringLiteral("Drop: call inactive");
+        QTest::newRow("drop of another organization")
+            << active << Organization
+            << dropUpdate(4, QSharedPointer<tl::calls::TL_dropReasonCancel>::create()) << QStringList()
+            << QStringLiteral("Drop: organization id");
+        QTest::newRow("remote video off, whatever the state")
+            << inactive << Organization << disabledUpdate<upd::TL_transientUpdateVideoDisabled>(CurrentCallId)
+            << QStringList{"video disabled 1"} << QString();
+        QTest::newRow("remote video of another call")
+            << active << Organization << disabledUpdate<upd::TL_transientUpdateVideoDisabled>(8)
+            << QStringList() << QStringLiteral("VideoDisabled: another id");
+        QTest::newRow("remote screen of another organization's call")
+            << active << qint32(4)
+            << disabledUpdate<upd::TL_transientUpdateScreenSharingDisabled>(CurrentCallId) << QStringList()
+            << QStringLiteral("ScreenSharingDisabled: another id");
+        QTest::newRow("remote screen off")
+            << active << Organization
+            << disabledUpdate<upd::TL_transientUpdateScreenSharingDisabled>(CurrentCallId)
+            << QStringList{"screen disabled 1"} << QString();
+        QTest::newRow("renegotiation")
+            << active << Organization << renegotiation() << QStringList() << QString();
+    }
+
+    void handsSignalingOverAfterItsGuards()
+    {
+        QFETCH(int, state);
+        QFETCH(qint32, callOrganization);
+        QFETCH(Update, update);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, refusal);
+        m_calls->setCall(callOrganization, PeerId(PeerId::User, UserId), CurrentCallId, CallStates(state));
+        LogCapture log;
+        QVERIFY(push(update));
+        QCOMPARE(m_calls->calls, calls);
+        const int refusals = log.count("ERROR", "updates::t", QStringLiteral("<3> ") + refusal);
+        QCOMPARE(refusals, refusal.isEmpty() ? 0 : 1);
+    }
+
+    void routesConferenceSignaling_data()
+    {
+        QTest::addColumn<bool>("moderated");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<Update>("update");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("callKept");
+
+        const int active = int(CallStates::ACTIVE);
+        const int handingOver = int(CallStates::HANDING_OVER);
+        QTest::newRow("moderated call changed while handed over")
+            << true << handingOver << changedUpdate() << QStringList{"drop call 0", "changed 3/1:5/7 kind 2"}
+            << QString() << true;
+        QTest::newRow("open call changed while handed over")
+            << false << handingOver << changedUpdate() << QStringList{"changed 3/1:5/7 kind 2"} << QString()
+            << true;
+        QTest::newRow("moderated call changed while active")
+            << true << active << changedUpdate() << QStringList{"changed 3/1:5/7 kind 2"} << QString()
+            << true;
+        QTest::newRow("joined") << false << active << joinedUpdate(true)
+                                << QStringList{"joined 3/1:5/7 {joined}"} << QString() << true;
+        QTest::newRow("joined with unsupported data")
+            << false << active << joinedUpdate(false) << QStringList()
+            << QStringLiteral("ConferenceCallJoined unsupported data") << true;
+        QTest::newRow("drop while disconnecting")
+            << false << int(CallStates::DISCONNECTING) << conferenceDrop(false) << QStringList{"can drop 7"}
+            << QString() << true;
+        QTest::newRow("drop") << false << active << conferenceDrop(false) << QStringList{"drop 7 upgraded 0"}
+                              << QString() << true;
+        QTest::newRow("kicked") << false << active << conferenceDrop(true) << QStringList{"drop 7 upgraded 0"}
+                                << QString() << false;
+        QTest::newRow("drop in an unknown chat")
+            << false << active << conferenceDrop(true, unknownAnonymousChat()) << QStringList()
+            << QStringLiteral("ConferenceCallDrop ([rid] = 77, [callId = 7]) -> call not found") << true;
+        QTest::newRow("audio answer")
+            << false << active << answerOfRoom<upd::TL_transientUpdateConferenceCallAnswerAudio>(chatPeer())
+            << QStringList{"answer audio 3/1:5/7 {audio}"} << QString() << true;
+        QTest::newRow("audio answer of an unknown chat")
+            << false << active
+            << answerOfRoom<upd::TL_transientUpdateConferenceCallAnswerAudio>(unknownAnonymousChat())
+            << QStringList() << QString() << true;
+        QTest::newRow("video answer")
+            << false << active << answerOfRoom<upd::TL_transientUpdateConferenceCallAnswerVideo>(chatPeer())
+            << QStringList{"answer video 3/1:5/7 {video}"} << QString() << true;
+        QTest::newRow("video answer of an unknown chat")
+            << false << active << answerOfRoom<upd::TL_transientUpdateConferenceCallAnswerVideo>(chatPeer(6))
+            << QStringList() << QStringLiteral("ConferenceCallAnswerVideo ([callId = 7]) -> peer not found")
+            << true;
+        QTest::newRow("audio candidate")
+            << false << active
+            << roomCandidate(QSharedPointer<conf::TL_conferenceCallCandidateTypeAudio>::create())
+            << QStringList{"audio candidate 3/1:5/7 {candidate}"} << QString() << true;
+        QTest::newRow("publisher candidate")
+            << false << active
+            << roomCandidate(QSharedPointer<conf::TL_conferenceCallCandidateTypeVideoPub>::create())
+            << QStringList{"publisher candidate 3/1:5/7 {candidate}"} << QString() << true;
+        QTest::newRow("subscriber candidate")
+            << false << active << subscriberCandidate()
+            << QStringList{"subscriber candidate 3/1:5/7 sub 4 {candidate}"} << QString() << true;
+        QTest::newRow("video subscribed")
+            << false << active << videoSubscribed(6)
+            << QStringList{"video offer 3/1:5/7 {offer} sub 6 owner 0:8"} << QString() << true;
+        QTest::newRow("video subscribed without a subscription")
+            << false << active << videoSubscribed(0) << QStringList()
+            << QStringLiteral("ConferenceCallVideoSubscribed: subscriptionId is null") << true;
+    }
+
+    void routesConferenceSignaling()
+    {
+        QFETCH(bool, moderated);
+        QFETCH(int, state);
+        QFETCH(Update, update);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, line);
+        QFETCH(bool, callKept);
+        freshCall(moderated
+                      ? cvd::base::ConferenceCallType(cvd::base::ConferenceCallType::Moderated, true, true)
+                      : cvd::base::ConferenceCallType());
+        m_calls->setCall(Organization, PeerId(PeerId::Chat, ChatId), CallId, CallStates(state));
+        LogCapture log(1);
+        QVERIFY(push(update));
+        QCOMPARE(m_calls->calls, calls);
+        if (!line.isEmpty()) {
+            QVERIFY(log.contains("ERROR", "updates::t", QStringLiteral("<3> ") + line));
+        }
+        QCOMPARE(registry()->conferenceCall(PeerId(PeerId::Chat, ChatId)) != nullptr, callKept);
+    }
+
+    void closesTheInvitationOnJoining()
+    {
+        freshCall();
+        m_host->events.clear();
+        QVERIFY(push(joinedUpdate(false)));
+        QCOMPARE(m_host->events, QStringList{"closeConferenceInvitation"});
+    }
+
+    void followsTheCallsVersion_data()
+    {
+        QTest::addColumn<qint32>("version");
+        QTest::addColumn<qint32>("storedVersion");
+        QTest::addColumn<bool>("applied");
+
+        QTest::newRow("the same version") << CallVersion << CallVersion << true;
+        QTest::newRow("the next version") << CallVersion + 1 << CallVersion + 1 << true;
+        QTest::newRow("a version skipped") << CallVersion + 2 << CallVersion << false;
+        QTest::newRow("an older version") << CallVersion - 1 << CallVersion << false;
+    }
+
+    void followsTheCallsVersion()
+    {
+        QFETCH(qint32, version);
+        QFETCH(qint32, storedVersion);
+        QFETCH(bool, applied);
+        cvd::base::ConferenceCall* call = freshCall();
+        const int asked = fullInfoRequests();
+        LogCapture log(1);
+        QVERIFY(push(connectedUpdate(version)));
+        QCOMPARE(call->version(), storedVersion);
+        QCOMPARE(!call->participant(cvd::base::CallParticipantId(0, 8)).isNull(), applied);
+        if (!applied) {
+            QVERIFY(log.contains(
+                "INFO", "updates::t",
+                QStringLiteral("<3> CallParticipantConnected: version mismatch full call sync needed")));
+            QVERIFY(QTest::qWaitFor([&] { return fullInfoRequests() == asked + 1; }, WaitMs));
+        } else {
+            QCOMPARE(fullInfoRequests(), asked);
+        }
+    }
+
+    void changesParticipantsOfTheCall()
+    {
+        cvd::base::ConferenceCall* call = freshCall();
+        // Not connected: nobody is added, the version still moves.
+        QVERIFY(push(connectedUpdate(CallVersion + 1, 8, false)));
+        QCOMPARE(call->participantCount(), 0);
+        QVERIFY(push(connectedUpdate(CallVersion + 1, 8)));
+        QCOMPARE(call->participantCount(), 1);
+        QVERIFY(call->participant(cvd::base::CallParticipantId(0, 8))->isConnected());
+
+        auto changed = QSharedPointer<upd::TL_transientUpdateCallParticipantStateChanged>::create();
+        changed->organizationId = Organization;
+        changed->peer = chatPeer();
+        changed->callId = CallId;
+        changed->participant = participant(8, true);
+        changed->participant->state->audioMuted = true;
+        changed->version = CallVersion + 2;
+        QVERIFY(push(changed));
+        QVERIFY(call->participant(cvd::base::CallParticipantId(0, 8))->isAudioMuted());
+
+        // A state change of someone not stored keeps the version and asks for the whole call.
+        const int asked = fullInfoRequests();
+        changed->participant = participant(9, true);
+        changed->version = CallVersion + 3;
+        QVERIFY(push(changed));
+        QCOMPARE(call->version(), CallVersion + 3);
+        QVERIFY(QTest::qWaitFor([&] { return fullInfoRequests() == asked + 1; }, WaitMs));
+
+        auto disconnected = QSharedPointer<upd::TL_transientUpdateCallParticipantDisconnected>::create();
+        disconnected->organizationId = Organization;
+        disconnected->peer = chatPeer();
+        disconnected->callId = CallId;
+        disconnected->participantId = participantId(8);
+        disconnected->version = CallVersion + 4;
+        QVERIFY(push(disconnected));
+        QCOMPARE(call->participantCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCallUpdates)
+#include "tst_callupdates.moc"

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "base/calls/callsmanager.h"
+#include "base/objects/scheduledcall.h"
+
+#include <QStringList>
+
+// A calls manager that writes one line per call it receives and holds whatever current call the
+// test gives it; installed as the instance for its lifetime.
+class RecordingCallsManager : public cvd::calls::CallsManager
+{
+public:
+    RecordingCallsManager() { setInstance(this); }
+    ~RecordingCallsManager() override { setInstance(nullptr); }
+
+    QStringList calls;
+
+    void setCall(qint64 organizationId, const cvd::base::PeerId& peer, qint64 callId, cvd::CallStates state,
+                 bool incoming = false)
+    {
+        mutableCall().setParticipantId({{organizationId, peer}, callId});
+        mutableCall().setIncoming(incoming);
+        setCallState(state);
+    }
+
+    static QString key(const cvd::calls::OrgCallId& id)
+    {
+        return QStringLiteral("%1/%2:%3/%4")
+            .arg(id.peer.organizationId)
+            .arg(id.peer.peerId.kind)
+            .arg(id.peer.peerId.id)
+            .arg(id.callId);
+    }
+
+    void signalingOfferP2P(const cvd::calls::OrgCallId& id, int callType, const QString& offer,
+                           const QList<cvd::calls::TurnConfig>& turns, bool relayOnly) override
+    {
+        QStringList servers;
+        for (const cvd::calls::TurnConfig& turn : turns) {
+            servers.append(turn.url + QLatin1Char('|') + turn.username + QLatin1Char('|') + turn.credential);
+        }
+        calls.append(QStringLiteral("offer %1 type %2 %3 [%4] relay %5")
+                         .arg(key(id))
+                         .arg(callType)
+                         .arg(offer, servers.join(QLatin1Char(',')))
+                         .arg(int(relayOnly)));
+    }
+    void signalingAnswer(qint64 callId, bool audioOnly, const QString& answer) override
+    {
+        calls.append(QStringLiteral("answer %1 audio %2 %3").arg(callId).arg(int(audioOnly)).arg(answer));
+    }
+    void signalingCandidate(qint64 callId, const QString& candidate) override
+    {
+        calls.append(QStringLiteral("candidate %1 %2").arg(callId).arg(candidate));
+    }
+    void signalingDrop(qint64 callId, bool upgraded) override
+    {
+        calls.append(QStringLiteral("drop %1 upgraded %2").arg(callId).arg(int(upgraded)));
+    }
+    void disableRemoteVideo(bool disabled) override
+    {
+        calls.append(QStringLiteral("video disabled %1").arg(int(disabled)));
+    }
+    void disableRemoteDesktopVideo(bool disabled) override
+    {
+        calls.append(QStringLiteral("screen disabled %1").arg(int(disabled)));
+    }
+    void signalingConferenceCallJoined(const cvd::calls::OrgCallId& id, const QString& answer) override
+    {
+        calls.append(QStringLiteral("joined %1 %2").arg(key(id), answer));
+    }
+    void signalingConferenceCallAnswerAudio(const cvd::calls::OrgCallId& id, const QString& answer) override
+    {
+        calls.append(QStringLiteral("answer audio %1 %2").arg(key(id), answer));
+    }
+    void signalingConferenceCallAnswerVideo(const cvd::calls::OrgCallId& id, const QString& answer) override
+    {
+        calls.append(QStringLiteral("answer video %1 %2").arg(key(id), answer));
+    }
+    void signalingConferenceCallOffer(const cvd::calls::OrgCallId& id, const QString& offer,
+                                      qint32 subscriptionId,
+                                      const cvd::base::CallParticipantId& owner) override
+    {
+        calls.append(QStringLiteral("video offer %1 %2 sub %3 owner %4:%5")
+                         .arg(key(id), offer)
+                         .arg(subscriptionId)
+                         .arg(owner.kind)
+                         .arg(owner.id));
+    }
+    void signalingAudioConferenceCallCandidate(const cvd::calls::OrgCallId& id,
+                                               const QString& candidate) override
+    {
+        calls.append(QStringLiteral("audio candidate %1 %2").arg(key(id), candidate));
+    }
+    void signalingConferenceCallPublisherCandidate(const cvd::calls::OrgCallId& id,
+                                                   const QString& candidate) override
+    {
+        calls.append(QStringLiteral("publisher candidate %1 %2").arg(key(id), candidate));
+    }
+    void signalingConferenceCallSubscriberCandidate(const cvd::calls::OrgCallId& id, qint32 subscriptionId,
+                                                    const QString& candidate) override
+    {
+        calls.append(QStringLiteral("subscriber candidate %1 sub %2 %3")
+                         .arg(key(id))
+                         .arg(subscriptionId)
+                         .arg(candidate));
+    }
+    void signalingConferenceCallChanged(const cvd::calls::OrgCallId& id,
+                                        const cvd::base::ConferenceCallType& type) override
+    {
+        calls.append(QStringLiteral("changed %1 kind %2").arg(key(id)).arg(int(type.kind)));
+    }
+    void signalingConferenceCallCanDrop(qint64 callId) override
+    {
+        calls.append(QStringLiteral("can drop %1").arg(callId));
+    }
+    void dropCall(int dropType) override { calls.append(QStringLiteral("drop call %1").arg(dropType)); }
+    void stopCall(const cvd::calls::OrgCallId& key, const cvd::base::OrgPeerId& target) override
+    {
+        calls.append(
+            QStringLiteral("stop %1 target %2").arg(RecordingCallsManager::key(key)).arg(target.peerId.kind));
+    }
+    void startScheduledCall(cvd::base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
+                            int callType) override
+    {
+        calls.append(QStringLiteral("start scheduled %1 token %2 call %3 type %4")
+                         .arg(call != nullptr ? call->id() : 0)
+                         .arg(token)
+                         .arg(callId)
+                         .arg(callType));
+    }
+};
