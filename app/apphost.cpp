@@ -193,13 +193,22 @@ void AppHost::showEventNotification(const base::EventNotification& notification,
     if (notifications == nullptr) {
         return;
     }
-    notifications->showNotification(notification.text, notification.title, notification.detail,
-                                    notification.firstButton, notification.secondButton, notification.peer,
-                                    false, false, [onAction](platform::NotificationAction action) {
-                                        if (onAction) {
-                                            onAction(int(action));
-                                        }
-                                    });
+    platform::NotificationEntry entry;
+    entry.text = notification.text;
+    entry.title = notification.title;
+    entry.subtitle = notification.detail;
+    entry.acceptText = notification.firstButton;
+    entry.rejectText = notification.secondButton;
+    entry.peer = notification.peer;
+    // Kept under its id, so that an answer given elsewhere withdraws it.
+    notifications->showNotification(
+        entry, false,
+        [onAction](platform::NotificationAction action) {
+            if (onAction) {
+                onAction(int(action));
+            }
+        },
+        notification.id);
 }
 
 void AppHost::clearNotifications()
