@@ -1,9 +1,12 @@
 #include "base/context/contextcontroller.h"
+#include "base/context/forwardmessagescallback.h"
 #include "base/context/randommessageidgenerator.h"
 #include "base/context/sentmessage.h"
 #include "base/context/sharecontactcallback.h"
+#include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvbookmarks.h"
 #include "base/objects/cvuser.h"
 #include "core/errorregistry.h"
 #include "core/globalconfig.h"
@@ -29,6 +32,7 @@ namespace {
 constexpr qint32 SourceId = 10;
 constexpr qint32 TargetId = 11;
 constexpr qint32 ChannelId = 20;
+constexpr qint32 NoHistoryId = 12;
 constexpr qint32 AuthorId = 5;
 constexpr qint32 StrangerId = 6;
 const QByteArray InputSource = le32(0xe678ace1) + le32(SourceId);
@@ -181,6 +185,8 @@ private slots:
         model()->addChat(publicChat(SourceId));
         model()->addChat(publicChat(TargetId));
         model()->addChannel(readOnlyChannel());
+        model()->addChat(publicChat(NoHistoryId));
+        model()->initSelf();
         model()->addUser(user(AuthorId, true, "4412"), true);
         model()->addUser(user(StrangerId, false, "4413"), true);
         QVERIFY(model()->history(target(), true) != nullptr);
@@ -472,6 +478,60 @@ private slots:
         QCOMPARE(m_rig.ui.events, events);
         QCOMPARE(model()->sentMessage(randomId).message != nullptr, sends);
         QCOMPARE(context->currentPeerId() == clicked, sends);
+    }
+
+    void forwardChooser_data()
+    {
+        QTest::addColumn<PeerId>("clicked");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<bool>("sends");
+        QTest::addColumn<bool>("draft");
+        QTest::addColumn<QStringList>("events");
+        const QStringList readOnly{"message Conversation is readonly.|"};
+        QTest::newRow("read-only channel")
+            << PeerId(PeerId::Channel, ChannelId) << 2 << false << false << false << readOnly;
+        QTest::newRow("saved messages") << CVBookmarks::Key << 2 << true << true << false << QStringList();
+        QTest::newRow("chat") << PeerId(PeerId::Chat, TargetId) << 2 << true << false << true
+                              << QStringList();
+        QTest::newRow("chat without a history")
+            << PeerId(PeerId::Chat, NoHistoryId) << 2 << true << false << false << QStringList();
+        QTest::newRow("nothing chosen")
+            << PeerId(PeerId::Chat, TargetId) << 0 << true << false << false << QStringList();
+    }
+
+    void forwardChooser()
+    {
+        QFETCH(PeerId, clicked);
+        QFETCH(int, count);
+        QFETCH(bool, opened);
+        QFETCH(bool, sends);
+        QFETCH(bool, draft);
+        QFETCH(QStringList, events);
+        Context* context = m_rig.active();
+        context->setCurrentPeer(PeerId(), false);
+        if (History* history = model()->history(clicked, false)) {
+            history->setDraft(nullptr);
+        }
+        const QList<HistoryMessage*> messages = sourceMessages(QList<qint32>{71, 72}.mid(0, count));
+        context->setPeerClickCallback(std::make_unique<ForwardMessagesCallback>(messages, context));
+        const int mark = m_rig.mark();
+        context->onPeerClicked(clicked);
+        QVERIFY(!context->hasPeerClickCallback());
+        QCOMPARE(m_rig.ui.events, events);
+        QCOMPARE(context->currentPeerId() == clicked, opened);
+        QVERIFY(m_rig.fence());
+        QCOMPARE(m_rig.arrived(tl::messages::TLPForwardMessages::TypeId, mark).size(), sends ? 1 : 0);
+        History* history = model()->history(clicked, false);
+        const Draft* kept = history != nullptr ? history->draft() : nullptr;
+        QCOMPARE(kept != nullptr, draft);
+        if (draft) {
+            QCOMPARE(kept->kind(), Draft::Forward);
+            QVERIFY(kept->text().isEmpty());
+            QCOMPARE(kept->forwardSource(), model()->peer(source()));
+            QCOMPARE(kept->forwardMessages(), messages);
+        }
+        QVERIFY(model()->history(PeerId(PeerId::Chat, NoHistoryId), false) == nullptr);
     }
 };
 
