@@ -193,9 +193,8 @@ void ContextController::editMessage(const PeerId& peerId, qint32 messageId, cons
          {SendTimeoutMs, 3}, 0);
 }
 
-void ContextController::onSendMessageError(const Error& error, quint64 randomId)
+void ContextController::markSendFailed(const Error& error, quint64 randomId)
 {
-    AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPSendMessage", error.toString());
     ContextModel* model = m_context->model();
     const SentMessage record = model->sentMessage(randomId);
     if (record.message != nullptr) {
@@ -205,6 +204,12 @@ void ContextController::onSendMessageError(const Error& error, quint64 randomId)
     if (!error.isRetryable()) {
         model->unregisterSentMessage(randomId);
     }
+}
+
+void ContextController::onSendMessageError(const Error& error, quint64 randomId)
+{
+    AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPSendMessage", error.toString());
+    markSendFailed(error, randomId);
     if (error.code() == errorCodeForTypeId(tl::TL_errorAlreadyProcessed::TypeId)) {
         RandomMessageIdGenerator::instance()->reseed(true);
     } else if (error.code() == errorCodeForTypeId(tl::TL_errorBadRequestImageFormatNotSupported::TypeId)) {

@@ -104,6 +104,8 @@ public:
 
 private:
     void onStatusError(qint32 status, const Error& error);
+    // The message of the random id shows the failure; its record goes unless the error is temporary.
+    void markSendFailed(const Error& error, quint64 randomId);
     void onSendMessageError(const Error& error, quint64 randomId);
     void onEditMessageError(const Error& error);
     void onForwardMessagesError(const Error& error, const QList<quint64>& randomIds);

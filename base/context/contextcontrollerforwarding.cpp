@@ -82,16 +82,8 @@ void ContextController::sendForward(CVPeerData* source, CVPeerData* destination,
 void ContextController::onForwardMessagesError(const Error& error, const QList<quint64>& randomIds)
 {
     AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPForwardMessages", error.toString());
-    ContextModel* model = m_context->model();
     for (const quint64 randomId : randomIds) {
-        const SentMessage record = model->sentMessage(randomId);
-        if (record.message != nullptr) {
-            record.message->setFailed(true);
-            record.message->requestUpdate(false);
-        }
-        if (!error.isRetryable()) {
-            model->unregisterSentMessage(randomId);
-        }
+        markSendFailed(error, randomId);
     }
     if (error.code() == errorCodeForTypeId(tl::TL_errorAlreadyProcessed::TypeId)) {
         RandomMessageIdGenerator::instance()->reseed(true);

@@ -11,6 +11,7 @@
 #include "core/errorregistry.h"
 #include "core/globalconfig.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/contacts.h"
@@ -21,6 +22,9 @@
 #include <QtTest>
 
 using namespace cvd::base;
+using fixtures::codeOf;
+using fixtures::publicChat;
+using fixtures::user;
 using wire::boolean;
 using wire::le32;
 using wire::le64;
@@ -38,87 +42,9 @@ constexpr qint32 StrangerId = 6;
 const QByteArray InputSource = le32(0xe678ace1) + le32(SourceId);
 const QByteArray InputTarget = le32(0xe678ace1) + le32(TargetId);
 
-QSharedPointer<tl::TL_chatPublic> publicChat(qint32 id)
-{
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
-    chat->id = id;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-    return chat;
-}
-
-QSharedPointer<tl::TL_channel> readOnlyChannel()
-{
-    auto channel = QSharedPointer<tl::TL_channel>::create();
-    channel->id = ChannelId;
-    channel->title = "news";
-    channel->accessHash = 0x2020;
-    channel->role = QSharedPointer<tl::TL_roleRegular>::create();
-    channel->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    return channel;
-}
-
-QSharedPointer<tl::TL_user> user(qint32 id, bool contact, const QString& phone)
-{
-    auto user = QSharedPointer<tl::TL_user>::create();
-    user->id = id;
-    user->firstName = QStringLiteral("Ann");
-    user->lastName = QStringLiteral("Lee");
-    user->phone = phone;
-    user->email = QStringLiteral("a@x.org");
-    auto link = QSharedPointer<tl::contacts::TL_link>::create();
-    link->myContact = contact;
-    user->link = link;
-    user->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
-    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
-    return user;
-}
-
-QSharedPointer<tl::TLSenderId> userSender(qint32 id)
-{
-    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
-    quenmark->id = id;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
-    composite->id = quenmark;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
-    sender->userId = composite;
-    return sender;
-}
-
-// A message of the server in a chat, sent by the author.
-QSharedPointer<tl::TL_message> serverMessage(qint32 chatId, qint32 id, const QString& text)
-{
-    auto message = QSharedPointer<tl::TL_message>::create();
-    message->isUnread = false;
-    message->isOutgoing = false;
-    message->isEdited = false;
-    message->isBroadcast = false;
-    message->id = id;
-    message->fromId = userSender(AuthorId);
-    auto to = QSharedPointer<tl::TL_peerChat>::create();
-    to->chatId = chatId;
-    message->toId = to;
-    message->date = 1000;
-    auto rich = QSharedPointer<tl::messages::TL_richText>::create();
-    rich->text = text;
-    message->message = rich;
-    message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
-    message->viewsCount = 0;
-    message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
-    return message;
-}
-
 QByteArray forwarded(qint32 id, quint64 randomId)
 {
     return le32(0x2354c2cd) + le32(id) + le64(randomId);
-}
-
-qint32 codeOf(quint32 errorTypeId)
-{
-    return cvd::errorCodeForTypeId(errorTypeId);
 }
 
 quint64 nextRandomId(int after = 0)
@@ -147,8 +73,9 @@ private:
         for (qint32 id : ids) {
             HistoryMessage* message = model()->message({source(), id});
             if (message == nullptr) {
-                message =
-                    model()->addMessage(serverMessage(SourceId, id, QStringLiteral("m%1").arg(id)), false);
+                message = model()->addMessage(
+                    fixtures::serverMessage(fixtures::chatPeer(SourceId), id, QStringLiteral("m%1").arg(id)),
+                    false);
             }
             result.append(message);
         }
@@ -184,7 +111,7 @@ private slots:
         QVERIFY(m_rig.start());
         model()->addChat(publicChat(SourceId));
         model()->addChat(publicChat(TargetId));
-        model()->addChannel(readOnlyChannel());
+        model()->addChannel(fixtures::readOnlyChannel(ChannelId));
         model()->addChat(publicChat(NoHistoryId));
         model()->initSelf();
         model()->addUser(user(AuthorId, true, "4412"), true);

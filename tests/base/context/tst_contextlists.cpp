@@ -3,6 +3,7 @@
 #include "base/objects/peerchangeflags.h"
 #include "core/errorregistry.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/calls.h"
@@ -15,28 +16,17 @@
 
 using namespace cvd::base;
 using cvd::devserver::DevServer;
+using fixtures::codeOf;
 using wire::le32;
 using wire::vector;
 
 namespace {
 
-QSharedPointer<tl::TL_user> user(qint32 id)
-{
-    auto user = QSharedPointer<tl::TL_user>::create();
-    user->id = id;
-    user->firstName = QStringLiteral("U%1").arg(id);
-    user->link = QSharedPointer<tl::contacts::TL_link>::create();
-    user->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
-    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
-    return user;
-}
-
 QSharedPointer<tl::contacts::TL_contacts> contacts(const QList<qint32>& ids)
 {
     auto answer = QSharedPointer<tl::contacts::TL_contacts>::create();
     for (qint32 id : ids) {
-        answer->users.append(user(id));
+        answer->users.append(fixtures::user(id));
     }
     return answer;
 }
@@ -78,11 +68,6 @@ QByteArray getConversations(qint32 offsetDate, const QByteArray& filters, int co
     return le32(0xa79c1ee2) + le32(quint32(offsetDate)) + le32(30) + vector(count, filters);
 }
 
-qint32 codeOf(quint32 errorTypeId)
-{
-    return cvd::errorCodeForTypeId(errorTypeId);
-}
-
 } // namespace
 
 class TestContextLists : public QObject
@@ -108,13 +93,7 @@ private slots:
     {
         QVERIFY(m_rig.start());
         for (qint32 id : {10, 11, 12, 13}) {
-            auto chat = QSharedPointer<tl::TL_chatPublic>::create();
-            chat->id = id;
-            chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-            chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-            chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-            chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-            model()->addChat(chat);
+            model()->addChat(fixtures::publicChat(id));
         }
         m_rig.fixtures->answer(tl::contacts::TLPGetStatuses::TypeId,
                                QSharedPointer<tl::TL_usersStatuses>::create());

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/errorregistry.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/messages.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 using namespace cvd::base;
+using fixtures::codeOf;
 using wire::le32;
 using wire::str;
 using wire::vector;
@@ -23,52 +25,6 @@ constexpr qint32 ChatId = 10;
 constexpr qint32 ChannelId = 20;
 constexpr qint32 MessageId = 7;
 const QByteArray InputChat = le32(0xe678ace1) + le32(ChatId);
-
-QSharedPointer<tl::TL_chatPublic> publicChat()
-{
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
-    chat->id = ChatId;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-    return chat;
-}
-
-QSharedPointer<tl::TL_channel> readOnlyChannel()
-{
-    auto channel = QSharedPointer<tl::TL_channel>::create();
-    channel->id = ChannelId;
-    channel->title = "news";
-    channel->accessHash = 0x2020;
-    channel->role = QSharedPointer<tl::TL_roleRegular>::create();
-    channel->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    return channel;
-}
-
-QSharedPointer<tl::TL_message> serverMessage(QSharedPointer<tl::TLPeer> to, qint32 id)
-{
-    auto message = QSharedPointer<tl::TL_message>::create();
-    message->isUnread = false;
-    message->isOutgoing = false;
-    message->isEdited = false;
-    message->isBroadcast = false;
-    message->id = id;
-    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
-    quenmark->id = 5;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
-    composite->id = quenmark;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
-    sender->userId = composite;
-    message->fromId = sender;
-    message->toId = to;
-    message->date = 1000;
-    message->message = QSharedPointer<tl::messages::TL_richText>::create();
-    message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
-    message->viewsCount = 0;
-    message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
-    return message;
-}
 
 constexpr qint64 Later = 0x7fffffff;
 
@@ -114,11 +70,6 @@ QByteArray reactionSet(const QList<QByteArray>& emojis)
     return vector(int(emojis.size()), items);
 }
 
-qint32 codeOf(quint32 errorTypeId)
-{
-    return cvd::errorCodeForTypeId(errorTypeId);
-}
-
 } // namespace
 
 class TestContextReactions : public QObject
@@ -145,14 +96,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_rig.start());
-        model()->addChat(publicChat());
-        model()->addChannel(readOnlyChannel());
-        auto toChat = QSharedPointer<tl::TL_peerChat>::create();
-        toChat->chatId = ChatId;
-        QVERIFY(model()->addMessage(serverMessage(toChat, MessageId), false) != nullptr);
+        model()->addChat(fixtures::publicChat(ChatId));
+        model()->addChannel(fixtures::readOnlyChannel(ChannelId));
+        QVERIFY(model()->addMessage(fixtures::serverMessage(fixtures::chatPeer(ChatId), MessageId), false) !=
+                nullptr);
         auto toChannel = QSharedPointer<tl::TL_peerChannel>::create();
         toChannel->channelId = ChannelId;
-        QVERIFY(model()->addMessage(serverMessage(toChannel, MessageId), false) != nullptr);
+        QVERIFY(model()->addMessage(fixtures::serverMessage(toChannel, MessageId), false) != nullptr);
     }
 
     void cleanupTestCase() { m_rig.stop(); }

@@ -5,6 +5,7 @@
 #include "base/history/historymessage.h"
 #include "core/errorregistry.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/messages.h"
@@ -13,6 +14,7 @@
 #include <QtTest>
 
 using namespace cvd::base;
+using fixtures::codeOf;
 using wire::boolean;
 using wire::le32;
 using wire::le64;
@@ -24,29 +26,6 @@ namespace {
 constexpr qint32 ChatId = 10;
 constexpr qint32 ChannelId = 20;
 const QByteArray InputChat = le32(0xe678ace1) + le32(ChatId);
-
-QSharedPointer<tl::TL_chatPublic> publicChat()
-{
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
-    chat->id = ChatId;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-    return chat;
-}
-
-// A channel the user only reads.
-QSharedPointer<tl::TL_channel> readOnlyChannel()
-{
-    auto channel = QSharedPointer<tl::TL_channel>::create();
-    channel->id = ChannelId;
-    channel->title = "news";
-    channel->accessHash = 0x2020;
-    channel->role = QSharedPointer<tl::TL_roleRegular>::create();
-    channel->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    return channel;
-}
 
 QByteArray richText(const QByteArray& text)
 {
@@ -61,11 +40,6 @@ QSharedPointer<tl::TLInputMedia> someInputMedia()
     return media;
 }
 const QByteArray InputMediaBytes = le32(0xff44d277) + le64(7);
-
-qint32 codeOf(quint32 errorTypeId)
-{
-    return cvd::errorCodeForTypeId(errorTypeId);
-}
 
 // Writes down the peers of the sent messages the members hear of.
 class SentRecorder : public ContextMember
@@ -108,8 +82,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_rig.start());
-        model()->addChat(publicChat());
-        model()->addChannel(readOnlyChannel());
+        model()->addChat(fixtures::publicChat(ChatId));
+        model()->addChannel(fixtures::readOnlyChannel(ChannelId));
         QVERIFY(chat() != nullptr);
         for (const quint32 typeId :
              {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSendMessageReply::TypeId,
@@ -286,7 +260,7 @@ private slots:
 
         Context* context = active ? m_rig.active() : m_rig.other();
         if (!active) {
-            context->model()->addChat(publicChat());
+            context->model()->addChat(fixtures::publicChat(ChatId));
         }
         m_rig.fixtures->fail(tl::messages::TLPEditMessage::TypeId, codeOf(error));
         LogCapture log;
