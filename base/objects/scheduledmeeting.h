@@ -66,7 +66,7 @@ public:
     // The meeting as an iCalendar event block.
     QString toVEvent() const;
 
-protected:
+    // Tells the context's members that the meeting changed.
     void notifyChanged() override;
 
 private:

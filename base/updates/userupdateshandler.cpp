@@ -38,11 +38,6 @@ void UserUpdatesHandler::writeLog(int level, quint8 verbosity, const QString& te
                               QStringLiteral("<%1>").arg(organizationId), text);
 }
 
-void UserUpdatesHandler::notApplied(const char* kind) const
-{
-    writeLog(2, 1, QStringLiteral("[update] %1 not applied").arg(QLatin1String(kind)));
-}
-
 CVUser* UserUpdatesHandler::findUser(qint32 id, const char* kind) const
 {
     ContextModel* registry = model();
@@ -223,37 +218,7 @@ void UserUpdatesHandler::onUpdatesStateError(const Error& error)
     stateFailed("TLPGetUserState", error);
 }
 
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateAcceptScheduledCallRequest&)
-{
-    notApplied("AcceptScheduledCallRequest");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateAcceptScheduledMeetingRequest&)
-{
-    notApplied("AcceptScheduledMeetingRequest");
-}
-
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateAssignContactGroup&) {}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateCallAccepted&)
-{
-    notApplied("CallAccepted");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateCancelScheduledCall&)
-{
-    notApplied("CancelScheduledCall");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateCancelScheduledMeeting&)
-{
-    notApplied("CancelScheduledMeeting");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateChangeScheduledMeetingInvitationToken&)
-{
-    notApplied("ChangeScheduledMeetingInvitationToken");
-}
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelFavorite&) {}
 
@@ -264,46 +229,6 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateDeleteContactGroup&) 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateEditContactGroup&) {}
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateNewContactGroup&) {}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateNewRecentCall&)
-{
-    notApplied("NewRecentCall");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateNotifyScheduledCall&)
-{
-    notApplied("NotifyScheduledCall");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateNotifyScheduledMeeting&)
-{
-    notApplied("NotifyScheduledMeeting");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateRequestScheduledCall&)
-{
-    notApplied("RequestScheduledCall");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateRequestScheduledMeeting&)
-{
-    notApplied("RequestScheduledMeeting");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledCallExpired&)
-{
-    notApplied("ScheduledCallExpired");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledCallStarted&)
-{
-    notApplied("ScheduledCallStarted");
-}
-
-void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledMeetingStarted&)
-{
-    notApplied("ScheduledMeetingStarted");
-}
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateUnassignContactGroup&) {}
 

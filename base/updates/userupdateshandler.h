@@ -185,8 +185,6 @@ private:
     // Deleting and hiding alike: the messages stay in their history, marked deleted.
     void deleteMessages(const QSharedPointer<tl::TLPeer>& peer,
                         const tl::core::TLvector<tl::core::TLint>& ids);
-    // The kinds whose owners are not built yet reach this one line.
-    void notApplied(const char* kind) const;
 };
 
 } // namespace cvd::base

@@ -1,12 +1,16 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
+#include "base/objects/scheduledcall.h"
+#include "base/objects/scheduledmeeting.h"
 #include "streamsrig.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_conference_zoom.h"
+#include "tl/generated/calls_scheduled.h"
+#include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
@@ -255,6 +259,70 @@ Update videoSubscribed(qint32 subscriptionId)
     return update;
 }
 
+constexpr qint32 SelfId = 1;
+constexpr qint64 StartAt = 1798761600;
+
+QSharedPointer<tl::TLRealDateTime> startTime()
+{
+    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    time->timestamp = StartAt;
+    return time;
+}
+
+QSharedPointer<tl::calls::scheduled::TLScheduledCall> scheduledCall(qint64 id, qint32 scheduledBy)
+{
+    auto call = QSharedPointer<tl::calls::scheduled::TL_scheduledCall>::create();
+    call->id = id;
+    call->peer = userPeer(UserId);
+    call->scheduledBy = scheduledBy;
+    call->title = QStringLiteral("Plan");
+    call->startAt = startTime();
+    return call;
+}
+
+QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeeting> scheduledMeeting(qint64 id,
+                                                                                   qint32 scheduledBy)
+{
+    auto meeting = QSharedPointer<tl::calls::scheduled::meeting::TL_scheduledMeeting>::create();
+    meeting->id = id;
+    meeting->scheduledBy = scheduledBy;
+    meeting->title = QStringLiteral("Review");
+    meeting->startAt = startTime();
+    return meeting;
+}
+
+Update requestCall(qint64 id, qint32 scheduledBy)
+{
+    auto update = QSharedPointer<upd::TL_userUpdateRequestScheduledCall>::create();
+    update->organizationId = Organization;
+    update->scheduledCall = scheduledCall(id, scheduledBy);
+    return update;
+}
+
+Update requestMeeting(qint64 id, qint32 scheduledBy)
+{
+    auto update = QSharedPointer<upd::TL_userUpdateRequestScheduledMeeting>::create();
+    update->organizationId = Organization;
+    update->scheduledMeeting = scheduledMeeting(id, scheduledBy);
+    return update;
+}
+
+Update meetingAccepted(qint64 id)
+{
+    auto update = QSharedPointer<upd::TL_userUpdateAcceptScheduledMeetingRequest>::create();
+    update->organizationId = Organization;
+    update->scheduledMeeting = scheduledMeeting(id, 77);
+    return update;
+}
+
+Update callAccepted(qint64 callId)
+{
+    auto update = QSharedPointer<upd::TL_userUpdateCallAccepted>::create();
+    update->organizationId = Organization;
+    update->callId = callId;
+    return update;
+}
+
 } // namespace
 
 // Call signaling and conference calls pushed on the transient stream by the loopback back end:
@@ -267,6 +335,7 @@ class TestCallUpdates : public QObject, private StreamsRig
 private:
     RecordingCallsManager* m_calls = nullptr;
     qint32 m_useq = 0;
+    qint32 m_seq = 0;
 
     cvd::base::ContextModel* registry() const { return context()->model(); }
 
@@ -277,6 +346,18 @@ private:
         m_streams->pushTransient(m_useq, {update});
         return QTest::qWaitFor([&] { return context()->transient()->localSeq() == m_useq; }, WaitMs);
     }
+
+    // Logs one user update under the next seq and pushes it; waits until the handler took it.
+    bool pushUser(const Update& update)
+    {
+        ++m_seq;
+        update.dynamicCast<tl::updates::TLUserUpdate>()->seq = m_seq;
+        m_streams->record(cvd::devserver::UpdateStreams::User, m_seq, update);
+        m_streams->push(cvd::devserver::UpdateStreams::User, {m_seq});
+        return QTest::qWaitFor([&] { return context()->user()->localSeq() == m_seq; }, WaitMs);
+    }
+
+    int received(quint32 typeId) const { return int(m_fixtures->receivedTypeIds().count(typeId)); }
 
     cvd::base::ConferenceCall* freshCall(const cvd::base::ConferenceCallType& type = {})
     {
@@ -307,7 +388,13 @@ private slots:
                                });
         QVERIFY(signIn());
         QVERIFY(QTest::qWaitFor([&] { return !context()->transient()->isPaused(); }, WaitMs));
-        registry()->peerOrCreate(PeerId(PeerId::User, UserId));
+        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        self->id = SelfId;
+        registry()->addUser(self, true);
+        auto other = QSharedPointer<tl::TL_user>::create();
+        other->id = UserId;
+        other->firstName = QStringLiteral("Ann");
+        registry()->addUser(other, true);
         registry()->peerOrCreate(PeerId(PeerId::Chat, ChatId));
     }
 
@@ -577,6 +664,82 @@ private slots:
         disconnected->version = CallVersion + 4;
         QVERIFY(push(disconnected));
         QCOMPARE(call->participantCount(), 0);
+    }
+    void stopsTheRingingOfACallAnsweredElsewhere_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("incoming");
+        QTest::addColumn<qint64>("callId");
+        QTest::addColumn<QStringList>("calls");
+
+        const int connecting = int(CallStates::CONNECTING);
+        QTest::newRow("ringing") << connecting << true << CurrentCallId
+                                 << QStringList{"stop 0/255:0/0 target 255"};
+        QTest::newRow("outgoing") << connecting << false << CurrentCallId << QStringList();
+        QTest::newRow("already active") << int(CallStates::ACTIVE) << true << CurrentCallId << QStringList();
+        QTest::newRow("another call") << connecting << true << CurrentCallId + 1 << QStringList();
+    }
+
+    void stopsTheRingingOfACallAnsweredElsewhere()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, incoming);
+        QFETCH(qint64, callId);
+        QFETCH(QStringList, calls);
+        m_calls->setCall(Organization, PeerId(PeerId::User, UserId), CurrentCallId, CallStates(state),
+                         incoming);
+        QVERIFY(pushUser(callAccepted(callId)));
+        QCOMPARE(m_calls->calls, calls);
+    }
+
+    // Last: it clears the context.
+    void asksAboutScheduledRequests()
+    {
+        const QString start =
+            QDateTime::fromSecsSinceEpoch(StartAt).toString(QStringLiteral("hh:mm dd.MM.yyyy"));
+        QVERIFY(pushUser(requestCall(300, UserId)));
+        QVERIFY(pushUser(requestCall(301, SelfId)));
+        QCOMPARE(m_host->notifications, QStringList{"scheduled-call-0-42-300|Plan|Call request from Ann|" +
+                                                    start + "|Accept|Reject|1"});
+        const cvd::base::ScheduledCallKey own{PeerId::User, UserId, 301};
+        QVERIFY(registry()->scheduledCall(own) != nullptr);
+        QVERIFY(!registry()->scheduledCall(own)->isPendingRequest());
+        QVERIFY(registry()->scheduledCall({PeerId::User, UserId, 300})->isPendingRequest());
+
+        // Accept sends the answer and shows the call.
+        const quint32 acceptCall = tl::calls::scheduled::TLPAcceptScheduledCallRequest::TypeId;
+        m_host->events.clear();
+        m_host->notificationActions.last()(2);
+        QVERIFY(QTest::qWaitFor([&] { return received(acceptCall) == 1; }, WaitMs));
+        QCOMPARE(m_host->events, QStringList{"showScheduledCall 300"});
+
+        QVERIFY(pushUser(requestMeeting(500, 77)));
+        QCOMPARE(m_host->notifications.last(),
+                 "scheduled-meeting-500|Review|Meeting request from Unknown|" + start + "|Accept|Reject|1");
+        const auto answerMeeting = m_host->notificationActions.last();
+        // Accepted on another device: the button sends nothing, the other one still declines.
+        QVERIFY(pushUser(meetingAccepted(500)));
+        QVERIFY(!registry()->scheduledMeeting(500)->isPendingRequest());
+        const quint32 acceptMeeting = tl::calls::scheduled::meeting::TLPAcceptScheduledMeetingRequest::TypeId;
+        const quint32 declineMeeting =
+            tl::calls::scheduled::meeting::TLPDeclineScheduledMeetingRequest::TypeId;
+        answerMeeting(2);
+        answerMeeting(3);
+        QVERIFY(QTest::qWaitFor([&] { return received(declineMeeting) == 1; }, WaitMs));
+        QCOMPARE(received(acceptMeeting), 0);
+
+        // The answers look the objects up again: after the context's clear they do nothing.
+        QVERIFY(pushUser(requestCall(302, UserId)));
+        const auto answerCall = m_host->notificationActions.last();
+        context()->clear();
+        m_host->events.clear();
+        answerCall(2);
+        answerCall(3);
+        answerMeeting(3);
+        QVERIFY(m_host->events.isEmpty());
+        QCOMPARE(received(acceptCall), 1);
+        QCOMPARE(received(tl::calls::scheduled::TLPDeclineScheduledCallRequest::TypeId), 0);
+        QCOMPARE(received(declineMeeting), 1);
     }
 };
 
