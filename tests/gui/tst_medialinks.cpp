@@ -2,13 +2,16 @@
 // media, what a downloaded program or script does instead of running, and what the save
 // operations propose and write.
 #include "base/objects/abstractphoto.h"
+#include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/downloadname.h"
 #include "core/appsettings.h"
 #include "core/globalconfig.h"
 #include "gui/screens/uifacade.h"
+#include "gui/text/audioitem.h"
 #include "gui/text/documentitem.h"
+#include "gui/text/historyaudiolink.h"
 #include "gui/text/historydocumentlink.h"
 #include "gui/text/historylongmessagelink.h"
 #include "gui/text/historyphotogallerylink.h"
@@ -48,6 +51,18 @@ public:
 private:
     CVDocumentMedia* m_document;
     bool m_playable;
+};
+
+class FakeAudioItem : public AudioItem
+{
+public:
+    explicit FakeAudioItem(CVAudioMedia* audio)
+        : m_audio(audio)
+    {}
+    CVAudioMedia* audio() const override { return m_audio; }
+
+private:
+    CVAudioMedia* m_audio;
 };
 
 // Files the desktop was asked to open.
@@ -410,6 +425,36 @@ private slots:
         const HistoryPhotoGalleryLink elsewhere(&otherGallery);
         QVERIFY(!link.equals(&elsewhere));
         QCOMPARE(link.kind(), 4);
+    }
+
+    void voiceMessageClicks()
+    {
+        // Downloading, cancelled, downloading again; once in the cache a click leaves it alone.
+        CachedContext context;
+        tl::TL_audio object;
+        object.id = 77;
+        object.mimeType = "audio/ogg";
+        object.size = 4000;
+        CVAudioMedia audio(object, context.model());
+        FakeAudioItem item(&audio);
+        HistoryAudioLink link(&item);
+        link.onClick();
+        QVERIFY(audio.isDownloading());
+        link.onClick();
+        QVERIFY(!audio.isDownloading());
+        link.onClick();
+        QVERIFY(audio.isDownloading());
+        audio.cancelDownload();
+        context.cache.audios.insert(77, "ogg");
+        QVERIFY(audio.isDownloaded());
+        link.onClick();
+        QVERIFY(!audio.isDownloading());
+        FakeAudioItem other(&audio);
+        const HistoryAudioLink same(&item);
+        const HistoryAudioLink elsewhere(&other);
+        QVERIFY(link.equals(&same));
+        QVERIFY(!link.equals(&elsewhere));
+        QCOMPARE(link.kind(), 5);
     }
 
     void equality()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gui/text/link.h"
+
+namespace cvd::base {
+
+class AudioItem;
+
+// The voice message of an item. A click cancels a running download or starts a missing one;
+// playing and pausing a downloaded message waits on the media player, so that click does nothing
+// yet. An upload is not cancelled from here.
+class HistoryAudioLink : public Link
+{
+public:
+    explicit HistoryAudioLink(AudioItem* item)
+        : m_item(item)
+    {}
+
+    qint32 kind() const override { return 5; }
+    void onClick() override;
+    bool equals(const Link* other) const override;
+
+private:
+    AudioItem* m_item;
+};
+
+} // namespace cvd::base
