@@ -9,9 +9,8 @@
 #include "gui/text/mentionlink.h"
 #include "gui/text/multichoiceitemlink.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tl/generated/alias.h"
-#include "tl/generated/calls.h"
-#include "tl/generated/contacts.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/ui.h"
 
@@ -24,30 +23,6 @@ namespace {
 
 constexpr qint32 ChatId = 10;
 constexpr qint32 UserId = 34;
-
-QSharedPointer<tl::TL_chatPublic> publicChat(qint32 id)
-{
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
-    chat->id = id;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-    return chat;
-}
-
-QSharedPointer<tl::TL_user> tlUser(qint32 id)
-{
-    auto user = QSharedPointer<tl::TL_user>::create();
-    user->id = id;
-    user->firstName = QStringLiteral("U%1").arg(id);
-    user->accessHash = 0x55;
-    user->link = QSharedPointer<tl::contacts::TL_link>::create();
-    user->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
-    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
-    return user;
-}
 
 const QByteArray PeerChat = le32(0xe678ace1) + le32(ChatId);
 
@@ -67,7 +42,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_rig.start());
-        m_rig.active()->model()->addChat(publicChat(ChatId));
+        m_rig.active()->model()->addChat(fixtures::publicChat(ChatId));
         m_actions = std::make_unique<cvd::AppLinkActions>(nullptr);
         QCOMPARE(cvd::LinkActions::current(), m_actions.get());
     }
@@ -93,7 +68,7 @@ private slots:
         resolved->userId = UserId;
         answer->resolvedPeer = resolved;
         auto entities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
-        entities->users.append(tlUser(UserId));
+        entities->users.append(fixtures::user(UserId));
         answer->mentionedUserEntities = entities;
         m_rig.fixtures->answer(resolve, answer);
         const int mark = m_rig.mark();

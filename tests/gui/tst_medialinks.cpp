@@ -23,6 +23,7 @@
 #include "tests/base/support/manualloader.h"
 #include "tests/base/support/memorycache.h"
 #include "tests/gui/recordinglinkactions.h"
+#include "tests/gui/recordingpreview.h"
 #include "tests/platform/recordingdesktopshell.h"
 #include "tl/generated/tl.h"
 
@@ -93,18 +94,6 @@ public:
 
 private:
     QList<CVPhotoMedia*> m_photos;
-};
-
-class RecordingPreview : public gui::MediaPreviewWindow
-{
-public:
-    explicit RecordingPreview(QList<CVPhotoMedia*>* shown)
-        : m_shown(shown)
-    {}
-    void showPhoto(CVPhotoMedia* photo) override { m_shown->append(photo); }
-
-private:
-    QList<CVPhotoMedia*>* m_shown;
 };
 
 // A photo of two sizes, with their bytes when cached.

@@ -15,6 +15,7 @@
 
 #include "tests/base/support/contextfixture.h"
 #include "tests/gui/recordinglinkactions.h"
+#include "tests/gui/recordingpreview.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/tl.h"
 
@@ -26,18 +27,6 @@ using namespace cvd;
 using namespace cvd::base;
 
 namespace {
-
-class RecordingPreview : public gui::MediaPreviewWindow
-{
-public:
-    explicit RecordingPreview(QList<CVPhotoMedia*>* shown)
-        : m_shown(shown)
-    {}
-    void showPhoto(CVPhotoMedia* photo) override { m_shown->append(photo); }
-
-private:
-    QList<CVPhotoMedia*>* m_shown;
-};
 
 CVUser* addUser(ContextModel* model, qint64 id, bool contact)
 {
