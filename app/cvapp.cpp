@@ -10,6 +10,7 @@
 #include "app/startupsteps.h"
 #include "app/update/appupdater.h"
 #include "app/weblinkrouter.h"
+#include "base/calls/callstates.h"
 #include "base/context/context.h"
 #include "base/manager/applinkslistener.h"
 #include "base/manager/appmanagerhost.h"
@@ -74,6 +75,7 @@ void registerScalarTypes()
     qRegisterMetaType<qlonglong>("tmsgid");
     qRegisterMetaType<base::PeerId>("PeerId");
     qRegisterMetaType<qulonglong>("taudioid");
+    qRegisterMetaType<CallStates>("CallStates");
     base::registerAuthKeyMetaType();
 }
 

@@ -1,15 +1,24 @@
 #include "base/updates/transientupdateshandler.h"
 
+#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/context/pendingbotqueries.h"
+#include "base/history/historymessage.h"
+#include "base/history/messagereaction.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
+#include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "base/objects/scheduledmeetingparticipant.h"
 #include "base/objects/userpresence.h"
 #include "base/updates/logcategories.h"
 #include "core/applog.h"
+#include "core/clock.h"
+#include "core/globalconfig.h"
+#include "core/serverconfig.h"
+#include "tl/generated/calls_scheduled.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
@@ -120,14 +129,22 @@ void TransientUpdatesHandler::queuePeerUpdate(CVPeerData* peer, quint32 flags) c
     }
 }
 
+void TransientUpdatesHandler::answerBotQuery(qint64 randomId) const
+{
+    // The answer's text is not shown; the query only leaves the pending set.
+    if (Context* owner = context()) {
+        owner->pendingBotQueries()->remove(randomId);
+    }
+}
+
 void TransientUpdatesHandler::processUpdate(const QSharedPointer<tl::updates::TLTransientUpdate>& update)
 {
     AbstractTransientUpdatesHandler::process(*update);
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateButtonClickResult&)
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateButtonClickResult& update)
 {
-    notApplied("ButtonClickResult");
+    answerBotQuery(update.randomId);
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelFavoritesCount&) {}
@@ -145,9 +162,9 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChannelPart
     queuePeerUpdate(channel, PeerChange::Members);
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChoiceSubmitResult&)
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateChoiceSubmitResult& update)
 {
-    notApplied("ChoiceSubmitResult");
+    answerBotQuery(update.randomId);
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateConferenceCallVideoSubstreamSwitched&) {}
@@ -159,9 +176,18 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateEmpty&)
     writeLog(1, 0, QStringLiteral("Empty update."));
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateReactedToMessage&)
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateReactedToMessage& update)
 {
-    notApplied("ReactedToMessage");
+    ContextModel* registry = model();
+    HistoryMessage* message = registry != nullptr
+                                  ? registry->message({PeerId::fromTLPeer(update.peer), update.messageId})
+                                  : nullptr;
+    if (message == nullptr || !message->isMessage()) {
+        return;
+    }
+    if (message->setReactions(messageReactionsFromTL(update.reactions))) {
+        message->requestUpdate(true);
+    }
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateScheduledMeetingParticipantAdded& update)
@@ -189,9 +215,35 @@ void TransientUpdatesHandler::process(
     meeting->updateParticipant(meetings::ScheduledMeetingParticipant(meeting, *update.participant));
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateStartScheduledCall&)
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateStartScheduledCall& update)
 {
-    notApplied("StartScheduledCall");
+    ContextModel* registry = model();
+    if (registry == nullptr || update.scheduledCall.isNull()) {
+        return;
+    }
+    const PeerId peerId = PeerId::fromTLPeer(update.scheduledCall->peer);
+    meetings::ScheduledCall* call =
+        registry->scheduledCall({peerId.kind, peerId.id, quint64(qint64(update.scheduledCall->id))});
+    // Only a call this client knows and the user accepted is started: the server's word alone
+    // would open a call the user never agreed to.
+    if (call == nullptr) {
+        writeLog(3, 0, QStringLiteral("StartScheduledCall: call not found"));
+        return;
+    }
+    if (call->isPendingRequest()) {
+        writeLog(3, 0, QStringLiteral("StartScheduledCall: call not accepted"));
+        return;
+    }
+    const qint32 now = Clock::instance().serverNow();
+    if (qint64(now) >= qint64(update.date) + config::serverConfig().acceptTimeout) {
+        AppLog::instance()->write(logcat::UpdatesTransient, 2, true, 0,
+                                  "old scheduled call start update, now:", now,
+                                  ", update timestamp:", qint32(update.date));
+        return;
+    }
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        manager->startScheduledCall(call, update.token.toQString(), update.callId, update.audioOnly ? 1 : 0);
+    }
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateTwoStepAuthEnabled&) {}

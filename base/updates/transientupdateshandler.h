@@ -95,6 +95,7 @@ private:
     ConferenceCall* participantCall(const ConferencePeer& found, const char* kind, const char* missingPeer,
                                     qint64 callId, qint32 version, const QString& trace) const;
     bool isCurrentCall(qint32 organizationId, qint64 callId) const;
+    void answerBotQuery(qint64 randomId) const;
     // One line of "updates::t" with the organization prefix.
     void writeLog(int level, quint8 verbosity, const QString& text) const;
     void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;

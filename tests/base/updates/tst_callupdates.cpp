@@ -1,8 +1,10 @@
 #include "base/context/contextmodel.h"
+#include "base/context/pendingbotqueries.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
+#include "core/clock.h"
 #include "streamsrig.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/recordingcallsmanager.h"
@@ -320,6 +322,19 @@ Update callAccepted(qint64 callId)
     auto update = QSharedPointer<upd::TL_userUpdateCallAccepted>::create();
     update->organizationId = Organization;
     update->callId = callId;
+    return update;
+}
+
+Update startScheduled(qint64 id, qint32 date)
+{
+    auto update = QSharedPointer<upd::TL_transientUpdateStartScheduledCall>::create();
+    update->organizationId = Organization;
+    update->scheduledCall = scheduledCall(id, UserId);
+    update->callId = 9;
+    update->token = QStringLiteral("t");
+    update->peer = userPeer(UserId);
+    update->date = date;
+    update->audioOnly = true;
     return update;
 }
 
@@ -690,6 +705,66 @@ private slots:
                          incoming);
         QVERIFY(pushUser(callAccepted(callId)));
         QCOMPARE(m_calls->calls, calls);
+    }
+
+    void startsOnlyAnAcceptedCallInTime_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<qint32>("age");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<QString>("line");
+
+        QTest::newRow("accepted, in time")
+            << qint64(401) << 44 << QStringList{"start scheduled 401 token t call 9 type 1"} << QString();
+        QTest::newRow("accepted, too old") << qint64(401) << 45 << QStringList() << QString();
+        QTest::newRow("not accepted")
+            << qint64(400) << 0 << QStringList() << QStringLiteral("StartScheduledCall: call not accepted");
+        QTest::newRow("unknown") << qint64(402) << 0 << QStringList()
+                                 << QStringLiteral("StartScheduledCall: call not found");
+    }
+
+    void startsOnlyAnAcceptedCallInTime()
+    {
+        QFETCH(qint64, id);
+        QFETCH(qint32, age);
+        QFETCH(QStringList, calls);
+        QFETCH(QString, line);
+        registry()->addScheduledCall(*scheduledCall(400, UserId), false);
+        registry()->addScheduledCall(*scheduledCall(401, UserId), true);
+        const qint32 date = cvd::Clock::instance().serverNow() - age;
+        LogCapture log;
+        QVERIFY(push(startScheduled(id, date)));
+        QCOMPARE(m_calls->calls, calls);
+        QCOMPARE(registry()->scheduledCall({PeerId::User, UserId, 402}), nullptr);
+        if (!line.isEmpty()) {
+            QVERIFY(log.contains("ERROR", "updates::t", QStringLiteral("<3> ") + line));
+        }
+        const bool old =
+            log.count("WARN", "updates::t",
+                      QStringLiteral("old scheduled call start update, now: %1 , update timestamp: %2")
+                          .arg(date + age)
+                          .arg(date)) == 1;
+        QCOMPARE(old, age >= 45);
+    }
+
+    void takesBotAnswersOutOfThePendingQueries()
+    {
+        cvd::base::PendingBotQueries* queries = context()->pendingBotQueries();
+        const qint64 button = queries->add();
+        const qint64 choice = queries->add();
+        auto clicked = QSharedPointer<upd::TL_transientUpdateButtonClickResult>::create();
+        clicked->organizationId = Organization;
+        clicked->peer = userPeer(UserId);
+        clicked->randomId = button;
+        QVERIFY(push(clicked));
+        QVERIFY(!queries->contains(button));
+        QVERIFY(queries->contains(choice));
+        auto submitted = QSharedPointer<upd::TL_transientUpdateChoiceSubmitResult>::create();
+        submitted->organizationId = Organization;
+        submitted->peer = userPeer(UserId);
+        submitted->randomId = choice;
+        QVERIFY(push(submitted));
+        QVERIFY(!queries->contains(choice));
     }
 
     // Last: it clears the context.
