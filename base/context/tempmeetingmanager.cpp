@@ -18,8 +18,6 @@
 #include "core/applog.h"
 #include "core/error.h"
 #include "tl/generated/anonymous.h"
-#include "tl/generated/calls.h"
-#include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 
 namespace cvd::base {
@@ -27,38 +25,6 @@ namespace cvd::base {
 namespace {
 
 constexpr qint32 NotFoundMeetingCode = 129;
-
-QSharedPointer<tl::TLChat> publicChat(const InvitationInfo& info, const QString& token)
-{
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
-    chat->id = qint32(info.peer().id);
-    chat->title = info.title();
-    chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
-    chat->pinnedMsgId = 0;
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->participantsCount = 0;
-    chat->version = 0;
-    chat->createdAt = 0;
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-    chat->callInvitationToken = token;
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAllowedWhileCall>::create();
-    return chat;
-}
-
-QSharedPointer<tl::anonymous::TLAnonymousChat> anonymousChat(const InvitationInfo& info, const QString& token)
-{
-    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPublic>::create();
-    chat->id = info.peer().id;
-    chat->title = info.title();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
-    chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
-    chat->participantsCount = 0;
-    chat->version = 0;
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAllowedWhileCall>::create();
-    chat->callInvitationToken = token;
-    return chat;
-}
 
 } // namespace
 
@@ -176,9 +142,9 @@ void TempMeetingManager::join(const QString& name)
     ContextModel* registry = model();
     const PeerId peerId = m_invitation->peer();
     if (peerId.kind == PeerId::Chat) {
-        registry->addChat(publicChat(*m_invitation, m_token));
+        registry->addChat(m_invitation->localChat());
     } else if (peerId.kind == PeerId::AnonymousChat) {
-        registry->addAnonymousChat(anonymousChat(*m_invitation, m_token));
+        registry->addAnonymousChat(m_invitation->localAnonymousChat());
     } else {
         AppLog::instance()->write(nullptr, 1, true, 1, "TempMeetingManager::join() failed, pid is null");
         return;

@@ -55,14 +55,7 @@ CVChatPeer* invitationChat(ContextModel* model, const InvitationInfo& info)
     if (anonymous::CVAnonymousChat* chat = model->anonymousChat(info.peer().id)) {
         return chat;
     }
-    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPublic>::create();
-    chat->id = info.peer().id;
-    chat->title = info.title();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
-    chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAllowedWhileCall>::create();
-    return model->addAnonymousChat(chat);
+    return model->addAnonymousChat(info.localAnonymousChat());
 }
 
 } // namespace

@@ -1,8 +1,12 @@
 #include "base/objects/invitationinfo.h"
 
+#include "tl/generated/anonymous.h"
+#include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/conversation.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/tl.h"
 
 namespace cvd::base {
 
@@ -44,6 +48,38 @@ InvitationInfo InvitationInfo::fromMeetingInfo(const QString& token,
         result.m_callType = ConferenceCallType::fromTL(call->type);
     }
     return result;
+}
+
+QSharedPointer<tl::TL_chatPublic> InvitationInfo::localChat() const
+{
+    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+    chat->id = qint32(m_peer.id);
+    chat->title = m_title;
+    chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
+    chat->pinnedMsgId = 0;
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->participantsCount = 0;
+    chat->version = 0;
+    chat->createdAt = 0;
+    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    chat->callInvitationToken = m_token;
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAllowedWhileCall>::create();
+    return chat;
+}
+
+QSharedPointer<tl::anonymous::TL_anonymousChatGroupPublic> InvitationInfo::localAnonymousChat() const
+{
+    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPublic>::create();
+    chat->id = m_peer.id;
+    chat->title = m_title;
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
+    chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
+    chat->participantsCount = 0;
+    chat->version = 0;
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAllowedWhileCall>::create();
+    chat->callInvitationToken = m_token;
+    return chat;
 }
 
 } // namespace cvd::base

@@ -3,6 +3,7 @@
 #include "base/objects/conferencecalltype.h"
 #include "base/objects/peerid.h"
 
+#include <QSharedPointer>
 #include <QString>
 
 namespace tl::conversation {
@@ -10,6 +11,12 @@ class TL_conferenceCallInvitationTokenInfo;
 }
 namespace tl::calls::scheduled::meeting {
 class TL_invitationInfo;
+}
+namespace tl {
+class TL_chatPublic;
+}
+namespace tl::anonymous {
+class TL_anonymousChatGroupPublic;
 }
 
 namespace cvd::base {
@@ -42,6 +49,11 @@ public:
     qint64 callId() const { return m_callId; }
     const ConferenceCallType& callType() const { return m_callType; }
     bool hasCall() const { return m_callId != 0; }
+
+    // The invitation's chat as the client builds it before it knows more: an outsider's view with
+    // the title, no photo, no members, writable during the call, the link's token as call token.
+    QSharedPointer<tl::TL_chatPublic> localChat() const;
+    QSharedPointer<tl::anonymous::TL_anonymousChatGroupPublic> localAnonymousChat() const;
 
 private:
     QString m_token;
