@@ -1,12 +1,12 @@
 #include "base/context/tempmeetingmanager.h"
 
 #include "base/api/apiwrapper.h"
+#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/appmanagerhost.h"
-#include "base/manager/currentcall.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/tempaccount.h"
 #include "base/objects/callparticipantid.h"
@@ -162,14 +162,18 @@ void TempMeetingManager::join(const QString& name)
     }
 }
 
-void TempMeetingManager::onCallStateChanged(CallState state)
+void TempMeetingManager::onCallStateChanged(CallStates state)
 {
-    AppManagerHost* h = appManagerHost();
-    if (!m_invitation || context() == nullptr || h == nullptr ||
-        h->currentCall().callId != m_invitation->callId()) {
+    const calls::CallsManager* callsManager = calls::CallsManager::instance();
+    if (!m_invitation || context() == nullptr || callsManager == nullptr ||
+        callsManager->currentCall().participantId().callId != m_invitation->callId()) {
         return;
     }
-    if (state == PreActive) {
+    AppManagerHost* h = appManagerHost();
+    if (state == CallStates::PREACTIVE) {
+        if (conferenceCall() != nullptr) {
+            conferenceCall()->requestFullInfo();
+        }
         CVChat* chat = model()->chat(m_invitation->peer().id);
         if (chat != nullptr && m_isMeetingLink) {
             context()->apiWrapper()->getFullConversation(chat);
@@ -177,10 +181,12 @@ void TempMeetingManager::onCallStateChanged(CallState state)
                 manager->activateContext(context()->organizationId(), chat->peerId(), true);
             }
         }
-        h->setCallGuiMode(1);
-    } else if (state == Disconnecting) {
+        if (h != nullptr) {
+            h->setCallGuiMode(1);
+        }
+    } else if (state == CallStates::DISCONNECTING) {
         const ConferenceCall* call = conferenceCall();
-        if (call != nullptr && call->peer() != nullptr) {
+        if (call != nullptr && call->peer() != nullptr && h != nullptr) {
             h->showPeerHistory(context(), call->peerId());
         }
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/context/callwatcher.h"
+#include "base/calls/callwatcher.h"
 #include "base/context/contextmember.h"
 #include "base/objects/conferencecallsubscriber.h"
 #include "core/asyncop.h"
@@ -23,7 +23,7 @@ class InvitationInfo;
 // A guest's way into a meeting or a conference call from a link: looks the link up, checks the
 // guest's permissions, waits in the waiting room until the call starts, asks for a name, builds the
 // meeting's chat and its call, and follows the call afterwards. One per temporary context.
-class TempMeetingManager : public ContextMember, public CallWatcher, public ConferenceCallSubscriber
+class TempMeetingManager : public ContextMember, public calls::CallWatcher, public ConferenceCallSubscriber
 {
     Q_DECLARE_TR_FUNCTIONS(TempMeetingManager)
 
@@ -38,7 +38,7 @@ public:
     // The guest's answer to the name dialog.
     void join(const QString& name);
 
-    void onCallStateChanged(CallState state) override;
+    void onCallStateChanged(CallStates state) override;
     void onConferenceCallDestroyed() override;
 
     bool isMeetingLink() const { return m_isMeetingLink; }

@@ -1,4 +1,3 @@
-#include "base/context/callwatcher.h"
 #include "base/context/contextkinds.h"
 #include "base/context/tempcontextimpl.h"
 #include "base/context/tempmeetingmanager.h"
@@ -11,6 +10,7 @@
 #include "base/updates/updateshandlerbase.h"
 #include "core/globalconfig.h"
 #include "tests/base/api/apirig.h"
+#include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/acl.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/calls_conference.h"
@@ -134,7 +134,6 @@ private slots:
         m_rig.manager->removeContext(GuestOrganization, false);
         // The rig's own requests go in its active context.
         m_rig.manager->activateContext(ApiRig::ActiveId, PeerId(), false);
-        m_rig.host.call = cvd::base::CurrentCall();
     }
 
     void aGuestContextHasNoOrganization()
@@ -248,23 +247,28 @@ private slots:
         m_rig.host.guestNameEntered(QStringLiteral("Guest"));
         events().clear();
 
-        m_rig.host.call.callId = CallId + 1;
-        CallWatcher::notifyCallStateChanged(CallWatcher::PreActive);
+        RecordingCallsManager callsManager;
+        const PeerId chat(PeerId::Chat, MeetingChatId);
+        callsManager.setCall(GuestOrganization, chat, CallId + 1, cvd::CallStates::PREACTIVE);
         QVERIFY(events().isEmpty());
-        m_rig.host.call.callId = CallId;
-        CallWatcher::notifyCallStateChanged(CallWatcher::PreActive);
+        callsManager.setCall(GuestOrganization, chat, CallId, cvd::CallStates::CONNECTING);
+        QVERIFY(events().isEmpty());
+        const int mark = m_rig.mark();
+        callsManager.setCall(GuestOrganization, chat, CallId, cvd::CallStates::PREACTIVE);
         QVERIFY(events().contains(QStringLiteral("setCallGuiMode 1")));
+        // A meeting's chat gets its full conversation.
+        QVERIFY(m_rig.waitFor(tl::conversation::TLPGetFullConversation::TypeId, 1, mark));
         events().clear();
-        CallWatcher::notifyCallStateChanged(CallWatcher::Disconnecting);
+        callsManager.setCall(GuestOrganization, chat, CallId, cvd::CallStates::DISCONNECTING);
         QCOMPARE(events(), QStringList{QStringLiteral("showPeerHistory")});
 
         // The call object goes: the placeholder screen and a new look-up.
         events().clear();
-        const int mark = m_rig.mark();
+        const int again = m_rig.mark();
         guest()->model()->removeConferenceCall(PeerId(PeerId::Chat, MeetingChatId));
         QCOMPARE(events().value(0), QStringLiteral("screen 0"));
         QVERIFY(meetingManager()->conferenceCall() == nullptr);
-        QVERIFY(lookedUp(MeetingLookup, mark));
+        QVERIFY(lookedUp(MeetingLookup, again));
         QVERIFY(events().contains(QStringLiteral("askGuestName")));
     }
 
