@@ -1,0 +1,55 @@
+#pragma once
+
+#include "devserver/fixturetable.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QStringList>
+
+namespace cvd::devserver {
+
+// The server's side of file uploads: a file opened by its init request, its parts kept as they
+// arrive. Faults are data: a request of a file (its init, or one of its parts) fails with an
+// error code a number of times before it is taken.
+class UploadStore
+{
+public:
+    static constexpr qint32 InitRequest = -1;
+
+    struct File
+    {
+        qint32 totalSize = 0;
+        qint32 partSize = 0;
+        QMap<qint32, QByteArray> parts;
+
+        // The parts joined in order.
+        QByteArray bytes() const;
+        bool isComplete() const { return bytes().size() == totalSize && !parts.isEmpty(); }
+    };
+
+    // Answers the init and part requests of the table.
+    explicit UploadStore(FixtureTable* fixtures);
+
+    // The part (or InitRequest) of the file fails with the error code the given number of times.
+    void fail(qint64 fileId, qint32 part, qint32 errorCode, int times = 1);
+
+    const QMap<qint64, File>& files() const { return m_files; }
+    // "init <id>" and "part <id> <n>" in the order the requests were taken; failed ones are
+    // written "failed init <id>" and "failed part <id> <n>".
+    const QStringList& events() const { return m_events; }
+
+private:
+    struct Fault
+    {
+        qint32 errorCode = 0;
+        int times = 0;
+    };
+
+    DevServer::Reply takeFault(qint64 fileId, qint32 part, const QString& event);
+
+    QMap<qint64, File> m_files;
+    QMap<QPair<qint64, qint32>, Fault> m_faults;
+    QStringList m_events;
+};
+
+} // namespace cvd::devserver
