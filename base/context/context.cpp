@@ -1,5 +1,6 @@
 #include "base/context/context.h"
 
+#include "base/api/apiui.h"
 #include "base/api/apiwrapper.h"
 #include "base/calls/callscontroller.h"
 #include "base/context/contextcontroller.h"
@@ -7,6 +8,7 @@
 #include "base/context/contextmodel.h"
 #include "base/context/peerclickcallback.h"
 #include "base/context/pendingbotqueries.h"
+#include "base/files/uploadsmanager.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/peerchangeflags.h"
@@ -43,6 +45,7 @@ Context::~Context()
     forEachMember([](ContextMember* member) { member->onContextDestroyed(); });
     m_members.clear();
     m_callsController.reset();
+    m_uploadsManager.reset();
     m_apiWrapper.reset();
     m_model.reset();
 }
@@ -132,6 +135,9 @@ void Context::notifyFileMediaLoaded(CVFileMedia* media)
 void Context::notifyFileMediaLoadFailed(CVFileMedia* media)
 {
     forEachMember([media](ContextMember* member) { member->onFileMediaLoadFailed(media); });
+    if (ApiUi* ui = ApiUi::instance(); ui != nullptr && isActiveContext(this)) {
+        ui->showErrorMessage(tr("Download failed"), QString());
+    }
 }
 
 void Context::setCurrentPeer(const PeerId& peer, bool opened)
@@ -309,6 +315,9 @@ void Context::clear()
 {
     clearPeerClickCallback();
     cancelRequests();
+    if (m_uploadsManager) {
+        m_uploadsManager->cancelUploads();
+    }
     m_controller->clear();
     m_apiWrapper->clear();
     m_callsController->clear();

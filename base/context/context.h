@@ -20,10 +20,16 @@ class CVLObject;
 namespace cvd::calls {
 class CallsController;
 }
+namespace cvd::net {
+class FileReader;
+class Upload;
+class UploadsManager;
+} // namespace cvd::net
 
 namespace cvd::base {
 
 class ApiWrapper;
+struct CallSnapshot;
 class ContextController;
 class ContextMember;
 class PeerClickCallback;
@@ -31,6 +37,7 @@ class CVFileMedia;
 class CVOrganization;
 class DataCache;
 class ContextModel;
+struct GalleryUpload;
 class CVPeerData;
 class CVUser;
 class History;
@@ -73,6 +80,10 @@ public:
     UpdatesHandlerBase* userUpdatesHandler() const { return m_userUpdatesHandler.get(); }
     UpdatesHandlerBase* transientUpdatesHandler() const { return m_transientUpdatesHandler.get(); }
     const PeerId& currentPeerId() const { return m_currentPeer; }
+    // Made on first use.
+    net::UploadsManager* uploadsManager();
+    // For those that only ask whether an upload runs: null until the first upload.
+    net::UploadsManager* existingUploadsManager() const { return m_uploadsManager.get(); }
 
     // Prepares the kind's registry and cache; false when the cache cannot be used.
     virtual bool initialize() = 0;
@@ -175,6 +186,20 @@ public:
     // Null while the context has no link-preview requests.
     virtual WebpagesManager* webpagesManager() const { return nullptr; }
 
+    // Files sent one after another to one chat; a new batch replaces what is left of the last.
+    void sendUploads(const PeerId& peer, const QList<QSharedPointer<net::FileReader>>& files);
+    // One file as a chat message, shown at once and sent when its upload completes.
+    void sendUpload(const PeerId& peer, const QSharedPointer<net::FileReader>& file);
+    void uploadPeerPhoto(const PeerId& peer, const QSharedPointer<net::FileReader>& file);
+    void uploadBusinessProfilePhoto(const QSharedPointer<net::FileReader>& file);
+    void uploadBusinessGalleryPhoto(const QSharedPointer<net::FileReader>& file);
+    void uploadCallSnapshot(const CallSnapshot& snapshot, const QSharedPointer<net::FileReader>& file);
+    // Photos grouped into messages of at most the server's gallery size each.
+    void sendPhotoGalleries(const PeerId& peer, const QList<QSharedPointer<net::FileReader>>& files);
+    // Gives the upload of the file up: the manager drops it, and a queue or gallery waiting for
+    // it goes on without it.
+    void cancelUpload(qint64 fileId);
+
 protected:
     // The updates processing supplies the handlers; the difference flag of the user handler
     // reaches the application manager.
@@ -186,6 +211,21 @@ private:
     void handleHistoriesUpdate();
     void handleMessagesReceived();
     void forEachHistoriesListener(const std::function<void(ContextMember*)>& f);
+    void onUploadProgress(net::Upload* upload);
+    void onUploadFailed(net::Upload* upload);
+    void continueUploadQueue();
+    // True when the file's message was made and its upload handed to the manager.
+    bool startUpload(const PeerId& peer, const QSharedPointer<net::FileReader>& file);
+    // Drops the gallery waiting for the file and the uploads of its other photos.
+    void dropGalleryOf(qint64 fileId);
+    void onPeerPhotoUploaded(net::Upload* upload, const PeerId& peer);
+    void onBusinessProfilePhotoUploaded(net::Upload* upload);
+    void onBusinessGalleryPhotoUploaded(net::Upload* upload);
+    void onCallSnapshotUploaded(net::Upload* upload, const CallSnapshot& snapshot);
+    void startGalleryUpload(const QSharedPointer<GalleryUpload>& gallery);
+    void onPhotoGalleryUploadProgress(net::Upload* upload);
+    void onPhotoGalleryUploadFailed(net::Upload* upload);
+    void reportOwnAction(HistoryMessage* message, int type);
 
     QString m_organizationToken;
     QSet<ContextMember*> m_members;
@@ -206,6 +246,15 @@ private:
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
     std::unique_ptr<UpdatesHandlerBase> m_transientUpdatesHandler;
     PeerId m_currentPeer;
+    std::unique_ptr<net::UploadsManager> m_uploadsManager;
+    PeerId m_uploadQueuePeer;
+    QList<QSharedPointer<net::FileReader>> m_uploadQueue;
+    // The file of the queue that is on its way, 0 for none.
+    qint64 m_uploadQueueFile = 0;
+    QMap<qint32, QSharedPointer<GalleryUpload>> m_galleryUploads;
+    QMap<qint64, qint32> m_galleryUploadKeys;
+    // When the own user's last upload action went to the server, per chat.
+    QMap<PeerId, qint32> m_ownActionTimes;
 };
 
 } // namespace cvd::base

@@ -40,6 +40,12 @@ public:
     qint32 uploadProgress() const { return m_uploadProgress; }
     void setUploadProgress(qint32 progress) { m_uploadProgress = progress; }
     void setFailed(bool failed) { m_failed = failed; }
+    // The context's uploads manager has a running or waiting upload of the id.
+    bool isUploading() const;
+    // Clears a failure mark, then asks the manager to upload the id again.
+    void retryUpload();
+    // Gives the upload up; the messages that show the media are deleted.
+    void cancelUpload();
 
 private:
     qint64 m_id = 0;

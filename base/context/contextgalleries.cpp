@@ -1,0 +1,165 @@
+#include "base/api/apiui.h"
+#include "base/context/context.h"
+#include "base/context/contextcontroller.h"
+#include "base/context/contextmodel.h"
+#include "base/context/galleryupload.h"
+#include "base/context/uploadlimits.h"
+#include "base/context/uploadmedia.h"
+#include "base/files/filereader.h"
+#include "base/files/uploadsmanager.h"
+#include "base/history/historymessage.h"
+#include "base/manager/logcategories.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvuseraction.h"
+#include "core/applog.h"
+#include "core/globalconfig.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::base {
+
+void Context::sendPhotoGalleries(const PeerId& peerId, const QList<QSharedPointer<net::FileReader>>& files)
+{
+    CVPeerData* peer = model()->peer(peerId);
+    if (peer == nullptr || peer->isReadOnly()) {
+        return;
+    }
+    // A gallery that uploads already goes on as it is; the new ones wait for it.
+    const bool idle = m_galleryUploads.isEmpty();
+    const qsizetype count = files.size();
+    const qsizetype perGallery = qMax(1, config::serverConfig().maxImageGallerySize);
+    QSharedPointer<GalleryUpload> current;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QSharedPointer<net::FileReader>& file = files[i];
+        if (file->kind() != net::FileReader::Photo) {
+            continue;
+        }
+        if (!fitsUploadLimit(file->size())) {
+            if (ApiUi* ui = ApiUi::instance()) {
+                ui->showMessage(
+                    QStringLiteral("Couldn't upload \"%0\" image, because it is too large (max size = %1)")
+                        .arg(file->fileName(), formatFileSize(config::serverConfig().fileSizeLimit)),
+                    QString());
+            }
+            break;
+        }
+        // A photo after files of other kinds opens a gallery of its own.
+        if (i % perGallery == 0 || !current) {
+            auto gallery = QSharedPointer<GalleryUpload>::create();
+            for (qsizetype j = i; j < i + qMin(count - i, perGallery); ++j) {
+                if (const QSharedPointer<tl::TLPhoto> photo = files[j]->photo()) {
+                    gallery->photos.append(photo);
+                }
+            }
+            auto media = QSharedPointer<tl::TL_messageMediaPhotoGallery>::create();
+            media->photos = gallery->photos;
+            HistoryMessage* message = controller()->createLocalMessage(peer, files.first()->caption(), media);
+            if (message == nullptr) {
+                if (ApiUi* ui = ApiUi::instance()) {
+                    ui->showMessage(tr("Couldn't upload images to this chat"), QString());
+                }
+                break;
+            }
+            for (const QSharedPointer<tl::TLPhoto>& photo : std::as_const(gallery->photos)) {
+                attachUploadPhoto(model(), message, photo);
+            }
+            gallery->key = message->id();
+            m_galleryUploads.insert(gallery->key, gallery);
+            current = gallery;
+        }
+        m_galleryUploadKeys.insert(file->fileId(), current->key);
+        current->pendingFiles.append(file);
+    }
+    if (idle && !m_galleryUploads.isEmpty()) {
+        startGalleryUpload(m_galleryUploads.first());
+    }
+}
+
+void Context::startGalleryUpload(const QSharedPointer<GalleryUpload>& gallery)
+{
+    const QList<QSharedPointer<net::FileReader>> files = gallery->pendingFiles;
+    for (const QSharedPointer<net::FileReader>& file : files) {
+        uploadsManager()->upload(
+            file, [this](net::Upload* upload) { onPhotoGalleryUploadProgress(upload); },
+            [this](net::Upload* upload) { onPhotoGalleryUploadFailed(upload); });
+    }
+}
+
+void Context::onPhotoGalleryUploadProgress(net::Upload* upload)
+{
+    const qint32 key = m_galleryUploadKeys.value(upload->fileId(), 0);
+    const QSharedPointer<GalleryUpload> gallery = key != 0 ? m_galleryUploads.value(key) : nullptr;
+    CVPhotoMedia* media = gallery ? model()->photo(upload->fileId()) : nullptr;
+    if (media == nullptr) {
+        return;
+    }
+    media->setUploadProgress(qint32(upload->progress()));
+    const bool complete = upload->isComplete();
+    if (complete) {
+        m_galleryUploadKeys.remove(upload->fileId());
+        gallery->uploadedFiles.append(upload->inputFile());
+        gallery->pendingFiles.removeOne(upload->file());
+    }
+    const bool finished = complete && gallery->pendingFiles.isEmpty();
+    const int action = complete ? CVUserAction::Cancel : CVUserAction::UploadPhoto;
+    model()->forEachMessageOfMedia(media, [&](HistoryMessage* message) {
+        if (finished) {
+            auto files =
+                QSharedPointer<tl::TL_inputMediaUploadedPhotoGallery>::create(gallery->uploadedFiles);
+            if (!controller()->sendMediaMessage(message, files)) {
+                AppLog::instance()->write(logcat::Context, 3, true, 0,
+                                          "onUploadProgress() sendMessage failed");
+                message->setFailed(true);
+            }
+        }
+        reportOwnAction(message, action);
+        message->requestUpdate(false);
+    });
+    if (complete) {
+        AppLog::instance()->write(logcat::Context, 1, true, 1,
+                                  "onPhotoGalleryUploadProgress() -> upload->finished()");
+    }
+    if (finished) {
+        m_galleryUploads.remove(key);
+        if (!m_galleryUploads.isEmpty()) {
+            startGalleryUpload(m_galleryUploads.first());
+        }
+    }
+}
+
+void Context::onPhotoGalleryUploadFailed(net::Upload* upload)
+{
+    const qint32 key = m_galleryUploadKeys.value(upload->fileId(), 0);
+    CVPhotoMedia* media = key != 0 ? model()->photo(upload->fileId()) : nullptr;
+    if (media == nullptr) {
+        return;
+    }
+    AppLog::instance()->write(logcat::Context, 1, true, 1, "onPhotoGalleryUploadFailed()");
+    // The photo stays pending: a retry completes the gallery, giving it up drops it.
+    media->setFailed(true);
+    model()->forEachMessageOfMedia(media, [this](HistoryMessage* message) {
+        reportOwnAction(message, CVUserAction::Cancel);
+        message->requestUpdate(false);
+    });
+}
+
+void Context::dropGalleryOf(qint64 fileId)
+{
+    const qint32 key = m_galleryUploadKeys.value(fileId, 0);
+    if (key == 0 || !m_galleryUploads.contains(key)) {
+        return;
+    }
+    const bool running = key == m_galleryUploads.firstKey();
+    const QSharedPointer<GalleryUpload> gallery = m_galleryUploads.take(key);
+    for (const QSharedPointer<net::FileReader>& file : std::as_const(gallery->pendingFiles)) {
+        m_galleryUploadKeys.remove(file->fileId());
+        if (m_uploadsManager) {
+            m_uploadsManager->cancelUpload(file->fileId());
+        }
+    }
+    if (running && !m_galleryUploads.isEmpty()) {
+        startGalleryUpload(m_galleryUploads.first());
+    }
+}
+
+} // namespace cvd::base

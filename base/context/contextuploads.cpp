@@ -1,0 +1,302 @@
+#include "base/api/apiui.h"
+#include "base/api/apiwrapper.h"
+#include "base/api/callsnapshot.h"
+#include "base/context/context.h"
+#include "base/context/contextcontroller.h"
+#include "base/context/contextmodel.h"
+#include "base/context/uploadlimits.h"
+#include "base/context/uploadmedia.h"
+#include "base/files/filereader.h"
+#include "base/files/uploadsmanager.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/manager/cvappmanager.h"
+#include "base/manager/logcategories.h"
+#include "base/objects/cvmediadata.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/cvuseraction.h"
+#include "base/objects/datacache.h"
+#include "core/applog.h"
+#include "core/clock.h"
+#include "core/globalconfig.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::base {
+
+namespace {
+
+void showInfo(const QString& text)
+{
+    if (ApiUi* ui = ApiUi::instance()) {
+        ui->showMessage(text, QString());
+    }
+}
+
+QString withLimit(const QString& text)
+{
+    return text.arg(formatFileSize(config::serverConfig().fileSizeLimit));
+}
+
+int uploadAction(qint32 kind)
+{
+    switch (kind) {
+    case net::FileReader::Photo:
+        return CVUserAction::UploadPhoto;
+    case net::FileReader::Audio:
+        return CVUserAction::UploadAudio;
+    default:
+        return CVUserAction::UploadDocument;
+    }
+}
+
+// The photo a completed upload sets, when the upload is a photo.
+QSharedPointer<tl::TLInputPhoto> uploadedPhoto(const net::Upload& upload)
+{
+    const QSharedPointer<tl::TLInputMedia> media = upload.inputMedia();
+    const auto* photo = media ? media->asInputMediaUploadedPhotoExt() : nullptr;
+    if (photo == nullptr) {
+        return {};
+    }
+    return QSharedPointer<tl::TL_inputPhotoUploaded>::create(photo->file, QString(), photo->geoPoint);
+}
+
+} // namespace
+
+net::UploadsManager* Context::uploadsManager()
+{
+    if (!m_uploadsManager) {
+        m_uploadsManager = std::make_unique<net::UploadsManager>(this);
+    }
+    return m_uploadsManager.get();
+}
+
+void Context::sendUploads(const PeerId& peer, const QList<QSharedPointer<net::FileReader>>& files)
+{
+    m_uploadQueuePeer = peer;
+    m_uploadQueue = files;
+    m_uploadQueueFile = 0;
+    continueUploadQueue();
+}
+
+void Context::continueUploadQueue()
+{
+    if (m_uploadQueue.isEmpty()) {
+        return;
+    }
+    const QSharedPointer<net::FileReader> file = m_uploadQueue.takeFirst();
+    if (startUpload(m_uploadQueuePeer, file)) {
+        m_uploadQueueFile = file->fileId();
+    }
+}
+
+void Context::sendUpload(const PeerId& peer, const QSharedPointer<net::FileReader>& file)
+{
+    startUpload(peer, file);
+}
+
+bool Context::startUpload(const PeerId& peerId, const QSharedPointer<net::FileReader>& file)
+{
+    if (!fitsUploadLimit(file->size())) {
+        showInfo(
+            withLimit(QStringLiteral("Couldn't upload a file, because it is too large (max size = %0)")));
+        return false;
+    }
+    CVPeerData* peer = model()->peer(peerId);
+    if (peer == nullptr || peer->isReadOnly()) {
+        showInfo(tr("Couldn't upload a file to this chat"));
+        return false;
+    }
+    HistoryMessage* message = controller()->createLocalMessage(peer, file->caption(), file->messageMedia());
+    if (message == nullptr) {
+        return false;
+    }
+    attachUploadMedia(model(), message, *file);
+    if (DataCache* cache = dataCache(); cache != nullptr && file->kind() == net::FileReader::Document) {
+        // The sender opens its own file at once.
+        cache->setDocumentPath(file->fileId(), file->path());
+    }
+    uploadsManager()->upload(
+        file, [this](net::Upload* upload) { onUploadProgress(upload); },
+        [this](net::Upload* upload) { onUploadFailed(upload); });
+    return true;
+}
+
+void Context::onUploadProgress(net::Upload* upload)
+{
+    const qint32 kind = upload->file()->kind();
+    const bool complete = upload->isComplete();
+    const int action = complete ? CVUserAction::Cancel : uploadAction(kind);
+    if (CVMediaData* media = findUploadMedia(model(), kind, upload->fileId())) {
+        media->setUploadProgress(qint32(upload->progress()));
+        model()->forEachMessageOfMedia(media, [&](HistoryMessage* message) {
+            if (complete && !controller()->sendMediaMessage(message, upload->inputMedia())) {
+                AppLog::instance()->write(logcat::Context, 3, true, 0,
+                                          "onUploadProgress() sendMessage failed");
+                message->setFailed(true);
+            }
+            reportOwnAction(message, action);
+            message->requestUpdate(false);
+        });
+    }
+    if (complete && upload->fileId() == m_uploadQueueFile) {
+        m_uploadQueueFile = 0;
+        continueUploadQueue();
+    }
+}
+
+void Context::onUploadFailed(net::Upload* upload)
+{
+    if (CVMediaData* media = findUploadMedia(model(), upload->file()->kind(), upload->fileId())) {
+        media->setFailed(true);
+        model()->forEachMessageOfMedia(media, [this](HistoryMessage* message) {
+            reportOwnAction(message, CVUserAction::Cancel);
+            message->requestUpdate(false);
+        });
+    }
+    if (ApiUi* ui = ApiUi::instance()) {
+        ui->showErrorMessage(tr("Upload failed"), QString());
+    }
+}
+
+void Context::cancelUpload(qint64 fileId)
+{
+    if (m_uploadsManager) {
+        m_uploadsManager->cancelUpload(fileId);
+    }
+    if (fileId == m_uploadQueueFile) {
+        m_uploadQueueFile = 0;
+        continueUploadQueue();
+    }
+    dropGalleryOf(fileId);
+}
+
+void Context::reportOwnAction(HistoryMessage* message, int type)
+{
+    const History* history = message->history();
+    CVPeerData* peer = history != nullptr ? history->peer() : nullptr;
+    if (peer == nullptr || model()->selfUser() == nullptr || peer->isChannel() || peer->isExternalUser() ||
+        peer->isBookmarks() || peer->isReadOnly()) {
+        return;
+    }
+    const qint32 now = Clock::instance().serverNow();
+    const auto last = m_ownActionTimes.constFind(peer->peerId());
+    if (type > CVUserAction::Typing && last != m_ownActionTimes.cend() &&
+        now - *last < config::serverConfig().typingExpireTimeout / 2) {
+        return;
+    }
+    m_ownActionTimes.insert(peer->peerId(), now);
+    apiWrapper()->setTyping(peer, CVUserAction(type, now));
+}
+
+void Context::uploadPeerPhoto(const PeerId& peer, const QSharedPointer<net::FileReader>& file)
+{
+    if (!fitsUploadLimit(file->size())) {
+        showInfo(withLimit(tr("Couldn't send a file, because it is too large (max size = %0)")));
+        return;
+    }
+    if (file->kind() != net::FileReader::Photo) {
+        return;
+    }
+    uploadsManager()->upload(
+        file, [this, peer](net::Upload* upload) { onPeerPhotoUploaded(upload, peer); },
+        [this](net::Upload* upload) { onUploadFailed(upload); });
+}
+
+void Context::uploadBusinessProfilePhoto(const QSharedPointer<net::FileReader>& file)
+{
+    if (!fitsUploadLimit(file->size())) {
+        showInfo(withLimit(QStringLiteral("Couldn't send a file, because it is too large (max size = %0)")));
+        return;
+    }
+    if (file->kind() != net::FileReader::Photo) {
+        return;
+    }
+    uploadsManager()->upload(
+        file, [this](net::Upload* upload) { onBusinessProfilePhotoUploaded(upload); },
+        [this](net::Upload* upload) { onUploadFailed(upload); });
+}
+
+void Context::uploadBusinessGalleryPhoto(const QSharedPointer<net::FileReader>& file)
+{
+    if (!fitsUploadLimit(file->size())) {
+        showInfo(withLimit(QStringLiteral("Couldn't send a file, because it is too large (max size = %0)")));
+        return;
+    }
+    if (file->kind() != net::FileReader::Photo) {
+        return;
+    }
+    uploadsManager()->upload(
+        file, [this](net::Upload* upload) { onBusinessGalleryPhotoUploaded(upload); },
+        [this](net::Upload* upload) { onUploadFailed(upload); });
+}
+
+void Context::uploadCallSnapshot(const CallSnapshot& snapshot, const QSharedPointer<net::FileReader>& file)
+{
+    if (!fitsUploadLimit(file->size())) {
+        showInfo(
+            withLimit(QStringLiteral("Couldn't upload a file, because it is too large (max size = %0)")));
+        return;
+    }
+    uploadsManager()->upload(
+        file, [this, snapshot](net::Upload* upload) { onCallSnapshotUploaded(upload, snapshot); },
+        [this](net::Upload* upload) { onUploadFailed(upload); });
+}
+
+void Context::onPeerPhotoUploaded(net::Upload* upload, const PeerId& peerId)
+{
+    if (!upload->isComplete()) {
+        return;
+    }
+    const QSharedPointer<tl::TLInputPhoto> photo = uploadedPhoto(*upload);
+    CVPeerData* peer = photo ? model()->peer(peerId) : nullptr;
+    if (peer == nullptr) {
+        return;
+    }
+    if (const CVUser* user = peer->asUser(); user != nullptr && user->isSelf()) {
+        apiWrapper()->editProfilePhoto(photo);
+    } else if (peer->isConversation()) {
+        apiWrapper()->editConversationPhoto(peer, photo);
+    }
+}
+
+void Context::onBusinessProfilePhotoUploaded(net::Upload* upload)
+{
+    if (!upload->isComplete()) {
+        return;
+    }
+    if (const QSharedPointer<tl::TLInputPhoto> photo = uploadedPhoto(*upload)) {
+        apiWrapper()->editBusinessProfilePhoto(photo);
+    }
+}
+
+void Context::onBusinessGalleryPhotoUploaded(net::Upload* upload)
+{
+    if (!upload->isComplete()) {
+        return;
+    }
+    if (const QSharedPointer<tl::TLInputPhoto> photo = uploadedPhoto(*upload)) {
+        apiWrapper()->addBusinessProfileGalleryPhoto(photo);
+    }
+}
+
+void Context::onCallSnapshotUploaded(net::Upload* upload, const CallSnapshot& snapshot)
+{
+    if (!upload->isComplete()) {
+        return;
+    }
+    apiWrapper()->saveCallSnapshot(
+        upload->inputFile(), snapshot,
+        [this] {
+            if (isActiveContext(this)) {
+                showInfo(tr("Snapshot saved."));
+            }
+        },
+        [this] {
+            if (isActiveContext(this)) {
+                showInfo(tr("Unable to save snapshot."));
+            }
+        });
+}
+
+} // namespace cvd::base

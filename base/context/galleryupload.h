@@ -1,0 +1,33 @@
+#pragma once
+
+#include "tl/core/tlptrvector.h"
+#include "tl/core/tltypeboxed.h"
+
+#include <QList>
+#include <QSharedPointer>
+
+namespace tl {
+class TLInputFile;
+class TLPhoto;
+} // namespace tl
+
+namespace cvd::net {
+class FileReader;
+}
+
+namespace cvd::base {
+
+// The photos of one gallery message on their way: the message is sent once none waits.
+struct GalleryUpload
+{
+    // The id of the gallery's local message.
+    qint32 key = 0;
+    // Photos not uploaded yet, failed ones included until they are retried or given up.
+    QList<QSharedPointer<net::FileReader>> pendingFiles;
+    // What the message shows.
+    tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLPhoto>> photos;
+    // In the order the uploads completed.
+    tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLInputFile>> uploadedFiles;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,30 @@
+#include "base/objects/cvmediadata.h"
+
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/files/uploadsmanager.h"
+
+namespace cvd::base {
+
+bool CVMediaData::isUploading() const
+{
+    const net::UploadsManager* uploads = context()->existingUploadsManager();
+    return uploads != nullptr && uploads->hasUpload(m_id);
+}
+
+void CVMediaData::retryUpload()
+{
+    if (m_failed) {
+        m_failed = false;
+        model()->updateMessagesOf(this, false);
+    }
+    context()->uploadsManager()->retryUpload(m_id);
+}
+
+void CVMediaData::cancelUpload()
+{
+    context()->cancelUpload(m_id);
+    model()->markMessagesOfMediaDeleted(this);
+}
+
+} // namespace cvd::base

@@ -1,0 +1,495 @@
+#include "base/api/callsnapshot.h"
+#include "base/context/contextcontroller.h"
+#include "base/files/filereader.h"
+#include "base/files/uploadsmanager.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/objects/cvphotomedia.h"
+#include "core/errorregistry.h"
+#include "core/globalconfig.h"
+#include "devserver/uploadstore.h"
+#include "tests/base/api/apirig.h"
+#include "tests/base/support/schemausers.h"
+#include "tl/generated/audit.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/photos.h"
+#include "tl/generated/storage.h"
+#include "tl/generated/tl.h"
+
+#include <QCryptographicHash>
+#include <QtTest>
+
+using namespace cvd::base;
+using cvd::devserver::UploadStore;
+using cvd::net::FileReader;
+using cvd::net::Upload;
+using wire::le32;
+using wire::le64;
+using wire::str;
+
+namespace {
+
+constexpr qint32 ChatId = 10;
+constexpr qint32 ChannelId = 20;
+constexpr qint32 SelfId = 1;
+constexpr qint32 OtherUserId = 2;
+
+QSharedPointer<tl::TL_chatPublic> publicChat()
+{
+    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+    chat->id = ChatId;
+    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    return chat;
+}
+
+QSharedPointer<tl::TL_channel> readOnlyChannel()
+{
+    auto channel = QSharedPointer<tl::TL_channel>::create();
+    channel->id = ChannelId;
+    channel->title = "news";
+    channel->role = QSharedPointer<tl::TL_roleRegular>::create();
+    channel->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    return channel;
+}
+
+QSharedPointer<tl::TL_userSelf> selfUser()
+{
+    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    self->id = SelfId;
+    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    self->organizationToken = "token7";
+    return self;
+}
+
+// Bytes that differ from part to part.
+QByteArray pattern(qint32 size, char seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qint32 i = 0; i < size; ++i) {
+        bytes[i] = char(seed + i * 7);
+    }
+    return bytes;
+}
+
+// A prepared photo whose local message shows a photo under the file's id.
+QSharedPointer<FileReader> photoFile(qint32 size, char seed = 'a', const QString& name = "p.jpg")
+{
+    auto file =
+        QSharedPointer<FileReader>::create(FileReader::Photo, "/pictures/" + name, pattern(size, seed));
+    auto photo = QSharedPointer<tl::TL_photo>::create();
+    photo->id = file->fileId();
+    photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+    file->setPhoto(photo);
+    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+    media->photo = photo;
+    file->setMessageMedia(media);
+    return file;
+}
+
+QByteArray inputFileBytes(const FileReader& file, qint32 parts)
+{
+    const QByteArray md5 = QCryptographicHash::hash(file.prepared(), QCryptographicHash::Md5).toHex();
+    return le32(0x4615b139) + le64(quint64(file.fileId())) + le32(quint32(parts)) +
+           str(file.fileName().toUtf8()) + str(md5);
+}
+
+} // namespace
+
+class TestContextUploads : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    std::unique_ptr<UploadStore> m_store;
+
+    Context* context() { return m_rig.active(); }
+    ContextModel* model() { return context()->model(); }
+    PeerId chat() const { return PeerId(PeerId::Chat, ChatId); }
+
+    // The contents of the messages that reached the server since the mark and carry the file.
+    QList<QByteArray> sentWith(int mark, const FileReader& file)
+    {
+        QList<QByteArray> contents;
+        for (const auto& received : m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark)) {
+            // Constructor id and the input chat come first.
+            const QByteArray content = ApiRig::bytesOf(received, 1 << 20).mid(12);
+            if (content.contains(le32(0x4615b139) + le64(quint64(file.fileId())))) {
+                contents.append(content);
+            }
+        }
+        return contents;
+    }
+
+    // Waits for the message that carries the file.
+    QByteArray messageWith(int mark, const FileReader& file)
+    {
+        if (!QTest::qWaitFor([&] { return !sentWith(mark, file).isEmpty(); }, ApiRig::WaitMs)) {
+            return QByteArray("nothing arrived");
+        }
+        return sentWith(mark, file).first();
+    }
+
+    bool uploaded(const FileReader& file)
+    {
+        return QTest::qWaitFor([&] { return m_store->files().value(file.fileId()).isComplete(); },
+                               ApiRig::WaitMs);
+    }
+
+    QStringList eventsOf(const QList<QSharedPointer<FileReader>>& files) const
+    {
+        QStringList found;
+        for (const QString& event : m_store->events()) {
+            for (const auto& file : files) {
+                if (event.startsWith(QStringLiteral("init %1").arg(file->fileId()))) {
+                    found.append(QStringLiteral("init %1").arg(files.indexOf(file)));
+                }
+            }
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_rig.start());
+        m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
+        model()->addChat(publicChat());
+        m_rig.other()->model()->addChat(publicChat());
+        model()->addChannel(readOnlyChannel());
+        model()->addUser(selfUser(), true);
+        model()->addUser(schemaUser(OtherUserId), true);
+        for (const quint32 typeId :
+             {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSetTyping::TypeId,
+              tl::photos::TLPEditProfilePhoto::TypeId, tl::audit::TLPSaveCallSnapshot::TypeId}) {
+            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        m_store.reset();
+        m_rig.stop();
+    }
+
+    void init()
+    {
+        cvd::config::setServerConfig(cvd::config::ServerConfig());
+        m_rig.ui.events.clear();
+    }
+
+    void sendsAPhotoInPartsThenItsMessage()
+    {
+        const int mark = m_rig.mark();
+        const qint32 size = 2 * Upload::PartSize + 100;
+        const auto file = photoFile(size);
+        context()->sendUpload(chat(), file);
+
+        CVPhotoMedia* media = model()->photo(file->fileId());
+        QVERIFY(media != nullptr);
+        QVERIFY(media->isUploading());
+        QList<HistoryMessage*> messages;
+        model()->forEachMessageOfMedia(media, [&messages](HistoryMessage* m) { messages.append(m); });
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(messages.first()->isLocal());
+
+        QVERIFY(uploaded(*file));
+        QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
+        QCOMPARE(m_store->files().value(file->fileId()).partSize, Upload::PartSize);
+        const QByteArray photoMedia =
+            le32(0x90207bc3) + inputFileBytes(*file, 3) + str("") + le32(0xbe6cdd07);
+        QVERIFY2(messageWith(mark, *file).contains(photoMedia), "the uploaded photo is the message's media");
+        QVERIFY(!media->isUploading());
+        QCOMPARE(media->uploadProgress(), size);
+        QVERIFY(!messages.first()->isFailed());
+    }
+
+    void refusesBeforeAnythingIsMade_data()
+    {
+        QTest::addColumn<qint64>("limit");
+        QTest::addColumn<PeerId>("peer");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("exactly the limit")
+            << qint64(1000) << PeerId(PeerId::Chat, ChatId)
+            << "message Couldn't upload a file, because it is too large (max size = 1000 bytes)|";
+        QTest::newRow("read-only channel") << qint64(1001) << PeerId(PeerId::Channel, ChannelId)
+                                           << "message Couldn't upload a file to this chat|";
+        QTest::newRow("unknown chat")
+            << qint64(1001) << PeerId(PeerId::Chat, 999) << "message Couldn't upload a file to this chat|";
+    }
+
+    void refusesBeforeAnythingIsMade()
+    {
+        QFETCH(qint64, limit);
+        QFETCH(PeerId, peer);
+        QFETCH(QString, shown);
+        cvd::config::ServerConfig config;
+        config.fileSizeLimit = limit;
+        cvd::config::setServerConfig(config);
+
+        const int mark = m_rig.mark();
+        const auto file = photoFile(1000);
+        context()->sendUpload(peer, file);
+        QCOMPARE(m_rig.ui.events, QStringList{shown});
+        QVERIFY(model()->photo(file->fileId()) == nullptr);
+        QVERIFY(!context()->existingUploadsManager()->hasUpload(file->fileId()));
+        QVERIFY(m_rig.fence());
+        QVERIFY(m_rig.arrived(tl::storage::TLPInitUpload::TypeId, mark).isEmpty());
+    }
+
+    void queueWaitsForAFailedFileUntilItIsRetried()
+    {
+        const QList<QSharedPointer<FileReader>> files{photoFile(300, 'x'), photoFile(300, 'y'),
+                                                      photoFile(300, 'z')};
+        m_store->fail(files[0]->fileId(), 0,
+                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+        const int mark = m_rig.mark();
+        context()->sendUploads(chat(), files);
+
+        QVERIFY(QTest::qWaitFor([this] { return !m_rig.ui.events.isEmpty(); }, ApiRig::WaitMs));
+        QCOMPARE(m_rig.ui.events, QStringList{"error Upload failed|"});
+        CVPhotoMedia* first = model()->photo(files[0]->fileId());
+        QVERIFY(first->isFailed());
+        QVERIFY(!first->isUploading());
+        QVERIFY(m_rig.fence());
+        QCOMPARE(eventsOf(files), QStringList{"init 0"});
+        QVERIFY(model()->photo(files[1]->fileId()) == nullptr);
+
+        first->retryUpload();
+        QVERIFY(!first->isFailed());
+        QVERIFY(first->isUploading());
+        QVERIFY(uploaded(*files[2]));
+        QCOMPARE(eventsOf(files), (QStringList{"init 0", "init 0", "init 1", "init 2"}));
+        for (const auto& file : files) {
+            QVERIFY(messageWith(mark, *file).contains(inputFileBytes(*file, 1)));
+        }
+        // Each file's init follows every part of the one before.
+        const QStringList& events = m_store->events();
+        QVERIFY(events.indexOf(QStringLiteral("init %1").arg(files[1]->fileId())) >
+                events.lastIndexOf(QStringLiteral("part %1 0").arg(files[0]->fileId())));
+    }
+
+    void cancellingAFileDeletesItsMessageAndMovesTheQueueOn()
+    {
+        const QList<QSharedPointer<FileReader>> files{photoFile(300, 'c'), photoFile(300, 'd')};
+        m_store->fail(files[0]->fileId(), 0,
+                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+        const int mark = m_rig.mark();
+        context()->sendUploads(chat(), files);
+        QVERIFY(QTest::qWaitFor([this] { return !m_rig.ui.events.isEmpty(); }, ApiRig::WaitMs));
+
+        CVPhotoMedia* first = model()->photo(files[0]->fileId());
+        HistoryMessage* message = nullptr;
+        model()->forEachMessageOfMedia(first, [&message](HistoryMessage* m) { message = m; });
+        first->cancelUpload();
+        QVERIFY(message->isDeleted());
+        QVERIFY(!messageWith(mark, *files[1]).startsWith("nothing"));
+        QVERIFY(sentWith(mark, *files[0]).isEmpty());
+    }
+
+    void groupsPhotosIntoGalleries_data()
+    {
+        QTest::addColumn<qint32>("perGallery");
+        QTest::addColumn<qint32>("photos");
+        QTest::addColumn<QList<qint32>>("sizes");
+        QTest::newRow("23 by 10") << 10 << 23 << QList<qint32>{10, 10, 3};
+        QTest::newRow("one each") << 1 << 3 << QList<qint32>{1, 1, 1};
+        QTest::newRow("below 1 counts as 1") << 0 << 2 << QList<qint32>{1, 1};
+    }
+
+    void groupsPhotosIntoGalleries()
+    {
+        QFETCH(qint32, perGallery);
+        QFETCH(qint32, photos);
+        QFETCH(QList<qint32>, sizes);
+        cvd::config::ServerConfig config;
+        config.maxImageGallerySize = perGallery;
+        cvd::config::setServerConfig(config);
+
+        QList<QSharedPointer<FileReader>> files;
+        for (qint32 i = 0; i < photos; ++i) {
+            files.append(photoFile(100, char('A' + i)));
+        }
+        const int mark = m_rig.mark();
+        context()->sendPhotoGalleries(chat(), files);
+        QList<qint32> sent;
+        for (qint32 first = 0; first < photos; first += qMax(1, perGallery)) {
+            // The gallery media: its id, the vector id and the count of files.
+            const QByteArray content = messageWith(mark, *files[first]);
+            const qsizetype at = content.indexOf(le32(0xa58a1b01) + le32(0x1cb5c415));
+            QVERIFY(at >= 0);
+            sent.append(qFromLittleEndian<qint32>(content.constData() + at + 8));
+        }
+        QCOMPARE(sent, sizes);
+        // Galleries go one after another: the first photo of a gallery starts after the one before is sent.
+        const QStringList order = eventsOf(files);
+        QCOMPARE(order.size(), photos);
+        QCOMPARE(order.first(), QStringLiteral("init 0"));
+        QVERIFY(m_rig.ui.events.isEmpty());
+    }
+
+    void aFailedGalleryPhotoWaitsForItsRetry()
+    {
+        const QList<QSharedPointer<FileReader>> files{photoFile(100, 'k'), photoFile(100, 'l'),
+                                                      photoFile(100, 'm')};
+        m_store->fail(files[1]->fileId(), 0,
+                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+        const int mark = m_rig.mark();
+        context()->sendPhotoGalleries(chat(), files);
+        QVERIFY(uploaded(*files[0]));
+        QVERIFY(uploaded(*files[2]));
+        CVPhotoMedia* failed = model()->photo(files[1]->fileId());
+        QVERIFY(QTest::qWaitFor([failed] { return failed->isFailed(); }, ApiRig::WaitMs));
+        QVERIFY(m_rig.fence());
+        QVERIFY(sentWith(mark, *files[0]).isEmpty());
+
+        // A second batch neither restarts the first gallery nor overtakes it.
+        const QList<QSharedPointer<FileReader>> later{photoFile(100, 'n')};
+        context()->sendPhotoGalleries(chat(), later);
+        QVERIFY(m_rig.fence());
+        QCOMPARE(eventsOf(files), (QStringList{"init 0", "init 1", "init 2"}));
+        QVERIFY(eventsOf(later).isEmpty());
+
+        failed->retryUpload();
+        const QByteArray content = messageWith(mark, *files[1]);
+        QVERIFY(content.contains(le32(0xa58a1b01) + le32(0x1cb5c415) + le32(3)));
+        QVERIFY(content.contains(inputFileBytes(*files[0], 1)));
+        QVERIFY(!messageWith(mark, *later[0]).startsWith("nothing"));
+    }
+
+    void givingUpAGalleryPhotoDropsItsGallery()
+    {
+        const QList<QSharedPointer<FileReader>> files{photoFile(100, 'q'), photoFile(100, 'r')};
+        m_store->fail(files[0]->fileId(), 0,
+                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+        cvd::config::ServerConfig config;
+        config.maxImageGallerySize = 1;
+        cvd::config::setServerConfig(config);
+        const int mark = m_rig.mark();
+        context()->sendPhotoGalleries(chat(), files);
+        CVPhotoMedia* failed = model()->photo(files[0]->fileId());
+        QVERIFY(QTest::qWaitFor([failed] { return failed->isFailed(); }, ApiRig::WaitMs));
+        QVERIFY(m_rig.fence());
+        QVERIFY(eventsOf({files[1]}).isEmpty());
+
+        failed->cancelUpload();
+        QVERIFY(messageWith(mark, *files[1]).contains(inputFileBytes(*files[1], 1)));
+        QVERIFY(sentWith(mark, *files[0]).isEmpty());
+    }
+
+    void tooLargeImageEndsTheWalk()
+    {
+        cvd::config::ServerConfig config;
+        config.fileSizeLimit = 150;
+        config.maxImageGallerySize = 1;
+        cvd::config::setServerConfig(config);
+        const QList<QSharedPointer<FileReader>> files{photoFile(100, 's'), photoFile(200, 't', "big.png"),
+                                                      photoFile(100, 'u')};
+        const int mark = m_rig.mark();
+        context()->sendPhotoGalleries(chat(), files);
+        QCOMPARE(m_rig.ui.events, QStringList{"message Couldn't upload \"big.png\" image, because it is too "
+                                              "large (max size = 150 bytes)|"});
+        QVERIFY(!messageWith(mark, *files[0]).startsWith("nothing"));
+        QVERIFY(model()->photo(files[1]->fileId()) == nullptr);
+        QVERIFY(model()->photo(files[2]->fileId()) == nullptr);
+    }
+
+    void peerPhotoIsSetOnlyForTheOwnUser_data()
+    {
+        QTest::addColumn<qint32>("userId");
+        QTest::addColumn<qint32>("kind");
+        QTest::addColumn<bool>("uploads");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("own user") << SelfId << qint32(FileReader::Photo) << true << true;
+        QTest::newRow("another user") << OtherUserId << qint32(FileReader::Photo) << true << false;
+        QTest::newRow("a document") << SelfId << qint32(FileReader::Document) << false << false;
+    }
+
+    void peerPhotoIsSetOnlyForTheOwnUser()
+    {
+        QFETCH(qint32, userId);
+        QFETCH(qint32, kind);
+        QFETCH(bool, uploads);
+        QFETCH(bool, applied);
+        auto file =
+            QSharedPointer<FileReader>::create(kind, QStringLiteral("/pictures/me.jpg"), pattern(64, 'p'));
+        if (kind == FileReader::Document) {
+            file = QSharedPointer<FileReader>::create(kind, QFINDTESTDATA("tst_contextuploads.cpp"));
+        }
+        const int mark = m_rig.mark();
+        context()->uploadPeerPhoto(PeerId(PeerId::User, userId), file);
+        if (uploads) {
+            // Complete on the client's side: it has left the manager.
+            QVERIFY(QTest::qWaitFor(
+                [&] { return !context()->existingUploadsManager()->hasUpload(file->fileId()); },
+                ApiRig::WaitMs));
+            QVERIFY(uploaded(*file));
+        }
+        QVERIFY(m_rig.fence());
+        QCOMPARE(m_rig.arrived(tl::storage::TLPInitUpload::TypeId, mark).isEmpty(), !uploads);
+        const auto edits = m_rig.arrived(tl::photos::TLPEditProfilePhoto::TypeId, mark);
+        QCOMPARE(edits.size(), applied ? 1 : 0);
+        if (applied) {
+            const QByteArray expected =
+                le32(0xa4f00618) + le32(0x22254cd0) + inputFileBytes(*file, 1) + str("") + le32(0xbe6cdd07);
+            QCOMPARE(ApiRig::bytesOf(edits.first(), 1 << 20).left(expected.size()), expected);
+        }
+        QVERIFY(m_rig.ui.events.isEmpty());
+    }
+
+    void snapshotResultShowsOnlyInTheActiveContext_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("saved") << true << false << QStringList{"message Snapshot saved.|"};
+        QTest::newRow("refused") << true << true << QStringList{"message Unable to save snapshot.|"};
+        QTest::newRow("inactive") << false << false << QStringList{};
+    }
+
+    void snapshotResultShowsOnlyInTheActiveContext()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, fails);
+        QFETCH(QStringList, shown);
+        if (fails) {
+            m_rig.fixtures->fail(tl::audit::TLPSaveCallSnapshot::TypeId,
+                                 cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+        } else {
+            m_rig.fixtures->answer(tl::audit::TLPSaveCallSnapshot::TypeId,
+                                   QSharedPointer<tl::CVL_void>::create());
+        }
+        Context* target = active ? m_rig.active() : m_rig.other();
+        const int mark = m_rig.mark();
+        CallSnapshot snapshot;
+        snapshot.peer = chat();
+        const auto file = photoFile(50, 'v');
+        target->uploadCallSnapshot(snapshot, file);
+        QVERIFY(m_rig.waitFor(tl::audit::TLPSaveCallSnapshot::TypeId, 1, mark));
+        QVERIFY(m_rig.fence());
+        QCOMPARE(m_rig.ui.events, shown);
+    }
+
+    void downloadFailureShowsOnlyInTheActiveContext()
+    {
+        m_rig.active()->notifyFileMediaLoadFailed(nullptr);
+        m_rig.other()->notifyFileMediaLoadFailed(nullptr);
+        QCOMPARE(m_rig.ui.events, QStringList{"error Download failed|"});
+    }
+
+    void clearCancelsTheUploads()
+    {
+        const auto file = photoFile(5 * Upload::PartSize, 'w');
+        context()->sendUpload(chat(), file);
+        QVERIFY(context()->existingUploadsManager()->hasUpload(file->fileId()));
+        context()->clear();
+        QVERIFY(!context()->existingUploadsManager()->hasUpload(file->fileId()));
+    }
+};
+
+QTEST_MAIN(TestContextUploads)
+#include "tst_contextuploads.moc"
