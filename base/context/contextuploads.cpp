@@ -111,9 +111,10 @@ bool Context::startUpload(const PeerId& peerId, const QSharedPointer<net::FileRe
     if (message == nullptr) {
         return false;
     }
-    attachUploadMedia(model(), message, *file);
-    if (DataCache* cache = dataCache(); cache != nullptr && file->kind() == net::FileReader::Document) {
-        // The sender opens its own file at once.
+    // The sender opens and plays its own file at once.
+    if (DataCache* cache = dataCache(); cache != nullptr && file->kind() == net::FileReader::Audio) {
+        cache->putAudio(file->fileId(), file->prepared());
+    } else if (cache != nullptr && file->kind() == net::FileReader::Document) {
         cache->setDocumentPath(file->fileId(), file->path());
     }
     uploadsManager()->upload(

@@ -2,6 +2,8 @@
 
 #include "base/context/contextmodel.h"
 #include "base/files/filereader.h"
+#include "base/objects/cvaudiomedia.h"
+#include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "tl/generated/tl.h"
 
@@ -9,7 +11,14 @@ namespace cvd::base {
 
 CVMediaData* findUploadMedia(const ContextModel* model, qint32 kind, qint64 fileId)
 {
-    return kind == net::FileReader::Photo ? model->photo(fileId) : nullptr;
+    switch (kind) {
+    case net::FileReader::Photo:
+        return model->photo(fileId);
+    case net::FileReader::Audio:
+        return model->audio(fileId);
+    default:
+        return model->document(fileId);
+    }
 }
 
 void attachUploadPhoto(ContextModel* model, HistoryMessage* message, const QSharedPointer<tl::TLPhoto>& photo)
@@ -24,16 +33,6 @@ void attachUploadPhoto(ContextModel* model, HistoryMessage* message, const QShar
     if (!attached) {
         model->attachMessageToMedia(media, message);
     }
-}
-
-void attachUploadMedia(ContextModel* model, HistoryMessage* message, const net::FileReader& file)
-{
-    if (file.kind() != net::FileReader::Photo) {
-        return;
-    }
-    const QSharedPointer<tl::TLMessageMedia> shown = file.messageMedia();
-    const auto* media = shown->asMessageMediaPhoto();
-    attachUploadPhoto(model, message, media != nullptr && media->photo ? media->photo : file.photo());
 }
 
 } // namespace cvd::base

@@ -4,6 +4,7 @@
 #include "base/files/uploadsmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "core/errorregistry.h"
 #include "core/globalconfig.h"
@@ -206,6 +207,39 @@ private slots:
         QVERIFY(!media->isUploading());
         QCOMPARE(media->uploadProgress(), size);
         QVERIFY(!messages.first()->isFailed());
+    }
+
+    void sendsADocumentFromItsFile()
+    {
+        const QString path = QFINDTESTDATA("tst_contextuploads.cpp");
+        QFile source(path);
+        QVERIFY(source.open(QIODevice::ReadOnly));
+        const QByteArray bytes = source.readAll();
+        auto file = QSharedPointer<FileReader>::create(FileReader::Document, path);
+        auto document = QSharedPointer<tl::TL_document>::create();
+        document->id = file->fileId();
+        document->mimeType = "text/plain";
+        document->size = qint32(bytes.size());
+        document->thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+        document->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+        auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+        media->document = document;
+        file->setMessageMedia(media);
+
+        const int mark = m_rig.mark();
+        context()->sendUpload(chat(), file);
+        CVDocumentMedia* registered = model()->document(file->fileId());
+        QVERIFY(registered != nullptr);
+        QVERIFY(registered->isUploading());
+        QVERIFY(uploaded(*file));
+        QCOMPARE(m_store->files().value(file->fileId()).bytes(), bytes);
+        const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+        const QByteArray expected = le32(0x01418c37) + le32(0x4615b139) + le64(quint64(file->fileId())) +
+                                    le32(1) + str("tst_contextuploads.cpp") + str(md5) + str("text/plain") +
+                                    le32(0xb83b850e);
+        QVERIFY(messageWith(mark, *file).contains(expected));
+        QVERIFY(!registered->isUploading());
+        QCOMPARE(registered->uploadProgress(), qint32(bytes.size()));
     }
 
     void refusesBeforeAnythingIsMade_data()
