@@ -95,6 +95,7 @@ CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
         [this](const QString& name, const QString& filter, std::function<void(const QString&)> chosen) {
             selectSaveFile(name, filter, std::move(chosen));
         });
+    base::FileDialogs::setInstance(this);
 
     setApplicationName(QStringLiteral("Corvani"));
     setOrganizationName(QStringLiteral("Tarnwick"));
@@ -105,7 +106,12 @@ CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
     connect(this, &QCoreApplication::aboutToQuit, this, &CVApp::onAppAboutToQuit);
 }
 
-CVApp::~CVApp() = default;
+CVApp::~CVApp()
+{
+    if (base::FileDialogs::instance() == this) {
+        base::FileDialogs::setInstance(nullptr);
+    }
+}
 
 bool CVApp::initCommandLine()
 {

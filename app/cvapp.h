@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/commandline.h"
+#include "base/context/filedialogs.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -26,7 +27,7 @@ class WebLinkRouter;
 // settings storages, the environment the network layer reaches the application through and the
 // translator; it starts the program, holds the passcode lock and at the end saves, restarts or
 // cleans up.
-class CVApp : public QApplication
+class CVApp : public QApplication, public base::FileDialogs
 {
     Q_OBJECT
 
@@ -61,11 +62,12 @@ public:
     void clearPasscode();
     bool saveSettings(int kind);
 
+    // The dialogs of the contexts as well, installed while the application lives.
     void selectFiles(const QString& filter, std::function<void(const QStringList&)> callback,
-                     const QString& title);
-    void selectFile(const QString& filter, std::function<void(const QString&)> callback);
+                     const QString& title) override;
+    void selectFile(const QString& filter, std::function<void(const QString&)> callback) override;
     void selectSaveFile(const QString& fileName, const QString& filter,
-                        std::function<void(const QString&)> callback);
+                        std::function<void(const QString&)> callback) override;
 
     PlatformEnvironment* platformEnvironment() const { return m_platformEnvironment.get(); }
     // Where the start and the restart find the program; tests point it elsewhere.

@@ -28,11 +28,13 @@ class UploadsManager;
 
 namespace cvd::base {
 
+class AbstractPhoto;
 class ApiWrapper;
 struct CallSnapshot;
 class ContextController;
 class ContextMember;
 class PeerClickCallback;
+class CVDocumentMedia;
 class CVFileMedia;
 class CVOrganization;
 class DataCache;
@@ -196,6 +198,12 @@ public:
     void uploadCallSnapshot(const CallSnapshot& snapshot, const QSharedPointer<net::FileReader>& file);
     // Photos grouped into messages of at most the server's gallery size each.
     void sendPhotoGalleries(const PeerId& peer, const QList<QSharedPointer<net::FileReader>>& files);
+    // Copies the downloaded copy of the document to the path, or downloads it there.
+    void saveDocument(CVDocumentMedia* document, const QString& path);
+    // Asks where to save the photo and writes it there, once loaded.
+    void savePhoto(const QSharedPointer<AbstractPhoto>& photo, const QString& name);
+    // Hands the photo to the desktop's viewer, once loaded.
+    void openPhoto(const QSharedPointer<AbstractPhoto>& photo);
     // Gives the upload of the file up: the manager drops it, and a queue or gallery waiting for
     // it goes on without it.
     void cancelUpload(qint64 fileId);
@@ -226,6 +234,7 @@ private:
     void onPhotoGalleryUploadProgress(net::Upload* upload);
     void onPhotoGalleryUploadFailed(net::Upload* upload);
     void reportOwnAction(HistoryMessage* message, int type);
+    void reportSaveFailure(const char* operation);
 
     QString m_organizationToken;
     QSet<ContextMember*> m_members;
