@@ -2,11 +2,10 @@
 #include "base/context/filedialogs.h"
 #include "base/context/photoviewer.h"
 #include "base/objects/cvdocumentmedia.h"
-#include "base/objects/datacache.h"
 #include "base/objects/photoremote.h"
 #include "core/globalconfig.h"
-#include "tests/base/support/contextfixture.h"
 #include "tests/base/support/manualloader.h"
+#include "tests/base/support/memorycache.h"
 #include "tl/generated/tl.h"
 
 #include <QBuffer>
@@ -19,30 +18,6 @@
 using namespace cvd::base;
 
 namespace {
-
-class MemoryCache : public DataCache
-{
-public:
-    QString documentPath(qint64 id) const override { return paths.value(id); }
-    void setDocumentPath(qint64 id, const QString& path) override { paths.insert(id, path); }
-    QByteArray readDocument(qint64) const override { return {}; }
-    void updateCachedDocumentId(qint64, qint64) override {}
-    QByteArray audio(qint64) const override { return {}; }
-    bool hasAudio(qint64) const override { return false; }
-    bool putAudio(qint64, const QByteArray&) override { return false; }
-    void updateCachedAudioId(qint64, qint64) override {}
-    QByteArray gif(qint64) const override { return {}; }
-    bool putGif(qint64, const QByteArray&) override { return false; }
-
-    QHash<qint64, QString> paths;
-};
-
-class CachedContext : public TestContext
-{
-public:
-    DataCache* dataCache() const override { return &cache; }
-    mutable MemoryCache cache;
-};
 
 class RecordingUi : public ApiUi
 {
