@@ -38,7 +38,11 @@ namespace cvd::base {
 namespace anonymous {
 class CVAnonymousChat;
 }
+namespace meetings {
+class ScheduledCall;
+}
 
+struct ScheduledCallKey;
 class CVBusinessProfile;
 class CVChat;
 class CVConversationPeer;
@@ -185,6 +189,8 @@ private:
     // Deleting and hiding alike: the messages stay in their history, marked deleted.
     void deleteMessages(const QSharedPointer<tl::TLPeer>& peer,
                         const tl::core::TLvector<tl::core::TLint>& ids);
+    // The registered scheduled call, or null after the kind's "call not found" line.
+    meetings::ScheduledCall* knownScheduledCall(const ScheduledCallKey& key, const char* kind) const;
 };
 
 } // namespace cvd::base

@@ -49,10 +49,13 @@ QString startText(qint64 startAt)
     return QDateTime::fromSecsSinceEpoch(startAt).toString(QStringLiteral("hh:mm dd.MM.yyyy"));
 }
 
-ScheduledCallKey callKey(const tl::calls::scheduled::TLScheduledCall& call)
+ScheduledCallKey callKey(const QSharedPointer<tl::calls::scheduled::TLScheduledCall>& call)
 {
-    const PeerId peer = PeerId::fromTLPeer(call.peer);
-    return {peer.kind, peer.id, quint64(qint64(call.id))};
+    if (call.isNull()) {
+        return {};
+    }
+    const PeerId peer = PeerId::fromTLPeer(call->peer);
+    return {peer.kind, peer.id, quint64(qint64(call->id))};
 }
 
 ScheduledCallKey callKey(const QSharedPointer<tl::TLPeer>& peer, qint64 id)
@@ -83,6 +86,17 @@ void showNotification(const EventNotification& notification, std::function<void(
 }
 
 } // namespace
+
+meetings::ScheduledCall* UserUpdatesHandler::knownScheduledCall(const ScheduledCallKey& key,
+                                                                const char* kind) const
+{
+    ContextModel* registry = model();
+    meetings::ScheduledCall* call = registry != nullptr ? registry->scheduledCall(key) : nullptr;
+    if (call == nullptr) {
+        writeLog(3, 0, QStringLiteral("%1: call not found").arg(QLatin1String(kind)));
+    }
+    return call;
+}
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateRequestScheduledCall& update)
 {
@@ -189,28 +203,18 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateRequestScheduledMeeti
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateAcceptScheduledCallRequest& update)
 {
-    ContextModel* registry = model();
-    meetings::ScheduledCall* call = registry != nullptr && update.scheduledCall
-                                        ? registry->scheduledCall(callKey(*update.scheduledCall))
-                                        : nullptr;
-    if (call == nullptr) {
-        writeLog(3, 0, QStringLiteral("AcceptScheduledCallRequest: call not found"));
-        return;
+    if (meetings::ScheduledCall* call =
+            knownScheduledCall(callKey(update.scheduledCall), "AcceptScheduledCallRequest")) {
+        call->setRequest(false);
     }
-    call->setRequest(false);
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateNotifyScheduledCall& update)
 {
-    ContextModel* registry = model();
-    meetings::ScheduledCall* call = registry != nullptr && update.scheduledCall
-                                        ? registry->scheduledCall(callKey(*update.scheduledCall))
-                                        : nullptr;
-    if (call == nullptr) {
-        writeLog(3, 0, QStringLiteral("NotifyScheduledCall: call not found"));
-        return;
+    if (meetings::ScheduledCall* call =
+            knownScheduledCall(callKey(update.scheduledCall), "NotifyScheduledCall")) {
+        call->setRequest(false);
     }
-    call->setRequest(false);
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateAcceptScheduledMeetingRequest& update)
@@ -249,10 +253,8 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateCancelScheduledCall& 
         return;
     }
     if (meetings::ScheduledCall* call =
-            registry->scheduledCall(callKey(update.peer, update.scheduledCallId))) {
+            knownScheduledCall(callKey(update.peer, update.scheduledCallId), "CancelScheduledCall")) {
         call->setClosed(true);
-    } else {
-        writeLog(3, 0, QStringLiteral("CancelScheduledCall: call not found"));
     }
     if (qint64(update.cancelledBy) == registry->selfId()) {
         return;
@@ -292,26 +294,18 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateCancelScheduledMeetin
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledCallExpired& update)
 {
-    ContextModel* registry = model();
-    meetings::ScheduledCall* call =
-        registry != nullptr ? registry->scheduledCall(callKey(update.peer, update.scheduledCallId)) : nullptr;
-    if (call == nullptr) {
-        writeLog(3, 0, QStringLiteral("ScheduledCallExpired: call not found"));
-        return;
+    if (meetings::ScheduledCall* call =
+            knownScheduledCall(callKey(update.peer, update.scheduledCallId), "ScheduledCallExpired")) {
+        call->setClosed(true);
     }
-    call->setClosed(true);
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledCallStarted& update)
 {
-    ContextModel* registry = model();
-    meetings::ScheduledCall* call =
-        registry != nullptr ? registry->scheduledCall(callKey(update.peer, update.scheduledCallId)) : nullptr;
-    if (call == nullptr) {
-        writeLog(3, 0, QStringLiteral("ScheduledCallStarted: call not found"));
-        return;
+    if (meetings::ScheduledCall* call =
+            knownScheduledCall(callKey(update.peer, update.scheduledCallId), "ScheduledCallStarted")) {
+        call->setClosed(true);
     }
-    call->setClosed(true);
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateScheduledMeetingStarted& update)
