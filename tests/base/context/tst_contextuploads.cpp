@@ -242,6 +242,30 @@ private slots:
         QCOMPARE(registered->uploadProgress(), qint32(bytes.size()));
     }
 
+    void reportsTheOwnUploadOnceAndItsEnd()
+    {
+        // A chat of its own, so that no earlier report of this test case holds the next one back.
+        auto quiet = publicChat();
+        quiet->id = ChatId + 1;
+        model()->addChat(quiet);
+        const QByteArray inputChat = le32(0xe678ace1) + le32(ChatId + 1);
+        const int mark = m_rig.mark();
+        const auto file = photoFile(3 * Upload::PartSize, 'o');
+        context()->sendUpload(PeerId(PeerId::Chat, ChatId + 1), file);
+        QVERIFY(!messageWith(mark, *file).startsWith("nothing"));
+        QVERIFY(m_rig.waitFor(tl::messages::TLPSetTyping::TypeId, 2, mark));
+        QVERIFY(m_rig.fence());
+        QList<QByteArray> actions;
+        for (const auto& received : m_rig.arrived(tl::messages::TLPSetTyping::TypeId, mark)) {
+            const QByteArray bytes = ApiRig::bytesOf(received, 1 << 20);
+            if (bytes.mid(4, inputChat.size()) == inputChat) {
+                actions.append(bytes.mid(4 + inputChat.size(), 4));
+            }
+        }
+        // Three parts go out at once: the first reports the upload, the others are held back.
+        QCOMPARE(actions, (QList<QByteArray>{le32(0x04e8fda1), le32(0xfa255973)}));
+    }
+
     void refusesBeforeAnythingIsMade_data()
     {
         QTest::addColumn<qint64>("limit");
