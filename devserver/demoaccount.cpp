@@ -5,9 +5,14 @@
 #include "tl/generated/business.h"
 #include "tl/generated/categories.h"
 #include "tl/generated/contacts.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/messages.h"
 #include "tl/generated/organization.h"
+#include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/users.h"
+
+#include <QDateTime>
 
 namespace cvd::devserver {
 
@@ -20,21 +25,210 @@ DevServer::Reply unauthorized()
     return DevServer::Reply::error(QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
 }
 
-// The account's own user as every organization of the demo answers it.
-QSharedPointer<tl::users::TL_users> selfUsers()
+// The demo's two organizations hold these people besides the account's own user; each has a
+// conversation with it that ends with the message given.
+struct DemoPerson
+{
+    qint32 organizationId;
+    qint32 id;
+    const char* firstName;
+    const char* lastName;
+    // Minutes since the person was last seen, 0 while online.
+    qint32 seenMinutesAgo;
+    const char* lastMessage;
+    bool lastMessageOutgoing;
+    qint32 lastMessageMinutesAgo;
+};
+
+constexpr DemoPerson People[] = {
+    {3, 2001, "Alice", "Moreau", 0, "The results are in, see you at ten.", false, 5},
+    {3, 2002, "Ben", "Okafor", 20, "Thanks, I will pass it on.", true, 40},
+    {3, 2003, "Clara", "Nguyen", 60 * 26, "Can we move the appointment to Friday?", false, 60 * 24},
+    {4, 2101, "Dmitri", "Lang", 0, "The second draft is in the shared folder.", false, 12},
+    {4, 2102, "Eva", "Santos", 90, "Looks good to me.", true, 60 * 3},
+};
+
+constexpr const char* BusinessCategories[] = {"Health", "Education"};
+
+constexpr const char* ExtendedProfileJson =
+    R"({"data":{"doctor":{"specializations":[{"name":"General practice"}],"averageRating":4.6,)"
+    R"("totalRatings":12,"mobile":"+10000000000","user":{"firstName":"Demo","lastName":"User",)"
+    R"("email":"demo@example.org"},"address":{"city":"Springfield","streetAddress1":"1 Main Street"}}}})";
+
+qint32 minutesAgo(qint32 minutes)
+{
+    return qint32(QDateTime::currentSecsSinceEpoch()) - minutes * 60;
+}
+
+// The organization a request came in, as the table wrote it down.
+qint32 organizationOf(const FixtureTable* table)
+{
+    return table->received().last().organizationId;
+}
+
+QSharedPointer<tl::TLUserStatus> statusOf(const DemoPerson& person)
+{
+    if (person.seenMinutesAgo == 0) {
+        auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+        online->expires = minutesAgo(-5);
+        return online;
+    }
+    auto offline = QSharedPointer<tl::TL_userStatusOffline>::create();
+    offline->wasOnline = minutesAgo(person.seenMinutesAgo);
+    return offline;
+}
+
+QSharedPointer<tl::TL_userSelf> selfUser(qint32 organizationId)
 {
     auto self = QSharedPointer<tl::TL_userSelf>::create();
     self->id = DemoAccount::AccountId;
-    self->organizationId = 3;
+    self->organizationId = organizationId;
     self->firstName = QStringLiteral("Demo");
     self->lastName = QStringLiteral("User");
     self->phone = QStringLiteral("10000000000");
     self->email = QStringLiteral("demo@example.org");
     self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    self->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+    auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+    online->expires = minutesAgo(-5);
+    self->status = online;
     self->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForAll>::create();
-    auto answer = QSharedPointer<tl::users::TL_users>::create();
-    answer->users.append(self);
+    return self;
+}
+
+QSharedPointer<tl::TL_user> userOf(const DemoPerson& person)
+{
+    auto user = QSharedPointer<tl::TL_user>::create();
+    user->id = person.id;
+    user->organizationId = person.organizationId;
+    user->firstName = QString::fromLatin1(person.firstName);
+    user->lastName = QString::fromLatin1(person.lastName);
+    user->accessHash = qint64(person.id) * 7919;
+    user->email = QStringLiteral("%1@example.org").arg(QString::fromLatin1(person.firstName).toLower());
+    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    user->status = statusOf(person);
+    auto link = QSharedPointer<tl::contacts::TL_link>::create();
+    link->myContact = true;
+    link->foreignContact = true;
+    user->link = link;
+    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+    return user;
+}
+
+QSharedPointer<tl::TL_userFull> selfFull(qint32 organizationId)
+{
+    auto info = QSharedPointer<tl::TL_userInfo>::create();
+    info->realFirstName = QStringLiteral("Demo");
+    info->realLastName = QStringLiteral("User");
+    info->gender = QSharedPointer<tl::TL_genderNotSpecified>::create();
+    info->birthday = QSharedPointer<tl::TL_dateTimeEmpty>::create();
+    info->email = QStringLiteral("demo@example.org");
+    info->about = QStringLiteral("Tries things out.");
+    auto full = QSharedPointer<tl::TL_userFull>::create();
+    full->user = selfUser(organizationId);
+    full->info = info;
+    return full;
+}
+
+QSharedPointer<tl::contacts::TL_contacts> contactsOf(qint32 organizationId)
+{
+    auto answer = QSharedPointer<tl::contacts::TL_contacts>::create();
+    for (const DemoPerson& person : People) {
+        if (person.organizationId != organizationId) {
+            continue;
+        }
+        auto contact = QSharedPointer<tl::TL_contact>::create();
+        contact->userId = person.id;
+        contact->mutual = true;
+        answer->contacts.append(contact);
+        answer->users.append(userOf(person));
+    }
+    return answer;
+}
+
+QSharedPointer<tl::TL_usersStatuses> statusesOf(qint32 organizationId)
+{
+    auto answer = QSharedPointer<tl::TL_usersStatuses>::create();
+    for (const DemoPerson& person : People) {
+        if (person.organizationId == organizationId) {
+            auto container = QSharedPointer<tl::TL_userStatusContainer>::create();
+            container->userId = person.id;
+            container->status = statusOf(person);
+            answer->statuses.append(container);
+        }
+    }
+    return answer;
+}
+
+QSharedPointer<tl::TLSenderId> senderOf(qint32 userId)
+{
+    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    quenmark->id = userId;
+    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    composite->id = quenmark;
+    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    sender->userId = composite;
+    return sender;
+}
+
+QSharedPointer<tl::TL_peerUser> peerOf(qint32 userId)
+{
+    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    peer->userId = userId;
+    return peer;
+}
+
+// Whether a conversations request asks for the regular chats: its filters follow the offset
+// date, the limit and the vector's constructor id.
+bool asksRegularChats(const DevServer::Call& call)
+{
+    tl::core::TLstream body = *call.body;
+    for (int i = 0; i < 4; ++i) {
+        body.readOneUnit();
+    }
+    for (quint32 count = body.readOneUnit(); count > 0 && body.unitsLeft() > 0; --count) {
+        const quint32 filter = body.readOneUnit();
+        if (filter == tl::conversation::TL_conversationsFilterRegularChats::TypeId ||
+            filter == tl::conversation::TL_conversationsFilterDialogs::TypeId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 organizationId)
+{
+    auto answer = QSharedPointer<tl::conversation::TL_conversations>::create();
+    auto peers = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    qint32 messageId = 0;
+    for (const DemoPerson& person : People) {
+        if (person.organizationId != organizationId) {
+            continue;
+        }
+        const qint32 date = minutesAgo(person.lastMessageMinutesAgo);
+        auto text = QSharedPointer<tl::messages::TL_richText>::create();
+        text->text = QString::fromLatin1(person.lastMessage);
+        auto message = QSharedPointer<tl::TL_message>::create();
+        message->id = ++messageId;
+        message->isOutgoing = person.lastMessageOutgoing;
+        message->isUnread = !person.lastMessageOutgoing;
+        message->fromId = senderOf(person.lastMessageOutgoing ? DemoAccount::AccountId : person.id);
+        message->toId = peerOf(person.lastMessageOutgoing ? person.id : DemoAccount::AccountId);
+        message->date = date;
+        message->message = text;
+        message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+        message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+        auto conversation = QSharedPointer<tl::conversation::TL_conversation>::create();
+        conversation->peer = peerOf(person.id);
+        conversation->topMessage = messageId;
+        conversation->topMessageDate = date;
+        conversation->displayMessageDate = date;
+        conversation->unreadCount = person.lastMessageOutgoing ? 0 : 1;
+        conversation->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        answer->conversations.append(conversation);
+        answer->messages.append(message);
+        peers->users.append(userOf(person));
+    }
+    answer->mentionedUserEntities = peers;
     return answer;
 }
 
@@ -42,13 +236,36 @@ QSharedPointer<tl::business::TL_businessCategoriesResponse> businessCategories()
 {
     auto answer = QSharedPointer<tl::business::TL_businessCategoriesResponse>::create();
     qint64 id = 0;
-    for (const char* name : {"Health", "Education"}) {
+    for (const char* name : BusinessCategories) {
         auto category = QSharedPointer<tl::business::TL_businessCategory>::create();
         category->id = ++id;
         category->name = QString::fromLatin1(name);
         answer->businessCategories.append(category);
     }
     return answer;
+}
+
+// The demo user's business profile, not switched on.
+QSharedPointer<tl::business::TL_businessProfile> businessProfile()
+{
+    auto privacy = QSharedPointer<tl::business::TL_businessProfilePrivacy>::create();
+    privacy->searchable = true;
+    auto info = QSharedPointer<tl::business::TL_businessInfo>::create();
+    info->name = QStringLiteral("Demo Practice");
+    info->description = QStringLiteral("Appointments on weekdays.");
+    info->address = QStringLiteral("1 Main Street, Springfield");
+    info->email = QStringLiteral("demo@example.org");
+    info->categoryId = 1;
+    info->privacy = privacy;
+    info->updatedAt = QSharedPointer<tl::TL_dateTimeEmpty>::create();
+    auto profile = QSharedPointer<tl::business::TL_businessProfile>::create();
+    profile->info = info;
+    profile->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    profile->schedule = QSharedPointer<tl::business::TL_businessSchedule>::create();
+    profile->availability = QSharedPointer<tl::business::TL_businessAvailabilityAvailable>::create();
+    profile->status = QSharedPointer<tl::business::TL_businessProfileStatusInactive>::create();
+    profile->updatedAt = QSharedPointer<tl::TL_dateTimeEmpty>::create();
+    return profile;
 }
 
 } // namespace
@@ -119,10 +336,31 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table)
     table->answer(tl::account::TLPUpdateAccountNotifySettings::TypeId,
                   QSharedPointer<tl::CVL_void>::create());
     table->answer(tl::account::TLPResetAccountNotifySettings::TypeId, QSharedPointer<tl::CVL_void>::create());
-    // What an organization context loads at start.
-    table->answer(tl::users::TLPGetUsers::TypeId, selfUsers());
+    // What an organization context loads at start, for the organization the request came in.
+    const auto perOrganization = [table](quint32 typeId, auto build) {
+        table->setHandler(typeId, [table, build](const DevServer::Call&) {
+            return DevServer::Reply::result(build(organizationOf(table)));
+        });
+    };
+    perOrganization(tl::users::TLPGetUsers::TypeId, [](qint32 organizationId) {
+        auto answer = QSharedPointer<tl::users::TL_users>::create();
+        answer->users.append(selfUser(organizationId));
+        return answer;
+    });
+    perOrganization(tl::users::TLPGetFullUser::TypeId, selfFull);
+    perOrganization(tl::contacts::TLPGetContacts::TypeId, contactsOf);
+    perOrganization(tl::contacts::TLPGetStatuses::TypeId, statusesOf);
+    table->setHandler(tl::conversation::TLPGetConversations::TypeId, [table](const DevServer::Call& call) {
+        if (!asksRegularChats(call)) {
+            return DevServer::Reply::result(QSharedPointer<tl::conversation::TL_conversations>::create());
+        }
+        return DevServer::Reply::result(conversationsOf(organizationOf(table)));
+    });
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
-    table->answer(tl::contacts::TLPGetContacts::TypeId, QSharedPointer<tl::contacts::TL_contacts>::create());
+    table->answer(tl::business::TLPGetBusinessProfile::TypeId, businessProfile());
+    auto extended = QSharedPointer<tl::business::TL_extendedUserProfile>::create();
+    extended->json = QString::fromLatin1(ExtendedProfileJson);
+    table->answer(tl::business::TLPGetExtendedUserProfile::TypeId, extended);
     table->answer(tl::account::TLPGetTwoAuthPasswordSettings::TypeId,
                   QSharedPointer<tl::account::TL_twoAuthPasswordSettingsEmpty>::create());
 }

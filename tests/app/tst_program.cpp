@@ -57,6 +57,8 @@ private slots:
     {
         QDir(path(QStringLiteral("runtime"))).removeRecursively();
         QDir(path(QStringLiteral("data"))).removeRecursively();
+        // A server of the next test writes its own.
+        QFile::remove(path(QStringLiteral("deployment.json")));
     }
 
     void connectsAndStopsOnTerm()
@@ -87,6 +89,36 @@ private slots:
         QCOMPARE(client.exitStatus(), QProcess::NormalExit);
         QCOMPARE(client.exitCode(), 0);
         QVERIFY(clientLog().contains("cleanup and finish"));
+
+        server.kill();
+        server.waitForFinished();
+    }
+
+    // With the demo account each organization gets a context whose start-up loads are all
+    // answered: the own user comes back, so its profile is asked for, and nothing is refused.
+    void demoContextsLoad()
+    {
+        const QString deployment = path(QStringLiteral("deployment.json"));
+        QProcess server;
+        server.start(QStringLiteral(CVD_DEVSERVER_PATH),
+                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
+                      QStringLiteral("--deployment"), deployment});
+        QVERIFY(server.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return QFile(deployment).size() > 0; }, WaitMs));
+
+        QProcess client;
+        client.setProcessEnvironment(clientEnvironment(deployment));
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral(CVD_CORVANI_PATH), {});
+        QVERIFY(client.waitForStarted());
+        QVERIFY2(QTest::qWaitFor([&] { return clientLog().count("INFO Profile JSON") == 2; }, WaitMs),
+                 clientLog().constData());
+        client.terminate();
+        QVERIFY(client.waitForFinished(WaitMs));
+        const QByteArray log = clientLog();
+        QVERIFY(log.contains("context created, organizationId = 3"));
+        QVERIFY(log.contains("context created, organizationId = 4"));
+        QVERIFY2(!log.contains("FeatureNotSupported"), log.constData());
 
         server.kill();
         server.waitForFinished();
