@@ -44,6 +44,22 @@ private:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // The back end with the options given, then the program pointed at it.
+    void startBoth(QProcess& server, QProcess& client, const QStringList& serverOptions)
+    {
+        const QString deployment = path(QStringLiteral("deployment.json"));
+        server.start(QStringLiteral(CVD_DEVSERVER_PATH),
+                     QStringList{QStringLiteral("--port"), QStringLiteral("0"),
+                                 QStringLiteral("--deployment"), deployment} +
+                         serverOptions);
+        QVERIFY(server.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return QFile(deployment).size() > 0; }, WaitMs));
+        client.setProcessEnvironment(clientEnvironment(deployment));
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral(CVD_CORVANI_PATH), {});
+        QVERIFY(client.waitForStarted());
+    }
+
 private slots:
     void init()
     {
@@ -63,18 +79,12 @@ private slots:
 
     void connectsAndStopsOnTerm()
     {
-        const QString deployment = path(QStringLiteral("deployment.json"));
         QProcess server;
-        server.start(QStringLiteral(CVD_DEVSERVER_PATH), {QStringLiteral("--port"), QStringLiteral("0"),
-                                                          QStringLiteral("--deployment"), deployment});
-        QVERIFY(server.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return QFile(deployment).size() > 0; }, WaitMs));
-
         QProcess client;
-        client.setProcessEnvironment(clientEnvironment(deployment));
-        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(QStringLiteral(CVD_CORVANI_PATH), {});
-        QVERIFY(client.waitForStarted());
+        startBoth(server, client, {});
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QVERIFY2(QTest::qWaitFor([&] { return clientLog().contains("server config -> date("); }, WaitMs),
                  clientLog().constData());
         const QByteArray log = clientLog();
@@ -98,19 +108,12 @@ private slots:
     // answered: the own user comes back, so its profile is asked for, and nothing is refused.
     void demoContextsLoad()
     {
-        const QString deployment = path(QStringLiteral("deployment.json"));
         QProcess server;
-        server.start(QStringLiteral(CVD_DEVSERVER_PATH),
-                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
-                      QStringLiteral("--deployment"), deployment});
-        QVERIFY(server.waitForStarted());
-        QVERIFY(QTest::qWaitFor([&] { return QFile(deployment).size() > 0; }, WaitMs));
-
         QProcess client;
-        client.setProcessEnvironment(clientEnvironment(deployment));
-        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        client.start(QStringLiteral(CVD_CORVANI_PATH), {});
-        QVERIFY(client.waitForStarted());
+        startBoth(server, client, {QStringLiteral("--demo")});
+        if (QTest::currentTestFailed()) {
+            return;
+        }
         QVERIFY2(QTest::qWaitFor([&] { return clientLog().count("INFO Profile JSON") == 2; }, WaitMs),
                  clientLog().constData());
         client.terminate();
