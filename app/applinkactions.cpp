@@ -75,7 +75,13 @@ void AppLinkActions::submitChoice(base::CVPeerData* peer, qint64 senderId, qint3
     }
 }
 
-void AppLinkActions::toggleReaction(base::CVPeerData*, qint32, const QString*) {}
+void AppLinkActions::toggleReaction(base::CVPeerData* peer, qint32 messageId, const QString* reaction)
+{
+    base::Context* context = contextOf(peer);
+    if (context != nullptr && reaction != nullptr) {
+        context->controller()->sendReaction(peer->peerId(), messageId, *reaction);
+    }
+}
 
 void AppLinkActions::showPeerInfo(base::CVPeerData* peer)
 {

@@ -6,11 +6,11 @@ namespace cvd {
 
 // What the links of texts and messages do in the program: requests through the API wrapper of the
 // active context (aliases) or of the peer's context (bot buttons and choices), messages through the
-// active context's controller, profiles and message boxes through the wrapper's screens. Installed
-// while it lives.
+// active context's controller, reactions through the peer's context's controller, profiles and
+// message boxes through the wrapper's screens. Installed while it lives.
 //
-// Reactions, the business profile and scrolling to a message wait on their screens and requests:
-// those clicks do nothing yet, and a message link only makes its chat the current one.
+// The business profile and scrolling to a message wait on their screens: the profile click does
+// nothing yet, and a message link only makes its chat the current one.
 class AppLinkActions : public LinkActions
 {
 public:

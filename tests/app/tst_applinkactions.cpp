@@ -3,15 +3,19 @@
 #include "app/applinkactions.h"
 #include "base/context/messagekey.h"
 #include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/history/messagereaction.h"
 #include "gui/text/botcommandlink.h"
 #include "gui/text/historymessagelink.h"
 #include "gui/text/keyboardbuttonlink.h"
 #include "gui/text/mentionlink.h"
+#include "gui/text/messagereactionlink.h"
 #include "gui/text/multichoiceitemlink.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/reactions.h"
 #include "tl/generated/ui.h"
 
 #include <QtTest>
@@ -23,6 +27,7 @@ namespace {
 
 constexpr qint32 ChatId = 10;
 constexpr qint32 UserId = 34;
+constexpr qint32 MessageId = 7;
 
 const QByteArray PeerChat = le32(0xe678ace1) + le32(ChatId);
 
@@ -43,6 +48,9 @@ private slots:
     {
         QVERIFY(m_rig.start());
         m_rig.active()->model()->addChat(fixtures::publicChat(ChatId));
+        QVERIFY(m_rig.active()->model()->addMessage(
+                    fixtures::serverMessage(fixtures::chatPeer(ChatId), MessageId), false) != nullptr);
+        m_rig.fixtures->answer(tl::messages::TLPSendReaction::TypeId, QSharedPointer<tl::CVL_void>::create());
         m_actions = std::make_unique<cvd::AppLinkActions>(nullptr);
         QCOMPARE(cvd::LinkActions::current(), m_actions.get());
     }
@@ -126,6 +134,33 @@ private slots:
         cvd::BotCommandLink(QStringLiteral("/start")).open(Qt::LeftButton);
         QVERIFY(m_rig.waitFor(send, 1, mark));
         QVERIFY(ApiRig::bytesOf(m_rig.arrived(send, mark).first(), 64).contains("/start"));
+    }
+
+    void reactionBadgeTogglesTheReaction_data()
+    {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QByteArray>("set");
+        // The request's reaction list, of emoji reactions.
+        QTest::newRow("added") << QString() << wire::vector(1, le32(0x1c11631a) + wire::str("a"));
+        QTest::newRow("taken back") << QStringLiteral("a") << wire::vector(0);
+    }
+
+    void reactionBadgeTogglesTheReaction()
+    {
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, set);
+        HistoryMessage* message = m_rig.active()->model()->message({PeerId(PeerId::Chat, ChatId), MessageId});
+        QVERIFY(message != nullptr);
+        message->setReactions({MessageReaction(QStringLiteral("a"), 1, chosen.isEmpty() ? 0 : 100)});
+        const QString reaction = message->reactions().first().reaction();
+        const quint32 send = tl::messages::TLPSendReaction::TypeId;
+        const int mark = m_rig.mark();
+        MessageReactionLink(chat(), MessageId, &reaction).onClick();
+        QVERIFY(m_rig.waitFor(send, 1, mark));
+        const QByteArray fields = le32(send) + PeerChat + le32(MessageId);
+        const QByteArray expected = fields + set;
+        QCOMPARE(ApiRig::bytesOf(m_rig.arrived(send, mark).first(), qint32(expected.size())).toHex(),
+                 expected.toHex());
     }
 
     void messageLinkOpensItsChat()
