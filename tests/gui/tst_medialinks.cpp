@@ -4,6 +4,7 @@
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvdocumentmedia.h"
+#include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/downloadname.h"
 #include "core/appsettings.h"
@@ -11,8 +12,10 @@
 #include "gui/screens/uifacade.h"
 #include "gui/text/audioitem.h"
 #include "gui/text/documentitem.h"
+#include "gui/text/giphyitem.h"
 #include "gui/text/historyaudiolink.h"
 #include "gui/text/historydocumentlink.h"
+#include "gui/text/historygiphylink.h"
 #include "gui/text/historylongmessagelink.h"
 #include "gui/text/historyphotogallerylink.h"
 #include "gui/text/historyphotolink.h"
@@ -20,6 +23,7 @@
 #include "platform/systemservices.h"
 
 #include "tests/base/support/contextfixture.h"
+#include "tests/base/support/manualhttploader.h"
 #include "tests/base/support/manualloader.h"
 #include "tests/base/support/memorycache.h"
 #include "tests/gui/recordinglinkactions.h"
@@ -27,9 +31,11 @@
 #include "tests/platform/recordingdesktopshell.h"
 #include "tl/generated/tl.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHash>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -65,6 +71,43 @@ public:
 private:
     CVAudioMedia* m_audio;
 };
+
+class FakeGiphyItem : public GiphyItem
+{
+public:
+    explicit FakeGiphyItem(CVGiphyMedia* giphy)
+        : m_giphy(giphy)
+    {}
+    CVGiphyMedia* giphy() const override { return m_giphy; }
+
+private:
+    CVGiphyMedia* m_giphy;
+};
+
+// A GIF of one rendition, fetched over HTTPS when the GIF cache does not have it.
+tl::TL_messageMediaGiphy messageGif()
+{
+    tl::TL_messageMediaGiphy gif;
+    gif.id = "gif-1";
+    auto size = QSharedPointer<tl::TL_giphyResourceSize>::create();
+    size->type = "x";
+    size->url = QStringLiteral("https://media.example/x.mp4");
+    size->width = 200;
+    size->height = 100;
+    gif.sizes.append(size);
+    return gif;
+}
+
+QByteArray pngBytes()
+{
+    QImage image(4, 3, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
 
 // Files the desktop was asked to open.
 class OpenedFiles : public QObject
@@ -444,6 +487,46 @@ private slots:
         QVERIFY(link.equals(&same));
         QVERIFY(!link.equals(&elsewhere));
         QCOMPARE(link.kind(), 5);
+    }
+
+    void giphyClicks()
+    {
+        // Missing from the cache, fetched from the next source, cancelled; once cached, loaded at
+        // once and then left alone.
+        CachedContext context;
+        QList<QSharedPointer<ManualHttpLoader>> http;
+        ManualHttpLoader::install(&http);
+        CVGiphyMedia gif(messageGif(), context.model());
+        FakeGiphyItem item(&gif);
+        HistoryGiphyLink link(&item);
+        link.onClick();
+        QVERIFY(gif.isFailed());
+        QVERIFY(http.isEmpty());
+        link.onClick();
+        QCOMPARE(http.size(), 1);
+        QVERIFY(gif.isDownloading());
+        link.onClick();
+        QVERIFY(!gif.isDownloading());
+
+        context.cache.gifs.insert(gif.id(), pngBytes());
+        CVGiphyMedia cached(messageGif(), context.model());
+        FakeGiphyItem cachedItem(&cached);
+        HistoryGiphyLink cachedLink(&cachedItem);
+        cachedLink.onClick();
+        QVERIFY(cached.isDownloaded());
+        const qsizetype loaders = m_loaders.size();
+        cachedLink.onClick();
+        QVERIFY(cached.isDownloaded());
+        QVERIFY(!cached.isDownloading());
+        QCOMPARE(http.size(), 1);
+        QCOMPARE(m_loaders.size(), loaders);
+        ManualHttpLoader::uninstall();
+        FakeGiphyItem other(&gif);
+        const HistoryGiphyLink same(&item);
+        const HistoryGiphyLink elsewhere(&other);
+        QVERIFY(link.equals(&same));
+        QVERIFY(!link.equals(&elsewhere));
+        QCOMPARE(link.kind(), 12);
     }
 
     void equality()

@@ -1,0 +1,27 @@
+#include "gui/text/historygiphylink.h"
+
+#include "base/objects/cvgiphymedia.h"
+#include "gui/text/giphyitem.h"
+
+namespace cvd::base {
+
+void HistoryGiphyLink::onClick()
+{
+    CVGiphyMedia* giphy = m_item->giphy();
+    if (giphy == nullptr) {
+        return;
+    }
+    if (giphy->isDownloading()) {
+        giphy->cancelDownload();
+    } else if (!giphy->isDownloaded()) {
+        giphy->download(QString());
+    }
+}
+
+bool HistoryGiphyLink::equals(const Link* other) const
+{
+    const auto* link = dynamic_cast<const HistoryGiphyLink*>(other);
+    return link != nullptr && link->m_item == m_item;
+}
+
+} // namespace cvd::base

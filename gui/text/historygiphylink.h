@@ -1,0 +1,27 @@
+#pragma once
+
+#include "gui/text/link.h"
+
+namespace cvd::base {
+
+class GiphyItem;
+
+// The GIF of an item. A click cancels a running load, or loads a GIF that is not loaded, trying
+// its next source after a failed one. Showing a loaded GIF in the media preview waits on that
+// screen, so that click does nothing yet.
+class HistoryGiphyLink : public Link
+{
+public:
+    explicit HistoryGiphyLink(GiphyItem* item)
+        : m_item(item)
+    {}
+
+    qint32 kind() const override { return 12; }
+    void onClick() override;
+    bool equals(const Link* other) const override;
+
+private:
+    GiphyItem* m_item;
+};
+
+} // namespace cvd::base
