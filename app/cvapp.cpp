@@ -1,5 +1,6 @@
 #include "app/cvapp.h"
 
+#include "app/appapiui.h"
 #include "app/applinkactions.h"
 #include "app/appservices.h"
 #include "app/crash/applogsender.h"
@@ -96,6 +97,7 @@ CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
             selectSaveFile(name, filter, std::move(chosen));
         });
     base::FileDialogs::setInstance(this);
+    m_apiUi = std::make_unique<AppApiUi>();
 
     setApplicationName(QStringLiteral("Corvani"));
     setOrganizationName(QStringLiteral("Tarnwick"));

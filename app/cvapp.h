@@ -20,6 +20,7 @@ class UnsecureSettingsStorage;
 class PlatformEnvironment;
 class SingleInstance;
 class StartupSteps;
+class AppApiUi;
 class AppLinkActions;
 class WebLinkRouter;
 
@@ -106,6 +107,8 @@ private:
     std::unique_ptr<WebLinkRouter> m_linkRouter;
     // What clicks on links ask of the contexts and screens.
     std::unique_ptr<AppLinkActions> m_linkActions;
+    // The wrapper's boxes.
+    std::unique_ptr<AppApiUi> m_apiUi;
     CommandLine m_commandLine;
     QString m_programPath;
     bool m_settingsLoaded = false;
