@@ -161,6 +161,8 @@ private slots:
         const QByteArray expected = fields + set;
         QCOMPARE(ApiRig::bytesOf(m_rig.arrived(send, mark).first(), qint32(expected.size())).toHex(),
                  expected.toHex());
+        // The reply lands before the next row sets the reactions.
+        QVERIFY(m_rig.fence());
     }
 
     void messageLinkOpensItsChat()

@@ -491,8 +491,8 @@ private slots:
 
     void giphyClicks()
     {
-        // Missing from the cache, fetched from the next source, cancelled; once cached, loaded at
-        // once and then left alone.
+        // Looked up in the cache, missing there, fetched from the next source, cancelled; once
+        // cached, loaded at once and then left alone.
         CachedContext context;
         QList<QSharedPointer<ManualHttpLoader>> http;
         ManualHttpLoader::install(&http);
@@ -500,19 +500,24 @@ private slots:
         FakeGiphyItem item(&gif);
         HistoryGiphyLink link(&item);
         link.onClick();
+        QVERIFY(gif.isDownloading());
+        QCOMPARE(m_loaders.size(), 1);
+        m_loaders.last()->fail(QStringLiteral("LOADER_START_FAILED"));
         QVERIFY(gif.isFailed());
-        QVERIFY(http.isEmpty());
         link.onClick();
         QCOMPARE(http.size(), 1);
         QVERIFY(gif.isDownloading());
         link.onClick();
         QVERIFY(!gif.isDownloading());
 
+        // The cache lookup finds the bytes, and the stored copy reads back.
+        ManualLoader::cached() = pngBytes();
         context.cache.gifs.insert(gif.id(), pngBytes());
         CVGiphyMedia cached(messageGif(), context.model());
         FakeGiphyItem cachedItem(&cached);
         HistoryGiphyLink cachedLink(&cachedItem);
         cachedLink.onClick();
+        ManualLoader::cached().clear();
         QVERIFY(cached.isDownloaded());
         const qsizetype loaders = m_loaders.size();
         cachedLink.onClick();
