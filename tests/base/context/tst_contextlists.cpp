@@ -218,15 +218,15 @@ private slots:
              DevServer::Reply::result(page<tl::conversation::TL_conversations>({{12, 700}}))});
         const int mark = m_rig.mark();
         controller()->loadConversations(1);
-        QCOMPARE(sent(tl::conversation::TLPGetConversations::TypeId, mark, 20),
-                 getConversations(0x7fffffff, channels, 1));
+        const QByteArray first = getConversations(0x7fffffff, channels, 1);
+        QCOMPARE(sent(tl::conversation::TLPGetConversations::TypeId, mark, qint32(first.size())), first);
         QVERIFY(QTest::qWaitFor([&] { return model()->dialogsOldestDate(1) == 800; }, ApiRig::WaitMs));
         QCOMPARE(controller()->conversationsState(1), 0);
         QVERIFY(m_rig.fence());
 
         controller()->loadConversations(1);
-        QCOMPARE(sent(tl::conversation::TLPGetConversations::TypeId, mark, 20, 1),
-                 getConversations(800, channels, 1));
+        const QByteArray second = getConversations(800, channels, 1);
+        QCOMPARE(sent(tl::conversation::TLPGetConversations::TypeId, mark, qint32(second.size()), 1), second);
         QVERIFY(QTest::qWaitFor([&] { return controller()->conversationsState(1) == 1; }, ApiRig::WaitMs));
         QCOMPARE(model()->dialogsOldestDate(1), 700);
         QVERIFY(m_rig.ui.events.isEmpty());

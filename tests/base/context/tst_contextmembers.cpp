@@ -25,10 +25,16 @@ public:
     void onPeerUpdated(CVPeerData* peer, quint32 flags) override
     {
         RecordingMember::onPeerUpdated(peer, flags);
-        delete other;
-        other = nullptr;
+        ++*heard;
+        if (other != nullptr) {
+            delete other;
+            other = nullptr;
+            *survivor = this;
+        }
     }
     RecordingMember* other = nullptr;
+    LeavingMember** survivor = nullptr;
+    int* heard = nullptr;
 };
 
 CVUser* addUser(ContextModel* model, qint32 id)
@@ -115,13 +121,19 @@ void TestContextMembers::memberLeavingDuringWalk()
     auto* a = new LeavingMember(&context);
     auto* b = new LeavingMember(&context);
     // Whichever hears the change first deletes the other: the walk must skip the deleted one.
+    LeavingMember* survivor = nullptr;
+    int heard = 0;
     a->other = b;
     b->other = a;
+    for (LeavingMember* member : {a, b}) {
+        member->survivor = &survivor;
+        member->heard = &heard;
+    }
     context.queuePeerUpdate(user, 0x2);
     QCoreApplication::processEvents();
-    const int heard = (a->other == nullptr ? 1 : 0) + (b->other == nullptr ? 1 : 0);
     QCOMPARE(heard, 1);
-    delete (a->other == nullptr ? a : b);
+    QVERIFY(survivor != nullptr);
+    delete survivor;
 }
 
 void TestContextMembers::changesQueuedByAHook()

@@ -302,22 +302,28 @@ void TestConferenceCall::subscriberLeavingDuringWalk()
         void onParticipantConnected(const Participant& p) override
         {
             Journal::onParticipantConnected(p);
-            delete other;
-            other = nullptr;
+            if (other != nullptr) {
+                delete other;
+                other = nullptr;
+                *survivor = this;
+            }
         }
         Leaving* other = nullptr;
+        Leaving** survivor = nullptr;
     };
     ContextFixture f;
     ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::Chat, 2), {}, 0);
     auto* a = new Leaving;
     auto* b = new Leaving;
+    Leaving* survivor = nullptr;
     a->other = b;
     b->other = a;
+    a->survivor = &survivor;
+    b->survivor = &survivor;
     a->setConferenceCall(&call);
     b->setConferenceCall(&call);
     call.addParticipant(userParticipant(5, P::IsConnected));
-    Leaving* survivor = a->other == nullptr ? a : b;
-    QVERIFY(survivor->other == nullptr);
+    QVERIFY(survivor != nullptr);
     QCOMPARE(survivor->events.filter(QStringLiteral("connected")).size(), 1);
     delete survivor;
 }

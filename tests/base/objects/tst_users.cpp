@@ -304,7 +304,8 @@ void TestUsers::inputForms()
     ContextFixture f;
     CVUser* user = f.model()->addUser(plainUser(-5, "Ann", "Lee"), true);
     QCOMPARE(user->peerId(), PeerId(PeerId::User, -5));
-    const auto* input = user->inputUser()->asInputUser();
+    const auto inputUser = user->inputUser();
+    const auto* input = inputUser->asInputUser();
     QCOMPARE(input->userId.value, -5);
     QCOMPARE(input->accessHash.value, qint64(0x1234));
     QCOMPARE(user->tlPeer()->asPeerUser()->userId.value, -5);
