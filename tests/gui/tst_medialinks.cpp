@@ -26,16 +26,15 @@
 #include "tests/base/support/manualhttploader.h"
 #include "tests/base/support/manualloader.h"
 #include "tests/base/support/memorycache.h"
+#include "tests/base/support/pngbytes.h"
 #include "tests/gui/recordinglinkactions.h"
 #include "tests/gui/recordingpreview.h"
 #include "tests/platform/recordingdesktopshell.h"
 #include "tl/generated/tl.h"
 
-#include <QBuffer>
 #include <QDesktopServices>
 #include <QFile>
 #include <QHash>
-#include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -96,17 +95,6 @@ tl::TL_messageMediaGiphy messageGif()
     size->height = 100;
     gif.sizes.append(size);
     return gif;
-}
-
-QByteArray pngBytes()
-{
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
 }
 
 // Files the desktop was asked to open.

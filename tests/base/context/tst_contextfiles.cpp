@@ -6,11 +6,10 @@
 #include "core/globalconfig.h"
 #include "tests/base/support/manualloader.h"
 #include "tests/base/support/memorycache.h"
+#include "tests/base/support/pngbytes.h"
 #include "tl/generated/tl.h"
 
-#include <QBuffer>
 #include <QDesktopServices>
-#include <QImage>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -61,17 +60,6 @@ public slots:
 public:
     QStringList opened;
 };
-
-QByteArray pngBytes()
-{
-    QImage image(4, 4, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QSharedPointer<AbstractPhoto> loadedPhoto(const QByteArray& bytes)
 {

@@ -5,12 +5,11 @@
 #include "tests/base/support/manualhttploader.h"
 #include "tests/base/support/manualloader.h"
 #include "tests/base/support/memorycache.h"
+#include "tests/base/support/pngbytes.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/gif.h"
 #include "tl/generated/tl.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <QTest>
 
 using namespace cvd::base;
@@ -58,17 +57,6 @@ public:
     void updateTile(qint64 id) override { updated.append(id); }
     QList<qint64> updated;
 };
-
-QByteArray pngBytes()
-{
-    QImage image(4, 3, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QSharedPointer<tl::TLGiphyResourceSize> rendition(const QString& type, const QString& host = "media.example")
 {
