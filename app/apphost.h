@@ -56,7 +56,6 @@ public:
     base::CurrentCall currentCall() const override { return {}; }
     void stopCall(qint64, const base::PeerId&, qint64, const base::PeerId&) override {}
     void joinConferenceCall(base::Context*, const base::PeerId&, qint64) override {}
-    void loadConferenceCalls(base::Context*) override {}
     void showConferenceInvitation(base::Context*, const base::PeerId&, bool) override {}
     void closeConferenceInvitation() override {}
     void showTextNotification(const QString& text) override;

@@ -3,6 +3,7 @@
 #include "tl/generated/account.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/business.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/categories.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
@@ -356,6 +357,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table)
         }
         return DevServer::Reply::result(conversationsOf(organizationOf(table)));
     });
+    table->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
+                  QSharedPointer<tl::calls::conference::TL_getConferenceCallsResponse>::create());
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
     table->answer(tl::business::TLPGetBusinessProfile::TypeId, businessProfile());
     auto extended = QSharedPointer<tl::business::TL_extendedUserProfile>::create();

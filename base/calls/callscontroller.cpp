@@ -33,6 +33,30 @@ IOrganizationContext* CallsController::context() const
     return m_context;
 }
 
+void CallsController::loadConferenceCalls(std::function<void()> onLoaded, std::function<void()> onFailed)
+{
+    m_conferenceCallsOp = send(
+        QSharedPointer<tl::calls::conference::TLPGetConferenceCalls>::create(),
+        rpc::RpcCallbackEx<tl::calls::conference::TLGetConferenceCallsResponse>::create(
+            [this, onLoaded = std::move(onLoaded)](
+                const tl::calls::conference::TLGetConferenceCallsResponse& answer) {
+                if (const auto* response =
+                        dynamic_cast<const tl::calls::conference::TL_getConferenceCallsResponse*>(&answer)) {
+                    m_context->model()->syncConferenceCalls(*response);
+                }
+                if (onLoaded) {
+                    onLoaded();
+                }
+            },
+            [onFailed = std::move(onFailed)](const Error& error) {
+                base::logApiError("TLPGetConferenceCalls", error);
+                if (onFailed) {
+                    onFailed();
+                }
+            }),
+        Options, 0);
+}
+
 void CallsController::loadConferenceCallFullInfo(const base::ConferenceCall& call)
 {
     const QSharedPointer<tl::calls::conference::TLInputConferencePeer> peer =

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/asyncop.h"
 #include "rpc/rpcsenderincontext.h"
 
 #include <QCoreApplication>
+
+#include <functional>
 
 namespace cvd::base {
 class ConferenceCall;
@@ -27,6 +30,9 @@ public:
 
     IOrganizationContext* context() const override;
 
+    // The organization's running conference calls replace the registry's; a second load cancels
+    // the one in flight. Either handler may be empty.
+    void loadConferenceCalls(std::function<void()> onLoaded = {}, std::function<void()> onFailed = {});
     // The answer is applied to the peer's conference call when it is still the same call.
     void loadConferenceCallFullInfo(const base::ConferenceCall& call);
     void acceptScheduledCall(const base::meetings::ScheduledCall& call);
@@ -40,6 +46,7 @@ private:
     void sendScheduledCallAnswer(const QSharedPointer<tl::core::CVLRequest>& request, const char* label);
 
     base::Context* m_context;
+    AsyncOp m_conferenceCallsOp;
 };
 
 } // namespace cvd::calls

@@ -335,6 +335,9 @@ void Context::clear()
 
 void Context::startUpdates()
 {
+    if (m_callsController) {
+        m_callsController->loadConferenceCalls();
+    }
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {
             handler->start();

@@ -82,8 +82,6 @@ public:
     // with a target chat (kind 255: none) the call moves into that chat's conference.
     virtual void stopCall(qint64 organizationId, const PeerId& peer, qint64 callId, const PeerId& target) = 0;
     virtual void joinConferenceCall(Context* context, const PeerId& chat, qint64 callId) = 0;
-    // The context's calls controller asks for the running conference calls.
-    virtual void loadConferenceCalls(Context* context) = 0;
     // The announcement of an incoming conference call, with its ring tone or silent; closing it
     // stops the ring.
     virtual void showConferenceInvitation(Context* context, const PeerId& chat, bool ring) = 0;

@@ -3,6 +3,7 @@
 
 #include "base/updates/userupdateshandler.h"
 
+#include "base/calls/callscontroller.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/appmanagerhost.h"
@@ -26,8 +27,8 @@ constexpr quint32 AnonymousChatCreated = 0x30181F;
 
 void UserUpdatesHandler::loadConferenceCalls()
 {
-    if (AppManagerHost* host = appManagerHost()) {
-        host->loadConferenceCalls(ContextMember::context());
+    if (calls::CallsController* controller = ContextMember::context()->callsController()) {
+        controller->loadConferenceCalls();
     }
 }
 

@@ -1,6 +1,7 @@
 #include "base/context/contextimpl.h"
 #include "base/context/contextkinds.h"
 #include "base/objects/businesscategorylist.h"
+#include "base/objects/conferencecall.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
 #include "base/updates/updateshandlerbase.h"
@@ -9,6 +10,8 @@
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/business.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/users.h"
@@ -218,6 +221,39 @@ private slots:
             QCOMPARE(log.count("ERROR", nullptr, logged), 1);
         }
         QCOMPARE(m_rig.ui.events, boxes);
+    }
+
+    void startsWithTheRunningConferenceCalls()
+    {
+        namespace conf = tl::calls::conference;
+        auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+        chat->id = 2;
+        chat->role = QSharedPointer<tl::TL_roleRegular>::create();
+        chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+        chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+        chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+        model()->addChat(chat);
+        model()->addUser(selfUser(), true);
+        auto call = QSharedPointer<conf::TL_conferenceCall>::create();
+        auto peer = QSharedPointer<conf::TL_conferencePeerChat>::create();
+        peer->chatId = 2;
+        call->peer = peer;
+        call->callId = 10;
+        auto creator = QSharedPointer<conf::TL_conferenceParticipantId>::create();
+        creator->userId = 1;
+        call->createdBy = creator;
+        call->type = QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create();
+        call->service = QSharedPointer<conf::TL_conferenceCallServiceJanus>::create();
+        auto running = QSharedPointer<conf::TL_getConferenceCallsResponse>::create();
+        running->calls.append(call);
+        m_rig.fixtures->answer(conf::TLPGetConferenceCalls::TypeId, running);
+        const int mark = m_rig.mark();
+        m_context->refresh();
+        QVERIFY(m_rig.waitFor(conf::TLPGetConferenceCalls::TypeId, 1, mark));
+        QVERIFY(settle());
+        const ConferenceCall* registered = model()->conferenceCall(PeerId(PeerId::Chat, 2));
+        QVERIFY(registered != nullptr);
+        QCOMPARE(registered->callId(), qint64(10));
     }
 
     void fillsTheBusinessCategories()

@@ -136,10 +136,6 @@ public:
     {
         events.append(QStringLiteral("joinConferenceCall %1:%2 %3").arg(chat.kind).arg(chat.id).arg(callId));
     }
-    void loadConferenceCalls(cvd::base::Context*) override
-    {
-        events.append(QStringLiteral("loadConferenceCalls"));
-    }
     void showConferenceInvitation(cvd::base::Context*, const cvd::base::PeerId& chat, bool ring) override
     {
         events.append(

@@ -714,8 +714,10 @@ private slots:
         QTest::addColumn<QStringList>("calls");
         QTest::addColumn<QString>("line");
 
+        // The handler reads the clock a moment after the test: a second may tick in between, so the
+        // call in time is a second younger than the limit allows.
         QTest::newRow("accepted, in time")
-            << qint64(401) << 44 << QStringList{"start scheduled 401 token t call 9 type 1"} << QString();
+            << qint64(401) << 43 << QStringList{"start scheduled 401 token t call 9 type 1"} << QString();
         QTest::newRow("accepted, too old") << qint64(401) << 45 << QStringList() << QString();
         QTest::newRow("not accepted")
             << qint64(400) << 0 << QStringList() << QStringLiteral("StartScheduledCall: call not accepted");
@@ -739,12 +741,14 @@ private slots:
         if (!line.isEmpty()) {
             QVERIFY(log.contains("ERROR", "updates::t", QStringLiteral("<3> ") + line));
         }
-        const bool old =
-            log.count("WARN", "updates::t",
-                      QStringLiteral("old scheduled call start update, now: %1 , update timestamp: %2")
-                          .arg(date + age)
-                          .arg(date)) == 1;
-        QCOMPARE(old, age >= 45);
+        int old = 0;
+        for (const qint32 now : {date + age, date + age + 1}) {
+            old += log.count("WARN", "updates::t",
+                             QStringLiteral("old scheduled call start update, now: %1 , update timestamp: %2")
+                                 .arg(now)
+                                 .arg(date));
+        }
+        QCOMPARE(old == 1, age >= 45);
     }
 
     void takesBotAnswersOutOfThePendingQueries()

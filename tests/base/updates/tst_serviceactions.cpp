@@ -202,8 +202,13 @@ private slots:
         auto added = QSharedPointer<tl::TL_messageActionChatAddUsers>::create();
         added->participants = participants({participant<tl::TL_chatParticipant>(UserStreamRig::SelfId)});
         added->version = version;
+        const auto loads = [this] {
+            return m_rig->fixtures()->receivedTypeIds().count(
+                tl::calls::conference::TLPGetConferenceCalls::TypeId);
+        };
+        const qsizetype before = loads();
         QVERIFY(m_rig->push({serviceMessage(added, ChatPeer)}));
-        QVERIFY(m_rig->host()->events.contains("loadConferenceCalls"));
+        QVERIFY(QTest::qWaitFor([&] { return loads() > before; }, 15000));
         QCOMPARE(chat()->hasMember(UserStreamRig::SelfId), version == 5);
     }
 
