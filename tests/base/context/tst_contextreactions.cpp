@@ -29,10 +29,10 @@ const QByteArray InputChat = le32(0xe678ace1) + le32(ChatId);
 constexpr qint64 Later = 0x7fffffff;
 
 // "text:count:chosenAt" records separated by commas; "now" stands for a time set by the reply.
-QList<MessageReaction> reactions(const QString& spec)
+QList<MessageReaction> reactions(const QString& records)
 {
     QList<MessageReaction> list;
-    for (const QString& item : spec.split(',', Qt::SkipEmptyParts)) {
+    for (const QString& item : records.split(',', Qt::SkipEmptyParts)) {
         const QStringList parts = item.split(':');
         list.append(
             MessageReaction(parts[0], parts[1].toInt(), parts[2] == "now" ? Later : parts[2].toLongLong()));
@@ -54,10 +54,10 @@ QString describe(const QList<MessageReaction>& list, qint64 from, qint64 to)
 }
 
 // The records as a message keeps them.
-QString sorted(const QString& spec)
+QString sorted(const QString& records)
 {
     HistoryMessage probe(nullptr, 0);
-    probe.setReactions(reactions(spec));
+    probe.setReactions(reactions(records));
     return describe(probe.reactions(), Later, Later);
 }
 
