@@ -52,10 +52,11 @@ private:
     QMap<qint32, cvd::net::Session*> m_sessions;
 };
 
-class TestContext : public cvd::IOrganizationContext
+// An organization of a fixed id and token, as the send path sees it.
+class FixedOrganization : public cvd::IOrganizationContext
 {
 public:
-    TestContext(qint32 id, QString token)
+    FixedOrganization(qint32 id, QString token)
         : m_id(id)
         , m_token(std::move(token))
     {}

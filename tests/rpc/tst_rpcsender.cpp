@@ -143,7 +143,7 @@ void TestRpcSender::wrapsOrganizationRequests()
     QFETCH(QString, token);
     QFETCH(bool, wrapped);
 
-    TestContext context(42, token);
+    FixedOrganization context(42, token);
     RpcSender sender;
     const AsyncOp op = sender.send(request, voidCallback(), Options, 0, withContext ? &context : nullptr);
     QVERIFY(!op.isNull());
@@ -223,7 +223,7 @@ void TestRpcSender::followsTheActiveContext()
     sender.send(statusRequest(), voidCallback(), Options, 0);
     QCOMPARE(m_events, QStringList{QStringLiteral("void Error::RpcCallFailed")});
 
-    TestContext context(7, QStringLiteral("seven"));
+    FixedOrganization context(7, QStringLiteral("seven"));
     m_environment->context = &context;
     QCOMPARE(sender.context(), &context);
     sender.send(statusRequest(), voidCallback(), Options, 0);
@@ -306,7 +306,7 @@ void TestRpcSender::deliversOnce()
     QCOMPARE(m_events, QStringList{QStringLiteral("void Error::RpcCallFailed")});
     m_events.clear();
 
-    TestContext context(1, QString());
+    FixedOrganization context(1, QString());
     op = sender.send(statusRequest(), voidCallback(), Options, 0, &context);
     const QSharedPointer<cvd::rpc::RpcAbstractCallback> callback =
         session->takeCallback(session->data().queuedRequests.firstKey());

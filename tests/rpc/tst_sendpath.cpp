@@ -47,7 +47,7 @@ public:
     cvd::IOrganizationContext* context() const override { return &m_context; }
 
 private:
-    mutable TestContext m_context{42, QStringLiteral("tok")};
+    mutable FixedOrganization m_context{42, QStringLiteral("tok")};
 };
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "rpc/rpcsenderincontext.h"
 #include "rpc/rpcservice.h"
 #include "tests/base/manager/managerfixture.h"
+#include "tests/base/support/contextfixture.h"
 #include "tests/net/clientfixture.h"
 #include "tests/support/wirebytes.h"
 #include "tl/generated/bot.h"
@@ -25,31 +26,6 @@
 #include <QTest>
 
 #include <memory>
-
-// A context of one organization for the wrapper: no requests of its own, no cache. (The name
-// TestContext is taken by the send path's fixture that the manager's fixture brings in.)
-class ApiContext : public cvd::base::Context
-{
-public:
-    explicit ApiContext(qint32 organizationId, bool temporary = false)
-        : m_organizationId(organizationId)
-        , m_temporary(temporary)
-    {}
-
-    qint32 organizationId() const override { return m_organizationId; }
-    bool initialize() override { return true; }
-    bool isTemporary() const override { return m_temporary; }
-    void reload() override {}
-    void cancelRequests() override {}
-    bool acceptsUpdates(const tl::core::CVLObject&) const override { return true; }
-    bool knowsPeer(const cvd::base::PeerId& peer) const override { return model()->peer(peer) != nullptr; }
-    void saveDataCache() override {}
-    void cleanupDataCache() override {}
-
-private:
-    qint32 m_organizationId;
-    bool m_temporary;
-};
 
 // A member that writes down the peer changes it hears.
 class PeerChangeRecorder : public cvd::base::ContextMember
@@ -140,7 +116,7 @@ public:
         }
         manager = std::make_unique<cvd::base::CVAppManager>(&host, service.get());
         manager->setContextFactories([](cvd::base::CVOrganization*) { return nullptr; },
-                                     [](qint32 id, const QString&) { return new ApiContext(id); });
+                                     [](qint32 id, const QString&) { return new TestContext(id); });
         manager->createTempContext(ActiveId, QStringLiteral("token7"));
         manager->createTempContext(OtherId, QStringLiteral("token8"));
         manager->activateContext(ActiveId, cvd::base::PeerId(), false);

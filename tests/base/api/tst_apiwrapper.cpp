@@ -465,7 +465,7 @@ void TestApiWrapper::sendsNothingWithoutATarget()
         {"alias of a user", [this] { api()->updateConversationAlias(peer(PeerId::User, UserId), "abc"); }},
         {"navigation in a temporary context",
          [] {
-             ApiContext guest(9, true);
+             TestContext guest(9, true);
              guest.apiWrapper()->updateNavigationState(NavigationState());
          }},
     };
@@ -781,7 +781,7 @@ void TestApiWrapper::noHandlerAfterClearOrDestruction()
         return DevServer::Reply::silence();
     });
     int finished = 0;
-    auto guest = std::make_unique<ApiContext>(ApiRig::ActiveId);
+    auto guest = std::make_unique<TestContext>(ApiRig::ActiveId);
     api()->finishScheduledMeeting(1, [&finished] { ++finished; }, {});
     guest->apiWrapper()->finishScheduledMeeting(2, [&finished] { ++finished; }, {});
     QVERIFY(QTest::qWaitFor([&held] { return held.size() == 2; }, ApiRig::WaitMs));

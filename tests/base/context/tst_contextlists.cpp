@@ -198,7 +198,7 @@ private slots:
 
     void temporaryContextLoadsNothing()
     {
-        ApiContext temporary(9, true);
+        TestContext temporary(9, true);
         const int mark = m_rig.mark();
         temporary.controller()->loadContacts();
         temporary.controller()->loadConversations(0);
