@@ -4,6 +4,7 @@
 #include "app/crash/dumpssender.h"
 #include "app/cvapp.h"
 #include "base/context/context.h"
+#include "base/files/datacache.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/manager/account.h"
@@ -228,6 +229,11 @@ void AppHost::setNotificationsHeld(bool held)
 void AppHost::stopAnimations()
 {
     AnimationManager::instance()->stopAll();
+}
+
+void AppHost::cleanupAllCachedData()
+{
+    base::DataCache::cleanupAll();
 }
 
 } // namespace cvd

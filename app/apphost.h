@@ -69,7 +69,7 @@ public:
     void stopAnimations() override;
     void resetFileTasks() override {}
     void resetMedia() override {}
-    void cleanupAllCachedData() override {}
+    void cleanupAllCachedData() override;
 
 private:
     CVApp* m_app;

@@ -8,6 +8,7 @@
 #include "base/context/contextmodel.h"
 #include "base/context/peerclickcallback.h"
 #include "base/context/pendingbotqueries.h"
+#include "base/files/datacache.h"
 #include "base/files/uploadsmanager.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
@@ -35,6 +36,7 @@ void removeRequestNotification(const QString& key)
 Context::Context()
     : m_controller(std::make_unique<ContextController>(this))
     , m_model(std::make_unique<ContextModel>(this))
+    , m_dataCache(std::make_unique<DataCache>(this))
     , m_pendingBotQueries(std::make_unique<PendingBotQueries>())
     , m_apiWrapper(std::make_unique<ApiWrapper>(this))
     , m_callsController(std::make_unique<calls::CallsController>(this))
@@ -46,8 +48,25 @@ Context::~Context()
     m_members.clear();
     m_callsController.reset();
     m_uploadsManager.reset();
+    m_dataCache.reset();
     m_apiWrapper.reset();
     m_model.reset();
+}
+
+bool Context::initialize()
+{
+    model()->initSelf();
+    return m_dataCache->initialize();
+}
+
+void Context::saveDataCache()
+{
+    m_dataCache->save();
+}
+
+void Context::cleanupDataCache()
+{
+    m_dataCache->cleanup();
 }
 
 void Context::queuePeerUpdate(CVPeerData* peer, quint32 flags)

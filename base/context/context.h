@@ -87,8 +87,9 @@ public:
     // For those that only ask whether an upload runs: null until the first upload.
     net::UploadsManager* existingUploadsManager() const { return m_uploadsManager.get(); }
 
-    // Prepares the kind's registry and cache; false when the cache cannot be used.
-    virtual bool initialize() = 0;
+    // Prepares the registry and the cache; false when the cache cannot be used, the registry is
+    // prepared anyway.
+    virtual bool initialize();
     void refresh() { reload(); }
     // Resets to the state of a new context, keeping the components.
     void clear();
@@ -181,10 +182,9 @@ public:
     // The registry holds the peer.
     virtual bool knowsPeer(const PeerId& peer) const = 0;
     // The organization's media cache: its index saved, its files removed.
-    virtual void saveDataCache() = 0;
-    virtual void cleanupDataCache() = 0;
-    // Null while the kind has no cache.
-    virtual DataCache* dataCache() const { return nullptr; }
+    virtual void saveDataCache();
+    virtual void cleanupDataCache();
+    DataCache* dataCache() const { return m_dataCache.get(); }
     // Null while the context has no link-preview requests.
     virtual WebpagesManager* webpagesManager() const { return nullptr; }
 
@@ -248,6 +248,7 @@ private:
     std::unique_ptr<PeerClickCallback> m_peerClickCallback;
     std::unique_ptr<ContextController> m_controller;
     std::unique_ptr<ContextModel> m_model;
+    std::unique_ptr<DataCache> m_dataCache;
     std::unique_ptr<PendingBotQueries> m_pendingBotQueries;
     // After the registry, so that it goes first and no answer reaches a registry being deleted.
     std::unique_ptr<ApiWrapper> m_apiWrapper;

@@ -3,10 +3,10 @@
 #include "base/context/filedialogs.h"
 #include "base/context/filesaving.h"
 #include "base/context/photoviewer.h"
+#include "base/files/datacache.h"
 #include "base/manager/logcategories.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvdocumentmedia.h"
-#include "base/objects/datacache.h"
 #include "core/applog.h"
 
 #include <QFile>
@@ -17,8 +17,7 @@ namespace cvd::base {
 
 void Context::saveDocument(CVDocumentMedia* document, const QString& path)
 {
-    const DataCache* cache = dataCache();
-    const QString cached = cache != nullptr ? cache->documentPath(document->id()) : QString();
+    const QString cached = dataCache()->documentPath(document->id());
     if (cached.isEmpty() || !QFile::exists(cached)) {
         document->download(path);
         return;

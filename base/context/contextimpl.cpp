@@ -79,12 +79,6 @@ QString ContextImpl::organizationName() const
     return m_organization->name();
 }
 
-bool ContextImpl::initialize()
-{
-    model()->initSelf();
-    return true;
-}
-
 bool ContextImpl::knowsPeer(const PeerId& peer) const
 {
     return model()->peer(peer) != nullptr;

@@ -34,14 +34,11 @@ public:
     bool profilesEditable() const override;
     QString organizationName() const override;
 
-    bool initialize() override;
     bool isTemporary() const override { return false; }
     void reload() override;
     void cancelRequests() override;
     bool acceptsUpdates(const tl::core::CVLObject&) const override { return true; }
     bool knowsPeer(const PeerId& peer) const override;
-    void saveDataCache() override {}
-    void cleanupDataCache() override {}
     void onActivated() override;
     void notifyOrganizationUpdated() override;
     void confirmReceivedMessages(CVPeerData* peer, qint32 maxId) override;

@@ -2,11 +2,11 @@
 // uploaded media.
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/files/datacache.h"
 #include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvwebpagemedia.h"
-#include "base/objects/datacache.h"
 #include "tl/generated/opengraph.h"
 #include "tl/generated/tl.h"
 
@@ -100,9 +100,7 @@ bool ContextModel::rekeyAudio(qint64 oldId, qint64 newId)
     if (!rekey(m_audios, oldId, newId)) {
         return false;
     }
-    if (DataCache* cache = m_context->dataCache()) {
-        cache->updateCachedAudioId(oldId, newId);
-    }
+    m_context->dataCache()->updateCachedAudioId(oldId, newId);
     return true;
 }
 
@@ -111,9 +109,7 @@ bool ContextModel::rekeyDocument(qint64 oldId, qint64 newId)
     if (!rekey(m_documents, oldId, newId)) {
         return false;
     }
-    if (DataCache* cache = m_context->dataCache()) {
-        cache->updateCachedDocumentId(oldId, newId);
-    }
+    m_context->dataCache()->updateDocumentId(oldId, newId);
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "base/context/contextmodel.h"
 #include "base/context/uploadlimits.h"
 #include "base/context/uploadmedia.h"
+#include "base/files/datacache.h"
 #include "base/files/filereader.h"
 #include "base/files/uploadsmanager.h"
 #include "base/history/history.h"
@@ -16,7 +17,6 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuseraction.h"
-#include "base/objects/datacache.h"
 #include "core/applog.h"
 #include "core/clock.h"
 #include "core/globalconfig.h"
@@ -112,10 +112,10 @@ bool Context::startUpload(const PeerId& peerId, const QSharedPointer<net::FileRe
         return false;
     }
     // The sender opens and plays its own file at once.
-    if (DataCache* cache = dataCache(); cache != nullptr && file->kind() == net::FileReader::Audio) {
-        cache->putAudio(file->fileId(), file->prepared());
-    } else if (cache != nullptr && file->kind() == net::FileReader::Document) {
-        cache->setDocumentPath(file->fileId(), file->path());
+    if (file->kind() == net::FileReader::Audio) {
+        dataCache()->putAudio(file->fileId(), file->prepared());
+    } else if (file->kind() == net::FileReader::Document) {
+        dataCache()->setDocumentPath(file->fileId(), file->path());
     }
     uploadsManager()->upload(
         file, [this](net::Upload* upload) { onUploadProgress(upload); },

@@ -28,12 +28,6 @@ void TempContextImpl::startMeeting(bool isMeetingLink, const QString& token)
     m_meetingManager->start();
 }
 
-bool TempContextImpl::initialize()
-{
-    model()->initSelf();
-    return true;
-}
-
 void TempContextImpl::cancelRequests()
 {
     m_meetingManager.reset();

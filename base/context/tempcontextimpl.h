@@ -25,14 +25,11 @@ public:
     // Null until a link was opened, and after the context was cleared.
     TempMeetingManager* meetingManager() const { return m_meetingManager.get(); }
 
-    bool initialize() override;
     bool isTemporary() const override { return true; }
     void reload() override { startUpdates(); }
     void cancelRequests() override;
     bool acceptsUpdates(const tl::core::CVLObject&) const override { return true; }
     bool knowsPeer(const PeerId& peer) const override;
-    void saveDataCache() override {}
-    void cleanupDataCache() override {}
 
 private:
     qint32 m_organizationId;

@@ -1,7 +1,7 @@
 #include "base/objects/cvaudiomedia.h"
 
 #include "base/context/context.h"
-#include "base/objects/datacache.h"
+#include "base/files/datacache.h"
 #include "base/objects/mediaprobe.h"
 #include "tl/generated/tl.h"
 
@@ -50,14 +50,12 @@ QSharedPointer<tl::TLMessageMedia> CVAudioMedia::toTLMessageMedia() const
 
 bool CVAudioMedia::isDownloaded() const
 {
-    const DataCache* cache = context()->dataCache();
-    return (cache && cache->hasAudio(id())) || CVFileMedia::isDownloaded();
+    return context()->dataCache()->hasAudio(id()) || CVFileMedia::isDownloaded();
 }
 
 QByteArray CVAudioMedia::localData() const
 {
-    const DataCache* cache = context()->dataCache();
-    return cache ? cache->audio(id()) : QByteArray();
+    return context()->dataCache()->getAudio(id());
 }
 
 void CVAudioMedia::onLoaded()
@@ -67,9 +65,7 @@ void CVAudioMedia::onLoaded()
     if (bytes.isEmpty()) {
         return;
     }
-    if (DataCache* cache = context()->dataCache()) {
-        cache->putAudio(id(), bytes);
-    }
+    context()->dataCache()->putAudio(id(), bytes);
     if (m_duration == 0) {
         m_duration = qint32(MediaProbe::duration(bytes) / 1000);
     }

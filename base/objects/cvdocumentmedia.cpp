@@ -1,12 +1,12 @@
 #include "base/objects/cvdocumentmedia.h"
 
 #include "base/context/context.h"
+#include "base/files/datacache.h"
 #include "base/objects/cvdocumentmediaaudio.h"
 #include "base/objects/cvdocumentmediaimage.h"
 #include "base/objects/cvdocumentmediaother.h"
 #include "base/objects/cvdocumentmediavideo.h"
 #include "base/objects/cvphotomedia.h"
-#include "base/objects/datacache.h"
 #include "base/objects/downloadname.h"
 #include "tl/generated/tl.h"
 
@@ -142,8 +142,7 @@ bool CVDocumentMedia::hasPhotoFile(qint64 fileId) const
 
 QByteArray CVDocumentMedia::localData() const
 {
-    const DataCache* cache = context()->dataCache();
-    return cache ? cache->readDocument(id()) : QByteArray();
+    return context()->dataCache()->readDocument(id());
 }
 
 QString CVDocumentMedia::typeName() const

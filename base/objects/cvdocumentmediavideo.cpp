@@ -1,7 +1,7 @@
 #include "base/objects/cvdocumentmediavideo.h"
 
 #include "base/context/context.h"
-#include "base/objects/datacache.h"
+#include "base/files/datacache.h"
 #include "base/objects/mediaprobe.h"
 #include "base/objects/photolocal.h"
 #include "tl/generated/tl.h"

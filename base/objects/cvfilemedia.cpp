@@ -2,8 +2,8 @@
 
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/files/datacache.h"
 #include "base/objects/abstractphoto.h"
-#include "base/objects/datacache.h"
 #include "base/objects/filesloader.h"
 #include "core/applog.h"
 
@@ -53,9 +53,8 @@ void CVFileMedia::onLoadFinished(bool failed, const QString& error)
         ctx->notifyFileMediaLoadFailed(this);
     } else if (m_loader && m_loader->state() == FilesLoader::Done) {
         const QString path = m_loader->path();
-        DataCache* cache = ctx->dataCache();
-        if (!path.isEmpty() && cache) {
-            cache->setDocumentPath(id(), path);
+        if (!path.isEmpty()) {
+            ctx->dataCache()->setDocumentPath(id(), path);
         }
         setFailed(false);
         // The bytes may still prove unusable: such a media stays failed.
@@ -89,11 +88,7 @@ bool CVFileMedia::isDownloading() const
 
 bool CVFileMedia::isDownloaded() const
 {
-    const DataCache* cache = context()->dataCache();
-    if (cache == nullptr) {
-        return false;
-    }
-    const QString path = cache->documentPath(id());
+    const QString path = context()->dataCache()->documentPath(id());
     return !path.isEmpty() && QFileInfo::exists(path);
 }
 

@@ -2,7 +2,7 @@
 
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
-#include "base/objects/datacache.h"
+#include "base/files/datacache.h"
 #include "base/objects/filesloader.h"
 #include "base/objects/giphymediaowner.h"
 #include "base/objects/httploader.h"
@@ -342,7 +342,7 @@ void CVGiphyMedia::storeLoaded()
     }
     const QByteArray bytes = localData();
     if (m_targetPath.isEmpty()) {
-        cache->putGif(id(), bytes);
+        cache->putGiphy(id(), bytes);
         return;
     }
     // The path is recorded only once the bytes are in the file.
@@ -362,7 +362,7 @@ QByteArray CVGiphyMedia::localData() const
         QByteArray bytes;
         if (m_taskKind == GiphyLoadTask::LocalCache || m_taskKind == GiphyLoadTask::FileStorage) {
             const DataCache* cache = context() ? context()->dataCache() : nullptr;
-            bytes = cache ? cache->gif(id()) : QByteArray();
+            bytes = cache ? cache->getGiphy(id()) : QByteArray();
         } else if (m_taskKind == GiphyLoadTask::Http && m_urlLoader) {
             bytes = m_urlLoader->data();
         }

@@ -2,8 +2,8 @@
 
 #include "base/context/context.h"
 #include "base/context/filesaving.h"
+#include "base/files/datacache.h"
 #include "base/objects/cvdocumentmedia.h"
-#include "base/objects/datacache.h"
 #include "base/objects/downloadname.h"
 #include "gui/text/documentitem.h"
 #include "gui/text/linkactions.h"
@@ -20,8 +20,7 @@ namespace {
 
 QString downloadedPath(const CVDocumentMedia* document)
 {
-    const DataCache* cache = document->context()->dataCache();
-    return cache != nullptr ? cache->documentPath(document->id()) : QString();
+    return document->context()->dataCache()->documentPath(document->id());
 }
 
 // Copies the downloaded file to the path, or downloads it there when it is not downloaded.

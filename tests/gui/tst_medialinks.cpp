@@ -22,10 +22,10 @@
 #include "gui/text/photoitem.h"
 #include "platform/systemservices.h"
 
+#include "tests/base/support/cachedcontext.h"
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/support/manualhttploader.h"
 #include "tests/base/support/manualloader.h"
-#include "tests/base/support/memorycache.h"
 #include "tests/base/support/pngbytes.h"
 #include "tests/gui/recordinglinkactions.h"
 #include "tests/gui/recordingpreview.h"
@@ -465,7 +465,7 @@ private slots:
         link.onClick();
         QVERIFY(audio.isDownloading());
         audio.cancelDownload();
-        context.cache.audios.insert(77, "ogg");
+        context.cache.putAudio(77, "ogg");
         QVERIFY(audio.isDownloaded());
         link.onClick();
         QVERIFY(!audio.isDownloading());
@@ -500,7 +500,7 @@ private slots:
 
         // The cache lookup finds the bytes, and the stored copy reads back.
         ManualLoader::cached() = pngBytes();
-        context.cache.gifs.insert(gif.id(), pngBytes());
+        context.cache.putGiphy(gif.id(), pngBytes());
         CVGiphyMedia cached(messageGif(), context.model());
         FakeGiphyItem cachedItem(&cached);
         HistoryGiphyLink cachedLink(&cachedItem);

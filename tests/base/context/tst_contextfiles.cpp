@@ -4,8 +4,8 @@
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/photoremote.h"
 #include "core/globalconfig.h"
+#include "tests/base/support/cachedcontext.h"
 #include "tests/base/support/manualloader.h"
-#include "tests/base/support/memorycache.h"
 #include "tests/base/support/pngbytes.h"
 #include "tl/generated/tl.h"
 

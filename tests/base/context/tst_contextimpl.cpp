@@ -1,11 +1,13 @@
 #include "base/context/contextimpl.h"
 #include "base/context/contextkinds.h"
+#include "base/files/datacache.h"
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
 #include "base/updates/updateshandlerbase.h"
 #include "core/error.h"
+#include "core/globalconfig.h"
 #include "tests/base/api/apirig.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
@@ -16,6 +18,7 @@
 #include "tl/generated/messages.h"
 #include "tl/generated/users.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -106,6 +109,7 @@ class TestContextImpl : public QObject
 
 private:
     ApiRig m_rig;
+    QTemporaryDir m_data;
     std::unique_ptr<CVOrganization> m_organization;
     std::unique_ptr<ContextImpl> m_context;
 
@@ -125,6 +129,7 @@ private:
 private slots:
     void initTestCase()
     {
+        cvd::config::setAppDataPath(m_data.path());
         QVERIFY(m_rig.start());
         for (const quint32 typeId : SelfDetails) {
             m_rig.fixtures->silence(typeId);
@@ -134,7 +139,11 @@ private slots:
                                QSharedPointer<tl::CVL_void>::create());
     }
 
-    void cleanupTestCase() { m_rig.stop(); }
+    void cleanupTestCase()
+    {
+        m_rig.stop();
+        cvd::config::setAppDataPath(QString());
+    }
 
     void init()
     {
@@ -358,6 +367,41 @@ private slots:
         QCOMPARE(sent.size(), 1);
         QCOMPARE(ApiRig::bytesOf(sent.first(), 24), le32(tl::messages::TLPReceiveMessages::TypeId) +
                                                         le32(0x65ddcb5d) + le32(5) + le64(0x55) + le32(12));
+    }
+
+    // The cache of the organization lives in the data folder; its index outlives the context.
+    void keepsItsCacheInTheDataFolder()
+    {
+        const QString root = QDir(m_data.path()).filePath(QStringLiteral("cache/9"));
+        QCOMPARE(m_context->dataCache()->root(), root);
+        m_context->dataCache()->setDocumentPath(-3, QStringLiteral("/home/me/report.pdf"));
+        m_context->saveDataCache();
+        QVERIFY(QFileInfo(root + QStringLiteral("/files.db")).isFile());
+
+        ContextImpl next(m_organization.get());
+        QVERIFY(next.initialize());
+        QCOMPARE(next.dataCache()->documentPath(-3), QStringLiteral("/home/me/report.pdf"));
+        next.cleanupDataCache();
+        QVERIFY(!QFileInfo::exists(root));
+    }
+
+    // A cache that cannot be made fails the initialisation, but the registry is prepared anyway.
+    void goesOnWithoutItsCache()
+    {
+        const LogCapture log;
+        QFile blocker(QDir(m_data.path()).filePath(QStringLiteral("blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        cvd::config::setAppDataPath(blocker.fileName());
+        ContextImpl context(m_organization.get());
+        const bool initialized = context.initialize();
+        cvd::config::setAppDataPath(m_data.path());
+        QVERIFY(!initialized);
+        QVERIFY(log.contains("ERROR", "datacache",
+                             QStringLiteral("initialize() failed to create organization cache root")));
+        QVERIFY(context.model()->peer(PeerId(PeerId::Bookmarks, 1)) != nullptr);
+        QVERIFY(!context.dataCache()->putAudio(1, "voice"));
+        QVERIFY(context.dataCache()->getAudio(1).isEmpty());
     }
 };
 

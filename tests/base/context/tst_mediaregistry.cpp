@@ -7,7 +7,7 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvwebpagemedia.h"
 
-#include "tests/base/support/memorycache.h"
+#include "tests/base/support/cachedcontext.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
 #include "tl/generated/messages.h"
@@ -193,8 +193,8 @@ void TestMediaRegistry::rekey()
     ContextModel* model = f.model();
     CVFileMedia* media = isAudio ? static_cast<CVFileMedia*>(model->addAudio(audio(5)))
                                  : model->addDocument(document(5, "application/pdf"));
-    f.context.cache.audios.insert(5, "voice");
-    f.context.cache.paths.insert(5, "/tmp/file.pdf");
+    f.context.cache.putAudio(5, "voice");
+    f.context.cache.setDocumentPath(5, "/tmp/file.pdf");
     const auto move = [&](qint64 from, qint64 to) {
         return isAudio ? model->rekeyAudio(from, to) : model->rekeyDocument(from, to);
     };
@@ -208,11 +208,11 @@ void TestMediaRegistry::rekey()
     QCOMPARE(lookup(5), nullptr);
     QCOMPARE(media->id(), 9);
     if (isAudio) {
-        QCOMPARE(f.context.cache.audios.value(9), QByteArray("voice"));
-        QVERIFY(!f.context.cache.audios.contains(5));
+        QCOMPARE(f.context.cache.getAudio(9), QByteArray("voice"));
+        QVERIFY(!f.context.cache.hasAudio(5));
     } else {
-        QCOMPARE(f.context.cache.paths.value(9), QStringLiteral("/tmp/file.pdf"));
-        QVERIFY(!f.context.cache.paths.contains(5));
+        QCOMPARE(f.context.cache.documentPath(9), QStringLiteral("/tmp/file.pdf"));
+        QVERIFY(f.context.cache.documentPath(5).isEmpty());
     }
 }
 

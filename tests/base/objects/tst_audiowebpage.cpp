@@ -4,8 +4,8 @@
 #include "base/objects/cvwebpagemedia.h"
 #include "base/objects/mediaprobe.h"
 
+#include "tests/base/support/cachedcontext.h"
 #include "tests/base/support/manualloader.h"
-#include "tests/base/support/memorycache.h"
 #include "tl/generated/opengraph.h"
 #include "tl/generated/tl.h"
 
@@ -162,7 +162,7 @@ void TestAudioWebpage::durationFromBytes()
     QCOMPARE(audio.duration(), duration);
     QVERIFY(audio.isDownloaded());
     QCOMPARE(audio.localData(), QByteArray("4999 ms"));
-    QCOMPARE(context.cache.audios.value(audio.id()), QByteArray("4999 ms"));
+    QCOMPARE(context.cache.getAudio(audio.id()), QByteArray("4999 ms"));
 }
 
 void TestAudioWebpage::emptyBytesAreNotCached()
@@ -181,7 +181,7 @@ void TestAudioWebpage::cachedAudioIsDownloaded()
     CachedContext context;
     CVAudioMedia audio(voice(3), context.model());
     QVERIFY(!audio.isDownloaded());
-    context.cache.audios.insert(audio.id(), "cached");
+    context.cache.putAudio(audio.id(), "cached");
     QVERIFY(audio.isDownloaded());
     QVERIFY(context.cache.documentPath(audio.id()).isEmpty());
     QCOMPARE(audio.localData(), QByteArray("cached"));
@@ -190,7 +190,7 @@ void TestAudioWebpage::cachedAudioIsDownloaded()
 void TestAudioWebpage::uncachableAudioStillLoads()
 {
     CachedContext context;
-    context.cache.writable = false;
+    context.blockStores();
     CVAudioMedia audio(voice(0), context.model());
     audio.download(QString());
     m_loaders[0]->finish("4999 ms");

@@ -1,14 +1,14 @@
+#include "base/files/datacache.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvdocumentmediaaudio.h"
 #include "base/objects/cvdocumentmediavideo.h"
-#include "base/objects/datacache.h"
 #include "base/objects/downloadname.h"
 #include "base/objects/mediaprobe.h"
 #include "base/objects/photoremote.h"
 
+#include "tests/base/support/cachedcontext.h"
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/support/manualloader.h"
-#include "tests/base/support/memorycache.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
 

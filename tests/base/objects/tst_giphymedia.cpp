@@ -2,9 +2,9 @@
 #include "base/objects/giphymediaowner.h"
 #include "base/objects/photolocal.h"
 
+#include "tests/base/support/cachedcontext.h"
 #include "tests/base/support/manualhttploader.h"
 #include "tests/base/support/manualloader.h"
-#include "tests/base/support/memorycache.h"
 #include "tests/base/support/pngbytes.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/gif.h"
@@ -21,7 +21,7 @@ class GifLoader : public ManualLoader
 {
 public:
     GifLoader(QList<ManualLoader*>* made, const FileLocation& location, qint32 size, const QString& path,
-              int kind, Finished finished, const MemoryCache* cache)
+              int kind, Finished finished, const DataCache* cache)
         : ManualLoader(made, path, kind, std::move(finished))
         , location(location)
         , expectedSize(size)
@@ -35,7 +35,7 @@ public:
             ManualLoader::start(false);
             return;
         }
-        const QByteArray bytes = m_cache->gifs.value(cacheKey());
+        const QByteArray bytes = m_cache->getGiphy(cacheKey());
         if (bytes.isEmpty()) {
             fail(QStringLiteral("LOADER_START_FAILED"));
         } else {
@@ -48,7 +48,7 @@ public:
     bool localOnly = false;
 
 private:
-    const MemoryCache* m_cache;
+    const DataCache* m_cache;
 };
 
 class TileOwner : public GiphyMediaOwner
@@ -134,7 +134,7 @@ private:
 
 void TestGiphyMedia::init()
 {
-    m_context.cache.gifs.clear();
+    m_context.clearGifs();
     m_http.clear();
     ManualLoader::cached().clear();
     FilesLoader::setFactory([this](const FileLocation& location, qint32 size, const QString& path, int kind,
@@ -214,7 +214,7 @@ void TestGiphyMedia::messageSourcesInOrder()
     QVERIFY(gif.isDownloaded());
     QVERIFY(gif.preview());
     QCOMPARE(gif.thumbnail()->width(), 4);
-    QCOMPARE(m_context.cache.gifs.value(gif.id()), pngBytes());
+    QCOMPARE(m_context.cache.getGiphy(gif.id()), pngBytes());
 
     // Once cached, a new object of the same GIF finds its bytes without the network.
     CVGiphyMedia again(messageGif({"s", "m", "x"}, sticker), m_context.model());
@@ -277,7 +277,7 @@ void TestGiphyMedia::pickerTriesFourUrls()
     QVERIFY(gif.isFailed());
     // The picker's tile is repainted; no message refresh is asked for.
     QVERIFY(owner.updated.contains(gif.id()));
-    QVERIFY(m_context.cache.gifs.isEmpty());
+    QVERIFY(m_context.cache.getGiphy(gif.id()).isEmpty());
 }
 
 void TestGiphyMedia::onlyHttpsIsFetched_data()
@@ -314,7 +314,7 @@ void TestGiphyMedia::undecodableBytesStayFailed()
     QVERIFY(gif.isFailed());
     QVERIFY(!gif.isDownloaded());
     QVERIFY(!gif.preview());
-    QVERIFY(m_context.cache.gifs.isEmpty());
+    QVERIFY(m_context.cache.getGiphy(gif.id()).isEmpty());
     QVERIFY(log.contains("WARN", nullptr,
                          "CVGiphyMedia::onLoaded() getting gif video attributes is failed ( url: "
                          "https://media.example/x.mp4 )"));
@@ -328,12 +328,12 @@ void TestGiphyMedia::undecodableStoredFileStaysFailed()
     m_http[0]->fail(QStringLiteral("refused"));
     gif.download(QString());
     // The stored file arrives in the GIF cache, but its bytes are no picture.
-    m_context.cache.gifs.insert(gif.id(), "garbage");
+    m_context.cache.putGiphy(gif.id(), "garbage");
     m_loaders[0]->finish("garbage");
     QVERIFY(gif.isFailed());
     QVERIFY(!gif.isDownloaded());
 
-    m_context.cache.gifs.insert(gif.id(), pngBytes());
+    m_context.cache.putGiphy(gif.id(), pngBytes());
     CVGiphyMedia good(messageGif({"x"}), m_context.model());
     good.download(QString());
     QVERIFY(good.isDownloaded());
@@ -396,7 +396,7 @@ void TestGiphyMedia::resetKeepsFailure()
     QVERIFY(gif.tasks().isEmpty());
 
     CVGiphyMedia failed(messageGif({"x"}), m_context.model());
-    m_context.cache.gifs.clear();
+    m_context.clearGifs();
     failed.download(QString());
     QVERIFY(failed.isFailed());
     failed.reset();

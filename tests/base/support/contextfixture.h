@@ -9,7 +9,8 @@
 #include <QList>
 #include <QPair>
 
-// A context of one organization with nothing behind it: no requests, no cache, every update taken.
+// A context of one organization with nothing behind it: no requests, a cache never initialised,
+// every update taken.
 class TestContext : public cvd::base::Context
 {
 public:
