@@ -16,6 +16,7 @@
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "base/updates/updateshandlerbase.h"
+#include "core/globalconfig.h"
 #include "tl/core/cvlobject.h"
 
 namespace cvd::base {
@@ -328,6 +329,11 @@ void Context::setUpdatesHandlers(std::unique_ptr<UpdatesHandlerBase> user,
             }
         });
     }
+}
+
+bool Context::feature8Enabled() const
+{
+    return config::hasFeature(8);
 }
 
 void Context::clear()

@@ -152,7 +152,13 @@ void TempMeetingManager::join(const QString& name)
     if (CVUser* self = registry->selfUser()) {
         self->setFirstName(name);
     }
+    // The meeting's chat has nothing to load from the server: every part counts as loaded.
     if (History* history = registry->history(peerId, true)) {
+        history->setOldestLoaded(true);
+        history->setLoadState(1);
+        for (int type = 0; type < SharedMediaTypeCount; ++type) {
+            history->setMediaComplete(SharedMediaType(type), true);
+        }
         history->addToDialogs();
     }
     setConferenceCall(registry->addConferenceCall(peerId, m_invitation->callId(), CallParticipantId(),

@@ -12,6 +12,8 @@
 #include "core/clock.h"
 #include "tl/generated/tl.h"
 
+#include <limits>
+
 namespace cvd::base {
 
 History::History(ContextModel* model, CVPeerData* peer)
@@ -96,6 +98,9 @@ void History::updateUnreadCount()
 
 void History::updateTopMessage(HistoryMessage* message)
 {
+    if (!message->isLocal() && m_items.contains(message)) {
+        widenLoadedIds(message);
+    }
     if (message->isLocal() || message->id() < m_topMessageId) {
         return;
     }
@@ -137,11 +142,39 @@ void History::clear()
     m_inboxReadMark = -1;
     m_outboxReadMark = -1;
     m_topMessageDate = 0;
+    m_oldestLoadedId = -1;
+    m_newestLoadedId = -1;
+    m_loadState = 0;
+    m_oldestLoaded = false;
+    m_mediaComplete.fill(false);
     // The dialog list's counter loses what this chat held.
     updateUnreadCount();
     context()->queuePeerUpdate(m_peer, PeerChange::ListedInDialogs | PeerChange::HistoryCleared |
                                            PeerChange::Messages);
     context()->notifyHistoryCleared(this);
+}
+
+void History::setLoadState(qint32 state)
+{
+    m_loadState = state;
+    if (state != 1) {
+        return;
+    }
+    m_topMessageId = m_newestLoadedId;
+    const PeerId peer = peerId();
+    // Listing a server message moves the newest id, so the walk goes on from there.
+    while (m_newestLoadedId < std::numeric_limits<qint32>::max()) {
+        HistoryMessage* next = model()->message(MessageKey{peer, m_newestLoadedId + 1});
+        if (next == nullptr) {
+            break;
+        }
+        appendItem(next);
+    }
+    for (const SentMessage& record : model()->sentMessagesOf(peer)) {
+        if (!m_items.contains(record.message)) {
+            appendItem(record.message);
+        }
+    }
 }
 
 void History::setDraft(std::unique_ptr<Draft> draft)
@@ -243,6 +276,9 @@ HistoryMessage* History::createForwardCopy(qint32 localId, anonymous::CVAnonymou
 void History::appendItem(HistoryMessage* message)
 {
     m_items.append(message);
+    if (!message->isLocal()) {
+        widenLoadedIds(message);
+    }
     // A local message is always the newest one; server ids widen the known range.
     if (message->isLocal() || message->id() >= m_topMessageId) {
         m_lastMessage = message;
@@ -253,6 +289,18 @@ void History::appendItem(HistoryMessage* message)
     m_layoutInvalid = true;
     queueUpdate(HistoryChange::Layout |
                 (message->isOut() || message->isRead() ? 0 : HistoryChange::UnreadAdded));
+}
+
+void History::widenLoadedIds(const HistoryMessage* message)
+{
+    const qint32 id = message->id();
+    if (m_oldestLoadedId == -1 || m_newestLoadedId == -1) {
+        m_oldestLoadedId = id;
+        m_newestLoadedId = id;
+        return;
+    }
+    m_oldestLoadedId = std::min(m_oldestLoadedId, id);
+    m_newestLoadedId = std::max(m_newestLoadedId, id);
 }
 
 void History::onItemChanged(HistoryItem* item, bool relayout)

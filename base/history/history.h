@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/history/sharedmediatype.h"
 #include "base/objects/cvmodelobject.h"
 #include "base/objects/peerid.h"
 
@@ -7,6 +8,7 @@
 #include <QSet>
 #include <QSharedPointer>
 
+#include <array>
 #include <memory>
 
 namespace tl {
@@ -85,11 +87,22 @@ public:
     // Every item and both drafts go; the ids are unknown again and the unread count is 0.
     void clear();
 
-    // How much of the newest part is loaded (0 nothing); stored only.
+    // The server ids the item list spans; -1 while it holds none.
+    qint32 oldestLoadedId() const { return m_oldestLoadedId; }
+    qint32 newestLoadedId() const { return m_newestLoadedId; }
+    // 1 when the newest part of the chat is loaded, else 0. Setting 1 makes the newest listed id
+    // the top one and lists the registered messages that follow it, then the peer's unconfirmed
+    // sent messages.
     qint32 loadState() const { return m_loadState; }
-    void setLoadState(qint32 state) { m_loadState = state; }
+    void setLoadState(qint32 state);
     bool isOldestLoaded() const { return m_oldestLoaded; }
     void setOldestLoaded(bool loaded) { m_oldestLoaded = loaded; }
+    // The server holds no older media of the kind.
+    bool isMediaComplete(SharedMediaType type) const { return m_mediaComplete[std::size_t(type)]; }
+    void setMediaComplete(SharedMediaType type, bool complete)
+    {
+        m_mediaComplete[std::size_t(type)] = complete;
+    }
 
     const Draft* draft() const { return m_draft.get(); }
     void setDraft(std::unique_ptr<Draft> draft);
@@ -119,6 +132,8 @@ public:
 
 private:
     void appendItem(HistoryMessage* message);
+    // A listed server message widens the span of loaded ids.
+    void widenLoadedIds(const HistoryMessage* message);
     // The newest remaining message after removals.
     void findLastMessage();
     void queueUpdate(quint32 flags);
@@ -132,8 +147,11 @@ private:
     qint32 m_inboxReadMark = -1;
     qint32 m_outboxReadMark = -1;
     qint32 m_readUntil = -1;
+    qint32 m_oldestLoadedId = -1;
+    qint32 m_newestLoadedId = -1;
     qint32 m_loadState = 0;
     bool m_oldestLoaded = false;
+    std::array<bool, SharedMediaTypeCount> m_mediaComplete{};
     std::unique_ptr<Draft> m_draft;
     std::unique_ptr<Draft> m_cloudDraft;
     HistoryMessage* m_lastMessage = nullptr;

@@ -169,6 +169,7 @@ private slots:
         QVERIFY(m_context->profilesEditable());
         QCOMPARE(m_context->organization(), m_organization.get());
         QVERIFY(!m_context->isTemporary());
+        QVERIFY(m_context->feature8Enabled());
         QVERIFY(m_context->model()->peer(PeerId(PeerId::Bookmarks, 1)) != nullptr);
     }
 

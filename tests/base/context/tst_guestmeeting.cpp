@@ -143,6 +143,7 @@ private slots:
         QVERIFY(!context->profilesEditable());
         QVERIFY(context->organizationName().isEmpty());
         QVERIFY(context->organization() == nullptr);
+        QVERIFY(context->feature8Enabled());
         QCOMPARE(context->organizationToken(), QStringLiteral("orgtoken"));
         QCOMPARE(context->model()->selfUser()->displayName(), QStringLiteral("???"));
         QVERIFY(!context->userUpdatesHandler()->isPaused());
@@ -226,6 +227,11 @@ private slots:
         QCOMPARE(model->selfUser()->displayName(), QStringLiteral("Guest"));
         History* history = model->history(peer, false);
         QVERIFY(history != nullptr && history->isInDialogs());
+        QCOMPARE(history->loadState(), 1);
+        QVERIFY(history->isOldestLoaded());
+        for (int type = 0; type < SharedMediaTypeCount; ++type) {
+            QVERIFY2(history->isMediaComplete(SharedMediaType(type)), qPrintable(QString::number(type)));
+        }
         ConferenceCall* call = model->conferenceCall(peer);
         QVERIFY(call != nullptr);
         QCOMPARE(call->callId(), CallId);
