@@ -20,6 +20,7 @@
 #include "platform/notifications/notificationsmanager.h"
 #include "platform/platforminit.h"
 #include "platform/registry.h"
+#include "platform/toastregistry.h"
 
 #include <QWidget>
 
@@ -185,6 +186,11 @@ void AppHost::removeNotificationsByKey(const QString& key)
     if (platform::NotificationsManager* notifications = platform::NotificationsManager::instance()) {
         notifications->removeNotificationsByKey(key);
     }
+}
+
+void AppHost::removeToastImage(const base::CVPeerData* peer)
+{
+    platform::removeToastImage(peer);
 }
 
 void AppHost::showEventNotification(const base::EventNotification& notification,

@@ -62,6 +62,7 @@ public:
     bool notifyMessage(base::Context* context, const base::HistoryMessage* message, bool playSound) override;
     void removeNotifications(qint64 organizationId, const base::PeerId& peer, qint32 maxMessageId) override;
     void removeNotificationsByKey(const QString& key) override;
+    void removeToastImage(const base::CVPeerData* peer) override;
     void showEventNotification(const base::EventNotification& notification,
                                std::function<void(int)> onAction) override;
     void clearNotifications() override;

@@ -2,6 +2,7 @@
 
 #include "base/api/apiui.h"
 #include "base/api/apiwrapper.h"
+#include "base/calls/calendarcontroller.h"
 #include "base/calls/callscontroller.h"
 #include "base/context/contextcontroller.h"
 #include "base/context/contextmember.h"
@@ -10,6 +11,7 @@
 #include "base/context/pendingbotqueries.h"
 #include "base/files/datacache.h"
 #include "base/files/uploadsmanager.h"
+#include "base/history/history.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/peerchangeflags.h"
@@ -23,11 +25,19 @@ namespace cvd::base {
 
 namespace {
 
+// Every message id of a chat, for withdrawing all of its desktop notifications.
+constexpr qint32 AllMessages = 0x7FFFFFFF;
+
+AppManagerHost* managerHost()
+{
+    const CVAppManager* manager = CVAppManager::instance();
+    return manager != nullptr ? manager->host() : nullptr;
+}
+
 // Withdraws a request notification of the desktop.
 void removeRequestNotification(const QString& key)
 {
-    const CVAppManager* manager = CVAppManager::instance();
-    if (AppManagerHost* host = manager != nullptr ? manager->host() : nullptr) {
+    if (AppManagerHost* host = managerHost()) {
         host->removeNotificationsByKey(key);
     }
 }
@@ -35,23 +45,32 @@ void removeRequestNotification(const QString& key)
 } // namespace
 
 Context::Context()
-    : m_controller(std::make_unique<ContextController>(this))
+    : m_apiWrapper(std::make_unique<ApiWrapper>(this))
     , m_model(std::make_unique<ContextModel>(this))
     , m_dataCache(std::make_unique<DataCache>(this))
-    , m_pendingBotQueries(std::make_unique<PendingBotQueries>())
-    , m_apiWrapper(std::make_unique<ApiWrapper>(this))
+    , m_controller(std::make_unique<ContextController>(this))
     , m_callsController(std::make_unique<calls::CallsController>(this))
+    , m_calendarController(std::make_unique<calendar::CalendarController>(this))
 {}
 
+// The members forget the context first; the components then go in the reverse of their order.
 Context::~Context()
 {
     forEachMember([](ContextMember* member) { member->onContextDestroyed(); });
     m_members.clear();
-    m_callsController.reset();
-    m_uploadsManager.reset();
-    m_dataCache.reset();
-    m_apiWrapper.reset();
-    m_model.reset();
+}
+
+PendingBotQueries* Context::pendingBotQueries()
+{
+    if (!m_pendingBotQueries) {
+        m_pendingBotQueries = std::make_unique<PendingBotQueries>();
+    }
+    return m_pendingBotQueries.get();
+}
+
+bool Context::isUploading(qint64 fileId) const
+{
+    return m_uploadsManager && m_uploadsManager->hasUpload(fileId);
 }
 
 bool Context::initialize()
@@ -84,12 +103,32 @@ void Context::queueFullPeerUpdate(CVPeerData* peer)
     queuePeerUpdate(peer, PeerChange::Full);
 }
 
+void Context::queueFullChannelUpdate(CVPeerData* channel)
+{
+    queuePeerUpdate(channel, PeerChange::FullChannel);
+}
+
+void Context::queueFullChatUpdate(CVPeerData* chat)
+{
+    queuePeerUpdate(chat, PeerChange::FullChat);
+}
+
+void Context::queueFullAnonymousChatUpdate(CVPeerData* chat)
+{
+    queuePeerUpdate(chat, PeerChange::FullAnonymousChat);
+}
+
 void Context::handlePeersUpdate()
 {
     m_peersUpdateQueued = false;
     // Taken out first: changes queued by a hook go to the next walk.
     const QHash<CVPeerData*, quint32> pending = std::exchange(m_pendingPeers, {});
+    AppManagerHost* host = managerHost();
     for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        // The next toast of the peer shows its new photo.
+        if ((it.value() & PeerChange::Photo) != 0 && host != nullptr) {
+            host->removeToastImage(it.key());
+        }
         forEachMember([&it](ContextMember* member) { member->onPeerUpdated(it.key(), it.value()); });
     }
 }
@@ -170,6 +209,16 @@ void Context::setCurrentPeer(const PeerId& peer, bool opened)
     forEachMember(
         [registered, opened](ContextMember* member) { member->onActivePeerChanged(registered, opened); });
     m_model->trimMedia();
+    if (!peer.isNone()) {
+        removeDesktopNotifications(peer);
+    }
+}
+
+void Context::removeDesktopNotifications(const PeerId& peer) const
+{
+    if (AppManagerHost* host = managerHost()) {
+        host->removeNotifications(organizationId(), peer, AllMessages);
+    }
 }
 
 void Context::resetCurrentPeer()
@@ -218,8 +267,8 @@ void Context::handleMessagesReceived()
 {
     m_messagesReceivedQueued = false;
     const QMap<CVPeerData*, qint32> pending = std::exchange(m_pendingReceivedMessages, {});
-    const CVAppManager* manager = CVAppManager::instance();
-    if (manager == nullptr || manager->host() == nullptr || !manager->host()->isMainWindowActive()) {
+    const AppManagerHost* host = managerHost();
+    if (host == nullptr || !host->isMainWindowActive()) {
         return;
     }
     for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
@@ -236,6 +285,11 @@ void Context::notifyStatusPrivacyChanged()
 void Context::notifyMessageSent(CVPeerData* peer)
 {
     forEachMember([peer](ContextMember* member) { member->onMessageSent(peer); });
+}
+
+void Context::notifyCalendarLoaded(const TimeRange& range)
+{
+    forEachMember([&range](ContextMember* member) { member->onCalendarLoaded(range); });
 }
 
 void Context::queueHistoryUpdate(History* history, quint32 flags)
@@ -299,6 +353,7 @@ void Context::notifyHistoryCreated(History* history)
 
 void Context::notifyHistoryCleared(History* history)
 {
+    removeDesktopNotifications(history->peerId());
     forEachHistoriesListener([history](ContextMember* member) { member->onHistoryCleared(history); });
 }
 
@@ -340,12 +395,10 @@ void Context::clear()
 {
     clearPeerClickCallback();
     cancelRequests();
-    if (m_uploadsManager) {
-        m_uploadsManager->cancelUploads();
-    }
     m_controller->clear();
     m_apiWrapper->clear();
     m_callsController->clear();
+    m_calendarController->reset();
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {
             handler->reset();
@@ -354,6 +407,12 @@ void Context::clear()
     dropPeerUpdates();
     dropHistoryUpdates();
     m_pendingReceivedMessages.clear();
+    if (m_uploadsManager) {
+        m_uploadsManager->cancelUploads();
+    }
+    if (m_pendingBotQueries) {
+        m_pendingBotQueries->clear();
+    }
     forEachMember([](ContextMember* member) { member->onContextCleared(); });
     m_model->reset();
 }

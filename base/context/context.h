@@ -20,6 +20,9 @@ class CVLObject;
 namespace cvd::calls {
 class CallsController;
 }
+namespace cvd::calendar {
+class CalendarController;
+}
 namespace cvd::net {
 class FileReader;
 class Upload;
@@ -40,6 +43,7 @@ class CVOrganization;
 class DataCache;
 class ContextModel;
 struct GalleryUpload;
+struct TimeRange;
 class CVPeerData;
 class CVUser;
 class History;
@@ -75,8 +79,10 @@ public:
     ContextController* controller() const { return m_controller.get(); }
     // The one door of the screens' requests in this organization.
     ApiWrapper* apiWrapper() const { return m_apiWrapper.get(); }
-    PendingBotQueries* pendingBotQueries() const { return m_pendingBotQueries.get(); }
+    // Made on first use.
+    PendingBotQueries* pendingBotQueries();
     calls::CallsController* callsController() const { return m_callsController.get(); }
+    calendar::CalendarController* calendarController() const { return m_calendarController.get(); }
     // The registry of the organization's peers, media and calls.
     ContextModel* model() const { return m_model.get(); }
     UpdatesHandlerBase* userUpdatesHandler() const { return m_userUpdatesHandler.get(); }
@@ -84,8 +90,8 @@ public:
     const PeerId& currentPeerId() const { return m_currentPeer; }
     // Made on first use.
     net::UploadsManager* uploadsManager();
-    // For those that only ask whether an upload runs: null until the first upload.
-    net::UploadsManager* existingUploadsManager() const { return m_uploadsManager.get(); }
+    // True while the uploads manager has an upload of the file.
+    bool isUploading(qint64 fileId) const;
 
     // Prepares the registry and the cache; false when the cache cannot be used, the registry is
     // prepared anyway.
@@ -103,7 +109,8 @@ public:
     bool handleTransientUpdates(const QSharedPointer<tl::core::CVLObject>& container);
 
     // Opens a chat (kind 255: none); opened is true when the user chose it. The members hear of
-    // it and the registry releases what the previous chat had loaded.
+    // it, the registry releases what the previous chat had loaded and the desktop notifications
+    // of the opened chat are withdrawn.
     void setCurrentPeer(const PeerId& peer, bool opened = false);
     // The context the user leaves keeps no open chat and no recipient chooser.
     void resetCurrentPeer();
@@ -135,7 +142,11 @@ public:
 
     // ORs the flags into the peer's pending changes; the members hear of them once per turn.
     void queuePeerUpdate(CVPeerData* peer, quint32 flags);
+    // Whole records applied: every flag such a record can change, per kind of peer.
     void queueFullPeerUpdate(CVPeerData* peer);
+    void queueFullChannelUpdate(CVPeerData* channel);
+    void queueFullChatUpdate(CVPeerData* chat);
+    void queueFullAnonymousChatUpdate(CVPeerData* chat);
     // Forgets the pending changes; the registry calls it before it deletes its peers.
     void dropPeerUpdates() { m_pendingPeers.clear(); }
     void notifyPeerInfoUpdated(quint64 value);
@@ -151,6 +162,7 @@ public:
     void notifyFileMediaLoadFailed(CVFileMedia* media);
     void notifyStatusPrivacyChanged();
     void notifyMessageSent(CVPeerData* peer);
+    void notifyCalendarLoaded(const TimeRange& range);
 
     // Only the active context collects history changes; its listeners hear of them once per turn.
     void queueHistoryUpdate(History* history, quint32 flags);
@@ -158,7 +170,7 @@ public:
     void dropPendingHistoryId(qint64 value) { m_pendingHistoryIds.remove(value); }
     // Forgets the pending history changes; the registry calls it before it deletes its histories.
     void dropHistoryUpdates();
-    // For the histories listeners only.
+    // For the histories listeners only; a cleared history's desktop notifications go first.
     void notifyHistoryCreated(History* history);
     void notifyHistoryCleared(History* history);
     void notifyMessageChanged(HistoryMessage* message);
@@ -237,7 +249,10 @@ private:
     void onPhotoGalleryUploadFailed(net::Upload* upload);
     void reportOwnAction(HistoryMessage* message, int type);
     void reportSaveFailure(const char* operation);
+    void removeDesktopNotifications(const PeerId& peer) const;
 
+    // The plain state comes first so that it outlives the components, whose destructors (the
+    // registry's) still drop pending changes.
     QString m_organizationToken;
     QSet<ContextMember*> m_members;
     QHash<CVPeerData*, quint32> m_pendingPeers;
@@ -247,18 +262,19 @@ private:
     bool m_historiesUpdateQueued = false;
     QMap<CVPeerData*, qint32> m_pendingReceivedMessages;
     bool m_messagesReceivedQueued = false;
-    std::unique_ptr<PeerClickCallback> m_peerClickCallback;
-    std::unique_ptr<ContextController> m_controller;
+    PeerId m_currentPeer;
+    // The components, made in this order and deleted in the reverse one.
+    std::unique_ptr<ApiWrapper> m_apiWrapper;
     std::unique_ptr<ContextModel> m_model;
     std::unique_ptr<DataCache> m_dataCache;
+    std::unique_ptr<ContextController> m_controller;
+    std::unique_ptr<net::UploadsManager> m_uploadsManager;
     std::unique_ptr<PendingBotQueries> m_pendingBotQueries;
-    // After the registry, so that it goes first and no answer reaches a registry being deleted.
-    std::unique_ptr<ApiWrapper> m_apiWrapper;
     std::unique_ptr<calls::CallsController> m_callsController;
+    std::unique_ptr<calendar::CalendarController> m_calendarController;
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
     std::unique_ptr<UpdatesHandlerBase> m_transientUpdatesHandler;
-    PeerId m_currentPeer;
-    std::unique_ptr<net::UploadsManager> m_uploadsManager;
+    std::unique_ptr<PeerClickCallback> m_peerClickCallback;
     PeerId m_uploadQueuePeer;
     QList<QSharedPointer<net::FileReader>> m_uploadQueue;
     // The file of the queue that is on its way, 0 for none.

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QList>
+#include "base/context/timerange.h"
+
 #include <QtGlobal>
 
 namespace cvd::base {
@@ -22,7 +23,6 @@ class CVAnonymousUser;
 namespace meetings {
 class ScheduledCall;
 class ScheduledMeeting;
-class ScheduledEvent;
 } // namespace meetings
 
 // An object whose life is tied to one context: it stays in the context's member set while both
@@ -69,7 +69,8 @@ public:
     virtual void onHistoryCleared(History*) {}
     virtual void onHistoryIdUpdated(quint64) {}
     virtual void onMessageChanged(HistoryMessage*) {}
-    virtual void onCalendarLoaded(const QList<meetings::ScheduledEvent*>&) {}
+    // The calendar of the period is in the registry.
+    virtual void onCalendarLoaded(const TimeRange&) {}
     virtual void onRolesChanged() {}
     virtual void onBusinessProfileLoaded(CVPeerData*) {}
     virtual void onBusinessProfileLoaded(anonymous::CVAnonymousUser*) {}

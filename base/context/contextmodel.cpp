@@ -563,7 +563,7 @@ void ContextModel::reset()
     std::fill(std::begin(m_unreadCounters), std::end(m_unreadCounters), 0);
     std::fill(std::begin(m_meetingsEarliestStart), std::end(m_meetingsEarliestStart), NoStart);
     std::fill(std::begin(m_meetingsLatestStart), std::end(m_meetingsLatestStart), 0);
-    m_calendarRange = CalendarRange();
+    m_calendarRange = TimeRange();
     clear();
 }
 

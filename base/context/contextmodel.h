@@ -3,6 +3,7 @@
 #include "base/context/messagekey.h"
 #include "base/context/scheduledcallkey.h"
 #include "base/context/sentmessage.h"
+#include "base/context/timerange.h"
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/conferencecalltype.h"
@@ -97,13 +98,6 @@ namespace meetings {
 class ScheduledCall;
 class ScheduledMeeting;
 } // namespace meetings
-
-// The time range, in seconds since the epoch, for which calendar events were loaded.
-struct CalendarRange
-{
-    qint64 from = 0;
-    qint64 to = 0;
-};
 
 namespace anonymous {
 class CVAnonymousChat;
@@ -281,8 +275,8 @@ public:
     int scheduledCallsCount(int value) const;
     // The meetings and calls of a calendar answer; the loaded range grows at one end.
     void addCalendarEvents(const QList<QSharedPointer<tl::calendar::TLCalendarEvent>>& events,
-                           const CalendarRange& range);
-    const CalendarRange& calendarRange() const { return m_calendarRange; }
+                           const TimeRange& range);
+    const TimeRange& calendarRange() const { return m_calendarRange; }
     // The calendar marks of a day: the scheduled calls' first, then the meetings'.
     QList<int> dayMarkers(const QDate& day) const;
     RecentCall* addRecentCall(const tl::calls::recent::TLRecentCall& call);
@@ -333,7 +327,7 @@ private:
     QMap<quint64, meetings::ScheduledMeeting*> m_scheduledMeetings;
     qint64 m_meetingsEarliestStart[DialogListCount];
     qint64 m_meetingsLatestStart[DialogListCount];
-    CalendarRange m_calendarRange;
+    TimeRange m_calendarRange;
     NotificationsSettings m_notificationsSettings;
     QMap<qint64, CVSenderUnknownUser*> m_senderPlaceholders;
     BusinessCategoryList m_businessCategories;

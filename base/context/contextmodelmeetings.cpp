@@ -130,7 +130,7 @@ int ContextModel::scheduledCallsCount(int value) const
 }
 
 void ContextModel::addCalendarEvents(const QList<QSharedPointer<tl::calendar::TLCalendarEvent>>& events,
-                                     const CalendarRange& range)
+                                     const TimeRange& range)
 {
     for (const auto& event : events) {
         if (const auto* meeting = event ? event->asCalendarEventScheduledMeeting() : nullptr) {

@@ -36,4 +36,11 @@ void PendingBotQueries::sweep()
     }
 }
 
+void PendingBotQueries::clear()
+{
+    m_sweep.stop();
+    m_queries.clear();
+    m_counter = 0;
+}
+
 } // namespace cvd::base

@@ -29,6 +29,8 @@ public:
     bool remove(qint64 id);
     bool contains(qint64 id) const { return m_queries.contains(id); }
     void sweep();
+    // Forgets every query; the next id is 1 again.
+    void clear();
 
 private:
     Now m_now;

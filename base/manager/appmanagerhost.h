@@ -10,6 +10,7 @@
 namespace cvd::base {
 
 class Context;
+class CVPeerData;
 class HistoryMessage;
 class InvitationInfo;
 struct EventNotification;
@@ -93,6 +94,8 @@ public:
     virtual void removeNotifications(qint64 organizationId, const PeerId& peer, qint32 maxMessageId) = 0;
     // The request notification of a scheduled call or meeting, by the key it was shown under.
     virtual void removeNotificationsByKey(const QString& key) = 0;
+    // Deletes the image file the toasts keep of the peer, so that the next toast shows its new photo.
+    virtual void removeToastImage(const CVPeerData* peer) = 0;
     virtual void showEventNotification(const EventNotification& notification,
                                        std::function<void(int)> onAction) = 0;
     virtual void clearNotifications() = 0;

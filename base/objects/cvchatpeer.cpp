@@ -50,7 +50,7 @@ void CVChatPeer::setWritePolicy(qint32 policy)
         return;
     }
     m_writePolicy = policy;
-    queueUpdate(PeerChange::WritePolicy);
+    queueUpdate(PeerChange::FullChat);
 }
 
 qint32 CVChatPeer::writePolicyFromTL(const QSharedPointer<tl::messages::TLWritePolicy>& policy)

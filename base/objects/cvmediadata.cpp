@@ -8,8 +8,7 @@ namespace cvd::base {
 
 bool CVMediaData::isUploading() const
 {
-    const net::UploadsManager* uploads = context()->existingUploadsManager();
-    return uploads != nullptr && uploads->hasUpload(m_id);
+    return context()->isUploading(m_id);
 }
 
 void CVMediaData::retryUpload()

@@ -32,11 +32,13 @@ inline constexpr quint32 BotState = 0x400000;
 inline constexpr quint32 CallToken = 0x800000;
 inline constexpr quint32 HistoryVisibility = 0x1000000;
 
-// A channel's settings: its name, photo, alias, notification, members and role.
-inline constexpr quint32 ChannelSettings = 0x4381F;
+// Every flag a whole record of the kind can change: a user's, a channel's, a chat's, an
+// anonymous chat's.
 inline constexpr quint32 Full = 0x4807FF;
+inline constexpr quint32 FullChannel = 0x4381F;
+inline constexpr quint32 FullChat = 0x180581F;
+inline constexpr quint32 FullAnonymousChat = 0x30181F;
 inline constexpr quint32 ConferenceCall = 0x1FFFFFF;
-inline constexpr quint32 WritePolicy = 0x180581F;
 } // namespace PeerChange
 
 } // namespace cvd::base

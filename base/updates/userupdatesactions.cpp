@@ -19,12 +19,6 @@
 
 namespace cvd::base {
 
-namespace {
-
-constexpr quint32 AnonymousChatCreated = 0x30181F;
-
-} // namespace
-
 void UserUpdatesHandler::loadConferenceCalls()
 {
     if (calls::CallsController* controller = ContextMember::context()->callsController()) {
@@ -164,7 +158,9 @@ void UserUpdatesHandler::messageAction(tl::TL_messageService& message)
                 actionTarget(registry->chat(peerId.id), create->version, "ChatCreate", "chat not found")) {
             chat->setTitle(create->title.toQString());
             chat->setParticipants(create->participants);
-            queuePeerUpdate(chat, PeerChange::WritePolicy);
+            if (Context* owner = ContextMember::context()) {
+                owner->queueFullChatUpdate(chat);
+            }
         }
     } else if (const auto* add = action.asMessageActionChatAddUsers()) {
         if (CVChat* chat =
@@ -185,7 +181,9 @@ void UserUpdatesHandler::messageAction(tl::TL_messageService& message)
         if (CVChat* chat = actionTarget(registry->chat(peerId.id), democracy->version, "ChatEditDemocracy",
                                         "chat not found")) {
             chat->setDemocracy(democracy->democracy, true);
-            queuePeerUpdate(chat, PeerChange::WritePolicy);
+            if (Context* owner = ContextMember::context()) {
+                owner->queueFullChatUpdate(chat);
+            }
         }
     } else if (const auto* admins = action.asMessageActionConversationAddAdmins()) {
         if (CVChat* chat = actionTarget(registry->chat(peerId.id), admins->version, "ConversationAddAdmins",
@@ -219,7 +217,9 @@ void UserUpdatesHandler::messageAction(tl::TL_messageService& message)
                              "anonymous chat not found")) {
             chat->setTitle(create->title.toQString());
             chat->setParticipants(create->participants);
-            queuePeerUpdate(chat, AnonymousChatCreated);
+            if (Context* owner = ContextMember::context()) {
+                owner->queueFullAnonymousChatUpdate(chat);
+            }
         }
     } else if (const auto* add = action.asMessageActionAnonymousConversationAddParticipants()) {
         if (anonymous::CVAnonymousChat* chat =

@@ -293,7 +293,9 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelDeleted& updat
         return;
     }
     channel->setRole(CVConversationPeer::Outsider);
-    queuePeerUpdate(channel, PeerChange::ChannelSettings);
+    if (Context* owner = ContextMember::context()) {
+        owner->queueFullChannelUpdate(channel);
+    }
     forgetConversation(channel, "ChannelDeleted: history didn't attached");
 }
 

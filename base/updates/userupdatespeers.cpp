@@ -132,7 +132,9 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelSignatures& up
         return;
     }
     channel->setSignatures(update.signatures);
-    queuePeerUpdate(channel, PeerChange::ChannelSettings);
+    if (Context* owner = ContextMember::context()) {
+        owner->queueFullChannelUpdate(channel);
+    }
 }
 
 void UserUpdatesHandler::process(tl::updates::TL_userUpdateChatHistoryVisibility& update)

@@ -1,3 +1,4 @@
+#include "base/context/pendingbotqueries.h"
 #include "base/objects/cvuser.h"
 
 #include "tests/base/support/contextfixture.h"
@@ -58,6 +59,7 @@ private slots:
     void memberLeavingDuringWalk();
     void changesQueuedByAHook();
     void clearTellsMembers();
+    void clearRestartsBotQueries();
 };
 
 void TestContextMembers::setContext()
@@ -168,6 +170,18 @@ void TestContextMembers::clearTellsMembers()
     f.context.clear();
     QCOMPARE(f.member.cleared, 1);
     QVERIFY(f.model()->user(1) == nullptr);
+}
+
+void TestContextMembers::clearRestartsBotQueries()
+{
+    TestContext context;
+    PendingBotQueries* queries = context.pendingBotQueries();
+    QCOMPARE(context.pendingBotQueries(), queries);
+    queries->add();
+    const qint64 second = queries->add();
+    context.clear();
+    QVERIFY(!queries->contains(second));
+    QCOMPARE(queries->add(), qint64(1));
 }
 
 QTEST_GUILESS_MAIN(TestContextMembers)

@@ -294,7 +294,7 @@ private slots:
         context()->sendUpload(peer, file);
         QCOMPARE(m_rig.ui.events, QStringList{shown});
         QVERIFY(model()->photo(file->fileId()) == nullptr);
-        QVERIFY(!context()->existingUploadsManager()->hasUpload(file->fileId()));
+        QVERIFY(!context()->isUploading(file->fileId()));
         QVERIFY(m_rig.fence());
         QVERIFY(m_rig.arrived(tl::storage::TLPInitUpload::TypeId, mark).isEmpty());
     }
@@ -482,9 +482,7 @@ private slots:
         context()->uploadPeerPhoto(PeerId(PeerId::User, userId), file);
         if (uploads) {
             // Complete on the client's side: it has left the manager.
-            QVERIFY(QTest::qWaitFor(
-                [&] { return !context()->existingUploadsManager()->hasUpload(file->fileId()); },
-                ApiRig::WaitMs));
+            QVERIFY(QTest::qWaitFor([&] { return !context()->isUploading(file->fileId()); }, ApiRig::WaitMs));
             QVERIFY(uploaded(*file));
         }
         QVERIFY(m_rig.fence());
@@ -543,9 +541,9 @@ private slots:
     {
         const auto file = photoFile(5 * Upload::PartSize, 'w');
         context()->sendUpload(chat(), file);
-        QVERIFY(context()->existingUploadsManager()->hasUpload(file->fileId()));
+        QVERIFY(context()->isUploading(file->fileId()));
         context()->clear();
-        QVERIFY(!context()->existingUploadsManager()->hasUpload(file->fileId()));
+        QVERIFY(!context()->isUploading(file->fileId()));
     }
 };
 

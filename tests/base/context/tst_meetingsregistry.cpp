@@ -194,7 +194,7 @@ void TestMeetingsRegistry::calendarRange()
     QFETCH(qint64, to);
     Fixture f;
     for (int i = 0; i < ranges.size(); i += 2) {
-        f.model()->addCalendarEvents({}, CalendarRange{ranges.at(i), ranges.at(i + 1)});
+        f.model()->addCalendarEvents({}, TimeRange{ranges.at(i), ranges.at(i + 1)});
     }
     QCOMPARE(f.model()->calendarRange().from, from);
     QCOMPARE(f.model()->calendarRange().to, to);
@@ -223,7 +223,7 @@ void TestMeetingsRegistry::dayMarkers()
          meetingEvent(meeting(3, noon(day) - 3600), false),
          meetingEvent(meeting(4, noon(day.addDays(1))), false), callEvent(call(5, 5, noon(day)), true),
          callEvent(call(6, 5, noon(day)), false), callEvent(call(7, 5, noon(day)), false)},
-        CalendarRange{1, 2});
+        TimeRange{1, 2});
     f.model()->scheduledCall(ScheduledCallKey{PeerId::User, 5, 7})->setClosed(true);
     QCOMPARE(f.model()->dayMarkers(day), (QList<int>{0, 2, 0, 1, 2}));
     QVERIFY(f.model()->dayMarkers(day.addDays(-1)).isEmpty());
@@ -254,7 +254,7 @@ void TestMeetingsRegistry::clearAndReset()
     f.model()->mergeScheduledMeetings({meeting(1, 100)}, 1);
     f.model()->mergeScheduledCalls({call(2, 5, 100)}, 1);
     f.model()->addRecentCall(*recent(3));
-    f.model()->addCalendarEvents({}, CalendarRange{10, 20});
+    f.model()->addCalendarEvents({}, TimeRange{10, 20});
     f.context.clear();
     QVERIFY(f.model()->scheduledMeetings().isEmpty());
     QVERIFY(f.model()->scheduledCalls().isEmpty());

@@ -158,6 +158,7 @@ public:
             QStringLiteral("%1 %2:%3 %4").arg(organizationId).arg(peer.kind).arg(peer.id).arg(maxMessageId));
     }
     void removeNotificationsByKey(const QString& key) override { removedKeys.append(key); }
+    void removeToastImage(const cvd::base::CVPeerData* peer) override { removedToastImages.append(peer); }
     // Id, the five texts and the kind, joined by "|".
     void showEventNotification(const cvd::base::EventNotification& notification,
                                std::function<void(int)> onAction) override
@@ -182,6 +183,7 @@ public:
     bool callActive = false;
     bool showsNotifications = true;
     QStringList removedKeys;
+    QList<const cvd::base::CVPeerData*> removedToastImages;
     cvd::base::CurrentCall call;
     std::function<void(const QString&)> guestNameEntered;
     qint64 idleMs = 0;

@@ -228,7 +228,7 @@ void TestConversations::writePolicy()
     CVChat* chat = f.model()->addChat(privateChat(3, 1));
     f.member.takeUpdates();
     chat->setWritePolicy(CVChatPeer::WriteWhileCall);
-    QCOMPARE(flagsOf(f.member.takeUpdates(), chat), PeerChange::WritePolicy);
+    QCOMPARE(flagsOf(f.member.takeUpdates(), chat), PeerChange::FullChat);
     chat->setWritePolicy(CVChatPeer::WriteWhileCall);
     QVERIFY(f.member.takeUpdates().isEmpty());
     QVERIFY(chat->isReadOnly());

@@ -421,6 +421,7 @@ private slots:
         QCOMPARE(history->items().size(), 1);
         QCOMPARE(model()->unreadCounter(dialogsListIndex(model()->peer(peer))), 1);
         m_flags->flags.clear();
+        m_rig->host()->removed.clear();
 
         QVERIFY(push({update}));
         QVERIFY(history->isEmpty());
@@ -428,8 +429,9 @@ private slots:
         QCOMPARE(history->unreadCount(), 0);
         QCOMPARE(model()->unreadCounter(dialogsListIndex(model()->peer(peer))), 0);
         QVERIFY(m_rig->context()->currentPeerId().isNone());
+        // Once by the update, once more by the cleared history.
         QCOMPARE(m_rig->host()->removed,
-                 QStringList{QStringLiteral("3 %1:%2 2147483647").arg(peer.kind).arg(peer.id)});
+                 QStringList(2, QStringLiteral("3 %1:%2 2147483647").arg(peer.kind).arg(peer.id)));
         if (const CVConversationPeer* conversation = model()->peer(peer)->asConversation()) {
             QCOMPARE(conversation->role(), qint32(CVConversationPeer::Outsider));
         } else {

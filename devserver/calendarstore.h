@@ -1,0 +1,39 @@
+#pragma once
+
+#include "devserver/fixturetable.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QStringList>
+
+namespace tl::calendar {
+class TLCalendarEvent;
+}
+
+namespace cvd::devserver {
+
+// The server's calendar: events kept as data, each answered to the periods its start falls in.
+// Faults are data too: the next requests fail with an error code a number of times.
+class CalendarStore
+{
+public:
+    // Answers the calendar requests of the table.
+    explicit CalendarStore(FixtureTable* fixtures);
+
+    void add(const QSharedPointer<tl::calendar::TLCalendarEvent>& event);
+    void fail(qint32 errorCode, int times = 1);
+
+    // The periods asked, "<start> <end>" in the order the requests came, failed ones written
+    // "failed <start> <end>".
+    const QStringList& periods() const { return m_periods; }
+
+private:
+    DevServer::Reply answer(const DevServer::Call& call);
+
+    QList<QSharedPointer<tl::calendar::TLCalendarEvent>> m_events;
+    qint32 m_errorCode = 0;
+    int m_failures = 0;
+    QStringList m_periods;
+};
+
+} // namespace cvd::devserver
