@@ -53,9 +53,6 @@ public:
     void dropCurrentCall() override {}
     bool isCallActive() const override { return false; }
     void joinMeeting(base::Context*, const base::InvitationInfo&) override {}
-    base::CurrentCall currentCall() const override { return {}; }
-    void stopCall(qint64, const base::PeerId&, qint64, const base::PeerId&) override {}
-    void joinConferenceCall(base::Context*, const base::PeerId&, qint64) override {}
     void showConferenceInvitation(base::Context*, const base::PeerId&, bool) override {}
     void closeConferenceInvitation() override {}
     void showTextNotification(const QString& text) override;

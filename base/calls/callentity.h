@@ -12,6 +12,8 @@ class CallEntity
 public:
     static constexpr quint32 RemoteVideoDisabled = 16;
     static constexpr quint32 RemoteScreenDisabled = 32;
+    // A one-to-one call that is being moved into its chat's conference.
+    static constexpr quint32 ConferenceUpgrade = 0x8000;
 
     CallStates state() const { return m_state; }
     // False while there is no call, and while it upgrades, failed or disconnects.

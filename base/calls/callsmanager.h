@@ -5,6 +5,7 @@
 #include "base/calls/turnconfig.h"
 #include "base/objects/callparticipantid.h"
 #include "base/objects/conferencecalltype.h"
+#include "base/objects/joinableconferencecall.h"
 
 #include <QList>
 #include <QString>
@@ -65,6 +66,8 @@ public:
     // An empty key matches the current call; a target of peer kind 255 is none, any other moves
     // the call into that chat's conference.
     virtual void stopCall(const OrgCallId& key, const base::OrgPeerId& target) = 0;
+    // Joins the conference unless another call is active.
+    virtual void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute) = 0;
     virtual void startScheduledCall(base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
                                     int callType) = 0;
 

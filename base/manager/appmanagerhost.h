@@ -1,7 +1,5 @@
 #pragma once
 
-#include "base/manager/currentcall.h"
-
 #include <QString>
 #include <QtGlobal>
 
@@ -78,11 +76,6 @@ public:
     virtual bool isCallActive() const = 0;
     // The context's calls controller joins the meeting.
     virtual void joinMeeting(Context* context, const InvitationInfo& info) = 0;
-    virtual CurrentCall currentCall() const = 0;
-    // Ends the current call when the organization, peer and id name it (id 0 names any call);
-    // with a target chat (kind 255: none) the call moves into that chat's conference.
-    virtual void stopCall(qint64 organizationId, const PeerId& peer, qint64 callId, const PeerId& target) = 0;
-    virtual void joinConferenceCall(Context* context, const PeerId& chat, qint64 callId) = 0;
     // The announcement of an incoming conference call, with its ring tone or silent; closing it
     // stops the ring.
     virtual void showConferenceInvitation(Context* context, const PeerId& chat, bool ring) = 0;

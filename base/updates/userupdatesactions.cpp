@@ -4,6 +4,7 @@
 #include "base/updates/userupdateshandler.h"
 
 #include "base/calls/callscontroller.h"
+#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/appmanagerhost.h"
@@ -12,6 +13,7 @@
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/invitationinfo.h"
 #include "base/objects/peerchangeflags.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/calls_conference.h"
@@ -28,21 +30,21 @@ void UserUpdatesHandler::loadConferenceCalls()
 
 bool UserUpdatesHandler::callAction(const PeerId& peerId, tl::TLMessageAction& action)
 {
-    AppManagerHost* host = appManagerHost();
+    calls::CallsManager* engine = calls::CallsManager::instance();
     const qint64 organizationId = ContextMember::context()->organizationId();
     const auto trace = [this](const char* text) {
         writeLog(1, 1, QStringLiteral("[messageAction] %1").arg(QLatin1String(text)));
     };
     const auto stop = [&](qint64 callId, const PeerId& target) {
-        if (host != nullptr) {
-            host->stopCall(organizationId, peerId, callId, target);
+        if (engine != nullptr) {
+            engine->stopCall({{organizationId, peerId}, callId}, {organizationId, target});
         }
     };
     if (const auto* create = action.asMessageActionCallCreate()) {
         trace("CallCreate");
         // Answered on another device: the ringing here ends.
-        const CurrentCall call = host != nullptr ? host->currentCall() : CurrentCall();
-        if (call.state == CurrentCall::Connecting && call.incoming) {
+        if (engine != nullptr && engine->currentCall().state() == CallStates::CONNECTING &&
+            engine->currentCall().isIncoming()) {
             stop(create->callId, PeerId());
         }
     } else if (const auto* cancel = action.asMessageActionCallCancel()) {
@@ -71,12 +73,12 @@ bool UserUpdatesHandler::callAction(const PeerId& peerId, tl::TLMessageAction& a
 
 void UserUpdatesHandler::endConferenceCall(const PeerId& peerId, qint64 callId)
 {
-    AppManagerHost* host = appManagerHost();
-    if (host != nullptr) {
-        host->stopCall(ContextMember::context()->organizationId(), peerId, callId, PeerId());
+    const qint64 organizationId = ContextMember::context()->organizationId();
+    if (calls::CallsManager* engine = calls::CallsManager::instance()) {
+        engine->stopCall({{organizationId, peerId}, callId}, {organizationId, PeerId()});
     }
     model()->removeConferenceCall(peerId);
-    if (host != nullptr) {
+    if (AppManagerHost* host = appManagerHost()) {
         host->closeConferenceInvitation();
     }
 }
@@ -86,15 +88,15 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
 {
     ContextModel* registry = model();
     Context* owner = ContextMember::context();
-    AppManagerHost* host = appManagerHost();
-    const CurrentCall call = host != nullptr ? host->currentCall() : CurrentCall();
+    calls::CallsManager* engine = calls::CallsManager::instance();
+    const calls::CallEntity* call = engine != nullptr ? &engine->currentCall() : nullptr;
     CVPeerData* peer = registry->peer(peerId);
     if (peer == nullptr) {
         writeLog(3, 0, QStringLiteral("[messageAction] ConferenceCallCreated, peer not found"));
         return;
     }
     if (!peer->isGroupCallPeer()) {
-        if (call.state != CurrentCall::Upgrading) {
+        if (call == nullptr || !call->isUpgrading()) {
             writeLog(
                 3, 0,
                 QStringLiteral("[messageAction] ConferenceCallCreated, peer don't support conference calls"));
@@ -104,25 +106,27 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
     ConferenceCall* conference =
         registry->addConferenceCall(peerId, created.callId, CallParticipantId::fromTL(created.createdBy),
                                     ConferenceCallType::fromTL(created.type));
-    if (host == nullptr || conference == nullptr) {
+    AppManagerHost* host = appManagerHost();
+    if (conference == nullptr) {
         return;
     }
     const bool silent = peer->isCallRingSilent();
-    const bool ownCall = call.names(owner->organizationId(), peerId);
-    if (conference->isCreatedBySelf() && ownCall && (call.flags & CurrentCall::UpgradeFlag) != 0) {
+    const bool ownCall = call != nullptr && call->participantId().peer == OrgPeerId{owner->organizationId(), peerId};
+    const auto join = [&] { engine->joinConferenceCall({conference, InvitationInfo()}, true); };
+    if (conference->isCreatedBySelf() && ownCall && call->hasFlag(calls::CallEntity::ConferenceUpgrade)) {
         // The own call of this chat moves into its conference.
         if (silent) {
-            host->joinConferenceCall(owner, peerId, created.callId);
-        } else {
+            join();
+        } else if (host != nullptr) {
             host->showConferenceInvitation(owner, peerId, false);
         }
         return;
     }
-    if (call.state == CurrentCall::Upgrading && ownCall) {
-        host->joinConferenceCall(owner, peerId, created.callId);
+    if (ownCall && call->isUpgrading()) {
+        join();
         return;
     }
-    if ((!created.isStartedBySystem && conference->isCreatedBySelf()) || silent) {
+    if ((!created.isStartedBySystem && conference->isCreatedBySelf()) || silent || host == nullptr) {
         return;
     }
     host->showConferenceInvitation(owner, peerId, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/calls/callsmanager.h"
+#include "base/objects/conferencecall.h"
 #include "base/objects/scheduledcall.h"
 
 #include <QStringList>
@@ -118,7 +119,19 @@ public:
     void stopCall(const cvd::calls::OrgCallId& key, const cvd::base::OrgPeerId& target) override
     {
         calls.append(
-            QStringLiteral("stop %1 target %2").arg(RecordingCallsManager::key(key)).arg(target.peerId.kind));
+            QStringLiteral("stop %1 target %2:%3")
+                .arg(RecordingCallsManager::key(key))
+                .arg(target.peerId.kind)
+                .arg(target.peerId.id));
+    }
+    void joinConferenceCall(const cvd::base::JoinableConferenceCall& joinable, bool forceCameraMute) override
+    {
+        const cvd::base::ConferenceCall* call = joinable.call;
+        calls.append(QStringLiteral("join %1:%2/%3 mute %4")
+                         .arg(call != nullptr ? call->peerId().kind : 255)
+                         .arg(call != nullptr ? call->peerId().id : 0)
+                         .arg(call != nullptr ? call->callId() : 0)
+                         .arg(int(forceCameraMute)));
     }
     void startScheduledCall(cvd::base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
                             int callType) override

@@ -120,22 +120,6 @@ public:
     {
         events.append(QStringLiteral("joinMeeting %1").arg(info.meetingId()));
     }
-    cvd::base::CurrentCall currentCall() const override { return call; }
-    void stopCall(qint64 organizationId, const cvd::base::PeerId& peer, qint64 callId,
-                  const cvd::base::PeerId& target) override
-    {
-        events.append(QStringLiteral("stopCall %1 %2:%3 %4 -> %5:%6")
-                          .arg(organizationId)
-                          .arg(peer.kind)
-                          .arg(peer.id)
-                          .arg(callId)
-                          .arg(target.kind)
-                          .arg(target.id));
-    }
-    void joinConferenceCall(cvd::base::Context*, const cvd::base::PeerId& chat, qint64 callId) override
-    {
-        events.append(QStringLiteral("joinConferenceCall %1:%2 %3").arg(chat.kind).arg(chat.id).arg(callId));
-    }
     void showConferenceInvitation(cvd::base::Context*, const cvd::base::PeerId& chat, bool ring) override
     {
         events.append(
@@ -184,7 +168,6 @@ public:
     bool showsNotifications = true;
     QStringList removedKeys;
     QList<const cvd::base::CVPeerData*> removedToastImages;
-    cvd::base::CurrentCall call;
     std::function<void(const QString&)> guestNameEntered;
     qint64 idleMs = 0;
     QStringList events;

@@ -689,7 +689,7 @@ private slots:
 
         const int connecting = int(CallStates::CONNECTING);
         QTest::newRow("ringing") << connecting << true << CurrentCallId
-                                 << QStringList{"stop 0/255:0/0 target 255"};
+                                 << QStringList{"stop 0/255:0/0 target 255:0"};
         QTest::newRow("outgoing") << connecting << false << CurrentCallId << QStringList();
         QTest::newRow("already active") << int(CallStates::ACTIVE) << true << CurrentCallId << QStringList();
         QTest::newRow("another call") << connecting << true << CurrentCallId + 1 << QStringList();

@@ -6,6 +6,7 @@
 #include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/calls_conference.h"
 #include "userstreamrig.h"
 
@@ -98,6 +99,7 @@ class TestServiceActions : public QObject
     Q_OBJECT
 
 private:
+    RecordingCallsManager m_calls;
     std::unique_ptr<UserStreamRig> m_rig;
 
     ContextModel* model() const { return m_rig->model(); }
@@ -221,18 +223,18 @@ private slots:
         auto create = QSharedPointer<tl::TL_messageActionCallCreate>::create();
         create->callId = CallId;
         QTest::newRow("answered elsewhere")
-            << Action(create) << 1 << true << QStringList{"stopCall 3 0:5 77 -> 255:0"};
+            << Action(create) << 1 << true << QStringList{"stop 3/0:5/77 target 255:0"};
         QTest::newRow("an outgoing call rings on") << Action(create) << 1 << false << QStringList{};
         QTest::newRow("an active call goes on") << Action(create) << 3 << true << QStringList{};
         auto upgraded = QSharedPointer<tl::TL_messageActionCallUpgraded>::create();
         upgraded->callId = CallId;
         upgraded->chatId = 8;
         QTest::newRow("upgraded") << Action(upgraded) << 3 << false
-                                  << QStringList{"stopCall 3 0:5 77 -> 1:8"};
+                                  << QStringList{"stop 3/0:5/77 target 1:8"};
         auto finish = QSharedPointer<tl::TL_messageActionCallFinish>::create();
         finish->callId = CallId;
         QTest::newRow("finished") << Action(finish) << 3 << false
-                                  << QStringList{"stopCall 3 0:5 77 -> 255:0"};
+                                  << QStringList{"stop 3/0:5/77 target 255:0"};
     }
 
     void stopsTheCallsItEnds()
@@ -241,17 +243,10 @@ private slots:
         QFETCH(qint32, state);
         QFETCH(bool, incoming);
         QFETCH(QStringList, events);
-        m_rig->host()->call.state = state;
-        m_rig->host()->call.incoming = incoming;
-        m_rig->host()->events.clear();
+        m_calls.setCall(UserStreamRig::Organization, MemberPeer, CallId, cvd::CallStates(state), incoming);
+        m_calls.calls.clear();
         QVERIFY(m_rig->push({serviceMessage(action, MemberPeer)}));
-        QStringList calls;
-        for (const QString& event : std::as_const(m_rig->host()->events)) {
-            if (event.startsWith("stopCall")) {
-                calls.append(event);
-            }
-        }
-        QCOMPARE(calls, events);
+        QCOMPARE(m_calls.calls, events);
     }
 
     void announcesAConferenceCall_data()
@@ -267,7 +262,7 @@ private slots:
         QTest::newRow("the account's, started by the system")
             << UserStreamRig::SelfId << true << 0 << QStringList{"showConferenceInvitation 1:8 1"};
         QTest::newRow("the chat's own call upgrading")
-            << Member << false << 5 << QStringList{"joinConferenceCall 1:8 77"};
+            << Member << false << 5 << QStringList{"join 1:8/77 mute 1"};
     }
 
     void announcesAConferenceCall()
@@ -276,15 +271,14 @@ private slots:
         QFETCH(bool, bySystem);
         QFETCH(qint32, state);
         QFETCH(QStringList, events);
-        m_rig->host()->call.state = state;
-        m_rig->host()->call.organizationId = UserStreamRig::Organization;
-        m_rig->host()->call.peer = ChatPeer;
+        m_calls.setCall(UserStreamRig::Organization, ChatPeer, CallId, cvd::CallStates(state));
+        m_calls.calls.clear();
         m_rig->host()->events.clear();
         QVERIFY(m_rig->push({serviceMessage(conferenceCreated(creator, bySystem), ChatPeer)}));
         QVERIFY(model()->conferenceCall(ChatPeer) != nullptr);
-        QStringList shown;
+        QStringList shown = m_calls.calls;
         for (const QString& event : std::as_const(m_rig->host()->events)) {
-            if (event.startsWith("showConference") || event.startsWith("joinConference")) {
+            if (event.startsWith("showConference")) {
                 shown.append(event);
             }
         }
@@ -297,10 +291,11 @@ private slots:
         auto finished = QSharedPointer<tl::TL_messageActionConferenceCallFinished>::create();
         finished->callId = CallId;
         m_rig->host()->events.clear();
+        m_calls.calls.clear();
         QVERIFY(m_rig->push({serviceMessage(finished, ChatPeer, 51)}));
         QVERIFY(model()->conferenceCall(ChatPeer) == nullptr);
-        QCOMPARE(m_rig->host()->events,
-                 (QStringList{"stopCall 3 1:8 77 -> 255:0", "closeConferenceInvitation"}));
+        QCOMPARE(m_calls.calls, QStringList{"stop 3/1:8/77 target 255:0"});
+        QCOMPARE(m_rig->host()->events, QStringList{"closeConferenceInvitation"});
     }
 };
 
