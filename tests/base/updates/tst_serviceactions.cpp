@@ -3,11 +3,13 @@
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/peerchangeflags.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/calls_conference.h"
+#include "peerflags.h"
 #include "userstreamrig.h"
 
 #include <QtTest>
@@ -160,6 +162,34 @@ private slots:
         QCOMPARE(describe(this->chat()), chat);
         // The messages still join the history.
         QCOMPARE(model()->history(ChatPeer, false)->items().size(), actions.size());
+    }
+
+    void announcesTheWholeConversation_data()
+    {
+        QTest::addColumn<Action>("action");
+        QTest::addColumn<PeerId>("peer");
+        QTest::addColumn<quint32>("flags");
+        QTest::newRow("chat created") << chatCreate(5) << ChatPeer << PeerChange::FullChat;
+        auto democracy = QSharedPointer<tl::TL_messageActionChatEditDemocracy>::create();
+        democracy->democracy = true;
+        democracy->version = 5;
+        QTest::newRow("democracy") << Action(democracy) << ChatPeer << PeerChange::FullChat;
+        auto anonymous = QSharedPointer<tl::TL_messageActionAnonymousChatCreate>::create();
+        anonymous->title = QStringLiteral("Guests");
+        anonymous->version = 5;
+        QTest::newRow("anonymous chat created")
+            << Action(anonymous) << PeerId(PeerId::AnonymousChat, 77) << PeerChange::FullAnonymousChat;
+    }
+
+    void announcesTheWholeConversation()
+    {
+        QFETCH(Action, action);
+        QFETCH(PeerId, peer);
+        QFETCH(quint32, flags);
+        model()->peerOrCreate(peer);
+        PeerFlags heard(m_rig->context());
+        QVERIFY(m_rig->push({serviceMessage(action, peer)}));
+        QTRY_COMPARE(heard.flags.value(peer.id) & flags, flags);
     }
 
     void logsOldVersionsAndMissingConversations_data()

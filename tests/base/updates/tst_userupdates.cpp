@@ -3,6 +3,7 @@
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/notificationssettings.h"
+#include "base/objects/peerchangeflags.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/tl.h"
@@ -172,14 +173,16 @@ private slots:
     {
         QTest::addColumn<qint32>("version");
         QTest::addColumn<bool>("signatures");
-        QTest::newRow("newer") << 5 << true;
-        QTest::newRow("old") << 4 << false;
+        QTest::addColumn<QList<quint32>>("heard");
+        QTest::newRow("newer") << 5 << true << QList<quint32>{cvd::base::PeerChange::FullChannel};
+        QTest::newRow("old") << 4 << false << QList<quint32>();
     }
 
     void channelSignaturesNeedANewerVersion()
     {
         QFETCH(qint32, version);
         QFETCH(bool, signatures);
+        QFETCH(QList<quint32>, heard);
         auto* channel =
             static_cast<cvd::base::CVChannel*>(m_context->model()->peerOrCreate(cvd::base::PeerId(2, 9)));
         channel->setVersion(4);
@@ -190,6 +193,7 @@ private slots:
         LogCapture log(1);
         apply(update);
         QCOMPARE(channel->signatures(), signatures);
+        QCOMPARE(m_recorder->flags, heard);
         QCOMPARE(log.contains("INFO", "updates::user", QStringLiteral("<3> ChannelSignatures: old version")),
                  !signatures);
         QVERIFY(channel->isVersionBelow(5));
