@@ -24,7 +24,7 @@ UploadStore::UploadStore(FixtureTable* fixtures)
         const qint64 id = request.fileId.value;
         const QString event = QStringLiteral("init %1").arg(id);
         if (DevServer::Reply fault = takeFault(id, InitRequest, event);
-            fault.kind == DevServer::Reply::Error) {
+            fault.kind != DevServer::Reply::Result) {
             return fault;
         }
         File& file = m_files[id];
@@ -39,7 +39,7 @@ UploadStore::UploadStore(FixtureTable* fixtures)
         const qint64 id = request.fileId.value;
         const qint32 part = request.filePart.value;
         const QString event = QStringLiteral("part %1 %2").arg(id).arg(part);
-        if (DevServer::Reply fault = takeFault(id, part, event); fault.kind == DevServer::Reply::Error) {
+        if (DevServer::Reply fault = takeFault(id, part, event); fault.kind != DevServer::Reply::Result) {
             return fault;
         }
         if (!m_files.contains(id)) {
@@ -51,6 +51,11 @@ UploadStore::UploadStore(FixtureTable* fixtures)
     });
 }
 
+void UploadStore::hold(qint64 fileId, qint32 part)
+{
+    m_held.insert({fileId, part});
+}
+
 void UploadStore::fail(qint64 fileId, qint32 part, qint32 errorCode, int times)
 {
     m_faults.insert({fileId, part}, {errorCode, times});
@@ -58,6 +63,10 @@ void UploadStore::fail(qint64 fileId, qint32 part, qint32 errorCode, int times)
 
 DevServer::Reply UploadStore::takeFault(qint64 fileId, qint32 part, const QString& event)
 {
+    if (m_held.contains({fileId, part})) {
+        m_events.append(QStringLiteral("held ") + event);
+        return DevServer::Reply::silence();
+    }
     const auto fault = m_faults.find({fileId, part});
     if (fault == m_faults.end() || fault->times <= 0) {
         m_events.append(event);

@@ -4,13 +4,14 @@
 
 #include <QByteArray>
 #include <QMap>
+#include <QSet>
 #include <QStringList>
 
 namespace cvd::devserver {
 
 // The server's side of file uploads: a file opened by its init request, its parts kept as they
 // arrive. Faults are data: a request of a file (its init, or one of its parts) fails with an
-// error code a number of times before it is taken.
+// error code a number of times before it is taken, or is held without an answer.
 class UploadStore
 {
 public:
@@ -32,10 +33,13 @@ public:
 
     // The part (or InitRequest) of the file fails with the error code the given number of times.
     void fail(qint64 fileId, qint32 part, qint32 errorCode, int times = 1);
+    // The part (or InitRequest) of the file is never answered, so its upload keeps running.
+    void hold(qint64 fileId, qint32 part);
 
     const QMap<qint64, File>& files() const { return m_files; }
     // "init <id>" and "part <id> <n>" in the order the requests were taken; failed ones are
-    // written "failed init <id>" and "failed part <id> <n>".
+    // written "failed init <id>" and "failed part <id> <n>", held ones "held init <id>" and
+    // "held part <id> <n>".
     const QStringList& events() const { return m_events; }
 
 private:
@@ -49,6 +53,7 @@ private:
 
     QMap<qint64, File> m_files;
     QMap<QPair<qint64, qint32>, Fault> m_faults;
+    QSet<QPair<qint64, qint32>> m_held;
     QStringList m_events;
 };
 

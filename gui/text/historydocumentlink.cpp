@@ -50,8 +50,12 @@ void HistoryDocumentLink::onClick()
     }
     if (document->isDownloading()) {
         document->cancelDownload();
+    } else if (document->isUploading()) {
+        document->cancelUpload();
     } else if (!document->isDownloaded()) {
         document->download(QString());
+    } else if (document->isFailed()) {
+        document->retryUpload();
     } else if (!m_item->isPlayable()) {
         openDownloadedFile(downloadedPath(document));
     }

@@ -10,8 +10,9 @@ namespace cvd::base {
 class CVDocumentMedia;
 class DocumentItem;
 
-// The file of a document item. A click cancels a running download, starts a missing one or opens
-// the downloaded file; a program or script is shown in its folder instead of being run. Playing
+// The file of a document item. A click cancels a running download or upload, starts a missing
+// download, retries a failed upload or opens the downloaded file; a program or script is shown in
+// its folder instead of being run. Playing
 // audio and video documents waits on the media player: for them a downloaded file's click does
 // nothing yet.
 class HistoryDocumentLink : public Link

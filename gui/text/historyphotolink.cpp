@@ -30,6 +30,10 @@ CVPhotoMedia* HistoryPhotoLink::photo() const
 
 void HistoryPhotoLink::clickPhoto(PhotoItem* item, CVPhotoMedia* photo)
 {
+    if (photo->isUploading()) {
+        photo->cancelUpload();
+        return;
+    }
     if (config::appSettings().autoPhotoDownload()) {
         gui::UiFacade::instance()->showPhotoPreview(photo);
         return;

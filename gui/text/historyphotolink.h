@@ -7,9 +7,10 @@ namespace cvd::base {
 class CVPhotoMedia;
 class PhotoItem;
 
-// The photo of a photo item. With automatic photo download on, a click opens the preview; with it
-// off, a click on a photo not yet loaded starts loading it, a click while it loads cancels, and a
-// click on a loaded photo opens the preview.
+// The photo of a photo item. A click on a photo being uploaded gives the upload up. Otherwise,
+// with automatic photo download on, a click opens the preview; with it off, a click on a photo not
+// yet loaded starts loading it, a click while it loads cancels, and a click on a loaded photo
+// opens the preview.
 class HistoryPhotoLink : public Link
 {
 public:

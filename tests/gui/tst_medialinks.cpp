@@ -11,7 +11,6 @@
 #include "core/globalconfig.h"
 #include "gui/screens/uifacade.h"
 #include "gui/text/audioitem.h"
-#include "gui/text/documentitem.h"
 #include "gui/text/giphyitem.h"
 #include "gui/text/historyaudiolink.h"
 #include "gui/text/historydocumentlink.h"
@@ -19,7 +18,6 @@
 #include "gui/text/historylongmessagelink.h"
 #include "gui/text/historyphotogallerylink.h"
 #include "gui/text/historyphotolink.h"
-#include "gui/text/photoitem.h"
 #include "platform/systemservices.h"
 
 #include "tests/base/support/cachedcontext.h"
@@ -27,6 +25,7 @@
 #include "tests/base/support/manualhttploader.h"
 #include "tests/base/support/manualloader.h"
 #include "tests/base/support/pngbytes.h"
+#include "tests/gui/fakemediaitems.h"
 #include "tests/gui/recordinglinkactions.h"
 #include "tests/gui/recordingpreview.h"
 #include "tests/platform/recordingdesktopshell.h"
@@ -43,21 +42,6 @@ using namespace cvd;
 using namespace cvd::base;
 
 namespace {
-
-class FakeDocumentItem : public DocumentItem
-{
-public:
-    FakeDocumentItem(CVDocumentMedia* document, bool playable)
-        : m_document(document)
-        , m_playable(playable)
-    {}
-    CVDocumentMedia* document() const override { return m_document; }
-    bool isPlayable() const override { return m_playable; }
-
-private:
-    CVDocumentMedia* m_document;
-    bool m_playable;
-};
 
 class FakeAudioItem : public AudioItem
 {
@@ -110,21 +94,6 @@ public:
 
 public slots:
     void take(const QUrl& url) { paths.append(url.toLocalFile()); }
-};
-
-class FakePhotoItem : public PhotoItem
-{
-public:
-    explicit FakePhotoItem(QList<CVPhotoMedia*> photos)
-        : m_photos(std::move(photos))
-    {}
-    QList<CVPhotoMedia*> photos() const override { return m_photos; }
-    void requestUpdate() override { ++updates; }
-
-    int updates = 0;
-
-private:
-    QList<CVPhotoMedia*> m_photos;
 };
 
 // A photo of two sizes, with their bytes when cached.

@@ -10,6 +10,7 @@
 #include "core/globalconfig.h"
 #include "devserver/uploadstore.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/api/uploadfiles.h"
 #include "tests/base/support/schemausers.h"
 #include "tl/generated/audit.h"
 #include "tl/generated/calls.h"
@@ -25,6 +26,9 @@ using namespace cvd::base;
 using cvd::devserver::UploadStore;
 using cvd::net::FileReader;
 using cvd::net::Upload;
+using uploadfiles::inputFileBytes;
+using uploadfiles::pattern;
+using uploadfiles::photoFile;
 using wire::le32;
 using wire::le64;
 using wire::str;
@@ -66,38 +70,6 @@ QSharedPointer<tl::TL_userSelf> selfUser()
     return self;
 }
 
-// Bytes that differ from part to part.
-QByteArray pattern(qint32 size, char seed)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (qint32 i = 0; i < size; ++i) {
-        bytes[i] = char(seed + i * 7);
-    }
-    return bytes;
-}
-
-// A prepared photo whose local message shows a photo under the file's id.
-QSharedPointer<FileReader> photoFile(qint32 size, char seed = 'a', const QString& name = "p.jpg")
-{
-    auto file =
-        QSharedPointer<FileReader>::create(FileReader::Photo, "/pictures/" + name, pattern(size, seed));
-    auto photo = QSharedPointer<tl::TL_photo>::create();
-    photo->id = file->fileId();
-    photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
-    file->setPhoto(photo);
-    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
-    media->photo = photo;
-    file->setMessageMedia(media);
-    return file;
-}
-
-QByteArray inputFileBytes(const FileReader& file, qint32 parts)
-{
-    const QByteArray md5 = QCryptographicHash::hash(file.prepared(), QCryptographicHash::Md5).toHex();
-    return le32(0x4615b139) + le64(quint64(file.fileId())) + le32(quint32(parts)) +
-           str(file.fileName().toUtf8()) + str(md5);
-}
-
 } // namespace
 
 class TestContextUploads : public QObject
@@ -112,27 +84,14 @@ private:
     ContextModel* model() { return context()->model(); }
     PeerId chat() const { return PeerId(PeerId::Chat, ChatId); }
 
-    // The contents of the messages that reached the server since the mark and carry the file.
-    QList<QByteArray> sentWith(int mark, const FileReader& file)
+    QList<QByteArray> sentWith(int mark, const FileReader& file) const
     {
-        QList<QByteArray> contents;
-        for (const auto& received : m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark)) {
-            // Constructor id and the input chat come first.
-            const QByteArray content = ApiRig::bytesOf(received, 1 << 20).mid(12);
-            if (content.contains(le32(0x4615b139) + le64(quint64(file.fileId())))) {
-                contents.append(content);
-            }
-        }
-        return contents;
+        return uploadfiles::sentWith(m_rig, mark, file);
     }
 
-    // Waits for the message that carries the file.
-    QByteArray messageWith(int mark, const FileReader& file)
+    QByteArray messageWith(int mark, const FileReader& file) const
     {
-        if (!QTest::qWaitFor([&] { return !sentWith(mark, file).isEmpty(); }, ApiRig::WaitMs)) {
-            return QByteArray("nothing arrived");
-        }
-        return sentWith(mark, file).first();
+        return uploadfiles::messageWith(m_rig, mark, file);
     }
 
     bool uploaded(const FileReader& file)

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "gui/text/documentitem.h"
+#include "gui/text/photoitem.h"
+
+#include <QList>
+
+#include <utility>
+
+// A document item that hands out its document.
+class FakeDocumentItem : public cvd::base::DocumentItem
+{
+public:
+    FakeDocumentItem(cvd::base::CVDocumentMedia* document, bool playable)
+        : m_document(document)
+        , m_playable(playable)
+    {}
+    cvd::base::CVDocumentMedia* document() const override { return m_document; }
+    bool isPlayable() const override { return m_playable; }
+
+private:
+    cvd::base::CVDocumentMedia* m_document;
+    bool m_playable;
+};
+
+// A photo or gallery item that counts its repaints.
+class FakePhotoItem : public cvd::base::PhotoItem
+{
+public:
+    explicit FakePhotoItem(QList<cvd::base::CVPhotoMedia*> photos)
+        : m_photos(std::move(photos))
+    {}
+    QList<cvd::base::CVPhotoMedia*> photos() const override { return m_photos; }
+    void requestUpdate() override { ++updates; }
+
+    int updates = 0;
+
+private:
+    QList<cvd::base::CVPhotoMedia*> m_photos;
+};
