@@ -11,6 +11,7 @@
 #include "base/context/pendingbotqueries.h"
 #include "base/files/datacache.h"
 #include "base/files/uploadsmanager.h"
+#include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
@@ -384,6 +385,14 @@ void Context::setUpdatesHandlers(std::unique_ptr<UpdatesHandlerBase> user,
             }
         });
     }
+}
+
+HistoriesManager* Context::historiesManager()
+{
+    if (!m_historiesManager) {
+        m_historiesManager = std::make_unique<HistoriesManager>(this);
+    }
+    return m_historiesManager.get();
 }
 
 bool Context::feature8Enabled() const

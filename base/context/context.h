@@ -46,6 +46,7 @@ struct GalleryUpload;
 struct TimeRange;
 class CVPeerData;
 class CVUser;
+class HistoriesManager;
 class History;
 class HistoryMessage;
 class PendingBotQueries;
@@ -88,6 +89,8 @@ public:
     UpdatesHandlerBase* userUpdatesHandler() const { return m_userUpdatesHandler.get(); }
     UpdatesHandlerBase* transientUpdatesHandler() const { return m_transientUpdatesHandler.get(); }
     const PeerId& currentPeerId() const { return m_currentPeer; }
+    // Made on first use.
+    HistoriesManager* historiesManager();
     // Made on first use.
     net::UploadsManager* uploadsManager();
     // True while the uploads manager has an upload of the file.
@@ -275,6 +278,7 @@ private:
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
     std::unique_ptr<UpdatesHandlerBase> m_transientUpdatesHandler;
     std::unique_ptr<PeerClickCallback> m_peerClickCallback;
+    std::unique_ptr<HistoriesManager> m_historiesManager;
     PeerId m_uploadQueuePeer;
     QList<QSharedPointer<net::FileReader>> m_uploadQueue;
     // The file of the queue that is on its way, 0 for none.

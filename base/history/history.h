@@ -97,6 +97,19 @@ public:
     void setLoadState(qint32 state);
     bool isOldestLoaded() const { return m_oldestLoaded; }
     void setOldestLoaded(bool loaded) { m_oldestLoaded = loaded; }
+    // The registered message of this chat with the id; null when the registry holds none.
+    HistoryMessage* cachedMessage(qint32 id) const;
+    // Slices given newest first, placed oldest first below or above every listed item. Listed
+    // items are skipped; hidden ones are not listed but widen the loaded ids.
+    void appendItems(const QList<HistoryMessage*>& newestFirst);
+    void prependItems(const QList<HistoryMessage*>& newestFirst);
+    // The same for schema messages, which are registered first.
+    void appendMessages(const QList<QSharedPointer<tl::TLMessage>>& newestFirst);
+    void prependMessages(const QList<QSharedPointer<tl::TLMessage>>& newestFirst);
+    // Takes every item out of the list; the registry keeps the messages and the ids stay.
+    void clearItems();
+    // The first unread message lies in the loaded part, or nothing older needs loading to find it.
+    bool isUnreadBarLoaded() const;
     // The server holds no older media of the kind.
     bool isMediaComplete(SharedMediaType type) const { return m_mediaComplete[std::size_t(type)]; }
     void setMediaComplete(SharedMediaType type, bool complete)
@@ -132,6 +145,10 @@ public:
 
 private:
     void appendItem(HistoryMessage* message);
+    void placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop);
+    QList<HistoryMessage*> registerSlice(const QList<QSharedPointer<tl::TLMessage>>& newestFirst);
+    // A message of a slice becomes the last one when it is the newest known.
+    void takeAsNewest(HistoryMessage* message);
     // A listed server message widens the span of loaded ids.
     void widenLoadedIds(const HistoryMessage* message);
     // The newest remaining message after removals.

@@ -126,6 +126,105 @@ private slots:
         QCOMPARE(f.history->newestLoadedId(), 4);
     }
 
+    void slicesPlaceTheirItemsOldestFirst_data()
+    {
+        QTest::addColumn<QList<qint32>>("listed");
+        QTest::addColumn<QList<qint32>>("slice");
+        QTest::addColumn<QList<qint32>>("hidden");
+        QTest::addColumn<bool>("atTop");
+        QTest::addColumn<QList<qint32>>("items");
+        QTest::addColumn<qint32>("oldest");
+        QTest::addColumn<qint32>("newest");
+
+        QTest::newRow("appended below") << QList<qint32>{5} << QList<qint32>{8, 7, 6} << QList<qint32>{}
+                                        << false << QList<qint32>{5, 6, 7, 8} << 5 << 8;
+        QTest::newRow("prepended above") << QList<qint32>{5} << QList<qint32>{4, 3, 2} << QList<qint32>{}
+                                         << true << QList<qint32>{2, 3, 4, 5} << 2 << 5;
+        QTest::newRow("listed items are skipped")
+            << QList<qint32>{5, 6} << QList<qint32>{7, 6, 5} << QList<qint32>{} << false
+            << QList<qint32>{5, 6, 7} << 5 << 7;
+        QTest::newRow("hidden items only widen the span")
+            << QList<qint32>{5} << QList<qint32>{3, 2, 1} << QList<qint32>{1} << true
+            << QList<qint32>{2, 3, 5} << 1 << 5;
+    }
+
+    void slicesPlaceTheirItemsOldestFirst()
+    {
+        QFETCH(QList<qint32>, listed);
+        QFETCH(QList<qint32>, slice);
+        QFETCH(QList<qint32>, hidden);
+        QFETCH(bool, atTop);
+        QFETCH(QList<qint32>, items);
+        QFETCH(qint32, oldest);
+        QFETCH(qint32, newest);
+
+        HistoryFixture f;
+        for (qint32 id : listed) {
+            f.receive(id, true);
+        }
+        QList<HistoryMessage*> messages;
+        for (qint32 id : slice) {
+            HistoryMessage* message = f.history->cachedMessage(id);
+            if (message == nullptr) {
+                message = f.receive(id, false);
+            }
+            message->setHidden(hidden.contains(id));
+            messages.append(message);
+        }
+        if (atTop) {
+            f.history->prependItems(messages);
+        } else {
+            f.history->appendItems(messages);
+        }
+
+        QCOMPARE(f.listedIds(), items);
+        QCOMPARE(f.history->oldestLoadedId(), oldest);
+        QCOMPARE(f.history->newestLoadedId(), newest);
+        QCOMPARE(f.history->lastMessage(), f.history->cachedMessage(newest));
+    }
+
+    void unreadBarLoaded_data()
+    {
+        QTest::addColumn<bool>("oldestLoaded");
+        QTest::addColumn<qint32>("inboxReadMark");
+        QTest::addColumn<QList<qint32>>("listed");
+        QTest::addColumn<bool>("loaded");
+
+        QTest::newRow("nothing older exists") << true << 10 << QList<qint32>{20} << true;
+        QTest::newRow("no read mark") << false << -1 << QList<qint32>{20} << true;
+        QTest::newRow("nothing listed") << false << 10 << QList<qint32>{} << false;
+        QTest::newRow("oldest listed above the mark") << false << 10 << QList<qint32>{20} << false;
+        QTest::newRow("oldest listed at the mark") << false << 10 << QList<qint32>{10, 20} << true;
+    }
+
+    void unreadBarLoaded()
+    {
+        QFETCH(bool, oldestLoaded);
+        QFETCH(qint32, inboxReadMark);
+        QFETCH(QList<qint32>, listed);
+        QFETCH(bool, loaded);
+
+        HistoryFixture f;
+        for (qint32 id : listed) {
+            f.receive(id, true);
+        }
+        f.history->setOldestLoaded(oldestLoaded);
+        if (inboxReadMark != -1) {
+            f.history->markRead(inboxReadMark, true);
+        }
+        QCOMPARE(f.history->isUnreadBarLoaded(), loaded);
+    }
+
+    void clearingItemsKeepsTheMessages()
+    {
+        HistoryFixture f;
+        HistoryMessage* message = f.receive(3, true);
+        f.history->clearItems();
+        QVERIFY(f.history->isEmpty());
+        QCOMPARE(f.history->cachedMessage(3), message);
+        QCOMPARE(f.history->newestLoadedId(), 3);
+    }
+
     void clearingForgetsWhatWasLoaded()
     {
         HistoryFixture f;

@@ -1,0 +1,108 @@
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/objects/peerchangeflags.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::base {
+
+HistoryMessage* History::cachedMessage(qint32 id) const
+{
+    return model()->message(MessageKey{peerId(), id});
+}
+
+void History::appendItems(const QList<HistoryMessage*>& newestFirst)
+{
+    placeSlice(newestFirst, false);
+}
+
+void History::prependItems(const QList<HistoryMessage*>& newestFirst)
+{
+    placeSlice(newestFirst, true);
+}
+
+void History::appendMessages(const QList<QSharedPointer<tl::TLMessage>>& newestFirst)
+{
+    placeSlice(registerSlice(newestFirst), false);
+}
+
+void History::prependMessages(const QList<QSharedPointer<tl::TLMessage>>& newestFirst)
+{
+    placeSlice(registerSlice(newestFirst), true);
+}
+
+QList<HistoryMessage*> History::registerSlice(const QList<QSharedPointer<tl::TLMessage>>& newestFirst)
+{
+    QList<HistoryMessage*> messages;
+    messages.reserve(newestFirst.size());
+    for (const QSharedPointer<tl::TLMessage>& object : newestFirst) {
+        if (HistoryMessage* message = addMessage(object, true)) {
+            messages.append(message);
+        }
+    }
+    return messages;
+}
+
+void History::placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop)
+{
+    QList<HistoryItem*> block;
+    block.reserve(newestFirst.size());
+    for (auto it = newestFirst.crbegin(); it != newestFirst.crend(); ++it) {
+        HistoryMessage* message = *it;
+        if (message == nullptr || m_items.contains(message) || block.contains(message)) {
+            continue;
+        }
+        if (!message->isHidden()) {
+            block.append(message);
+        }
+        if (!message->isLocal()) {
+            widenLoadedIds(message);
+        }
+        takeAsNewest(message);
+    }
+    if (block.isEmpty()) {
+        return;
+    }
+    if (atTop) {
+        block.append(m_items);
+        m_items = std::move(block);
+    } else {
+        m_items.append(block);
+        context()->queuePeerUpdate(m_peer, PeerChange::Messages);
+    }
+    m_layoutInvalid = true;
+    queueUpdate(HistoryChange::Height | HistoryChange::Layout);
+}
+
+void History::takeAsNewest(HistoryMessage* message)
+{
+    if (!message->isLocal() && message->id() < m_topMessageId) {
+        return;
+    }
+    // Only the newest part of the chat tells which message is the chat's newest.
+    if (!message->isLocal() && m_loadState == 1) {
+        m_topMessageId = message->id();
+    }
+    m_lastMessage = message;
+    setTopMessageDate(message->date());
+}
+
+void History::clearItems()
+{
+    m_items.clear();
+    m_changedItems.clear();
+    m_unreadBarItem = nullptr;
+    m_layoutInvalid = true;
+    queueUpdate(HistoryChange::Layout);
+}
+
+bool History::isUnreadBarLoaded() const
+{
+    if (m_oldestLoaded || m_inboxReadMark == -1) {
+        return true;
+    }
+    return m_oldestLoadedId != -1 && m_oldestLoadedId <= m_inboxReadMark;
+}
+
+} // namespace cvd::base

@@ -1,0 +1,136 @@
+#include "devserver/historystore.h"
+
+#include "tl/generated/messages.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::devserver {
+
+namespace {
+
+QSharedPointer<tl::TL_mentionedUserEntities> noEntities()
+{
+    return QSharedPointer<tl::TL_mentionedUserEntities>::create();
+}
+
+} // namespace
+
+HistoryStore::HistoryStore(FixtureTable* fixtures)
+{
+    fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
+        tl::messages::TLPGetHistory request;
+        tl::server::read(*call.body, request);
+        const QString chat = request.peer ? chatKey(*request.peer) : QString();
+        const QString event =
+            QStringLiteral("history %1 %2 %3").arg(chat).arg(request.offsetId.value).arg(request.limit.value);
+        if (DevServer::Reply fault = takeFault(chat, event); fault.kind == DevServer::Reply::Error) {
+            return fault;
+        }
+        return history(chat, request.offsetId.value, request.limit.value);
+    });
+    fixtures->setHandler(tl::messages::TLPGetMessages::TypeId, [this](const DevServer::Call& call) {
+        tl::messages::TLPGetMessages request;
+        tl::server::read(*call.body, request);
+        const QString chat = request.peer ? chatKey(*request.peer) : QString();
+        QStringList ids;
+        for (const auto& id : request.messages) {
+            ids.append(QString::number(id.value));
+        }
+        const QString event = QStringLiteral("messages %1 %2").arg(chat, ids.join(QLatin1Char(',')));
+        if (DevServer::Reply fault = takeFault(chat, event); fault.kind == DevServer::Reply::Error) {
+            return fault;
+        }
+        auto reply = QSharedPointer<tl::messages::TL_messages>::create();
+        const auto& messages = m_chats.value(chat);
+        for (const auto& id : request.messages) {
+            if (const auto found = messages.find(id.value); found != messages.end()) {
+                reply->messages.append(*found);
+            }
+        }
+        reply->mentionedUserEntities = noEntities();
+        return DevServer::Reply::result(reply);
+    });
+}
+
+QString HistoryStore::chatKey(const tl::TLInputPeer& peer)
+{
+    switch (peer.typeId()) {
+    case tl::TL_inputPeerChat::TypeId:
+        return QStringLiteral("chat %1").arg(static_cast<const tl::TL_inputPeerChat&>(peer).chatId.value);
+    case tl::TL_inputPeerUser::TypeId:
+        return QStringLiteral("user %1").arg(static_cast<const tl::TL_inputPeerUser&>(peer).userId.value);
+    case tl::TL_inputPeerChannel::TypeId:
+        return QStringLiteral("channel %1")
+            .arg(static_cast<const tl::TL_inputPeerChannel&>(peer).channelId.value);
+    case tl::TL_inputPeerAnonymousChat::TypeId:
+        return QStringLiteral("anonymous %1")
+            .arg(static_cast<const tl::TL_inputPeerAnonymousChat&>(peer).anonChatId.value);
+    case tl::TL_inputPeerBookmarks::TypeId:
+        return QStringLiteral("bookmarks");
+    default:
+        return QString();
+    }
+}
+
+void HistoryStore::add(const QString& chat, const QSharedPointer<tl::TLMessage>& message)
+{
+    m_chats[chat].insert(message->id.value, message);
+}
+
+void HistoryStore::fail(const QString& chat, qint32 errorCode, int times)
+{
+    m_faults.insert(chat, {errorCode, times});
+}
+
+DevServer::Reply HistoryStore::history(const QString& chat, qint32 offsetId, qint32 limit)
+{
+    const QMap<qint32, QSharedPointer<tl::TLMessage>> messages = m_chats.value(chat);
+    QList<QSharedPointer<tl::TLMessage>> slice;
+    bool more = false;
+    if (limit >= 0) {
+        // Older than the offset, newest first.
+        auto it = offsetId > 0 ? messages.lowerBound(offsetId) : messages.end();
+        while (it != messages.begin()) {
+            --it;
+            if (slice.size() == limit) {
+                more = true;
+                break;
+            }
+            slice.append(*it);
+        }
+    } else {
+        // Newer than the offset, gathered oldest first and answered newest first.
+        for (auto it = messages.upperBound(offsetId); it != messages.end(); ++it) {
+            if (slice.size() == -qsizetype(limit)) {
+                more = true;
+                break;
+            }
+            slice.prepend(*it);
+        }
+    }
+    if (more) {
+        auto reply = QSharedPointer<tl::messages::TL_messagesSlice>::create();
+        reply->count = qint32(messages.size());
+        reply->messages.append(slice);
+        reply->mentionedUserEntities = noEntities();
+        return DevServer::Reply::result(reply);
+    }
+    auto reply = QSharedPointer<tl::messages::TL_messages>::create();
+    reply->messages.append(slice);
+    reply->mentionedUserEntities = noEntities();
+    return DevServer::Reply::result(reply);
+}
+
+DevServer::Reply HistoryStore::takeFault(const QString& chat, const QString& event)
+{
+    const auto fault = m_faults.find(chat);
+    if (fault == m_faults.end() || fault->times <= 0) {
+        m_events.append(event);
+        return DevServer::Reply::result(nullptr);
+    }
+    --fault->times;
+    m_events.append(QStringLiteral("failed ") + event);
+    return DevServer::Reply::error(FixtureTable::errorObject(fault->errorCode));
+}
+
+} // namespace cvd::devserver
