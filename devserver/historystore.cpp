@@ -23,7 +23,8 @@ HistoryStore::HistoryStore(FixtureTable* fixtures)
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         const QString event =
             QStringLiteral("history %1 %2 %3").arg(chat).arg(request.offsetId.value).arg(request.limit.value);
-        if (DevServer::Reply fault = takeFault(chat, event); fault.kind == DevServer::Reply::Error) {
+        if (DevServer::Reply fault = m_faults.take(chat, event, m_events);
+            fault.kind == DevServer::Reply::Error) {
             return fault;
         }
         return history(chat, request.offsetId.value, request.limit.value);
@@ -37,7 +38,8 @@ HistoryStore::HistoryStore(FixtureTable* fixtures)
             ids.append(QString::number(id.value));
         }
         const QString event = QStringLiteral("messages %1 %2").arg(chat, ids.join(QLatin1Char(',')));
-        if (DevServer::Reply fault = takeFault(chat, event); fault.kind == DevServer::Reply::Error) {
+        if (DevServer::Reply fault = m_faults.take(chat, event, m_events);
+            fault.kind == DevServer::Reply::Error) {
             return fault;
         }
         auto reply = QSharedPointer<tl::messages::TL_messages>::create();
@@ -79,7 +81,7 @@ void HistoryStore::add(const QString& chat, const QSharedPointer<tl::TLMessage>&
 
 void HistoryStore::fail(const QString& chat, qint32 errorCode, int times)
 {
-    m_faults.insert(chat, {errorCode, times});
+    m_faults.set(chat, errorCode, times);
 }
 
 DevServer::Reply HistoryStore::history(const QString& chat, qint32 offsetId, qint32 limit)
@@ -119,18 +121,6 @@ DevServer::Reply HistoryStore::history(const QString& chat, qint32 offsetId, qin
     reply->messages.append(slice);
     reply->mentionedUserEntities = noEntities();
     return DevServer::Reply::result(reply);
-}
-
-DevServer::Reply HistoryStore::takeFault(const QString& chat, const QString& event)
-{
-    const auto fault = m_faults.find(chat);
-    if (fault == m_faults.end() || fault->times <= 0) {
-        m_events.append(event);
-        return DevServer::Reply::result(nullptr);
-    }
-    --fault->times;
-    m_events.append(QStringLiteral("failed ") + event);
-    return DevServer::Reply::error(FixtureTable::errorObject(fault->errorCode));
 }
 
 } // namespace cvd::devserver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/countedfaults.h"
 #include "devserver/fixturetable.h"
 
 #include <QMap>
@@ -35,17 +36,10 @@ public:
     const QStringList& events() const { return m_events; }
 
 private:
-    struct Fault
-    {
-        qint32 errorCode = 0;
-        int times = 0;
-    };
-
     DevServer::Reply history(const QString& chat, qint32 offsetId, qint32 limit);
-    DevServer::Reply takeFault(const QString& chat, const QString& event);
 
     QMap<QString, QMap<qint32, QSharedPointer<tl::TLMessage>>> m_chats;
-    QMap<QString, Fault> m_faults;
+    CountedFaults<QString> m_faults;
     QStringList m_events;
 };
 

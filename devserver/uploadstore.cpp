@@ -58,7 +58,7 @@ void UploadStore::hold(qint64 fileId, qint32 part)
 
 void UploadStore::fail(qint64 fileId, qint32 part, qint32 errorCode, int times)
 {
-    m_faults.insert({fileId, part}, {errorCode, times});
+    m_faults.set({fileId, part}, errorCode, times);
 }
 
 DevServer::Reply UploadStore::takeFault(qint64 fileId, qint32 part, const QString& event)
@@ -67,14 +67,7 @@ DevServer::Reply UploadStore::takeFault(qint64 fileId, qint32 part, const QStrin
         m_events.append(QStringLiteral("held ") + event);
         return DevServer::Reply::silence();
     }
-    const auto fault = m_faults.find({fileId, part});
-    if (fault == m_faults.end() || fault->times <= 0) {
-        m_events.append(event);
-        return DevServer::Reply::result(nullptr);
-    }
-    --fault->times;
-    m_events.append(QStringLiteral("failed ") + event);
-    return DevServer::Reply::error(FixtureTable::errorObject(fault->errorCode));
+    return m_faults.take({fileId, part}, event, m_events);
 }
 
 } // namespace cvd::devserver

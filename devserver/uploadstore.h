@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/countedfaults.h"
 #include "devserver/fixturetable.h"
 
 #include <QByteArray>
@@ -43,16 +44,10 @@ public:
     const QStringList& events() const { return m_events; }
 
 private:
-    struct Fault
-    {
-        qint32 errorCode = 0;
-        int times = 0;
-    };
-
     DevServer::Reply takeFault(qint64 fileId, qint32 part, const QString& event);
 
     QMap<qint64, File> m_files;
-    QMap<QPair<qint64, qint32>, Fault> m_faults;
+    CountedFaults<QPair<qint64, qint32>> m_faults;
     QSet<QPair<qint64, qint32>> m_held;
     QStringList m_events;
 };
