@@ -74,6 +74,11 @@ bool Context::isUploading(qint64 fileId) const
     return m_uploadsManager && m_uploadsManager->hasUpload(fileId);
 }
 
+bool Context::hasFailedUpload(qint64 fileId) const
+{
+    return m_uploadsManager && m_uploadsManager->hasFailedUpload(fileId);
+}
+
 bool Context::initialize()
 {
     model()->initSelf();

@@ -95,6 +95,8 @@ public:
     net::UploadsManager* uploadsManager();
     // True while the uploads manager has an upload of the file.
     bool isUploading(qint64 fileId) const;
+    // True while the uploads manager keeps a failed upload of the file for a retry.
+    bool hasFailedUpload(qint64 fileId) const;
 
     // Prepares the registry and the cache; false when the cache cannot be used, the registry is
     // prepared anyway.

@@ -84,8 +84,9 @@ public:
     // Shows a copy of each message in the destination chat and sends one forward of them all.
     void forwardMessages(const PeerId& sourceId, const PeerId& destinationId,
                          const QList<HistoryMessage*>& messages);
-    // Sends a failed message again; false when it needs no resend, its chat is read-only or a
-    // forward no longer knows where it came from.
+    // Sends a failed message again, or restarts its media's failed upload (the message goes when
+    // the upload is complete); false when it needs no resend, its chat is read-only, a forward no
+    // longer knows where it came from or its media cannot be sent again.
     bool resendMessage(HistoryMessage* message);
     // Shares the card of a contact (or of the own user) into the destination chat.
     void sendContact(const PeerId& destinationId, const PeerId& userId);

@@ -10,6 +10,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/manager/logcategories.h"
+#include "base/objects/cvmediadata.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerid.h"
@@ -92,8 +93,15 @@ void ContextController::onForwardMessagesError(const Error& error, const QList<q
 
 bool ContextController::resendMessage(HistoryMessage* message)
 {
-    if (message == nullptr || !message->isFailed()) {
+    if (message == nullptr || !message->needsResend()) {
         return false;
+    }
+    // The message goes once its upload is complete.
+    if (CVMedia* media = message->media(); media != nullptr && media->isMediaData()) {
+        if (auto* data = static_cast<CVMediaData*>(media); data->uploadFailed()) {
+            data->retryUpload();
+            return true;
+        }
     }
     CVPeerData* peer = message->history() != nullptr ? message->history()->peer() : nullptr;
     if (peer == nullptr || peer->isReadOnly()) {
@@ -101,9 +109,18 @@ bool ContextController::resendMessage(HistoryMessage* message)
     }
     ContextModel* model = m_context->model();
     SentMessage record = model->sentMessageOf(message);
-    // A forward goes again only from where it came; a message with media is not sent as its text.
-    if (!record.isForward() && (message->isForwarded() || message->hasMedia())) {
+    // A forward goes again only from where it came.
+    if (!record.isForward() && message->isForwarded()) {
         return false;
+    }
+    QSharedPointer<tl::TLInputMedia> inputMedia;
+    if (!record.isForward() && message->hasMedia()) {
+        inputMedia = message->media() != nullptr ? message->media()->toTLInputMedia() : nullptr;
+        if (!inputMedia) {
+            AppLog::instance()->write(logcat::ContextController, 2, true, 0,
+                                      "resendMessage() no input media");
+            return false;
+        }
     }
     if (record.isEmpty()) {
         record = {quint64(RandomMessageIdGenerator::instance()->next()), message, nullptr, 0};
@@ -114,7 +131,7 @@ bool ContextController::resendMessage(HistoryMessage* message)
         sendForward(record.forwardSource, peer, {forwardedItem(record.sourceMessageId, record.randomId)},
                     {record.randomId});
     } else {
-        sendContent(peer, record.randomId, message->replyTo(), inputContent(message->text(), nullptr));
+        sendContent(peer, record.randomId, message->replyTo(), inputContent(message->text(), inputMedia));
     }
     message->requestUpdate(false);
     m_context->notifyMessageSent(peer);

@@ -44,6 +44,12 @@ bool UploadsManager::hasUpload(qint64 id) const
     return upload && !upload->isFailed();
 }
 
+bool UploadsManager::hasFailedUpload(qint64 id) const
+{
+    const UploadPtr upload = m_uploads.value(id);
+    return upload && upload->isFailed();
+}
+
 void UploadsManager::retryUpload(qint64 id)
 {
     const UploadPtr upload = m_uploads.value(id);

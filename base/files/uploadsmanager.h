@@ -36,6 +36,8 @@ public:
     void upload(const QSharedPointer<FileReader>& file, Upload::Callback progress, Upload::Callback failed);
     // An upload runs or waits for the id.
     bool hasUpload(qint64 id) const;
+    // A failed upload of the id is kept for a retry.
+    bool hasFailedUpload(qint64 id) const;
     void retryUpload(qint64 id);
     void cancelUpload(qint64 id);
     // Drops every upload without calling back.

@@ -262,6 +262,7 @@ HistoryMessage* History::createForwardCopy(qint32 localId, anonymous::CVAnonymou
     copy->setSender(sender != nullptr ? static_cast<CVSender*>(sender)
                                       : (self != nullptr ? self->asSender() : nullptr));
     copy->setOut(true);
+    copy->setUnread(true);
     copy->setText(source->text());
     copy->setHasMedia(source->hasMedia());
     copy->setDate(Clock::instance().serverNow());
@@ -269,6 +270,7 @@ HistoryMessage* History::createForwardCopy(qint32 localId, anonymous::CVAnonymou
         delete copy;
         return nullptr;
     }
+    copy->setMedia(source->media());
     appendItem(copy);
     return copy;
 }

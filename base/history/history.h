@@ -130,7 +130,8 @@ public:
     // Builds and registers the message of a schema object and, unless detached, appends it; a
     // message that is registered already is answered as it is.
     HistoryMessage* addMessage(const QSharedPointer<tl::TLMessage>& message, bool detached);
-    // A local outgoing copy of the source, sent by the own user or by the given anonymous user.
+    // A local outgoing, unread copy of the source showing its text and media, sent by the own
+    // user or by the given anonymous user.
     HistoryMessage* createForwardCopy(qint32 localId, anonymous::CVAnonymousUser* sender,
                                       const HistoryMessage* source);
 

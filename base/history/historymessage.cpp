@@ -156,6 +156,14 @@ void HistoryMessage::setText(const QString& text)
     m_text = text.left(MaxTextLength);
 }
 
+bool HistoryMessage::needsResend() const
+{
+    if (isFailed()) {
+        return true;
+    }
+    return m_media != nullptr && m_media->isMediaData() && static_cast<CVMediaData*>(m_media)->uploadFailed();
+}
+
 bool HistoryMessage::isRead() const
 {
     return !isUnread() || history() == nullptr || m_id <= history()->inboxReadMark();

@@ -72,6 +72,8 @@ public:
     void setHidden(bool on) { setFlag(Hidden, on); }
     void setFailed(bool on) { setFlag(Failed, on); }
     void setEdited(bool on) { setFlag(Edited, on); }
+    // Failed to send, or its media's upload failed.
+    bool needsResend() const;
     // Read when not flagged unread or not above the chat's inbox read mark.
     bool isRead() const;
 

@@ -11,6 +11,11 @@ bool CVMediaData::isUploading() const
     return context()->isUploading(m_id);
 }
 
+bool CVMediaData::uploadFailed() const
+{
+    return m_failed && context()->hasFailedUpload(m_id);
+}
+
 void CVMediaData::retryUpload()
 {
     if (m_failed) {

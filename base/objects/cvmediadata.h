@@ -42,6 +42,9 @@ public:
     void setFailed(bool failed) { m_failed = failed; }
     // The context's uploads manager has a running or waiting upload of the id.
     bool isUploading() const;
+    // The last upload of the media failed and the uploads manager keeps it for a retry; a failed
+    // download does not count.
+    bool uploadFailed() const;
     // Clears a failure mark, then asks the manager to upload the id again.
     void retryUpload();
     // Gives the upload up; the messages that show the media are deleted.

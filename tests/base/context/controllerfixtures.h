@@ -93,6 +93,21 @@ inline QSharedPointer<tl::TL_message> serverMessage(const QSharedPointer<tl::TLP
     return message;
 }
 
+// A file of the server as the media of a message.
+inline QSharedPointer<tl::TL_messageMediaDocument> documentMedia(qint64 id, qint64 accessHash)
+{
+    auto document = QSharedPointer<tl::TL_document>::create();
+    document->id = id;
+    document->accessHash = accessHash;
+    document->mimeType = "application/pdf";
+    document->size = 300;
+    document->thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    document->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+    auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+    media->document = document;
+    return media;
+}
+
 inline qint32 codeOf(quint32 errorTypeId)
 {
     return cvd::errorCodeForTypeId(errorTypeId);

@@ -3,13 +3,17 @@
 #include "base/context/randommessageidgenerator.h"
 #include "base/context/sentmessage.h"
 #include "base/context/sharecontactcallback.h"
+#include "base/files/filereader.h"
 #include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvbookmarks.h"
+#include "base/objects/cvdocumentmedia.h"
+#include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
 #include "core/errorregistry.h"
 #include "core/globalconfig.h"
+#include "devserver/uploadstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/support/logcapture.h"
@@ -17,11 +21,14 @@
 #include "tl/generated/contacts.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
+#include "tl/generated/storage.h"
 #include "tl/generated/tl.h"
 
 #include <QtTest>
 
 using namespace cvd::base;
+using cvd::devserver::UploadStore;
+using cvd::net::FileReader;
 using fixtures::codeOf;
 using fixtures::publicChat;
 using fixtures::user;
@@ -47,6 +54,28 @@ QByteArray forwarded(qint32 id, quint64 randomId)
     return le32(0x2354c2cd) + le32(id) + le64(randomId);
 }
 
+// A prepared photo of one part whose local message shows it under the file's id.
+QSharedPointer<FileReader> photoUpload()
+{
+    auto file =
+        QSharedPointer<FileReader>::create(FileReader::Photo, "/pictures/resend.jpg", QByteArray(300, 'r'));
+    auto photo = QSharedPointer<tl::TL_photo>::create();
+    photo->id = file->fileId();
+    photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+    file->setPhoto(photo);
+    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+    media->photo = photo;
+    file->setMessageMedia(media);
+    return file;
+}
+
+QList<HistoryMessage*> messagesOf(const ContextModel* model, const CVMedia* media)
+{
+    QList<HistoryMessage*> found;
+    model->forEachMessageOfMedia(media, [&found](HistoryMessage* message) { found.append(message); });
+    return found;
+}
+
 quint64 nextRandomId(int after = 0)
 {
     auto* generator = RandomMessageIdGenerator::instance();
@@ -61,6 +90,7 @@ class TestContextForwarding : public QObject
 
 private:
     ApiRig m_rig;
+    std::unique_ptr<UploadStore> m_store;
 
     ContextController* controller() { return m_rig.active()->controller(); }
     ContextModel* model() { return m_rig.active()->model(); }
@@ -105,10 +135,27 @@ private:
         return copy;
     }
 
+    // A message whose sending failed for good; its record is gone.
+    HistoryMessage* failedSend(const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
+                               const QSharedPointer<tl::TLInputMedia>& inputMedia)
+    {
+        m_rig.fixtures->fail(tl::messages::TLPSendMessage::TypeId, codeOf(tl::TL_errorBadRequest::TypeId));
+        const quint64 randomId = nextRandomId();
+        HistoryMessage* message = nullptr;
+        if (controller()->sendMessage(target(), text, media, inputMedia)) {
+            message = model()->sentMessage(randomId).message;
+        }
+        const bool failed =
+            message != nullptr && QTest::qWaitFor([message] { return message->isFailed(); }, ApiRig::WaitMs);
+        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, QSharedPointer<tl::CVL_void>::create());
+        return failed ? message : nullptr;
+    }
+
 private slots:
     void initTestCase()
     {
         QVERIFY(m_rig.start());
+        m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
         model()->addChat(publicChat(SourceId));
         model()->addChat(publicChat(TargetId));
         model()->addChannel(fixtures::readOnlyChannel(ChannelId));
@@ -119,12 +166,16 @@ private slots:
         QVERIFY(model()->history(target(), true) != nullptr);
         for (const quint32 typeId :
              {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSendMessageReply::TypeId,
-              tl::messages::TLPForwardMessages::TypeId}) {
+              tl::messages::TLPForwardMessages::TypeId, tl::messages::TLPSetTyping::TypeId}) {
             m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
         }
     }
 
-    void cleanupTestCase() { m_rig.stop(); }
+    void cleanupTestCase()
+    {
+        m_store.reset();
+        m_rig.stop();
+    }
 
     void init()
     {
@@ -159,6 +210,7 @@ private slots:
             QCOMPARE(record.message->peerId(), target());
             QCOMPARE(record.message->text(), messages[i]->text());
             QVERIFY(record.message->isOut());
+            QVERIFY(record.message->isUnread());
             QCOMPARE(record.message->isForwarded(), !anonymous);
             if (i > 0) {
                 QCOMPARE(record.message->id(), previousId + 1);
@@ -169,6 +221,27 @@ private slots:
         const QByteArray expected = le32(0xf118ef31) + InputSource + InputTarget + vector(3, items) +
                                     boolean(anonymous) + boolean(true);
         QCOMPARE(sent(tl::messages::TLPForwardMessages::TypeId, mark, expected.size()), expected);
+    }
+
+    void forwardCopyShowsTheSourceMedia()
+    {
+        auto schema = fixtures::serverMessage(fixtures::chatPeer(SourceId), 35, QStringLiteral("file"));
+        schema->media = fixtures::documentMedia(0x3501, 0x35);
+        HistoryMessage* original = model()->addMessage(schema, false);
+        QVERIFY(original != nullptr);
+        CVDocumentMedia* document = model()->document(0x3501);
+        QVERIFY(document != nullptr);
+        const quint64 randomId = nextRandomId();
+        const int mark = m_rig.mark();
+        controller()->forwardMessages(source(), target(), {original});
+        HistoryMessage* copy = model()->sentMessage(randomId).message;
+        QVERIFY(copy != nullptr);
+        QVERIFY(copy->hasMedia());
+        QCOMPARE(copy->media(), static_cast<CVMedia*>(document));
+        const QList<HistoryMessage*> shown = messagesOf(model(), document);
+        QCOMPARE(shown.size(), 2);
+        QVERIFY(shown.contains(original) && shown.contains(copy));
+        QVERIFY(m_rig.waitFor(tl::messages::TLPForwardMessages::TypeId, 1, mark));
     }
 
     void refusesAnUnknownOrReadOnlyPeer_data()
@@ -301,25 +374,98 @@ private slots:
         QCOMPARE(sent(typeId, mark, expected.size()), expected);
     }
 
+    void resendRestartsAFailedUpload()
+    {
+        const auto file = photoUpload();
+        m_store->fail(file->fileId(), 0, codeOf(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+        const int mark = m_rig.mark();
+        m_rig.active()->sendUpload(target(), file);
+        CVPhotoMedia* media = model()->photo(file->fileId());
+        QVERIFY(media != nullptr);
+        QVERIFY(QTest::qWaitFor([media] { return media->isFailed(); }, ApiRig::WaitMs));
+        const QList<HistoryMessage*> shown = messagesOf(model(), media);
+        QCOMPARE(shown.size(), 1);
+        HistoryMessage* message = shown.first();
+        QVERIFY(!message->isFailed());
+        QVERIFY(message->needsResend());
+
+        QVERIFY(controller()->resendMessage(message));
+        QVERIFY(!media->isFailed());
+        QVERIFY(media->isUploading());
+        QVERIFY(m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark).isEmpty());
+        // The upload runs again: nothing is left to restart.
+        QVERIFY(!controller()->resendMessage(message));
+
+        QVERIFY(m_rig.waitFor(tl::messages::TLPSendMessage::TypeId, 1, mark));
+        QVERIFY(m_rig.fence());
+        const auto sends = m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark);
+        QCOMPARE(sends.size(), 1);
+        QVERIFY(ApiRig::bytesOf(sends.first(), 1 << 12)
+                    .contains(le32(0x4615b139) + le64(quint64(file->fileId())) + le32(1)));
+        const QString id = QString::number(file->fileId());
+        QCOMPARE(m_store->events().filter(" " + id),
+                 (QStringList{"init " + id, "failed part " + id + " 0", "init " + id, "part " + id + " 0"}));
+        QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
+        QVERIFY(!message->needsResend());
+        m_rig.ui.events.clear();
+    }
+
+    void resendsAMediaMessageWithItsInputMedia_data()
+    {
+        QTest::addColumn<qint64>("documentId");
+        QTest::addColumn<bool>("downloadFailed");
+        QTest::newRow("sent media") << qint64(0x5101) << false;
+        QTest::newRow("media whose download failed") << qint64(0x5102) << true;
+    }
+
+    void resendsAMediaMessageWithItsInputMedia()
+    {
+        QFETCH(qint64, documentId);
+        QFETCH(bool, downloadFailed);
+        auto input = QSharedPointer<tl::TL_inputMediaDocument>::create(documentId, 0x77);
+        HistoryMessage* message = failedSend("doc", fixtures::documentMedia(documentId, 0x77), input);
+        QVERIFY(message != nullptr);
+        CVDocumentMedia* document = model()->document(documentId);
+        QCOMPARE(message->media(), static_cast<CVMedia*>(document));
+        document->setFailed(downloadFailed);
+
+        const quint64 randomId = nextRandomId();
+        const int mark = m_rig.mark();
+        QVERIFY(controller()->resendMessage(message));
+        QVERIFY(!message->isFailed());
+        QCOMPARE(document->isFailed(), downloadFailed);
+        const QByteArray expected = le32(0x6d89d88f) + InputTarget + le32(0x2f6de23b) + le32(0xaa94bb43) +
+                                    str("doc") + vector(0) + le32(0x1c7b7dcd) + le64(quint64(documentId)) +
+                                    le64(0x77) + le64(randomId) + boolean(true);
+        QCOMPARE(sent(tl::messages::TLPSendMessage::TypeId, mark, expected.size()), expected);
+    }
+
     void resendDeclines_data()
     {
         QTest::addColumn<bool>("failed");
         QTest::addColumn<bool>("withMedia");
-        QTest::newRow("not failed") << false << false;
-        QTest::newRow("media without a record") << true << true;
+        QTest::addColumn<int>("logged");
+        QTest::newRow("not failed") << false << false << 0;
+        QTest::newRow("media that cannot be sent again") << true << true << 1;
     }
 
     void resendDeclines()
     {
         QFETCH(bool, failed);
         QFETCH(bool, withMedia);
+        QFETCH(int, logged);
         auto media = QSharedPointer<tl::TL_messageMediaContact>::create();
         HistoryMessage* message =
             controller()->createLocalMessage(model()->peer(target()), "m", withMedia ? media : nullptr);
         QVERIFY(message != nullptr);
         message->setFailed(failed);
+        const quint32 counter = RandomMessageIdGenerator::instance()->counter();
         const int mark = m_rig.mark();
+        LogCapture log;
         QVERIFY(!controller()->resendMessage(message));
+        QCOMPARE(log.count("WARN", "context::controller", "resendMessage() no input media"), logged);
+        QCOMPARE(message->isFailed(), failed);
+        QCOMPARE(RandomMessageIdGenerator::instance()->counter(), counter);
         QVERIFY(m_rig.fence());
         QVERIFY(m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark).isEmpty());
     }
