@@ -11,6 +11,7 @@
 #include "core/applog.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/opengraph.h"
+#include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 
 #include <algorithm>
@@ -51,17 +52,20 @@ HistoryMessage::HistoryMessage(History* history, tl::TLMessage& message)
         setEdited(plain->isEdited);
         m_hasMedia = isMedia(plain->media);
         setMediaFromTL(plain->media);
+        setReactionsFromTL(plain->reactions);
     } else if (const auto* reply = message.asMessageReply()) {
         setText(plainText(reply->message));
         setEdited(reply->isEdited);
         setReplyTo(reply->replyTo.value);
         m_hasMedia = isMedia(reply->media);
         setMediaFromTL(reply->media);
+        setReactionsFromTL(reply->reactions);
     } else if (const auto* forwarded = message.asMessageForwarded()) {
         setText(plainText(forwarded->message));
         m_originalSender = model->sender(forwarded->originalFrom, true);
         m_hasMedia = isMedia(forwarded->media);
         setMediaFromTL(forwarded->media);
+        setReactionsFromTL(forwarded->reactions);
     } else if (const auto* empty = message.asMessageEmpty()) {
         setDeleted(empty->isDeleted);
         setHidden(empty->isHidden);
@@ -185,6 +189,13 @@ bool HistoryMessage::setReactions(QList<MessageReaction> reactions)
     }
     m_reactions = std::move(reactions);
     return true;
+}
+
+void HistoryMessage::setReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions)
+{
+    if (reactions) {
+        setReactions(messageReactionsFromTL(reactions));
+    }
 }
 
 void HistoryMessage::setReplyTo(qint32 id)

@@ -9,6 +9,9 @@
 namespace tl {
 class TLMessage;
 class TLMessageMedia;
+namespace reactions {
+class TLMessageReactions;
+}
 } // namespace tl
 
 namespace cvd::base {
@@ -103,6 +106,7 @@ public:
 
 private:
     void setFlag(Flag flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~quint32(flag)); }
+    void setReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions);
 
     qint32 m_id = 0;
     qint32 m_date = 0;

@@ -8,6 +8,7 @@
 #include "tests/base/support/contextfixture.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 
 #include <QTest>
@@ -78,6 +79,25 @@ QSharedPointer<tl::TLMessage> reply(qint32 id, qint32 from, const PeerId& to, qi
     m->replyTo = replyTo;
     m->message = richText(QString());
     return m;
+}
+
+QSharedPointer<tl::reactions::TLMessageReactions> reactions(const QList<MessageReaction>& counters)
+{
+    auto result = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    for (const MessageReaction& counter : counters) {
+        auto emoji = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+        emoji->emoticon = counter.reaction();
+        auto item = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+        item->reaction = emoji;
+        item->count = counter.count();
+        if (counter.chosenAt() != 0) {
+            auto time = QSharedPointer<tl::TL_realDateTime>::create();
+            time->timestamp = counter.chosenAt();
+            item->chosenAt = time;
+        }
+        result->reactionCounters.append(item);
+    }
+    return result;
 }
 
 QSharedPointer<tl::TLUser> user(qint32 id, bool self = false)
@@ -152,6 +172,8 @@ private slots:
     void deleteMessagesInIdOrder();
     void mediaMessages();
     void forwardCopies();
+    void messagesBringTheirReactions_data();
+    void messagesBringTheirReactions();
     void unreadCounters();
     void clearFreesEverything();
 };
@@ -398,6 +420,49 @@ void TestMessageRegistry::forwardCopies()
     // A local message is the newest one of its chat.
     QCOMPARE(copy->history()->lastMessage(), copy);
     QVERIFY(f.model()->addForwardCopy(PeerId(PeerId::Chat, 77), -1, source) == nullptr);
+}
+
+void TestMessageRegistry::messagesBringTheirReactions_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("message") << 0;
+    QTest::newRow("reply") << 1;
+    QTest::newRow("forwarded") << 2;
+}
+
+void TestMessageRegistry::messagesBringTheirReactions()
+{
+    QFETCH(int, kind);
+    RegistryFixture f;
+    const PeerId to(PeerId::User, SelfId);
+    const auto given =
+        reactions({MessageReaction(QStringLiteral("a"), 1, 0), MessageReaction(QStringLiteral("b"), 3, 0),
+                   MessageReaction(QStringLiteral("c"), 1, 1700000000)});
+    QSharedPointer<tl::TLMessage> schema;
+    if (kind == 0) {
+        auto m = message(4, 7, to).staticCast<tl::TL_message>();
+        m->reactions = given;
+        schema = m;
+    } else if (kind == 1) {
+        auto m = reply(4, 7, to, 1).staticCast<tl::TL_messageReply>();
+        m->reactions = given;
+        schema = m;
+    } else {
+        auto m = QSharedPointer<tl::TL_messageForwarded>::create();
+        m->id = 4;
+        m->fromId = fromUser(7);
+        m->originalFrom = fromUser(6);
+        m->toId = toPeer(to);
+        m->message = richText(QString());
+        m->reactions = given;
+        schema = m;
+    }
+    HistoryMessage* added = f.model()->addMessage(schema, false);
+    QVERIFY(added != nullptr);
+    // More users first, then the user's own choice.
+    QCOMPARE(added->reactions(), (QList<MessageReaction>{MessageReaction(QStringLiteral("b"), 3, 0),
+                                                         MessageReaction(QStringLiteral("c"), 1, 1700000000),
+                                                         MessageReaction(QStringLiteral("a"), 1, 0)}));
 }
 
 void TestMessageRegistry::unreadCounters()
