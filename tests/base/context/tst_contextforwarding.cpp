@@ -3,7 +3,6 @@
 #include "base/context/randommessageidgenerator.h"
 #include "base/context/sentmessage.h"
 #include "base/context/sharecontactcallback.h"
-#include "base/files/filereader.h"
 #include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
@@ -15,6 +14,7 @@
 #include "core/globalconfig.h"
 #include "devserver/uploadstore.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/api/uploadfiles.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
@@ -28,7 +28,6 @@
 
 using namespace cvd::base;
 using cvd::devserver::UploadStore;
-using cvd::net::FileReader;
 using fixtures::codeOf;
 using fixtures::publicChat;
 using fixtures::user;
@@ -52,21 +51,6 @@ const QByteArray InputTarget = le32(0xe678ace1) + le32(TargetId);
 QByteArray forwarded(qint32 id, quint64 randomId)
 {
     return le32(0x2354c2cd) + le32(id) + le64(randomId);
-}
-
-// A prepared photo of one part whose local message shows it under the file's id.
-QSharedPointer<FileReader> photoUpload()
-{
-    auto file =
-        QSharedPointer<FileReader>::create(FileReader::Photo, "/pictures/resend.jpg", QByteArray(300, 'r'));
-    auto photo = QSharedPointer<tl::TL_photo>::create();
-    photo->id = file->fileId();
-    photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
-    file->setPhoto(photo);
-    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
-    media->photo = photo;
-    file->setMessageMedia(media);
-    return file;
 }
 
 QList<HistoryMessage*> messagesOf(const ContextModel* model, const CVMedia* media)
@@ -376,7 +360,7 @@ private slots:
 
     void resendRestartsAFailedUpload()
     {
-        const auto file = photoUpload();
+        const auto file = uploadfiles::photoFile(300, 'r', "resend.jpg");
         m_store->fail(file->fileId(), 0, codeOf(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
         const int mark = m_rig.mark();
         m_rig.active()->sendUpload(target(), file);
@@ -400,8 +384,7 @@ private slots:
         QVERIFY(m_rig.fence());
         const auto sends = m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark);
         QCOMPARE(sends.size(), 1);
-        QVERIFY(ApiRig::bytesOf(sends.first(), 1 << 12)
-                    .contains(le32(0x4615b139) + le64(quint64(file->fileId())) + le32(1)));
+        QVERIFY(ApiRig::bytesOf(sends.first(), 1 << 12).contains(uploadfiles::inputFileBytes(*file, 1)));
         const QString id = QString::number(file->fileId());
         QCOMPARE(m_store->events().filter(" " + id),
                  (QStringList{"init " + id, "failed part " + id + " 0", "init " + id, "part " + id + " 0"}));
