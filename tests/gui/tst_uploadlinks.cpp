@@ -15,8 +15,8 @@
 #include "gui/text/historyphotolink.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/api/uploadfiles.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/gui/fakemediaitems.h"
-#include "tl/generated/calls.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 
@@ -28,6 +28,7 @@ using namespace cvd::base;
 using cvd::devserver::UploadStore;
 using cvd::net::FileReader;
 using cvd::net::Upload;
+using fixtures::publicChat;
 using uploadfiles::inputFileBytes;
 using uploadfiles::messageWith;
 using uploadfiles::photoFile;
@@ -36,17 +37,6 @@ using uploadfiles::sentWith;
 namespace {
 
 constexpr qint32 ChatId = 10;
-
-QSharedPointer<tl::TL_chatPublic> publicChat()
-{
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
-    chat->id = ChatId;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-    return chat;
-}
 
 } // namespace
 
@@ -99,11 +89,7 @@ class TestUploadLinks : public QObject
         return message;
     }
 
-    bool uploaded(const FileReader& file)
-    {
-        return QTest::qWaitFor([&] { return m_store->files().value(file.fileId()).isComplete(); },
-                               ApiRig::WaitMs);
-    }
+    bool uploaded(const FileReader& file) const { return uploadfiles::uploaded(*m_store, file); }
 
 private slots:
     void initTestCase()
@@ -111,7 +97,7 @@ private slots:
         QVERIFY(m_rig.start());
         QVERIFY(m_dir.isValid());
         m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
-        model()->addChat(publicChat());
+        model()->addChat(publicChat(ChatId));
         for (const quint32 typeId :
              {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSetTyping::TypeId}) {
             m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/files/filereader.h"
+#include "devserver/uploadstore.h"
 #include "tests/base/api/apirig.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
@@ -9,6 +10,12 @@
 
 // Files to upload and what the server sees of them.
 namespace uploadfiles {
+
+// Waits until the store holds every byte of the file.
+inline bool uploaded(const cvd::devserver::UploadStore& store, const cvd::net::FileReader& file)
+{
+    return QTest::qWaitFor([&] { return store.files().value(file.fileId()).isComplete(); }, ApiRig::WaitMs);
+}
 
 // Bytes that differ from part to part.
 inline QByteArray pattern(qint32 size, char seed)

@@ -11,6 +11,7 @@
 #include "devserver/uploadstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/api/uploadfiles.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/schemausers.h"
 #include "tl/generated/audit.h"
 #include "tl/generated/calls.h"
@@ -26,6 +27,7 @@ using namespace cvd::base;
 using cvd::devserver::UploadStore;
 using cvd::net::FileReader;
 using cvd::net::Upload;
+using fixtures::publicChat;
 using uploadfiles::inputFileBytes;
 using uploadfiles::pattern;
 using uploadfiles::photoFile;
@@ -39,17 +41,6 @@ constexpr qint32 ChatId = 10;
 constexpr qint32 ChannelId = 20;
 constexpr qint32 SelfId = 1;
 constexpr qint32 OtherUserId = 2;
-
-QSharedPointer<tl::TL_chatPublic> publicChat()
-{
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
-    chat->id = ChatId;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-    return chat;
-}
 
 QSharedPointer<tl::TL_channel> readOnlyChannel()
 {
@@ -94,11 +85,7 @@ private:
         return uploadfiles::messageWith(m_rig, mark, file);
     }
 
-    bool uploaded(const FileReader& file)
-    {
-        return QTest::qWaitFor([&] { return m_store->files().value(file.fileId()).isComplete(); },
-                               ApiRig::WaitMs);
-    }
+    bool uploaded(const FileReader& file) const { return uploadfiles::uploaded(*m_store, file); }
 
     QStringList eventsOf(const QList<QSharedPointer<FileReader>>& files) const
     {
@@ -118,8 +105,8 @@ private slots:
     {
         QVERIFY(m_rig.start());
         m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
-        model()->addChat(publicChat());
-        m_rig.other()->model()->addChat(publicChat());
+        model()->addChat(publicChat(ChatId));
+        m_rig.other()->model()->addChat(publicChat(ChatId));
         model()->addChannel(readOnlyChannel());
         model()->addUser(selfUser(), true);
         model()->addUser(schemaUser(OtherUserId), true);
@@ -204,7 +191,7 @@ private slots:
     void reportsTheOwnUploadOnceAndItsEnd()
     {
         // A chat of its own, so that no earlier report of this test case holds the next one back.
-        auto quiet = publicChat();
+        auto quiet = publicChat(ChatId);
         quiet->id = ChatId + 1;
         model()->addChat(quiet);
         const QByteArray inputChat = le32(0xe678ace1) + le32(ChatId + 1);
