@@ -19,6 +19,7 @@
 #include "gui/style/scale.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animationmanager.h"
+#include "models/installcontextmodels.h"
 #include "platform/linux/dbusnotificationservice.h"
 #include "platform/linux/sleepwatcher.h"
 #include "platform/notifications/notificationpresenter.h"
@@ -115,6 +116,7 @@ void DefaultStartupSteps::showLockScreen() {}
 bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
 {
     m_host = std::make_unique<AppHost>(app);
+    installContextModels();
     m_appManager = std::make_unique<base::CVAppManager>(m_host.get(), service);
     m_contextKinds = std::make_unique<base::ContextKinds>(m_appManager.get());
     // Meetings leave the program through the save dialog and the mail program.

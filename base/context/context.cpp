@@ -50,6 +50,7 @@ Context::Context()
     , m_model(std::make_unique<ContextModel>(this))
     , m_dataCache(std::make_unique<DataCache>(this))
     , m_controller(std::make_unique<ContextController>(this))
+    , m_models(ContextModels::create(this))
     , m_callsController(std::make_unique<calls::CallsController>(this))
     , m_calendarController(std::make_unique<calendar::CalendarController>(this))
 {}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/context/contextmodels.h"
 #include "base/objects/peerid.h"
 #include "rpc/iorganizationcontext.h"
 
@@ -86,6 +87,8 @@ public:
     calendar::CalendarController* calendarController() const { return m_calendarController.get(); }
     // The registry of the organization's peers, media and calls.
     ContextModel* model() const { return m_model.get(); }
+    // The shared list models; empty while no models library is installed.
+    const ContextModels& models() const { return m_models; }
     UpdatesHandlerBase* userUpdatesHandler() const { return m_userUpdatesHandler.get(); }
     UpdatesHandlerBase* transientUpdatesHandler() const { return m_transientUpdatesHandler.get(); }
     const PeerId& currentPeerId() const { return m_currentPeer; }
@@ -273,6 +276,7 @@ private:
     std::unique_ptr<ContextModel> m_model;
     std::unique_ptr<DataCache> m_dataCache;
     std::unique_ptr<ContextController> m_controller;
+    ContextModels m_models;
     std::unique_ptr<net::UploadsManager> m_uploadsManager;
     std::unique_ptr<PendingBotQueries> m_pendingBotQueries;
     std::unique_ptr<calls::CallsController> m_callsController;

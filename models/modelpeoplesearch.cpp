@@ -1,0 +1,33 @@
+#include "models/modelpeoplesearch.h"
+
+#include "base/objects/cvuser.h"
+#include "models/modeluserssearch.h"
+
+namespace cvd {
+
+ModelPeopleSearch::ModelPeopleSearch(base::Context* context, QObject* parent)
+    : UsersProxyModel(parent)
+    , m_usersSearch(new ModelUsersSearch(context, this))
+{
+    setSourceModel(m_usersSearch);
+}
+
+void ModelPeopleSearch::search(const QString& text)
+{
+    m_usersSearch->search(text);
+    setFilterFixedString(text);
+}
+
+bool ModelPeopleSearch::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (isGlobalSearchRow(sourceRow, sourceParent)) {
+        return true;
+    }
+    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
+        return false;
+    }
+    const base::CVUser* user = sourceUser(sourceRow, sourceParent);
+    return user != nullptr && (user->isContact() || user->isPublicContact());
+}
+
+} // namespace cvd

@@ -1,0 +1,34 @@
+#include "models/usersproxymodel.h"
+
+#include "models/modelusers.h"
+#include "models/userscomparator.h"
+
+namespace cvd {
+
+UsersProxyModel::UsersProxyModel(QObject* parent)
+    : QSortFilterProxyModel(parent)
+{
+    setDynamicSortFilter(true);
+    setSortRole(ModelUsers::SortRole);
+    setFilterRole(ModelUsers::FilterRole);
+    setFilterCaseSensitivity(Qt::CaseInsensitive);
+    sort(0, Qt::AscendingOrder);
+}
+
+bool UsersProxyModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    return left.data(ModelUsers::SortRole).value<UsersComparator>() <
+           right.data(ModelUsers::SortRole).value<UsersComparator>();
+}
+
+const base::CVUser* UsersProxyModel::sourceUser(int sourceRow, const QModelIndex& sourceParent) const
+{
+    return ModelUsers::userOf(sourceModel()->index(sourceRow, 0, sourceParent));
+}
+
+bool UsersProxyModel::isGlobalSearchRow(int sourceRow, const QModelIndex& sourceParent) const
+{
+    return sourceModel()->index(sourceRow, 0, sourceParent).data(ModelUsers::GlobalSearchRole).toBool();
+}
+
+} // namespace cvd

@@ -1,0 +1,66 @@
+#include "search/userssearcher.h"
+
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/objects/cvuser.h"
+#include "rpc/rpcresultcallback.h"
+#include "search/logcategories.h"
+#include "tl/generated/search.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::search {
+
+namespace {
+
+constexpr int UsersLimit = 5;
+constexpr int UsersMinQueryLength = 1;
+
+} // namespace
+
+UsersSearcher::UsersSearcher(base::Context* context, ResultsCallback resultsCallback,
+                             std::function<void()> resetCallback)
+    : AbstractSearcher(std::move(resetCallback), context, UsersLimit, UsersMinQueryLength)
+    , m_resultsCallback(std::move(resultsCallback))
+{}
+
+void UsersSearcher::search(const QString& text)
+{
+    AbstractSearcher::search(text.startsWith(QLatin1Char('@')) ? text.mid(1) : text);
+}
+
+QSharedPointer<tl::TLRequest> UsersSearcher::createRequest() const
+{
+    return QSharedPointer<tl::search::TLPSearchUsers>::create(query(), limit(), offset());
+}
+
+QSharedPointer<rpc::RpcAbstractCallback> UsersSearcher::createCallback()
+{
+    using Callback = rpc::RpcResultCallback<UsersSearcher, void, tl::search::TLSearchUsersResponse>;
+    return QSharedPointer<Callback>::create(this, &UsersSearcher::onSearchResult,
+                                            &UsersSearcher::onSearchError);
+}
+
+void UsersSearcher::onSearchResult(const tl::search::TLSearchUsersResponse& answer)
+{
+    QList<const base::CVUser*> found;
+    setConverting(true);
+    for (const QSharedPointer<tl::TLUser>& object : answer.users) {
+        if (object.isNull() || (object->asUser() == nullptr && object->asUserBot() == nullptr)) {
+            continue;
+        }
+        const base::CVUser* user = context()->model()->addUser(object, true);
+        if (user != nullptr) {
+            found.append(user);
+        }
+    }
+    setConverting(false);
+    finishPage(qint32(answer.users.size()), answer.moreAvailable);
+    m_resultsCallback(found, hasMore());
+}
+
+void UsersSearcher::onSearchError(const Error& error)
+{
+    handleError(logcat::Users, "TLPSearchUsers", error);
+}
+
+} // namespace cvd::search
