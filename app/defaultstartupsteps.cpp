@@ -18,6 +18,7 @@
 #include "gui/style/guistyle.h"
 #include "gui/style/scale.h"
 #include "gui/style/themeresources.h"
+#include "gui/widgets/animateddots.h"
 #include "gui/widgets/animationmanager.h"
 #include "models/installcontextmodels.h"
 #include "platform/linux/dbusnotificationservice.h"
@@ -94,6 +95,7 @@ void DefaultStartupSteps::applyStyle(int scaleStep)
     gui::initEmoji(emoji.textPixelSize, emoji.largePixelSize, emoji.pickerPixelSize, emoji.smallPixelSize);
     static const gui::EmojiListLookup lookup;
     base::EmojiLookup::setInstance(&lookup);
+    gui::AnimatedDots::install();
 }
 
 bool DefaultStartupSteps::createMainWindow()

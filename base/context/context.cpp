@@ -9,6 +9,8 @@
 #include "base/context/contextmodel.h"
 #include "base/context/peerclickcallback.h"
 #include "base/context/pendingbotqueries.h"
+#include "base/context/typingindicator.h"
+#include "base/context/webpagesmanager.h"
 #include "base/files/datacache.h"
 #include "base/files/uploadsmanager.h"
 #include "base/history/historiesmanager.h"
@@ -78,6 +80,22 @@ bool Context::isUploading(qint64 fileId) const
 bool Context::hasFailedUpload(qint64 fileId) const
 {
     return m_uploadsManager && m_uploadsManager->hasFailedUpload(fileId);
+}
+
+TypingIndicator* Context::typingIndicator()
+{
+    if (!m_typingIndicator) {
+        m_typingIndicator = std::make_unique<TypingIndicator>(this);
+    }
+    return m_typingIndicator.get();
+}
+
+WebpagesManager* Context::webpagesManager()
+{
+    if (!m_webpagesManager) {
+        m_webpagesManager = std::make_unique<WebpagesManager>(this);
+    }
+    return m_webpagesManager.get();
 }
 
 bool Context::initialize()
@@ -425,8 +443,14 @@ void Context::clear()
     if (m_uploadsManager) {
         m_uploadsManager->cancelUploads();
     }
+    if (m_typingIndicator) {
+        m_typingIndicator->clear();
+    }
     if (m_pendingBotQueries) {
         m_pendingBotQueries->clear();
+    }
+    if (m_webpagesManager) {
+        m_webpagesManager->clear();
     }
     forEachMember([](ContextMember* member) { member->onContextCleared(); });
     m_model->reset();

@@ -52,6 +52,7 @@ class History;
 class HistoryMessage;
 class PendingBotQueries;
 class RecentCall;
+class TypingIndicator;
 class UpdatesHandlerBase;
 class WebpagesManager;
 
@@ -100,6 +101,13 @@ public:
     bool isUploading(qint64 fileId) const;
     // True while the uploads manager keeps a failed upload of the file for a retry.
     bool hasFailedUpload(qint64 fileId) const;
+    // Made on first use.
+    TypingIndicator* typingIndicator();
+    // Null until an activity arrived.
+    const TypingIndicator* existingTypingIndicator() const { return m_typingIndicator.get(); }
+    // The link-preview requests; made on first use.
+    WebpagesManager* webpagesManager();
+    const WebpagesManager* existingWebpagesManager() const { return m_webpagesManager.get(); }
 
     // Prepares the registry and the cache; false when the cache cannot be used, the registry is
     // prepared anyway.
@@ -207,8 +215,6 @@ public:
     virtual void saveDataCache();
     virtual void cleanupDataCache();
     DataCache* dataCache() const { return m_dataCache.get(); }
-    // Null while the context has no link-preview requests.
-    virtual WebpagesManager* webpagesManager() const { return nullptr; }
 
     // Files sent one after another to one chat; a new batch replaces what is left of the last.
     void sendUploads(const PeerId& peer, const QList<QSharedPointer<net::FileReader>>& files);
@@ -255,6 +261,7 @@ private:
     void startGalleryUpload(const QSharedPointer<GalleryUpload>& gallery);
     void onPhotoGalleryUploadProgress(net::Upload* upload);
     void onPhotoGalleryUploadFailed(net::Upload* upload);
+    // The own user's upload activity in the message's chat, as the history reports it.
     void reportOwnAction(HistoryMessage* message, int type);
     void reportSaveFailure(const char* operation);
     void removeDesktopNotifications(const PeerId& peer) const;
@@ -278,7 +285,9 @@ private:
     std::unique_ptr<ContextController> m_controller;
     ContextModels m_models;
     std::unique_ptr<net::UploadsManager> m_uploadsManager;
+    std::unique_ptr<TypingIndicator> m_typingIndicator;
     std::unique_ptr<PendingBotQueries> m_pendingBotQueries;
+    std::unique_ptr<WebpagesManager> m_webpagesManager;
     std::unique_ptr<calls::CallsController> m_callsController;
     std::unique_ptr<calendar::CalendarController> m_calendarController;
     std::unique_ptr<UpdatesHandlerBase> m_userUpdatesHandler;
@@ -291,8 +300,6 @@ private:
     qint64 m_uploadQueueFile = 0;
     QMap<qint32, QSharedPointer<GalleryUpload>> m_galleryUploads;
     QMap<qint64, qint32> m_galleryUploadKeys;
-    // When the own user's last upload action went to the server, per chat.
-    QMap<PeerId, qint32> m_ownActionTimes;
 };
 
 } // namespace cvd::base

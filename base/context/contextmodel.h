@@ -197,6 +197,7 @@ public:
     CVAudioMedia* addAudio(const QSharedPointer<tl::TLAudio>& audio);
     // A registered preview is refilled only with update.
     CVWebpageMedia* addWebpage(const QSharedPointer<tl::opengraph::TLWebPage>& page, bool update);
+    CVWebpageMedia* addWebpage(const tl::opengraph::TLWebPage& page, bool update);
     // A registered GIF of the id is refilled and answered.
     CVGiphyMedia* addGiphy(const tl::TL_messageMediaGiphy& gif);
     // Files the media under the id the server gave an upload; false when there is nothing to move.

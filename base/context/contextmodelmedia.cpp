@@ -71,14 +71,16 @@ CVAudioMedia* ContextModel::addAudio(const QSharedPointer<tl::TLAudio>& audio)
 
 CVWebpageMedia* ContextModel::addWebpage(const QSharedPointer<tl::opengraph::TLWebPage>& page, bool update)
 {
-    if (!page) {
-        return nullptr;
-    }
-    CVWebpageMedia*& registered = m_webpages[page->id.value];
+    return page ? addWebpage(*page, update) : nullptr;
+}
+
+CVWebpageMedia* ContextModel::addWebpage(const tl::opengraph::TLWebPage& page, bool update)
+{
+    CVWebpageMedia*& registered = m_webpages[page.id.value];
     if (registered == nullptr) {
-        registered = new CVWebpageMedia(*page, this);
+        registered = new CVWebpageMedia(page, this);
     } else if (update) {
-        registered->updateFromTL(*page);
+        registered->updateFromTL(page);
     }
     return registered;
 }

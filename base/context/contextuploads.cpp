@@ -174,20 +174,9 @@ void Context::cancelUpload(qint64 fileId)
 
 void Context::reportOwnAction(HistoryMessage* message, int type)
 {
-    const History* history = message->history();
-    CVPeerData* peer = history != nullptr ? history->peer() : nullptr;
-    if (peer == nullptr || model()->selfUser() == nullptr || peer->isChannel() || peer->isExternalUser() ||
-        peer->isBookmarks() || peer->isReadOnly()) {
-        return;
+    if (History* history = message->history()) {
+        history->setUserAction(model()->selfUser(), CVUserAction(type, Clock::instance().serverNow()));
     }
-    const qint32 now = Clock::instance().serverNow();
-    const auto last = m_ownActionTimes.constFind(peer->peerId());
-    if (type > CVUserAction::Typing && last != m_ownActionTimes.cend() &&
-        now - *last < config::serverConfig().typingExpireTimeout / 2) {
-        return;
-    }
-    m_ownActionTimes.insert(peer->peerId(), now);
-    apiWrapper()->setTyping(peer, CVUserAction(type, now));
 }
 
 void Context::uploadPeerPhoto(const PeerId& peer, const QSharedPointer<net::FileReader>& file)

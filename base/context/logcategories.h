@@ -4,5 +4,6 @@
 namespace cvd::base::logcat {
 
 inline constexpr const char* Model = "model";
+inline constexpr const char* Webpages = "webpages::manager";
 
 } // namespace cvd::base::logcat

@@ -1,25 +1,77 @@
 #pragma once
 
-#include <QtGlobal>
+#include "core/asyncop.h"
+#include "rpc/rpcsenderincontext.h"
+
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
 
 namespace cvd::base {
 
-// The requests of link previews by id that a preview shown while pending makes. Stands in for the
-// context's link-preview manager until it is built; Context::webpagesManager gives null until then.
-class WebpagesManager
+class Context;
+class CVWebpageMedia;
+
+// Hears of the link previews a manager loads; adds and removes itself.
+class WebpagesSubscriber
 {
 public:
-    virtual ~WebpagesManager() = default;
+    virtual ~WebpagesSubscriber() = default;
 
-    // Asks the server for the preview; one request per id is in flight.
-    virtual void load(qint64 id) = 0;
-    // A request for the id is pending or waits to be repeated.
-    virtual bool isLoading(qint64 id) const = 0;
+    virtual void onWebpageLoaded(const QString& url, CVWebpageMedia* page) = 0;
+    virtual void onWebpageLoadFailed(const QString& url) = 0;
+    virtual void onWebpageUpdated(CVWebpageMedia* page) = 0;
+};
 
-protected:
-    WebpagesManager() = default;
-    WebpagesManager(const WebpagesManager&) = delete;
-    WebpagesManager& operator=(const WebpagesManager&) = delete;
+// The link-preview requests of one context: one per URL and one per preview id in flight. A
+// preview the server still prepares is asked for again once, 6 to 7 seconds after it was seen.
+class WebpagesManager : public QObject, public rpc::RpcSenderInContext
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PollIntervalMs = 1000;
+    static constexpr qint64 PollDelayMs = 6001;
+
+    using ElapsedMs = std::function<qint64()>;
+
+    // The monotonic clock of the process unless another is given.
+    explicit WebpagesManager(Context* context, ElapsedMs now = {});
+    ~WebpagesManager() override;
+
+    IOrganizationContext* context() const override;
+
+    void loadByUrl(const QString& url);
+    // The answer of the URL's pending request never arrives.
+    void cancelUrl(const QString& url);
+    void load(qint64 id);
+    // Cancels the id's request and lets the registry delete the preview unless a message shows it.
+    void release(qint64 id);
+    // A request for the id is pending or the id waits to be asked for again.
+    bool isLoading(qint64 id) const;
+    // The preview changed: its messages are refreshed and the subscribers told.
+    void onWebpageUpdated(CVWebpageMedia* page);
+    void clear();
+    // Asks again for the previews that have waited long enough.
+    void onPollTimer();
+
+    void addSubscriber(WebpagesSubscriber* subscriber) { m_subscribers.insert(subscriber); }
+    void removeSubscriber(WebpagesSubscriber* subscriber) { m_subscribers.remove(subscriber); }
+
+private:
+    template <typename F> void forEachSubscriber(F f);
+
+    Context* m_context;
+    ElapsedMs m_now;
+    QSet<WebpagesSubscriber*> m_subscribers;
+    QMap<QString, AsyncOp> m_pendingByUrl;
+    QMap<qint64, AsyncOp> m_pendingById;
+    QMap<qint64, qint64> m_polling;
+    QTimer m_pollTimer;
 };
 
 } // namespace cvd::base

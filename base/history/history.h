@@ -2,14 +2,17 @@
 
 #include "base/history/sharedmediatype.h"
 #include "base/objects/cvmodelobject.h"
+#include "base/objects/cvuseraction.h"
 #include "base/objects/peerid.h"
 
 #include <QList>
+#include <QMap>
 #include <QSet>
 #include <QSharedPointer>
 
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace tl {
 class TLMessage;
@@ -18,6 +21,7 @@ class TLMessage;
 namespace cvd::base {
 
 class CVPeerData;
+class CVUser;
 class Draft;
 class HistoryItem;
 class HistoryMessage;
@@ -144,6 +148,17 @@ public:
     // Takes a message out of the item list without deleting it.
     void removeItem(HistoryItem* item);
 
+    // Another user's activity replaces that user's last one (type 0 removes it); the own user's
+    // goes to the server, uploads at most once per half typing expiry.
+    void setUserAction(CVUser* user, const CVUserAction& action);
+    // Drops the activities expired at the server time now and rebuilds the text; true when the
+    // text changed.
+    bool updateActivityText(qint32 now);
+    bool hasUserActions() const { return !m_userActions.isEmpty(); }
+    const QString& activityText() const { return m_activityText; }
+    // The activity text with the typing dots of the moment.
+    QString activityTextAnimated() const;
+
 private:
     void appendItem(HistoryMessage* message);
     void placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop);
@@ -155,6 +170,7 @@ private:
     // The newest remaining message after removals.
     void findLastMessage();
     void queueUpdate(quint32 flags);
+    QString buildActivityText() const;
 
     CVPeerData* m_peer;
     qint32 m_dialogsIndex = -1;
@@ -177,6 +193,10 @@ private:
     QList<HistoryItem*> m_items;
     QSet<HistoryItem*> m_changedItems;
     bool m_layoutInvalid = false;
+    QMap<CVUser*, CVUserAction> m_userActions;
+    QString m_activityText;
+    // When the own user's last activity went to the server.
+    std::optional<qint32> m_ownActionTime;
 };
 
 } // namespace cvd::base

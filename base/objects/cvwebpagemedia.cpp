@@ -91,15 +91,13 @@ QSharedPointer<tl::TLMessageMedia> CVWebpageMedia::toTLMessageMedia() const
 
 void CVWebpageMedia::download(const QString&)
 {
-    if (WebpagesManager* manager = context()->webpagesManager()) {
-        manager->load(id());
-    }
+    context()->webpagesManager()->load(id());
 }
 
 bool CVWebpageMedia::isDownloading() const
 {
-    const WebpagesManager* manager = context()->webpagesManager();
-    return manager && manager->isLoading(id());
+    const WebpagesManager* manager = context()->existingWebpagesManager();
+    return manager != nullptr && manager->isLoading(id());
 }
 
 } // namespace cvd::base

@@ -42,6 +42,8 @@ public:
     void updateFromTL(const tl::opengraph::TLWebPage& page);
 
     qint32 state() const { return m_state; }
+    // A preview the server could not give is shown as unavailable.
+    void setUnavailable() { m_state = Unavailable; }
     const QString& title() const { return m_title; }
     const QString& url() const { return m_url; }
     const QString& description() const { return m_description; }

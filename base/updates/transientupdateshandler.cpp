@@ -4,10 +4,14 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/context/pendingbotqueries.h"
+#include "base/context/typingindicator.h"
+#include "base/context/webpagesmanager.h"
 #include "base/history/historymessage.h"
 #include "base/history/messagereaction.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/cvuseraction.h"
+#include "base/objects/cvwebpagemedia.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
@@ -20,6 +24,7 @@
 #include "core/serverconfig.h"
 #include "tl/generated/calls_scheduled.h"
 #include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/opengraph.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
@@ -37,11 +42,6 @@ void TransientUpdatesHandler::writeLog(int level, quint8 verbosity, const QStrin
     AppLog::instance()->write(logcat::UpdatesTransient, level, true, verbosity,
                               QStringLiteral("<%1>").arg(owner != nullptr ? owner->organizationId() : 0),
                               text);
-}
-
-void TransientUpdatesHandler::notApplied(const char* kind) const
-{
-    writeLog(2, 1, QStringLiteral("[update] %1 not applied").arg(QLatin1String(kind)));
 }
 
 void TransientUpdatesHandler::onSessionCreated()
@@ -248,9 +248,27 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateStartSchedu
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateTwoStepAuthEnabled&) {}
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateTyping&)
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateTyping& update)
 {
-    notApplied("Typing");
+    ContextModel* registry = model();
+    CVPeerData* chat = registry != nullptr ? registry->peer(PeerId::fromTLPeer(update.peer)) : nullptr;
+    // Only a user acts; a channel's sender, signed or not, is refused.
+    const bool byUser = !update.userId.isNull() && update.userId->asSenderIdUser() != nullptr;
+    CVPeerData* sender =
+        chat != nullptr && byUser ? registry->peer(PeerId::fromSenderId(update.userId)) : nullptr;
+    if (sender == nullptr || !sender->isUser()) {
+        writeLog(3, 0, QStringLiteral("Typing: user/peer not found"));
+        return;
+    }
+    const qint32 now = Clock::instance().serverNow();
+    const qint32 date = update.date;
+    if (qint64(now) >= qint64(date) + config::serverConfig().typingExpireTimeout) {
+        AppLog::instance()->write(logcat::UpdatesTransient, 2, true, 0, "Typing old update, now:", now,
+                                  ", update timestamp:", date);
+        return;
+    }
+    context()->typingIndicator()->onUserAction(static_cast<CVUser*>(sender),
+                                               CVUserAction(update.action, date), chat);
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateUserStatus& update)
@@ -264,9 +282,12 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateUserStatus&
     queuePeerUpdate(user, PeerChange::OnlineStatus);
 }
 
-void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateWebPage&)
+void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateWebPage& update)
 {
-    notApplied("WebPage");
+    ContextModel* registry = model();
+    if (CVWebpageMedia* page = registry != nullptr ? registry->addWebpage(update.webPage, true) : nullptr) {
+        context()->webpagesManager()->onWebpageUpdated(page);
+    }
 }
 
 } // namespace cvd::base

@@ -99,8 +99,6 @@ private:
     // One line of "updates::t" with the organization prefix.
     void writeLog(int level, quint8 verbosity, const QString& text) const;
     void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;
-    // The kinds whose owners are not built yet reach this one line.
-    void notApplied(const char* kind) const;
 };
 
 } // namespace cvd::base

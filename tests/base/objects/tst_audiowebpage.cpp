@@ -28,21 +28,6 @@ tl::TL_audio voice(qint32 duration)
     return audio;
 }
 
-class RecordingPreviews : public WebpagesManager
-{
-public:
-    void load(qint64 id) override { loads.append(id); }
-    bool isLoading(qint64 id) const override { return loads.contains(id); }
-    QList<qint64> loads;
-};
-
-class PreviewContext : public TestContext
-{
-public:
-    WebpagesManager* webpagesManager() const override { return const_cast<RecordingPreviews*>(&previews); }
-    RecordingPreviews previews;
-};
-
 QSharedPointer<tl::opengraph::TLWebPage> page(int state, qint64 id = 42)
 {
     switch (state) {
@@ -273,17 +258,15 @@ void TestAudioWebpage::loadedPreviewAsSchema()
 
 void TestAudioWebpage::previewAsksItsManager()
 {
-    PreviewContext context;
+    TestContext context;
     CVWebpageMedia preview(*page(CVWebpageMedia::Pending, 5), context.model());
     QVERIFY(!preview.isDownloading());
+    QCOMPARE(context.existingWebpagesManager(), nullptr);
     preview.download(QStringLiteral("/ignored"));
-    QCOMPARE(context.previews.loads, QList<qint64>{5});
+    QVERIFY(context.existingWebpagesManager()->isLoading(5));
     QVERIFY(preview.isDownloading());
-
-    TestContext bare;
-    CVWebpageMedia alone(*page(CVWebpageMedia::Pending, 5), bare.model());
-    alone.download(QString());
-    QVERIFY(!alone.isDownloading());
+    CVWebpageMedia other(*page(CVWebpageMedia::Pending, 6), context.model());
+    QVERIFY(!other.isDownloading());
 }
 
 QTEST_MAIN(TestAudioWebpage)

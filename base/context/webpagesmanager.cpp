@@ -1,0 +1,181 @@
+#include "base/context/webpagesmanager.h"
+
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/context/logcategories.h"
+#include "base/objects/cvwebpagemedia.h"
+#include "core/applog.h"
+#include "core/clock.h"
+#include "core/error.h"
+#include "rpc/rpccallbackex.h"
+#include "tl/generated/opengraph.h"
+
+namespace cvd::base {
+
+namespace {
+
+constexpr rpc::RpcSendOptions Options{5000, 3};
+
+// Stores the handle unless the request ended while it was sent.
+template <typename K> void keepPending(QMap<K, AsyncOp>& pending, const K& key, AsyncOp op)
+{
+    if (auto it = pending.find(key); it != pending.end()) {
+        *it = std::move(op);
+    }
+}
+
+} // namespace
+
+WebpagesManager::WebpagesManager(Context* context, ElapsedMs now)
+    : m_context(context)
+    , m_now(now ? std::move(now) : [] { return Clock::instance().elapsedMs(); })
+{
+    m_pollTimer.setSingleShot(true);
+    m_pollTimer.setInterval(PollIntervalMs);
+    connect(&m_pollTimer, &QTimer::timeout, this, &WebpagesManager::onPollTimer);
+}
+
+WebpagesManager::~WebpagesManager() = default;
+
+IOrganizationContext* WebpagesManager::context() const
+{
+    return m_context;
+}
+
+template <typename F> void WebpagesManager::forEachSubscriber(F f)
+{
+    // A subscriber that removes another during the walk does not reach the removed one.
+    const QList<WebpagesSubscriber*> snapshot(m_subscribers.cbegin(), m_subscribers.cend());
+    for (WebpagesSubscriber* subscriber : snapshot) {
+        if (m_subscribers.contains(subscriber)) {
+            f(subscriber);
+        }
+    }
+}
+
+void WebpagesManager::loadByUrl(const QString& url)
+{
+    if (m_pendingByUrl.contains(url)) {
+        return;
+    }
+    // Kept before the send: a refused request reaches its error handler before send returns.
+    m_pendingByUrl.insert(url, AsyncOp());
+    AsyncOp op = send(QSharedPointer<tl::opengraph::TLPGetWebPageByUrl>::create(url),
+                      rpc::RpcCallbackEx<tl::opengraph::TLWebPage>::create(
+                          [this, url](const tl::opengraph::TLWebPage& answer) {
+                              m_pendingByUrl.remove(url);
+                              ContextModel* model = m_context->model();
+                              CVWebpageMedia* page = model->addWebpage(answer, true);
+                              model->updateMessagesOf(page, true);
+                              forEachSubscriber([&](WebpagesSubscriber* subscriber) {
+                                  subscriber->onWebpageLoaded(url, page);
+                              });
+                              if (page->state() == CVWebpageMedia::Pending) {
+                                  m_polling.insert(page->id(), m_now());
+                                  if (!m_pollTimer.isActive()) {
+                                      m_pollTimer.start();
+                                  }
+                              }
+                          },
+                          [this, url](const Error& error) {
+                              AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageByUrl",
+                                                        error.toString());
+                              m_pendingByUrl.remove(url);
+                              forEachSubscriber([&](WebpagesSubscriber* subscriber) {
+                                  subscriber->onWebpageLoadFailed(url);
+                              });
+                          }),
+                      Options, 0);
+    keepPending(m_pendingByUrl, url, std::move(op));
+}
+
+void WebpagesManager::cancelUrl(const QString& url)
+{
+    if (auto it = m_pendingByUrl.find(url); it != m_pendingByUrl.end()) {
+        it->cancel();
+        m_pendingByUrl.erase(it);
+    }
+}
+
+void WebpagesManager::load(qint64 id)
+{
+    if (m_pendingById.contains(id)) {
+        return;
+    }
+    m_pendingById.insert(id, AsyncOp());
+    AsyncOp op = send(QSharedPointer<tl::opengraph::TLPGetWebPageById>::create(id),
+                      rpc::RpcCallbackEx<tl::opengraph::TLWebPage>::create(
+                          [this, id](const tl::opengraph::TLWebPage& answer) {
+                              m_pendingById.remove(id);
+                              ContextModel* model = m_context->model();
+                              CVWebpageMedia* page = model->addWebpage(answer, true);
+                              model->updateMessagesOf(page, true);
+                              onWebpageUpdated(page);
+                          },
+                          [this, id](const Error& error) {
+                              AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageById",
+                                                        error.toString());
+                              m_pendingById.remove(id);
+                              ContextModel* model = m_context->model();
+                              if (CVWebpageMedia* page = model->webpage(id)) {
+                                  page->setUnavailable();
+                                  model->updateMessagesOf(page, true);
+                              }
+                          }),
+                      Options, 0);
+    keepPending(m_pendingById, id, std::move(op));
+}
+
+void WebpagesManager::release(qint64 id)
+{
+    if (auto it = m_pendingById.find(id); it != m_pendingById.end()) {
+        it->cancel();
+        m_pendingById.erase(it);
+    }
+    m_context->model()->releaseWebpage(id);
+}
+
+bool WebpagesManager::isLoading(qint64 id) const
+{
+    return m_pendingById.contains(id) || m_polling.contains(id);
+}
+
+void WebpagesManager::onWebpageUpdated(CVWebpageMedia* page)
+{
+    if (m_polling.contains(page->id()) && page->state() != CVWebpageMedia::Pending) {
+        m_polling.remove(page->id());
+        if (m_polling.isEmpty()) {
+            m_pollTimer.stop();
+        }
+    }
+    m_context->model()->updateMessagesOf(page, true);
+    forEachSubscriber([page](WebpagesSubscriber* subscriber) { subscriber->onWebpageUpdated(page); });
+}
+
+void WebpagesManager::onPollTimer()
+{
+    const qint64 now = m_now();
+    for (auto it = m_polling.begin(); it != m_polling.end();) {
+        if (now - it.value() < PollDelayMs) {
+            ++it;
+            continue;
+        }
+        const qint64 id = it.key();
+        it = m_polling.erase(it);
+        load(id);
+    }
+    if (!m_polling.isEmpty()) {
+        m_pollTimer.start();
+    }
+}
+
+void WebpagesManager::clear()
+{
+    cancelAll();
+    m_pollTimer.stop();
+    m_pendingByUrl.clear();
+    m_pendingById.clear();
+    m_polling.clear();
+}
+
+} // namespace cvd::base
