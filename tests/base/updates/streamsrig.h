@@ -41,6 +41,7 @@ protected:
     std::unique_ptr<cvd::base::CVAppManager> m_manager;
     std::unique_ptr<cvd::base::AccountManager> m_accounts;
     QStringList m_contextLog;
+    qint32 m_useq = 0;
 
     bool startNetwork()
     {
@@ -133,6 +134,14 @@ protected:
     cvd::base::AccountUpdatesHandler* account() const
     {
         return static_cast<cvd::base::AccountUpdatesHandler*>(m_accounts->updatesHandler());
+    }
+
+    // Pushes one transient container under the next useq and waits until the handler took it.
+    bool pushTransient(const QSharedPointer<tl::core::CVLObject>& update)
+    {
+        ++m_useq;
+        m_streams->pushTransient(m_useq, {update});
+        return QTest::qWaitFor([&] { return context()->transient()->localSeq() == m_useq; }, WaitMs);
     }
 
     bool userInStep(qint32 seq) const

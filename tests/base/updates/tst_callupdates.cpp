@@ -349,18 +349,9 @@ class TestCallUpdates : public QObject, private StreamsRig
 
 private:
     RecordingCallsManager* m_calls = nullptr;
-    qint32 m_useq = 0;
     qint32 m_seq = 0;
 
     cvd::base::ContextModel* registry() const { return context()->model(); }
-
-    // Pushes one container and waits until the handler took it.
-    bool push(const Update& update)
-    {
-        ++m_useq;
-        m_streams->pushTransient(m_useq, {update});
-        return QTest::qWaitFor([&] { return context()->transient()->localSeq() == m_useq; }, WaitMs);
-    }
 
     // Logs one user update under the next seq and pushes it; waits until the handler took it.
     bool pushUser(const Update& update)
@@ -507,7 +498,7 @@ private slots:
         QFETCH(QString, refusal);
         m_calls->setCall(callOrganization, PeerId(PeerId::User, UserId), CurrentCallId, CallStates(state));
         LogCapture log;
-        QVERIFY(push(update));
+        QVERIFY(pushTransient(update));
         QCOMPARE(m_calls->calls, calls);
         const int refusals = log.count("ERROR", "updates::t", QStringLiteral("<3> ") + refusal);
         QCOMPARE(refusals, refusal.isEmpty() ? 0 : 1);
@@ -594,7 +585,7 @@ private slots:
                       : cvd::base::ConferenceCallType());
         m_calls->setCall(Organization, PeerId(PeerId::Chat, ChatId), CallId, CallStates(state));
         LogCapture log(1);
-        QVERIFY(push(update));
+        QVERIFY(pushTransient(update));
         QCOMPARE(m_calls->calls, calls);
         if (!line.isEmpty()) {
             QVERIFY(log.contains("ERROR", "updates::t", QStringLiteral("<3> ") + line));
@@ -606,7 +597,7 @@ private slots:
     {
         freshCall();
         m_host->events.clear();
-        QVERIFY(push(joinedUpdate(false)));
+        QVERIFY(pushTransient(joinedUpdate(false)));
         QCOMPARE(m_host->events, QStringList{"closeConferenceInvitation"});
     }
 
@@ -630,7 +621,7 @@ private slots:
         cvd::base::ConferenceCall* call = freshCall();
         const int asked = fullInfoRequests();
         LogCapture log(1);
-        QVERIFY(push(connectedUpdate(version)));
+        QVERIFY(pushTransient(connectedUpdate(version)));
         QCOMPARE(call->version(), storedVersion);
         QCOMPARE(!call->participant(cvd::base::CallParticipantId(0, 8)).isNull(), applied);
         if (!applied) {
@@ -647,9 +638,9 @@ private slots:
     {
         cvd::base::ConferenceCall* call = freshCall();
         // Not connected: nobody is added, the version still moves.
-        QVERIFY(push(connectedUpdate(CallVersion + 1, 8, false)));
+        QVERIFY(pushTransient(connectedUpdate(CallVersion + 1, 8, false)));
         QCOMPARE(call->participantCount(), 0);
-        QVERIFY(push(connectedUpdate(CallVersion + 1, 8)));
+        QVERIFY(pushTransient(connectedUpdate(CallVersion + 1, 8)));
         QCOMPARE(call->participantCount(), 1);
         QVERIFY(call->participant(cvd::base::CallParticipantId(0, 8))->isConnected());
 
@@ -660,14 +651,14 @@ private slots:
         changed->participant = participant(8, true);
         changed->participant->state->audioMuted = true;
         changed->version = CallVersion + 2;
-        QVERIFY(push(changed));
+        QVERIFY(pushTransient(changed));
         QVERIFY(call->participant(cvd::base::CallParticipantId(0, 8))->isAudioMuted());
 
         // A state change of someone not stored keeps the version and asks for the whole call.
         const int asked = fullInfoRequests();
         changed->participant = participant(9, true);
         changed->version = CallVersion + 3;
-        QVERIFY(push(changed));
+        QVERIFY(pushTransient(changed));
         QCOMPARE(call->version(), CallVersion + 3);
         QVERIFY(QTest::qWaitFor([&] { return fullInfoRequests() == asked + 1; }, WaitMs));
 
@@ -677,7 +668,7 @@ private slots:
         disconnected->callId = CallId;
         disconnected->participantId = participantId(8);
         disconnected->version = CallVersion + 4;
-        QVERIFY(push(disconnected));
+        QVERIFY(pushTransient(disconnected));
         QCOMPARE(call->participantCount(), 0);
     }
     void stopsTheRingingOfACallAnsweredElsewhere_data()
@@ -735,7 +726,7 @@ private slots:
         registry()->addScheduledCall(*scheduledCall(401, UserId), true);
         const qint32 date = cvd::Clock::instance().serverNow() - age;
         LogCapture log;
-        QVERIFY(push(startScheduled(id, date)));
+        QVERIFY(pushTransient(startScheduled(id, date)));
         QCOMPARE(m_calls->calls, calls);
         QCOMPARE(registry()->scheduledCall({PeerId::User, UserId, 402}), nullptr);
         if (!line.isEmpty()) {
@@ -760,14 +751,14 @@ private slots:
         clicked->organizationId = Organization;
         clicked->peer = userPeer(UserId);
         clicked->randomId = button;
-        QVERIFY(push(clicked));
+        QVERIFY(pushTransient(clicked));
         QVERIFY(!queries->contains(button));
         QVERIFY(queries->contains(choice));
         auto submitted = QSharedPointer<upd::TL_transientUpdateChoiceSubmitResult>::create();
         submitted->organizationId = Organization;
         submitted->peer = userPeer(UserId);
         submitted->randomId = choice;
-        QVERIFY(push(submitted));
+        QVERIFY(pushTransient(submitted));
         QVERIFY(!queries->contains(choice));
     }
 

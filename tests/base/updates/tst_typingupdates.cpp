@@ -76,20 +76,12 @@ class TestTypingUpdates : public QObject, private StreamsRig
     Q_OBJECT
 
 private:
-    qint32 m_useq = 0;
     qint64 m_animationMs = 1000;
 
     cvd::base::ContextModel* registry() const { return context()->model(); }
     cvd::base::History* chat() const { return registry()->history(ChatPeer, false); }
     cvd::base::TypingIndicator* indicator() const { return context()->typingIndicator(); }
     qint32 now() const { return cvd::Clock::instance().serverNow(); }
-
-    bool push(const QSharedPointer<tl::core::CVLObject>& update)
-    {
-        ++m_useq;
-        m_streams->pushTransient(m_useq, {update});
-        return QTest::qWaitFor([&] { return context()->transient()->localSeq() == m_useq; }, WaitMs);
-    }
 
     void stepDots(qint64 ms)
     {
@@ -167,7 +159,7 @@ private slots:
         QFETCH(QString, error);
         LogCapture log;
         const qint32 date = now() - age;
-        QVERIFY(push(typingUpdate(sender, date)));
+        QVERIFY(pushTransient(typingUpdate(sender, date)));
         QCOMPARE(chat()->hasUserActions(), recorded);
         QCOMPARE(chat()->activityText(), recorded ? QStringLiteral("Ann is typing") : QString());
         QCOMPARE(indicator()->isActive(chat()->peer()), recorded);
@@ -195,11 +187,11 @@ private slots:
     {
         QFETCH(bool, bobTyping);
         QFETCH(QString, text);
-        QVERIFY(push(typingUpdate(schemaSender(AnnId), now())));
+        QVERIFY(pushTransient(typingUpdate(schemaSender(AnnId), now())));
         if (bobTyping) {
-            QVERIFY(push(typingUpdate(schemaSender(BobId), now())));
+            QVERIFY(pushTransient(typingUpdate(schemaSender(BobId), now())));
         }
-        QVERIFY(push(typingUpdate(schemaSender(AnnId), now(), false)));
+        QVERIFY(pushTransient(typingUpdate(schemaSender(AnnId), now(), false)));
         QCOMPARE(chat()->activityText(), text);
         QCOMPARE(chat()->hasUserActions(), bobTyping);
         QCOMPARE(indicator()->isActive(chat()->peer()), bobTyping);
@@ -210,7 +202,7 @@ private slots:
     {
         RepaintCounter counter(context());
         m_animationMs = 1000;
-        QVERIFY(push(typingUpdate(schemaSender(AnnId), now())));
+        QVERIFY(pushTransient(typingUpdate(schemaSender(AnnId), now())));
         QCoreApplication::processEvents();
         counter.repaints.clear();
         stepDots(1000);
@@ -229,7 +221,7 @@ private slots:
 
     void expiryDropsTheChatAndStopsTheTimer()
     {
-        QVERIFY(push(typingUpdate(schemaSender(AnnId), now() - 1)));
+        QVERIFY(pushTransient(typingUpdate(schemaSender(AnnId), now() - 1)));
         indicator()->expire();
         QVERIFY(indicator()->isActive(chat()->peer()));
         QVERIFY(indicator()->isExpiring());
@@ -249,7 +241,7 @@ private slots:
             return m_fixtures->receivedTypeIds().count(tl::messages::TLPSetTyping::TypeId);
         };
         const qsizetype before = setTyping();
-        QVERIFY(push(typingUpdate(schemaSender(SelfId), now())));
+        QVERIFY(pushTransient(typingUpdate(schemaSender(SelfId), now())));
         QVERIFY(!chat()->hasUserActions());
         // A request sent after the push arrives after anything the push made the client send.
         context()->webpagesManager()->load(1);
@@ -261,7 +253,7 @@ private slots:
 
     void clearForgetsTheChats()
     {
-        QVERIFY(push(typingUpdate(schemaSender(AnnId), now())));
+        QVERIFY(pushTransient(typingUpdate(schemaSender(AnnId), now())));
         context()->clear();
         QVERIFY(!indicator()->isExpiring());
         QCOMPARE(indicator()->dotsText(), QString());

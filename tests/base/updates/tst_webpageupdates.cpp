@@ -68,20 +68,12 @@ class TestWebpageUpdates : public QObject, private StreamsRig
     Q_OBJECT
 
 private:
-    qint32 m_useq = 0;
     qint64 m_elapsedMs = 1000;
     RecordingSubscriber m_subscriber;
     std::unique_ptr<cvd::base::WebpagesManager> m_manager;
 
     cvd::base::ContextModel* registry() const { return context()->model(); }
     int received(quint32 typeId) const { return int(m_fixtures->receivedTypeIds().count(typeId)); }
-
-    bool push(const QSharedPointer<tl::core::CVLObject>& update)
-    {
-        ++m_useq;
-        m_streams->pushTransient(m_useq, {update});
-        return QTest::qWaitFor([&] { return context()->transient()->localSeq() == m_useq; }, WaitMs);
-    }
 
     QSharedPointer<tl::core::CVLObject> webPageUpdate(const QSharedPointer<og::TLWebPage>& page) const
     {
@@ -142,7 +134,7 @@ private slots:
         history->takeChangedItems();
         cvd::base::WebpagesManager* manager = context()->webpagesManager();
         manager->addSubscriber(&m_subscriber);
-        QVERIFY(push(webPageUpdate(loaded(900, QStringLiteral("Fresh")))));
+        QVERIFY(pushTransient(webPageUpdate(loaded(900, QStringLiteral("Fresh")))));
         manager->removeSubscriber(&m_subscriber);
         CVWebpageMedia* page = registry()->webpage(900);
         QCOMPARE(page->state(), int(CVWebpageMedia::Loaded));
