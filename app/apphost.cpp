@@ -5,6 +5,7 @@
 #include "app/cvapp.h"
 #include "base/context/context.h"
 #include "base/files/datacache.h"
+#include "base/files/filetasksmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/manager/account.h"
@@ -240,6 +241,11 @@ void AppHost::stopAnimations()
 void AppHost::cleanupAllCachedData()
 {
     base::DataCache::cleanupAll();
+}
+
+void AppHost::resetFileTasks()
+{
+    FileTasksManager::deleteInstance();
 }
 
 } // namespace cvd

@@ -65,7 +65,7 @@ public:
     void clearNotifications() override;
     void setNotificationsHeld(bool held) override;
     void stopAnimations() override;
-    void resetFileTasks() override {}
+    void resetFileTasks() override;
     void resetMedia() override {}
     void cleanupAllCachedData() override;
 

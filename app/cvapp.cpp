@@ -13,6 +13,7 @@
 #include "app/weblinkrouter.h"
 #include "base/calls/callstates.h"
 #include "base/context/context.h"
+#include "base/files/filetasksmanager.h"
 #include "base/manager/applinkslistener.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
@@ -27,6 +28,7 @@
 #include "core/logcategories.h"
 #include "core/securesettingsstorage.h"
 #include "core/unsecuresettingsstorage.h"
+#include "gui/dialogs/screenphotodialogs.h"
 #include "gui/emoji/recentemoji.h"
 #include "gui/screens/uifacade.h"
 #include "net/networkserviceimpl.h"
@@ -98,6 +100,7 @@ CVApp::CVApp(int& argc, char** argv, StartupSteps* steps)
         });
     base::FileDialogs::setInstance(this);
     m_apiUi = std::make_unique<AppApiUi>();
+    m_photoDialogs = std::make_unique<gui::ScreenPhotoDialogs>();
 
     setApplicationName(QStringLiteral("Corvani"));
     setOrganizationName(QStringLiteral("Tarnwick"));
@@ -391,6 +394,9 @@ void CVApp::cleanup()
         const auto step = Step(i);
         m_steps->cleanUp(step);
         switch (step) {
+        case Step::FileTasks:
+            FileTasksManager::deleteInstance();
+            break;
         case Step::Log:
             AppLog::instance()->closeFile();
             break;

@@ -24,6 +24,10 @@ class AppApiUi;
 class AppLinkActions;
 class WebLinkRouter;
 
+namespace gui {
+class ScreenPhotoDialogs;
+}
+
 // The application object: one per process and one running instance per user. It owns the two
 // settings storages, the environment the network layer reaches the application through and the
 // translator; it starts the program, holds the passcode lock and at the end saves, restarts or
@@ -109,6 +113,8 @@ private:
     std::unique_ptr<AppLinkActions> m_linkActions;
     // The wrapper's boxes.
     std::unique_ptr<AppApiUi> m_apiUi;
+    // The contexts' photo dialogs.
+    std::unique_ptr<gui::ScreenPhotoDialogs> m_photoDialogs;
     CommandLine m_commandLine;
     QString m_programPath;
     bool m_settingsLoaded = false;

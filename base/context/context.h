@@ -232,6 +232,9 @@ public:
     void savePhoto(const QSharedPointer<AbstractPhoto>& photo, const QString& name);
     // Hands the photo to the desktop's viewer, once loaded.
     void openPhoto(const QSharedPointer<AbstractPhoto>& photo);
+    // Asks for photos to add to the business profile's gallery; they are prepared on the file
+    // tasks worker and added in the order chosen.
+    void chooseBusinessGalleryPhotos();
     // Gives the upload of the file up: the manager drops it, and a queue or gallery waiting for
     // it goes on without it.
     void cancelUpload(qint64 fileId);

@@ -3,7 +3,9 @@
 #include "base/context/filedialogs.h"
 #include "base/context/filesaving.h"
 #include "base/context/photoviewer.h"
+#include "base/files/businessgalleryphotosuploadtask.h"
 #include "base/files/datacache.h"
+#include "base/files/filetasksmanager.h"
 #include "base/manager/logcategories.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvdocumentmedia.h"
@@ -88,6 +90,25 @@ void Context::reportSaveFailure(const char* operation)
     if (ApiUi* ui = ApiUi::instance()) {
         ui->showErrorMessage(tr("Failed to save file."), QString());
     }
+}
+
+void Context::chooseBusinessGalleryPhotos()
+{
+    FileDialogs* dialogs = FileDialogs::instance();
+    if (dialogs == nullptr) {
+        return;
+    }
+    QPointer<Context> guarded(this);
+    dialogs->selectFiles(
+        tr("Photos (*.jpg *.jpeg *.png *.bmp)"),
+        [guarded](const QStringList& paths) {
+            if (guarded.isNull()) {
+                return;
+            }
+            FileTasksManager::instance()->addTask(
+                FileTaskPtr(new BusinessGalleryPhotosUploadTask(guarded.data(), paths)));
+        },
+        QString());
 }
 
 } // namespace cvd::base

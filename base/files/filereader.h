@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QSharedPointer>
 #include <QString>
 
@@ -45,6 +46,9 @@ public:
     void setMessageMedia(const QSharedPointer<tl::TLMessageMedia>& media) { m_messageMedia = media; }
     QSharedPointer<tl::TLPhoto> photo() const { return m_photo; }
     void setPhoto(const QSharedPointer<tl::TLPhoto>& photo) { m_photo = photo; }
+    // The prepared picture the photo dialogs show; null when none was prepared.
+    const QImage& preview() const { return m_preview; }
+    void setPreview(const QImage& preview) { m_preview = preview; }
 
     // The bytes to upload from the offset, at most length of them; empty when they cannot be read.
     QByteArray read(qint64 offset, qint32 length) const;
@@ -58,6 +62,7 @@ private:
     QString m_caption;
     QSharedPointer<tl::TLMessageMedia> m_messageMedia;
     QSharedPointer<tl::TLPhoto> m_photo;
+    QImage m_preview;
     mutable qint64 m_fileId = 0;
 };
 

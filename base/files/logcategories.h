@@ -4,6 +4,8 @@
 namespace cvd::net::logcat {
 
 inline constexpr const char* Uploads = "net::uploads";
+inline constexpr const char* FileTasks = "filetasks";
+inline constexpr const char* FileReader = "filereader";
 
 } // namespace cvd::net::logcat
 

@@ -1,0 +1,154 @@
+#include "base/files/filereader.h"
+#include "base/files/filetasksmanager.h"
+#include "base/files/photopreparation.h"
+#include "core/globalconfig.h"
+#include "devserver/uploadstore.h"
+#include "gui/dialogs/peerphotosourcedialog.h"
+#include "gui/dialogs/photouploaddialog.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/themeresources.h"
+#include "tests/base/api/apirig.h"
+#include "tests/base/support/photodialogfixtures.h"
+#include "tl/generated/business.h"
+#include "tl/generated/photos.h"
+#include "tl/generated/storage.h"
+#include "tl/generated/tl.h"
+
+#include <QImage>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+using cvd::base::PeerId;
+using cvd::devserver::UploadStore;
+using wire::le32;
+using wire::le64;
+
+namespace {
+
+constexpr qint32 SelfId = 1;
+
+QSharedPointer<tl::TL_userSelf> selfUser()
+{
+    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    self->id = SelfId;
+    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    self->organizationToken = "token7";
+    return self;
+}
+
+} // namespace
+
+// The photo dialogs against the loopback back end: what their confirmation sets.
+class TestPhotoDialogs : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    std::unique_ptr<UploadStore> m_store;
+    QTemporaryDir m_dir;
+    ChoosingDialogs m_files;
+    RecordingPhotoDialogs m_photos;
+
+    base::Context* context() { return m_rig.active(); }
+
+    QString picture(const QString& name)
+    {
+        QImage image(24, 12, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        const QString path = m_dir.filePath(name);
+        return image.save(path) ? path : QString();
+    }
+
+    int requestsNaming(quint32 typeId, int mark, qint64 fileId)
+    {
+        int found = 0;
+        for (const auto& received : m_rig.arrived(typeId, mark)) {
+            found += ApiRig::bytesOf(received, 1 << 20).contains(le32(0x4615b139) + le64(quint64(fileId)));
+        }
+        return found;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        config::setUiScaleIndex(1);
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        QVERIFY(m_rig.start());
+        m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
+        context()->model()->addUser(selfUser(), true);
+        for (const quint32 typeId :
+             {tl::photos::TLPEditProfilePhoto::TypeId, tl::business::TLPEditBusinessProfilePhoto::TypeId}) {
+            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+        }
+        base::FileDialogs::setInstance(&m_files);
+        base::PhotoDialogs::setInstance(&m_photos);
+    }
+
+    void cleanupTestCase()
+    {
+        FileTasksManager::deleteInstance();
+        base::PhotoDialogs::setInstance(nullptr);
+        base::FileDialogs::setInstance(nullptr);
+        m_store.reset();
+        m_rig.stop();
+    }
+
+    void settingThePhotoUploadsItForItsMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<quint32>("request");
+        QTest::newRow("peer") << int(base::PhotoDialogs::PeerPhoto)
+                              << tl::photos::TLPEditProfilePhoto::TypeId;
+        QTest::newRow("business profile") << int(base::PhotoDialogs::BusinessProfilePhoto)
+                                          << tl::business::TLPEditBusinessProfilePhoto::TypeId;
+    }
+
+    void settingThePhotoUploadsItForItsMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(quint32, request);
+        const auto file = net::preparePhoto(picture("set.png"), false);
+        QVERIFY(file);
+        PhotoUploadDialog dialog(context(), mode, file, PeerId(PeerId::User, SelfId));
+        QCOMPARE(dialog.acceptButton()->text(), QStringLiteral("Set"));
+        QCOMPARE(dialog.cancelButton()->text(), QStringLiteral("Cancel"));
+        const int mark = m_rig.mark();
+        QVERIFY(dialog.apply());
+        QVERIFY(m_rig.waitFor(request, 1, mark));
+        QCOMPARE(requestsNaming(request, mark, file->fileId()), 1);
+        QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
+    }
+
+    void settingForAGoneContextDoesNothing()
+    {
+        const auto file = net::preparePhoto(picture("gone.png"), false);
+        QVERIFY(file);
+        auto* doomed = new ApiContext(99);
+        PhotoUploadDialog dialog(doomed, base::PhotoDialogs::PeerPhoto, file, PeerId(PeerId::User, SelfId));
+        delete doomed;
+        const int mark = m_rig.mark();
+        QVERIFY(dialog.apply());
+        QVERIFY(m_rig.fence());
+        QVERIFY(m_rig.arrived(tl::storage::TLPInitUpload::TypeId, mark).isEmpty());
+    }
+
+    void theSourceDialogsFileGoesToThePhotoDialogOfItsMode()
+    {
+        m_files.paths = QStringList{picture("source.png")};
+        PeerPhotoSourceDialog dialog(context(), PeerId(PeerId::Chat, 10), base::PhotoDialogs::PeerPhoto);
+        QVERIFY(dialog.apply());
+        QCOMPARE(m_files.asked, QStringList{"file Photos (*.jpg *.jpeg *.png *.bmp)"});
+        QVERIFY(QTest::qWaitFor([this] { return !m_photos.shown.isEmpty(); }, ApiRig::WaitMs));
+        QCOMPARE(m_photos.shown, QStringList{QStringLiteral("upload %1:10 1").arg(PeerId::Chat)});
+        QCOMPARE(QImage::fromData(m_photos.file->prepared(), "JPG").size(), QSize(24, 12));
+    }
+};
+
+QTEST_MAIN(TestPhotoDialogs)
+#include "tst_photodialogs.moc"
