@@ -9,7 +9,6 @@
 #include <QBuffer>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMimeDatabase>
 #include <QPainter>
 
 namespace cvd::net {
@@ -27,9 +26,7 @@ bool isPhotoFile(const QFileInfo& info)
 {
     static const QStringList suffixes{QStringLiteral("jpeg"), QStringLiteral("jpg"), QStringLiteral("png"),
                                       QStringLiteral("bmp")};
-    const QString mime = QMimeDatabase().mimeTypeForFile(info).name();
-    return mime.startsWith(QLatin1String("image")) && mime != QLatin1String("image/gif") &&
-           suffixes.contains(info.suffix().toLower());
+    return suffixes.contains(info.suffix().toLower());
 }
 
 QImage withoutAlpha(const QImage& image)
@@ -78,7 +75,7 @@ QSharedPointer<tl::TLPhotoSize> cachedSize(const char* type, const QImage& image
 QSharedPointer<FileReader> preparePhoto(const QString& path, bool photoExpected)
 {
     const QFileInfo info(path);
-    if (!info.isFile() || !isPhotoFile(info)) {
+    if (!isPhotoFile(info)) {
         return {};
     }
     QImageReader decoder(path);

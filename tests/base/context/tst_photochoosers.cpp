@@ -9,6 +9,7 @@
 #include "devserver/uploadstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/photodialogfixtures.h"
+#include "tests/support/logcapture.h"
 #include "tl/generated/business.h"
 #include "tl/generated/photos.h"
 #include "tl/generated/storage.h"
@@ -285,7 +286,9 @@ private slots:
     {
         QFETCH(bool, gallery);
         m_files.hold = true;
-        m_files.paths = QStringList{picture("late.png", 18)};
+        // Unreadable, so that a task made for it would write its failure down.
+        m_files.paths = QStringList{unreadable("late.jpg")};
+        LogCapture log;
         auto* doomed = new ApiContext(98);
         if (gallery) {
             doomed->chooseBusinessGalleryPhotos();
@@ -300,6 +303,8 @@ private slots:
         QVERIFY(m_rig.ui.events.isEmpty());
         QVERIFY(m_rig.fence());
         QVERIFY(m_rig.arrived(tl::storage::TLPInitUpload::TypeId, mark).isEmpty());
+        QVERIFY2(!log.lines().join(QString()).contains(QLatin1String(" - filetasks - ")),
+                 qPrintable(log.lines().join(QString())));
     }
 
     void choosersIgnoreWhatIsNoContext()
