@@ -3,7 +3,7 @@
 #include "base/context/context.h"
 #include "base/context/photochoosers.h"
 #include "gui/style/guistyle.h"
-#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/answerbuttons.h"
 
 #include <QPainter>
 #include <QPushButton>
@@ -31,21 +31,9 @@ PeerPhotoSourceDialog::PeerPhotoSourceDialog(base::Context* context, const base:
     , m_peer(peer)
     , m_mode(mode)
     , m_text(guiStyle().font(TextFont), tr("Choose a picture for the new photo."), textOptions())
-    , m_file(makeButton(tr("Choose file"), true))
-    , m_cancel(makeButton(tr("Cancel"), false))
+    , m_file(makeAnswerButton(this, tr("Choose file"), true))
+    , m_cancel(makeAnswerButton(this, tr("Cancel"), false))
 {}
-
-QPushButton* PeerPhotoSourceDialog::makeButton(const QString& text, bool accept)
-{
-    auto* button = new QPushButton(text, this);
-    button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QPushButton::clicked, this, [this, accept] {
-        if (DialogHolder* frame = holder()) {
-            accept ? frame->accept() : frame->cancel();
-        }
-    });
-    return button;
-}
 
 bool PeerPhotoSourceDialog::apply()
 {
@@ -70,13 +58,8 @@ void PeerPhotoSourceDialog::paintEvent(QPaintEvent*)
 void PeerPhotoSourceDialog::resizeEvent(QResizeEvent* event)
 {
     Dialog::resizeEvent(event);
-    // Right-aligned, the accept button last.
-    int right = width();
-    for (QPushButton* button : {m_file, m_cancel}) {
-        const QSize size = button->sizeHint();
-        button->setGeometry(right - size.width(), height() - size.height(), size.width(), size.height());
-        right -= size.width() + dialogStyle().spacing;
-    }
+    // The accept button last.
+    placeAnswerButtons(this, {m_file, m_cancel});
 }
 
 } // namespace cvd::gui

@@ -35,8 +35,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QPushButton* makeButton(const QString& text, bool accept);
-
     QPointer<base::Context> m_context;
     base::PeerId m_peer;
     int m_mode;

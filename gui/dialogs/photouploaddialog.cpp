@@ -4,7 +4,7 @@
 #include "base/context/photodialogs.h"
 #include "base/files/filereader.h"
 #include "gui/style/guistyle.h"
-#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/answerbuttons.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -20,27 +20,12 @@ PhotoUploadDialog::PhotoUploadDialog(base::Context* context, int mode,
     , m_file(file)
     , m_peer(peer)
     , m_preview(new QLabel(this))
-    , m_accept(makeButton(tr("Set"), true))
-    , m_cancel(makeButton(tr("Cancel"), false))
+    , m_accept(makeAnswerButton(this, tr("Set"), true))
+    , m_cancel(makeAnswerButton(this, tr("Cancel"), false))
 {
     m_preview->setAlignment(Qt::AlignCenter);
-    const QImage& picture = m_file->preview();
-    if (!picture.isNull()) {
-        m_preview->setPixmap(QPixmap::fromImage(
-            picture.scaled(contentWidth(), contentWidth(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
-    }
-}
-
-QPushButton* PhotoUploadDialog::makeButton(const QString& text, bool accept)
-{
-    auto* button = new QPushButton(text, this);
-    button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QPushButton::clicked, this, [this, accept] {
-        if (DialogHolder* frame = holder()) {
-            accept ? frame->accept() : frame->cancel();
-        }
-    });
-    return button;
+    m_preview->setPixmap(QPixmap::fromImage(m_file->preview().scaled(
+        contentWidth(), contentWidth(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool PhotoUploadDialog::apply()
@@ -67,13 +52,8 @@ void PhotoUploadDialog::resizeEvent(QResizeEvent* event)
     Dialog::resizeEvent(event);
     const int buttonHeight = m_accept->sizeHint().height();
     m_preview->setGeometry(0, 0, width(), height() - buttonHeight - dialogStyle().spacingLarge);
-    // Right-aligned, the accept button last.
-    int right = width();
-    for (QPushButton* button : {m_accept, m_cancel}) {
-        const QSize size = button->sizeHint();
-        button->setGeometry(right - size.width(), height() - size.height(), size.width(), size.height());
-        right -= size.width() + dialogStyle().spacing;
-    }
+    // The accept button last.
+    placeAnswerButtons(this, {m_accept, m_cancel});
 }
 
 } // namespace cvd::gui

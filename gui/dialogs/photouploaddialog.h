@@ -39,8 +39,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QPushButton* makeButton(const QString& text, bool accept);
-
     QPointer<base::Context> m_context;
     int m_mode;
     QSharedPointer<net::FileReader> m_file;

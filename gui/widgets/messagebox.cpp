@@ -1,6 +1,7 @@
 #include "gui/widgets/messagebox.h"
 
 #include "gui/style/guistyle.h"
+#include "gui/widgets/answerbuttons.h"
 #include "gui/widgets/dialogholder.h"
 
 #include <QPainter>
@@ -41,23 +42,11 @@ MessageBox::MessageBox(const QString& text, const QString& acceptText, const QSt
     , m_text(guiStyle().font(TextFont), text, textOptions())
 {
     if (!acceptText.isEmpty()) {
-        m_accept = makeButton(acceptText, true);
+        m_accept = makeAnswerButton(this, acceptText, true);
     }
     if (!cancelText.isEmpty()) {
-        m_cancel = makeButton(cancelText, false);
+        m_cancel = makeAnswerButton(this, cancelText, false);
     }
-}
-
-QPushButton* MessageBox::makeButton(const QString& text, bool accept)
-{
-    auto* button = new QPushButton(text, this);
-    button->setFocusPolicy(Qt::NoFocus);
-    connect(button, &QPushButton::clicked, this, [this, accept] {
-        if (DialogHolder* frame = holder()) {
-            accept ? frame->accept() : frame->cancel();
-        }
-    });
-    return button;
 }
 
 bool MessageBox::apply()
@@ -112,20 +101,6 @@ int MessageBox::buttonRowWidth() const
     return width;
 }
 
-void MessageBox::placeButtons()
-{
-    // Right-aligned, the accept button last.
-    int right = width();
-    for (QPushButton* button : {m_accept, m_cancel}) {
-        if (button == nullptr) {
-            continue;
-        }
-        const QSize size = button->sizeHint();
-        button->setGeometry(right - size.width(), height() - size.height(), size.width(), size.height());
-        right -= size.width() + dialogStyle().spacing;
-    }
-}
-
 void MessageBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -136,7 +111,8 @@ void MessageBox::paintEvent(QPaintEvent*)
 void MessageBox::resizeEvent(QResizeEvent* event)
 {
     Dialog::resizeEvent(event);
-    placeButtons();
+    // The accept button last.
+    placeAnswerButtons(this, {m_accept, m_cancel});
 }
 
 } // namespace cvd::gui

@@ -50,8 +50,6 @@ private:
     int maxContentWidth() const;
     int buttonRowHeight() const;
     int buttonRowWidth() const;
-    QPushButton* makeButton(const QString& text, bool accept);
-    void placeButtons();
 
     bool m_attention;
     RichText m_text;

@@ -9,6 +9,7 @@
 #include "gui/style/themeresources.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/photodialogfixtures.h"
+#include "tests/base/support/schemausers.h"
 #include "tl/generated/business.h"
 #include "tl/generated/photos.h"
 #include "tl/generated/storage.h"
@@ -29,15 +30,6 @@ using wire::le64;
 namespace {
 
 constexpr qint32 SelfId = 1;
-
-QSharedPointer<tl::TL_userSelf> selfUser()
-{
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
-    self->id = SelfId;
-    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    self->organizationToken = "token7";
-    return self;
-}
 
 } // namespace
 
@@ -81,7 +73,7 @@ private slots:
         loadStyleResources(guiStyle());
         QVERIFY(m_rig.start());
         m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
-        context()->model()->addUser(selfUser(), true);
+        context()->model()->addUser(schemaSelfUser(SelfId, "token7"), true);
         for (const quint32 typeId :
              {tl::photos::TLPEditProfilePhoto::TypeId, tl::business::TLPEditBusinessProfilePhoto::TypeId}) {
             m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());

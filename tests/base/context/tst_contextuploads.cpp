@@ -52,15 +52,6 @@ QSharedPointer<tl::TL_channel> readOnlyChannel()
     return channel;
 }
 
-QSharedPointer<tl::TL_userSelf> selfUser()
-{
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
-    self->id = SelfId;
-    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    self->organizationToken = "token7";
-    return self;
-}
-
 } // namespace
 
 class TestContextUploads : public QObject
@@ -108,7 +99,7 @@ private slots:
         model()->addChat(publicChat(ChatId));
         m_rig.other()->model()->addChat(publicChat(ChatId));
         model()->addChannel(readOnlyChannel());
-        model()->addUser(selfUser(), true);
+        model()->addUser(schemaSelfUser(SelfId, "token7"), true);
         model()->addUser(schemaUser(OtherUserId), true);
         for (const quint32 typeId :
              {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSetTyping::TypeId,

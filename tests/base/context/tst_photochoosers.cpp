@@ -9,6 +9,7 @@
 #include "devserver/uploadstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/photodialogfixtures.h"
+#include "tests/base/support/schemausers.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/business.h"
 #include "tl/generated/photos.h"
@@ -31,15 +32,6 @@ using wire::le64;
 namespace {
 
 constexpr qint32 SelfId = 1;
-
-QSharedPointer<tl::TL_userSelf> selfUser()
-{
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
-    self->id = SelfId;
-    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    self->organizationToken = "token7";
-    return self;
-}
 
 // Comes back after every task queued before it.
 class MarkerTask : public FileTask
@@ -115,7 +107,7 @@ private slots:
         QVERIFY(m_dir.isValid());
         QVERIFY(m_rig.start());
         m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
-        context()->model()->addUser(selfUser(), true);
+        context()->model()->addUser(schemaSelfUser(SelfId, "token7"), true);
         for (const quint32 typeId :
              {tl::photos::TLPEditProfilePhoto::TypeId, tl::business::TLPEditBusinessProfilePhoto::TypeId,
               tl::business::TLPAddBusinessProfileGalleryPhoto::TypeId}) {

@@ -11,3 +11,13 @@ inline QSharedPointer<tl::TLUser> schemaUser(qint32 id)
     u->id = id;
     return u;
 }
+
+// The signed-in user of an organization, without a photo.
+inline QSharedPointer<tl::TL_userSelf> schemaSelfUser(qint32 id, const char* organizationToken)
+{
+    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    self->id = id;
+    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    self->organizationToken = organizationToken;
+    return self;
+}
