@@ -121,7 +121,7 @@ private slots:
     {
         const auto file = net::preparePhoto(picture("gone.png"), false);
         QVERIFY(file);
-        auto* doomed = new ApiContext(99);
+        auto* doomed = new TestContext(99);
         PhotoUploadDialog dialog(doomed, base::PhotoDialogs::PeerPhoto, file, PeerId(PeerId::User, SelfId));
         delete doomed;
         const int mark = m_rig.mark();

@@ -252,7 +252,7 @@ private slots:
         QFETCH(bool, gallery);
         QFETCH(bool, readable);
         const QString path = readable ? picture("gone.png", 16) : unreadable("gone.jpg");
-        auto* doomed = new ApiContext(99);
+        auto* doomed = new TestContext(99);
         FileTask* task =
             gallery ? static_cast<FileTask*>(new cvd::BusinessGalleryPhotosUploadTask(doomed, {path}))
                     : new cvd::PeerPhotoUploadTask(doomed, PeerId(PeerId::User, SelfId), path,
@@ -281,7 +281,7 @@ private slots:
         // Unreadable, so that a task made for it would write its failure down.
         m_files.paths = QStringList{unreadable("late.jpg")};
         LogCapture log;
-        auto* doomed = new ApiContext(98);
+        auto* doomed = new TestContext(98);
         if (gallery) {
             doomed->chooseBusinessGalleryPhotos();
         } else {
