@@ -24,8 +24,6 @@ using namespace cvd;
 using namespace cvd::gui;
 using cvd::base::PeerId;
 using cvd::devserver::UploadStore;
-using wire::le32;
-using wire::le64;
 
 namespace {
 
@@ -53,15 +51,6 @@ private:
         image.fill(Qt::darkRed);
         const QString path = m_dir.filePath(name);
         return image.save(path) ? path : QString();
-    }
-
-    int requestsNaming(quint32 typeId, int mark, qint64 fileId)
-    {
-        int found = 0;
-        for (const auto& received : m_rig.arrived(typeId, mark)) {
-            found += ApiRig::bytesOf(received, 1 << 20).contains(le32(0x4615b139) + le64(quint64(fileId)));
-        }
-        return found;
     }
 
 private slots:
@@ -113,7 +102,7 @@ private slots:
         const int mark = m_rig.mark();
         QVERIFY(dialog.apply());
         QVERIFY(m_rig.waitFor(request, 1, mark));
-        QCOMPARE(requestsNaming(request, mark, file->fileId()), 1);
+        QCOMPARE(requestsNamingFile(m_rig, request, mark, file->fileId()), 1);
         QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
     }
 

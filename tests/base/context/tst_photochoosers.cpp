@@ -26,8 +26,6 @@ using cvd::FileTaskPtr;
 using cvd::FileTasksManager;
 using cvd::devserver::UploadStore;
 using cvd::net::FileReader;
-using wire::le32;
-using wire::le64;
 
 namespace {
 
@@ -84,16 +82,6 @@ private:
         bool done = false;
         FileTasksManager::instance()->addTask(FileTaskPtr(new MarkerTask(&done)));
         return QTest::qWaitFor([&done] { return done; }, ApiRig::WaitMs);
-    }
-
-    // The requests of the type since the mark that name the uploaded file.
-    int requestsNaming(quint32 typeId, int mark, qint64 fileId)
-    {
-        int found = 0;
-        for (const auto& received : m_rig.arrived(typeId, mark)) {
-            found += ApiRig::bytesOf(received, 1 << 20).contains(le32(0x4615b139) + le64(quint64(fileId)));
-        }
-        return found;
     }
 
     bool completed(qint64 fileId)
@@ -177,7 +165,7 @@ private slots:
         QVERIFY(completed(file->fileId()));
         QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
         QVERIFY(m_rig.waitFor(request, 1, mark));
-        QCOMPARE(requestsNaming(request, mark, file->fileId()), 1);
+        QCOMPARE(requestsNamingFile(m_rig, request, mark, file->fileId()), 1);
         QVERIFY(m_rig.ui.events.isEmpty());
     }
 

@@ -3,6 +3,7 @@
 #include "base/context/filedialogs.h"
 #include "base/context/photodialogs.h"
 #include "base/files/filereader.h"
+#include "tests/base/api/apirig.h"
 
 #include <QStringList>
 
@@ -60,3 +61,14 @@ public:
     cvd::base::Context* context = nullptr;
     QSharedPointer<cvd::net::FileReader> file;
 };
+
+// How many of the requests of the type since the mark name the uploaded file.
+inline int requestsNamingFile(const ApiRig& rig, quint32 typeId, int mark, qint64 fileId)
+{
+    int found = 0;
+    for (const auto& received : rig.arrived(typeId, mark)) {
+        found +=
+            ApiRig::bytesOf(received, 1 << 20).contains(wire::le32(0x4615b139) + wire::le64(quint64(fileId)));
+    }
+    return found;
+}
