@@ -1,7 +1,6 @@
 #include "gui/text/historydocumentlink.h"
 
 #include "base/context/context.h"
-#include "base/context/filesaving.h"
 #include "base/files/datacache.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/downloadname.h"
@@ -23,23 +22,6 @@ QString downloadedPath(const CVDocumentMedia* document)
     return document->context()->dataCache()->documentPath(document->id());
 }
 
-// Copies the downloaded file to the path, or downloads it there when it is not downloaded.
-void saveDocument(CVDocumentMedia* document, const QString& path)
-{
-    if (!document->isDownloaded()) {
-        document->download(path);
-        return;
-    }
-    const QString cached = downloadedPath(document);
-    if (isSameFile(cached, path)) {
-        if (LinkActions* actions = LinkActions::current()) {
-            actions->showMessage(HistoryDocumentLink::tr("File already exists."));
-        }
-        return;
-    }
-    copyOver(cached, path);
-}
-
 } // namespace
 
 void HistoryDocumentLink::onClick()
@@ -53,7 +35,7 @@ void HistoryDocumentLink::onClick()
     } else if (document->isUploading()) {
         document->cancelUpload();
     } else if (!document->isDownloaded()) {
-        document->download(QString());
+        document->context()->saveDocument(document, QString());
     } else if (document->isFailed()) {
         document->retryUpload();
     } else if (!m_item->isPlayable()) {
@@ -87,8 +69,9 @@ void HistoryDocumentLink::saveDocumentAs(CVDocumentMedia* document, const QStrin
     }
     const QMimeType type = QMimeDatabase().mimeTypeForFile(proposedName, QMimeDatabase::MatchExtension);
     const QString filter = type.isDefault() ? tr("All files (*)") : type.filterString();
-    actions->selectSaveFile(proposedName, filter,
-                            [document](const QString& path) { saveDocument(document, path); });
+    actions->selectSaveFile(proposedName, filter, [document](const QString& path) {
+        document->context()->saveDocument(document, path);
+    });
 }
 
 void HistoryDocumentLink::openDownloadedFile(const QString& path)

@@ -33,7 +33,7 @@ public:
     void saveAs() const;
 
     // Asks where to save the document under the proposed name, with the filter of the name's type,
-    // then copies the downloaded file there or downloads it there.
+    // then has its context save it there.
     static void saveDocumentAs(CVDocumentMedia* document, const QString& proposedName);
     // Opens the file with the desktop, or shows it in its folder when opening it would run it.
     static void openDownloadedFile(const QString& path);

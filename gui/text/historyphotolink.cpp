@@ -1,7 +1,9 @@
 #include "gui/text/historyphotolink.h"
 
+#include "base/context/context.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvphotomedia.h"
+#include "base/objects/downloadname.h"
 #include "core/appsettings.h"
 #include "core/globalconfig.h"
 #include "gui/screens/uifacade.h"
@@ -26,6 +28,16 @@ CVPhotoMedia* HistoryPhotoLink::photo() const
 {
     const QList<CVPhotoMedia*> photos = m_item->photos();
     return photos.isEmpty() ? nullptr : photos.constFirst();
+}
+
+void HistoryPhotoLink::saveAs() const
+{
+    CVPhotoMedia* photo = this->photo();
+    if (photo == nullptr) {
+        return;
+    }
+    const QString base = photo->caption().split(QLatin1Char('.')).constFirst();
+    photo->context()->savePhoto(photo->largestPhoto(false), base.isEmpty() ? base : safeDownloadName(base));
 }
 
 void HistoryPhotoLink::clickPhoto(PhotoItem* item, CVPhotoMedia* photo)

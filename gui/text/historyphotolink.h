@@ -23,6 +23,9 @@ public:
     bool equals(const Link* other) const override;
 
     CVPhotoMedia* photo() const;
+    // Has the photo's context save its largest size where the user chooses, proposing the caption
+    // up to its first dot, made safe, as the name.
+    void saveAs() const;
 
     // The click on one photo of the item.
     static void clickPhoto(PhotoItem* item, CVPhotoMedia* photo);

@@ -25,6 +25,8 @@
 #include "tests/base/support/manualhttploader.h"
 #include "tests/base/support/manualloader.h"
 #include "tests/base/support/pngbytes.h"
+#include "tests/base/support/recordingboxes.h"
+#include "tests/base/support/scripteddialogs.h"
 #include "tests/gui/fakemediaitems.h"
 #include "tests/gui/recordinglinkactions.h"
 #include "tests/gui/recordingpreview.h"
@@ -32,7 +34,9 @@
 #include "tl/generated/tl.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
@@ -150,6 +154,8 @@ class TestMediaLinks : public QObject
     QList<ManualLoader*> m_loaders;
     QList<CVPhotoMedia*> m_previewed;
     RecordingActions m_actions;
+    RecordingBoxes m_boxes;
+    ScriptedDialogs m_dialogs;
     RecordingDesktopShell* m_shell = nullptr;
     QTemporaryDir m_dir;
 
@@ -182,6 +188,11 @@ private slots:
         m_actions.calls.clear();
         m_actions.savePath.clear();
         LinkActions::install(&m_actions);
+        m_boxes.events.clear();
+        ApiUi::setInstance(&m_boxes);
+        m_dialogs.asked.clear();
+        m_dialogs.pending = {};
+        FileDialogs::setInstance(&m_dialogs);
         m_previewed.clear();
         gui::UiFacade::instance()->setMediaPreviewFactory(
             [this] { return new RecordingPreview(&m_previewed); });
@@ -191,6 +202,8 @@ private slots:
     {
         config::appSettings().setAutoPhotoDownload(true);
         LinkActions::install(nullptr);
+        FileDialogs::setInstance(nullptr);
+        ApiUi::setInstance(nullptr);
         FilesLoader::setFactory({});
         QDir(downloadsFolder()).removeRecursively();
     }
@@ -327,10 +340,19 @@ private slots:
         QVERIFY(copy.open(QIODevice::ReadOnly));
         QCOMPARE(copy.readAll(), QByteArray("abc"));
 
-        m_actions.calls.clear();
         m_actions.savePath = cached;
         HistoryDocumentLink(&item).saveAs();
-        QCOMPARE(m_actions.calls.last(), QStringLiteral("box File already exists."));
+        QCOMPARE(m_boxes.events, QStringList{"message File already exists."});
+
+        // A copy that cannot be written is reported and leaves the target alone.
+        m_boxes.events.clear();
+        m_actions.savePath = m_dir.filePath("folder");
+        QVERIFY(QDir(m_dir.path()).mkpath("folder"));
+        const qsizetype loaders = m_loaders.size();
+        HistoryDocumentLink(&item).saveAs();
+        QCOMPARE(m_boxes.events, QStringList{"error Failed to save file."});
+        QVERIFY(QFileInfo(m_actions.savePath).isDir());
+        QCOMPARE(m_loaders.size(), loaders);
     }
 
     void cancelledDialogSavesNothing()
@@ -342,6 +364,69 @@ private slots:
         HistoryDocumentLink(&item).saveAs();
         QCOMPARE(m_actions.calls.size(), 1);
         QVERIFY(m_loaders.isEmpty());
+    }
+
+    void photoSaveAs_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("loaded");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("proposal");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("caption up to its first dot") << "beach.day.png" << true << "saved.jpg"
+                                                     << "beach.jpg"
+                                                     << "written";
+        QTest::newRow("no caption") << QString() << true << "saved.jpg"
+                                    << "photo_"
+                                    << "written";
+        QTest::newRow("caption starting with a dot") << "../../etc/passwd" << true << "saved.jpg"
+                                                     << "photo_"
+                                                     << "written";
+        QTest::newRow("caption with folders and reserved characters")
+            << "home/user/a:b?" << true << "saved.jpg"
+            << "a_b_.jpg"
+            << "written";
+        QTest::newRow("unloaded photo loads to the path") << "sea" << false << "saved.jpg"
+                                                          << "sea.jpg"
+                                                          << "loading";
+        QTest::newRow("failed write is reported") << "sea" << true << "folder"
+                                                  << "sea.jpg"
+                                                  << "error Failed to save file.";
+    }
+
+    void photoSaveAs()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, loaded);
+        QFETCH(QString, target);
+        QFETCH(QString, proposal);
+        QFETCH(QString, result);
+        TestContext context;
+        const std::unique_ptr<CVPhotoMedia> photo = photoMedia(3, context.model(), loaded);
+        photo->setCaption(caption);
+        FakePhotoItem item({photo.get()});
+        HistoryPhotoLink(&item).saveAs();
+        QCOMPARE(m_dialogs.asked.size(), 1);
+        QVERIFY2(m_dialogs.asked.first().startsWith(proposal), qPrintable(m_dialogs.asked.first()));
+        QVERIFY(m_dialogs.asked.first().endsWith(".jpg|Photo (*.jpg)"));
+
+        const QString path = m_dir.filePath(target);
+        QVERIFY(QDir(m_dir.path()).mkpath("folder"));
+        QFile::remove(path);
+        m_dialogs.pending(path);
+        QStringList seen = m_boxes.events;
+        QFile file(path);
+        if (!m_loaders.isEmpty()) {
+            QCOMPARE(m_loaders.size(), 1);
+            QCOMPARE(m_loaders.first()->path(), path);
+            QVERIFY(photo->largestPhoto(false)->isLoading());
+            photo->largestPhoto(false)->cancel();
+            seen.append(QStringLiteral("loading"));
+        } else if (file.open(QIODevice::ReadOnly)) {
+            QCOMPARE(file.readAll(), QByteArray("jpeg"));
+            seen.append(QStringLiteral("written"));
+        }
+        QCOMPARE(seen.join(u' '), result);
     }
 
     void photoClick_data()

@@ -1,5 +1,3 @@
-#include "base/api/apiui.h"
-#include "base/context/filedialogs.h"
 #include "base/context/photoviewer.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/photoremote.h"
@@ -7,6 +5,8 @@
 #include "tests/base/support/cachedcontext.h"
 #include "tests/base/support/manualloader.h"
 #include "tests/base/support/pngbytes.h"
+#include "tests/base/support/recordingboxes.h"
+#include "tests/base/support/scripteddialogs.h"
 #include "tl/generated/tl.h"
 
 #include <QDesktopServices>
@@ -17,38 +17,6 @@
 using namespace cvd::base;
 
 namespace {
-
-class RecordingUi : public ApiUi
-{
-public:
-    void showMessage(const QString& text, const QString&) override { events.append("message " + text); }
-    void showErrorMessage(const QString& text, const QString&) override { events.append("error " + text); }
-    void showPeerInfo(CVPeerData*) override {}
-    void showPeerHistory(CVPeerData*) override {}
-    void showJoinAnonymousChat(anonymous::CVAnonymousChat*) override {}
-    void showAddChannelMembers(CVChannel*) override {}
-    void confirmLeaveOrganization(bool, const QString&) override {}
-    void askTwoAuthPassword(std::function<void(const QString&)>) override {}
-
-    QStringList events;
-};
-
-// The save dialog answers with the path the test gives.
-class ScriptedDialogs : public FileDialogs
-{
-public:
-    void selectFiles(const QString&, std::function<void(const QStringList&)>, const QString&) override {}
-    void selectFile(const QString&, std::function<void(const QString&)>) override {}
-    void selectSaveFile(const QString& fileName, const QString& filter,
-                        std::function<void(const QString&)> chosen) override
-    {
-        asked.append(fileName + "|" + filter);
-        pending = std::move(chosen);
-    }
-
-    QStringList asked;
-    std::function<void(const QString&)> pending;
-};
 
 // Where the desktop was asked to open files.
 class DesktopRecorder : public QObject
@@ -86,7 +54,7 @@ class TestContextFiles : public QObject
 
 private:
     QTemporaryDir m_dir;
-    RecordingUi m_ui;
+    RecordingBoxes m_ui;
     ScriptedDialogs m_dialogs;
     DesktopRecorder m_desktop;
     QList<ManualLoader*> m_loaders;
