@@ -24,6 +24,7 @@ namespace {
 constexpr qint32 SelfId = 1;
 constexpr qint32 AnnId = 42;
 constexpr qint32 BobId = 43;
+constexpr qint32 WideWindow = 60;
 const PeerId ChatPeer(PeerId::Chat, 5);
 
 QSharedPointer<tl::TLSendMessageAction> action(bool typing)
@@ -142,9 +143,10 @@ private slots:
         QTest::addColumn<bool>("recorded");
         QTest::addColumn<QString>("error");
 
-        // The handler reads the clock a moment after the test: a second may tick in between.
+        // The handler reads the wall clock a moment after the test, seconds later on a loaded
+        // machine: the window is wide, so only the row at its edge sees the tick.
         QTest::newRow("in time") << schemaSender(AnnId) << 3 << true << QString();
-        QTest::newRow("as old as the window") << schemaSender(AnnId) << 5 << false << QString();
+        QTest::newRow("as old as the window") << schemaSender(AnnId) << WideWindow << false << QString();
         QTest::newRow("unknown user")
             << schemaSender(77) << 0 << false << QStringLiteral("<3> Typing: user/peer not found");
         QTest::newRow("channel") << channelSender() << 0 << false
@@ -157,6 +159,9 @@ private slots:
         QFETCH(qint32, age);
         QFETCH(bool, recorded);
         QFETCH(QString, error);
+        cvd::config::ServerConfig wide;
+        wide.typingExpireTimeout = WideWindow;
+        cvd::config::setServerConfig(wide);
         LogCapture log;
         const qint32 date = now() - age;
         QVERIFY(pushTransient(typingUpdate(sender, date)));
@@ -170,7 +175,7 @@ private slots:
                 "WARN", "updates::t",
                 QStringLiteral("Typing old update, now: %1 , update timestamp: %2").arg(seen).arg(date));
         }
-        QCOMPARE(old, age >= 5 ? 1 : 0);
+        QCOMPARE(old, age >= WideWindow ? 1 : 0);
         QCOMPARE(error.isEmpty() ? 0 : log.count("ERROR", "updates::t", error), error.isEmpty() ? 0 : 1);
     }
 
