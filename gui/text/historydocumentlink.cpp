@@ -1,6 +1,7 @@
 #include "gui/text/historydocumentlink.h"
 
 #include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/downloadname.h"
@@ -11,6 +12,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QUrl>
 
 namespace cvd::base {
@@ -69,8 +71,16 @@ void HistoryDocumentLink::saveDocumentAs(CVDocumentMedia* document, const QStrin
     }
     const QMimeType type = QMimeDatabase().mimeTypeForFile(proposedName, QMimeDatabase::MatchExtension);
     const QString filter = type.isDefault() ? tr("All files (*)") : type.filterString();
-    actions->selectSaveFile(proposedName, filter, [document](const QString& path) {
-        document->context()->saveDocument(document, path);
+    // The dialog may outlive the document: it is looked up again by id when the answer comes.
+    const QPointer<Context> context = document->context();
+    const qint64 id = document->id();
+    actions->selectSaveFile(proposedName, filter, [context, id](const QString& path) {
+        if (context == nullptr) {
+            return;
+        }
+        if (CVDocumentMedia* document = context->model()->document(id)) {
+            context->saveDocument(document, path);
+        }
     });
 }
 

@@ -44,16 +44,19 @@ public:
         calls.append(QStringLiteral("business %1").arg(user->id()));
     }
     void showMessage(const QString& text) override { calls.append(QStringLiteral("box ") + text); }
-    // Answers with savePath, or cancels when it is empty.
+    // Answers with savePath; without one the dialog stays open and its answer is kept.
     void selectSaveFile(const QString& name, const QString& filter,
                         std::function<void(const QString&)> chosen) override
     {
         calls.append(QStringLiteral("save %1|%2").arg(name, filter));
-        if (!savePath.isEmpty()) {
+        if (savePath.isEmpty()) {
+            openDialog = std::move(chosen);
+        } else {
             chosen(savePath);
         }
     }
 
     QStringList calls;
     QString savePath;
+    std::function<void(const QString&)> openDialog;
 };

@@ -145,6 +145,13 @@ tl::TL_document tlDocument(const QString& mime, const QString& name)
     return object;
 }
 
+// A document the context's registry holds, as the documents of messages are.
+CVDocumentMedia* registeredDocument(CachedContext& context, const QString& name)
+{
+    return context.model()->addDocument(
+        QSharedPointer<tl::TL_document>::create(tlDocument("text/plain", name)));
+}
+
 } // namespace
 
 class TestMediaLinks : public QObject
@@ -187,6 +194,7 @@ private slots:
         platform::SystemServices::install(nullptr, std::move(shell));
         m_actions.calls.clear();
         m_actions.savePath.clear();
+        m_actions.openDialog = {};
         LinkActions::install(&m_actions);
         m_boxes.events.clear();
         ApiUi::setInstance(&m_boxes);
@@ -323,9 +331,8 @@ private slots:
     void savingCopiesOrDownloads()
     {
         CachedContext context;
-        const std::unique_ptr<CVDocumentMedia> media(
-            CVDocumentMedia::create(tlDocument("text/plain", "a.txt"), context.model()));
-        FakeDocumentItem item(media.get(), false);
+        CVDocumentMedia* media = registeredDocument(context, "a.txt");
+        FakeDocumentItem item(media, false);
 
         m_actions.savePath = m_dir.filePath("first.txt");
         HistoryDocumentLink(&item).saveAs();
@@ -358,12 +365,22 @@ private slots:
     void cancelledDialogSavesNothing()
     {
         CachedContext context;
-        const std::unique_ptr<CVDocumentMedia> media(
-            CVDocumentMedia::create(tlDocument("text/plain", "a.txt"), context.model()));
-        FakeDocumentItem item(media.get(), false);
+        FakeDocumentItem item(registeredDocument(context, "a.txt"), false);
         HistoryDocumentLink(&item).saveAs();
         QCOMPARE(m_actions.calls.size(), 1);
         QVERIFY(m_loaders.isEmpty());
+    }
+
+    void aDialogOutlivingItsDocumentSavesNothing()
+    {
+        auto context = std::make_unique<CachedContext>();
+        FakeDocumentItem item(registeredDocument(*context, "a.txt"), false);
+        HistoryDocumentLink(&item).saveAs();
+        QVERIFY(m_actions.openDialog);
+        context.reset();
+        m_actions.openDialog(m_dir.filePath("late.txt"));
+        QVERIFY(m_loaders.isEmpty());
+        QVERIFY(!QFile::exists(m_dir.filePath("late.txt")));
     }
 
     void photoSaveAs_data()
