@@ -24,6 +24,12 @@ QSize sizeOf(const QSharedPointer<tl::TLPhotoSize>& size)
     return cached != nullptr ? QSize(cached->width, cached->height) : QSize();
 }
 
+// The bytes of a literal that may hold NULs, without its terminating one.
+template <qsizetype N> QByteArray literalBytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
 } // namespace
 
 class TestPhotoPreparation : public QObject
@@ -113,8 +119,8 @@ private slots:
     {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("bytes");
-        QTest::newRow("gif") << "moving.gif" << QByteArray("GIF89a\x01\x00\x01\x00\x00\x00\x00;", 14);
-        QTest::newRow("broken jpeg") << "broken.jpg" << QByteArray("\xff\xd8\xff\xe0 not a picture", 20);
+        QTest::newRow("gif") << "moving.gif" << literalBytes("GIF89a\x01\x00\x01\x00\x00\x00\x00;");
+        QTest::newRow("broken jpeg") << "broken.jpg" << literalBytes("\xff\xd8\xff\xe0 not a picture");
         QTest::newRow("text") << "notes.txt" << QByteArray("plain words");
         QTest::newRow("missing") << "" << QByteArray();
     }
