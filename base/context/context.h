@@ -257,6 +257,9 @@ private:
     bool startUpload(const PeerId& peer, const QSharedPointer<net::FileReader>& file);
     // Drops the gallery waiting for the file and the uploads of its other photos.
     void dropGalleryOf(qint64 fileId);
+    // A prepared photo within the upload limit goes to the uploads manager.
+    void uploadPhoto(const QSharedPointer<net::FileReader>& file, const QString& tooLarge,
+                     std::function<void(net::Upload*)> progress);
     void onPeerPhotoUploaded(net::Upload* upload, const PeerId& peer);
     void onBusinessProfilePhotoUploaded(net::Upload* upload);
     void onBusinessGalleryPhotoUploaded(net::Upload* upload);

@@ -181,44 +181,34 @@ void Context::reportOwnAction(HistoryMessage* message, int type)
 
 void Context::uploadPeerPhoto(const PeerId& peer, const QSharedPointer<net::FileReader>& file)
 {
+    uploadPhoto(file, tr("Couldn't send a file, because it is too large (max size = %0)"),
+                [this, peer](net::Upload* upload) { onPeerPhotoUploaded(upload, peer); });
+}
+
+void Context::uploadPhoto(const QSharedPointer<net::FileReader>& file, const QString& tooLarge,
+                          std::function<void(net::Upload*)> progress)
+{
     if (!fitsUploadLimit(file->size())) {
-        showInfo(withLimit(tr("Couldn't send a file, because it is too large (max size = %0)")));
+        showInfo(withLimit(tooLarge));
         return;
     }
     if (file->kind() != net::FileReader::Photo) {
         return;
     }
-    uploadsManager()->upload(
-        file, [this, peer](net::Upload* upload) { onPeerPhotoUploaded(upload, peer); },
-        [this](net::Upload* upload) { onUploadFailed(upload); });
+    uploadsManager()->upload(file, std::move(progress),
+                             [this](net::Upload* upload) { onUploadFailed(upload); });
 }
 
 void Context::uploadBusinessProfilePhoto(const QSharedPointer<net::FileReader>& file)
 {
-    if (!fitsUploadLimit(file->size())) {
-        showInfo(withLimit(QStringLiteral("Couldn't send a file, because it is too large (max size = %0)")));
-        return;
-    }
-    if (file->kind() != net::FileReader::Photo) {
-        return;
-    }
-    uploadsManager()->upload(
-        file, [this](net::Upload* upload) { onBusinessProfilePhotoUploaded(upload); },
-        [this](net::Upload* upload) { onUploadFailed(upload); });
+    uploadPhoto(file, QStringLiteral("Couldn't send a file, because it is too large (max size = %0)"),
+                [this](net::Upload* upload) { onBusinessProfilePhotoUploaded(upload); });
 }
 
 void Context::uploadBusinessGalleryPhoto(const QSharedPointer<net::FileReader>& file)
 {
-    if (!fitsUploadLimit(file->size())) {
-        showInfo(withLimit(QStringLiteral("Couldn't send a file, because it is too large (max size = %0)")));
-        return;
-    }
-    if (file->kind() != net::FileReader::Photo) {
-        return;
-    }
-    uploadsManager()->upload(
-        file, [this](net::Upload* upload) { onBusinessGalleryPhotoUploaded(upload); },
-        [this](net::Upload* upload) { onUploadFailed(upload); });
+    uploadPhoto(file, QStringLiteral("Couldn't send a file, because it is too large (max size = %0)"),
+                [this](net::Upload* upload) { onBusinessGalleryPhotoUploaded(upload); });
 }
 
 void Context::uploadCallSnapshot(const CallSnapshot& snapshot, const QSharedPointer<net::FileReader>& file)

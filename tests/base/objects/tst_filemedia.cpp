@@ -40,6 +40,19 @@ QSharedPointer<tl::TLDocumentAttribute> fileName(const QString& name)
     return attribute;
 }
 
+// The 90x50 thumbnail "s" stored in file 9001.
+QSharedPointer<tl::TL_photoSize> smallThumb()
+{
+    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    location->fileId = 9001;
+    auto thumb = QSharedPointer<tl::TL_photoSize>::create();
+    thumb->type = "s";
+    thumb->location = location;
+    thumb->width = 90;
+    thumb->height = 50;
+    return thumb;
+}
+
 tl::TL_document document(const QString& mime, const QString& name = QString())
 {
     tl::TL_document object;
@@ -144,14 +157,7 @@ void TestFileMedia::fromSchema()
     video->h = 720;
     object.attributes.append(video);
     object.attributes.append(QSharedPointer<tl::TL_documentAttributeAnimated>::create());
-    auto location = QSharedPointer<tl::TL_fileLocation>::create();
-    location->fileId = 9001;
-    auto thumb = QSharedPointer<tl::TL_photoSize>::create();
-    thumb->type = "s";
-    thumb->location = location;
-    thumb->width = 90;
-    thumb->height = 50;
-    object.thumb = thumb;
+    object.thumb = smallThumb();
     const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
     auto* v = static_cast<CVDocumentMediaVideo*>(media.get());
     QCOMPARE(v->id(), 501);
@@ -490,14 +496,7 @@ void TestFileMedia::videoAttributesFromFile()
     CachedContext context;
     QTemporaryDir dir;
     tl::TL_document object = document("video/mp4");
-    auto location = QSharedPointer<tl::TL_fileLocation>::create();
-    location->fileId = 9001;
-    auto thumb = QSharedPointer<tl::TL_photoSize>::create();
-    thumb->type = "s";
-    thumb->location = location;
-    thumb->width = 90;
-    thumb->height = 50;
-    object.thumb = thumb;
+    object.thumb = smallThumb();
     const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
     auto* video = static_cast<CVDocumentMediaVideo*>(media.get());
     video->download(dir.filePath("clip.mp4"));
