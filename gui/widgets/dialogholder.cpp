@@ -41,9 +41,11 @@ void DialogHolder::updateGeometry()
     setGeometry((pw - w) / 2, (ph - h) / 2, w, h);
 }
 
+// A finished dialog is asked nothing more: a second Enter or an Escape during the fade-out
+// would otherwise run its action again or announce a dismissal after the answer.
 void DialogHolder::accept()
 {
-    if (!m_dialog->validate()) {
+    if (m_finished || !m_dialog->validate()) {
         return;
     }
     if (m_dialog->apply()) {
@@ -53,7 +55,7 @@ void DialogHolder::accept()
 
 void DialogHolder::cancel()
 {
-    if (!m_dialog->canClose() || m_dialog->testFlags(Dialog::NotDismissable)) {
+    if (m_finished || !m_dialog->canClose() || m_dialog->testFlags(Dialog::NotDismissable)) {
         return;
     }
     markFinished();

@@ -107,6 +107,13 @@ private slots:
         } else {
             QTest::keyClick(holder, action == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Escape);
         }
+        if (closes) {
+            // Keys during the fade-out: the box has answered and answers nothing more.
+            m_clock.tick(10);
+            m_clock.tick(50);
+            QTest::keyClick(holder, Qt::Key_Return);
+            QTest::keyClick(holder, Qt::Key_Escape);
+        }
         QCOMPARE(confirmedSpy.count(), confirmed);
         QCOMPARE(canceledSpy.count(), canceled);
         QCOMPARE(holder->isFinished(), closes);

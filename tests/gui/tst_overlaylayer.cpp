@@ -183,11 +183,17 @@ private slots:
         }
         QCOMPARE(h.isFinished(), finished);
         QCOMPARE(spy.count(), finished ? 1 : 0);
-        // finished() never comes twice.
+        // finished() never comes twice, and a finished dialog is asked nothing more.
         content->finish();
+        const int applied = content->applied;
+        const int closeAsked = content->closeAsked;
         h.cancel();
         h.accept();
+        QTest::keyClick(&h, Qt::Key_Escape);
+        QTest::keyClick(&h, Qt::Key_Return);
         QCOMPARE(spy.count(), 1);
+        QCOMPARE(content->applied, applied);
+        QCOMPARE(content->closeAsked, closeAsked);
     }
 
     void testFlags()
