@@ -24,7 +24,6 @@ void AnimationManager::registerValue(AbstractAnimatedValue* value)
 {
     if (m_stepping) {
         m_pendingAdditions.insert(value);
-        m_pendingRemovals.remove(value);
     } else {
         value->rewind();
         m_active.insert(value);
@@ -36,20 +35,16 @@ void AnimationManager::registerValue(AbstractAnimatedValue* value)
 
 void AnimationManager::unregisterValue(AbstractAnimatedValue* value)
 {
-    if (m_stepping) {
-        m_pendingRemovals.insert(value);
-        m_pendingAdditions.remove(value);
-    } else {
-        m_pendingAdditions.remove(value);
-        m_active.remove(value);
-    }
+    // Only a destroyed value unregisters. Its entries go at once, also during a step: a pending
+    // removal by address would later drop a new value made at the same address.
+    m_pendingAdditions.remove(value);
+    m_active.remove(value);
 }
 
 void AnimationManager::stopAll()
 {
     m_timer.stop();
     m_pendingAdditions.clear();
-    m_pendingRemovals.clear();
     m_active.clear();
 }
 
@@ -57,16 +52,14 @@ void AnimationManager::onTimer()
 {
     m_active.unite(m_pendingAdditions);
     m_pendingAdditions.clear();
-    m_active.subtract(m_pendingRemovals);
-    m_pendingRemovals.clear();
 
     const qint64 nowMs = m_now();
     m_stepping = true;
     // A callback may stop, restart or destroy any value, so the walk goes over a copy and
-    // skips what was unregistered since it began.
+    // skips what was destroyed since it began.
     const QList<AbstractAnimatedValue*> values = m_active.values();
     for (AbstractAnimatedValue* value : values) {
-        if (m_pendingRemovals.contains(value)) {
+        if (!m_active.contains(value)) {
             continue;
         }
         if (value->step(nowMs) || value->isFinished()) {

@@ -22,6 +22,7 @@ public:
     static constexpr int IntervalMs = 10;
 
     void registerValue(AbstractAnimatedValue* value);
+    // Called by a value's destructor: forgets it at once.
     void unregisterValue(AbstractAnimatedValue* value);
     // Stops the timer and forgets every value; used when the program stops.
     void stopAll();
@@ -40,7 +41,6 @@ private:
     AnimationManager();
 
     QSet<AbstractAnimatedValue*> m_pendingAdditions;
-    QSet<AbstractAnimatedValue*> m_pendingRemovals;
     QSet<AbstractAnimatedValue*> m_active;
     bool m_stepping = false;
     QTimer m_timer;

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <memory>
+#include <new>
 
 using namespace cvd;
 using namespace cvd::gui;
@@ -242,6 +243,34 @@ private slots:
         b.reset();
         tick(10);
         QVERIFY(!manager()->isRunning());
+    }
+
+    void newValueAtTheAddressOfOneDestroyedInAStepAnimates()
+    {
+        // The doomed value and its successor share one piece of storage, so the successor has the
+        // address the manager knew the doomed one by.
+        alignas(AnimatedValue<int>) unsigned char storage[sizeof(AnimatedValue<int>)];
+        auto* doomed = new (storage) AnimatedValue<int>();
+        bool destroyed = false;
+        AnimatedValue<int> killer(easeLinear, [&] {
+            if (!destroyed && killer.value() > 0) {
+                destroyed = true;
+                doomed->~AnimatedValue<int>();
+            }
+        });
+        doomed->animate(0, 100, 100);
+        killer.animate(0, 100, 100);
+        tick(10);
+        tick(50);
+        QVERIFY(destroyed);
+
+        auto* successor = new (storage) AnimatedValue<int>();
+        successor->animate(0, 100, 100);
+        tick(10);
+        tick(50);
+        QCOMPARE(successor->value(), 50);
+        QVERIFY(manager()->isActive(successor));
+        successor->~AnimatedValue<int>();
     }
 
     void destroyedWhileIdleLeavesNoTrace()
