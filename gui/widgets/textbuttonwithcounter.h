@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gui/widgets/textbutton.h"
+
+namespace cvd::gui {
+
+// A text button with a counter badge after its text.
+class TextButtonWithCounter : public TextButton
+{
+    Q_OBJECT
+
+public:
+    using TextButton::TextButton;
+
+    const QString& counterText() const { return m_counterText; }
+    // An empty text shows no badge.
+    void setCounterText(const QString& text);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_counterText;
+};
+
+} // namespace cvd::gui
