@@ -1,10 +1,11 @@
 # cvd_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
-# One Qt Test executable registered with ctest under its area's label.
+# One Qt Test executable registered with ctest under its area's label. It runs in folders of its
+# own (tests/support/testhome.cpp): HOME and the XDG folders never are the user's.
 function(cvd_add_test name)
     cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS Test)
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE Qt6::Test cvd_testhome ${ARG_LIBS})
     add_test(NAME ${name} COMMAND ${name})
     set(label "${ARG_LABEL}")
     if(NOT label)
