@@ -29,10 +29,73 @@ QImage fixtureCorner()
     return corner;
 }
 
-int alphaAt(const ShadowBands& bands, int band, int x, int y)
+// The drop shadow's drawing rules worked from the fixture's alpha values alone, as a reference
+// that reads nothing the code builds: corner 19, inset 1, the map 21 x 21.
+struct ReferenceShadow
 {
-    return qAlpha(bands.image(band).pixel(x, y));
-}
+    static constexpr int s = 19;
+    static constexpr int o = 1;
+    static constexpr int n = s + 2 * o;
+
+    // The two inset rows and columns are 1; the rest is the corner, 0 counting as 1.
+    static int map(int i, int j)
+    {
+        return i < 2 * o || j < 2 * o ? 1 : qMax(1, fixtureAlpha(j - 2 * o, i - 2 * o));
+    }
+
+    // The non-decreasing run at the start of the map's last row.
+    QList<int> profile = [] {
+        QList<int> run{map(n - 1, 0)};
+        for (int j = 1; j < n && map(n - 1, j) >= run.last(); ++j) {
+            run.append(map(n - 1, j));
+        }
+        return run;
+    }();
+    int t = int(profile.size()) - 2 * o;
+
+    // Top and bottom, x along the band of length L, y from the outer edge (top) or the window (bottom).
+    int horizontal(bool top, int x, int y, int length) const
+    {
+        const int e = s + o - t;
+        if (x >= length - e) {
+            x = length - 1 - x;
+        }
+        if (x < e) {
+            return top ? (y < 2 * o ? profile[0] : map(y, o + t + x)) : map(t + 2 * o - 1 - y, o + t + x);
+        }
+        return top ? (y < 2 * o ? profile[0] : profile[y]) : profile[t + 2 * o - 1 - y];
+    }
+
+    // Right and left, x from the window (right) or the outer edge (left), y down the band of height h.
+    int vertical(bool right, int x, int y, int height) const
+    {
+        const int i = right ? t - 1 - x : x;
+        if (i < o) {
+            return profile[0];
+        }
+        if (y < s + 2 * o) {
+            return y < 2 * o ? profile[0] : map(y, o + i);
+        }
+        if (y >= height - s) {
+            return map(height - 1 - y + 2 * o, o + i);
+        }
+        return profile[o + i];
+    }
+
+    int alpha(int band, int x, int y, const QSize& bandSize) const
+    {
+        switch (band) {
+        case ShadowBands::Top:
+            return horizontal(true, x, y, bandSize.width());
+        case ShadowBands::Bottom:
+            return horizontal(false, x, y, bandSize.width());
+        case ShadowBands::Right:
+            return vertical(true, x, y, bandSize.height());
+        default:
+            return vertical(false, x, y, bandSize.height());
+        }
+    }
+};
 
 // The shown part of every band.
 QList<QImage> shownParts(const ShadowBands& bands)
@@ -162,30 +225,41 @@ private slots:
         QCOMPARE(bands.geometry(ShadowBands::Left), left);
     }
 
+    void bandPixels_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("normal") << QSize(300, 200);
+        QTest::newRow("odd sizes") << QSize(333, 251);
+        QTest::newRow("below the minimum") << QSize(5, 8);
+    }
+
     void bandPixels()
     {
-        const ShadowProfile profile = ShadowProfile::fromCorner(fixtureCorner(), 1.0);
-        ShadowBands bands(profile, QSize(800, 600), 1.0, QColor(10, 20, 30));
-        bands.update(QSize(300, 200));
-        const int L = 300;
-        // The straight part: the top band darkens away from its outer edge, the bottom band from
-        // the window outwards.
-        QCOMPARE(alphaAt(bands, ShadowBands::Top, 150, 0), 1);
-        QCOMPARE(alphaAt(bands, ShadowBands::Top, 150, 9), int(profile.profile(9)));
-        QCOMPARE(alphaAt(bands, ShadowBands::Bottom, 150, 0), int(profile.profile(11)));
-        QCOMPARE(alphaAt(bands, ShadowBands::Bottom, 150, 9), int(profile.profile(2)));
-        QCOMPARE(alphaAt(bands, ShadowBands::Right, 0, 100), int(profile.profile(10)));
-        QCOMPARE(alphaAt(bands, ShadowBands::Right, 9, 100), 1);
-        QCOMPARE(alphaAt(bands, ShadowBands::Left, 0, 100), 1);
-        QCOMPARE(alphaAt(bands, ShadowBands::Left, 9, 100), int(profile.profile(10)));
-        // The ends come from the corner map, the far end mirrored.
-        QCOMPARE(alphaAt(bands, ShadowBands::Top, 0, 5), int(profile.map(5, 11)));
-        QCOMPARE(alphaAt(bands, ShadowBands::Top, L - 1, 5), int(profile.map(5, 11)));
-        QCOMPARE(alphaAt(bands, ShadowBands::Bottom, 3, 0), int(profile.map(11, 14)));
-        QCOMPARE(alphaAt(bands, ShadowBands::Right, 9 - 4, 6), int(profile.map(6, 5)));
-        QCOMPARE(alphaAt(bands, ShadowBands::Left, 4, 219), int(profile.map(2, 5)));
-        QCOMPARE(alphaAt(bands, ShadowBands::Left, 0, 219), 1);
-        QCOMPARE(QColor(bands.image(ShadowBands::Top).pixel(150, 9)).rgb(), QColor(10, 20, 30).rgb());
+        QFETCH(QSize, window);
+        const ReferenceShadow reference;
+        QCOMPARE(reference.t, 10);
+        ShadowBands bands(ShadowProfile::fromCorner(fixtureCorner(), 1.0), QSize(800, 600), 1.0,
+                          QColor(10, 20, 30));
+        bands.update(window);
+        for (int band = 0; band < 4; ++band) {
+            const QSize size = bands.geometry(band).size();
+            for (int y = 0; y < size.height(); ++y) {
+                for (int x = 0; x < size.width(); ++x) {
+                    const int alpha = qAlpha(bands.image(band).pixel(x, y));
+                    const int expected = reference.alpha(band, x, y, size);
+                    if (alpha != expected) {
+                        QFAIL(qPrintable(QStringLiteral("band %1 at %2,%3: alpha %4, expected %5")
+                                             .arg(band)
+                                             .arg(x)
+                                             .arg(y)
+                                             .arg(alpha)
+                                             .arg(expected)));
+                    }
+                }
+            }
+        }
+        const int middle = bands.geometry(ShadowBands::Top).width() / 2;
+        QCOMPARE(QColor(bands.image(ShadowBands::Top).pixel(middle, 9)).rgb(), QColor(10, 20, 30).rgb());
     }
 
     void resizesRepaintAsAFreshPaintWould_data()
