@@ -22,6 +22,10 @@ public:
         }
     }
 
+    // CI sets CVD_REQUIRE_DBUS, as the daemon is installed there: a bus that does not start fails
+    // the test instead of skipping its bus cases.
+    static bool required() { return qEnvironmentVariableIsSet("CVD_REQUIRE_DBUS"); }
+
     // False when the daemon cannot be run here.
     bool start(const QString& daemonPath)
     {

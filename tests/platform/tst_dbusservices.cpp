@@ -39,6 +39,10 @@ private slots:
     void initTestCase()
     {
         if (!m_bus.start(QStringLiteral(CVD_DBUS_DAEMON))) {
+            if (PrivateBus::required()) {
+                QFAIL("the private D-Bus daemon did not start");
+            }
+            // Every case plays a desktop service on the bus.
             QSKIP("no dbus-daemon: these desktop services need a bus");
         }
     }

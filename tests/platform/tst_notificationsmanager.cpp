@@ -45,6 +45,8 @@ NotificationMessage message(qint64 organization, PeerId peer, qint32 id)
     return made;
 }
 
+const char* const NoBus = "no dbus-daemon: the desktop notifications need a bus";
+
 const PeerId Alice(PeerId::User, 1);
 const PeerId Team(PeerId::Chat, 2);
 
@@ -56,6 +58,7 @@ class TestNotificationsManager : public QObject
 
 private:
     PrivateBus m_bus;
+    bool m_busUp = false;
     std::unique_ptr<RecordingNotificationService> m_service;
     std::unique_ptr<DBusNotificationService> m_notifications;
     std::unique_ptr<NotificationsManager> m_manager;
@@ -103,17 +106,24 @@ private:
 private slots:
     void initTestCase()
     {
-        if (!m_bus.start(QStringLiteral(CVD_DBUS_DAEMON))) {
-            QSKIP("no dbus-daemon: the desktop notifications need a bus");
+        m_busUp = m_bus.start(QStringLiteral(CVD_DBUS_DAEMON));
+        if (!m_busUp && PrivateBus::required()) {
+            QFAIL("the private D-Bus daemon did not start");
         }
     }
 
+    // Without a bus the manager runs without popups, and only the cases of its queue run.
     void init()
     {
         config::appSettings().setDesktopNotifications(true);
         config::appSettings().setPlaySound(true);
         m_host = RecordingHost();
         useToasts(false);
+        if (!m_busUp) {
+            m_manager =
+                std::make_unique<NotificationsManager>(&m_host, NotificationsManager::PresenterFactory());
+            return;
+        }
         QDBusConnection serviceBus = connect(QStringLiteral("service"));
         m_service = std::make_unique<RecordingNotificationService>(serviceBus);
         QVERIFY(m_service->registerOnBus());
@@ -142,6 +152,9 @@ private slots:
 
     void queueKeepsTheFifteenNewest()
     {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
         for (qint32 id = 1; id <= 17; ++id) {
             QVERIFY(m_manager->notifyMessage(message(7, Alice, id), true, {}));
         }
@@ -199,6 +212,9 @@ private slots:
 
     void heldEntriesWaitWithoutSound()
     {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
         m_manager->setHeld(true);
         QVERIFY(m_manager->notifyMessage(message(7, Alice, 1), false, {}));
         QVERIFY(m_manager->notifyMessage(message(7, Team, 2), false, {}));
@@ -259,6 +275,9 @@ private slots:
 
     void actionsReachTheCallback()
     {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
         QFETCH(QString, signal);
         QFETCH(QString, key);
         QFETCH(uint, reason);
@@ -290,6 +309,9 @@ private slots:
 
     void itsOwnCloseEndsNothing()
     {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
         QList<NotificationAction> seen;
         m_manager->notifyMessage(
             message(7, Alice, 5), true,
@@ -304,6 +326,9 @@ private slots:
 
     void answeringACallRequestShowsTheNext()
     {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
         QList<NotificationAction> seen;
         showCallRequest(QStringLiteral("scheduled-call-7-1-5"), &seen);
         m_manager->notifyMessage(message(7, Alice, 1), true, {});
@@ -328,6 +353,9 @@ private slots:
 
     void removalClosesThePopupOrTheToasts()
     {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
         QFETCH(bool, toasts);
         useToasts(toasts);
         ToastRegistry::instance()->add(OrgPeerId{7, Alice}, 41);
@@ -349,6 +377,9 @@ private slots:
 
     void textNotificationReplacesWhatIsShown()
     {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
         m_manager->notifyMessage(message(7, Alice, 1), true, {});
         m_manager->notifyMessage(message(7, Alice, 2), true, {});
         QTRY_COMPARE(m_service->shown.size(), 1);
@@ -363,6 +394,9 @@ private slots:
 
     void bodyIsEscapedForMarkup()
     {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
         m_service->capabilities.append(QStringLiteral("body-markup"));
         m_notifications = std::make_unique<DBusNotificationService>(connect(QStringLiteral("client")));
         QTRY_VERIFY(m_notifications->bodyMarkup());
