@@ -108,6 +108,7 @@ private:
     fs::path m_home;
 };
 
-const TestHome testHome;
+// Made before the static objects of the test and its libraries, whatever the link order.
+const TestHome testHome __attribute__((init_priority(101)));
 
 } // namespace

@@ -22,6 +22,9 @@ QString realHome()
     return user != nullptr ? QDir::cleanPath(QString::fromLocal8Bit(user->pw_dir)) : QString();
 }
 
+// Read while the program's static objects are made, as a test's own could.
+const QByteArray StaticHome = qgetenv("HOME");
+
 bool isInside(const QString& path, const QString& folder)
 {
     return QDir::cleanPath(path).startsWith(QDir::cleanPath(folder) + QLatin1Char('/'));
@@ -74,6 +77,7 @@ private slots:
 
     void foldersAreFreshAndPrivate()
     {
+        QCOMPARE(QString::fromLocal8Bit(StaticHome), QDir::homePath());
         QVERIFY(QDir(QDir::homePath()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         QVERIFY(QFileInfo(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation)).isDir());
         QCOMPARE(QFile::permissions(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)) &
