@@ -50,8 +50,19 @@ QSharedPointer<Message> localMessage(CVPeerData* peer, qint32 id, const QString&
 
 ContextController::ContextController(Context* context)
     : m_context(context)
+    , m_contactsRetry(this)
 {
     m_statusRetry.setSingleShot(true);
+    m_contactsRetry.setObjectName(QStringLiteral("contactsRetryTimer"));
+    m_contactsRetry.setSingleShot(true);
+    // The contacts come first; the statuses follow once they are loaded.
+    connect(&m_contactsRetry, &QTimer::timeout, this, [this] {
+        if (m_contactsState == 0) {
+            loadContacts();
+        } else {
+            loadStatuses();
+        }
+    });
 }
 
 IOrganizationContext* ContextController::context() const
@@ -241,6 +252,8 @@ void ContextController::clear()
     m_statusRequest.cancel();
     m_contactsRequest.cancel();
     m_contactsState = 0;
+    m_contactsRetry.stop();
+    m_contactsBackoff.reset();
     for (qint32 category = 0; category < ConversationCategories; ++category) {
         m_conversationsRequests[category].cancel();
         m_conversationsStates[category] = 0;

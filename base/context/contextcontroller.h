@@ -95,7 +95,8 @@ public:
     // the server's limit; the counters change once the server accepts.
     void sendReaction(const PeerId& peerId, qint32 messageId, const QString& emoji);
 
-    // Once per context, then the users' online statuses.
+    // Once per context, then the users' online statuses; a retryable failure of either is sent
+    // again after a back-off.
     void loadContacts();
     qint32 contactsState() const { return m_contactsState; }
     // The next page of a conversation category (0 to 2) while more pages may follow.
@@ -137,6 +138,8 @@ private:
     qint32 m_localMessageId = qint32(0x80000001);
     AsyncOp m_contactsRequest;
     qint32 m_contactsState = 0;
+    QTimer m_contactsRetry;
+    RetryBackoff m_contactsBackoff;
     AsyncOp m_conversationsRequests[ConversationCategories];
     qint32 m_conversationsStates[ConversationCategories] = {0, 0, 0};
 };

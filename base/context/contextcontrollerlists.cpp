@@ -40,7 +40,8 @@ void showError(const QString& text)
 
 void ContextController::loadContacts()
 {
-    if (m_context->isTemporary() || m_contactsState != 0 || !m_contactsRequest.isFinished()) {
+    if (m_context->isTemporary() || m_contactsState != 0 || !m_contactsRequest.isFinished() ||
+        m_contactsRetry.isActive()) {
         return;
     }
     m_contactsRequest = send(QSharedPointer<tl::contacts::TLPGetContacts>::create(QString()),
@@ -58,6 +59,7 @@ void ContextController::onContactsLoaded(const tl::contacts::TLContacts& result)
         AppLog::instance()->write(logcat::ContextController, 1, true, 0, "TLPGetContacts: not modified");
     }
     m_contactsState = 1;
+    m_contactsBackoff.reset();
     loadStatuses();
 }
 
@@ -65,9 +67,10 @@ void ContextController::onContactsLoadError(const Error& error)
 {
     logLoadError("TLPGetContacts", error);
     if (error.isRetryable()) {
-        loadContacts();
+        m_contactsRetry.start(m_contactsBackoff.nextDelayMs(error));
         return;
     }
+    m_contactsBackoff.reset();
     showError(tr("Error during the contacts loading."));
     m_contactsState = 2;
 }
@@ -83,6 +86,7 @@ void ContextController::loadStatuses()
 
 void ContextController::onStatusesLoaded(const tl::TLUsersStatuses& result)
 {
+    m_contactsBackoff.reset();
     ContextModel* model = m_context->model();
     for (const auto& container : result.statuses) {
         CVUser* user = container ? model->user(container->userId.value) : nullptr;
@@ -98,9 +102,10 @@ void ContextController::onStatusesLoadError(const Error& error)
 {
     logLoadError("TLPGetStatuses", error);
     if (error.isRetryable()) {
-        loadStatuses();
+        m_contactsRetry.start(m_contactsBackoff.nextDelayMs(error));
         return;
     }
+    m_contactsBackoff.reset();
     showError(tr("Error during the contacts loading."));
 }
 

@@ -169,8 +169,6 @@ private slots:
         QTest::addColumn<int>("requests");
         QTest::addColumn<qint32>("state");
         QTest::addColumn<QStringList>("events");
-        QTest::newRow("flood wait, sent again")
-            << tl::TL_errorBadRequestFloodWait20::TypeId << 2 << 1 << QStringList();
         QTest::newRow("bad request, given up") << tl::TL_errorBadRequest::TypeId << 1 << 2
                                                << QStringList{"error Error during the contacts loading.|"};
     }
@@ -194,6 +192,72 @@ private slots:
         controller()->loadContacts();
         QVERIFY(m_rig.fence());
         QCOMPARE(m_rig.arrived(tl::contacts::TLPGetContacts::TypeId, mark).size(), requests);
+    }
+
+    // A flood wait holds the failed step back; the time-out and the session clean-up take the
+    // same timer, which the test fires in place of the wait.
+    void contactsWaitAfterAFloodWait_data()
+    {
+        QTest::addColumn<quint32>("failing");
+        QTest::newRow("contacts") << tl::contacts::TLPGetContacts::TypeId;
+        QTest::newRow("statuses") << tl::contacts::TLPGetStatuses::TypeId;
+    }
+
+    void contactsWaitAfterAFloodWait()
+    {
+        QFETCH(quint32, failing);
+        const auto floodWait = [] {
+            return DevServer::Reply::error(
+                cvd::devserver::FixtureTable::errorObject(codeOf(tl::TL_errorBadRequestFloodWait20::TypeId)));
+        };
+        m_rig.fixtures->answer(tl::contacts::TLPGetContacts::TypeId, contacts({101}));
+        m_rig.fixtures->setReplies(
+            failing, {floodWait(), floodWait(),
+                      failing == tl::contacts::TLPGetContacts::TypeId
+                          ? DevServer::Reply::result(contacts({101}))
+                          : DevServer::Reply::result(QSharedPointer<tl::TL_usersStatuses>::create())});
+        auto* retry = controller()->findChild<QTimer*>(QStringLiteral("contactsRetryTimer"));
+        QVERIFY(retry != nullptr);
+        int mark = m_rig.mark();
+        controller()->loadContacts();
+        for (int round = 0; round < 2; ++round) {
+            QVERIFY(m_rig.waitFor(failing, 1, mark));
+            QVERIFY(m_rig.fence() && m_rig.fence());
+            // Nothing goes out again before the wait is over, not even when asked.
+            controller()->loadContacts();
+            QVERIFY(m_rig.fence());
+            QCOMPARE(m_rig.arrived(failing, mark).size(), 1);
+            QCOMPARE(m_rig.arrived(tl::contacts::TLPGetContacts::TypeId, mark).size(),
+                     round == 0 || failing == tl::contacts::TLPGetContacts::TypeId ? 1 : 0);
+            QVERIFY(retry->isActive());
+            QVERIFY(retry->interval() >= 20000);
+            QVERIFY(retry->interval() <= 60000);
+            mark = m_rig.mark();
+            retry->stop();
+            QMetaObject::invokeMethod(retry, "timeout");
+        }
+        QVERIFY(m_rig.waitFor(failing, 1, mark));
+        QVERIFY(m_rig.fence() && m_rig.fence());
+        QCOMPARE(controller()->contactsState(), 1);
+        QCOMPARE(m_rig.arrived(tl::contacts::TLPGetStatuses::TypeId, mark).size(), 1);
+        QVERIFY(!retry->isActive());
+        QVERIFY(m_rig.ui.events.isEmpty());
+        m_rig.fixtures->answer(tl::contacts::TLPGetStatuses::TypeId,
+                               QSharedPointer<tl::TL_usersStatuses>::create());
+    }
+
+    void clearingCancelsTheContactsRetry()
+    {
+        m_rig.fixtures->fail(tl::contacts::TLPGetContacts::TypeId,
+                             codeOf(tl::TL_errorBadRequestFloodWait20::TypeId));
+        auto* retry = controller()->findChild<QTimer*>(QStringLiteral("contactsRetryTimer"));
+        const int mark = m_rig.mark();
+        controller()->loadContacts();
+        QVERIFY(m_rig.waitFor(tl::contacts::TLPGetContacts::TypeId, 1, mark));
+        QVERIFY(m_rig.fence() && m_rig.fence());
+        QVERIFY(retry->isActive());
+        controller()->clear();
+        QVERIFY(!retry->isActive());
     }
 
     void temporaryContextLoadsNothing()
