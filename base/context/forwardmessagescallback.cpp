@@ -13,9 +13,12 @@
 namespace cvd::base {
 
 ForwardMessagesCallback::ForwardMessagesCallback(const QList<HistoryMessage*>& messages, Context* context)
-    : m_messages(messages)
-    , m_context(context)
-{}
+    : m_context(context)
+{
+    for (const HistoryMessage* message : messages) {
+        m_messages.append(MessageKey{message->peerId(), message->id()});
+    }
+}
 
 void ForwardMessagesCallback::onPeerClicked(const PeerId& peer)
 {
@@ -28,12 +31,18 @@ void ForwardMessagesCallback::onPeerClicked(const PeerId& peer)
         return;
     }
     m_context->setCurrentPeer(peer, false);
-    if (m_messages.isEmpty()) {
+    QList<HistoryMessage*> messages;
+    for (const MessageKey& key : std::as_const(m_messages)) {
+        if (HistoryMessage* message = model->message(key)) {
+            messages.append(message);
+        }
+    }
+    if (messages.isEmpty()) {
         return;
     }
-    History* source = m_messages.first()->history();
+    History* source = messages.first()->history();
     if (target->isBookmarks()) {
-        m_context->controller()->forwardMessages(m_messages.first()->peerId(), peer, m_messages);
+        m_context->controller()->forwardMessages(messages.first()->peerId(), peer, messages);
         return;
     }
     History* history = model->history(peer, false);
@@ -41,7 +50,7 @@ void ForwardMessagesCallback::onPeerClicked(const PeerId& peer)
         return;
     }
     auto draft = std::make_unique<Draft>(Draft::Forward, QString(), Clock::instance().serverNow());
-    draft->setForward(source->peer(), m_messages);
+    draft->setForward(source->peer(), messages);
     history->setDraft(std::move(draft));
 }
 

@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvpeerdata.h"
 #include "base/objects/peerid.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
@@ -35,7 +36,25 @@ Draft::Draft(Kind kind, const QString& text, qint32 date)
 void Draft::setForward(CVPeerData* source, const QList<HistoryMessage*>& messages)
 {
     m_forwardSource = source;
-    m_forwardMessages = messages;
+    m_forwardKeys.clear();
+    for (const HistoryMessage* message : messages) {
+        m_forwardKeys.append(MessageKey{message->peerId(), message->id()});
+    }
+}
+
+QList<HistoryMessage*> Draft::forwardMessages() const
+{
+    QList<HistoryMessage*> messages;
+    if (m_forwardSource == nullptr) {
+        return messages;
+    }
+    const ContextModel* model = m_forwardSource->model();
+    for (const MessageKey& key : m_forwardKeys) {
+        if (HistoryMessage* message = model->message(key)) {
+            messages.append(message);
+        }
+    }
+    return messages;
 }
 
 bool Draft::equals(const Draft* other) const
@@ -48,7 +67,7 @@ bool Draft::equals(const Draft* other) const
     case Reply:
         return other->m_target == m_target;
     case Forward:
-        return other->m_forwardMessages == m_forwardMessages;
+        return other->m_forwardKeys == m_forwardKeys;
     case Message:
         break;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/context/messagekey.h"
+
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -17,7 +19,8 @@ class CVPeerData;
 class HistoryMessage;
 
 // What the user is about to send in a chat: a text, a new text for an own message, a reply, or
-// messages to forward. The target messages belong to the registry; nothing here is owned.
+// messages to forward. The target messages belong to the registry; nothing here is owned. The
+// messages to forward are kept by key, so one that the registry frees meanwhile is left out.
 class Draft
 {
 public:
@@ -43,10 +46,11 @@ public:
     HistoryMessage* target() const { return m_target; }
     void setTarget(HistoryMessage* message) { m_target = message; }
     CVPeerData* forwardSource() const { return m_forwardSource; }
-    const QList<HistoryMessage*>& forwardMessages() const { return m_forwardMessages; }
+    // The messages to forward that the registry still holds, in the order given.
+    QList<HistoryMessage*> forwardMessages() const;
     void setForward(CVPeerData* source, const QList<HistoryMessage*>& messages);
 
-    // Same kind, text and target objects; the date and a forward's source do not count.
+    // Same kind, text and target messages; the date and a forward's source do not count.
     bool equals(const Draft* other) const;
 
 private:
@@ -55,7 +59,7 @@ private:
     qint32 m_date;
     HistoryMessage* m_target = nullptr;
     CVPeerData* m_forwardSource = nullptr;
-    QList<HistoryMessage*> m_forwardMessages;
+    QList<MessageKey> m_forwardKeys;
 };
 
 } // namespace cvd::base

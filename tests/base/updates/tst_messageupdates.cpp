@@ -1,4 +1,6 @@
+#include "base/context/context.h"
 #include "base/context/contextcontroller.h"
+#include "base/context/forwardmessagescallback.h"
 #include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
@@ -22,6 +24,7 @@ namespace {
 
 constexpr qint32 Friend = 5;
 const PeerId FriendPeer(PeerId::User, Friend);
+const PeerId OtherFriendPeer(PeerId::User, 6);
 const PeerId ChatPeer(PeerId::Chat, 8);
 const PeerId ChannelPeer(PeerId::Channel, 9);
 
@@ -99,6 +102,7 @@ private slots:
         QVERIFY(m_rig->start());
         m_flags = std::make_unique<PeerFlags>(m_rig->context());
         model()->addUser(schemaUser(Friend), true);
+        model()->addUser(schemaUser(qint32(OtherFriendPeer.id)), true);
         model()->peerOrCreate(ChatPeer);
         model()->peerOrCreate(ChannelPeer);
     }
@@ -383,6 +387,69 @@ private slots:
         QCOMPARE(history->unreadCount(), 1);
         QCOMPARE(model()->unreadCounter(0), 1);
         QCOMPARE(m_rig->host()->removed, QStringList{"3 0:5 42"});
+    }
+
+    // The forward waits for a click or in a draft while updates free its messages: what is left
+    // goes, nothing reads a freed message.
+    void aPendingForwardLosesTheDeletedMessages_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::addColumn<bool>("wholeChat");
+        QTest::addColumn<QStringList>("left");
+        QTest::newRow("while choosing") << false << false << QStringList{"text 43"};
+        QTest::newRow("in the draft") << true << false << QStringList{"text 43"};
+        QTest::newRow("chat deleted while choosing") << false << true << QStringList();
+        QTest::newRow("chat deleted under the draft") << true << true << QStringList();
+    }
+
+    void aPendingForwardLosesTheDeletedMessages()
+    {
+        QFETCH(bool, chosen);
+        QFETCH(bool, wholeChat);
+        QFETCH(QStringList, left);
+        QVERIFY(push({newMessage(incoming(41)), newMessage(incoming(42)), newMessage(incoming(43))}));
+        Context* context = m_rig->context();
+        History* target = model()->history(OtherFriendPeer, true);
+        QVERIFY(!target->peer()->isReadOnly());
+        QList<HistoryMessage*> messages;
+        for (qint32 id : {41, 42, 43}) {
+            messages.append(model()->message(MessageKey{FriendPeer, id}));
+        }
+        context->setPeerClickCallback(std::make_unique<ForwardMessagesCallback>(messages, context));
+        if (chosen) {
+            context->onPeerClicked(OtherFriendPeer);
+            QVERIFY(target->draft() != nullptr);
+            QCOMPARE(target->draft()->forwardMessages(), messages);
+        }
+        QSharedPointer<tl::updates::TLUserUpdate> update;
+        if (wholeChat) {
+            auto deleted = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+            deleted->peer = schemaPeer(FriendPeer);
+            update = deleted;
+        } else {
+            auto deleted = QSharedPointer<tl::updates::TL_userUpdateDeleteHistory>::create();
+            deleted->peer = schemaPeer(FriendPeer);
+            deleted->deletedUntil = 42;
+            update = deleted;
+        }
+        QVERIFY(push({update}));
+        QVERIFY(model()->message(MessageKey{FriendPeer, 41}) == nullptr);
+        if (!chosen) {
+            context->onPeerClicked(OtherFriendPeer);
+        }
+        QVERIFY(!context->hasPeerClickCallback());
+        QCOMPARE(context->currentPeerId(), OtherFriendPeer);
+        const Draft* draft = target->draft();
+        QStringList forwarded;
+        if (draft != nullptr) {
+            QCOMPARE(draft->kind(), Draft::Forward);
+            for (const HistoryMessage* message : draft->forwardMessages()) {
+                forwarded.append(message->text());
+            }
+        }
+        QCOMPARE(forwarded, left);
+        // A chooser whose messages are all gone only opens the chat.
+        QCOMPARE(draft != nullptr, chosen || !left.isEmpty());
     }
 
     void forgetsADeletedConversation_data()
