@@ -55,7 +55,12 @@ Context::Context()
     , m_models(ContextModels::create(this))
     , m_callsController(std::make_unique<calls::CallsController>(this))
     , m_calendarController(std::make_unique<calendar::CalendarController>(this))
-{}
+    , m_galleryRetry(this)
+{
+    m_galleryRetry.setObjectName(QStringLiteral("galleryRetryTimer"));
+    m_galleryRetry.setSingleShot(true);
+    connect(&m_galleryRetry, &QTimer::timeout, this, &Context::retryGalleryPhotos);
+}
 
 // The members forget the context first; the components then go in the reverse of their order.
 Context::~Context()
@@ -443,6 +448,7 @@ void Context::clear()
     if (m_uploadsManager) {
         m_uploadsManager->cancelUploads();
     }
+    m_galleryRetry.stop();
     if (m_typingIndicator) {
         m_typingIndicator->clear();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/context/contextmodels.h"
+#include "base/manager/retrybackoff.h"
 #include "base/objects/peerid.h"
 #include "rpc/iorganizationcontext.h"
 
@@ -10,6 +11,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -267,6 +269,13 @@ private:
     void startGalleryUpload(const QSharedPointer<GalleryUpload>& gallery);
     void onPhotoGalleryUploadProgress(net::Upload* upload);
     void onPhotoGalleryUploadFailed(net::Upload* upload);
+    // The photo leaves its gallery without an input file; the gallery ends when none is left.
+    void giveUpGalleryPhoto(const QSharedPointer<GalleryUpload>& gallery,
+                            const QSharedPointer<net::FileReader>& file);
+    // The gallery leaves the queue; when it was the one uploading, the next one starts.
+    void endGallery(qint32 key);
+    // Tries the photos of the running gallery that failed with a temporary error once more.
+    void retryGalleryPhotos();
     // The own user's upload activity in the message's chat, as the history reports it.
     void reportOwnAction(HistoryMessage* message, int type);
     void reportSaveFailure(const char* operation);
@@ -306,6 +315,8 @@ private:
     qint64 m_uploadQueueFile = 0;
     QMap<qint32, QSharedPointer<GalleryUpload>> m_galleryUploads;
     QMap<qint64, qint32> m_galleryUploadKeys;
+    QTimer m_galleryRetry;
+    RetryBackoff m_galleryBackoff;
 };
 
 } // namespace cvd::base

@@ -120,46 +120,98 @@ void Context::onPhotoGalleryUploadProgress(net::Upload* upload)
                                   "onPhotoGalleryUploadProgress() -> upload->finished()");
     }
     if (finished) {
-        m_galleryUploads.remove(key);
-        if (!m_galleryUploads.isEmpty()) {
-            startGalleryUpload(m_galleryUploads.first());
-        }
+        endGallery(key);
     }
 }
 
 void Context::onPhotoGalleryUploadFailed(net::Upload* upload)
 {
-    const qint32 key = m_galleryUploadKeys.value(upload->fileId(), 0);
-    CVPhotoMedia* media = key != 0 ? model()->photo(upload->fileId()) : nullptr;
+    const qint64 fileId = upload->fileId();
+    const qint32 key = m_galleryUploadKeys.value(fileId, 0);
+    CVPhotoMedia* media = key != 0 ? model()->photo(fileId) : nullptr;
     if (media == nullptr) {
         return;
     }
     AppLog::instance()->write(logcat::Context, 1, true, 1, "onPhotoGalleryUploadFailed()");
-    // The photo stays pending: a retry completes the gallery, giving it up drops it.
     media->setFailed(true);
     model()->forEachMessageOfMedia(media, [this](HistoryMessage* message) {
         reportOwnAction(message, CVUserAction::Cancel);
         message->requestUpdate(false);
     });
+    const QSharedPointer<GalleryUpload> gallery = m_galleryUploads.value(key);
+    if (!gallery) {
+        m_galleryUploadKeys.remove(fileId);
+        return;
+    }
+    // A temporary failure keeps the gallery waiting for one retry of its own; any other failure,
+    // or one after that retry, gives the photo up, so that no gallery waits for good.
+    if (upload->error().isRetryable() && !gallery->retried.contains(fileId)) {
+        gallery->retried.insert(fileId);
+        if (!m_galleryRetry.isActive()) {
+            m_galleryRetry.start(m_galleryBackoff.nextDelayMs(upload->error()));
+        }
+        return;
+    }
+    giveUpGalleryPhoto(gallery, upload->file());
+}
+
+void Context::giveUpGalleryPhoto(const QSharedPointer<GalleryUpload>& gallery,
+                                 const QSharedPointer<net::FileReader>& file)
+{
+    m_galleryUploadKeys.remove(file->fileId());
+    gallery->pendingFiles.removeOne(file);
+    // The photos that completed stay unsent with the message.
+    if (gallery->pendingFiles.isEmpty()) {
+        endGallery(gallery->key);
+    }
+}
+
+void Context::endGallery(qint32 key)
+{
+    const bool running = key == m_galleryUploads.firstKey();
+    m_galleryUploads.remove(key);
+    if (!running) {
+        return;
+    }
+    m_galleryRetry.stop();
+    m_galleryBackoff.reset();
+    if (!m_galleryUploads.isEmpty()) {
+        startGalleryUpload(m_galleryUploads.first());
+    }
+}
+
+void Context::retryGalleryPhotos()
+{
+    if (m_galleryUploads.isEmpty()) {
+        return;
+    }
+    const QSharedPointer<GalleryUpload> gallery = m_galleryUploads.first();
+    // A retry that fails at once changes the list.
+    const QList<QSharedPointer<net::FileReader>> files = gallery->pendingFiles;
+    for (const QSharedPointer<net::FileReader>& file : files) {
+        if (!hasFailedUpload(file->fileId())) {
+            continue;
+        }
+        if (CVPhotoMedia* media = model()->photo(file->fileId())) {
+            media->retryUpload();
+        }
+    }
 }
 
 void Context::dropGalleryOf(qint64 fileId)
 {
     const qint32 key = m_galleryUploadKeys.value(fileId, 0);
-    if (key == 0 || !m_galleryUploads.contains(key)) {
+    const QSharedPointer<GalleryUpload> gallery = key != 0 ? m_galleryUploads.value(key) : nullptr;
+    if (!gallery) {
         return;
     }
-    const bool running = key == m_galleryUploads.firstKey();
-    const QSharedPointer<GalleryUpload> gallery = m_galleryUploads.take(key);
     for (const QSharedPointer<net::FileReader>& file : std::as_const(gallery->pendingFiles)) {
         m_galleryUploadKeys.remove(file->fileId());
         if (m_uploadsManager) {
             m_uploadsManager->cancelUpload(file->fileId());
         }
     }
-    if (running && !m_galleryUploads.isEmpty()) {
-        startGalleryUpload(m_galleryUploads.first());
-    }
+    endGallery(key);
 }
 
 } // namespace cvd::base

@@ -4,6 +4,7 @@
 #include "tl/core/tltypeboxed.h"
 
 #include <QList>
+#include <QSet>
 #include <QSharedPointer>
 
 namespace tl {
@@ -22,8 +23,10 @@ struct GalleryUpload
 {
     // The id of the gallery's local message.
     qint32 key = 0;
-    // Photos not uploaded yet, failed ones included until they are retried or given up.
+    // Photos not uploaded yet; one failed with a temporary error stays until its retry.
     QList<QSharedPointer<net::FileReader>> pendingFiles;
+    // File ids of the photos that had their one retry after a temporary failure.
+    QSet<qint64> retried;
     // What the message shows.
     tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLPhoto>> photos;
     // In the order the uploads completed.

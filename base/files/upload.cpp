@@ -64,6 +64,7 @@ void Upload::reset()
     m_savedBytes = 0;
     m_started = false;
     m_failed = false;
+    m_error = Error();
     m_md5.reset();
     m_checksum.clear();
     for (AsyncOp& request : m_requests) {

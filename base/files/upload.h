@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/asyncop.h"
+#include "core/error.h"
 
 #include <QCryptographicHash>
 #include <QList>
@@ -33,6 +34,8 @@ public:
     // No part in flight and every part saved.
     bool isComplete() const;
     bool isFailed() const { return m_failed; }
+    // What the failed upload failed with; Error::Unknown for a failure of its own file.
+    const Error& error() const { return m_error; }
     // Bytes saved so far.
     qint64 progress() const { return m_savedBytes; }
     qint32 partCount() const { return m_partCount; }
@@ -58,6 +61,7 @@ private:
     qint64 m_savedBytes = 0;
     bool m_started = false;
     bool m_failed = false;
+    Error m_error;
     QCryptographicHash m_md5{QCryptographicHash::Md5};
     QByteArray m_checksum;
     QList<AsyncOp> m_requests;

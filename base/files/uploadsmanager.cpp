@@ -101,7 +101,7 @@ void UploadsManager::start(const UploadPtr& upload)
 {
     upload->m_started = true;
     if (upload->m_size > std::numeric_limits<qint32>::max()) {
-        onFailed(upload, "TLPInitUpload", QStringLiteral("file too large"));
+        onFailed(upload, "TLPInitUpload", QStringLiteral("file too large"), Error());
         return;
     }
     const QWeakPointer<Upload> weak = upload;
@@ -117,7 +117,7 @@ void UploadsManager::start(const UploadPtr& upload)
                  },
                  [this, weak](const Error& error) {
                      if (const UploadPtr upload = weak.toStrongRef(); upload && isRunning(upload)) {
-                         onFailed(upload, "TLPInitUpload", error.toString());
+                         onFailed(upload, "TLPInitUpload", error.toString(), error);
                      }
                  }),
              {RequestTimeoutMs, 3}, 0));
@@ -132,7 +132,7 @@ void UploadsManager::sendParts(const UploadPtr& upload)
         const qint32 length = upload->partLength(part);
         const QByteArray bytes = upload->m_file->read(qint64(part) * Upload::PartSize, length);
         if (bytes.size() != length) {
-            onFailed(upload, "TLPSaveFilePart", QStringLiteral("read failed"));
+            onFailed(upload, "TLPSaveFilePart", QStringLiteral("read failed"), Error());
             return;
         }
         ++upload->m_nextPart;
@@ -153,7 +153,7 @@ void UploadsManager::sendParts(const UploadPtr& upload)
                      },
                      [this, weak](const Error& error) {
                          if (const UploadPtr upload = weak.toStrongRef(); upload && isRunning(upload)) {
-                             onFailed(upload, "TLPSaveFilePart", error.toString());
+                             onFailed(upload, "TLPSaveFilePart", error.toString(), error);
                          }
                      }),
                  {RequestTimeoutMs, 3}, 0));
@@ -187,11 +187,13 @@ void UploadsManager::onPartSaved(const UploadPtr& upload, qint32 length)
     startNext();
 }
 
-void UploadsManager::onFailed(const UploadPtr& upload, const char* request, const QString& reason)
+void UploadsManager::onFailed(const UploadPtr& upload, const char* request, const QString& reason,
+                              const Error& error)
 {
     AppLog::instance()->write(logcat::Uploads, 3, true, 0, request, reason);
     upload->reset();
     upload->m_failed = true;
+    upload->m_error = error;
     m_running.removeOne(upload);
     if (upload->m_onFailed) {
         upload->m_onFailed(upload.get());

@@ -50,7 +50,8 @@ private:
     void start(const UploadPtr& upload);
     void sendParts(const UploadPtr& upload);
     void onPartSaved(const UploadPtr& upload, qint32 length);
-    void onFailed(const UploadPtr& upload, const char* request, const QString& reason);
+    // A failure of the file itself comes with Error::Unknown.
+    void onFailed(const UploadPtr& upload, const char* request, const QString& reason, const Error& error);
     bool isCurrent(const UploadPtr& upload) const { return m_uploads.value(upload->fileId()) == upload; }
     bool isRunning(const UploadPtr& upload) const { return m_running.contains(upload); }
 

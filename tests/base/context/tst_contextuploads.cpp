@@ -78,6 +78,13 @@ private:
 
     bool uploaded(const FileReader& file) const { return uploadfiles::uploaded(*m_store, file); }
 
+    QTimer* galleryRetry() { return context()->findChild<QTimer*>(QStringLiteral("galleryRetryTimer")); }
+
+    static qint32 floodWait() { return cvd::errorCodeForTypeId(tl::TL_errorBadRequestFloodWait20::TypeId); }
+
+    // The gallery media of a sent message: its id, the vector id and the count of files.
+    static QByteArray galleryFiles(qint32 count) { return le32(0xa58a1b01) + le32(0x1cb5c415) + le32(count); }
+
     QStringList eventsOf(const QList<QSharedPointer<FileReader>>& files) const
     {
         QStringList found;
@@ -101,6 +108,7 @@ private slots:
         model()->addChannel(readOnlyChannel());
         model()->addUser(schemaSelfUser(SelfId, "token7"), true);
         model()->addUser(schemaUser(OtherUserId), true);
+        QVERIFY(galleryRetry() != nullptr);
         for (const quint32 typeId :
              {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSetTyping::TypeId,
               tl::photos::TLPEditProfilePhoto::TypeId, tl::audit::TLPSaveCallSnapshot::TypeId}) {
@@ -327,12 +335,12 @@ private slots:
         QVERIFY(m_rig.ui.events.isEmpty());
     }
 
-    void aFailedGalleryPhotoWaitsForItsRetry()
+    // A temporary failure holds its gallery, and the later ones, until the photo goes again.
+    void aTemporaryGalleryFailureWaitsForItsRetry()
     {
         const QList<QSharedPointer<FileReader>> files{photoFile(100, 'k'), photoFile(100, 'l'),
                                                       photoFile(100, 'm')};
-        m_store->fail(files[1]->fileId(), 0,
-                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+        m_store->fail(files[1]->fileId(), 0, floodWait());
         const int mark = m_rig.mark();
         context()->sendPhotoGalleries(chat(), files);
         QVERIFY(uploaded(*files[0]));
@@ -351,16 +359,100 @@ private slots:
 
         failed->retryUpload();
         const QByteArray content = messageWith(mark, *files[1]);
-        QVERIFY(content.contains(le32(0xa58a1b01) + le32(0x1cb5c415) + le32(3)));
+        QVERIFY(content.contains(galleryFiles(3)));
         QVERIFY(content.contains(inputFileBytes(*files[0], 1)));
         QVERIFY(!messageWith(mark, *later[0]).startsWith("nothing"));
+        QVERIFY(!galleryRetry()->isActive());
+    }
+
+    // Without the user the gallery tries a temporary failure once more after the back-off; a
+    // failure after that gives the photo up.
+    void theGalleryRetriesATemporaryFailureOnce_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<int>("sentFiles");
+        QTest::newRow("cured by the retry") << 1 << 3;
+        // The given-up photo was the last one pending: its gallery ends unsent.
+        QTest::newRow("failing again") << 2 << 0;
+    }
+
+    void theGalleryRetriesATemporaryFailureOnce()
+    {
+        QFETCH(int, failures);
+        QFETCH(int, sentFiles);
+        const QList<QSharedPointer<FileReader>> files{photoFile(100, 'o'), photoFile(100, 'p'),
+                                                      photoFile(100, 'v')};
+        const QList<QSharedPointer<FileReader>> later{photoFile(100, 'w')};
+        m_store->fail(files[1]->fileId(), 0, floodWait(), failures);
+        const int mark = m_rig.mark();
+        context()->sendPhotoGalleries(chat(), files);
+        context()->sendPhotoGalleries(chat(), later);
+        QVERIFY(uploaded(*files[0]));
+        QVERIFY(uploaded(*files[2]));
+        CVPhotoMedia* failed = model()->photo(files[1]->fileId());
+        QVERIFY(QTest::qWaitFor([failed] { return failed->isFailed(); }, ApiRig::WaitMs));
+        QVERIFY(m_rig.fence());
+        QTimer* retry = galleryRetry();
+        QVERIFY(retry->isActive());
+        QCOMPARE(retry->interval(), 20000);
+        QVERIFY(eventsOf(later).isEmpty());
+
+        retry->stop();
+        QMetaObject::invokeMethod(retry, "timeout");
+        QVERIFY(!messageWith(mark, *later[0]).startsWith("nothing"));
+        QCOMPARE(eventsOf(files), (QStringList{"init 0", "init 1", "init 2", "init 1"}));
+        const QList<QByteArray> sent = sentWith(mark, *files[0]);
+        QCOMPARE(sent.size(), sentFiles == 0 ? 0 : 1);
+        if (sentFiles != 0) {
+            QVERIFY(sent.first().contains(galleryFiles(sentFiles)));
+        }
+        QCOMPARE(failed->isFailed(), failures > 1);
+        QVERIFY(!retry->isActive());
+    }
+
+    // An error no retry cures gives the photo up at once: its gallery goes on without it and the
+    // later galleries are not held.
+    void aGalleryPhotoNoRetryCuresIsGivenUp_data()
+    {
+        QTest::addColumn<qint32>("perGallery");
+        QTest::addColumn<int>("sentFiles");
+        QTest::newRow("among others") << 3 << 2;
+        QTest::newRow("alone in its gallery") << 1 << 0;
+    }
+
+    void aGalleryPhotoNoRetryCuresIsGivenUp()
+    {
+        QFETCH(qint32, perGallery);
+        QFETCH(int, sentFiles);
+        cvd::config::ServerConfig config;
+        config.maxImageGallerySize = perGallery;
+        cvd::config::setServerConfig(config);
+        // Larger than one part: the init of the failing photo is answered before these complete.
+        const QList<QSharedPointer<FileReader>> files{photoFile(Upload::PartSize + 100, 'C'),
+                                                      photoFile(100, 'D'),
+                                                      photoFile(Upload::PartSize + 100, 'E')};
+        const QList<QSharedPointer<FileReader>> later{photoFile(100, 'F')};
+        m_store->fail(files[1]->fileId(), UploadStore::InitRequest,
+                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestImageFormatNotSupported::TypeId));
+        const int mark = m_rig.mark();
+        context()->sendPhotoGalleries(chat(), files);
+        context()->sendPhotoGalleries(chat(), later);
+        QVERIFY(!messageWith(mark, *later[0]).startsWith("nothing"));
+        QVERIFY(model()->photo(files[1]->fileId())->isFailed());
+        QVERIFY(sentWith(mark, *files[1]).isEmpty());
+        const QList<QByteArray> sent = sentWith(mark, *files[0]);
+        if (sentFiles != 0) {
+            QCOMPARE(sent.size(), 1);
+            QVERIFY(sent.first().contains(galleryFiles(sentFiles)));
+            QVERIFY(sent.first().contains(inputFileBytes(*files[2], 2)));
+        }
+        QVERIFY(!galleryRetry()->isActive());
     }
 
     void givingUpAGalleryPhotoDropsItsGallery()
     {
         const QList<QSharedPointer<FileReader>> files{photoFile(100, 'q'), photoFile(100, 'r')};
-        m_store->fail(files[0]->fileId(), 0,
-                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+        m_store->fail(files[0]->fileId(), 0, floodWait());
         cvd::config::ServerConfig config;
         config.maxImageGallerySize = 1;
         cvd::config::setServerConfig(config);
@@ -372,6 +464,7 @@ private slots:
         QVERIFY(eventsOf({files[1]}).isEmpty());
 
         failed->cancelUpload();
+        QVERIFY(!galleryRetry()->isActive());
         QVERIFY(messageWith(mark, *files[1]).contains(inputFileBytes(*files[1], 1)));
         QVERIFY(sentWith(mark, *files[0]).isEmpty());
     }
