@@ -27,17 +27,21 @@
 
 #include <memory>
 
-// A member that writes down the peer changes it hears.
+// A member that writes down the peer changes and loaded business profiles it hears.
 class PeerChangeRecorder : public cvd::base::ContextMember
 {
 public:
     using cvd::base::ContextMember::ContextMember;
 
     void onPeerUpdated(cvd::base::CVPeerData* peer, quint32 flags) override { updates.append({peer, flags}); }
-    void onBusinessProfileLoaded(cvd::base::anonymous::CVAnonymousUser*) override { ++anonymousProfiles; }
+    void onBusinessProfileLoaded(cvd::base::anonymous::CVAnonymousUser* user) override
+    {
+        anonymousProfiles.append(user);
+    }
 
     QList<QPair<cvd::base::CVPeerData*, quint32>> updates;
-    int anonymousProfiles = 0;
+    // The anonymous users whose business profiles the members were told of, in order.
+    QList<cvd::base::anonymous::CVAnonymousUser*> anonymousProfiles;
 };
 
 // The platform of the rig: the active context is the application manager's.

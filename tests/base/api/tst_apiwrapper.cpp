@@ -7,9 +7,17 @@
 #include "base/context/pendingbotqueries.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/availabilitystatus.h"
 #include "base/objects/cvanonymouschat.h"
+#include "base/objects/cvanonymoususer.h"
+#include "base/objects/cvbusinessavailability.h"
+#include "base/objects/cvbusinessextendedprofile.h"
+#include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvphotomediacollection.h"
+#include "base/objects/cvphotomediacollectionsubscriber.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuserinfo.h"
 #include "base/objects/peerchangeflags.h"
@@ -25,9 +33,11 @@
 #include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/organization.h"
+#include "tl/generated/photos.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/ui.h"
 #include "tl/generated/users.h"
+#include "tl/generated/users_availability.h"
 
 #include <QtTest>
 
@@ -48,6 +58,7 @@ constexpr qint32 PrivateChatId = 11;
 constexpr qint32 ChannelId = 20;
 constexpr qint64 ChannelHash = 0x2020;
 constexpr qint64 AnonymousChatId = 0x100000030;
+constexpr qint64 AnonymousUserId = 0x100000040;
 
 QSharedPointer<tl::TL_user> tlUser(qint32 id)
 {
@@ -133,6 +144,59 @@ QSharedPointer<tl::TL_message> tlMessage(qint32 id, qint32 chatId)
     return message;
 }
 
+QSharedPointer<tl::anonymous::TL_anonymousUser> tlAnonymousUser(qint64 id)
+{
+    auto user = QSharedPointer<tl::anonymous::TL_anonymousUser>::create();
+    user->id = id;
+    user->name = "guest";
+    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+    return user;
+}
+
+// A business profile as the server sends it, named so that the stored one can be told apart.
+QSharedPointer<tl::business::TL_businessProfile> tlBusinessProfile(const QString& name)
+{
+    auto info = QSharedPointer<tl::business::TL_businessInfo>::create();
+    info->name = name;
+    info->privacy = QSharedPointer<tl::business::TL_businessProfilePrivacy>::create();
+    info->updatedAt = QSharedPointer<tl::TL_dateTimeEmpty>::create();
+    auto profile = QSharedPointer<tl::business::TL_businessProfile>::create();
+    profile->info = info;
+    profile->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    profile->schedule = QSharedPointer<tl::business::TL_businessSchedule>::create();
+    profile->availability = QSharedPointer<tl::business::TL_businessAvailabilityBusy>::create();
+    profile->status = QSharedPointer<tl::business::TL_businessProfileStatusActive>::create();
+    profile->updatedAt = QSharedPointer<tl::TL_dateTimeEmpty>::create();
+    return profile;
+}
+
+QSharedPointer<tl::TLPhoto> tlPhoto(qint64 id)
+{
+    auto photo = QSharedPointer<tl::TL_photo>::create();
+    photo->id = id;
+    photo->accessHash = 0x11;
+    photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+    return photo;
+}
+
+QSharedPointer<tl::TL_time> tlTime(qint32 hours, qint32 minutes)
+{
+    auto time = QSharedPointer<tl::TL_time>::create();
+    time->hours = hours;
+    time->minutes = minutes;
+    return time;
+}
+
+// Writes down what a gallery tells its subscribers.
+class GalleryJournal : public CVPhotoMediaCollectionSubscriber
+{
+public:
+    void onCollectionChanged() override { events.append("changed"); }
+    void onPhotoAdded(CVPhotoMedia*) override { events.append("added"); }
+    void onPhotoRemoved(qint64 id) override { events.append(QStringLiteral("removed %1").arg(id)); }
+    QStringList events;
+};
+
 const QByteArray PeerPublicChat = le32(0xe678ace1) + le32(PublicChatId);
 const QByteArray PeerChannel = le32(0xe5973516) + le32(ChannelId) + le64(ChannelHash);
 const QByteArray PeerAnonymous = le32(0x35eac33a) + le64(AnonymousChatId);
@@ -140,6 +204,8 @@ const QByteArray InputUser5 = le32(0x78e80271) + le32(UserId) + le64(UserHash);
 const QByteArray EmptyPhotoAutoCrop = le32(0x56956298) + le32(0xfaf3d6e8);
 
 } // namespace
+
+Q_DECLARE_METATYPE(QSharedPointer<tl::business::TLBusinessCurrentAvailability>)
 
 class TestApiWrapper : public QObject
 {
@@ -160,6 +226,7 @@ private:
         registry->addChat(privateChat(PrivateChatId, false));
         registry->addChannel(tlChannel(ChannelId, 3));
         registry->addAnonymousChat(tlAnonymousChat(AnonymousChatId));
+        registry->addAnonymousUsers({tlAnonymousUser(AnonymousUserId)});
     }
 
     // The single request of the type sent since the mark.
@@ -215,6 +282,14 @@ private slots:
     void channelInfoAnswerFollowsTheVersion();
     void fullUserWithoutInfo_data();
     void fullUserWithoutInfo();
+    void businessProfileAnswer_data();
+    void businessProfileAnswer();
+    void galleryAnswer_data();
+    void galleryAnswer();
+    void currentAvailabilityAnswer_data();
+    void currentAvailabilityAnswer();
+    void availabilityStatusAnswer_data();
+    void availabilityStatusAnswer();
 };
 
 QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
@@ -998,6 +1073,260 @@ void TestApiWrapper::fullUserWithoutInfo()
         }
     }
     QCOMPARE(heard, PeerChange::Full);
+}
+
+void TestApiWrapper::businessProfileAnswer_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<bool>("anonymous");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("of a user") << qint64(71) << false << false;
+    QTest::newRow("of an anonymous user") << AnonymousUserId + 1 << true << false;
+    QTest::newRow("failure for a user") << qint64(72) << false << true;
+    QTest::newRow("failure for an anonymous user") << AnonymousUserId + 2 << true << true;
+}
+
+// A user's profile is announced as a peer change, an anonymous user's through the members'
+// hook; a failure only reaches the done handler.
+void TestApiWrapper::businessProfileAnswer()
+{
+    QFETCH(qint64, id);
+    QFETCH(bool, anonymous);
+    QFETCH(bool, fails);
+
+    CVBusinessProfileOwner* owner = nullptr;
+    if (anonymous) {
+        model()->addAnonymousUsers({tlAnonymousUser(id)});
+        owner = model()->anonymousUser(id);
+    } else {
+        owner = model()->addUser(tlUser(qint32(id)), true);
+    }
+    const quint32 typeId = anonymous ? tl::business::TLPGetBusinessProfileOfAnonUser::TypeId
+                                     : tl::business::TLPGetBusinessProfile::TypeId;
+    if (fails) {
+        m_rig.fixtures->fail(typeId, 10);
+    } else {
+        m_rig.fixtures->answer(typeId, tlBusinessProfile(QStringLiteral("Practice %1").arg(id)));
+    }
+    // The registry's own announcement of the new peer goes first.
+    QCoreApplication::processEvents();
+    LogCapture log;
+    PeerChangeRecorder member(m_rig.active());
+    QList<bool> done;
+    const auto record = [&done](bool ok) { done.append(ok); };
+    if (anonymous) {
+        api()->getBusinessProfileOfAnonUser(model()->anonymousUser(id), record);
+    } else {
+        api()->getBusinessProfile(model()->user(qint32(id)), record);
+    }
+    QVERIFY(QTest::qWaitFor([&done] { return !done.isEmpty(); }, ApiRig::WaitMs));
+    QCoreApplication::processEvents();
+    QCOMPARE(done, QList<bool>{!fails});
+    QCOMPARE(owner->hasBusinessProfile(), !fails);
+    if (!fails) {
+        QCOMPARE(owner->businessProfile()->info().name(), QStringLiteral("Practice %1").arg(id));
+        QCOMPARE(owner->businessProfile()->availability().kind(), qint32(CVBusinessAvailability::Busy));
+    }
+    QList<CVPeerData*> flagged;
+    for (const auto& [peer, flags] : std::as_const(member.updates)) {
+        if ((flags & PeerChange::BusinessProfile) != 0) {
+            flagged.append(peer);
+        }
+    }
+    QCOMPARE(flagged,
+             !fails && !anonymous ? QList<CVPeerData*>{model()->user(qint32(id))} : QList<CVPeerData*>());
+    QCOMPARE(member.anonymousProfiles, !fails && anonymous
+                                           ? QList<anonymous::CVAnonymousUser*>{model()->anonymousUser(id)}
+                                           : QList<anonymous::CVAnonymousUser*>());
+    for (const QString& line : log.lines()) {
+        QVERIFY2(!line.contains(QLatin1String("ERROR - api")), qPrintable(line));
+    }
+}
+
+void TestApiWrapper::galleryAnswer_data()
+{
+    QTest::addColumn<bool>("anonymous");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<QList<qint64>>("answered");
+    QTest::addColumn<QList<qint64>>("shown");
+    QTest::addColumn<QStringList>("told");
+    // 0 stands for an empty photo, which yields no media.
+    QTest::newRow("a user's photos") << false << false << QList<qint64>{0x501, 0, 0x502}
+                                     << QList<qint64>{0x501, 0x502} << QStringList{"changed"};
+    QTest::newRow("a user's empty gallery")
+        << false << false << QList<qint64>() << QList<qint64>() << QStringList{"changed"};
+    QTest::newRow("an anonymous user's photos")
+        << true << false << QList<qint64>{0x503} << QList<qint64>{0x503} << QStringList{"changed"};
+    QTest::newRow("failure") << false << true << QList<qint64>() << QList<qint64>{0x500} << QStringList();
+}
+
+// The answer replaces the whole gallery in one step; a failure leaves it as it was.
+void TestApiWrapper::galleryAnswer()
+{
+    QFETCH(bool, anonymous);
+    QFETCH(bool, fails);
+    QFETCH(QList<qint64>, answered);
+    QFETCH(QList<qint64>, shown);
+    QFETCH(QStringList, told);
+
+    CVBusinessProfileOwner* owner =
+        anonymous ? static_cast<CVBusinessProfileOwner*>(model()->anonymousUser(AnonymousUserId))
+                  : model()->user(UserId);
+    owner->gallery()->setPhotos({model()->addPhoto(tlPhoto(0x500))});
+    GalleryJournal journal;
+    journal.setCollection(owner->gallery().get());
+    journal.events.clear();
+    const quint32 typeId = anonymous ? tl::business::TLPGetBusinessGalleryOfAnonUser::TypeId
+                                     : tl::business::TLPGetBusinessGallery::TypeId;
+    if (fails) {
+        m_rig.fixtures->fail(typeId, 10);
+    } else {
+        auto answer = QSharedPointer<tl::photos::TL_photos>::create();
+        for (qint64 id : std::as_const(answered)) {
+            answer->photos.append(
+                id == 0 ? QSharedPointer<tl::TLPhoto>(QSharedPointer<tl::TL_photoEmpty>::create())
+                        : tlPhoto(id));
+        }
+        m_rig.fixtures->answer(typeId, answer);
+    }
+    LogCapture log;
+    const int mark = m_rig.mark();
+    if (anonymous) {
+        api()->getBusinessGalleryOfAnonUser(model()->anonymousUser(AnonymousUserId));
+    } else {
+        api()->getBusinessGallery(model()->user(UserId));
+    }
+    QVERIFY(m_rig.waitFor(typeId, 1, mark));
+    fence();
+    QList<qint64> ids;
+    for (const CVPhotoMedia* photo : owner->gallery()->photos()) {
+        ids.append(photo->id());
+    }
+    QCOMPARE(ids, shown);
+    QCOMPARE(journal.events, told);
+    QCOMPARE(log.count("ERROR", "api", QStringLiteral("TLPGetBusinessGallery ") + cvd::Error(10).toString()),
+             fails ? 1 : 0);
+    journal.setCollection(nullptr);
+}
+
+void TestApiWrapper::currentAvailabilityAnswer_data()
+{
+    QTest::addColumn<QSharedPointer<tl::business::TLBusinessCurrentAvailability>>("answer");
+    QTest::addColumn<qint32>("kind");
+    QTest::addColumn<QTime>("from");
+    QTest::addColumn<QTime>("to");
+    using namespace tl::business;
+    using Answer = QSharedPointer<TLBusinessCurrentAvailability>;
+    QTest::newRow("available") << Answer(QSharedPointer<TL_businessCurrentAvailabilityAvailable>::create())
+                               << qint32(CVBusinessAvailability::Available) << QTime() << QTime();
+    QTest::newRow("unavailable") << Answer(
+                                        QSharedPointer<TL_businessCurrentAvailabilityUnavailable>::create())
+                                 << qint32(CVBusinessAvailability::Unavailable) << QTime() << QTime();
+    QTest::newRow("busy") << Answer(QSharedPointer<TL_businessCurrentAvailabilityBusy>::create())
+                          << qint32(CVBusinessAvailability::Busy) << QTime() << QTime();
+    auto interval = QSharedPointer<tl::TL_timeInterval>::create();
+    interval->from = tlTime(9, 30);
+    interval->to = tlTime(17, 0);
+    auto open = QSharedPointer<TL_businessCurrentAvailabilityOpen>::create();
+    open->interval = interval;
+    QTest::newRow("open") << Answer(open) << qint32(CVBusinessAvailability::Available) << QTime(9, 30)
+                          << QTime(17, 0);
+    QTest::newRow("no handler") << Answer(QSharedPointer<TL_businessCurrentAvailabilityBusy>::create()) << -1
+                                << QTime() << QTime();
+}
+
+// The answer goes to the handler and nowhere else.
+void TestApiWrapper::currentAvailabilityAnswer()
+{
+    QFETCH(QSharedPointer<tl::business::TLBusinessCurrentAvailability>, answer);
+    QFETCH(qint32, kind);
+    QFETCH(QTime, from);
+    QFETCH(QTime, to);
+
+    const quint32 typeId = tl::business::TLPGetBusinessCurrentAvailability::TypeId;
+    m_rig.fixtures->answer(typeId, answer);
+    CVUser* user = model()->user(UserId);
+    const bool hadProfile = user->hasBusinessProfile();
+    QList<CVBusinessAvailability> heard;
+    std::function<void(const CVBusinessAvailability&)> handler;
+    if (kind >= 0) {
+        handler = [&heard](const CVBusinessAvailability& availability) { heard.append(availability); };
+    }
+    const int mark = m_rig.mark();
+    api()->getBusinessCurrentAvailability(user, handler);
+    QCOMPARE(sent(typeId, mark, 20), le32(typeId) + InputUser5);
+    fence();
+    QCOMPARE(user->hasBusinessProfile(), hadProfile);
+    if (kind < 0) {
+        QVERIFY(heard.isEmpty());
+        return;
+    }
+    QCOMPARE(heard.size(), 1);
+    QCOMPARE(heard.first().kind(), kind);
+    QCOMPARE(heard.first().from(), from);
+    QCOMPARE(heard.first().to(), to);
+}
+
+void TestApiWrapper::availabilityStatusAnswer_data()
+{
+    QTest::addColumn<qint32>("id");
+    QTest::addColumn<bool>("profile");
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("before a profile is loaded") << 81 << false << false;
+    QTest::newRow("into the loaded profile") << 82 << true << false;
+    QTest::newRow("failure") << 83 << true << true;
+}
+
+// The status goes into a loaded profile only; the peer change and done(true) come either way.
+void TestApiWrapper::availabilityStatusAnswer()
+{
+    QFETCH(qint32, id);
+    QFETCH(bool, profile);
+    QFETCH(bool, fails);
+
+    CVUser* user = model()->addUser(tlUser(id), true);
+    if (profile) {
+        user->setExtendedProfileJson(QStringLiteral(R"({"data":{"doctor":{"user":{"firstName":"Ann"}}}})"));
+        QVERIFY(user->hasExtendedProfile());
+    }
+    const quint32 typeId = tl::users::availability::TLPGetAvailabilityStatus::TypeId;
+    if (fails) {
+        m_rig.fixtures->fail(typeId, 10);
+    } else {
+        auto status = QSharedPointer<tl::users::availability::TL_availabilityStatus>::create();
+        auto type = QSharedPointer<tl::users::availability::TL_availabilityStatusTypeUnavailable>::create();
+        type->customMetadata = "";
+        status->type = type;
+        status->expiresAt = 0x7FFFFFFF;
+        m_rig.fixtures->answer(typeId, status);
+    }
+    QCoreApplication::processEvents();
+    LogCapture log;
+    PeerChangeRecorder member(m_rig.active());
+    QList<bool> done;
+    const int mark = m_rig.mark();
+    api()->getAvailabilityStatus(user, [&done](bool ok) { done.append(ok); });
+    QCOMPARE(sent(typeId, mark, 8), le32(typeId) + le32(quint32(id)));
+    QVERIFY(QTest::qWaitFor([&done] { return !done.isEmpty(); }, ApiRig::WaitMs));
+    QCoreApplication::processEvents();
+    QCOMPARE(done, QList<bool>{!fails});
+    if (profile) {
+        QCOMPARE(user->extendedProfile()->availabilityStatus().kind(),
+                 fails ? qint32(AvailabilityStatus::Undefined) : qint32(AvailabilityStatus::Unavailable));
+    } else {
+        QVERIFY(!user->hasExtendedProfile());
+        QVERIFY(!user->hasBusinessProfile());
+    }
+    quint32 heard = 0;
+    for (const auto& update : std::as_const(member.updates)) {
+        if (update.first == user) {
+            heard |= update.second;
+        }
+    }
+    QCOMPARE(heard & PeerChange::BusinessProfile, fails ? 0u : PeerChange::BusinessProfile);
+    QCOMPARE(
+        log.count("ERROR", "api", QStringLiteral("TLPGetAvailabilityStatus ") + cvd::Error(10).toString()),
+        fails ? 1 : 0);
 }
 
 QTEST_GUILESS_MAIN(TestApiWrapper)
