@@ -449,6 +449,7 @@ void Context::clear()
         m_uploadsManager->cancelUploads();
     }
     m_galleryRetry.stop();
+    m_galleryBackoff.reset();
     if (m_typingIndicator) {
         m_typingIndicator->clear();
     }

@@ -567,13 +567,21 @@ private slots:
         QCOMPARE(m_rig.ui.events, QStringList{"error Download failed|"});
     }
 
-    void clearCancelsTheUploads()
+    // Last: clearing resets the registry.
+    void clearCancelsTheUploadsAndTheGalleryRetry()
     {
+        const QList<QSharedPointer<FileReader>> gallery{photoFile(100, 'G')};
+        m_store->fail(gallery[0]->fileId(), 0, floodWait());
+        context()->sendPhotoGalleries(chat(), gallery);
+        CVPhotoMedia* failed = model()->photo(gallery[0]->fileId());
+        QVERIFY(QTest::qWaitFor([failed] { return failed->isFailed(); }, ApiRig::WaitMs));
+        QVERIFY(galleryRetry()->isActive());
         const auto file = photoFile(5 * Upload::PartSize, 'w');
         context()->sendUpload(chat(), file);
         QVERIFY(context()->isUploading(file->fileId()));
         context()->clear();
         QVERIFY(!context()->isUploading(file->fileId()));
+        QVERIFY(!galleryRetry()->isActive());
     }
 };
 
