@@ -9,7 +9,7 @@ packages=(
     qt6-svg-dev qt6-networkauth-dev qt6-5compat-dev qt6-webengine-dev qt6-webchannel-dev qt6-pdf-dev
     libqt6opengl6-dev libgl-dev
     libssl-dev zlib1g-dev
-    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev
+    libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
     libopenal-dev libqrcodegencpp-dev
     xvfb xauth
     libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,885 @@
+#include "mmedia/ffmpegreaderimpl.h"
+
+#include "core/applog.h"
+#include "mmedia/audioplaydevice.h"
+#include "mmedia/frameimage.h"
+#include "mmedia/logcategories.h"
+#include "mmedia/mediaerrors.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/display.h>
+#include <libavutil/mem.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <QIODevice>
+#include <QMutexLocker>
+#include <QTransform>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+namespace cvd::mmedia {
+
+namespace {
+
+constexpr int IoBufferSize = 8192;
+constexpr qint64 AnimationMaxDurationMs = 30000;
+constexpr qint64 AnimationMaxBytes = 10485760;
+constexpr int DrainMarker = -1;
+
+void logMedia(const QString& message)
+{
+    AppLog::instance()->write(logcat::Media, 3, true, 0, message);
+}
+
+qint64 roundHalfAway(double value)
+{
+    return qint64(std::llround(value));
+}
+
+// The FFmpeg bit mask of a decoder's channels; a layout without one (PCM WAV often has none) takes
+// the default layout of its channel count.
+quint64 channelMask(const AVChannelLayout& layout)
+{
+    if (layout.order == AV_CHANNEL_ORDER_NATIVE && layout.u.mask != 0) {
+        return layout.u.mask;
+    }
+    AVChannelLayout fallback;
+    av_channel_layout_default(&fallback, layout.nb_channels);
+    const quint64 mask = fallback.order == AV_CHANNEL_ORDER_NATIVE ? fallback.u.mask : 0;
+    av_channel_layout_uninit(&fallback);
+    return mask;
+}
+
+// Degrees clockwise: the "rotate" tag, else the stream's display matrix.
+qint32 streamRotation(const AVStream* stream)
+{
+    const AVDictionaryEntry* entry = av_dict_get(stream->metadata, "rotate", nullptr, 0);
+    if (entry != nullptr && entry->value != nullptr && entry->value[0] != '\0') {
+        bool ok = false;
+        const qint32 value = QByteArray(entry->value).toInt(&ok, 10);
+        return ok ? value : 0;
+    }
+    const uint8_t* matrix = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
+    if (matrix == nullptr) {
+        return 0;
+    }
+    const double angle = av_display_rotation_get(reinterpret_cast<const int32_t*>(matrix));
+    if (std::isnan(angle)) {
+        return 0;
+    }
+    qint64 degrees = -std::llround(angle);
+    degrees %= 360;
+    if (degrees < 0) {
+        degrees += 360;
+    }
+    return qint32(degrees);
+}
+
+qint64 packetTime(const AVPacket* packet)
+{
+    if (packet->dts != AV_NOPTS_VALUE) {
+        return packet->dts;
+    }
+    return packet->pts != AV_NOPTS_VALUE ? packet->pts : 0;
+}
+
+} // namespace
+
+FFmpegMediaReader::Impl::Impl(const QByteArray& data)
+    : m_data(data)
+    , m_videoIndex(AVERROR_STREAM_NOT_FOUND)
+    , m_audioIndex(AVERROR_STREAM_NOT_FOUND)
+{}
+
+FFmpegMediaReader::Impl::Impl(QIODevice* device)
+    : m_device(device)
+    , m_videoIndex(AVERROR_STREAM_NOT_FOUND)
+    , m_audioIndex(AVERROR_STREAM_NOT_FOUND)
+{}
+
+FFmpegMediaReader::Impl::~Impl()
+{
+    close();
+}
+
+int FFmpegMediaReader::Impl::readData(void* opaque, uint8_t* buffer, int size)
+{
+    auto* self = static_cast<Impl*>(opaque);
+    const qint64 count = qMin<qint64>(size, self->m_data.size() - self->m_readPosition);
+    if (count <= 0) {
+        // FFmpeg 5 wants an error code at the end, not 0.
+        return AVERROR_EOF;
+    }
+    std::memcpy(buffer, self->m_data.constData() + self->m_readPosition, size_t(count));
+    self->m_readPosition += count;
+    return int(count);
+}
+
+int64_t FFmpegMediaReader::Impl::seekData(void* opaque, int64_t offset, int whence)
+{
+    auto* self = static_cast<Impl*>(opaque);
+    const qint64 size = self->m_data.size();
+    qint64 target = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+        target = offset;
+        break;
+    case SEEK_CUR:
+        target = self->m_readPosition + offset;
+        break;
+    case SEEK_END:
+        target = size + offset;
+        break;
+    case AVSEEK_SIZE:
+        return size;
+    default:
+        return -1;
+    }
+    if (target < 0 || target > size) {
+        return -1;
+    }
+    self->m_readPosition = target;
+    return target;
+}
+
+int FFmpegMediaReader::Impl::readDevice(void* opaque, uint8_t* buffer, int size)
+{
+    auto* self = static_cast<Impl*>(opaque);
+    const qint64 count = self->m_device->read(reinterpret_cast<char*>(buffer), size);
+    if (count < 0) {
+        AppLog::instance()->write(logcat::Media, 3, true, 0,
+                                  "FFmpegPlayerCore::Impl::_read() return -1 (buf_size =", size, ")");
+        return -1;
+    }
+    return count == 0 ? AVERROR_EOF : int(count);
+}
+
+int64_t FFmpegMediaReader::Impl::seekDevice(void* opaque, int64_t offset, int whence)
+{
+    auto* self = static_cast<Impl*>(opaque);
+    QIODevice* device = self->m_device;
+    bool done = false;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET:
+        done = device->seek(offset);
+        break;
+    case SEEK_CUR:
+        done = device->seek(device->pos() + offset);
+        break;
+    case SEEK_END:
+        done = device->seek(device->size() + offset);
+        break;
+    case AVSEEK_SIZE:
+        return self->m_deviceSize;
+    default:
+        break;
+    }
+    const qint64 position = done ? device->pos() : -1;
+    if (position == -1) {
+        AppLog::instance()->write(logcat::Media, 3, true, 0,
+                                  "FFmpegPlayerCore::Impl::_seek() return -1 (offset =", qint64(offset),
+                                  ", whence =", whence, ")");
+        return -1;
+    }
+    return position;
+}
+
+bool FFmpegMediaReader::Impl::open()
+{
+    if (m_opened) {
+        return true;
+    }
+    if (m_data.isEmpty() && m_device == nullptr) {
+        logMedia(QStringLiteral("FFmpeg: both data and device are null"));
+        return false;
+    }
+    if (m_device != nullptr) {
+        if (m_device->isOpen()) {
+            m_device->reset();
+        } else if (!m_device->open(QIODevice::ReadOnly)) {
+            logMedia(QStringLiteral("FFmpeg: unable to open device"));
+            return false;
+        }
+        m_deviceSize = m_device->bytesAvailable();
+    }
+    auto* buffer = static_cast<unsigned char*>(av_malloc(IoBufferSize));
+    if (buffer == nullptr) {
+        logAvError(0, "FFmpeg: av_malloc");
+        return false;
+    }
+    const bool fromData = !m_data.isEmpty();
+    m_ioContext = avio_alloc_context(buffer, IoBufferSize, 0, this, fromData ? &readData : &readDevice,
+                                     nullptr, fromData ? &seekData : &seekDevice);
+    if (m_ioContext == nullptr) {
+        av_free(buffer);
+        logAvError(0, "FFmpeg: avio_alloc_context");
+        return false;
+    }
+    m_format = avformat_alloc_context();
+    if (m_format == nullptr) {
+        logAvError(0, "FFmpeg: avformat_alloc_context");
+        close();
+        return false;
+    }
+    m_format->pb = m_ioContext;
+    int result = avformat_open_input(&m_format, nullptr, nullptr, nullptr);
+    if (result < 0) {
+        // A failed open frees the format context.
+        m_format = nullptr;
+        logAvError(result, "FFmpeg: avformat_open_input");
+        close();
+        return false;
+    }
+    m_inputOpened = true;
+    result = avformat_find_stream_info(m_format, nullptr);
+    if (result < 0) {
+        logAvError(result, "FFmpeg: avformat_find_stream_info");
+        close();
+        return false;
+    }
+    if (!openVideo() || !openAudio()) {
+        close();
+        return false;
+    }
+    if (m_videoIndex < 0 && m_audioIndex < 0) {
+        logAvError(m_audioIndex, "FFmpeg: av_find_best_stream");
+        close();
+        return false;
+    }
+    if (m_videoIndex >= 0) {
+        const AVStream* stream = m_format->streams[m_videoIndex];
+        if (stream->duration != AV_NOPTS_VALUE) {
+            m_duration = stream->duration * stream->time_base.num * 1000 / stream->time_base.den;
+        } else if (m_format->duration != AV_NOPTS_VALUE && m_format->duration > 0) {
+            // Matroska and WebM keep the length in the container only.
+            m_duration = m_format->duration / 1000;
+        } else {
+            m_duration = 0;
+        }
+    } else {
+        m_duration = m_outputRate > 0 ? m_durationInSamples * 1000 / m_outputRate : 0;
+    }
+    m_opened = true;
+    return true;
+}
+
+bool FFmpegMediaReader::Impl::openVideo()
+{
+    m_videoIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (m_videoIndex < 0) {
+        return true;
+    }
+    const AVStream* stream = m_format->streams[m_videoIndex];
+    m_rotation = streamRotation(stream);
+    m_videoContext = avcodec_alloc_context3(nullptr);
+    if (m_videoContext == nullptr) {
+        logMedia(QStringLiteral("FFmpeg: avcodec_alloc_context"));
+        return false;
+    }
+    int result = avcodec_parameters_to_context(m_videoContext, stream->codecpar);
+    if (result < 0) {
+        logAvError(result, "FFmpeg: avcodec_parameters_to_context");
+        return false;
+    }
+    m_videoContext->pkt_timebase = stream->time_base;
+    m_videoDecoder = avcodec_find_decoder(m_videoContext->codec_id);
+    if (m_videoDecoder == nullptr) {
+        logAvError(0, "FFmpeg: avcodec_find_decoder");
+        return false;
+    }
+    result = avcodec_open2(m_videoContext, m_videoDecoder, nullptr);
+    if (result < 0) {
+        logAvError(result, "FFmpeg: avcodec_open2");
+        return false;
+    }
+    m_videoFrame = av_frame_alloc();
+    if (m_videoFrame == nullptr) {
+        logAvError(0, "FFmpeg: av_frame_alloc");
+        return false;
+    }
+    return true;
+}
+
+bool FFmpegMediaReader::Impl::openAudio()
+{
+    m_audioIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &m_audioDecoder, 0);
+    if (m_audioIndex < 0) {
+        return true;
+    }
+    const AVStream* stream = m_format->streams[m_audioIndex];
+    m_inputRate = stream->codecpar->sample_rate;
+    if (stream->duration != AV_NOPTS_VALUE) {
+        m_durationInSamples = stream->duration * stream->time_base.num * m_inputRate / stream->time_base.den;
+    } else if (m_format->duration != AV_NOPTS_VALUE) {
+        m_durationInSamples = qint64(m_inputRate) * m_format->duration / 1000000;
+    } else {
+        m_durationInSamples = 0;
+    }
+    m_audioContext = avcodec_alloc_context3(nullptr);
+    if (m_audioContext == nullptr) {
+        logMedia(QStringLiteral("FFmpeg: avcodec_alloc_context3"));
+        return false;
+    }
+    int result = avcodec_parameters_to_context(m_audioContext, stream->codecpar);
+    if (result < 0) {
+        logAvError(result, "FFmpeg: avcodec_parameters_to_context");
+        return false;
+    }
+    m_audioContext->pkt_timebase = stream->time_base;
+    result = avcodec_open2(m_audioContext, m_audioDecoder, nullptr);
+    if (result < 0) {
+        logAvError(result, "FFmpeg: avcodec_open2");
+        return false;
+    }
+    m_audioFrame = av_frame_alloc();
+    if (m_audioFrame == nullptr) {
+        logAvError(0, "FFmpeg: av_frame_alloc");
+        return false;
+    }
+    m_inputFormat = m_audioContext->sample_fmt;
+    const quint64 layout = channelMask(m_audioContext->ch_layout);
+    if (AudioPlayDevice::alFormat(layout, m_inputFormat, m_inputRate, &m_alFormat, &m_bytesPerFrame)) {
+        m_outputRate = m_inputRate;
+        return true;
+    }
+    return setUpResampler(layout);
+}
+
+bool FFmpegMediaReader::Impl::setUpResampler(quint64 layout)
+{
+    m_outputRate = m_inputRate == 44100 ? 44100 : 48000;
+    AVChannelLayout input;
+    av_channel_layout_from_mask(&input, layout);
+    AVChannelLayout output;
+    av_channel_layout_from_mask(&output, AV_CH_LAYOUT_STEREO);
+    int result = swr_alloc_set_opts2(&m_resampler, &output, AV_SAMPLE_FMT_S16, m_outputRate, &input,
+                                     AVSampleFormat(m_inputFormat), m_inputRate, 0, nullptr);
+    av_channel_layout_uninit(&input);
+    av_channel_layout_uninit(&output);
+    if (result < 0 || m_resampler == nullptr) {
+        logAvError(result, "FFmpeg: swr_alloc");
+        return false;
+    }
+    result = swr_init(m_resampler);
+    if (result < 0) {
+        logAvError(result, "FFmpeg: swr_init");
+        return false;
+    }
+    m_bytesPerFrame = 4;
+    m_durationInSamples = av_rescale_rnd(m_durationInSamples, m_outputRate, m_inputRate, AV_ROUND_UP);
+    m_alFormat = 0x1103;
+    m_conversionCapacity = qint32(av_rescale_rnd(IoBufferSize / 4, m_outputRate, m_inputRate, AV_ROUND_UP));
+    result = av_samples_alloc_array_and_samples(&m_conversion, nullptr, 2, m_conversionCapacity,
+                                                AV_SAMPLE_FMT_S16, 0);
+    if (result < 0) {
+        m_conversion = nullptr;
+        logAvError(result, "FFmpeg: av_samples_alloc_array_and_samples");
+        return false;
+    }
+    return true;
+}
+
+void FFmpegMediaReader::Impl::clearVideoQueue()
+{
+    QMutexLocker locker(&m_queueMutex);
+    for (AVPacket* packet : std::as_const(m_videoQueue)) {
+        av_packet_free(&packet);
+    }
+    m_videoQueue.clear();
+}
+
+void FFmpegMediaReader::Impl::close()
+{
+    clearVideoQueue();
+    av_frame_free(&m_videoFrame);
+    av_frame_free(&m_audioFrame);
+    avcodec_free_context(&m_videoContext);
+    avcodec_free_context(&m_audioContext);
+    if (m_inputOpened) {
+        avformat_close_input(&m_format);
+    } else {
+        avformat_free_context(m_format);
+    }
+    m_format = nullptr;
+    if (m_ioContext != nullptr) {
+        av_freep(&m_ioContext->buffer);
+        avio_context_free(&m_ioContext);
+    }
+    swr_free(&m_resampler);
+    if (m_conversion != nullptr) {
+        av_freep(&m_conversion[0]);
+        av_freep(&m_conversion);
+    }
+    m_conversionCapacity = 0;
+    sws_freeContext(m_scaler);
+    m_scaler = nullptr;
+    m_videoDecoder = nullptr;
+    m_audioDecoder = nullptr;
+    m_inputOpened = false;
+    m_videoIndex = AVERROR_STREAM_NOT_FOUND;
+    m_audioIndex = AVERROR_STREAM_NOT_FOUND;
+    m_preview = QImage();
+    m_videoClock = 0.0;
+    m_audioClock.store(0.0, std::memory_order_relaxed);
+    m_readPosition = 0;
+    m_demuxEnded = false;
+    m_audioDrained = false;
+    m_videoDraining = false;
+    m_videoEnded = false;
+    m_opened = false;
+}
+
+bool FFmpegMediaReader::Impl::hasVideo() const
+{
+    return m_opened && m_videoIndex >= 0;
+}
+
+bool FFmpegMediaReader::Impl::hasAudio() const
+{
+    return m_opened && m_audioIndex >= 0;
+}
+
+bool FFmpegMediaReader::Impl::isAnimation() const
+{
+    if (!m_opened || m_audioIndex >= 0 || m_videoContext == nullptr || m_duration > AnimationMaxDurationMs) {
+        return false;
+    }
+    const qint64 size = !m_data.isEmpty() ? m_data.size() : m_deviceSize;
+    return size <= AnimationMaxBytes && m_videoContext->codec_id == AV_CODEC_ID_H264;
+}
+
+MediaReader::ReadResult FFmpegMediaReader::Impl::readAudio(QByteArray& pcm, qint64& samples)
+{
+    if (!m_opened) {
+        return NotOpened;
+    }
+    if (m_audioDrained) {
+        return EndOfStream;
+    }
+    AVPacket* packet = av_packet_alloc();
+    const int result = av_read_frame(m_format, packet);
+    if (result < 0) {
+        av_packet_free(&packet);
+        if (result != AVERROR_EOF) {
+            logAvError(result, "FFmpeg: av_read_frame");
+            return Error;
+        }
+        if (!m_demuxEnded && m_videoIndex >= 0) {
+            // A packet of no stream tells the video side to drain its decoder.
+            AVPacket* marker = av_packet_alloc();
+            marker->stream_index = DrainMarker;
+            QMutexLocker locker(&m_queueMutex);
+            m_videoQueue.append(marker);
+        }
+        m_demuxEnded = true;
+        if (m_audioIndex < 0) {
+            return EndOfStream;
+        }
+        const qint64 before = samples;
+        avcodec_send_packet(m_audioContext, nullptr);
+        if (!receiveAudio(pcm, samples)) {
+            return Error;
+        }
+        if (m_resampler != nullptr && !flushResampler(pcm, samples)) {
+            return Error;
+        }
+        m_audioDrained = true;
+        return samples > before ? Ok : EndOfStream;
+    }
+    if (packet->stream_index == m_videoIndex) {
+        QMutexLocker locker(&m_queueMutex);
+        m_videoQueue.append(packet);
+        return Ok;
+    }
+    if (packet->stream_index != m_audioIndex) {
+        av_packet_free(&packet);
+        return Ok;
+    }
+    const int sent = avcodec_send_packet(m_audioContext, packet);
+    av_packet_free(&packet);
+    if (sent < 0) {
+        logAvError(sent, "FFmpeg: avcodec_send_packet");
+        return Error;
+    }
+    return receiveAudio(pcm, samples) ? Ok : Error;
+}
+
+bool FFmpegMediaReader::Impl::receiveAudio(QByteArray& pcm, qint64& samples)
+{
+    // A packet may hold several frames; a decoder that wants more input answers EAGAIN.
+    for (;;) {
+        av_frame_unref(m_audioFrame);
+        const int result = avcodec_receive_frame(m_audioContext, m_audioFrame);
+        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
+            return true;
+        }
+        if (result < 0) {
+            logAvError(result, "FFmpeg: avcodec_decode_audio4");
+            return false;
+        }
+        if (!appendAudioFrame(pcm, samples)) {
+            av_frame_unref(m_audioFrame);
+            return false;
+        }
+    }
+}
+
+bool FFmpegMediaReader::Impl::appendAudioFrame(QByteArray& pcm, qint64& samples)
+{
+    const int count = m_audioFrame->nb_samples;
+    int bytes = 0;
+    if (m_resampler != nullptr) {
+        const qint64 needed = av_rescale_rnd(swr_get_delay(m_resampler, m_inputRate) + count, m_outputRate,
+                                             m_inputRate, AV_ROUND_UP);
+        if (needed > m_conversionCapacity) {
+            m_conversionCapacity = qint32(needed);
+            if (m_conversion != nullptr) {
+                av_freep(&m_conversion[0]);
+            } else {
+                m_conversion = static_cast<uint8_t**>(av_mallocz(2 * sizeof(uint8_t*)));
+            }
+            if (m_conversion == nullptr ||
+                av_samples_alloc(m_conversion, nullptr, 2, m_conversionCapacity, AV_SAMPLE_FMT_S16, 1) < 0) {
+                if (m_conversion != nullptr) {
+                    av_freep(&m_conversion);
+                }
+                m_conversionCapacity = 0;
+                logAvError(0, "FFmpeg: av_samples_alloc");
+                return false;
+            }
+        }
+        const int converted = swr_convert(m_resampler, m_conversion, int(needed),
+                                          const_cast<const uint8_t**>(m_audioFrame->extended_data), count);
+        if (converted < 0) {
+            logAvError(converted, "FFmpeg: swr_convert");
+            return false;
+        }
+        bytes = av_samples_get_buffer_size(nullptr, 2, converted, AV_SAMPLE_FMT_S16, 1);
+        pcm.append(reinterpret_cast<const char*>(m_conversion[0]), bytes);
+        samples += bytes / m_bytesPerFrame;
+    } else {
+        pcm.append(reinterpret_cast<const char*>(m_audioFrame->extended_data[0]), count * m_bytesPerFrame);
+        samples += count;
+        bytes = av_samples_get_buffer_size(nullptr, 2, count, AV_SAMPLE_FMT_S16, 1);
+    }
+    const AVStream* stream = m_format->streams[m_audioIndex];
+    if (m_audioFrame->pts != AV_NOPTS_VALUE) {
+        m_audioClock.store(double(m_audioFrame->pts) * av_q2d(stream->time_base), std::memory_order_relaxed);
+    } else {
+        const int bytesPerSample = av_get_bytes_per_sample(m_audioContext->sample_fmt);
+        const double rate =
+            double(bytesPerSample) * m_audioContext->ch_layout.nb_channels * m_audioContext->sample_rate;
+        if (rate > 0) {
+            m_audioClock.store(audioClock() + bytes / rate, std::memory_order_relaxed);
+        }
+    }
+    return true;
+}
+
+bool FFmpegMediaReader::Impl::flushResampler(QByteArray& pcm, qint64& samples)
+{
+    const qint64 pending = swr_get_delay(m_resampler, m_outputRate);
+    if (pending <= 0 || m_conversion == nullptr) {
+        return true;
+    }
+    const int converted =
+        swr_convert(m_resampler, m_conversion, qMin<int>(m_conversionCapacity, int(pending)), nullptr, 0);
+    if (converted < 0) {
+        logAvError(converted, "FFmpeg: swr_convert");
+        return false;
+    }
+    const int bytes = av_samples_get_buffer_size(nullptr, 2, converted, AV_SAMPLE_FMT_S16, 1);
+    if (bytes > 0) {
+        pcm.append(reinterpret_cast<const char*>(m_conversion[0]), bytes);
+        samples += bytes / m_bytesPerFrame;
+    }
+    return true;
+}
+
+MediaReader::ReadResult FFmpegMediaReader::Impl::readVideoFrame(VideoFrame* frame, bool fromQueue)
+{
+    if (!m_opened) {
+        return NotOpened;
+    }
+    if (m_videoIndex < 0) {
+        // Nothing to decode: read the file to its end as the callers expect.
+        for (;;) {
+            QMutexLocker decoding(&m_decodingMutex);
+            if (fromQueue) {
+                return NoData;
+            }
+            AVPacket* packet = av_packet_alloc();
+            const int result = av_read_frame(m_format, packet);
+            av_packet_free(&packet);
+            if (result == AVERROR_EOF) {
+                return EndOfStream;
+            }
+            if (result < 0) {
+                logAvError(result, "FFmpeg: av_read_frame");
+                return Error;
+            }
+        }
+    }
+    for (;;) {
+        QMutexLocker decoding(&m_decodingMutex);
+        if (m_videoEnded) {
+            return EndOfStream;
+        }
+        // Frames the decoder holds come first: one packet may give several, or none.
+        const int received = avcodec_receive_frame(m_videoContext, m_videoFrame);
+        if (received == 0) {
+            if (!convertFrame(frame)) {
+                av_frame_unref(m_videoFrame);
+                return Error;
+            }
+            const AVStream* stream = m_format->streams[m_videoIndex];
+            const qint64 stamp = m_videoFrame->pkt_dts != AV_NOPTS_VALUE ? m_videoFrame->pkt_dts
+                                 : m_videoFrame->pts != AV_NOPTS_VALUE   ? m_videoFrame->pts
+                                                                         : 0;
+            double t = double(stamp) * av_q2d(stream->time_base);
+            if (t != 0.0) {
+                m_videoClock = t;
+            } else {
+                t = m_videoClock;
+            }
+            const double step = av_q2d(m_videoContext->time_base);
+            m_videoClock = t + step + m_videoFrame->repeat_pict * step * 0.5;
+            frame->pts = t;
+            frame->state = VideoFrame::Ready;
+            av_frame_unref(m_videoFrame);
+            return Ok;
+        }
+        if (received == AVERROR_EOF) {
+            m_videoEnded = true;
+            return EndOfStream;
+        }
+        if (received != AVERROR(EAGAIN)) {
+            av_frame_unref(m_videoFrame);
+            logAvError(received, "FFmpeg: avcodec_receive_frame");
+            return Error;
+        }
+        if (m_videoDraining) {
+            m_videoEnded = true;
+            return EndOfStream;
+        }
+        // Packets queued by the audio side or by a seek come first.
+        AVPacket* packet = nullptr;
+        {
+            QMutexLocker queue(&m_queueMutex);
+            if (!m_videoQueue.isEmpty()) {
+                packet = m_videoQueue.takeFirst();
+            } else if (fromQueue) {
+                return NoData;
+            }
+        }
+        if (packet == nullptr) {
+            packet = av_packet_alloc();
+            const int result = av_read_frame(m_format, packet);
+            if (result < 0) {
+                av_packet_free(&packet);
+                if (result != AVERROR_EOF) {
+                    logAvError(result, "FFmpeg: av_read_frame");
+                    return Error;
+                }
+                packet = av_packet_alloc();
+                packet->stream_index = DrainMarker;
+            }
+        }
+        const bool drain = packet->stream_index == DrainMarker;
+        if (!drain && packet->stream_index != m_videoIndex) {
+            av_packet_free(&packet);
+            continue;
+        }
+        const int sent = avcodec_send_packet(m_videoContext, drain ? nullptr : packet);
+        av_packet_free(&packet);
+        if (drain) {
+            m_videoDraining = true;
+        }
+        if (sent < 0 && sent != AVERROR_EOF) {
+            logAvError(sent, "FFmpeg: avcodec_send_packet");
+            return Error;
+        }
+    }
+}
+
+bool FFmpegMediaReader::Impl::convertFrame(VideoFrame* frame)
+{
+    const int width = m_videoFrame->width;
+    const int height = m_videoFrame->height;
+    QImage& image = frame->image;
+    if (image.isNull() || image.width() != width || image.height() != height ||
+        image.format() != QImage::Format_ARGB32_Premultiplied || !isFrameImageAligned(image)) {
+        image = makeFrameImage(width, height);
+        if (image.isNull()) {
+            return false;
+        }
+    }
+    const int format = m_videoFrame->format >= 0 ? m_videoFrame->format : m_videoContext->pix_fmt;
+    uchar* bits = image.bits();
+    const int bytesPerLine = int(image.bytesPerLine());
+    if (format == AV_PIX_FMT_BGRA) {
+        const int line = qMin(m_videoFrame->linesize[0], bytesPerLine);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(bits + qsizetype(y) * bytesPerLine,
+                        m_videoFrame->data[0] + qsizetype(y) * m_videoFrame->linesize[0], size_t(line));
+        }
+    } else {
+        m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(format), width, height,
+                                        AV_PIX_FMT_BGRA, 0, nullptr, nullptr, nullptr);
+        if (m_scaler == nullptr) {
+            logAvError(0, "FFmpeg: sws_scale");
+            return false;
+        }
+        uint8_t* targets[] = {bits, nullptr, nullptr, nullptr};
+        const int strides[] = {bytesPerLine, 0, 0, 0};
+        const int result =
+            sws_scale(m_scaler, m_videoFrame->data, m_videoFrame->linesize, 0, height, targets, strides);
+        if (result != height) {
+            logAvError(result, "FFmpeg: sws_scale");
+            return false;
+        }
+    }
+    if (m_rotation != 0 && m_rotation % 90 == 0) {
+        image = image.transformed(QTransform().rotate(m_rotation, Qt::ZAxis), Qt::FastTransformation);
+    }
+    return true;
+}
+
+void FFmpegMediaReader::Impl::flushVideoDecoder()
+{
+    av_frame_unref(m_videoFrame);
+    avcodec_flush_buffers(m_videoContext);
+    m_videoDraining = false;
+    m_videoEnded = false;
+}
+
+void FFmpegMediaReader::Impl::flushAudioDecoder()
+{
+    av_frame_unref(m_audioFrame);
+    avcodec_flush_buffers(m_audioContext);
+    m_audioDrained = false;
+}
+
+void FFmpegMediaReader::Impl::setPosition(qint64 positionMs)
+{
+    if (!m_opened) {
+        return;
+    }
+    if (m_videoIndex < 0 && m_audioIndex < 0) {
+        logMedia(QStringLiteral("FFmpeg: set position failed, video or audio stream not found"));
+        return;
+    }
+    m_demuxEnded = false;
+    if (m_videoIndex < 0) {
+        seekAudio(positionMs);
+        return;
+    }
+    seekWithVideo(positionMs);
+}
+
+void FFmpegMediaReader::Impl::seekAudio(qint64 positionMs)
+{
+    flushAudioDecoder();
+    const AVStream* stream = m_format->streams[m_audioIndex];
+    const qint64 ts =
+        roundHalfAway(double(stream->time_base.den) * (double(positionMs) / 1000.0) / stream->time_base.num);
+    if (av_seek_frame(m_format, m_audioIndex, ts, AVSEEK_FLAG_ANY) < 0 &&
+        av_seek_frame(m_format, m_audioIndex, ts, 0) < 0) {
+        logMedia(QStringLiteral("FFmpeg: seek frame in position failed"));
+    }
+    if (m_resampler != nullptr) {
+        swr_init(m_resampler);
+    }
+}
+
+void FFmpegMediaReader::Impl::seekWithVideo(qint64 positionMs)
+{
+    QMutexLocker decoding(&m_decodingMutex);
+    clearVideoQueue();
+    flushVideoDecoder();
+    if (m_audioIndex >= 0) {
+        flushAudioDecoder();
+        if (m_resampler != nullptr) {
+            swr_init(m_resampler);
+        }
+    }
+    const AVStream* stream = m_format->streams[m_videoIndex];
+    const qint64 ts = roundHalfAway((double(positionMs) / 1000.0) / av_q2d(stream->time_base));
+    if (av_seek_frame(m_format, m_videoIndex, ts, AVSEEK_FLAG_BACKWARD) < 0) {
+        logMedia(QStringLiteral("FFmpeg: seek frame in position failed"));
+        return;
+    }
+    int keyFrames = 0;
+    while (keyFrames < 2) {
+        AVPacket* packet = av_packet_alloc();
+        const int result = av_read_frame(m_format, packet);
+        if (result < 0) {
+            av_packet_free(&packet);
+            if (result != AVERROR_EOF) {
+                logAvError(result, "FFmpeg: av_read_frame");
+            }
+            return;
+        }
+        if (packet->stream_index != m_videoIndex) {
+            av_packet_free(&packet);
+            continue;
+        }
+        if (packetTime(packet) >= ts) {
+            QMutexLocker queue(&m_queueMutex);
+            m_videoQueue.append(packet);
+            return;
+        }
+        if (packet->flags & AV_PKT_FLAG_KEY) {
+            ++keyFrames;
+        }
+        if (keyFrames == 0) {
+            av_packet_free(&packet);
+            continue;
+        }
+        int sent = avcodec_send_packet(m_videoContext, packet);
+        if (sent >= 0) {
+            sent = avcodec_receive_frame(m_videoContext, m_videoFrame);
+            av_frame_unref(m_videoFrame);
+        }
+        av_packet_free(&packet);
+        if (sent < 0 && sent != AVERROR(EAGAIN)) {
+            avcodec_flush_buffers(m_videoContext);
+            logAvError(sent, "FFmpeg: avcodec_send_packet");
+            return;
+        }
+    }
+}
+
+QImage FFmpegMediaReader::Impl::previewImage()
+{
+    if (!m_opened) {
+        return {};
+    }
+    if (m_preview.isNull() && m_videoIndex >= 0 && m_duration > 0) {
+        const AVStream* stream = m_format->streams[m_videoIndex];
+        const float seconds = float(m_duration) / 1000.f * 0.5f;
+        const qint64 ts =
+            qint64(std::llround(float(stream->time_base.den) * seconds / float(stream->time_base.num)));
+        if (av_seek_frame(m_format, m_videoIndex, ts, 0) < 0) {
+            av_seek_frame(m_format, m_videoIndex, ts, AVSEEK_FLAG_BACKWARD);
+        }
+        {
+            QMutexLocker decoding(&m_decodingMutex);
+            flushVideoDecoder();
+        }
+        VideoFrame frame;
+        if (readVideoFrame(&frame, false) == Ok) {
+            m_preview = frame.image;
+        }
+    }
+    return m_preview;
+}
+
+} // namespace cvd::mmedia

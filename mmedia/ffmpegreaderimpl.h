@@ -1,0 +1,112 @@
+#pragma once
+
+#include "mmedia/ffmpegmediareader.h"
+
+#include <QList>
+#include <QMutex>
+
+#include <atomic>
+
+extern "C" {
+struct AVCodec;
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVFrame;
+struct AVIOContext;
+struct AVPacket;
+struct SwrContext;
+struct SwsContext;
+}
+
+namespace cvd::mmedia {
+
+// What FFmpegMediaReader does, over FFmpeg's demuxer, decoders, resampler and scaler.
+class FFmpegMediaReader::Impl : public MediaReader
+{
+public:
+    explicit Impl(const QByteArray& data);
+    explicit Impl(QIODevice* device);
+    ~Impl() override;
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    bool open() override;
+    void close() override;
+    qint64 duration() const override { return m_duration; }
+    void setPosition(qint64 positionMs) override;
+    QImage previewImage() override;
+    qint32 rotation() const override { return m_rotation; }
+    bool isAnimation() const override;
+    bool hasVideo() const override;
+    bool hasAudio() const override;
+    quint32 audioFormat() const override { return m_alFormat; }
+    qint32 sampleRate() const override { return m_outputRate; }
+    qint64 durationInSamples() const override { return m_durationInSamples; }
+    double audioClock() const override { return m_audioClock.load(std::memory_order_relaxed); }
+    ReadResult readAudio(QByteArray& pcm, qint64& samples) override;
+    ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
+
+private:
+    static int readData(void* opaque, uint8_t* buffer, int size);
+    static int64_t seekData(void* opaque, int64_t offset, int whence);
+    static int readDevice(void* opaque, uint8_t* buffer, int size);
+    static int64_t seekDevice(void* opaque, int64_t offset, int whence);
+
+    bool openVideo();
+    bool openAudio();
+    bool setUpResampler(quint64 layout);
+    // Takes every frame the audio decoder has ready and appends it; false on a decoding failure.
+    bool receiveAudio(QByteArray& pcm, qint64& samples);
+    bool appendAudioFrame(QByteArray& pcm, qint64& samples);
+    bool flushResampler(QByteArray& pcm, qint64& samples);
+    bool convertFrame(VideoFrame* frame);
+    void clearVideoQueue();
+    // Called with the decoding lock held.
+    void flushVideoDecoder();
+    void flushAudioDecoder();
+    void seekWithVideo(qint64 positionMs);
+    void seekAudio(qint64 positionMs);
+
+    QByteArray m_data;
+    qint64 m_readPosition = 0;
+    QIODevice* m_device = nullptr;
+    qint64 m_deviceSize = 0;
+    AVIOContext* m_ioContext = nullptr;
+    AVFormatContext* m_format = nullptr;
+    const AVCodec* m_videoDecoder = nullptr;
+    const AVCodec* m_audioDecoder = nullptr;
+    int m_videoIndex;
+    int m_audioIndex;
+    bool m_inputOpened = false;
+    bool m_opened = false;
+    quint32 m_alFormat = 0;
+    qint64 m_durationInSamples = 0;
+    qint32 m_bytesPerFrame = 0;
+    qint32 m_outputRate = 0;
+    qint32 m_inputRate = 0;
+    qint32 m_inputFormat = -1;
+    qint32 m_conversionCapacity = 0;
+    uint8_t** m_conversion = nullptr;
+    AVCodecContext* m_videoContext = nullptr;
+    AVCodecContext* m_audioContext = nullptr;
+    SwsContext* m_scaler = nullptr;
+    QList<AVPacket*> m_videoQueue;
+    QMutex m_queueMutex;
+    QMutex m_decodingMutex;
+    AVFrame* m_videoFrame = nullptr;
+    AVFrame* m_audioFrame = nullptr;
+    double m_videoClock = 0.0;
+    std::atomic<double> m_audioClock{0.0};
+    qint64 m_duration = 0;
+    qint32 m_rotation = 0;
+    QImage m_preview;
+    SwrContext* m_resampler = nullptr;
+    // The end of the file has been met by the audio reader, which then drains its decoder and
+    // puts an empty packet on the video queue so the video decoder drains as well.
+    bool m_demuxEnded = false;
+    bool m_audioDrained = false;
+    bool m_videoDraining = false;
+    bool m_videoEnded = false;
+};
+
+} // namespace cvd::mmedia

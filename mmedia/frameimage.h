@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QImage>
+
+namespace cvd::mmedia {
+
+// A zero-filled premultiplied ARGB image whose pixels start on a 16-byte boundary and whose lines
+// are the width rounded up to 4 pixels, so decoders can write whole vectors into it.
+QImage makeFrameImage(qint32 width, qint32 height);
+
+// Both the first pixel's address and the bytes per line are multiples of 16.
+bool isFrameImageAligned(const QImage& image);
+
+} // namespace cvd::mmedia

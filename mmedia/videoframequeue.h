@@ -1,0 +1,47 @@
+#pragma once
+
+#include "mmedia/mediareader.h"
+
+#include <QMutex>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+namespace cvd::mmedia {
+
+// The ring of five decoded frames a video track shows: the video worker fills it on its thread,
+// the player and the views read it on the GUI thread. Every operation holds the ring's lock.
+class VideoFrameQueue
+{
+public:
+    static constexpr quint32 Size = 5;
+
+    VideoFrameQueue() = default;
+    VideoFrameQueue(const VideoFrameQueue&) = delete;
+    VideoFrameQueue& operator=(const VideoFrameQueue&) = delete;
+
+    void allocate();
+    void release();
+    void reset();
+    // Lets the callback decode into the slot at the write index; a MediaReader::ReadResult:
+    // Error when not allocated, EndOfStream when full, NoData when the callback fails, Ok.
+    qint32 fill(const std::function<bool(VideoFrame*)>& callback);
+    // Drops the current frame when a newer one is ready.
+    void advance();
+    // The frame to show; null when none is ready. Stays valid until the next advance.
+    VideoFrame* current();
+
+    bool isAllocated() const;
+    // Frames decoded and not yet dropped.
+    quint32 count() const;
+
+private:
+    std::array<std::unique_ptr<VideoFrame>, Size> m_frames;
+    bool m_allocated = false;
+    quint32 m_readIndex = 0;
+    quint32 m_writeIndex = 0;
+    mutable QMutex m_mutex;
+};
+
+} // namespace cvd::mmedia

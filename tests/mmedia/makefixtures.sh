@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Makes the media fixtures of the media tests with the ffmpeg tool: tones in WAV at several
+# formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
+# video, an animated GIF and a truncated MP4. Usage: makefixtures.sh <output folder>
+set -euo pipefail
+
+out="$1"
+mkdir -p "$out"
+ff=(ffmpeg -hide_banner -loglevel error -nostdin -y)
+tone="sine=frequency=440:sample_rate=48000"
+video="testsrc=size=160x120:rate=25"
+
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a pcm_s16le "$out/tone_s16_stereo_48k.wav"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ar 44100 -ac 1 -c:a pcm_u8 "$out/tone_u8_mono_44k.wav"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ar 22050 -ac 1 -c:a pcm_s16le "$out/tone_s16_mono_22k.wav"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ar 44100 -ac 2 -c:a pcm_f32le "$out/tone_f32_stereo_44k.wav"
+"${ff[@]}" -f lavfi -i "$tone:duration=2" -ac 1 -c:a libopus -b:a 64k "$out/voice.ogg"
+"${ff[@]}" -f lavfi -i "$tone:duration=1" -ac 2 -c:a libvorbis "$out/voice_vorbis.ogg"
+"${ff[@]}" -f lavfi -i "$tone:duration=60" -ac 1 -c:a libopus -b:a 64k "$out/voice_minute.ogg"
+"${ff[@]}" -f lavfi -i "$video:duration=2" -f lavfi -i "$tone:duration=2" -c:v libx264 -pix_fmt yuv420p \
+    -c:a aac -ac 2 -shortest "$out/video_h264_audio.mp4"
+"${ff[@]}" -f lavfi -i "$video:duration=2" -c:v libx264 -pix_fmt yuv420p "$out/video_h264_silent.mp4"
+# FFmpeg 5.1's muxer no longer writes a "rotate" tag: the track header's display matrix is set to
+# a quarter turn clockwise by hand (a=0, b=1, c=-1, d=0 in 16.16 fixed point).
+"${ff[@]}" -f lavfi -i "$video:duration=1" -c:v libx264 -pix_fmt yuv420p "$out/video_h264_rotated.mp4"
+python3 - "$out/video_h264_rotated.mp4" <<'PY'
+import struct, sys
+path = sys.argv[1]
+data = bytearray(open(path, "rb").read())
+at = data.index(b"tkhd") + 44
+data[at:at + 16] = struct.pack(">iiii", 0, 0x10000, 0, -0x10000)
+open(path, "wb").write(data)
+PY
+"${ff[@]}" -f lavfi -i "$video:duration=2" -f lavfi -i "$tone:duration=2" -c:v libvpx -b:v 300k \
+    -deadline realtime -cpu-used 16 -c:a libopus -ac 2 -shortest "$out/video_vp8_audio.webm"
+"${ff[@]}" -f lavfi -i "$video:duration=2" -c:v libvpx -b:v 300k -deadline realtime -cpu-used 16 \
+    "$out/video_vp8_silent.webm"
+# A minute of VP8 for the benchmark: the two seconds thirty times, copied without encoding again.
+"${ff[@]}" -stream_loop 29 -i "$out/video_vp8_silent.webm" -c copy "$out/video_vp8_minute.webm"
+"${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=1" -loop 0 "$out/animation.gif"
+# The first half of an MP4 whose index is written at its end.
+size=$(stat -c %s "$out/video_h264_audio.mp4")
+head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"

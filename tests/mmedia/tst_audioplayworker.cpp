@@ -1,0 +1,213 @@
+#include "../support/logcapture.h"
+#include "fakereader.h"
+#include "mmedia/audioplaydevice.h"
+#include "mmedia/ffmpegmediareader.h"
+#include "openalbackend.h"
+#include "workerrig.h"
+
+#include <QTest>
+
+using namespace cvd::mmedia;
+
+namespace {
+
+constexpr qint64 Second = 48000;
+
+AudioPlayDevice* device()
+{
+    return AudioPlayDevice::instance();
+}
+
+} // namespace
+
+// The worker's state machine on OpenAL Soft's null back end, which plays in real time.
+class TestAudioPlayWorker : public QObject
+{
+    Q_OBJECT
+
+private:
+    OpenAlBackend m_backend{"null"};
+
+private slots:
+    void initTestCase() { QVERIFY(device()->open()); }
+
+    void cleanup() { device()->stopStream(); }
+
+    void cleanupTestCase() { device()->close(); }
+
+    // A track started paused has a source that never played; resuming starts it. First, while the
+    // stream source is new.
+    void startingPausedPreloads()
+    {
+        AudioWorkerRig rig(std::make_shared<FakeReader>(Second, Second, Second));
+        rig.run([&rig] { rig.worker->play(1, true); });
+        QTRY_COMPARE(rig.lastState(), 1);
+        QCOMPARE(device()->sourceState(-1), 0);
+        QCOMPARE(device()->queuedSamples(), Second);
+        rig.run([&rig] { rig.worker->resume(0); });
+        QTRY_COMPARE(rig.lastState(), 0);
+        QCOMPARE(device()->sourceState(-1), 1);
+    }
+
+    void refusedStarts_data()
+    {
+        QTest::addColumn<bool>("withReader");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no reader") << false << true
+                                   << QStringLiteral("AudioPlayWorker::play() reader is not initialized");
+        QTest::newRow("no sound") << true << false
+                                  << QStringLiteral("AudioPlayWorker::play() incorrect track type");
+    }
+
+    void refusedStarts()
+    {
+        QFETCH(bool, withReader);
+        QFETCH(bool, audio);
+        QFETCH(QString, message);
+        std::shared_ptr<MediaReader> reader;
+        if (withReader) {
+            auto ffmpeg = std::make_shared<FFmpegMediaReader>(fixture("video_h264_silent.mp4"));
+            QVERIFY(ffmpeg->open());
+            reader = ffmpeg;
+        }
+        Q_UNUSED(audio);
+        LogCapture log;
+        AudioWorkerRig rig(reader);
+        rig.run([&rig] { rig.worker->play(0, false); });
+        QTRY_COMPARE(rig.lastState(), 3);
+        QVERIFY(log.contains("ERROR", "mmedia", message));
+    }
+
+    void aWorkerPlaysOnce()
+    {
+        AudioWorkerRig rig(std::make_shared<FakeReader>(Second, Second, Second));
+        rig.run([&rig] { rig.worker->play(1, false); });
+        QTRY_COMPARE(rig.lastState(), 0);
+        LogCapture log;
+        rig.run([&rig] { rig.worker->play(1, false); });
+        QTRY_COMPARE(rig.lastState(), 3);
+        QCOMPARE(rig.states->size(), 3);
+        QCOMPARE(rig.states->at(1).at(0).toInt(), 2);
+        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("AudioPlayWorker::play() incorrect state")));
+    }
+
+    void pausingAtVolumeZeroIsImmediate()
+    {
+        AudioWorkerRig rig(std::make_shared<FakeReader>(10 * Second, 10 * Second, Second));
+        rig.run([&rig] {
+            rig.worker->play(1, false);
+            rig.worker->setVolume(0.f);
+            rig.worker->pause();
+        });
+        QTRY_COMPARE(rig.lastState(), 1);
+        QCOMPARE(device()->sourceState(-1), 2);
+    }
+
+    void pausingFadesOutFirst()
+    {
+        AudioWorkerRig rig(std::make_shared<FakeReader>(10 * Second, 10 * Second, Second));
+        rig.run([&rig] {
+            rig.worker->play(1, false);
+            rig.worker->pause();
+        });
+        // The fade takes 64 ms and the pause follows 64 ms later: nothing is paused yet.
+        QCOMPARE(rig.lastState(), 0);
+        QCOMPARE(device()->sourceState(-1), 1);
+        QTRY_COMPARE(rig.lastState(), 1);
+        QCOMPARE(device()->streamGain(), 0.f);
+        rig.run([&rig] { rig.worker->resume(100); });
+        QTRY_COMPARE(rig.lastState(), 0);
+        QTRY_COMPARE(device()->streamGain(), 1.f);
+    }
+
+    void stoppingFadesOutThenStops()
+    {
+        AudioWorkerRig rig(std::make_shared<FakeReader>(10 * Second, 10 * Second, Second));
+        rig.run([&rig] {
+            rig.worker->play(1, false);
+            rig.worker->stop(false);
+        });
+        QCOMPARE(rig.lastState(), 0);
+        QTRY_COMPARE(rig.lastState(), 2);
+        QCOMPARE(device()->sourceState(-1), 3);
+        QCOMPARE(rig.finished->size(), 0);
+    }
+
+    void volumeIsLimitedOnTheSourceOnly()
+    {
+        AudioWorkerRig rig(std::make_shared<FakeReader>(Second, Second, Second));
+        rig.run([&rig] {
+            rig.worker->play(1, false);
+            rig.worker->setVolume(2.f);
+        });
+        QCOMPARE(device()->streamGain(), 1.3f);
+        QCOMPARE(rig.worker->volume(), 2.f);
+    }
+
+    void seekingWhilePausedReports_data()
+    {
+        QTest::addColumn<bool>("video");
+        QTest::newRow("audio") << false;
+        QTest::newRow("video") << true;
+    }
+
+    void seekingWhilePausedReports()
+    {
+        QFETCH(bool, video);
+        auto reader = std::make_shared<FakeReader>(10 * Second, 10 * Second, Second, false, video);
+        AudioWorkerRig rig(reader);
+        rig.run([&rig] { rig.worker->play(1, true); });
+        QTRY_COMPARE(rig.lastState(), 1);
+        rig.run([&rig] { rig.worker->setPosition(4000); });
+        QCOMPARE(reader->seeks, QList<qint64>{4000});
+        QTRY_COMPARE(rig.pausedFrames->size() + rig.progress->size(), 1);
+        QCOMPARE(rig.pausedFrames->size(), video ? 1 : 0);
+        if (!video) {
+            QCOMPARE(rig.progress->first().at(0).toLongLong(), qint64(4000));
+        }
+    }
+
+    void seekingWhilePlayingLandsLater()
+    {
+        auto reader = std::make_shared<FakeReader>(10 * Second, 10 * Second, Second);
+        AudioWorkerRig rig(reader);
+        rig.run([&rig] {
+            rig.worker->play(1, false);
+            rig.worker->setPosition(3000);
+        });
+        QVERIFY(reader->seeks.isEmpty());
+        QTRY_COMPARE(reader->seeks, QList<qint64>{3064});
+        QTRY_VERIFY(!rig.progress->isEmpty());
+        QVERIFY(rig.progress->last().at(0).toLongLong() >= 3064);
+    }
+
+    void duckingHoldsTheFloor()
+    {
+        AudioWorkerRig rig(std::make_shared<FakeReader>(10 * Second, 10 * Second, Second));
+        rig.run([&rig] { rig.worker->play(1, false); });
+        QTRY_COMPARE(device()->streamGain(), 1.f);
+        rig.run([&rig] { rig.worker->muteAudio(2000); });
+        QTRY_COMPARE(device()->streamGain(), 0.15f);
+        // Held for 744 ms, then raised over 256 ms.
+        QTRY_COMPARE_WITH_TIMEOUT(device()->streamGain(), 1.f, 5000);
+        rig.run([&rig] { rig.worker->muteAudio(-1); });
+        QTRY_COMPARE(device()->streamGain(), 0.f);
+        rig.run([&rig] { rig.worker->muteAudio(400); });
+        QCOMPARE(device()->streamGain(), 0.f);
+        rig.run([&rig] { rig.worker->unmuteAudio(); });
+        QTRY_COMPARE(device()->streamGain(), 1.f);
+    }
+
+    void playingToTheEndFinishes()
+    {
+        AudioWorkerRig rig(std::make_shared<FakeReader>(Second / 2, Second / 2, Second / 4));
+        rig.run([&rig] { rig.worker->play(1, false); });
+        QTRY_COMPARE(rig.finished->size(), 1);
+        QCOMPARE(rig.lastState(), 2);
+        QTRY_VERIFY(device()->isDevicePaused());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioPlayWorker)
+#include "tst_audioplayworker.moc"

@@ -1,0 +1,344 @@
+#include "../support/logcapture.h"
+#include "mmedia/ffmpegmediareader.h"
+#include "mmedia/frameimage.h"
+#include "openalbackend.h"
+
+#include <AL/al.h>
+
+#include <QBuffer>
+#include <QTest>
+
+using namespace cvd::mmedia;
+
+namespace {
+
+// The WAV tone with a data chunk that claims far more than the file holds.
+QByteArray lyingWav()
+{
+    QByteArray bytes = fixture("tone_s16_stereo_48k.wav");
+    const qsizetype data = bytes.indexOf("data");
+    qToLittleEndian<quint32>(0x7fffff00, bytes.data() + data + 4);
+    qToLittleEndian<quint32>(0x7fffff00 + quint32(data), bytes.data() + 4);
+    return bytes;
+}
+
+struct AudioRun
+{
+    qint64 samples = 0;
+    int errors = 0;
+    MediaReader::ReadResult last = MediaReader::Ok;
+};
+
+AudioRun readAllAudio(MediaReader& reader)
+{
+    AudioRun run;
+    QByteArray pcm;
+    for (int i = 0; i < 100000 && run.last != MediaReader::EndOfStream; ++i) {
+        run.last = reader.readAudio(pcm, run.samples);
+        run.errors += run.last == MediaReader::Error ? 1 : 0;
+        pcm.clear();
+    }
+    return run;
+}
+
+QList<double> readAllFrames(MediaReader& reader, bool fromQueue, QSize* size = nullptr)
+{
+    QList<double> times;
+    VideoFrame frame;
+    for (int i = 0; i < 10000; ++i) {
+        const MediaReader::ReadResult result = reader.readVideoFrame(&frame, fromQueue);
+        if (result != MediaReader::Ok) {
+            break;
+        }
+        times.append(frame.pts);
+        if (size != nullptr) {
+            *size = frame.image.size();
+        }
+        if (frame.state != VideoFrame::Ready || !isFrameImageAligned(frame.image) ||
+            frame.image.format() != QImage::Format_ARGB32_Premultiplied) {
+            return {};
+        }
+    }
+    return times;
+}
+
+} // namespace
+
+class TestFFmpegMediaReader : public QObject
+{
+    Q_OBJECT
+
+private:
+    OpenAlBackend m_backend{"null"};
+
+private slots:
+    void fixtureTable_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("opens");
+        QTest::addColumn<qint64>("durationMs");
+        QTest::addColumn<bool>("video");
+        QTest::addColumn<bool>("audio");
+        QTest::addColumn<int>("rotation");
+        QTest::addColumn<bool>("animation");
+        QTest::addColumn<QSize>("preview");
+        QTest::addColumn<quint32>("alFormat");
+        QTest::addColumn<int>("rate");
+
+        const QSize none(0, 0);
+        QTest::newRow("16-bit stereo 48 kHz WAV")
+            << fixture("tone_s16_stereo_48k.wav") << true << qint64(1000) << false << true << 0 << false
+            << none << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("8-bit mono 44.1 kHz WAV")
+            << fixture("tone_u8_mono_44k.wav") << true << qint64(1000) << false << true << 0 << false << none
+            << quint32(AL_FORMAT_MONO8) << 44100;
+        QTest::newRow("22 kHz WAV resampled")
+            << fixture("tone_s16_mono_22k.wav") << true << qint64(1000) << false << true << 0 << false << none
+            << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("float WAV converted at 44.1 kHz")
+            << fixture("tone_f32_stereo_44k.wav") << true << qint64(1000) << false << true << 0 << false
+            << none << quint32(AL_FORMAT_STEREO16) << 44100;
+        QTest::newRow("Ogg Opus voice") << fixture("voice.ogg") << true << qint64(2000) << false << true << 0
+                                        << false << none << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("H.264 with sound")
+            << fixture("video_h264_audio.mp4") << true << qint64(2000) << true << true << 0 << false
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("silent H.264") << fixture("video_h264_silent.mp4") << true << qint64(2000) << true
+                                      << false << 0 << true << QSize(160, 120) << quint32(0) << 0;
+        QTest::newRow("rotated H.264") << fixture("video_h264_rotated.mp4") << true << qint64(1000) << true
+                                       << false << 90 << true << QSize(120, 160) << quint32(0) << 0;
+        QTest::newRow("silent H.264 at the size limit")
+            << fixture("video_h264_silent.mp4").leftJustified(10485760, '\0') << true << qint64(2000) << true
+            << false << 0 << true << QSize(160, 120) << quint32(0) << 0;
+        QTest::newRow("silent H.264 one byte past the limit")
+            << fixture("video_h264_silent.mp4").leftJustified(10485761, '\0') << true << qint64(2000) << true
+            << false << 0 << false << QSize(160, 120) << quint32(0) << 0;
+        QTest::newRow("VP8 with sound")
+            << fixture("video_vp8_audio.webm") << true << qint64(2000) << true << true << 0 << false
+            << QSize(160, 120) << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("silent VP8") << fixture("video_vp8_silent.webm") << true << qint64(2000) << true
+                                    << false << 0 << false << QSize(160, 120) << quint32(0) << 0;
+        QTest::newRow("truncated MP4") << fixture("truncated.mp4") << false << qint64(0) << false << false
+                                       << 0 << false << none << quint32(0) << 0;
+        QTest::newRow("lying WAV header") << lyingWav() << true << qint64(-1) << false << true << 0 << false
+                                          << none << quint32(AL_FORMAT_STEREO16) << 48000;
+        QTest::newRow("not media") << QByteArray(3000, '\x7f') << false << qint64(0) << false << false << 0
+                                   << false << none << quint32(0) << 0;
+    }
+
+    void fixtureTable()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, opens);
+        QFETCH(qint64, durationMs);
+        QFETCH(bool, video);
+        QFETCH(bool, audio);
+        QFETCH(int, rotation);
+        QFETCH(bool, animation);
+        QFETCH(QSize, preview);
+        QFETCH(quint32, alFormat);
+        QFETCH(int, rate);
+        QVERIFY(!bytes.isEmpty());
+
+        FFmpegMediaReader reader(bytes);
+        QCOMPARE(reader.open(), opens);
+        QCOMPARE(reader.hasVideo(), video);
+        QCOMPARE(reader.hasAudio(), audio);
+        if (!opens) {
+            VideoFrame frame;
+            QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::NotOpened);
+            QVERIFY(reader.previewImage().isNull());
+            return;
+        }
+        QVERIFY(reader.open());
+        if (durationMs >= 0) {
+            QVERIFY2(qAbs(reader.duration() - durationMs) <= 30,
+                     qPrintable(QString::number(reader.duration())));
+        }
+        QCOMPARE(reader.rotation(), rotation);
+        QCOMPARE(reader.isAnimation(), animation);
+        QCOMPARE(reader.audioFormat(), alFormat);
+        QCOMPARE(reader.sampleRate(), rate);
+        QCOMPARE(reader.previewImage().size(), preview);
+        if (audio && durationMs >= 0) {
+            QVERIFY(qAbs(reader.durationInSamples() - durationMs * rate / 1000) <= rate / 50);
+        }
+    }
+
+    // Every sample of the file comes out: decoders that want more input are not failures, and the
+    // decoders are drained at the end.
+    void audioDecodesToItsLength_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<qint64>("samples");
+        QTest::newRow("WAV") << fixture("tone_s16_stereo_48k.wav") << qint64(48000);
+        QTest::newRow("resampled WAV") << fixture("tone_s16_mono_22k.wav") << qint64(48000);
+        QTest::newRow("Opus") << fixture("voice.ogg") << qint64(96000);
+        QTest::newRow("Vorbis") << fixture("voice_vorbis.ogg") << qint64(48000);
+        QTest::newRow("AAC beside video") << fixture("video_h264_audio.mp4") << qint64(96000);
+        QTest::newRow("Opus beside video") << fixture("video_vp8_audio.webm") << qint64(96000);
+        QTest::newRow("lying WAV header") << lyingWav() << qint64(48000);
+    }
+
+    void audioDecodesToItsLength()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(qint64, samples);
+        FFmpegMediaReader reader(bytes);
+        QVERIFY(reader.open());
+        const AudioRun run = readAllAudio(reader);
+        QCOMPARE(run.errors, 0);
+        QCOMPARE(run.last, MediaReader::EndOfStream);
+        // Within one 20 ms frame.
+        QVERIFY2(qAbs(run.samples - samples) <= 960, qPrintable(QString::number(run.samples)));
+        QByteArray pcm;
+        qint64 more = 0;
+        QCOMPARE(reader.readAudio(pcm, more), MediaReader::EndOfStream);
+        QCOMPARE(more, qint64(0));
+    }
+
+    void videoDecodesEveryFrame_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("H.264") << fixture("video_h264_silent.mp4");
+        QTest::newRow("VP8") << fixture("video_vp8_silent.webm");
+    }
+
+    void videoDecodesEveryFrame()
+    {
+        QFETCH(QByteArray, bytes);
+        FFmpegMediaReader reader(bytes);
+        QVERIFY(reader.open());
+        QSize size;
+        const QList<double> times = readAllFrames(reader, false, &size);
+        QCOMPARE(times.size(), 50);
+        QCOMPARE(size, QSize(160, 120));
+        QVERIFY(std::is_sorted(times.cbegin(), times.cend()));
+        QVERIFY(times.last() >= 1.9);
+        VideoFrame frame;
+        QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::EndOfStream);
+    }
+
+    // The audio reader routes video packets to the queue the video side decodes from, and at
+    // the end of the file has the video decoder give its last frames too.
+    void aSharedReaderQueuesVideoPackets_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("H.264 and AAC") << fixture("video_h264_audio.mp4");
+        QTest::newRow("VP8 and Opus") << fixture("video_vp8_audio.webm");
+    }
+
+    void aSharedReaderQueuesVideoPackets()
+    {
+        QFETCH(QByteArray, bytes);
+        FFmpegMediaReader reader(bytes);
+        QVERIFY(reader.open());
+        VideoFrame frame;
+        QCOMPARE(reader.readVideoFrame(&frame, true), MediaReader::NoData);
+        QVERIFY(frame.image.isNull());
+        QCOMPARE(readAllAudio(reader).errors, 0);
+        QCOMPARE(readAllFrames(reader, true).size(), 50);
+        QCOMPARE(reader.readVideoFrame(&frame, true), MediaReader::EndOfStream);
+    }
+
+    void audioOnlyReadsVideoToTheEnd()
+    {
+        FFmpegMediaReader reader(fixture("voice.ogg"));
+        QVERIFY(reader.open());
+        VideoFrame frame;
+        QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::EndOfStream);
+        QVERIFY(reader.previewImage().isNull());
+    }
+
+    void seekingAudio()
+    {
+        FFmpegMediaReader reader(fixture("tone_s16_stereo_48k.wav"));
+        QVERIFY(reader.open());
+        reader.setPosition(750);
+        const AudioRun run = readAllAudio(reader);
+        QVERIFY2(qAbs(run.samples - 12000) <= 960, qPrintable(QString::number(run.samples)));
+        reader.setPosition(0);
+        QVERIFY(qAbs(readAllAudio(reader).samples - 48000) <= 960);
+    }
+
+    void seekingVideoStartsAtTheTarget_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("withSound");
+        QTest::newRow("silent H.264") << fixture("video_h264_silent.mp4") << false;
+        QTest::newRow("H.264 with sound") << fixture("video_h264_audio.mp4") << true;
+        QTest::newRow("VP8 with sound") << fixture("video_vp8_audio.webm") << true;
+    }
+
+    void seekingVideoStartsAtTheTarget()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, withSound);
+        FFmpegMediaReader reader(bytes);
+        QVERIFY(reader.open());
+        reader.setPosition(1200);
+        if (withSound) {
+            QByteArray pcm;
+            qint64 samples = 0;
+            while (reader.readAudio(pcm, samples) == MediaReader::Ok) {
+            }
+        }
+        const QList<double> times = readAllFrames(reader, withSound);
+        QVERIFY(!times.isEmpty());
+        // Decoding forward stops at the target packet, which comes out first.
+        QVERIFY2(times.first() >= 1.15 && times.first() <= 1.25, qPrintable(QString::number(times.first())));
+        QVERIFY2(times.size() >= 18 && times.size() <= 21, qPrintable(QString::number(times.size())));
+    }
+
+    void previewIsTheMiddleFrame()
+    {
+        FFmpegMediaReader reader(fixture("video_vp8_silent.webm"));
+        QVERIFY(reader.open());
+        const QImage preview = reader.previewImage();
+        QCOMPARE(preview.size(), QSize(160, 120));
+        QCOMPARE(reader.previewImage(), preview);
+    }
+
+    void readsFromADevice()
+    {
+        QFile file(fixturePath("video_h264_audio.mp4"));
+        FFmpegMediaReader reader(&file);
+        QVERIFY(reader.open());
+        QVERIFY(reader.hasVideo() && reader.hasAudio());
+        QCOMPARE(readAllAudio(reader).errors, 0);
+        QCOMPARE(readAllFrames(reader, true).size(), 50);
+    }
+
+    void closeAndOpenAgain()
+    {
+        FFmpegMediaReader reader(fixture("video_h264_silent.mp4"));
+        QVERIFY(reader.open());
+        QCOMPARE(readAllFrames(reader, false).size(), 50);
+        reader.close();
+        QVERIFY(!reader.hasVideo());
+        QVERIFY(!reader.isAnimation());
+        QCOMPARE(reader.duration(), qint64(2000));
+        VideoFrame frame;
+        QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::NotOpened);
+        QVERIFY(reader.open());
+        QCOMPARE(readAllFrames(reader, false).size(), 50);
+    }
+
+    void unreadableSourcesAreLogged()
+    {
+        LogCapture log;
+        FFmpegMediaReader empty{QByteArray()};
+        QVERIFY(!empty.open());
+        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("FFmpeg: both data and device are null")));
+        QFile missing(QStringLiteral("/nonexistent/media.mp4"));
+        FFmpegMediaReader fromDevice(&missing);
+        QVERIFY(!fromDevice.open());
+        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("FFmpeg: unable to open device")));
+        QByteArray pcm;
+        qint64 samples = 0;
+        QCOMPARE(fromDevice.readAudio(pcm, samples), MediaReader::NotOpened);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFFmpegMediaReader)
+#include "tst_ffmpegmediareader.moc"
