@@ -8,6 +8,7 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
+#include "base/objects/mediaprobe.h"
 #include "base/objects/calendarexport.h"
 #include "base/updates/accountupdateshandler.h"
 #include "core/applog.h"
@@ -20,6 +21,7 @@
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animateddots.h"
 #include "gui/widgets/animationmanager.h"
+#include "mmedia/player.h"
 #include "models/installcontextmodels.h"
 #include "platform/linux/dbusnotificationservice.h"
 #include "platform/linux/sleepwatcher.h"
@@ -40,6 +42,16 @@ namespace {
 template <typename... Parts> void log(int level, const Parts&... parts)
 {
     AppLog::instance()->write(logcat::App, level, true, 0, parts...);
+}
+
+base::VideoAttributes toBase(const mmedia::VideoAttributes& attributes)
+{
+    base::VideoAttributes result;
+    result.firstFrame = attributes.frame;
+    result.width = attributes.width;
+    result.height = attributes.height;
+    result.durationMs = attributes.duration;
+    return result;
 }
 
 } // namespace
@@ -77,8 +89,17 @@ bool DefaultStartupSteps::installCrashHandler(const QString& dumpsFolder, const 
 
 bool DefaultStartupSteps::initializeMultimedia()
 {
-    log(2, "no audio module in this build");
-    return false;
+    // The built-in sounds are part of the theme.
+    gui::registerThemeResources();
+    const bool started = mmedia::Player::initAudioPlayback();
+    // The media objects probe files and bytes through the player's readers.
+    base::MediaProbe::setProbes({
+        [](const QByteArray& data) { return mmedia::Player::getDuration(data); },
+        [](const QByteArray& data) { return toBase(mmedia::Player::getVideoAttributes(data)); },
+        [](const QString& path) { return mmedia::Player::getDuration(path); },
+        [](const QString& path) { return toBase(mmedia::Player::getVideoAttributes(path)); },
+    });
+    return started;
 }
 
 bool DefaultStartupSteps::initializeCalls()
@@ -175,6 +196,13 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
         break;
     case Cleanup::Animations:
         AnimationManager::instance()->stopAll();
+        break;
+    case Cleanup::PlayerAndRecorder:
+        mmedia::Player::instance()->releaseAnimations();
+        mmedia::Player::instance()->reset();
+        break;
+    case Cleanup::AudioDevice:
+        mmedia::Player::releaseAudioPlayback();
         break;
     case Cleanup::AccountManager:
         m_accountManager.reset();

@@ -53,6 +53,10 @@ AudioPlayWorker::AudioPlayWorker(QThread* thread, ReaderSource readerSource)
 AudioPlayWorker::~AudioPlayWorker()
 {
     m_readTimer.stop();
+    // A thread ended before its stop command arrived leaves nothing playing.
+    if (m_state == Playing || m_state == Paused) {
+        m_device->stopStream();
+    }
 }
 
 bool AudioPlayWorker::deviceReady() const

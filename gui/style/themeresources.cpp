@@ -102,6 +102,11 @@ void loadRow(GuiStyle& style, const SvgIconLoader& loader, const IconRow& row)
 
 } // namespace
 
+void registerThemeResources()
+{
+    initThemeResources();
+}
+
 void loadStyleColors(GuiStyle& style)
 {
     for (int i = 0; i < PaletteSize; ++i) {

@@ -38,6 +38,7 @@ PY
 # A minute of VP8 for the benchmark: the two seconds thirty times, copied without encoding again.
 "${ff[@]}" -stream_loop 29 -i "$out/video_vp8_silent.webm" -c copy "$out/video_vp8_minute.webm"
 "${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=1" -loop 0 "$out/animation.gif"
+"${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=0.1" "$out/still.gif"
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"

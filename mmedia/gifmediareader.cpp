@@ -1,0 +1,135 @@
+#include "mmedia/gifmediareader.h"
+
+#include <QImageReader>
+
+#include <utility>
+
+namespace cvd::mmedia {
+
+GifMediaReader::GifMediaReader(const QByteArray& data, bool computeDuration)
+    : m_data(data)
+    , m_computeDuration(computeDuration)
+{}
+
+GifMediaReader::GifMediaReader(QIODevice* device, bool computeDuration)
+    : m_computeDuration(computeDuration)
+{
+    if (device != nullptr && device->open(QIODevice::ReadOnly)) {
+        m_data = device->readAll();
+    }
+}
+
+GifMediaReader::~GifMediaReader()
+{
+    close();
+}
+
+void GifMediaReader::rewind()
+{
+    m_reader.reset();
+    m_position = 0;
+    m_buffer.close();
+    m_reader = std::make_unique<QImageReader>(&m_buffer);
+    m_framesLeft = m_reader->imageCount();
+}
+
+bool GifMediaReader::open()
+{
+    if (m_opened) {
+        return true;
+    }
+    if (m_data.isNull()) {
+        return false;
+    }
+    m_buffer.close();
+    m_buffer.setData(m_data);
+    m_reader = std::make_unique<QImageReader>(&m_buffer);
+    m_reader->setAutoTransform(true);
+    if (!m_reader->canRead() || !m_reader->supportsAnimation()) {
+        return false;
+    }
+    m_framesLeft = m_reader->imageCount();
+    if (m_computeDuration) {
+        // Qt's reader tells a frame's delay once the frame is read.
+        m_total = 0;
+        m_delays.clear();
+        for (int i = 0; i < m_framesLeft; ++i) {
+            m_reader->read();
+            m_delays.append(m_reader->nextImageDelay());
+            if (i + 1 < m_framesLeft) {
+                m_total += m_delays.last();
+            }
+        }
+        rewind();
+    }
+    m_opened = true;
+    return true;
+}
+
+void GifMediaReader::close()
+{
+    if (!m_opened) {
+        return;
+    }
+    m_framesLeft = 0;
+    m_position = 0;
+    m_total = 0;
+    m_reader.reset();
+    m_opened = false;
+}
+
+MediaReader::ReadResult GifMediaReader::readAudio(QByteArray&, qint64&)
+{
+    return NotOpened;
+}
+
+MediaReader::ReadResult GifMediaReader::readVideoFrame(VideoFrame* frame, bool)
+{
+    if (!m_opened || m_reader == nullptr) {
+        return NotOpened;
+    }
+    if (m_framesLeft <= 0) {
+        return EndOfStream;
+    }
+    if (!m_reader->read(&frame->image) || frame->image.isNull()) {
+        return Error;
+    }
+    frame->pts = double(m_position) / 1000.0;
+    m_position += m_reader->nextImageDelay();
+    --m_framesLeft;
+    return Ok;
+}
+
+void GifMediaReader::setPosition(qint64 positionMs)
+{
+    rewind();
+    if (!m_computeDuration || positionMs <= 0) {
+        return;
+    }
+    qint64 t = 0;
+    for (const int delay : std::as_const(m_delays)) {
+        if (m_framesLeft <= 0 || t + delay > positionMs) {
+            break;
+        }
+        m_reader->read();
+        --m_framesLeft;
+        t += delay;
+    }
+    m_position = m_framesLeft > 0 ? qint32(t) : 0;
+}
+
+QImage GifMediaReader::previewImage()
+{
+    if (!m_opened) {
+        return {};
+    }
+    if (m_preview.isNull()) {
+        setPosition(m_total / 2);
+        if (!m_reader->read(&m_preview)) {
+            m_preview = QImage();
+        }
+    }
+    return m_preview;
+}
+
+} // namespace cvd::mmedia

@@ -1,0 +1,195 @@
+#include "mmedia/gifplayworker.h"
+
+#include "core/applog.h"
+#include "mmedia/ffmpegmediareader.h"
+#include "mmedia/gifmediareader.h"
+#include "mmedia/logcategories.h"
+#include "mmedia/mediatrackbase.h"
+#include "net/networklayer.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace cvd::mmedia {
+
+GifPlayWorker::GifTask::~GifTask()
+{
+    if (!shared) {
+        stopRequested = true;
+        watcher.waitForFinished();
+    }
+}
+
+GifPlayWorker::GifPlayWorker()
+{
+    m_timer.setInterval(RenderIntervalMs);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &GifPlayWorker::onRenderFrames);
+}
+
+GifPlayWorker::~GifPlayWorker()
+{
+    stopAll();
+}
+
+const void* GifPlayWorker::keyOf(const GifTask& task)
+{
+    return task.track->mediaKey();
+}
+
+bool GifPlayWorker::isPlaying(qint64 trackId) const
+{
+    return m_tasks.count(trackId) != 0;
+}
+
+void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
+{
+    if (track.isNull() || track->id() == 0 || m_tasks.count(track->id()) != 0) {
+        return;
+    }
+    track->setState(MediaTrackBase::Playing);
+    auto task = std::make_unique<GifTask>();
+    task->track = track;
+    for (const auto& [id, other] : m_tasks) {
+        if (keyOf(*other) == track->mediaKey()) {
+            task->shared = true;
+            break;
+        }
+    }
+    if (!task->shared) {
+        std::unique_ptr<MediaReader> reader;
+        const qint32 kind = track->kind();
+        if (kind == MediaTrackBase::Video || kind == MediaTrackBase::GifLikeVideo) {
+            reader = std::make_unique<FFmpegMediaReader>(track->data());
+        } else if (kind == MediaTrackBase::Gif) {
+            reader = std::make_unique<GifMediaReader>(track->data(), false);
+        } else {
+            AppLog::instance()->write(logcat::Media, 3, true, 0, "GifPlayerWorker::play() incorrect track type =",
+                                      kind);
+        }
+        if (reader != nullptr) {
+            if (reader->open()) {
+                task->reader = std::move(reader);
+                GifTask* raw = task.get();
+                connect(&task->watcher, &QFutureWatcher<void>::finished, &task->watcher,
+                        [this, raw] { startDecode(raw); }, Qt::DirectConnection);
+                startDecode(raw);
+            } else {
+                AppLog::instance()->write(logcat::Media, 3, true, 0,
+                                          "GifPlayerWorker::play() failed initializing reader for track type =",
+                                          kind);
+            }
+        }
+    }
+    m_tasks.emplace(track->id(), std::move(task));
+    if (!m_timer.isActive()) {
+        m_timer.start();
+    }
+}
+
+void GifPlayWorker::startDecode(GifTask* task)
+{
+    if (task->stopRequested || task->ended) {
+        return;
+    }
+    task->watcher.setFuture(QtConcurrent::run(&m_pool, [task] { decodeFrame(task); }));
+}
+
+void GifPlayWorker::decodeFrame(GifTask* task)
+{
+    if (task->stopRequested) {
+        return;
+    }
+    const MediaReader::ReadResult result = task->reader->readVideoFrame(&task->frame, false);
+    if (result != MediaReader::Ok) {
+        // The end, or a reader that keeps failing: what was decoded loops.
+        task->ended = true;
+        return;
+    }
+    VideoFrame frame;
+    frame.pts = task->frame.pts;
+    const QSize size = task->track->displaySize();
+    if (!size.isEmpty() && size != task->frame.image.size()) {
+        frame.image = task->frame.image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } else {
+        frame.image = task->frame.image.copy();
+    }
+    frame.state = VideoFrame::Ready;
+    QMutexLocker locker(&task->lock);
+    task->decoded.append(frame);
+}
+
+void GifPlayWorker::onRenderFrames()
+{
+    if (m_tasks.empty()) {
+        return;
+    }
+    for (const auto& [id, task] : m_tasks) {
+        if (task->shared) {
+            continue;
+        }
+        VideoFrame candidate;
+        bool fromDecoded = false;
+        if (!task->loopFromCache) {
+            QMutexLocker locker(&task->lock);
+            if (!task->decoded.isEmpty()) {
+                candidate = task->decoded.first();
+                fromDecoded = true;
+            } else {
+                task->loopFromCache = task->ended && !task->cache.isEmpty();
+            }
+        }
+        if (task->loopFromCache) {
+            candidate = task->cache.at(task->cacheIndex);
+            fromDecoded = false;
+        } else if (!fromDecoded) {
+            continue;
+        }
+        if (candidate.state != VideoFrame::Ready || candidate.image.isNull()) {
+            continue;
+        }
+        const qint64 now = net::networkElapsedMs();
+        const bool due = candidate.pts == 0.0 ||
+                         now - task->lastShownAt >= qint64((candidate.pts - task->lastPts) * 1000.0 + 0.5);
+        if (!due) {
+            continue;
+        }
+        const void* key = keyOf(*task);
+        for (const auto& [otherId, other] : m_tasks) {
+            if (keyOf(*other) == key) {
+                other->track->setCurrentFrame(candidate.image);
+            }
+        }
+        task->lastPts = candidate.pts;
+        task->lastShownAt = now;
+        if (task->loopFromCache) {
+            task->cacheIndex = (task->cacheIndex + 1) % int(task->cache.size());
+        } else {
+            task->cache.append(candidate);
+            QMutexLocker locker(&task->lock);
+            task->decoded.removeFirst();
+        }
+    }
+    m_timer.start();
+}
+
+void GifPlayWorker::stop(const QSharedPointer<MediaTrackBase>& track)
+{
+    if (track.isNull()) {
+        return;
+    }
+    const void* key = track->mediaKey();
+    for (auto it = m_tasks.begin(); it != m_tasks.end();) {
+        if (keyOf(*it->second) == key) {
+            it = m_tasks.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void GifPlayWorker::stopAll()
+{
+    m_tasks.clear();
+}
+
+} // namespace cvd::mmedia

@@ -1,0 +1,360 @@
+#include "mmedia/player.h"
+
+#include "core/applog.h"
+#include "mmedia/audioplaydevice.h"
+#include "mmedia/audioplayworker.h"
+#include "mmedia/ffmpegmediareader.h"
+#include "mmedia/gifplayworker.h"
+#include "mmedia/logcategories.h"
+#include "mmedia/mediatrackbase.h"
+#include "mmedia/videoplayworker.h"
+#include "net/networklayer.h"
+
+namespace cvd::mmedia {
+
+namespace {
+
+void log(int level, const char* message)
+{
+    AppLog::instance()->write(logcat::Media, level, true, 0, message);
+}
+
+} // namespace
+
+Player::Player()
+    : m_device(AudioPlayDevice::instance())
+{
+    m_awaitTimer.setSingleShot(true);
+    connect(&m_awaitTimer, &QTimer::timeout, this, &Player::checkAwaitingPlayback);
+    m_frameTimer.setTimerType(Qt::PreciseTimer);
+    m_frameTimer.setSingleShot(true);
+    connect(&m_frameTimer, &QTimer::timeout, this, &Player::showVideoFrameTimerShot);
+}
+
+Player::~Player()
+{
+    releaseAnimations();
+    stopWorkers();
+}
+
+std::shared_ptr<MediaReader> Player::currentReader() const
+{
+    return m_reader;
+}
+
+void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
+{
+    if (track.isNull()) {
+        log(3, "Player::play() track is null");
+        return;
+    }
+    if (track->isAnimation()) {
+        if (m_gifWorker == nullptr) {
+            m_gifWorker = std::make_unique<GifPlayWorker>();
+        }
+        m_gifWorker->play(track);
+        return;
+    }
+    if (track->isAudio() && !m_device->isOpened()) {
+        log(2, "Player::play(): audio playback not initialized");
+        return;
+    }
+    if (!m_currentTrack.isNull()) {
+        // The switch completes when the worker reports the stop.
+        m_waitingTrack = track;
+        emit stopCmd(track->isVideo());
+        return;
+    }
+    if (track->data().isEmpty()) {
+        log(3, "Player::play() failed to load track media data");
+        return;
+    }
+    m_currentTrack = track;
+    startCurrentTrack(paused, "Player::play() failed to load track media data");
+}
+
+void Player::startCurrentTrack(bool paused, const char* noDataMessage)
+{
+    while (!m_currentTrack.isNull()) {
+        const QByteArray data = m_currentTrack->data();
+        if (!data.isEmpty()) {
+            startWorkers(data);
+            if (m_audioWorker != nullptr || m_videoWorker != nullptr) {
+                if (m_videoWorker != nullptr) {
+                    m_videoWorker->setScalingHint(m_currentTrack->displaySize());
+                }
+                emit playCmd(m_currentTrack->kind(), paused);
+                return;
+            }
+        } else {
+            log(3, noDataMessage);
+        }
+        // Nothing would ever report on this track: it fails, and the waiting track goes next.
+        stopWorkers();
+        m_currentTrack->setState(MediaTrackBase::Failed);
+        m_currentTrack = m_waitingTrack;
+        m_waitingTrack.reset();
+        paused = false;
+    }
+}
+
+void Player::startWorkers(const QByteArray& data)
+{
+    if (m_reader != nullptr || m_audioWorker != nullptr || m_videoWorker != nullptr) {
+        stopWorkers();
+    }
+    m_reader = std::make_shared<FFmpegMediaReader>(data);
+    if (!m_reader->open()) {
+        log(3, "Player::startWorkers() reader init failed");
+    }
+    const auto source = [this] { return currentReader(); };
+    const bool withAudio = m_reader->hasAudio();
+    if (withAudio && m_audioWorker == nullptr) {
+        m_audioWorker = new AudioPlayWorker(&m_audioThread, source);
+        AudioPlayWorker* worker = m_audioWorker;
+        connect(this, &Player::playCmd, worker, &AudioPlayWorker::play, Qt::QueuedConnection);
+        connect(this, &Player::pauseCmd, worker, &AudioPlayWorker::pause, Qt::QueuedConnection);
+        connect(this, &Player::resumeCmd, worker, &AudioPlayWorker::resume, Qt::QueuedConnection);
+        connect(this, &Player::muteCmd, worker, &AudioPlayWorker::muteAudio, Qt::QueuedConnection);
+        connect(this, &Player::unmuteCmd, worker, &AudioPlayWorker::unmuteAudio, Qt::QueuedConnection);
+        connect(this, &Player::setPositionCmd, worker, &AudioPlayWorker::setPosition, Qt::QueuedConnection);
+        connect(this, &Player::setVolumeCmd, worker, &AudioPlayWorker::setVolume, Qt::QueuedConnection);
+        connect(this, &Player::stopCmd, worker, &AudioPlayWorker::stop, Qt::QueuedConnection);
+        connectReports(worker, m_reader->hasVideo());
+        m_audioThread.start(QThread::InheritPriority);
+    }
+    if (m_reader->hasVideo() && !m_currentTrack.isNull() && m_videoWorker == nullptr) {
+        m_videoWorker = new VideoPlayWorker(&m_videoThread, m_currentTrack->frameQueue(), source);
+        VideoPlayWorker* worker = m_videoWorker;
+        connect(this, &Player::playCmd, worker, &VideoPlayWorker::play, Qt::QueuedConnection);
+        connect(this, &Player::pauseCmd, worker, &VideoPlayWorker::pause, Qt::QueuedConnection);
+        connect(this, &Player::resumeCmd, worker, &VideoPlayWorker::resume, Qt::QueuedConnection);
+        connect(this, &Player::stopCmd, worker, &VideoPlayWorker::stop, Qt::QueuedConnection);
+        connect(this, &Player::setScalingHint, worker, &VideoPlayWorker::setScalingHint);
+        if (!withAudio) {
+            connect(this, &Player::setPositionCmd, worker, &VideoPlayWorker::setPosition, Qt::QueuedConnection);
+            connectReports(worker, true);
+        }
+        m_pacer.restart();
+        m_videoThread.start(QThread::InheritPriority);
+    }
+}
+
+template <typename Worker> void Player::connectReports(Worker* worker, bool pausedFrames)
+{
+    // States and progress still queued from the workers of an earlier playback are dropped.
+    const quint64 playback = m_playback;
+    const auto current = [this, playback] { return playback == m_playback; };
+    connect(
+        worker, &Worker::progress, this,
+        [this, current](qint64 time) {
+            if (current()) {
+                onWorkerProgress(time);
+            }
+        },
+        Qt::QueuedConnection);
+    connect(
+        worker, &Worker::stateChanged, this,
+        [this, current](int state) {
+            if (current()) {
+                onWorkerStateChanged(state);
+            }
+        },
+        Qt::QueuedConnection);
+    // The end of a track arrives after its stopped state, which ends the playback: always passed on.
+    connect(worker, &Worker::finished, this, &Player::finished);
+    if (pausedFrames) {
+        connect(worker, &Worker::canReadPausedVideoFrame, this, [this, current] {
+            if (current()) {
+                readPausedVideoFrame();
+            }
+        });
+    }
+}
+
+void Player::stopWorkers()
+{
+    ++m_playback;
+    if (m_videoWorker != nullptr) {
+        m_videoThread.quit();
+        m_videoThread.wait();
+        m_frameTimer.stop();
+        m_videoWorker = nullptr;
+    }
+    if (m_audioWorker != nullptr) {
+        m_audioThread.quit();
+        m_audioThread.wait();
+        m_audioWorker = nullptr;
+    }
+    m_reader.reset();
+}
+
+void Player::pause()
+{
+    if (!m_currentTrack.isNull()) {
+        emit pauseCmd();
+    }
+}
+
+void Player::resume(qint32 fadeInDurationMs)
+{
+    if (m_currentTrack.isNull()) {
+        return;
+    }
+    if (m_reader != nullptr && m_reader->hasVideo()) {
+        m_pacer.restart();
+        m_currentTrack->clearFrame();
+    }
+    emit resumeCmd(fadeInDurationMs);
+}
+
+void Player::stop(const QSharedPointer<MediaTrackBase>& track)
+{
+    if (!track.isNull() && track != m_currentTrack) {
+        if (track->isAnimation()) {
+            if (m_gifWorker != nullptr) {
+                m_gifWorker->stop(track);
+            }
+        } else {
+            log(3, "Player::stop() track is null");
+        }
+        return;
+    }
+    if (!m_currentTrack.isNull() && m_currentTrack->isAudio() && !m_device->isOpened()) {
+        log(2, "audio playback not initialized");
+        return;
+    }
+    emit stopCmd(false);
+}
+
+void Player::setPosition(qint64 ms)
+{
+    if (!m_device->isOpened()) {
+        log(2, "Player::setPosition(): audio playback not initialized");
+        return;
+    }
+    if (!m_currentTrack.isNull()) {
+        emit setPositionCmd(ms);
+    }
+}
+
+void Player::setVolume(float volume)
+{
+    if (!m_device->isOpened()) {
+        log(2, "Player::setVolume(): audio playback not initialized");
+        return;
+    }
+    emit setVolumeCmd(volume);
+}
+
+float Player::volume() const
+{
+    return m_audioWorker != nullptr ? m_audioWorker->volume() : 1.f;
+}
+
+void Player::setVideoScalingHint(const QSize& size)
+{
+    if (!m_currentTrack.isNull() && m_videoWorker != nullptr) {
+        emit setScalingHint(size);
+    }
+}
+
+bool Player::hasVideoOutput() const
+{
+    return !m_currentTrack.isNull() && m_currentTrack->isVideo() && m_videoWorker != nullptr;
+}
+
+void Player::releaseAnimations()
+{
+    if (m_gifWorker != nullptr) {
+        m_gifWorker->stopAll();
+        m_gifWorker.reset();
+    }
+}
+
+void Player::reset()
+{
+    // Video plays without the audio output too, so the workers stop and the tracks go either way.
+    if (m_device->isOpened()) {
+        emit stopCmd(true);
+    } else {
+        log(2, "Player::reset(): audio playback not initialized");
+    }
+    stopWorkers();
+    m_awaitTimer.stop();
+    m_pendingSounds.clear();
+    m_frameTimer.stop();
+    m_waitingTrack.reset();
+    m_currentTrack.reset();
+    m_pacer.reset();
+}
+
+void Player::onWorkerProgress(qint64 time)
+{
+    if (!m_currentTrack.isNull()) {
+        m_currentTrack->setPosition(time);
+    }
+}
+
+void Player::onWorkerStateChanged(int state)
+{
+    if (!m_currentTrack.isNull()) {
+        if (state >= MediaTrackBase::Playing && state <= MediaTrackBase::Failed) {
+            m_currentTrack->setState(state);
+        } else {
+            m_currentTrack->setState(MediaTrackBase::None);
+            log(3, "player: unknown state");
+        }
+        if (m_currentTrack->isVideo()) {
+            if (state == MediaTrackBase::Playing) {
+                m_frameTimer.start();
+            } else {
+                m_frameTimer.stop();
+            }
+        }
+        if (state == MediaTrackBase::Playing || state == MediaTrackBase::Paused) {
+            return;
+        }
+    } else if (state == MediaTrackBase::Playing || state == MediaTrackBase::Paused) {
+        log(3, "Player::onWorkerStateChanged() active task is null");
+        return;
+    }
+    stopWorkers();
+    m_pacer.reset();
+    m_currentTrack = m_waitingTrack;
+    m_waitingTrack.reset();
+    startCurrentTrack(false, "Player::onWorkerStateChanged() failed to load track media data");
+}
+
+void Player::readPausedVideoFrame()
+{
+    if (m_currentTrack.isNull() || m_reader == nullptr || !m_reader->hasVideo()) {
+        return;
+    }
+    VideoFrame frame;
+    if (m_reader->readVideoFrame(&frame, m_reader->hasAudio()) == MediaReader::Ok && !frame.image.isNull()) {
+        m_currentTrack->setVideoFrame(frame);
+    }
+}
+
+void Player::showVideoFrameTimerShot()
+{
+    if (m_currentTrack.isNull() || m_videoWorker == nullptr) {
+        return;
+    }
+    const VideoFrame* frame = m_videoWorker->nextFrame();
+    if (frame == nullptr || frame->state != VideoFrame::Ready) {
+        m_frameTimer.start(16);
+        return;
+    }
+    const double now = double(net::networkElapsedMs()) / 1000.0;
+    const bool withAudio = m_reader != nullptr && m_reader->hasAudio() && m_audioWorker != nullptr;
+    const FramePacer::Step step =
+        m_pacer.next(frame->pts, now, withAudio, withAudio ? m_audioWorker->audioClock() : 0.0);
+    m_frameTimer.start(step.timerMs);
+    if (step.frameDue) {
+        m_currentTrack->frameReady();
+    }
+}
+
+} // namespace cvd::mmedia

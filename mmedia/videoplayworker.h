@@ -1,0 +1,78 @@
+#pragma once
+
+#include "mmedia/mediareader.h"
+
+#include <QObject>
+#include <QSize>
+#include <QTimer>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QThread;
+
+namespace cvd::mmedia {
+
+class VideoFrameQueue;
+
+// Keeps the current track's frame ring full on a thread of its own, scaling each frame to the
+// size the video is shown at. For a video without sound it also reports the state, the progress
+// and the end, and seeks; with sound the audio worker does, and frames come from the reader's
+// packet queue. Deletes itself when its thread finishes.
+class VideoPlayWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    using ReaderSource = std::function<std::shared_ptr<MediaReader>()>;
+
+    enum State
+    {
+        Playing = 0,
+        Paused = 1,
+        Stopped = 2,
+        Failed = 3,
+    };
+
+    static constexpr int ReadIntervalMs = 16;
+
+    VideoPlayWorker(QThread* thread, VideoFrameQueue* frameQueue, ReaderSource readerSource);
+    ~VideoPlayWorker() override;
+
+    // Called by the player's frame timer on the GUI thread: drops the frame shown when a newer one
+    // is ready and returns the one to show, null when none.
+    VideoFrame* nextFrame();
+
+signals:
+    void stateChanged(int state);
+    void progress(qint64 progress);
+    void canReadPausedVideoFrame();
+    void finished();
+
+public slots:
+    void play(int type, bool paused);
+    void pause();
+    void resume();
+    void stop();
+    void setPosition(qint64 position);
+    void setScalingHint(const QSize& scalingHint);
+    void videoReadTimerShot();
+
+private:
+    void setState(int state);
+    bool readFrame(MediaReader::ReadResult& result, VideoFrame* target);
+
+    std::shared_ptr<MediaReader> m_reader;
+    ReaderSource m_readerSource;
+    QTimer m_timer;
+    int m_state = Stopped;
+    // Written by nextFrame on the GUI thread, reset by the slots.
+    std::atomic<double> m_lastProgress{0.0};
+    int m_trackType = -1;
+    VideoFrameQueue* m_frameQueue;
+    VideoFrame m_scratch;
+    QSize m_scalingHint;
+};
+
+} // namespace cvd::mmedia

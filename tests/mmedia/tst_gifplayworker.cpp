@@ -1,0 +1,157 @@
+#include "../support/logcapture.h"
+#include "giffixture.h"
+#include "manualclock.h"
+#include "mmedia/gifplayworker.h"
+#include "openalbackend.h"
+#include "testtrack.h"
+
+#include <QTest>
+
+using namespace cvd::mmedia;
+
+namespace {
+
+QSharedPointer<TestTrack> gifTrack(qint64 id, const QByteArray& bytes, const void* key,
+                                   qint32 kind = MediaTrackBase::Gif)
+{
+    return QSharedPointer<TestTrack>::create(id, kind, bytes, 0, QString(), key);
+}
+
+} // namespace
+
+// Render ticks are called by the test on its own clock; decoding runs on the worker's pool.
+class TestGifPlayWorker : public QObject
+{
+    Q_OBJECT
+
+private:
+    ManualMediaClock m_clock;
+    const int m_mediaA = 0;
+    const int m_mediaB = 0;
+
+    QByteArray rising()
+    {
+        int frames = 0;
+        return withRisingDelays(fixture("animation.gif"), &frames);
+    }
+
+private slots:
+    void tracksOfOneMediaShareATask()
+    {
+        GifPlayWorker worker;
+        const auto first = gifTrack(1, rising(), &m_mediaA);
+        const auto second = gifTrack(2, QByteArray(), &m_mediaA);
+        worker.play(first);
+        worker.play(first);
+        worker.play(second);
+        QVERIFY(worker.isPlaying(1) && worker.isPlaying(2));
+        QCOMPARE(first->state(), qint32(MediaTrackBase::Playing));
+        QCOMPARE(second->state(), qint32(MediaTrackBase::Playing));
+        QTRY_VERIFY([&] {
+            worker.onRenderFrames();
+            return !first->currentFrame().isNull();
+        }());
+        QCOMPARE(second->currentFrame(), first->currentFrame());
+        worker.stop(second);
+        QVERIFY(!worker.isPlaying(1) && !worker.isPlaying(2));
+    }
+
+    // Delays of 100, 200 ... 1000 ms: each frame is shown once its predecessor's delay has passed;
+    // after the last the first comes again, and from then on the frames come from the cache.
+    void framesComeWhenDueAndLoop()
+    {
+        GifPlayWorker worker;
+        const auto track = gifTrack(1, rising(), &m_mediaA);
+        worker.play(track);
+        QTRY_VERIFY([&] {
+            worker.onRenderFrames();
+            return track->frameCounter() == 1;
+        }());
+        for (int frame = 1; frame < 10; ++frame) {
+            const qint64 delay = frame * 100;
+            m_clock.now += delay - 1;
+            worker.onRenderFrames();
+            QCOMPARE(track->frameCounter(), qint64(frame));
+            m_clock.now += 1;
+            QTRY_VERIFY([&] {
+                worker.onRenderFrames();
+                return track->frameCounter() == frame + 1;
+            }());
+        }
+        // The first frame is due at once again, then the second 100 ms after it.
+        QTRY_VERIFY([&] {
+            worker.onRenderFrames();
+            return track->frameCounter() == 11;
+        }());
+        m_clock.now += 100;
+        worker.onRenderFrames();
+        QCOMPARE(track->frameCounter(), qint64(12));
+    }
+
+    void displaySizeScalesTheFrames()
+    {
+        GifPlayWorker worker;
+        const auto track = gifTrack(1, rising(), &m_mediaB);
+        track->setDisplaySize(QSize(32, 24));
+        worker.play(track);
+        QTRY_VERIFY([&] {
+            worker.onRenderFrames();
+            return !track->currentFrame().isNull();
+        }());
+        QCOMPARE(track->currentFrame().size(), QSize(32, 24));
+    }
+
+    void gifLikeVideosDecodeThroughFFmpeg()
+    {
+        GifPlayWorker worker;
+        const auto track = gifTrack(1, fixture("video_h264_silent.mp4"), &m_mediaB, MediaTrackBase::GifLikeVideo);
+        worker.play(track);
+        QTRY_VERIFY([&] {
+            worker.onRenderFrames();
+            return !track->currentFrame().isNull();
+        }());
+        QCOMPARE(track->currentFrame().size(), QSize(160, 120));
+    }
+
+    void unplayableTracksAreLoggedAndShowNothing_data()
+    {
+        QTest::addColumn<qint32>("kind");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("audio") << qint32(MediaTrackBase::Audio) << fixture("voice.ogg")
+                               << QStringLiteral("GifPlayerWorker::play() incorrect track type = 1");
+        QTest::newRow("not a GIF") << qint32(MediaTrackBase::Gif) << QByteArray("no picture")
+                                   << QStringLiteral("GifPlayerWorker::play() failed initializing reader for track "
+                                                     "type = 2");
+    }
+
+    void unplayableTracksAreLoggedAndShowNothing()
+    {
+        QFETCH(qint32, kind);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, message);
+        LogCapture log;
+        GifPlayWorker worker;
+        const auto track = gifTrack(5, bytes, &m_mediaB, kind);
+        worker.play(track);
+        QVERIFY(log.contains("ERROR", "mmedia", message));
+        QVERIFY(worker.isPlaying(5));
+        worker.onRenderFrames();
+        QVERIFY(track->currentFrame().isNull());
+        worker.stopAll();
+        QVERIFY(!worker.isPlaying(5));
+    }
+
+    void nullAndUnnumberedTracksAreIgnored()
+    {
+        GifPlayWorker worker;
+        worker.play({});
+        const auto unnumbered = gifTrack(0, rising(), &m_mediaA);
+        worker.play(unnumbered);
+        QVERIFY(!worker.isPlaying(0));
+        QCOMPARE(unnumbered->state(), qint32(MediaTrackBase::None));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestGifPlayWorker)
+#include "tst_gifplayworker.moc"

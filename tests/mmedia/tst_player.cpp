@@ -1,0 +1,345 @@
+#include "../support/logcapture.h"
+#include "gui/style/themeresources.h"
+#include "manualclock.h"
+#include "mmedia/audioplaydevice.h"
+#include "mmedia/framepacer.h"
+#include "mmedia/gifmediareader.h"
+#include "mmedia/gifplayworker.h"
+#include "mmedia/mediareaderfactory.h"
+#include "mmedia/player.h"
+#include "openalbackend.h"
+#include "testtrack.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace cvd::mmedia;
+
+namespace {
+
+Player* player()
+{
+    return Player::instance();
+}
+
+AudioPlayDevice* device()
+{
+    return AudioPlayDevice::instance();
+}
+
+QSharedPointer<TestTrack> track(qint64 id, qint32 kind, const char* file)
+{
+    return QSharedPointer<TestTrack>::create(id, kind, fixture(file), 1);
+}
+
+QByteArray pngBytes()
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    QByteArray png;
+    QBuffer out(&png);
+    out.open(QIODevice::WriteOnly);
+    picture.save(&out, "PNG");
+    return png;
+}
+
+} // namespace
+
+// The one player on OpenAL Soft's null back end, with the theme's built-in sounds and a clock of
+// the test's own for the sounds it schedules.
+class TestPlayer : public QObject
+{
+    Q_OBJECT
+
+private:
+    OpenAlBackend m_backend{"null"};
+    ManualMediaClock m_clock;
+
+private slots:
+    void initTestCase()
+    {
+        cvd::gui::registerThemeResources();
+        LogCapture log;
+        QVERIFY(Player::initAudioPlayback());
+        QVERIFY(device()->isOpened());
+        QCOMPARE(log.lines().size(), 0);
+        for (int sound = 0; sound < 6; ++sound) {
+            QVERIFY(device()->soundDuration(sound) > 0);
+        }
+    }
+
+    void cleanup()
+    {
+        player()->reset();
+        player()->releaseAnimations();
+        for (int sound = 0; sound < 6; ++sound) {
+            player()->stopSound(sound);
+        }
+    }
+
+    void cleanupTestCase() { Player::releaseAudioPlayback(); }
+
+    void aNewTrackWaitsForTheStop()
+    {
+        QSignalSpy stops(player(), &Player::stopCmd);
+        const auto first = track(1, MediaTrackBase::Audio, "voice.ogg");
+        const auto second = track(2, MediaTrackBase::Audio, "tone_s16_stereo_48k.wav");
+        const auto third = track(3, MediaTrackBase::Video, "video_h264_silent.mp4");
+        player()->play(first);
+        QCOMPARE(player()->currentTrack(), first);
+        QTRY_COMPARE(first->state(), qint32(MediaTrackBase::Playing));
+        player()->play(second, true);
+        player()->play(third);
+        QCOMPARE(stops.size(), 2);
+        QCOMPARE(stops.at(0).at(0).toBool(), false);
+        QCOMPARE(stops.at(1).at(0).toBool(), true);
+        QCOMPARE(player()->waitingTrack(), third);
+        QTRY_COMPARE(first->state(), qint32(MediaTrackBase::Stopped));
+        QCOMPARE(player()->currentTrack(), third);
+        QTRY_COMPARE(third->state(), qint32(MediaTrackBase::Playing));
+        QVERIFY(player()->hasVideoOutput());
+        QCOMPARE(second->state(), qint32(MediaTrackBase::None));
+    }
+
+    void playingTheCurrentTrackRestartsIt()
+    {
+        const auto voice = track(1, MediaTrackBase::Audio, "voice.ogg");
+        player()->play(voice);
+        QTRY_COMPARE(voice->state(), qint32(MediaTrackBase::Playing));
+        player()->play(voice);
+        QTRY_COMPARE(voice->stateChanges.size(), 3);
+        QTRY_COMPARE(voice->state(), qint32(MediaTrackBase::Playing));
+        QCOMPARE(voice->stateChanges.at(1).second, qint32(MediaTrackBase::Stopped));
+    }
+
+    // A track whose bytes no reader opens starts no worker, so no report would ever come: it
+    // fails at once and the player takes the next track.
+    void aTrackThatCannotStartFails()
+    {
+        const auto playing = track(1, MediaTrackBase::Audio, "voice.ogg");
+        const auto broken = QSharedPointer<TestTrack>::create(2, MediaTrackBase::Video, QByteArray(4000, 'x'));
+        const auto next = track(3, MediaTrackBase::Audio, "tone_s16_stereo_48k.wav");
+        player()->play(playing);
+        QTRY_COMPARE(playing->state(), qint32(MediaTrackBase::Playing));
+        player()->play(broken);
+        QTRY_COMPARE(broken->state(), qint32(MediaTrackBase::Failed));
+        QVERIFY(player()->currentTrack().isNull());
+        player()->play(next);
+        QCOMPARE(player()->currentTrack(), next);
+        QTRY_COMPARE(next->state(), qint32(MediaTrackBase::Playing));
+
+        const auto alone = QSharedPointer<TestTrack>::create(4, MediaTrackBase::Video, QByteArray(4000, 'x'));
+        player()->reset();
+        LogCapture log;
+        player()->play(alone);
+        QCOMPARE(alone->state(), qint32(MediaTrackBase::Failed));
+        QVERIFY(player()->currentTrack().isNull());
+        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("Player::startWorkers() reader init failed")));
+    }
+
+    void playingToTheEndIsRelayed()
+    {
+        QSignalSpy finished(player(), &Player::finished);
+        const auto tone = track(1, MediaTrackBase::Audio, "tone_s16_stereo_48k.wav");
+        player()->play(tone);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QTRY_VERIFY(player()->currentTrack().isNull());
+        QCOMPARE(tone->state(), qint32(MediaTrackBase::Stopped));
+    }
+
+    void stoppingAnotherTrackIsRefused()
+    {
+        const auto voice = track(1, MediaTrackBase::Audio, "voice.ogg");
+        player()->play(voice);
+        QSignalSpy stops(player(), &Player::stopCmd);
+        LogCapture log;
+        player()->stop(track(2, MediaTrackBase::Audio, "voice.ogg"));
+        QCOMPARE(stops.size(), 0);
+        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("Player::stop() track is null")));
+        player()->stop({});
+        QCOMPARE(stops.size(), 1);
+    }
+
+    void animationsGoToTheGifWorker()
+    {
+        const auto voice = track(1, MediaTrackBase::Audio, "voice.ogg");
+        player()->play(voice);
+        QSignalSpy stops(player(), &Player::stopCmd);
+        const auto gif = track(7, MediaTrackBase::Gif, "animation.gif");
+        player()->play(gif);
+        QCOMPARE(player()->currentTrack(), voice);
+        QCOMPARE(stops.size(), 0);
+        QVERIFY(player()->gifWorker() != nullptr);
+        QVERIFY(player()->gifWorker()->isPlaying(7));
+        player()->stop(gif);
+        QVERIFY(!player()->gifWorker()->isPlaying(7));
+    }
+
+    void volumeReachesTheWorker()
+    {
+        QSignalSpy volumes(player(), &Player::setVolumeCmd);
+        player()->setVolume(0.5f);
+        QCOMPARE(volumes.size(), 1);
+        QCOMPARE(player()->volume(), 1.f);
+        const auto voice = track(1, MediaTrackBase::Audio, "voice.ogg");
+        player()->play(voice);
+        player()->setVolume(0.5f);
+        QTRY_COMPARE(player()->volume(), 0.5f);
+    }
+
+    // Video plays without the audio output, so reset stops it all the same.
+    void resetWithoutTheDeviceStillStops()
+    {
+        Player::releaseAudioPlayback();
+        const auto video = track(1, MediaTrackBase::Video, "video_h264_silent.mp4");
+        player()->play(video);
+        QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
+        LogCapture log;
+        player()->reset();
+        QVERIFY(log.contains("WARN", "mmedia", QStringLiteral("Player::reset(): audio playback not initialized")));
+        QVERIFY(player()->currentTrack().isNull());
+        QVERIFY(!player()->hasVideoOutput());
+        QVERIFY(!video->frameQueue()->isAllocated());
+        player()->playSound(3, false);
+        QVERIFY(log.contains("WARN", "mmedia", QStringLiteral("Player::play( 3 ): audio playback not initialized")));
+        QVERIFY(Player::initAudioPlayback());
+    }
+
+    void soundsDuckTheTrackAndPlayOnce()
+    {
+        QSignalSpy mutes(player(), &Player::muteCmd);
+        player()->playSound(Player::NewMessage, false);
+        QCOMPARE(mutes.size(), 1);
+        QCOMPARE(mutes.first().at(0).toInt(), device()->soundDuration(Player::NewMessage));
+        QCOMPARE(device()->sourceState(Player::NewMessage), 1);
+        player()->playSound(Player::NewMessage, false);
+        QCOMPARE(mutes.size(), 1);
+        player()->playSound(Player::RingTone, true);
+        QCOMPARE(device()->sourceState(Player::RingTone), 1);
+        player()->stopSound(Player::RingTone);
+        QCOMPARE(device()->sourceState(Player::RingTone), 3);
+    }
+
+    void delayedSoundsFallDueOnTheClock()
+    {
+        QSignalSpy mutes(player(), &Player::muteCmd);
+        player()->playSoundDelayed(Player::CallReconnecting, 0);
+        player()->checkAwaitingPlayback();
+        QCOMPARE(mutes.size(), 0);
+        player()->playSoundDelayed(Player::CallReconnecting, 3000);
+        player()->playSoundDelayed(Player::CallReconnecting, 5000);
+        player()->playSoundDelayed(Player::Shutter, 3000);
+        player()->stopSound(Player::Shutter);
+        m_clock.now += 4999;
+        player()->checkAwaitingPlayback();
+        QCOMPARE(mutes.size(), 0);
+        m_clock.now += 1;
+        player()->checkAwaitingPlayback();
+        QCOMPARE(mutes.size(), 1);
+        QCOMPARE(device()->sourceState(Player::CallReconnecting), 1);
+        QCOMPARE(device()->sourceState(Player::Shutter) == 1, false);
+        // Falling due while the same sound plays: dropped.
+        player()->playSoundDelayed(Player::CallReconnecting, 10);
+        m_clock.now += 10;
+        player()->checkAwaitingPlayback();
+        QCOMPARE(mutes.size(), 1);
+    }
+
+    void framePacing_data()
+    {
+        QTest::addColumn<bool>("withAudio");
+        QTest::addColumn<double>("audioClock");
+        QTest::addColumn<int>("timerMs");
+        QTest::addColumn<bool>("due");
+        QTest::addColumn<double>("clockAdvance");
+        QTest::newRow("silent") << false << 0.0 << 40 << true << 0.0;
+        QTest::newRow("in step") << true << 1.04 << 40 << true << 0.04;
+        QTest::newRow("video late by 50 ms") << true << 1.09 << 10 << true << 0.0;
+        QTest::newRow("video early by 50 ms") << true << 0.99 << 80 << true << 0.08;
+        QTest::newRow("ten seconds off") << true << 11.04 << 0 << false << 0.0;
+    }
+
+    // Frames 40 ms apart: the second one's schedule against the audio clock.
+    void framePacing()
+    {
+        QFETCH(bool, withAudio);
+        QFETCH(double, audioClock);
+        QFETCH(int, timerMs);
+        QFETCH(bool, due);
+        QFETCH(double, clockAdvance);
+        FramePacer pacer;
+        const double now = 100.0;
+        pacer.next(1.0, now, withAudio, 1.0);
+        const double before = pacer.frameClock();
+        const FramePacer::Step step = pacer.next(1.04, now, withAudio, audioClock);
+        QCOMPARE(step.timerMs, timerMs);
+        QCOMPARE(step.frameDue, due);
+        QVERIFY(qAbs(pacer.frameClock() - before - clockAdvance) < 1e-9);
+    }
+
+    void aLateFrameRestartsTheClock()
+    {
+        FramePacer pacer;
+        pacer.next(1.0, 100.0, true, 1.0);
+        // The clock fell 200 ms behind the frames: show the next at once.
+        const FramePacer::Step step = pacer.next(1.04, 100.3, true, 1.04);
+        QCOMPARE(step.timerMs, 0);
+        QVERIFY(!step.frameDue);
+        QCOMPARE(pacer.frameClock(), 100.3);
+    }
+
+    void probes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("animation");
+        QTest::addColumn<bool>("audio");
+        QTest::newRow("WAV") << "tone_s16_stereo_48k.wav" << qint64(1000) << QSize(0, 0) << false << true;
+        QTest::newRow("silent H.264") << "video_h264_silent.mp4" << qint64(2000) << QSize(160, 120) << true << false;
+        QTest::newRow("VP8 with sound") << "video_vp8_audio.webm" << qint64(2000) << QSize(160, 120) << false
+                                        << true;
+        QTest::newRow("GIF") << "animation.gif" << qint64(900) << QSize(64, 48) << false << false;
+    }
+
+    void probes()
+    {
+        QFETCH(QString, file);
+        QFETCH(qint64, duration);
+        QFETCH(QSize, size);
+        QFETCH(bool, animation);
+        QFETCH(bool, audio);
+        const QByteArray bytes = fixture(qPrintable(file));
+        const QString path = fixturePath(qPrintable(file));
+        QVERIFY(qAbs(Player::getDuration(bytes) - duration) <= 30);
+        QVERIFY(qAbs(Player::getDuration(path) - duration) <= 30);
+        for (const VideoAttributes& attributes : {Player::getVideoAttributes(bytes), Player::getVideoAttributes(path)}) {
+            QCOMPARE(QSize(attributes.width, attributes.height), size);
+            QCOMPARE(attributes.frame.size(), size);
+            QVERIFY(qAbs(attributes.duration - duration) <= 30);
+            QCOMPARE(attributes.isAnimation, animation);
+        }
+        QCOMPARE(Player::isAnimation(bytes), animation);
+        QCOMPARE(Player::hasAudio(bytes), audio);
+    }
+
+    void probesOfNothing()
+    {
+        LogCapture log;
+        QCOMPARE(Player::getDuration(QStringLiteral("/nonexistent/a.ogg")), qint64(0));
+        QVERIFY(log.contains("ERROR", "mmedia",
+                             QStringLiteral("Player::getDuration() file  /nonexistent/a.ogg  is not exist")));
+        QCOMPARE(Player::getDuration(QByteArray()), qint64(0));
+        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("Player::getDuration() data is empty")));
+        QVERIFY(Player::getVideoAttributes(QStringLiteral("/nonexistent/a.mp4")).frame.isNull());
+        QVERIFY(createMediaReader(pngBytes()) == nullptr);
+        QVERIFY(createMediaReader(QByteArray()) == nullptr);
+        QVERIFY(dynamic_cast<GifMediaReader*>(createMediaReader(fixture("animation.gif")).get()) != nullptr);
+        QVERIFY(!Player::isAnimation(QByteArray()));
+        QVERIFY(!Player::hasAudio(pngBytes()));
+    }
+};
+
+QTEST_MAIN(TestPlayer)
+#include "tst_player.moc"

@@ -1,0 +1,201 @@
+#include "../support/logcapture.h"
+#include "mmedia/ffmpegmediareader.h"
+#include "mmedia/videoplayworker.h"
+#include "openalbackend.h"
+#include "testtrack.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+
+using namespace cvd::mmedia;
+
+namespace {
+
+// A video worker on its own thread over a reader of a fixture, filling a track's ring.
+class VideoRig
+{
+public:
+    explicit VideoRig(const char* file, qint32 kind = MediaTrackBase::Video)
+        : track(1, kind, fixture(file))
+    {
+        if (file[0] != '\0') {
+            auto ffmpeg = std::make_shared<FFmpegMediaReader>(track.data());
+            if (ffmpeg->open()) {
+                reader = ffmpeg;
+            }
+        }
+        m_thread.start();
+        worker = new VideoPlayWorker(&m_thread, track.frameQueue(), [this] { return reader; });
+        states = std::make_unique<QSignalSpy>(worker, &VideoPlayWorker::stateChanged);
+        finished = std::make_unique<QSignalSpy>(worker, &VideoPlayWorker::finished);
+        pausedFrames = std::make_unique<QSignalSpy>(worker, &VideoPlayWorker::canReadPausedVideoFrame);
+        progress = std::make_unique<QSignalSpy>(worker, &VideoPlayWorker::progress);
+    }
+
+    ~VideoRig()
+    {
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    template <typename Call> void run(Call call)
+    {
+        QMetaObject::invokeMethod(worker, call, Qt::BlockingQueuedConnection);
+    }
+
+    int lastState() const { return states->isEmpty() ? -1 : states->last().at(0).toInt(); }
+
+    // Takes frames as the player's timer does until the count is reached or the worker stops.
+    int consume(int count, double* lastPts = nullptr)
+    {
+        int shown = 0;
+        double last = -1.0;
+        while (shown < count && finished->isEmpty()) {
+            const VideoFrame* frame = nullptr;
+            const bool ready = QTest::qWaitFor(
+                [&] {
+                    frame = worker->nextFrame();
+                    return (frame != nullptr && frame->pts != last) || !finished->isEmpty();
+                },
+                5000);
+            if (!ready || frame == nullptr || frame->pts == last) {
+                break;
+            }
+            last = frame->pts;
+            ++shown;
+        }
+        if (lastPts != nullptr) {
+            *lastPts = last;
+        }
+        return shown;
+    }
+
+    TestTrack track;
+    std::shared_ptr<MediaReader> reader;
+    VideoPlayWorker* worker;
+    std::unique_ptr<QSignalSpy> states;
+    std::unique_ptr<QSignalSpy> finished;
+    std::unique_ptr<QSignalSpy> pausedFrames;
+    std::unique_ptr<QSignalSpy> progress;
+
+private:
+    QThread m_thread;
+};
+
+} // namespace
+
+class TestVideoPlayWorker : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void refusedStarts()
+    {
+        LogCapture log;
+        VideoRig audioType("video_h264_silent.mp4");
+        audioType.run([&audioType] { audioType.worker->play(1, false); });
+        QTRY_COMPARE(audioType.lastState(), 3);
+        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("VideoPlayWorker::play() invalid track type = 1")));
+        VideoRig noReader("");
+        noReader.run([&noReader] { noReader.worker->play(0, false); });
+        QTRY_COMPARE(noReader.lastState(), 3);
+        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("VideoPlayWorker::play() reader is not initialized")));
+    }
+
+    void aSilentVideoPlaysToItsLastFrame()
+    {
+        VideoRig rig("video_h264_silent.mp4");
+        rig.run([&rig] { rig.worker->play(0, false); });
+        QTRY_COMPARE(rig.lastState(), 0);
+        QTRY_COMPARE(rig.track.frameQueue()->count(), 5u);
+        // The frames to the last are shown before the worker reports the end; the timer's first
+        // look moves past the first frame when a second is ready.
+        double last = 0.0;
+        QVERIFY(rig.consume(100, &last) >= 49);
+        QCOMPARE(last, 1.96);
+        QTRY_COMPARE(rig.finished->size(), 1);
+        QCOMPARE(rig.lastState(), 2);
+        QVERIFY(!rig.track.frameQueue()->isAllocated());
+        QVERIFY(!rig.progress->isEmpty());
+        QVERIFY(rig.progress->last().at(0).toLongLong() >= 1700);
+    }
+
+    void aGifLikeVideoLoops()
+    {
+        VideoRig rig("video_h264_silent.mp4", MediaTrackBase::GifLikeVideo);
+        rig.run([&rig] { rig.worker->play(3, false); });
+        QCOMPARE(rig.consume(70), 70);
+        QCOMPARE(rig.finished->size(), 0);
+        QCOMPARE(rig.lastState(), 0);
+    }
+
+    void playingAgainStopsFirst()
+    {
+        VideoRig rig("video_h264_silent.mp4");
+        rig.run([&rig] { rig.worker->play(0, false); });
+        rig.run([&rig] { rig.worker->play(0, true); });
+        QTRY_COMPARE(rig.states->size(), 3);
+        QCOMPARE(rig.states->at(1).at(0).toInt(), 2);
+        QCOMPARE(rig.lastState(), 1);
+    }
+
+    // With sound the frames come from the packet queue that the audio side fills.
+    void withSoundAnEmptyQueueWaits()
+    {
+        VideoRig rig("video_h264_audio.mp4");
+        rig.run([&rig] { rig.worker->play(0, false); });
+        QTRY_COMPARE(rig.lastState(), 0);
+        rig.run([&rig] { rig.worker->videoReadTimerShot(); });
+        QCOMPARE(rig.lastState(), 0);
+        QCOMPARE(rig.track.frameQueue()->count(), 0u);
+    }
+
+    void seekingWhilePausedAsksForTheFrame()
+    {
+        VideoRig rig("video_h264_silent.mp4");
+        rig.run([&rig] {
+            rig.worker->play(0, false);
+            rig.worker->setPosition(500);
+        });
+        QCOMPARE(rig.pausedFrames->size(), 0);
+        rig.run([&rig] {
+            rig.worker->pause();
+            rig.worker->setPosition(1000);
+        });
+        QTRY_COMPARE(rig.pausedFrames->size(), 1);
+    }
+
+    void resumingAStoppedWorkerFails()
+    {
+        VideoRig rig("video_h264_silent.mp4");
+        rig.run([&rig] {
+            rig.worker->play(0, false);
+            rig.worker->stop();
+            rig.worker->resume();
+        });
+        QTRY_COMPARE(rig.lastState(), 3);
+    }
+
+    void progressFollowsTheShownFrames()
+    {
+        VideoRig rig("");
+        VideoFrameQueue* ring = rig.track.frameQueue();
+        ring->allocate();
+        for (double pts : {0.1, 0.2, 0.25}) {
+            ring->fill([pts](VideoFrame* frame) {
+                frame->image = QImage(2, 2, QImage::Format_ARGB32_Premultiplied);
+                frame->pts = pts;
+                return true;
+            });
+        }
+        for (int i = 0; i < 3; ++i) {
+            rig.worker->nextFrame();
+        }
+        QCOMPARE(rig.progress->size(), 1);
+        QCOMPARE(rig.progress->first().at(0).toLongLong(), qint64(250));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestVideoPlayWorker)
+#include "tst_videoplayworker.moc"
