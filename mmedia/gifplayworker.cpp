@@ -63,20 +63,21 @@ void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
         } else if (kind == MediaTrackBase::Gif) {
             reader = std::make_unique<GifMediaReader>(track->data(), false);
         } else {
-            AppLog::instance()->write(logcat::Media, 3, true, 0, "GifPlayerWorker::play() incorrect track type =",
-                                      kind);
+            AppLog::instance()->write(logcat::Media, 3, true, 0,
+                                      "GifPlayerWorker::play() incorrect track type =", kind);
         }
         if (reader != nullptr) {
             if (reader->open()) {
                 task->reader = std::move(reader);
                 GifTask* raw = task.get();
-                connect(&task->watcher, &QFutureWatcher<void>::finished, &task->watcher,
-                        [this, raw] { startDecode(raw); }, Qt::DirectConnection);
+                connect(
+                    &task->watcher, &QFutureWatcher<void>::finished, &task->watcher,
+                    [this, raw] { startDecode(raw); }, Qt::DirectConnection);
                 startDecode(raw);
             } else {
-                AppLog::instance()->write(logcat::Media, 3, true, 0,
-                                          "GifPlayerWorker::play() failed initializing reader for track type =",
-                                          kind);
+                AppLog::instance()->write(
+                    logcat::Media, 3, true, 0,
+                    "GifPlayerWorker::play() failed initializing reader for track type =", kind);
             }
         }
     }

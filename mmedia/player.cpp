@@ -132,7 +132,8 @@ void Player::startWorkers(const QByteArray& data)
         connect(this, &Player::stopCmd, worker, &VideoPlayWorker::stop, Qt::QueuedConnection);
         connect(this, &Player::setScalingHint, worker, &VideoPlayWorker::setScalingHint);
         if (!withAudio) {
-            connect(this, &Player::setPositionCmd, worker, &VideoPlayWorker::setPosition, Qt::QueuedConnection);
+            connect(this, &Player::setPositionCmd, worker, &VideoPlayWorker::setPosition,
+                    Qt::QueuedConnection);
             connectReports(worker, true);
         }
         m_pacer.restart();

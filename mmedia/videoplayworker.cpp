@@ -65,8 +65,8 @@ void VideoPlayWorker::setState(int state)
 void VideoPlayWorker::play(int type, bool paused)
 {
     if (type != 0 && !isAnimationType(type)) {
-        AppLog::instance()->write(logcat::Media, 3, true, 0, "VideoPlayWorker::play() invalid track type =",
-                                  type);
+        AppLog::instance()->write(logcat::Media, 3, true, 0,
+                                  "VideoPlayWorker::play() invalid track type =", type);
         setState(Failed);
         return;
     }
@@ -149,7 +149,8 @@ bool VideoPlayWorker::readFrame(MediaReader::ReadResult& result, VideoFrame* tar
     }
     QPainter painter(&image);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.scale(double(image.width()) / m_scratch.image.width(), double(image.height()) / m_scratch.image.height());
+    painter.scale(double(image.width()) / m_scratch.image.width(),
+                  double(image.height()) / m_scratch.image.height());
     painter.drawImage(0, 0, m_scratch.image);
     return true;
 }

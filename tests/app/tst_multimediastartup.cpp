@@ -33,7 +33,8 @@ private slots:
         mmedia::Player::instance()->playSound(mmedia::Player::NewMessage, false);
         QCOMPARE(device->sourceState(mmedia::Player::NewMessage), 1);
 
-        QFile tone(QDir(QStringLiteral(CVD_MEDIA_FIXTURES)).filePath(QStringLiteral("tone_s16_stereo_48k.wav")));
+        QFile tone(
+            QDir(QStringLiteral(CVD_MEDIA_FIXTURES)).filePath(QStringLiteral("tone_s16_stereo_48k.wav")));
         QVERIFY(tone.open(QIODevice::ReadOnly));
         QCOMPARE(base::MediaProbe::duration(tone.readAll()), qint64(1000));
         const base::VideoAttributes video = base::MediaProbe::fileVideoAttributes(

@@ -108,7 +108,8 @@ private slots:
         other.setPosition(2100);
         VideoFrame frame;
         QCOMPARE(other.readVideoFrame(&frame, false), MediaReader::Ok);
-        QCOMPARE(preview.convertToFormat(QImage::Format_ARGB32), frame.image.convertToFormat(QImage::Format_ARGB32));
+        QCOMPARE(preview.convertToFormat(QImage::Format_ARGB32),
+                 frame.image.convertToFormat(QImage::Format_ARGB32));
     }
 
     void notAnimationsAndNoData()

@@ -104,7 +104,8 @@ private slots:
     void gifLikeVideosDecodeThroughFFmpeg()
     {
         GifPlayWorker worker;
-        const auto track = gifTrack(1, fixture("video_h264_silent.mp4"), &m_mediaB, MediaTrackBase::GifLikeVideo);
+        const auto track =
+            gifTrack(1, fixture("video_h264_silent.mp4"), &m_mediaB, MediaTrackBase::GifLikeVideo);
         worker.play(track);
         QTRY_VERIFY([&] {
             worker.onRenderFrames();
@@ -121,8 +122,9 @@ private slots:
         QTest::newRow("audio") << qint32(MediaTrackBase::Audio) << fixture("voice.ogg")
                                << QStringLiteral("GifPlayerWorker::play() incorrect track type = 1");
         QTest::newRow("not a GIF") << qint32(MediaTrackBase::Gif) << QByteArray("no picture")
-                                   << QStringLiteral("GifPlayerWorker::play() failed initializing reader for track "
-                                                     "type = 2");
+                                   << QStringLiteral(
+                                          "GifPlayerWorker::play() failed initializing reader for track "
+                                          "type = 2");
     }
 
     void unplayableTracksAreLoggedAndShowNothing()

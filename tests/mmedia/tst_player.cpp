@@ -118,7 +118,8 @@ private slots:
     void aTrackThatCannotStartFails()
     {
         const auto playing = track(1, MediaTrackBase::Audio, "voice.ogg");
-        const auto broken = QSharedPointer<TestTrack>::create(2, MediaTrackBase::Video, QByteArray(4000, 'x'));
+        const auto broken =
+            QSharedPointer<TestTrack>::create(2, MediaTrackBase::Video, QByteArray(4000, 'x'));
         const auto next = track(3, MediaTrackBase::Audio, "tone_s16_stereo_48k.wav");
         player()->play(playing);
         QTRY_COMPARE(playing->state(), qint32(MediaTrackBase::Playing));
@@ -197,12 +198,14 @@ private slots:
         QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
         LogCapture log;
         player()->reset();
-        QVERIFY(log.contains("WARN", "mmedia", QStringLiteral("Player::reset(): audio playback not initialized")));
+        QVERIFY(log.contains("WARN", "mmedia",
+                             QStringLiteral("Player::reset(): audio playback not initialized")));
         QVERIFY(player()->currentTrack().isNull());
         QVERIFY(!player()->hasVideoOutput());
         QVERIFY(!video->frameQueue()->isAllocated());
         player()->playSound(3, false);
-        QVERIFY(log.contains("WARN", "mmedia", QStringLiteral("Player::play( 3 ): audio playback not initialized")));
+        QVERIFY(log.contains("WARN", "mmedia",
+                             QStringLiteral("Player::play( 3 ): audio playback not initialized")));
         QVERIFY(Player::initAudioPlayback());
     }
 
@@ -297,9 +300,10 @@ private slots:
         QTest::addColumn<bool>("animation");
         QTest::addColumn<bool>("audio");
         QTest::newRow("WAV") << "tone_s16_stereo_48k.wav" << qint64(1000) << QSize(0, 0) << false << true;
-        QTest::newRow("silent H.264") << "video_h264_silent.mp4" << qint64(2000) << QSize(160, 120) << true << false;
-        QTest::newRow("VP8 with sound") << "video_vp8_audio.webm" << qint64(2000) << QSize(160, 120) << false
-                                        << true;
+        QTest::newRow("silent H.264")
+            << "video_h264_silent.mp4" << qint64(2000) << QSize(160, 120) << true << false;
+        QTest::newRow("VP8 with sound")
+            << "video_vp8_audio.webm" << qint64(2000) << QSize(160, 120) << false << true;
         QTest::newRow("GIF") << "animation.gif" << qint64(900) << QSize(64, 48) << false << false;
     }
 
@@ -314,7 +318,8 @@ private slots:
         const QString path = fixturePath(qPrintable(file));
         QVERIFY(qAbs(Player::getDuration(bytes) - duration) <= 30);
         QVERIFY(qAbs(Player::getDuration(path) - duration) <= 30);
-        for (const VideoAttributes& attributes : {Player::getVideoAttributes(bytes), Player::getVideoAttributes(path)}) {
+        for (const VideoAttributes& attributes :
+             {Player::getVideoAttributes(bytes), Player::getVideoAttributes(path)}) {
             QCOMPARE(QSize(attributes.width, attributes.height), size);
             QCOMPARE(attributes.frame.size(), size);
             QVERIFY(qAbs(attributes.duration - duration) <= 30);

@@ -96,11 +96,13 @@ private slots:
         VideoRig audioType("video_h264_silent.mp4");
         audioType.run([&audioType] { audioType.worker->play(1, false); });
         QTRY_COMPARE(audioType.lastState(), 3);
-        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("VideoPlayWorker::play() invalid track type = 1")));
+        QVERIFY(log.contains("ERROR", "mmedia",
+                             QStringLiteral("VideoPlayWorker::play() invalid track type = 1")));
         VideoRig noReader("");
         noReader.run([&noReader] { noReader.worker->play(0, false); });
         QTRY_COMPARE(noReader.lastState(), 3);
-        QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("VideoPlayWorker::play() reader is not initialized")));
+        QVERIFY(log.contains("ERROR", "mmedia",
+                             QStringLiteral("VideoPlayWorker::play() reader is not initialized")));
     }
 
     void aSilentVideoPlaysToItsLastFrame()
