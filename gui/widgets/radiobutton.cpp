@@ -1,0 +1,66 @@
+#include "gui/widgets/radiobutton.h"
+
+#include "gui/widgets/checkbox.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QPainter>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int UncheckedColor = 42;
+constexpr int CheckedColor = 37;
+constexpr int LabelColor = 14;
+
+} // namespace
+
+RadioButton::RadioButton(QWidget* parent, int id, const QString& text, const StyleFont& font)
+    : AbstractButton(parent)
+    , m_font(font)
+    , m_id(id)
+    , m_text(text)
+    , m_uncheckedColor(guiStyle().color(UncheckedColor))
+    , m_checkedColor(guiStyle().color(CheckedColor))
+    , m_animatedColor([this] { update(); })
+{
+    setCheckable(true);
+    m_animatedColor.setColor(m_uncheckedColor);
+    const int advance = (m_text.isEmpty() || m_font.isNull()) ? 0 : m_font->metrics.horizontalAdvance(m_text);
+    const int fontHeight = m_font.isNull() ? 0 : m_font->height;
+    resize(px(2) + px(16) + px(16) + advance, qMax(px(2) + px(16), fontHeight));
+}
+
+void RadioButton::onStateChanged(uint)
+{
+    moveColorTo(m_animatedColor, checkControlColor(*this, m_uncheckedColor, m_checkedColor));
+}
+
+void RadioButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+    const int d = px(16);
+    const QRect circle(px(2), (height() - d) / 2, d, d);
+    const QColor color = m_animatedColor.current();
+    painter.setPen(QPen(color, 2 * guiStyle().scale(), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    if (isChecked()) {
+        painter.setBrush(color);
+        painter.drawEllipse(circle);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(255, 255, 255, 255));
+        const int inset = px(5);
+        painter.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
+    } else {
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(circle);
+    }
+    painter.setPen(guiStyle().color(LabelColor).pen());
+    if (!m_font.isNull()) {
+        painter.setFont(m_font->font);
+    }
+    painter.drawText(rect().adjusted(px(2) + px(10) + px(16), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_text);
+}
+
+} // namespace cvd::gui
