@@ -2,6 +2,8 @@
 
 #include "gui/widgets/abstractbutton.h"
 #include "gui/widgets/abstractbuttonaccessible.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/labelaccessible.h"
 
 #include <QAccessible>
 
@@ -16,6 +18,11 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(AbstractButton::staticMetaObject.className())) {
         if (auto* button = qobject_cast<AbstractButton*>(object)) {
             return new AbstractButtonAccessible(button);
+        }
+    }
+    if (className == QLatin1String(Label::staticMetaObject.className())) {
+        if (auto* label = qobject_cast<Label*>(object)) {
+            return new LabelAccessible(label);
         }
     }
     return nullptr;

@@ -1,0 +1,121 @@
+#include "gui/widgets/listview.h"
+
+#include "gui/widgets/scaledpx.h"
+#include "gui/widgets/scrollbar.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int LineColor = 27;
+constexpr int EmptyTextFont = 31;
+constexpr int EmptyTextColor = 10;
+constexpr int BarWidth = 8;
+
+} // namespace
+
+ListView::ListView(QWidget* parent, quint32 flags)
+    : QListView(parent)
+    , m_flags(flags)
+    , m_bar(new ScrollBar(Qt::Vertical, this, true))
+{
+    m_bar->hide();
+    m_bar->setCursor(Qt::ArrowCursor);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+    setContentsMargins(0, 0, 0, 0);
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    setMouseTracking(true);
+}
+
+void ListView::setEmptyText(const QString& text)
+{
+    m_emptyText = text;
+    viewport()->update();
+}
+
+bool ListView::hasRows() const
+{
+    return model() != nullptr && model()->rowCount(rootIndex()) > 0;
+}
+
+void ListView::enterEvent(QEnterEvent* event)
+{
+    QListView::enterEvent(event);
+    if (isVisible()) {
+        m_bar->reveal();
+        update();
+    }
+}
+
+void ListView::leaveEvent(QEvent* event)
+{
+    QListView::leaveEvent(event);
+    if (m_flags & FadeBarOnLeave) {
+        m_bar->fadeOut();
+    }
+    viewport()->setCursor(Qt::ArrowCursor);
+}
+
+void ListView::mouseMoveEvent(QMouseEvent* event)
+{
+    m_bar->reveal();
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (m_flags & HandCursor) {
+        viewport()->setCursor(index.isValid() ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    }
+    if ((m_flags & HoverSelects) && index.isValid()) {
+        setCurrentIndex(index);
+    }
+    QListView::mouseMoveEvent(event);
+}
+
+void ListView::mousePressEvent(QMouseEvent* event)
+{
+    if (indexAt(event->position().toPoint()).isValid()) {
+        QAbstractItemView::mousePressEvent(event);
+    } else {
+        // Off the rows the press goes to the parent and the selection stays.
+        event->ignore();
+    }
+}
+
+void ListView::resizeEvent(QResizeEvent* event)
+{
+    m_bar->setGeometry(width() - px(BarWidth), 0, px(BarWidth), height());
+    QListView::resizeEvent(event);
+}
+
+void ListView::paintEvent(QPaintEvent* event)
+{
+    if (hasRows()) {
+        QListView::paintEvent(event);
+    }
+    QPainter painter(viewport());
+    painter.setPen(guiStyle().color(LineColor).pen());
+    const QScrollBar* bar = verticalScrollBar();
+    const int w = viewport()->width();
+    const int bottom = viewport()->height() - px(1);
+    if ((m_flags & TopLine) || ((m_flags & TopLineWhenScrolled) && bar->value() > bar->minimum())) {
+        painter.drawLine(0, 0, w, 0);
+    }
+    if ((m_flags & BottomLine) || ((m_flags & BottomLineUntilEnd) && bar->value() < bar->maximum())) {
+        painter.drawLine(0, bottom, w, bottom);
+    }
+    if (!hasRows() && !m_emptyText.isEmpty()) {
+        const StyleFont& font = guiStyle().font(EmptyTextFont);
+        painter.setFont(font->font);
+        painter.setPen(guiStyle().color(EmptyTextColor).pen());
+        painter.drawText(px(8), font->ascent + px(8), m_emptyText);
+    }
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QListView>
+
+namespace cvd::gui {
+
+class ScrollBar;
+
+// The program's list: no frame and no Qt scroll bars but the overlay bar, pixel scrolling,
+// optional hover selection and hand cursor over rows, optional separator lines, and a placeholder
+// text while the model has no rows.
+class ListView : public QListView
+{
+    Q_OBJECT
+
+public:
+    enum Flag : quint32
+    {
+        HandCursor = 0x1,
+        FadeBarOnLeave = 0x2,
+        TopLineWhenScrolled = 0x4,
+        BottomLineUntilEnd = 0x8,
+        TopLine = 0x10,
+        BottomLine = 0x20,
+        HoverSelects = 0x40,
+    };
+
+    explicit ListView(QWidget* parent = nullptr, quint32 flags = 0);
+
+    const QString& emptyText() const { return m_emptyText; }
+    void setEmptyText(const QString& text);
+    ScrollBar* overlayBar() const { return m_bar; }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool hasRows() const;
+
+    QString m_emptyText;
+    quint32 m_flags;
+    ScrollBar* m_bar;
+};
+
+} // namespace cvd::gui

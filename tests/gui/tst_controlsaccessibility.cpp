@@ -1,0 +1,97 @@
+#include "gui/widgets/checkbox.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/radiobutton.h"
+#include "gui/widgets/scaledpx.h"
+#include "gui/widgets/textbutton.h"
+#include "widgetfixture.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+using namespace widgetfixture;
+
+// What a screen reader or an end-to-end test reads of the custom-painted controls.
+class TestControlsAccessibility : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { loadStyle(); }
+
+    void rolesAndNames()
+    {
+        QWidget window;
+        auto* text = new TextButton(&window, "Sign in", 0, StyleColor(Qt::black), StyleColor(Qt::gray),
+                                    guiStyle().font(0));
+        auto* icon = new IconButton(&window, StylePixmap(), 16, StyleColor());
+        icon->setToolTip("Mute");
+        auto* flat = new FlatButton(&window, "Next", StyleColor(Qt::darkGreen), 20, 9, guiStyle().font(0));
+        auto* box = new Checkbox(&window, "Remember me", guiStyle().font(0), px(16));
+        auto* radio = new RadioButton(&window, 1, "Everybody", guiStyle().font(0));
+        auto* label = new Label(&window, "Enter the code", guiStyle().font(0));
+        auto* named = new TextButton(&window, QString(), 0, StyleColor(Qt::black), StyleColor(Qt::gray),
+                                     guiStyle().font(0));
+        named->setToolTip("Close");
+
+        const QList<std::tuple<QWidget*, QAccessible::Role, QString>> rows{
+            {text, QAccessible::PushButton, "Sign in"},
+            {icon, QAccessible::PushButton, "Mute"},
+            {flat, QAccessible::PushButton, "Next"},
+            {box, QAccessible::CheckBox, "Remember me"},
+            {radio, QAccessible::RadioButton, "Everybody"},
+            {label, QAccessible::StaticText, "Enter the code"},
+            {named, QAccessible::PushButton, "Close"},
+        };
+        for (const auto& [widget, role, name] : rows) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(widget);
+            QVERIFY(a);
+            QCOMPARE(a->role(), role);
+            QCOMPARE(a->text(QAccessible::Name), name);
+        }
+    }
+
+    void checkedStateAndActions()
+    {
+        Checkbox box(nullptr, "Remember me", guiStyle().font(0), px(16));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&box);
+        QVERIFY(a->state().checkable);
+        QVERIFY(!a->state().checked);
+        QTest::mouseClick(&box, Qt::LeftButton);
+        QVERIFY(a->state().checked);
+
+        QAccessibleActionInterface* actions = a->actionInterface();
+        QVERIFY(actions);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::toggleAction()));
+        actions->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(!box.isChecked());
+        QVERIFY(!a->state().checked);
+
+        box.setEnabled(false);
+        QVERIFY(a->state().disabled);
+        QVERIFY(actions->actionNames().isEmpty());
+    }
+
+    void pressActionClicks()
+    {
+        TextButton button(nullptr, "Sign in", 0, StyleColor(Qt::black), StyleColor(Qt::gray),
+                          guiStyle().font(0));
+        QSignalSpy clicked(&button, &AbstractButton::clicked);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&button);
+        QVERIFY(!a->state().checkable);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.count(), 1);
+        button.setActive(false);
+        QVERIFY(a->state().disabled);
+        a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(clicked.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestControlsAccessibility)
+#include "tst_controlsaccessibility.moc"
