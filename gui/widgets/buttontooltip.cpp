@@ -1,5 +1,6 @@
 #include "gui/widgets/buttontooltip.h"
 
+#include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
@@ -18,6 +19,7 @@ ButtonTooltip::ButtonTooltip(QWidget* parent, const QString& text, const StyleFo
     , m_arrowSize(px(8))
     , m_text(text)
 {
+    installControlsAccessibility();
     setFillColor(background);
     adjustSize();
 }

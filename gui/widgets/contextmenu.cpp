@@ -2,6 +2,7 @@
 
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QGuiApplication>
@@ -37,6 +38,7 @@ ContextMenu::ContextMenu(int width, const StyleColor& background, const StyleCol
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::NoFocus);
+    installControlsAccessibility();
     const int frame = m_shadow ? 2 * shadowSize() : 2;
     resize(width + frame, frame + 2 * px(3));
 }
@@ -71,6 +73,12 @@ int ContextMenu::rowAt(const QPoint& pos) const
         return -1;
     }
     return (pos.y() - v) / m_rowHeight;
+}
+
+QRect ContextMenu::rowRect(int row) const
+{
+    const int h = inset();
+    return QRect(h, h + px(3) + row * m_rowHeight, width() - 2 * h, m_rowHeight);
 }
 
 void ContextMenu::popup(ContextMenu* menu, const QPoint& globalPos)

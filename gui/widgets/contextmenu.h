@@ -35,6 +35,8 @@ public:
     int rowAt(const QPoint& pos) const;
     // Shows the menu at the point, moved in from the right and bottom edges of the main window's screen.
     static void popup(ContextMenu* menu, const QPoint& globalPos);
+    // Where row i is painted.
+    QRect rowRect(int row) const;
     // Presses a row as the left button does: fades out and emits its action.
     void activate(int row);
 

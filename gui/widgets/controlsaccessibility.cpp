@@ -2,6 +2,12 @@
 
 #include "gui/widgets/abstractbutton.h"
 #include "gui/widgets/abstractbuttonaccessible.h"
+#include "gui/widgets/buttontooltip.h"
+#include "gui/widgets/buttontooltipaccessible.h"
+#include "gui/widgets/contextmenu.h"
+#include "gui/widgets/contextmenuaccessible.h"
+#include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/contextmenuitemaccessible.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/labelaccessible.h"
 
@@ -23,6 +29,21 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(Label::staticMetaObject.className())) {
         if (auto* label = qobject_cast<Label*>(object)) {
             return new LabelAccessible(label);
+        }
+    }
+    if (className == QLatin1String(ContextMenu::staticMetaObject.className())) {
+        if (auto* menu = qobject_cast<ContextMenu*>(object)) {
+            return new ContextMenuAccessible(menu);
+        }
+    }
+    if (className == QLatin1String(ContextMenuAction::staticMetaObject.className())) {
+        if (auto* action = qobject_cast<ContextMenuAction*>(object)) {
+            return new ContextMenuItemAccessible(action);
+        }
+    }
+    if (className == QLatin1String(ButtonTooltip::staticMetaObject.className())) {
+        if (auto* tooltip = qobject_cast<ButtonTooltip*>(object)) {
+            return new ButtonTooltipAccessible(tooltip);
         }
     }
     return nullptr;

@@ -1,4 +1,7 @@
+#include "gui/widgets/buttontooltip.h"
 #include "gui/widgets/checkbox.h"
+#include "gui/widgets/contextmenu.h"
+#include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
@@ -90,6 +93,38 @@ private slots:
         QVERIFY(a->state().disabled);
         a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(clicked.count(), 1);
+    }
+
+    void menuRowsAreItems()
+    {
+        auto* menu =
+            new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black), guiStyle().font(35), true);
+        menu->addAction("Copy Text");
+        menu->addAction("Paste");
+        QSignalSpy paste(menu->menuActions().at(1), &QAction::toggled);
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(menu);
+        QCOMPARE(a->role(), QAccessible::PopupMenu);
+        QCOMPARE(a->childCount(), 2);
+        QAccessibleInterface* item = a->child(1);
+        QVERIFY(item);
+        QCOMPARE(item->role(), QAccessible::MenuItem);
+        QCOMPARE(item->text(QAccessible::Name), QString("Paste"));
+        QCOMPARE(item->parent(), a);
+        QCOMPARE(a->indexOfChild(item), 1);
+        ContextMenu::popup(menu, QPoint(10, 10));
+        QCOMPARE(a->childAt(item->rect().center().x(), item->rect().center().y()), item);
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(paste.count(), 1);
+        delete menu;
+    }
+
+    void tooltipIsNamedByItsText()
+    {
+        ButtonTooltip tip(nullptr, "Share screen", guiStyle().font(13), StyleColor(Qt::white),
+                          StyleColor(Qt::black));
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&tip);
+        QCOMPARE(a->role(), QAccessible::ToolTip);
+        QCOMPARE(a->text(QAccessible::Name), QString("Share screen"));
     }
 };
 
