@@ -36,6 +36,13 @@ QString PlatformEnvironment::applicationVersion()
     return QCoreApplication::applicationVersion();
 }
 
+void PlatformEnvironment::handleAuthError()
+{
+    if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+        manager->restart(true);
+    }
+}
+
 void PlatformEnvironment::emitLanguageChanged()
 {
     emit m_app->languageChanged();

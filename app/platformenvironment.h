@@ -8,7 +8,8 @@ namespace cvd {
 class CVApp;
 
 // The application as the network layer sees it: the process clock, the active organization, the
-// texts the connection introduces the client with and the shared access manager.
+// texts the connection introduces the client with, the shared access manager and the restart after
+// an authorization error.
 class PlatformEnvironment : public platform::IPlatformEnvironment
 {
 public:
@@ -21,6 +22,9 @@ public:
     QString deviceModel() override;
     QString applicationName() override;
     QString applicationVersion() override;
+    // The key is no longer valid: the manager forgets the signed-in state and its key, stops the
+    // network and starts again.
+    void handleAuthError() override;
     void emitLanguageChanged() override;
 
 private:
