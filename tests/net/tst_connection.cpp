@@ -80,6 +80,7 @@ private slots:
     void badMessageNotice_data();
     void badMessageNotice();
     void answerWhileWaitingForResend();
+    void lateAnswerOfCancelledRequest();
     void acknowledgedRequestIsNotResent_data();
     void acknowledgedRequestIsNotResent();
     void serverStartedByHand();
@@ -121,19 +122,20 @@ void ConnectionTest::init()
 
 void ConnectionTest::cleanup()
 {
-    // Whatever the server did, the client's message ids and sequence numbers stayed valid.
-    if (m_server) {
-        for (const DevServer::ClientFault& fault : m_server->clientFaults()) {
-            QFAIL(qPrintable(QStringLiteral("client fault %1 in msgId 0x%2 seqNo %3")
-                                 .arg(fault.code)
-                                 .arg(QString::number(fault.msgId, 16))
-                                 .arg(fault.seqNo)));
-        }
-    }
+    const QList<DevServer::ClientFault> faults =
+        m_server ? m_server->clientFaults() : QList<DevServer::ClientFault>();
+    // Torn down before anything is checked: a failed check leaves nothing to the next test.
     m_recorder.reset();
     m_service.reset();
     m_server.reset();
     m_deployment.reset();
+    // Whatever the server did, the client's message ids and sequence numbers stayed valid.
+    for (const DevServer::ClientFault& fault : faults) {
+        QFAIL(qPrintable(QStringLiteral("client fault %1 in msgId 0x%2 seqNo %3")
+                             .arg(fault.code)
+                             .arg(QString::number(fault.msgId, 16))
+                             .arg(fault.seqNo)));
+    }
 }
 
 void ConnectionTest::makeService()
@@ -389,6 +391,10 @@ void ConnectionTest::movesToNextEndpoint()
         first = silent.serverPort();
     } else {
         first = closedPort();
+        // A refused connect moves on at once, long before the connect timer would.
+        ConnectionImpl::Timings timings = shortTimings();
+        timings.connectMs = 10 * ConnectWaitMs;
+        ConnectionImpl::setTimings(timings);
     }
     QVERIFY(m_deployment->install(*m_server, {first, m_server->port()}));
     LogCapture log(1);
@@ -569,6 +575,32 @@ void ConnectionTest::answerWhileWaitingForResend()
     m_server->reply(calls.first(), accountState());
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
     QCOMPARE(m_events.last(), QStringLiteral("slow: result df55075d"));
+    QVERIFY(!hasLine(log, QStringLiteral("unknown rpc result")));
+}
+
+void ConnectionTest::lateAnswerOfCancelledRequest()
+{
+    QList<DevServer::Call> calls;
+    m_server->setHandler(accountStateRequestId(), [&calls](const DevServer::Call& call) {
+        calls.append(call);
+        return DevServer::Reply::silence();
+    });
+    LogCapture log(1);
+    QVERIFY(connectClient());
+    const qint64 requestId = mainSession()->sendRequest(
+        QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+        QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("cancelled")), 60000, 3);
+    QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 1, 5000);
+    mainSession()->cancelRequest(requestId);
+    cvd::net::SessionData& data = mainSession()->data();
+    {
+        QReadLocker locker(&data.droppedRequestsLock);
+        QCOMPARE(data.droppedRequests.size(), 1);
+    }
+    // The answer the server sends all the same ends the request's last trace without a word.
+    m_server->reply(calls.first(), accountState());
+    QTRY_VERIFY_WITH_TIMEOUT(!mainSession()->hasRequests(), 5000);
+    QVERIFY(m_events.isEmpty());
     QVERIFY(!hasLine(log, QStringLiteral("unknown rpc result")));
 }
 
