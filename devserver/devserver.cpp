@@ -205,8 +205,13 @@ void DevServer::sendRefusal(KeyRefusal refusal)
 
 void DevServer::stop()
 {
-    m_server.close();
+    stopListening();
     closeConnections();
+}
+
+void DevServer::stopListening()
+{
+    m_server.close();
 }
 
 void DevServer::forgetState()

@@ -156,6 +156,8 @@ public:
     bool listen(quint16 port = 0);
     // Stops listening and drops every connection; keys and sessions stay for the next listen().
     void stop();
+    // Takes no new connection; the open ones go on.
+    void stopListening();
     // Forgets every key and session, as a restart of a server without storage does.
     void forgetState();
     QHostAddress address() const { return m_server.serverAddress(); }

@@ -12,6 +12,7 @@
 #include <QReadLocker>
 #include <QTimer>
 #include <QWriteLocker>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -63,6 +64,27 @@ qint64 readLong(tl::core::TLstream& stream)
     return qint64(low | (high << 32));
 }
 
+// The unique id a new-session notice names when the body at the read cursor starts with one, alone
+// or as the first message of a container; 0 otherwise. Reads without moving the cursor.
+qint64 noticedUniqueId(const tl::core::TLstream& body)
+{
+    // Constructor id, first message id, unique id and server salt.
+    constexpr qint32 NoticeBytes = 28;
+    const qint32 at = body.readCursor();
+    const qint32 units = body.size() - at;
+    const char* bytes = reinterpret_cast<const char*>(body.constData() + at);
+    if (units >= 7 && body[at] == tl::MT_newSessionCreated::TypeId) {
+        return qFromLittleEndian<qint64>(bytes + 12);
+    }
+    // The first inner message's body is a byte string: one length byte, then the notice.
+    if (units >= 15 && body[at] == ContainerId && body[at + 1] == VectorId && qint32(body[at + 2]) > 0 &&
+        body[at + 3] == InnerMessageId && quint8(bytes[28]) == NoticeBytes &&
+        qFromLittleEndian<quint32>(bytes + 29) == tl::MT_newSessionCreated::TypeId) {
+        return qFromLittleEndian<qint64>(bytes + 29 + 12);
+    }
+    return 0;
+}
+
 } // namespace
 
 void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
@@ -73,8 +95,19 @@ void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
         handleKeyRefusal(KeyIdMismatchCode);
         return;
     }
-    if (incoming.check != MessageCipher::Check::Accepted ||
-        !takeIncomingId(incoming.messageId, incoming.seqNo)) {
+    if (incoming.check != MessageCipher::Check::Accepted) {
+        return;
+    }
+    // A new remote session starts its own ids, which those of the one before cannot judge: the
+    // server sends its notice first.
+    if (const qint64 uniqueId = noticedUniqueId(incoming.plaintext)) {
+        SessionData& data = m_session->data();
+        QReadLocker locker(&data.identityLock);
+        if (uniqueId != data.uniqueId) {
+            m_incomingIds.reset();
+        }
+    }
+    if (!takeIncomingId(incoming.messageId, incoming.seqNo)) {
         return;
     }
     // A message under the key: the server knows it.
@@ -90,7 +123,7 @@ void ConnectionImpl::decryptMessage(const tl::core::TLstream& packet)
 
 bool ConnectionImpl::takeIncomingId(qint64 msgId, qint32 seqNo)
 {
-    const IncomingIdWindow::Verdict verdict = m_incomingIds.take(msgId);
+    const IncomingIdWindow::Verdict verdict = m_incomingIds.take(msgId, networkElapsedMs());
     if (verdict == IncomingIdWindow::Verdict::Accepted) {
         return true;
     }

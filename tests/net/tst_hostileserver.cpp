@@ -140,6 +140,7 @@ private slots:
     void destroyRequestAfterSaltChange();
     void replays_data();
     void replays();
+    void farAheadMessage();
     void replayedBadMessageLeavesTheClock();
     void oldSessionDestroyedNotice_data();
     void oldSessionDestroyedNotice();
@@ -147,10 +148,15 @@ private slots:
     void incoming();
     void newSessionNotice_data();
     void newSessionNotice();
+    void newSessionWithEarlierIds_data();
+    void newSessionWithEarlierIds();
     void clientClockCorrected_data();
     void clientClockCorrected();
+    void initAnswerCorrectsTheClock_data();
+    void initAnswerCorrectsTheClock();
     void keyRefusal_data();
     void keyRefusal();
+    void keyRefusalOnAnotherEndpoint();
     void keyLosingRestart();
     void serverDownForMinutes();
 
@@ -355,6 +361,7 @@ void HostileServerTest::replays_data()
     QTest::newRow("packet written again") << 0 << "already received" << true;
     QTest::newRow("message sent again in a container") << 1 << "already received" << true;
     QTest::newRow("message 1000 s older than the last") << 2 << "too old" << false;
+    QTest::newRow("packet with the session's notice written again") << 3 << "already received" << false;
 }
 
 void HostileServerTest::replays()
@@ -373,10 +380,12 @@ void HostileServerTest::replays()
         m_server->replayPacket(tl::updates::TL_accountState::TypeId);
     } else if (how == 1) {
         m_server->resendMessages(tl::updates::TL_accountState::TypeId);
-    } else {
+    } else if (how == 2) {
         DevServer::Push old;
         old.idShiftSecs = -1000;
         m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create(), old);
+    } else {
+        m_server->replayPacket(tl::MT_newSessionCreated::TypeId);
     }
     QTRY_VERIFY_WITH_TIMEOUT(hasDropLine(log, reason), 5000);
     if (ackedAgain) {
@@ -386,6 +395,32 @@ void HostileServerTest::replays()
     }
     QCoreApplication::processEvents();
     QCOMPARE(m_events, QStringList{Update});
+}
+
+void HostileServerTest::farAheadMessage()
+{
+    ConnectionImpl::Timings timings = ConnectionImpl::timings();
+    // Every drop after connecting earns a reconnect on the same endpoint.
+    timings.freshBudgetAfterMs = 0;
+    ConnectionImpl::setTimings(timings);
+    QSignalSpy inits(m_server.get(), &DevServer::initConnectionReceived);
+    LogCapture log;
+    QVERIFY(connectClient());
+    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
+    DevServer::Push ahead;
+    ahead.idShiftSecs = 1000;
+    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create(), ahead);
+    QTRY_VERIFY_WITH_TIMEOUT(hasDropLine(log, QStringLiteral("too far ahead")), 5000);
+    // The messages after it, and the init answer of the next connection, are taken.
+    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
+    m_server->closeConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(inits.size(), 2, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), 5000);
+    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 3, 5000);
+    QVERIFY(!hasDropLine(log, QStringLiteral("too old")));
 }
 
 void HostileServerTest::replayedBadMessageLeavesTheClock()
@@ -535,6 +570,42 @@ void HostileServerTest::newSessionNotice()
     QCOMPARE(created.size(), 0);
 }
 
+void HostileServerTest::newSessionWithEarlierIds_data()
+{
+    QTest::addColumn<bool>("inContainer");
+    QTest::newRow("notice alone") << false;
+    QTest::newRow("notice first in a container") << true;
+}
+
+void HostileServerTest::newSessionWithEarlierIds()
+{
+    QFETCH(bool, inContainer);
+    QVERIFY(connectClient());
+    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
+    QSignalSpy created(mainSession(), &cvd::net::Session::sessionCreated);
+    // A server started again with its clock 1000 s behind opens a new session: the ids of the
+    // one before, all newer, must not judge the new one's.
+    constexpr qint32 Shift = -1000;
+    const qint64 earlier = qint64(quint64(qint64(Shift)) << 32);
+    tl::MT_newSessionCreated notice;
+    notice.firstMsgId = serverId(1) + earlier;
+    notice.uniqueId = m_server->sessions().value(mainSession()->sessionId()).uniqueId + 1;
+    notice.serverSalt = sessionSalt();
+    DevServer::Push push;
+    push.idShiftSecs = Shift;
+    if (inContainer) {
+        m_server->pushMessage(streamOf(container({inner(serverId(2) + earlier, 1, objectBytes(notice)),
+                                                  inner(serverId(3) + earlier, 3, update())})),
+                              push);
+    } else {
+        m_server->pushMessage(streamOf(objectBytes(notice)), push);
+        m_server->pushMessage(streamOf(update()), push);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(created.size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_events.count(Update), 2, 5000);
+}
+
 void HostileServerTest::clientClockCorrected_data()
 {
     QTest::addColumn<qint32>("shift");
@@ -563,6 +634,26 @@ void HostileServerTest::clientClockCorrected()
                              .arg(m_server->clientFaults().first().seqNo)
                              .arg(code)));
     m_expectedFaults = {code};
+}
+
+void HostileServerTest::initAnswerCorrectsTheClock_data()
+{
+    QTest::addColumn<qint32>("shift");
+    QTest::newRow("client clock 200 s behind") << -200;
+    QTest::newRow("client clock 20 s ahead") << 20;
+}
+
+void HostileServerTest::initAnswerCorrectsTheClock()
+{
+    QFETCH(qint32, shift);
+    QVERIFY(connectClient());
+    // A new session with the key the service keeps: no key exchange tells the time, and the
+    // server takes message ids this far off, so the init answer is the only correction.
+    m_service->stop(false);
+    cvd::Clock::instance().setServerTime(qint32(QDateTime::currentSecsSinceEpoch()) + shift);
+    m_service->start();
+    QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), WaitMs);
+    QVERIFY(qAbs(cvd::Clock::instance().serverNow() - qint32(QDateTime::currentSecsSinceEpoch())) <= 2);
 }
 
 void HostileServerTest::keyRefusal_data()
@@ -618,6 +709,26 @@ void HostileServerTest::keyRefusal()
         QStringLiteral("key refused again on a fresh connection (%1): the key is not valid")
             .arg(refusal == int(DevServer::KeyRefusal::ForeignKeyId) ? QStringLiteral("2") : code)));
     QCOMPARE(m_service->state(), qint32(NetworkService::Disconnected));
+}
+
+void HostileServerTest::keyRefusalOnAnotherEndpoint()
+{
+    // A server that knows no key refuses every key with -404.
+    DevServer other;
+    QVERIFY(other.listen());
+    QVERIFY(m_deployment->install(*m_server, {m_server->port(), other.port()}));
+    LogCapture log;
+    QVERIFY(connectClient());
+    QCOMPARE(m_service->currentEndpoint().port(), m_server->port());
+    // The first endpoint refuses the key once and takes no new connection, so the fresh connection
+    // goes to the other one: its first refusal is a first one again, only its second counts.
+    m_server->stopListening();
+    m_server->sendRefusal(DevServer::KeyRefusal::UnknownKey);
+    QTRY_COMPARE_WITH_TIMEOUT(m_platform.authErrors, 1, WaitMs);
+    QCOMPARE(log.count("WARN", "net::conn",
+                       QStringLiteral("key refused (-404), asking again on a fresh connection")),
+             2);
+    QCOMPARE(m_service->currentEndpoint().port(), other.port());
 }
 
 void HostileServerTest::keyLosingRestart()
