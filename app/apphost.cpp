@@ -10,6 +10,7 @@
 #include "base/history/historymessage.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
 #include "base/manager/eventnotification.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvsender.h"
@@ -166,13 +167,27 @@ bool AppHost::notifyMessage(base::Context* context, const base::HistoryMessage* 
     entry.organizationId = context->organizationId();
     entry.peerId = history->peerId();
     entry.id = message->id();
-    entry.previewText = message->text();
+    entry.previewText = message->previewText();
     entry.chatName = peer->displayName();
     entry.groupChat = peer->asConversation() != nullptr;
     entry.senderName = message->sender() != nullptr ? message->sender()->displayName() : QString();
     entry.peer = peer;
     entry.peerMuteUntil = peer->notifySettings().muteUntil;
-    return notifications->notifyMessage(entry, playSound, {});
+    return notifications->notifyMessage(entry, playSound, openChatOnClick);
+}
+
+void AppHost::openChatOnClick(platform::NotificationAction action,
+                              const platform::NotificationMessage& message)
+{
+    // The chat is looked up again: its context may be gone since the notification was shown.
+    base::CVAppManager* manager = base::CVAppManager::instance();
+    const auto organizationId = qint32(message.organizationId);
+    if (action != platform::NotificationAction::Clicked || manager == nullptr ||
+        manager->findContext(organizationId) == nullptr) {
+        return;
+    }
+    gui::UiFacade::instance()->activateMainWindow();
+    manager->activateContext(organizationId, message.peerId, true);
 }
 
 void AppHost::removeNotifications(qint64 organizationId, const base::PeerId& peer, qint32 maxMessageId)
@@ -208,6 +223,7 @@ void AppHost::showEventNotification(const base::EventNotification& notification,
     entry.acceptText = notification.firstButton;
     entry.rejectText = notification.secondButton;
     entry.peer = notification.peer;
+    entry.sticky = notification.kind == base::EventNotification::RequestKind;
     // Kept under its id, so that an answer given elsewhere withdraws it.
     notifications->showNotification(
         entry, false,

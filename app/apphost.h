@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/manager/appmanagerhost.h"
+#include "platform/notifications/notificationentry.h"
 
 namespace cvd {
 
@@ -70,6 +71,10 @@ public:
     void cleanupAllCachedData() override;
 
 private:
+    // A click on a message's notification opens its chat in its organization.
+    static void openChatOnClick(platform::NotificationAction action,
+                                const platform::NotificationMessage& message);
+
     CVApp* m_app;
     bool m_askedForAccount = false;
 };

@@ -1,10 +1,23 @@
 #include "app/appnotificationshost.h"
 
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
 #include "platform/notifications/notificationentry.h"
 
 namespace cvd {
+
+namespace {
+
+void appendStates(QList<base::NotifySettingState>& states, const base::NotificationsSettings& settings,
+                  const base::PeerId& peer)
+{
+    states << settings.general() << settings.settingsFor(qint8(peer.kind));
+}
+
+} // namespace
 
 QList<base::NotifySettingState>
 AppNotificationsHost::notifyStates(const platform::NotificationMessage& message)
@@ -13,9 +26,14 @@ AppNotificationsHost::notifyStates(const platform::NotificationMessage& message)
     const base::AccountManager* accounts = base::AccountManager::instance();
     base::Account* account = accounts != nullptr ? accounts->account() : nullptr;
     if (account != nullptr && account->isPersistent()) {
-        const base::NotificationsSettings* settings =
-            static_cast<base::PersistentAccount*>(account)->notifySettings();
-        states << settings->general() << settings->settingsFor(qint8(message.peerId.kind));
+        appendStates(states, *static_cast<base::PersistentAccount*>(account)->notifySettings(),
+                     message.peerId);
+    }
+    const base::CVAppManager* manager = base::CVAppManager::instance();
+    const base::Context* context =
+        manager != nullptr ? manager->findContext(qint32(message.organizationId)) : nullptr;
+    if (context != nullptr) {
+        appendStates(states, context->model()->notificationsSettings(), message.peerId);
     }
     return states;
 }

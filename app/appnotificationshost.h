@@ -4,10 +4,10 @@
 
 namespace cvd {
 
-// The program as the desktop notifications see it. The mute states are the current account's; the
-// organization's own choices join when the context keeps them. This build has
-// no chat screen, so the user is never looking at a chat, and neither the player nor the tray
-// icon: the new-message sound and the tray's attention do nothing yet.
+// The program as the desktop notifications see it. The mute states are the current account's and
+// those the message's organization keeps in its context. This build has no chat screen, so the
+// user is never looking at a chat, and neither the player nor the tray icon: the new-message
+// sound and the tray's attention do nothing yet.
 class AppNotificationsHost : public platform::NotificationsHost
 {
 public:

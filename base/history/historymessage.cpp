@@ -104,6 +104,7 @@ void HistoryMessage::updateMediaFromServer(const QSharedPointer<tl::TLMessageMed
     const qint64 oldId = m_media->isMediaData() ? static_cast<CVMediaData*>(m_media)->id() : 0;
     if (!isMedia(object)) {
         setMedia(nullptr);
+        m_objectlessMediaText.clear();
         m_hasMedia = false;
     } else if (const auto* document = object->asMessageMediaDocument()) {
         const tl::TL_document* schema = document->document ? document->document->asDocument() : nullptr;
@@ -137,6 +138,7 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
 {
     ContextModel* model = history()->model();
     CVMedia* media = nullptr;
+    m_objectlessMediaText.clear();
     if (!object) {
         setMedia(nullptr);
         return;
@@ -151,8 +153,58 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
         media = model->addGiphy(*gif);
     } else if (const auto* page = object->asMessageMediaWebPage()) {
         media = model->addWebpage(page->webPage, false);
+    } else if (const auto* gallery = object->asMessageMediaPhotoGallery()) {
+        if (!gallery->photos.isEmpty()) {
+            m_objectlessMediaText = tr("Photo gallery");
+        }
+    } else if (const auto* contact = object->asMessageMediaContact()) {
+        m_objectlessMediaText =
+            QStringLiteral("%1 %2").arg(contact->firstName.toQString(), contact->lastName.toQString());
+    } else if (const auto* geo = object->asMessageMediaGeo()) {
+        if (geo->geo && geo->geo->typeId() == tl::TL_geoPoint::TypeId) {
+            m_objectlessMediaText = tr("Location");
+        }
     }
     setMedia(media);
+}
+
+QString HistoryMessage::mediaText() const
+{
+    if (m_media == nullptr) {
+        return m_objectlessMediaText;
+    }
+    if (const auto* document = dynamic_cast<const CVDocumentMedia*>(m_media)) {
+        return document->textPreview().isEmpty() ? document->typeName() : document->textPreview();
+    }
+    if (dynamic_cast<const CVPhotoMedia*>(m_media) != nullptr) {
+        return tr("Photo");
+    }
+    if (dynamic_cast<const CVAudioMedia*>(m_media) != nullptr) {
+        return tr("Voice message");
+    }
+    if (dynamic_cast<const CVGiphyMedia*>(m_media) != nullptr) {
+        return tr("Giphy GIF animation");
+    }
+    if (dynamic_cast<const CVWebpageMedia*>(m_media) != nullptr) {
+        return tr("Web page");
+    }
+    return {};
+}
+
+QString HistoryMessage::previewText() const
+{
+    QString text;
+    if (isDeleted() || isHidden()) {
+        text = tr("Message deleted");
+    } else if (isForwarded()) {
+        text = tr("Forwarded message");
+    } else {
+        text = m_text.isEmpty() ? mediaText() : m_text;
+    }
+    if (text.size() > MaxPreviewLength) {
+        text = text.left(MaxPreviewLength) + QStringLiteral("...");
+    }
+    return text;
 }
 
 void HistoryMessage::setText(const QString& text)

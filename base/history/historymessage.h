@@ -3,6 +3,7 @@
 #include "base/history/historyitem.h"
 #include "base/history/messagereaction.h"
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -22,8 +23,11 @@ class CVSender;
 // A message of a chat: a server message, or a local one (negative id) until the server confirms it.
 class HistoryMessage : public HistoryItem
 {
+    Q_DECLARE_TR_FUNCTIONS(History)
+
 public:
     static constexpr int MaxTextLength = 8192;
+    static constexpr int MaxPreviewLength = 256;
 
     enum Flag : quint32
     {
@@ -61,6 +65,10 @@ public:
     const QString& text() const { return m_text; }
     // Keeps at most MaxTextLength characters.
     void setText(const QString& text);
+    // The one line shown for the message in notifications, chat lists and reply previews.
+    QString previewText() const;
+    // The text form of the media the message shows; empty without one.
+    QString mediaText() const;
 
     quint32 flags() const { return m_flags; }
     bool isOut() const { return (m_flags & Outgoing) != 0; }
@@ -114,6 +122,8 @@ private:
     qint32 m_replyTo = 0;
     bool m_hasMedia = false;
     QString m_text;
+    // The text form of a media shown without a media object (a gallery, a contact, a location).
+    QString m_objectlessMediaText;
     QList<MessageReaction> m_reactions;
     CVSender* m_sender = nullptr;
     CVSender* m_originalSender = nullptr;

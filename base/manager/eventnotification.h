@@ -19,7 +19,10 @@ struct EventNotification
     QString secondButton;
     QColor colour;
     const CVPeerData* peer = nullptr;
+    // RequestKind: a request that waits for the user's answer and stays until the user acts;
+    // 0: an event that hides itself.
     int kind = 0;
+    static constexpr int RequestKind = 1;
 };
 
 } // namespace cvd::base

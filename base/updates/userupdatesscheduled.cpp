@@ -122,7 +122,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateRequestScheduledCall&
     notification.firstButton = tr("Accept");
     notification.secondButton = tr("Reject");
     notification.peer = call->peer();
-    notification.kind = 1;
+    notification.kind = EventNotification::RequestKind;
     showNotification(notification, [organizationId, key](int code) {
         meetings::ScheduledCall* found = findScheduledCall(organizationId, key);
         Context* owner = findContext(organizationId);
@@ -174,7 +174,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateRequestScheduledMeeti
     notification.detail = startText(meeting->startAt());
     notification.firstButton = tr("Accept");
     notification.secondButton = tr("Reject");
-    notification.kind = 1;
+    notification.kind = EventNotification::RequestKind;
     showNotification(notification, [organizationId, meetingId](int code) {
         meetings::ScheduledMeeting* found = findScheduledMeeting(organizationId, meetingId);
         Context* owner = findContext(organizationId);

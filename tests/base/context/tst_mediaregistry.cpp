@@ -116,6 +116,8 @@ private slots:
     void rekeyOntoTakenId();
     void messagesGetTheirMedia_data();
     void messagesGetTheirMedia();
+    void previewText_data();
+    void previewText();
     void deletedMessageLeavesItsMedia();
     void releaseAndTrimKeepShownPreviews();
     void clearDeletesEveryMedia();
@@ -266,6 +268,61 @@ void TestMediaRegistry::messagesGetTheirMedia()
     };
     QCOMPARE(message->media(), registered.value(kind));
     QCOMPARE(f.model()->mediaMessagesCount(), kind.isEmpty() ? 0 : 1);
+}
+
+void TestMediaRegistry::previewText_data()
+{
+    QTest::addColumn<QSharedPointer<tl::TLMessageMedia>>("media");
+    QTest::addColumn<QString>("preview");
+    QTest::addColumn<QString>("text");
+    const auto none = QSharedPointer<tl::TLMessageMedia>(QSharedPointer<tl::TL_messageMediaEmpty>::create());
+    auto photo = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+    auto p = QSharedPointer<tl::TL_photo>::create();
+    p->id = 21;
+    photo->photo = p;
+    auto doc = QSharedPointer<tl::TL_messageMediaDocument>::create();
+    doc->document = document(22, "application/pdf");
+    auto voice = QSharedPointer<tl::TL_messageMediaAudio>::create();
+    voice->audio = audio(23);
+    auto gallery = QSharedPointer<tl::TL_messageMediaPhotoGallery>::create();
+    gallery->photos.append(p);
+    auto contact = QSharedPointer<tl::TL_messageMediaContact>::create();
+    contact->firstName = "Ann";
+    contact->lastName = "Lee";
+    auto geo = QSharedPointer<tl::TL_messageMediaGeo>::create();
+    geo->geo = QSharedPointer<tl::TL_geoPoint>::create();
+    auto nowhere = QSharedPointer<tl::TL_messageMediaGeo>::create();
+    nowhere->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+    const QString noText;
+    QTest::newRow("text") << none << "hello" << QStringLiteral("hello");
+    QTest::newRow("text over its photo")
+        << QSharedPointer<tl::TLMessageMedia>(photo) << "look" << QStringLiteral("look");
+    QTest::newRow("photo") << QSharedPointer<tl::TLMessageMedia>(photo) << "Photo" << noText;
+    QTest::newRow("document") << QSharedPointer<tl::TLMessageMedia>(doc) << "Document" << noText;
+    QTest::newRow("voice message") << QSharedPointer<tl::TLMessageMedia>(voice) << "Voice message" << noText;
+    QTest::newRow("gif") << QSharedPointer<tl::TLMessageMedia>(giphy("g", "x")) << "Giphy GIF animation"
+                         << noText;
+    QTest::newRow("web page") << webPageMedia(pendingPage(24)) << "Web page" << noText;
+    QTest::newRow("gallery") << QSharedPointer<tl::TLMessageMedia>(gallery) << "Photo gallery" << noText;
+    QTest::newRow("contact") << QSharedPointer<tl::TLMessageMedia>(contact) << "Ann Lee" << noText;
+    QTest::newRow("location") << QSharedPointer<tl::TLMessageMedia>(geo) << "Location" << noText;
+    QTest::newRow("no location") << QSharedPointer<tl::TLMessageMedia>(nowhere) << QString() << noText;
+    QTest::newRow("long text") << none << QString(256, u'x') + "..." << QString(300, u'x');
+}
+
+void TestMediaRegistry::previewText()
+{
+    QFETCH(QSharedPointer<tl::TLMessageMedia>, media);
+    QFETCH(QString, preview);
+    QFETCH(QString, text);
+    MediaFixture f;
+    auto schema = schemaMessage(100, PeerUser, PeerId{PeerId::User, SelfId}, text);
+    schema->media = media;
+    HistoryMessage* message = f.model()->addMessage(schema, false);
+    QVERIFY(message);
+    QCOMPARE(message->previewText(), preview);
+    message->setHidden(true);
+    QCOMPARE(message->previewText(), QStringLiteral("Message deleted"));
 }
 
 void TestMediaRegistry::deletedMessageLeavesItsMedia()
