@@ -147,7 +147,7 @@ bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
         [app](const QString& name, const QString& filter, std::function<void(const QString&)> confirmed) {
             app->selectSaveFile(name, filter, std::move(confirmed));
         });
-    base::calendar::setMailComposer(&platform::composeOutlookMail);
+    base::calendar::setMailComposer(&platform::sendMailWithOutlook);
     m_sleepWatcher = std::make_unique<platform::SleepWatcher>();
     QObject::connect(m_sleepWatcher.get(), &platform::SleepWatcher::sleepingChanged, app,
                      &CVApp::setSleeping);

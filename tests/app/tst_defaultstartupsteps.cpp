@@ -1,0 +1,64 @@
+// The program's own start-up steps, as far as they wire subsystems to each other.
+#include "app/cvapp.h"
+#include "app/defaultstartupsteps.h"
+#include "base/objects/calendarexport.h"
+#include "core/globalconfig.h"
+#include "platform/linux/xdgemailcomposer.h"
+#include "platform/outlookmail.h"
+#include "recordingsteps.h"
+#include "tests/rpc/rpcfixture.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace cvd;
+
+class TestDefaultStartupSteps : public QObject
+{
+    Q_OBJECT
+
+private:
+    int m_argc = 1;
+    char m_program[8] = "corvani";
+    char* m_argv[2] = {m_program, nullptr};
+    QTemporaryDir m_data;
+
+private slots:
+    // A meeting mailed from the calendar goes to the mail program only when it is available.
+    void calendarMailChecksTheMailProgram_data()
+    {
+        QTest::addColumn<bool>("available");
+        QTest::newRow("available") << true;
+        QTest::newRow("not available") << false;
+    }
+
+    void calendarMailChecksTheMailProgram()
+    {
+        QFETCH(bool, available);
+        QVERIFY(m_data.isValid());
+        config::setAppDataPath(m_data.path());
+        RecordingSteps recording;
+        CVApp app(m_argc, m_argv, &recording);
+        TestNetworkService network;
+        DefaultStartupSteps steps;
+        QVERIFY(steps.createAppManager(&app, &network));
+        QStringList runs;
+        platform::setMailComposer(std::make_unique<platform::XdgEmailComposer>(
+            available, [&runs](const QString& program, const QStringList&) {
+                runs.append(program);
+                return 0;
+            }));
+        const QString event = base::calendar::eventText(17, 86400, QStringLiteral("Review"), 100);
+        QCOMPARE(base::calendar::mailEventFile(QStringLiteral("a@example.org"), QStringLiteral("Invitation"),
+                                               QStringLiteral("Join us"), event),
+                 available);
+        QCOMPARE(runs.size(), available ? 1 : 0);
+        steps.cleanUp(StartupSteps::Cleanup::AppManager);
+        platform::setMailComposer(std::make_unique<platform::XdgEmailComposer>(false));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDefaultStartupSteps)
+#include "tst_defaultstartupsteps.moc"
