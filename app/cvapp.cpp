@@ -144,7 +144,8 @@ bool CVApp::init()
 
     m_singleInstance = std::make_unique<SingleInstance>(QLatin1String(InstanceId));
     connect(m_singleInstance.get(), &SingleInstance::messageReceived, this, &CVApp::onAppMessageReceived);
-    if (m_singleInstance->isRunning(m_commandLine.crash ? CrashLockWaitMs : 0)) {
+    const bool handedOver = m_commandLine.crash || m_commandLine.restart;
+    if (m_singleInstance->isRunning(handedOver ? HandOverLockWaitMs : 0)) {
         m_singleInstance->sendMessage(QStringLiteral("wakeup"), MessageTimeoutMs);
         if (!m_commandLine.linkText.isEmpty()) {
             m_singleInstance->sendMessage(QStringLiteral("%0,%1")

@@ -39,8 +39,9 @@ class CVApp : public QApplication, public base::FileDialogs
 public:
     static constexpr const char* InstanceId = "Corvani";
     static constexpr int MessageTimeoutMs = 5000;
-    // How long a start after a crash waits for the dying instance to let go of the lock.
-    static constexpr int CrashLockWaitMs = 5000;
+    // How long a start after a crash or the program's own restart waits for the instance that
+    // is going away to let go of the lock.
+    static constexpr int HandOverLockWaitMs = 5000;
 
     // The steps are not owned and outlive the application object.
     CVApp(int& argc, char** argv, StartupSteps* steps);

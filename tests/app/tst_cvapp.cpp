@@ -16,11 +16,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <future>
 #include <memory>
+#include <thread>
+
+#include <poll.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using cvd::CVApp;
 
@@ -44,6 +51,41 @@ QByteArray readAll(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// The instance that is going away: holds the instance lock until a newer start has found it
+// taken (it reads the lock file to see whether its holder still lives), then lets go.
+class DyingInstance
+{
+public:
+    explicit DyingInstance(const QString& lockPath)
+    {
+        std::promise<bool> locked;
+        m_locked = locked.get_future();
+        m_thread = std::thread([lockPath, promise = std::move(locked)]() mutable {
+            QLockFile lock(lockPath);
+            lock.setStaleLockTime(0);
+            const int watch = inotify_init();
+            const bool held = lock.tryLock(0) && watch >= 0 &&
+                              inotify_add_watch(watch, QFile::encodeName(lockPath).constData(), IN_OPEN) >= 0;
+            promise.set_value(held);
+            // Bounded, so that a start that never looks does not hang the test.
+            pollfd looked{watch, POLLIN, 0};
+            if (held && poll(&looked, 1, 60000) == 1) {
+                lock.unlock();
+            }
+            if (watch >= 0) {
+                close(watch);
+            }
+        });
+    }
+    ~DyingInstance() { m_thread.join(); }
+
+    bool holdsLock() { return m_locked.get(); }
+
+private:
+    std::future<bool> m_locked;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -522,6 +564,34 @@ private slots:
         app->onAppMessageReceived(message);
         QCOMPARE(cvd::pendingAppLink().parts(), parts);
         QCOMPARE(steps.calls.contains(QStringLiteral("activate")), activates);
+    }
+
+    // The instance that restarts the program, or crashed, still holds the lock for a moment: the
+    // new start waits for it; any other start leaves the running instance alone.
+    void handOverWaitsForTheLock_data()
+    {
+        QTest::addColumn<QByteArrayList>("arguments");
+        QTest::addColumn<bool>("takesOver");
+        QTest::newRow("start") << QByteArrayList() << false;
+        QTest::newRow("restart") << QByteArrayList{"restart"} << true;
+        QTest::newRow("crash") << QByteArrayList{"crash", "100"} << true;
+    }
+
+    void handOverWaitsForTheLock()
+    {
+        QFETCH(QByteArrayList, arguments);
+        QFETCH(bool, takesOver);
+        RecordingSteps steps;
+        auto app = makeApp(&steps, arguments);
+        {
+            DyingInstance dying(runtimePath() + QStringLiteral("/Corvani.lock"));
+            QVERIFY(dying.holdsLock());
+            QCOMPARE(app->init(), takesOver);
+        }
+        QCOMPARE(steps.calls.contains(QStringLiteral("platform")), takesOver);
+        if (takesOver) {
+            app->finish();
+        }
     }
 
     void commandLineLinkIsPending()
