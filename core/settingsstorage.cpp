@@ -117,8 +117,9 @@ int SettingsStorage::read(QIODevice& device)
     if (!plain) {
         return Damaged;
     }
+    // A size below that of the size field itself is a sealed empty storage, not damage.
     const qint32 size = qFromLittleEndian<qint32>(plain->constData());
-    if (size < qint32(sizeof(qint32)) || size > plain->size()) {
+    if (size <= 0 || size > plain->size()) {
         log(3, "bad data size, seems bad pass");
         return BadPasscode;
     }

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Independent reader and writer of the sealed settings file, for the tests.
 
-seal <file> <passcode> <salt hex> <filler hex> <entries hex>
-    writes a sealed file whose plain text holds the given entries.
+seal <file> <passcode> <salt hex> <filler hex> <entries hex> [size]
+    writes a sealed file whose plain text holds the given entries; a size given replaces the
+    plain text's size field (a size of 1 to 3 seals an empty file whose size field is cut).
 open <file> <passcode>
     prints the hex of the entries in the file's plain text, or exits 1 with a reason.
 """
@@ -27,9 +28,11 @@ def byte_array(data):
     return struct.pack(">I", len(data)) + data
 
 
-def seal(path, passcode, salt, filler, entries):
-    plain = struct.pack("<i", 4 + len(entries)) + entries
-    msg_key = hashlib.sha1(plain).digest()[:16]
+def seal(path, passcode, salt, filler, entries, size=None):
+    if size is None:
+        size = 4 + len(entries)
+    plain = struct.pack("<i", size) + entries
+    msg_key = hashlib.sha1(plain[:max(size, 0)]).digest()[:16]
     plain += bytes((-len(plain)) % 16)
     key, iv = key_iv(local_key(passcode, salt), msg_key, 8)
     with open(path, "wb") as f:
@@ -55,14 +58,16 @@ def open_sealed(path, passcode):
     key, iv = key_iv(local_key(passcode, salt), msg_key, 8)
     plain = ige(False, key, iv, cipher)
     (size,) = struct.unpack_from("<i", plain)
-    if not 4 <= size <= len(plain) or hashlib.sha1(plain[:size]).digest()[:16] != msg_key:
+    if not 1 <= size <= len(plain) or hashlib.sha1(plain[:size]).digest()[:16] != msg_key:
         sys.exit("bad passcode")
     print(plain[4:size].hex())
 
 
 def main(args):
     if args[0] == "seal":
-        seal(args[1], args[2].encode(), bytes.fromhex(args[3]), bytes.fromhex(args[4]), bytes.fromhex(args[5]))
+        size = int(args[6]) if len(args) > 6 else None
+        seal(args[1], args[2].encode(), bytes.fromhex(args[3]), bytes.fromhex(args[4]), bytes.fromhex(args[5]),
+             size)
     elif args[0] == "open":
         open_sealed(args[1], args[2].encode())
     else:

@@ -104,18 +104,25 @@ private:
         return process.readAllStandardOutput().trimmed();
     }
 
+    // A size field given replaces the one the entries make.
     bool sealIndependently(const QString& name, const QByteArray& passcode, const QByteArray& entries,
-                           const QByteArray& filler = QByteArray(60, 'f'))
+                           const QByteArray& filler = QByteArray(60, 'f'), std::optional<qint32> size = {})
     {
         QDir().mkpath(dataPath());
         QByteArray salt;
         for (int i = 0; i < 48; ++i) {
             salt.append(char(i * 5 + 1));
         }
-        return runScript({QStringLiteral("seal"), dataPath() + u'/' + name, QString::fromUtf8(passcode),
-                          QString::fromLatin1(salt.toHex()), QString::fromLatin1(filler.toHex()),
-                          QString::fromLatin1(entries.toHex())})
-            .isEmpty();
+        QStringList arguments{QStringLiteral("seal"),
+                              dataPath() + u'/' + name,
+                              QString::fromUtf8(passcode),
+                              QString::fromLatin1(salt.toHex()),
+                              QString::fromLatin1(filler.toHex()),
+                              QString::fromLatin1(entries.toHex())};
+        if (size) {
+            arguments.append(QString::number(*size));
+        }
+        return runScript(arguments).isEmpty();
     }
 
     static QByteArray secureEntries()
@@ -280,6 +287,38 @@ private slots:
         QCOMPARE(settingsErrors(), errors);
         QCOMPARE(lastLoginPhone(), result == 3 ? QStringLiteral("+15550100") : QStringLiteral("kept"));
         QCOMPARE(readAll(path), file);
+    }
+
+    // A size field below its own 4 bytes, with a matching message key, seals an empty storage.
+    void sizeBelowItsField_data()
+    {
+        QTest::addColumn<qint32>("size");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QStringList>("errors");
+        const QStringList badSize{QStringLiteral("bad data size, seems bad pass")};
+        QTest::newRow("1") << 1 << 3 << QStringList();
+        QTest::newRow("2") << 2 << 3 << QStringList();
+        QTest::newRow("3") << 3 << 3 << QStringList();
+        QTest::newRow("0") << 0 << 1 << badSize;
+        QTest::newRow("-1") << -1 << 1 << badSize;
+    }
+    void sizeBelowItsField()
+    {
+        QFETCH(qint32, size);
+        QFETCH(int, result);
+        QFETCH(QStringList, errors);
+        QVERIFY(sealIndependently(QStringLiteral("settings1"), "secret", {}, QByteArray(60, 'f'), size));
+        if (result == 3) {
+            QCOMPARE(runScript({QStringLiteral("open"), dataPath() + QStringLiteral("/settings1"),
+                                QStringLiteral("secret")}),
+                     QByteArray());
+        }
+        setLastLoginPhone(QStringLiteral("kept"));
+        SecureSettingsStorage storage;
+        storage.setPasscode("secret");
+        QCOMPARE(storage.load(), result);
+        QCOMPARE(settingsErrors(), errors);
+        QCOMPARE(lastLoginPhone(), QStringLiteral("kept"));
     }
 
     void unknownEntryStopsTheRead()
