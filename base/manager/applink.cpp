@@ -28,16 +28,32 @@ QString webLink(const QStringList& segments)
     return QStringLiteral("https://") + webDomain() + QLatin1Char('/') + segments.join(QLatin1Char('/'));
 }
 
+// The text as a pattern that matches it with ASCII letters in either case and nothing else folded
+// (a case-insensitive match would let U+212A KELVIN SIGN pass for "k").
+QString asciiCaseless(const QString& text)
+{
+    QString pattern;
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        if ((unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z')) {
+            pattern += QStringLiteral("[%1%2]").arg(QChar(unit | 0x20), QChar(unit & ~0x20));
+        } else {
+            pattern += QRegularExpression::escape(QString(c));
+        }
+    }
+    return pattern;
+}
+
 // An organization id, an optional path word and an alias or token on the web domain.
 QRegularExpression webLinkPattern(const QString& word)
 {
-    QString pattern =
-        QStringLiteral("^https?://") + QRegularExpression::escape(webDomain()) + QStringLiteral("/(\\d+)/");
+    QString pattern = QStringLiteral("^") + asciiCaseless(QStringLiteral("http")) +
+                      QStringLiteral("[sS]?://") + asciiCaseless(webDomain()) + QStringLiteral("/([0-9]+)/");
     if (!word.isEmpty()) {
-        pattern += word + QLatin1Char('/');
+        pattern += asciiCaseless(word) + QLatin1Char('/');
     }
-    pattern += QStringLiteral("([a-z0-9_]+)");
-    return QRegularExpression(pattern, QRegularExpression::CaseInsensitiveOption);
+    pattern += QStringLiteral("([a-zA-Z0-9_]+)");
+    return QRegularExpression(pattern);
 }
 
 } // namespace

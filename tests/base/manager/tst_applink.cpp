@@ -107,6 +107,15 @@ private slots:
                               << QStringList{"org", "5", "someone"};
         QTest::newRow("dot is a dot") << "https://webXexample.org/5/someone" << 0 << QStringList();
         QTest::newRow("other host") << "https://other.example.org/5/someone" << 0 << QStringList();
+        // Only ASCII letters fold: U+017F LONG S and U+212A KELVIN SIGN are not "s" and "k".
+        QTest::newRow("long s in the word")
+            << QString::fromUtf16(u"https://web.example.org/77/call\u017F/xyz") << 1
+            << QStringList{"org", "77", "call"};
+        QTest::newRow("long s in the scheme")
+            << QString::fromUtf16(u"http\u017F://web.example.org/5/someone") << 0 << QStringList();
+        QTest::newRow("kelvin sign in the token")
+            << QString::fromUtf16(u"https://web.example.org/5/joinchat/ab\u212Acd") << 2
+            << QStringList{"org", "5", "joinchat", "ab"};
     }
 
     void webLinks()
@@ -117,6 +126,28 @@ private slots:
         const AppLink link = cvd::parseWebLink(text);
         QCOMPARE(link.kind(), kind);
         QCOMPARE(link.parts(), parts);
+    }
+
+    void hostFoldsOnlyAscii_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("capitals") << "https://DESK.Example.org/5/someone" << 1;
+        QTest::newRow("kelvin sign") << QString::fromUtf16(u"https://des\u212A.example.org/5/someone") << 0;
+        QTest::newRow("long s") << QString::fromUtf16(u"https://de\u017Fk.example.org/5/someone") << 0;
+    }
+
+    void hostFoldsOnlyAscii()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        const cvd::config::DeploymentSettings saved = cvd::config::DeploymentSettings::current();
+        cvd::config::DeploymentSettings settings = saved;
+        settings.webBaseUrl = QStringLiteral("https://desk.example.org");
+        cvd::config::DeploymentSettings::setCurrent(settings);
+        const int found = cvd::parseWebLink(text).kind();
+        cvd::config::DeploymentSettings::setCurrent(saved);
+        QCOMPARE(found, kind);
     }
 
     void builders()
