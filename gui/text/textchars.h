@@ -4,10 +4,12 @@
 
 namespace cvd::gui {
 
-// Code units the parser never shows.
+// Code units the parser never shows. The bidi embeddings and overrides (U+202A to U+202E) go
+// with their closing PDF: an override left open would turn the rest of the paragraph around,
+// names and links included.
 constexpr bool isSkippedChar(char16_t ch)
 {
-    return ch == 0 || (ch >= 0x7F && ch <= 0x9F && ch != 0x9C) || (ch >= 0x2028 && ch <= 0x202C) ||
+    return ch == 0 || (ch >= 0x7F && ch <= 0x9F && ch != 0x9C) || (ch >= 0x2028 && ch <= 0x202E) ||
            (ch >= 0xFE00 && ch <= 0xFE0E);
 }
 

@@ -97,7 +97,7 @@ private slots:
         QTest::addColumn<int>("lines");
         QTest::addColumn<int>("selectionFrom");
         QTest::addColumn<int>("selectionTo");
-        // The parser drops the embedding marks and PDF, so an override runs to the paragraph's end.
+        // The parser drops the embedding and override marks with PDF: the override turns nothing.
         const QChar rlo(0x202E);
         const QChar rlm(0x200F);
         QTest::newRow("paragraph")

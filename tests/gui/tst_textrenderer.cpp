@@ -130,6 +130,38 @@ private slots:
         QVERIFY(levels[text.size() - 1] >= 61);
     }
 
+    // A peer's override mark must not turn the rest of the paragraph around, so that a link
+    // reads as the address it opens.
+    void overrideMarksDoNotReorder_data()
+    {
+        QTest::addColumn<QChar>("mark");
+        QTest::newRow("RLO") << QChar(0x202E);
+        QTest::newRow("LRO") << QChar(0x202D);
+        QTest::newRow("RLE") << QChar(0x202B);
+    }
+
+    void overrideMarksDoNotReorder()
+    {
+        QFETCH(QChar, mark);
+        constexpr RichTextOptions Links{RichTextOptions::Multiline | RichTextOptions::FindEntities, 0, 0, 2};
+        const QString plain = QStringLiteral("Pay moc.knab https://bank.example.com/x now");
+        RichText spoofed;
+        spoofed.setText(textFont(), QStringLiteral("Pay ") + mark + plain.mid(4), Links);
+        RichText reference;
+        reference.setText(textFont(), plain, Links);
+        QCOMPARE(spoofed.text(), plain);
+        QCOMPARE(spoofed.links().size(), 1);
+        QCOMPARE(spoofed.links().constFirst()->equals(reference.links().constFirst().data()), true);
+        const auto painted = [](const RichText& text) {
+            QImage image = canvas(400, 30);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            text.paint(painter, 0, 0, 400);
+            return image;
+        };
+        QCOMPARE(painted(spoofed), painted(reference));
+    }
+
     void emptyTextPaintsNothing()
     {
         RichText text;
