@@ -1,6 +1,7 @@
 #include "gui/text/textlink.h"
 
 #include "gui/text/applinkrouter.h"
+#include "gui/text/urlsetdata.h"
 
 #include <QDesktopServices>
 #include <QRegularExpression>
@@ -59,9 +60,18 @@ void TextLink::open(qint32 button)
 
 bool TextLink::isDirectlyOpened(const QUrl& url)
 {
+    if (!url.isValid()) {
+        return false;
+    }
+    // The names themselves, not their CRC-32 values as the finder compares them: a made-up
+    // scheme of the same value must not reach the desktop.
     const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-                             scheme == QLatin1String("ftp"));
+    for (qsizetype i = 0; i < urlsetdata::SchemeNamesCount; ++i) {
+        if (scheme == QLatin1String(urlsetdata::SchemeNames[i])) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace cvd

@@ -6,8 +6,9 @@ class QUrl;
 
 namespace cvd {
 
-// A web address in a text. It opens the program's own links inside the program, and hands only
-// http, https and ftp addresses to the desktop; any other scheme is ignored.
+// A web address in a text. It opens the program's own links inside the program, and hands the
+// desktop only addresses of the schemes the entity finder makes links of (urlschemes.txt); any
+// other scheme is ignored.
 class TextLink : public AbstractTextLink
 {
 public:

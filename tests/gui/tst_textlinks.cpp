@@ -30,7 +30,7 @@ public:
         return {QStringLiteral("http"),   QStringLiteral("https"),   QStringLiteral("ftp"),
                 QStringLiteral("mailto"), QStringLiteral("file"),    QStringLiteral("javascript"),
                 QStringLiteral("tel"),    QStringLiteral("corvani"), QStringLiteral("itmss"),
-                QStringLiteral("smb"),    QStringLiteral("abc")};
+                QStringLiteral("qenmo"),  QStringLiteral("smb"),     QStringLiteral("abc")};
     }
 
     OpenedUrls()
@@ -250,8 +250,11 @@ private slots:
         QTest::newRow("file scheme ignored") << "file:///etc/passwd" << int(Qt::LeftButton) << QString();
         QTest::newRow("script scheme ignored")
             << "javascript://x.com/%0Aalert(1)" << int(Qt::LeftButton) << QString();
-        QTest::newRow("scheme of the sets ignored")
-            << "itmss://example.com/app" << int(Qt::LeftButton) << QString();
+        // Every scheme the entity finder makes links of opens, and only those.
+        QTest::newRow("store scheme of the finder")
+            << "itmss://example.com/app" << int(Qt::LeftButton) << "itmss://example.com/app";
+        QTest::newRow("other scheme of the finder")
+            << "QENMO://example.com/x" << int(Qt::LeftButton) << "qenmo://example.com/x";
         QTest::newRow("share ignored") << "smb://server.local/share" << int(Qt::LeftButton) << QString();
     }
 
