@@ -37,7 +37,19 @@ void AbstractButton::setStateBits(uint bits, bool on)
     if (m_state != old) {
         onStateChanged(old);
         update();
+        notifyAccessibility(old);
     }
+}
+
+void AbstractButton::notifyAccessibility(uint oldState)
+{
+    QAccessible::State changed;
+    changed.checked = (oldState ^ m_state) & Checked;
+    changed.pressed = (oldState ^ m_state) & Pressed;
+    changed.hotTracked = (oldState ^ m_state) & Hovered;
+    changed.disabled = (oldState ^ m_state) & Active;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
 }
 
 void AbstractButton::setActive(bool active)

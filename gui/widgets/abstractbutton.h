@@ -81,6 +81,8 @@ protected:
 
 private:
     void setStateBits(uint bits, bool on);
+    // Tells the accessibility bus which parts of the state changed.
+    void notifyAccessibility(uint oldState);
 
     uint m_state = Active;
     bool m_checkable = false;

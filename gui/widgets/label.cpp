@@ -6,6 +6,7 @@
 #include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/scaledpx.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
@@ -107,6 +108,8 @@ void Label::applyText()
     adjustSize();
     layout();
     update();
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void Label::setTextFont(const StyleFont& font)
