@@ -76,6 +76,7 @@ QSize Checkbox::sizeHint() const
 
 void Checkbox::onStateChanged(uint)
 {
+    updateCursor();
     moveColorTo(m_animatedColor, checkControlColor(*this, m_uncheckedColor, m_checkedColor));
 }
 

@@ -33,6 +33,7 @@ FlatButton::FlatButton(QWidget* parent, const QString& text, const StyleColor& b
     }
     computeTextColor();
     m_animatedColor.setColor(m_background);
+    updateCursor();
 }
 
 int FlatButton::textAdvance() const
@@ -152,6 +153,7 @@ void FlatButton::setHoverLightenFactor(int factor)
 
 void FlatButton::onStateChanged(uint oldState)
 {
+    updateCursor();
     if (isCheckable() && ((oldState ^ state()) & Checked)) {
         computeTextColor();
     }

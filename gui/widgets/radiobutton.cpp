@@ -33,6 +33,7 @@ RadioButton::RadioButton(QWidget* parent, int id, const QString& text, const Sty
 
 void RadioButton::onStateChanged(uint)
 {
+    updateCursor();
     moveColorTo(m_animatedColor, checkControlColor(*this, m_uncheckedColor, m_checkedColor));
 }
 

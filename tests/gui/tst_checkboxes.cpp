@@ -2,6 +2,7 @@
 #include "buttonsignals.h"
 #include "gui/widgets/buttonsgroup.h"
 #include "gui/widgets/checkbox.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/scaledpx.h"
 #include "widgetfixture.h"
@@ -100,6 +101,22 @@ private slots:
         QCOMPARE(radio.size(),
                  QSize(px(34) + font->metrics.horizontalAdvance("Everybody"), qMax(px(18), font->height)));
         QCOMPARE(radio.id(), 1);
+    }
+
+    // The hand shows only while the control reacts to the mouse.
+    void cursors()
+    {
+        Checkbox box(nullptr, "Remember me", guiStyle().font(0), px(16));
+        RadioButton radio(nullptr, 1, "Everybody", guiStyle().font(0));
+        FlatButton flat(nullptr, "Next", guiStyle().color(37), 20, 9, guiStyle().font(0));
+        for (AbstractButton* button : std::initializer_list<AbstractButton*>{&box, &radio, &flat}) {
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+            button->setEnabled(false);
+            QCOMPARE(button->cursor().shape(), Qt::ArrowCursor);
+            button->setEnabled(true);
+            button->setActive(false);
+            QCOMPARE(button->cursor().shape(), Qt::ArrowCursor);
+        }
     }
 
     void checkboxClicks()
