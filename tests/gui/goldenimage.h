@@ -20,7 +20,7 @@ inline int channelDistance(QRgb a, QRgb b)
     return qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))), qAbs(qBlue(a) - qBlue(b)));
 }
 
-// Pixels that differ beyond the tolerance; -1 when the sizes differ.
+// Pixels of two RGB32 images that differ beyond the tolerance; -1 when the sizes differ.
 inline int differingPixels(const QImage& actual, const QImage& expected)
 {
     if (actual.size() != expected.size()) {
@@ -28,8 +28,10 @@ inline int differingPixels(const QImage& actual, const QImage& expected)
     }
     int count = 0;
     for (int y = 0; y < actual.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
         for (int x = 0; x < actual.width(); ++x) {
-            count += channelDistance(actual.pixel(x, y), expected.pixel(x, y)) > ChannelTolerance ? 1 : 0;
+            count += channelDistance(a[x], e[x]) > ChannelTolerance ? 1 : 0;
         }
     }
     return count;

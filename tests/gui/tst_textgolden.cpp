@@ -6,12 +6,12 @@
 //     CVD_WRITE_GOLDEN=1 ctest --preset ci -R tst_textgolden
 // and look at the new images before committing them. A failing comparison leaves the painted
 // image as <name>.actual.png in the working folder.
+#include "goldenimage.h"
 #include "textfixture.h"
 
 #include "gui/text/textrange.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
@@ -19,42 +19,13 @@
 
 using namespace cvd::gui;
 using namespace cvd::gui::testing;
+using goldenimage::ChannelTolerance;
+using goldenimage::differingPixels;
 
 namespace {
 
 constexpr RichTextOptions Options{RichTextOptions::Multiline | RichTextOptions::InlineCommands, 0, 0, 2};
 constexpr int Margin = 4;
-// A pixel differs when one of its channels is off by more than this; antialiasing of another
-// FreeType build moves edge pixels by less.
-constexpr int ChannelTolerance = 48;
-constexpr int MaxDifferingPixels = 12;
-
-QString goldenPath(const QString& name)
-{
-    return QStringLiteral(CVD_GOLDEN_DIR "/%1.png").arg(name);
-}
-
-int channelDistance(QRgb a, QRgb b)
-{
-    return qMax(qMax(qAbs(qRed(a) - qRed(b)), qAbs(qGreen(a) - qGreen(b))), qAbs(qBlue(a) - qBlue(b)));
-}
-
-// Pixels that differ beyond the tolerance; -1 when the sizes differ.
-int differingPixels(const QImage& actual, const QImage& expected)
-{
-    if (actual.size() != expected.size()) {
-        return -1;
-    }
-    int count = 0;
-    for (int y = 0; y < actual.height(); ++y) {
-        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
-        const auto* e = reinterpret_cast<const QRgb*>(expected.constScanLine(y));
-        for (int x = 0; x < actual.width(); ++x) {
-            count += channelDistance(a[x], e[x]) > ChannelTolerance ? 1 : 0;
-        }
-    }
-    return count;
-}
 
 } // namespace
 
@@ -140,23 +111,9 @@ private slots:
                            TextRange{quint16(selectionFrom), quint16(selectionTo)});
             }
         }
-        const QString name = QString::fromLatin1(QTest::currentDataTag());
-        if (qEnvironmentVariableIsSet("CVD_WRITE_GOLDEN")) {
-            QVERIFY(image.save(goldenPath(name)));
-            qInfo("wrote %s", qPrintable(goldenPath(name)));
-            return;
-        }
-        QImage expected(goldenPath(name));
-        QVERIFY2(!expected.isNull(), qPrintable(goldenPath(name)));
-        expected = expected.convertToFormat(QImage::Format_RGB32);
-        const int differing = differingPixels(image, expected);
-        if (differing < 0 || differing > MaxDifferingPixels) {
-            const QString actual = QDir::current().filePath(name + QStringLiteral(".actual.png"));
-            image.save(actual);
-            QFAIL(qPrintable(QStringLiteral("%1 pixels differ (-1: the size), painted image in %2")
-                                 .arg(differing)
-                                 .arg(actual)));
-        }
+        const QString failure = goldenimage::compare(QStringLiteral(CVD_GOLDEN_DIR),
+                                                     QString::fromLatin1(QTest::currentDataTag()), image);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 };
 
