@@ -1,11 +1,9 @@
 #include "gui/widgets/messagebox.h"
 
 #include "gui/style/guistyle.h"
-#include "gui/widgets/answerbuttons.h"
 #include "gui/widgets/dialogholder.h"
 
 #include <QPainter>
-#include <QPushButton>
 
 namespace cvd::gui {
 
@@ -37,16 +35,11 @@ MessageBox::MessageBox(const QString& text, int kind, bool attention)
 
 MessageBox::MessageBox(const QString& text, const QString& acceptText, const QString& cancelText,
                        bool attention)
-    : Dialog(guiStyle().dialogStyle(DialogKind::MessageBox))
+    : Dialog(acceptText, cancelText, guiStyle().dialogStyle(DialogKind::MessageBox))
     , m_attention(attention)
     , m_text(guiStyle().font(TextFont), text, textOptions())
 {
-    if (!acceptText.isEmpty()) {
-        m_accept = makeAnswerButton(this, acceptText, true);
-    }
-    if (!cancelText.isEmpty()) {
-        m_cancel = makeAnswerButton(this, cancelText, false);
-    }
+    setAccessibleName(text);
 }
 
 bool MessageBox::apply()
@@ -75,44 +68,18 @@ int MessageBox::maxContentWidth() const
 int MessageBox::contentWidth() const
 {
     const int natural = (m_text.naturalWidth() + 63) / 64;
-    const int width = qMax(qMin(natural, dialogStyle().width), buttonRowWidth());
-    return qMin(maxContentWidth(), width);
+    return qMin(maxContentWidth(), qMin(natural, dialogStyle().width));
 }
 
 int MessageBox::contentHeight() const
 {
-    return m_text.heightForWidth(contentWidth()) + buttonRowHeight();
+    return m_text.heightForWidth(contentWidth());
 }
 
-int MessageBox::buttonRowHeight() const
+void MessageBox::paintContent(QPainter& painter)
 {
-    const QPushButton* button = m_accept != nullptr ? m_accept : m_cancel;
-    return button != nullptr ? dialogStyle().spacingLarge + button->sizeHint().height() : 0;
-}
-
-int MessageBox::buttonRowWidth() const
-{
-    int width = 0;
-    for (const QPushButton* button : {m_cancel, m_accept}) {
-        if (button != nullptr) {
-            width += (width > 0 ? dialogStyle().spacing : 0) + button->sizeHint().width();
-        }
-    }
-    return width;
-}
-
-void MessageBox::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
     painter.setPen(guiStyle().color(m_attention ? AttentionColor : TextColor).pen());
     m_text.paint(painter, 0, 0, width(), Qt::AlignCenter);
-}
-
-void MessageBox::resizeEvent(QResizeEvent* event)
-{
-    Dialog::resizeEvent(event);
-    // The accept button last.
-    placeAnswerButtons(this, {m_accept, m_cancel});
 }
 
 } // namespace cvd::gui

@@ -3,13 +3,10 @@
 #include "gui/text/richtext.h"
 #include "gui/widgets/dialog.h"
 
-class QPushButton;
-
 namespace cvd::gui {
 
-// A question or notice: a centred paragraph of the program's own text with up to two answers.
-// Accepting emits confirmed(); every attempt to dismiss it emits canceled(). The answer row is the
-// least the box needs (plain push buttons) until the dialog framework gives dialogs their buttons.
+// A question or notice: a centred paragraph of the program's own text in the dialog card, with
+// up to two answers. Accepting emits confirmed(); every attempt to dismiss it emits canceled().
 class MessageBox : public Dialog
 {
     Q_OBJECT
@@ -29,32 +26,22 @@ public:
 
     const QString& text() const { return m_text.text(); }
     bool isAttention() const { return m_attention; }
-    // Null when the box has no such button.
-    QPushButton* acceptButton() const { return m_accept; }
-    QPushButton* cancelButton() const { return m_cancel; }
 
     bool apply() override;
     bool canClose() override;
     int contentWidth() const override;
     int contentHeight() const override;
+    void paintContent(QPainter& painter) override;
 
 signals:
     void confirmed();
     void canceled();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     int maxContentWidth() const;
-    int buttonRowHeight() const;
-    int buttonRowWidth() const;
 
     bool m_attention;
     RichText m_text;
-    QPushButton* m_accept = nullptr;
-    QPushButton* m_cancel = nullptr;
 };
 
 } // namespace cvd::gui

@@ -9,7 +9,6 @@
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/messagebox.h"
 
-#include <QPushButton>
 #include <QTest>
 
 using namespace cvd;
@@ -92,8 +91,8 @@ private slots:
         QCOMPARE(box->text(), text);
         QCOMPARE(box->dialogId(), boxId);
         QCOMPARE(box->isAttention(), attention);
-        QCOMPARE(box->acceptButton() != nullptr, question);
-        QCOMPARE(box->cancelButton() != nullptr, question);
+        QCOMPARE(!box->acceptText().isEmpty(), question);
+        QCOMPARE(!box->cancelText().isEmpty(), question);
     }
 };
 

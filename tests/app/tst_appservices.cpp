@@ -15,6 +15,7 @@
 #include "gui/style/guistyle.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/messagebox.h"
 #include "recordingsteps.h"
 #include "tests/rpc/rpcfixture.h"
@@ -23,7 +24,6 @@
 #include "tl/generated/tl.h"
 
 #include <QAction>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -217,11 +217,12 @@ private slots:
         QVERIFY(box != nullptr);
         QCOMPARE(box->text(), QStringLiteral("Send the log?"));
         QVERIFY(box->isAttention());
-        QCOMPARE(box->acceptButton()->text(), QStringLiteral("Yes"));
-        QCOMPARE(box->cancelButton()->text(), QStringLiteral("No"));
+        QCOMPARE(box->acceptText(), QStringLiteral("Yes"));
+        QCOMPARE(box->cancelText(), QStringLiteral("No"));
         QCOMPARE(m_collector->uploads().size(), 0);
 
-        QTest::mouseClick(yes ? box->acceptButton() : box->cancelButton(), Qt::LeftButton);
+        QTest::mouseClick(yes ? box->holder()->acceptButton() : box->holder()->cancelButton(),
+                          Qt::LeftButton);
         AppLogSender* sender = AppLogSender::instance();
         QSignalSpy spy(sender, &AppLogSender::stateChanged);
         while (sender->state() == AppLogSender::Uploading) {
@@ -251,7 +252,7 @@ private slots:
         // The window's answers reach the updater: this one has nothing downloaded to install, and
         // no feed to check.
         LogCapture capture;
-        QTest::mouseClick(box->acceptButton(), Qt::LeftButton);
+        QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
         QCOMPARE(updater->state(), cvd::autoupdate::Failed);
         QVERIFY(capture.lines().join(QString()).contains(
             QStringLiteral("incorrect state for update installation (0)")));

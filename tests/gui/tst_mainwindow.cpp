@@ -6,10 +6,10 @@
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/messagebox.h"
 
 #include <QAction>
-#include <QPushButton>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -137,15 +137,15 @@ private slots:
         QVERIFY(box);
         QCOMPARE(box->text(), text);
         QCOMPARE(box->dialogId(), QStringLiteral("dlg_autoupdate_install"));
-        QCOMPARE(box->acceptButton()->text(), QStringLiteral("Install"));
-        QCOMPARE(box->cancelButton() ? box->cancelButton()->text() : QString(), cancel);
+        QCOMPARE(box->acceptText(), QStringLiteral("Install"));
+        QCOMPARE(box->cancelText(), cancel);
 
         // A mandatory update cannot be put off.
         QTest::keyClick(box->holder(), Qt::Key_Escape);
         QCOMPARE(box->holder()->isFinished(), !mandatory);
         QCOMPARE(install.count(), 0);
         if (mandatory) {
-            QTest::mouseClick(box->acceptButton(), Qt::LeftButton);
+            QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
             QCOMPARE(install.count(), 1);
         }
     }
@@ -162,9 +162,9 @@ private slots:
         QCOMPARE(box->text(),
                  QStringLiteral("A new version 2.0.0 (5000) is available.\nPlease download and install it."));
         QCOMPARE(box->dialogId(), QStringLiteral("dlg_autoupdate_download"));
-        QVERIFY(!box->cancelButton());
+        QVERIFY(box->cancelText().isEmpty());
         QCOMPARE(site.count(), 0);
-        QTest::mouseClick(box->acceptButton(), Qt::LeftButton);
+        QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
         QCOMPARE(site.count(), 1);
     }
 
@@ -238,7 +238,7 @@ private slots:
         QCOMPARE(box ? box->text() : QString(), text);
         if (box) {
             QCOMPARE(box->isAttention(), attention);
-            QVERIFY(!box->acceptButton());
+            QVERIFY(box->acceptText().isEmpty());
         }
         // The request is answered once: the next automatic check says nothing.
         m_clock.settle();

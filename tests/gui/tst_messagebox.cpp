@@ -6,10 +6,11 @@
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/messagebox.h"
 
+#include <QAccessible>
 #include <QPointer>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -58,12 +59,51 @@ private slots:
         QFETCH(int, kind);
         QFETCH(QString, accept);
         QFETCH(QString, cancel);
-        MessageBox box(QStringLiteral("Text"), kind, false);
-        QCOMPARE(box.acceptButton() ? box.acceptButton()->text() : QString(), accept);
-        QCOMPARE(box.cancelButton() ? box.cancelButton()->text() : QString(), cancel);
+        QWidget window;
+        window.resize(800, 600);
+        auto* box = new MessageBox(QStringLiteral("Text"), kind, false);
+        QCOMPARE(box->acceptText(), accept);
+        QCOMPARE(box->cancelText(), cancel);
+        DialogHolder holder(box, &window);
+        QCOMPARE(holder.acceptButton()->isVisibleTo(&holder), !accept.isEmpty());
+        QCOMPARE(holder.cancelButton()->isVisibleTo(&holder), !cancel.isEmpty());
+        QCOMPARE(holder.acceptButton()->text(), accept.toUpper());
+        QCOMPARE(holder.cancelButton()->text(), cancel.toUpper());
+        // The buttons belong to the card, not to the text.
         MessageBox plain(QStringLiteral("Text"), 0, false);
-        // The button row adds to the text's height.
-        QCOMPARE(box.contentHeight() > plain.contentHeight(), !accept.isEmpty());
+        QCOMPARE(box->contentHeight(), plain.contentHeight());
+    }
+
+    void okBoxIsAsWideAsItsTextOrButton_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("short text") << "Done.";
+        QTest::newRow("one longer line") << "The file was saved in your folder.";
+    }
+
+    void okBoxIsAsWideAsItsTextOrButton()
+    {
+        QFETCH(QString, text);
+        QWidget window;
+        window.resize(800, 600);
+        auto* box = new MessageBox(text, MessageBox::Ok, false);
+        DialogHolder holder(box, &window);
+        const int margins =
+            2 * (holder.shadowSize() + guiStyle().dialogStyle(DialogKind::MessageBox).horizontalPadding);
+        QCOMPARE(holder.width(), qMax(box->contentWidth(), holder.acceptButton()->width()) + margins);
+        QCOMPARE(box->contentHeight(), guiStyle().font(19)->height);
+    }
+
+    void accessibleByItsText()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto* box = new MessageBox(QStringLiteral("Leave the community?"), MessageBox::YesNo, false);
+        DialogHolder holder(box, &window);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(&holder);
+        QVERIFY(face);
+        QCOMPARE(face->role(), QAccessible::Dialog);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Leave the community?"));
     }
 
     void answers_data()
@@ -101,9 +141,9 @@ private slots:
         DialogHolder* holder = window.overlayLayer()->openHolder();
         QVERIFY(holder);
         if (action == QLatin1String("accept")) {
-            QTest::mouseClick(box->acceptButton(), Qt::LeftButton);
+            QTest::mouseClick(holder->acceptButton(), Qt::LeftButton);
         } else if (action == QLatin1String("cancel")) {
-            QTest::mouseClick(box->cancelButton(), Qt::LeftButton);
+            QTest::mouseClick(holder->cancelButton(), Qt::LeftButton);
         } else {
             QTest::keyClick(holder, action == QLatin1String("enter") ? Qt::Key_Return : Qt::Key_Escape);
         }

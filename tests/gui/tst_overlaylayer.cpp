@@ -37,7 +37,7 @@ class ProbeDialog : public Dialog
 {
 public:
     explicit ProbeDialog(const QString& id = QString(), int width = 200)
-        : Dialog(smallStyle(), id)
+        : Dialog(QString(), id, QString(), QString(), smallStyle())
         , m_width(width)
     {}
 
