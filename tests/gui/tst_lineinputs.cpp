@@ -3,8 +3,10 @@
 #include "gui/style/guistyle.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animationmanager.h"
+#include "gui/widgets/iconbutton.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/phoneinput.h"
+#include "gui/widgets/searchfield.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -48,7 +50,8 @@ LineInput* makeInput(QWidget* parent, int flags = 0, int kind = LineInput::AnyTe
 
 } // namespace
 
-// The line input and the phone input: validity messages, keys, the floating title, the code split.
+// The line input, the phone input and the search field: validity messages, keys, the floating title,
+// the code split, the clear button.
 class TestLineInputs : public QObject
 {
     Q_OBJECT
@@ -349,6 +352,62 @@ private slots:
         if (!inNumber && endsInNumber) {
             QCOMPARE(input->numberInput()->cursorPosition(), 0);
         }
+    }
+    void searchFieldClears()
+    {
+        FocusWindow w;
+        auto* field = new SearchField(&w.window, guiStyle().icon(29), Qt::black, Qt::gray, Qt::blue);
+        field->resize(250, 35);
+        QSignalSpy queries(field, &SearchField::queryChanged);
+        QSignalSpy cleared(field, &SearchField::clearClicked);
+        QVERIFY(w.showActive());
+        QVERIFY(!field->clearButton()->isVisible());
+        field->input()->setFocus();
+        QTest::keyClicks(field->input(), QStringLiteral("ann"));
+        QCOMPARE(queries.count(), 3);
+        QCOMPARE(queries.last().first().toString(), QStringLiteral("ann"));
+        QVERIFY(field->clearButton()->isVisible());
+        // The input makes room for the button.
+        QVERIFY(field->input()->geometry().right() <
+                field->clearButton()->x() + field->clearButton()->width());
+        QTest::mouseClick(field->clearButton(), Qt::LeftButton);
+        QCOMPARE(field->text(), QString());
+        QCOMPARE(queries.last().first().toString(), QString());
+        QVERIFY(!field->clearButton()->isVisible());
+        QCOMPARE(cleared.count(), 0);
+
+        field->setClearAlwaysVisible(true);
+        QVERIFY(field->clearButton()->isVisible());
+        QTest::mouseClick(field->clearButton(), Qt::LeftButton);
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(queries.count(), 4);
+    }
+
+    void searchFieldFocus()
+    {
+        FocusWindow w;
+        auto* field = new SearchField(&w.window, guiStyle().icon(29), Qt::black, Qt::gray, Qt::blue);
+        field->resize(250, 35);
+        field->setIconVisible(true);
+        QSignalSpy first(field, &SearchField::firstFocus);
+        QVERIFY(w.showActive());
+        QCOMPARE(field->currentBackground(), guiStyle().color(2).color());
+        QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(3, 3));
+        QVERIFY(field->input()->hasFocus());
+        m_clock.tick(1);
+        m_clock.tick(200);
+        QCOMPARE(field->currentBackground(), guiStyle().color(20).color());
+        w.other->setFocus();
+        m_clock.tick(1);
+        m_clock.tick(200);
+        QCOMPARE(field->currentBackground(), guiStyle().color(2).color());
+        field->input()->setFocus();
+        QCOMPARE(first.count(), 1);
+        // The icon comes before the input.
+        QCOMPARE(field->input()->x(), guiStyle().metric(Metric::Spacing12) + guiStyle().icon(29)->width() +
+                                          guiStyle().metric(Metric::Spacing8));
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(field->input());
+        QCOMPARE(face->text(QAccessible::Description), QStringLiteral("Search"));
     }
 };
 
