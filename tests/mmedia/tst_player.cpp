@@ -139,6 +139,22 @@ private slots:
         QVERIFY(log.contains("ERROR", "mmedia", QStringLiteral("Player::startWorkers() reader init failed")));
     }
 
+    // A seek while paused shows the frame at the new position as the track's still frame.
+    void seekingPausedShowsTheFrameThere()
+    {
+        const auto video = track(1, MediaTrackBase::Video, "video_h264_silent.mp4");
+        player()->play(video, true);
+        QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Paused));
+        QVERIFY(video->currentFrame().isNull());
+        player()->setPosition(1200);
+        QTRY_VERIFY(!video->currentFrame().isNull());
+        QVERIFY2(video->position() >= 1150 && video->position() <= 1250,
+                 qPrintable(QString::number(video->position())));
+        QCOMPARE(video->currentFrame().size(), QSize(160, 120));
+        player()->resume(0);
+        QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
+    }
+
     void playingToTheEndIsRelayed()
     {
         QSignalSpy finished(player(), &Player::finished);
