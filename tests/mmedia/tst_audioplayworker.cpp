@@ -182,6 +182,20 @@ private slots:
         QVERIFY(rig.progress->last().at(0).toLongLong() >= 3064);
     }
 
+    // Silent already, the fade-out a seek waits for ends at once.
+    void seekingAtVolumeZeroStillSeeks()
+    {
+        auto reader = std::make_shared<FakeReader>(10 * Second, 10 * Second, Second);
+        AudioWorkerRig rig(reader);
+        rig.run([&rig] {
+            rig.worker->play(1, false);
+            rig.worker->setVolume(0.f);
+            rig.worker->setPosition(3000);
+        });
+        QTRY_COMPARE(reader->seeks, QList<qint64>{3064});
+        QCOMPARE(rig.lastState(), 0);
+    }
+
     void duckingHoldsTheFloor()
     {
         AudioWorkerRig rig(std::make_shared<FakeReader>(10 * Second, 10 * Second, Second));
