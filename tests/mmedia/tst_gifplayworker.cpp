@@ -17,6 +17,18 @@ QSharedPointer<TestTrack> gifTrack(qint64 id, const QByteArray& bytes, const voi
     return QSharedPointer<TestTrack>::create(id, kind, bytes, 0, QString(), key);
 }
 
+// Render ticks until the condition holds; decoding on the pool may need a few. Each tick is run
+// once per look, which QTRY's final look would repeat.
+template <typename Condition> bool renderUntil(GifPlayWorker& worker, Condition condition)
+{
+    return QTest::qWaitFor(
+        [&] {
+            worker.onRenderFrames();
+            return condition();
+        },
+        5000);
+}
+
 } // namespace
 
 // Render ticks are called by the test on its own clock; decoding runs on the worker's pool.
@@ -47,10 +59,7 @@ private slots:
         QVERIFY(worker.isPlaying(1) && worker.isPlaying(2));
         QCOMPARE(first->state(), qint32(MediaTrackBase::Playing));
         QCOMPARE(second->state(), qint32(MediaTrackBase::Playing));
-        QTRY_VERIFY([&] {
-            worker.onRenderFrames();
-            return !first->currentFrame().isNull();
-        }());
+        QVERIFY(renderUntil(worker, [&] { return !first->currentFrame().isNull(); }));
         QCOMPARE(second->currentFrame(), first->currentFrame());
         worker.stop(second);
         QVERIFY(!worker.isPlaying(1) && !worker.isPlaying(2));
@@ -63,26 +72,18 @@ private slots:
         GifPlayWorker worker;
         const auto track = gifTrack(1, rising(), &m_mediaA);
         worker.play(track);
-        QTRY_VERIFY([&] {
-            worker.onRenderFrames();
-            return track->frameCounter() == 1;
-        }());
+        QVERIFY(renderUntil(worker, [&] { return track->frameCounter() == 1; }));
         for (int frame = 1; frame < 10; ++frame) {
             const qint64 delay = frame * 100;
             m_clock.now += delay - 1;
             worker.onRenderFrames();
             QCOMPARE(track->frameCounter(), qint64(frame));
             m_clock.now += 1;
-            QTRY_VERIFY([&] {
-                worker.onRenderFrames();
-                return track->frameCounter() == frame + 1;
-            }());
+            QVERIFY2(renderUntil(worker, [&] { return track->frameCounter() == frame + 1; }),
+                     qPrintable(QStringLiteral("frame %1, shown %2").arg(frame).arg(track->frameCounter())));
         }
         // The first frame is due at once again, then the second 100 ms after it.
-        QTRY_VERIFY([&] {
-            worker.onRenderFrames();
-            return track->frameCounter() == 11;
-        }());
+        QVERIFY(renderUntil(worker, [&] { return track->frameCounter() == 11; }));
         m_clock.now += 100;
         worker.onRenderFrames();
         QCOMPARE(track->frameCounter(), qint64(12));
@@ -94,10 +95,7 @@ private slots:
         const auto track = gifTrack(1, rising(), &m_mediaB);
         track->setDisplaySize(QSize(32, 24));
         worker.play(track);
-        QTRY_VERIFY([&] {
-            worker.onRenderFrames();
-            return !track->currentFrame().isNull();
-        }());
+        QVERIFY(renderUntil(worker, [&] { return !track->currentFrame().isNull(); }));
         QCOMPARE(track->currentFrame().size(), QSize(32, 24));
     }
 
@@ -107,10 +105,7 @@ private slots:
         const auto track =
             gifTrack(1, fixture("video_h264_silent.mp4"), &m_mediaB, MediaTrackBase::GifLikeVideo);
         worker.play(track);
-        QTRY_VERIFY([&] {
-            worker.onRenderFrames();
-            return !track->currentFrame().isNull();
-        }());
+        QVERIFY(renderUntil(worker, [&] { return !track->currentFrame().isNull(); }));
         QCOMPARE(track->currentFrame().size(), QSize(160, 120));
     }
 
