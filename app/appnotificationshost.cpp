@@ -5,6 +5,7 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
+#include "mmedia/player.h"
 #include "platform/notifications/notificationentry.h"
 
 namespace cvd {
@@ -36,6 +37,11 @@ AppNotificationsHost::notifyStates(const platform::NotificationMessage& message)
         appendStates(states, context->model()->notificationsSettings(), message.peerId);
     }
     return states;
+}
+
+void AppNotificationsHost::playNewMessageSound()
+{
+    mmedia::Player::instance()->playSound(mmedia::Player::NewMessage, false);
 }
 
 } // namespace cvd

@@ -1,4 +1,5 @@
 #include "../support/logcapture.h"
+#include "app/appnotificationshost.h"
 #include "app/defaultstartupsteps.h"
 #include "base/objects/mediaprobe.h"
 #include "mmedia/audioplaydevice.h"
@@ -30,7 +31,9 @@ private slots:
         for (int sound = 0; sound < 6; ++sound) {
             QVERIFY(device->soundDuration(sound) > 0);
         }
-        mmedia::Player::instance()->playSound(mmedia::Player::NewMessage, false);
+        // The desktop notifications' new-message sound.
+        AppNotificationsHost notifications;
+        notifications.playNewMessageSound();
         QCOMPARE(device->sourceState(mmedia::Player::NewMessage), 1);
 
         QFile tone(
