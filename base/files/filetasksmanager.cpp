@@ -30,11 +30,13 @@ void FileTasksManager::deleteInstance()
 }
 
 FileTasksManager::FileTasksManager()
-    : m_queue(QSharedPointer<FileTaskQueue>::create())
+    : m_idleTimer(new QTimer(this))
+    , m_queue(QSharedPointer<FileTaskQueue>::create())
 {
     qRegisterMetaType<FileTaskPtr>("FileTaskPtr");
-    m_idleTimer.setSingleShot(true);
-    connect(&m_idleTimer, &QTimer::timeout, this, &FileTasksManager::stop);
+    m_idleTimer->setObjectName(QStringLiteral("fileTasksIdleTimer"));
+    m_idleTimer->setSingleShot(true);
+    connect(m_idleTimer, &QTimer::timeout, this, &FileTasksManager::onIdleTimeout);
 }
 
 FileTasksManager::~FileTasksManager()
@@ -53,8 +55,18 @@ void FileTasksManager::addTask(const FileTaskPtr& task)
         m_worker->start();
     }
     m_queue->append(task);
+    ++m_unfinished;
     emit havePendingTasks();
-    m_idleTimer.start(IdleMs);
+    m_idleTimer->start(IdleMs);
+}
+
+void FileTasksManager::onIdleTimeout()
+{
+    if (m_unfinished > 0) {
+        m_idleTimer->start(IdleMs);
+        return;
+    }
+    stop();
 }
 
 void FileTasksManager::stop()
@@ -65,11 +77,13 @@ void FileTasksManager::stop()
         m_worker->stop(StopWaitMs);
         m_worker = nullptr;
     }
-    m_idleTimer.stop();
+    m_unfinished = 0;
+    m_idleTimer->stop();
 }
 
 void FileTasksManager::onTaskReady(const FileTaskPtr& task)
 {
+    m_unfinished = qMax(0, m_unfinished - 1);
     task->onReady();
 }
 

@@ -11,9 +11,10 @@ namespace cvd {
 class FileTaskQueue;
 class FileTasksWorker;
 
-// Runs the file tasks on one worker thread, made by the first task and stopped when no task was
-// added for a minute. One per process, made on first use; deleting it (at clean-up and when the
-// active context changes) stops the worker and drops the queued tasks. GUI thread only.
+// Runs the file tasks on one worker thread, made by the first task and stopped once no task was
+// added for a minute and none is left to process or announce. One per process, made on first use; deleting it
+// (at clean-up and when the active context changes) stops the worker and drops the queued tasks. GUI thread
+// only.
 class FileTasksManager : public QObject
 {
     Q_OBJECT
@@ -41,13 +42,17 @@ public slots:
 
 private slots:
     void onTaskReady(const cvd::FileTaskPtr& task);
+    // Stops an idle worker; a busy one gets another idle period.
+    void onIdleTimeout();
 
 private:
     FileTasksManager();
 
     FileTasksWorker* m_worker = nullptr;
-    QTimer m_idleTimer;
+    QTimer* m_idleTimer;
     QSharedPointer<FileTaskQueue> m_queue;
+    // Tasks added and not yet announced.
+    int m_unfinished = 0;
 };
 
 } // namespace cvd

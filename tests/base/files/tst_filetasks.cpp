@@ -79,6 +79,28 @@ private:
     QSemaphore* m_started;
 };
 
+// Holds the worker until the test opens the gate.
+class GatedTask : public RecordingTask
+{
+public:
+    GatedTask(Journal* journal, int number, QSemaphore* started, QSemaphore* gate)
+        : RecordingTask(journal, number, Ready)
+        , m_started(started)
+        , m_gate(gate)
+    {}
+
+    void process() override
+    {
+        m_started->release();
+        m_gate->acquire();
+        RecordingTask::process();
+    }
+
+private:
+    QSemaphore* m_started;
+    QSemaphore* m_gate;
+};
+
 // Counts the processing of a task that must never be reached.
 class CountingTask : public RecordingTask
 {
@@ -173,6 +195,31 @@ private slots:
         FileTasksManager::instance()->stop();
         FileTasksManager::instance()->addTask(FileTaskPtr(new RecordingTask(&journal, 1, FileTask::Ready)));
         QTRY_COMPARE(journal.readyOrder, (QList<int>{0, 1}));
+    }
+
+    void idleTimeoutWaitsForABusyWorker()
+    {
+        Journal journal;
+        QSemaphore started;
+        QSemaphore gate;
+        FileTasksManager* manager = FileTasksManager::instance();
+        manager->addTask(FileTaskPtr(new GatedTask(&journal, 0, &started, &gate)));
+        manager->addTask(FileTaskPtr(new RecordingTask(&journal, 1, FileTask::Ready)));
+        QVERIFY(started.tryAcquire(1, 15000));
+
+        auto* idle = manager->findChild<QTimer*>(QStringLiteral("fileTasksIdleTimer"));
+        QVERIFY(idle != nullptr);
+        // The idle period ends while the first task still runs.
+        QMetaObject::invokeMethod(idle, "timeout");
+        QVERIFY(idle->isActive());
+        gate.release();
+        QTRY_COMPARE(journal.readyOrder, (QList<int>{0, 1}));
+
+        // Now idle, the next period ends the worker.
+        QMetaObject::invokeMethod(idle, "timeout");
+        QVERIFY(!idle->isActive());
+        manager->addTask(FileTaskPtr(new RecordingTask(&journal, 2, FileTask::Ready)));
+        QTRY_COMPARE(journal.readyOrder, (QList<int>{0, 1, 2}));
     }
 };
 
