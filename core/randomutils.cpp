@@ -2,6 +2,8 @@
 
 #include "core/applog.h"
 
+#include <QDateTime>
+
 #include <openssl/rand.h>
 
 #include <atomic>
@@ -35,19 +37,18 @@ std::optional<qint32> randomPositiveInt()
     return value < 0 ? -value : value;
 }
 
-std::optional<qint64> nextLocalFileId()
+qint64 firstLocalFileId(qint64 msecsSinceEpoch)
+{
+    return -(msecsSinceEpoch << LocalFileIdsPerMsecBits) - 1;
+}
+
+qint64 nextLocalFileId()
 {
     static std::atomic<qint64> last{0};
     qint64 current = last.load();
     for (;;) {
-        qint64 next = current - 1;
-        if (current == 0) {
-            const std::optional<qint32> r = randomPositiveInt();
-            if (!r) {
-                return std::nullopt;
-            }
-            next = -(*r % 2048) - 1;
-        }
+        const qint64 next =
+            current == 0 ? firstLocalFileId(QDateTime::currentMSecsSinceEpoch()) : current - 1;
         if (last.compare_exchange_weak(current, next)) {
             return next;
         }

@@ -12,7 +12,13 @@ namespace cvd {
 // A random value in [0, 2^31 - 1]; nothing when no random bytes could be had.
 std::optional<qint32> randomPositiveInt();
 
-// Ids of files made locally for upload: the first is random in [-2048, -1], each later one is one less.
-std::optional<qint64> nextLocalFileId();
+// Ids of files made locally for upload, which name uploads and cached files: the first is
+// firstLocalFileId of the start time, each later one is one less. A run makes far fewer than
+// 2^20 ids per millisecond it lives, so a later run never reuses one of an earlier run.
+qint64 nextLocalFileId();
+
+inline constexpr int LocalFileIdsPerMsecBits = 20;
+// The first local id of a run started at the time: -(time << 20) - 1.
+qint64 firstLocalFileId(qint64 msecsSinceEpoch);
 
 } // namespace cvd

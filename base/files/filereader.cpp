@@ -22,7 +22,7 @@ qint64 FileReader::size() const
 qint64 FileReader::fileId() const
 {
     if (m_fileId == 0) {
-        m_fileId = nextLocalFileId().value_or(0);
+        m_fileId = nextLocalFileId();
     }
     return m_fileId;
 }

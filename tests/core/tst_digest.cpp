@@ -1,6 +1,7 @@
 #include "core/digest.h"
 #include "core/randomutils.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -108,16 +109,26 @@ private slots:
 
     void localFileIdsCountDown()
     {
-        const std::optional<qint64> first = cvd::nextLocalFileId();
-        QVERIFY(first.has_value());
-        QVERIFY(*first >= -2048 && *first <= -1);
-        qint64 previous = *first;
+        const qint64 before = QDateTime::currentMSecsSinceEpoch();
+        const qint64 first = cvd::nextLocalFileId();
+        const qint64 after = QDateTime::currentMSecsSinceEpoch();
+        QVERIFY(first <= cvd::firstLocalFileId(before) && first >= cvd::firstLocalFileId(after));
+        qint64 previous = first;
         for (int i = 0; i < 10; ++i) {
-            const std::optional<qint64> next = cvd::nextLocalFileId();
-            QVERIFY(next.has_value());
-            QCOMPARE(*next, previous - 1);
-            previous = *next;
+            const qint64 next = cvd::nextLocalFileId();
+            QCOMPARE(next, previous - 1);
+            previous = next;
         }
+    }
+
+    void runsStartedApartNeverShareALocalId()
+    {
+        // A run one millisecond later starts past a million ids of the earlier one.
+        const qint64 start = 1798761600000;
+        QCOMPARE(cvd::firstLocalFileId(start) - cvd::firstLocalFileId(start + 1), qint64(1) << 20);
+        QVERIFY(cvd::firstLocalFileId(start) < -(qint64(1) << 60));
+        // Still negative a few centuries on.
+        QVERIFY(cvd::firstLocalFileId(start * 4) < 0);
     }
 };
 
