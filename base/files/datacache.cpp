@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 
 namespace cvd::base {
 
@@ -121,7 +122,8 @@ bool DataCache::save()
         logError("save() failed to create organization cache root");
         return false;
     }
-    QFile file(m_locationsDbPath);
+    // Written aside and renamed over the old index only once complete.
+    QSaveFile file(m_locationsDbPath);
     if (m_locationsDbPath.isEmpty() ||
         !file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         logError("save() failed to create locations db");
@@ -144,6 +146,10 @@ bool DataCache::save()
     }
     if (file.write(entries) != entries.size()) {
         logError("save() failed to write locations");
+        return false;
+    }
+    if (!file.commit()) {
+        logError("save() failed to replace locations db");
         return false;
     }
     return true;
@@ -221,6 +227,7 @@ bool DataCache::updateCachedAudioId(qint64 oldId, qint64 newId)
 void DataCache::setDocumentPath(qint64 id, const QString& path)
 {
     m_documentPaths.insert(quint64(id), path);
+    saveChangedPaths();
 }
 
 QString DataCache::documentPath(qint64 id) const
@@ -244,7 +251,16 @@ bool DataCache::updateDocumentId(qint64 oldId, qint64 newId)
         return false;
     }
     m_documentPaths.insert(quint64(newId), path);
+    saveChangedPaths();
     return true;
+}
+
+void DataCache::saveChangedPaths()
+{
+    // Before initialize there is nowhere to save to; the paths wait for the first save.
+    if (!m_locationsDbPath.isEmpty()) {
+        save();
+    }
 }
 
 QString DataCache::fileName(qint64 id)

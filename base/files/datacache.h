@@ -44,6 +44,7 @@ public:
     // False when there is no file of the old id or one of the new id exists.
     bool updateCachedAudioId(qint64 oldId, qint64 newId);
 
+    // Recording or moving a path saves the index at once.
     void setDocumentPath(qint64 id, const QString& path);
     // Empty when none is recorded.
     QString documentPath(qint64 id) const;
@@ -56,6 +57,7 @@ public:
     const QString& root() const { return m_root; }
 
 private:
+    void saveChangedPaths();
     static QString fileName(qint64 id);
     static QByteArray readFile(const QString& path);
     // False when the folder is unknown, cannot be made or the bytes are not all written.

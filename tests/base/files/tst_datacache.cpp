@@ -307,14 +307,38 @@ private slots:
         DataCache cache(&m_organization);
         QVERIFY(cache.initialize());
         cache.setDocumentPath(1, QStringLiteral("/a/long/enough/path"));
+        QVERIFY(cache.save());
+        const QByteArray saved = readAll(db());
         const LogCapture log;
-        bool saved = true;
+        bool written = true;
         {
             const FileSizeLimit sizeLimit(limit);
-            saved = cache.save();
+            written = cache.save();
         }
-        QVERIFY(!saved);
+        QVERIFY(!written);
         QVERIFY(log.contains("ERROR", "datacache", logged));
+        // The index saved before is whole.
+        QCOMPARE(readAll(db()), saved);
+        QCOMPARE(QDir(root()).entryList(QDir::Files), QStringList{"files.db"});
+    }
+
+    void savesDocumentPathsAsTheyChange()
+    {
+        DataCache cache(&m_organization);
+        cache.setDocumentPath(2, QStringLiteral("/before/initialize"));
+        QVERIFY(!QFileInfo::exists(db()));
+        QVERIFY(cache.initialize());
+        cache.setDocumentPath(-5, QStringLiteral("/sent/report.pdf"));
+        {
+            DataCache reopened(&m_organization);
+            QVERIFY(reopened.initialize());
+            QCOMPARE(reopened.documentPath(-5), QStringLiteral("/sent/report.pdf"));
+        }
+        QVERIFY(cache.updateDocumentId(-5, 40));
+        DataCache reopened(&m_organization);
+        QVERIFY(reopened.initialize());
+        QVERIFY(reopened.documentPath(-5).isEmpty());
+        QCOMPARE(reopened.documentPath(40), QStringLiteral("/sent/report.pdf"));
     }
 
     void initializeNeedsAnOrganizationAndAFolder_data()
