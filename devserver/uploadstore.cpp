@@ -1,9 +1,12 @@
 #include "devserver/uploadstore.h"
 
 #include "core/errorregistry.h"
+#include "tl/generated/messages.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/storage.h"
 #include "tl/generated/tl.h"
+
+#include <QCryptographicHash>
 
 namespace cvd::devserver {
 
@@ -48,6 +51,78 @@ UploadStore::UploadStore(FixtureTable* fixtures)
         }
         m_files[id].parts.insert(part, request.bytes.toByteArray());
         return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+    });
+}
+
+DevServer::Reply UploadStore::check(const QSharedPointer<tl::TLInputFile>& file) const
+{
+    const auto* uploaded = file ? file->asInputFile() : nullptr;
+    const auto found = uploaded ? m_files.constFind(uploaded->id.value) : m_files.constEnd();
+    if (found == m_files.constEnd() || !found->isComplete()) {
+        return DevServer::Reply::error(FixtureTable::errorObject(
+            errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId)));
+    }
+    const qint32 parts = qint32((qint64(found->totalSize) + found->partSize - 1) / found->partSize);
+    if (uploaded->parts.value != parts || found->parts.size() != parts) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequestMissingParts::TypeId)));
+    }
+    if (uploaded->md5Checksum.toByteArray() !=
+        QCryptographicHash::hash(found->bytes(), QCryptographicHash::Md5)) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+    }
+    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+}
+
+QList<QSharedPointer<tl::TLInputFile>>
+UploadStore::uploadedFiles(const QSharedPointer<tl::TLInputMedia>& media)
+{
+    QList<QSharedPointer<tl::TLInputFile>> files;
+    if (!media) {
+        return files;
+    }
+    if (const auto* photo = media->asInputMediaUploadedPhotoExt()) {
+        files.append(photo->file);
+    } else if (const auto* document = media->asInputMediaUploadedDocument()) {
+        files.append(document->file);
+    } else if (const auto* thumbed = media->asInputMediaUploadedThumbDocument()) {
+        files << thumbed->file << thumbed->thumb;
+    } else if (const auto* audio = media->asInputMediaUploadedAudio()) {
+        files.append(audio->file);
+    } else if (const auto* gallery = media->asInputMediaUploadedPhotoGallery()) {
+        files = gallery->files;
+    }
+    return files;
+}
+
+DevServer::Reply UploadStore::checkMedia(const QSharedPointer<tl::TLInputMedia>& media) const
+{
+    for (const QSharedPointer<tl::TLInputFile>& file : uploadedFiles(media)) {
+        if (DevServer::Reply verdict = check(file); verdict.kind != DevServer::Reply::Result) {
+            return verdict;
+        }
+    }
+    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+}
+
+void UploadStore::checkSentMessages(FixtureTable* fixtures, QSharedPointer<tl::core::CVLObject> reply)
+{
+    fixtures->setHandler(tl::messages::TLPSendMessage::TypeId, [this, reply](const DevServer::Call& call) {
+        tl::messages::TLPSendMessage request;
+        tl::server::read(*call.body, request);
+        const auto* content = request.content ? request.content->asInputMessageContentMedia() : nullptr;
+        if (content == nullptr) {
+            return DevServer::Reply::result(reply);
+        }
+        DevServer::Reply verdict = checkMedia(content->media);
+        const bool good = verdict.kind == DevServer::Reply::Result;
+        for (const QSharedPointer<tl::TLInputFile>& file : uploadedFiles(content->media)) {
+            const auto* named = file ? file->asInputFile() : nullptr;
+            const QString event = good ? QStringLiteral("checked %1") : QStringLiteral("refused %1");
+            m_events.append(event.arg(named ? named->id.value : 0));
+        }
+        return good ? DevServer::Reply::result(reply) : verdict;
     });
 }
 

@@ -8,6 +8,11 @@
 #include <QSet>
 #include <QStringList>
 
+namespace tl {
+class TLInputFile;
+class TLInputMedia;
+} // namespace tl
+
 namespace cvd::devserver {
 
 // The server's side of file uploads: a file opened by its init request, its parts kept as they
@@ -29,6 +34,15 @@ public:
         bool isComplete() const { return bytes().size() == totalSize && !parts.isEmpty(); }
     };
 
+    // What the server says of a file a client names as uploaded: Result when it was uploaded whole
+    // in that many parts and the checksum is the raw MD5 digest of its bytes, else an error.
+    DevServer::Reply check(const QSharedPointer<tl::TLInputFile>& file) const;
+    // The same for every uploaded file of the media; Result for media of no uploaded file.
+    DevServer::Reply checkMedia(const QSharedPointer<tl::TLInputMedia>& media) const;
+    // Sent messages with media are answered with the reply when their files check out, with the
+    // error of the check otherwise ("checked <file id>" or "refused <file id>" in the events).
+    void checkSentMessages(FixtureTable* fixtures, QSharedPointer<tl::core::CVLObject> reply);
+
     // Answers the init and part requests of the table.
     explicit UploadStore(FixtureTable* fixtures);
 
@@ -44,6 +58,8 @@ public:
     const QStringList& events() const { return m_events; }
 
 private:
+    static QList<QSharedPointer<tl::TLInputFile>>
+    uploadedFiles(const QSharedPointer<tl::TLInputMedia>& media);
     DevServer::Reply takeFault(qint64 fileId, qint32 part, const QString& event);
 
     QMap<qint64, File> m_files;

@@ -79,12 +79,12 @@ PendingBotQueries* Context::pendingBotQueries()
 
 bool Context::isUploading(qint64 fileId) const
 {
-    return m_uploadsManager && m_uploadsManager->hasUpload(fileId);
+    return m_uploadsManager && m_uploadsManager->isUploading(quint64(fileId));
 }
 
 bool Context::hasFailedUpload(qint64 fileId) const
 {
-    return m_uploadsManager && m_uploadsManager->hasFailedUpload(fileId);
+    return m_uploadsManager && m_uploadsManager->hasFailedUpload(quint64(fileId));
 }
 
 TypingIndicator* Context::typingIndicator()
@@ -446,7 +446,7 @@ void Context::clear()
     dropHistoryUpdates();
     m_pendingReceivedMessages.clear();
     if (m_uploadsManager) {
-        m_uploadsManager->cancelUploads();
+        m_uploadsManager->clear();
     }
     m_galleryRetry.stop();
     m_galleryBackoff.reset();

@@ -87,16 +87,16 @@ void Context::startGalleryUpload(const QSharedPointer<GalleryUpload>& gallery)
 
 void Context::onPhotoGalleryUploadProgress(net::Upload* upload)
 {
-    const qint32 key = m_galleryUploadKeys.value(upload->fileId(), 0);
+    const qint32 key = m_galleryUploadKeys.value(upload->id(), 0);
     const QSharedPointer<GalleryUpload> gallery = key != 0 ? m_galleryUploads.value(key) : nullptr;
-    CVPhotoMedia* media = gallery ? model()->photo(upload->fileId()) : nullptr;
+    CVPhotoMedia* media = gallery ? model()->photo(upload->id()) : nullptr;
     if (media == nullptr) {
         return;
     }
-    media->setUploadProgress(qint32(upload->progress()));
-    const bool complete = upload->isComplete();
+    media->setUploadProgress(qint32(upload->uploadedBytes()));
+    const bool complete = upload->finished();
     if (complete) {
-        m_galleryUploadKeys.remove(upload->fileId());
+        m_galleryUploadKeys.remove(upload->id());
         gallery->uploadedFiles.append(upload->inputFile());
         gallery->pendingFiles.removeOne(upload->file());
     }
@@ -126,7 +126,7 @@ void Context::onPhotoGalleryUploadProgress(net::Upload* upload)
 
 void Context::onPhotoGalleryUploadFailed(net::Upload* upload)
 {
-    const qint64 fileId = upload->fileId();
+    const qint64 fileId = upload->id();
     const qint32 key = m_galleryUploadKeys.value(fileId, 0);
     CVPhotoMedia* media = key != 0 ? model()->photo(fileId) : nullptr;
     if (media == nullptr) {
@@ -208,7 +208,7 @@ void Context::dropGalleryOf(qint64 fileId)
     for (const QSharedPointer<net::FileReader>& file : std::as_const(gallery->pendingFiles)) {
         m_galleryUploadKeys.remove(file->fileId());
         if (m_uploadsManager) {
-            m_uploadsManager->cancelUpload(file->fileId());
+            m_uploadsManager->removeUpload(quint64(file->fileId()));
         }
     }
     endGallery(key);

@@ -126,10 +126,10 @@ bool Context::startUpload(const PeerId& peerId, const QSharedPointer<net::FileRe
 void Context::onUploadProgress(net::Upload* upload)
 {
     const qint32 kind = upload->file()->kind();
-    const bool complete = upload->isComplete();
+    const bool complete = upload->finished();
     const int action = complete ? CVUserAction::Cancel : uploadAction(kind);
-    if (CVMediaData* media = findUploadMedia(model(), kind, upload->fileId())) {
-        media->setUploadProgress(qint32(upload->progress()));
+    if (CVMediaData* media = findUploadMedia(model(), kind, upload->id())) {
+        media->setUploadProgress(qint32(upload->uploadedBytes()));
         model()->forEachMessageOfMedia(media, [&](HistoryMessage* message) {
             if (complete && !controller()->sendMediaMessage(message, upload->inputMedia())) {
                 AppLog::instance()->write(logcat::Context, 3, true, 0,
@@ -140,7 +140,7 @@ void Context::onUploadProgress(net::Upload* upload)
             message->requestUpdate(false);
         });
     }
-    if (complete && upload->fileId() == m_uploadQueueFile) {
+    if (complete && upload->id() == m_uploadQueueFile) {
         m_uploadQueueFile = 0;
         continueUploadQueue();
     }
@@ -148,7 +148,7 @@ void Context::onUploadProgress(net::Upload* upload)
 
 void Context::onUploadFailed(net::Upload* upload)
 {
-    if (CVMediaData* media = findUploadMedia(model(), upload->file()->kind(), upload->fileId())) {
+    if (CVMediaData* media = findUploadMedia(model(), upload->file()->kind(), upload->id())) {
         media->setFailed(true);
         model()->forEachMessageOfMedia(media, [this](HistoryMessage* message) {
             reportOwnAction(message, CVUserAction::Cancel);
@@ -163,7 +163,7 @@ void Context::onUploadFailed(net::Upload* upload)
 void Context::cancelUpload(qint64 fileId)
 {
     if (m_uploadsManager) {
-        m_uploadsManager->cancelUpload(fileId);
+        m_uploadsManager->removeUpload(quint64(fileId));
     }
     if (fileId == m_uploadQueueFile) {
         m_uploadQueueFile = 0;
@@ -225,7 +225,7 @@ void Context::uploadCallSnapshot(const CallSnapshot& snapshot, const QSharedPoin
 
 void Context::onPeerPhotoUploaded(net::Upload* upload, const PeerId& peerId)
 {
-    if (!upload->isComplete()) {
+    if (!upload->finished()) {
         return;
     }
     const QSharedPointer<tl::TLInputPhoto> photo = uploadedPhoto(*upload);
@@ -242,7 +242,7 @@ void Context::onPeerPhotoUploaded(net::Upload* upload, const PeerId& peerId)
 
 void Context::onBusinessProfilePhotoUploaded(net::Upload* upload)
 {
-    if (!upload->isComplete()) {
+    if (!upload->finished()) {
         return;
     }
     if (const QSharedPointer<tl::TLInputPhoto> photo = uploadedPhoto(*upload)) {
@@ -252,7 +252,7 @@ void Context::onBusinessProfilePhotoUploaded(net::Upload* upload)
 
 void Context::onBusinessGalleryPhotoUploaded(net::Upload* upload)
 {
-    if (!upload->isComplete()) {
+    if (!upload->finished()) {
         return;
     }
     if (const QSharedPointer<tl::TLInputPhoto> photo = uploadedPhoto(*upload)) {
@@ -262,7 +262,7 @@ void Context::onBusinessGalleryPhotoUploaded(net::Upload* upload)
 
 void Context::onCallSnapshotUploaded(net::Upload* upload, const CallSnapshot& snapshot)
 {
-    if (!upload->isComplete()) {
+    if (!upload->finished()) {
         return;
     }
     apiWrapper()->saveCallSnapshot(

@@ -3,6 +3,8 @@
 #include "base/files/filereader.h"
 #include "tl/generated/tl.h"
 
+#include <climits>
+
 namespace cvd::net {
 
 namespace {
@@ -46,59 +48,99 @@ QSharedPointer<tl::TLInputMedia> audioMedia(const QSharedPointer<tl::TLInputFile
 
 } // namespace
 
-Upload::Upload(const QSharedPointer<FileReader>& file, Callback progress, Callback failed)
-    : m_file(file)
-    , m_onProgress(std::move(progress))
-    , m_onFailed(std::move(failed))
+Upload::File::File(qint64 id, qint32 partSize, const QByteArray& bytes, const QString& name)
+    : id(id)
+    , partSize(partSize)
+    , partsCount(qint32((qint64(bytes.size()) + partSize - 1) / partSize))
+    , size(qint32(bytes.size()))
+    , name(name)
 {
-    reset();
-}
-
-void Upload::reset()
-{
-    m_size = m_file->size();
-    // An empty file still goes as one empty part.
-    m_partCount = qint32(qMax<qint64>(1, (m_size + PartSize - 1) / PartSize));
-    m_nextPart = 0;
-    m_savedParts = 0;
-    m_savedBytes = 0;
-    m_started = false;
-    m_failed = false;
-    m_error = Error();
-    m_md5.reset();
-    m_checksum.clear();
-    for (AsyncOp& request : m_requests) {
-        request.cancel();
+    for (qint64 offset = 0; offset < bytes.size(); offset += partSize) {
+        parts.append(bytes.mid(offset, partSize));
     }
-    m_requests.clear();
 }
 
-qint32 Upload::partLength(qint32 part) const
+Upload::File::File(qint64 id, qint32 partSize, const QString& path, const QString& name)
+    : id(id)
+    , partSize(partSize)
+    , name(name)
+    , file(path)
 {
-    return qint32(qMin<qint64>(PartSize, m_size - qint64(part) * PartSize));
+    if (file.open(QIODevice::ReadOnly)) {
+        size = qint32(file.size());
+        partsCount = qint32((file.size() + partSize - 1) / partSize);
+    }
 }
 
-qint64 Upload::fileId() const
+Upload::Upload(const QSharedPointer<FileReader>& reader, Callback progress, Callback failed)
+    : m_reader(reader)
+    , m_progress(std::move(progress))
+    , m_failed(std::move(failed))
+{}
+
+qint64 Upload::id() const
 {
-    return m_file->fileId();
+    return m_reader->fileId();
 }
 
-bool Upload::isComplete() const
+bool Upload::finished() const
 {
-    return !m_failed && m_savedParts == m_partCount;
+    if (!m_inFlight.isEmpty() || m_files.isEmpty()) {
+        return false;
+    }
+    for (const QSharedPointer<File>& file : m_files) {
+        if (file->nextPart != file->partsCount) {
+            return false;
+        }
+    }
+    return true;
 }
 
-QSharedPointer<tl::TLInputFile> Upload::inputFile() const
+bool Upload::init()
 {
-    return QSharedPointer<tl::TL_inputFile>::create(fileId(), m_partCount, m_file->fileName(),
-                                                    QString::fromLatin1(m_checksum));
+    m_currentFile = 0;
+    m_files.clear();
+    switch (m_reader->kind()) {
+    case FileReader::Photo:
+        m_files.append(
+            QSharedPointer<File>::create(id(), PartSize, m_reader->prepared(), m_reader->fileName()));
+        break;
+    case FileReader::Audio:
+        m_files.append(
+            QSharedPointer<File>::create(id(), SmallPartSize, m_reader->prepared(), m_reader->fileName()));
+        break;
+    default:
+        m_files.append(QSharedPointer<File>::create(id(), PartSize, m_reader->path(), m_reader->fileName()));
+        break;
+    }
+    for (const QSharedPointer<File>& file : std::as_const(m_files)) {
+        // Sizes travel in 32 bits.
+        const bool tooLarge = file->fromDisk() && file->file.isOpen() && file->file.size() > INT_MAX;
+        if (file->partsCount < 1 || tooLarge || (file->fromDisk() && !file->file.isReadable()) ||
+            file->nextPart > file->partsCount) {
+            m_files.clear();
+            break;
+        }
+    }
+    return !m_files.isEmpty();
+}
+
+QSharedPointer<tl::TL_inputFile> Upload::inputFileOf(const File& file)
+{
+    return QSharedPointer<tl::TL_inputFile>::create(file.id, file.partsCount, file.name,
+                                                    tl::core::TLstring::fromBytes(file.md5.result()));
+}
+
+QSharedPointer<tl::TL_inputFile> Upload::inputFile() const
+{
+    return m_files.isEmpty() ? QSharedPointer<tl::TL_inputFile>() : inputFileOf(*m_files.first());
 }
 
 QSharedPointer<tl::TLInputMedia> Upload::inputMedia() const
 {
     const QSharedPointer<tl::TLInputFile> file = inputFile();
-    const QSharedPointer<tl::TLMessageMedia> shown = m_file->messageMedia();
-    switch (m_file->kind()) {
+    const QSharedPointer<tl::TLMessageMedia> shown = m_reader->messageMedia();
+    switch (m_reader->kind()) {
     case FileReader::Photo:
         return QSharedPointer<tl::TL_inputMediaUploadedPhotoExt>::create(
             file, QString(), QSharedPointer<tl::TL_inputGeoPointEmpty>::create());

@@ -4,13 +4,24 @@
 #include "base/files/logcategories.h"
 #include "core/applog.h"
 #include "core/error.h"
+#include "core/errorregistry.h"
 #include "rpc/rpccallbackex.h"
 #include "tl/generated/storage.h"
 #include "tl/generated/tl.h"
 
-#include <limits>
+#include <algorithm>
+#include <utility>
 
 namespace cvd::net {
+
+namespace {
+
+template <typename... Parts> void logError(const Parts&... parts)
+{
+    AppLog::instance()->write(logcat::Uploads, 3, true, 0, parts...);
+}
+
+} // namespace
 
 UploadsManager::UploadsManager(IOrganizationContext* context)
     : m_context(context)
@@ -18,187 +29,312 @@ UploadsManager::UploadsManager(IOrganizationContext* context)
 
 UploadsManager::~UploadsManager()
 {
-    cancelUploads();
+    clear();
 }
 
-void UploadsManager::upload(const QSharedPointer<FileReader>& file, Upload::Callback progress,
+void UploadsManager::upload(const QSharedPointer<FileReader>& reader, Upload::Callback progress,
                             Upload::Callback failed)
 {
-    const qint64 id = file->fileId();
-    const UploadPtr existing = m_uploads.value(id);
-    if (existing && !existing->isFailed()) {
+    auto upload = UploadPtr::create(reader, std::move(progress), std::move(failed));
+    if (isUploading(upload->id())) {
+        // The running upload goes on; the caller of this one must not wait for it.
+        logError("startUpload() upload already started");
+        if (upload->m_failed) {
+            upload->m_failed(upload.get());
+        }
         return;
     }
-    if (existing) {
-        existing->reset();
+    // A new upload of a failed id takes its place.
+    m_failedUploads.remove(upload->id());
+    process(upload);
+}
+
+bool UploadsManager::isUploading(quint64 uploadId) const
+{
+    if (m_activeUploads.contains(uploadId)) {
+        return true;
     }
-    auto upload = UploadPtr::create(file, std::move(progress), std::move(failed));
-    m_uploads.insert(id, upload);
-    m_queue.append(upload);
-    startNext();
+    return std::any_of(m_queue.cbegin(), m_queue.cend(),
+                       [uploadId](const UploadPtr& upload) { return quint64(upload->id()) == uploadId; });
 }
 
-bool UploadsManager::hasUpload(qint64 id) const
+bool UploadsManager::hasFailedUpload(quint64 uploadId) const
 {
-    const UploadPtr upload = m_uploads.value(id);
-    return upload && !upload->isFailed();
+    return m_failedUploads.contains(uploadId);
 }
 
-bool UploadsManager::hasFailedUpload(qint64 id) const
+void UploadsManager::process(const UploadPtr& upload)
 {
-    const UploadPtr upload = m_uploads.value(id);
-    return upload && upload->isFailed();
+    if (upload->m_files.isEmpty() && !upload->init()) {
+        logError("process() init failed");
+        failUpload(upload);
+        return;
+    }
+    if (!m_activeUploads.isEmpty()) {
+        m_queue.append(upload);
+        return;
+    }
+    startUpload(upload);
 }
 
-void UploadsManager::retryUpload(qint64 id)
+void UploadsManager::startUpload(const UploadPtr& upload)
 {
-    const UploadPtr upload = m_uploads.value(id);
+    const quint64 id = upload->id();
+    if (m_activeUploads.contains(id)) {
+        logError("startUpload() upload already started");
+        if (upload->m_failed) {
+            upload->m_failed(upload.get());
+        }
+        return;
+    }
+    m_activeUploads.insert(id, upload);
+    const QSharedPointer<Upload::File> file = upload->m_files.at(upload->m_currentFile);
+    if (!upload->m_pending.isEmpty()) {
+        const QList<PartPtr> pending = std::exchange(upload->m_pending, {});
+        for (const PartPtr& part : pending) {
+            sendPart(upload, part);
+            if (m_activeUploads.value(id) != upload) {
+                return;
+            }
+        }
+        return;
+    }
+    if (file->initialized) {
+        // Nothing is left to send again.
+        failUpload(upload);
+        return;
+    }
+    sendInitUpload(upload);
+}
+
+void UploadsManager::startNextQueued()
+{
+    if (!m_activeUploads.isEmpty() || m_queue.isEmpty()) {
+        return;
+    }
+    startUpload(m_queue.takeFirst());
+}
+
+void UploadsManager::sendInitUpload(const UploadPtr& upload)
+{
+    const quint64 id = upload->id();
+    const QSharedPointer<Upload::File> file = upload->m_files.at(upload->m_currentFile);
+    send(QSharedPointer<tl::storage::TLPInitUpload>::create(
+             file->id, file->size, QSharedPointer<tl::storage::TL_uploadTypeDocument>::create(),
+             file->partSize),
+         rpc::RpcCallbackEx<tl::CVLVoid>::create(
+             [this, id](const tl::CVLVoid&) { handleInitUpload(id); },
+             [this, id](const Error& error) { onInitUploadError(error, id); }),
+         {RequestTimeoutMs, RequestSendings}, 0);
+}
+
+void UploadsManager::handleInitUpload(quint64 uploadId)
+{
+    const UploadPtr upload = m_activeUploads.value(uploadId);
     if (!upload) {
-        AppLog::instance()->write(logcat::Uploads, 3, true, 0, "upload not found");
+        logError("handleInitUpload()", "upload not found");
         return;
     }
-    if (!upload->isFailed()) {
+    const QSharedPointer<Upload::File> file = upload->m_files.at(upload->m_currentFile);
+    file->initialized = true;
+    const int window = qMin(file->partsCount, MaxPartsInFlight);
+    for (int i = 0; i < window && m_activeUploads.value(uploadId) == upload; ++i) {
+        uploadNextPart(upload);
+    }
+}
+
+void UploadsManager::onInitUploadError(const Error& error, quint64 uploadId)
+{
+    logError("TLPInitUpload", error.toString());
+    if (error.code() == errorCodeForTypeId(tl::TL_errorBadRequestUploadAlreadyInitialized::TypeId)) {
+        handleInitUpload(uploadId);
         return;
     }
-    upload->reset();
-    m_queue.append(upload);
-    startNext();
-}
-
-void UploadsManager::cancelUpload(qint64 id)
-{
-    const UploadPtr upload = m_uploads.take(id);
-    if (!upload) {
+    if (const UploadPtr upload = m_activeUploads.value(uploadId)) {
+        failUpload(upload, error);
         return;
     }
-    upload->reset();
-    m_queue.removeOne(upload);
-    if (m_running.removeOne(upload)) {
-        startNext();
-    }
+    logError("onInitUploadError()", "upload not found");
 }
 
-void UploadsManager::cancelUploads()
+void UploadsManager::uploadNextPart(const UploadPtr& upload)
 {
-    for (const UploadPtr& upload : std::as_const(m_uploads)) {
-        upload->reset();
-    }
-    m_uploads.clear();
-    m_queue.clear();
-    m_running.clear();
-}
-
-void UploadsManager::startNext()
-{
-    while (m_running.size() < MaxRunning && !m_queue.isEmpty()) {
-        const UploadPtr upload = m_queue.takeFirst();
-        m_running.append(upload);
-        start(upload);
-    }
-}
-
-void UploadsManager::start(const UploadPtr& upload)
-{
-    upload->m_started = true;
-    if (upload->m_size > std::numeric_limits<qint32>::max()) {
-        onFailed(upload, "TLPInitUpload", QStringLiteral("file too large"), Error());
-        return;
-    }
-    const QWeakPointer<Upload> weak = upload;
-    upload->m_requests.append(
-        send(QSharedPointer<tl::storage::TLPInitUpload>::create(
-                 upload->fileId(), qint32(upload->m_size),
-                 QSharedPointer<tl::storage::TL_uploadTypeDocument>::create(), Upload::PartSize),
-             rpc::RpcCallbackEx<tl::CVLVoid>::create(
-                 [this, weak](const tl::CVLVoid&) {
-                     if (const UploadPtr upload = weak.toStrongRef(); upload && isRunning(upload)) {
-                         sendParts(upload);
-                     }
-                 },
-                 [this, weak](const Error& error) {
-                     if (const UploadPtr upload = weak.toStrongRef(); upload && isRunning(upload)) {
-                         onFailed(upload, "TLPInitUpload", error.toString(), error);
-                     }
-                 }),
-             {RequestTimeoutMs, 3}, 0));
-}
-
-void UploadsManager::sendParts(const UploadPtr& upload)
-{
-    const QWeakPointer<Upload> weak = upload;
-    while (upload->m_nextPart < upload->m_partCount &&
-           upload->m_nextPart - upload->m_savedParts < MaxPartsInFlight) {
-        const qint32 part = upload->m_nextPart;
-        const qint32 length = upload->partLength(part);
-        const QByteArray bytes = upload->m_file->read(qint64(part) * Upload::PartSize, length);
-        if (bytes.size() != length) {
-            onFailed(upload, "TLPSaveFilePart", QStringLiteral("read failed"), Error());
+    const QSharedPointer<Upload::File> file = upload->m_files.at(upload->m_currentFile);
+    if (file->nextPart == file->partsCount) {
+        if (upload->m_currentFile + 1 < upload->m_files.size()) {
+            ++upload->m_currentFile;
+            sendInitUpload(upload);
             return;
         }
-        ++upload->m_nextPart;
-        upload->m_requests.removeIf([](const AsyncOp& request) { return request.isFinished(); });
-        // Parts are read in order, so the checksum grows with them.
-        upload->m_md5.addData(bytes);
-        if (upload->m_nextPart == upload->m_partCount) {
-            upload->m_checksum = upload->m_md5.result().toHex();
-        }
-        upload->m_requests.append(
-            send(QSharedPointer<tl::storage::TLPSaveFilePart>::create(upload->fileId(), part,
-                                                                      tl::core::TLstring::fromBytes(bytes)),
-                 rpc::RpcCallbackEx<tl::CVLVoid>::create(
-                     [this, weak, length](const tl::CVLVoid&) {
-                         if (const UploadPtr upload = weak.toStrongRef(); upload && isRunning(upload)) {
-                             onPartSaved(upload, length);
-                         }
-                     },
-                     [this, weak](const Error& error) {
-                         if (const UploadPtr upload = weak.toStrongRef(); upload && isRunning(upload)) {
-                             onFailed(upload, "TLPSaveFilePart", error.toString(), error);
-                         }
-                     }),
-                 {RequestTimeoutMs, 3}, 0));
-        if (upload->m_onProgress) {
-            upload->m_onProgress(upload.get());
-        }
-        // The callback may have cancelled it.
-        if (!isRunning(upload)) {
-            return;
-        }
-    }
-}
-
-void UploadsManager::onPartSaved(const UploadPtr& upload, qint32 length)
-{
-    ++upload->m_savedParts;
-    upload->m_savedBytes += length;
-    if (!upload->isComplete()) {
-        sendParts(upload);
+        logError("uploadNextPart()", "failed to start next file");
+        failUpload(upload);
         return;
     }
-    // A complete upload leaves the manager before its owner hears of it.
-    m_running.removeOne(upload);
-    if (isCurrent(upload)) {
-        m_uploads.remove(upload->fileId());
+    if (!file->initialized) {
+        return;
     }
-    upload->m_requests.clear();
-    if (upload->m_onProgress) {
-        upload->m_onProgress(upload.get());
+    QByteArray bytes;
+    if (file->fromDisk()) {
+        if (file->file.isReadable()) {
+            bytes = file->file.read(file->partSize);
+        }
+    } else {
+        bytes = file->parts.at(file->nextPart);
     }
-    startNext();
+    file->nextPart = qMin(file->nextPart + 1, file->partsCount);
+    if (bytes.isEmpty()) {
+        logError("uploadNextPart()", "no more data");
+        failUpload(upload);
+        return;
+    }
+    file->md5.addData(bytes);
+    auto part = PartPtr::create();
+    part->uploadId = upload->id();
+    part->file = file;
+    part->index = file->nextPart - 1;
+    part->size = qint32(bytes.size());
+    part->data = bytes;
+    sendPart(upload, part);
 }
 
-void UploadsManager::onFailed(const UploadPtr& upload, const char* request, const QString& reason,
-                              const Error& error)
+void UploadsManager::sendPart(const UploadPtr& upload, const PartPtr& part)
 {
-    AppLog::instance()->write(logcat::Uploads, 3, true, 0, request, reason);
-    upload->reset();
-    upload->m_failed = true;
+    const qint32 session = FirstUploadSession + m_partsSent % UploadSessions;
+    ++m_partsSent;
+    const quint8 sendings = ++part->sendings;
+    upload->m_inFlight.append(part);
+    const QWeakPointer<Upload::PartRequest> weak = part;
+    AsyncOp request = send(QSharedPointer<tl::storage::TLPSaveFilePart>::create(
+                               part->file->id, part->index, tl::core::TLstring::fromBytes(part->data)),
+                           rpc::RpcCallbackEx<tl::CVLVoid>::create(
+                               [this, weak](const tl::CVLVoid&) {
+                                   if (const PartPtr part = weak.toStrongRef()) {
+                                       onPartFinished(part);
+                                   }
+                               },
+                               [this, weak](const Error& error) {
+                                   if (const PartPtr part = weak.toStrongRef()) {
+                                       onPartError(error, part);
+                                   }
+                               }),
+                           {RequestTimeoutMs, RequestSendings}, session);
+    // A refused request was handled before send returned.
+    if (part->sendings != sendings || !upload->m_inFlight.contains(part)) {
+        return;
+    }
+    part->request = request;
+    if (upload->m_progress) {
+        upload->m_progress(upload.get());
+    }
+}
+
+void UploadsManager::onPartFinished(const PartPtr& part)
+{
+    const UploadPtr upload = m_activeUploads.value(part->uploadId);
+    if (!upload) {
+        logError("onPartFinished()", "upload not found");
+        return;
+    }
+    if (!upload->m_inFlight.removeOne(part)) {
+        logError("onPartFinished()", "part not found");
+        failUpload(upload);
+        return;
+    }
+    upload->m_uploadedBytes += part->size;
+    if (upload->finished()) {
+        if (upload->m_progress) {
+            upload->m_progress(upload.get());
+        }
+        removeUpload(part->uploadId);
+        return;
+    }
+    const bool moreToTake = std::any_of(
+        upload->m_files.cbegin(), upload->m_files.cend(),
+        [](const QSharedPointer<Upload::File>& file) { return file->nextPart != file->partsCount; });
+    if (moreToTake) {
+        uploadNextPart(upload);
+    }
+}
+
+void UploadsManager::onPartError(const Error& error, const PartPtr& part)
+{
+    logError("TLPSaveFilePart", error.toString());
+    const UploadPtr upload = m_activeUploads.value(part->uploadId);
+    if (!upload) {
+        logError("TLPSaveFilePart", "upload not found");
+        return;
+    }
+    if (!upload->m_inFlight.removeOne(part)) {
+        logError("TLPSaveFilePart", "part not found");
+        failUpload(upload, error);
+        return;
+    }
+    if (part->sendings < 2) {
+        sendPart(upload, part);
+        return;
+    }
+    logError("onPartError()", error.toString());
+    upload->m_inFlight.append(part);
+    failUpload(upload, error);
+}
+
+void UploadsManager::failUpload(const UploadPtr& upload, const Error& error)
+{
+    for (const PartPtr& part : std::as_const(upload->m_inFlight)) {
+        part->request.cancel();
+        part->sendings = 0;
+        upload->m_pending.append(part);
+    }
+    upload->m_inFlight.clear();
     upload->m_error = error;
-    m_running.removeOne(upload);
-    if (upload->m_onFailed) {
-        upload->m_onFailed(upload.get());
+    const quint64 id = upload->id();
+    if (m_activeUploads.value(id) == upload) {
+        m_activeUploads.remove(id);
     }
-    startNext();
+    m_failedUploads.insert(id, upload);
+    if (upload->m_failed) {
+        upload->m_failed(upload.get());
+    }
+    // The queue goes on without the failed upload.
+    startNextQueued();
+}
+
+void UploadsManager::removeUpload(quint64 uploadId)
+{
+    m_failedUploads.remove(uploadId);
+    if (const UploadPtr upload = m_activeUploads.take(uploadId)) {
+        for (const PartPtr& part : std::as_const(upload->m_inFlight)) {
+            part->request.cancel();
+        }
+        upload->m_inFlight.clear();
+    } else {
+        const auto queued = std::find_if(m_queue.begin(), m_queue.end(), [uploadId](const UploadPtr& upload) {
+            return quint64(upload->id()) == uploadId;
+        });
+        if (queued != m_queue.end()) {
+            m_queue.erase(queued);
+        }
+    }
+    startNextQueued();
+}
+
+void UploadsManager::retryUpload(quint64 uploadId)
+{
+    const UploadPtr upload = m_failedUploads.take(uploadId);
+    if (!upload) {
+        logError("retryUpload()", "upload not found");
+        return;
+    }
+    process(upload);
+}
+
+void UploadsManager::clear()
+{
+    m_activeUploads.clear();
+    m_queue.clear();
+    m_failedUploads.clear();
+    cancelAll();
+    m_partsSent = 0;
 }
 
 } // namespace cvd::net

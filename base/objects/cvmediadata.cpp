@@ -22,7 +22,7 @@ void CVMediaData::retryUpload()
         m_failed = false;
         model()->updateMessagesOf(this, false);
     }
-    context()->uploadsManager()->retryUpload(m_id);
+    context()->uploadsManager()->retryUpload(quint64(m_id));
 }
 
 void CVMediaData::cancelUpload()

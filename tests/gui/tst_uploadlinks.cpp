@@ -191,8 +191,10 @@ private slots:
         seed = char(seed + 1);
         const QSharedPointer<FileReader> file = documentFile(size, seed);
         QVERIFY(file);
+        // A failed init fails the upload; a part is sent once more first.
         m_store->fail(file->fileId(), failedPart,
-                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId),
+                      failedPart == UploadStore::InitRequest ? 1 : 2);
         const int mark = m_rig.mark();
         context()->sendUploads(chat(), {file});
         CVDocumentMedia* document = model()->document(file->fileId());

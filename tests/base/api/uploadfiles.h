@@ -46,7 +46,7 @@ inline QSharedPointer<cvd::net::FileReader> photoFile(qint32 size, char seed = '
 // The input file of the sent media, as it goes on the wire.
 inline QByteArray inputFileBytes(const cvd::net::FileReader& file, qint32 parts)
 {
-    const QByteArray md5 = QCryptographicHash::hash(file.prepared(), QCryptographicHash::Md5).toHex();
+    const QByteArray md5 = QCryptographicHash::hash(file.prepared(), QCryptographicHash::Md5);
     return wire::le32(0x4615b139) + wire::le64(quint64(file.fileId())) + wire::le32(quint32(parts)) +
            wire::str(file.fileName().toUtf8()) + wire::str(md5);
 }

@@ -361,7 +361,7 @@ private slots:
     void resendRestartsAFailedUpload()
     {
         const auto file = uploadfiles::photoFile(300, 'r', "resend.jpg");
-        m_store->fail(file->fileId(), 0, codeOf(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+        m_store->fail(file->fileId(), 0, codeOf(tl::TL_errorBadRequestUploadNotInitialized::TypeId), 2);
         const int mark = m_rig.mark();
         m_rig.active()->sendUpload(target(), file);
         CVPhotoMedia* media = model()->photo(file->fileId());
@@ -387,7 +387,8 @@ private slots:
         QVERIFY(ApiRig::bytesOf(sends.first(), 1 << 12).contains(uploadfiles::inputFileBytes(*file, 1)));
         const QString id = QString::number(file->fileId());
         QCOMPARE(m_store->events().filter(" " + id),
-                 (QStringList{"init " + id, "failed part " + id + " 0", "init " + id, "part " + id + " 0"}));
+                 (QStringList{"init " + id, "failed part " + id + " 0", "failed part " + id + " 0",
+                              "part " + id + " 0"}));
         QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
         QVERIFY(!message->needsResend());
         m_rig.ui.events.clear();

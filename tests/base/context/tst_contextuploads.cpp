@@ -109,9 +109,10 @@ private slots:
         model()->addUser(schemaSelfUser(SelfId, "token7"), true);
         model()->addUser(schemaUser(OtherUserId), true);
         QVERIFY(galleryRetry() != nullptr);
+        m_store->checkSentMessages(m_rig.fixtures.get(), QSharedPointer<tl::CVL_void>::create());
         for (const quint32 typeId :
-             {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSetTyping::TypeId,
-              tl::photos::TLPEditProfilePhoto::TypeId, tl::audit::TLPSaveCallSnapshot::TypeId}) {
+             {tl::messages::TLPSetTyping::TypeId, tl::photos::TLPEditProfilePhoto::TypeId,
+              tl::audit::TLPSaveCallSnapshot::TypeId}) {
             m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
         }
     }
@@ -149,6 +150,7 @@ private slots:
         const QByteArray photoMedia =
             le32(0x90207bc3) + inputFileBytes(*file, 3) + str("") + le32(0xbe6cdd07);
         QVERIFY2(messageWith(mark, *file).contains(photoMedia), "the uploaded photo is the message's media");
+        QVERIFY(m_store->events().contains(QStringLiteral("checked %1").arg(file->fileId())));
         QVERIFY(!media->isUploading());
         QCOMPARE(media->uploadProgress(), size);
         QVERIFY(!messages.first()->isFailed());
@@ -178,11 +180,12 @@ private slots:
         QVERIFY(registered->isUploading());
         QVERIFY(uploaded(*file));
         QCOMPARE(m_store->files().value(file->fileId()).bytes(), bytes);
-        const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex();
+        const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
         const QByteArray expected = le32(0x01418c37) + le32(0x4615b139) + le64(quint64(file->fileId())) +
                                     le32(1) + str("tst_contextuploads.cpp") + str(md5) + str("text/plain") +
                                     le32(0xb83b850e);
         QVERIFY(messageWith(mark, *file).contains(expected));
+        QVERIFY(m_store->events().contains(QStringLiteral("checked %1").arg(file->fileId())));
         QVERIFY(!registered->isUploading());
         QCOMPARE(registered->uploadProgress(), qint32(bytes.size()));
     }
@@ -248,8 +251,9 @@ private slots:
     {
         const QList<QSharedPointer<FileReader>> files{photoFile(300, 'x'), photoFile(300, 'y'),
                                                       photoFile(300, 'z')};
+        // A part is sent once more before its failure fails the upload.
         m_store->fail(files[0]->fileId(), 0,
-                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId), 2);
         const int mark = m_rig.mark();
         context()->sendUploads(chat(), files);
 
@@ -266,7 +270,7 @@ private slots:
         QVERIFY(!first->isFailed());
         QVERIFY(first->isUploading());
         QVERIFY(uploaded(*files[2]));
-        QCOMPARE(eventsOf(files), (QStringList{"init 0", "init 0", "init 1", "init 2"}));
+        QCOMPARE(eventsOf(files), (QStringList{"init 0", "init 1", "init 2"}));
         for (const auto& file : files) {
             QVERIFY(messageWith(mark, *file).contains(inputFileBytes(*file, 1)));
         }
@@ -279,8 +283,9 @@ private slots:
     void cancellingAFileDeletesItsMessageAndMovesTheQueueOn()
     {
         const QList<QSharedPointer<FileReader>> files{photoFile(300, 'c'), photoFile(300, 'd')};
+        // A part is sent once more before its failure fails the upload.
         m_store->fail(files[0]->fileId(), 0,
-                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
+                      cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId), 2);
         const int mark = m_rig.mark();
         context()->sendUploads(chat(), files);
         QVERIFY(QTest::qWaitFor([this] { return !m_rig.ui.events.isEmpty(); }, ApiRig::WaitMs));
@@ -340,7 +345,7 @@ private slots:
     {
         const QList<QSharedPointer<FileReader>> files{photoFile(100, 'k'), photoFile(100, 'l'),
                                                       photoFile(100, 'm')};
-        m_store->fail(files[1]->fileId(), 0, floodWait());
+        m_store->fail(files[1]->fileId(), 0, floodWait(), 2);
         const int mark = m_rig.mark();
         context()->sendPhotoGalleries(chat(), files);
         QVERIFY(uploaded(*files[0]));
@@ -383,7 +388,7 @@ private slots:
         const QList<QSharedPointer<FileReader>> files{photoFile(100, 'o'), photoFile(100, 'p'),
                                                       photoFile(100, 'v')};
         const QList<QSharedPointer<FileReader>> later{photoFile(100, 'w')};
-        m_store->fail(files[1]->fileId(), 0, floodWait(), failures);
+        m_store->fail(files[1]->fileId(), 0, floodWait(), 2 * failures);
         const int mark = m_rig.mark();
         context()->sendPhotoGalleries(chat(), files);
         context()->sendPhotoGalleries(chat(), later);
@@ -400,7 +405,8 @@ private slots:
         retry->stop();
         QMetaObject::invokeMethod(retry, "timeout");
         QVERIFY(!messageWith(mark, *later[0]).startsWith("nothing"));
-        QCOMPARE(eventsOf(files), (QStringList{"init 0", "init 1", "init 2", "init 1"}));
+        // The retry sends the unconfirmed part again, without a new init.
+        QCOMPARE(eventsOf(files), (QStringList{"init 0", "init 1", "init 2"}));
         const QList<QByteArray> sent = sentWith(mark, *files[0]);
         QCOMPARE(sent.size(), sentFiles == 0 ? 0 : 1);
         if (sentFiles != 0) {
@@ -452,7 +458,7 @@ private slots:
     void givingUpAGalleryPhotoDropsItsGallery()
     {
         const QList<QSharedPointer<FileReader>> files{photoFile(100, 'q'), photoFile(100, 'r')};
-        m_store->fail(files[0]->fileId(), 0, floodWait());
+        m_store->fail(files[0]->fileId(), 0, floodWait(), 2);
         cvd::config::ServerConfig config;
         config.maxImageGallerySize = 1;
         cvd::config::setServerConfig(config);
@@ -571,7 +577,7 @@ private slots:
     void clearCancelsTheUploadsAndTheGalleryRetry()
     {
         const QList<QSharedPointer<FileReader>> gallery{photoFile(100, 'G')};
-        m_store->fail(gallery[0]->fileId(), 0, floodWait());
+        m_store->fail(gallery[0]->fileId(), 0, floodWait(), 2);
         context()->sendPhotoGalleries(chat(), gallery);
         CVPhotoMedia* failed = model()->photo(gallery[0]->fileId());
         QVERIFY(QTest::qWaitFor([failed] { return failed->isFailed(); }, ApiRig::WaitMs));

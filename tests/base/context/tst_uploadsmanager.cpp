@@ -1,0 +1,247 @@
+#include "base/files/filereader.h"
+#include "base/files/uploadsmanager.h"
+#include "core/errorregistry.h"
+#include "devserver/uploadstore.h"
+#include "tests/base/api/apirig.h"
+#include "tests/base/api/uploadfiles.h"
+#include "tl/generated/storage.h"
+#include "tl/generated/tl.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+#include <QtTest>
+
+using cvd::devserver::UploadStore;
+using cvd::net::FileReader;
+using cvd::net::Upload;
+using cvd::net::UploadsManager;
+using uploadfiles::photoFile;
+
+namespace {
+
+qint32 notInitialized()
+{
+    return cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId);
+}
+
+// What the callbacks of one upload heard.
+struct Heard
+{
+    int progress = 0;
+    int failed = 0;
+    bool finished = false;
+    QSharedPointer<tl::TLInputFile> inputFile;
+};
+
+} // namespace
+
+// The uploads of one context against the loopback server: one upload at a time, parts on the
+// upload sessions, one resend of a failed part, and a retry of only the unconfirmed parts.
+class TestUploadsManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    std::unique_ptr<UploadStore> m_store;
+
+    UploadsManager* manager() { return m_rig.active()->uploadsManager(); }
+
+    void upload(const QSharedPointer<FileReader>& file, Heard* heard)
+    {
+        manager()->upload(
+            file,
+            [heard](Upload* upload) {
+                ++heard->progress;
+                if (upload->finished()) {
+                    heard->finished = true;
+                    heard->inputFile = upload->inputFile();
+                }
+            },
+            [heard](Upload*) { ++heard->failed; });
+    }
+
+    // The store's events of the file since the index, with the id left out.
+    QStringList eventsOf(const FileReader& file, int from = 0) const
+    {
+        QStringList found;
+        const QString id = QString::number(file.fileId());
+        const QStringList& events = m_store->events();
+        for (int i = from; i < events.size(); ++i) {
+            QStringList words = events[i].split(QLatin1Char(' '));
+            if (words.removeAll(id) > 0) {
+                found.append(words.join(QLatin1Char(' ')));
+            }
+        }
+        return found;
+    }
+
+    QSet<qint64> sessionsOf(quint32 typeId, int mark) const
+    {
+        QSet<qint64> sessions;
+        for (const auto& received : m_rig.arrived(typeId, mark)) {
+            sessions.insert(received.sessionId);
+        }
+        return sessions;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_rig.start());
+        m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
+    }
+
+    void cleanupTestCase()
+    {
+        m_store.reset();
+        m_rig.stop();
+    }
+
+    void cleanup() { manager()->clear(); }
+
+    void partsGoFourAtATimeOnTheUploadSessions()
+    {
+        const auto file = photoFile(10 * Upload::PartSize, 'k');
+        for (qint32 part = 0; part < 4; ++part) {
+            m_store->hold(file->fileId(), part);
+        }
+        const int mark = m_rig.mark();
+        Heard heard;
+        upload(file, &heard);
+        QVERIFY(m_rig.waitFor(tl::storage::TLPSaveFilePart::TypeId, 4, mark));
+        QVERIFY(m_rig.fence());
+        // The sessions do not keep the parts in order.
+        QStringList events = eventsOf(*file);
+        QCOMPARE(events.first(), QStringLiteral("init"));
+        events = events.mid(1, 4);
+        events.sort();
+        QCOMPARE(events, (QStringList{"held part 0", "held part 1", "held part 2", "held part 3"}));
+        QVERIFY(!eventsOf(*file).contains(QStringLiteral("held part 4")));
+        QVERIFY(!eventsOf(*file).contains(QStringLiteral("part 4")));
+
+        // The init goes on the main session, the parts on four sessions of their own.
+        const QSet<qint64> init = sessionsOf(tl::storage::TLPInitUpload::TypeId, mark);
+        const QSet<qint64> parts = sessionsOf(tl::storage::TLPSaveFilePart::TypeId, mark);
+        QCOMPARE(init.size(), 1);
+        QCOMPARE(parts.size(), 4);
+        QVERIFY(!parts.contains(*init.cbegin()));
+        QCOMPARE(heard.failed, 0);
+    }
+
+    void oneUploadRunsAtATime()
+    {
+        const auto first = photoFile(3 * Upload::PartSize, 'f');
+        const auto second = photoFile(100, 's');
+        m_store->hold(first->fileId(), 2);
+        Heard heardFirst;
+        Heard heardSecond;
+        upload(first, &heardFirst);
+        upload(second, &heardSecond);
+        QVERIFY(manager()->isUploading(quint64(second->fileId())));
+        QVERIFY(QTest::qWaitFor([&] { return eventsOf(*first).contains(QStringLiteral("held part 2")); },
+                                ApiRig::WaitMs));
+        QVERIFY(m_rig.fence());
+        QVERIFY(eventsOf(*second).isEmpty());
+
+        // Removing the running one starts the queued one.
+        manager()->removeUpload(quint64(first->fileId()));
+        QVERIFY(QTest::qWaitFor([&] { return heardSecond.finished; }, ApiRig::WaitMs));
+        QCOMPARE(eventsOf(*second), (QStringList{"init", "part 0"}));
+        QCOMPARE(heardFirst.failed, 0);
+    }
+
+    void aFailedUploadLetsTheQueueGoOn()
+    {
+        const auto first = photoFile(200, 'g');
+        const auto second = photoFile(200, 'h');
+        m_store->fail(first->fileId(), UploadStore::InitRequest, notInitialized());
+        Heard heardFirst;
+        Heard heardSecond;
+        upload(first, &heardFirst);
+        upload(second, &heardSecond);
+        QVERIFY(QTest::qWaitFor([&] { return heardSecond.finished; }, ApiRig::WaitMs));
+        QCOMPARE(heardFirst.failed, 1);
+        QVERIFY(manager()->hasFailedUpload(quint64(first->fileId())));
+        QVERIFY(!manager()->isUploading(quint64(first->fileId())));
+    }
+
+    void aDuplicateIsRefusedThroughItsFailedCallback()
+    {
+        const auto file = photoFile(2 * Upload::PartSize, 'd');
+        m_store->hold(file->fileId(), 1);
+        Heard running;
+        Heard duplicate;
+        upload(file, &running);
+        upload(file, &duplicate);
+        QCOMPARE(duplicate.failed, 1);
+        QCOMPARE(duplicate.progress, 0);
+        QVERIFY(manager()->isUploading(quint64(file->fileId())));
+        QVERIFY(QTest::qWaitFor([&] { return eventsOf(*file).contains(QStringLiteral("held part 1")); },
+                                ApiRig::WaitMs));
+        QCOMPARE(running.failed, 0);
+    }
+
+    void aFailedPartIsSentOnceMore_data()
+    {
+        QTest::addColumn<int>("failures");
+        QTest::newRow("one failure: sent again") << 1;
+        QTest::newRow("two failures: the upload fails") << 2;
+    }
+
+    void aFailedPartIsSentOnceMore()
+    {
+        QFETCH(int, failures);
+        const auto file = photoFile(6 * Upload::PartSize + 7, char('p' + failures));
+        m_store->fail(file->fileId(), 2, notInitialized(), failures);
+        Heard heard;
+        upload(file, &heard);
+        QVERIFY(QTest::qWaitFor([&] { return heard.finished || heard.failed > 0; }, ApiRig::WaitMs));
+        QCOMPARE(eventsOf(*file).count(QStringLiteral("failed part 2")), failures);
+        if (failures == 1) {
+            QVERIFY(heard.finished);
+            QCOMPARE(eventsOf(*file).count(QStringLiteral("init")), 1);
+            return;
+        }
+        QCOMPARE(heard.failed, 1);
+        QVERIFY(manager()->hasFailedUpload(quint64(file->fileId())));
+        QVERIFY(m_rig.fence());
+
+        // The retry sends again what was not confirmed, each once, without a new init: part 0 at
+        // least was confirmed before part 2 failed for the second time.
+        const int from = int(m_store->events().size());
+        manager()->retryUpload(quint64(file->fileId()));
+        QVERIFY(QTest::qWaitFor([&] { return heard.finished; }, ApiRig::WaitMs));
+        const QStringList after = eventsOf(*file, from);
+        QVERIFY(after.contains(QStringLiteral("part 2")));
+        QVERIFY2(!after.contains(QStringLiteral("init")), qPrintable(after.join(", ")));
+        QVERIFY2(after.size() < 7, qPrintable(after.join(", ")));
+        QCOMPARE(QSet<QString>(after.cbegin(), after.cend()).size(), after.size());
+        QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
+        QCOMPARE(m_store->check(heard.inputFile).kind, cvd::devserver::DevServer::Reply::Result);
+    }
+
+    void theServerChecksTheRawDigest()
+    {
+        const auto file = photoFile(Upload::PartSize + 5, 'r');
+        Heard heard;
+        upload(file, &heard);
+        QVERIFY(QTest::qWaitFor([&] { return heard.finished; }, ApiRig::WaitMs));
+        const auto* sent = heard.inputFile->asInputFile();
+        QVERIFY(sent != nullptr);
+        QCOMPARE(sent->md5Checksum.toByteArray(),
+                 QCryptographicHash::hash(file->prepared(), QCryptographicHash::Md5));
+        QCOMPARE(m_store->check(heard.inputFile).kind, cvd::devserver::DevServer::Reply::Result);
+
+        const QByteArray hex = QCryptographicHash::hash(file->prepared(), QCryptographicHash::Md5).toHex();
+        auto asHex = QSharedPointer<tl::TL_inputFile>::create(sent->id, sent->parts, sent->name,
+                                                              tl::core::TLstring::fromBytes(hex));
+        QCOMPARE(m_store->check(asHex).kind, cvd::devserver::DevServer::Reply::Error);
+        auto fewerParts =
+            QSharedPointer<tl::TL_inputFile>::create(sent->id, 1, sent->name, sent->md5Checksum);
+        QCOMPARE(m_store->check(fewerParts).kind, cvd::devserver::DevServer::Reply::Error);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUploadsManager)
+#include "tst_uploadsmanager.moc"
