@@ -50,8 +50,10 @@ HistoryMessage* UserUpdatesHandler::confirmSentMessage(HistoryMessage* message, 
     if (!message->isMessage() || history == nullptr) {
         return message;
     }
-    // The server's copy came first: the local one goes, the registered one stays alone.
-    if (HistoryMessage* known = registry->message(MessageKey{message->peerId(), confirmed.id})) {
+    // The server's copy came first: the local one goes, the registered one stays alone. A server
+    // that keeps the local id finds the message itself, which is re-keyed as any other.
+    HistoryMessage* known = registry->message(MessageKey{message->peerId(), confirmed.id});
+    if (known != nullptr && known != message) {
         history->removeItem(message);
         registry->destroyMessage(message);
         return known;

@@ -117,13 +117,16 @@ private slots:
     void confirmsASentMessageUnderItsServerKey_data()
     {
         QTest::addColumn<bool>("serverCopyFirst");
-        QTest::newRow("the local copy is re-keyed") << false;
-        QTest::newRow("the server's copy came first") << true;
+        QTest::addColumn<bool>("keepsLocalId");
+        QTest::newRow("the local copy is re-keyed") << false << false;
+        QTest::newRow("the server's copy came first") << true << false;
+        QTest::newRow("the server keeps the local id") << false << true;
     }
 
     void confirmsASentMessageUnderItsServerKey()
     {
         QFETCH(bool, serverCopyFirst);
+        QFETCH(bool, keepsLocalId);
         m_rig->fixtures()->answer(tl::messages::TLPSendMessage::TypeId,
                                   QSharedPointer<tl::CVL_void>::create());
         QVERIFY(m_rig->context()->controller()->sendMessage(FriendPeer, QStringLiteral("hello"), {}, {}));
@@ -131,8 +134,9 @@ private slots:
         QCOMPARE(sent.size(), 1);
         HistoryMessage* local = sent.first().message;
         const qint32 localId = local->id();
+        const qint32 serverId = keepsLocalId ? localId : 40;
 
-        auto confirmed = schemaMessage(40, UserStreamRig::SelfId, FriendPeer, QStringLiteral("hello"));
+        auto confirmed = schemaMessage(serverId, UserStreamRig::SelfId, FriendPeer, QStringLiteral("hello"));
         confirmed->isOutgoing = true;
         if (serverCopyFirst) {
             model()->addMessage(confirmed, false);
@@ -141,16 +145,19 @@ private slots:
 
         History* history = friendHistory();
         QCOMPARE(history->items().size(), 1);
-        HistoryMessage* registered = model()->message(MessageKey{FriendPeer, 40});
+        HistoryMessage* registered = model()->message(MessageKey{FriendPeer, serverId});
         QVERIFY(registered != nullptr);
         QCOMPARE(history->items().first(), registered);
         QCOMPARE(history->lastMessage(), registered);
-        QVERIFY(model()->message(MessageKey{FriendPeer, localId}) == nullptr);
+        QCOMPARE(registered->text(), QStringLiteral("hello"));
         QVERIFY(model()->sentMessage(sent.first().randomId).isEmpty());
         QVERIFY(model()->sentMessagesOf(FriendPeer).isEmpty());
         QCOMPARE(registered == local, !serverCopyFirst);
         QVERIFY(registered->isOut());
-        QCOMPARE(history->readUntil(), 40);
+        if (!keepsLocalId) {
+            QVERIFY(model()->message(MessageKey{FriendPeer, localId}) == nullptr);
+            QCOMPARE(history->readUntil(), 40);
+        }
     }
 
     void aConfirmedDocumentTakesTheServersId()
