@@ -115,6 +115,10 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateChannelListed& update
         writeLog(3, 0, QStringLiteral("ChannelListed: channel not found"));
         return;
     }
+    // An outdated one is dropped without a line.
+    if (!channel->isVersionBelow(update.version)) {
+        return;
+    }
     channel->setListed(update.isListed);
     queuePeerUpdate(channel, PeerChange::ChannelListed);
 }

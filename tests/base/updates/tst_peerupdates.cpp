@@ -152,6 +152,21 @@ private slots:
         QTest::newRow("an old invitation token")
             << Update(token(ChatPeer, 4)) << chatToken << "" << ChatPeer.id << 0u;
 
+        const auto listed = [](qint32 version) {
+            return make<tl::updates::TL_userUpdateChannelListed>([=](auto& u) {
+                u.channelId = ChannelPeer.id;
+                u.isListed = true;
+                u.version = version;
+            });
+        };
+        const Probe channelListed = [](ContextModel* m) {
+            return QString::number(m->channel(ChannelPeer.id)->isListed());
+        };
+        QTest::newRow("a channel listed")
+            << Update(listed(5)) << channelListed << "1" << ChannelPeer.id << 0x40000u;
+        QTest::newRow("a replayed old listing")
+            << Update(listed(4)) << channelListed << "0" << ChannelPeer.id << 0u;
+
         auto callToken = make<tl::updates::TL_userUpdateCallToken>([](auto& u) {
             auto peer = QSharedPointer<tl::calls::conference::TL_conferencePeerChat>::create();
             peer->chatId = qint32(ChatPeer.id);
