@@ -20,6 +20,25 @@ std::function<void()>& purgeHandler()
 // Radii of the two corner sets used for images.
 constexpr int CornerRadius[2] = {9, 4};
 
+Qt::AspectRatioMode aspectMode(uint flags)
+{
+    return (flags & AbstractPhoto::IgnoreAspectRatio) ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio;
+}
+
+// The size of a source once cropped and scaled for the variant of the width, height and flags.
+QSize fittedSize(QSize source, int width, int height, uint flags)
+{
+    if (source == QSize(width, height)) {
+        return source;
+    }
+    if (width == height && source.width() != source.height()) {
+        const int side = qMin(source.width(), source.height());
+        source = QSize(side, side);
+    }
+    const QSize scaled = source.scaled(width, height, aspectMode(flags));
+    return QSize(qMax(scaled.width(), 1), qMax(scaled.height(), 1));
+}
+
 QImage roundCorners(const QImage& source, int radius)
 {
     if (source.width() < 2 * radius || source.height() < 2 * radius) {
@@ -141,7 +160,9 @@ QPixmap AbstractPhoto::render(int width, int height, uint flags)
             setPixmap(QPixmap::fromImage(decoded));
             source = m_pixmap;
         } else {
-            source = QPixmap(qMax(m_width, 1), qMax(m_height, 1));
+            // White all over: made at the size the variant ends with, never at the announced one,
+            // which may be huge.
+            source = QPixmap(fittedSize(QSize(qMax(m_width, 1), qMax(m_height, 1)), width, height, flags));
             source.fill(Qt::white);
         }
     }
@@ -150,9 +171,7 @@ QPixmap AbstractPhoto::render(int width, int height, uint flags)
             const int side = qMin(source.width(), source.height());
             source = source.copy((source.width() - side) / 2, (source.height() - side) / 2, side, side);
         }
-        source = source.scaled(width, height,
-                               (flags & IgnoreAspectRatio) ? Qt::IgnoreAspectRatio : Qt::KeepAspectRatio,
-                               Qt::SmoothTransformation);
+        source = source.scaled(width, height, aspectMode(flags), Qt::SmoothTransformation);
     }
     if ((flags & 0xFFFF & ~uint(IgnoreAspectRatio)) != 0) {
         QImage image = source.toImage();

@@ -60,6 +60,8 @@ private slots:
     void variants();
     void cachedVariant();
     void circle();
+    void placeholderAtTheAskedSize_data();
+    void placeholderAtTheAskedSize();
     void memoryBudget();
     void unloadKeepsPixmapBytes();
     void destructorReleasesMemory();
@@ -134,6 +136,38 @@ void TestPhotos::circle()
     QCOMPARE(round.size(), QSize(200, 200));
     QCOMPARE(qAlpha(round.pixel(0, 0)), 0);
     QCOMPARE(qAlpha(round.pixel(100, 100)), 255);
+}
+
+void TestPhotos::placeholderAtTheAskedSize_data()
+{
+    QTest::addColumn<QSize>("announced");
+    QTest::addColumn<QSize>("asked");
+    QTest::addColumn<uint>("flags");
+    QTest::addColumn<QSize>("result");
+    QTest::newRow("small, from a large announcement")
+        << QSize(8000, 8000) << QSize(40, 40) << 0u << QSize(40, 40);
+    QTest::newRow("past what one image can hold")
+        << QSize(100000000, 100000000) << QSize(40, 40) << 0u << QSize(40, 40);
+    QTest::newRow("square of a wide one") << QSize(400, 200) << QSize(100, 100) << 0u << QSize(100, 100);
+    QTest::newRow("stretched") << QSize(400, 400) << QSize(100, 50) << 0x10u << QSize(100, 50);
+    QTest::newRow("aspect kept, wide") << QSize(90000000, 300) << QSize(60, 30) << 0u << QSize(60, 1);
+    QTest::newRow("a circle") << QSize(100000000, 90000000) << QSize(40, 40) << 0x4u << QSize(40, 40);
+}
+
+void TestPhotos::placeholderAtTheAskedSize()
+{
+    QFETCH(QSize, announced);
+    QFETCH(QSize, asked);
+    QFETCH(uint, flags);
+    QFETCH(QSize, result);
+    // Nothing downloaded: the photo draws its white placeholder.
+    PhotoRemote photo(FileLocation{3, 40, 5}, announced.width(), announced.height(), 100);
+    const QImage image = photo.pixmap(asked.width(), asked.height(), flags).toImage();
+    QCOMPARE(image.size(), result);
+    QCOMPARE(QColor(image.pixel(result.width() / 2, result.height() / 2)), QColor(Qt::white));
+    if (flags & AbstractPhoto::Circle) {
+        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    }
 }
 
 void TestPhotos::memoryBudget()
