@@ -138,7 +138,12 @@ DevServer::Reply UpdateStreams::state(Stream stream)
     if (stream == Account) {
         return DevServer::Reply::result(accountState(log.seq));
     }
-    return DevServer::Reply::result(userState(log.seq));
+    QSharedPointer<tl::updates::TL_userState> answer = userState(log.seq);
+    answer->dialogsUnreadCount = log.behaviour.dialogsUnread;
+    answer->chatsUnreadCount = log.behaviour.chatsUnread;
+    answer->channelsUnreadCount = log.behaviour.channelsUnread;
+    answer->anonymousChatsUnreadCount = log.behaviour.anonymousChatsUnread;
+    return DevServer::Reply::result(answer);
 }
 
 DevServer::Reply UpdateStreams::onDifference(Stream stream, const DevServer::Call& call)

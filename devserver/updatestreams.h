@@ -47,6 +47,11 @@ public:
         // The first stateErrors state requests are answered with the error of the registry's code.
         qint32 stateErrorCode = 0;
         qint32 stateErrors = 0;
+        // The unread counts a user state answer carries; difference states carry none.
+        qint32 dialogsUnread = 0;
+        qint32 chatsUnread = 0;
+        qint32 channelsUnread = 0;
+        qint32 anonymousChatsUnread = 0;
     };
 
     UpdateStreams(DevServer* server, FixtureTable* fixtures, qint32 organizationId);

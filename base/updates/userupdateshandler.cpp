@@ -11,6 +11,9 @@
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace cvd::base {
 
 namespace {
@@ -201,14 +204,15 @@ void UserUpdatesHandler::onUpdatesDifferenceError(const Error& error)
 void UserUpdatesHandler::onUpdatesState(const tl::updates::TLUserState& state)
 {
     const auto& userState = static_cast<const tl::updates::TL_userState&>(state);
-    logState(userState.seq, localSeq(),
-             qint64(userState.dialogsUnreadCount) + userState.channelsUnreadCount +
-                 userState.chatsUnreadCount);
+    const qint64 dialogsAndChats = qint64(userState.dialogsUnreadCount) + userState.chatsUnreadCount;
+    logState(userState.seq, localSeq(), dialogsAndChats + userState.channelsUnreadCount);
     setLocalSeq(userState.seq);
     if (ContextModel* registry = model()) {
         registry->setUnreadCounter(1, userState.channelsUnreadCount);
         registry->setUnreadCounter(2, userState.anonymousChatsUnreadCount);
-        registry->setUnreadCounter(0, userState.dialogsUnreadCount + userState.chatsUnreadCount);
+        registry->setUnreadCounter(
+            0, qint32(std::clamp<qint64>(dialogsAndChats, std::numeric_limits<qint32>::min(),
+                                         std::numeric_limits<qint32>::max())));
     }
     requestDifference();
 }

@@ -1,3 +1,4 @@
+#include "base/context/contextmodel.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
@@ -24,6 +25,8 @@
 #include "tl/generated/updates.h"
 
 #include <QtTest>
+
+#include <limits>
 
 using cvd::base::AccountManager;
 using cvd::base::CVAppManager;
@@ -96,6 +99,39 @@ private slots:
         // Nothing before the state is replayed.
         QCOMPARE(log.count("ERROR", "updates::user", UserApplied), 0);
         QCOMPARE(m_host->holds.last(), false);
+    }
+
+    void takesTheUnreadCountsOfTheState_data()
+    {
+        QTest::addColumn<QList<qint32>>("unread");
+        QTest::addColumn<QList<qint32>>("counters");
+        QTest::addColumn<qint64>("total");
+        constexpr qint32 Most = std::numeric_limits<qint32>::max();
+        // Dialogs, chats, channels and anonymous chats; the first list counts dialogs and chats.
+        QTest::newRow("by list") << QList<qint32>{2, 3, 4, 5} << QList<qint32>{5, 4, 5} << qint64(9);
+        QTest::newRow("dialogs and chats past 32 bits")
+            << QList<qint32>{Most, 1, 0, 0} << QList<qint32>{Most, 0, 0} << qint64(Most) + 1;
+    }
+
+    void takesTheUnreadCountsOfTheState()
+    {
+        QFETCH(QList<qint32>, unread);
+        QFETCH(QList<qint32>, counters);
+        QFETCH(qint64, total);
+        UpdateStreams::Behaviour& behaviour = m_streams->behaviour(UpdateStreams::User);
+        behaviour.dialogsUnread = unread[0];
+        behaviour.chatsUnread = unread[1];
+        behaviour.channelsUnread = unread[2];
+        behaviour.anonymousChatsUnread = unread[3];
+        LogCapture log(1);
+        QVERIFY(signIn());
+        QVERIFY(userInStep(4));
+        for (int list = 0; list < 3; ++list) {
+            QCOMPARE(context()->model()->unreadCounter(list), counters[list]);
+        }
+        QVERIFY(log.contains(
+            "INFO", "updates::user",
+            QStringLiteral("<3> updates state -> seq(4), local seq(-1), unreadCount(%1)").arg(total)));
     }
 
     void keepsTheUserStreamInOrder_data()
