@@ -4,6 +4,7 @@
 #include "tl/generated/auth.h"
 #include "tl/generated/business.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_scheduled.h"
 #include "tl/generated/categories.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
@@ -359,6 +360,9 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table)
     });
     table->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
                   QSharedPointer<tl::calls::conference::TL_getConferenceCallsResponse>::create());
+    auto noCalls = QSharedPointer<tl::calls::scheduled::TL_getScheduledCallsResponse>::create();
+    noCalls->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    table->answer(tl::calls::scheduled::TLPGetScheduledCalls::TypeId, noCalls);
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
     table->answer(tl::business::TLPGetBusinessProfile::TypeId, businessProfile());
     auto extended = QSharedPointer<tl::business::TL_extendedUserProfile>::create();

@@ -8,6 +8,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
+#include "core/applog.h"
 #include "core/error.h"
 #include "rpc/rpccallbackex.h"
 #include "rpc/rpcerrorcallbackex.h"
@@ -20,13 +21,22 @@ namespace cvd::calls {
 
 namespace {
 
+constexpr const char* LogCategory = "calls::controller";
 constexpr rpc::RpcSendOptions Options{5000, 3};
+constexpr qint32 ScheduledCallsPage = 15;
 
 } // namespace
 
 CallsController::CallsController(base::Context* context)
     : m_context(context)
-{}
+{
+    for (const base::ScheduledCallType type :
+         {base::ScheduledCallType::Requests, base::ScheduledCallType::Calls}) {
+        QTimer& retry = m_scheduledCallsRetry[int(type)];
+        retry.setSingleShot(true);
+        QObject::connect(&retry, &QTimer::timeout, &retry, [this, type] { loadScheduledCalls(type); });
+    }
+}
 
 IOrganizationContext* CallsController::context() const
 {
@@ -55,6 +65,92 @@ void CallsController::loadConferenceCalls(std::function<void()> onLoaded, std::f
                 }
             }),
         Options, 0);
+}
+
+void CallsController::loadScheduledCalls(base::ScheduledCallType type)
+{
+    const int list = int(type);
+    if (m_context->isTemporary() || m_scheduledCallsStates[list] != 0 ||
+        !m_scheduledCallsOps[list].isFinished()) {
+        return;
+    }
+    auto offset = QSharedPointer<tl::TL_realDateTime>::create();
+    offset->timestamp = qint64(m_context->model()->scheduledCallsLatestStart(list));
+    QSharedPointer<tl::core::CVLRequest> request;
+    if (type == base::ScheduledCallType::Requests) {
+        request = QSharedPointer<tl::calls::scheduled::TLPGetScheduledCallsRequests>::create(
+            offset, ScheduledCallsPage);
+    } else {
+        request =
+            QSharedPointer<tl::calls::scheduled::TLPGetScheduledCalls>::create(offset, ScheduledCallsPage);
+    }
+    m_scheduledCallsOps[list] =
+        send(request,
+             rpc::RpcCallbackEx<tl::calls::scheduled::TLGetScheduledCallsResponse>::create(
+                 [this, type](const tl::calls::scheduled::TLGetScheduledCallsResponse& answer) {
+                     onGetScheduledCalls(answer, type);
+                 },
+                 [this, type](const Error& error) { onGetScheduledCallsError(error, type); }),
+             Options, 0);
+}
+
+void CallsController::onGetScheduledCalls(const tl::calls::scheduled::TLGetScheduledCallsResponse& answer,
+                                          base::ScheduledCallType type)
+{
+    const int list = int(type);
+    base::ContextModel* registry = m_context->model();
+    const qint32 cursor = registry->scheduledCallsLatestStart(list);
+    if (const tl::TL_mentionedUserEntities* entities =
+            answer.mentionedUserEntities ? answer.mentionedUserEntities->asMentionedUserEntities()
+                                         : nullptr) {
+        registry->addPeers(*entities);
+    }
+    registry->mergeScheduledCalls(answer.calls, list);
+    m_scheduledCallsBackoff[list].reset();
+    if (answer.typeId() != tl::calls::scheduled::TL_getScheduledCallsResponseSlice::TypeId) {
+        m_scheduledCallsStates[list] = 1;
+        return;
+    }
+    if (registry->scheduledCallsLatestStart(list) == cursor) {
+        AppLog::instance()->write(LogCategory, 3, true, 0, "onGetScheduledCalls(): no new calls");
+        stopScheduledCalls(type);
+        return;
+    }
+    loadScheduledCalls(type);
+}
+
+void CallsController::onGetScheduledCallsError(const Error& error, base::ScheduledCallType type)
+{
+    const bool retryable = error.isRetryable();
+    AppLog::instance()->write(LogCategory, retryable ? 2 : 3, true, 0,
+                              "onGetScheduledCallsError:", qint32(type), error.toString());
+    const int list = int(type);
+    if (retryable) {
+        m_scheduledCallsRetry[list].start(m_scheduledCallsBackoff[list].nextDelayMs(error));
+        return;
+    }
+    m_scheduledCallsBackoff[list].reset();
+    stopScheduledCalls(type);
+}
+
+void CallsController::stopScheduledCalls(base::ScheduledCallType type)
+{
+    m_scheduledCallsStates[int(type)] = 2;
+    if (base::ApiUi* ui = base::ApiUi::instance()) {
+        ui->showErrorMessage(tr("Failed to load scheduled calls."), QString());
+    }
+}
+
+void CallsController::clear()
+{
+    cancelAll();
+    m_conferenceCallsOp.cancel();
+    for (int list = 0; list < 2; ++list) {
+        m_scheduledCallsOps[list].cancel();
+        m_scheduledCallsStates[list] = 0;
+        m_scheduledCallsRetry[list].stop();
+        m_scheduledCallsBackoff[list].reset();
+    }
 }
 
 void CallsController::loadConferenceCallFullInfo(const base::ConferenceCall& call)

@@ -1,11 +1,22 @@
 #pragma once
 
+#include "base/calls/scheduledcalltype.h"
+#include "base/manager/retrybackoff.h"
 #include "core/asyncop.h"
 #include "rpc/rpcsenderincontext.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <functional>
+
+namespace cvd {
+class Error;
+}
+
+namespace tl::calls::scheduled {
+class TLGetScheduledCallsResponse;
+}
 
 namespace cvd::base {
 class ConferenceCall;
@@ -18,9 +29,9 @@ class ScheduledMeeting;
 
 namespace cvd::calls {
 
-// The calls requests of one organization context: the full info of a conference call and the
-// answers to scheduled call and meeting requests. Owned by the context; answers that arrive after
-// the context's clear are dropped with the cancelled requests.
+// The calls requests of one organization context: the running conference calls, the full info of
+// one, the lists of scheduled calls and the answers to scheduled call and meeting requests. Owned by the
+// context; answers that arrive after the context's clear are dropped with the cancelled requests.
 class CallsController : public rpc::RpcSenderInContext
 {
     Q_DECLARE_TR_FUNCTIONS(CallsController)
@@ -35,18 +46,38 @@ public:
     void loadConferenceCalls(std::function<void()> onLoaded = {}, std::function<void()> onFailed = {});
     // The answer is applied to the peer's conference call when it is still the same call.
     void loadConferenceCallFullInfo(const base::ConferenceCall& call);
+    // Every page of a list of scheduled calls into the registry, one after the other from the
+    // registry's cursor, until the list is complete or stopped; nothing while a page is in flight
+    // or once the list is done. A page that fails for a while is asked again after a back-off.
+    void loadScheduledCalls(base::ScheduledCallType type);
+    // 0 while pages may follow, 1 complete, 2 stopped after a failure.
+    qint32 scheduledCallsLoadState(base::ScheduledCallType type) const
+    {
+        return m_scheduledCallsStates[int(type)];
+    }
+    // Runs while a failed page waits to be asked again.
+    QTimer& scheduledCallsRetry(base::ScheduledCallType type) { return m_scheduledCallsRetry[int(type)]; }
     void acceptScheduledCall(const base::meetings::ScheduledCall& call);
     void declineScheduledCall(const base::meetings::ScheduledCall& call);
     void acceptMeeting(const base::meetings::ScheduledMeeting& meeting);
     void declineMeeting(const base::meetings::ScheduledMeeting& meeting);
 
-    void clear() { cancelAll(); }
+    // Every request dropped, every list open again from the registry's cursors.
+    void clear();
 
 private:
     void sendScheduledCallAnswer(const QSharedPointer<tl::core::CVLRequest>& request, const char* label);
+    void onGetScheduledCalls(const tl::calls::scheduled::TLGetScheduledCallsResponse& answer,
+                             base::ScheduledCallType type);
+    void onGetScheduledCallsError(const Error& error, base::ScheduledCallType type);
+    void stopScheduledCalls(base::ScheduledCallType type);
 
     base::Context* m_context;
     AsyncOp m_conferenceCallsOp;
+    AsyncOp m_scheduledCallsOps[2];
+    qint32 m_scheduledCallsStates[2] = {0, 0};
+    QTimer m_scheduledCallsRetry[2];
+    base::RetryBackoff m_scheduledCallsBackoff[2];
 };
 
 } // namespace cvd::calls

@@ -467,6 +467,8 @@ void Context::startUpdates()
 {
     if (m_callsController) {
         m_callsController->loadConferenceCalls();
+        // A start of an agreed call is taken only for a call the registry holds.
+        m_callsController->loadScheduledCalls(ScheduledCallType::Calls);
     }
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {

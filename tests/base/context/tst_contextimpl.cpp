@@ -5,15 +5,18 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/scheduledcall.h"
 #include "base/updates/updateshandlerbase.h"
 #include "core/error.h"
 #include "core/globalconfig.h"
+#include "devserver/scheduledcallstore.h"
 #include "tests/base/api/apirig.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/business.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_scheduled.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/users.h"
@@ -112,6 +115,7 @@ private:
     QTemporaryDir m_data;
     std::unique_ptr<CVOrganization> m_organization;
     std::unique_ptr<ContextImpl> m_context;
+    std::unique_ptr<cvd::devserver::ScheduledCallStore> m_scheduled;
 
     ContextModel* model() { return m_context->model(); }
 
@@ -137,10 +141,22 @@ private slots:
         m_rig.fixtures->silence(tl::contacts::TLPGetContacts::TypeId);
         m_rig.fixtures->answer(tl::messages::TLPReceiveMessages::TypeId,
                                QSharedPointer<tl::CVL_void>::create());
+        // One call agreed before the context starts.
+        m_scheduled = std::make_unique<cvd::devserver::ScheduledCallStore>(m_rig.fixtures.get());
+        auto agreed = QSharedPointer<tl::calls::scheduled::TL_scheduledCall>::create();
+        agreed->id = 30;
+        auto peer = QSharedPointer<tl::TL_peerUser>::create();
+        peer->userId = 5;
+        agreed->peer = peer;
+        auto start = QSharedPointer<tl::TL_realDateTime>::create();
+        start->timestamp = 1800000000;
+        agreed->startAt = start;
+        m_scheduled->add(cvd::devserver::ScheduledCallStore::Calls, agreed);
     }
 
     void cleanupTestCase()
     {
+        m_scheduled.reset();
         m_rig.stop();
         cvd::config::setAppDataPath(QString());
     }
@@ -264,6 +280,18 @@ private slots:
         const ConferenceCall* registered = model()->conferenceCall(PeerId(PeerId::Chat, 2));
         QVERIFY(registered != nullptr);
         QCOMPARE(registered->callId(), qint64(10));
+    }
+
+    void startsWithTheAgreedScheduledCalls()
+    {
+        const int mark = m_rig.mark();
+        m_context->refresh();
+        QVERIFY(m_rig.waitFor(tl::calls::scheduled::TLPGetScheduledCalls::TypeId, 1, mark));
+        QVERIFY(settle());
+        const meetings::ScheduledCall* call = model()->scheduledCall({PeerId::User, 5, 30});
+        QVERIFY(call != nullptr);
+        QVERIFY(!call->isPendingRequest());
+        QCOMPARE(count(tl::calls::scheduled::TLPGetScheduledCallsRequests::TypeId, mark), 0);
     }
 
     void fillsTheBusinessCategories()

@@ -5,6 +5,7 @@
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/clock.h"
+#include "devserver/scheduledcallstore.h"
 #include "streamsrig.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/recordingcallsmanager.h"
@@ -350,6 +351,7 @@ class TestCallUpdates : public QObject, private StreamsRig
 private:
     RecordingCallsManager* m_calls = nullptr;
     qint32 m_seq = 0;
+    std::unique_ptr<cvd::devserver::ScheduledCallStore> m_scheduled;
 
     cvd::base::ContextModel* registry() const { return context()->model(); }
 
@@ -392,6 +394,9 @@ private slots:
                                    return cvd::devserver::DevServer::Reply::result(
                                        QSharedPointer<conf::TL_conferenceCallFullInfoNotChanged>::create());
                                });
+        // A call the user agreed to before this start.
+        m_scheduled = std::make_unique<cvd::devserver::ScheduledCallStore>(m_fixtures.get());
+        m_scheduled->add(cvd::devserver::ScheduledCallStore::Calls, scheduledCall(403, SelfId));
         QVERIFY(signIn());
         QVERIFY(QTest::qWaitFor([&] { return !context()->transient()->isPaused(); }, WaitMs));
         auto self = QSharedPointer<tl::TL_userSelf>::create();
@@ -406,6 +411,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        m_scheduled.reset();
         tearDownRig();
         cvd::net::cleanupNetwork();
     }
@@ -740,6 +746,15 @@ private slots:
                                  .arg(date));
         }
         QCOMPARE(old == 1, age >= 45);
+    }
+
+    void startsACallAgreedBeforeTheContextStarted()
+    {
+        const cvd::base::ScheduledCallKey key{PeerId::User, UserId, 403};
+        QVERIFY(QTest::qWaitFor([&] { return registry()->scheduledCall(key) != nullptr; }, WaitMs));
+        QVERIFY(!registry()->scheduledCall(key)->isPendingRequest());
+        QVERIFY(pushTransient(startScheduled(403, cvd::Clock::instance().serverNow())));
+        QCOMPARE(m_calls->calls, QStringList{"start scheduled 403 token t call 9 type 1"});
     }
 
     void takesBotAnswersOutOfThePendingQueries()
