@@ -105,7 +105,7 @@ void AccountUpdatesHandler::clearPending()
     dropPending();
 }
 
-void AccountUpdatesHandler::addOrganizations(
+void AccountUpdatesHandler::addEntities(
     const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations)
 {
     for (const QSharedPointer<tl::organization::TLOrganization>& organization : organizations) {
@@ -113,82 +113,19 @@ void AccountUpdatesHandler::addOrganizations(
     }
 }
 
-bool AccountUpdatesHandler::handleUpdates(const QSharedPointer<tl::core::CVLObject>& container)
+void AccountUpdatesHandler::takeDifferenceState(const tl::updates::TL_accountState& state)
 {
-    switch (container->typeId()) {
-    case tl::updates::TL_accountUpdates::TypeId: {
-        const auto& updates = dynamic_cast<const tl::updates::TL_accountUpdates&>(*container);
-        addOrganizations(updates.organizations);
-        for (const QSharedPointer<tl::updates::TLAccountUpdate>& update : updates.updates) {
-            park(update, update->getSeq());
-        }
-        break;
-    }
-    case tl::updates::TL_accountUpdatesShort::TypeId: {
-        const auto& updates = dynamic_cast<const tl::updates::TL_accountUpdatesShort&>(*container);
-        park(updates.update, updates.update->getSeq());
-        break;
-    }
-    default:
-        writeLog(3, 0,
-                 QStringLiteral("handleUpdates() unknown type id (0x%1)")
-                     .arg(container->typeId(), 8, 16, QLatin1Char('0')));
-        return false;
-    }
-    processPending(false);
-    return true;
+    m_account->setUnreadCount(state.unreadCount);
+}
+
+void AccountUpdatesHandler::noDifferences()
+{
+    writeLog(1, 1, QStringLiteral("no differences"));
 }
 
 void AccountUpdatesHandler::processUpdate(const QSharedPointer<tl::updates::TLAccountUpdate>& update)
 {
     AbstractAccountUpdatesHandler::process(*update);
-}
-
-bool AccountUpdatesHandler::applyDifference(
-    const tl::core::TLptrVector<tl::updates::TLAccountUpdate>& updates,
-    const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations,
-    const tl::updates::TL_accountState& state)
-{
-    if (localSeq() >= state.seq) {
-        return false;
-    }
-    addOrganizations(organizations);
-    m_account->setUnreadCount(state.unreadCount);
-    for (const QSharedPointer<tl::updates::TLAccountUpdate>& update : updates) {
-        processUpdate(update);
-    }
-    setLocalSeq(state.seq);
-    return true;
-}
-
-void AccountUpdatesHandler::onUpdatesDifference(const tl::updates::TLAccountDifference& difference)
-{
-    switch (difference.typeId()) {
-    case tl::updates::TL_accountDifferenceSlice::TypeId: {
-        const auto& slice = static_cast<const tl::updates::TL_accountDifferenceSlice&>(difference);
-        if (applyDifference(slice.updates, slice.organizations,
-                            static_cast<const tl::updates::TL_accountState&>(*slice.intermediateState))) {
-            requestDifference();
-            return;
-        }
-        break;
-    }
-    case tl::updates::TL_accountDifference::TypeId: {
-        const auto& full = static_cast<const tl::updates::TL_accountDifference&>(difference);
-        applyDifference(full.updates, full.organizations,
-                        static_cast<const tl::updates::TL_accountState&>(*full.state));
-        break;
-    }
-    case tl::updates::TL_accountDifferenceEmpty::TypeId:
-        writeLog(1, 1, QStringLiteral("no differences"));
-        break;
-    default:
-        writeLog(3, 0,
-                 QStringLiteral("onUpdatesDifference() unknown type id (0x%1)")
-                     .arg(difference.typeId(), 8, 16, QLatin1Char('0')));
-        break;
-    }
-    finishDifference();
 }
 
 void AccountUpdatesHandler::onUpdatesDifferenceError(const Error& error)

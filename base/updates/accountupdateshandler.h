@@ -1,8 +1,7 @@
 #pragma once
 
 #include "base/generated/abstractaccountupdateshandler.h"
-#include "base/updates/persistupdateshandler.h"
-#include "base/updates/updatesprocessor.h"
+#include "base/updates/persiststreamhandler.h"
 #include "rpc/rpcsender.h"
 
 #include <functional>
@@ -11,7 +10,12 @@ namespace tl::updates {
 class TLAccountUpdate;
 class TLAccountDifference;
 class TLAccountState;
+class TL_accountDifference;
+class TL_accountDifferenceEmpty;
+class TL_accountDifferenceSlice;
 class TL_accountState;
+class TL_accountUpdates;
+class TL_accountUpdatesShort;
 } // namespace tl::updates
 
 namespace tl::core {
@@ -32,11 +36,29 @@ class AppManagerHost;
 class CVOrganization;
 class PersistentAccount;
 
+// The account stream's schema types; organizations come with its updates.
+struct AccountStream
+{
+    using Update = tl::updates::TLAccountUpdate;
+    using Updates = tl::updates::TL_accountUpdates;
+    using UpdatesShort = tl::updates::TL_accountUpdatesShort;
+    using Difference = tl::updates::TLAccountDifference;
+    using DifferenceSlice = tl::updates::TL_accountDifferenceSlice;
+    using DifferenceFull = tl::updates::TL_accountDifference;
+    using DifferenceEmpty = tl::updates::TL_accountDifferenceEmpty;
+    using State = tl::updates::TL_accountState;
+    using Entities = tl::core::TLptrVector<tl::organization::TLOrganization>;
+
+    template <typename Carrier> static const Entities& entities(const Carrier& carrier)
+    {
+        return carrier.organizations;
+    }
+};
+
 // The account stream: organizations joined, left, created, renamed or given a picture,
 // invitations, roles, notification settings, two-step authentication, new sign-ins, the business
 // profile and bot descriptions, applied to the account in sequence order.
-class AccountUpdatesHandler : public PersistUpdatesHandler,
-                              public UpdatesProcessor<tl::updates::TLAccountUpdate>,
+class AccountUpdatesHandler : public PersistStreamHandler<AccountStream>,
                               public AbstractAccountUpdatesHandler,
                               public rpc::RpcSender
 {
@@ -49,17 +71,13 @@ public:
 
     void setInvitationShower(InvitationShower shower) { m_showInvitation = std::move(shower); }
 
-    bool hasState() const override { return localSeq() != -1; }
     void resetState() override;
     AsyncOp sendStateRequest() override;
     AsyncOp sendDifferenceRequest() override;
-    bool handleUpdates(const QSharedPointer<tl::core::CVLObject>& container) override;
     void clearPending() override;
 
     void processUpdate(const QSharedPointer<tl::updates::TLAccountUpdate>& update) override;
-    void onGapTimeout() override { requestDifference(); }
 
-    void onUpdatesDifference(const tl::updates::TLAccountDifference& difference);
     void onUpdatesDifferenceError(const Error& error);
     void onUpdatesState(const tl::updates::TLAccountState& state);
     void onUpdatesStateError(const Error& error);
@@ -87,13 +105,13 @@ public:
 
 protected:
     void writeLog(int level, quint8 verbosity, const QString& text) const override;
+    // Organizations the account does not know yet are added.
+    void addEntities(const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations) override;
+    // A difference's unread count is the account's.
+    void takeDifferenceState(const tl::updates::TL_accountState& state) override;
+    void noDifferences() override;
 
 private:
-    // Organizations, unread count, updates and seq of a difference newer than localSeq.
-    bool applyDifference(const tl::core::TLptrVector<tl::updates::TLAccountUpdate>& updates,
-                         const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations,
-                         const tl::updates::TL_accountState& state);
-    void addOrganizations(const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations);
     void notify(const QString& text);
     // A role change in the organization the context names, or in the account's global roles.
     void changeRoles(const tl::administration::TLRoleContext& context, const char* kind,

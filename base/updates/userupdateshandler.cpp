@@ -92,7 +92,7 @@ void UserUpdatesHandler::clearPending()
     dropPending();
 }
 
-void UserUpdatesHandler::addPeers(const QSharedPointer<tl::TLMentionedUserEntities>& peers)
+void UserUpdatesHandler::addEntities(const QSharedPointer<tl::TLMentionedUserEntities>& peers)
 {
     ContextModel* registry = model();
     if (registry == nullptr || peers.isNull()) {
@@ -103,80 +103,9 @@ void UserUpdatesHandler::addPeers(const QSharedPointer<tl::TLMentionedUserEntiti
     }
 }
 
-bool UserUpdatesHandler::handleUpdates(const QSharedPointer<tl::core::CVLObject>& container)
-{
-    switch (container->typeId()) {
-    case tl::updates::TL_userUpdates::TypeId: {
-        const auto& updates = dynamic_cast<const tl::updates::TL_userUpdates&>(*container);
-        // Every peer an update names is known before any update is applied.
-        addPeers(updates.mentionedUserEntities);
-        for (const QSharedPointer<tl::updates::TLUserUpdate>& update : updates.updates) {
-            park(update, update->getSeq());
-        }
-        break;
-    }
-    case tl::updates::TL_userUpdatesShort::TypeId: {
-        const auto& updates = dynamic_cast<const tl::updates::TL_userUpdatesShort&>(*container);
-        park(updates.update, updates.update->getSeq());
-        break;
-    }
-    default:
-        writeLog(3, 0,
-                 QStringLiteral("handleUpdates() unknown type id (0x%1)")
-                     .arg(container->typeId(), 8, 16, QLatin1Char('0')));
-        return false;
-    }
-    processPending(false);
-    return true;
-}
-
 void UserUpdatesHandler::processUpdate(const QSharedPointer<tl::updates::TLUserUpdate>& update)
 {
     AbstractUserUpdatesHandler::process(*update);
-}
-
-bool UserUpdatesHandler::applyDifference(const tl::core::TLptrVector<tl::updates::TLUserUpdate>& updates,
-                                         const QSharedPointer<tl::TLMentionedUserEntities>& peers,
-                                         const tl::updates::TL_userState& state)
-{
-    if (localSeq() >= state.seq) {
-        return false;
-    }
-    addPeers(peers);
-    for (const QSharedPointer<tl::updates::TLUserUpdate>& update : updates) {
-        processUpdate(update);
-    }
-    setLocalSeq(state.seq);
-    return true;
-}
-
-void UserUpdatesHandler::onUpdatesDifference(const tl::updates::TLUserDifference& difference)
-{
-    switch (difference.typeId()) {
-    case tl::updates::TL_userDifferenceSlice::TypeId: {
-        const auto& slice = static_cast<const tl::updates::TL_userDifferenceSlice&>(difference);
-        if (applyDifference(slice.updates, slice.mentionedUserEntities,
-                            static_cast<const tl::updates::TL_userState&>(*slice.intermediateState))) {
-            requestDifference();
-            return;
-        }
-        break;
-    }
-    case tl::updates::TL_userDifference::TypeId: {
-        const auto& full = static_cast<const tl::updates::TL_userDifference&>(difference);
-        applyDifference(full.updates, full.mentionedUserEntities,
-                        static_cast<const tl::updates::TL_userState&>(*full.state));
-        break;
-    }
-    case tl::updates::TL_userDifferenceEmpty::TypeId:
-        break;
-    default:
-        writeLog(3, 0,
-                 QStringLiteral("onUpdatesDifference() unknown type id (0x%1)")
-                     .arg(difference.typeId(), 8, 16, QLatin1Char('0')));
-        break;
-    }
-    finishDifference();
 }
 
 void UserUpdatesHandler::onUpdatesDifferenceError(const Error& error)

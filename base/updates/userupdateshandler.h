@@ -2,15 +2,19 @@
 
 #include "base/context/contextmember.h"
 #include "base/generated/abstractuserupdateshandler.h"
-#include "base/updates/persistupdateshandler.h"
-#include "base/updates/updatesprocessor.h"
+#include "base/updates/persiststreamhandler.h"
 #include "rpc/rpcsenderincontext.h"
 
 namespace tl::updates {
 class TLUserUpdate;
 class TLUserDifference;
 class TLUserState;
+class TL_userDifference;
+class TL_userDifferenceEmpty;
+class TL_userDifferenceSlice;
 class TL_userState;
+class TL_userUpdates;
+class TL_userUpdatesShort;
 } // namespace tl::updates
 
 namespace tl {
@@ -42,6 +46,25 @@ namespace meetings {
 class ScheduledCall;
 }
 
+// The user stream's schema types; the peers its updates mention come with them.
+struct UserStream
+{
+    using Update = tl::updates::TLUserUpdate;
+    using Updates = tl::updates::TL_userUpdates;
+    using UpdatesShort = tl::updates::TL_userUpdatesShort;
+    using Difference = tl::updates::TLUserDifference;
+    using DifferenceSlice = tl::updates::TL_userDifferenceSlice;
+    using DifferenceFull = tl::updates::TL_userDifference;
+    using DifferenceEmpty = tl::updates::TL_userDifferenceEmpty;
+    using State = tl::updates::TL_userState;
+    using Entities = QSharedPointer<tl::TLMentionedUserEntities>;
+
+    template <typename Carrier> static const Entities& entities(const Carrier& carrier)
+    {
+        return carrier.mentionedUserEntities;
+    }
+};
+
 struct ScheduledCallKey;
 class CVBusinessProfile;
 class CVChat;
@@ -55,8 +78,7 @@ struct PeerId;
 // The user stream of one organization context: messages, conversations, contacts, users,
 // scheduled calls and meetings, business profiles, bots and notification settings, applied to
 // the context's registry in sequence order.
-class UserUpdatesHandler : public PersistUpdatesHandler,
-                           public UpdatesProcessor<tl::updates::TLUserUpdate>,
+class UserUpdatesHandler : public PersistStreamHandler<UserStream>,
                            public AbstractUserUpdatesHandler,
                            public ContextMember,
                            public rpc::RpcSenderInContext
@@ -67,17 +89,13 @@ public:
 
     IOrganizationContext* context() const override;
 
-    bool hasState() const override { return localSeq() != -1; }
     void resetState() override;
     AsyncOp sendStateRequest() override;
     AsyncOp sendDifferenceRequest() override;
-    bool handleUpdates(const QSharedPointer<tl::core::CVLObject>& container) override;
     void clearPending() override;
 
     void processUpdate(const QSharedPointer<tl::updates::TLUserUpdate>& update) override;
-    void onGapTimeout() override { requestDifference(); }
 
-    void onUpdatesDifference(const tl::updates::TLUserDifference& difference);
     void onUpdatesDifferenceError(const Error& error);
     void onUpdatesState(const tl::updates::TLUserState& state);
     void onUpdatesStateError(const Error& error);
@@ -152,13 +170,10 @@ public:
 
 protected:
     void writeLog(int level, quint8 verbosity, const QString& text) const override;
+    // The mentioned peers join the registry.
+    void addEntities(const QSharedPointer<tl::TLMentionedUserEntities>& peers) override;
 
 private:
-    // Peers, updates and seq of a difference newer than localSeq.
-    bool applyDifference(const tl::core::TLptrVector<tl::updates::TLUserUpdate>& updates,
-                         const QSharedPointer<tl::TLMentionedUserEntities>& peers,
-                         const tl::updates::TL_userState& state);
-    void addPeers(const QSharedPointer<tl::TLMentionedUserEntities>& peers);
     // The registered user of the id; a kind's not-found line when it has one.
     CVUser* findUser(qint32 id, const char* kind) const;
     void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;
