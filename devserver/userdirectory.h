@@ -1,9 +1,7 @@
 #pragma once
 
 #include "devserver/fixturetable.h"
-
-#include <QList>
-#include <QStringList>
+#include "devserver/pagedsearch.h"
 
 namespace tl {
 class TLUser;
@@ -11,33 +9,33 @@ class TLUser;
 
 namespace cvd::devserver {
 
-// The server's people search: users listed with the names they are found by, searched for a
-// case-insensitive part of those names and answered a page at a time in the listed order.
-// Faults are data: the next requests fail with an error code a number of times.
+// The server's people and bots searches: users and bots listed with the names they are found by,
+// answered a page at a time in the listed order (the bots with the count of hits). Each search's
+// faults are data.
 class UserDirectory
 {
 public:
     explicit UserDirectory(FixtureTable* fixtures);
 
-    void add(const QString& names, QSharedPointer<tl::TLUser> user);
-    void clear() { m_entries.clear(); }
-    void fail(qint32 errorCode, int times = 1);
+    void add(const QString& names, QSharedPointer<tl::TLUser> user) { m_users.add(names, std::move(user)); }
+    void addBot(const QString& names, QSharedPointer<tl::TLUser> bot) { m_bots.add(names, std::move(bot)); }
+    void clear()
+    {
+        m_users.clear();
+        m_bots.clear();
+    }
+    void fail(qint32 errorCode, int times = 1) { m_users.fail(errorCode, times); }
+    void failBots(qint32 errorCode, int times = 1) { m_bots.fail(errorCode, times); }
 
-    // "<query> <offset> <limit>" of every request in order; failed ones are written
+    // "<query> <offset> <limit>" of every people search in order; failed ones are written
     // "failed <query> <offset> <limit>".
-    const QStringList& events() const { return m_events; }
+    const QStringList& events() const { return m_users.events(); }
+    // The same of the bots searches.
+    const QStringList& botEvents() const { return m_bots.events(); }
 
 private:
-    struct Entry
-    {
-        QString names;
-        QSharedPointer<tl::TLUser> user;
-    };
-
-    QList<Entry> m_entries;
-    qint32 m_faultCode = 0;
-    int m_faultTimes = 0;
-    QStringList m_events;
+    PagedSearch<QSharedPointer<tl::TLUser>> m_users;
+    PagedSearch<QSharedPointer<tl::TLUser>> m_bots;
 };
 
 } // namespace cvd::devserver

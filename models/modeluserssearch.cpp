@@ -10,7 +10,7 @@ ModelUsersSearch::ModelUsersSearch(base::Context* context, QObject* parent)
     , m_searcher(
           context,
           [this](const QList<const base::CVUser*>& users, bool hasMore) { onSearchResults(users, hasMore); },
-          [this] { onSearchReset(); })
+          [this] { onSearchReset(); }, false)
 {}
 
 void ModelUsersSearch::search(const QString& text)

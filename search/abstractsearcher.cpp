@@ -1,7 +1,6 @@
 #include "search/abstractsearcher.h"
 
 #include "base/context/context.h"
-#include "base/manager/retrybackoff.h"
 #include "core/applog.h"
 #include "core/error.h"
 #include "rpc/rpcabstractcallback.h"
@@ -12,6 +11,7 @@ namespace cvd::search {
 AbstractSearcher::AbstractSearcher(std::function<void()> resetCallback, base::Context* context, int limit,
                                    int minQueryLength)
     : m_context(context)
+    , m_hasContext(context != nullptr)
     , m_minQueryLength(minQueryLength)
     , m_limit(limit)
     , m_resetCallback(std::move(resetCallback))
@@ -20,11 +20,15 @@ AbstractSearcher::AbstractSearcher(std::function<void()> resetCallback, base::Co
     m_debounceTimer.setInterval(DebounceMs);
     QObject::connect(&m_debounceTimer, &QTimer::timeout, &m_debounceTimer, [this] { loadMore(); });
     m_retryTimer.setSingleShot(true);
-    m_retryTimer.setInterval(base::RetryBackoff::FloodWaitDelayMs);
     QObject::connect(&m_retryTimer, &QTimer::timeout, &m_retryTimer, [this] { loadMore(); });
 }
 
 AbstractSearcher::~AbstractSearcher() = default;
+
+base::Context* AbstractSearcher::context() const
+{
+    return m_context.data();
+}
 
 void AbstractSearcher::search(const QString& text)
 {
@@ -50,6 +54,7 @@ void AbstractSearcher::reset()
     m_query.clear();
     m_debounceTimer.stop();
     m_retryTimer.stop();
+    forgetFailures();
     cancelAll();
     m_hasMore = false;
     m_offset = 0;
@@ -59,11 +64,12 @@ void AbstractSearcher::reset()
 void AbstractSearcher::loadMore()
 {
     if (m_query.size() < m_minQueryLength || !m_hasMore || m_debounceTimer.isActive() ||
-        m_retryTimer.isActive() || m_converting || hasPendingRequests()) {
+        m_retryTimer.isActive() || m_converting || hasPendingRequests() ||
+        (m_hasContext && m_context.isNull())) {
         return;
     }
     QSharedPointer<rpc::RpcAbstractCallback> callback = createCallback();
-    send(createRequest(), std::move(callback), SendOptions, 0, m_context);
+    send(createRequest(), std::move(callback), SendOptions, 0, m_context.data());
 }
 
 void AbstractSearcher::setHasMore(bool hasMore)
@@ -88,21 +94,26 @@ bool AbstractSearcher::advanceOffset(qint32 offset)
 
 void AbstractSearcher::finishPage(qint32 received, bool moreAvailable)
 {
+    forgetFailures();
     setHasMore(advanceOffset(m_offset + received) && moreAvailable);
+}
+
+void AbstractSearcher::forgetFailures()
+{
+    m_backoff.reset();
+    m_retries = 0;
 }
 
 void AbstractSearcher::handleError(const char* category, const char* tag, const Error& error)
 {
     AppLog::instance()->write(category, 3, true, 0, tag, error.toString());
-    if (error.code() == base::RetryBackoff::FloodWaitCode) {
-        // Asking again at once would only be refused again.
-        m_retryTimer.start();
+    if (error.isRetryable() && m_retries < MaxRetries) {
+        // Asking again at once would only meet the same refusal or the same overloaded server.
+        ++m_retries;
+        m_retryTimer.start(m_backoff.nextDelayMs(error));
         return;
     }
-    if (error.isRetryable()) {
-        loadMore();
-        return;
-    }
+    forgetFailures();
     setHasMore(false);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "base/manager/retrybackoff.h"
 #include "rpc/rpcsender.h"
 #include "search/isearchable.h"
 
+#include <QPointer>
 #include <QSharedPointer>
 #include <QString>
 #include <QTimer>
@@ -30,12 +32,15 @@ namespace cvd::search {
 // A search the server runs, page by page. The text waits for a 300 ms pause in the typing, then
 // the first page is asked for; later pages only when the owner asks. At most one page is in
 // flight; a new text cancels it. The owner keeps the rows: the reset callback empties them, the
-// concrete searcher's results callback appends a page. GUI thread only.
+// concrete searcher's results callback appends a page. A searcher made for a context sends
+// nothing once that context is gone. GUI thread only.
 class AbstractSearcher : public rpc::RpcSender, public ISearchable
 {
 public:
     static constexpr int DebounceMs = 300;
     static constexpr rpc::RpcSendOptions SendOptions{5000, 3};
+    // Retryable failures of one page sent again before the search ends as for any other error.
+    static constexpr qint32 MaxRetries = 3;
 
     AbstractSearcher(std::function<void()> resetCallback, base::Context* context, int limit,
                      int minQueryLength);
@@ -63,13 +68,14 @@ public:
     void forceNextSearch() { m_forceSearch = true; }
     void setStartedCallback(std::function<void()> callback) { m_startedCallback = std::move(callback); }
     void setFinishedCallback(std::function<void()> callback) { m_finishedCallback = std::move(callback); }
-    // The pause before the first page and the wait after a flood-wait refusal; tests end them
-    // at once.
+    // The pause before the first page and the wait before a failed page is asked again; tests
+    // end them at once.
     QTimer& debounceTimer() { return m_debounceTimer; }
     QTimer& retryTimer() { return m_retryTimer; }
 
 protected:
-    base::Context* context() const { return m_context; }
+    // Null for a searcher without a context and once the searcher's context is gone.
+    base::Context* context() const;
     // The request of the next page, from the query, the limit and the offset.
     virtual QSharedPointer<tl::TLRequest> createRequest() const = 0;
     virtual QSharedPointer<rpc::RpcAbstractCallback> createCallback() = 0;
@@ -79,13 +85,17 @@ protected:
     // The common end of a page: the offset moves by the answer's count, more pages exist when it
     // moved and the answer says so.
     void finishPage(qint32 received, bool moreAvailable);
-    // Logs the error under the category with the tag; a retryable one sends the page again (after
-    // a flood wait only once the server's 20 s are over), any other ends the search with what
-    // was delivered.
+    // Logs the error under the category with the tag. A retryable one asks for the page again
+    // after a growing wait (20 s at least after a flood wait), up to MaxRetries times; any other,
+    // or one past the last retry, ends the search with what was delivered.
     void handleError(const char* category, const char* tag, const Error& error);
 
 private:
-    base::Context* m_context;
+    // The next failure waits the first delay again, with every retry left.
+    void forgetFailures();
+
+    QPointer<base::Context> m_context;
+    bool m_hasContext;
     qint32 m_minQueryLength;
     qint32 m_limit;
     QString m_query;
@@ -95,6 +105,8 @@ private:
     qint32 m_offset = 0;
     QTimer m_debounceTimer;
     QTimer m_retryTimer;
+    base::RetryBackoff m_backoff;
+    qint32 m_retries = 0;
     std::function<void()> m_resetCallback;
     std::function<void()> m_startedCallback;
     std::function<void()> m_finishedCallback;

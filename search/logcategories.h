@@ -3,6 +3,11 @@
 // Log categories of the server-side searchers.
 namespace cvd::search::logcat {
 
+inline constexpr const char* Organizations = "search::organizations";
 inline constexpr const char* Users = "search::users";
+inline constexpr const char* Messages = "search::messages";
+inline constexpr const char* Locations = "search::locations";
+inline constexpr const char* Businesses = "search::businesses";
+inline constexpr const char* Bots = "search::bots";
 
 } // namespace cvd::search::logcat

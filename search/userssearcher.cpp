@@ -4,6 +4,7 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/cvuser.h"
 #include "rpc/rpcresultcallback.h"
+#include "search/existingchat.h"
 #include "search/logcategories.h"
 #include "tl/generated/search.h"
 #include "tl/generated/tl.h"
@@ -18,9 +19,10 @@ constexpr int UsersMinQueryLength = 1;
 } // namespace
 
 UsersSearcher::UsersSearcher(base::Context* context, ResultsCallback resultsCallback,
-                             std::function<void()> resetCallback)
+                             std::function<void()> resetCallback, bool excludeExistingChats)
     : AbstractSearcher(std::move(resetCallback), context, UsersLimit, UsersMinQueryLength)
     , m_resultsCallback(std::move(resultsCallback))
+    , m_excludeExistingChats(excludeExistingChats)
 {}
 
 void UsersSearcher::search(const QString& text)
@@ -42,14 +44,19 @@ QSharedPointer<rpc::RpcAbstractCallback> UsersSearcher::createCallback()
 
 void UsersSearcher::onSearchResult(const tl::search::TLSearchUsersResponse& answer)
 {
+    base::Context* context = this->context();
+    if (context == nullptr) {
+        return;
+    }
+    base::ContextModel& model = *context->model();
     QList<const base::CVUser*> found;
     setConverting(true);
     for (const QSharedPointer<tl::TLUser>& object : answer.users) {
         if (object.isNull() || (object->asUser() == nullptr && object->asUserBot() == nullptr)) {
             continue;
         }
-        const base::CVUser* user = context()->model()->addUser(object, true);
-        if (user != nullptr) {
+        const base::CVUser* user = model.addUser(object, true);
+        if (user != nullptr && !(m_excludeExistingChats && hasExistingChat(model, *user))) {
             found.append(user);
         }
     }

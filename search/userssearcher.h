@@ -15,15 +15,15 @@ class CVUser;
 namespace cvd::search {
 
 // The people of the context's organization, found by the server five at a time. The users
-// found are registered in the context's registry; only people and bots are delivered, the
-// others still count for the paging.
+// found are registered in the context's registry; only people and bots are delivered (and, when
+// asked, only those without a chat already), the others still count for the paging.
 class UsersSearcher : public AbstractSearcher
 {
 public:
     using ResultsCallback = std::function<void(const QList<const base::CVUser*>&, bool hasMore)>;
 
     UsersSearcher(base::Context* context, ResultsCallback resultsCallback,
-                  std::function<void()> resetCallback);
+                  std::function<void()> resetCallback, bool excludeExistingChats);
 
     // One leading at sign is not part of the name searched.
     void search(const QString& text) override;
@@ -37,6 +37,7 @@ private:
     void onSearchError(const Error& error);
 
     ResultsCallback m_resultsCallback;
+    bool m_excludeExistingChats;
 };
 
 } // namespace cvd::search

@@ -160,11 +160,7 @@ void PersistentAccount::addOrganization(const org::TLOrganization& tlOrganizatio
     if (m_organizations.contains(tlOrganization.id)) {
         return;
     }
-    const auto organization = QSharedPointer<CVOrganization>::create(
-        this, tlOrganization.id, tlOrganization.name.toQString(), tlOrganization.description.toQString(),
-        emailText(tlOrganization.email), tlOrganization.alias.toQString(), tlOrganization.editableProfiles,
-        tlOrganization.category, tlOrganization.subcategory, tlOrganization.photo,
-        registrationStateFrom(tlOrganization));
+    const QSharedPointer<CVOrganization> organization = makeOrganization(tlOrganization);
     m_organizations.insert(organization->id(), organization);
     if (manager() != nullptr) {
         manager()->createContext(organization.data());
@@ -172,6 +168,15 @@ void PersistentAccount::addOrganization(const org::TLOrganization& tlOrganizatio
     forEachPersistentSubscriber([&organization](PersistentAccountSubscriber* subscriber) {
         subscriber->onOrganizationAdded(organization.data());
     });
+}
+
+QSharedPointer<CVOrganization> PersistentAccount::makeOrganization(const org::TLOrganization& tlOrganization)
+{
+    return QSharedPointer<CVOrganization>::create(
+        this, tlOrganization.id, tlOrganization.name.toQString(), tlOrganization.description.toQString(),
+        emailText(tlOrganization.email), tlOrganization.alias.toQString(), tlOrganization.editableProfiles,
+        tlOrganization.category, tlOrganization.subcategory, tlOrganization.photo,
+        registrationStateFrom(tlOrganization));
 }
 
 void PersistentAccount::updateOrganization(const org::TLOrganization& tlOrganization)

@@ -44,6 +44,8 @@ public:
     // Refused, with a log line, for another account's id. Roles whose decoding fails are skipped.
     void update(const tl::TLAccount& account);
     void addOrganization(const tl::organization::TLOrganization& organization);
+    // An organization of this account made from the object, not registered with it.
+    QSharedPointer<CVOrganization> makeOrganization(const tl::organization::TLOrganization& organization);
     void updateOrganization(const tl::organization::TLOrganization& organization);
     CVOrganization* organization(qint32 id) const;
     QSharedPointer<CVOrganization> sharedOrganization(qint32 id) const { return m_organizations.value(id); }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "devserver/businessdirectory.h"
+#include "devserver/messageindex.h"
+#include "devserver/organizationdirectory.h"
 #include "devserver/userdirectory.h"
 #include "tests/base/api/apirig.h"
 #include "tests/search/person.h"
 
 #include <memory>
 
-// The API rig with the back end's people search.
+// The API rig with the back end's searches: people and bots, organizations, messages,
+// businesses and places.
 struct SearchRig
 {
     bool start()
@@ -15,11 +19,17 @@ struct SearchRig
             return false;
         }
         directory = std::make_unique<cvd::devserver::UserDirectory>(rig.fixtures.get());
+        organizations = std::make_unique<cvd::devserver::OrganizationDirectory>(rig.fixtures.get());
+        messages = std::make_unique<cvd::devserver::MessageIndex>(rig.fixtures.get());
+        businesses = std::make_unique<cvd::devserver::BusinessDirectory>(rig.fixtures.get());
         return true;
     }
 
     void stop()
     {
+        businesses.reset();
+        messages.reset();
+        organizations.reset();
         directory.reset();
         rig.stop();
     }
@@ -39,4 +49,7 @@ struct SearchRig
 
     ApiRig rig;
     std::unique_ptr<cvd::devserver::UserDirectory> directory;
+    std::unique_ptr<cvd::devserver::OrganizationDirectory> organizations;
+    std::unique_ptr<cvd::devserver::MessageIndex> messages;
+    std::unique_ptr<cvd::devserver::BusinessDirectory> businesses;
 };

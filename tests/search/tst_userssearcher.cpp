@@ -1,10 +1,12 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/history/history.h"
 #include "base/objects/cvuser.h"
 #include "core/errorregistry.h"
 #include "search/logcategories.h"
 #include "search/userssearcher.h"
 #include "searchrig.h"
+#include "tests/base/support/schemamessages.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/search.h"
 
@@ -57,7 +59,7 @@ private:
                 owner.pages.append(names);
                 owner.hasMore.append(hasMore);
             },
-            [&owner] { ++owner.resets; });
+            [&owner] { ++owner.resets; }, false);
         searcher->setFinishedCallback([&owner] { ++owner.finished; });
         return searcher;
     }
@@ -219,27 +221,108 @@ private slots:
         QVERIFY(searcher->isComplete());
     }
 
-    // A flood-wait refusal is asked again only after the server's wait, with the same page.
-    void floodWaitAsksAgainLater()
+    // A flood-wait refusal is asked again only after the server's wait, with the same page, and
+    // only so often: past the last retry the search ends as for any other refusal.
+    void retriesAreBounded_data()
     {
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("delivered");
+
+        QTest::newRow("one refusal") << 1 << true;
+        QTest::newRow("as many as the retries") << UsersSearcher::MaxRetries << true;
+        QTest::newRow("one past the retries") << UsersSearcher::MaxRetries + 1 << false;
+    }
+
+    void retriesAreBounded()
+    {
+        QFETCH(int, failures);
+        QFETCH(bool, delivered);
+
         Owner owner;
         auto searcher = makeSearcher(owner);
-        m_rig.directory->fail(floodWaitCode());
+        m_rig.directory->fail(floodWaitCode(), failures);
         const int mark = int(m_rig.directory->events().size());
         searcher->search(QStringLiteral("bob"));
         searcher->debounceTimer().stop();
         searcher->loadMore();
-        QVERIFY(QTest::qWaitFor([&] { return searcher->retryTimer().isActive(); }, ApiRig::WaitMs));
-        QCOMPARE(searcher->retryTimer().interval(), 20000);
-        searcher->loadMore();
-        QCOMPARE(m_rig.events().mid(mark), QStringList{"failed bob 0 5"});
-        QVERIFY(searcher->hasMore());
+        QStringList expected;
+        for (int retry = 0; retry < qMin(failures, int(UsersSearcher::MaxRetries)); ++retry) {
+            expected.append(QStringLiteral("failed bob 0 5"));
+            QVERIFY(QTest::qWaitFor([&] { return searcher->retryTimer().isActive(); }, ApiRig::WaitMs));
+            QVERIFY(searcher->retryTimer().interval() >= 20000);
+            searcher->loadMore();
+            QCOMPARE(m_rig.events().mid(mark), expected);
+            QVERIFY(searcher->hasMore());
+            searcher->retryTimer().stop();
+            searcher->loadMore();
+        }
+        if (delivered) {
+            expected.append(QStringLiteral("bob 0 5"));
+            QVERIFY(QTest::qWaitFor([&] { return owner.pages.size() == 1; }, ApiRig::WaitMs));
+            QCOMPARE(owner.pages.last(), QStringList{"Bob Stone"});
+        } else {
+            expected.append(QStringLiteral("failed bob 0 5"));
+            QVERIFY(QTest::qWaitFor([&] { return owner.finished == 1; }, ApiRig::WaitMs));
+            QVERIFY(!searcher->retryTimer().isActive());
+            QVERIFY(searcher->isComplete());
+            QVERIFY(owner.pages.isEmpty());
+        }
+        QCOMPARE(m_rig.events().mid(mark), expected);
+    }
 
-        searcher->retryTimer().stop();
-        searcher->loadMore();
-        QVERIFY(QTest::qWaitFor([&] { return owner.pages.size() == 1; }, ApiRig::WaitMs));
-        QCOMPARE(owner.pages.last(), QStringList{"Bob Stone"});
-        QCOMPARE(m_rig.events().mid(mark), (QStringList{"failed bob 0 5", "bob 0 5"}));
+    // The retries are counted per page: a page that arrives gives the next one all of them.
+    void retriesCountAgainAfterAPage()
+    {
+        Owner owner;
+        auto searcher = makeSearcher(owner);
+        m_rig.directory->fail(floodWaitCode(), UsersSearcher::MaxRetries);
+        searcher->search(QStringLiteral("ann"));
+        searcher->debounceTimer().stop();
+        for (int retry = 0; retry <= UsersSearcher::MaxRetries; ++retry) {
+            searcher->retryTimer().stop();
+            searcher->loadMore();
+            QVERIFY(QTest::qWaitFor(
+                [&] { return searcher->retryTimer().isActive() || !owner.pages.isEmpty(); }, ApiRig::WaitMs));
+        }
+        QCOMPARE(owner.pages.size(), 1);
+        m_rig.directory->fail(floodWaitCode(), UsersSearcher::MaxRetries);
+        for (int retry = 0; retry <= UsersSearcher::MaxRetries; ++retry) {
+            searcher->retryTimer().stop();
+            searcher->loadMore();
+            QVERIFY(
+                QTest::qWaitFor([&] { return searcher->retryTimer().isActive() || owner.pages.size() == 2; },
+                                ApiRig::WaitMs));
+        }
+        QCOMPARE(owner.pages.last(), (QStringList{"Ann6 Lee", "Ann7 Lee"}));
+        QCOMPARE(owner.finished, 1);
+    }
+
+    // With the exclusion asked for, people who already have a chat are left out but counted.
+    void excludesExistingChats()
+    {
+        cvd::base::ContextModel& model = *m_rig.rig.active()->model();
+        const CVUser* listed = model.addUser(Person{102, "Ann2", "Lee", "ann2"}.object(), false);
+        const CVUser* talked = model.addUser(Person{104, "Ann4", "Lee", "ann4"}.object(), false);
+        model.history(listed->peerId(), true)->addToDialogs();
+        model.addMessage(schemaMessage(1, 104, talked->peerId(), QStringLiteral("hi")), false);
+        QVERIFY(!model.history(talked->peerId(), false)->isEmpty());
+
+        Owner owner;
+        auto searcher = std::make_unique<UsersSearcher>(
+            m_rig.rig.active(),
+            [&owner](const QList<const CVUser*>& users, bool hasMore) {
+                QStringList names;
+                for (const CVUser* user : users) {
+                    names.append(user->displayName());
+                }
+                owner.pages.append(names);
+                owner.hasMore.append(hasMore);
+            },
+            [] {}, true);
+        searcher->search(QStringLiteral("ann"));
+        QVERIFY(runPause(*searcher, owner, 1));
+        QCOMPARE(owner.pages.last(), (QStringList{"Ann1 Lee", "Ann3 Lee", "Ann5 Lee"}));
+        QCOMPARE(searcher->offset(), 5);
     }
 };
 

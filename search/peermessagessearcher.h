@@ -1,0 +1,30 @@
+#pragma once
+
+#include "search/abstractmessagessearcher.h"
+
+namespace tl {
+class TLInputPeer;
+}
+
+namespace cvd::search {
+
+// The messages of one chat. The owner sets the chat before it searches; without one a search
+// only resets.
+class PeerMessagesSearcher : public AbstractMessagesSearcher
+{
+public:
+    PeerMessagesSearcher(base::Context* context, ResultsCallback resultsCallback,
+                         std::function<void()> resetCallback);
+
+    // Another chat is another search: the search is reset and the owner's rows emptied.
+    void setPeer(QSharedPointer<tl::TLInputPeer> peer);
+    void search(const QString& text) override;
+
+protected:
+    QSharedPointer<tl::TLRequest> createRequest() const override;
+
+private:
+    QSharedPointer<tl::TLInputPeer> m_peer;
+};
+
+} // namespace cvd::search
