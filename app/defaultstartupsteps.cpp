@@ -5,6 +5,7 @@
 #include "app/crash/crashhandler.h"
 #include "app/cvapp.h"
 #include "base/context/contextkinds.h"
+#include "base/files/filesloader.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
@@ -140,6 +141,7 @@ bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
 {
     m_host = std::make_unique<AppHost>(app);
     installContextModels();
+    net::FilesLoader::install();
     m_appManager = std::make_unique<base::CVAppManager>(m_host.get(), service);
     m_contextKinds = std::make_unique<base::ContextKinds>(m_appManager.get());
     // Meetings leave the program through the save dialog and the mail program.

@@ -6,6 +6,7 @@ namespace cvd::net::logcat {
 inline constexpr const char* Uploads = "net::uploads";
 inline constexpr const char* FileTasks = "filetasks";
 inline constexpr const char* FileReader = "filereader";
+inline constexpr const char* Loader = "net::loader";
 
 } // namespace cvd::net::logcat
 
