@@ -1,10 +1,8 @@
 #include "search/botssearcher.h"
 
 #include "base/context/context.h"
-#include "base/context/contextmodel.h"
-#include "base/objects/cvuser.h"
 #include "rpc/rpcresultcallback.h"
-#include "search/existingchat.h"
+#include "search/foundusers.h"
 #include "search/logcategories.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/tl.h"
@@ -48,18 +46,9 @@ void BotsSearcher::onSearchResult(const tl::bot::TLSearchBotsResponse& answer)
     if (context == nullptr) {
         return;
     }
-    base::ContextModel& model = *context->model();
-    QList<const base::CVUser*> found;
     setConverting(true);
-    for (const QSharedPointer<tl::TLUser>& object : answer.bots) {
-        if (object.isNull() || object->asUserBot() == nullptr) {
-            continue;
-        }
-        const base::CVUser* bot = model.addUser(object, true);
-        if (bot != nullptr && !(m_excludeExistingChats && hasExistingChat(model, *bot))) {
-            found.append(bot);
-        }
-    }
+    const QList<const base::CVUser*> found =
+        registerFoundUsers(*context->model(), answer.bots, FoundKinds::BotsOnly, m_excludeExistingChats);
     setConverting(false);
     const qint32 received = qint32(answer.bots.size());
     finishPage(received, offset() + received < answer.totalHits.value);

@@ -1,10 +1,8 @@
 #include "search/userssearcher.h"
 
 #include "base/context/context.h"
-#include "base/context/contextmodel.h"
-#include "base/objects/cvuser.h"
 #include "rpc/rpcresultcallback.h"
-#include "search/existingchat.h"
+#include "search/foundusers.h"
 #include "search/logcategories.h"
 #include "tl/generated/search.h"
 #include "tl/generated/tl.h"
@@ -48,18 +46,9 @@ void UsersSearcher::onSearchResult(const tl::search::TLSearchUsersResponse& answ
     if (context == nullptr) {
         return;
     }
-    base::ContextModel& model = *context->model();
-    QList<const base::CVUser*> found;
     setConverting(true);
-    for (const QSharedPointer<tl::TLUser>& object : answer.users) {
-        if (object.isNull() || (object->asUser() == nullptr && object->asUserBot() == nullptr)) {
-            continue;
-        }
-        const base::CVUser* user = model.addUser(object, true);
-        if (user != nullptr && !(m_excludeExistingChats && hasExistingChat(model, *user))) {
-            found.append(user);
-        }
-    }
+    const QList<const base::CVUser*> found =
+        registerFoundUsers(*context->model(), answer.users, FoundKinds::UsersAndBots, m_excludeExistingChats);
     setConverting(false);
     finishPage(qint32(answer.users.size()), answer.moreAvailable);
     m_resultsCallback(found, hasMore());
