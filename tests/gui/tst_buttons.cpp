@@ -8,6 +8,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 #include "gui/widgets/textbuttonwithcounter.h"
+#include "widgetfixture.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -80,12 +81,7 @@ class TestButtons : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void initTestCase() { widgetfixture::loadStyle(); }
 
     void cleanup() { AnimationManager::instance()->stopAll(); }
 

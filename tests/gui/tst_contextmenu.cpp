@@ -5,6 +5,7 @@
 #include "gui/widgets/contextmenu.h"
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/scaledpx.h"
+#include "widgetfixture.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -45,12 +46,7 @@ private:
     AnimationClock m_clock;
 
 private slots:
-    void initTestCase()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void initTestCase() { widgetfixture::loadStyle(); }
 
     void cleanup()
     {

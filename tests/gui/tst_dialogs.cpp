@@ -12,6 +12,7 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/scrollarea.h"
 #include "tests/base/support/contextfixture.h"
+#include "widgetfixture.h"
 
 #include <QAccessible>
 #include <QPointer>
@@ -81,12 +82,7 @@ private:
     AnimationClock m_clock;
 
 private slots:
-    void initTestCase()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void initTestCase() { widgetfixture::loadStyle(); }
 
     void cleanup() { AnimationManager::instance()->stopAll(); }
 

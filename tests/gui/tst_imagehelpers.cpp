@@ -3,6 +3,7 @@
 #include "gui/style/guistyle.h"
 #include "gui/style/imagehelpers.h"
 #include "gui/style/themeresources.h"
+#include "widgetfixture.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -76,12 +77,7 @@ class TestImageHelpers : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void initTestCase() { widgetfixture::loadStyle(); }
 
     void blurMatchesTheKernel_data()
     {

@@ -7,6 +7,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/phoneinput.h"
 #include "gui/widgets/searchfield.h"
+#include "widgetfixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -60,12 +61,7 @@ private:
     AnimationClock m_clock;
 
 private slots:
-    void initTestCase()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void initTestCase() { widgetfixture::loadStyle(); }
 
     void cleanup() { AnimationManager::instance()->stopAll(); }
 

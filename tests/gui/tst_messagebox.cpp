@@ -8,6 +8,7 @@
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/messagebox.h"
+#include "widgetfixture.h"
 
 #include <QAccessible>
 #include <QPointer>
@@ -34,12 +35,7 @@ private:
     AnimationClock m_clock;
 
 private slots:
-    void initTestCase()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void initTestCase() { widgetfixture::loadStyle(); }
 
     void cleanup() { AnimationManager::instance()->stopAll(); }
 

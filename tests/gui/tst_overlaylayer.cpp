@@ -11,6 +11,7 @@
 #include "gui/widgets/dialog.h"
 #include "gui/widgets/dialogholder.h"
 #include "tl/generated/tl.h"
+#include "widgetfixture.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -83,12 +84,7 @@ private:
     AnimationClock m_clock;
 
 private slots:
-    void initTestCase()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void initTestCase() { widgetfixture::loadStyle(); }
 
     void cleanup() { AnimationManager::instance()->stopAll(); }
 

@@ -12,6 +12,7 @@
 #include "gui/style/shapepainting.h"
 #include "gui/style/themeresources.h"
 #include "tl/generated/tl.h"
+#include "widgetfixture.h"
 
 #include <QBuffer>
 
@@ -127,12 +128,7 @@ class TestPainting : public QObject
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void init() { widgetfixture::loadStyle(); }
 
     void counterBadgeWidth_data()
     {

@@ -14,6 +14,7 @@
 #include "tl/generated/photos.h"
 #include "tl/generated/storage.h"
 #include "tl/generated/tl.h"
+#include "widgetfixture.h"
 
 #include <QImage>
 #include <QPushButton>
@@ -57,9 +58,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
+        widgetfixture::loadStyle();
         QVERIFY(m_rig.start());
         m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
         context()->model()->addUser(schemaSelfUser(SelfId, "token7"), true);

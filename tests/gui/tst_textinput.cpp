@@ -6,6 +6,7 @@
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/textinput.h"
+#include "widgetfixture.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -58,12 +59,7 @@ private:
     AnimationClock m_clock;
 
 private slots:
-    void initTestCase()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void initTestCase() { widgetfixture::loadStyle(); }
 
     void cleanup()
     {

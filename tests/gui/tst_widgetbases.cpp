@@ -5,6 +5,7 @@
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/cvanimatedwidget.h"
 #include "gui/widgets/cvwidgetshadowimpl.h"
+#include "widgetfixture.h"
 
 #include <QPainter>
 #include <QTest>
@@ -62,12 +63,7 @@ private:
     }
 
 private slots:
-    void initTestCase()
-    {
-        config::setUiScaleIndex(1);
-        setGuiStyle(1.0f);
-        loadStyleResources(guiStyle());
-    }
+    void initTestCase() { widgetfixture::loadStyle(); }
 
     void cleanup() { AnimationManager::instance()->stopAll(); }
 
