@@ -142,6 +142,8 @@ private:
     RetryBackoff m_contactsBackoff;
     AsyncOp m_conversationsRequests[ConversationCategories];
     qint32 m_conversationsStates[ConversationCategories] = {0, 0, 0};
+    // A page being applied: the lists it fills may ask for the next one before its offset moved.
+    bool m_conversationsApplying[ConversationCategories] = {false, false, false};
 };
 
 } // namespace cvd::base

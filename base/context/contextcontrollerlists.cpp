@@ -16,6 +16,8 @@
 #include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
 
+#include <QScopeGuard>
+
 namespace cvd::base {
 
 namespace {
@@ -112,7 +114,8 @@ void ContextController::onStatusesLoadError(const Error& error)
 void ContextController::loadConversations(qint32 category)
 {
     if (category < 0 || category >= ConversationCategories || m_context->isTemporary() ||
-        m_conversationsStates[category] != 0 || !m_conversationsRequests[category].isFinished()) {
+        m_conversationsStates[category] != 0 || !m_conversationsRequests[category].isFinished() ||
+        m_conversationsApplying[category]) {
         return;
     }
     m_conversationsRequests[category] =
@@ -132,6 +135,8 @@ void ContextController::onConversationsLoaded(const tl::conversation::TLConversa
 {
     ContextModel* model = m_context->model();
     const qint32 oldestDate = model->dialogsOldestDate(category);
+    m_conversationsApplying[category] = true;
+    const auto applied = qScopeGuard([this, category] { m_conversationsApplying[category] = false; });
     if (const auto* entities =
             dynamic_cast<const tl::TL_mentionedUserEntities*>(result.mentionedUserEntities.get())) {
         model->addPeers(*entities);

@@ -48,6 +48,11 @@ void History::setTopMessage(qint32 id, qint32 unreadCount)
     m_unreadCount = unreadCount;
 }
 
+qint32 History::lastActivityTime() const
+{
+    return m_lastMessage != nullptr ? m_lastMessage->date() : m_topMessageDate;
+}
+
 void History::setTopMessageDate(qint32 date)
 {
     if (date <= m_topMessageDate) {

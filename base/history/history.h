@@ -69,6 +69,8 @@ public:
     // The newest message id and the unread count the dialog list reports.
     void setTopMessage(qint32 id, qint32 unreadCount);
     qint32 topMessageDate() const { return m_topMessageDate; }
+    // The date of the last message in seconds, else the stored date of the newest one.
+    qint32 lastActivityTime() const;
     // Kept only when newer than the stored date.
     void setTopMessageDate(qint32 date);
     qint32 inboxReadMark() const { return m_inboxReadMark; }

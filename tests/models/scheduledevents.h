@@ -1,0 +1,59 @@
+#pragma once
+
+#include "base/context/contextmodel.h"
+#include "base/objects/scheduledcall.h"
+#include "base/objects/scheduledmeeting.h"
+#include "tl/generated/calls_scheduled.h"
+#include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/tl.h"
+
+// Meetings and scheduled calls in a registry, for the tests of the meeting and calendar lists.
+namespace scheduledevents {
+
+namespace sched = tl::calls::scheduled;
+
+inline QSharedPointer<tl::TL_realDateTime> at(qint64 seconds)
+{
+    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    time->timestamp = seconds;
+    return time;
+}
+
+inline QSharedPointer<sched::meeting::TL_scheduledMeeting>
+meetingObject(qint64 id, qint64 start, qint32 chatId = 0, qint32 scheduledBy = 0)
+{
+    auto m = QSharedPointer<sched::meeting::TL_scheduledMeeting>::create();
+    m->id = id;
+    m->title = QStringLiteral("M%1").arg(id);
+    m->startAt = at(start);
+    m->chatId = chatId;
+    m->scheduledBy = scheduledBy;
+    return m;
+}
+
+inline cvd::base::meetings::ScheduledMeeting* meeting(cvd::base::ContextModel* model, qint64 id, qint64 start,
+                                                      qint32 chatId = 0, qint32 scheduledBy = 0,
+                                                      bool request = false)
+{
+    return model->addScheduledMeeting(*meetingObject(id, start, chatId, scheduledBy), request);
+}
+
+inline cvd::base::meetings::ScheduledCall* call(cvd::base::ContextModel* model, qint64 id, qint32 userId,
+                                                qint64 start, qint32 scheduledBy = 0)
+{
+    auto c = QSharedPointer<sched::TL_scheduledCall>::create();
+    c->id = id;
+    if (userId != 0) {
+        auto peer = QSharedPointer<tl::TL_peerUser>::create();
+        peer->userId = userId;
+        c->peer = peer;
+    } else {
+        c->peer = QSharedPointer<tl::TL_peerChat>::create();
+    }
+    c->title = QStringLiteral("C%1").arg(id);
+    c->scheduledBy = scheduledBy;
+    c->startAt = at(start);
+    return model->addScheduledCall(*c, true);
+}
+
+} // namespace scheduledevents
