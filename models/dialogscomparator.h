@@ -12,6 +12,12 @@ namespace cvd {
 // each ordered by value alone (-1 the header, the position of a result, Max the "more" row).
 struct DialogsComparator
 {
+    // The groups: the conversations, then the sections of the overall search.
+    static constexpr qint32 ConversationsGroup = 0;
+    static constexpr qint32 PeopleGroup = 1;
+    static constexpr qint32 MessagesGroup = 2;
+    static constexpr qint32 BusinessesGroup = 3;
+    static constexpr qint32 BotsGroup = 4;
     static constexpr qint32 HeaderValue = -1;
     static constexpr qint32 MoreValue = 0x7FFFFFFF;
 

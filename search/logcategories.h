@@ -9,5 +9,6 @@ inline constexpr const char* Messages = "search::messages";
 inline constexpr const char* Locations = "search::locations";
 inline constexpr const char* Businesses = "search::businesses";
 inline constexpr const char* Bots = "search::bots";
+inline constexpr const char* Meetings = "search::meetings";
 
 } // namespace cvd::search::logcat
