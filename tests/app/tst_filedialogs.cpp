@@ -25,7 +25,6 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         qputenv("HOME", m_home.path().toLocal8Bit());
-        qputenv("XDG_DOWNLOAD_DIR", m_home.filePath(QStringLiteral("Downloads")).toLocal8Bit());
     }
 
     void init()
