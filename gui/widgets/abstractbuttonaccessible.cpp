@@ -31,6 +31,10 @@ QAccessible::State AbstractButtonAccessible::state() const
     s.checked = b->isChecked();
     s.pressed = b->isPressed();
     s.hotTracked = b->isHovered();
+    if (b->accessibleRole() == QAccessible::PageTab) {
+        s.selectable = true;
+        s.selected = b->isChecked();
+    }
     if (!b->isActive()) {
         s.disabled = true;
     }

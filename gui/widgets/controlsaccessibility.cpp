@@ -10,6 +10,13 @@
 #include "gui/widgets/contextmenuitemaccessible.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/labelaccessible.h"
+#include "gui/widgets/progressbar.h"
+#include "gui/widgets/progressbaraccessible.h"
+#include "gui/widgets/slider.h"
+#include "gui/widgets/slideraccessible.h"
+#include "gui/widgets/splitter.h"
+#include "gui/widgets/switchbar.h"
+#include "gui/widgets/tabbar.h"
 
 #include <QAccessible>
 
@@ -44,6 +51,27 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(ButtonTooltip::staticMetaObject.className())) {
         if (auto* tooltip = qobject_cast<ButtonTooltip*>(object)) {
             return new ButtonTooltipAccessible(tooltip);
+        }
+    }
+    if (className == QLatin1String(TabBar::staticMetaObject.className()) ||
+        className == QLatin1String(SwitchBar::staticMetaObject.className())) {
+        if (auto* bar = qobject_cast<QWidget*>(object)) {
+            return new QAccessibleWidget(bar, QAccessible::PageTabList);
+        }
+    }
+    if (className == QLatin1String(Slider::staticMetaObject.className())) {
+        if (auto* slider = qobject_cast<Slider*>(object)) {
+            return new SliderAccessible(slider);
+        }
+    }
+    if (className == QLatin1String(ProgressBar::staticMetaObject.className())) {
+        if (auto* bar = qobject_cast<ProgressBar*>(object)) {
+            return new ProgressBarAccessible(bar);
+        }
+    }
+    if (className == QLatin1String(Splitter::staticMetaObject.className())) {
+        if (auto* handle = qobject_cast<Splitter*>(object)) {
+            return new QAccessibleWidget(handle, QAccessible::Grip);
         }
     }
     return nullptr;
