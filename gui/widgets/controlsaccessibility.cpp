@@ -10,6 +10,7 @@
 #include "gui/widgets/contextmenuitemaccessible.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/labelaccessible.h"
+#include "gui/widgets/menutoolbox.h"
 #include "gui/widgets/progressbar.h"
 #include "gui/widgets/progressbaraccessible.h"
 #include "gui/widgets/slider.h"
@@ -17,6 +18,7 @@
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/switchbar.h"
 #include "gui/widgets/tabbar.h"
+#include "gui/widgets/toolbox.h"
 
 #include <QAccessible>
 
@@ -72,6 +74,16 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(Splitter::staticMetaObject.className())) {
         if (auto* handle = qobject_cast<Splitter*>(object)) {
             return new QAccessibleWidget(handle, QAccessible::Grip);
+        }
+    }
+    if (className == QLatin1String(MenuToolBox::staticMetaObject.className())) {
+        if (auto* box = qobject_cast<QWidget*>(object)) {
+            return new QAccessibleWidget(box, QAccessible::PopupMenu);
+        }
+    }
+    if (className == QLatin1String(ToolBox::staticMetaObject.className())) {
+        if (auto* box = qobject_cast<QWidget*>(object)) {
+            return new QAccessibleWidget(box, QAccessible::Pane);
         }
     }
     return nullptr;
