@@ -13,9 +13,12 @@
 #include "rpc/rpccallbackex.h"
 #include "rpc/rpcerrorcallbackex.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_recent.h"
 #include "tl/generated/calls_scheduled.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/tl.h"
+
+#include <algorithm>
 
 namespace cvd::calls {
 
@@ -24,6 +27,7 @@ namespace {
 constexpr const char* LogCategory = "calls::controller";
 constexpr rpc::RpcSendOptions Options{5000, 3};
 constexpr qint32 ScheduledCallsPage = 15;
+constexpr qint32 RecentCallsPage = 15;
 
 } // namespace
 
@@ -70,10 +74,10 @@ void CallsController::loadConferenceCalls(std::function<void()> onLoaded, std::f
 void CallsController::loadScheduledCalls(base::ScheduledCallType type)
 {
     const int list = int(type);
-    if (m_context->isTemporary() || m_scheduledCallsStates[list] != 0 ||
-        !m_scheduledCallsOps[list].isFinished()) {
+    if (m_context->isTemporary() || m_scheduledCallsStates[list] != 0 || m_scheduledCallsLoading[list]) {
         return;
     }
+    m_scheduledCallsLoading[list] = true;
     auto offset = QSharedPointer<tl::TL_realDateTime>::create();
     offset->timestamp = qint64(m_context->model()->scheduledCallsLatestStart(list));
     QSharedPointer<tl::core::CVLRequest> request;
@@ -106,6 +110,7 @@ void CallsController::onGetScheduledCalls(const tl::calls::scheduled::TLGetSched
         registry->addPeers(*entities);
     }
     registry->mergeScheduledCalls(answer.calls, list);
+    m_scheduledCallsLoading[list] = false;
     m_scheduledCallsBackoff[list].reset();
     if (answer.typeId() != tl::calls::scheduled::TL_getScheduledCallsResponseSlice::TypeId) {
         m_scheduledCallsStates[list] = 1;
@@ -125,6 +130,7 @@ void CallsController::onGetScheduledCallsError(const Error& error, base::Schedul
     AppLog::instance()->write(LogCategory, retryable ? 2 : 3, true, 0,
                               "onGetScheduledCallsError:", qint32(type), error.toString());
     const int list = int(type);
+    m_scheduledCallsLoading[list] = false;
     if (retryable) {
         m_scheduledCallsRetry[list].start(m_scheduledCallsBackoff[list].nextDelayMs(error));
         return;
@@ -147,10 +153,53 @@ void CallsController::clear()
     m_conferenceCallsOp.cancel();
     for (int list = 0; list < 2; ++list) {
         m_scheduledCallsOps[list].cancel();
+        m_scheduledCallsLoading[list] = false;
         m_scheduledCallsStates[list] = 0;
         m_scheduledCallsRetry[list].stop();
         m_scheduledCallsBackoff[list].reset();
     }
+    m_recentOp.cancel();
+    m_recentLoading = false;
+    m_recentComplete = false;
+    m_recentOffset = NoCallId;
+}
+
+void CallsController::loadMoreRecentCalls()
+{
+    if (m_recentComplete || m_recentLoading) {
+        return;
+    }
+    m_recentLoading = true;
+    auto request = QSharedPointer<tl::calls::recent::TLPGetRecentCalls>::create();
+    request->offsetId = m_recentOffset;
+    request->limit = RecentCallsPage;
+    m_recentOp =
+        send(request,
+             rpc::RpcCallbackEx<tl::calls::recent::TLRecentCalls>::create(
+                 [this](const tl::calls::recent::TLRecentCalls& answer) { onGetRecentCalls(answer); },
+                 [this](const Error& error) {
+                     m_recentLoading = false;
+                     base::logApiError("TLPGetRecentCalls", error);
+                 }),
+             Options, 0);
+}
+
+void CallsController::onGetRecentCalls(const tl::calls::recent::TLRecentCalls& answer)
+{
+    m_recentComplete = answer.typeId() != tl::calls::recent::TL_recentCallsSlice::TypeId;
+    base::ContextModel* registry = m_context->model();
+    if (const tl::TL_mentionedUserEntities* entities =
+            answer.mentionedUserEntities ? answer.mentionedUserEntities->asMentionedUserEntities()
+                                         : nullptr) {
+        registry->addPeers(*entities);
+    }
+    for (const auto& call : answer.calls) {
+        if (call) {
+            m_recentOffset = std::min(m_recentOffset, call->callId.value);
+            registry->addRecentCall(*call);
+        }
+    }
+    m_recentLoading = false;
 }
 
 void CallsController::loadConferenceCallFullInfo(const base::ConferenceCall& call)

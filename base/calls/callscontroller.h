@@ -14,6 +14,9 @@ namespace cvd {
 class Error;
 }
 
+namespace tl::calls::recent {
+class TLRecentCalls;
+}
 namespace tl::calls::scheduled {
 class TLGetScheduledCallsResponse;
 }
@@ -30,8 +33,9 @@ class ScheduledMeeting;
 namespace cvd::calls {
 
 // The calls requests of one organization context: the running conference calls, the full info of
-// one, the lists of scheduled calls and the answers to scheduled call and meeting requests. Owned by the
-// context; answers that arrive after the context's clear are dropped with the cancelled requests.
+// one, the lists of scheduled and recent calls and the answers to scheduled call and meeting
+// requests. Owned by the context; answers that arrive after the context's clear are dropped with
+// the cancelled requests.
 class CallsController : public rpc::RpcSenderInContext
 {
     Q_DECLARE_TR_FUNCTIONS(CallsController)
@@ -57,6 +61,11 @@ public:
     }
     // Runs while a failed page waits to be asked again.
     QTimer& scheduledCallsRetry(base::ScheduledCallType type) { return m_scheduledCallsRetry[int(type)]; }
+    // The recent calls a page at a time (15), older than the oldest one paged in, one page in
+    // flight; the cursor is the controller's own, so a page asked while the context clears starts
+    // the list again. Complete after the last page.
+    void loadMoreRecentCalls();
+    bool isRecentListComplete() const { return m_recentComplete; }
     void acceptScheduledCall(const base::meetings::ScheduledCall& call);
     void declineScheduledCall(const base::meetings::ScheduledCall& call);
     void acceptMeeting(const base::meetings::ScheduledMeeting& meeting);
@@ -70,6 +79,7 @@ private:
     void onGetScheduledCalls(const tl::calls::scheduled::TLGetScheduledCallsResponse& answer,
                              base::ScheduledCallType type);
     void onGetScheduledCallsError(const Error& error, base::ScheduledCallType type);
+    void onGetRecentCalls(const tl::calls::recent::TLRecentCalls& answer);
     void stopScheduledCalls(base::ScheduledCallType type);
 
     base::Context* m_context;
@@ -78,6 +88,14 @@ private:
     qint32 m_scheduledCallsStates[2] = {0, 0};
     QTimer m_scheduledCallsRetry[2];
     base::RetryBackoff m_scheduledCallsBackoff[2];
+    // Set from a page's request until its answer has been applied: the registry's announcements
+    // while it applies the page may ask for more, which must wait for the page's end.
+    bool m_scheduledCallsLoading[2] = {false, false};
+    static constexpr qint64 NoCallId = 0x7FFFFFFFFFFFFFFFLL;
+    AsyncOp m_recentOp;
+    bool m_recentLoading = false;
+    bool m_recentComplete = false;
+    qint64 m_recentOffset = NoCallId;
 };
 
 } // namespace cvd::calls

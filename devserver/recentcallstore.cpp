@@ -1,0 +1,68 @@
+#include "devserver/recentcallstore.h"
+
+#include "tl/generated/calls_recent.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+
+#include <algorithm>
+
+namespace cvd::devserver {
+
+RecentCallStore::RecentCallStore(FixtureTable* fixtures)
+{
+    fixtures->setHandler(tl::calls::recent::TLPGetRecentCalls::TypeId,
+                         [this](const DevServer::Call& call) { return answer(call); });
+}
+
+void RecentCallStore::addUser(const QSharedPointer<tl::TLUser>& user)
+{
+    m_users.append(user);
+}
+
+void RecentCallStore::add(const QSharedPointer<tl::calls::recent::TLRecentCall>& call)
+{
+    m_calls.append(call);
+}
+
+void RecentCallStore::fail(qint32 errorCode, int times)
+{
+    m_errorCode = errorCode;
+    m_failures = times;
+}
+
+DevServer::Reply RecentCallStore::answer(const DevServer::Call& call)
+{
+    tl::calls::recent::TLPGetRecentCalls request;
+    tl::server::read(*call.body, request);
+    const qint64 offset = request.offsetId.value;
+    const qint32 limit = std::max(request.limit.value, 0);
+    const QString page = QStringLiteral("%1 %2").arg(offset).arg(limit);
+    if (m_failures > 0) {
+        --m_failures;
+        m_requests.append(QStringLiteral("failed ") + page);
+        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    }
+    m_requests.append(page);
+    QList<QSharedPointer<tl::calls::recent::TLRecentCall>> older;
+    for (const auto& known : std::as_const(m_calls)) {
+        if (known->callId.value < offset) {
+            older.append(known);
+        }
+    }
+    std::sort(older.begin(), older.end(),
+              [](const auto& a, const auto& b) { return a->callId.value > b->callId.value; });
+    QSharedPointer<tl::calls::recent::TLRecentCalls> answer;
+    if (older.size() > limit) {
+        answer = QSharedPointer<tl::calls::recent::TL_recentCallsSlice>::create();
+        older.resize(limit);
+    } else {
+        answer = QSharedPointer<tl::calls::recent::TL_recentCalls>::create();
+    }
+    answer->calls.append(older);
+    auto entities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    entities->users.append(m_users);
+    answer->mentionedUserEntities = entities;
+    return DevServer::Reply::result(answer);
+}
+
+} // namespace cvd::devserver

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "devserver/fixturetable.h"
+
+#include <QList>
+#include <QSharedPointer>
+#include <QStringList>
+
+namespace tl {
+class TLUser;
+}
+namespace tl::calls::recent {
+class TLRecentCall;
+}
+
+namespace cvd::devserver {
+
+// The server's recent calls, kept as data: a page holds the calls older than the request's
+// offset id, newest first and at most the request's limit; it is a slice while older calls
+// remain. The users given travel with every page. Faults are data too: the next requests fail
+// with an error code a number of times.
+class RecentCallStore
+{
+public:
+    // Answers the recent calls request of the table.
+    explicit RecentCallStore(FixtureTable* fixtures);
+
+    void addUser(const QSharedPointer<tl::TLUser>& user);
+    void add(const QSharedPointer<tl::calls::recent::TLRecentCall>& call);
+    void fail(qint32 errorCode, int times = 1);
+
+    // The pages asked, "<offset> <limit>" in the order they came, failed ones written
+    // "failed <offset> <limit>".
+    const QStringList& requests() const { return m_requests; }
+
+private:
+    DevServer::Reply answer(const DevServer::Call& call);
+
+    QList<QSharedPointer<tl::TLUser>> m_users;
+    QList<QSharedPointer<tl::calls::recent::TLRecentCall>> m_calls;
+    qint32 m_errorCode = 0;
+    int m_failures = 0;
+    QStringList m_requests;
+};
+
+} // namespace cvd::devserver

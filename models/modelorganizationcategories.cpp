@@ -1,0 +1,36 @@
+#include "models/modelorganizationcategories.h"
+
+#include "base/objects/baseorgcategory.h"
+
+namespace cvd {
+
+ModelOrganizationCategories::ModelOrganizationCategories(
+    const QList<QSharedPointer<base::CVOrgCategory>>& categories, QObject* parent)
+    : QAbstractListModel(parent)
+    , m_categories(categories)
+{}
+
+int ModelOrganizationCategories::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : qint32(m_categories.size());
+}
+
+QVariant ModelOrganizationCategories::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_categories.size() || !m_categories[index.row()]) {
+        return {};
+    }
+    const base::CVOrgCategory& category = *m_categories[index.row()];
+    switch (role) {
+    case CategoryIdRole:
+        return quint64(category.id());
+    case NameRole:
+        return category.name();
+    case PriorityRole:
+        return category.priority();
+    default:
+        return {};
+    }
+}
+
+} // namespace cvd

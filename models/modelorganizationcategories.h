@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSharedPointer>
+
+namespace cvd::base {
+class CVOrgCategory;
+}
+
+namespace cvd {
+
+// The organization categories a category chooser offers, as it was given them.
+class ModelOrganizationCategories : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        CategoryIdRole = Qt::UserRole,
+        NameRole = Qt::UserRole + 1,
+        PriorityRole = Qt::UserRole + 2,
+    };
+
+    explicit ModelOrganizationCategories(const QList<QSharedPointer<base::CVOrgCategory>>& categories,
+                                         QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+
+private:
+    QList<QSharedPointer<base::CVOrgCategory>> m_categories;
+};
+
+} // namespace cvd
