@@ -76,6 +76,12 @@ void ModelListedChannels::onContextCleared()
     endResetModel();
 }
 
+void ModelListedChannels::onContextDestroyed()
+{
+    onContextCleared();
+    base::ContextMember::onContextDestroyed();
+}
+
 void ModelListedChannels::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
 {
     if (peer == nullptr) {

@@ -40,6 +40,7 @@ public:
     void removeChannel(base::CVConversationPeer* channel);
 
     void onContextCleared() override;
+    void onContextDestroyed() override;
     void onPeerUpdated(base::CVPeerData* peer, quint32 flags) override;
 
 private:

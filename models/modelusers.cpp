@@ -72,6 +72,12 @@ void ModelUsers::clear()
     endResetModel();
 }
 
+void ModelUsers::onContextDestroyed()
+{
+    clear();
+    base::ContextMember::onContextDestroyed();
+}
+
 void ModelUsers::onPeerUpdated(base::CVPeerData* peer, quint32)
 {
     if (peer == nullptr) {

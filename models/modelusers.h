@@ -33,6 +33,8 @@ public:
         ActionsRole = Qt::UserRole + 30,
         UserIdRole = Qt::UserRole + 31,
         AliasRole = Qt::UserRole + 32,
+        // Answered by the conversation members list: the member is an administrator.
+        AdminRole = Qt::UserRole + 1000,
     };
 
     explicit ModelUsers(base::Context* context, QObject* parent = nullptr);
@@ -43,6 +45,7 @@ public:
     virtual void clear();
 
     void onContextCleared() override { clear(); }
+    void onContextDestroyed() override;
     void onPeerUpdated(base::CVPeerData* peer, quint32 flags) override;
     void onUserAdded(base::CVUser* user) override;
 

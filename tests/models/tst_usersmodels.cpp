@@ -293,6 +293,33 @@ private slots:
         blocked->setFilterFixedString("cy");
         QCOMPARE(userIds(*blocked), QList<qint64>{3});
     }
+
+    // Models that outlive their context keep no pointer into its registry.
+    void contextEndEmptiesModelsThatOutliveIt()
+    {
+        add({10, "Al", "", "", true});
+        auto channel = QSharedPointer<tl::TL_channel>::create();
+        channel->id = 40;
+        channel->role = QSharedPointer<tl::TL_roleRegular>::create();
+        auto users = std::make_unique<ModelUsers>(m_context.get());
+        auto search = std::make_unique<cvd::ModelUsersSearch>(m_context.get());
+        auto channels = std::make_unique<cvd::ModelListedChannels>(m_context.get());
+        channels->addChannel(m_context->model()->addChannel(channel));
+        QAbstractItemModelTester usersTester(users.get(),
+                                             QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester channelsTester(channels.get(),
+                                                QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(users->rowCount(), 1);
+        QCOMPARE(search->rowCount(), 1);
+        QCOMPARE(channels->rowCount(), 1);
+        m_context.reset();
+        m_users = nullptr;
+        QCOMPARE(users->rowCount(), 0);
+        QCOMPARE(search->rowCount(), 0);
+        QCOMPARE(channels->rowCount(), 0);
+        QVERIFY(users->context() == nullptr);
+        QVERIFY(channels->context() == nullptr);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestUsersModels)
