@@ -1,7 +1,6 @@
 #include "models/modelconversationaddmembers.h"
 
 #include "base/objects/cvconversationpeer.h"
-#include "base/objects/cvuser.h"
 #include "models/modelusers.h"
 
 namespace cvd {
@@ -33,17 +32,7 @@ Qt::ItemFlags ModelConversationAddMembers::flags(const QModelIndex& index) const
 
 bool ModelConversationAddMembers::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    if (conversation() == nullptr) {
-        return false;
-    }
-    if (isGlobalSearchRow(sourceRow, sourceParent)) {
-        return true;
-    }
-    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
-        return false;
-    }
-    const base::CVUser* user = sourceUser(sourceRow, sourceParent);
-    return user != nullptr && (user->isContact() || user->isPublicContact());
+    return conversation() != nullptr && isOfferedPerson(sourceRow, sourceParent);
 }
 
 } // namespace cvd

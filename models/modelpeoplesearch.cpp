@@ -1,6 +1,5 @@
 #include "models/modelpeoplesearch.h"
 
-#include "base/objects/cvuser.h"
 #include "models/modeluserssearch.h"
 
 namespace cvd {
@@ -20,14 +19,7 @@ void ModelPeopleSearch::search(const QString& text)
 
 bool ModelPeopleSearch::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const
 {
-    if (isGlobalSearchRow(sourceRow, sourceParent)) {
-        return true;
-    }
-    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
-        return false;
-    }
-    const base::CVUser* user = sourceUser(sourceRow, sourceParent);
-    return user != nullptr && (user->isContact() || user->isPublicContact());
+    return isOfferedPerson(sourceRow, sourceParent);
 }
 
 } // namespace cvd

@@ -1,5 +1,6 @@
 #include "models/usersproxymodel.h"
 
+#include "base/objects/cvuser.h"
 #include "models/modelusers.h"
 #include "models/userscomparator.h"
 
@@ -29,6 +30,18 @@ const base::CVUser* UsersProxyModel::sourceUser(int sourceRow, const QModelIndex
 bool UsersProxyModel::isGlobalSearchRow(int sourceRow, const QModelIndex& sourceParent) const
 {
     return sourceModel()->index(sourceRow, 0, sourceParent).data(ModelUsers::GlobalSearchRole).toBool();
+}
+
+bool UsersProxyModel::isOfferedPerson(int sourceRow, const QModelIndex& sourceParent) const
+{
+    if (isGlobalSearchRow(sourceRow, sourceParent)) {
+        return true;
+    }
+    if (!QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent)) {
+        return false;
+    }
+    const base::CVUser* user = sourceUser(sourceRow, sourceParent);
+    return user != nullptr && (user->isContact() || user->isPublicContact());
 }
 
 } // namespace cvd

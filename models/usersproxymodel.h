@@ -23,6 +23,9 @@ protected:
     const base::CVUser* sourceUser(int sourceRow, const QModelIndex& sourceParent) const;
     // The row belongs to the server's search results (or is their header).
     bool isGlobalSearchRow(int sourceRow, const QModelIndex& sourceParent) const;
+    // The rows a people chooser offers: the server's search rows, and the contacts and public
+    // contacts that the filter text matches.
+    bool isOfferedPerson(int sourceRow, const QModelIndex& sourceParent) const;
 };
 
 } // namespace cvd
