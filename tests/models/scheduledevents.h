@@ -7,10 +7,27 @@
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/tl.h"
 
+#include <QAbstractItemModel>
+#include <QStringList>
+
 // Meetings and scheduled calls in a registry, for the tests of the meeting and calendar lists.
 namespace scheduledevents {
 
 namespace sched = tl::calls::scheduled;
+
+// 2027-03-01 00:30 in Tokyo, still 2027-02-28 in UTC.
+constexpr qint64 HalfPastMidnight = 1803828600;
+constexpr qint64 Now = HalfPastMidnight - 3600;
+
+// The texts of one role, row by row.
+inline QStringList titles(const QAbstractItemModel& model, int role)
+{
+    QStringList found;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        found.append(model.index(row, 0).data(role).toString());
+    }
+    return found;
+}
 
 inline QSharedPointer<tl::TL_realDateTime> at(qint64 seconds)
 {

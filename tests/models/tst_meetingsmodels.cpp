@@ -18,17 +18,9 @@ using namespace scheduledevents;
 
 namespace {
 
-// 2027-03-01 00:30 in Tokyo, still 2027-02-28 in UTC.
-constexpr qint64 HalfPastMidnight = 1803828600;
-constexpr qint64 Now = HalfPastMidnight - 3600;
-
 QStringList titles(const QAbstractItemModel& model)
 {
-    QStringList found;
-    for (int row = 0; row < model.rowCount(); ++row) {
-        found.append(model.index(row, 0).data(BaseMeetingsModel::TitleRole).toString());
-    }
-    return found;
+    return scheduledevents::titles(model, BaseMeetingsModel::TitleRole);
 }
 
 void watch(QAbstractItemModel* model)
