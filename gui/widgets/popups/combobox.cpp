@@ -8,6 +8,8 @@
 #include <QAbstractItemModel>
 #include <QPainter>
 
+#include <cmath>
+
 namespace cvd::gui {
 
 namespace {
@@ -165,7 +167,9 @@ QRect ComboBox::textRect() const
 QSize ComboBox::sizeHint() const
 {
     const int p = m_iconPadding;
-    const int advance = font().isNull() ? 0 : font()->metrics.horizontalAdvance(text());
+    // The exact advance rounded up, so the text is not elided at the hinted width.
+    const int advance =
+        font().isNull() ? 0 : int(std::ceil(QFontMetricsF(font()->font).horizontalAdvance(text())));
     const int w = (m_icon.isNull() ? 0 : m_icon.width() + 2 * p) + advance + iconWidth(DropdownIconSlot) +
                   2 * p + px(5) + px(1);
     return QSize(w, TextButton::sizeHint().height());
