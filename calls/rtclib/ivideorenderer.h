@@ -1,0 +1,29 @@
+#pragma once
+
+#include "calls/rtclib/rtctypes.h"
+
+namespace cvd::rtclib {
+
+// Receives the decoded frames of one renderer on a library thread. The frame's memory is valid
+// for the call only.
+class IVideoFrameSink
+{
+public:
+    virtual ~IVideoFrameSink() = default;
+    // 4 bytes a pixel in the order B, G, R, unused.
+    virtual void onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride) = 0;
+};
+
+// One video stream of a connection, shown by the program's video surfaces.
+class IVideoRenderer
+{
+public:
+    virtual ~IVideoRenderer() = default;
+    virtual VideoRendererType type() const = 0;
+    // Null removes the sink; after setSink returns, the old sink gets no further frame.
+    virtual void setSink(IVideoFrameSink* sink) = 0;
+    // Ends the frames; called before the connection closes.
+    virtual void stop() = 0;
+};
+
+} // namespace cvd::rtclib

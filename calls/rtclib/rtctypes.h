@@ -1,0 +1,145 @@
+#pragma once
+
+#include <QMetaType>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Value types of the calls library. Texts are UTF-8.
+namespace cvd::rtclib {
+
+class IVideoRenderer;
+
+enum VideoRendererType : int32_t
+{
+    LocalCameraRenderer = 0,
+    LocalScreenRenderer = 1,
+    RemoteVideoRenderer = 2,
+    RemoteScreenRenderer = 3,
+};
+
+using VideoRendererPtr = std::shared_ptr<IVideoRenderer>;
+
+// Bits of the media flags given to IRtcConnection::setup.
+namespace media {
+inline constexpr int32_t Audio = 1;          // captures the microphone and sends it
+inline constexpr int32_t Camera = 2;         // captures the camera and shows it locally
+inline constexpr int32_t SendVideo = 4;      // sends the camera (or the screen) to the peer
+inline constexpr int32_t AudioOnly = 16;     // no video is sent or received
+inline constexpr int32_t Screen = 32;        // a screen track besides the camera
+inline constexpr int32_t NoRemoteVideo = 64; // no video is received
+inline constexpr int32_t SendOnly = 128;     // nothing is received
+inline constexpr int32_t Conference = 256;   // a connection to the conference service
+} // namespace media
+
+// Record modes of IRtcConnection::setRecordMode: -1 off, else the bits below; audio is
+// recorded in every mode but -1.
+namespace record {
+inline constexpr int32_t Off = -1;
+inline constexpr int32_t AudioOnly = 0;
+inline constexpr int32_t RemoteVideo = 1;  // video stream 0
+inline constexpr int32_t RemoteScreen = 2; // video stream 1
+} // namespace record
+
+// One TURN or STUN server.
+struct TurnServer
+{
+    std::string url; // "turn:host:port", "turns:host:port" or "stun:host:port", query allowed
+    std::string username;
+    std::string password;
+};
+
+struct TurnConfiguration
+{
+    std::vector<TurnServer> servers;
+    bool relayOnly = false;
+};
+using TurnConfigurationPtr = std::shared_ptr<const TurnConfiguration>;
+
+// What a desktop capture shows: kind 1 a window (sourceId its native window id), kind 0 a
+// screen (sourceId the screen number); sourceId -1 is none.
+struct DesktopCaptureSourceId
+{
+    int32_t kind = 0;
+    int64_t sourceId = -1;
+
+    bool isNone() const { return sourceId == -1; }
+    friend bool operator==(const DesktopCaptureSourceId&, const DesktopCaptureSourceId&) = default;
+};
+
+struct DeviceInfo
+{
+    std::string id;   // stable while the device is plugged in; what a selection names
+    std::string name; // shown to the user
+};
+using DeviceList = std::shared_ptr<const std::vector<DeviceInfo>>;
+
+// Given to IRtcManager::createConnection, fields in this order.
+struct ConnectionOptions
+{
+    int32_t cameraResolution = 0; // 0 auto (640x480), 1 640x480, 2 1280x720, 3 1920x1080
+    int32_t videoLayering = 0;    // accepted; one VP8 layer is sent in every case
+    int32_t cameraFrameRate = 25;
+    int32_t screenFrameRate = 5;
+    bool screencastMouseCursorCapturing = true;
+    bool desktopPeerVP9CodecPreference = false; // accepted; VP8 is the video codec
+    bool multiparty = false;
+    bool continualIceGathering = true;
+    bool echoCancellation = true;
+    bool autoGainControl = true;
+    bool noiseSuppression = true;
+    bool highpassFilter = true;
+    bool audioMirroring = true;
+    bool enableEncryptedRtpHeader = false;
+    bool enableGCMCryptoSuitesForSrtp = true;
+    bool sdpRemoveExperimentalExtensions = true;
+    bool sdpOfferAddRtpHdrextEncrypt = true;
+};
+
+// Arguments of createOffer, handed out by onRenegotiationNeeded.
+struct OfferOptions
+{
+    bool iceRestart = false;
+};
+
+// Media records for the call recorder, handed out while a record mode is set.
+// An encoded video frame (VP8) as it arrived from the peer.
+struct VideoRecord
+{
+    int32_t stream = 0; // first field: 0 remote camera, 1 remote screen
+    int32_t width = 0;
+    int32_t height = 0;
+    bool keyFrame = false;
+    int64_t timestampUs = 0;
+    std::vector<uint8_t> data;
+};
+// A decoded video frame, 4 bytes a pixel in the order B, G, R, unused.
+struct VideoFrame
+{
+    int32_t stream = 0; // first field: 0 remote camera, 1 remote screen
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t stride = 0;
+    int64_t timestampUs = 0;
+    std::vector<uint8_t> data;
+};
+// Decoded audio: interleaved signed 16-bit samples at 48000 Hz.
+struct AudioData
+{
+    int32_t source = 0; // 0 the local microphone, 1 the peer
+    int32_t sampleRate = 48000;
+    int32_t channels = 1;
+    int64_t timestampUs = 0;
+    std::vector<int16_t> samples;
+};
+using VideoRecordPtr = std::shared_ptr<const VideoRecord>;
+using VideoFramePtr = std::shared_ptr<const VideoFrame>;
+using AudioDataPtr = std::shared_ptr<const AudioData>;
+
+} // namespace cvd::rtclib
+
+Q_DECLARE_METATYPE(cvd::rtclib::DesktopCaptureSourceId)
+Q_DECLARE_METATYPE(cvd::rtclib::VideoRendererPtr)
+Q_DECLARE_METATYPE(cvd::rtclib::VideoRendererType)
