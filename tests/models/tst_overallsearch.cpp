@@ -1,0 +1,246 @@
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/manager/accountmanager.h"
+#include "base/objects/cvorganization.h"
+#include "base/objects/peerchangeflags.h"
+#include "core/serverconfig.h"
+#include "devserver/demoaccount.h"
+#include "models/dialogscomparator.h"
+#include "models/dialogsroles.h"
+#include "models/modeloverallsearch.h"
+#include "models/modeloverallsearchproxy.h"
+#include "tests/base/support/contextfixture.h"
+#include "tests/base/support/schemamessages.h"
+#include "tests/models/conversations.h"
+#include "tests/search/searchrig.h"
+#include "tl/generated/business.h"
+#include "tl/generated/organization.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using cvd::DialogsComparator;
+using cvd::ModelOverallSearch;
+using cvd::ModelOverallSearchProxy;
+using cvd::base::PeerId;
+namespace Roles = cvd::DialogsRoles;
+
+namespace {
+
+constexpr qint32 ListedUser = 300;
+
+// "chat <title>" for a conversation, "<group> header", "<group> more" and "<group> <id>" for
+// the section rows.
+QStringList rowsOf(const QAbstractItemModel& model)
+{
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        const QModelIndex index = model.index(row, 0);
+        const auto key = index.data(Roles::ComparatorRole).value<DialogsComparator>();
+        if (key.group == DialogsComparator::ConversationsGroup) {
+            rows.append("chat " + key.title);
+        } else if (key.value == DialogsComparator::HeaderValue) {
+            rows.append(QStringLiteral("%1 header").arg(key.group));
+        } else if (key.value == DialogsComparator::MoreValue) {
+            rows.append(QStringLiteral("%1 more").arg(key.group));
+        } else if (key.group == DialogsComparator::MessagesGroup) {
+            rows.append(QStringLiteral("2 m%1").arg(index.data(Roles::MessageIdRole).toInt()));
+        } else {
+            rows.append(
+                QStringLiteral("%1 %2").arg(key.group).arg(index.data(Roles::PeerIdRole).value<PeerId>().id));
+        }
+    }
+    return rows;
+}
+
+QSharedPointer<tl::business::TL_businessCard> card(qint32 userId, const QString& name)
+{
+    auto object = QSharedPointer<tl::business::TL_businessCard>::create();
+    object->userId = userId;
+    object->name = name;
+    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    object->availability = QSharedPointer<tl::business::TL_businessCurrentAvailabilityAvailable>::create();
+    return object;
+}
+
+QSharedPointer<tl::TL_userBot> bot(qint32 id, const QString& name)
+{
+    auto object = QSharedPointer<tl::TL_userBot>::create();
+    object->id = id;
+    object->organizationId = ApiRig::ActiveId;
+    object->alias = name;
+    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    object->info = QSharedPointer<tl::bot::TL_botInfo>::create();
+    object->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+    return object;
+}
+
+} // namespace
+
+// The chats page's overall search against the loopback back end: the chats, then three people,
+// messages, businesses and bots at most, each under its header and with its "more" row.
+class TestOverallSearch : public QObject
+{
+    Q_OBJECT
+
+private:
+    SearchRig m_rig;
+
+    cvd::base::Context* context() const { return m_rig.rig.active(); }
+
+    // Ends the pauses of the four searches and waits for the rows.
+    static bool runPauses(ModelOverallSearch& model, int rows)
+    {
+        for (int section = 0; section < ModelOverallSearch::SectionCount; ++section) {
+            auto& searcher = model.searcher(ModelOverallSearch::Section(section));
+            if (searcher.debounceTimer().isActive()) {
+                searcher.debounceTimer().stop();
+                searcher.loadMore();
+            }
+        }
+        return QTest::qWaitFor([&] { return model.rowCount() == rows; }, ApiRig::WaitMs);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        using namespace conversations;
+        QVERIFY(m_rig.start());
+        cvd::base::ContextModel* model = context()->model();
+        listed(model, user(model, ListedUser, "Nina"), 200);
+        listed(model, user(model, 301, "Nils"), 300, false);
+        listed(model, chat(model, 500, "Nordic team"), 100);
+        listed(model, user(model, 302, "Olga"), 150);
+
+        // The first person found already has a chat: the searcher leaves her out.
+        m_rig.add(Person{ListedUser, "Nina", "", ""});
+        for (qint32 id = 310; id < 314; ++id) {
+            m_rig.add(Person{id, QStringLiteral("N%1").arg(id), "", ""});
+        }
+        const PeerId chatPeer(PeerId::User, ListedUser);
+        for (qint32 id = 1; id <= 4; ++id) {
+            m_rig.messages->add("user 300", QStringLiteral("north %1").arg(id),
+                                schemaMessage(id, ListedUser, chatPeer, QStringLiteral("north %1").arg(id)));
+        }
+        m_rig.businesses->add("nobel", card(400, "Nobel"), Person{400, "Nobel", "", ""}.object());
+        m_rig.directory->addBot("nbot", bot(450, "nbot"));
+    }
+
+    void cleanupTestCase() { m_rig.stop(); }
+
+    // Typing fills the sections: one person a page until three with a "more" row, three messages
+    // with theirs, the bot; the chats are those listed or with a contact, holding the text.
+    void sectionsFillUp()
+    {
+        ModelOverallSearchProxy proxy(context());
+        ModelOverallSearch& model = *proxy.source();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester proxyTester(&proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int chats = model.rowCount();
+        QCOMPARE(rowsOf(proxy), (QStringList{"chat Nina", "chat Olga", "chat Nordic team"}));
+
+        const int mark = int(m_rig.events().size());
+        proxy.setFilterText(QStringLiteral("n"));
+        QVERIFY(runPauses(model, chats + 2 + 5 + 2));
+        // An empty page that promises more is followed at once by the next one.
+        QCOMPARE(m_rig.events().mid(mark, 2), (QStringList{"n 0 1", "n 1 1"}));
+        QCOMPARE(rowsOf(proxy).mid(0, 4),
+                 (QStringList{"chat Nina", "chat Nordic team", "1 header", "1 310"}));
+
+        // The view asks for more (so do the model testers) until the people section is full.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                model.fetchMore({});
+                return model.rowCount() == chats + 12;
+            },
+            ApiRig::WaitMs));
+        QCOMPARE(rowsOf(proxy),
+                 (QStringList{"chat Nina", "chat Nordic team", "1 header", "1 310", "1 311", "1 312",
+                              "1 more", "2 header", "2 m1", "2 m2", "2 m3", "2 more", "4 header", "4 450"}));
+        QVERIFY(!model.canFetchMore({}));
+        // Only the first header row is disabled.
+        QVERIFY(!model.flags(model.index(chats)).testFlag(Qt::ItemIsSelectable));
+        QVERIFY(model.flags(model.index(chats + 5)).testFlag(Qt::ItemIsEnabled));
+        const QModelIndex message = model.index(chats + 6);
+        QVERIFY(message.data(Roles::MessagesSectionRole).toBool());
+        QVERIFY(!message.data(Roles::PeopleSectionRole).toBool());
+        QCOMPARE(message.data(Roles::MessagesTotalRole).toInt(), 4);
+        QVERIFY(model.index(chats + 4).data(Roles::MoreRole).toBool());
+        QVERIFY(model.index(chats + 4).data(Roles::PeopleSectionRole).toBool());
+        QCOMPARE(m_rig.events().mid(mark).join(","),
+                 QStringList({"n 0 1", "n 1 1", "n 2 1", "n 3 1"}).join(","));
+
+        // Another text empties the sections; the chats are filtered again.
+        proxy.setFilterText(QStringLiteral("no"));
+        QCOMPARE(rowsOf(proxy), QStringList{"chat Nordic team"});
+        // Without a registered membership no business is searched.
+        QVERIFY(runPauses(model, chats + 5));
+        QCOMPARE(rowsOf(proxy),
+                 (QStringList{"chat Nordic team", "2 header", "2 m1", "2 m2", "2 m3", "2 more"}));
+    }
+
+    // A registered member finds businesses too.
+    void businessesForMembers()
+    {
+        using namespace tl::organization;
+        m_rig.rig.manager->setContextFactories(
+            [](cvd::base::CVOrganization* joined) { return new TestContext(joined->id()); },
+            [](qint32 id, const QString&) { return new TestContext(id); });
+        cvd::base::AccountManager accounts(&m_rig.rig.host);
+        auto account = QSharedPointer<tl::TL_account>::create();
+        account->id = 70;
+        auto organization = cvd::devserver::DemoAccount::organization(
+            cvd::config::serverConfig().defaultOrganizationId, "Home", false);
+        organization->registrationState = QSharedPointer<TL_registrationStateRegistered>::create();
+        account->joinedOrganizations.append(organization);
+        accounts.setAccount(*account);
+
+        ModelOverallSearchProxy proxy(context());
+        ModelOverallSearch& model = *proxy.source();
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int chats = model.rowCount();
+        proxy.setFilterText(QStringLiteral("nob"));
+        QVERIFY(runPauses(model, chats + 2));
+        const QModelIndex found = model.index(chats + 1);
+        QCOMPARE(rowsOf(proxy), (QStringList{"3 header", "3 400"}));
+        QCOMPARE(found.data(Roles::BusinessCardRole).value<void*>() != nullptr, true);
+        QVERIFY(found.data(Roles::BusinessesSectionRole).toBool());
+    }
+
+    // Histories of any category are appended after the chats; a peer's change refreshes its own
+    // row, not the row of its place in its category.
+    void peerChangesRefreshTheirRows()
+    {
+        using namespace conversations;
+        ModelOverallSearch model(context());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int chats = model.rowCount();
+        cvd::base::History* news = listed(context()->model(), channel(context()->model(), 600, "News"), 100);
+        QCOMPARE(model.rowCount(), chats + 1);
+        QCOMPARE(news->dialogsIndex(), 0);
+
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        context()->queuePeerUpdate(news->peer(), cvd::base::PeerChange::Name);
+        QCoreApplication::processEvents();
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().at(0).toModelIndex().row(), chats);
+    }
+
+    // The rows point into the registry, which the clearing empties.
+    void contextClearedEmptiesTheModel()
+    {
+        ModelOverallSearch model(context());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        model.search(QStringLiteral("n"));
+        QVERIFY(runPauses(model, model.rowCount() + 2 + 5 + 2));
+        context()->clear();
+        QCOMPARE(model.rowCount(), 0);
+        QVERIFY(!model.canFetchMore({}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestOverallSearch)
+#include "tst_overallsearch.moc"
