@@ -106,6 +106,17 @@ void AppHost::showScreen(int screen)
             accounts->getCurrentAccount();
         }
     }
+    gui::UiFacade::instance()->showScreen(screen);
+}
+
+void AppHost::closeAll()
+{
+    gui::UiFacade::instance()->reset();
+}
+
+void AppHost::refreshMainWindow()
+{
+    gui::UiFacade::instance()->refreshUnreadCounters();
 }
 
 void AppHost::showMainWindow()

@@ -9,8 +9,8 @@ class CVApp;
 
 // The program as the application and account managers reach it. The application object, the
 // updater and the crash-dump sender answer for themselves; notices and the crash log offer are
-// message boxes in the main window (and log lines). The screens and neighbours that this build
-// does not have yet (the screen stack, the calls, the file tasks, the media, the data cache) are
+// message boxes in the main window (and log lines); screens go to the main window's screen stack.
+// The neighbours that this build does not have yet (the calls, the file tasks, the media) are
 // stood in for here and do nothing. The desktop notifications go to the program's notification
 // manager.
 class AppHost : public base::AppManagerHost
@@ -35,9 +35,9 @@ public:
     void showErrorMessage(const QString& text, const QString& dialogId) override;
     void offerCrashLog(const QString& text) override;
     void showConnectionStateDialog() override {}
-    void closeAll() override {}
+    void closeAll() override;
     void refreshCallGui() override {}
-    void refreshMainWindow() override {}
+    void refreshMainWindow() override;
     bool isMainWindowActive() const override;
     void showPeerHistory(base::Context*, const base::PeerId&) override {}
     void showMainPage() override {}

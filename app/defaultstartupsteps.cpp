@@ -2,6 +2,7 @@
 
 #include "app/apphost.h"
 #include "app/appnotificationshost.h"
+#include "app/appshell.h"
 #include "app/crash/crashhandler.h"
 #include "app/cvapp.h"
 #include "base/context/contextkinds.h"
@@ -16,6 +17,8 @@
 #include "core/logcategories.h"
 #include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/systemtrayicon.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/scale.h"
@@ -122,6 +125,7 @@ void DefaultStartupSteps::applyStyle(int scaleStep)
 
 bool DefaultStartupSteps::createMainWindow()
 {
+    gui::MainWindow::setTrayIconFactory(&gui::SystemTrayIcon::create);
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }
@@ -135,11 +139,16 @@ void DefaultStartupSteps::activateMainWindow()
     gui::UiFacade::instance()->activateMainWindow();
 }
 
-void DefaultStartupSteps::showLockScreen() {}
+void DefaultStartupSteps::showLockScreen()
+{
+    gui::UiFacade::instance()->showScreen(gui::MainWindow::LockScreenId);
+}
 
 bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
 {
     m_host = std::make_unique<AppHost>(app);
+    m_shell = std::make_unique<AppShell>(app);
+    gui::UiFacade::instance()->setApplication(m_shell.get());
     installContextModels();
     net::FilesLoader::install();
     m_appManager = std::make_unique<base::CVAppManager>(m_host.get(), service);
@@ -191,6 +200,7 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
     switch (step) {
     case Cleanup::Windows:
         gui::UiFacade::instance()->destroyWindows();
+        gui::UiFacade::instance()->setApplication(nullptr);
         break;
     case Cleanup::Notifications:
         m_notifications.reset();

@@ -7,6 +7,7 @@
 namespace cvd {
 
 class AppHost;
+class AppShell;
 
 namespace base {
 class AccountManager;
@@ -52,6 +53,7 @@ public:
 
 private:
     std::unique_ptr<AppHost> m_host;
+    std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<base::CVAppManager> m_appManager;
     // After the manager, so that it leaves the manager first.
     std::unique_ptr<base::ContextKinds> m_contextKinds;

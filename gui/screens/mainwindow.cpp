@@ -1,41 +1,502 @@
 #include "gui/screens/mainwindow.h"
 
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/manager/cvappmanager.h"
-#include "gui/screens/overlaylayer.h"
-#include "gui/style/guistyle.h"
+#include "core/applog.h"
+#include "core/globalconfig.h"
+#include "core/singlequeuedcall.h"
+#include "gui/screens/dummyscreen.h"
+#include "gui/screens/emptyscreen.h"
+#include "gui/screens/lockscreen.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/shellapplication.h"
+#include "gui/screens/titlebar.h"
+#include "gui/screens/trayicon.h"
+#include "gui/screens/uifacade.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/scaledpx.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
+#include <QMap>
+#include <QScreen>
+#include <QShortcut>
 
 namespace cvd::gui {
 
 namespace {
 
-// The updater's states as it reports them.
-enum UpdaterState
+QMap<int, MainWindow::ScreenFactory>& screenFactories()
 {
-    UpToDate = 0,
-    Checking = 1,
-    Downloading = 2,
-    ReadyToInstall = 3,
-    Failed = 6,
-};
+    static QMap<int, MainWindow::ScreenFactory> factories;
+    return factories;
+}
 
-int percent(qint64 loaded, qint64 total)
+void logWarning(const char* text)
 {
-    return total > 0 ? int(loaded * 100 / total) : 0;
+    AppLog::instance()->write(nullptr, 2, true, 0, text);
+}
+
+base::Context* activeContext()
+{
+    const base::CVAppManager* manager = base::CVAppManager::instance();
+    return manager != nullptr ? manager->activeContext() : nullptr;
+}
+
+void stopApplication()
+{
+    if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+        manager->stop(AppExitReasons::UserQuit);
+    }
 }
 
 } // namespace
 
-MainWindow::MainWindow()
-    : m_updatesAction(new QAction(this))
+void MainWindow::setScreenFactory(int id, ScreenFactory factory)
 {
+    if (factory) {
+        screenFactories().insert(id, std::move(factory));
+    } else {
+        screenFactories().remove(id);
+    }
+}
+
+MainWindow::TrayIconFactory& MainWindow::trayIconFactoryRef()
+{
+    static TrayIconFactory factory;
+    return factory;
+}
+
+void MainWindow::setTrayIconFactory(TrayIconFactory factory)
+{
+    trayIconFactoryRef() = std::move(factory);
+}
+
+MainWindow::MainWindow(QWidget* parent)
+    : SysMainWindow(parent)
+    , m_widthAnimation(0, easeLinear, [this] { onWidthAnimationStep(); })
+    , m_trayPulse(0, easeLinear, [this] { updateTrayIcon(); })
+    , m_trayBadgeOpacity(30, easeLinear, [this] { updateTrayIcon(); })
+    , m_unreadRefresh(std::make_unique<SingleQueuedCall>(this, "handleUnreadCounterUpdated"))
+    , m_titleBar(new TitleBar(this))
+{
+    m_placementTimer.setSingleShot(true);
+    m_placementTimer.setInterval(PlacementDelayMs);
+    connect(&m_placementTimer, &QTimer::timeout, this, &MainWindow::savePlacement);
+    m_updatesAction = new QAction(this);
     connect(m_updatesAction, &QAction::triggered, this, &MainWindow::onUpdateAction);
+    m_notificationsAction = new QAction(this);
+    connect(m_notificationsAction, &QAction::triggered, this, &MainWindow::switchNotifications);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setWindowTitle(QStringLiteral("Corvani"));
+    auto* extendedLog = new QShortcut(QKeySequence(QStringLiteral("CTRL+SHIFT+X")), this);
+    extendedLog->setContext(Qt::ApplicationShortcut);
+    connect(extendedLog, &QShortcut::activated, this, &MainWindow::toggleExtendedLog);
+    auto* reactions = new QShortcut(QKeySequence(QStringLiteral("CTRL+SHIFT+E")), this);
+    reactions->setContext(Qt::ApplicationShortcut);
+    connect(reactions, &QShortcut::activated, this,
+            [] { config::setReactionsEnabled(!config::hasFeature(14)); });
     updateTrayTexts();
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+MainWindow::~MainWindow()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+AbstractScreen* MainWindow::buildScreen(int id)
+{
+    base::Context* context = activeContext();
+    const bool needsContext = id >= HomeScreenId;
+    if (needsContext && context == nullptr) {
+        return nullptr;
+    }
+    if (const auto factory = screenFactories().constFind(id); factory != screenFactories().cend()) {
+        return (*factory)(this, context);
+    }
+    switch (id) {
+    case PlaceholderScreenId:
+        return new DummyScreen(this);
+    case StartupScreenId:
+        return new EmptyScreen(this);
+    case LockScreenId:
+        return new LockScreen(this);
+    case MainScreenId:
+        return new MainScreen(this, context);
+    default:
+        return nullptr;
+    }
+}
+
+AbstractScreen* MainWindow::screen(int id)
+{
+    if (id == -1) {
+        return nullptr;
+    }
+    if (id < 0 || id >= ScreenCount) {
+        logWarning("MainWindow::screen() unknown screen id");
+        return nullptr;
+    }
+    if (m_screens[size_t(id)]) {
+        return m_screens[size_t(id)];
+    }
+    AbstractScreen* built = buildScreen(id);
+    if (built == nullptr) {
+        return nullptr;
+    }
+    built->hide();
+    built->setGeometry(screenGeometry());
+    m_screens[size_t(id)] = built;
+    return built;
+}
+
+AbstractScreen* MainWindow::currentScreen() const
+{
+    return m_currentScreenId >= 0 ? m_screens[size_t(m_currentScreenId)].data() : nullptr;
+}
+
+MainScreen* MainWindow::mainScreen() const
+{
+    return qobject_cast<MainScreen*>(m_screens[MainScreenId].data());
+}
+
+CallScreen* MainWindow::callScreen() const
+{
+    // The call screen's class comes with the call screens; until then no built screen is one.
+    return nullptr;
+}
+
+AbstractScreen* MainWindow::waitingRoomScreen()
+{
+    return screen(WaitingRoomScreenId);
+}
+
+void MainWindow::switchToScreen(int id)
+{
+    if (id != m_currentScreenId) {
+        AbstractScreen* next = screen(id);
+        if (next == nullptr) {
+            return;
+        }
+        QPixmap snapshot;
+        if (AbstractScreen* current = currentScreen()) {
+            snapshot = current->grab();
+            current->deactivate();
+            current->hide();
+        }
+        const int previous = m_currentScreenId;
+        m_currentScreenId = id;
+        if (next->isStartupScreen()) {
+            for (size_t other = 0; other < m_screens.size(); ++other) {
+                if (int(other) != id && m_screens[other]) {
+                    AbstractScreen* dropped = m_screens[other];
+                    m_screens[other] = nullptr;
+                    dropped->onHidden();
+                    dropped->deleteLater();
+                }
+            }
+        }
+        next->prepareToShow();
+        next->activate();
+        next->setLayoutMode(m_layoutMode);
+        next->raise();
+        next->setFocus(Qt::OtherFocusReason);
+        setFocusProxy(next);
+        if (snapshot.isNull()) {
+            next->show();
+        } else if (id == LockScreenId || previous == LockScreenId) {
+            next->showAnimated(snapshot, LockFadeMs);
+        } else {
+            next->slideTo(snapshot,
+                          previous == HomeScreenId ? CVAnimatedWidget::FromLeft : CVAnimatedWidget::FromRight,
+                          SlideMs);
+        }
+        handleUnreadCounterUpdated();
+    }
+    if (m_overlay) {
+        m_overlay->raise();
+    }
+}
+
+void MainWindow::closeAllScreens()
+{
+    setUnreadCount(0);
+    if (m_overlay) {
+        m_overlay->close();
+    }
+    for (QPointer<AbstractScreen>& entry : m_screens) {
+        if (AbstractScreen* built = entry) {
+            entry = nullptr;
+            built->close();
+            built->deleteLater();
+        }
+    }
+    setFocusProxy(nullptr);
+    m_currentScreenId = -1;
+}
+
+QRect MainWindow::screenGeometry() const
+{
+    const int top = px(TitleBarHeight);
+    return QRect(0, top, width(), qMax(0, height() - top));
+}
+
+void MainWindow::layoutScreens()
+{
+    m_titleBar->setGeometry(0, 0, width(), px(TitleBarHeight));
+    const QRect area = screenGeometry();
+    for (const QPointer<AbstractScreen>& built : m_screens) {
+        if (built) {
+            built->setGeometry(area);
+        }
+    }
+    if (m_overlay) {
+        m_overlay->setGeometry(area);
+    }
+    const int mode = width() < px(CompactWidth) ? 1 : 0;
+    if (mode != m_layoutMode) {
+        m_layoutMode = mode;
+        m_titleBar->setLayoutMode(mode);
+        for (const QPointer<AbstractScreen>& built : m_screens) {
+            if (built) {
+                built->setLayoutMode(mode);
+            }
+        }
+    }
+    if (mode == 0 && !isMaximized() && m_widthAnimation.isFinished()) {
+        m_wideWidth = width();
+    }
+}
+
+void MainWindow::changeLayoutMode()
+{
+    if (isMaximized()) {
+        return;
+    }
+    const int target = m_layoutMode == 1 ? m_wideWidth : px(MinimumWidth);
+    m_widthAnimation.animate(width(), target, SlideMs);
+}
+
+void MainWindow::onWidthAnimationStep()
+{
+    const QScreen* under = QGuiApplication::screenAt(geometry().bottomRight());
+    int newWidth = m_widthAnimation.value();
+    if (under != nullptr) {
+        newWidth = qMin(newWidth, under->geometry().width());
+    }
+    resize(newWidth, height());
+    if (under != nullptr) {
+        const QRect bounds = under->geometry();
+        const int overhang = geometry().right() - bounds.right();
+        if (overhang > 0) {
+            move(qMax(bounds.left(), x() - overhang), y());
+        }
+    }
+    if (m_widthAnimation.isFinished()) {
+        layoutScreens();
+    }
+}
+
+void MainWindow::requestUnreadRefresh()
+{
+    m_unreadRefresh->request();
+}
+
+void MainWindow::handleUnreadCounterUpdated()
+{
+    const base::CVAppManager* manager = base::CVAppManager::instance();
+    qint64 total = 0;
+    std::array<int, 3> active{};
+    if (manager != nullptr) {
+        for (const base::Context* context : manager->contexts()) {
+            for (int list = 0; list < 3; ++list) {
+                total += context->model()->unreadCounter(list);
+            }
+        }
+        if (const base::Context* context = manager->activeContext()) {
+            for (int list = 0; list < 3; ++list) {
+                active[size_t(list)] = context->model()->unreadCounter(list);
+            }
+        }
+    }
+    setUnreadCount(int(qMin<qint64>(total, std::numeric_limits<int>::max())));
+}
+
+void MainWindow::toggleExtendedLog()
+{
+    AppLog* log = AppLog::instance();
+    const bool on = log->threshold() > 0;
+    log->setThreshold(on ? 0 : 1);
+    UiFacade::instance()->showMessage(on ? tr("Extended log disabled.") : tr("Extended log enabled."),
+                                      QString());
+}
+
+void MainWindow::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll)
+{
+    if (!m_overlay) {
+        m_overlay = new OverlayLayer(this, true);
+        m_overlay->setGeometry(screenGeometry());
+        connect(m_overlay, &OverlayLayer::closed, this, [this] {
+            if (m_overlay) {
+                m_overlay->deleteLater();
+                m_overlay = nullptr;
+            }
+        });
+    }
+    m_overlay->showDialog(dialog, closeOnOutsideClick, replaceAll);
+}
+
+void MainWindow::showErrorBox(const QString& text, const QString& dialogId)
+{
+    auto* box = new MessageBox(text, MessageBox::NoButtons, true);
+    box->setDialogId(dialogId);
+    showDialog(box, true, false);
+}
+
+void MainWindow::showMessageBox(const QString& text, const QString& dialogId)
+{
+    auto* box = new MessageBox(text, MessageBox::NoButtons, false);
+    box->setDialogId(dialogId);
+    showDialog(box, true, false);
+}
+
+void MainWindow::askAboutClose()
+{
+    showFromTray();
+    auto* box = new MessageBox(tr("Do you really want to close application?"), MessageBox::YesNo, false);
+    connect(box, &MessageBox::confirmed, this, [] {
+        if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+            manager->stop();
+        }
+    });
+    showDialog(box, true, false);
+}
+
+void MainWindow::showFromTray()
+{
+    if (isHidden() || isMinimized() || QGuiApplication::focusWindow() == nullptr) {
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+        setVisible(true);
+    }
+    activateWindow();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MainWindow::restorePlacement()
+{
+    const config::WindowGeometry stored = config::mainWindowGeometry();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    const QSize defaultSize(px(DefaultWidth), px(DefaultHeight));
+    const auto centred = [primary](const QSize& size) {
+        QRect place(QPoint(), size);
+        if (primary != nullptr) {
+            place.moveCenter(primary->availableGeometry().center());
+        }
+        return place;
+    };
+    QRect place;
+    if (stored.x < 0 || stored.y < 0 || stored.width <= 0 || stored.height <= 0) {
+        place = centred(defaultSize);
+    } else {
+        place = QRect(stored.x, stored.y, qMax(stored.width, px(MinimumWidth)),
+                      qMax(stored.height, px(MinimumHeight)));
+    }
+    bool fits = false;
+    for (const QScreen* candidate : QGuiApplication::screens()) {
+        fits = fits || candidate->geometry().contains(place);
+    }
+    setGeometry(fits ? place : centred(defaultSize));
+    if (stored.maximized) {
+        setWindowState(Qt::WindowMaximized);
+    }
+    m_placementRestored = true;
+}
+
+void MainWindow::onGeometryChanged()
+{
+    const Qt::WindowStates state = windowState();
+    if (isVisible() && m_placementRestored &&
+        (state == Qt::WindowNoState || state.testFlag(Qt::WindowMaximized))) {
+        m_placementTimer.start();
+    }
+}
+
+void MainWindow::savePlacement()
+{
+    const Qt::WindowStates state = windowState();
+    if (state != Qt::WindowNoState && !state.testFlag(Qt::WindowMaximized)) {
+        return;
+    }
+    config::WindowGeometry placement = config::mainWindowGeometry();
+    if (state.testFlag(Qt::WindowMaximized)) {
+        placement.maximized = true;
+    } else {
+        const QRect place = geometry();
+        placement = {place.x(), place.y(), place.width(), place.height(), false};
+    }
+    config::setMainWindowGeometry(placement);
+    if (ShellApplication* app = UiFacade::instance()->application()) {
+        app->saveSettings(0);
+    }
+}
+
+bool MainWindow::isCaptionArea(const QPoint& point)
+{
+    return m_titleBar->geometry().contains(point) && m_titleBar->isDragArea(m_titleBar->mapFrom(this, point));
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (qGuiApp->isSavingSession()) {
+        event->accept();
+        stopApplication();
+        return;
+    }
+    event->ignore();
+    if (m_currentScreenId == PlaceholderScreenId) {
+        stopApplication();
+    } else if (m_trayIcon) {
+        hide();
+    } else {
+        askAboutClose();
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    layoutScreens();
+    SysMainWindow::resizeEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    SysMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) {
+        AppLog::instance()->write(nullptr, 1, true, 0, "ChangeEvent", int(windowState()));
+        m_titleBar->onWindowStateChanged(windowState());
+        emit stateChanged();
+    } else if (event->type() == QEvent::ActivationChange) {
+        emit stateChanged();
+    }
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    SysMainWindow::showEvent(event);
+    emit stateChanged();
+}
+
+void MainWindow::hideEvent(QHideEvent* event)
+{
+    SysMainWindow::hideEvent(event);
+    emit stateChanged();
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
@@ -55,152 +516,14 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::ApplicationActivate:
-        manager->updatePresence();
+        if (watched == QCoreApplication::instance()) {
+            manager->updatePresence();
+        }
         break;
     default:
         break;
     }
     return SysMainWindow::eventFilter(watched, event);
-}
-
-void MainWindow::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool closeOthersFirst)
-{
-    if (!m_overlay) {
-        m_overlay = new OverlayLayer(this);
-        m_overlay->setGeometry(rect());
-    }
-    m_overlay->showDialog(dialog, closeOnOutsideClick, closeOthersFirst);
-}
-
-void MainWindow::onUpdaterStateChanged(int state)
-{
-    m_updaterState = state;
-    if (state == UpToDate && m_updateRequestedByUser) {
-        showFromTray();
-        showDialog(new MessageBox(tr("Latest version installed."), MessageBox::NoButtons, false), true,
-                   false);
-    } else if (state == Failed && m_updateRequestedByUser) {
-        showFromTray();
-        showDialog(new MessageBox(tr("Auto update failed."), MessageBox::NoButtons, true), true, false);
-    }
-    if (state != Checking && state != Downloading && state != ReadyToInstall) {
-        m_updateRequestedByUser = false;
-    }
-    updateTrayTexts();
-}
-
-void MainWindow::onUpdaterDownloadProgress(qint64 bytesLoaded, qint64 bytesTotal)
-{
-    m_bytesLoaded = bytesLoaded;
-    m_bytesTotal = bytesTotal;
-    m_updatesAction->setText(
-        bytesTotal == 0
-            ? tr("Downloading Updates...")
-            : tr("Downloading Updates %0%")
-                  .replace(QLatin1String("%0"), QString::number(percent(bytesLoaded, bytesTotal))));
-}
-
-void MainWindow::showNewVersionNotification(const QString& version)
-{
-    auto* box = new MessageBox(tr("A new version %0 is available.\nPlease download and install it.")
-                                   .replace(QLatin1String("%0"), version),
-                               MessageBox::Ok, false);
-    box->setDialogId(QStringLiteral("dlg_autoupdate_download"));
-    connect(box, &MessageBox::confirmed, this, &MainWindow::productWebSiteRequested);
-    showDialog(box, false, false);
-}
-
-void MainWindow::askAboutUpdate(const QString& version, bool isMandatoryUpdate)
-{
-    showFromTray();
-    const QString text = isMandatoryUpdate
-                             ? tr("A new version %0 is available.\nThis is mandatory update.")
-                             : tr("A new version %0 is available.\nDo you want to install now?");
-    auto* box = new MessageBox(QString(text).replace(QLatin1String("%0"), version), tr("Install"),
-                               isMandatoryUpdate ? QString() : tr("Remind me later"), false);
-    box->setDialogId(QStringLiteral("dlg_autoupdate_install"));
-    box->setFlag(Dialog::NotDismissable, isMandatoryUpdate);
-    connect(box, &MessageBox::confirmed, this, &MainWindow::updateInstallRequested);
-    showDialog(box, !isMandatoryUpdate, false);
-}
-
-void MainWindow::onUpdateAction()
-{
-    if (m_updaterState == ReadyToInstall) {
-        emit updateInstallRequested();
-        return;
-    }
-    m_updateRequestedByUser = true;
-    emit updateCheckRequested();
-}
-
-void MainWindow::showFromTray()
-{
-    if (isHidden() || isMinimized()) {
-        showNormal();
-    }
-    show();
-    activateWindow();
-    raise();
-    setFocus();
-}
-
-void MainWindow::updateTrayTexts()
-{
-    switch (m_updaterState) {
-    case Checking:
-        m_updatesAction->setText(tr("Checking Updates..."));
-        m_updatesAction->setEnabled(false);
-        break;
-    case Downloading:
-        m_updatesAction->setText(
-            tr("Updates %0%")
-                .replace(QLatin1String("%0"), QString::number(percent(m_bytesLoaded, m_bytesTotal))));
-        m_updatesAction->setEnabled(false);
-        break;
-    case ReadyToInstall:
-        m_updatesAction->setText(tr("Install Updates"));
-        m_updatesAction->setEnabled(true);
-        break;
-    default:
-        m_updatesAction->setText(tr("Check Updates"));
-        m_updatesAction->setEnabled(true);
-        break;
-    }
-}
-
-bool MainWindow::isCaptionArea(const QPoint& point)
-{
-    // The title bar row along the top drags the window.
-    return point.y() < guiStyle().metric(Metric::TitleBarHeight);
-}
-
-void MainWindow::resizeEvent(QResizeEvent* event)
-{
-    SysMainWindow::resizeEvent(event);
-    if (m_overlay) {
-        m_overlay->setGeometry(rect());
-    }
-}
-
-void MainWindow::changeEvent(QEvent* event)
-{
-    SysMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange || event->type() == QEvent::WindowStateChange) {
-        emit stateChanged();
-    }
-}
-
-void MainWindow::showEvent(QShowEvent* event)
-{
-    SysMainWindow::showEvent(event);
-    emit stateChanged();
-}
-
-void MainWindow::hideEvent(QHideEvent* event)
-{
-    SysMainWindow::hideEvent(event);
-    emit stateChanged();
 }
 
 } // namespace cvd::gui

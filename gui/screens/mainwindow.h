@@ -1,79 +1,195 @@
 #pragma once
 
 #include "gui/screens/overlaylayer.h"
+#include "gui/widgets/animatedvalue.h"
 #include "platform/frame/sysmainwindow.h"
 
 #include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <functional>
+#include <memory>
 
 class QAction;
+class QMenu;
+
+namespace cvd {
+class SingleQueuedCall;
+}
+
+namespace cvd::base {
+class Context;
+}
 
 namespace cvd::gui {
 
+class AbstractScreen;
 class CallScreen;
+class MainScreen;
+class TitleBar;
+class TrayIcon;
 
-// The program's main window on the frameless native frame: the overlay layer its dialogs are
-// shown in and its state for the application. The screens and the tray icon come with the main
-// window's own subsystem.
+// The program's only top-level window on the frameless native frame: the title bar, one screen
+// at a time below it, the overlay layer its dialogs are shown in, the tray icon and the placement
+// the next start restores.
 class MainWindow : public platform::SysMainWindow
 {
     Q_OBJECT
 
 public:
-    MainWindow();
+    enum ScreenId
+    {
+        PlaceholderScreenId = 0,
+        StartupScreenId = 1,
+        LockScreenId = 2,
+        HomeScreenId = 3,
+        MainScreenId = 4,
+        CallScreenId = 5,
+        WaitingRoomScreenId = 6,
+        ScreenCount = 7,
+    };
+
+    // Builds the screen of an id. The context is the active one, null while none is active; a
+    // factory for ids 3 to 6 is asked only with a context.
+    using ScreenFactory = std::function<AbstractScreen*(MainWindow* window, base::Context* context)>;
+    // The screens that live in other folders (the sign-in screen, the home, call and waiting-room
+    // screens) are registered here at start-up; a registered factory takes the place of the
+    // window's own screen of that id. An empty factory removes the registration.
+    static void setScreenFactory(int id, ScreenFactory factory);
+
+    // The tray icon of the system's tray; null where there is none.
+    using TrayIconFactory = std::function<std::unique_ptr<TrayIcon>(MainWindow* window)>;
+    static void setTrayIconFactory(TrayIconFactory factory);
+
+    static constexpr int CompactWidth = 700;
+    static constexpr int MinimumWidth = 450;
+    static constexpr int MinimumHeight = 650;
+    static constexpr int DefaultWidth = 1000;
+    static constexpr int DefaultHeight = 700;
+    static constexpr int TitleBarHeight = 30;
+    static constexpr int SlideMs = 300;
+    static constexpr int LockFadeMs = 250;
+    static constexpr int PlacementDelayMs = 2000;
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The built screen of an id, built on first use; null for -1, for an unknown id and for ids
+    // 3 to 6 without an active context.
+    AbstractScreen* screen(int id);
+    void switchToScreen(int id);
+    int currentScreenId() const { return m_currentScreenId; }
+    AbstractScreen* currentScreen() const;
+    // Screen 4 and 5 when built; screen 6, built on first use with an active context.
+    MainScreen* mainScreen() const;
+    CallScreen* callScreen() const;
+    AbstractScreen* waitingRoomScreen();
+    // 0 wide, 1 compact (narrower than 700).
+    int layoutMode() const { return m_layoutMode; }
+    TitleBar* titleBar() const { return m_titleBar; }
+    // Drops the badge, the overlay and every screen; the next switch builds fresh ones.
+    void closeAllScreens();
 
     // Makes the overlay layer on first use and shows the dialog there.
-    void showDialog(Dialog* dialog, bool closeOnOutsideClick, bool closeOthersFirst);
+    void showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll);
+    // A box without buttons; a non-empty id that is already shown is not shown twice.
+    void showErrorBox(const QString& text, const QString& dialogId);
+    void showMessageBox(const QString& text, const QString& dialogId);
     // Null until the first dialog.
     OverlayLayer* overlayLayer() const { return m_overlay; }
-    // Screen 5; null while it is not built, and no screen of this program builds it yet.
-    CallScreen* callScreen() const { return nullptr; }
-    // The update item: its text follows the updater, triggering it checks or installs.
+
+    // Applies the stored placement before the first show (defaults where it does not fit).
+    void restorePlacement();
+    // The unread counters are refreshed once in the next event-loop turn.
+    void requestUnreadRefresh();
+
+    // The tray: null where the system has none. The update item's text follows the updater.
+    TrayIcon* trayIcon() const { return m_trayIcon.get(); }
+    QMenu* trayMenu() const { return m_trayMenu; }
     QAction* updatesAction() const { return m_updatesAction; }
+    QAction* notificationsAction() const { return m_notificationsAction; }
+    int trayPulse() const { return m_trayPulse.value(); }
+    void updateTrayTexts();
+    // A message notification was shown: the tray badge fades in.
+    void fadeInTrayBadge();
+    // What the tray's current picture would be for the given pulse and count (normal variant).
+    QPixmap trayPicture() const { return m_trayPicture; }
 
     // The user's input anywhere in the program, and the program's activation, evaluate the online
     // presence at once (input only while the user is not reported online).
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 public slots:
-    // The updater's reports: its state, the download, a version this one cannot update to, and a
-    // downloaded update ready to install.
+    void showNewVersionNotification(const QString& version);
+    void askAboutClose();
+    void askAboutUpdate(const QString& version, bool isMandatoryUpdate);
     void onUpdaterStateChanged(int state);
     void onUpdaterDownloadProgress(qint64 bytesLoaded, qint64 bytesTotal);
-    void showNewVersionNotification(const QString& version);
-    void askAboutUpdate(const QString& version, bool isMandatoryUpdate);
-    // Installs a ready update, else checks, telling the outcome in a box.
-    void onUpdateAction();
+    void changeLayoutMode();
     // Restores, shows, activates, raises and focuses the window.
     void showFromTray();
+    void savePlacement();
+    void handleUnreadCounterUpdated();
+    // 1 is the context menu's reason (a right click), which opens the menu by itself.
+    void onTrayIconActivated(int reason);
+    void switchNotifications();
+    // Installs a ready update, else checks, telling the outcome in a box.
+    void onUpdateAction();
 
 signals:
     // The window was activated or deactivated, shown, hidden, minimized or restored.
     void stateChanged();
-    // What the window asks of the updater and the desktop; the program connects them.
+    // What the window asks of the updater, the desktop and the application; the program connects
+    // them.
     void updateCheckRequested();
     void updateInstallRequested();
     void productWebSiteRequested();
+    void aboutRequested(bool closeOnOutsideClick);
 
 protected:
-    void createTrayIcon() override {}
-    void updateTrayIcon() override {}
+    void createTrayIcon() override;
+    void updateTrayIcon() override;
     bool isCaptionArea(const QPoint& point) override;
-    void onGeometryChanged() override {}
+    void onGeometryChanged() override;
 
+    void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
-    void updateTrayTexts();
+    AbstractScreen* buildScreen(int id);
+    QRect screenGeometry() const;
+    void layoutScreens();
+    void onWidthAnimationStep();
+    void toggleExtendedLog();
+    void setTrayPulse(bool on);
+    static TrayIconFactory& trayIconFactoryRef();
 
-    QPointer<OverlayLayer> m_overlay;
-    QAction* m_updatesAction;
+    int m_layoutMode = 0;
+    int m_wideWidth = DefaultWidth;
+    AnimatedValue<int> m_widthAnimation;
+    AnimatedValue<int> m_trayPulse;
+    AnimatedValue<int> m_trayBadgeOpacity;
+    bool m_placementRestored = false;
+    QTimer m_placementTimer;
+    int m_currentScreenId = -1;
+    QAction* m_updatesAction = nullptr;
+    QAction* m_notificationsAction = nullptr;
+    QMenu* m_trayMenu = nullptr;
+    bool m_updateRequestedByUser = false;
     int m_updaterState = 0;
     qint64 m_bytesLoaded = 0;
     qint64 m_bytesTotal = 0;
-    bool m_updateRequestedByUser = false;
+    std::unique_ptr<SingleQueuedCall> m_unreadRefresh;
+    TitleBar* m_titleBar = nullptr;
+    std::array<QPointer<AbstractScreen>, ScreenCount> m_screens;
+    QPointer<OverlayLayer> m_overlay;
+    std::unique_ptr<TrayIcon> m_trayIcon;
+    QPixmap m_trayPicture;
+    QString m_newVersion;
 };
 
 } // namespace cvd::gui

@@ -11,45 +11,66 @@ namespace cvd::gui {
 
 class Dialog;
 
-// The dimmed layer over the whole main window that shows one dialog at a time; a dialog put aside
-// for a newer one waits and comes back when that one ends.
+// The dimmed layer over the screens that shows one dialog at a time; a dialog put aside for a
+// newer one waits and comes back when that one ends. It can also show a short centred text.
 class OverlayLayer : public CVWidget
 {
     Q_OBJECT
 
 public:
-    explicit OverlayLayer(QWidget* parent);
+    enum FadeState
+    {
+        Idle = 0,
+        FadingIn = 1,
+        FadingOut = 2,
+    };
+
+    // With trackFocus the open dialog takes the focus back whenever it goes outside the layer.
+    OverlayLayer(QWidget* parent, bool trackFocus);
     ~OverlayLayer() override;
 
-    // Takes the dialog; a second copy of an open or waiting dialog (same dialog id) is refused and
-    // deleted later.
-    void showDialog(Dialog* dialog, bool closeOnOutsideClick, bool closeOthersFirst);
+    // Takes the dialog. replaceAll closes every open and waiting dialog first; otherwise a dialog
+    // whose non-empty id is open or waiting is refused and deleted later.
+    void showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll);
+    // An open or waiting dialog that has not finished has this id; never for an empty id.
+    bool hasDialog(const QString& dialogId) const;
+    void closeAll();
+    void setText(const QString& text);
+    const QString& text() const { return m_text; }
+    void fadeIn();
+    void fadeOut();
 
     DialogHolder* openHolder() const { return m_open; }
     int waitingCount() const { return int(m_waiting.size()); }
     float layerOpacity() const { return m_opacity.value(); }
+    int fadeState() const { return m_fadeState; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    void closed();
 
 private slots:
     void onDialogFinished();
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void activate(DialogHolder* holder);
-    void closeAll();
-    void fadeIn();
-    void fadeOut();
     void onOpacityChanged();
+    void onFocusChanged(QWidget* now);
 
+    bool m_closeOnOutsideClick = true;
+    int m_fadeState = Idle;
+    AnimatedValue<float> m_opacity;
+    QString m_text;
     QPointer<DialogHolder> m_open;
     QList<QPointer<DialogHolder>> m_waiting;
-    AnimatedValue<float> m_opacity;
-    bool m_closeOnOutsideClick = false;
-    bool m_fadingOut = false;
 };
 
 } // namespace cvd::gui

@@ -1,7 +1,13 @@
 #include "gui/screens/uifacade.h"
 
+#include "base/api/apiwrapper.h"
+#include "base/context/context.h"
+#include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
 #include "core/applog.h"
+#include "gui/screens/abstractscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/shellapplication.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/dialog.h"
 #include "gui/widgets/messagebox.h"
@@ -36,6 +42,16 @@ UiFacade::UiFacade() = default;
 
 UiFacade::~UiFacade() = default;
 
+MainWindow* UiFacade::window() const
+{
+    return qobject_cast<MainWindow*>(m_mainWindow.data());
+}
+
+bool UiFacade::isLocked() const
+{
+    return m_application != nullptr && m_application->isLocked();
+}
+
 bool UiFacade::createMainWindow()
 {
     auto window = std::make_unique<MainWindow>();
@@ -53,34 +69,77 @@ bool UiFacade::createMainWindow()
 
 void UiFacade::showMainWindow()
 {
-    auto* window = qobject_cast<MainWindow*>(m_mainWindow.data());
-    if (window == nullptr || m_frameReady) {
+    MainWindow* main = window();
+    if (main == nullptr || m_frameReady) {
         if (m_mainWindow) {
             m_mainWindow->show();
         }
         return;
     }
     m_frameReady = true;
-    if (const QScreen* primary = QGuiApplication::primaryScreen()) {
-        QRect placement = window->frameGeometry();
-        placement.moveCenter(primary->availableGeometry().center());
-        window->move(placement.topLeft());
+    main->restorePlacement();
+    main->initFrame(shadowCorner());
+}
+
+void UiFacade::closeMainWindow()
+{
+    if (m_mainWindow) {
+        m_mainWindow->close();
     }
-    window->initFrame(shadowCorner());
+}
+
+void UiFacade::hideMainWindow()
+{
+    if (m_mainWindow) {
+        m_mainWindow->hide();
+    }
 }
 
 void UiFacade::activateMainWindow()
 {
-    if (!m_mainWindow) {
-        return;
-    }
-    if (m_mainWindow->isHidden() || m_mainWindow->isMinimized()) {
+    if (MainWindow* main = window()) {
+        main->showFromTray();
+    } else if (m_mainWindow) {
         m_mainWindow->showNormal();
+        m_mainWindow->activateWindow();
+        m_mainWindow->raise();
     }
-    m_mainWindow->show();
-    m_mainWindow->activateWindow();
-    m_mainWindow->raise();
-    m_mainWindow->setFocus();
+}
+
+void UiFacade::repaintMainWindow()
+{
+    if (m_mainWindow) {
+        m_mainWindow->update();
+    }
+}
+
+void UiFacade::refreshTrayMenu()
+{
+    if (MainWindow* main = window()) {
+        main->updateTrayTexts();
+    }
+}
+
+void UiFacade::fadeInTrayBadge()
+{
+    if (MainWindow* main = window()) {
+        main->fadeInTrayBadge();
+    }
+}
+
+void UiFacade::refreshUnreadCounters()
+{
+    if (MainWindow* main = window()) {
+        main->requestUnreadRefresh();
+    }
+}
+
+void UiFacade::reset()
+{
+    m_previewWindow.reset();
+    if (MainWindow* main = window()) {
+        main->closeAllScreens();
+    }
 }
 
 void UiFacade::destroyWindows()
@@ -100,40 +159,134 @@ QScreen* UiFacade::screen() const
     return m_mainWindow ? m_mainWindow->screen() : nullptr;
 }
 
+QWindow* UiFacade::mainWindowHandle() const
+{
+    return m_mainWindow ? m_mainWindow->windowHandle() : nullptr;
+}
+
+WId UiFacade::mainWindowWinId() const
+{
+    return m_mainWindow && m_mainWindow->windowHandle() != nullptr ? m_mainWindow->winId() : 0;
+}
+
+int UiFacade::mainWindowLayoutMode() const
+{
+    const MainWindow* main = window();
+    return main != nullptr ? main->layoutMode() : 0;
+}
+
 bool UiFacade::isMainWindowHidden() const
 {
     return m_mainWindow && (m_mainWindow->isHidden() || m_mainWindow->isMinimized());
 }
 
+void UiFacade::showScreen(int id)
+{
+    MainWindow* main = window();
+    if (main == nullptr || (isLocked() && id != MainWindow::LockScreenId)) {
+        return;
+    }
+    main->switchToScreen(id);
+}
+
 void UiFacade::showMessage(const QString& text, const QString& dialogId)
 {
-    showNotice(text, dialogId, false);
+    if (MainWindow* main = window()) {
+        main->showMessageBox(text, dialogId);
+    }
 }
 
 void UiFacade::showErrorMessage(const QString& text, const QString& dialogId)
 {
-    showNotice(text, dialogId, true);
-}
-
-void UiFacade::showNotice(const QString& text, const QString& dialogId, bool attention)
-{
-    auto* window = qobject_cast<MainWindow*>(m_mainWindow.data());
-    if (window == nullptr) {
-        return;
+    if (MainWindow* main = window()) {
+        main->showErrorBox(text, dialogId);
     }
-    auto* box = new MessageBox(text, MessageBox::NoButtons, attention);
-    box->setDialogId(dialogId);
-    window->showDialog(box, true, false);
 }
 
-void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int closeOthersFirst)
+void UiFacade::showErrorHappened()
 {
-    auto* window = qobject_cast<MainWindow*>(m_mainWindow.data());
+    showErrorMessage(tr("Error happened"), QString());
+}
+
+void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int replaceAll)
+{
+    MainWindow* main = window();
     auto* content = qobject_cast<Dialog*>(dialog);
-    if (window == nullptr || content == nullptr) {
+    if (main == nullptr || content == nullptr) {
         return;
     }
-    window->showDialog(content, closeOnOutsideClick != 0, closeOthersFirst != 0);
+    main->showDialog(content, closeOnOutsideClick != 0, replaceAll != 0);
+}
+
+void UiFacade::confirm(const QString& text, std::function<void()> action)
+{
+    MainWindow* main = window();
+    if (main == nullptr) {
+        return;
+    }
+    auto* box = new MessageBox(text, MessageBox::YesNo, false);
+    connect(box, &MessageBox::confirmed, this, std::move(action));
+    main->showDialog(box, true, false);
+}
+
+void UiFacade::confirmLogout()
+{
+    confirm(tr("Do you really want to logout?"), [] {
+        if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+            manager->logout();
+        }
+    });
+}
+
+void UiFacade::confirmTurnOffPasscode()
+{
+    confirm(tr("Do you really want to turn off passcode?"), [this] {
+        if (m_application != nullptr) {
+            m_application->removePasscode();
+        }
+    });
+}
+
+void UiFacade::confirmSendLog()
+{
+    confirm(tr("Do you really want to send application log to %0 team?")
+                .replace(QLatin1String("%0"), QCoreApplication::applicationName()),
+            [this] {
+                if (m_application != nullptr) {
+                    m_application->sendLog();
+                }
+            });
+}
+
+void UiFacade::confirmDeleteAccount(bool creatorOfChats, const QString& text)
+{
+    const QString question =
+        creatorOfChats
+            ? tr("You're creator of some chats. Do you want to delete account anyway?")
+            : tr("Warning! All account information (including messages, photos, groups and channels) will be "
+                 "permanently deleted from our system and cannot be undone or recovered. Please make sure "
+                 "you "
+                 "want to do this before confirming this action. Are you sure you want to continue?");
+    confirm(question, [creatorOfChats, text] {
+        if (base::AccountManager* accounts = base::AccountManager::instance()) {
+            accounts->deleteAccount(creatorOfChats, text);
+        }
+    });
+}
+
+void UiFacade::confirmLeaveCommunity(bool creatorOfChats, const QString& text)
+{
+    const QString question =
+        creatorOfChats
+            ? tr("You're creator of some chats in this community. Do you want to leave the "
+                 "community anyway?")
+            : tr("Warning! Leaving community will delete your chats and profile in this community. "
+                 "This action can't be undone. Are you sure you want to continue?");
+    confirm(question, [creatorOfChats, text] {
+        if (base::Context* context = base::activeContext()) {
+            context->apiWrapper()->leaveOrganization(creatorOfChats, text);
+        }
+    });
 }
 
 void UiFacade::showPhotoPreview(base::CVPhotoMedia* photo)

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QScreen;
+class QWindow;
 
 namespace cvd::base {
 class CVPhotoMedia;
@@ -17,7 +18,9 @@ class CVPhotoMedia;
 
 namespace cvd::gui {
 
+class Dialog;
 class MainWindow;
+class ShellApplication;
 
 // The one door through which start-up, the contexts and the API wrapper reach the screens.
 class UiFacade : public QObject, public CVSingleton<UiFacade>
@@ -27,14 +30,29 @@ class UiFacade : public QObject, public CVSingleton<UiFacade>
 public:
     ~UiFacade() override;
 
+    // The application object the screens unlock and save settings through; not owned.
+    void setApplication(ShellApplication* application) { m_application = application; }
+    ShellApplication* application() const { return m_application; }
+    // Locked by the passcode: only the lock screen can be shown.
+    bool isLocked() const;
+
     // Builds the main window the facade owns on its native frame, with the style's icon and sizes;
     // false when it cannot be built.
     bool createMainWindow();
-    // The first call lays the frame around the window, centred on the primary screen, and shows
+    // The first call restores the stored placement, lays the frame around the window and shows
     // it; later calls show it.
     void showMainWindow();
+    void closeMainWindow();
+    void hideMainWindow();
     // Restores a hidden or minimized main window, shows, activates, raises and focuses it.
     void activateMainWindow();
+    void repaintMainWindow();
+    void refreshTrayMenu();
+    void fadeInTrayBadge();
+    // The unread counters are summed again in the next event-loop turn.
+    void refreshUnreadCounters();
+    // No call interface and no screens; the main window stays.
+    void reset();
     // Deletes the preview window and the main window (at quit).
     void destroyWindows();
     // Null when there is no main window.
@@ -43,16 +61,34 @@ public:
     void setMainWindow(QWidget* window);
     // The main window's screen, null without a main window.
     QScreen* screen() const;
+    QWindow* mainWindowHandle() const;
+    WId mainWindowWinId() const;
+    // 0 wide (also without a main window), 1 compact.
+    int mainWindowLayoutMode() const;
     // True when the main window exists and is hidden or minimized.
     bool isMainWindowHidden() const;
+    int callGuiMode() const { return m_callGuiMode; }
+    int previousCallGuiMode() const { return m_previousCallGuiMode; }
+
+    // Nothing while locked, except the lock screen (2).
+    void showScreen(int id);
 
     // A notice, or an error notice in the attention colour, without buttons in the main window's
     // overlay; the dialog id may be empty. Nothing without a main window.
     void showMessage(const QString& text, const QString& dialogId);
     void showErrorMessage(const QString& text, const QString& dialogId);
+    void showErrorHappened();
     // Hands a Dialog to the main window's overlay layer; without a main window nothing happens and
     // the dialog stays the caller's.
-    void showDialog(QObject* dialog, int closeOnOutsideClick, int closeOthersFirst);
+    void showDialog(QObject* dialog, int closeOnOutsideClick, int replaceAll);
+
+    // Yes/No questions; the action runs on yes.
+    void confirmLogout();
+    void confirmTurnOffPasscode();
+    void confirmSendLog();
+    void confirmDeleteAccount(bool creatorOfChats, const QString& text);
+    void confirmLeaveCommunity(bool creatorOfChats, const QString& text);
+
     // Shows the photo in the preview window, made on first use at the main window screen's top left.
     void showPhotoPreview(base::CVPhotoMedia* photo);
     void setMediaPreviewFactory(MediaPreviewWindow::Factory factory);
@@ -60,17 +96,22 @@ public:
 signals:
     // The main window's activation or visibility changed.
     void mainWndStateChanged();
+    void callGuiModeChanged(int mode);
 
 private:
     friend class CVSingleton<UiFacade>;
     UiFacade();
-    void showNotice(const QString& text, const QString& dialogId, bool attention);
+    MainWindow* window() const;
+    void confirm(const QString& text, std::function<void()> action);
 
+    ShellApplication* m_application = nullptr;
     std::unique_ptr<MainWindow> m_ownedWindow;
     QPointer<QWidget> m_mainWindow;
     bool m_frameReady = false;
     MediaPreviewWindow::Factory m_previewFactory;
     std::unique_ptr<MediaPreviewWindow> m_previewWindow;
+    int m_callGuiMode = 0;
+    int m_previousCallGuiMode = 0;
 };
 
 } // namespace cvd::gui

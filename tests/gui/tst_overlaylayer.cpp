@@ -210,9 +210,9 @@ private slots:
         auto* content = new ProbeDialog;
         QPointer<ProbeDialog> alive(content);
         window.showDialog(content, true, false);
-        OverlayLayer* layer = window.overlayLayer();
+        QPointer<OverlayLayer> layer = window.overlayLayer();
         QVERIFY(layer);
-        QCOMPARE(layer->geometry(), window.rect());
+        QCOMPARE(layer->geometry(), window.rect().adjusted(0, MainWindow::TitleBarHeight, 0, 0));
         QCOMPARE(content->shown, 1);
         QVERIFY(layer->isVisible());
         QVERIFY(layer->openHolder());
@@ -224,9 +224,9 @@ private slots:
         QCOMPARE(layer->openHolder()->animationState(), int(CVAnimatedWidget::FadingOut));
         m_clock.settle();
         QVERIFY(alive.isNull()); // deleted with its holder
-        QCOMPARE(layer->openHolder(), nullptr);
-        QVERIFY(layer->isHidden());
-        QCOMPARE(layer->layerOpacity(), 0.0f);
+        // Faded out, the layer closes and the window lets it go.
+        QVERIFY(layer.isNull());
+        QCOMPARE(window.overlayLayer(), nullptr);
     }
 
     void sameIdRefused()

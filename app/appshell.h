@@ -1,0 +1,26 @@
+#pragma once
+
+#include "gui/screens/shellapplication.h"
+
+namespace cvd {
+
+class CVApp;
+
+// The application object as the screens reach it: the passcode lock, the settings files and the
+// log upload.
+class AppShell : public gui::ShellApplication
+{
+public:
+    explicit AppShell(CVApp* app);
+
+    bool isLocked() const override;
+    bool unlock(const QString& passcode) override;
+    void saveSettings(int kind) override;
+    void removePasscode() override;
+    void sendLog() override;
+
+private:
+    CVApp* m_app;
+};
+
+} // namespace cvd

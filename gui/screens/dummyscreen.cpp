@@ -1,0 +1,41 @@
+#include "gui/screens/dummyscreen.h"
+
+#include "gui/style/guistyle.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QPainter>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int LogoSlot = 0;
+
+} // namespace
+
+DummyScreen::DummyScreen(QWidget* window)
+    : AbstractScreen(window)
+{}
+
+void DummyScreen::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (paintAnimation(painter)) {
+        return;
+    }
+    painter.fillRect(rect(), Qt::white);
+    int textTop = height() / 2;
+    if (const StylePixmap* logo = guiStyle().icon(LogoSlot); logo != nullptr && !logo->isNull()) {
+        QRect place = logo->rect();
+        place.moveCenter(rect().center());
+        painter.drawPixmap(place.topLeft(), logo->pixmap());
+        textTop = place.bottom() + 1 + px(16);
+    }
+    const StyleFont font(px(14), 0, 0);
+    painter.setFont(font->font);
+    painter.setPen(QColor(153, 153, 153));
+    painter.drawText(QRect(0, textTop, width(), font->height), Qt::AlignHCenter | Qt::AlignTop,
+                     tr("Connecting..."));
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "gui/screens/abstractscreen.h"
+
+namespace cvd::gui {
+
+// Screen 0: the product logo and "Connecting..." while the client connects or starts over.
+class DummyScreen : public AbstractScreen
+{
+    Q_OBJECT
+
+public:
+    explicit DummyScreen(QWidget* window);
+
+    void prepareToShow() override {}
+    void onHidden() override {}
+    bool isStartupScreen() const override { return true; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace cvd::gui

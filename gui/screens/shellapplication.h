@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+
+namespace cvd::gui {
+
+// What the screens ask of the application object that owns the passcode and the settings files;
+// the program installs its own with UiFacade::setApplication.
+class ShellApplication
+{
+public:
+    virtual ~ShellApplication() = default;
+
+    virtual bool isLocked() const = 0;
+    // Opens the sealed settings with the passcode; false when it is wrong.
+    virtual bool unlock(const QString& passcode) = 0;
+    // 0 the unsecure settings, 1 the sealed ones.
+    virtual void saveSettings(int kind) = 0;
+    virtual void removePasscode() = 0;
+    virtual void sendLog() = 0;
+
+protected:
+    ShellApplication() = default;
+    ShellApplication(const ShellApplication&) = default;
+    ShellApplication& operator=(const ShellApplication&) = default;
+};
+
+} // namespace cvd::gui
