@@ -4,6 +4,7 @@
 #include "app/crash/dumpssender.h"
 #include "app/cvapp.h"
 #include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
 #include "base/files/filetasksmanager.h"
 #include "base/history/history.h"
@@ -78,7 +79,9 @@ void AppHost::saveSecureSettings()
 
 void AppHost::quit()
 {
-    QCoreApplication::quit();
+    // Not quit(): that asks the windows first, and the main window answers a close by going to the
+    // tray or asking the user.
+    QCoreApplication::exit(0);
 }
 
 void AppHost::requestUpdateCheck()
@@ -107,6 +110,11 @@ void AppHost::showScreen(int screen)
         }
     }
     gui::UiFacade::instance()->showScreen(screen);
+}
+
+void AppHost::showPeerHistory(base::Context* context, const base::PeerId& peer)
+{
+    gui::UiFacade::instance()->showPeerHistory(context->model()->peer(peer));
 }
 
 void AppHost::closeAll()

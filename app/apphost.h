@@ -39,7 +39,7 @@ public:
     void refreshCallGui() override {}
     void refreshMainWindow() override;
     bool isMainWindowActive() const override;
-    void showPeerHistory(base::Context*, const base::PeerId&) override {}
+    void showPeerHistory(base::Context* context, const base::PeerId& peer) override;
     void showMainPage() override {}
     void showWaitingRoom(base::Context*, const base::InvitationInfo&) override {}
     void showJoinCallDialog(base::Context*, const base::InvitationInfo&, bool) override {}

@@ -18,6 +18,7 @@
 #include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/popuppresenter.h"
 #include "gui/screens/systemtrayicon.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -80,7 +81,8 @@ bool DefaultStartupSteps::initializePlatform()
         std::make_unique<platform::DBusNotificationService>(QDBusConnection::sessionBus());
     m_notifications = std::make_unique<platform::NotificationsManager>(
         m_notificationsHost.get(), [service = m_notificationService.get()](QObject* parent) {
-            return service->isAvailable() ? service->createPresenter(parent) : nullptr;
+            return service->isAvailable() ? service->createPresenter(parent)
+                                          : new gui::PopupPresenter(parent);
         });
     return platform::initialize();
 }

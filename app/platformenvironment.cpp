@@ -4,8 +4,38 @@
 #include "app/cvapp.h"
 #include "base/context/context.h"
 #include "base/manager/cvappmanager.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/messagebox.h"
+
+#include <QNetworkAccessManager>
+#include <QThread>
+#include <QThreadStorage>
 
 namespace cvd {
+
+namespace {
+
+void restartClearing()
+{
+    if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+        manager->restart(true);
+    }
+}
+
+// A box that only its "OK" closes, shown alone.
+void showFatalBox(const QString& text, std::function<void()> confirmed)
+{
+    auto* box = new gui::MessageBox(text, gui::MessageBox::Ok, false);
+    box->setFlag(gui::Dialog::NotDismissable, true);
+    QObject::connect(box, &gui::MessageBox::confirmed, box, std::move(confirmed));
+    gui::UiFacade* facade = gui::UiFacade::instance();
+    facade->showDialog(box, 0, 1);
+    if (box->holder() == nullptr) {
+        delete box;
+    }
+}
+
+} // namespace
 
 PlatformEnvironment::PlatformEnvironment(CVApp* app)
     : m_app(app)
@@ -18,7 +48,14 @@ IOrganizationContext* PlatformEnvironment::activeContext()
 
 QNetworkAccessManager* PlatformEnvironment::networkAccessManager()
 {
-    return cvd::networkAccessManager();
+    if (QThread::currentThread() == m_app->thread()) {
+        return cvd::networkAccessManager();
+    }
+    static QThreadStorage<QNetworkAccessManager*> perThread;
+    if (!perThread.hasLocalData()) {
+        perThread.setLocalData(new QNetworkAccessManager());
+    }
+    return perThread.localData();
 }
 
 QString PlatformEnvironment::deviceModel()
@@ -38,9 +75,18 @@ QString PlatformEnvironment::applicationVersion()
 
 void PlatformEnvironment::handleAuthError()
 {
-    if (base::CVAppManager* manager = base::CVAppManager::instance()) {
-        manager->restart(true);
-    }
+    restartClearing();
+}
+
+void PlatformEnvironment::handleUnsupportedLayer()
+{
+    showFatalBox(QObject::tr("Unsupported api version, please update application to latest build."),
+                 [] { gui::UiFacade::instance()->showAbout(false); });
+}
+
+void PlatformEnvironment::handleStreamError()
+{
+    showFatalBox(QObject::tr("Network stream error"), &restartClearing);
 }
 
 void PlatformEnvironment::emitLanguageChanged()

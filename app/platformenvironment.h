@@ -8,8 +8,8 @@ namespace cvd {
 class CVApp;
 
 // The application as the network layer sees it: the process clock, the active organization, the
-// texts the connection introduces the client with, the shared access manager and the restart after
-// an authorization error.
+// texts the connection introduces the client with, an access manager for the calling thread, the
+// restart after an authorization or stream error and the box after a refused protocol layer.
 class PlatformEnvironment : public platform::IPlatformEnvironment
 {
 public:
@@ -18,6 +18,8 @@ public:
     net::IClock* clock() override { return &m_clock; }
     // The application manager's active context; null before it has one.
     IOrganizationContext* activeContext() override;
+    // An access manager lives on one thread: the GUI thread gets the program's shared one, every
+    // other thread one of its own, deleted when the thread ends.
     QNetworkAccessManager* networkAccessManager() override;
     QString deviceModel() override;
     QString applicationName() override;
@@ -25,6 +27,11 @@ public:
     // The key is no longer valid: the manager forgets the signed-in state and its key, stops the
     // network and starts again.
     void handleAuthError() override;
+    // The server refuses this client's protocol: a box that only "OK" leaves opens the about box
+    // with the update.
+    void handleUnsupportedLayer() override;
+    // An answer could not be read: a box whose "OK" starts the manager over.
+    void handleStreamError() override;
     void emitLanguageChanged() override;
 
 private:

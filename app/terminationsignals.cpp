@@ -60,7 +60,9 @@ void TerminationSignals::onSignal()
     char byte = 0;
     while (::read(signalPipe[1], &byte, 1) == 1) {
     }
-    QCoreApplication::quit();
+    // Not quit(): that asks the windows first, and the main window answers a close by going to the
+    // tray or asking the user.
+    QCoreApplication::exit(0);
 }
 
 } // namespace cvd

@@ -126,7 +126,7 @@ void LockScreen::resizeEvent(QResizeEvent*)
 {
     const int fieldWidth = px(150);
     m_input->resize(fieldWidth, m_input->sizeHint().height());
-    m_next->setSize(fieldWidth, m_next->sizeHint().height());
+    m_next->setSize(fieldWidth, m_next->height());
     m_title->resize(m_title->sizeHint());
     m_attempts->resize(m_attempts->sizeHint());
     m_logout->resize(m_logout->sizeHint());

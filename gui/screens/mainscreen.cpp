@@ -1,19 +1,323 @@
 #include "gui/screens/mainscreen.h"
 
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "core/applog.h"
+#include "gui/screens/abstractview.h"
+#include "gui/screens/dummyview.h"
+#include "gui/screens/overlaylayer.h"
+
+#include <QMap>
 #include <QPainter>
 
 namespace cvd::gui {
 
+namespace {
+
+QMap<int, MainScreen::ViewFactory>& viewFactories()
+{
+    static QMap<int, MainScreen::ViewFactory> factories;
+    return factories;
+}
+
+} // namespace
+
+void MainScreen::setViewFactory(int viewId, ViewFactory factory)
+{
+    if (factory) {
+        viewFactories().insert(viewId, std::move(factory));
+    } else {
+        viewFactories().remove(viewId);
+    }
+}
+
 MainScreen::MainScreen(QWidget* window, base::Context* context)
     : AbstractScreen(window)
     , ContextMember(context)
-{}
+{
+    view(AbstractView::PlaceholderViewId);
+}
 
-void MainScreen::prepareToShow() {}
+MainScreen::~MainScreen() = default;
 
-void MainScreen::onHidden() {}
+AbstractView* MainScreen::view(int viewId)
+{
+    if (viewId == 0) {
+        AppLog::instance()->write(nullptr, 2, true, 0, "mainscreen: unknown view id");
+        return nullptr;
+    }
+    if (viewId < 0 || viewId >= ViewCount) {
+        return nullptr;
+    }
+    if (m_views[size_t(viewId)]) {
+        return m_views[size_t(viewId)];
+    }
+    AbstractView* built = nullptr;
+    if (const auto factory = viewFactories().constFind(viewId); factory != viewFactories().cend()) {
+        built = (*factory)(this);
+    } else if (viewId == AbstractView::PlaceholderViewId) {
+        built = new DummyView(this);
+    }
+    if (built == nullptr) {
+        return nullptr;
+    }
+    built->hide();
+    m_views[size_t(viewId)] = built;
+    if (context() != nullptr) {
+        built->setPeer(model()->peer(context()->currentPeerId()));
+    }
+    layoutScreen();
+    return built;
+}
 
-void MainScreen::setLayoutMode(int) {}
+void MainScreen::showView(int viewId, bool fromHistory, bool animate)
+{
+    const int previous = m_currentViewId;
+    m_currentViewId = viewId;
+    if (previous == viewId) {
+        if (AbstractView* current = m_views[size_t(viewId)]) {
+            current->setFocus(Qt::OtherFocusReason);
+        }
+        layoutScreen();
+        return;
+    }
+    AbstractView* old = previous > 0 && previous < ViewCount ? m_views[size_t(previous)].data() : nullptr;
+    AbstractView* next = view(viewId);
+    if (!fromHistory && old != nullptr && old->keepsHistory()) {
+        m_viewHistory.prepend(previous);
+        while (m_viewHistory.size() > BackStackLimit) {
+            m_viewHistory.removeLast();
+        }
+    }
+    if (next != nullptr) {
+        int direction = CVAnimatedWidget::FromRight;
+        if (isCompact()) {
+            if (viewId == AbstractView::PlaceholderViewId || fromHistory) {
+                direction = CVAnimatedWidget::FromLeft;
+            }
+        } else if (previous == AbstractView::HistoryViewId || fromHistory) {
+            direction = CVAnimatedWidget::FromLeft;
+        }
+        QPixmap snapshot;
+        if (old != nullptr) {
+            old->cancelAnimation();
+            if (animate && old->isVisible()) {
+                snapshot = old->grab();
+            }
+            old->onHide();
+            old->hide();
+            if (old->deleteWhenLeft()) {
+                m_views[size_t(previous)] = nullptr;
+                old->deleteLater();
+            }
+        }
+        if (isCompact() && viewId == AbstractView::PlaceholderViewId) {
+            if (context() != nullptr) {
+                context()->setCurrentPeer(base::PeerId());
+            }
+        } else {
+            next->cancelAnimation();
+            next->prepareToShow();
+            next->setCompact(isCompact());
+            next->raise();
+            if (!animate) {
+                next->show();
+            } else if (snapshot.isNull()) {
+                next->showAnimated(QPixmap(), FadeMs);
+            } else {
+                next->slideTo(snapshot, direction, SlideMs);
+            }
+            next->setFocus(Qt::OtherFocusReason);
+            setFocusProxy(next);
+        }
+    }
+    layoutScreen();
+}
+
+void MainScreen::undoView()
+{
+    if (m_viewHistory.isEmpty()) {
+        showView(AbstractView::PlaceholderViewId, false, true);
+        return;
+    }
+    showView(m_viewHistory.takeFirst(), true, true);
+}
+
+void MainScreen::showHistory(base::CVPeerData* peer)
+{
+    if (AbstractView* history = view(AbstractView::HistoryViewId)) {
+        history->setPeer(peer);
+        showView(AbstractView::HistoryViewId, false, true);
+    }
+}
+
+void MainScreen::showProfile(base::CVPeerData* peer, bool reset)
+{
+    if (AbstractView* profile = view(AbstractView::ProfileViewId)) {
+        if (reset) {
+            profile->setPeer(nullptr);
+        }
+        profile->setPeer(peer);
+        showView(AbstractView::ProfileViewId, false, true);
+    }
+}
+
+void MainScreen::setMenuCounters(int chats, int visits, int channels, int others)
+{
+    m_counters = {chats, visits, channels, others};
+}
+
+void MainScreen::prepareToShow()
+{
+    if (AbstractView* current = m_views[size_t(m_currentViewId)]) {
+        current->prepareToShow();
+    }
+    layoutScreen();
+}
+
+void MainScreen::onHidden()
+{
+    for (const QPointer<AbstractView>& built : m_views) {
+        if (built) {
+            built->onScreenHidden();
+        }
+    }
+    dropRecipientOverlay();
+    m_viewHistory.clear();
+}
+
+void MainScreen::setLayoutMode(int mode)
+{
+    m_viewHistory.clear();
+    for (const QPointer<AbstractView>& built : m_views) {
+        if (built) {
+            built->setCompact(mode == 1);
+        }
+    }
+    layoutScreen();
+}
+
+void MainScreen::onContextCleared()
+{
+    onHidden();
+}
+
+void MainScreen::onActivePeerChanged(base::CVPeerData* peer, bool)
+{
+    if (peer != nullptr) {
+        if (AbstractView* history = view(AbstractView::HistoryViewId)) {
+            history->setPeer(peer);
+            history->setFocus(Qt::OtherFocusReason);
+            showView(AbstractView::HistoryViewId, false, true);
+        }
+    } else {
+        showView(AbstractView::PlaceholderViewId, false, true);
+        m_viewHistory.clear();
+    }
+    for (size_t id = 0; id < m_views.size(); ++id) {
+        if (m_views[id] && !(peer != nullptr && id == AbstractView::HistoryViewId)) {
+            m_views[id]->setPeer(peer);
+        }
+    }
+    layoutScreen();
+}
+
+void MainScreen::onPeerClickCallbackChanged(bool set)
+{
+    if (!set) {
+        dropRecipientOverlay();
+        if (AbstractView* current = m_views[size_t(m_currentViewId)]) {
+            current->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    if (isCompact()) {
+        showView(AbstractView::PlaceholderViewId, false, true);
+    }
+    if (!m_recipientOverlay) {
+        m_recipientOverlay = new OverlayLayer(this, false);
+        connect(m_recipientOverlay, &OverlayLayer::closed, this, [this] {
+            if (context() != nullptr) {
+                context()->clearPeerClickCallback();
+            }
+        });
+    }
+    m_recipientOverlay->setText(tr("Choose recipient.."));
+    layoutScreen();
+}
+
+void MainScreen::dropRecipientOverlay()
+{
+    if (OverlayLayer* overlay = m_recipientOverlay) {
+        m_recipientOverlay = nullptr;
+        overlay->disconnect(this);
+        overlay->close();
+        overlay->deleteLater();
+    }
+}
+
+void MainScreen::onPeerInfoUpdated(quint64)
+{
+    for (const QPointer<AbstractView>& built : m_views) {
+        if (built) {
+            built->update();
+        }
+    }
+}
+
+QRect MainScreen::contentRect() const
+{
+    return rect();
+}
+
+void MainScreen::layoutScreen()
+{
+    const QRect area = contentRect();
+    for (size_t id = 0; id < m_views.size(); ++id) {
+        AbstractView* built = m_views[id];
+        if (built == nullptr) {
+            continue;
+        }
+        built->setGeometry(area);
+        const bool current = int(id) == m_currentViewId;
+        const bool shown = current && !(isCompact() && m_currentViewId == AbstractView::PlaceholderViewId);
+        if (shown && built->isHidden() && isVisible()) {
+            built->show();
+        } else if (!shown && current) {
+            built->hide();
+        }
+        if (shown) {
+            built->raise();
+        }
+    }
+    if (m_recipientOverlay) {
+        m_recipientOverlay->setGeometry(isCompact() ? QRect() : area);
+        m_recipientOverlay->raise();
+    }
+}
+
+void MainScreen::showChildren()
+{
+    for (size_t id = 0; id < m_views.size(); ++id) {
+        if (AbstractView* built = m_views[id]) {
+            const bool current = int(id) == m_currentViewId;
+            if (current && !(isCompact() && m_currentViewId == AbstractView::PlaceholderViewId)) {
+                built->prepareToShow();
+                built->show();
+            } else if (!current) {
+                built->hide();
+            }
+        }
+    }
+    if (m_recipientOverlay) {
+        m_recipientOverlay->show();
+    }
+}
+
+void MainScreen::resizeEvent(QResizeEvent*)
+{
+    layoutScreen();
+}
 
 void MainScreen::paintEvent(QPaintEvent*)
 {

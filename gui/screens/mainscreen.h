@@ -2,16 +2,46 @@
 
 #include "base/context/contextmember.h"
 #include "gui/screens/abstractscreen.h"
+#include "gui/screens/overlaylayer.h"
+
+#include <QList>
+#include <QPointer>
+
+#include <array>
+#include <functional>
 
 namespace cvd::gui {
 
-// Screen 4: the signed-in workspace of one organization context.
+class AbstractView;
+
+// Screen 4: the signed-in workspace of one organization context. The views take the content area
+// in turns, with a short back stack of the views left; the navigation menu and the pages come with
+// their own screens' parts.
 class MainScreen : public AbstractScreen, public base::ContextMember
 {
     Q_OBJECT
 
 public:
+    static constexpr int ViewCount = 6;
+    static constexpr int BackStackLimit = 4;
+    static constexpr int SlideMs = 300;
+    static constexpr int FadeMs = 250;
+
+    // Views 2 to 5 live in other folders and are registered at start-up; view 1 is the screen's
+    // own placeholder unless a factory replaces it.
+    using ViewFactory = std::function<AbstractView*(MainScreen* screen)>;
+    static void setViewFactory(int viewId, ViewFactory factory);
+
+    struct MenuCounters
+    {
+        int chats = 0;
+        int visits = 0;
+        int channels = 0;
+        int others = 0;
+    };
+
     MainScreen(QWidget* window, base::Context* context);
+    ~MainScreen() override;
 
     void prepareToShow() override;
     void onHidden() override;
@@ -19,11 +49,41 @@ public:
     int state() const override { return m_currentViewId; }
     void setLayoutMode(int mode) override;
 
+    // The built view of an id, built on demand; null for unknown ids and unregistered views.
+    AbstractView* view(int viewId);
+    void showView(int viewId, bool fromHistory, bool animate);
+    const QList<int>& viewHistory() const { return m_viewHistory; }
+    // The chat of the peer, scrolled to its newest message (view 2); its profile (view 3).
+    void showHistory(base::CVPeerData* peer);
+    void showProfile(base::CVPeerData* peer, bool reset);
+    void setMenuCounters(int chats, int visits, int channels, int others);
+    const MenuCounters& menuCounters() const { return m_counters; }
+    OverlayLayer* recipientOverlay() const { return m_recipientOverlay; }
+
+    void onContextCleared() override;
+    void onActivePeerChanged(base::CVPeerData* peer, bool opened) override;
+    void onPeerClickCallbackChanged(bool set) override;
+    void onPeerInfoUpdated(quint64 peerKey) override;
+
+public slots:
+    void layoutScreen();
+    void undoView();
+
 protected:
+    void showChildren() override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool isCompact() const { return windowLayoutMode() == 1; }
+    QRect contentRect() const;
+    void dropRecipientOverlay();
+
     int m_currentViewId = 1;
+    QList<int> m_viewHistory;
+    std::array<QPointer<AbstractView>, ViewCount> m_views;
+    QPointer<OverlayLayer> m_recipientOverlay;
+    MenuCounters m_counters;
 };
 
 } // namespace cvd::gui

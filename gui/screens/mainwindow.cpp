@@ -18,6 +18,7 @@
 #include "gui/widgets/scaledpx.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
@@ -192,6 +193,10 @@ void MainWindow::switchToScreen(int id)
         }
         const int previous = m_currentScreenId;
         m_currentScreenId = id;
+        AppLog::instance()->write(nullptr, 1, true, 0,
+                                  QStringLiteral("main window screen %1 (%2)")
+                                      .arg(id)
+                                      .arg(QLatin1String(next->metaObject()->className())));
         if (next->isStartupScreen()) {
             for (size_t other = 0; other < m_screens.size(); ++other) {
                 if (int(other) != id && m_screens[other]) {
@@ -326,6 +331,10 @@ void MainWindow::handleUnreadCounterUpdated()
         }
     }
     setUnreadCount(int(qMin<qint64>(total, std::numeric_limits<int>::max())));
+    const qint64 others = total - active[0] - active[1] - active[2];
+    if (MainScreen* main = mainScreen()) {
+        main->setMenuCounters(active[0], active[2], active[1], int(others));
+    }
 }
 
 void MainWindow::toggleExtendedLog()
@@ -380,7 +389,7 @@ void MainWindow::askAboutClose()
 
 void MainWindow::showFromTray()
 {
-    if (isHidden() || isMinimized() || QGuiApplication::focusWindow() == nullptr) {
+    if (isHidden() || isMinimized() || QApplication::activeWindow() == nullptr) {
         setWindowState(windowState() & ~Qt::WindowMinimized);
         setVisible(true);
     }

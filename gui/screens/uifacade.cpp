@@ -1,11 +1,14 @@
 #include "gui/screens/uifacade.h"
 
 #include "base/api/apiwrapper.h"
+#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
+#include "base/objects/cvpeerdata.h"
 #include "core/applog.h"
 #include "gui/screens/abstractscreen.h"
+#include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/shellapplication.h"
 #include "gui/style/guistyle.h"
@@ -61,6 +64,7 @@ bool UiFacade::createMainWindow()
     }
     window->attachNativeHandle(appIcon(), guiStyle().scale());
     connect(window.get(), &MainWindow::stateChanged, this, &UiFacade::mainWndStateChanged);
+    connect(window.get(), &MainWindow::aboutRequested, this, &UiFacade::showAbout);
     m_mainWindow = window.get();
     m_ownedWindow = std::move(window);
     m_frameReady = false;
@@ -136,6 +140,7 @@ void UiFacade::refreshUnreadCounters()
 
 void UiFacade::reset()
 {
+    setCallGuiMode(0);
     m_previewWindow.reset();
     if (MainWindow* main = window()) {
         main->closeAllScreens();
@@ -187,6 +192,104 @@ void UiFacade::showScreen(int id)
         return;
     }
     main->switchToScreen(id);
+}
+
+void UiFacade::showPeerHistory(base::CVPeerData* peer)
+{
+    if (peer == nullptr) {
+        AppLog::instance()->write(nullptr, 2, true, 0, "showPeerHistory() null peer");
+        return;
+    }
+    base::CVAppManager* manager = base::CVAppManager::instance();
+    base::Context* context = peer->context();
+    if (manager == nullptr || context == nullptr) {
+        return;
+    }
+    if (!base::isActiveContext(context)) {
+        manager->activateContext(peer->organizationId(), peer->peerId(), true);
+        return;
+    }
+    showScreen(MainWindow::MainScreenId);
+    context->setCurrentPeer(peer->peerId(), true);
+    if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
+        main->mainScreen()->showHistory(peer);
+    }
+}
+
+void UiFacade::showPeerInfo(base::CVPeerData* peer, bool reset)
+{
+    if (peer == nullptr) {
+        AppLog::instance()->write(nullptr, 2, true, 0, "showPeerInfo() null peer");
+        return;
+    }
+    base::CVAppManager* manager = base::CVAppManager::instance();
+    base::Context* context = peer->context();
+    if (manager == nullptr || context == nullptr) {
+        return;
+    }
+    if (!base::isActiveContext(context)) {
+        manager->activateContext(peer->organizationId(), peer->peerId(), false);
+        return;
+    }
+    showScreen(MainWindow::MainScreenId);
+    if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
+        main->mainScreen()->showProfile(peer, reset);
+    }
+}
+
+void UiFacade::showHistoryView()
+{
+    showScreen(MainWindow::MainScreenId);
+    if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
+        main->mainScreen()->showView(2, false, true);
+    }
+}
+
+bool UiFacade::isHistoryShown() const
+{
+    const MainWindow* main = window();
+    return main != nullptr && main->currentScreenId() == MainWindow::MainScreenId &&
+           main->mainScreen() != nullptr && main->mainScreen()->state() == 2;
+}
+
+void UiFacade::setCallGuiMode(int mode)
+{
+    if (isLocked()) {
+        return;
+    }
+    if (mode == 1) {
+        const calls::CallsManager* manager = calls::CallsManager::instance();
+        const base::Context* active = base::activeContext();
+        const qint64 activeId = active != nullptr ? active->organizationId() : 0;
+        if (manager != nullptr && manager->currentCall().organizationId() != activeId) {
+            mode = 3;
+        }
+    }
+    if (mode == m_callGuiMode) {
+        return;
+    }
+    m_previousCallGuiMode = m_callGuiMode;
+    m_callGuiMode = mode;
+    MainWindow* main = window();
+    switch (mode) {
+    case 0:
+        if (main != nullptr && main->currentScreenId() != MainWindow::PlaceholderScreenId) {
+            showScreen(MainWindow::MainScreenId);
+            activateMainWindow();
+        }
+        break;
+    case 1:
+        showScreen(MainWindow::CallScreenId);
+        activateMainWindow();
+        break;
+    case 3:
+    case 5:
+        showScreen(MainWindow::MainScreenId);
+        break;
+    default:
+        break;
+    }
+    emit callGuiModeChanged(mode);
 }
 
 void UiFacade::showMessage(const QString& text, const QString& dialogId)
@@ -287,6 +390,17 @@ void UiFacade::confirmLeaveCommunity(bool creatorOfChats, const QString& text)
             context->apiWrapper()->leaveOrganization(creatorOfChats, text);
         }
     });
+}
+
+void UiFacade::showAbout(bool closeOnOutsideClick)
+{
+    MainWindow* main = window();
+    if (main == nullptr || !m_aboutFactory) {
+        return;
+    }
+    if (Dialog* about = m_aboutFactory()) {
+        main->showDialog(about, closeOnOutsideClick, false);
+    }
 }
 
 void UiFacade::showPhotoPreview(base::CVPhotoMedia* photo)

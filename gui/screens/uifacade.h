@@ -7,14 +7,16 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QScreen;
 class QWindow;
 
 namespace cvd::base {
+class CVPeerData;
 class CVPhotoMedia;
-}
+} // namespace cvd::base
 
 namespace cvd::gui {
 
@@ -68,10 +70,22 @@ public:
     // True when the main window exists and is hidden or minimized.
     bool isMainWindowHidden() const;
     int callGuiMode() const { return m_callGuiMode; }
+    // 0 no call interface, 1 the call screen, 2 the call dialog, 3 and 5 the main screen with the
+    // floating call window, 4 the floating window only. Nothing while locked; a call of another
+    // organization never takes the call screen. The floating window and the call dialog come with
+    // the call screens; until then modes 2 and 4 show nothing of their own.
+    void setCallGuiMode(int mode);
     int previousCallGuiMode() const { return m_previousCallGuiMode; }
 
     // Nothing while locked, except the lock screen (2).
     void showScreen(int id);
+    // A peer of another organization activates that organization first, which opens the chat
+    // (or the screen) after the switch; null peers are logged and ignored.
+    void showPeerHistory(base::CVPeerData* peer);
+    void showPeerInfo(base::CVPeerData* peer, bool reset);
+    void showHistoryView();
+    // The chat (screen 4, view 2) of the active context is open.
+    bool isHistoryShown() const;
 
     // A notice, or an error notice in the attention colour, without buttons in the main window's
     // overlay; the dialog id may be empty. Nothing without a main window.
@@ -88,6 +102,11 @@ public:
     void confirmSendLog();
     void confirmDeleteAccount(bool creatorOfChats, const QString& text);
     void confirmLeaveCommunity(bool creatorOfChats, const QString& text);
+
+    // The about box with the version and the update; it comes with the dialogs, which register it.
+    using DialogFactory = std::function<Dialog*()>;
+    void setAboutDialogFactory(DialogFactory factory) { m_aboutFactory = std::move(factory); }
+    void showAbout(bool closeOnOutsideClick);
 
     // Shows the photo in the preview window, made on first use at the main window screen's top left.
     void showPhotoPreview(base::CVPhotoMedia* photo);
@@ -110,6 +129,7 @@ private:
     bool m_frameReady = false;
     MediaPreviewWindow::Factory m_previewFactory;
     std::unique_ptr<MediaPreviewWindow> m_previewWindow;
+    DialogFactory m_aboutFactory;
     int m_callGuiMode = 0;
     int m_previousCallGuiMode = 0;
 };

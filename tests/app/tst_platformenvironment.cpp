@@ -10,6 +10,14 @@
 #include "core/globalconfig.h"
 #include "devserver/configreply.h"
 #include "devserver/devserver.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/themeresources.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/messagebox.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "net/session.h"
@@ -17,8 +25,10 @@
 #include "tl/generated/config.h"
 #include "tl/generated/updates.h"
 
+#include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <memory>
 
@@ -29,6 +39,14 @@ using cvd::devserver::DevServer;
 namespace {
 
 constexpr int WaitMs = 15000;
+
+cvd::gui::MessageBox* openBox()
+{
+    const auto* window = qobject_cast<cvd::gui::MainWindow*>(cvd::gui::UiFacade::instance()->mainWindow());
+    const cvd::gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
+    const cvd::gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
+    return holder != nullptr ? qobject_cast<cvd::gui::MessageBox*>(holder->dialog()) : nullptr;
+}
 
 } // namespace
 
@@ -50,7 +68,15 @@ private slots:
         m_argv = {m_arguments.first().data(), nullptr};
         m_app = std::make_unique<cvd::CVApp>(m_argc, m_argv.data(), &m_steps);
         QVERIFY(cvd::net::initializeNetwork(m_app->platformEnvironment()));
+        cvd::gui::setGuiStyle(1.0f);
+        cvd::gui::loadStyleResources(cvd::gui::guiStyle());
         cvd::net::ConnectionImpl::setTimings(shortTimings());
+    }
+
+    void cleanup()
+    {
+        cvd::gui::UiFacade::instance()->destroyWindows();
+        cvd::gui::UiFacade::instance()->setAboutDialogFactory({});
     }
 
     void cleanupTestCase()
@@ -115,6 +141,94 @@ private slots:
         const QString authError =
             QStringLiteral("auth error sid(0, 0x%1)").arg(QString::number(quint64(sessionId), 16));
         QCOMPARE(log.count("ERROR", "net::service", authError), 1);
+    }
+
+    // The server refuses the client's layer: the network stops and a box that only "OK" closes
+    // leads to the about box with the update.
+    void unsupportedLayerTellsTheUser()
+    {
+        cvd::config::resetGlobalConfig();
+        DevServer server;
+        QVERIFY(server.listen());
+        server.script().initError = QSharedPointer<tl::TL_errorUnsupportedLayer>::create();
+        DeploymentOverride deployment;
+        QVERIFY(deployment.install(server));
+        cvd::gui::UiFacade* facade = cvd::gui::UiFacade::instance();
+        QVERIFY(facade->createMainWindow());
+        facade->mainWindow()->resize(1000, 700);
+        facade->mainWindow()->show();
+        int aboutShown = 0;
+        facade->setAboutDialogFactory([&aboutShown] {
+            ++aboutShown;
+            return new cvd::gui::MessageBox(QStringLiteral("About"), cvd::gui::MessageBox::Ok, false);
+        });
+        cvd::net::NetworkServiceImpl service;
+        service.start();
+        QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, WaitMs);
+        QCOMPARE(service.state(), qint32(NetworkService::Stopped));
+        cvd::gui::MessageBox* box = openBox();
+        QCOMPARE(box->text(),
+                 QStringLiteral("Unsupported api version, please update application to latest build."));
+        QVERIFY(box->cancelText().isEmpty());
+        QTest::keyClick(box->holder(), Qt::Key_Escape);
+        QVERIFY(!box->holder()->isFinished());
+        QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
+        QCOMPARE(aboutShown, 1);
+    }
+
+    // Two stream errors leave one box; its "OK" starts the manager over.
+    void streamErrorStartsOver()
+    {
+        cvd::config::resetGlobalConfig();
+        cvd::gui::UiFacade* facade = cvd::gui::UiFacade::instance();
+        QVERIFY(facade->createMainWindow());
+        facade->mainWindow()->resize(1000, 700);
+        facade->mainWindow()->show();
+        facade->showMessage(QStringLiteral("Other"), QStringLiteral("dlg_other"));
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            QVERIFY(manager.start());
+            m_app->platformEnvironment()->handleStreamError();
+            m_app->platformEnvironment()->handleStreamError();
+            auto* window = qobject_cast<cvd::gui::MainWindow*>(facade->mainWindow());
+            QCOMPARE(window->overlayLayer()->waitingCount(), 0);
+            cvd::gui::MessageBox* box = openBox();
+            QVERIFY(box);
+            QCOMPARE(box->text(), QStringLiteral("Network stream error"));
+            QTest::keyClick(box->holder(), Qt::Key_Escape);
+            QVERIFY(!box->holder()->isFinished());
+            host.screens.clear();
+            QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
+            QCOMPARE(manager.state(), CVAppManager::Restarting);
+            QVERIFY(host.screens.contains(0));
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+    }
+
+    // An access manager belongs to the thread that asks for it.
+    void accessManagerPerThread()
+    {
+        cvd::PlatformEnvironment* environment = m_app->platformEnvironment();
+        QNetworkAccessManager* gui = environment->networkAccessManager();
+        QCOMPARE(gui->thread(), QThread::currentThread());
+        QCOMPARE(environment->networkAccessManager(), gui);
+        QNetworkAccessManager* other = nullptr;
+        QThread* otherThread = nullptr;
+        bool sameTwice = false;
+        std::unique_ptr<QThread> worker(QThread::create([&] {
+            other = environment->networkAccessManager();
+            otherThread = other->thread();
+            sameTwice = environment->networkAccessManager() == other;
+        }));
+        worker->start();
+        QVERIFY(worker->wait(WaitMs));
+        QVERIFY(other != gui);
+        QCOMPARE(otherThread, worker.get());
+        QVERIFY(sameTwice);
     }
 };
 

@@ -1,4 +1,6 @@
 #include "app/singleinstance.h"
+#include "core/globalconfig.h"
+#include "core/securesettingsstorage.h"
 
 #include <QFile>
 #include <QProcess>
@@ -93,6 +95,9 @@ private slots:
         QVERIFY(log.contains("sid(0) connection state => [connected]"));
         QVERIFY(log.contains("network state: connected"));
         QVERIFY(log.contains("expires(3600)"));
+        // Nobody is signed in: the window shows the sign-in screen.
+        QVERIFY2(QTest::qWaitFor([&] { return clientLog().contains("main window screen 1 ("); }, WaitMs),
+                 clientLog().constData());
 
         client.terminate();
         QVERIFY(client.waitForFinished(WaitMs));
@@ -100,6 +105,34 @@ private slots:
         QCOMPARE(client.exitCode(), 0);
         QVERIFY(clientLog().contains("cleanup and finish"));
 
+        server.kill();
+        server.waitForFinished();
+    }
+
+    // Settings sealed with a passcode: the program starts on the lock screen and shows nothing else.
+    void passcodeStartShowsTheLockScreen()
+    {
+        const QString data = path(QStringLiteral("data"));
+        QVERIFY(cvd::config::BaseSettingsStorage::makePrivateFolder(data));
+        cvd::config::setAppDataPath(data);
+        {
+            cvd::config::SecureSettingsStorage sealed;
+            sealed.setPasscode(QByteArrayLiteral("2468"));
+            QVERIFY(sealed.save());
+        }
+        QProcess server;
+        QProcess client;
+        startBoth(server, client, {});
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return clientLog().contains("main window screen 2 (cvd::gui::LockScreen)"); }, WaitMs),
+            clientLog().constData());
+        QVERIFY(!clientLog().contains("main window screen 1 ("));
+        client.terminate();
+        QVERIFY(client.waitForFinished(WaitMs));
         server.kill();
         server.waitForFinished();
     }

@@ -1,13 +1,18 @@
 #include "animationclock.h"
 #include "core/globalconfig.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/titlebar.h"
+#include "gui/screens/trayicon.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
+#include "gui/widgets/iconbutton.h"
 #include "gui/widgets/messagebox.h"
+
+#include <QMenu>
 
 #include <QAction>
 
@@ -18,6 +23,60 @@
 
 using namespace cvd;
 using namespace cvd::gui;
+
+namespace {
+
+// The tray of a desktop that has one: what the window put there.
+class RecordingTray : public TrayIcon
+{
+public:
+    void setIcon(const QIcon& value) override
+    {
+        icon = value;
+        ++icons;
+    }
+    void setToolTip(const QString& text) override { tip = text; }
+    QString toolTip() const override { return tip; }
+    void setContextMenu(QMenu* value) override { menu = value; }
+    void show() override { shown = true; }
+
+    QIcon icon;
+    int icons = 0;
+    QString tip;
+    QMenu* menu = nullptr;
+    bool shown = false;
+};
+
+// The window as the facade shows it, on a tray that records.
+struct TrayWindow
+{
+    TrayWindow()
+    {
+        MainWindow::setTrayIconFactory([this](MainWindow*) {
+            auto icon = std::make_unique<RecordingTray>();
+            tray = icon.get();
+            return icon;
+        });
+        UiFacade::instance()->createMainWindow();
+        window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        UiFacade::instance()->showMainWindow();
+    }
+    ~TrayWindow() { MainWindow::setTrayIconFactory({}); }
+
+    QStringList menuTexts() const
+    {
+        QStringList texts;
+        for (const QAction* action : tray->menu->actions()) {
+            texts.append(action->text());
+        }
+        return texts;
+    }
+
+    RecordingTray* tray = nullptr;
+    MainWindow* window = nullptr;
+};
+
+} // namespace
 
 // The main window as the facade builds it on the native frame, and its first show.
 class TestMainWindow : public QObject
@@ -182,6 +241,9 @@ private slots:
                                      << "Updates 25%" << false;
         QTest::newRow("size unknown") << 2 << qint64(10) << qint64(0) << "Downloading Updates..."
                                       << "Updates 0%" << false;
+        QTest::newRow("past 32 bits")
+            << 2 << qint64(3000000000) << qint64(4000000000) << "Downloading Updates 75%"
+            << "Updates 75%" << false;
         QTest::newRow("ready") << 3 << qint64(1000) << qint64(1000) << "Downloading Updates 100%"
                                << "Install Updates" << true;
         QTest::newRow("failed") << 6 << qint64(0) << qint64(0) << QString() << "Check Updates" << true;
@@ -249,6 +311,172 @@ private slots:
         window.onUpdaterStateChanged(1);
         window.onUpdaterStateChanged(outcome);
         QCOMPARE(openBox(window), nullptr);
+    }
+
+    void trayMenuAndTexts()
+    {
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        config::appSettings().setDesktopNotifications(true);
+        TrayWindow rig;
+        QVERIFY(rig.tray);
+        QVERIFY(rig.tray->shown);
+        QVERIFY(!rig.tray->icon.isNull());
+        QCOMPARE(rig.tray->toolTip(), QCoreApplication::applicationName());
+        QCOMPARE(rig.menuTexts(),
+                 (QStringList{"Check Updates", "Open Corvani", "Disable Notifications", "Quit Corvani"}));
+        rig.window->notificationsAction()->trigger();
+        QVERIFY(!config::appSettings().desktopNotifications());
+        QCOMPARE(rig.menuTexts().at(2), QStringLiteral("Enable Notifications"));
+        rig.window->notificationsAction()->trigger();
+        QVERIFY(config::appSettings().desktopNotifications());
+    }
+
+    void trayPulseFollowsTheUpdater()
+    {
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        TrayWindow rig;
+        rig.window->askAboutUpdate(QStringLiteral("2.1"), false);
+        rig.window->onUpdaterStateChanged(2);
+        QCOMPARE(rig.tray->toolTip(), QCoreApplication::applicationName() + "\nDownloading Updates...");
+        m_clock.tick(10);
+        m_clock.tick(500);
+        QVERIFY(rig.window->trayPulse() != 0);
+        const int painted = rig.tray->icons;
+        m_clock.tick(700);
+        QVERIFY(rig.tray->icons > painted);
+        rig.window->onUpdaterStateChanged(3);
+        QCOMPARE(rig.tray->toolTip(),
+                 QCoreApplication::applicationName() + "\nA new version 2.1 is available");
+        m_clock.tick(700);
+        QVERIFY(rig.window->trayPulse() != 0);
+        rig.window->onUpdaterStateChanged(0);
+        QCOMPARE(rig.window->trayPulse(), 0);
+        QCOMPARE(rig.tray->toolTip(), QCoreApplication::applicationName());
+        m_clock.tick(700);
+        QCOMPARE(rig.window->trayPulse(), 0);
+    }
+
+    void trayBadge()
+    {
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        TrayWindow rig;
+        const QImage plain = rig.window->trayPicture().toImage();
+        rig.window->setUnreadCount(150);
+        const QImage badged = rig.window->trayPicture().toImage();
+        QVERIFY(plain != badged);
+        // Red in the bottom-right corner.
+        const QColor corner = badged.pixelColor(badged.width() - 3, badged.height() - 3);
+        QVERIFY(corner.red() > 200 && corner.green() < 120);
+        rig.window->setUnreadCount(0);
+        QCOMPARE(rig.window->trayPicture().toImage(), plain);
+    }
+
+    void trayActivation_data()
+    {
+        QTest::addColumn<int>("reason");
+        QTest::addColumn<bool>("startHidden");
+        QTest::addColumn<bool>("visibleAfter");
+        QTest::newRow("right click never hides") << 1 << false << true;
+        QTest::newRow("click on a hidden window restores it") << 3 << true << true;
+    }
+
+    void trayActivation()
+    {
+        QFETCH(int, reason);
+        QFETCH(bool, startHidden);
+        QFETCH(bool, visibleAfter);
+        TrayWindow rig;
+        if (startHidden) {
+            rig.window->hide();
+        }
+        rig.window->onTrayIconActivated(reason);
+        QCOMPARE(rig.window->isVisible(), visibleAfter);
+    }
+
+    void noTrayNoMenu()
+    {
+        MainWindow::setTrayIconFactory([](MainWindow*) { return nullptr; });
+        UiFacade::instance()->createMainWindow();
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        UiFacade::instance()->showMainWindow();
+        QCOMPARE(window->trayIcon(), nullptr);
+        QCOMPARE(window->trayMenu(), nullptr);
+        window->onUpdaterStateChanged(2);
+        window->onUpdaterDownloadProgress(1, 2);
+        QCOMPARE(window->trayPulse(), 0);
+        MainWindow::setTrayIconFactory({});
+    }
+
+    void updatePromptWaitsForTheCall()
+    {
+        MainWindow window;
+        window.resize(800, 600);
+        UiFacade::instance()->setCallGuiMode(1);
+        window.askAboutUpdate(QStringLiteral("3.0"), true);
+        QCOMPARE(window.overlayLayer(), nullptr);
+        UiFacade::instance()->setCallGuiMode(0);
+    }
+
+    void titleBar_data()
+    {
+        QTest::addColumn<QString>("pressAt");
+        QTest::addColumn<QString>("releaseAt");
+        QTest::addColumn<bool>("about");
+        QTest::newRow("click on the logo") << "logo"
+                                           << "logo" << true;
+        QTest::newRow("press on the logo, release outside") << "logo"
+                                                            << "bar" << false;
+        QTest::newRow("press outside, release on the logo") << "bar"
+                                                            << "logo" << false;
+    }
+
+    void titleBar()
+    {
+        QFETCH(QString, pressAt);
+        QFETCH(QString, releaseAt);
+        QFETCH(bool, about);
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        TitleBar* bar = window.titleBar();
+        QCOMPARE(bar->geometry(), QRect(0, 0, 1000, 30));
+        const QPoint logo = bar->logoRect().center();
+        const QPoint empty(500, 15);
+        QVERIFY(bar->isDragArea(empty));
+        QVERIFY(!bar->isDragArea(logo));
+        QVERIFY(!bar->isDragArea(bar->closeButton()->geometry().center()));
+        QSignalSpy aboutAsked(&window, &MainWindow::aboutRequested);
+        QTest::mousePress(bar, Qt::LeftButton, {}, pressAt == "logo" ? logo : empty);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, releaseAt == "logo" ? logo : empty);
+        QCOMPARE(aboutAsked.count(), about ? 1 : 0);
+    }
+
+    void titleBarFollowsTheWindow()
+    {
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        TitleBar* bar = window.titleBar();
+        QVERIFY(bar->layoutModeButton()->isVisible());
+        bar->onWindowStateChanged(Qt::WindowMaximized);
+        QVERIFY(bar->layoutModeButton()->isHidden());
+        bar->onWindowStateChanged(Qt::WindowNoState);
+        QVERIFY(bar->layoutModeButton()->isVisible());
+        // Hovering the logo turns it in quarter turns; leaving sets it upright.
+        QTest::mouseMove(bar, bar->logoRect().center());
+        m_clock.tick(10);
+        m_clock.tick(250);
+        QVERIFY(bar->logoSpin() > 0);
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(bar, &leave);
+        QCOMPARE(bar->logoSpin(), 0);
     }
 
     void readyUpdateItemInstalls()

@@ -324,6 +324,85 @@ private slots:
         QCOMPARE(layer->openHolder()->isFinished(), cancelled);
     }
 
+    void dialogDuringTheFadeOutStays()
+    {
+        MainWindow window;
+        window.resize(800, 600);
+        window.show();
+        auto* first = new ProbeDialog;
+        window.showDialog(first, true, false);
+        m_clock.settle();
+        first->finish();
+        m_clock.tick(10);
+        m_clock.tick(250);
+        QPointer<OverlayLayer> layer = window.overlayLayer();
+        QCOMPARE(layer->fadeState(), int(OverlayLayer::FadingOut));
+        auto* second = new ProbeDialog;
+        QPointer<ProbeDialog> alive(second);
+        window.showDialog(second, true, false);
+        QCOMPARE(layer->fadeState(), int(OverlayLayer::FadingIn));
+        m_clock.settle();
+        QVERIFY(alive);
+        QVERIFY(layer);
+        QVERIFY(layer->isVisible());
+        QCOMPARE(layer->openHolder()->dialog(), second);
+        QCOMPARE(layer->layerOpacity(), 1.0f);
+    }
+
+    void hiddenWindowKeepsItsDialog()
+    {
+        MainWindow window;
+        window.resize(800, 600);
+        window.show();
+        auto* content = new ProbeDialog(QStringLiteral("dlg_autoupdate_install"));
+        QPointer<ProbeDialog> alive(content);
+        window.showDialog(content, false, false);
+        m_clock.settle();
+        window.hide();
+        m_clock.settle();
+        window.show();
+        m_clock.settle();
+        QVERIFY(alive);
+        QVERIFY(window.overlayLayer());
+        QCOMPARE(window.overlayLayer()->openHolder()->dialog(), content);
+        QVERIFY(content->holder()->isVisible());
+    }
+
+    void emptyIdsNeverSuppress()
+    {
+        MainWindow window;
+        window.resize(800, 600);
+        window.show();
+        window.showDialog(new ProbeDialog, true, false);
+        auto* second = new ProbeDialog;
+        window.showDialog(second, true, false);
+        QCOMPARE(second->shown, 1);
+        QCOMPARE(window.overlayLayer()->openHolder()->dialog(), second);
+        QCOMPARE(window.overlayLayer()->waitingCount(), 1);
+        QVERIFY(!window.overlayLayer()->hasDialog(QString()));
+    }
+
+    void centredText()
+    {
+        QWidget parent;
+        parent.resize(400, 300);
+        parent.show();
+        OverlayLayer layer(&parent, false);
+        layer.setGeometry(parent.rect());
+        layer.setText(QStringLiteral("Choose recipient.."));
+        m_clock.settle();
+        QVERIFY(layer.isVisible());
+        QImage image(layer.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        layer.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        // The rounded box is darker than the dimming around it.
+        QVERIFY(image.pixelColor(200, 150).alpha() > image.pixelColor(5, 5).alpha());
+        QSignalSpy closed(&layer, &OverlayLayer::closed);
+        QTest::mouseClick(&layer, Qt::LeftButton, {}, QPoint(5, 5));
+        m_clock.settle();
+        QCOMPARE(closed.count(), 1);
+    }
+
     void dimmingPixels()
     {
         MainWindow window;

@@ -1,17 +1,30 @@
 #include "animationclock.h"
 #include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "gui/screens/abstractview.h"
 #include "gui/screens/dummyscreen.h"
+#include "gui/screens/dummyview.h"
 #include "gui/screens/lockscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/shellapplication.h"
+#include "gui/screens/trayicon.h"
 #include "gui/screens/uifacade.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
 #include "gui/widgets/messagebox.h"
 #include "screenprobe.h"
 #include "tests/base/manager/managerrig.h"
 #include "widgetfixture.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 
 using namespace cvd;
@@ -38,6 +51,39 @@ public:
     QString passcodeValue = QStringLiteral("1234");
     QStringList tried;
     QList<int> saved;
+};
+
+// A view with the history answers of the view it stands for.
+class ProbeView : public AbstractView
+{
+public:
+    ProbeView(MainScreen* screen, int id)
+        : AbstractView(screen)
+        , m_id(id)
+    {}
+
+    int viewId() const override { return m_id; }
+    bool keepsHistory() const override { return m_id != MediaOverviewViewId; }
+    bool deleteWhenLeft() const override { return m_id == MediaOverviewViewId; }
+
+private:
+    int m_id;
+};
+
+// The tray of a desktop that has one.
+class RecordingTray : public TrayIcon
+{
+public:
+    void setIcon(const QIcon&) override { ++icons; }
+    void setToolTip(const QString& text) override { tip = text; }
+    QString toolTip() const override { return tip; }
+    void setContextMenu(QMenu* value) override { menu = value; }
+    void show() override { shown = true; }
+
+    int icons = 0;
+    QString tip;
+    QMenu* menu = nullptr;
+    bool shown = false;
 };
 
 } // namespace
@@ -145,7 +191,348 @@ private slots:
         std::sort(kept.begin(), kept.end());
         QCOMPARE(kept, built);
     }
+
+    void hooksOfASwitch()
+    {
+        ProbeScreen::registerAll(&m_log);
+        signIn();
+        MainWindow window;
+        window.resize(600, 700);
+        window.show();
+        window.switchToScreen(4);
+        window.switchToScreen(2);
+        window.switchToScreen(1);
+        QCOMPARE(m_log, (QStringList{"prepare 4", "activate 4", "layout1 4", "deactivate 4", "prepare 2",
+                                     "activate 2", "layout1 2", "deactivate 2", "hidden 2", "hidden 4",
+                                     "prepare 1", "activate 1", "layout1 1"}));
+        // The same screen again changes nothing.
+        m_log.clear();
+        window.switchToScreen(1);
+        QVERIFY(m_log.isEmpty());
+    }
+
+    void lockedFacadeShowsOnlyTheLockScreen()
+    {
+        ProbeScreen::registerAll(&m_log);
+        signIn();
+        UiFacade* facade = UiFacade::instance();
+        QVERIFY(facade->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
+        facade->showScreen(4);
+        QCOMPARE(window->currentScreenId(), 4);
+        m_app.locked = true;
+        facade->showScreen(1);
+        facade->showScreen(0);
+        QCOMPARE(window->currentScreenId(), 4);
+        facade->showScreen(2);
+        QCOMPARE(window->currentScreenId(), 2);
+    }
+
+    void dialogStaysAboveAScreenChange()
+    {
+        ProbeScreen::registerAll(&m_log);
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        window.switchToScreen(0);
+        window.showMessageBox(QStringLiteral("Kept"), QString());
+        m_clock.settle();
+        window.switchToScreen(1);
+        QVERIFY(window.overlayLayer());
+        QVERIFY(window.overlayLayer()->openHolder());
+        const QWidgetList order = window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        QVERIFY(order.indexOf(window.overlayLayer()) > order.indexOf(window.currentScreen()));
+    }
+
+    void closing_data()
+    {
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<bool>("tray");
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("placeholder quits") << 0 << true << "quit";
+        QTest::newRow("to the tray") << 1 << true << "hidden";
+        QTest::newRow("no tray asks") << 1 << false << "asked";
+    }
+
+    void closing()
+    {
+        QFETCH(int, screen);
+        QFETCH(bool, tray);
+        QFETCH(QString, outcome);
+        ProbeScreen::registerAll(&m_log);
+        RecordingTray* made = nullptr;
+        MainWindow::setTrayIconFactory([tray, &made](MainWindow*) -> std::unique_ptr<TrayIcon> {
+            if (!tray) {
+                return nullptr;
+            }
+            auto icon = std::make_unique<RecordingTray>();
+            made = icon.get();
+            return icon;
+        });
+        QVERIFY(m_rig.manager->start());
+        UiFacade* facade = UiFacade::instance();
+        QVERIFY(facade->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
+        facade->showMainWindow();
+        QCOMPARE(made != nullptr, tray);
+        window->switchToScreen(screen);
+        m_clock.settle();
+        QVERIFY(!window->close());
+        const OverlayLayer* layer = window->overlayLayer();
+        const auto* box = layer != nullptr && layer->openHolder() != nullptr
+                              ? qobject_cast<MessageBox*>(layer->openHolder()->dialog())
+                              : nullptr;
+        QCOMPARE(m_rig.manager->state() == base::CVAppManager::Stopped, outcome == "quit");
+        QCOMPARE(window->isHidden(), outcome == "hidden");
+        QCOMPARE(box != nullptr, outcome == "asked");
+        if (box != nullptr) {
+            QCOMPARE(box->text(), QStringLiteral("Do you really want to close application?"));
+            m_clock.settle();
+            QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
+            QCOMPARE(m_rig.manager->state(), base::CVAppManager::Stopped);
+        }
+        MainWindow::setTrayIconFactory({});
+    }
+
+    void placementRestore_data()
+    {
+        QTest::addColumn<QRect>("stored");
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("first start") << QRect() << QSize(1000, 700) << true;
+        QTest::newRow("left of the primary") << QRect(-5, 10, 800, 700) << QSize(1000, 700) << true;
+        QTest::newRow("too small grows") << QRect(100, 100, 300, 200) << QSize(450, 650) << false;
+        QTest::newRow("off every screen") << QRect(100, 100, 5000, 5000) << QSize(1000, 700) << true;
+        QTest::newRow("kept") << QRect(20, 30, 900, 680) << QSize(900, 680) << false;
+        QTest::newRow("on the second screen") << QRect(1700, 100, 1000, 800) << QSize(1000, 800) << false;
+        QTest::newRow("across both screens") << QRect(1200, 100, 1000, 700) << QSize(1000, 700) << true;
+    }
+
+    void placementRestore()
+    {
+        QFETCH(QRect, stored);
+        QFETCH(QSize, size);
+        QFETCH(bool, centred);
+        config::setMainWindowGeometry({stored.x(), stored.y(), stored.width(), stored.height(), false});
+        MainWindow window;
+        window.restorePlacement();
+        QCOMPARE(window.size(), size);
+        const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+        if (centred) {
+            QVERIFY(qAbs(window.geometry().center().x() - available.center().x()) <= 1);
+        } else {
+            QCOMPARE(window.pos(), stored.topLeft());
+        }
+    }
+
+    void placementSavedAfterMoves()
+    {
+        config::setMainWindowGeometry({20, 30, 900, 680, false});
+        MainWindow window;
+        window.restorePlacement();
+        window.show();
+        window.setGeometry(40, 50, 800, 690);
+        QTRY_VERIFY(!m_app.saved.isEmpty());
+        const config::WindowGeometry saved = config::mainWindowGeometry();
+        QCOMPARE(QRect(saved.x, saved.y, saved.width, saved.height), window.geometry());
+        QCOMPARE(m_app.saved, QList<int>{0});
+        // Minimized, nothing is saved; maximized keeps the last normal place with the flag.
+        m_app.saved.clear();
+        window.setWindowState(Qt::WindowMinimized);
+        window.savePlacement();
+        QVERIFY(m_app.saved.isEmpty());
+        window.setWindowState(Qt::WindowMaximized);
+        window.savePlacement();
+        QVERIFY(config::mainWindowGeometry().maximized);
+        QCOMPARE(config::mainWindowGeometry().width, saved.width);
+    }
+
+    void lockScreen_data()
+    {
+        QTest::addColumn<int>("failedBefore");
+        QTest::addColumn<QStringList>("entered");
+        QTest::addColumn<int>("failedAfter");
+        QTest::addColumn<QString>("attempts");
+        QTest::addColumn<bool>("loggedOut");
+        QTest::newRow("no wrong entry yet") << 0 << QStringList() << 0 << QString() << false;
+        QTest::newRow("a wrong passcode") << 0 << QStringList{"1"} << 1 << "4 attempts left" << false;
+        QTest::newRow("three wrong before the restart")
+            << 3 << QStringList() << 3 << "2 attempts left" << false;
+        QTest::newRow("the fifth in a row logs out") << 3 << QStringList{"1", "2"} << 0 << QString() << true;
+        QTest::newRow("the right one resets") << 2 << QStringList{"1234"} << 0 << QString() << false;
+    }
+
+    void lockScreen()
+    {
+        QFETCH(int, failedBefore);
+        QFETCH(QStringList, entered);
+        QFETCH(int, failedAfter);
+        QFETCH(QString, attempts);
+        QFETCH(bool, loggedOut);
+        config::setPasscodeFailedAttempts(failedBefore);
+        m_app.locked = true;
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        window.switchToScreen(2);
+        auto* lock = qobject_cast<LockScreen*>(window.currentScreen());
+        QVERIFY(lock);
+        m_rig.host->events.clear();
+        for (const QString& passcode : std::as_const(entered)) {
+            QVERIFY(!lock->nextButton()->isEnabled());
+            QTest::keyClicks(lock->input(), passcode);
+            QVERIFY(lock->nextButton()->isEnabled());
+            QTest::keyClick(lock->input(), Qt::Key_Return);
+        }
+        QCOMPARE(m_app.tried, entered);
+        QCOMPARE(config::passcodeFailedAttempts(), failedAfter);
+        if (!loggedOut && m_app.locked) {
+            QCOMPARE(lock->attemptsLabel()->isVisibleTo(lock), !attempts.isEmpty());
+        }
+        if (!attempts.isEmpty()) {
+            QCOMPARE(lock->attemptsLabel()->text(), attempts);
+            QVERIFY(lock->input()->text().isEmpty());
+        }
+        // Signing out forgets the account's cached data.
+        QCOMPARE(m_rig.host->events.contains(QStringLiteral("cleanupAllCachedData")), loggedOut);
+        QCOMPARE(m_app.locked, entered.value(entered.size() - 1) != QStringLiteral("1234"));
+        if (failedAfter != failedBefore) {
+            QVERIFY(m_app.saved.contains(0));
+        }
+    }
+
+    void lockInput()
+    {
+        MainWindow window;
+        window.resize(1000, 700);
+        window.switchToScreen(2);
+        auto* lock = qobject_cast<LockScreen*>(window.currentScreen());
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QVERIFY(!lock->eventFilter(lock->input(), &enter));
+        QVERIFY(m_app.tried.isEmpty());
+        QTest::keyClicks(lock->input(), QStringLiteral("12345678"));
+        QCOMPARE(lock->input()->text(), QStringLiteral("123456"));
+        QCOMPARE(lock->input()->echoMode(), QLineEdit::Password);
+    }
+
+    void viewBackStack_data()
+    {
+        QTest::addColumn<QList<int>>("forward");
+        QTest::addColumn<QList<int>>("stack");
+        QTest::addColumn<QList<int>>("back");
+        QTest::newRow("media overview is never kept")
+            << QList<int>{2, 3, 4} << QList<int>{3, 2, 1} << QList<int>{3, 2, 1, 1};
+        QTest::newRow("four most recent")
+            << QList<int>{2, 3, 2, 3, 5} << QList<int>{3, 2, 3, 2} << QList<int>{3, 2, 3, 2, 1};
+    }
+
+    void viewBackStack()
+    {
+        QFETCH(QList<int>, forward);
+        QFETCH(QList<int>, stack);
+        QFETCH(QList<int>, back);
+        for (int id = 2; id <= 5; ++id) {
+            MainScreen::setViewFactory(id, [id](MainScreen* screen) { return new ProbeView(screen, id); });
+        }
+        signIn();
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        window.switchToScreen(4);
+        MainScreen* main = window.mainScreen();
+        QVERIFY(main);
+        QVERIFY(qobject_cast<DummyView*>(main->view(1)));
+        QCOMPARE(main->state(), 1);
+        QPointer<AbstractView> overview;
+        for (int id : std::as_const(forward)) {
+            main->showView(id, false, true);
+            m_clock.settle();
+            if (id == 4) {
+                overview = main->view(4);
+            }
+        }
+        QCOMPARE(main->viewHistory(), stack);
+        QList<int> shown;
+        for (int step = 0; step < back.size(); ++step) {
+            main->undoView();
+            m_clock.settle();
+            shown.append(main->state());
+            QVERIFY(main->view(main->state())->isCurrent());
+        }
+        QCOMPARE(shown, back);
+        if (forward.contains(4)) {
+            QVERIFY(overview.isNull());
+            QVERIFY(!main->view(4)->isCurrent());
+        }
+        for (int id = 2; id <= 5; ++id) {
+            MainScreen::setViewFactory(id, {});
+        }
+    }
+
+    void unreadCountersReachTheBadgeAndTheMenu()
+    {
+        signIn();
+        m_rig.manager->createTempContext(8, QStringLiteral("other"));
+        base::Context* active = m_rig.manager->findContext(7);
+        base::Context* other = m_rig.manager->findContext(8);
+        active->model()->setUnreadCounter(0, 3);
+        active->model()->setUnreadCounter(1, 5);
+        active->model()->setUnreadCounter(2, 7);
+        other->model()->setUnreadCounter(0, 11);
+        MainWindow window;
+        window.resize(1000, 700);
+        window.switchToScreen(4);
+        QCOMPARE(window.unreadCount(), 26);
+        const MainScreen::MenuCounters counters = window.mainScreen()->menuCounters();
+        QCOMPARE(counters.chats, 3);
+        QCOMPARE(counters.visits, 7);
+        QCOMPARE(counters.channels, 5);
+        QCOMPARE(counters.others, 11);
+        other->model()->setUnreadCounter(0, 1);
+        window.requestUnreadRefresh();
+        window.requestUnreadRefresh();
+        QCOMPARE(window.unreadCount(), 26);
+        QCoreApplication::processEvents();
+        QCOMPARE(window.unreadCount(), 16);
+        window.closeAllScreens();
+        QCOMPARE(window.unreadCount(), 0);
+        QCOMPARE(window.currentScreenId(), -1);
+    }
+
+    void compactModeOnceBelowTheThreshold()
+    {
+        ProbeScreen::registerAll(&m_log);
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        window.switchToScreen(1);
+        m_log.clear();
+        window.resize(690, 700);
+        window.resize(650, 700);
+        window.resize(800, 700);
+        QCOMPARE(m_log, (QStringList{"layout1 1", "layout0 1"}));
+        QCOMPARE(window.layoutMode(), 0);
+    }
 };
 
-QTEST_MAIN(TestScreenStack)
+// Two screens side by side, the primary at the origin, so placements can fit or miss them.
+int main(int argc, char** argv)
+{
+    const QString config = QDir::temp().filePath(QStringLiteral("tst_screenstack_screens.json"));
+    QFile file(config);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(R"({"screens": [{"name": "A", "x": 0, "y": 0, "width": 1600, "height": 900, "logicalDpi": 96,
+                       "logicalBaseDpi": 96, "dpr": 1},
+                      {"name": "B", "x": 1600, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96,
+                       "logicalBaseDpi": 96, "dpr": 1}]})") < 0) {
+        return 1;
+    }
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    TestScreenStack test;
+    const int failed = QTest::qExec(&test, argc, argv);
+    QFile::remove(config);
+    return failed;
+}
 #include "tst_screenstack.moc"

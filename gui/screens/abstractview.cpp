@@ -1,0 +1,27 @@
+#include "gui/screens/abstractview.h"
+
+#include "gui/screens/mainscreen.h"
+
+namespace cvd::gui {
+
+AbstractView::AbstractView(MainScreen* screen)
+    : AbstractView(screen, screen)
+{}
+
+AbstractView::AbstractView(QWidget* parent, MainScreen* screen)
+    : CVAnimatedWidget(parent)
+    , ContextMember(screen->context())
+    , m_screen(screen)
+{}
+
+MainScreen* AbstractView::mainScreen() const
+{
+    return qobject_cast<MainScreen*>(parent());
+}
+
+bool AbstractView::isCurrent() const
+{
+    return m_screen != nullptr && m_screen->state() == viewId();
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "base/context/contextmember.h"
+#include "gui/widgets/cvanimatedwidget.h"
+
+namespace cvd::base {
+class CVPeerData;
+}
+
+namespace cvd::gui {
+
+class MainScreen;
+
+// The base of the views right of the main screen's page; a view hears of its context's events
+// through the member hooks and of the main screen's moments through the hooks below.
+class AbstractView : public CVAnimatedWidget, public base::ContextMember
+{
+    Q_OBJECT
+
+public:
+    enum ViewId
+    {
+        PlaceholderViewId = 1,
+        HistoryViewId = 2,
+        ProfileViewId = 3,
+        MediaOverviewViewId = 4,
+        BusinessProfileViewId = 5,
+    };
+
+    // The main screen is the parent widget.
+    explicit AbstractView(MainScreen* screen);
+    AbstractView(QWidget* parent, MainScreen* screen);
+
+    virtual int viewId() const = 0;
+    // On the view that becomes current, and on the current one when the screen shows again.
+    virtual void prepareToShow() {}
+    // On the view that stops being current, before it is hidden.
+    virtual void onHide() {}
+    // On every view when the main screen is hidden.
+    virtual void onScreenHidden() {}
+    // The context's current peer; null clears.
+    virtual void setPeer(base::CVPeerData*) {}
+    virtual void setCompact(bool) {}
+    // True: leaving the view puts it on the back stack.
+    virtual bool keepsHistory() const { return true; }
+    // True: leaving the view deletes it; it is built again on demand.
+    virtual bool deleteWhenLeft() const { return false; }
+
+    // The main screen that is the parent object; null under another parent.
+    MainScreen* mainScreen() const;
+    // The main screen's current view is this one.
+    bool isCurrent() const;
+
+private:
+    MainScreen* m_screen;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,156 @@
+#include "animationclock.h"
+#include "gui/screens/notificationpopup.h"
+#include "gui/screens/popuppresenter.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/iconbutton.h"
+#include "widgetfixture.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+
+// The program's own notification pop-up and what it reports.
+class TestNotificationPopup : public QObject
+{
+    Q_OBJECT
+
+private:
+    AnimationClock m_clock;
+
+private slots:
+    void initTestCase() { widgetfixture::loadStyle(); }
+
+    void cleanup() { AnimationManager::instance()->stopAll(); }
+
+    void layout_data()
+    {
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QString>("accept");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<QString>("visible");
+        QTest::newRow("one line") << QStringList{"Title", "", ""} << ""
+                                  << "" << 48 << "";
+        QTest::newRow("both buttons") << QStringList{"Title", "Line", "More"} << "Join"
+                                      << "Later" << -1 << "close accept cancel";
+        QTest::newRow("only cancel") << QStringList{"Title", "", ""} << ""
+                                     << "Decline" << -1 << "close cancel";
+    }
+
+    void layout()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QString, accept);
+        QFETCH(QString, cancel);
+        QFETCH(int, height);
+        QFETCH(QString, visible);
+        NotificationPopup popup([](int) {});
+        popup.setAttribute(Qt::WA_DeleteOnClose, false);
+        NotificationPopup::Record record;
+        for (int line = 0; line < 3; ++line) {
+            record.lines[line] = lines.at(line);
+        }
+        record.acceptText = accept;
+        record.cancelText = cancel;
+        popup.showNotification(record);
+        QCOMPARE(popup.width(), 360);
+        if (height >= 0) {
+            QCOMPARE(popup.height(), height);
+        } else {
+            int text = StyleFont(13, 0, 1)->height + 2;
+            text += lines.at(1).isEmpty() ? 0 : StyleFont(13, 0, 0)->height + 2;
+            text += lines.at(2).isEmpty() ? 0 : StyleFont(13, 0, 0)->height;
+            QCOMPARE(popup.height(), popup.acceptButton()->height() + 8 + qMax(32, text) + 16);
+        }
+        QStringList shown;
+        if (popup.closeButton()->isVisible()) {
+            shown.append("close");
+        }
+        if (popup.acceptButton()->isVisible()) {
+            shown.append("accept");
+        }
+        if (popup.cancelButton()->isVisible()) {
+            shown.append("cancel");
+        }
+        QCOMPARE(shown.join(' '), visible);
+        if (popup.cancelButton()->isVisible()) {
+            QCOMPARE(popup.cancelButton()->geometry().bottom(), popup.height() - 1 - 9);
+        }
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QCOMPARE(popup.geometry().right(), screen.right() - 12);
+        QCOMPARE(popup.geometry().bottom(), screen.bottom() - 72);
+    }
+
+    void results_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("keepOpen");
+        QTest::addColumn<QList<int>>("reported");
+        QTest::newRow("expires") << "timer" << false << QList<int>{0};
+        QTest::newRow("kept open never expires") << "none" << true << QList<int>{};
+        QTest::newRow("clicked") << "click" << false << QList<int>{1};
+        QTest::newRow("accept, no expiry after") << "accept" << false << QList<int>{2};
+        QTest::newRow("cancel") << "cancel" << true << QList<int>{3};
+        QTest::newRow("closed") << "close" << false << QList<int>{4};
+    }
+
+    void results()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, keepOpen);
+        QFETCH(QList<int>, reported);
+        QList<int> results;
+        NotificationPopup popup([&results](int result) { results.append(result); });
+        popup.setAttribute(Qt::WA_DeleteOnClose, false);
+        NotificationPopup::Record record;
+        record.lines[0] = QStringLiteral("Call");
+        record.acceptText = QStringLiteral("Join");
+        record.cancelText = QStringLiteral("Later");
+        record.keepOpen = keepOpen;
+        popup.showNotification(record);
+        QCOMPARE(popup.hideTimer()->isActive(), !keepOpen);
+        if (!keepOpen) {
+            QCOMPARE(popup.hideTimer()->interval(), 4500);
+        }
+        if (action == "timer") {
+            QMetaObject::invokeMethod(popup.hideTimer(), "timeout");
+        } else if (action == "click") {
+            QTest::mouseClick(&popup, Qt::LeftButton, {}, QPoint(5, 5));
+        } else if (action == "accept") {
+            QTest::mouseClick(popup.acceptButton(), Qt::LeftButton);
+        } else if (action == "cancel") {
+            QTest::mouseClick(popup.cancelButton(), Qt::LeftButton);
+        } else if (action == "close") {
+            QTest::mouseClick(popup.closeButton(), Qt::LeftButton);
+        }
+        m_clock.settle();
+        QCOMPARE(results, reported);
+        QCOMPARE(popup.isVisible(), action == "none");
+    }
+
+    void presenterReportsTheAction()
+    {
+        PopupPresenter presenter(nullptr);
+        QSignalSpy actions(&presenter, &platform::NotificationPresenter::actionTriggered);
+        platform::NotificationEntry entry;
+        entry.title = QStringLiteral("Anna");
+        entry.text = QStringLiteral("Hello");
+        presenter.show(entry);
+        QVERIFY(presenter.popup()->isVisible());
+        QTest::mouseClick(presenter.popup(), Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(actions.count(), 1);
+        QCOMPARE(actions.first().first().value<platform::NotificationAction>(),
+                 platform::NotificationAction::Clicked);
+        m_clock.settle();
+        presenter.show(entry);
+        QVERIFY(presenter.popup()->isVisible());
+    }
+};
+
+QTEST_MAIN(TestNotificationPopup)
+#include "tst_notificationpopup.moc"
