@@ -4,12 +4,13 @@
 
 namespace cvd::DialogsRoles {
 
-// The roles of the conversation list, the overall search and the messages search, which the
-// common row delegate reads: one number means one thing in all three.
+// The roles of the conversation list, the overall, messages and bots searches, which the row
+// delegates read: one number means one thing in all of them.
 enum Role
 {
     PeerIdRole = Qt::UserRole,          // PeerId of the row's chat or user
     PeerRole = Qt::UserRole + 2,        // CVPeerData* as void*
+    BotRole = Qt::UserRole + 3,         // a found bot's CVUser* as void*
     MessageRole = Qt::UserRole + 4,     // found HistoryBaseMessage* as void*
     CurrentPeerRole = Qt::UserRole + 6, // bool: the open chat
     PeerKindRole = Qt::UserRole + 7,    // int: PeerId::Kind as a signed byte

@@ -5,6 +5,7 @@
 #include "models/modelauthsessions.h"
 #include "models/modelbotcommands.h"
 #include "models/modelmessagereadstatus.h"
+#include "models/modelphonedevices.h"
 #include "tests/base/support/contextfixture.h"
 #include "tests/search/person.h"
 #include "tl/generated/auth.h"
@@ -191,6 +192,29 @@ private slots:
         context.reset();
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(model.context() == nullptr);
+    }
+
+    // Both name roles show the device's name, the id role gives what the configuration keeps; a
+    // new list is a reset, never row by row.
+    void phoneDevices()
+    {
+        using cvd::calls::PhoneDevice;
+        cvd::ModelPhoneDevices model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy inserts(&model, &QAbstractItemModel::rowsInserted);
+        model.setDevices({{PhoneDevice::AudioInput, "alsa:hw0", "Built-in microphone"},
+                          {PhoneDevice::AudioInput, "usb:2", "Headset"}});
+        QCOMPARE(model.rowCount(), 2);
+        const QModelIndex row = model.index(1);
+        QCOMPARE(row.data(Qt::DisplayRole).toString(), QStringLiteral("Headset"));
+        QCOMPARE(row.data(cvd::ModelPhoneDevices::DeviceNameRole).toString(), QStringLiteral("Headset"));
+        QCOMPARE(row.data(cvd::ModelPhoneDevices::DeviceIdRole).toString(), QStringLiteral("usb:2"));
+        QVERIFY(!row.data(Qt::ToolTipRole).isValid());
+        model.setDevices({});
+        QCOMPARE(model.rowCount(), 0);
+        QCOMPARE(resets.size(), 2);
+        QCOMPARE(inserts.size(), 0);
     }
 };
 

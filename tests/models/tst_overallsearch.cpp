@@ -7,6 +7,7 @@
 #include "devserver/demoaccount.h"
 #include "models/dialogscomparator.h"
 #include "models/dialogsroles.h"
+#include "models/modelbotssearch.h"
 #include "models/modeloverallsearch.h"
 #include "models/modeloverallsearchproxy.h"
 #include "tests/base/support/contextfixture.h"
@@ -80,8 +81,9 @@ QSharedPointer<tl::TL_userBot> bot(qint32 id, const QString& name)
 
 } // namespace
 
-// The chats page's overall search against the loopback back end: the chats, then three people,
-// messages, businesses and bots at most, each under its header and with its "more" row.
+// The chats page's searches against the loopback back end: the overall search (the chats, then
+// three people, messages, businesses and bots at most, each under its header and with its "more"
+// row) and the bots search.
 class TestOverallSearch : public QObject
 {
     Q_OBJECT
@@ -127,6 +129,12 @@ private slots:
         }
         m_rig.businesses->add("nobel", card(400, "Nobel"), Person{400, "Nobel", "", ""}.object());
         m_rig.directory->addBot("nbot", bot(450, "nbot"));
+        // A first page of people where bots are looked for delivers nothing.
+        for (qint32 id = 460; id < 465; ++id) {
+            m_rig.directory->addBot(QStringLiteral("xb%1").arg(id), Person{id, "Xb", "", ""}.object());
+        }
+        m_rig.directory->addBot("xbot1", bot(470, "xbot1"));
+        m_rig.directory->addBot("xbot2", bot(471, "xbot2"));
     }
 
     void cleanupTestCase() { m_rig.stop(); }
@@ -239,6 +247,35 @@ private slots:
         context()->clear();
         QCOMPARE(model.rowCount(), 0);
         QVERIFY(!model.canFetchMore({}));
+    }
+
+    // A page without bots is followed at once by the next; "@" alone clears the rows, and so does
+    // the context's clearing.
+    void botsSearch()
+    {
+        cvd::ModelBotsSearch model(context());
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        const int mark = int(m_rig.directory->botEvents().size());
+        model.search(QStringLiteral("@xb"));
+        model.searcher().debounceTimer().stop();
+        model.searcher().loadMore();
+        QVERIFY(QTest::qWaitFor([&] { return model.rowCount() == 2; }, ApiRig::WaitMs));
+        QCOMPARE(m_rig.directory->botEvents().mid(mark), (QStringList{"xb 0 5", "xb 5 5"}));
+        const QModelIndex row = model.index(1);
+        QCOMPARE(row.data(Roles::PeerIdRole).value<PeerId>(), PeerId(PeerId::User, 471));
+        QVERIFY(row.data(Roles::BotRole).value<void*>() != nullptr);
+        QVERIFY(row.data(Roles::BotsSectionRole).toBool());
+        QVERIFY(!row.data(Roles::BotsHeaderRole).toBool());
+        QVERIFY(!model.canFetchMore({}));
+
+        model.search(QStringLiteral("@"));
+        QCOMPARE(model.rowCount(), 0);
+        model.search(QStringLiteral("xbot"));
+        model.searcher().debounceTimer().stop();
+        model.searcher().loadMore();
+        QVERIFY(QTest::qWaitFor([&] { return model.rowCount() == 2; }, ApiRig::WaitMs));
+        context()->clear();
+        QCOMPARE(model.rowCount(), 0);
     }
 };
 
