@@ -39,8 +39,8 @@ LockScreen::LockScreen(QWidget* window)
     , m_input(new LineInput(this, tr("Your Code"), PasscodeLength, StyleFont(px(17), 0, 0),
                             StyleFont(px(11), 0, 0), 0, LineInput::AnyText))
     , m_attempts(new Label(this, QString(), StyleFont(px(11), 0, 0)))
-    , m_logout(new TextButton(this, tr("Log out"), 0, accent(), StyleColor(176, 176, 176),
-                              StyleFont(px(14), 0, 0)))
+    , m_logout(new TextButton(this, tr("Log out"), TextButton::NoHover, StyleColor(176, 176, 176),
+                              StyleColor(176, 176, 176), StyleFont(px(14), 0, 0)))
     , m_next(new FlatButton(this, tr("START MESSAGING"), accent(), px(16), px(8), StyleFont(px(13), 0, 1)))
 {
     m_input->setEchoMode(QLineEdit::Password);
@@ -54,6 +54,9 @@ LockScreen::LockScreen(QWidget* window)
     connect(m_input, &QLineEdit::textChanged, this,
             [this](const QString& text) { m_next->setEnabled(!text.isEmpty()); });
     connect(m_next, SIGNAL(clicked()), this, SLOT(onNextClicked()));
+    connect(m_logout, &AbstractButton::mouseEnter, this, [this] { m_logout->setColor(accent()); });
+    connect(m_logout, &AbstractButton::mouseLeave, this,
+            [this] { m_logout->setColor(StyleColor(176, 176, 176)); });
     connect(m_logout, &AbstractButton::clicked, this, [] { UiFacade::instance()->confirmLogout(); });
 }
 

@@ -78,6 +78,10 @@ private slots:
             shown.append("cancel");
         }
         QCOMPARE(shown.join(' '), visible);
+        if (const QString file = qEnvironmentVariable("CVD_SCREENSHOT"); !file.isEmpty()) {
+            popup.grab().save(QString(file).replace(
+                QLatin1String(".png"), "-" + QString(QTest::currentDataTag()).replace(' ', '-') + ".png"));
+        }
         if (popup.cancelButton()->isVisible()) {
             QCOMPARE(popup.cancelButton()->geometry().bottom(), popup.height() - 1 - 9);
         }

@@ -1,6 +1,8 @@
 #include "animationclock.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/objects/cvuser.h"
+#include "core/applog.h"
 #include "gui/screens/abstractview.h"
 #include "gui/screens/dummyscreen.h"
 #include "gui/screens/dummyview.h"
@@ -17,6 +19,7 @@
 #include "gui/widgets/messagebox.h"
 #include "screenprobe.h"
 #include "tests/base/manager/managerrig.h"
+#include "tests/base/support/schemausers.h"
 #include "widgetfixture.h"
 
 #include <QApplication>
@@ -25,6 +28,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
+#include <QShortcut>
 #include <QTest>
 
 using namespace cvd;
@@ -44,13 +48,14 @@ public:
         return !locked;
     }
     void saveSettings(int kind) override { saved.append(kind); }
-    void removePasscode() override {}
-    void sendLog() override {}
+    void removePasscode() override { asked.append(QStringLiteral("removePasscode")); }
+    void sendLog() override { asked.append(QStringLiteral("sendLog")); }
 
     bool locked = false;
     QString passcodeValue = QStringLiteral("1234");
     QStringList tried;
     QList<int> saved;
+    QStringList asked;
 };
 
 // A view with the history answers of the view it stands for.
@@ -226,6 +231,80 @@ private slots:
         QCOMPARE(window->currentScreenId(), 4);
         facade->showScreen(2);
         QCOMPARE(window->currentScreenId(), 2);
+    }
+
+    void confirmations_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("log out") << "logout"
+                                 << "Do you really want to logout?"
+                                 << "";
+        QTest::newRow("passcode off") << "passcode"
+                                      << "Do you really want to turn off passcode?"
+                                      << "removePasscode";
+        QTest::newRow("send log") << "log"
+                                  << "Do you really want to send application log to tst_screenstack team?"
+                                  << "sendLog";
+        QTest::newRow("delete account, creator")
+            << "delete"
+            << "You're creator of some chats. Do you want to delete account anyway?"
+            << "";
+        QTest::newRow("leave community, creator")
+            << "leave"
+            << "You're creator of some chats in this community. Do you want to leave the community anyway?"
+            << "";
+    }
+
+    void confirmations()
+    {
+        QFETCH(QString, opener);
+        QFETCH(QString, text);
+        QFETCH(QString, asked);
+        UiFacade* facade = UiFacade::instance();
+        QVERIFY(facade->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
+        window->show();
+        if (opener == "logout") {
+            facade->confirmLogout();
+        } else if (opener == "passcode") {
+            facade->confirmTurnOffPasscode();
+        } else if (opener == "log") {
+            facade->confirmSendLog();
+        } else if (opener == "delete") {
+            facade->confirmDeleteAccount(true, QString());
+        } else {
+            facade->confirmLeaveCommunity(true, QString());
+        }
+        auto* box = qobject_cast<MessageBox*>(window->overlayLayer()->openHolder()->dialog());
+        QCOMPARE(box->text(), text);
+        QVERIFY(!box->acceptText().isEmpty() && !box->cancelText().isEmpty());
+        if (asked.isEmpty()) {
+            return;
+        }
+        m_clock.settle();
+        QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
+        QCOMPARE(m_app.asked, QStringList{asked});
+    }
+
+    void peerOfAnotherOrganization()
+    {
+        ProbeScreen::registerAll(&m_log);
+        signIn();
+        m_rig.manager->createTempContext(8, QStringLiteral("other"));
+        base::Context* other = m_rig.manager->findContext(8);
+        UiFacade* facade = UiFacade::instance();
+        QVERIFY(facade->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
+        facade->showScreen(1);
+        facade->showPeerHistory(nullptr);
+        QCOMPARE(window->currentScreenId(), 1);
+        base::CVPeerData* peer = other->model()->addUser(schemaUser(42), true);
+        QVERIFY(peer);
+        facade->showPeerHistory(peer);
+        QCOMPARE(m_rig.manager->activeContext(), other);
+        QCOMPARE(other->currentPeerId(), peer->peerId());
     }
 
     void dialogStaysAboveAScreenChange()
@@ -499,6 +578,107 @@ private slots:
         QCOMPARE(window.currentScreenId(), -1);
     }
 
+    // The locked window as the user sees it: the green title bar, the lock screen and a box in the
+    // dimmed overlay. CVD_SCREENSHOT names a file to keep the picture in.
+    void lookOfTheLockedWindow()
+    {
+        config::setPasscodeFailedAttempts(2);
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        window.switchToScreen(2);
+        m_clock.settle();
+        if (const QString file = qEnvironmentVariable("CVD_SCREENSHOT"); !file.isEmpty()) {
+            window.grab().save(QString(file).replace(QLatin1String(".png"), QLatin1String("-bare.png")));
+        }
+        window.showMessageBox(QStringLiteral("Extended log enabled."), QString());
+        m_clock.settle();
+        const QImage picture = window.grab().toImage();
+        if (const QString file = qEnvironmentVariable("CVD_SCREENSHOT"); !file.isEmpty()) {
+            picture.save(file);
+        }
+        QCOMPARE(picture.pixelColor(500, 5), QColor(46, 125, 106));
+        // White under the dimming colour, not the screen's own white.
+        const QColor dimmed = picture.pixelColor(20, 680);
+        QVERIFY(dimmed.red() < 200 && dimmed.blue() < 220);
+        config::setPasscodeFailedAttempts(0);
+    }
+
+    void lookOfThePlaceholder()
+    {
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        window.switchToScreen(0);
+        const QImage picture = window.grab().toImage();
+        if (const QString file = qEnvironmentVariable("CVD_SCREENSHOT"); !file.isEmpty()) {
+            picture.save(QString(file).replace(QLatin1String(".png"), QLatin1String("-placeholder.png")));
+        }
+        // The grey "Connecting..." below the logo in the middle of the screen.
+        bool grey = false;
+        for (int x = 400; x < 600 && !grey; ++x) {
+            for (int y = 400; y < 460 && !grey; ++y) {
+                const QColor pixel = picture.pixelColor(x, y);
+                grey = pixel.red() < 200 && qAbs(pixel.red() - pixel.blue()) < 8;
+            }
+        }
+        QVERIFY(grey);
+    }
+
+    void layoutModeButtonToggles()
+    {
+        MainWindow window;
+        window.setGeometry(100, 100, 1000, 700);
+        window.show();
+        window.changeLayoutMode();
+        m_clock.settle();
+        QCOMPARE(window.width(), 450);
+        QCOMPARE(window.layoutMode(), 1);
+        window.changeLayoutMode();
+        m_clock.settle();
+        QCOMPARE(window.width(), 1000);
+        QCOMPARE(window.layoutMode(), 0);
+        // Near the right edge of the screen, the wider window moves left to stay on it.
+        window.setGeometry(2300, 100, 450, 700);
+        window.changeLayoutMode();
+        m_clock.settle();
+        QCOMPARE(window.width(), 1000);
+        QCOMPARE(window.geometry().right(), 2879);
+    }
+
+    void debuggingShortcuts()
+    {
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        UiFacade::instance()->setMainWindow(&window);
+        QShortcut* log = nullptr;
+        QShortcut* reactions = nullptr;
+        for (QShortcut* shortcut : window.findChildren<QShortcut*>()) {
+            if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+Shift+X"))) {
+                log = shortcut;
+            } else if (shortcut->key() == QKeySequence(QStringLiteral("Ctrl+Shift+E"))) {
+                reactions = shortcut;
+            }
+        }
+        QVERIFY(log && reactions);
+        QCOMPARE(log->context(), Qt::ApplicationShortcut);
+        const quint8 threshold = AppLog::instance()->threshold();
+        emit log->activated();
+        const auto* box = qobject_cast<MessageBox*>(window.overlayLayer()->openHolder()->dialog());
+        QCOMPARE(box->text(), threshold > 0 ? QStringLiteral("Extended log disabled.")
+                                            : QStringLiteral("Extended log enabled."));
+        QCOMPARE(AppLog::instance()->threshold() > 0, threshold == 0);
+        emit log->activated();
+        QCOMPARE(AppLog::instance()->threshold() > 0, threshold > 0);
+        const bool feature = config::hasFeature(14);
+        emit reactions->activated();
+        QCOMPARE(config::hasFeature(14), !feature);
+        emit reactions->activated();
+        QCOMPARE(config::hasFeature(14), feature);
+        UiFacade::instance()->setMainWindow(nullptr);
+    }
+
     void compactModeOnceBelowTheThreshold()
     {
         ProbeScreen::registerAll(&m_log);
@@ -521,7 +701,8 @@ int main(int argc, char** argv)
     const QString config = QDir::temp().filePath(QStringLiteral("tst_screenstack_screens.json"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly) ||
-        file.write(R"({"screens": [{"name": "A", "x": 0, "y": 0, "width": 1600, "height": 900, "logicalDpi": 96,
+        file.write(
+            R"({"screens": [{"name": "A", "x": 0, "y": 0, "width": 1600, "height": 900, "logicalDpi": 96,
                        "logicalBaseDpi": 96, "dpr": 1},
                       {"name": "B", "x": 1600, "y": 0, "width": 1280, "height": 1024, "logicalDpi": 96,
                        "logicalBaseDpi": 96, "dpr": 1}]})") < 0) {
