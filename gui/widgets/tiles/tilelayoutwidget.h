@@ -1,0 +1,36 @@
+#pragma once
+
+#include "gui/widgets/cvwidget.h"
+#include "gui/widgets/tiles/tilelayout.h"
+
+namespace cvd::gui {
+
+// A tile layout that is a widget: it sizes itself to its tiles and reports their clicks.
+class TileLayoutWidget : public CVWidget, public TileLayout
+{
+    Q_OBJECT
+
+public:
+    TileLayoutWidget(QWidget* parent, int rowHeight);
+
+signals:
+    void itemSelected(qint64 id);
+    void itemHovered(qint64 id);
+    void itemClosed(qint64 id);
+
+protected:
+    void onItemSelected(qint64 id) override { emit itemSelected(id); }
+    void onItemHovered(qint64 id) override { emit itemHovered(id); }
+    void onItemClosed(qint64 id) override { emit itemClosed(id); }
+    void updateArea(const QRect& rect) override { update(rect); }
+    void setContentSize(const QSize& size) override { resize(size); }
+
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+};
+
+} // namespace cvd::gui
