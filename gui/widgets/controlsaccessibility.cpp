@@ -13,11 +13,15 @@
 #include "gui/widgets/menutoolbox.h"
 #include "gui/widgets/progressbar.h"
 #include "gui/widgets/progressbaraccessible.h"
+#include "gui/widgets/rating.h"
+#include "gui/widgets/ratingaccessible.h"
+#include "gui/widgets/segmentedbutton.h"
 #include "gui/widgets/slider.h"
 #include "gui/widgets/slideraccessible.h"
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/switchbar.h"
 #include "gui/widgets/tabbar.h"
+#include "gui/widgets/tiles/tilelayoutwidget.h"
 #include "gui/widgets/toolbox.h"
 
 #include <QAccessible>
@@ -84,6 +88,21 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(ToolBox::staticMetaObject.className())) {
         if (auto* box = qobject_cast<QWidget*>(object)) {
             return new QAccessibleWidget(box, QAccessible::Pane);
+        }
+    }
+    if (className == QLatin1String(Rating::staticMetaObject.className())) {
+        if (auto* rating = qobject_cast<Rating*>(object)) {
+            return new RatingAccessible(rating);
+        }
+    }
+    if (className == QLatin1String(SegmentedButton::staticMetaObject.className())) {
+        if (auto* segments = qobject_cast<QWidget*>(object)) {
+            return new QAccessibleWidget(segments, QAccessible::Grouping);
+        }
+    }
+    if (className == QLatin1String(TileLayoutWidget::staticMetaObject.className())) {
+        if (auto* tiles = qobject_cast<QWidget*>(object)) {
+            return new QAccessibleWidget(tiles, QAccessible::List);
         }
     }
     return nullptr;

@@ -63,7 +63,7 @@ int TileLayoutItem::closeButtonMargin()
     return px(5);
 }
 
-QSize TileLayoutItem::closeButtonSize() const
+QSize TileLayoutItem::closeButtonSize()
 {
     const StylePixmap* icon = guiStyle().icon(CloseBlueIconSlot);
     return icon != nullptr ? QSize(icon->width(), icon->height()) : QSize();

@@ -47,7 +47,7 @@ public:
     void update();
 
     static int closeButtonMargin();
-    QSize closeButtonSize() const;
+    static QSize closeButtonSize();
     int closeButtonOffset() const;
 
 private:
