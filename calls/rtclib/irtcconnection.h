@@ -20,16 +20,17 @@ public:
     virtual void createAnswer() = 0;
     virtual void setRemoteDescription(const std::string& sdp, bool isOffer) = 0;
     virtual void addIceCandidate(const std::string& candidate, int32_t mediaIndex) = 0;
-    // Asks for a new offer with an ICE restart through onRenegotiationNeeded.
+    // Asks for a new offer through onRenegotiationNeeded (iceRestart set).
     virtual void renegotiate() = 0;
-    // A muted microphone sends silence; a muted camera or screen sends nothing and stops its
-    // local renderer's frames.
+    // A muted microphone sends silence; a muted camera or screen sends black frames, and its
+    // local renderer shows them.
     virtual void muteAudio(bool muted) = 0;
     virtual void muteCamera(bool muted) = 0;
     virtual void muteScreen(bool muted) = 0;
     virtual VideoRendererPtr renderer(VideoRendererType type) = 0;
-    // Captures the source (X11 only) on the screen track; excludedWindow is not left out of a
-    // screen capture, which shows the screen as it is.
+    // Captures the source (X11 only) on a screen track of its own, once per connection; best
+    // before the first offer, since a later track is sent only after a new negotiation.
+    // excludedWindow is not left out: a screen capture shows the screen as it is.
     virtual void startDesktopCapture(const DesktopCaptureSourceId& source, int64_t excludedWindow) = 0;
     // Enabling a track unmutes it.
     virtual void setScreenTrackEnabled(bool enabled) = 0;

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "calls/rtclib/idevicemanager.h"
+#include "calls/rtclib/testdevices.h"
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace cvd::rtclib::detail {
+
+// The devices from GStreamer's device monitor, or the test sources of the environment setting,
+// and the elements the connections capture and play with.
+class DeviceManager : public IDeviceManager
+{
+public:
+    explicit DeviceManager(bool forceAlsa);
+    ~DeviceManager() override;
+
+    bool hasVideoCaptureDevice() override;
+    bool isAudioCaptureRunning() override;
+    DeviceList videoCaptureDevices() override;
+    DeviceList audioInputDevices() override;
+    DeviceList audioPlaybackDevices() override;
+    void selectVideoCaptureDevice(const std::string& id) override;
+    bool selectAudioInputDevice(const std::string& id) override;
+    bool selectAudioPlaybackDevice(const std::string& id) override;
+    float inputAudioLevel() override;
+
+    // New floating elements of the selected devices; null when there is no such device.
+    GstElement* createCameraSource();
+    GstElement* createMicrophoneSource();
+    // Never null: without a speaker the audio is played nowhere.
+    GstElement* createSpeakerSink();
+
+    void setCallActive(bool active) { m_callActive.store(active); }
+    void captureStarted() { ++m_captures; }
+    void captureStopped();
+    void setInputLevel(float level) { m_inputLevel.store(level); }
+
+private:
+    enum Kind
+    {
+        Camera,
+        Microphone,
+        Speaker,
+        KindCount,
+    };
+    struct Listed
+    {
+        std::string id;
+        std::string name;
+        GstDevice* device = nullptr; // real devices, a reference
+        std::string setting;         // test sources
+    };
+
+    std::vector<Listed> list(Kind kind);
+    static void release(std::vector<Listed>& devices);
+    DeviceList toDeviceList(Kind kind);
+    bool select(Kind kind, const std::string& id);
+    GstElement* createElement(Kind kind);
+
+    const bool m_forceAlsa;
+    GstDeviceMonitor* m_monitor = nullptr;
+    std::mutex m_mutex;
+    std::string m_selected[KindCount];
+    std::atomic<bool> m_callActive{false};
+    std::atomic<int> m_captures{0};
+    std::atomic<float> m_inputLevel{0.f};
+};
+
+} // namespace cvd::rtclib::detail

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "calls/rtclib/irtcconnectionevents.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace cvd::rtclib::detail {
+
+// The way every event of one connection reaches its sink: one at a time, and none once the gate
+// is shut. Shutting waits for an event in delivery, unless the event's own thread shuts it.
+class EventGate
+{
+public:
+    explicit EventGate(IRtcConnectionEvents* events)
+        : m_events(events)
+    {}
+
+    void deliver(const std::function<void(IRtcConnectionEvents&)>& event)
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        if (m_events) {
+            event(*m_events);
+        }
+    }
+
+    void shut()
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        m_events = nullptr;
+    }
+
+    bool isOpen()
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_mutex);
+        return m_events != nullptr;
+    }
+
+private:
+    std::recursive_mutex m_mutex;
+    IRtcConnectionEvents* m_events;
+};
+
+using EventGatePtr = std::shared_ptr<EventGate>;
+
+} // namespace cvd::rtclib::detail

@@ -1,0 +1,855 @@
+#include "calls/rtclib/rtcconnection.h"
+
+#include "calls/rtclib/devicemanager.h"
+#include "calls/rtclib/liblog.h"
+#include "calls/rtclib/taskthread.h"
+#include "calls/rtclib/turnservers.h"
+
+#define GST_USE_UNSTABLE_API
+#include <gst/audio/audio.h>
+#include <gst/sdp/sdp.h>
+#include <gst/webrtc/webrtc.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace cvd::rtclib::detail {
+
+namespace {
+
+constexpr int OpusPayload = 111;
+constexpr int Vp8Payload = 96;
+
+GstElement* make(GstElement* bin, const char* factory)
+{
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (element) {
+        gst_bin_add(GST_BIN(bin), element);
+    } else {
+        logError(std::string("rtclib: no element ") + factory);
+    }
+    return element;
+}
+
+void setCaps(GstElement* filter, GstCaps* caps)
+{
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+}
+
+GstCaps* rtpCaps(const char* media)
+{
+    return std::strcmp(media, "audio") == 0
+               ? gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "encoding-name",
+                                     G_TYPE_STRING, "OPUS", "clock-rate", G_TYPE_INT, 48000, "payload",
+                                     G_TYPE_INT, OpusPayload, nullptr)
+               : gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name",
+                                     G_TYPE_STRING, "VP8", "clock-rate", G_TYPE_INT, 90000, "payload",
+                                     G_TYPE_INT, Vp8Payload, nullptr);
+}
+
+// The transport in lower case, as SDP writes it elsewhere, so the program's filters match.
+std::string normalizedCandidate(const char* text)
+{
+    std::string candidate = text;
+    const size_t first = candidate.find(' ');
+    const size_t second = first == std::string::npos ? first : candidate.find(' ', first + 1);
+    const size_t third = second == std::string::npos ? second : candidate.find(' ', second + 1);
+    if (third != std::string::npos) {
+        for (size_t i = second + 1; i < third; ++i) {
+            candidate[i] = char(std::tolower(static_cast<unsigned char>(candidate[i])));
+        }
+    }
+    return candidate;
+}
+
+// The state of one offer or answer in flight, owned by its promise.
+struct DescriptionRequest
+{
+    EventGatePtr gate;
+    GstElement* webrtc;
+    bool offer;
+};
+
+void freeRequest(gpointer data)
+{
+    auto* request = static_cast<DescriptionRequest*>(data);
+    gst_object_unref(request->webrtc);
+    delete request;
+}
+
+void onDescriptionCreated(GstPromise* promise, gpointer data)
+{
+    auto* request = static_cast<DescriptionRequest*>(data);
+    const GstStructure* reply =
+        gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(promise) : nullptr;
+    GstWebRTCSessionDescription* description = nullptr;
+    GError* error = nullptr;
+    if (reply && request->gate->isOpen()) {
+        gst_structure_get(reply, request->offer ? "offer" : "answer", GST_TYPE_WEBRTC_SESSION_DESCRIPTION,
+                          &description, nullptr);
+        gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+    }
+    gst_promise_unref(promise);
+    if (!description) {
+        const std::string text =
+            std::string(request->offer ? "create offer failed: " : "create answer failed: ") +
+            (error ? error->message : "no description");
+        g_clear_error(&error);
+        request->gate->deliver([&](IRtcConnectionEvents& events) { events.onError(text); });
+        return;
+    }
+    g_signal_emit_by_name(request->webrtc, "set-local-description", description, nullptr);
+    gchar* text = gst_sdp_message_as_text(description->sdp);
+    const std::string sdp = text;
+    g_free(text);
+    gst_webrtc_session_description_free(description);
+    const bool offer = request->offer;
+    request->gate->deliver([&](IRtcConnectionEvents& events) {
+        if (offer) {
+            events.onOfferReady(sdp);
+        } else {
+            events.onAnswerReady(sdp);
+        }
+    });
+}
+
+void onRemoteDescriptionSet(GstPromise* promise, gpointer data)
+{
+    auto* gate = static_cast<EventGatePtr*>(data);
+    const GstStructure* reply =
+        gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(promise) : nullptr;
+    GError* error = nullptr;
+    if (reply) {
+        gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
+    }
+    gst_promise_unref(promise);
+    if (error) {
+        const std::string text = std::string("remote description refused: ") + error->message;
+        g_clear_error(&error);
+        (*gate)->deliver([&](IRtcConnectionEvents& events) { events.onError(text); });
+    }
+}
+
+void freeGate(gpointer data)
+{
+    delete static_cast<EventGatePtr*>(data);
+}
+
+// Width and height from a VP8 key frame's header, 0 for other frames.
+void vp8Size(const uint8_t* data, size_t size, VideoRecord& record)
+{
+    record.keyFrame = size > 0 && (data[0] & 1) == 0;
+    if (record.keyFrame && size >= 10 && data[3] == 0x9d && data[4] == 0x01 && data[5] == 0x2a) {
+        record.width = (data[6] | (data[7] << 8)) & 0x3fff;
+        record.height = (data[8] | (data[9] << 8)) & 0x3fff;
+    }
+}
+
+} // namespace
+
+RtcConnection::RtcConnection(IRtcConnectionEvents* events, const ConnectionOptions& options,
+                             DeviceManager& devices, TaskThread& tasks)
+    : m_options(options)
+    , m_gate(std::make_shared<EventGate>(events))
+    , m_devices(devices)
+    , m_tasks(tasks)
+{}
+
+RtcConnection::~RtcConnection()
+{
+    m_gate->shut();
+    teardown();
+}
+
+void RtcConnection::post(std::function<void(IRtcConnectionEvents&)> event)
+{
+    m_tasks.post([gate = m_gate, event = std::move(event)] { gate->deliver(event); });
+}
+
+void RtcConnection::postError(const std::string& text)
+{
+    logError("rtclib: " + text);
+    post([text](IRtcConnectionEvents& events) { events.onError(text); });
+}
+
+bool RtcConnection::hasNegotiation(const char* operation)
+{
+    if (m_webrtc && !m_closed) {
+        return true;
+    }
+    postError(std::string(operation) + ": nothing to negotiate");
+    return false;
+}
+
+void RtcConnection::setup(int32_t mediaFlags)
+{
+    if (m_pipeline) {
+        postError("setup: done already");
+        return;
+    }
+    m_flags = mediaFlags;
+    m_pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
+    GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
+    gst_bus_set_sync_handler(bus, &RtcConnection::onBusMessage, this, nullptr);
+    gst_object_unref(bus);
+
+    const bool audio = mediaFlags & media::Audio;
+    const bool video = !(mediaFlags & media::AudioOnly);
+    const bool sendOnly = mediaFlags & media::SendOnly;
+    const bool receiveVideo = video && !(mediaFlags & (media::NoRemoteVideo | media::SendOnly));
+    const bool sendVideo = video && (mediaFlags & media::SendVideo);
+    const bool negotiates = audio || sendVideo || receiveVideo;
+
+    if (negotiates) {
+        m_webrtc = make(m_pipeline, "webrtcbin");
+        g_object_set(m_webrtc, "bundle-policy", GST_WEBRTC_BUNDLE_POLICY_MAX_BUNDLE, nullptr);
+        g_signal_connect(m_webrtc, "on-ice-candidate", G_CALLBACK(&RtcConnection::onIceCandidate), this);
+        g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&RtcConnection::onPadAdded), this);
+        g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&RtcConnection::onConnectionState),
+                         this);
+    }
+    if (audio) {
+        buildAudioSend();
+    }
+    GstElement* cameraTee = nullptr;
+    if (video && (mediaFlags & media::Camera)) {
+        if (GstElement* camera = m_devices.createCameraSource()) {
+            static const int Sizes[4][2] = {{640, 480}, {640, 480}, {1280, 720}, {1920, 1080}};
+            const int* size = Sizes[std::clamp(m_options.cameraResolution, 0, 3)];
+            cameraTee =
+                buildVideoSource(camera, size[0], size[1], m_options.cameraFrameRate, &m_cameraBalance);
+            addRenderer(m_pipeline, cameraTee, LocalCameraRenderer);
+        }
+    }
+    if (sendVideo && cameraTee && m_webrtc) {
+        linkToWebrtc(cameraTee, sendOnly || !receiveVideo);
+    } else if (receiveVideo) {
+        addReceiveOnly("video");
+    }
+    if (!cameraTee && !negotiates) {
+        postError("setup: no camera to show");
+    }
+    if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
+        postError("setup: the media do not start");
+    }
+}
+
+void RtcConnection::buildAudioSend()
+{
+    GstElement* microphone = m_devices.createMicrophoneSource();
+    if (!microphone || !m_webrtc) {
+        if (microphone) {
+            gst_object_unref(gst_object_ref_sink(microphone));
+        }
+        addReceiveOnly("audio");
+        return;
+    }
+    gst_bin_add(GST_BIN(m_pipeline), microphone);
+    GstElement* convert = make(m_pipeline, "audioconvert");
+    GstElement* resample = make(m_pipeline, "audioresample");
+    GstElement* filter = make(m_pipeline, "capsfilter");
+    setCaps(filter, gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
+                                        48000, "channels", G_TYPE_INT, 1, nullptr));
+    m_micVolume = make(m_pipeline, "volume");
+    GstElement* encoder = make(m_pipeline, "opusenc");
+    GstElement* payloader = make(m_pipeline, "rtpopuspay");
+    g_object_set(payloader, "pt", OpusPayload, nullptr);
+    gst_element_link_many(microphone, convert, resample, filter, m_micVolume, encoder, payloader, nullptr);
+    GstPad* volumeSink = gst_element_get_static_pad(m_micVolume, "sink");
+    gst_pad_add_probe(volumeSink, GST_PAD_PROBE_TYPE_BUFFER, &RtcConnection::onMicrophoneLevel, this,
+                      nullptr);
+    gst_object_unref(volumeSink);
+    GstPad* volumeSrc = gst_element_get_static_pad(m_micVolume, "src");
+    gst_pad_add_probe(volumeSrc, GST_PAD_PROBE_TYPE_BUFFER, &RtcConnection::onAudioBuffer, this, nullptr);
+    gst_object_unref(volumeSrc);
+    linkPayloader(payloader, "audio", m_flags & media::SendOnly);
+    m_capturing = true;
+    m_devices.captureStarted();
+}
+
+GstElement* RtcConnection::buildVideoSource(GstElement* source, int width, int height, int frameRate,
+                                            GstElement** balance)
+{
+    gst_bin_add(GST_BIN(m_pipeline), source);
+    GstElement* convert = make(m_pipeline, "videoconvert");
+    GstElement* scale = make(m_pipeline, "videoscale");
+    GstElement* rate = make(m_pipeline, "videorate");
+    GstElement* filter = make(m_pipeline, "capsfilter");
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "I420", "framerate",
+                                        GST_TYPE_FRACTION, frameRate, 1, nullptr);
+    if (width > 0) {
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, width, "height", G_TYPE_INT, height, nullptr);
+    }
+    setCaps(filter, caps);
+    *balance = make(m_pipeline, "videobalance");
+    GstElement* tee = make(m_pipeline, "tee");
+    g_object_set(tee, "allow-not-linked", TRUE, nullptr);
+    gst_element_link_many(source, convert, scale, rate, filter, *balance, tee, nullptr);
+    return tee;
+}
+
+void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRendererType type)
+{
+    VideoRenderer::FrameTap tap;
+    if (type == RemoteVideoRenderer || type == RemoteScreenRenderer) {
+        const int32_t stream = type == RemoteVideoRenderer ? 0 : 1;
+        tap = [this, stream](const uint8_t* data, int32_t width, int32_t height, int32_t stride) {
+            recordVideoFrame(stream, data, width, height, stride);
+        };
+    }
+    auto created = std::make_shared<VideoRenderer>(
+        type,
+        [this, type] {
+            VideoRendererPtr announced = this->renderer(type);
+            m_gate->deliver([&](IRtcConnectionEvents& events) { events.onRendererChanged(announced, type); });
+        },
+        std::move(tap));
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_renderers[type] = created;
+    }
+    GstElement* queue = make(bin, "queue");
+    g_object_set(queue, "leaky", 2, "max-size-buffers", 2, nullptr);
+    GstElement* convert = make(bin, "videoconvert");
+    gst_bin_add(GST_BIN(bin), created->element());
+    gst_element_link_many(upstream, queue, convert, created->element(), nullptr);
+}
+
+void RtcConnection::linkToWebrtc(GstElement* tee, bool sendOnly)
+{
+    GstElement* queue = make(m_pipeline, "queue");
+    GstElement* encoder = make(m_pipeline, "vp8enc");
+    g_object_set(encoder, "deadline", gint64(1), "cpu-used", 8, "keyframe-max-dist", 60, "target-bitrate",
+                 800000, "error-resilient", 1, nullptr);
+    GstElement* payloader = make(m_pipeline, "rtpvp8pay");
+    g_object_set(payloader, "pt", Vp8Payload, nullptr);
+    gst_element_link_many(tee, queue, encoder, payloader, nullptr);
+    linkPayloader(payloader, "video", sendOnly);
+}
+
+// The codec is fixed on the transceiver at once, so an offer made before the media flow has
+// its media lines.
+void RtcConnection::linkPayloader(GstElement* payloader, const char* media, bool sendOnly)
+{
+    GstPad* source = gst_element_get_static_pad(payloader, "src");
+    GstPad* sink = gst_element_request_pad_simple(m_webrtc, "sink_%u");
+    gst_pad_link(source, sink);
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_object_get(sink, "transceiver", &transceiver, nullptr);
+    if (transceiver) {
+        GstCaps* caps = rtpCaps(media);
+        g_object_set(transceiver, "codec-preferences", caps, "direction",
+                     sendOnly ? GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY
+                              : GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV,
+                     nullptr);
+        gst_caps_unref(caps);
+        gst_object_unref(transceiver);
+    }
+    gst_object_unref(source);
+    gst_object_unref(sink);
+}
+
+void RtcConnection::addReceiveOnly(const char* media)
+{
+    if (!m_webrtc || (m_flags & media::SendOnly)) {
+        return;
+    }
+    GstCaps* caps = rtpCaps(media);
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_signal_emit_by_name(m_webrtc, "add-transceiver", GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_RECVONLY, caps,
+                          &transceiver);
+    gst_caps_unref(caps);
+    if (transceiver) {
+        gst_object_unref(transceiver);
+    }
+}
+
+void RtcConnection::teardown()
+{
+    for (VideoRendererPtr& renderer : m_renderers) {
+        if (renderer) {
+            renderer->stop();
+        }
+    }
+    if (m_pipeline) {
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        if (m_webrtc) {
+            g_signal_handlers_disconnect_by_data(m_webrtc, this);
+        }
+        GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+        gst_object_unref(m_pipeline);
+        m_pipeline = nullptr;
+        m_webrtc = nullptr;
+    }
+    if (m_capturing) {
+        m_capturing = false;
+        m_devices.captureStopped();
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (VideoRendererPtr& renderer : m_renderers) {
+        renderer.reset();
+    }
+}
+
+void RtcConnection::setTurnConfiguration(TurnConfigurationPtr configuration)
+{
+    if (!m_webrtc || !configuration) {
+        return;
+    }
+    for (const TurnServer& server : configuration->servers) {
+        const std::string url = webrtcbinServerUrl(server);
+        if (url.empty()) {
+            logWarning("rtclib: server left out: " + loggableServerUrl(server));
+            continue;
+        }
+        if (url.rfind("stun://", 0) == 0) {
+            g_object_set(m_webrtc, "stun-server", url.c_str(), nullptr);
+        } else {
+            gboolean added = FALSE;
+            g_signal_emit_by_name(m_webrtc, "add-turn-server", url.c_str(), &added);
+            if (!added) {
+                logWarning("rtclib: server refused: " + loggableServerUrl(server));
+            }
+        }
+        logInfo("rtclib: server " + loggableServerUrl(server));
+    }
+    g_object_set(m_webrtc, "ice-transport-policy",
+                 configuration->relayOnly ? GST_WEBRTC_ICE_TRANSPORT_POLICY_RELAY
+                                          : GST_WEBRTC_ICE_TRANSPORT_POLICY_ALL,
+                 nullptr);
+}
+
+void RtcConnection::close()
+{
+    if (m_closed) {
+        return;
+    }
+    m_closed = true;
+    m_connected = false;
+    teardown();
+    post([](IRtcConnectionEvents& events) { events.onClosed(); });
+}
+
+void RtcConnection::createOffer(const OfferOptions&)
+{
+    if (!hasNegotiation("create offer")) {
+        return;
+    }
+    auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), true};
+    GstPromise* promise = gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest);
+    g_signal_emit_by_name(m_webrtc, "create-offer", nullptr, promise);
+}
+
+void RtcConnection::createAnswer()
+{
+    if (!hasNegotiation("create answer")) {
+        return;
+    }
+    auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), false};
+    GstPromise* promise = gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest);
+    g_signal_emit_by_name(m_webrtc, "create-answer", nullptr, promise);
+}
+
+void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
+{
+    if (!hasNegotiation("remote description")) {
+        return;
+    }
+    GstSDPMessage* message = nullptr;
+    gst_sdp_message_new(&message);
+    if (gst_sdp_message_parse_buffer(reinterpret_cast<const guint8*>(sdp.data()), guint(sdp.size()),
+                                     message) != GST_SDP_OK ||
+        gst_sdp_message_medias_len(message) == 0) {
+        gst_sdp_message_free(message);
+        postError("remote description does not parse");
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_videoMlines.clear();
+        for (guint i = 0; i < gst_sdp_message_medias_len(message); ++i) {
+            if (std::strcmp(gst_sdp_media_get_media(gst_sdp_message_get_media(message, i)), "video") == 0) {
+                m_videoMlines.push_back(int(i));
+            }
+        }
+    }
+    GstWebRTCSessionDescription* description = gst_webrtc_session_description_new(
+        isOffer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
+    GstPromise* promise =
+        gst_promise_new_with_change_func(&onRemoteDescriptionSet, new EventGatePtr(m_gate), &freeGate);
+    g_signal_emit_by_name(m_webrtc, "set-remote-description", description, promise);
+    gst_webrtc_session_description_free(description);
+}
+
+void RtcConnection::addIceCandidate(const std::string& candidate, int32_t mediaIndex)
+{
+    if (!hasNegotiation("add candidate")) {
+        return;
+    }
+    if (mediaIndex < 0) {
+        postError("add candidate: no media line");
+        return;
+    }
+    g_signal_emit_by_name(m_webrtc, "add-ice-candidate", guint(mediaIndex), candidate.c_str());
+}
+
+void RtcConnection::renegotiate()
+{
+    if (!hasNegotiation("renegotiate")) {
+        return;
+    }
+    post([](IRtcConnectionEvents& events) { events.onRenegotiationNeeded(OfferOptions{true}); });
+}
+
+namespace {
+
+void setBlack(GstElement* balance, bool black)
+{
+    if (balance) {
+        g_object_set(balance, "brightness", black ? -1.0 : 0.0, "contrast", black ? 0.0 : 1.0, "saturation",
+                     black ? 0.0 : 1.0, nullptr);
+    }
+}
+
+} // namespace
+
+void RtcConnection::muteAudio(bool muted)
+{
+    if (m_micVolume) {
+        g_object_set(m_micVolume, "mute", gboolean(muted), nullptr);
+    }
+}
+
+void RtcConnection::muteCamera(bool muted)
+{
+    setBlack(m_cameraBalance, muted);
+}
+
+void RtcConnection::muteScreen(bool muted)
+{
+    setBlack(m_screenBalance, muted);
+}
+
+VideoRendererPtr RtcConnection::renderer(VideoRendererType type)
+{
+    if (type < LocalCameraRenderer || type > RemoteScreenRenderer) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_renderers[type];
+}
+
+void RtcConnection::startDesktopCapture(const DesktopCaptureSourceId& source, int64_t)
+{
+    if (!m_pipeline || m_closed || source.isNone()) {
+        return;
+    }
+    if (m_screenBalance) {
+        postError("desktop capture: running already");
+        return;
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) {
+        postError("desktop capture: screen sharing needs an X11 display");
+        return;
+    }
+    GstElement* capture = gst_element_factory_make("ximagesrc", nullptr);
+    if (!capture) {
+        postError("desktop capture: no ximagesrc");
+        return;
+    }
+    g_object_set(capture, "use-damage", FALSE, "show-pointer",
+                 gboolean(m_options.screencastMouseCursorCapturing), nullptr);
+    if (source.kind == 1) {
+        g_object_set(capture, "xid", guint64(source.sourceId), nullptr);
+    } else {
+        g_object_set(capture, "screen-num", guint(source.sourceId), nullptr);
+    }
+    GstElement* tee = buildVideoSource(capture, 0, 0, m_options.screenFrameRate, &m_screenBalance);
+    addRenderer(m_pipeline, tee, LocalScreenRenderer);
+    if (m_webrtc && (m_flags & media::SendVideo)) {
+        linkToWebrtc(tee, true);
+    }
+    gst_element_sync_state_with_parent(m_pipeline);
+    GstIterator* elements = gst_bin_iterate_elements(GST_BIN(m_pipeline));
+    gst_iterator_foreach(
+        elements,
+        [](const GValue* value, gpointer) {
+            gst_element_sync_state_with_parent(GST_ELEMENT(g_value_get_object(value)));
+        },
+        nullptr);
+    gst_iterator_free(elements);
+}
+
+void RtcConnection::setScreenTrackEnabled(bool enabled)
+{
+    muteScreen(!enabled);
+}
+
+void RtcConnection::setCameraTrackEnabled(bool enabled)
+{
+    muteCamera(!enabled);
+}
+
+void RtcConnection::setRecordMode(int32_t mode, bool encoded)
+{
+    m_recordEncoded = encoded;
+    m_recordMode = mode;
+}
+
+bool RtcConnection::recording(int32_t stream)
+{
+    const int32_t mode = m_recordMode.load();
+    return mode != record::Off && (mode & (stream == 0 ? record::RemoteVideo : record::RemoteScreen));
+}
+
+void RtcConnection::onIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer self)
+{
+    std::string mid;
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_signal_emit_by_name(webrtc, "get-transceiver", gint(mline), &transceiver);
+    if (transceiver) {
+        gchar* text = nullptr;
+        g_object_get(transceiver, "mid", &text, nullptr);
+        mid = text ? text : "";
+        g_free(text);
+        gst_object_unref(transceiver);
+    }
+    const std::string line = normalizedCandidate(candidate);
+    static_cast<RtcConnection*>(self)->m_gate->deliver(
+        [&](IRtcConnectionEvents& events) { events.onLocalCandidate(int32_t(mline), mid, line); });
+}
+
+void RtcConnection::onConnectionState(GObject* webrtc, GParamSpec*, gpointer data)
+{
+    auto* self = static_cast<RtcConnection*>(data);
+    GstWebRTCPeerConnectionState state = GST_WEBRTC_PEER_CONNECTION_STATE_NEW;
+    g_object_get(webrtc, "connection-state", &state, nullptr);
+    switch (state) {
+    case GST_WEBRTC_PEER_CONNECTION_STATE_CONNECTED:
+        if (!self->m_connected.exchange(true)) {
+            self->m_gate->deliver([](IRtcConnectionEvents& events) { events.onConnected(); });
+        }
+        break;
+    case GST_WEBRTC_PEER_CONNECTION_STATE_DISCONNECTED:
+        if (self->m_connected.exchange(false)) {
+            self->m_gate->deliver([](IRtcConnectionEvents& events) { events.onDisconnected(); });
+        }
+        break;
+    case GST_WEBRTC_PEER_CONNECTION_STATE_FAILED:
+        self->m_connected = false;
+        self->m_gate->deliver([](IRtcConnectionEvents& events) { events.onConnectionEvent(); });
+        break;
+    default:
+        break;
+    }
+}
+
+GstBusSyncReply RtcConnection::onBusMessage(GstBus*, GstMessage* message, gpointer data)
+{
+    auto* self = static_cast<RtcConnection*>(data);
+    if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
+        GError* error = nullptr;
+        gst_message_parse_error(message, &error, nullptr);
+        const std::string text = std::string("media error: ") + (error ? error->message : "unknown");
+        g_clear_error(&error);
+        logError("rtclib: " + text);
+        self->m_gate->deliver([&](IRtcConnectionEvents& events) { events.onError(text); });
+    }
+    return GST_BUS_DROP;
+}
+
+namespace {
+
+constexpr const char* StreamKey = "cvd-stream";
+
+GstElement* receiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElement* first)
+{
+    GstPad* target = gst_element_get_static_pad(first, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+    gst_object_unref(target);
+    gst_bin_add(GST_BIN(pipeline), bin);
+    gst_element_sync_state_with_parent(bin);
+    GstPad* sink = gst_element_get_static_pad(bin, "sink");
+    gst_pad_link(pad, sink);
+    gst_object_unref(sink);
+    return bin;
+}
+
+} // namespace
+
+GstPadProbeReturn RtcConnection::onMicrophoneLevel(GstPad*, GstPadProbeInfo* info, gpointer self)
+{
+    GstMapInfo map;
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        const auto* samples = reinterpret_cast<const int16_t*>(map.data);
+        int peak = 0;
+        for (size_t i = 0; i < map.size / 2; ++i) {
+            peak = std::max(peak, std::abs(int(samples[i])));
+        }
+        gst_buffer_unmap(buffer, &map);
+        static_cast<RtcConnection*>(self)->m_devices.setInputLevel(float(peak) / 32768.f);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+GstPadProbeReturn RtcConnection::onAudioBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self)
+{
+    auto* connection = static_cast<RtcConnection*>(self);
+    if (connection->m_recordMode.load() == record::Off) {
+        return GST_PAD_PROBE_OK;
+    }
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (caps) {
+        connection->recordAudio(GST_PAD_PROBE_INFO_BUFFER(info), caps,
+                                GPOINTER_TO_INT(g_object_get_data(G_OBJECT(pad), StreamKey)));
+        gst_caps_unref(caps);
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void RtcConnection::recordAudio(GstBuffer* buffer, GstCaps* caps, int32_t source)
+{
+    GstAudioInfo info;
+    GstMapInfo map;
+    if (!buffer || !gst_audio_info_from_caps(&info, caps) || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        return;
+    }
+    auto data = std::make_shared<AudioData>();
+    data->source = source;
+    data->sampleRate = GST_AUDIO_INFO_RATE(&info);
+    data->channels = GST_AUDIO_INFO_CHANNELS(&info);
+    data->timestampUs = GST_BUFFER_PTS_IS_VALID(buffer) ? int64_t(GST_BUFFER_PTS(buffer) / GST_USECOND) : 0;
+    const auto* samples = reinterpret_cast<const int16_t*>(map.data);
+    data->samples.assign(samples, samples + map.size / 2);
+    gst_buffer_unmap(buffer, &map);
+    m_gate->deliver([&](IRtcConnectionEvents& events) { events.onAudioData(data); });
+}
+
+GstPadProbeReturn RtcConnection::onEncodedVideo(GstPad* pad, GstPadProbeInfo* info, gpointer self)
+{
+    auto* connection = static_cast<RtcConnection*>(self);
+    const int32_t stream = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(pad), StreamKey));
+    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
+    GstMapInfo map;
+    if (!buffer || !connection->recording(stream) || !connection->m_recordEncoded.load() ||
+        !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        return GST_PAD_PROBE_OK;
+    }
+    auto record = std::make_shared<VideoRecord>();
+    record->stream = stream;
+    record->timestampUs = GST_BUFFER_PTS_IS_VALID(buffer) ? int64_t(GST_BUFFER_PTS(buffer) / GST_USECOND) : 0;
+    record->data.assign(map.data, map.data + map.size);
+    vp8Size(map.data, map.size, *record);
+    gst_buffer_unmap(buffer, &map);
+    VideoRecordPtr shared = record;
+    connection->m_gate->deliver([&](IRtcConnectionEvents& events) { events.onRecordEvent(shared); });
+    return GST_PAD_PROBE_OK;
+}
+
+void RtcConnection::recordVideoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height,
+                                     int32_t stride)
+{
+    if (!recording(stream) || m_recordEncoded.load()) {
+        return;
+    }
+    auto frame = std::make_shared<VideoFrame>();
+    frame->stream = stream;
+    frame->width = width;
+    frame->height = height;
+    frame->stride = stride;
+    frame->data.assign(data, data + size_t(stride) * size_t(height));
+    VideoFramePtr shared = frame;
+    m_gate->deliver([&](IRtcConnectionEvents& events) { events.onVideoFrame(shared); });
+}
+
+void RtcConnection::onPadAdded(GstElement*, GstPad* pad, gpointer data)
+{
+    auto* self = static_cast<RtcConnection*>(data);
+    if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) {
+        return;
+    }
+    GstCaps* caps = gst_pad_get_current_caps(pad);
+    if (!caps) {
+        caps = gst_pad_query_caps(pad, nullptr);
+    }
+    const GstStructure* structure = caps ? gst_caps_get_structure(caps, 0) : nullptr;
+    const gchar* media = structure ? gst_structure_get_string(structure, "media") : nullptr;
+    const gchar* encoding = structure ? gst_structure_get_string(structure, "encoding-name") : nullptr;
+    if (media && encoding && std::strcmp(media, "audio") == 0 && g_ascii_strcasecmp(encoding, "OPUS") == 0) {
+        self->receiveAudio(pad);
+    } else if (media && encoding && std::strcmp(media, "video") == 0 &&
+               g_ascii_strcasecmp(encoding, "VP8") == 0) {
+        self->receiveVideo(pad, self->videoStream(pad));
+    } else {
+        GstElement* sink = gst_element_factory_make("fakesink", nullptr);
+        GstElement* bin = gst_bin_new(nullptr);
+        gst_bin_add(GST_BIN(bin), sink);
+        receiveBin(self->m_pipeline, pad, bin, sink);
+        logWarning("rtclib: a stream of an unknown kind is dropped");
+    }
+    if (caps) {
+        gst_caps_unref(caps);
+    }
+}
+
+int32_t RtcConnection::videoStream(GstPad* pad)
+{
+    GstWebRTCRTPTransceiver* transceiver = nullptr;
+    g_object_get(pad, "transceiver", &transceiver, nullptr);
+    if (!transceiver) {
+        return 0;
+    }
+    guint mline = 0;
+    g_object_get(transceiver, "mlineindex", &mline, nullptr);
+    gst_object_unref(transceiver);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (size_t i = 0; i < m_videoMlines.size(); ++i) {
+        if (m_videoMlines[i] == int(mline)) {
+            return i == 0 ? 0 : 1;
+        }
+    }
+    return 0;
+}
+
+void RtcConnection::receiveAudio(GstPad* pad)
+{
+    GstElement* bin = gst_bin_new(nullptr);
+    GstElement* depay = make(bin, "rtpopusdepay");
+    GstElement* decoder = make(bin, "opusdec");
+    GstElement* convert = make(bin, "audioconvert");
+    GstElement* resample = make(bin, "audioresample");
+    GstElement* filter = make(bin, "capsfilter");
+    setCaps(filter, gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
+                                        48000, "channels", G_TYPE_INT, 1, nullptr));
+    GstElement* queue = make(bin, "queue");
+    GstElement* speaker = m_devices.createSpeakerSink();
+    gst_bin_add(GST_BIN(bin), speaker);
+    gst_element_link_many(depay, decoder, convert, resample, filter, queue, speaker, nullptr);
+    GstPad* tap = gst_element_get_static_pad(filter, "src");
+    g_object_set_data(G_OBJECT(tap), StreamKey, GINT_TO_POINTER(1));
+    gst_pad_add_probe(tap, GST_PAD_PROBE_TYPE_BUFFER, &RtcConnection::onAudioBuffer, this, nullptr);
+    gst_object_unref(tap);
+    receiveBin(m_pipeline, pad, bin, depay);
+}
+
+void RtcConnection::receiveVideo(GstPad* pad, int32_t stream)
+{
+    GstElement* bin = gst_bin_new(nullptr);
+    GstElement* depay = make(bin, "rtpvp8depay");
+    GstElement* decoder = make(bin, "vp8dec");
+    gst_element_link(depay, decoder);
+    GstPad* tap = gst_element_get_static_pad(depay, "src");
+    g_object_set_data(G_OBJECT(tap), StreamKey, GINT_TO_POINTER(stream));
+    gst_pad_add_probe(tap, GST_PAD_PROBE_TYPE_BUFFER, &RtcConnection::onEncodedVideo, this, nullptr);
+    gst_object_unref(tap);
+    addRenderer(bin, decoder, stream == 0 ? RemoteVideoRenderer : RemoteScreenRenderer);
+    receiveBin(m_pipeline, pad, bin, depay);
+}
+
+} // namespace cvd::rtclib::detail

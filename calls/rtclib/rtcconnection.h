@@ -1,0 +1,97 @@
+#pragma once
+
+#include "calls/rtclib/eventgate.h"
+#include "calls/rtclib/irtcconnection.h"
+#include "calls/rtclib/videorenderer.h"
+
+#include <gst/gst.h>
+
+#include <atomic>
+#include <mutex>
+#include <vector>
+
+namespace cvd::rtclib::detail {
+
+class DeviceManager;
+class TaskThread;
+
+// One connection: a pipeline around webrtcbin (none for a camera preview) with the capture
+// branches of the media flags and the receiving branches webrtcbin asks for.
+class RtcConnection : public IRtcConnection
+{
+public:
+    RtcConnection(IRtcConnectionEvents* events, const ConnectionOptions& options, DeviceManager& devices,
+                  TaskThread& tasks);
+    // Shuts the events first, so none comes once it returns.
+    ~RtcConnection() override;
+
+    RtcConnection(const RtcConnection&) = delete;
+    RtcConnection& operator=(const RtcConnection&) = delete;
+
+    void setup(int32_t mediaFlags) override;
+    void setTurnConfiguration(TurnConfigurationPtr configuration) override;
+    void close() override;
+    void createOffer(const OfferOptions& options) override;
+    void createAnswer() override;
+    void setRemoteDescription(const std::string& sdp, bool isOffer) override;
+    void addIceCandidate(const std::string& candidate, int32_t mediaIndex) override;
+    void renegotiate() override;
+    void muteAudio(bool muted) override;
+    void muteCamera(bool muted) override;
+    void muteScreen(bool muted) override;
+    VideoRendererPtr renderer(VideoRendererType type) override;
+    void startDesktopCapture(const DesktopCaptureSourceId& source, int64_t excludedWindow) override;
+    void setScreenTrackEnabled(bool enabled) override;
+    void setCameraTrackEnabled(bool enabled) override;
+    void setRecordMode(int32_t mode, bool encoded) override;
+
+private:
+    // Delivers from a library thread other than the caller's.
+    void post(std::function<void(IRtcConnectionEvents&)> event);
+    void postError(const std::string& text);
+    bool hasNegotiation(const char* operation);
+
+    void buildAudioSend();
+    GstElement* buildVideoSource(GstElement* source, int width, int height, int frameRate,
+                                 GstElement** balance);
+    void addRenderer(GstElement* bin, GstElement* upstream, VideoRendererType type);
+    void linkToWebrtc(GstElement* tee, bool sendOnly);
+    void linkPayloader(GstElement* payloader, const char* media, bool sendOnly);
+    void addReceiveOnly(const char* media);
+    void teardown();
+
+    static void onIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer self);
+    static void onPadAdded(GstElement* webrtc, GstPad* pad, gpointer self);
+    static void onConnectionState(GObject* webrtc, GParamSpec*, gpointer self);
+    static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    static GstPadProbeReturn onMicrophoneLevel(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onAudioBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onEncodedVideo(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    void receiveAudio(GstPad* pad);
+    void receiveVideo(GstPad* pad, int32_t stream);
+    int32_t videoStream(GstPad* pad);
+    void recordAudio(GstBuffer* buffer, GstCaps* caps, int32_t source);
+    void recordVideoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height, int32_t stride);
+    bool recording(int32_t stream);
+
+    const ConnectionOptions m_options;
+    const EventGatePtr m_gate;
+    DeviceManager& m_devices;
+    TaskThread& m_tasks;
+    int32_t m_flags = -1;
+    GstElement* m_pipeline = nullptr;
+    GstElement* m_webrtc = nullptr;
+    GstElement* m_micVolume = nullptr;
+    GstElement* m_cameraBalance = nullptr;
+    GstElement* m_screenBalance = nullptr;
+    bool m_capturing = false;
+    bool m_closed = false;
+    std::atomic<int32_t> m_recordMode{-1};
+    std::atomic<bool> m_recordEncoded{false};
+    std::atomic<bool> m_connected{false};
+    std::mutex m_mutex;
+    VideoRendererPtr m_renderers[4];
+    std::vector<int> m_videoMlines; // the remote description's video lines, in order
+};
+
+} // namespace cvd::rtclib::detail

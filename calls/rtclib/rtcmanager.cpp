@@ -1,0 +1,62 @@
+#include "calls/rtclib/rtcmanager.h"
+
+#include "calls/rtclib/devicemanager.h"
+#include "calls/rtclib/liblog.h"
+#include "calls/rtclib/rtcconnection.h"
+#include "calls/rtclib/taskthread.h"
+
+namespace cvd::rtclib::detail {
+
+RtcManager::RtcManager(DeviceManager& devices)
+    : m_devices(devices)
+    , m_tasks(std::make_unique<TaskThread>())
+{}
+
+RtcManager::~RtcManager()
+{
+    releaseAll();
+}
+
+IRtcConnection* RtcManager::createConnection(IRtcConnectionEvents* events, const ConnectionOptions& options)
+{
+    if (!events) {
+        logError("rtclib: a connection needs an events sink");
+        return nullptr;
+    }
+    auto* connection = new RtcConnection(events, options, m_devices, *m_tasks);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_connections.insert(connection);
+    return connection;
+}
+
+void RtcManager::releaseConnection(IRtcConnection* connection)
+{
+    auto* own = static_cast<RtcConnection*>(connection);
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_connections.erase(own) == 0) {
+            logError("rtclib: release of an unknown connection");
+            return;
+        }
+    }
+    delete own;
+}
+
+void RtcManager::setCallActive(bool active)
+{
+    m_devices.setCallActive(active);
+}
+
+void RtcManager::releaseAll()
+{
+    std::set<RtcConnection*> connections;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        connections.swap(m_connections);
+    }
+    for (RtcConnection* connection : connections) {
+        delete connection;
+    }
+}
+
+} // namespace cvd::rtclib::detail

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "calls/rtclib/irtcmanager.h"
+
+#include <memory>
+#include <mutex>
+#include <set>
+
+namespace cvd::rtclib::detail {
+
+class DeviceManager;
+class RtcConnection;
+class TaskThread;
+
+class RtcManager : public IRtcManager
+{
+public:
+    explicit RtcManager(DeviceManager& devices);
+    ~RtcManager() override;
+
+    IRtcConnection* createConnection(IRtcConnectionEvents* events, const ConnectionOptions& options) override;
+    void releaseConnection(IRtcConnection* connection) override;
+    void setCallActive(bool active) override;
+
+    // Releases every connection left.
+    void releaseAll();
+
+private:
+    DeviceManager& m_devices;
+    std::unique_ptr<TaskThread> m_tasks;
+    std::mutex m_mutex;
+    std::set<RtcConnection*> m_connections;
+};
+
+} // namespace cvd::rtclib::detail

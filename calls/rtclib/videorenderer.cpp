@@ -1,0 +1,85 @@
+#include "calls/rtclib/videorenderer.h"
+
+#include <gst/app/gstappsink.h>
+#include <gst/video/video.h>
+
+namespace cvd::rtclib::detail {
+
+VideoRenderer::VideoRenderer(VideoRendererType type, std::function<void()> firstFrame, FrameTap tap)
+    : m_type(type)
+    , m_appsink(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("appsink", nullptr))))
+    , m_firstFrame(std::move(firstFrame))
+    , m_tap(std::move(tap))
+{
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    g_object_set(m_appsink, "caps", caps, "sync", FALSE, "max-buffers", 1, "drop", TRUE, "emit-signals", TRUE,
+                 nullptr);
+    gst_caps_unref(caps);
+    g_signal_connect(m_appsink, "new-sample", G_CALLBACK(&VideoRenderer::onSample), this);
+}
+
+VideoRenderer::~VideoRenderer()
+{
+    g_signal_handlers_disconnect_by_data(m_appsink, this);
+    gst_object_unref(m_appsink);
+}
+
+void VideoRenderer::setSink(IVideoFrameSink* sink)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_sink = m_stopped ? nullptr : sink;
+}
+
+void VideoRenderer::stop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopped = true;
+    m_sink = nullptr;
+}
+
+GstFlowReturn VideoRenderer::onSample(GstElement* appsink, gpointer self)
+{
+    GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(appsink));
+    if (sample) {
+        static_cast<VideoRenderer*>(self)->handle(sample);
+        gst_sample_unref(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+void VideoRenderer::handle(GstSample* sample)
+{
+    GstVideoInfo info;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
+        return;
+    }
+    GstVideoFrame frame;
+    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+        return;
+    }
+    const auto* data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
+    const int32_t width = GST_VIDEO_FRAME_WIDTH(&frame);
+    const int32_t height = GST_VIDEO_FRAME_HEIGHT(&frame);
+    const int32_t stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    bool announce = false;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_stopped) {
+            announce = !m_announced;
+            m_announced = true;
+            if (m_sink) {
+                m_sink->onFrame(data, width, height, stride);
+            }
+        }
+    }
+    if (announce && m_firstFrame) {
+        m_firstFrame();
+    }
+    if (m_tap) {
+        m_tap(data, width, height, stride);
+    }
+    gst_video_frame_unmap(&frame);
+}
+
+} // namespace cvd::rtclib::detail

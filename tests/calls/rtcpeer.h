@@ -1,0 +1,169 @@
+#pragma once
+
+#include "calls/rtclib/irtcconnection.h"
+#include "calls/rtclib/irtcconnectionevents.h"
+
+#include <QMetaObject>
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <cmath>
+#include <mutex>
+
+// Counts the frames of a renderer and keeps the mean colour of the last one (B, G, R).
+class FrameProbe : public cvd::rtclib::IVideoFrameSink
+{
+public:
+    void onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride) override
+    {
+        double sum[3] = {0, 0, 0};
+        for (int32_t y = 0; y < height; y += 8) {
+            for (int32_t x = 0; x < width; x += 8) {
+                const uint8_t* pixel = data + y * stride + x * 4;
+                for (int c = 0; c < 3; ++c) {
+                    sum[c] += pixel[c];
+                }
+            }
+        }
+        const double count = double(((height + 7) / 8) * ((width + 7) / 8));
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (int c = 0; c < 3; ++c) {
+            m_mean[c] = sum[c] / count;
+        }
+        ++m_frames;
+    }
+
+    int frames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_frames;
+    }
+    double mean(int channel)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_mean[channel];
+    }
+    bool isBlack() { return frames() > 0 && mean(0) < 30 && mean(1) < 30 && mean(2) < 30; }
+    // The channel that dominates the last frame: 0 blue, 1 green, 2 red.
+    bool dominates(int channel)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_frames > 0 && m_mean[channel] > 150 && m_mean[(channel + 1) % 3] < 90 &&
+               m_mean[(channel + 2) % 3] < 90;
+    }
+
+private:
+    std::mutex m_mutex;
+    int m_frames = 0;
+    double m_mean[3] = {0, 0, 0};
+};
+
+// One side of a call inside the test: its events come back on the test's thread, and the
+// signaling goes straight to the other side.
+class RtcPeer : public QObject, public cvd::rtclib::IRtcConnectionEvents
+{
+    Q_OBJECT
+
+public:
+    cvd::rtclib::IRtcConnection* connection = nullptr;
+    RtcPeer* other = nullptr;
+    bool connected = false;
+    QStringList errors;
+    QStringList candidates;
+    cvd::rtclib::VideoRendererPtr renderers[4];
+    FrameProbe remoteFrames;
+    std::atomic<int> remoteAudioBuffers{0};
+    std::atomic<double> remoteAudioRms{0};
+    std::atomic<int> renegotiations{0};
+    std::atomic<int> eventsAfterRelease{0};
+    std::atomic<bool> released{false};
+
+    void onOfferReady(const std::string& sdp) override
+    {
+        note();
+        later([this, sdp] {
+            if (other && other->connection) {
+                other->connection->setRemoteDescription(sdp, true);
+                other->connection->createAnswer();
+            }
+        });
+    }
+    void onAnswerReady(const std::string& sdp) override
+    {
+        note();
+        later([this, sdp] {
+            if (other && other->connection) {
+                other->connection->setRemoteDescription(sdp, false);
+            }
+        });
+    }
+    void onLocalCandidate(int32_t index, const std::string&, const std::string& candidate) override
+    {
+        note();
+        later([this, index, candidate] {
+            candidates.append(QString::fromStdString(candidate));
+            if (other && other->connection) {
+                other->connection->addIceCandidate(candidate, index);
+            }
+        });
+    }
+    void onRendererChanged(cvd::rtclib::VideoRendererPtr renderer,
+                           cvd::rtclib::VideoRendererType type) override
+    {
+        note();
+        if (renderer && type == cvd::rtclib::RemoteVideoRenderer) {
+            renderer->setSink(&remoteFrames);
+        }
+        later([this, renderer, type] { renderers[type] = renderer; });
+    }
+    void onConnected() override
+    {
+        note();
+        later([this] { connected = true; });
+    }
+    void onDisconnected() override
+    {
+        note();
+        later([this] { connected = false; });
+    }
+    void onError(const std::string& text) override
+    {
+        note();
+        later([this, text] { errors.append(QString::fromStdString(text)); });
+    }
+    void onConnectionEvent() override { note(); }
+    void onRenegotiationNeeded(const cvd::rtclib::OfferOptions& options) override
+    {
+        note();
+        if (options.iceRestart) {
+            ++renegotiations;
+        }
+    }
+    void onClosed() override { note(); }
+    void onStatsReport(const std::string&) override { note(); }
+    void onRecordEvent(cvd::rtclib::VideoRecordPtr) override { note(); }
+    void onVideoFrame(cvd::rtclib::VideoFramePtr) override { note(); }
+    void onAudioData(cvd::rtclib::AudioDataPtr data) override
+    {
+        note();
+        if (data->source != 1 || data->samples.empty()) {
+            return;
+        }
+        double sum = 0;
+        for (int16_t sample : data->samples) {
+            sum += double(sample) * sample;
+        }
+        remoteAudioRms = std::sqrt(sum / double(data->samples.size())) / 32768.0;
+        ++remoteAudioBuffers;
+    }
+
+private:
+    void note()
+    {
+        if (released.load()) {
+            ++eventsAfterRelease;
+        }
+    }
+    template <typename F> void later(F f) { QMetaObject::invokeMethod(this, f, Qt::QueuedConnection); }
+};

@@ -1,0 +1,97 @@
+#include "../support/logcapture.h"
+#include "calls/callsmodule.h"
+#include "calls/localcamera.h"
+#include "calls/logcategories.h"
+#include "calls/rtclib/rtclib.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cvd;
+using namespace cvd::calls;
+
+namespace {
+
+constexpr int MediaTimeoutMs = 30000;
+
+// A renderer that is not the camera's.
+class OtherRenderer : public rtclib::IVideoRenderer
+{
+public:
+    rtclib::VideoRendererType type() const override { return rtclib::RemoteVideoRenderer; }
+    void setSink(rtclib::IVideoFrameSink*) override {}
+    void stop() override {}
+};
+
+} // namespace
+
+class TestLocalCamera : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        const QString path = m_folder.filePath(QStringLiteral("devices.txt"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("camera cam ball Test camera\n");
+        file.close();
+        qputenv("CVD_RTCLIB_TEST_DEVICES", path.toLocal8Bit());
+    }
+
+    // The library is not started before this case: the first start fails, a later one works.
+    void startRetriesAfterFailure()
+    {
+        LocalCamera camera;
+        QVERIFY(!camera.start());
+        QVERIFY(initCallsModule(QStringList()));
+        QVERIFY(camera.start());
+        camera.stop();
+    }
+
+    void previewLifecycle()
+    {
+        LocalCamera camera;
+        QSignalSpy changes(&camera, &LocalCamera::rendererChanged);
+        QVERIFY(camera.start());
+        QVERIFY(!camera.start());
+        QTRY_VERIFY_WITH_TIMEOUT(camera.renderer() != nullptr, MediaTimeoutMs);
+        const rtclib::VideoRendererPtr shown = camera.renderer();
+        QCOMPARE(shown->type(), rtclib::LocalCameraRenderer);
+        QCOMPARE(changes.size(), 1);
+        QCOMPARE(changes.first().first().value<rtclib::VideoRendererPtr>(), shown);
+
+        camera.onRendererChanged(std::make_shared<OtherRenderer>(), rtclib::RemoteVideoRenderer);
+        QCOMPARE(camera.renderer(), shown);
+        QCOMPARE(changes.size(), 1);
+
+        camera.stop();
+        QCOMPARE(changes.size(), 2);
+        QVERIFY(!changes.last().first().value<rtclib::VideoRendererPtr>());
+        QCOMPARE(camera.renderer(), shown);
+        camera.stop();
+        QCOMPARE(changes.size(), 2);
+
+        // Started again, it announces a new renderer.
+        QVERIFY(camera.start());
+        QTRY_VERIFY_WITH_TIMEOUT(camera.renderer() != shown, MediaTimeoutMs);
+    }
+
+    void errorsAreLogged()
+    {
+        LocalCamera camera;
+        LogCapture log;
+        camera.onError("no camera to show");
+        QVERIFY(log.contains("ERROR", logcat::Camera, QStringLiteral("OnError(): no camera to show")));
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+QTEST_GUILESS_MAIN(TestLocalCamera)
+#include "tst_localcamera.moc"

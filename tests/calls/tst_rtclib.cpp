@@ -1,0 +1,234 @@
+#include "calls/rtclib/rtclib.h"
+#include "rtcpeer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace cvd::rtclib;
+
+namespace {
+
+// Tests run on the test sources only; media waits are long because the machine is shared.
+constexpr int MediaTimeoutMs = 30000;
+
+constexpr int32_t CallFlags = media::Audio | media::Camera | media::SendVideo;
+
+void writeDevices(const QString& path, const QByteArray& lines)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(lines);
+}
+
+// Releases a peer's connection however the test ends, before the peer goes.
+struct ReleaseOnExit
+{
+    RtcPeer* peer;
+    ~ReleaseOnExit()
+    {
+        if (peer->connection) {
+            GetRtcManager()->releaseConnection(peer->connection);
+            peer->connection = nullptr;
+        }
+    }
+};
+
+QStringList ids(const DeviceList& list)
+{
+    QStringList result;
+    for (const DeviceInfo& device : *list) {
+        result.append(QString::fromStdString(device.id) + QLatin1Char('=') +
+                      QString::fromStdString(device.name));
+    }
+    return result;
+}
+
+} // namespace
+
+class TestRtclib : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        m_devicesFile = m_folder.filePath(QStringLiteral("devices.txt"));
+        writeDevices(m_devicesFile, StandardDevices);
+        qputenv("CVD_RTCLIB_TEST_DEVICES", m_devicesFile.toLocal8Bit());
+        QVERIFY(Initialize(nullptr, false, false));
+    }
+
+    void init() { writeDevices(m_devicesFile, StandardDevices); }
+
+    void cleanupTestCase() { Cleanup(); }
+
+    void devicesFollowTheTestSources()
+    {
+        IDeviceManager* devices = GetDeviceManager();
+        QCOMPARE(ids(devices->videoCaptureDevices()),
+                 QStringList({"cam-red=Red camera", "cam-blue=Blue camera"}));
+        QCOMPARE(ids(devices->audioInputDevices()), QStringList({"mic-low=Low tone", "mic-high=High tone"}));
+        QCOMPARE(ids(devices->audioPlaybackDevices()), QStringList({"speaker=Speaker"}));
+        QVERIFY(devices->hasVideoCaptureDevice());
+        QVERIFY(devices->selectAudioInputDevice("mic-high"));
+        QVERIFY(devices->selectAudioInputDevice(""));
+        QVERIFY(!devices->selectAudioInputDevice("MIC-HIGH"));
+        QVERIFY(!devices->selectAudioPlaybackDevice("mic-high"));
+
+        // Unplug the red camera and a speaker, plug in a third microphone.
+        writeDevices(m_devicesFile, "camera cam-blue blue Blue camera\n"
+                                    "microphone mic-low 440 Low tone\n"
+                                    "microphone mic-high 880 High tone\n"
+                                    "microphone usb 300\n");
+        QCOMPARE(ids(devices->videoCaptureDevices()), QStringList({"cam-blue=Blue camera"}));
+        QCOMPARE(ids(devices->audioInputDevices()),
+                 QStringList({"mic-low=Low tone", "mic-high=High tone", "usb=usb"}));
+        QVERIFY(devices->audioPlaybackDevices()->empty());
+        QVERIFY(!devices->selectAudioPlaybackDevice("speaker"));
+        QVERIFY(devices->selectAudioInputDevice("usb"));
+
+        writeDevices(m_devicesFile, "# nothing plugged in\n\nwebcam x smpte\n");
+        QVERIFY(!devices->hasVideoCaptureDevice());
+        QVERIFY(devices->audioInputDevices()->empty());
+        QVERIFY(devices->selectAudioInputDevice(""));
+    }
+
+    // Two connections of one process exchange offer, answer and candidates directly.
+    void callBetweenTwoConnections()
+    {
+        IRtcManager* manager = GetRtcManager();
+        IDeviceManager* devices = GetDeviceManager();
+        RtcPeer a;
+        RtcPeer b;
+        a.other = &b;
+        b.other = &a;
+        a.connection = manager->createConnection(&a, ConnectionOptions());
+        b.connection = manager->createConnection(&b, ConnectionOptions());
+        const ReleaseOnExit releaseA{&a};
+        const ReleaseOnExit releaseB{&b};
+        QVERIFY(a.connection && b.connection);
+
+        // Each side's camera and microphone is chosen when it is set up.
+        devices->selectVideoCaptureDevice("cam-red");
+        QVERIFY(devices->selectAudioInputDevice("mic-low"));
+        a.connection->setup(CallFlags);
+        devices->selectVideoCaptureDevice("cam-blue");
+        b.connection->setup(CallFlags);
+        b.connection->setRecordMode(record::AudioOnly, false);
+        manager->setCallActive(true);
+
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+        QVERIFY(!a.candidates.isEmpty());
+        for (const QString& candidate : a.candidates) {
+            QCOMPARE(candidate.section(QLatin1Char(' '), 2, 2),
+                     candidate.section(QLatin1Char(' '), 2, 2).toLower());
+        }
+
+        // The remote renderers show the other side's pattern; the local one the own camera.
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteFrames.dominates(2), MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(a.remoteFrames.dominates(0), MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(a.renderers[LocalCameraRenderer] != nullptr, MediaTimeoutMs);
+        QCOMPARE(a.connection->renderer(LocalCameraRenderer), a.renderers[LocalCameraRenderer]);
+        QTRY_COMPARE_WITH_TIMEOUT(a.renderers[RemoteVideoRenderer],
+                                  a.connection->renderer(RemoteVideoRenderer), MediaTimeoutMs);
+
+        // The tone arrives well above silence, and the microphone level shows.
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteAudioBuffers > 0 && b.remoteAudioRms > 0.05, MediaTimeoutMs);
+        QVERIFY(devices->isAudioCaptureRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(devices->inputAudioLevel() > 0.2f, MediaTimeoutMs);
+
+        // Mute and camera off reach the other side; turning them on again too.
+        a.connection->muteAudio(true);
+        a.connection->muteCamera(true);
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteAudioRms < 0.01, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteFrames.isBlack(), MediaTimeoutMs);
+        a.connection->muteAudio(false);
+        a.connection->setCameraTrackEnabled(true);
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteAudioRms > 0.05, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteFrames.dominates(2), MediaTimeoutMs);
+
+        manager->setCallActive(false);
+        QVERIFY(!devices->isAudioCaptureRunning());
+        QCOMPARE(devices->inputAudioLevel(), 0.f);
+        a.connection->close();
+    }
+
+    // Connections released while their media start and their offers are made.
+    void noEventAfterRelease()
+    {
+        IRtcManager* manager = GetRtcManager();
+        std::vector<std::unique_ptr<RtcPeer>> peers;
+        for (int round = 0; round < 12; ++round) {
+            auto peer = std::make_unique<RtcPeer>();
+            peer->connection = manager->createConnection(peer.get(), ConnectionOptions());
+            peer->connection->setup(CallFlags);
+            peer->connection->setRecordMode(record::RemoteVideo, round % 2 == 0);
+            peer->connection->createOffer(OfferOptions());
+            if (round % 3 == 0) {
+                peer->connection->renegotiate();
+            }
+            if (round % 4 == 1) {
+                peer->connection->close();
+            }
+            manager->releaseConnection(peer->connection);
+            peer->released = true;
+            peer->connection = nullptr;
+            peers.push_back(std::move(peer));
+        }
+        // Whatever was under way has had its chance to come: the last connection's events come
+        // after those, on the same threads.
+        auto last = std::make_unique<RtcPeer>();
+        last->connection = manager->createConnection(last.get(), ConnectionOptions());
+        const ReleaseOnExit release{last.get()};
+        last->connection->setup(CallFlags);
+        last->connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!last->candidates.isEmpty(), MediaTimeoutMs);
+        last->connection->renegotiate();
+        QTRY_COMPARE_WITH_TIMEOUT(last->renegotiations.load(), 1, MediaTimeoutMs);
+        for (const auto& peer : peers) {
+            QCOMPARE(peer->eventsAfterRelease.load(), 0);
+        }
+    }
+
+    void previewShowsTheCamera()
+    {
+        IRtcManager* manager = GetRtcManager();
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        RtcPeer peer;
+        peer.connection = manager->createConnection(&peer, ConnectionOptions());
+        const ReleaseOnExit release{&peer};
+        peer.connection->setup(media::Camera | media::NoRemoteVideo | media::SendOnly);
+        QTRY_VERIFY_WITH_TIMEOUT(peer.renderers[LocalCameraRenderer] != nullptr, MediaTimeoutMs);
+        FrameProbe frames;
+        peer.renderers[LocalCameraRenderer]->setSink(&frames);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.dominates(0), MediaTimeoutMs);
+        peer.connection->muteCamera(true);
+        QTRY_VERIFY_WITH_TIMEOUT(frames.isBlack(), MediaTimeoutMs);
+        peer.renderers[LocalCameraRenderer]->stop();
+        const int stopped = frames.frames();
+        // Negotiation is refused: a preview has nothing to negotiate.
+        peer.connection->createOffer(OfferOptions());
+        QTRY_COMPARE_WITH_TIMEOUT(peer.errors.size(), 1, MediaTimeoutMs);
+        QCOMPARE(frames.frames(), stopped);
+    }
+
+private:
+    static constexpr const char* StandardDevices = "camera cam-red red Red camera\n"
+                                                   "camera cam-blue blue Blue camera\n"
+                                                   "microphone mic-low 440 Low tone\n"
+                                                   "microphone mic-high 880 High tone\n"
+                                                   "speaker speaker Speaker\n"
+                                                   "bogus line\n"
+                                                   "camera broken\n";
+    QTemporaryDir m_folder;
+    QString m_devicesFile;
+};
+
+QTEST_GUILESS_MAIN(TestRtclib)
+#include "tst_rtclib.moc"
