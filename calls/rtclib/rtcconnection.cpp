@@ -6,7 +6,6 @@
 #include "calls/rtclib/turnservers.h"
 
 #define GST_USE_UNSTABLE_API
-#include <gst/audio/audio.h>
 #include <gst/sdp/sdp.h>
 #include <gst/webrtc/webrtc.h>
 
@@ -137,22 +136,13 @@ void freeGate(gpointer data)
     delete static_cast<EventGatePtr*>(data);
 }
 
-// Width and height from a VP8 key frame's header, 0 for other frames.
-void vp8Size(const uint8_t* data, size_t size, VideoRecord& record)
-{
-    record.keyFrame = size > 0 && (data[0] & 1) == 0;
-    if (record.keyFrame && size >= 10 && data[3] == 0x9d && data[4] == 0x01 && data[5] == 0x2a) {
-        record.width = (data[6] | (data[7] << 8)) & 0x3fff;
-        record.height = (data[8] | (data[9] << 8)) & 0x3fff;
-    }
-}
-
 } // namespace
 
 RtcConnection::RtcConnection(IRtcConnectionEvents* events, const ConnectionOptions& options,
                              DeviceManager& devices, TaskThread& tasks)
     : m_options(options)
     , m_gate(std::make_shared<EventGate>(events))
+    , m_records(m_gate)
     , m_devices(devices)
     , m_tasks(tasks)
 {}
@@ -262,7 +252,7 @@ void RtcConnection::buildAudioSend()
                       nullptr);
     gst_object_unref(volumeSink);
     GstPad* volumeSrc = gst_element_get_static_pad(m_micVolume, "src");
-    gst_pad_add_probe(volumeSrc, GST_PAD_PROBE_TYPE_BUFFER, &RtcConnection::onAudioBuffer, this, nullptr);
+    m_records.tapAudio(volumeSrc, 0);
     gst_object_unref(volumeSrc);
     linkPayloader(payloader, "audio", m_flags & media::SendOnly);
     m_capturing = true;
@@ -296,7 +286,7 @@ void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRend
     if (type == RemoteVideoRenderer || type == RemoteScreenRenderer) {
         const int32_t stream = type == RemoteVideoRenderer ? 0 : 1;
         tap = [this, stream](const uint8_t* data, int32_t width, int32_t height, int32_t stride) {
-            recordVideoFrame(stream, data, width, height, stride);
+            m_records.videoFrame(stream, data, width, height, stride);
         };
     }
     auto created = std::make_shared<VideoRenderer>(
@@ -597,14 +587,7 @@ void RtcConnection::setCameraTrackEnabled(bool enabled)
 
 void RtcConnection::setRecordMode(int32_t mode, bool encoded)
 {
-    m_recordEncoded = encoded;
-    m_recordMode = mode;
-}
-
-bool RtcConnection::recording(int32_t stream)
-{
-    const int32_t mode = m_recordMode.load();
-    return mode != record::Off && (mode & (stream == 0 ? record::RemoteVideo : record::RemoteScreen));
+    m_records.setMode(mode, encoded);
 }
 
 void RtcConnection::onIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer self)
@@ -660,12 +643,12 @@ GstBusSyncReply RtcConnection::onBusMessage(GstBus*, GstMessage* message, gpoint
         logError("rtclib: " + text);
         self->m_gate->deliver([&](IRtcConnectionEvents& events) { events.onError(text); });
     }
+    // No one reads the bus: every message ends here, and a dropped one is the handler's to free.
+    gst_message_unref(message);
     return GST_BUS_DROP;
 }
 
 namespace {
-
-constexpr const char* StreamKey = "cvd-stream";
 
 GstElement* receiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElement* first)
 {
@@ -696,76 +679,6 @@ GstPadProbeReturn RtcConnection::onMicrophoneLevel(GstPad*, GstPadProbeInfo* inf
         static_cast<RtcConnection*>(self)->m_devices.setInputLevel(float(peak) / 32768.f);
     }
     return GST_PAD_PROBE_OK;
-}
-
-GstPadProbeReturn RtcConnection::onAudioBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self)
-{
-    auto* connection = static_cast<RtcConnection*>(self);
-    if (connection->m_recordMode.load() == record::Off) {
-        return GST_PAD_PROBE_OK;
-    }
-    GstCaps* caps = gst_pad_get_current_caps(pad);
-    if (caps) {
-        connection->recordAudio(GST_PAD_PROBE_INFO_BUFFER(info), caps,
-                                GPOINTER_TO_INT(g_object_get_data(G_OBJECT(pad), StreamKey)));
-        gst_caps_unref(caps);
-    }
-    return GST_PAD_PROBE_OK;
-}
-
-void RtcConnection::recordAudio(GstBuffer* buffer, GstCaps* caps, int32_t source)
-{
-    GstAudioInfo info;
-    GstMapInfo map;
-    if (!buffer || !gst_audio_info_from_caps(&info, caps) || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        return;
-    }
-    auto data = std::make_shared<AudioData>();
-    data->source = source;
-    data->sampleRate = GST_AUDIO_INFO_RATE(&info);
-    data->channels = GST_AUDIO_INFO_CHANNELS(&info);
-    data->timestampUs = GST_BUFFER_PTS_IS_VALID(buffer) ? int64_t(GST_BUFFER_PTS(buffer) / GST_USECOND) : 0;
-    const auto* samples = reinterpret_cast<const int16_t*>(map.data);
-    data->samples.assign(samples, samples + map.size / 2);
-    gst_buffer_unmap(buffer, &map);
-    m_gate->deliver([&](IRtcConnectionEvents& events) { events.onAudioData(data); });
-}
-
-GstPadProbeReturn RtcConnection::onEncodedVideo(GstPad* pad, GstPadProbeInfo* info, gpointer self)
-{
-    auto* connection = static_cast<RtcConnection*>(self);
-    const int32_t stream = GPOINTER_TO_INT(g_object_get_data(G_OBJECT(pad), StreamKey));
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    GstMapInfo map;
-    if (!buffer || !connection->recording(stream) || !connection->m_recordEncoded.load() ||
-        !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        return GST_PAD_PROBE_OK;
-    }
-    auto record = std::make_shared<VideoRecord>();
-    record->stream = stream;
-    record->timestampUs = GST_BUFFER_PTS_IS_VALID(buffer) ? int64_t(GST_BUFFER_PTS(buffer) / GST_USECOND) : 0;
-    record->data.assign(map.data, map.data + map.size);
-    vp8Size(map.data, map.size, *record);
-    gst_buffer_unmap(buffer, &map);
-    VideoRecordPtr shared = record;
-    connection->m_gate->deliver([&](IRtcConnectionEvents& events) { events.onRecordEvent(shared); });
-    return GST_PAD_PROBE_OK;
-}
-
-void RtcConnection::recordVideoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height,
-                                     int32_t stride)
-{
-    if (!recording(stream) || m_recordEncoded.load()) {
-        return;
-    }
-    auto frame = std::make_shared<VideoFrame>();
-    frame->stream = stream;
-    frame->width = width;
-    frame->height = height;
-    frame->stride = stride;
-    frame->data.assign(data, data + size_t(stride) * size_t(height));
-    VideoFramePtr shared = frame;
-    m_gate->deliver([&](IRtcConnectionEvents& events) { events.onVideoFrame(shared); });
 }
 
 void RtcConnection::onPadAdded(GstElement*, GstPad* pad, gpointer data)
@@ -832,8 +745,7 @@ void RtcConnection::receiveAudio(GstPad* pad)
     gst_bin_add(GST_BIN(bin), speaker);
     gst_element_link_many(depay, decoder, convert, resample, filter, queue, speaker, nullptr);
     GstPad* tap = gst_element_get_static_pad(filter, "src");
-    g_object_set_data(G_OBJECT(tap), StreamKey, GINT_TO_POINTER(1));
-    gst_pad_add_probe(tap, GST_PAD_PROBE_TYPE_BUFFER, &RtcConnection::onAudioBuffer, this, nullptr);
+    m_records.tapAudio(tap, 1);
     gst_object_unref(tap);
     receiveBin(m_pipeline, pad, bin, depay);
 }
@@ -845,8 +757,7 @@ void RtcConnection::receiveVideo(GstPad* pad, int32_t stream)
     GstElement* decoder = make(bin, "vp8dec");
     gst_element_link(depay, decoder);
     GstPad* tap = gst_element_get_static_pad(depay, "src");
-    g_object_set_data(G_OBJECT(tap), StreamKey, GINT_TO_POINTER(stream));
-    gst_pad_add_probe(tap, GST_PAD_PROBE_TYPE_BUFFER, &RtcConnection::onEncodedVideo, this, nullptr);
+    m_records.tapEncodedVideo(tap, stream);
     gst_object_unref(tap);
     addRenderer(bin, decoder, stream == 0 ? RemoteVideoRenderer : RemoteScreenRenderer);
     receiveBin(m_pipeline, pad, bin, depay);

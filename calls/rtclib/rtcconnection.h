@@ -2,6 +2,7 @@
 
 #include "calls/rtclib/eventgate.h"
 #include "calls/rtclib/irtcconnection.h"
+#include "calls/rtclib/recordtaps.h"
 #include "calls/rtclib/videorenderer.h"
 
 #include <gst/gst.h>
@@ -65,17 +66,13 @@ private:
     static void onConnectionState(GObject* webrtc, GParamSpec*, gpointer self);
     static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
     static GstPadProbeReturn onMicrophoneLevel(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-    static GstPadProbeReturn onAudioBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-    static GstPadProbeReturn onEncodedVideo(GstPad* pad, GstPadProbeInfo* info, gpointer self);
     void receiveAudio(GstPad* pad);
     void receiveVideo(GstPad* pad, int32_t stream);
     int32_t videoStream(GstPad* pad);
-    void recordAudio(GstBuffer* buffer, GstCaps* caps, int32_t source);
-    void recordVideoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height, int32_t stride);
-    bool recording(int32_t stream);
 
     const ConnectionOptions m_options;
     const EventGatePtr m_gate;
+    RecordTaps m_records;
     DeviceManager& m_devices;
     TaskThread& m_tasks;
     int32_t m_flags = -1;
@@ -86,8 +83,6 @@ private:
     GstElement* m_screenBalance = nullptr;
     bool m_capturing = false;
     bool m_closed = false;
-    std::atomic<int32_t> m_recordMode{-1};
-    std::atomic<bool> m_recordEncoded{false};
     std::atomic<bool> m_connected{false};
     std::mutex m_mutex;
     VideoRendererPtr m_renderers[4];

@@ -76,6 +76,8 @@ public:
     std::atomic<int> remoteAudioBuffers{0};
     std::atomic<double> remoteAudioRms{0};
     std::atomic<int> renegotiations{0};
+    std::atomic<int> keyFrameWidth{0};
+    std::atomic<int> decodedFrameWidth{0};
     std::atomic<int> eventsAfterRelease{0};
     std::atomic<bool> released{false};
 
@@ -142,8 +144,20 @@ public:
     }
     void onClosed() override { note(); }
     void onStatsReport(const std::string&) override { note(); }
-    void onRecordEvent(cvd::rtclib::VideoRecordPtr) override { note(); }
-    void onVideoFrame(cvd::rtclib::VideoFramePtr) override { note(); }
+    void onRecordEvent(cvd::rtclib::VideoRecordPtr record) override
+    {
+        note();
+        if (record->keyFrame && record->stream == 0) {
+            keyFrameWidth = record->width;
+        }
+    }
+    void onVideoFrame(cvd::rtclib::VideoFramePtr frame) override
+    {
+        note();
+        if (frame->stream == 0 && frame->data.size() == size_t(frame->stride) * size_t(frame->height)) {
+            decodedFrameWidth = frame->width;
+        }
+    }
     void onAudioData(cvd::rtclib::AudioDataPtr data) override
     {
         note();

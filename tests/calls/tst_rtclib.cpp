@@ -1,4 +1,5 @@
 #include "calls/rtclib/rtclib.h"
+#include "calls/rtclib/turnservers.h"
 #include "rtcpeer.h"
 
 #include <QFile>
@@ -21,6 +22,21 @@ void writeDevices(const QString& path, const QByteArray& lines)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(lines);
+}
+
+std::mutex logMutex;
+QStringList logLines;
+
+void captureLog(int32_t level, const char* text)
+{
+    std::lock_guard<std::mutex> lock(logMutex);
+    logLines.append(QString::number(level) + QLatin1Char(' ') + QString::fromUtf8(text));
+}
+
+QStringList takeLog()
+{
+    std::lock_guard<std::mutex> lock(logMutex);
+    return std::exchange(logLines, {});
 }
 
 // Releases a peer's connection however the test ends, before the peer goes.
@@ -59,7 +75,8 @@ private slots:
         m_devicesFile = m_folder.filePath(QStringLiteral("devices.txt"));
         writeDevices(m_devicesFile, StandardDevices);
         qputenv("CVD_RTCLIB_TEST_DEVICES", m_devicesFile.toLocal8Bit());
-        QVERIFY(Initialize(nullptr, false, false));
+        QVERIFY(Initialize(&captureLog, false, false));
+        EnableLog(true);
     }
 
     void init() { writeDevices(m_devicesFile, StandardDevices); }
@@ -153,6 +170,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(b.remoteAudioRms > 0.05, MediaTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(b.remoteFrames.dominates(2), MediaTimeoutMs);
 
+        // The recorder gets the peer's video as it came, or decoded.
+        b.connection->setRecordMode(record::RemoteVideo, true);
+        QTRY_COMPARE_WITH_TIMEOUT(b.keyFrameWidth.load(), 640, MediaTimeoutMs);
+        QCOMPARE(b.decodedFrameWidth.load(), 0);
+        b.connection->setRecordMode(record::RemoteVideo | record::RemoteScreen, false);
+        QTRY_COMPARE_WITH_TIMEOUT(b.decodedFrameWidth.load(), 640, MediaTimeoutMs);
+
         manager->setCallActive(false);
         QVERIFY(!devices->isAudioCaptureRunning());
         QCOMPARE(devices->inputAudioLevel(), 0.f);
@@ -194,6 +218,89 @@ private slots:
         for (const auto& peer : peers) {
             QCOMPARE(peer->eventsAfterRelease.load(), 0);
         }
+    }
+
+    void turnServerUrls_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("webrtcbin");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("turn") << "turn:turn.example.org:3478?transport=udp"
+                              << "alice"
+                              << "pw"
+                              << "turn://alice:pw@turn.example.org:3478?transport=udp"
+                              << "turn:turn.example.org";
+        QTest::newRow("escaped") << "turns:relay.example.org:5349"
+                                 << "al ice@home"
+                                 << "s3:c/r@t"
+                                 << "turns://al%20ice%40home:s3%3Ac%2Fr%40t@relay.example.org:5349"
+                                 << "turns:relay.example.org";
+        QTest::newRow("stun drops credentials") << "stun:stun.example.org:19302"
+                                                << "u"
+                                                << "p"
+                                                << "stun://stun.example.org:19302"
+                                                << "stun:stun.example.org";
+        QTest::newRow("double slash") << "turn://turn.example.org"
+                                      << "u"
+                                      << "p"
+                                      << "turn://u:p@turn.example.org"
+                                      << "turn:turn.example.org";
+        QTest::newRow("other scheme") << "http://turn.example.org"
+                                      << "u"
+                                      << "p"
+                                      << ""
+                                      << "(not a server address)";
+        QTest::newRow("no host") << "turn:"
+                                 << "u"
+                                 << "p"
+                                 << ""
+                                 << "(not a server address)";
+        QTest::newRow("host with user part") << "turn:x@turn.example.org"
+                                             << "u"
+                                             << "p"
+                                             << ""
+                                             << "(not a server address)";
+    }
+
+    void turnServerUrls()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, user);
+        QFETCH(QString, password);
+        QFETCH(QString, webrtcbin);
+        QFETCH(QString, logged);
+        const TurnServer server{url.toStdString(), user.toStdString(), password.toStdString()};
+        QCOMPARE(QString::fromStdString(detail::webrtcbinServerUrl(server)), webrtcbin);
+        QCOMPARE(QString::fromStdString(detail::loggableServerUrl(server)), logged);
+    }
+
+    // The servers reach webrtcbin; the log names their hosts and never their credentials.
+    void turnCredentialsNeverLogged()
+    {
+        RtcPeer peer;
+        peer.connection = GetRtcManager()->createConnection(&peer, ConnectionOptions());
+        const ReleaseOnExit release{&peer};
+        peer.connection->setup(media::Audio | media::AudioOnly);
+        auto configuration = std::make_shared<TurnConfiguration>();
+        configuration->servers = {{"turn:turn.example.org:3478", "turn-user-1", "turn-secret-1"},
+                                  {"turns:relay.example.org:5349", "turn-user-2", "turn-secret-2"},
+                                  {"stun:stun.example.org:19302", "stun-user", "stun-secret"},
+                                  {"ftp:files.example.org", "ftp-user", "ftp-secret"}};
+        configuration->relayOnly = true;
+        takeLog();
+        peer.connection->setTurnConfiguration(configuration);
+        const QString log = takeLog().join(QLatin1Char('\n'));
+        for (const char* secret :
+             {"turn-user", "turn-secret", "stun-user", "stun-secret", "ftp-user", "ftp-secret"}) {
+            QVERIFY2(!log.contains(QLatin1String(secret)), qPrintable(log));
+        }
+        QVERIFY(log.contains(QLatin1String("turn:turn.example.org")));
+        QVERIFY(log.contains(QLatin1String("turns:relay.example.org")));
+        QVERIFY(log.contains(QLatin1String("stun:stun.example.org")));
+        QVERIFY2(!log.contains(QLatin1String("refused")), qPrintable(log));
+        QVERIFY(log.contains(QLatin1String("left out: (not a server address)")));
     }
 
     void previewShowsTheCamera()
