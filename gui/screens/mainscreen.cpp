@@ -3,9 +3,12 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "core/applog.h"
+#include "core/globalconfig.h"
 #include "gui/screens/abstractview.h"
 #include "gui/screens/dummyview.h"
 #include "gui/screens/overlaylayer.h"
+#include "gui/widgets/scaledpx.h"
+#include "gui/widgets/splitter.h"
 
 #include <QMap>
 #include <QPainter>
@@ -20,6 +23,18 @@ QMap<int, MainScreen::ViewFactory>& viewFactories()
     return factories;
 }
 
+struct PageEntry
+{
+    MainScreen::PageFactory build;
+    bool hasViewArea = false;
+};
+
+QMap<int, PageEntry>& pageFactories()
+{
+    static QMap<int, PageEntry> factories;
+    return factories;
+}
+
 } // namespace
 
 void MainScreen::setViewFactory(int viewId, ViewFactory factory)
@@ -31,11 +46,83 @@ void MainScreen::setViewFactory(int viewId, ViewFactory factory)
     }
 }
 
+void MainScreen::setPageFactory(int pageId, PageFactory factory, bool hasViewArea)
+{
+    if (factory) {
+        pageFactories().insert(pageId, {std::move(factory), hasViewArea});
+    } else {
+        pageFactories().remove(pageId);
+    }
+}
+
 MainScreen::MainScreen(QWidget* window, base::Context* context)
     : AbstractScreen(window)
     , ContextMember(context)
+    , m_splitter(new Splitter(this, Splitter::SideBySide, nullptr, nullptr, px(6), 0))
 {
+    m_splitter->setRatio(qMax(config::mainSplitterRatio(), MinimumSplitterRatio));
+    m_splitter->hide();
+    connect(m_splitter, &Splitter::moved, this, [this] {
+        config::setMainSplitterRatio(m_splitter->ratio());
+        layoutScreen();
+    });
     view(AbstractView::PlaceholderViewId);
+}
+
+QWidget* MainScreen::page(int pageId)
+{
+    if (pageId == -1 || pageId == PageCount) {
+        return nullptr;
+    }
+    if (pageId < 0 || pageId > PageCount) {
+        AppLog::instance()->write(nullptr, 2, true, 0, "mainscreen: unknown page id");
+        return nullptr;
+    }
+    if (m_pages[size_t(pageId)]) {
+        return m_pages[size_t(pageId)];
+    }
+    const auto entry = pageFactories().constFind(pageId);
+    QWidget* built = entry != pageFactories().cend() ? entry->build(this) : nullptr;
+    if (built == nullptr) {
+        return nullptr;
+    }
+    built->hide();
+    m_pages[size_t(pageId)] = built;
+    layoutScreen();
+    return built;
+}
+
+bool MainScreen::hasViewArea() const
+{
+    const auto entry = pageFactories().constFind(m_currentPageId);
+    return entry != pageFactories().cend() && entry->hasViewArea && m_pages[size_t(m_currentPageId)];
+}
+
+void MainScreen::setCurrentPage(int pageId)
+{
+    if (pageId == m_currentPageId) {
+        return;
+    }
+    m_currentPageId = pageId;
+    QWidget* current = page(pageId);
+    if (current != nullptr && hasViewArea()) {
+        m_splitter->setWidgets(current, nullptr);
+    }
+    updateSplitterVisibility();
+    if (isCompact() && m_currentViewId != AbstractView::PlaceholderViewId) {
+        showView(AbstractView::PlaceholderViewId, false, true);
+    } else {
+        layoutScreen();
+    }
+}
+
+void MainScreen::updateSplitterVisibility()
+{
+    if (!isCompact() && hasViewArea()) {
+        m_splitter->showAndRaise();
+    } else {
+        m_splitter->hide();
+    }
 }
 
 MainScreen::~MainScreen() = default;
@@ -169,6 +256,9 @@ void MainScreen::setMenuCounters(int chats, int visits, int channels, int others
 
 void MainScreen::prepareToShow()
 {
+    if (m_currentPageId == -1) {
+        setCurrentPage(0);
+    }
     if (AbstractView* current = m_views[size_t(m_currentViewId)]) {
         current->prepareToShow();
     }
@@ -195,6 +285,7 @@ void MainScreen::setLayoutMode(int mode)
         }
     }
     layoutScreen();
+    updateSplitterVisibility();
 }
 
 void MainScreen::onContextCleared()
@@ -272,46 +363,96 @@ QRect MainScreen::contentRect() const
 
 void MainScreen::layoutScreen()
 {
-    const QRect area = contentRect();
+    const QRect content = contentRect();
+    QWidget* current = m_currentPageId >= 0 && m_currentPageId < PageCount
+                           ? m_pages[size_t(m_currentPageId)].data()
+                           : nullptr;
+    if (current != nullptr && !isCompact() && hasViewArea()) {
+        m_splitter->setFirstSizeRange(px(MinimumPageWidth), int(content.width() * 0.5f));
+        m_splitter->setArea(content);
+        m_viewRect = QRect(QPoint(current->geometry().right() + 1, content.top()), content.bottomRight());
+    } else {
+        m_splitter->setFirstSizeRange(-1, -1);
+        if (current != nullptr) {
+            current->setGeometry(content);
+        }
+        m_viewRect = content;
+    }
+    placeChildren();
+    m_splitter->raise();
+    if (m_recipientOverlay) {
+        m_recipientOverlay->setGeometry(!isCompact() && hasViewArea() ? m_viewRect : QRect());
+        m_recipientOverlay->raise();
+    }
+}
+
+void MainScreen::placeChildren()
+{
+    QWidget* current = m_currentPageId >= 0 && m_currentPageId < PageCount
+                           ? m_pages[size_t(m_currentPageId)].data()
+                           : nullptr;
+    const bool viewArea = hasViewArea();
+    const bool placeholder = m_currentViewId == AbstractView::PlaceholderViewId;
+    for (const QPointer<QWidget>& built : m_pages) {
+        if (built && built != current) {
+            built->hide();
+        }
+    }
+    if (current != nullptr) {
+        const bool shown = !viewArea || !isCompact() || placeholder;
+        if (isIdle()) {
+            current->setVisible(shown);
+        }
+        current->raise();
+    }
     for (size_t id = 0; id < m_views.size(); ++id) {
         AbstractView* built = m_views[id];
         if (built == nullptr) {
             continue;
         }
-        built->setGeometry(area);
-        const bool current = int(id) == m_currentViewId;
-        const bool shown = current && !(isCompact() && m_currentViewId == AbstractView::PlaceholderViewId);
-        if (shown && built->isHidden() && isVisible()) {
-            built->show();
-        } else if (!shown && current) {
+        built->setGeometry(m_viewRect);
+        const bool shown = viewArea && int(id) == m_currentViewId && !(isCompact() && placeholder);
+        if (!shown) {
             built->hide();
-        }
-        if (shown) {
+        } else if (isIdle()) {
+            if (built->isHidden() && built->isIdle()) {
+                built->show();
+            }
             built->raise();
         }
-    }
-    if (m_recipientOverlay) {
-        m_recipientOverlay->setGeometry(isCompact() ? QRect() : area);
-        m_recipientOverlay->raise();
     }
 }
 
 void MainScreen::showChildren()
 {
+    const bool viewArea = hasViewArea();
+    const bool placeholder = m_currentViewId == AbstractView::PlaceholderViewId;
     for (size_t id = 0; id < m_views.size(); ++id) {
-        if (AbstractView* built = m_views[id]) {
-            const bool current = int(id) == m_currentViewId;
-            if (current && !(isCompact() && m_currentViewId == AbstractView::PlaceholderViewId)) {
+        AbstractView* built = m_views[id];
+        if (built == nullptr) {
+            continue;
+        }
+        if (int(id) == m_currentViewId && viewArea) {
+            if (!(isCompact() && placeholder)) {
                 built->prepareToShow();
                 built->show();
-            } else if (!current) {
-                built->hide();
             }
+        } else {
+            built->hide();
+        }
+    }
+    QWidget* current = m_currentPageId >= 0 && m_currentPageId < PageCount
+                           ? m_pages[size_t(m_currentPageId)].data()
+                           : nullptr;
+    for (const QPointer<QWidget>& built : m_pages) {
+        if (built) {
+            built->setVisible(built == current && (!isCompact() || placeholder || !viewArea));
         }
     }
     if (m_recipientOverlay) {
         m_recipientOverlay->show();
     }
+    updateSplitterVisibility();
 }
 
 void MainScreen::resizeEvent(QResizeEvent*)

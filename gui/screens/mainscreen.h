@@ -13,10 +13,11 @@
 namespace cvd::gui {
 
 class AbstractView;
+class Splitter;
 
-// Screen 4: the signed-in workspace of one organization context. The views take the content area
-// in turns, with a short back stack of the views left; the navigation menu and the pages come with
-// their own screens' parts.
+// Screen 4: the signed-in workspace of one organization context: the current page and, beside it
+// behind a draggable splitter, the current view, with a short back stack of the views left. In the
+// compact layout the page and the view take the whole area in turns.
 class MainScreen : public AbstractScreen, public base::ContextMember
 {
     Q_OBJECT
@@ -31,6 +32,14 @@ public:
     // own placeholder unless a factory replaces it.
     using ViewFactory = std::function<AbstractView*(MainScreen* screen)>;
     static void setViewFactory(int viewId, ViewFactory factory);
+    // The pages (0 chats to 7 calendar) come with the pages' own folders and are registered the same
+    // way; a page with a view area shares the screen with the current view.
+    static constexpr int PageCount = 8;
+    using PageFactory = std::function<QWidget*(MainScreen* screen)>;
+    static void setPageFactory(int pageId, PageFactory factory, bool hasViewArea);
+
+    static constexpr int MinimumPageWidth = 250;
+    static constexpr float MinimumSplitterRatio = 0.2f;
 
     struct MenuCounters
     {
@@ -48,6 +57,15 @@ public:
     bool isStartupScreen() const override { return false; }
     int state() const override { return m_currentViewId; }
     void setLayoutMode(int mode) override;
+
+    // The built page of an id, built on demand; null for -1, 8 and unregistered pages.
+    QWidget* page(int pageId);
+    void setCurrentPage(int pageId);
+    int currentPageId() const { return m_currentPageId; }
+    bool hasViewArea() const;
+    Splitter* splitter() const { return m_splitter; }
+    // The rectangle the views get.
+    QRect viewRect() const { return m_viewRect; }
 
     // The built view of an id, built on demand; null for unknown ids and unregistered views.
     AbstractView* view(int viewId);
@@ -78,8 +96,14 @@ private:
     bool isCompact() const { return windowLayoutMode() == 1; }
     QRect contentRect() const;
     void dropRecipientOverlay();
+    void updateSplitterVisibility();
+    void placeChildren();
 
+    int m_currentPageId = -1;
     int m_currentViewId = 1;
+    std::array<QPointer<QWidget>, PageCount> m_pages;
+    Splitter* m_splitter;
+    QRect m_viewRect;
     QList<int> m_viewHistory;
     std::array<QPointer<AbstractView>, ViewCount> m_views;
     QPointer<OverlayLayer> m_recipientOverlay;

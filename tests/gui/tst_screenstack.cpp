@@ -17,6 +17,7 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/splitter.h"
 #include "screenprobe.h"
 #include "tests/base/manager/managerrig.h"
 #include "tests/base/support/schemausers.h"
@@ -546,6 +547,73 @@ private slots:
         for (int id = 2; id <= 5; ++id) {
             MainScreen::setViewFactory(id, {});
         }
+    }
+
+    void pagesAndTheSplitter()
+    {
+        for (int id = 2; id <= 5; ++id) {
+            MainScreen::setViewFactory(id, [id](MainScreen* screen) { return new ProbeView(screen, id); });
+        }
+        // Chats share the screen with the views; settings take it whole.
+        MainScreen::setPageFactory(
+            0, [](MainScreen* screen) { return new QWidget(screen); }, true);
+        MainScreen::setPageFactory(
+            6, [](MainScreen* screen) { return new QWidget(screen); }, false);
+        config::setMainSplitterRatio(0.1f);
+        signIn();
+        MainWindow window;
+        window.setGeometry(100, 100, 1000, 700);
+        window.show();
+        window.switchToScreen(4);
+        m_clock.settle();
+        MainScreen* main = window.mainScreen();
+        QCOMPARE(main->currentPageId(), 0);
+        QCOMPARE(main->splitter()->ratio(), 0.2f);
+        QWidget* chats = main->page(0);
+        QVERIFY(chats->isVisible());
+        QCOMPARE(chats->width(), 250);
+        QCOMPARE(main->viewRect(), QRect(250, 0, 750, 670));
+        QVERIFY(main->view(1)->isVisible());
+        QVERIFY(main->splitter()->isVisible());
+
+        // Dragging the handle keeps the ratio for every later main screen, within half the width.
+        const QPoint handle = main->splitter()->rect().center();
+        QTest::mousePress(main->splitter(), Qt::LeftButton, {}, handle);
+        QTest::mouseMove(main->splitter(), handle + QPoint(400, 0));
+        QTest::mouseRelease(main->splitter(), Qt::LeftButton, {}, handle + QPoint(400, 0));
+        QCOMPARE(config::mainSplitterRatio(), main->splitter()->ratio());
+        QVERIFY(config::mainSplitterRatio() > 0.2f);
+        QCOMPARE(chats->width(), 500);
+
+        main->setCurrentPage(6);
+        QVERIFY(main->page(6)->isVisible());
+        QCOMPARE(main->page(6)->geometry(), QRect(0, 0, 1000, 670));
+        QVERIFY(chats->isHidden());
+        QVERIFY(main->view(1)->isHidden());
+        QVERIFY(main->splitter()->isHidden());
+
+        // Compact: a page while a chat is open goes back to the page list and leaves the chat.
+        main->setCurrentPage(0);
+        window.resize(600, 700);
+        base::CVPeerData* peer = m_rig.manager->activeContext()->model()->addUser(schemaUser(5), true);
+        m_rig.manager->activeContext()->setCurrentPeer(peer->peerId(), true);
+        m_clock.settle();
+        QCOMPARE(main->state(), 2);
+        QVERIFY(chats->isHidden());
+        QVERIFY(main->view(2)->isVisible());
+        main->setCurrentPage(6);
+        main->setCurrentPage(0);
+        m_clock.settle();
+        QCOMPARE(main->state(), 1);
+        QCOMPARE(m_rig.manager->activeContext()->currentPeerId().kind, base::PeerId::None);
+        QVERIFY(chats->isVisible());
+        QVERIFY(main->view(2)->isHidden());
+        for (int id = 2; id <= 5; ++id) {
+            MainScreen::setViewFactory(id, {});
+        }
+        MainScreen::setPageFactory(0, {}, false);
+        MainScreen::setPageFactory(6, {}, false);
+        config::setMainSplitterRatio(0.0f);
     }
 
     void unreadCountersReachTheBadgeAndTheMenu()
