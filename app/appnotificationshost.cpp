@@ -5,6 +5,7 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
+#include "gui/screens/uifacade.h"
 #include "mmedia/player.h"
 #include "platform/notifications/notificationentry.h"
 
@@ -42,6 +43,11 @@ AppNotificationsHost::notifyStates(const platform::NotificationMessage& message)
 void AppNotificationsHost::playNewMessageSound()
 {
     mmedia::Player::instance()->playSound(mmedia::Player::NewMessage, false);
+}
+
+void AppNotificationsHost::startTrayAttention()
+{
+    gui::UiFacade::instance()->fadeInTrayBadge();
 }
 
 } // namespace cvd

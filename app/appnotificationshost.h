@@ -14,7 +14,8 @@ public:
     QList<base::NotifySettingState> notifyStates(const platform::NotificationMessage& message) override;
     bool isLookingAt(const platform::NotificationMessage&) override { return false; }
     void playNewMessageSound() override;
-    void startTrayAttention() override {}
+    // The tray badge fades in.
+    void startTrayAttention() override;
 };
 
 } // namespace cvd

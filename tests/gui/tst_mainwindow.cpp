@@ -370,6 +370,13 @@ private slots:
         // Red in the bottom-right corner.
         const QColor corner = badged.pixelColor(badged.width() - 3, badged.height() - 3);
         QVERIFY(corner.red() > 200 && corner.green() < 120);
+        // A shown message notification fades the badge in again.
+        UiFacade::instance()->fadeInTrayBadge();
+        m_clock.tick(10);
+        m_clock.tick(50);
+        QVERIFY(rig.window->trayPicture().toImage() != badged);
+        m_clock.settle();
+        QCOMPARE(rig.window->trayPicture().toImage(), badged);
         rig.window->setUnreadCount(0);
         QCOMPARE(rig.window->trayPicture().toImage(), plain);
     }
