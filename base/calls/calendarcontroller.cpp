@@ -54,6 +54,10 @@ void CalendarController::loadCalendar(const base::TimeRange& range)
         return;
     }
     m_retryTimer.stop();
+    if (range.from != m_retryRange.from || range.to != m_retryRange.to) {
+        m_retries = 0;
+        m_backoff.reset();
+    }
     base::TimeRange asked = range;
     if (loaded.from != 0 || loaded.to != 0) {
         asked.from = range.from < loaded.from ? range.from : loaded.to;
@@ -73,14 +77,17 @@ void CalendarController::reset()
     m_calendarOp.cancel();
     m_retryTimer.stop();
     m_backoff.reset();
+    m_retries = 0;
 }
 
 void CalendarController::onGetCalendar(const tl::calendar::TLGetCalendarResponse& answer,
                                        const base::TimeRange& range)
 {
     m_backoff.reset();
+    m_retries = 0;
     base::ContextModel* registry = model();
-    if (const tl::TL_mentionedUserEntities* entities = answer.mentionedUserEntities->asMentionedUserEntities()) {
+    if (const tl::TL_mentionedUserEntities* entities =
+            answer.mentionedUserEntities->asMentionedUserEntities()) {
         registry->addPeers(*entities);
     }
     registry->addCalendarEvents(answer.events, range);
@@ -89,16 +96,18 @@ void CalendarController::onGetCalendar(const tl::calendar::TLGetCalendarResponse
 
 void CalendarController::onGetCalendarError(const Error& error, const base::TimeRange& range)
 {
-    const bool retryable = error.isRetryable();
-    AppLog::instance()->write(LogCategory, retryable ? 2 : 3, true, 0,
-                              "onGetCalendarError:", error.toString());
-    if (retryable) {
-        // Asked again after the shared back-off, not at once: a flood wait would only be prolonged.
+    // Asked again after the shared back-off, not at once (a flood wait would only be prolonged),
+    // and only a few times: a server that keeps failing is reported like any other failure.
+    const bool retry = error.isRetryable() && m_retries < MaxRetries;
+    AppLog::instance()->write(LogCategory, retry ? 2 : 3, true, 0, "onGetCalendarError:", error.toString());
+    if (retry) {
+        ++m_retries;
         m_retryRange = range;
         m_retryTimer.start(m_backoff.nextDelayMs(error));
         return;
     }
     m_backoff.reset();
+    m_retries = 0;
     if (base::ApiUi* ui = base::ApiUi::instance()) {
         ui->showErrorMessage(tr("Failed to load calendar."), QString());
     }

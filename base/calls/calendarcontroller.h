@@ -26,6 +26,9 @@ class CalendarController : public QObject, public base::ContextMember, public rp
     Q_OBJECT
 
 public:
+    // Retryable failures of one period asked again before it is given up.
+    static constexpr int MaxRetries = 3;
+
     explicit CalendarController(base::Context* context);
     ~CalendarController() override;
 
@@ -44,6 +47,7 @@ private:
     QTimer m_retryTimer;
     base::RetryBackoff m_backoff;
     base::TimeRange m_retryRange;
+    int m_retries = 0;
 };
 
 } // namespace cvd::calendar

@@ -186,20 +186,41 @@ void CallsController::loadMoreRecentCalls()
 
 void CallsController::onGetRecentCalls(const tl::calls::recent::TLRecentCalls& answer)
 {
-    m_recentComplete = answer.typeId() != tl::calls::recent::TL_recentCallsSlice::TypeId;
     base::ContextModel* registry = m_context->model();
     if (const tl::TL_mentionedUserEntities* entities =
             answer.mentionedUserEntities ? answer.mentionedUserEntities->asMentionedUserEntities()
                                          : nullptr) {
         registry->addPeers(*entities);
     }
+    bool any = false;
+    bool found = false;
     for (const auto& call : answer.calls) {
-        if (call) {
-            m_recentOffset = std::min(m_recentOffset, call->callId.value);
-            registry->addRecentCall(*call);
+        if (!call) {
+            continue;
+        }
+        any = true;
+        m_recentOffset = std::min(m_recentOffset, call->callId.value);
+        if (!found && registry->recentCall(quint64(call->callId.value)) != nullptr) {
+            continue;
+        }
+        found = true;
+        registry->addRecentCall(*call);
+    }
+    // Until here the registry's announcements of the page's calls may ask for more: the page in
+    // flight answers them.
+    m_recentLoading = false;
+    // An empty slice has nothing older to offer: asking on from the same cursor would never end.
+    if (answer.typeId() != tl::calls::recent::TL_recentCallsSlice::TypeId || !any) {
+        m_recentComplete = true;
+        return;
+    }
+    if (!found) {
+        AppLog::instance()->write(LogCategory, 3, true, 0, "onGetRecentCalls(): no new calls");
+        m_recentComplete = true;
+        if (base::ApiUi* ui = base::ApiUi::instance()) {
+            ui->showErrorMessage(tr("Failed to load recent calls."), QString());
         }
     }
-    m_recentLoading = false;
 }
 
 void CallsController::loadConferenceCallFullInfo(const base::ConferenceCall& call)

@@ -63,7 +63,8 @@ public:
     QTimer& scheduledCallsRetry(base::ScheduledCallType type) { return m_scheduledCallsRetry[int(type)]; }
     // The recent calls a page at a time (15), older than the oldest one paged in, one page in
     // flight; the cursor is the controller's own, so a page asked while the context clears starts
-    // the list again. Complete after the last page.
+    // the list again. Complete after the last page or an empty one; stopped after a page of calls
+    // that were all known.
     void loadMoreRecentCalls();
     bool isRecentListComplete() const { return m_recentComplete; }
     void acceptScheduledCall(const base::meetings::ScheduledCall& call);

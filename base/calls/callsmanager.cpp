@@ -20,6 +20,13 @@ QList<CallWatcher*>& watchers()
 
 } // namespace
 
+CallsManager::CallsManager()
+{
+    // Synchronous, so that every watcher hears of a change inside setState.
+    QObject::connect(&m_currentCall, &CallEntity::stateChanged, &m_currentCall,
+                     [this] { notifyStateChanged(); });
+}
+
 CallsManager::~CallsManager()
 {
     if (g_instance == this) {
@@ -47,23 +54,25 @@ void CallsManager::removeWatcher(CallWatcher* watcher)
     watchers().removeOne(watcher);
 }
 
-void CallsManager::setCallState(CallStates state)
+void CallsManager::notifyStateChanged()
 {
-    if (m_currentCall.m_state == state) {
-        return;
-    }
-    m_currentCall.m_state = state;
-    // A watcher may go away while it hears of the change.
+    const CallStates state = m_currentCall.state();
+    // A watcher may go away while it hears of the change; one added hears of the next.
     const QList<CallWatcher*> snapshot = watchers();
     for (CallWatcher* watcher : snapshot) {
         if (watchers().contains(watcher)) {
-            watcher->onCallStateChanged(state);
+            watcher->onCallStateChanged(m_currentCall.state());
         }
     }
-    const base::OrgPeerId& peer = m_currentCall.participantId().peer;
-    base::Context* context = base::findContext(qint32(peer.organizationId));
+    onCallStateChanged(state);
+    refreshPeer();
+}
+
+void CallsManager::refreshPeer()
+{
+    base::Context* context = base::findContext(m_currentCall.organizationId());
     base::ContextModel* registry = context != nullptr ? context->model() : nullptr;
-    if (base::CVPeerData* data = registry != nullptr ? registry->peer(peer.peerId) : nullptr) {
+    if (base::CVPeerData* data = registry != nullptr ? registry->peer(m_currentCall.peerId()) : nullptr) {
         context->queuePeerUpdate(data, base::PeerChange::CallState);
     }
 }

@@ -63,6 +63,8 @@ public:
     virtual void signalingConferenceCallCanDrop(qint64 callId) = 0;
 
     virtual void dropCall(int dropType) = 0;
+    // Ends an active call as failed, telling the server when dropCall and the call exists there.
+    virtual void setErrorState(bool dropCall) = 0;
     // An empty key matches the current call; a target of peer kind 255 is none, any other moves
     // the call into that chat's conference.
     virtual void stopCall(const OrgCallId& key, const base::OrgPeerId& target) = 0;
@@ -71,16 +73,23 @@ public:
     virtual void startScheduledCall(base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
                                     int callType) = 0;
 
-    // Tells every watcher, then queues the call-state change of the call's peer in its context.
-    void setCallState(CallStates state);
+    // Moves the call; every watcher hears of a change, then the engine's entry actions run and
+    // the call-state change of the call's peer is queued in its context.
+    void setCallState(CallStates state) { m_currentCall.setState(state); }
 
 protected:
-    CallsManager() = default;
+    CallsManager();
 
     CallEntity& mutableCall() { return m_currentCall; }
+    // The entry actions of a new state, after the watchers.
+    virtual void onCallStateChanged(CallStates) {}
+    // Queues the call-state change of the call's peer in its context.
+    void refreshPeer();
 
 private:
     friend class CallWatcher;
+    void notifyStateChanged();
+
     static void addWatcher(CallWatcher* watcher);
     static void removeWatcher(CallWatcher* watcher);
 

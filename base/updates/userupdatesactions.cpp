@@ -113,7 +113,7 @@ void UserUpdatesHandler::conferenceCallCreated(const PeerId& peerId,
     const bool silent = peer->isCallRingSilent();
     const bool ownCall = call != nullptr && call->participantId().peer == OrgPeerId{owner->organizationId(), peerId};
     const auto join = [&] { engine->joinConferenceCall({conference, InvitationInfo()}, true); };
-    if (conference->isCreatedBySelf() && ownCall && call->hasFlag(calls::CallEntity::ConferenceUpgrade)) {
+    if (conference->isCreatedBySelf() && ownCall && call->hasFlag(calls::CallEntity::QuickCall)) {
         // The own call of this chat moves into its conference.
         if (silent) {
             join();

@@ -19,8 +19,8 @@ public:
     void setCall(qint64 organizationId, const cvd::base::PeerId& peer, qint64 callId, cvd::CallStates state,
                  bool incoming = false)
     {
-        mutableCall().setParticipantId({{organizationId, peer}, callId});
-        mutableCall().setIncoming(incoming);
+        mutableCall().setKey(cvd::calls::CallKey(qint32(organizationId), peer, callId));
+        mutableCall().setFlag(cvd::calls::CallEntity::Incoming, incoming);
         setCallState(state);
     }
 
@@ -116,13 +116,16 @@ public:
         calls.append(QStringLiteral("can drop %1").arg(callId));
     }
     void dropCall(int dropType) override { calls.append(QStringLiteral("drop call %1").arg(dropType)); }
+    void setErrorState(bool dropCall) override
+    {
+        calls.append(QStringLiteral("error state %1").arg(dropCall));
+    }
     void stopCall(const cvd::calls::OrgCallId& key, const cvd::base::OrgPeerId& target) override
     {
-        calls.append(
-            QStringLiteral("stop %1 target %2:%3")
-                .arg(RecordingCallsManager::key(key))
-                .arg(target.peerId.kind)
-                .arg(target.peerId.id));
+        calls.append(QStringLiteral("stop %1 target %2:%3")
+                         .arg(RecordingCallsManager::key(key))
+                         .arg(target.peerId.kind)
+                         .arg(target.peerId.id));
     }
     void joinConferenceCall(const cvd::base::JoinableConferenceCall& joinable, bool forceCameraMute) override
     {

@@ -266,6 +266,36 @@ private slots:
         QVERIFY(m_rig.fence());
         QCOMPARE(m_store->periods().mid(before), asked);
     }
+
+    // A period that keeps failing with a retryable error is asked again after a growing wait a
+    // few times, then reported like any other failure.
+    void retriesAreBounded()
+    {
+        CalendarListener listener(context());
+        LogCapture log;
+        m_store->fail(codeOf(tl::TL_errorBadRequestFloodWait20::TypeId), CalendarController::MaxRetries + 1);
+        const int before = int(m_store->periods().size());
+        controller()->loadCalendar(TimeRange{1000, 2000});
+        QList<int> waits;
+        for (int sent = 1; sent <= CalendarController::MaxRetries; ++sent) {
+            QVERIFY(periodsAsked(before + sent));
+            QVERIFY(QTest::qWaitFor([&] { return retryTimer()->isActive(); }, ApiRig::WaitMs));
+            waits << retryTimer()->interval();
+            QVERIFY(m_rig.ui.events.isEmpty());
+            QMetaObject::invokeMethod(retryTimer(), "timeout");
+        }
+        QVERIFY(periodsAsked(before + CalendarController::MaxRetries + 1));
+        QVERIFY(m_rig.fence());
+        QCOMPARE(waits, (QList<int>{20000, 20000, 20000}));
+        QVERIFY(!retryTimer()->isActive());
+        QCOMPARE(m_rig.ui.events, QStringList{"error Failed to load calendar.|"});
+        QCOMPARE(m_store->periods().size() - before, CalendarController::MaxRetries + 1);
+        QVERIFY(listener.loaded.isEmpty());
+        QVERIFY(log.lines().join(QString()).contains(
+            QStringLiteral("ERROR - calendar::controller - onGetCalendarError:")));
+        controller()->loadCalendar(TimeRange{1000, 2000});
+        QVERIFY(QTest::qWaitFor([&] { return !listener.loaded.isEmpty(); }, ApiRig::WaitMs));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCalendarController)

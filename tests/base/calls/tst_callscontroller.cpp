@@ -4,6 +4,7 @@
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/support/logcapture.h"
+#include "tl/generated/calls_recent.h"
 #include "tl/generated/calls_scheduled.h"
 
 #include <QtTest>
@@ -33,7 +34,36 @@ QSharedPointer<sched::TLScheduledCall> scheduled(qint64 id, qint64 start)
     return call;
 }
 
+using RecentPage = QList<qint64>;
+
+// A page of recent calls; the slice constructor while more are said to follow.
+QSharedPointer<tl::core::CVLObject> recentPage(const RecentPage& ids, bool slice)
+{
+    QSharedPointer<tl::calls::recent::TLRecentCalls> page;
+    if (slice) {
+        page = QSharedPointer<tl::calls::recent::TL_recentCallsSlice>::create();
+    } else {
+        page = QSharedPointer<tl::calls::recent::TL_recentCalls>::create();
+    }
+    for (const qint64 id : ids) {
+        auto call = QSharedPointer<tl::calls::recent::TL_recentCall>::create();
+        call->callId = id;
+        auto peer = QSharedPointer<tl::TL_peerUser>::create();
+        peer->userId = Peer;
+        call->peer = peer;
+        call->type = QSharedPointer<tl::calls::TL_callTypeRegular>::create();
+        auto time = QSharedPointer<tl::TL_realDateTime>::create();
+        time->timestamp = 1000 + id;
+        call->createdAt = time;
+        page->calls.append(call);
+    }
+    page->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    return page;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(RecentPage)
 
 // The lists of scheduled calls a context's calls controller loads from the loopback back end:
 // page after page from the registry's cursor, each call with the request flag of its list.
@@ -173,6 +203,64 @@ private slots:
         controller()->loadScheduledCalls(ScheduledCallType::Calls);
         QVERIFY(loaded(ScheduledCallType::Calls));
         QCOMPARE(m_store->pages().mid(before), (QStringList{"1 0", "1 1015"}));
+    }
+
+    // How a page of recent calls ends the list or keeps it open: the second page is asked only
+    // while the first left it open.
+    void recentCallsPageEnds_data()
+    {
+        QTest::addColumn<RecentPage>("first");
+        QTest::addColumn<bool>("firstSlice");
+        QTest::addColumn<RecentPage>("second");
+        QTest::addColumn<bool>("complete");
+        QTest::addColumn<QStringList>("boxes");
+        QTest::newRow("an empty slice ends the list")
+            << RecentPage{} << true << RecentPage{} << true << QStringList();
+        QTest::newRow("an empty last page ends the list")
+            << RecentPage{} << false << RecentPage{} << true << QStringList();
+        QTest::newRow("a slice of new calls keeps it open")
+            << RecentPage{9, 8} << true << RecentPage{7} << false << QStringList();
+        QTest::newRow("a slice of known calls stops it")
+            << RecentPage{9, 8} << true << RecentPage{8} << true
+            << QStringList{"error Failed to load recent calls.|"};
+        QTest::newRow("known calls before new ones are skipped")
+            << RecentPage{9, 8} << true << RecentPage{8, 6} << false << QStringList();
+    }
+
+    void recentCallsPageEnds()
+    {
+        QFETCH(RecentPage, first);
+        QFETCH(bool, firstSlice);
+        QFETCH(RecentPage, second);
+        QFETCH(bool, complete);
+        QFETCH(QStringList, boxes);
+        const quint32 request = tl::calls::recent::TLPGetRecentCalls::TypeId;
+        m_rig.fixtures->setReplies(request,
+                                   {cvd::devserver::DevServer::Reply::result(recentPage(first, firstSlice)),
+                                    cvd::devserver::DevServer::Reply::result(recentPage(second, true))});
+        const int before = m_rig.mark();
+        controller()->loadMoreRecentCalls();
+        QVERIFY(m_rig.fence());
+        if (!controller()->isRecentListComplete()) {
+            controller()->loadMoreRecentCalls();
+            QVERIFY(m_rig.fence());
+        }
+        QCOMPARE(controller()->isRecentListComplete(), complete);
+        QCOMPARE(m_rig.ui.events, boxes);
+        const int asked =
+            int(std::count_if(m_rig.fixtures->received().cbegin() + before, m_rig.fixtures->received().cend(),
+                              [&](const auto& received) { return received.typeId == request; }));
+        QCOMPARE(asked, first.isEmpty() ? 1 : 2);
+        for (const qint64 id : first + second) {
+            QVERIFY(model()->recentCall(quint64(id)) != nullptr);
+        }
+        controller()->loadMoreRecentCalls();
+        QVERIFY(m_rig.fence());
+        const int after =
+            int(std::count_if(m_rig.fixtures->received().cbegin() + before, m_rig.fixtures->received().cend(),
+                              [&](const auto& received) { return received.typeId == request; }));
+        QCOMPARE(after, asked + (complete ? 0 : 1));
+        QVERIFY(m_rig.fence());
     }
 };
 

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/objects/callparticipantid.h"
+
+#include <QList>
+#include <QString>
+
+namespace cvd::calls {
+
+// The diagnostic texts of one media connection.
+struct RtcConnectionInfo
+{
+    QString offer;
+    QString answer;
+    QList<QString> localCandidates;
+    QList<QString> remoteCandidates;
+    QString statistics;
+};
+
+// One conference video subscription.
+struct VideoSubscriptionInfo
+{
+    RtcConnectionInfo connection;
+    qint32 substream = -1;
+    bool videoMuted = false;
+    base::CallParticipantId participant;
+};
+
+} // namespace cvd::calls
