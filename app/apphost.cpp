@@ -117,6 +117,11 @@ void AppHost::showPeerHistory(base::Context* context, const base::PeerId& peer)
     gui::UiFacade::instance()->showPeerHistory(context->model()->peer(peer));
 }
 
+void AppHost::showMainPage()
+{
+    gui::UiFacade::instance()->showMainPage(0);
+}
+
 void AppHost::closeAll()
 {
     gui::UiFacade::instance()->reset();

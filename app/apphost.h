@@ -40,7 +40,7 @@ public:
     void refreshMainWindow() override;
     bool isMainWindowActive() const override;
     void showPeerHistory(base::Context* context, const base::PeerId& peer) override;
-    void showMainPage() override {}
+    void showMainPage() override;
     void showWaitingRoom(base::Context*, const base::InvitationInfo&) override {}
     void showJoinCallDialog(base::Context*, const base::InvitationInfo&, bool) override {}
     void showCallScreen(base::Context*, const base::PeerId&) override {}

@@ -245,6 +245,18 @@ void UiFacade::showHistoryView()
     }
 }
 
+void UiFacade::showMainPage(int pageId)
+{
+    MainWindow* main = window();
+    if (main == nullptr || isLocked()) {
+        return;
+    }
+    if (auto* screen = qobject_cast<MainScreen*>(main->screen(MainWindow::MainScreenId))) {
+        screen->setCurrentPage(pageId);
+        main->switchToScreen(MainWindow::MainScreenId);
+    }
+}
+
 bool UiFacade::isHistoryShown() const
 {
     const MainWindow* main = window();

@@ -84,6 +84,8 @@ public:
     void showPeerHistory(base::CVPeerData* peer);
     void showPeerInfo(base::CVPeerData* peer, bool reset);
     void showHistoryView();
+    // The main screen (4) on the page; nothing while locked.
+    void showMainPage(int pageId);
     // The chat (screen 4, view 2) of the active context is open.
     bool isHistoryShown() const;
 

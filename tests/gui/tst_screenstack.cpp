@@ -234,6 +234,25 @@ private slots:
         QCOMPARE(window->currentScreenId(), 2);
     }
 
+    void mainPageOpener()
+    {
+        signIn();
+        MainScreen::setPageFactory(
+            6, [](MainScreen* screen) { return new QWidget(screen); }, false);
+        UiFacade* facade = UiFacade::instance();
+        QVERIFY(facade->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
+        facade->showScreen(0);
+        m_app.locked = true;
+        facade->showMainPage(6);
+        QCOMPARE(window->currentScreenId(), 0);
+        m_app.locked = false;
+        facade->showMainPage(6);
+        QCOMPARE(window->currentScreenId(), 4);
+        QCOMPARE(window->mainScreen()->currentPageId(), 6);
+        MainScreen::setPageFactory(6, {}, false);
+    }
+
     void confirmations_data()
     {
         QTest::addColumn<QString>("opener");
