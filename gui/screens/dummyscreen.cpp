@@ -15,7 +15,9 @@ constexpr int LogoSlot = 0;
 
 DummyScreen::DummyScreen(QWidget* window)
     : AbstractScreen(window)
-{}
+{
+    setAccessibleName(tr("Connecting..."));
+}
 
 void DummyScreen::paintEvent(QPaintEvent*)
 {

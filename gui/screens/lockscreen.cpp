@@ -43,6 +43,7 @@ LockScreen::LockScreen(QWidget* window)
                               StyleColor(176, 176, 176), StyleFont(px(14), 0, 0)))
     , m_next(new FlatButton(this, tr("START MESSAGING"), accent(), px(16), px(8), StyleFont(px(13), 0, 1)))
 {
+    setAccessibleName(tr("Enter passcode"));
     m_input->setEchoMode(QLineEdit::Password);
     m_input->setAlignment(Qt::AlignCenter);
     m_input->setMaxLength(PasscodeLength);

@@ -94,7 +94,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(m_notificationsAction, &QAction::triggered, this, &MainWindow::switchNotifications);
     setAttribute(Qt::WA_NoSystemBackground);
     setAttribute(Qt::WA_OpaquePaintEvent);
-    setWindowTitle(QStringLiteral("Corvani"));
+    setWindowTitle(QCoreApplication::applicationName());
     auto* extendedLog = new QShortcut(QKeySequence(QStringLiteral("CTRL+SHIFT+X")), this);
     extendedLog->setContext(Qt::ApplicationShortcut);
     connect(extendedLog, &QShortcut::activated, this, &MainWindow::toggleExtendedLog);

@@ -109,8 +109,8 @@ void NotificationPopup::showNotification(const Record& record)
     m_accept->setText(record.acceptText);
     m_cancel->setText(record.cancelText);
     const int w = px(Width);
-    const int h = (buttons ? m_accept->height() + px(PaddingY) : 0) +
-                  qMax(px(Avatar), textHeight) + 2 * px(PaddingY);
+    const int h =
+        (buttons ? m_accept->height() + px(PaddingY) : 0) + qMax(px(Avatar), textHeight) + 2 * px(PaddingY);
     resize(w, h);
 
     m_content = QPixmap(size() * devicePixelRatioF());

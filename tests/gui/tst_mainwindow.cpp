@@ -476,6 +476,18 @@ private slots:
         QVERIFY(bar->layoutModeButton()->isHidden());
         bar->onWindowStateChanged(Qt::WindowNoState);
         QVERIFY(bar->layoutModeButton()->isVisible());
+        // The window buttons.
+        QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
+        QVERIFY(window.isMaximized());
+        QVERIFY(bar->layoutModeButton()->isHidden());
+        QTest::mouseClick(bar->maximizeButton(), Qt::LeftButton);
+        QVERIFY(!window.isMaximized());
+        QTest::mouseClick(bar->minimizeButton(), Qt::LeftButton);
+        QVERIFY(window.isMinimized());
+        window.showNormal();
+        QTest::mouseClick(bar->closeButton(), Qt::LeftButton);
+        QVERIFY(window.isVisible());
+        QVERIFY(window.overlayLayer() != nullptr);
         // Hovering the logo turns it in quarter turns; leaving sets it upright.
         QTest::mouseMove(bar, bar->logoRect().center());
         m_clock.tick(10);

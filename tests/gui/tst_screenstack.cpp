@@ -512,6 +512,9 @@ private slots:
         QTest::keyClicks(lock->input(), QStringLiteral("12345678"));
         QCOMPARE(lock->input()->text(), QStringLiteral("123456"));
         QCOMPARE(lock->input()->echoMode(), QLineEdit::Password);
+        // A screen reader finds the screen and its field by name.
+        QCOMPARE(lock->accessibleName(), QStringLiteral("Enter passcode"));
+        QCOMPARE(lock->input()->accessibleName(), QStringLiteral("Your Code"));
     }
 
     void viewBackStack_data()
