@@ -219,7 +219,7 @@ private:
     QByteArray keyFor(quint64 keyId) const { return m_keys.value(keyId); }
 
     QTcpServer m_server;
-    ServerKeyPair m_keyPair;
+    const ServerKeyPair& m_keyPair = ServerKeyPair::shared();
     Script m_script;
     QHash<quint32, Handler> m_handlers;
     QHash<quint32, qint32> m_rejections;

@@ -53,6 +53,12 @@ ServerKeyPair::ServerKeyPair()
 
 ServerKeyPair::~ServerKeyPair() = default;
 
+const ServerKeyPair& ServerKeyPair::shared()
+{
+    static const ServerKeyPair pair;
+    return pair;
+}
+
 QByteArray ServerKeyPair::decrypt(QByteArrayView block) const
 {
     if (!m_key || block.size() != Bits / 8) {

@@ -10,8 +10,9 @@ typedef struct evp_pkey_st EVP_PKEY;
 
 namespace cvd::devserver {
 
-// The back end's RSA key pair, made fresh at start and never stored: the client gets the public
-// half through the deployment settings, the private half decrypts the key-exchange inner data.
+// The back end's RSA key pair, made fresh for each process and never stored: the client gets the
+// public half through the deployment settings, the private half decrypts the key-exchange inner
+// data.
 class ServerKeyPair
 {
 public:
@@ -21,6 +22,10 @@ public:
     ~ServerKeyPair();
     ServerKeyPair(const ServerKeyPair&) = delete;
     ServerKeyPair& operator=(const ServerKeyPair&) = delete;
+
+    // The pair every back end of this process uses, made at its first use: making one costs more
+    // than all the key exchanges a test runs.
+    static const ServerKeyPair& shared();
 
     bool isValid() const { return m_key != nullptr; }
     // Upper-case hexadecimal text, as the deployment settings take it.
