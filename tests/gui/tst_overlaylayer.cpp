@@ -13,6 +13,8 @@
 #include "tl/generated/tl.h"
 #include "widgetfixture.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -366,6 +368,22 @@ private slots:
         QVERIFY(window.overlayLayer());
         QCOMPARE(window.overlayLayer()->openHolder()->dialog(), content);
         QVERIFY(content->holder()->isVisible());
+    }
+
+    void focusStaysInTheDialog()
+    {
+        MainWindow window;
+        window.resize(800, 600);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        auto* outside = new QLineEdit(&window);
+        outside->show();
+        window.showDialog(new ProbeDialog, true, false);
+        m_clock.settle();
+        DialogHolder* holder = window.overlayLayer()->openHolder();
+        outside->setFocus(Qt::OtherFocusReason);
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused == holder || holder->isAncestorOf(focused));
     }
 
     void emptyIdsNeverSuppress()
