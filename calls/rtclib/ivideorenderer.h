@@ -10,7 +10,7 @@ class IVideoFrameSink
 {
 public:
     virtual ~IVideoFrameSink() = default;
-    // 4 bytes a pixel in the order B, G, R, unused.
+    // 4 bytes a pixel in the order B, G, R, unused (QImage::Format_RGB32 on this machine).
     virtual void onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride) = 0;
 };
 

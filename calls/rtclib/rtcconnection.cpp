@@ -554,10 +554,9 @@ void RtcConnection::startDesktopCapture(const DesktopCaptureSourceId& source, in
     }
     g_object_set(capture, "use-damage", FALSE, "show-pointer",
                  gboolean(m_options.screencastMouseCursorCapturing), nullptr);
+    // A screen is the whole display.
     if (source.kind == 1) {
         g_object_set(capture, "xid", guint64(source.sourceId), nullptr);
-    } else {
-        g_object_set(capture, "screen-num", guint(source.sourceId), nullptr);
     }
     GstElement* tee = buildVideoSource(capture, 0, 0, m_options.screenFrameRate, &m_screenBalance);
     addRenderer(m_pipeline, tee, LocalScreenRenderer);

@@ -58,8 +58,8 @@ struct TurnConfiguration
 };
 using TurnConfigurationPtr = std::shared_ptr<const TurnConfiguration>;
 
-// What a desktop capture shows: kind 1 a window (sourceId its native window id), kind 0 a
-// screen (sourceId the screen number); sourceId -1 is none.
+// What a desktop capture shows: kind 1 a window (sourceId its native window id), kind 0 the
+// whole display; sourceId -1 is none.
 struct DesktopCaptureSourceId
 {
     int32_t kind = 0;

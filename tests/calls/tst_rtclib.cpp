@@ -183,6 +183,51 @@ private slots:
         a.connection->close();
     }
 
+    // The media each side sets up decide what travels: a side without camera or with an audio
+    // call still hears the other; video goes only where one side sends and the other receives.
+    void mediaOfEachSide_data()
+    {
+        QTest::addColumn<int>("offerer");
+        QTest::addColumn<int>("answerer");
+        QTest::addColumn<bool>("offererSeesVideo");
+        QTest::addColumn<bool>("answererSeesVideo");
+        const int camera = media::Audio | media::Camera;
+        QTest::newRow("answerer without camera") << CallFlags << int(media::Audio) << false << true;
+        QTest::newRow("offerer without camera") << int(media::Audio) << CallFlags << true << false;
+        QTest::newRow("camera shown but not sent") << camera << CallFlags << true << false;
+        QTest::newRow("audio call") << (CallFlags | media::AudioOnly) << (CallFlags | media::AudioOnly)
+                                    << false << false;
+    }
+
+    void mediaOfEachSide()
+    {
+        QFETCH(int, offerer);
+        QFETCH(int, answerer);
+        QFETCH(bool, offererSeesVideo);
+        QFETCH(bool, answererSeesVideo);
+        IRtcManager* manager = GetRtcManager();
+        RtcPeer a;
+        RtcPeer b;
+        a.other = &b;
+        b.other = &a;
+        a.connection = manager->createConnection(&a, ConnectionOptions());
+        b.connection = manager->createConnection(&b, ConnectionOptions());
+        const ReleaseOnExit releaseA{&a};
+        const ReleaseOnExit releaseB{&b};
+        a.connection->setup(offerer);
+        b.connection->setup(answerer);
+        a.connection->setRecordMode(record::AudioOnly, false);
+        b.connection->setRecordMode(record::AudioOnly, false);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(a.remoteAudioRms > 0.05 && b.remoteAudioRms > 0.05, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!offererSeesVideo || a.remoteFrames.frames() > 0, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!answererSeesVideo || b.remoteFrames.frames() > 0, MediaTimeoutMs);
+        QCOMPARE(a.connection->renderer(RemoteVideoRenderer) != nullptr, offererSeesVideo);
+        QCOMPARE(b.connection->renderer(RemoteVideoRenderer) != nullptr, answererSeesVideo);
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
     // Connections released while their media start and their offers are made.
     void noEventAfterRelease()
     {
@@ -301,6 +346,25 @@ private slots:
         QVERIFY(log.contains(QLatin1String("stun:stun.example.org")));
         QVERIFY2(!log.contains(QLatin1String("refused")), qPrintable(log));
         QVERIFY(log.contains(QLatin1String("left out: (not a server address)")));
+    }
+
+    void screenSharingNeedsX11()
+    {
+        const QByteArray display = qgetenv("DISPLAY");
+        qunsetenv("DISPLAY");
+        RtcPeer peer;
+        peer.connection = GetRtcManager()->createConnection(&peer, ConnectionOptions());
+        const ReleaseOnExit release{&peer};
+        peer.connection->setup(CallFlags | media::Screen);
+        peer.connection->startDesktopCapture(DesktopCaptureSourceId{1, 42}, 0);
+        // No source, no capture and no error.
+        peer.connection->startDesktopCapture(DesktopCaptureSourceId{1, -1}, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(
+            peer.errors, QStringList{"desktop capture: screen sharing needs an X11 display"}, MediaTimeoutMs);
+        QVERIFY(!peer.connection->renderer(LocalScreenRenderer));
+        if (!display.isEmpty()) {
+            qputenv("DISPLAY", display);
+        }
     }
 
     void previewShowsTheCamera()
