@@ -200,6 +200,9 @@ void RtcConnection::setup(int32_t mediaFlags)
         g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&RtcConnection::onConnectionState),
                          this);
     }
+    if (audio && m_webrtc && !sendOnly) {
+        buildPlayback();
+    }
     if (audio) {
         buildAudioSend();
     }
@@ -242,11 +245,16 @@ void RtcConnection::buildAudioSend()
     GstElement* filter = make(m_pipeline, "capsfilter");
     setCaps(filter, gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
                                         48000, "channels", G_TYPE_INT, 1, nullptr));
+    GstElement* processing = buildAudioProcessing();
     m_micVolume = make(m_pipeline, "volume");
     GstElement* encoder = make(m_pipeline, "opusenc");
     GstElement* payloader = make(m_pipeline, "rtpopuspay");
     g_object_set(payloader, "pt", OpusPayload, nullptr);
-    gst_element_link_many(microphone, convert, resample, filter, m_micVolume, encoder, payloader, nullptr);
+    gst_element_link_many(microphone, convert, resample, filter, nullptr);
+    gst_element_link_many(processing ? processing : filter, m_micVolume, encoder, payloader, nullptr);
+    if (processing) {
+        gst_element_link(filter, processing);
+    }
     GstPad* volumeSink = gst_element_get_static_pad(m_micVolume, "sink");
     gst_pad_add_probe(volumeSink, GST_PAD_PROBE_TYPE_BUFFER, &RtcConnection::onMicrophoneLevel, this,
                       nullptr);
@@ -257,6 +265,58 @@ void RtcConnection::buildAudioSend()
     linkPayloader(payloader, "audio", m_flags & media::SendOnly);
     m_capturing = true;
     m_devices.captureStarted();
+}
+
+// The peer's audio passes the echo probe on its way to the speaker, so the microphone's echo
+// canceller hears it; the chain waits unlinked for the peer's stream.
+void RtcConnection::buildPlayback()
+{
+    m_playbackStart = make(m_pipeline, "audioconvert");
+    GstElement* resample = make(m_pipeline, "audioresample");
+    GstElement* filter = make(m_pipeline, "capsfilter");
+    setCaps(filter, gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
+                                        48000, "channels", G_TYPE_INT, 1, nullptr));
+    gst_element_link_many(m_playbackStart, resample, filter, nullptr);
+    m_playbackEnd = filter;
+    GstPad* tap = gst_element_get_static_pad(filter, "src");
+    m_records.tapAudio(tap, 1);
+    gst_object_unref(tap);
+    static std::atomic<int> probes{0};
+    m_echoProbeName = "cvd-echo-probe-" + std::to_string(++probes);
+    if (GstElement* probe = gst_element_factory_make("webrtcechoprobe", m_echoProbeName.c_str())) {
+        gst_bin_add(GST_BIN(m_pipeline), probe);
+        gst_element_link(filter, probe);
+        m_playbackEnd = probe;
+    } else {
+        m_echoProbeName.clear();
+    }
+}
+
+// The switches of the options, when any is on and the element is there; null otherwise.
+GstElement* RtcConnection::buildAudioProcessing()
+{
+    const bool echo = m_options.echoCancellation && !m_echoProbeName.empty();
+    if (!echo && !m_options.autoGainControl && !m_options.noiseSuppression && !m_options.highpassFilter) {
+        logInfo("rtclib: no audio processing");
+        return nullptr;
+    }
+    GstElement* dsp = gst_element_factory_make("webrtcdsp", nullptr);
+    if (!dsp) {
+        logWarning("rtclib: no audio processing element");
+        return nullptr;
+    }
+    gst_bin_add(GST_BIN(m_pipeline), dsp);
+    g_object_set(dsp, "echo-cancel", gboolean(echo), "gain-control", gboolean(m_options.autoGainControl),
+                 "noise-suppression", gboolean(m_options.noiseSuppression), "high-pass-filter",
+                 gboolean(m_options.highpassFilter), nullptr);
+    if (echo) {
+        g_object_set(dsp, "probe", m_echoProbeName.c_str(), nullptr);
+    }
+    logInfo(std::string("rtclib: audio processing: echo cancellation ") + (echo ? "on" : "off") +
+            ", gain control " + (m_options.autoGainControl ? "on" : "off") + ", noise suppression " +
+            (m_options.noiseSuppression ? "on" : "off") + ", high-pass filter " +
+            (m_options.highpassFilter ? "on" : "off"));
+    return dsp;
 }
 
 GstElement* RtcConnection::buildVideoSource(GstElement* source, int width, int height, int frameRate,
@@ -656,9 +716,11 @@ GstElement* receiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstEl
     gst_object_unref(target);
     gst_bin_add(GST_BIN(pipeline), bin);
     gst_element_sync_state_with_parent(bin);
-    GstPad* sink = gst_element_get_static_pad(bin, "sink");
-    gst_pad_link(pad, sink);
-    gst_object_unref(sink);
+    if (pad) {
+        GstPad* sink = gst_element_get_static_pad(bin, "sink");
+        gst_pad_link(pad, sink);
+        gst_object_unref(sink);
+    }
     return bin;
 }
 
@@ -731,22 +793,40 @@ int32_t RtcConnection::videoStream(GstPad* pad)
 
 void RtcConnection::receiveAudio(GstPad* pad)
 {
+    GstPad* playback = m_playbackStart ? gst_element_get_static_pad(m_playbackStart, "sink") : nullptr;
+    const bool free = playback && !gst_pad_is_linked(playback);
+    if (!free) {
+        if (playback) {
+            gst_object_unref(playback);
+        }
+        GstElement* bin = gst_bin_new(nullptr);
+        receiveBin(m_pipeline, pad, bin, make(bin, "fakesink"));
+        logWarning("rtclib: a second audio stream is dropped");
+        return;
+    }
+    // The speaker first, so the decoded audio finds it playing.
+    GstElement* queue = make(m_pipeline, "queue");
+    GstElement* speaker = m_devices.createSpeakerSink();
+    gst_bin_add(GST_BIN(m_pipeline), speaker);
+    gst_element_link_many(m_playbackEnd, queue, speaker, nullptr);
+    gst_element_sync_state_with_parent(speaker);
+    gst_element_sync_state_with_parent(queue);
+
     GstElement* bin = gst_bin_new(nullptr);
     GstElement* depay = make(bin, "rtpopusdepay");
     GstElement* decoder = make(bin, "opusdec");
-    GstElement* convert = make(bin, "audioconvert");
-    GstElement* resample = make(bin, "audioresample");
-    GstElement* filter = make(bin, "capsfilter");
-    setCaps(filter, gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
-                                        48000, "channels", G_TYPE_INT, 1, nullptr));
-    GstElement* queue = make(bin, "queue");
-    GstElement* speaker = m_devices.createSpeakerSink();
-    gst_bin_add(GST_BIN(bin), speaker);
-    gst_element_link_many(depay, decoder, convert, resample, filter, queue, speaker, nullptr);
-    GstPad* tap = gst_element_get_static_pad(filter, "src");
-    m_records.tapAudio(tap, 1);
-    gst_object_unref(tap);
-    receiveBin(m_pipeline, pad, bin, depay);
+    gst_element_link(depay, decoder);
+    GstPad* decoded = gst_element_get_static_pad(decoder, "src");
+    gst_element_add_pad(bin, gst_ghost_pad_new("src", decoded));
+    gst_object_unref(decoded);
+    GstPad* source = gst_element_get_static_pad(bin, "src");
+    receiveBin(m_pipeline, nullptr, bin, depay);
+    gst_pad_link(source, playback);
+    gst_object_unref(source);
+    gst_object_unref(playback);
+    GstPad* sink = gst_element_get_static_pad(bin, "sink");
+    gst_pad_link(pad, sink);
+    gst_object_unref(sink);
 }
 
 void RtcConnection::receiveVideo(GstPad* pad, int32_t stream)

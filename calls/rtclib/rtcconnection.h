@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace cvd::rtclib::detail {
@@ -52,6 +53,8 @@ private:
     void postError(const std::string& text);
     bool hasNegotiation(const char* operation);
 
+    void buildPlayback();
+    GstElement* buildAudioProcessing();
     void buildAudioSend();
     GstElement* buildVideoSource(GstElement* source, int width, int height, int frameRate,
                                  GstElement** balance);
@@ -79,6 +82,9 @@ private:
     GstElement* m_pipeline = nullptr;
     GstElement* m_webrtc = nullptr;
     GstElement* m_micVolume = nullptr;
+    GstElement* m_playbackStart = nullptr;
+    GstElement* m_playbackEnd = nullptr;
+    std::string m_echoProbeName;
     GstElement* m_cameraBalance = nullptr;
     GstElement* m_screenBalance = nullptr;
     bool m_capturing = false;

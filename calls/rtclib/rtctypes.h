@@ -85,12 +85,14 @@ struct ConnectionOptions
     int32_t screenFrameRate = 5;
     bool screencastMouseCursorCapturing = true;
     bool desktopPeerVP9CodecPreference = false; // accepted; VP8 is the video codec
-    bool multiparty = false;
-    bool continualIceGathering = true;
+    bool multiparty = false;                    // accepted
+    bool continualIceGathering = true;          // accepted
+    // The audio processing of the microphone; echo cancellation only where the peer is heard.
     bool echoCancellation = true;
     bool autoGainControl = true;
     bool noiseSuppression = true;
     bool highpassFilter = true;
+    // Accepted, not applied.
     bool audioMirroring = true;
     bool enableEncryptedRtpHeader = false;
     bool enableGCMCryptoSuitesForSrtp = true;

@@ -348,6 +348,43 @@ private slots:
         QVERIFY(log.contains(QLatin1String("left out: (not a server address)")));
     }
 
+    void audioProcessingFollowsTheOptions_data()
+    {
+        QTest::addColumn<bool>("echo");
+        QTest::addColumn<bool>("others");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<QString>("logged");
+        const QString all =
+            "rtclib: audio processing: echo cancellation %1, gain control %2, noise suppression %2, "
+            "high-pass filter %2";
+        QTest::newRow("all on") << true << true << int(media::Audio) << all.arg("on", "on");
+        QTest::newRow("echo only") << true << false << int(media::Audio) << all.arg("on", "off");
+        QTest::newRow("echo off") << false << true << int(media::Audio) << all.arg("off", "on");
+        QTest::newRow("nothing heard, no echo")
+            << true << true << int(media::Audio | media::SendOnly) << all.arg("off", "on");
+        QTest::newRow("all off") << false << false << int(media::Audio) << "rtclib: no audio processing";
+    }
+
+    void audioProcessingFollowsTheOptions()
+    {
+        QFETCH(bool, echo);
+        QFETCH(bool, others);
+        QFETCH(int, flags);
+        QFETCH(QString, logged);
+        ConnectionOptions options;
+        options.echoCancellation = echo;
+        options.autoGainControl = others;
+        options.noiseSuppression = others;
+        options.highpassFilter = others;
+        RtcPeer peer;
+        peer.connection = GetRtcManager()->createConnection(&peer, options);
+        const ReleaseOnExit release{&peer};
+        takeLog();
+        peer.connection->setup(flags | media::AudioOnly);
+        const QStringList lines = takeLog().filter(QStringLiteral("audio processing"));
+        QCOMPARE(lines, QStringList{QStringLiteral("0 ") + logged});
+    }
+
     void screenSharingNeedsX11()
     {
         const QByteArray display = qgetenv("DISPLAY");
