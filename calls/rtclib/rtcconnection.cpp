@@ -1,6 +1,7 @@
 #include "calls/rtclib/rtcconnection.h"
 
 #include "calls/rtclib/devicemanager.h"
+#include "calls/rtclib/gsthelpers.h"
 #include "calls/rtclib/liblog.h"
 #include "calls/rtclib/taskthread.h"
 #include "calls/rtclib/turnservers.h"
@@ -16,26 +17,6 @@
 namespace cvd::rtclib::detail {
 
 namespace {
-
-constexpr int OpusPayload = 111;
-constexpr int Vp8Payload = 96;
-
-GstElement* make(GstElement* bin, const char* factory)
-{
-    GstElement* element = gst_element_factory_make(factory, nullptr);
-    if (element) {
-        gst_bin_add(GST_BIN(bin), element);
-    } else {
-        logError(std::string("rtclib: no element ") + factory);
-    }
-    return element;
-}
-
-void setCaps(GstElement* filter, GstCaps* caps)
-{
-    g_object_set(filter, "caps", caps, nullptr);
-    gst_caps_unref(caps);
-}
 
 GstCaps* rtpCaps(const char* media)
 {
@@ -143,6 +124,7 @@ RtcConnection::RtcConnection(IRtcConnectionEvents* events, const ConnectionOptio
     : m_options(options)
     , m_gate(std::make_shared<EventGate>(events))
     , m_records(m_gate)
+    , m_audio(m_options, devices, m_records)
     , m_devices(devices)
     , m_tasks(tasks)
 {}
@@ -181,6 +163,7 @@ void RtcConnection::setup(int32_t mediaFlags)
     }
     m_flags = mediaFlags;
     m_pipeline = GST_ELEMENT(gst_object_ref_sink(gst_pipeline_new(nullptr)));
+    m_audio.setPipeline(m_pipeline);
     GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
     gst_bus_set_sync_handler(bus, &RtcConnection::onBusMessage, this, nullptr);
     gst_object_unref(bus);
@@ -201,10 +184,14 @@ void RtcConnection::setup(int32_t mediaFlags)
                          this);
     }
     if (audio && m_webrtc && !sendOnly) {
-        buildPlayback();
+        m_audio.buildPlayback();
     }
-    if (audio) {
-        buildAudioSend();
+    if (audio && m_webrtc) {
+        if (GstElement* payloader = m_audio.buildCapture()) {
+            linkPayloader(payloader, "audio", sendOnly);
+        } else {
+            addReceiveOnly("audio");
+        }
     }
     GstElement* cameraTee = nullptr;
     if (video && (mediaFlags & media::Camera)) {
@@ -227,96 +214,6 @@ void RtcConnection::setup(int32_t mediaFlags)
     if (gst_element_set_state(m_pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE) {
         postError("setup: the media do not start");
     }
-}
-
-void RtcConnection::buildAudioSend()
-{
-    GstElement* microphone = m_devices.createMicrophoneSource();
-    if (!microphone || !m_webrtc) {
-        if (microphone) {
-            gst_object_unref(gst_object_ref_sink(microphone));
-        }
-        addReceiveOnly("audio");
-        return;
-    }
-    gst_bin_add(GST_BIN(m_pipeline), microphone);
-    GstElement* convert = make(m_pipeline, "audioconvert");
-    GstElement* resample = make(m_pipeline, "audioresample");
-    GstElement* filter = make(m_pipeline, "capsfilter");
-    setCaps(filter, gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
-                                        48000, "channels", G_TYPE_INT, 1, nullptr));
-    GstElement* processing = buildAudioProcessing();
-    m_micVolume = make(m_pipeline, "volume");
-    GstElement* encoder = make(m_pipeline, "opusenc");
-    GstElement* payloader = make(m_pipeline, "rtpopuspay");
-    g_object_set(payloader, "pt", OpusPayload, nullptr);
-    gst_element_link_many(microphone, convert, resample, filter, nullptr);
-    gst_element_link_many(processing ? processing : filter, m_micVolume, encoder, payloader, nullptr);
-    if (processing) {
-        gst_element_link(filter, processing);
-    }
-    GstPad* volumeSink = gst_element_get_static_pad(m_micVolume, "sink");
-    gst_pad_add_probe(volumeSink, GST_PAD_PROBE_TYPE_BUFFER, &RtcConnection::onMicrophoneLevel, this,
-                      nullptr);
-    gst_object_unref(volumeSink);
-    GstPad* volumeSrc = gst_element_get_static_pad(m_micVolume, "src");
-    m_records.tapAudio(volumeSrc, 0);
-    gst_object_unref(volumeSrc);
-    linkPayloader(payloader, "audio", m_flags & media::SendOnly);
-    m_capturing = true;
-    m_devices.captureStarted();
-}
-
-// The peer's audio passes the echo probe on its way to the speaker, so the microphone's echo
-// canceller hears it; the chain waits unlinked for the peer's stream.
-void RtcConnection::buildPlayback()
-{
-    m_playbackStart = make(m_pipeline, "audioconvert");
-    GstElement* resample = make(m_pipeline, "audioresample");
-    GstElement* filter = make(m_pipeline, "capsfilter");
-    setCaps(filter, gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT,
-                                        48000, "channels", G_TYPE_INT, 1, nullptr));
-    gst_element_link_many(m_playbackStart, resample, filter, nullptr);
-    m_playbackEnd = filter;
-    GstPad* tap = gst_element_get_static_pad(filter, "src");
-    m_records.tapAudio(tap, 1);
-    gst_object_unref(tap);
-    static std::atomic<int> probes{0};
-    m_echoProbeName = "cvd-echo-probe-" + std::to_string(++probes);
-    if (GstElement* probe = gst_element_factory_make("webrtcechoprobe", m_echoProbeName.c_str())) {
-        gst_bin_add(GST_BIN(m_pipeline), probe);
-        gst_element_link(filter, probe);
-        m_playbackEnd = probe;
-    } else {
-        m_echoProbeName.clear();
-    }
-}
-
-// The switches of the options, when any is on and the element is there; null otherwise.
-GstElement* RtcConnection::buildAudioProcessing()
-{
-    const bool echo = m_options.echoCancellation && !m_echoProbeName.empty();
-    if (!echo && !m_options.autoGainControl && !m_options.noiseSuppression && !m_options.highpassFilter) {
-        logInfo("rtclib: no audio processing");
-        return nullptr;
-    }
-    GstElement* dsp = gst_element_factory_make("webrtcdsp", nullptr);
-    if (!dsp) {
-        logWarning("rtclib: no audio processing element");
-        return nullptr;
-    }
-    gst_bin_add(GST_BIN(m_pipeline), dsp);
-    g_object_set(dsp, "echo-cancel", gboolean(echo), "gain-control", gboolean(m_options.autoGainControl),
-                 "noise-suppression", gboolean(m_options.noiseSuppression), "high-pass-filter",
-                 gboolean(m_options.highpassFilter), nullptr);
-    if (echo) {
-        g_object_set(dsp, "probe", m_echoProbeName.c_str(), nullptr);
-    }
-    logInfo(std::string("rtclib: audio processing: echo cancellation ") + (echo ? "on" : "off") +
-            ", gain control " + (m_options.autoGainControl ? "on" : "off") + ", noise suppression " +
-            (m_options.noiseSuppression ? "on" : "off") + ", high-pass filter " +
-            (m_options.highpassFilter ? "on" : "off"));
-    return dsp;
 }
 
 GstElement* RtcConnection::buildVideoSource(GstElement* source, int width, int height, int frameRate,
@@ -435,10 +332,7 @@ void RtcConnection::teardown()
         m_pipeline = nullptr;
         m_webrtc = nullptr;
     }
-    if (m_capturing) {
-        m_capturing = false;
-        m_devices.captureStopped();
-    }
+    m_audio.stopped();
     std::lock_guard<std::mutex> lock(m_mutex);
     for (VideoRendererPtr& renderer : m_renderers) {
         renderer.reset();
@@ -569,9 +463,7 @@ void setBlack(GstElement* balance, bool black)
 
 void RtcConnection::muteAudio(bool muted)
 {
-    if (m_micVolume) {
-        g_object_set(m_micVolume, "mute", gboolean(muted), nullptr);
-    }
+    m_audio.mute(muted);
 }
 
 void RtcConnection::muteCamera(bool muted)
@@ -707,41 +599,6 @@ GstBusSyncReply RtcConnection::onBusMessage(GstBus*, GstMessage* message, gpoint
     return GST_BUS_DROP;
 }
 
-namespace {
-
-GstElement* receiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElement* first)
-{
-    GstPad* target = gst_element_get_static_pad(first, "sink");
-    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
-    gst_object_unref(target);
-    gst_bin_add(GST_BIN(pipeline), bin);
-    gst_element_sync_state_with_parent(bin);
-    if (pad) {
-        GstPad* sink = gst_element_get_static_pad(bin, "sink");
-        gst_pad_link(pad, sink);
-        gst_object_unref(sink);
-    }
-    return bin;
-}
-
-} // namespace
-
-GstPadProbeReturn RtcConnection::onMicrophoneLevel(GstPad*, GstPadProbeInfo* info, gpointer self)
-{
-    GstMapInfo map;
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        const auto* samples = reinterpret_cast<const int16_t*>(map.data);
-        int peak = 0;
-        for (size_t i = 0; i < map.size / 2; ++i) {
-            peak = std::max(peak, std::abs(int(samples[i])));
-        }
-        gst_buffer_unmap(buffer, &map);
-        static_cast<RtcConnection*>(self)->m_devices.setInputLevel(float(peak) / 32768.f);
-    }
-    return GST_PAD_PROBE_OK;
-}
-
 void RtcConnection::onPadAdded(GstElement*, GstPad* pad, gpointer data)
 {
     auto* self = static_cast<RtcConnection*>(data);
@@ -756,7 +613,7 @@ void RtcConnection::onPadAdded(GstElement*, GstPad* pad, gpointer data)
     const gchar* media = structure ? gst_structure_get_string(structure, "media") : nullptr;
     const gchar* encoding = structure ? gst_structure_get_string(structure, "encoding-name") : nullptr;
     if (media && encoding && std::strcmp(media, "audio") == 0 && g_ascii_strcasecmp(encoding, "OPUS") == 0) {
-        self->receiveAudio(pad);
+        self->m_audio.receive(pad);
     } else if (media && encoding && std::strcmp(media, "video") == 0 &&
                g_ascii_strcasecmp(encoding, "VP8") == 0) {
         self->receiveVideo(pad, self->videoStream(pad));
@@ -764,7 +621,7 @@ void RtcConnection::onPadAdded(GstElement*, GstPad* pad, gpointer data)
         GstElement* sink = gst_element_factory_make("fakesink", nullptr);
         GstElement* bin = gst_bin_new(nullptr);
         gst_bin_add(GST_BIN(bin), sink);
-        receiveBin(self->m_pipeline, pad, bin, sink);
+        addReceiveBin(self->m_pipeline, pad, bin, sink);
         logWarning("rtclib: a stream of an unknown kind is dropped");
     }
     if (caps) {
@@ -791,44 +648,6 @@ int32_t RtcConnection::videoStream(GstPad* pad)
     return 0;
 }
 
-void RtcConnection::receiveAudio(GstPad* pad)
-{
-    GstPad* playback = m_playbackStart ? gst_element_get_static_pad(m_playbackStart, "sink") : nullptr;
-    const bool free = playback && !gst_pad_is_linked(playback);
-    if (!free) {
-        if (playback) {
-            gst_object_unref(playback);
-        }
-        GstElement* bin = gst_bin_new(nullptr);
-        receiveBin(m_pipeline, pad, bin, make(bin, "fakesink"));
-        logWarning("rtclib: a second audio stream is dropped");
-        return;
-    }
-    // The speaker first, so the decoded audio finds it playing.
-    GstElement* queue = make(m_pipeline, "queue");
-    GstElement* speaker = m_devices.createSpeakerSink();
-    gst_bin_add(GST_BIN(m_pipeline), speaker);
-    gst_element_link_many(m_playbackEnd, queue, speaker, nullptr);
-    gst_element_sync_state_with_parent(speaker);
-    gst_element_sync_state_with_parent(queue);
-
-    GstElement* bin = gst_bin_new(nullptr);
-    GstElement* depay = make(bin, "rtpopusdepay");
-    GstElement* decoder = make(bin, "opusdec");
-    gst_element_link(depay, decoder);
-    GstPad* decoded = gst_element_get_static_pad(decoder, "src");
-    gst_element_add_pad(bin, gst_ghost_pad_new("src", decoded));
-    gst_object_unref(decoded);
-    GstPad* source = gst_element_get_static_pad(bin, "src");
-    receiveBin(m_pipeline, nullptr, bin, depay);
-    gst_pad_link(source, playback);
-    gst_object_unref(source);
-    gst_object_unref(playback);
-    GstPad* sink = gst_element_get_static_pad(bin, "sink");
-    gst_pad_link(pad, sink);
-    gst_object_unref(sink);
-}
-
 void RtcConnection::receiveVideo(GstPad* pad, int32_t stream)
 {
     GstElement* bin = gst_bin_new(nullptr);
@@ -839,7 +658,7 @@ void RtcConnection::receiveVideo(GstPad* pad, int32_t stream)
     m_records.tapEncodedVideo(tap, stream);
     gst_object_unref(tap);
     addRenderer(bin, decoder, stream == 0 ? RemoteVideoRenderer : RemoteScreenRenderer);
-    receiveBin(m_pipeline, pad, bin, depay);
+    addReceiveBin(m_pipeline, pad, bin, depay);
 }
 
 } // namespace cvd::rtclib::detail

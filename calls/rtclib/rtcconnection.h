@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calls/rtclib/audiobranches.h"
 #include "calls/rtclib/eventgate.h"
 #include "calls/rtclib/irtcconnection.h"
 #include "calls/rtclib/recordtaps.h"
@@ -53,9 +54,6 @@ private:
     void postError(const std::string& text);
     bool hasNegotiation(const char* operation);
 
-    void buildPlayback();
-    GstElement* buildAudioProcessing();
-    void buildAudioSend();
     GstElement* buildVideoSource(GstElement* source, int width, int height, int frameRate,
                                  GstElement** balance);
     void addRenderer(GstElement* bin, GstElement* upstream, VideoRendererType type);
@@ -68,26 +66,20 @@ private:
     static void onPadAdded(GstElement* webrtc, GstPad* pad, gpointer self);
     static void onConnectionState(GObject* webrtc, GParamSpec*, gpointer self);
     static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
-    static GstPadProbeReturn onMicrophoneLevel(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-    void receiveAudio(GstPad* pad);
     void receiveVideo(GstPad* pad, int32_t stream);
     int32_t videoStream(GstPad* pad);
 
     const ConnectionOptions m_options;
     const EventGatePtr m_gate;
     RecordTaps m_records;
+    AudioBranches m_audio;
     DeviceManager& m_devices;
     TaskThread& m_tasks;
     int32_t m_flags = -1;
     GstElement* m_pipeline = nullptr;
     GstElement* m_webrtc = nullptr;
-    GstElement* m_micVolume = nullptr;
-    GstElement* m_playbackStart = nullptr;
-    GstElement* m_playbackEnd = nullptr;
-    std::string m_echoProbeName;
     GstElement* m_cameraBalance = nullptr;
     GstElement* m_screenBalance = nullptr;
-    bool m_capturing = false;
     bool m_closed = false;
     std::atomic<bool> m_connected{false};
     std::mutex m_mutex;

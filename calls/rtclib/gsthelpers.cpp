@@ -1,0 +1,46 @@
+#include "calls/rtclib/gsthelpers.h"
+
+#include "calls/rtclib/liblog.h"
+
+#include <string>
+
+namespace cvd::rtclib::detail {
+
+GstElement* make(GstElement* bin, const char* factory)
+{
+    GstElement* element = gst_element_factory_make(factory, nullptr);
+    if (element) {
+        gst_bin_add(GST_BIN(bin), element);
+    } else {
+        logError(std::string("rtclib: no element ") + factory);
+    }
+    return element;
+}
+
+void setCaps(GstElement* filter, GstCaps* caps)
+{
+    g_object_set(filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
+}
+
+GstCaps* audioCaps()
+{
+    return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, 48000,
+                               "channels", G_TYPE_INT, 1, nullptr);
+}
+
+void addReceiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElement* first)
+{
+    GstPad* target = gst_element_get_static_pad(first, "sink");
+    gst_element_add_pad(bin, gst_ghost_pad_new("sink", target));
+    gst_object_unref(target);
+    gst_bin_add(GST_BIN(pipeline), bin);
+    gst_element_sync_state_with_parent(bin);
+    if (pad) {
+        GstPad* sink = gst_element_get_static_pad(bin, "sink");
+        gst_pad_link(pad, sink);
+        gst_object_unref(sink);
+    }
+}
+
+} // namespace cvd::rtclib::detail

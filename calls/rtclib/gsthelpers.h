@@ -1,0 +1,20 @@
+#pragma once
+
+#include <gst/gst.h>
+
+namespace cvd::rtclib::detail {
+
+inline constexpr int OpusPayload = 111;
+inline constexpr int Vp8Payload = 96;
+
+// A new element of the factory in the bin; null (logged) when the factory is missing.
+GstElement* make(GstElement* bin, const char* factory);
+// Sets the filter's caps and drops the given reference.
+void setCaps(GstElement* filter, GstCaps* caps);
+// Signed 16-bit mono audio at 48000 Hz, the form every audio branch uses.
+GstCaps* audioCaps();
+// Puts the bin, its sink pad the ghost of first's, into the pipeline at the pipeline's state and
+// links pad, when given, to it.
+void addReceiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElement* first);
+
+} // namespace cvd::rtclib::detail
