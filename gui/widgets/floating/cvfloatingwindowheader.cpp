@@ -1,0 +1,95 @@
+#include "gui/widgets/floating/cvfloatingwindowheader.h"
+
+#include "gui/style/guistyle.h"
+#include "gui/widgets/floating/cvfloatingwindow.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int LogoIconSlot = 1;
+constexpr int FullScreenIconSlot = 17;
+constexpr int CloseWindowIconSlot = 22;
+constexpr int ButtonColor = 72;
+constexpr int HeaderColor = 73;
+
+IconButton* makeButton(QWidget* parent, int iconSlot, const QString& name)
+{
+    const StylePixmap* icon = guiStyle().icon(iconSlot);
+    auto* button = new IconButton(parent, icon != nullptr ? *icon : StylePixmap(), px(22),
+                                  guiStyle().color(ButtonColor), 0, guiStyle().color(0));
+    button->setTint(true, guiStyle().color(HeaderColor), 0.85f);
+    button->setAccessibleName(name);
+    return button;
+}
+
+} // namespace
+
+CVFloatingWindowHeader::CVFloatingWindowHeader(CVFloatingWindow* window, bool noClose,
+                                               bool closeOnDoubleClick)
+    : CVWidget(window)
+    , m_window(window)
+    , m_noClose(noClose)
+    , m_closeOnDoubleClick(closeOnDoubleClick)
+    , m_closeButton(makeButton(this, CloseWindowIconSlot, tr("Close")))
+    , m_maximizeButton(makeButton(this, FullScreenIconSlot, tr("Maximize")))
+{
+    m_closeButton->setVisible(!noClose);
+    connect(m_closeButton, &AbstractButton::clicked, m_window, &QWidget::close);
+    connect(m_maximizeButton, &AbstractButton::clicked, this,
+            [this] { m_window->setWindowState(m_window->windowState() ^ Qt::WindowMaximized); });
+    layoutButtons();
+}
+
+void CVFloatingWindowHeader::setNoClose(bool noClose)
+{
+    m_noClose = noClose;
+    m_closeButton->setVisible(!noClose);
+    layoutButtons();
+}
+
+void CVFloatingWindowHeader::layoutButtons()
+{
+    const int y = (height() - m_closeButton->height()) / 2;
+    int x = width() - px(6) - px(22);
+    if (!m_noClose) {
+        m_closeButton->move(x, y);
+        x -= px(22) + px(6);
+    }
+    m_maximizeButton->move(x, y);
+}
+
+void CVFloatingWindowHeader::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), guiStyle().color(HeaderColor).color());
+    if (const StylePixmap* logo = guiStyle().icon(LogoIconSlot); logo != nullptr && !logo->isNull()) {
+        painter.drawPixmap(px(8), (height() - logo->height()) / 2, logo->pixmap());
+    }
+}
+
+void CVFloatingWindowHeader::resizeEvent(QResizeEvent*)
+{
+    layoutButtons();
+}
+
+void CVFloatingWindowHeader::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_window->startSystemAction(CVFloatingWindow::Caption);
+    }
+}
+
+void CVFloatingWindowHeader::mouseDoubleClickEvent(QMouseEvent*)
+{
+    if (m_closeOnDoubleClick) {
+        m_window->close();
+    }
+}
+
+} // namespace cvd::gui
