@@ -56,6 +56,7 @@ base::VideoAttributes toBase(const mmedia::VideoAttributes& attributes)
     result.width = attributes.width;
     result.height = attributes.height;
     result.durationMs = attributes.duration;
+    result.animated = attributes.isAnimation;
     return result;
 }
 

@@ -67,7 +67,7 @@ void Context::sendPhotoGalleries(const PeerId& peerId, const QList<QSharedPointe
             m_galleryUploads.insert(gallery->key, gallery);
             current = gallery;
         }
-        m_galleryUploadKeys.insert(file->fileId(), current->key);
+        m_galleryUploadKeys.insert(file->localId(), current->key);
         current->pendingFiles.append(file);
     }
     if (idle && !m_galleryUploads.isEmpty()) {
@@ -158,7 +158,7 @@ void Context::onPhotoGalleryUploadFailed(net::Upload* upload)
 void Context::giveUpGalleryPhoto(const QSharedPointer<GalleryUpload>& gallery,
                                  const QSharedPointer<net::FileReader>& file)
 {
-    m_galleryUploadKeys.remove(file->fileId());
+    m_galleryUploadKeys.remove(file->localId());
     gallery->pendingFiles.removeOne(file);
     // The photos that completed stay unsent with the message.
     if (gallery->pendingFiles.isEmpty()) {
@@ -189,10 +189,10 @@ void Context::retryGalleryPhotos()
     // A retry that fails at once changes the list.
     const QList<QSharedPointer<net::FileReader>> files = gallery->pendingFiles;
     for (const QSharedPointer<net::FileReader>& file : files) {
-        if (!hasFailedUpload(file->fileId())) {
+        if (!hasFailedUpload(file->localId())) {
             continue;
         }
-        if (CVPhotoMedia* media = model()->photo(file->fileId())) {
+        if (CVPhotoMedia* media = model()->photo(file->localId())) {
             media->retryUpload();
         }
     }
@@ -206,9 +206,9 @@ void Context::dropGalleryOf(qint64 fileId)
         return;
     }
     for (const QSharedPointer<net::FileReader>& file : std::as_const(gallery->pendingFiles)) {
-        m_galleryUploadKeys.remove(file->fileId());
+        m_galleryUploadKeys.remove(file->localId());
         if (m_uploadsManager) {
-            m_uploadsManager->removeUpload(quint64(file->fileId()));
+            m_uploadsManager->removeUpload(quint64(file->localId()));
         }
     }
     endGallery(key);

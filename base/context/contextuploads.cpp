@@ -86,7 +86,7 @@ void Context::continueUploadQueue()
     }
     const QSharedPointer<net::FileReader> file = m_uploadQueue.takeFirst();
     if (startUpload(m_uploadQueuePeer, file)) {
-        m_uploadQueueFile = file->fileId();
+        m_uploadQueueFile = file->localId();
     }
 }
 
@@ -113,9 +113,9 @@ bool Context::startUpload(const PeerId& peerId, const QSharedPointer<net::FileRe
     }
     // The sender opens and plays its own file at once.
     if (file->kind() == net::FileReader::Audio) {
-        dataCache()->putAudio(file->fileId(), file->prepared());
+        dataCache()->putAudio(file->localId(), file->bytes());
     } else if (file->kind() == net::FileReader::Document) {
-        dataCache()->setDocumentPath(file->fileId(), file->path());
+        dataCache()->setDocumentPath(file->localId(), file->path());
     }
     uploadsManager()->upload(
         file, [this](net::Upload* upload) { onUploadProgress(upload); },

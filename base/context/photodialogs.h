@@ -18,9 +18,10 @@ class Context;
 class PhotoDialogs
 {
 public:
-    // The modes of the photo dialogs: a peer's photo, the business profile's photo.
+    // The modes of the photo dialogs: a photo sent to a chat, a peer's photo, the business profile's photo.
     enum Mode
     {
+        SendToChat = 0,
         PeerPhoto = 1,
         BusinessProfilePhoto = 2,
     };

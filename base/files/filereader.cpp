@@ -1,49 +1,377 @@
 #include "base/files/filereader.h"
 
+#include "base/files/logcategories.h"
+#include "base/files/photopreparation.h"
+#include "base/files/qexifheader.h"
+#include "base/objects/mediaprobe.h"
+#include "core/applog.h"
+#include "core/appsettings.h"
+#include "core/clock.h"
+#include "core/globalconfig.h"
+#include "core/mimetypes.h"
 #include "core/randomutils.h"
+#include "core/serverconfig.h"
 #include "tl/generated/tl.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+
+#include <optional>
 
 namespace cvd::net {
 
-FileReader::FileReader(qint32 kind, const QString& path, const QByteArray& prepared)
-    : m_kind(kind)
-    , m_path(path)
-    , m_prepared(prepared)
+namespace {
+
+const QString MediaVideo = QStringLiteral("video");
+const QString MediaAudio = QStringLiteral("audio");
+const QString MediaAnimation = QStringLiteral("animation");
+
+// The voice message's data-centre number, whatever the configuration says.
+constexpr qint32 VoiceDcId = 2;
+
+void logError(const char* text)
+{
+    AppLog::instance()->write(logcat::FileReader, 3, true, 0, text);
+}
+
+// Degrees, minutes and seconds as one number; 0 for a value of another shape, nothing when a
+// term has a zero denominator (it would give an infinite or undefined coordinate).
+std::optional<double> exifCoordinate(const QExifValue& value)
+{
+    if (value.type() != QExifValue::Rational || value.count() != 3) {
+        return 0.0;
+    }
+    const QList<QPair<quint32, quint32>> terms = value.toRationalList();
+    if (terms.size() != 3) {
+        return 0.0;
+    }
+    double result = 0;
+    const double scales[] = {1, 60, 3600};
+    for (int i = 0; i < 3; ++i) {
+        if (terms[i].second == 0) {
+            return std::nullopt;
+        }
+        result += double(terms[i].first) / double(terms[i].second) / scales[i];
+    }
+    return result;
+}
+
+} // namespace
+
+FileReader::FileReader(const QString& path)
+    : m_path(path)
+    , m_photo(QSharedPointer<tl::TL_photoEmpty>::create())
+    , m_geo(QSharedPointer<tl::TL_geoPointEmpty>::create())
 {}
+
+FileReader::FileReader(qint32 kind, const QString& path, const QByteArray& bytes)
+    : FileReader(path)
+{
+    m_kind = kind;
+    m_bytes = bytes;
+    m_fileName = QFileInfo(path).fileName();
+}
+
+qint64 FileReader::localId() const
+{
+    if (m_localId == 0) {
+        m_localId = nextLocalFileId();
+    }
+    return m_localId;
+}
+
+qint64 FileReader::thumbnailId() const
+{
+    if (m_thumbnailId == 0) {
+        m_thumbnailId = nextLocalFileId();
+    }
+    return m_thumbnailId;
+}
+
+bool FileReader::initialize(int mode)
+{
+    const QFileInfo info(m_path);
+    if (!info.exists() || info.isDir()) {
+        return false;
+    }
+    m_mimeType = mimeTypeNameOfFile(m_path);
+    m_fileName = info.fileName();
+    m_thumbSize = emptyPhotoSize(QStringLiteral("m"));
+    m_fullSize = emptyPhotoSize(QStringLiteral("full"));
+    auto name = QSharedPointer<tl::TL_documentAttributeFilename>::create();
+    name->fileName = m_fileName;
+    m_attributes.append(name);
+
+    const QString suffix = info.suffix().toLower();
+    if (m_mimeType.startsWith(MediaVideo, Qt::CaseInsensitive)) {
+        prepareMedia(MediaVideo);
+    } else if (m_mimeType.startsWith(MediaAudio, Qt::CaseInsensitive)) {
+        prepareMedia(MediaAudio);
+    } else if (m_mimeType == QLatin1String("image/gif")) {
+        prepareMedia(MediaAnimation);
+    } else if (m_mimeType.startsWith(QLatin1String("image"))) {
+        static const QStringList pictures{QStringLiteral("jpeg"), QStringLiteral("jpg"),
+                                          QStringLiteral("png"), QStringLiteral("bmp")};
+        if (pictures.contains(suffix)) {
+            QImageReader decoder(m_path);
+            const QImage decoded = opaqueImage(decoder.read());
+            if (decoded.isNull() && mode == PhotoExpected) {
+                logError("FileReader::initialize() photo load error");
+                return false;
+            }
+            if (!decoded.isNull()) {
+                auto imageSize = QSharedPointer<tl::TL_documentAttributeImageSize>::create();
+                imageSize->w = decoded.width();
+                imageSize->h = decoded.height();
+                m_attributes.append(imageSize);
+                m_preview = fitInto(decoded, PhotoSide);
+                m_bytes = encodeJpeg(m_preview);
+                if (m_bytes.isEmpty()) {
+                    logError("FileReader::initialize() pixmap save error");
+                    m_preview = QImage();
+                    return false;
+                }
+                m_fullSize = cachedPhotoSize(QStringLiteral("full"), m_preview, m_bytes);
+                makeThumbnail(m_preview, ThumbnailSide);
+                if (config::appSettings().geotagging() &&
+                    (suffix == QLatin1String("jpeg") || suffix == QLatin1String("jpg"))) {
+                    readGeotag();
+                }
+                buildPhoto(QString());
+                if (mode != DocumentMode) {
+                    m_kind = Photo;
+                }
+            }
+        }
+    } else if (m_mimeType == QLatin1String("application/pdf")) {
+        const QImage page = pdfFirstPage(m_path, PhotoSide);
+        if (!page.isNull()) {
+            makeThumbnail(page, PhotoSide);
+        }
+    }
+
+    buildDocument(qint32(info.size()), m_thumbSize);
+    if (m_kind == NotPrepared) {
+        m_kind = Document;
+    }
+    return true;
+}
+
+bool FileReader::initializeDocument(int documentType)
+{
+    m_documentType = documentType;
+    return initialize(DocumentMode);
+}
+
+void FileReader::prepareMedia(const QString& mediaClass)
+{
+    QImage firstFrame;
+    if (mediaClass == MediaAudio) {
+        const qint64 duration = base::MediaProbe::fileDuration(m_path);
+        if (duration == 0) {
+            m_mimeType = QStringLiteral("application/octet-stream");
+            return;
+        }
+        auto audio = QSharedPointer<tl::TL_documentAttributeAudio>::create();
+        audio->duration = qint32(duration / 1000);
+        m_attributes.append(audio);
+        return;
+    }
+    const base::VideoAttributes video = base::MediaProbe::fileVideoAttributes(m_path);
+    const bool animation = mediaClass == MediaAnimation;
+    if (video.durationMs == 0 && !animation) {
+        m_mimeType = QStringLiteral("application/octet-stream");
+        return;
+    }
+    if (!video.firstFrame.isNull()) {
+        auto attribute = QSharedPointer<tl::TL_documentAttributeVideo>::create();
+        attribute->duration = qint32(video.durationMs / 1000);
+        attribute->w = video.width;
+        attribute->h = video.height;
+        m_attributes.append(attribute);
+        firstFrame = video.firstFrame;
+    }
+    if (animation || video.animated) {
+        m_attributes.append(QSharedPointer<tl::TL_documentAttributeAnimated>::create());
+    }
+    if (!firstFrame.isNull()) {
+        makeThumbnail(firstFrame, ThumbnailSide);
+    }
+}
+
+void FileReader::makeThumbnail(const QImage& image, int limit)
+{
+    const QImage thumbnail = fitInto(image, limit < 1 ? ThumbnailSide : limit);
+    const QByteArray bytes = encodeJpeg(thumbnail);
+    if (bytes.isEmpty()) {
+        return;
+    }
+    m_thumbnailBytes = bytes;
+    m_thumbSize = cachedPhotoSize(QStringLiteral("m"), thumbnail, bytes);
+}
+
+void FileReader::readGeotag()
+{
+    QExifHeader exif;
+    if (!exif.loadFromJpeg(m_path)) {
+        return;
+    }
+    const QExifValue latitudeRef = exif.gpsValue(1);
+    const QExifValue latitudeValue = exif.gpsValue(2);
+    const QExifValue longitudeRef = exif.gpsValue(3);
+    const QExifValue longitudeValue = exif.gpsValue(4);
+    if (latitudeRef.isNull() || latitudeValue.isNull() || longitudeRef.isNull() || longitudeValue.isNull()) {
+        return;
+    }
+    const std::optional<double> latitude = exifCoordinate(latitudeValue);
+    const std::optional<double> longitude = exifCoordinate(longitudeValue);
+    if (!latitude || !longitude) {
+        return;
+    }
+    // The references compare exactly: anything but "N" and "E" is south and west.
+    auto point = QSharedPointer<tl::TL_geoPoint>::create();
+    point->latitude = latitudeRef.toString() == QLatin1String("N") ? *latitude : -*latitude;
+    point->longitude = longitudeRef.toString() == QLatin1String("E") ? *longitude : -*longitude;
+    m_geo = point;
+}
+
+void FileReader::buildPhoto(const QString& caption)
+{
+    auto photo = QSharedPointer<tl::TL_photo>::create();
+    if (const auto* previous = m_photo ? m_photo->asPhoto() : nullptr) {
+        photo->id = previous->id;
+        photo->accessHash = previous->accessHash;
+        photo->date = previous->date;
+        photo->geo = previous->geo;
+        photo->sizes = previous->sizes;
+    } else {
+        photo->id = localId();
+        photo->accessHash = 0;
+        photo->date = Clock::instance().serverNow();
+        photo->geo = m_geo;
+        photo->sizes.append(m_thumbSize);
+        photo->sizes.append(m_fullSize);
+    }
+    photo->caption = caption;
+    m_photo = photo;
+}
+
+void FileReader::buildDocument(qint32 size, const QSharedPointer<tl::TLPhotoSize>& thumb)
+{
+    auto document = QSharedPointer<tl::TL_document>::create();
+    document->id = localId();
+    document->accessHash = 0;
+    document->date = Clock::instance().serverNow();
+    document->mimeType = m_mimeType;
+    document->size = size;
+    document->thumb = thumb;
+    document->dcId = config::serverConfig().thisDc;
+    document->attributes.append(m_attributes);
+    document->doctype = documentTypeObject();
+    m_document = document;
+}
+
+bool FileReader::initializeVoice(const QByteArray& data, qint64 durationMs)
+{
+    if (data.isEmpty()) {
+        return false;
+    }
+    m_kind = Audio;
+    m_mimeType = QStringLiteral("audio/ogg; codecs=opus");
+    m_fileName = QCoreApplication::translate("FileReader", "Voice message");
+    auto audio = QSharedPointer<tl::TL_audio>::create();
+    audio->id = localId();
+    audio->accessHash = 0;
+    audio->date = Clock::instance().serverNow();
+    audio->duration = qint32(durationMs / 1000);
+    audio->mimeType = m_mimeType;
+    audio->size = qint32(data.size());
+    audio->dcId = VoiceDcId;
+    m_audio = audio;
+    m_bytes = data;
+    return true;
+}
+
+bool FileReader::initializeLongText(const QString& text)
+{
+    if (text.isEmpty()) {
+        return false;
+    }
+    m_kind = LongText;
+    m_mimeType = QStringLiteral("text/plain");
+    m_bytes = text.toUtf8();
+    const qint32 previewLength = config::serverConfig().maxTextFilePreviewLength;
+    const QString preview = text.size() < previewLength ? text : text.left(previewLength).trimmed();
+    auto attribute = QSharedPointer<tl::TL_documentAttributeTextPreview>::create();
+    attribute->text = preview;
+    m_attributes.append(attribute);
+    buildDocument(qint32(m_bytes.size()), emptyPhotoSize(QStringLiteral("full")));
+    return true;
+}
+
+void FileReader::setCaption(const QString& text, bool compress)
+{
+    if (!m_photo || m_photo->asPhoto() == nullptr) {
+        return;
+    }
+    m_kind = compress || !text.isEmpty() ? Photo : Document;
+    m_caption = text;
+    buildPhoto(text);
+}
+
+void FileReader::setDocumentType(int type)
+{
+    m_kind = Document;
+    m_documentType = type;
+}
 
 qint64 FileReader::size() const
 {
-    return readsFromDisk() ? QFileInfo(m_path).size() : m_prepared.size();
-}
-
-qint64 FileReader::fileId() const
-{
-    if (m_fileId == 0) {
-        m_fileId = nextLocalFileId();
-    }
-    return m_fileId;
-}
-
-QString FileReader::fileName() const
-{
-    return QFileInfo(m_path).fileName();
+    return readsFromDisk() ? QFileInfo(m_path).size() : m_bytes.size();
 }
 
 QSharedPointer<tl::TLMessageMedia> FileReader::messageMedia() const
 {
-    if (m_messageMedia) {
-        return m_messageMedia;
+    if (m_kind == Photo && m_photo) {
+        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        media->photo = m_photo;
+        return media;
+    }
+    if (m_kind == Audio && m_audio) {
+        auto media = QSharedPointer<tl::TL_messageMediaAudio>::create();
+        media->audio = m_audio;
+        return media;
+    }
+    if (m_document) {
+        auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+        media->document = m_document;
+        return media;
     }
     return QSharedPointer<tl::TL_messageMediaEmpty>::create();
+}
+
+QSharedPointer<tl::TLDocumentType> FileReader::documentTypeObject() const
+{
+    switch (m_documentType) {
+    case 0:
+        return QSharedPointer<tl::TL_documentTypeMeetingMinutes>::create();
+    case 1:
+        return QSharedPointer<tl::TL_documentTypeMeetingPresentation>::create();
+    case 2:
+        return QSharedPointer<tl::TL_documentTypeMeetingReport>::create();
+    case 3:
+        return QSharedPointer<tl::TL_documentTypeMeetingKPI>::create();
+    default:
+        return QSharedPointer<tl::TL_documentTypeFile>::create();
+    }
 }
 
 QByteArray FileReader::read(qint64 offset, qint32 length) const
 {
     if (!readsFromDisk()) {
-        return offset < m_prepared.size() ? m_prepared.mid(offset, length) : QByteArray();
+        return offset < m_bytes.size() ? m_bytes.mid(offset, length) : QByteArray();
     }
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly) || !file.seek(offset)) {

@@ -2,68 +2,119 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 
 namespace tl {
+class TL_audio;
+class TL_document;
+class TLDocumentAttribute;
+class TLDocumentType;
+class TLGeoPoint;
 class TLMessageMedia;
 class TLPhoto;
+class TLPhotoSize;
 } // namespace tl
 
 namespace cvd::net {
 
-// A file ready to be sent: its kind, where its bytes are, the caption and the media the local
-// message shows. Stands in for the file reader of the file tasks, which prepare pictures and
-// audio on their worker thread, until those exist: here the caller hands in what was prepared.
+// One thing the user sends, prepared for the upload and the local message: a file on disk, a
+// recorded voice message or a long text. Initialized once on the file tasks worker, then used on
+// the GUI thread.
 class FileReader
 {
 public:
     enum Kind
     {
-        Unknown = 0,
+        NotPrepared = 0,
         Photo = 1,
         Document = 2,
         Audio = 3,
+        LongText = 4,
     };
 
-    // Documents (and unknown kinds) are read from the path; photos and audio are the prepared
-    // bytes, with the path naming the file they came from.
-    FileReader(qint32 kind, const QString& path, const QByteArray& prepared = {});
+    enum Mode
+    {
+        Automatic = 0,
+        PhotoExpected = 1,
+        DocumentMode = 2,
+    };
+
+    static constexpr int PlainFileType = 4;
+
+    explicit FileReader(const QString& path);
+    // Content prepared elsewhere: the bytes to upload for a photo, voice message or long text,
+    // the path of the file it came from.
+    FileReader(qint32 kind, const QString& path, const QByteArray& bytes);
+
+    // False for a missing path or a directory, an undecodable picture in PhotoExpected mode and a
+    // photo that cannot be encoded; anything else gives at least a document.
+    bool initialize(int mode);
+    bool initializeDocument(int documentType);
+    // False for empty data or text.
+    bool initializeVoice(const QByteArray& data, qint64 durationMs);
+    bool initializeLongText(const QString& text);
+
+    // Only for a prepared photo: compressed or captioned it stays a photo, else it goes as a document.
+    void setCaption(const QString& text, bool compress);
+    void setDocumentType(int type);
+
+    // What the upload sends: the bytes for photos, voice and long texts, the file now on disk else.
+    qint64 size() const;
+    QSharedPointer<tl::TLMessageMedia> messageMedia() const;
+    QSharedPointer<tl::TLDocumentType> documentTypeObject() const;
+    // Drawn on first use, then fixed.
+    qint64 localId() const;
+    qint64 thumbnailId() const;
 
     qint32 kind() const { return m_kind; }
-    // Bytes of the file on disk for kinds 0 and 2, of the prepared bytes otherwise.
-    qint64 size() const;
-    // Drawn once, on first use.
-    qint64 fileId() const;
+    qint32 documentType() const { return m_documentType; }
     const QString& path() const { return m_path; }
-    QString fileName() const;
-    const QByteArray& prepared() const { return m_prepared; }
-
+    const QString& mimeType() const { return m_mimeType; }
+    const QString& fileName() const { return m_fileName; }
     const QString& caption() const { return m_caption; }
-    void setCaption(const QString& caption) { m_caption = caption; }
-    // The media of the local message; an empty media when none was set.
-    QSharedPointer<tl::TLMessageMedia> messageMedia() const;
-    void setMessageMedia(const QSharedPointer<tl::TLMessageMedia>& media) { m_messageMedia = media; }
+    const QByteArray& bytes() const { return m_bytes; }
+    const QByteArray& thumbnailBytes() const { return m_thumbnailBytes; }
     QSharedPointer<tl::TLPhoto> photo() const { return m_photo; }
     void setPhoto(const QSharedPointer<tl::TLPhoto>& photo) { m_photo = photo; }
-    // The prepared picture the photo dialogs show; null when none was prepared.
+    QSharedPointer<tl::TLGeoPoint> geo() const { return m_geo; }
+    QSharedPointer<tl::TL_audio> audio() const { return m_audio; }
+    QSharedPointer<tl::TL_document> document() const { return m_document; }
+    const QList<QSharedPointer<tl::TLDocumentAttribute>>& attributes() const { return m_attributes; }
+    // The prepared photo the photo dialogs show, at most 1280 pixels on its longer side; an image,
+    // not a pixmap, since it is made on the worker.
     const QImage& preview() const { return m_preview; }
-    void setPreview(const QImage& preview) { m_preview = preview; }
 
     // The bytes to upload from the offset, at most length of them; empty when they cannot be read.
     QByteArray read(qint64 offset, qint32 length) const;
 
 private:
-    bool readsFromDisk() const { return m_kind != Photo && m_kind != Audio; }
+    bool readsFromDisk() const { return m_kind != Photo && m_kind != Audio && m_kind != LongText; }
+    void prepareMedia(const QString& mediaClass);
+    void makeThumbnail(const QImage& image, int limit);
+    void readGeotag();
+    void buildPhoto(const QString& caption);
+    void buildDocument(qint32 size, const QSharedPointer<tl::TLPhotoSize>& thumb);
 
-    qint32 m_kind;
+    qint32 m_kind = NotPrepared;
+    qint32 m_documentType = PlainFileType;
     QString m_path;
-    QByteArray m_prepared;
+    QString m_mimeType;
+    QString m_fileName;
     QString m_caption;
-    QSharedPointer<tl::TLMessageMedia> m_messageMedia;
+    QByteArray m_bytes;
+    QByteArray m_thumbnailBytes;
+    mutable qint64 m_localId = 0;
+    mutable qint64 m_thumbnailId = 0;
     QSharedPointer<tl::TLPhoto> m_photo;
+    QSharedPointer<tl::TLPhotoSize> m_thumbSize;
+    QSharedPointer<tl::TLPhotoSize> m_fullSize;
+    QSharedPointer<tl::TLGeoPoint> m_geo;
+    QSharedPointer<tl::TL_audio> m_audio;
+    QSharedPointer<tl::TL_document> m_document;
+    QList<QSharedPointer<tl::TLDocumentAttribute>> m_attributes;
     QImage m_preview;
-    mutable qint64 m_fileId = 0;
 };
 
 } // namespace cvd::net

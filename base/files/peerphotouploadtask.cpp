@@ -12,6 +12,13 @@ PeerPhotoUploadTask::PeerPhotoUploadTask(base::Context* context, const base::Pee
     , m_dialogMode(dialogMode)
 {}
 
+PeerPhotoUploadTask::PeerPhotoUploadTask(base::Context* context, const base::PeerId& peer,
+                                         const QPixmap& pixmap, int dialogMode)
+    : PhotoUploadTask(context, pixmap)
+    , m_peer(peer)
+    , m_dialogMode(dialogMode)
+{}
+
 void PeerPhotoUploadTask::onReady()
 {
     base::Context* owner = context();

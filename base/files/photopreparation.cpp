@@ -1,15 +1,11 @@
 #include "base/files/photopreparation.h"
 
 #include "base/files/filereader.h"
-#include "base/files/logcategories.h"
-#include "core/applog.h"
-#include "core/clock.h"
 #include "tl/generated/tl.h"
 
 #include <QBuffer>
-#include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
+#include <QPdfDocument>
 
 namespace cvd::net {
 
@@ -17,19 +13,9 @@ namespace {
 
 constexpr int JpegQuality = 84;
 
-void logError(const char* text)
-{
-    AppLog::instance()->write(logcat::FileReader, 3, true, 0, text);
-}
+} // namespace
 
-bool isPhotoFile(const QFileInfo& info)
-{
-    static const QStringList suffixes{QStringLiteral("jpeg"), QStringLiteral("jpg"), QStringLiteral("png"),
-                                      QStringLiteral("bmp")};
-    return suffixes.contains(info.suffix().toLower());
-}
-
-QImage withoutAlpha(const QImage& image)
+QImage opaqueImage(const QImage& image)
 {
     if (!image.hasAlphaChannel()) {
         return image;
@@ -41,7 +27,7 @@ QImage withoutAlpha(const QImage& image)
     return opaque;
 }
 
-QImage fitted(const QImage& image, int side)
+QImage fitInto(const QImage& image, int side)
 {
     if (image.width() <= side && image.height() <= side) {
         return image;
@@ -49,20 +35,21 @@ QImage fitted(const QImage& image, int side)
     return image.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
-QByteArray jpeg(const QImage& image)
+QByteArray encodeJpeg(const QImage& image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG", JpegQuality)) {
+    if (image.isNull() || !buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "JPG", JpegQuality)) {
         return {};
     }
     return bytes;
 }
 
-QSharedPointer<tl::TLPhotoSize> cachedSize(const char* type, const QImage& image, const QByteArray& bytes)
+QSharedPointer<tl::TLPhotoSize> cachedPhotoSize(const QString& type, const QImage& image,
+                                                const QByteArray& bytes)
 {
     auto size = QSharedPointer<tl::TL_photoSizeCached>::create();
-    size->type = QString::fromLatin1(type);
+    size->type = type;
     size->location = QSharedPointer<tl::TL_fileLocation>::create();
     size->width = image.width();
     size->height = image.height();
@@ -70,53 +57,40 @@ QSharedPointer<tl::TLPhotoSize> cachedSize(const char* type, const QImage& image
     return size;
 }
 
-} // namespace
+QSharedPointer<tl::TLPhotoSize> emptyPhotoSize(const QString& type)
+{
+    auto size = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    size->type = type;
+    return size;
+}
+
+QImage pdfFirstPage(const QString& path, int side)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1) {
+        return {};
+    }
+    // A crafted page size must not make the picture unbounded: fit it into the square.
+    const QSizeF page = document.pagePointSize(0);
+    if (!(page.width() > 0 && page.height() > 0)) {
+        return {};
+    }
+    const QSize size = page.scaled(side, side, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.drawImage(0, 0, document.render(0, size));
+    return picture;
+}
 
 QSharedPointer<FileReader> preparePhoto(const QString& path, bool photoExpected)
 {
-    const QFileInfo info(path);
-    if (!isPhotoFile(info)) {
+    auto reader = QSharedPointer<FileReader>::create(path);
+    const int mode = photoExpected ? FileReader::PhotoExpected : FileReader::Automatic;
+    if (!reader->initialize(mode) || reader->kind() != FileReader::Photo) {
         return {};
     }
-    QImageReader decoder(path);
-    const QImage decoded = withoutAlpha(decoder.read());
-    if (decoded.isNull()) {
-        if (photoExpected) {
-            logError("FileReader::initialize() photo load error");
-        }
-        return {};
-    }
-    const QImage preview = fitted(decoded, PhotoSide);
-    const QByteArray bytes = jpeg(preview);
-    if (bytes.isEmpty()) {
-        logError("FileReader::initialize() pixmap save error");
-        return {};
-    }
-
-    QSharedPointer<tl::TLPhotoSize> thumbnail;
-    const QImage small = fitted(preview, ThumbnailSide);
-    if (const QByteArray smallBytes = jpeg(small); !smallBytes.isEmpty()) {
-        thumbnail = cachedSize("m", small, smallBytes);
-    } else {
-        auto empty = QSharedPointer<tl::TL_photoSizeEmpty>::create();
-        empty->type = QStringLiteral("m");
-        thumbnail = empty;
-    }
-
-    auto file = QSharedPointer<FileReader>::create(FileReader::Photo, path, bytes);
-    auto photo = QSharedPointer<tl::TL_photo>::create();
-    photo->id = file->fileId();
-    photo->accessHash = 0;
-    photo->date = Clock::instance().serverNow();
-    photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
-    photo->sizes.append(thumbnail);
-    photo->sizes.append(cachedSize("full", preview, bytes));
-    file->setPhoto(photo);
-    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
-    media->photo = photo;
-    file->setMessageMedia(media);
-    file->setPreview(preview);
-    return file;
+    return reader;
 }
 
 } // namespace cvd::net

@@ -1,21 +1,37 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QSharedPointer>
 #include <QString>
+
+namespace tl {
+class TLPhotoSize;
+}
 
 namespace cvd::net {
 
 class FileReader;
 
-// Largest side of a prepared photo and of its thumbnail, in pixels.
+// Largest side of a prepared photo and of its default thumbnail, in pixels.
 inline constexpr int PhotoSide = 1280;
 inline constexpr int ThumbnailSide = 320;
 
-// Reads a picture file (jpeg, jpg, png or bmp by its name) into a photo ready to
-// upload: decoded with transparent parts made white, at most PhotoSide pixels on its longer side and encoded
-// as JPEG, with its "m" thumbnail and "full" sizes. Null when the file is no such picture or cannot be
-// decoded or encoded; a picture that fails to decode is logged when a photo was expected.
-// Runs on the file tasks worker.
+// The image with its transparent parts drawn over white; unchanged without an alpha channel.
+QImage opaqueImage(const QImage& image);
+// Scaled smoothly to fit a square of the side when larger, keeping the aspect ratio.
+QImage fitInto(const QImage& image, int side);
+// JPEG at the quality of prepared photos; empty when it cannot be encoded.
+QByteArray encodeJpeg(const QImage& image);
+// A size of the given type with the zero location.
+QSharedPointer<tl::TLPhotoSize> cachedPhotoSize(const QString& type, const QImage& image,
+                                                const QByteArray& bytes);
+QSharedPointer<tl::TLPhotoSize> emptyPhotoSize(const QString& type);
+// The first page of a PDF file drawn on white, fitted into a square of the side; null when the
+// file is no PDF with a page of positive size.
+QImage pdfFirstPage(const QString& path, int side);
+
+// A reader initialized from the picture file when it gives a photo; null otherwise.
 QSharedPointer<FileReader> preparePhoto(const QString& path, bool photoExpected);
 
 } // namespace cvd::net

@@ -2,24 +2,55 @@
 
 #include "base/files/filereader.h"
 #include "base/files/logcategories.h"
-#include "base/files/photopreparation.h"
+#include "base/files/temporaryimage.h"
 #include "core/applog.h"
+#include "core/clock.h"
+#include "core/datetimeutils.h"
+
+#include <QDateTime>
+#include <QDir>
 
 namespace cvd {
+
+namespace {
+
+void logError(const char* text)
+{
+    AppLog::instance()->write(net::logcat::FileTasks, 3, true, 0, text);
+}
+
+} // namespace
 
 PhotoUploadTask::PhotoUploadTask(base::Context* context, const QString& path)
     : FileTask(context)
     , m_path(path)
 {}
 
+PhotoUploadTask::PhotoUploadTask(base::Context* context, const QPixmap& pixmap)
+    : FileTask(context)
+    , m_picture(pixmap.toImage())
+{}
+
 void PhotoUploadTask::process()
 {
-    m_reader = net::preparePhoto(m_path, false);
-    if (m_reader) {
+    if (!m_picture.isNull()) {
+        const QString stamp = formatDateTimeEnglish(QDateTime::fromSecsSinceEpoch(Clock::instance().now()),
+                                                    QStringLiteral("yyyyMMdd_hhmmss"));
+        const QString wanted =
+            net::temporaryFolder() + QDir::separator() + QStringLiteral("Photo-%0.jpg").arg(stamp);
+        m_path = net::saveUniqueImage(m_picture, wanted, "JPG");
+        if (m_path.isEmpty()) {
+            logError("PhotoUploadTask::process() save to file failed");
+            setStatus(Failed);
+            return;
+        }
+    }
+    m_reader = QSharedPointer<net::FileReader>::create(m_path);
+    if (m_reader->initialize(net::FileReader::Automatic) && m_reader->kind() == net::FileReader::Photo) {
         setStatus(Ready);
         return;
     }
-    AppLog::instance()->write(net::logcat::FileTasks, 3, true, 0, "PhotoUploadTask::process() failed");
+    logError("PhotoUploadTask::process() failed");
     setStatus(Failed);
 }
 

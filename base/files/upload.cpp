@@ -9,41 +9,12 @@ namespace cvd::net {
 
 namespace {
 
-const QString DefaultMimeType = QStringLiteral("application/octet-stream");
-
-QSharedPointer<tl::TLInputMedia> documentMedia(const QSharedPointer<tl::TLInputFile>& file,
-                                               const QSharedPointer<tl::TLMessageMedia>& shown)
+QSharedPointer<tl::TLInputGeoPoint> inputGeoPoint(const QSharedPointer<tl::TLGeoPoint>& geo)
 {
-    auto media = QSharedPointer<tl::TL_inputMediaUploadedDocument>::create();
-    media->file = file;
-    media->mimeType = DefaultMimeType;
-    media->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
-    const auto* messageMedia = shown->asMessageMediaDocument();
-    const auto* document =
-        messageMedia && messageMedia->document ? messageMedia->document->asDocument() : nullptr;
-    if (document != nullptr) {
-        media->mimeType = document->mimeType;
-        media->attributes = document->attributes;
-        if (document->doctype) {
-            media->doctype = document->doctype;
-        }
+    if (const auto* point = geo ? geo->asGeoPoint() : nullptr) {
+        return QSharedPointer<tl::TL_inputGeoPoint>::create(point->latitude, point->longitude);
     }
-    return media;
-}
-
-QSharedPointer<tl::TLInputMedia> audioMedia(const QSharedPointer<tl::TLInputFile>& file,
-                                            const QSharedPointer<tl::TLMessageMedia>& shown)
-{
-    auto media = QSharedPointer<tl::TL_inputMediaUploadedAudio>::create();
-    media->file = file;
-    media->mimeType = DefaultMimeType;
-    const auto* messageMedia = shown->asMessageMediaAudio();
-    const auto* audio = messageMedia && messageMedia->audio ? messageMedia->audio->asAudio() : nullptr;
-    if (audio != nullptr) {
-        media->duration = audio->duration;
-        media->mimeType = audio->mimeType;
-    }
-    return media;
+    return QSharedPointer<tl::TL_inputGeoPointEmpty>::create();
 }
 
 } // namespace
@@ -80,7 +51,7 @@ Upload::Upload(const QSharedPointer<FileReader>& reader, Callback progress, Call
 
 qint64 Upload::id() const
 {
-    return m_reader->fileId();
+    return m_reader->localId();
 }
 
 bool Upload::finished() const
@@ -102,15 +73,19 @@ bool Upload::init()
     m_files.clear();
     switch (m_reader->kind()) {
     case FileReader::Photo:
-        m_files.append(
-            QSharedPointer<File>::create(id(), PartSize, m_reader->prepared(), m_reader->fileName()));
+        m_files.append(QSharedPointer<File>::create(id(), PartSize, m_reader->bytes(), m_reader->fileName()));
         break;
     case FileReader::Audio:
+    case FileReader::LongText:
         m_files.append(
-            QSharedPointer<File>::create(id(), SmallPartSize, m_reader->prepared(), m_reader->fileName()));
+            QSharedPointer<File>::create(id(), SmallPartSize, m_reader->bytes(), m_reader->fileName()));
         break;
     default:
         m_files.append(QSharedPointer<File>::create(id(), PartSize, m_reader->path(), m_reader->fileName()));
+        if (!m_reader->thumbnailBytes().isEmpty()) {
+            m_files.append(QSharedPointer<File>::create(m_reader->thumbnailId(), SmallPartSize,
+                                                        m_reader->thumbnailBytes(), QString()));
+        }
         break;
     }
     for (const QSharedPointer<File>& file : std::as_const(m_files)) {
@@ -139,16 +114,36 @@ QSharedPointer<tl::TL_inputFile> Upload::inputFile() const
 QSharedPointer<tl::TLInputMedia> Upload::inputMedia() const
 {
     const QSharedPointer<tl::TLInputFile> file = inputFile();
-    const QSharedPointer<tl::TLMessageMedia> shown = m_reader->messageMedia();
-    switch (m_reader->kind()) {
-    case FileReader::Photo:
-        return QSharedPointer<tl::TL_inputMediaUploadedPhotoExt>::create(
-            file, QString(), QSharedPointer<tl::TL_inputGeoPointEmpty>::create());
-    case FileReader::Audio:
-        return audioMedia(file, shown);
-    default:
-        return documentMedia(file, shown);
+    const FileReader& reader = *m_reader;
+    const QSharedPointer<tl::TLPhoto> shownPhoto = reader.photo();
+    const auto* photo = shownPhoto ? shownPhoto->asPhoto() : nullptr;
+    if (reader.kind() == FileReader::Photo && photo != nullptr) {
+        return QSharedPointer<tl::TL_inputMediaUploadedPhotoExt>::create(file, photo->caption,
+                                                                         inputGeoPoint(reader.geo()));
     }
+    if (reader.kind() == FileReader::Audio) {
+        const QSharedPointer<tl::TL_audio> audio = reader.audio();
+        auto media = QSharedPointer<tl::TL_inputMediaUploadedAudio>::create();
+        media->file = file;
+        media->duration = audio ? qint32(audio->duration) : 0;
+        media->mimeType = reader.mimeType();
+        return media;
+    }
+    if (!reader.thumbnailBytes().isEmpty() && m_files.size() > 1) {
+        auto media = QSharedPointer<tl::TL_inputMediaUploadedThumbDocument>::create();
+        media->file = file;
+        media->thumb = inputFileOf(*m_files.last());
+        media->mimeType = reader.mimeType();
+        media->attributes.append(reader.attributes());
+        media->doctype = reader.documentTypeObject();
+        return media;
+    }
+    auto media = QSharedPointer<tl::TL_inputMediaUploadedDocument>::create();
+    media->file = file;
+    media->mimeType = reader.mimeType();
+    media->doctype = reader.documentTypeObject();
+    media->attributes.append(reader.attributes());
+    return media;
 }
 
 } // namespace cvd::net

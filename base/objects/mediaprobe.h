@@ -15,6 +15,8 @@ struct VideoAttributes
     qint32 width = 0;
     qint32 height = 0;
     qint64 durationMs = 0;
+    // A short silent H.264 video that plays as an animation.
+    bool animated = false;
 };
 
 // The probes of media bytes and files that the media objects use. Stands in for the player's

@@ -101,8 +101,8 @@ private slots:
         const int mark = m_rig.mark();
         QVERIFY(dialog.apply());
         QVERIFY(m_rig.waitFor(request, 1, mark));
-        QCOMPARE(requestsNamingFile(m_rig, request, mark, file->fileId()), 1);
-        QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
+        QCOMPARE(requestsNamingFile(m_rig, request, mark, file->localId()), 1);
+        QCOMPARE(m_store->files().value(file->localId()).bytes(), file->bytes());
     }
 
     void settingForAGoneContextDoesNothing()
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(m_files.asked, QStringList{"file Photos (*.jpg *.jpeg *.png *.bmp)"});
         QVERIFY(QTest::qWaitFor([this] { return !m_photos.shown.isEmpty(); }, ApiRig::WaitMs));
         QCOMPARE(m_photos.shown, QStringList{QStringLiteral("upload %1:10 1").arg(PeerId::Chat)});
-        QCOMPARE(QImage::fromData(m_photos.file->prepared(), "JPG").size(), QSize(24, 12));
+        QCOMPARE(QImage::fromData(m_photos.file->bytes(), "JPG").size(), QSize(24, 12));
     }
 };
 

@@ -61,25 +61,19 @@ class TestUploadLinks : public QObject
             return {};
         }
         out.close();
-        auto file = QSharedPointer<FileReader>::create(FileReader::Document, path);
-        auto document = QSharedPointer<tl::TL_document>::create();
-        document->id = file->fileId();
-        document->mimeType = "application/octet-stream";
-        document->size = size;
-        document->thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
-        document->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
-        auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
-        media->document = document;
-        file->setMessageMedia(media);
+        auto file = QSharedPointer<FileReader>::create(path);
+        if (!file->initialize(FileReader::Automatic)) {
+            return {};
+        }
         return file;
     }
 
     CVMediaData* mediaOf(const FileReader& file)
     {
         if (file.kind() == FileReader::Document) {
-            return model()->document(file.fileId());
+            return model()->document(file.localId());
         }
-        return model()->photo(file.fileId());
+        return model()->photo(file.localId());
     }
 
     HistoryMessage* messageOf(const CVMediaData* media)
@@ -135,7 +129,7 @@ private slots:
         QVERIFY(held);
         const QSharedPointer<FileReader> companion = photoFile(300, char(seed + 1));
         const QSharedPointer<FileReader> next = photoFile(300, char(seed + 2));
-        m_store->hold(held->fileId(), UploadStore::InitRequest);
+        m_store->hold(held->localId(), UploadStore::InitRequest);
         const int mark = m_rig.mark();
         if (item == QLatin1String("gallery")) {
             cvd::config::ServerConfig config;
@@ -147,7 +141,7 @@ private slots:
         }
         CVMediaData* media = mediaOf(*held);
         QVERIFY(media != nullptr);
-        const QString heldInit = QStringLiteral("held init %1").arg(held->fileId());
+        const QString heldInit = QStringLiteral("held init %1").arg(held->localId());
         QVERIFY(QTest::qWaitFor([&] { return m_store->events().contains(heldInit); }, ApiRig::WaitMs));
         QVERIFY(media->isUploading());
         HistoryMessage* message = messageOf(media);
@@ -155,15 +149,15 @@ private slots:
         QVERIFY(!message->isDeleted());
 
         if (item == QLatin1String("document")) {
-            FakeDocumentItem document(model()->document(held->fileId()), false);
+            FakeDocumentItem document(model()->document(held->localId()), false);
             HistoryDocumentLink(&document).onClick();
         } else if (item == QLatin1String("gallery")) {
-            FakePhotoItem gallery({model()->photo(held->fileId()), model()->photo(companion->fileId())});
+            FakePhotoItem gallery({model()->photo(held->localId()), model()->photo(companion->localId())});
             HistoryPhotoGalleryLink link(&gallery);
             link.setIndex(0);
             link.onClick();
         } else {
-            FakePhotoItem photo({model()->photo(held->fileId())});
+            FakePhotoItem photo({model()->photo(held->localId())});
             HistoryPhotoLink(&photo).onClick();
             QCOMPARE(photo.updates, 0);
         }
@@ -192,12 +186,12 @@ private slots:
         const QSharedPointer<FileReader> file = documentFile(size, seed);
         QVERIFY(file);
         // A failed init fails the upload; a part is sent once more first.
-        m_store->fail(file->fileId(), failedPart,
+        m_store->fail(file->localId(), failedPart,
                       cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId),
                       failedPart == UploadStore::InitRequest ? 1 : 2);
         const int mark = m_rig.mark();
         context()->sendUploads(chat(), {file});
-        CVDocumentMedia* document = model()->document(file->fileId());
+        CVDocumentMedia* document = model()->document(file->localId());
         QVERIFY(document != nullptr);
         QVERIFY(QTest::qWaitFor([document] { return document->isFailed(); }, ApiRig::WaitMs));
         QVERIFY(!document->isUploading());
@@ -211,7 +205,7 @@ private slots:
         QVERIFY(!document->isFailed());
         QVERIFY(!document->isDownloading());
         QVERIFY(uploaded(*file));
-        QCOMPARE(m_store->files().value(file->fileId()).bytes(), uploadfiles::pattern(size, seed));
+        QCOMPARE(m_store->files().value(file->localId()).bytes(), uploadfiles::pattern(size, seed));
         QVERIFY(!messageWith(m_rig, mark, *file).startsWith("nothing"));
         QCOMPARE(m_rig.ui.events, QStringList{"error Upload failed|"});
     }

@@ -14,7 +14,7 @@ namespace uploadfiles {
 // Waits until the store holds every byte of the file.
 inline bool uploaded(const cvd::devserver::UploadStore& store, const cvd::net::FileReader& file)
 {
-    return QTest::qWaitFor([&] { return store.files().value(file.fileId()).isComplete(); }, ApiRig::WaitMs);
+    return QTest::qWaitFor([&] { return store.files().value(file.localId()).isComplete(); }, ApiRig::WaitMs);
 }
 
 // Bytes that differ from part to part.
@@ -34,20 +34,17 @@ inline QSharedPointer<cvd::net::FileReader> photoFile(qint32 size, char seed = '
     auto file = QSharedPointer<cvd::net::FileReader>::create(cvd::net::FileReader::Photo, "/pictures/" + name,
                                                              pattern(size, seed));
     auto photo = QSharedPointer<tl::TL_photo>::create();
-    photo->id = file->fileId();
+    photo->id = file->localId();
     photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
     file->setPhoto(photo);
-    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
-    media->photo = photo;
-    file->setMessageMedia(media);
     return file;
 }
 
 // The input file of the sent media, as it goes on the wire.
 inline QByteArray inputFileBytes(const cvd::net::FileReader& file, qint32 parts)
 {
-    const QByteArray md5 = QCryptographicHash::hash(file.prepared(), QCryptographicHash::Md5);
-    return wire::le32(0x4615b139) + wire::le64(quint64(file.fileId())) + wire::le32(quint32(parts)) +
+    const QByteArray md5 = QCryptographicHash::hash(file.bytes(), QCryptographicHash::Md5);
+    return wire::le32(0x4615b139) + wire::le64(quint64(file.localId())) + wire::le32(quint32(parts)) +
            wire::str(file.fileName().toUtf8()) + wire::str(md5);
 }
 
@@ -58,7 +55,7 @@ inline QList<QByteArray> sentWith(const ApiRig& rig, int mark, const cvd::net::F
     for (const auto& received : rig.arrived(tl::messages::TLPSendMessage::TypeId, mark)) {
         // Constructor id and the input chat come first.
         const QByteArray content = ApiRig::bytesOf(received, 1 << 20).mid(12);
-        if (content.contains(wire::le32(0x4615b139) + wire::le64(quint64(file.fileId())))) {
+        if (content.contains(wire::le32(0x4615b139) + wire::le64(quint64(file.localId())))) {
             contents.append(content);
         }
     }

@@ -361,10 +361,10 @@ private slots:
     void resendRestartsAFailedUpload()
     {
         const auto file = uploadfiles::photoFile(300, 'r', "resend.jpg");
-        m_store->fail(file->fileId(), 0, codeOf(tl::TL_errorBadRequestUploadNotInitialized::TypeId), 2);
+        m_store->fail(file->localId(), 0, codeOf(tl::TL_errorBadRequestUploadNotInitialized::TypeId), 2);
         const int mark = m_rig.mark();
         m_rig.active()->sendUpload(target(), file);
-        CVPhotoMedia* media = model()->photo(file->fileId());
+        CVPhotoMedia* media = model()->photo(file->localId());
         QVERIFY(media != nullptr);
         QVERIFY(QTest::qWaitFor([media] { return media->isFailed(); }, ApiRig::WaitMs));
         const QList<HistoryMessage*> shown = messagesOf(model(), media);
@@ -385,11 +385,11 @@ private slots:
         const auto sends = m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark);
         QCOMPARE(sends.size(), 1);
         QVERIFY(ApiRig::bytesOf(sends.first(), 1 << 12).contains(uploadfiles::inputFileBytes(*file, 1)));
-        const QString id = QString::number(file->fileId());
+        const QString id = QString::number(file->localId());
         QCOMPARE(m_store->events().filter(" " + id),
                  (QStringList{"init " + id, "failed part " + id + " 0", "failed part " + id + " 0",
                               "part " + id + " 0"}));
-        QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
+        QCOMPARE(m_store->files().value(file->localId()).bytes(), file->bytes());
         QVERIFY(!message->needsResend());
         m_rig.ui.events.clear();
     }

@@ -90,7 +90,7 @@ private:
         QStringList found;
         for (const QString& event : m_store->events()) {
             for (const auto& file : files) {
-                if (event.startsWith(QStringLiteral("init %1").arg(file->fileId()))) {
+                if (event.startsWith(QStringLiteral("init %1").arg(file->localId()))) {
                     found.append(QStringLiteral("init %1").arg(files.indexOf(file)));
                 }
             }
@@ -136,7 +136,7 @@ private slots:
         const auto file = photoFile(size);
         context()->sendUpload(chat(), file);
 
-        CVPhotoMedia* media = model()->photo(file->fileId());
+        CVPhotoMedia* media = model()->photo(file->localId());
         QVERIFY(media != nullptr);
         QVERIFY(media->isUploading());
         QList<HistoryMessage*> messages;
@@ -145,12 +145,12 @@ private slots:
         QVERIFY(messages.first()->isLocal());
 
         QVERIFY(uploaded(*file));
-        QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
-        QCOMPARE(m_store->files().value(file->fileId()).partSize, Upload::PartSize);
+        QCOMPARE(m_store->files().value(file->localId()).bytes(), file->bytes());
+        QCOMPARE(m_store->files().value(file->localId()).partSize, Upload::PartSize);
         const QByteArray photoMedia =
             le32(0x90207bc3) + inputFileBytes(*file, 3) + str("") + le32(0xbe6cdd07);
         QVERIFY2(messageWith(mark, *file).contains(photoMedia), "the uploaded photo is the message's media");
-        QVERIFY(m_store->events().contains(QStringLiteral("checked %1").arg(file->fileId())));
+        QVERIFY(m_store->events().contains(QStringLiteral("checked %1").arg(file->localId())));
         QVERIFY(!media->isUploading());
         QCOMPARE(media->uploadProgress(), size);
         QVERIFY(!messages.first()->isFailed());
@@ -162,30 +162,22 @@ private slots:
         QFile source(path);
         QVERIFY(source.open(QIODevice::ReadOnly));
         const QByteArray bytes = source.readAll();
-        auto file = QSharedPointer<FileReader>::create(FileReader::Document, path);
-        auto document = QSharedPointer<tl::TL_document>::create();
-        document->id = file->fileId();
-        document->mimeType = "text/plain";
-        document->size = qint32(bytes.size());
-        document->thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
-        document->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
-        auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
-        media->document = document;
-        file->setMessageMedia(media);
+        auto file = QSharedPointer<FileReader>::create(path);
+        QVERIFY(file->initialize(FileReader::Automatic));
 
         const int mark = m_rig.mark();
         context()->sendUpload(chat(), file);
-        CVDocumentMedia* registered = model()->document(file->fileId());
+        CVDocumentMedia* registered = model()->document(file->localId());
         QVERIFY(registered != nullptr);
         QVERIFY(registered->isUploading());
         QVERIFY(uploaded(*file));
-        QCOMPARE(m_store->files().value(file->fileId()).bytes(), bytes);
+        QCOMPARE(m_store->files().value(file->localId()).bytes(), bytes);
         const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
-        const QByteArray expected = le32(0x01418c37) + le32(0x4615b139) + le64(quint64(file->fileId())) +
-                                    le32(1) + str("tst_contextuploads.cpp") + str(md5) + str("text/plain") +
-                                    le32(0xb83b850e);
+        const QByteArray expected = le32(0x01418c37) + le32(0x4615b139) + le64(quint64(file->localId())) +
+                                    le32(1) + str("tst_contextuploads.cpp") + str(md5) +
+                                    str(file->mimeType().toUtf8()) + le32(0xb83b850e);
         QVERIFY(messageWith(mark, *file).contains(expected));
-        QVERIFY(m_store->events().contains(QStringLiteral("checked %1").arg(file->fileId())));
+        QVERIFY(m_store->events().contains(QStringLiteral("checked %1").arg(file->localId())));
         QVERIFY(!registered->isUploading());
         QCOMPARE(registered->uploadProgress(), qint32(bytes.size()));
     }
@@ -241,8 +233,8 @@ private slots:
         const auto file = photoFile(1000);
         context()->sendUpload(peer, file);
         QCOMPARE(m_rig.ui.events, QStringList{shown});
-        QVERIFY(model()->photo(file->fileId()) == nullptr);
-        QVERIFY(!context()->isUploading(file->fileId()));
+        QVERIFY(model()->photo(file->localId()) == nullptr);
+        QVERIFY(!context()->isUploading(file->localId()));
         QVERIFY(m_rig.fence());
         QVERIFY(m_rig.arrived(tl::storage::TLPInitUpload::TypeId, mark).isEmpty());
     }
@@ -252,19 +244,19 @@ private slots:
         const QList<QSharedPointer<FileReader>> files{photoFile(300, 'x'), photoFile(300, 'y'),
                                                       photoFile(300, 'z')};
         // A part is sent once more before its failure fails the upload.
-        m_store->fail(files[0]->fileId(), 0,
+        m_store->fail(files[0]->localId(), 0,
                       cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId), 2);
         const int mark = m_rig.mark();
         context()->sendUploads(chat(), files);
 
         QVERIFY(QTest::qWaitFor([this] { return !m_rig.ui.events.isEmpty(); }, ApiRig::WaitMs));
         QCOMPARE(m_rig.ui.events, QStringList{"error Upload failed|"});
-        CVPhotoMedia* first = model()->photo(files[0]->fileId());
+        CVPhotoMedia* first = model()->photo(files[0]->localId());
         QVERIFY(first->isFailed());
         QVERIFY(!first->isUploading());
         QVERIFY(m_rig.fence());
         QCOMPARE(eventsOf(files), QStringList{"init 0"});
-        QVERIFY(model()->photo(files[1]->fileId()) == nullptr);
+        QVERIFY(model()->photo(files[1]->localId()) == nullptr);
 
         first->retryUpload();
         QVERIFY(!first->isFailed());
@@ -276,21 +268,21 @@ private slots:
         }
         // Each file's init follows every part of the one before.
         const QStringList& events = m_store->events();
-        QVERIFY(events.indexOf(QStringLiteral("init %1").arg(files[1]->fileId())) >
-                events.lastIndexOf(QStringLiteral("part %1 0").arg(files[0]->fileId())));
+        QVERIFY(events.indexOf(QStringLiteral("init %1").arg(files[1]->localId())) >
+                events.lastIndexOf(QStringLiteral("part %1 0").arg(files[0]->localId())));
     }
 
     void cancellingAFileDeletesItsMessageAndMovesTheQueueOn()
     {
         const QList<QSharedPointer<FileReader>> files{photoFile(300, 'c'), photoFile(300, 'd')};
         // A part is sent once more before its failure fails the upload.
-        m_store->fail(files[0]->fileId(), 0,
+        m_store->fail(files[0]->localId(), 0,
                       cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId), 2);
         const int mark = m_rig.mark();
         context()->sendUploads(chat(), files);
         QVERIFY(QTest::qWaitFor([this] { return !m_rig.ui.events.isEmpty(); }, ApiRig::WaitMs));
 
-        CVPhotoMedia* first = model()->photo(files[0]->fileId());
+        CVPhotoMedia* first = model()->photo(files[0]->localId());
         HistoryMessage* message = nullptr;
         model()->forEachMessageOfMedia(first, [&message](HistoryMessage* m) { message = m; });
         first->cancelUpload();
@@ -345,12 +337,12 @@ private slots:
     {
         const QList<QSharedPointer<FileReader>> files{photoFile(100, 'k'), photoFile(100, 'l'),
                                                       photoFile(100, 'm')};
-        m_store->fail(files[1]->fileId(), 0, floodWait(), 2);
+        m_store->fail(files[1]->localId(), 0, floodWait(), 2);
         const int mark = m_rig.mark();
         context()->sendPhotoGalleries(chat(), files);
         QVERIFY(uploaded(*files[0]));
         QVERIFY(uploaded(*files[2]));
-        CVPhotoMedia* failed = model()->photo(files[1]->fileId());
+        CVPhotoMedia* failed = model()->photo(files[1]->localId());
         QVERIFY(QTest::qWaitFor([failed] { return failed->isFailed(); }, ApiRig::WaitMs));
         QVERIFY(m_rig.fence());
         QVERIFY(sentWith(mark, *files[0]).isEmpty());
@@ -388,13 +380,13 @@ private slots:
         const QList<QSharedPointer<FileReader>> files{photoFile(100, 'o'), photoFile(100, 'p'),
                                                       photoFile(100, 'v')};
         const QList<QSharedPointer<FileReader>> later{photoFile(100, 'w')};
-        m_store->fail(files[1]->fileId(), 0, floodWait(), 2 * failures);
+        m_store->fail(files[1]->localId(), 0, floodWait(), 2 * failures);
         const int mark = m_rig.mark();
         context()->sendPhotoGalleries(chat(), files);
         context()->sendPhotoGalleries(chat(), later);
         QVERIFY(uploaded(*files[0]));
         QVERIFY(uploaded(*files[2]));
-        CVPhotoMedia* failed = model()->photo(files[1]->fileId());
+        CVPhotoMedia* failed = model()->photo(files[1]->localId());
         QVERIFY(QTest::qWaitFor([failed] { return failed->isFailed(); }, ApiRig::WaitMs));
         QVERIFY(m_rig.fence());
         QTimer* retry = galleryRetry();
@@ -438,13 +430,13 @@ private slots:
                                                       photoFile(100, 'D'),
                                                       photoFile(Upload::PartSize + 100, 'E')};
         const QList<QSharedPointer<FileReader>> later{photoFile(100, 'F')};
-        m_store->fail(files[1]->fileId(), UploadStore::InitRequest,
+        m_store->fail(files[1]->localId(), UploadStore::InitRequest,
                       cvd::errorCodeForTypeId(tl::TL_errorBadRequestImageFormatNotSupported::TypeId));
         const int mark = m_rig.mark();
         context()->sendPhotoGalleries(chat(), files);
         context()->sendPhotoGalleries(chat(), later);
         QVERIFY(!messageWith(mark, *later[0]).startsWith("nothing"));
-        QVERIFY(model()->photo(files[1]->fileId())->isFailed());
+        QVERIFY(model()->photo(files[1]->localId())->isFailed());
         QVERIFY(sentWith(mark, *files[1]).isEmpty());
         const QList<QByteArray> sent = sentWith(mark, *files[0]);
         if (sentFiles != 0) {
@@ -458,13 +450,13 @@ private slots:
     void givingUpAGalleryPhotoDropsItsGallery()
     {
         const QList<QSharedPointer<FileReader>> files{photoFile(100, 'q'), photoFile(100, 'r')};
-        m_store->fail(files[0]->fileId(), 0, floodWait(), 2);
+        m_store->fail(files[0]->localId(), 0, floodWait(), 2);
         cvd::config::ServerConfig config;
         config.maxImageGallerySize = 1;
         cvd::config::setServerConfig(config);
         const int mark = m_rig.mark();
         context()->sendPhotoGalleries(chat(), files);
-        CVPhotoMedia* failed = model()->photo(files[0]->fileId());
+        CVPhotoMedia* failed = model()->photo(files[0]->localId());
         QVERIFY(QTest::qWaitFor([failed] { return failed->isFailed(); }, ApiRig::WaitMs));
         QVERIFY(m_rig.fence());
         QVERIFY(eventsOf({files[1]}).isEmpty());
@@ -488,8 +480,8 @@ private slots:
         QCOMPARE(m_rig.ui.events, QStringList{"message Couldn't upload \"big.png\" image, because it is too "
                                               "large (max size = 150 bytes)|"});
         QVERIFY(!messageWith(mark, *files[0]).startsWith("nothing"));
-        QVERIFY(model()->photo(files[1]->fileId()) == nullptr);
-        QVERIFY(model()->photo(files[2]->fileId()) == nullptr);
+        QVERIFY(model()->photo(files[1]->localId()) == nullptr);
+        QVERIFY(model()->photo(files[2]->localId()) == nullptr);
     }
 
     void peerPhotoIsSetOnlyForTheOwnUser_data()
@@ -509,16 +501,17 @@ private slots:
         QFETCH(qint32, kind);
         QFETCH(bool, uploads);
         QFETCH(bool, applied);
-        auto file =
-            QSharedPointer<FileReader>::create(kind, QStringLiteral("/pictures/me.jpg"), pattern(64, 'p'));
+        auto file = photoFile(64, 'p', QStringLiteral("me.jpg"));
         if (kind == FileReader::Document) {
-            file = QSharedPointer<FileReader>::create(kind, QFINDTESTDATA("tst_contextuploads.cpp"));
+            file = QSharedPointer<FileReader>::create(QFINDTESTDATA("tst_contextuploads.cpp"));
+            QVERIFY(file->initialize(FileReader::Automatic));
         }
         const int mark = m_rig.mark();
         context()->uploadPeerPhoto(PeerId(PeerId::User, userId), file);
         if (uploads) {
             // Complete on the client's side: it has left the manager.
-            QVERIFY(QTest::qWaitFor([&] { return !context()->isUploading(file->fileId()); }, ApiRig::WaitMs));
+            QVERIFY(
+                QTest::qWaitFor([&] { return !context()->isUploading(file->localId()); }, ApiRig::WaitMs));
             QVERIFY(uploaded(*file));
         }
         QVERIFY(m_rig.fence());
@@ -577,16 +570,16 @@ private slots:
     void clearCancelsTheUploadsAndTheGalleryRetry()
     {
         const QList<QSharedPointer<FileReader>> gallery{photoFile(100, 'G')};
-        m_store->fail(gallery[0]->fileId(), 0, floodWait(), 2);
+        m_store->fail(gallery[0]->localId(), 0, floodWait(), 2);
         context()->sendPhotoGalleries(chat(), gallery);
-        CVPhotoMedia* failed = model()->photo(gallery[0]->fileId());
+        CVPhotoMedia* failed = model()->photo(gallery[0]->localId());
         QVERIFY(QTest::qWaitFor([failed] { return failed->isFailed(); }, ApiRig::WaitMs));
         QVERIFY(galleryRetry()->isActive());
         const auto file = photoFile(5 * Upload::PartSize, 'w');
         context()->sendUpload(chat(), file);
-        QVERIFY(context()->isUploading(file->fileId()));
+        QVERIFY(context()->isUploading(file->localId()));
         context()->clear();
-        QVERIFY(!context()->isUploading(file->fileId()));
+        QVERIFY(!context()->isUploading(file->localId()));
         QVERIFY(!galleryRetry()->isActive());
     }
 };

@@ -65,14 +65,14 @@ private:
     qint64 uploaded(qint32 size, char seed, QByteArray* bytes)
     {
         const auto file = photoFile(size, seed);
-        *bytes = file->prepared();
+        *bytes = file->bytes();
         bool done = false;
         m_rig.active()->uploadsManager()->upload(
             file, [&done](Upload* upload) { done = done || upload->finished(); }, {});
         if (!QTest::qWaitFor([&done] { return done; }, ApiRig::WaitMs)) {
             return 0;
         }
-        return file->fileId();
+        return file->localId();
     }
 
     // A file the server holds without an upload.

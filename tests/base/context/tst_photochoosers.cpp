@@ -154,7 +154,7 @@ private slots:
         QCOMPARE(m_photos.context, context());
         const QSharedPointer<FileReader> file = m_photos.file;
         QCOMPARE(file->kind(), qint32(FileReader::Photo));
-        QCOMPARE(QImage::fromData(file->prepared(), "JPG").size(), QSize(20, 10));
+        QCOMPARE(QImage::fromData(file->bytes(), "JPG").size(), QSize(20, 10));
 
         // What the dialog's confirmation does in its mode.
         if (business) {
@@ -162,10 +162,10 @@ private slots:
         } else {
             context()->uploadPeerPhoto(PeerId(PeerId::User, SelfId), file);
         }
-        QVERIFY(completed(file->fileId()));
-        QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
+        QVERIFY(completed(file->localId()));
+        QCOMPARE(m_store->files().value(file->localId()).bytes(), file->bytes());
         QVERIFY(m_rig.waitFor(request, 1, mark));
-        QCOMPARE(requestsNamingFile(m_rig, request, mark, file->fileId()), 1);
+        QCOMPARE(requestsNamingFile(m_rig, request, mark, file->localId()), 1);
         QVERIFY(m_rig.ui.events.isEmpty());
     }
 

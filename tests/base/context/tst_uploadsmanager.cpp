@@ -65,7 +65,7 @@ private:
     QStringList eventsOf(const FileReader& file, int from = 0) const
     {
         QStringList found;
-        const QString id = QString::number(file.fileId());
+        const QString id = QString::number(file.localId());
         const QStringList& events = m_store->events();
         for (int i = from; i < events.size(); ++i) {
             QStringList words = events[i].split(QLatin1Char(' '));
@@ -104,7 +104,7 @@ private slots:
     {
         const auto file = photoFile(10 * Upload::PartSize, 'k');
         for (qint32 part = 0; part < 4; ++part) {
-            m_store->hold(file->fileId(), part);
+            m_store->hold(file->localId(), part);
         }
         const int mark = m_rig.mark();
         Heard heard;
@@ -133,19 +133,19 @@ private slots:
     {
         const auto first = photoFile(3 * Upload::PartSize, 'f');
         const auto second = photoFile(100, 's');
-        m_store->hold(first->fileId(), 2);
+        m_store->hold(first->localId(), 2);
         Heard heardFirst;
         Heard heardSecond;
         upload(first, &heardFirst);
         upload(second, &heardSecond);
-        QVERIFY(manager()->isUploading(quint64(second->fileId())));
+        QVERIFY(manager()->isUploading(quint64(second->localId())));
         QVERIFY(QTest::qWaitFor([&] { return eventsOf(*first).contains(QStringLiteral("held part 2")); },
                                 ApiRig::WaitMs));
         QVERIFY(m_rig.fence());
         QVERIFY(eventsOf(*second).isEmpty());
 
         // Removing the running one starts the queued one.
-        manager()->removeUpload(quint64(first->fileId()));
+        manager()->removeUpload(quint64(first->localId()));
         QVERIFY(QTest::qWaitFor([&] { return heardSecond.finished; }, ApiRig::WaitMs));
         QCOMPARE(eventsOf(*second), (QStringList{"init", "part 0"}));
         QCOMPARE(heardFirst.failed, 0);
@@ -155,28 +155,28 @@ private slots:
     {
         const auto first = photoFile(200, 'g');
         const auto second = photoFile(200, 'h');
-        m_store->fail(first->fileId(), UploadStore::InitRequest, notInitialized());
+        m_store->fail(first->localId(), UploadStore::InitRequest, notInitialized());
         Heard heardFirst;
         Heard heardSecond;
         upload(first, &heardFirst);
         upload(second, &heardSecond);
         QVERIFY(QTest::qWaitFor([&] { return heardSecond.finished; }, ApiRig::WaitMs));
         QCOMPARE(heardFirst.failed, 1);
-        QVERIFY(manager()->hasFailedUpload(quint64(first->fileId())));
-        QVERIFY(!manager()->isUploading(quint64(first->fileId())));
+        QVERIFY(manager()->hasFailedUpload(quint64(first->localId())));
+        QVERIFY(!manager()->isUploading(quint64(first->localId())));
     }
 
     void aDuplicateIsRefusedThroughItsFailedCallback()
     {
         const auto file = photoFile(2 * Upload::PartSize, 'd');
-        m_store->hold(file->fileId(), 1);
+        m_store->hold(file->localId(), 1);
         Heard running;
         Heard duplicate;
         upload(file, &running);
         upload(file, &duplicate);
         QCOMPARE(duplicate.failed, 1);
         QCOMPARE(duplicate.progress, 0);
-        QVERIFY(manager()->isUploading(quint64(file->fileId())));
+        QVERIFY(manager()->isUploading(quint64(file->localId())));
         QVERIFY(QTest::qWaitFor([&] { return eventsOf(*file).contains(QStringLiteral("held part 1")); },
                                 ApiRig::WaitMs));
         QCOMPARE(running.failed, 0);
@@ -193,7 +193,7 @@ private slots:
     {
         QFETCH(int, failures);
         const auto file = photoFile(6 * Upload::PartSize + 7, char('p' + failures));
-        m_store->fail(file->fileId(), 2, notInitialized(), failures);
+        m_store->fail(file->localId(), 2, notInitialized(), failures);
         Heard heard;
         upload(file, &heard);
         QVERIFY(QTest::qWaitFor([&] { return heard.finished || heard.failed > 0; }, ApiRig::WaitMs));
@@ -204,20 +204,20 @@ private slots:
             return;
         }
         QCOMPARE(heard.failed, 1);
-        QVERIFY(manager()->hasFailedUpload(quint64(file->fileId())));
+        QVERIFY(manager()->hasFailedUpload(quint64(file->localId())));
         QVERIFY(m_rig.fence());
 
         // The retry sends again what was not confirmed, each once, without a new init: part 0 at
         // least was confirmed before part 2 failed for the second time.
         const int from = int(m_store->events().size());
-        manager()->retryUpload(quint64(file->fileId()));
+        manager()->retryUpload(quint64(file->localId()));
         QVERIFY(QTest::qWaitFor([&] { return heard.finished; }, ApiRig::WaitMs));
         const QStringList after = eventsOf(*file, from);
         QVERIFY(after.contains(QStringLiteral("part 2")));
         QVERIFY2(!after.contains(QStringLiteral("init")), qPrintable(after.join(", ")));
         QVERIFY2(after.size() < 7, qPrintable(after.join(", ")));
         QCOMPARE(QSet<QString>(after.cbegin(), after.cend()).size(), after.size());
-        QCOMPARE(m_store->files().value(file->fileId()).bytes(), file->prepared());
+        QCOMPARE(m_store->files().value(file->localId()).bytes(), file->bytes());
         QCOMPARE(m_store->check(heard.inputFile).kind, cvd::devserver::DevServer::Reply::Result);
     }
 
@@ -230,10 +230,10 @@ private slots:
         const auto* sent = heard.inputFile->asInputFile();
         QVERIFY(sent != nullptr);
         QCOMPARE(sent->md5Checksum.toByteArray(),
-                 QCryptographicHash::hash(file->prepared(), QCryptographicHash::Md5));
+                 QCryptographicHash::hash(file->bytes(), QCryptographicHash::Md5));
         QCOMPARE(m_store->check(heard.inputFile).kind, cvd::devserver::DevServer::Reply::Result);
 
-        const QByteArray hex = QCryptographicHash::hash(file->prepared(), QCryptographicHash::Md5).toHex();
+        const QByteArray hex = QCryptographicHash::hash(file->bytes(), QCryptographicHash::Md5).toHex();
         auto asHex = QSharedPointer<tl::TL_inputFile>::create(sent->id, sent->parts, sent->name,
                                                               tl::core::TLstring::fromBytes(hex));
         QCOMPARE(m_store->check(asHex).kind, cvd::devserver::DevServer::Reply::Error);

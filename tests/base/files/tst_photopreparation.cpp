@@ -92,9 +92,9 @@ private slots:
         QCOMPARE(file->kind(), qint32(FileReader::Photo));
         QCOMPARE(file->path(), path);
         // The upload is the JPEG of the fitted picture.
-        const QImage uploaded = QImage::fromData(file->prepared(), "JPG");
+        const QImage uploaded = QImage::fromData(file->bytes(), "JPG");
         QCOMPARE(uploaded.size(), full);
-        QCOMPARE(file->size(), qint64(file->prepared().size()));
+        QCOMPARE(file->size(), qint64(file->bytes().size()));
         const QColor seen = uploaded.pixelColor(0, 0);
         QVERIFY2(qAbs(seen.red() - corner.red()) < 8 && qAbs(seen.green() - corner.green()) < 8 &&
                      qAbs(seen.blue() - corner.blue()) < 8,
@@ -103,7 +103,7 @@ private slots:
 
         const auto* photo = file->photo()->asPhoto();
         QVERIFY(photo != nullptr);
-        QCOMPARE(qint64(photo->id), file->fileId());
+        QCOMPARE(qint64(photo->id), file->localId());
         QVERIFY(photo->geo->asGeoPointEmpty() != nullptr);
         QCOMPARE(photo->sizes.size(), 2);
         QCOMPARE(photo->sizes[0]->asPhotoSizeCached()->type.toQString(), QStringLiteral("m"));

@@ -1,0 +1,61 @@
+#include "base/files/filesuploadtask.h"
+
+#include "base/api/apiui.h"
+#include "base/context/context.h"
+#include "base/context/photodialogs.h"
+#include "base/files/filereader.h"
+#include "base/files/logcategories.h"
+#include "core/applog.h"
+
+namespace cvd {
+
+FilesUploadTask::FilesUploadTask(base::Context* context, const base::PeerId& peer, const QStringList& paths,
+                                 int mode)
+    : FileTask(context)
+    , m_peer(peer)
+    , m_paths(paths)
+    , m_mode(mode)
+{
+    m_readers.reserve(paths.size());
+}
+
+void FilesUploadTask::process()
+{
+    for (const QString& path : std::as_const(m_paths)) {
+        auto reader = QSharedPointer<net::FileReader>::create(path);
+        if (reader->initialize(m_mode)) {
+            m_readers.append(reader);
+        } else {
+            AppLog::instance()->write(
+                net::logcat::FileTasks, 3, true, 0,
+                QStringLiteral("FilesUploadTask::process() file failed => %1").arg(path));
+        }
+    }
+    setStatus(m_readers.isEmpty() ? Failed : Ready);
+}
+
+void FilesUploadTask::onReady()
+{
+    base::Context* owner = context();
+    if (owner == nullptr) {
+        return;
+    }
+    if (status() != Ready || m_readers.isEmpty()) {
+        if (base::ApiUi* ui = base::ApiUi::instance()) {
+            ui->showErrorMessage(tr("Failed to process files."), QString());
+        }
+        return;
+    }
+    if (m_mode == PickedAsPhotos) {
+        if (base::PhotoDialogs* dialogs = base::PhotoDialogs::instance()) {
+            dialogs->showPhotoUpload(owner, base::PhotoDialogs::SendToChat, m_readers.first(), m_peer);
+        }
+        return;
+    }
+    for (const auto& reader : std::as_const(m_readers)) {
+        reader->setDocumentType(net::FileReader::PlainFileType);
+        owner->sendUpload(m_peer, reader);
+    }
+}
+
+} // namespace cvd

@@ -1,0 +1,421 @@
+#include "base/files/filereader.h"
+#include "base/objects/mediaprobe.h"
+#include "core/globalconfig.h"
+#include "core/serverconfig.h"
+#include "mmedia/player.h"
+#include "tests/base/files/exiffixture.h"
+#include "tl/generated/tl.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using cvd::net::FileReader;
+
+namespace {
+
+QString sizeText(const QSharedPointer<tl::TLPhotoSize>& size)
+{
+    if (const auto* cached = size ? size->asPhotoSizeCached() : nullptr) {
+        return QStringLiteral("%1 %2x%3")
+            .arg(cached->type.toQString())
+            .arg(qint32(cached->width))
+            .arg(qint32(cached->height));
+    }
+    if (const auto* empty = size ? size->asPhotoSizeEmpty() : nullptr) {
+        return QStringLiteral("%1 empty").arg(empty->type.toQString());
+    }
+    return QStringLiteral("none");
+}
+
+QString attributeText(const QSharedPointer<tl::TLDocumentAttribute>& attribute)
+{
+    if (attribute->asDocumentAttributeFilename() != nullptr) {
+        return QStringLiteral("name");
+    }
+    if (const auto* image = attribute->asDocumentAttributeImageSize()) {
+        return QStringLiteral("image %1x%2").arg(qint32(image->w)).arg(qint32(image->h));
+    }
+    if (const auto* audio = attribute->asDocumentAttributeAudio()) {
+        return QStringLiteral("audio %1s").arg(qint32(audio->duration));
+    }
+    if (const auto* video = attribute->asDocumentAttributeVideo()) {
+        return QStringLiteral("video %1s %2x%3")
+            .arg(qint32(video->duration))
+            .arg(qint32(video->w))
+            .arg(qint32(video->h));
+    }
+    if (attribute->asDocumentAttributeAnimated() != nullptr) {
+        return QStringLiteral("animated");
+    }
+    if (const auto* preview = attribute->asDocumentAttributeTextPreview()) {
+        return QStringLiteral("preview %1").arg(preview->text.toQString().size());
+    }
+    return QStringLiteral("?");
+}
+
+// What a prepared reader holds, in one line: kind, MIME type, attributes, the photo's sizes and
+// geotag when it is a photo, the document's thumb.
+QString describe(const FileReader& reader)
+{
+    QStringList attributes;
+    for (const auto& attribute : reader.attributes()) {
+        attributes.append(attributeText(attribute));
+    }
+    QString text =
+        QStringLiteral("kind %1; %2; [%3]").arg(reader.kind()).arg(reader.mimeType(), attributes.join(", "));
+    if (const auto* photo = reader.photo()->asPhoto()) {
+        text += QStringLiteral("; photo %1, %2")
+                    .arg(sizeText(photo->sizes.value(0)), sizeText(photo->sizes.value(1)));
+        if (const auto* point = reader.geo()->asGeoPoint()) {
+            text += QStringLiteral("; geo %1 %2").arg(double(point->latitude)).arg(double(point->longitude));
+        }
+    }
+    if (const auto document = reader.document()) {
+        text += QStringLiteral("; thumb %1").arg(sizeText(document->thumb));
+    }
+    return text;
+}
+
+QByteArray jpegOf(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+QImage filled(int width, int height, QColor colour, QImage::Format format = QImage::Format_RGB32)
+{
+    QImage image(width, height, format);
+    image.fill(colour);
+    return image;
+}
+
+// A decodable JPEG carrying the TIFF data in an APP1 block right after its start.
+QByteArray jpegWithExif(const QImage& image, const QByteArray& tiff)
+{
+    const QByteArray plain = jpegOf(image);
+    return plain.left(2) + exiffixture::segment('\xE1', QByteArray("Exif\0\0", 6) + tiff) + plain.mid(2);
+}
+
+QByteArray gpsTiff(bool littleEndian, const QByteArray& latitudeRef, const QByteArray& longitudeRef,
+                   quint32 secondsDenominator = 1)
+{
+    const exiffixture::Tiff t(littleEndian);
+    return t.build({t.ascii(271, "Camera")}, {},
+                   {t.ascii(1, latitudeRef), t.rationals(2, {{52, 1}, {30, 1}, {36, secondsDenominator}}),
+                    t.ascii(3, longitudeRef), t.rationals(4, {{13, 1}, {15, 1}, {0, 1}})});
+}
+
+// A one-page PDF whose page is the given size in points.
+QByteArray pdfOfPage(int width, int height)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    QList<int> offsets;
+    const QList<QByteArray> objects{
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        QStringLiteral("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 %1 %2] >>")
+            .arg(width)
+            .arg(height)
+            .toLatin1(),
+    };
+    for (int i = 0; i < objects.size(); ++i) {
+        offsets.append(int(pdf.size()));
+        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
+    }
+    const int xref = int(pdf.size());
+    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets) {
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    }
+    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
+           QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QByteArray a4Pdf()
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    QPainter painter(&writer);
+    painter.drawText(100, 100, QStringLiteral("minutes"));
+    painter.end();
+    return bytes;
+}
+
+QString mediaFixture(const QString& name)
+{
+    return QDir(QStringLiteral(CVD_MEDIA_FIXTURES)).filePath(name);
+}
+
+} // namespace
+
+class TestFileReader : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = m_dir.filePath(name);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() ? path : QString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        // Durations and first frames through the player's readers, as the program probes them.
+        cvd::base::MediaProbe::setProbes({
+            {},
+            {},
+            [](const QString& path) { return cvd::mmedia::Player::getDuration(path); },
+            [](const QString& path) {
+                const cvd::mmedia::VideoAttributes found = cvd::mmedia::Player::getVideoAttributes(path);
+                cvd::base::VideoAttributes attributes;
+                attributes.firstFrame = found.frame;
+                attributes.width = found.width;
+                attributes.height = found.height;
+                attributes.durationMs = found.duration;
+                attributes.animated = found.isAnimation;
+                return attributes;
+            },
+        });
+    }
+
+    void cleanupTestCase() { cvd::base::MediaProbe::setProbes({}); }
+
+    void init() { cvd::config::appSettings().setGeotagging(true); }
+
+    void preparesEachKindOfFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("expected");
+
+        const QImage photo = filled(400, 300, Qt::darkCyan);
+        QTest::newRow("jpeg with exif, little-endian")
+            << "l.jpg" << jpegWithExif(photo, gpsTiff(true, "N", "E")) << QString() << 0
+            << "kind 1; image/jpeg; [name, image 400x300]; photo m 320x240, full 400x300; geo 52.51 13.25; "
+               "thumb m 320x240";
+        QTest::newRow("jpeg with exif, big-endian, south and west")
+            << "b.jpeg" << jpegWithExif(photo, gpsTiff(false, "S", "W")) << QString() << 0
+            << "kind 1; image/jpeg; [name, image 400x300]; photo m 320x240, full 400x300; geo -52.51 -13.25; "
+               "thumb m 320x240";
+        QTest::newRow("references compare exactly")
+            << "e.jpg" << jpegWithExif(photo, gpsTiff(true, "n", "e")) << QString() << 0
+            << "kind 1; image/jpeg; [name, image 400x300]; photo m 320x240, full 400x300; geo -52.51 -13.25; "
+               "thumb m 320x240";
+        QTest::newRow("a zero denominator gives no geotag")
+            << "z.jpg" << jpegWithExif(photo, gpsTiff(true, "N", "E", 0)) << QString() << 0
+            << "kind 1; image/jpeg; [name, image 400x300]; photo m 320x240, full 400x300; thumb m 320x240";
+        QTest::newRow("jpeg without exif")
+            << "plain.jpg" << jpegOf(photo) << QString() << 0
+            << "kind 1; image/jpeg; [name, image 400x300]; photo m 320x240, full 400x300; thumb m 320x240";
+        QTest::newRow("large jpeg is fitted")
+            << "large.jpg" << jpegOf(filled(4000, 3000, Qt::gray)) << QString() << 0
+            << "kind 1; image/jpeg; [name, image 4000x3000]; photo m 320x240, full 1280x960; thumb m 320x240";
+        QTest::newRow("picture in document mode stays a document")
+            << "doc.jpg" << jpegOf(photo) << QString() << 2
+            << "kind 2; image/jpeg; [name, image 400x300]; photo m 320x240, full 400x300; thumb m 320x240";
+        QTest::newRow("png with transparency")
+            << "alpha.png" << QByteArray() << QStringLiteral("alpha") << 0
+            << "kind 1; image/png; [name, image 64x32]; photo m 64x32, full 64x32; thumb m 64x32";
+        QTest::newRow("undecodable picture goes as a document")
+            << "broken.png" << QByteArray("\x89PNG\r\n\x1a\n broken", 16) << QString() << 0
+            << "kind 2; image/png; [name]; thumb m empty";
+        QTest::newRow("webp picture goes as a document without thumbnail")
+            << "pic.webp" << QByteArray("RIFF\x10\0\0\0WEBPVP8 ", 16) << QString() << 0
+            << "kind 2; image/webp; [name]; thumb m empty";
+        QTest::newRow("gif is an animation, never a photo")
+            << "animation.gif" << QByteArray() << QStringLiteral("animation.gif") << 0
+            << "kind 2; image/gif; [name, video 0s 64x48, animated]; thumb m 64x48";
+        QTest::newRow("silent short h264 is animated")
+            << "clip.mp4" << QByteArray() << QStringLiteral("video_h264_silent.mp4") << 0
+            << "kind 2; video/mp4; [name, video 2s 160x120, animated]; thumb m 160x120";
+        QTest::newRow("audio with its duration")
+            << "tone.wav" << QByteArray() << QStringLiteral("tone_s16_stereo_48k.wav") << 0
+            << "kind 2; audio/x-wav; [name, audio 1s]; thumb m empty";
+        QTest::newRow("unreadable audio goes as bytes")
+            << "noise.mp3" << QByteArray(64, 'x') << QString() << 0
+            << "kind 2; application/octet-stream; [name]; thumb m empty";
+        QTest::newRow("pdf gets its first page as thumbnail")
+            << "minutes.pdf" << a4Pdf() << QString() << 0
+            << "kind 2; application/pdf; [name]; thumb m 905x1280";
+        QTest::newRow("a tall crafted pdf page is fitted")
+            << "tall.pdf" << pdfOfPage(1, 14400) << QString() << 0
+            << "kind 2; application/pdf; [name]; thumb m 1x1280";
+        QTest::newRow("a wide crafted pdf page is fitted")
+            << "wide.pdf" << pdfOfPage(14400, 2) << QString() << 0
+            << "kind 2; application/pdf; [name]; thumb m 1280x1";
+        QTest::newRow("a broken pdf gives no thumbnail")
+            << "broken.pdf" << QByteArray("%PDF-1.4\n%%EOF\n") << QString() << 0
+            << "kind 2; application/pdf; [name]; thumb m empty";
+        QTest::newRow("plain text file") << "notes.txt" << QByteArray("some notes\n") << QString() << 0
+                                         << "kind 2; text/plain; [name]; thumb m empty";
+    }
+
+    void preparesEachKindOfFile()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, fixture);
+        QFETCH(int, mode);
+        QFETCH(QString, expected);
+        QString path;
+        if (fixture == QLatin1String("alpha")) {
+            QImage alpha = filled(64, 32, Qt::transparent, QImage::Format_ARGB32);
+            QPainter(&alpha).fillRect(0, 0, 32, 32, Qt::red);
+            path = m_dir.filePath(name);
+            QVERIFY(alpha.save(path, "PNG"));
+        } else if (!fixture.isEmpty()) {
+            QFile source(mediaFixture(fixture));
+            QVERIFY(source.open(QIODevice::ReadOnly));
+            path = write(name, source.readAll());
+        } else {
+            path = write(name, bytes);
+        }
+        QVERIFY(!path.isEmpty());
+
+        FileReader reader(path);
+        QVERIFY(reader.initialize(mode));
+        QCOMPARE(describe(reader), expected);
+        QCOMPARE(reader.fileName(), name);
+        QCOMPARE(qint64(reader.document()->size), QFileInfo(path).size());
+        QCOMPARE(qint64(reader.document()->id), reader.localId());
+        QCOMPARE(reader.thumbnailBytes().isEmpty(), expected.endsWith(QLatin1String("thumb m empty")));
+        if (reader.kind() == FileReader::Photo) {
+            const QImage uploaded = QImage::fromData(reader.bytes(), "JPG");
+            QCOMPARE(uploaded.size(), reader.preview().size());
+            QVERIFY(reader.messageMedia()->asMessageMediaPhoto() != nullptr);
+            // Transparent parts become white.
+            QCOMPARE(QColor(uploaded.pixel(uploaded.width() - 1, 0)).lightness() > 240,
+                     fixture == QLatin1String("alpha"));
+        } else {
+            QVERIFY(reader.messageMedia()->asMessageMediaDocument() != nullptr);
+        }
+    }
+
+    void geotaggingOffKeepsTheEmptyPoint()
+    {
+        cvd::config::appSettings().setGeotagging(false);
+        FileReader reader(write("off.jpg", jpegWithExif(filled(40, 30, Qt::blue), gpsTiff(true, "N", "E"))));
+        QVERIFY(reader.initialize(FileReader::Automatic));
+        QVERIFY(reader.geo()->asGeoPointEmpty() != nullptr);
+    }
+
+    void refusesWhatCannotBeSent_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("mode");
+
+        QTest::newRow("missing file") << QString() << QByteArray() << 0;
+        QTest::newRow("a folder") << "." << QByteArray() << 0;
+        QTest::newRow("undecodable picture where a photo is expected")
+            << "broken.jpg" << QByteArray("\xFF\xD8\xFF broken", 10) << 1;
+    }
+
+    void refusesWhatCannotBeSent()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, mode);
+        const QString path = name.isEmpty()               ? m_dir.filePath(QStringLiteral("gone.jpg"))
+                             : name == QLatin1String(".") ? m_dir.path()
+                                                          : write(name, bytes);
+        FileReader reader(path);
+        QVERIFY(!reader.initialize(mode));
+        QCOMPARE(reader.kind(), qint32(FileReader::NotPrepared));
+    }
+
+    void captionDecidesPhotoOrDocument_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("compress");
+        QTest::addColumn<int>("kind");
+
+        QTest::newRow("compressed") << QString() << true << 1;
+        QTest::newRow("captioned") << "beach" << false << 1;
+        QTest::newRow("neither") << QString() << false << 2;
+    }
+
+    void captionDecidesPhotoOrDocument()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, compress);
+        QFETCH(int, kind);
+        FileReader reader(write("caption.jpg", jpegOf(filled(20, 10, Qt::green))));
+        QVERIFY(reader.initialize(FileReader::Automatic));
+        const qint64 id = reader.localId();
+        reader.setCaption(caption, compress);
+        QCOMPARE(reader.kind(), kind);
+        QCOMPARE(reader.photo()->asPhoto()->caption.toQString(), caption);
+        QCOMPARE(qint64(reader.photo()->asPhoto()->id), id);
+
+        // Without a prepared photo a caption changes nothing.
+        FileReader text(write("caption.txt", "text"));
+        QVERIFY(text.initialize(FileReader::Automatic));
+        text.setCaption(caption, true);
+        QCOMPARE(text.kind(), qint32(FileReader::Document));
+    }
+
+    void preparesVoiceAndLongTextInMemory()
+    {
+        QFile voice(mediaFixture(QStringLiteral("voice.ogg")));
+        QVERIFY(voice.open(QIODevice::ReadOnly));
+        const QByteArray recording = voice.readAll();
+        FileReader audio{QString()};
+        QVERIFY(!audio.initializeVoice({}, 2000));
+        QVERIFY(audio.initializeVoice(recording, 2999));
+        QCOMPARE(audio.kind(), qint32(FileReader::Audio));
+        QCOMPARE(audio.mimeType(), QStringLiteral("audio/ogg; codecs=opus"));
+        QCOMPARE(qint32(audio.audio()->duration), 2);
+        QCOMPARE(qint32(audio.audio()->dcId), 2);
+        QCOMPARE(audio.size(), qint64(recording.size()));
+        QVERIFY(audio.messageMedia()->asMessageMediaAudio() != nullptr);
+
+        const QString long500 = QStringLiteral("  ") + QString(496, QLatin1Char('w')) + QStringLiteral("  ");
+        FileReader text{QString()};
+        QVERIFY(!text.initializeLongText({}));
+        QVERIFY(text.initializeLongText(long500));
+        QCOMPARE(describe(text), QStringLiteral("kind 4; text/plain; [preview 198]; thumb full empty"));
+        QCOMPARE(text.bytes(), long500.toUtf8());
+        QVERIFY(text.fileName().isEmpty());
+
+        FileReader shortText{QString()};
+        QVERIFY(shortText.initializeLongText(QStringLiteral(" short ")));
+        QCOMPARE(describe(shortText), QStringLiteral("kind 4; text/plain; [preview 7]; thumb full empty"));
+    }
+
+    void documentTypeAndSizeFollowTheFile()
+    {
+        const QString path = write("report.txt", "first");
+        FileReader reader(path);
+        QVERIFY(reader.initializeDocument(2));
+        QVERIFY(reader.document()->doctype->asDocumentTypeMeetingReport() != nullptr);
+        QVERIFY(write("report.txt", "first and more") == path);
+        QCOMPARE(reader.size(), qint64(14));
+        reader.setDocumentType(FileReader::PlainFileType);
+        QVERIFY(reader.documentTypeObject()->asDocumentTypeFile() != nullptr);
+        QVERIFY(reader.thumbnailId() != reader.localId());
+    }
+};
+
+QTEST_MAIN(TestFileReader)
+#include "tst_filereader.moc"
