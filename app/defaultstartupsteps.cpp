@@ -7,6 +7,7 @@
 #include "app/cvapp.h"
 #include "base/context/contextkinds.h"
 #include "base/files/filesloader.h"
+#include "base/files/httploadmanager.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
@@ -154,6 +155,7 @@ bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
     gui::UiFacade::instance()->setApplication(m_shell.get());
     installContextModels();
     net::FilesLoader::install();
+    net::HttpLoadManager::install();
     m_appManager = std::make_unique<base::CVAppManager>(m_host.get(), service);
     m_contextKinds = std::make_unique<base::ContextKinds>(m_appManager.get());
     // Meetings leave the program through the save dialog and the mail program.

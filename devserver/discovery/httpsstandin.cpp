@@ -2,6 +2,7 @@
 
 #include <QSslConfiguration>
 #include <QSslSocket>
+#include <QTimer>
 
 namespace cvd::devserver {
 
@@ -14,6 +15,8 @@ QByteArray reasonPhrase(int status)
     switch (status) {
     case 200:
         return "OK";
+    case 302:
+        return "Found";
     case 404:
         return "Not Found";
     case 500:
@@ -105,8 +108,29 @@ void HttpsStandIn::onReadyRead(QSslSocket* socket)
     if (!response.contentType.isEmpty()) {
         head += "Content-Type: " + response.contentType + "\r\n";
     }
-    socket->write(head + "\r\n" + response.body);
-    socket->disconnectFromHost();
+    const HttpDelivery delivery = m_delivery ? m_delivery(*request) : HttpDelivery();
+    if (!delivery.location.isEmpty()) {
+        head += "Location: " + delivery.location + "\r\n";
+    }
+    if (delivery.pieces <= 1) {
+        socket->write(head + "\r\n" + response.body);
+        socket->disconnectFromHost();
+        return;
+    }
+    socket->write(head + "\r\n");
+    const qsizetype pieceSize = (response.body.size() + delivery.pieces - 1) / delivery.pieces;
+    auto* timer = new QTimer(socket);
+    timer->setInterval(delivery.pieceIntervalMs);
+    connect(timer, &QTimer::timeout, socket,
+            [socket, timer, body = response.body, pieceSize, sent = qsizetype(0)]() mutable {
+                socket->write(body.mid(sent, pieceSize));
+                sent += pieceSize;
+                if (sent >= body.size()) {
+                    timer->stop();
+                    socket->disconnectFromHost();
+                }
+            });
+    timer->start();
 }
 
 } // namespace cvd::devserver

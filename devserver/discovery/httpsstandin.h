@@ -32,6 +32,16 @@ struct HttpResponse
     bool hold = false;
 };
 
+// How a response goes out beyond its status and body.
+struct HttpDelivery
+{
+    // The target of a redirect, sent as the Location header.
+    QByteArray location;
+    // The body in this many pieces, one every pieceIntervalMs after the head.
+    int pieces = 1;
+    int pieceIntervalMs = 0;
+};
+
 // A small HTTPS/1.1 server on a loopback address: one request per connection, answered by a
 // handler the test sets, every request recorded.
 class HttpsStandIn : public QTcpServer
@@ -40,6 +50,7 @@ class HttpsStandIn : public QTcpServer
 
 public:
     using Handler = std::function<HttpResponse(const HttpRequest&)>;
+    using DeliveryHandler = std::function<HttpDelivery(const HttpRequest&)>;
 
     explicit HttpsStandIn(TlsIdentity identity, QObject* parent = nullptr);
 
@@ -49,6 +60,8 @@ public:
     QString baseUrl() const;
 
     void setHandler(Handler handler) { m_handler = std::move(handler); }
+    // Consulted after the handler; without one every body goes whole.
+    void setDeliveryHandler(DeliveryHandler handler) { m_delivery = std::move(handler); }
     const QList<HttpRequest>& requests() const { return m_requests; }
 
 protected:
@@ -59,6 +72,7 @@ private:
 
     TlsIdentity m_identity;
     Handler m_handler;
+    DeliveryHandler m_delivery;
     QList<HttpRequest> m_requests;
 };
 

@@ -2,6 +2,8 @@
 #include "app/cvapp.h"
 #include "app/defaultstartupsteps.h"
 #include "base/objects/calendarexport.h"
+#include "base/objects/filesloader.h"
+#include "base/objects/httploader.h"
 #include "core/globalconfig.h"
 #include "platform/linux/xdgemailcomposer.h"
 #include "platform/outlookmail.h"
@@ -57,6 +59,24 @@ private slots:
         QCOMPARE(runs.size(), available ? 1 : 0);
         steps.cleanUp(StartupSteps::Cleanup::AppManager);
         platform::setMailComposer(std::make_unique<platform::XdgEmailComposer>(false));
+    }
+
+    // The media objects' downloads and HTTP loads start in the program.
+    void theTransfersAreInstalled()
+    {
+        QVERIFY(m_data.isValid());
+        config::setAppDataPath(m_data.path());
+        base::FilesLoader::setFactory({});
+        base::HttpLoadManager::instance()->setFactory({});
+        RecordingSteps recording;
+        CVApp app(m_argc, m_argv, &recording);
+        TestNetworkService network;
+        DefaultStartupSteps steps;
+        QVERIFY(steps.createAppManager(&app, &network));
+        QVERIFY(base::FilesLoader::create({3, 7, 9, 0}, 10, QString(), 0, {}) != nullptr);
+        QVERIFY(base::HttpLoadManager::instance()->load(QStringLiteral("https://example.invalid/a.gif"), {},
+                                                        {}, 1000) != nullptr);
+        steps.cleanUp(StartupSteps::Cleanup::AppManager);
     }
 };
 

@@ -1,0 +1,239 @@
+#include "base/files/httploader.h"
+#include "base/files/httploadmanager.h"
+#include "devserver/discovery/httpsstandin.h"
+#include "devserver/discovery/tlsidentity.h"
+#include "devserver/discovery/webfilesstandin.h"
+#include "net/iplatformenvironment.h"
+#include "net/networklayer.h"
+#include "net/processclock.h"
+#include "tests/support/trustedidentity.h"
+
+#include <QNetworkAccessManager>
+#include <QTemporaryFile>
+#include <QtTest>
+
+using cvd::devserver::HttpsStandIn;
+using cvd::devserver::TlsIdentity;
+using cvd::devserver::WebFilesStandIn;
+using cvd::net::HttpLoader;
+using cvd::net::HttpLoadManager;
+
+namespace {
+
+constexpr int WaitMs = 10000;
+
+// The application's single network access manager, as the platform layer hands it out.
+class WebPlatform : public cvd::platform::IPlatformEnvironment
+{
+public:
+    cvd::net::IClock* clock() override { return &processClock; }
+    cvd::IOrganizationContext* activeContext() override { return nullptr; }
+    QNetworkAccessManager* networkAccessManager() override { return access.get(); }
+
+    cvd::net::ProcessClock processClock;
+    std::unique_ptr<QNetworkAccessManager> access = std::make_unique<QNetworkAccessManager>();
+};
+
+QByteArray pattern(qsizetype size)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i) {
+        bytes[i] = char(i * 31 + 7);
+    }
+    return bytes;
+}
+
+// What a load reported to its requester.
+struct Heard
+{
+    int progress = 0;
+    int finished = 0;
+};
+
+} // namespace
+
+// The HTTP loads of the media against the loopback HTTPS stand-in serving files by address.
+class TestHttpLoaders : public QObject
+{
+    Q_OBJECT
+
+private:
+    WebPlatform m_platform;
+    std::unique_ptr<HttpsStandIn> m_server;
+    std::unique_ptr<WebFilesStandIn> m_files;
+
+    QSharedPointer<HttpLoader> load(const QString& url, Heard* heard, int timeoutMs = WaitMs)
+    {
+        return HttpLoadManager::instance()->load(
+            url, [heard] { ++heard->progress; }, [heard] { ++heard->finished; }, timeoutMs);
+    }
+
+    static bool ended(const Heard& heard)
+    {
+        return QTest::qWaitFor([&heard] { return heard.finished > 0; }, WaitMs);
+    }
+
+    // A load started and finished after everything queued before it.
+    bool fence()
+    {
+        m_files->add("/fence", "f");
+        Heard heard;
+        const auto loader = load(m_files->url("/fence"), &heard);
+        return ended(heard) && loader->state() == HttpLoader::Done;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        const TlsIdentity identity = TlsIdentity::create({}, {QHostAddress::LocalHost});
+        QVERIFY(!identity.isNull());
+        trustIdentity(identity);
+        m_server = std::make_unique<HttpsStandIn>(identity);
+        QVERIFY(m_server->start(QHostAddress::LocalHost));
+        m_files = std::make_unique<WebFilesStandIn>(m_server.get());
+        cvd::net::setPlatformEnvironment(&m_platform);
+    }
+
+    void cleanupTestCase()
+    {
+        HttpLoadManager::deleteInstance();
+        cvd::net::setPlatformEnvironment(nullptr);
+    }
+
+    void loadsAFileByItsAddress_data()
+    {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("pieces");
+        QTest::addColumn<bool>("redirected");
+
+        QTest::newRow("whole") << QByteArray("/gif/whole.gif") << 1 << false;
+        QTest::newRow("redirected") << QByteArray("/gif/moved.gif") << 1 << true;
+        // Every piece restarts the time-out: six pieces 100 ms apart outlast a 400 ms time-out.
+        QTest::newRow("slow body") << QByteArray("/gif/slow.gif") << 6 << false;
+    }
+
+    void loadsAFileByItsAddress()
+    {
+        QFETCH(QByteArray, path);
+        QFETCH(int, pieces);
+        QFETCH(bool, redirected);
+        const QByteArray bytes = pattern(100000);
+        const QByteArray served = redirected ? path + ".target" : path;
+        m_files->add(served, bytes, "image/gif");
+        if (redirected) {
+            m_files->redirect(path, served);
+        }
+        m_files->slow(served, pieces, 100);
+        Heard heard;
+        const auto loader = load(m_files->url(path), &heard, pieces > 1 ? 400 : WaitMs);
+        QCOMPARE(loader->state(), int(HttpLoader::Loading));
+        QVERIFY(loader->data().isEmpty());
+        QVERIFY(ended(heard));
+        QCOMPARE(loader->errorText(), QString());
+        QCOMPARE(loader->state(), int(HttpLoader::Done));
+        QCOMPARE(loader->data(), bytes);
+        QCOMPARE(loader->totalBytes(), qint64(bytes.size()));
+        QCOMPARE(heard.finished, 1);
+        QVERIFY(heard.progress >= (pieces > 1 ? 2 : 1));
+    }
+
+    void silenceTimesOut()
+    {
+        m_files->add("/gif/silent.gif", pattern(10));
+        m_files->hold("/gif/silent.gif");
+        Heard heard;
+        const auto loader = load(m_files->url("/gif/silent.gif"), &heard, 100);
+        QVERIFY(ended(heard));
+        QCOMPARE(loader->state(), int(HttpLoader::Failed));
+        QCOMPARE(loader->errorText(), QStringLiteral("Http connection timeout"));
+        QCOMPARE(loader->errorCode(), HttpLoader::TimeoutError);
+        QCOMPARE(heard.progress, 0);
+    }
+
+    void stoppingReportsNothing()
+    {
+        m_files->add("/gif/stopped.gif", pattern(300000));
+        m_files->slow("/gif/stopped.gif", 20, 40);
+        Heard heard;
+        const auto loader = load(m_files->url("/gif/stopped.gif"), &heard);
+        QVERIFY(QTest::qWaitFor([&heard] { return heard.progress > 0; }, WaitMs));
+        loader->stop();
+        QCOMPARE(loader->state(), int(HttpLoader::Cancelled));
+        // The aborted reply finishes from the event loop; nothing reaches the requester.
+        QVERIFY(fence());
+        QCOMPARE(heard.finished, 0);
+        QVERIFY(loader->data().isEmpty());
+    }
+
+    void failuresReachTheRequesterOnce_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("error");
+
+        QFile local(QFINDTESTDATA("tst_httploaders.cpp"));
+        QTest::newRow("a local file")
+            << QUrl::fromLocalFile(local.fileName()).toString() << "Unsupported URL scheme";
+        QTest::newRow("a resource") << "qrc:/icons/close.svg"
+                                    << "Unsupported URL scheme";
+        QTest::newRow("a data address") << "data:text/plain,secret"
+                                        << "Unsupported URL scheme";
+        QTest::newRow("oversized body") << "/gif/huge.gif"
+                                        << "Http response too large";
+        QTest::newRow("missing file") << "/gif/none.gif" << QString();
+    }
+
+    void failuresReachTheRequesterOnce()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, error);
+        if (url == QLatin1String("/gif/huge.gif")) {
+            m_files->add("/gif/huge.gif", pattern(HttpLoader::MaxBodyBytes + 1));
+        }
+        Heard heard;
+        const auto loader = load(url.startsWith('/') ? m_files->url(url.toLatin1()) : url, &heard);
+        QVERIFY(ended(heard));
+        QCOMPARE(loader->state(), int(HttpLoader::Failed));
+        QVERIFY(loader->data().isEmpty());
+        if (!error.isEmpty()) {
+            QCOMPARE(loader->errorText(), error);
+        } else {
+            QCOMPARE(loader->errorCode(), int(QNetworkReply::ContentNotFoundError));
+        }
+        QVERIFY(fence());
+        QCOMPARE(heard.finished, 1);
+    }
+
+    void theManagerQueuesAndResets()
+    {
+        HttpLoadManager* manager = HttpLoadManager::instance();
+        m_files->add("/gif/queued.gif", pattern(1000));
+        Heard heard;
+        auto loader = load(m_files->url("/gif/queued.gif"), &heard);
+        QVERIFY(manager->hasWorker());
+        manager->reset();
+        QVERIFY(!manager->hasWorker());
+        // A load after a reset makes a new worker.
+        Heard again;
+        const auto next = load(m_files->url("/gif/queued.gif"), &again);
+        QVERIFY(manager->hasWorker());
+        QVERIFY(ended(again));
+        QCOMPARE(next->state(), int(HttpLoader::Done));
+
+        // Without a network access manager a load is dropped silently.
+        auto access = std::move(m_platform.access);
+        Heard dropped;
+        const auto orphan = load(m_files->url("/gif/queued.gif"), &dropped);
+        QCOMPARE(orphan->state(), int(HttpLoader::New));
+        m_platform.access = std::move(access);
+
+        // Letting go of a loader ends it without a callback.
+        Heard released;
+        load(m_files->url("/gif/queued.gif"), &released).reset();
+        QVERIFY(fence());
+        QCOMPARE(released.finished, 0);
+        QCOMPARE(dropped.finished, 0);
+    }
+};
+
+QTEST_MAIN(TestHttpLoaders)
+#include "tst_httploaders.moc"
