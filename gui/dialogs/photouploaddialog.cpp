@@ -5,6 +5,9 @@
 #include "base/files/filereader.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/answerbuttons.h"
+#include "gui/widgets/checkbox.h"
+#include "gui/widgets/lineinput.h"
+#include "gui/widgets/scaledpx.h"
 
 #include <QLabel>
 #include <QPixmap>
@@ -20,9 +23,16 @@ PhotoUploadDialog::PhotoUploadDialog(base::Context* context, int mode,
     , m_file(file)
     , m_peer(peer)
     , m_preview(new QLabel(this))
-    , m_accept(makeAnswerButton(this, tr("Set"), true))
+    , m_accept(makeAnswerButton(this, mode == base::PhotoDialogs::SendToChat ? tr("Send") : tr("Set"), true))
     , m_cancel(makeAnswerButton(this, tr("Cancel"), false))
 {
+    if (m_mode == base::PhotoDialogs::SendToChat) {
+        m_compress = new Checkbox(this, tr("Compress photo"), StyleFont(px(13), 0, 0), px(16));
+        m_compress->setCheckable(true);
+        m_compress->setChecked(m_file->kind() == net::FileReader::Photo);
+        m_caption = new LineInput(this, tr("Caption"), 0, StyleFont(px(14), 0, 0), StyleFont(px(11), 0, 0), 0,
+                                  LineInput::AnyText);
+    }
     m_preview->setAlignment(Qt::AlignCenter);
     m_preview->setPixmap(QPixmap::fromImage(m_file->preview().scaled(
         contentWidth(), contentWidth(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
@@ -34,7 +44,10 @@ bool PhotoUploadDialog::apply()
     if (context == nullptr) {
         return true;
     }
-    if (m_mode == base::PhotoDialogs::PeerPhoto) {
+    if (m_mode == base::PhotoDialogs::SendToChat) {
+        m_file->setCaption(m_caption->text(), m_compress->isChecked());
+        context->sendUpload(m_peer, m_file);
+    } else if (m_mode == base::PhotoDialogs::PeerPhoto) {
         context->uploadPeerPhoto(m_peer, m_file);
     } else if (m_mode == base::PhotoDialogs::BusinessProfilePhoto) {
         context->uploadBusinessProfilePhoto(m_file);
@@ -44,14 +57,31 @@ bool PhotoUploadDialog::apply()
 
 int PhotoUploadDialog::contentHeight() const
 {
-    return m_preview->sizeHint().height() + dialogStyle().spacingLarge + m_accept->sizeHint().height();
+    return m_preview->sizeHint().height() + dialogStyle().spacingLarge + sendControlsHeight() +
+           m_accept->sizeHint().height();
+}
+
+int PhotoUploadDialog::sendControlsHeight() const
+{
+    if (m_compress == nullptr) {
+        return 0;
+    }
+    return m_compress->sizeHint().height() + m_caption->sizeHint().height() + 2 * dialogStyle().spacingLarge;
 }
 
 void PhotoUploadDialog::resizeEvent(QResizeEvent* event)
 {
     Dialog::resizeEvent(event);
     const int buttonHeight = m_accept->sizeHint().height();
-    m_preview->setGeometry(0, 0, width(), height() - buttonHeight - dialogStyle().spacingLarge);
+    const int spacing = dialogStyle().spacingLarge;
+    const int previewHeight = height() - buttonHeight - spacing - sendControlsHeight();
+    m_preview->setGeometry(0, 0, width(), previewHeight);
+    if (m_compress != nullptr) {
+        const int compressTop = previewHeight + spacing;
+        m_compress->setGeometry(0, compressTop, width(), m_compress->sizeHint().height());
+        m_caption->setGeometry(0, compressTop + m_compress->height() + spacing, width(),
+                               m_caption->sizeHint().height());
+    }
     // The accept button last.
     placeAnswerButtons(this, {m_accept, m_cancel});
 }

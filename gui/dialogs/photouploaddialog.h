@@ -19,8 +19,13 @@ class FileReader;
 
 namespace cvd::gui {
 
+class Checkbox;
+class LineInput;
+
 // The prepared photo with "Set" and "Cancel": setting it uploads it as the peer's photo (mode 1)
-// or as the business profile's photo (mode 2) of its context, when the context still exists.
+// or as the business profile's photo (mode 2) of its context, when the context still exists. In
+// mode 0 it is sent to the chat with "Send", compressed as a photo or as the file it came from,
+// with the caption typed below it.
 class PhotoUploadDialog : public Dialog
 {
     Q_OBJECT
@@ -31,6 +36,9 @@ public:
 
     QPushButton* acceptButton() const { return m_accept; }
     QPushButton* cancelButton() const { return m_cancel; }
+    // Only in mode 0.
+    Checkbox* compressBox() const { return m_compress; }
+    LineInput* captionInput() const { return m_caption; }
 
     bool apply() override;
     int contentHeight() const override;
@@ -39,11 +47,15 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    int sendControlsHeight() const;
+
     QPointer<base::Context> m_context;
     int m_mode;
     QSharedPointer<net::FileReader> m_file;
     base::PeerId m_peer;
     QLabel* m_preview;
+    Checkbox* m_compress = nullptr;
+    LineInput* m_caption = nullptr;
     QPushButton* m_accept;
     QPushButton* m_cancel;
 };

@@ -7,10 +7,15 @@
 #include "gui/dialogs/photouploaddialog.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/themeresources.h"
+#include "gui/widgets/checkbox.h"
+#include "gui/widgets/lineinput.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/api/uploadfiles.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/photodialogfixtures.h"
 #include "tests/base/support/schemausers.h"
 #include "tl/generated/business.h"
+#include "tl/generated/messages.h"
 #include "tl/generated/photos.h"
 #include "tl/generated/storage.h"
 #include "tl/generated/tl.h"
@@ -29,6 +34,7 @@ using cvd::devserver::UploadStore;
 namespace {
 
 constexpr qint32 SelfId = 1;
+constexpr qint32 ChatId = 10;
 
 } // namespace
 
@@ -62,8 +68,11 @@ private slots:
         QVERIFY(m_rig.start());
         m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
         context()->model()->addUser(schemaSelfUser(SelfId, "token7"), true);
+        context()->model()->addChat(fixtures::publicChat(ChatId));
+        m_store->checkSentMessages(m_rig.fixtures.get(), QSharedPointer<tl::CVL_void>::create());
         for (const quint32 typeId :
-             {tl::photos::TLPEditProfilePhoto::TypeId, tl::business::TLPEditBusinessProfilePhoto::TypeId}) {
+             {tl::photos::TLPEditProfilePhoto::TypeId, tl::business::TLPEditBusinessProfilePhoto::TypeId,
+              tl::messages::TLPSetTyping::TypeId}) {
             m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
         }
         base::FileDialogs::setInstance(&m_files);
@@ -103,6 +112,45 @@ private slots:
         QVERIFY(m_rig.waitFor(request, 1, mark));
         QCOMPARE(requestsNamingFile(m_rig, request, mark, file->localId()), 1);
         QCOMPARE(m_store->files().value(file->localId()).bytes(), file->bytes());
+    }
+
+    void sendingGoesToTheChatAsChosen_data()
+    {
+        QTest::addColumn<bool>("compress");
+        QTest::addColumn<QString>("caption");
+        // The input media sent: a photo, or the picture file with its thumbnail.
+        QTest::addColumn<quint32>("media");
+        QTest::newRow("compressed") << true << QString() << quint32(0x90207bc3);
+        QTest::newRow("captioned") << false << "at the lake" << quint32(0x90207bc3);
+        QTest::newRow("as the file") << false << QString() << quint32(0x2cdddd50);
+    }
+
+    void sendingGoesToTheChatAsChosen()
+    {
+        QFETCH(bool, compress);
+        QFETCH(QString, caption);
+        QFETCH(quint32, media);
+        const auto file = net::preparePhoto(picture("send.jpg"), false);
+        QVERIFY(file);
+        PhotoUploadDialog dialog(context(), base::PhotoDialogs::SendToChat, file,
+                                 PeerId(PeerId::Chat, ChatId));
+        QCOMPARE(dialog.acceptButton()->text(), QStringLiteral("Send"));
+        QVERIFY(dialog.compressBox()->isChecked());
+        QCOMPARE(dialog.compressBox()->text(), QStringLiteral("Compress photo"));
+        QCOMPARE(dialog.captionInput()->title(), QStringLiteral("Caption"));
+        if (!compress) {
+            QTest::mouseClick(dialog.compressBox(), Qt::LeftButton);
+        }
+        QCOMPARE(dialog.compressBox()->isChecked(), compress);
+        dialog.captionInput()->setText(caption);
+        const int mark = m_rig.mark();
+        QVERIFY(dialog.apply());
+        const QByteArray sent = uploadfiles::messageWith(m_rig, mark, *file);
+        QVERIFY2(
+            sent.contains(wire::le32(media) + wire::le32(0x4615b139) + wire::le64(quint64(file->localId()))),
+            sent.toHex());
+        QCOMPARE(sent.contains(wire::str(caption.toUtf8())), true);
+        QVERIFY(m_store->events().contains(QStringLiteral("checked %1").arg(file->localId())));
     }
 
     void settingForAGoneContextDoesNothing()
