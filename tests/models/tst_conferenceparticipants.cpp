@@ -5,8 +5,8 @@
 #include "models/modelvideoactiveconferenceparticipants.h"
 #include "models/userscomparator.h"
 #include "tests/base/support/contextfixture.h"
+#include "tests/base/support/schemaparticipants.h"
 #include "tests/models/conversations.h"
-#include "tl/generated/calls_conference.h"
 #include "tl/generated/tl.h"
 
 #include <QAbstractItemModelTester>
@@ -18,29 +18,10 @@ using cvd::base::CallParticipantId;
 using cvd::base::ConferenceCall;
 using cvd::base::ConferenceCallType;
 using P = cvd::base::ConferenceCallParticipant;
-namespace conf = tl::calls::conference;
 
 namespace {
 
 constexpr qint64 Max = std::numeric_limits<qint64>::max();
-
-QSharedPointer<conf::TLConferenceCallParticipant> participant(qint32 id, quint32 flags)
-{
-    auto state = QSharedPointer<conf::TL_callParticipantState>::create();
-    state->isConnected = flags & P::IsConnected;
-    state->audioMuted = flags & P::IsAudioMuted;
-    state->videoPublished = flags & P::IsVideoPublished;
-    state->videoMuted = flags & P::IsCameraMuted;
-    state->screenMuted = flags & P::IsScreenMuted;
-    state->isAllowedToSpeak = flags & P::IsAllowedToSpeak;
-    state->isSpeaking = flags & P::IsSpeaking;
-    auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
-    user->id = id;
-    auto object = QSharedPointer<conf::TL_conferenceCallParticipant>::create();
-    object->userId = user;
-    object->state = state;
-    return object;
-}
 
 // The participant ids in the proxy's order.
 QList<qint64> order(const QAbstractItemModel& model)
@@ -96,9 +77,9 @@ private slots:
     void rowsOfConnectedParticipants()
     {
         makeCall(ConferenceCallType::Democracy);
-        m_call->addParticipant(participant(10, P::IsConnected));
-        m_call->addParticipant(participant(11, 0));
-        m_call->addParticipant(participant(12, P::IsConnected | P::IsVideoPublished));
+        m_call->addParticipant(schemaParticipant(10, P::IsConnected));
+        m_call->addParticipant(schemaParticipant(11, 0));
+        m_call->addParticipant(schemaParticipant(12, P::IsConnected | P::IsVideoPublished));
         ModelConferenceParticipants participants;
         QAbstractItemModelTester tester(&participants,
                                         QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -152,11 +133,11 @@ private slots:
         QFETCH(QList<qint64>, ids);
         QFETCH(QList<qint64>, priorities);
         makeCall(kind);
-        m_call->addParticipant(participant(10, P::IsConnected));
-        m_call->addParticipant(participant(11, P::IsConnected | P::IsAllowedToSpeak));
-        m_call->addParticipant(participant(12, P::IsConnected | P::IsSpeaking | P::IsAudioMuted));
-        m_call->addParticipant(participant(13, P::IsConnected | P::IsVideoPublished));
-        m_call->addParticipant(participant(14, P::IsConnected));
+        m_call->addParticipant(schemaParticipant(10, P::IsConnected));
+        m_call->addParticipant(schemaParticipant(11, P::IsConnected | P::IsAllowedToSpeak));
+        m_call->addParticipant(schemaParticipant(12, P::IsConnected | P::IsSpeaking | P::IsAudioMuted));
+        m_call->addParticipant(schemaParticipant(13, P::IsConnected | P::IsVideoPublished));
+        m_call->addParticipant(schemaParticipant(14, P::IsConnected));
         ModelConferenceParticipants participants;
         participants.setConferenceCall(m_call.get());
         participants.setFilterText(filter);
@@ -183,9 +164,10 @@ private slots:
         self->id = 13;
         self->firstName = QStringLiteral("Dave");
         model()->addUser(self, true);
-        m_call->addParticipant(participant(10, P::IsConnected | P::IsVideoPublished | P::IsCameraMuted));
-        m_call->addParticipant(participant(12, P::IsConnected | P::IsVideoPublished));
-        m_call->addParticipant(participant(13, P::IsConnected | P::IsVideoPublished));
+        m_call->addParticipant(
+            schemaParticipant(10, P::IsConnected | P::IsVideoPublished | P::IsCameraMuted));
+        m_call->addParticipant(schemaParticipant(12, P::IsConnected | P::IsVideoPublished));
+        m_call->addParticipant(schemaParticipant(13, P::IsConnected | P::IsVideoPublished));
         ModelConferenceParticipants participants;
         participants.setConferenceCall(m_call.get());
         cvd::ModelVideoActiveConferenceParticipants video(&participants);
@@ -200,8 +182,8 @@ private slots:
     void speakingPulse()
     {
         makeCall(ConferenceCallType::Democracy);
-        m_call->addParticipant(participant(10, P::IsConnected));
-        m_call->addParticipant(participant(11, P::IsConnected));
+        m_call->addParticipant(schemaParticipant(10, P::IsConnected));
+        m_call->addParticipant(schemaParticipant(11, P::IsConnected));
         ModelConferenceParticipants participants;
         participants.setConferenceCall(m_call.get());
         QVariantAnimation& pulse = participants.pulse();

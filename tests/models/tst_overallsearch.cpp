@@ -67,18 +67,6 @@ QSharedPointer<tl::business::TL_businessCard> card(qint32 userId, const QString&
     return object;
 }
 
-QSharedPointer<tl::TL_userBot> bot(qint32 id, const QString& name)
-{
-    auto object = QSharedPointer<tl::TL_userBot>::create();
-    object->id = id;
-    object->organizationId = ApiRig::ActiveId;
-    object->alias = name;
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    object->info = QSharedPointer<tl::bot::TL_botInfo>::create();
-    object->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
-    return object;
-}
-
 } // namespace
 
 // The chats page's searches against the loopback back end: the overall search (the chats, then
@@ -128,13 +116,13 @@ private slots:
                                 schemaMessage(id, ListedUser, chatPeer, QStringLiteral("north %1").arg(id)));
         }
         m_rig.businesses->add("nobel", card(400, "Nobel"), Person{400, "Nobel", "", ""}.object());
-        m_rig.directory->addBot("nbot", bot(450, "nbot"));
+        m_rig.directory->addBot("nbot", schemaBot(450, "nbot"));
         // A first page of people where bots are looked for delivers nothing.
         for (qint32 id = 460; id < 465; ++id) {
             m_rig.directory->addBot(QStringLiteral("xb%1").arg(id), Person{id, "Xb", "", ""}.object());
         }
-        m_rig.directory->addBot("xbot1", bot(470, "xbot1"));
-        m_rig.directory->addBot("xbot2", bot(471, "xbot2"));
+        m_rig.directory->addBot("xbot1", schemaBot(470, "xbot1"));
+        m_rig.directory->addBot("xbot2", schemaBot(471, "xbot2"));
     }
 
     void cleanupTestCase() { m_rig.stop(); }

@@ -6,8 +6,23 @@
 #include "devserver/userdirectory.h"
 #include "tests/base/api/apirig.h"
 #include "tests/search/person.h"
+#include "tl/generated/bot.h"
+#include "tl/generated/tl.h"
 
 #include <memory>
+
+// A started bot of the rig's active organization, as the back end's directory lists it.
+inline QSharedPointer<tl::TL_userBot> schemaBot(qint32 id, const QString& name)
+{
+    auto object = QSharedPointer<tl::TL_userBot>::create();
+    object->id = id;
+    object->organizationId = ApiRig::ActiveId;
+    object->alias = name;
+    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    object->info = QSharedPointer<tl::bot::TL_botInfo>::create();
+    object->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+    return object;
+}
 
 // The API rig with the back end's searches: people and bots, organizations, messages,
 // businesses and places.

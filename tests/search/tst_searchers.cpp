@@ -85,18 +85,6 @@ organization(qint32 id, const QString& name, QSharedPointer<tl::organization::TL
     return object;
 }
 
-QSharedPointer<tl::TL_userBot> bot(qint32 id, const QString& name)
-{
-    auto object = QSharedPointer<tl::TL_userBot>::create();
-    object->id = id;
-    object->organizationId = ApiRig::ActiveId;
-    object->alias = name;
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    object->info = QSharedPointer<tl::bot::TL_botInfo>::create();
-    object->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
-    return object;
-}
-
 QSharedPointer<tl::business::TL_businessCard> card(qint32 userId, const QString& name, qint64 category,
                                                    const QString& address, bool open)
 {
@@ -379,7 +367,7 @@ private slots:
         m_rig.directory->clear();
         for (int i = 1; i <= bots; ++i) {
             m_rig.directory->addBot(QStringLiteral("helper%1").arg(i),
-                                    bot(500 + i, QStringLiteral("Helper%1").arg(i)));
+                                    schemaBot(500 + i, QStringLiteral("Helper%1").arg(i)));
         }
         Owner<const CVUser*> owner(userName);
         cvd::search::BotsSearcher searcher(context(), owner.results(), owner.reset(), false);
@@ -402,11 +390,11 @@ private slots:
     void botsLeaveOutOthers()
     {
         m_rig.directory->clear();
-        m_rig.directory->addBot("robo one", bot(601, "Robo1"));
+        m_rig.directory->addBot("robo one", schemaBot(601, "Robo1"));
         m_rig.directory->addBot("robo person", Person{602, "Robo", "Person", ""}.object());
-        m_rig.directory->addBot("robo two", bot(603, "Robo2"));
+        m_rig.directory->addBot("robo two", schemaBot(603, "Robo2"));
         cvd::base::ContextModel& model = *context()->model();
-        model.history(model.addUser(bot(603, "Robo2"), false)->peerId(), true)->addToDialogs();
+        model.history(model.addUser(schemaBot(603, "Robo2"), false)->peerId(), true)->addToDialogs();
 
         Owner<const CVUser*> owner(userName);
         cvd::search::BotsSearcher searcher(context(), owner.results(), owner.reset(), true);

@@ -5,6 +5,7 @@
 #include "base/objects/scheduledmeeting.h"
 
 #include "tests/base/support/contextfixture.h"
+#include "tests/base/support/schemaparticipants.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
@@ -17,23 +18,6 @@ namespace conf = tl::calls::conference;
 using P = ConferenceCallParticipant;
 
 namespace {
-
-QSharedPointer<conf::TLConferenceCallParticipant> userParticipant(qint32 id, quint32 flags)
-{
-    auto state = QSharedPointer<conf::TL_callParticipantState>::create();
-    state->isConnected = flags & P::IsConnected;
-    state->audioMuted = flags & P::IsAudioMuted;
-    state->videoPublished = flags & P::IsVideoPublished;
-    state->videoMuted = flags & P::IsCameraMuted;
-    state->screenMuted = flags & P::IsScreenMuted;
-    state->isAllowedToSpeak = flags & P::IsAllowedToSpeak;
-    auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
-    user->id = id;
-    auto participant = QSharedPointer<conf::TL_conferenceCallParticipant>::create();
-    participant->userId = user;
-    participant->state = state;
-    return participant;
-}
 
 QSharedPointer<conf::TLConferenceCallParticipant> anonymousParticipant(qint64 id, bool self)
 {
@@ -160,10 +144,10 @@ void TestConferenceCall::addAndRemove()
     Journal journal;
     journal.setConferenceCall(&call);
     QCOMPARE(journal.take(), QStringList{"call"});
-    QVERIFY(call.addParticipant(userParticipant(5, 0)).isNull());
-    const auto added = call.addParticipant(userParticipant(5, P::IsConnected));
+    QVERIFY(call.addParticipant(schemaParticipant(5, 0)).isNull());
+    const auto added = call.addParticipant(schemaParticipant(5, P::IsConnected));
     QCOMPARE(journal.take(), (QStringList{"list", "connected 5"}));
-    QCOMPARE(call.addParticipant(userParticipant(5, P::IsConnected)), added);
+    QCOMPARE(call.addParticipant(schemaParticipant(5, P::IsConnected)), added);
     QVERIFY(journal.take().isEmpty());
     call.removeParticipant(CallParticipantId::forUser(99));
     QVERIFY(journal.take().isEmpty());
@@ -178,7 +162,7 @@ void TestConferenceCall::flagsAndLog()
     ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::Chat, 2), {}, 0);
     Journal journal;
     journal.setConferenceCall(&call);
-    const auto p = call.addParticipant(userParticipant(5, P::IsConnected));
+    const auto p = call.addParticipant(schemaParticipant(5, P::IsConnected));
     journal.take();
     // The first state is applied silently in the log.
     p->setState(P::IsConnected | P::IsSpeaking);
@@ -215,13 +199,13 @@ void TestConferenceCall::reloadKeepsObjects()
 {
     ContextFixture f;
     ConferenceCall call(f.model(), ConferenceCallType(), 1, PeerId(PeerId::Chat, 2), {}, 0);
-    const auto kept = call.addParticipant(userParticipant(5, P::IsConnected));
-    call.addParticipant(userParticipant(6, P::IsConnected));
+    const auto kept = call.addParticipant(schemaParticipant(5, P::IsConnected));
+    call.addParticipant(schemaParticipant(6, P::IsConnected));
     Journal journal;
     journal.setConferenceCall(&call);
     journal.take();
-    call.setParticipants({userParticipant(5, P::IsConnected | P::IsAudioMuted),
-                          userParticipant(7, P::IsConnected), userParticipant(8, 0)},
+    call.setParticipants({schemaParticipant(5, P::IsConnected | P::IsAudioMuted),
+                          schemaParticipant(7, P::IsConnected), schemaParticipant(8, 0)},
                          9);
     QCOMPARE(journal.take(), (QStringList{"audio 5", "changed 5", "connected 7", "disconnected 6", "list"}));
     QCOMPARE(call.participant(CallParticipantId::forUser(5)), kept);
@@ -238,7 +222,7 @@ void TestConferenceCall::activeParticipants()
     call.addParticipant(anonymousParticipant(3, true));
     QVERIFY(call.hasActiveParticipant());
     const auto other = call.addParticipant(
-        userParticipant(5, P::IsConnected | P::IsAudioMuted | P::IsCameraMuted | P::IsScreenMuted));
+        schemaParticipant(5, P::IsConnected | P::IsAudioMuted | P::IsCameraMuted | P::IsScreenMuted));
     QVERIFY(!call.hasActiveParticipant());
     other->setFlag(P::IsScreenMuted, false);
     QVERIFY(call.hasActiveParticipant());
@@ -262,7 +246,7 @@ void TestConferenceCall::creators()
     ConferenceCall call(f.model(), {}, 1, PeerId(PeerId::Chat, 2), CallParticipantId::forUser(4), 0);
     QVERIFY(call.isCreatedBySelf());
     QCOMPARE(call.creatorUser(), static_cast<CallerUser*>(f.model()->user(4)));
-    const auto p = call.addParticipant(userParticipant(4, P::IsConnected));
+    const auto p = call.addParticipant(schemaParticipant(4, P::IsConnected));
     QVERIFY(p->isSelf());
     QVERIFY(p->isCreator());
     QCOMPARE(p->callerUser(), static_cast<CallerUser*>(f.model()->user(4)));
@@ -278,7 +262,7 @@ void TestConferenceCall::destructionDetaches()
         ConferenceCall call(f.model(), {}, 1, PeerId(PeerId::Chat, 2), {}, 0);
         first.setConferenceCall(&call);
         second.setConferenceCall(&call);
-        kept = call.addParticipant(userParticipant(5, P::IsConnected));
+        kept = call.addParticipant(schemaParticipant(5, P::IsConnected));
         first.take();
         second.take();
     }
@@ -322,7 +306,7 @@ void TestConferenceCall::subscriberLeavingDuringWalk()
     b->survivor = &survivor;
     a->setConferenceCall(&call);
     b->setConferenceCall(&call);
-    call.addParticipant(userParticipant(5, P::IsConnected));
+    call.addParticipant(schemaParticipant(5, P::IsConnected));
     QVERIFY(survivor != nullptr);
     QCOMPARE(survivor->events.filter(QStringLiteral("connected")).size(), 1);
     delete survivor;

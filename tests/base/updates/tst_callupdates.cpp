@@ -7,6 +7,7 @@
 #include "core/clock.h"
 #include "devserver/scheduledcallstore.h"
 #include "streamsrig.h"
+#include "tests/base/support/schemaparticipants.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/calls.h"
@@ -147,25 +148,14 @@ QSharedPointer<conf::TLConferencePeer> chatPeer(qint32 id = ChatId)
     return peer;
 }
 
-QSharedPointer<conf::TLConferenceCallParticipant> participant(qint32 userId, bool connected)
-{
-    auto state = QSharedPointer<conf::TL_callParticipantState>::create();
-    state->isConnected = connected;
-    auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
-    user->id = userId;
-    auto value = QSharedPointer<conf::TL_conferenceCallParticipant>::create();
-    value->userId = user;
-    value->state = state;
-    return value;
-}
-
 Update connectedUpdate(qint32 version, qint32 userId = 8, bool connected = true)
 {
     auto update = QSharedPointer<upd::TL_transientUpdateCallParticipantConnected>::create();
     update->organizationId = Organization;
     update->peer = chatPeer();
     update->callId = CallId;
-    update->participant = participant(userId, connected);
+    update->participant =
+        schemaParticipant(userId, connected ? cvd::base::ConferenceCallParticipant::IsConnected : 0u);
     update->version = version;
     return update;
 }
@@ -654,7 +644,7 @@ private slots:
         changed->organizationId = Organization;
         changed->peer = chatPeer();
         changed->callId = CallId;
-        changed->participant = participant(8, true);
+        changed->participant = schemaParticipant(8, cvd::base::ConferenceCallParticipant::IsConnected);
         changed->participant->state->audioMuted = true;
         changed->version = CallVersion + 2;
         QVERIFY(pushTransient(changed));
@@ -662,7 +652,7 @@ private slots:
 
         // A state change of someone not stored keeps the version and asks for the whole call.
         const int asked = fullInfoRequests();
-        changed->participant = participant(9, true);
+        changed->participant = schemaParticipant(9, cvd::base::ConferenceCallParticipant::IsConnected);
         changed->version = CallVersion + 3;
         QVERIFY(pushTransient(changed));
         QCOMPARE(call->version(), CallVersion + 3);

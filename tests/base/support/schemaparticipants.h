@@ -1,0 +1,32 @@
+#pragma once
+
+#include "base/objects/conferencecallparticipant.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/tl.h"
+
+#include <QSharedPointer>
+
+// A user's place in a conference call as the schema gives it, its state from the participant's
+// flags.
+inline QSharedPointer<tl::calls::conference::TLConferenceCallParticipant> schemaParticipant(qint32 userId,
+                                                                                            quint32 flags)
+{
+    using P = cvd::base::ConferenceCallParticipant;
+    auto state = QSharedPointer<tl::calls::conference::TL_callParticipantState>::create();
+    state->isConnected = flags & P::IsConnected;
+    state->audioMuted = flags & P::IsAudioMuted;
+    state->videoPublished = flags & P::IsVideoPublished;
+    state->videoMuted = flags & P::IsCameraMuted;
+    state->screenMuted = flags & P::IsScreenMuted;
+    state->isLeaving = flags & P::IsLeaving;
+    state->isAllowedToSpeak = flags & P::IsAllowedToSpeak;
+    state->isRequestedToSpeak = flags & P::IsRequestedToSpeak;
+    state->svcEnabled = flags & P::IsSvcEnabled;
+    state->isSpeaking = flags & P::IsSpeaking;
+    auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    user->id = userId;
+    auto participant = QSharedPointer<tl::calls::conference::TL_conferenceCallParticipant>::create();
+    participant->userId = user;
+    participant->state = state;
+    return participant;
+}
