@@ -5,6 +5,7 @@
 #include "app/appshell.h"
 #include "app/crash/crashhandler.h"
 #include "app/cvapp.h"
+#include "base/calls/videocapture.h"
 #include "base/context/contextkinds.h"
 #include "base/files/filesloader.h"
 #include "base/files/httploadmanager.h"
@@ -14,6 +15,10 @@
 #include "base/objects/calendarexport.h"
 #include "base/objects/mediaprobe.h"
 #include "base/updates/accountupdateshandler.h"
+#include "calls/callsengine.h"
+#include "calls/callsmodule.h"
+#include "calls/callsrpcsender.h"
+#include "calls/rtclib/rtclib.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
 #include "gui/emoji/emojilistlookup.h"
@@ -112,8 +117,14 @@ bool DefaultStartupSteps::initializeMultimedia()
 
 bool DefaultStartupSteps::initializeCalls()
 {
-    log(2, "no calls library in this build");
-    return false;
+    const bool started = calls::initCallsModule();
+    if (started) {
+        // The contexts ask the library's device manager whether a camera is present.
+        base::setVideoCaptureProbe([] { return calls::hasVideoCaptureDevice(); });
+    }
+    // The engine runs without the library too: a call then fails at its first connection.
+    calls::CallsRpcSender::instance();
+    return started;
 }
 
 void DefaultStartupSteps::applyStyle(int scaleStep)
@@ -221,8 +232,17 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
     case Cleanup::AudioDevice:
         mmedia::Player::releaseAudioPlayback();
         break;
+    case Cleanup::CallsSender:
+        calls::CallsRpcSender::instance()->cancelPendingRequests();
+        break;
     case Cleanup::AccountManager:
         m_accountManager.reset();
+        break;
+    case Cleanup::CallsManager:
+        calls::CallsEngine::instance()->deactivate();
+        break;
+    case Cleanup::CallsLibrary:
+        rtclib::Cleanup();
         break;
     case Cleanup::Platform:
         platform::uninitialize();

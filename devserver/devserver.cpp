@@ -153,6 +153,17 @@ void DevServer::pushMessage(const tl::core::TLstream& body, const Push& how)
     }
 }
 
+void DevServer::pushUpdateTo(qint64 sessionId, const QSharedPointer<tl::core::CVLObject>& object)
+{
+    tl::core::TLstream body;
+    object->toStream(body);
+    for (DevServerConnection* connection : std::as_const(m_connections)) {
+        if (connection->isEncrypted() && connection->sessionId() == sessionId) {
+            connection->sendEncrypted(sessionId, {body}, {true}, Push());
+        }
+    }
+}
+
 void DevServer::rotateSalts()
 {
     for (SessionInfo& session : m_sessions) {

@@ -179,6 +179,8 @@ public:
     void pushUpdate(const QSharedPointer<tl::core::CVLObject>& object, const Push& how);
     // The same with a body given as bytes.
     void pushMessage(const tl::core::TLstream& body, const Push& how);
+    // Sends the object to the session alone, when it has a connection.
+    void pushUpdateTo(qint64 sessionId, const QSharedPointer<tl::core::CVLObject>& object);
     // Every session gets a new salt and is told so at its next message.
     void rotateSalts();
     // Writes the last packet sent on each connection that carried a message of the constructor

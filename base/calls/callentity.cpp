@@ -111,6 +111,12 @@ void CallEntity::setOption(quint32 mask, bool on)
     emit dataChanged();
 }
 
+void CallEntity::setDesktopCaptureSource(const rtclib::DesktopCaptureSourceId& source)
+{
+    m_desktopCaptureSource = source;
+    emit dataChanged();
+}
+
 void CallEntity::setToken(const QString& token)
 {
     m_token = token;
@@ -408,6 +414,7 @@ void CallEntity::reset()
     m_options = SeparateScreenTrack;
     m_multiparty = false;
     m_conferenceParams = base::ConferenceCallParams();
+    m_desktopCaptureSource = rtclib::DesktopCaptureSourceId();
     m_activatedAt = 0;
     m_turnServers.clear();
     m_token.clear();

@@ -5,6 +5,7 @@
 #include "base/calls/rtcconnectioninfo.h"
 #include "base/calls/turnconfig.h"
 #include "base/objects/conferencecalltype.h"
+#include "calls/rtclib/rtctypes.h"
 
 #include <QList>
 #include <QMap>
@@ -96,6 +97,8 @@ public:
     void setMediaRole(qint32 role) { m_mediaRole = role; }
     const base::ConferenceCallParams& conferenceParams() const { return m_conferenceParams; }
     void setConferenceParams(const base::ConferenceCallParams& params) { m_conferenceParams = params; }
+    rtclib::DesktopCaptureSourceId desktopCaptureSource() const { return m_desktopCaptureSource; }
+    void setDesktopCaptureSource(const rtclib::DesktopCaptureSourceId& source);
     QString token() const { return m_token; }
     void setToken(const QString& token);
     QList<TurnConfig> turnServers() const { return m_turnServers; }
@@ -179,6 +182,7 @@ private:
     quint32 m_options = SeparateScreenTrack;
     bool m_multiparty = false;
     base::ConferenceCallParams m_conferenceParams;
+    rtclib::DesktopCaptureSourceId m_desktopCaptureSource;
     qint32 m_activatedAt = 0;
     QList<TurnConfig> m_turnServers;
     QString m_token;

@@ -1,9 +1,11 @@
 // The program's own start-up steps, as far as they wire subsystems to each other.
 #include "app/cvapp.h"
 #include "app/defaultstartupsteps.h"
+#include "base/calls/callsmanager.h"
 #include "base/objects/calendarexport.h"
 #include "base/objects/filesloader.h"
 #include "base/objects/httploader.h"
+#include "calls/callsengine.h"
 #include "core/globalconfig.h"
 #include "platform/linux/xdgemailcomposer.h"
 #include "platform/outlookmail.h"
@@ -77,6 +79,21 @@ private slots:
         QVERIFY(base::HttpLoadManager::instance()->load(QStringLiteral("https://example.invalid/a.gif"), {},
                                                         {}, 1000) != nullptr);
         steps.cleanUp(StartupSteps::Cleanup::AppManager);
+    }
+
+    // The calls step installs the engine as the process's calls manager, also when the library
+    // does not start, so that the updates reach it.
+    void callsStepInstallsTheEngine()
+    {
+        RecordingSteps recording;
+        CVApp app(m_argc, m_argv, &recording);
+        DefaultStartupSteps steps;
+        steps.initializeCalls();
+        QCOMPARE(calls::CallsManager::instance(),
+                 static_cast<calls::CallsManager*>(calls::CallsEngine::instance()));
+        steps.cleanUp(StartupSteps::Cleanup::CallsManager);
+        QCOMPARE(calls::CallsEngine::instance()->currentCall().state(), CallStates::INACTIVE);
+        steps.cleanUp(StartupSteps::Cleanup::CallsLibrary);
     }
 };
 

@@ -1,0 +1,331 @@
+#include "base/calls/videocapture.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/objects/scheduledcall.h"
+#include "calls/callsengine.h"
+#include "calls/icallsrpcsender.h"
+#include "calls/logcategories.h"
+#include "calls/signalingpayloads.h"
+#include "core/applog.h"
+
+namespace cvd::calls {
+
+namespace {
+
+constexpr const char* DesktopStream = "CVDSK-media-stream";
+constexpr const char* CameraTrack = "CVDSK-camera-track";
+constexpr const char* ScreenTrack = "CVDSK-screencast-track";
+constexpr const char* FakeCameraTrack = "CVDSK-fake-camera-track";
+
+template <typename... Parts> void log(int level, const Parts&... parts)
+{
+    AppLog::instance()->write(logcat::CallsManager, level, true, 0, parts...);
+}
+
+// The media flags of a call that starts with the type.
+void setStartFlags(CallEntity& record, int callType)
+{
+    const bool camera = base::hasVideoCaptureDevice();
+    record.setCallType(camera || callType == int(CallTypes::ScreenSharing) ? callType
+                                                                           : int(CallTypes::Audio));
+    record.setFlag(CallEntity::CameraMuted, !(camera && callType == int(CallTypes::Video)));
+    record.setFlag(CallEntity::SharingOff, callType != int(CallTypes::ScreenSharing));
+    record.setFlag(CallEntity::RemoteVideoOff, callType == int(CallTypes::Audio));
+    record.setFlag(CallEntity::RemoteDesktopOff, true);
+}
+
+} // namespace
+
+void CallsEngine::startCallP2P(const base::CVPeerData* peer, CallTypes callType,
+                               rtclib::DesktopCaptureSourceId desktopCaptureSourceId)
+{
+    CallEntity& record = call();
+    if (record.state() != CallStates::INACTIVE || peer == nullptr) {
+        log(3, "startCallP2P() failed, the call state is active");
+        return;
+    }
+    record.reset();
+    const base::OrgPeerId id = peer->orgPeerId();
+    record.setKey(CallKey(qint32(id.organizationId), id.peerId, 0));
+    record.setMediaRole(CallEntity::Participant);
+    setStartFlags(record, int(callType));
+    record.setDesktopCaptureSource(desktopCaptureSourceId);
+    record.setState(CallStates::CONNECTING);
+    if (!m_oneToOneRtc.startConnection(record)) {
+        log(3, "startCallP2P() failed");
+        setErrorState(true);
+        return;
+    }
+    continueOutgoing();
+}
+
+void CallsEngine::continueOutgoing()
+{
+    sender()->getTurnConfig([this](const QList<TurnConfig>& servers, bool relayOnly) {
+        m_oneToOneRtc.setTurnServers(servers, relayOnly);
+        m_oneToOneRtc.createOffer();
+    });
+}
+
+void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QString& offer,
+                                    const QList<TurnConfig>& turns, bool relayOnly)
+{
+    const CallKey key(id);
+    log(1, QStringLiteral("sig => p2p offer received ( [callId] = %1, [callType] = %2, [relayOnly] = %3 )")
+               .arg(key.toString())
+               .arg(callType)
+               .arg(relayOnly ? 1 : 0));
+    CallEntity& record = call();
+    const bool camera = base::hasVideoCaptureDevice();
+    if (record.state() == CallStates::INACTIVE) {
+        record.reset();
+        record.setKey(key);
+        record.setCallType(callType);
+        record.setMultiparty(false);
+        record.setMediaRole(CallEntity::Participant);
+        record.setTurnServers(turns, relayOnly);
+        record.setFlag(CallEntity::RemoteOffers | CallEntity::Incoming, true);
+        record.setFlag(CallEntity::CameraMuted, !(camera && callType == int(CallTypes::Video)));
+        record.setFlag(CallEntity::RemoteDesktopOff | CallEntity::SharingOff, true);
+        record.setOption(CallEntity::SeparateScreenTrack, false);
+        record.setOffer(CallRtc::OneToOne, offer);
+        setRemoteVideoOff(callType == int(CallTypes::Audio));
+        record.setState(CallStates::CONNECTING);
+        if (!checkRemoteOffer(offer)) {
+            log(3, "signalingOfferP2P() checkRemoteOffer failed");
+            setErrorState(true);
+            return;
+        }
+        if (!m_oneToOneRtc.startConnection(record)) {
+            log(3, "signalingOfferP2P() startConnection failed");
+            setErrorState(true);
+            return;
+        }
+        m_oneToOneRtc.setTurnServers(turns, relayOnly);
+        m_oneToOneRtc.setRemoteSdp(offer, true);
+        return;
+    }
+    if (record.isOneToOneMeeting() && record.isAwaitingRemoteOffer() && record.isActive()) {
+        record.setCallType(callType);
+        record.setMediaRole(CallEntity::Participant);
+        record.setTurnServers(turns, relayOnly);
+        record.setFlag(CallEntity::CameraMuted, !(camera && callType == int(CallTypes::Video)));
+        record.setFlag(CallEntity::RemoteDesktopOff | CallEntity::SharingOff, true);
+        record.setOffer(CallRtc::OneToOne, offer);
+        setRemoteVideoOff(callType == int(CallTypes::Audio));
+        if (!checkRemoteOffer(offer)) {
+            log(3, "signalingOfferP2P() checkRemoteOffer failed");
+            setErrorState(true);
+            return;
+        }
+        if (record.isAccepted()) {
+            m_oneToOneRtc.setTurnServers(turns, relayOnly);
+            m_oneToOneRtc.setRemoteSdp(offer, true);
+        }
+        return;
+    }
+    log(2, "sig => offer received, but unexpected call state");
+    sender()->sendBusy(key);
+}
+
+bool CallsEngine::checkRemoteOffer(const QString& offerPayload)
+{
+    CallEntity& record = call();
+    const QString sdp = payload::sdpOf(offerPayload);
+    if (sdp.isEmpty()) {
+        record.setCallType(int(CallTypes::None));
+        return false;
+    }
+    const bool hasStream = sdp.contains(QLatin1String(DesktopStream));
+    if (hasStream) {
+        const qsizetype camera = sdp.indexOf(QLatin1String(CameraTrack));
+        const qsizetype screen = sdp.indexOf(QLatin1String(ScreenTrack));
+        if (screen == -1) {
+            record.setCallType(camera == -1 ? int(CallTypes::Audio) : int(CallTypes::Video));
+        } else if (camera == -1 || screen < camera) {
+            record.setCallType(int(CallTypes::ScreenSharing));
+        }
+    }
+    record.setFlag(CallEntity::DesktopPeer, hasStream);
+    if (record.hasOption(CallEntity::SeparateScreenTrack)) {
+        record.setFlag(CallEntity::RemoteVideoOff,
+                       record.callType() != int(CallTypes::Video) ||
+                           (hasStream && sdp.contains(QLatin1String(FakeCameraTrack))));
+    } else {
+        record.setFlag(CallEntity::RemoteVideoOff, record.callType() == int(CallTypes::Audio));
+    }
+    if (!record.isMultiparty()) {
+        record.setFlag(CallEntity::CameraMuted,
+                       !(base::hasVideoCaptureDevice() && record.callType() == int(CallTypes::Video) &&
+                         record.mediaRole() != CallEntity::Viewer));
+    }
+    record.setFlag(CallEntity::RemoteDesktopOff, record.callType() != int(CallTypes::ScreenSharing));
+    return true;
+}
+
+void CallsEngine::acceptCall()
+{
+    log(1, "call was accepted");
+    CallEntity& record = call();
+    const bool meetingCall = record.isOneToOneMeeting();
+    record.setFlag(CallEntity::Accepted, true);
+    record.setState(CallStates::PREACTIVE);
+    if (meetingCall && !record.hasFlag(CallEntity::RemoteOffers)) {
+        continueOutgoing();
+        return;
+    }
+    if (meetingCall) {
+        const QString offer = record.offer(CallRtc::OneToOne);
+        if (!offer.isEmpty()) {
+            m_oneToOneRtc.setTurnServers(record.turnServers(), record.hasOption(CallEntity::RelayOnly));
+            m_oneToOneRtc.setRemoteSdp(offer, true);
+        }
+        return;
+    }
+    if (record.isConnecting() && record.isIncoming() && !record.answer(CallRtc::OneToOne).isEmpty()) {
+        sender()->sendAnswer();
+    }
+    for (const QString& candidate : record.localCandidates(CallRtc::OneToOne)) {
+        sender()->sendCandidate(candidate);
+    }
+    for (const QString& candidate : record.remoteCandidates(CallRtc::OneToOne)) {
+        m_oneToOneRtc.addRemoteCandidate(candidate);
+    }
+}
+
+void CallsEngine::signalingAnswer(qint64 callId, bool audioOnly, const QString& answer)
+{
+    log(1, QStringLiteral("sig => answer received ( [callId] = %1, [audioOnly] = %2 )")
+               .arg(quint64(callId))
+               .arg(audioOnly ? 1 : 0));
+    CallEntity& record = call();
+    if (callId != record.callId()) {
+        log(3, QStringLiteral("sig => answer ignored ( another call [callId] = %1 )").arg(quint64(callId)));
+        return;
+    }
+    if (!record.isConnecting() || record.hasFlag(CallEntity::RemoteOffers)) {
+        log(2, "sig => answer ignored, unexpected call state");
+        setErrorState(true);
+        return;
+    }
+    record.setAnswer(CallRtc::OneToOne, answer);
+    record.setOption(CallEntity::SeparateScreenTrack, false);
+    const bool cameraMuted = record.hasFlag(CallEntity::CameraMuted);
+    const bool sharingOff = record.hasFlag(CallEntity::SharingOff);
+    if (cameraMuted != (record.callType() != int(CallTypes::Video))) {
+        sender()->sendDisableVideo(cameraMuted);
+    }
+    if (sharingOff != (record.callType() != int(CallTypes::ScreenSharing))) {
+        sender()->sendScreenSharingDisabled(sharingOff);
+    }
+    if (record.mediaRole() != CallEntity::Broadcaster) {
+        setRemoteVideoOff(audioOnly);
+    }
+    if (!m_oneToOneRtc.setRemoteSdp(answer, false)) {
+        log(3, "signalingAnswer() setRemoteSdp failed");
+        setErrorState(true);
+        return;
+    }
+    const QString sdp = payload::sdpOf(answer);
+    if (!sdp.isEmpty()) {
+        record.setFlag(CallEntity::DesktopPeer, sdp.contains(QLatin1String(DesktopStream)));
+    }
+    if (!record.isAccepted()) {
+        acceptCall();
+    }
+}
+
+void CallsEngine::signalingCandidate(qint64 callId, const QString& candidate)
+{
+    CallEntity& record = call();
+    if (callId != record.callId()) {
+        log(1, QStringLiteral("sig => candidate ignored ( another call [uuid] = %1 )").arg(callId));
+        return;
+    }
+    if (!record.isActive()) {
+        log(1, QStringLiteral("sig => candidate ignored ( inactive state [uuid] = %1 )").arg(callId));
+        return;
+    }
+    log(1, QStringLiteral("sig => candidate received ( [uuid] = %1, [candidate] = %2 )")
+               .arg(callId)
+               .arg(payload::redacted(candidate)));
+    record.addRemoteCandidate(CallRtc::OneToOne, candidate);
+    const CallStates state = record.state();
+    if (state == CallStates::PREACTIVE || state == CallStates::ACTIVE || state == CallStates::RECONNECTING) {
+        m_oneToOneRtc.addRemoteCandidate(candidate);
+    }
+}
+
+void CallsEngine::signalingDrop(qint64 callId, bool upgraded)
+{
+    log(1, QStringLiteral("sig => drop received ( [callid] = %1 )").arg(callId));
+    CallEntity& record = call();
+    if (callId != record.callId()) {
+        log(1, QStringLiteral("sig => drop ignored ( another call callid] = %1 )").arg(callId));
+        return;
+    }
+    if (!record.isActive()) {
+        log(1, QStringLiteral("sig => drop ignored ( inactive state [callid] = %1 )").arg(callId));
+        return;
+    }
+    if (upgraded && !record.isMultiparty()) {
+        record.setState(CallStates::UPGRADING);
+    } else {
+        record.setState(CallStates::DISCONNECTING);
+    }
+}
+
+void CallsEngine::startScheduledCall(base::meetings::ScheduledCall* scheduled, const QString& token,
+                                     qint64 callId, int callType)
+{
+    if (scheduled == nullptr) {
+        return;
+    }
+    const CallKey key(qint32(scheduled->model()->context()->organizationId()), scheduled->peerId(), callId);
+    const bool remoteOffers = scheduled->scheduledBy() != scheduled->model()->selfId();
+    CallEntity& record = call();
+    if (record.state() != CallStates::INACTIVE) {
+        log(2, "scheduled call start: the call state is active, send busy");
+        sender()->sendBusy(key);
+        return;
+    }
+    record.reset();
+    record.setKey(key);
+    record.setMediaRole(CallEntity::Participant);
+    setStartFlags(record, callType);
+    record.setFlag(CallEntity::RemoteOffers, remoteOffers);
+    record.setFlag(CallEntity::Incoming | CallEntity::Meeting, true);
+    record.setToken(token);
+    record.setState(CallStates::CONNECTING);
+    if (!m_oneToOneRtc.startConnection(record)) {
+        log(3, "startScheduledCall() failed");
+        setErrorState(true);
+    }
+}
+
+void CallsEngine::startQuickCall(const base::CVPeerData* peer, base::ConferenceCallParams parameters)
+{
+    CallEntity& record = call();
+    if (record.state() != CallStates::INACTIVE || peer == nullptr) {
+        log(3, "startQuickCall() failed, the call state is active");
+        return;
+    }
+    record.reset();
+    const base::OrgPeerId id = peer->orgPeerId();
+    record.setKey(CallKey(qint32(id.organizationId), id.peerId, 0));
+    record.setMultiparty(true);
+    record.setConferenceParams(parameters);
+    record.setMediaRole(parameters.type.kind == base::ConferenceCallType::Broadcast
+                            ? CallEntity::Broadcaster
+                            : CallEntity::Participant);
+    record.setCallType(parameters.type.videoAllowed ? int(CallTypes::Video) : int(CallTypes::Audio));
+    record.setFlag(CallEntity::QuickCall, true);
+    record.setFlag(CallEntity::CameraMuted, !(base::hasVideoCaptureDevice() && parameters.cameraEnabled));
+    record.setFlag(CallEntity::SharingOff | CallEntity::RemoteVideoOff | CallEntity::RemoteDesktopOff |
+                       CallEntity::Accepted,
+                   true);
+    record.setState(CallStates::CONNECTING);
+}
+
+} // namespace cvd::calls

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "base/manager/retrybackoff.h"
+#include "calls/icallsrpcsender.h"
+#include "core/asyncop.h"
+#include "rpc/rpcsenderincontext.h"
+
+#include <QCoreApplication>
+
+#include <functional>
+
+namespace cvd {
+class Error;
+}
+
+namespace cvd::base {
+class ConferenceCall;
+} // namespace cvd::base
+
+namespace cvd::calls {
+
+class CallEntity;
+
+// Sends the signaling of the current call, read from the call record for every request, in the
+// call's organization. Failures are logged, shown where the user must see them and end the call
+// through the owner. At most one offer, answer, ping, video, screen-sharing and connection-state
+// request is outstanding; a newer one cancels the older. GUI thread only.
+class CallsRpcSender final : public ICallsRpcSender, public rpc::RpcSenderInContext
+{
+    Q_DECLARE_TR_FUNCTIONS(CallsRpcSender)
+
+public:
+    // Waits before a failed candidate is sent again.
+    using Defer = std::function<void(qint32 delayMs, std::function<void()> action)>;
+
+    // Retryable failures of one candidate sent again before the call is given up.
+    static constexpr int MaxCandidateRetries = 3;
+
+    // The record is the owner's current call.
+    CallsRpcSender(CallsManager* owner, CallEntity* call);
+    ~CallsRpcSender() override;
+
+    // The process-wide sender of the process-wide calls manager, made on first use.
+    static CallsRpcSender* instance();
+
+    // A timer, also when the defer given is empty.
+    void setDefer(Defer defer);
+
+    IOrganizationContext* context() const override;
+
+    CallsManager* owner() const override { return m_owner; }
+    void getTurnConfig(TurnCallback callback) override;
+    void reset() override {}
+    void sendRequestConnectionRenegotiation(CallRtc rtcType, const QString& offer,
+                                            tsubscriptionid subscriptionId) override;
+    void sendUpgradeCall(const QSet<qint64>& userIds) override;
+    void sendOffer() override;
+    void sendAnswer() override;
+    void sendCandidate(const QString& candidate) override;
+    void sendPing() override;
+    void sendDrop() override;
+    void sendBusy(const CallKey& key) override;
+    void sendDisableVideo(bool disabled) override;
+    void sendScreenSharingDisabled(bool disabled) override;
+    void sendUpdateConnectionState(bool connected) override;
+    void sendStatsAndRating(const CallKey& key, float rating, const QString& stats) override;
+    bool cancelPendingRequests() override;
+
+private:
+    void sendCandidateAttempt(const QString& candidate, int retries, base::RetryBackoff backoff);
+    base::ConferenceCall* conferenceCall() const;
+    void showError(const Error& error) const;
+    void fail(bool dropCall) const;
+
+    CallsManager* m_owner;
+    CallEntity* m_call;
+    AsyncOp m_offerOp;
+    AsyncOp m_answerOp;
+    AsyncOp m_pingOp;
+    AsyncOp m_disableVideoOp;
+    AsyncOp m_screenSharingOp;
+    AsyncOp m_connectionStateOp;
+    Defer m_defer;
+};
+
+} // namespace cvd::calls

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "base/calls/callkey.h"
+#include "base/calls/callstates.h"
+#include "base/calls/turnconfig.h"
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+namespace cvd::calls {
+
+class CallsManager;
+
+// The one way from the calls engine to the server: every signaling request of a call. Every
+// operation returns at once; the outcome comes back through the call record, the calls manager
+// and the log.
+class ICallsRpcSender
+{
+public:
+    using TurnCallback = std::function<void(QList<TurnConfig> servers, bool relayOnly)>;
+
+    virtual ~ICallsRpcSender() = default;
+
+    virtual CallsManager* owner() const = 0;
+    virtual void getTurnConfig(TurnCallback callback) = 0;
+    virtual void reset() = 0;
+    virtual void sendRequestConnectionRenegotiation(CallRtc rtcType, const QString& offer,
+                                                    tsubscriptionid subscriptionId) = 0;
+    virtual void sendUpgradeCall(const QSet<qint64>& userIds) = 0;
+    virtual void sendOffer() = 0;
+    virtual void sendAnswer() = 0;
+    virtual void sendCandidate(const QString& candidate) = 0;
+    virtual void sendPing() = 0;
+    virtual void sendDrop() = 0;
+    // Busy for another call than the current one.
+    virtual void sendBusy(const CallKey& key) = 0;
+    virtual void sendDisableVideo(bool disabled) = 0;
+    virtual void sendScreenSharingDisabled(bool disabled) = 0;
+    virtual void sendUpdateConnectionState(bool connected) = 0;
+    virtual void sendStatsAndRating(const CallKey& key, float rating, const QString& stats) = 0;
+    // Cancels every request still pending; true.
+    virtual bool cancelPendingRequests() = 0;
+};
+
+} // namespace cvd::calls

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "base/calls/callstates.h"
+#include "base/calls/turnconfig.h"
+#include "calls/rtclib/irtcconnection.h"
+#include "calls/rtclib/irtcconnectionevents.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+
+class QTimer;
+
+namespace cvd::calls {
+
+class CallEntity;
+
+// One media connection of the calls library for the calls manager: creates and releases it,
+// hands it signaling payloads and media commands, and turns its events into signals. The events
+// come on the library's threads, so the signals are emitted there and received queued; while a
+// connection does not come up, negotiation restarts every 5 s.
+class RtcProxy : public QObject, public rtclib::IRtcConnectionEvents
+{
+    Q_OBJECT
+
+public:
+    static constexpr int RenegotiationIntervalMs = 5000;
+
+    enum State : int
+    {
+        None = 0,
+        Created = 1,
+        Connected = 2,
+        Disconnected = 3,
+        Negotiating = 4,
+        Failed = 5,
+    };
+
+    RtcProxy(CallRtc rtcType, tsubscriptionid subscriptionId, QObject* parent = nullptr);
+    ~RtcProxy() override;
+
+    // The library's media flags of a connection of this kind for the call.
+    static qint32 mediaFlags(CallRtc rtcType, const CallEntity& call);
+
+    bool createConnection(const CallEntity& call);
+    // createConnection, then the call's screen source (or the screen off).
+    bool startConnection(const CallEntity& call);
+    void createOffer();
+    // False for a payload without SDP; an offer is answered.
+    bool setRemoteSdp(const QString& payload, bool isOffer);
+    // False for a payload that is no candidate; a filtered candidate is skipped.
+    bool addRemoteCandidate(const QString& payload);
+    void setTurnServers(const QList<TurnConfig>& servers, bool relayOnly);
+    void startDesktopCapture(const rtclib::DesktopCaptureSourceId& source);
+    void setAudioEnabled(bool on);
+    void setCameraEnabled(bool on);
+    void setScreenEnabled(bool on);
+    rtclib::VideoRendererPtr renderer(rtclib::VideoRendererType type) const;
+    // Stops the media and emits closed; the connection stays until release.
+    void close();
+    void release();
+
+    CallRtc rtcType() const { return m_rtcType; }
+    tsubscriptionid subscriptionId() const { return m_subscriptionId; }
+    bool remoteSdpSet() const { return m_remoteSdpSet.load(); }
+    bool hasConnection() const { return m_state.load() != None; }
+    bool isNegotiating() const { return m_state.load() == Negotiating; }
+    int state() const { return m_state.load(); }
+
+    void onOfferReady(const std::string& sdp) override;
+    void onAnswerReady(const std::string& sdp) override;
+    void onLocalCandidate(int32_t mediaIndex, const std::string& mid, const std::string& candidate) override;
+    void onRendererChanged(rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) override;
+    void onConnected() override;
+    void onDisconnected() override;
+    void onError(const std::string& text) override;
+    void onConnectionEvent() override;
+    void onRenegotiationNeeded(const rtclib::OfferOptions& options) override;
+    void onClosed() override;
+    void onStatsReport(const std::string& text) override;
+    void onRecordEvent(rtclib::VideoRecordPtr record) override;
+    void onVideoFrame(rtclib::VideoFramePtr frame) override;
+    void onAudioData(rtclib::AudioDataPtr data) override;
+
+signals:
+    void offerReady(QString payload);
+    void answerReady(QString payload, cvd::tsubscriptionid subscriptionId);
+    void candidateReady(QString payload, cvd::tsubscriptionid subscriptionId);
+    void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);
+    void subscriptionRendererChanged(cvd::tsubscriptionid subscriptionId,
+                                     cvd::rtclib::VideoRendererPtr renderer,
+                                     cvd::rtclib::VideoRendererType type);
+    void statsTextReportReady(QString report);
+    void connected();
+    void disconnected();
+    void error(QString error);
+    void closed();
+
+private slots:
+    void startRenegotiationTimer();
+    void stopRenegotiationTimer();
+    void sendSubscribtionRenegotiationRequest();
+
+private:
+    bool isUsable() const { return m_connection != nullptr && m_state.load() != None; }
+    void renegotiationTick();
+
+    const CallRtc m_rtcType;
+    const tsubscriptionid m_subscriptionId;
+    rtclib::IRtcConnection* m_connection = nullptr;
+    std::atomic<int> m_state{None};
+    std::atomic<bool> m_remoteSdpSet{false};
+    QTimer* m_renegotiationTimer = nullptr;
+};
+
+} // namespace cvd::calls

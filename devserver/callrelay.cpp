@@ -1,0 +1,371 @@
+#include "devserver/callrelay.h"
+
+#include "devserver/recentcallstore.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/calls_recent.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+#include <QDateTime>
+
+namespace cvd::devserver {
+
+namespace {
+
+qint32 now()
+{
+    return qint32(QDateTime::currentSecsSinceEpoch());
+}
+
+qint32 userOfPeer(const QSharedPointer<tl::TLInputPeer>& peer)
+{
+    const auto* user = peer ? peer->asInputPeerUser() : nullptr;
+    return user != nullptr ? user->userId.value : 0;
+}
+
+QSharedPointer<tl::calls::TLCallParticipant> participant(qint32 userId)
+{
+    auto user = QSharedPointer<tl::calls::TL_callParticipantUser>::create();
+    user->userId = userId;
+    return user;
+}
+
+QSharedPointer<tl::CVLVoid> done()
+{
+    return QSharedPointer<tl::CVL_void>::create();
+}
+
+template <typename Request> Request readRequest(const DevServer::Call& call)
+{
+    Request request;
+    tl::server::read(*call.body, request);
+    return request;
+}
+
+} // namespace
+
+CallRelay::CallRelay(DevServer* server, FixtureTable* fixtures, qint32 organizationId)
+    : m_server(server)
+    , m_organizationId(organizationId)
+{
+    const QList<std::pair<quint32, DevServer::Reply (CallRelay::*)(const DevServer::Call&)>> handlers{
+        {tl::calls::TLPSendOffer::TypeId, &CallRelay::onOffer},
+        {tl::calls::TLPSendAnswer::TypeId, &CallRelay::onAnswer},
+        {tl::calls::TLPSendCandidate::TypeId, &CallRelay::onCandidate},
+        {tl::calls::TLPSendDrop::TypeId, &CallRelay::onDrop},
+        {tl::calls::TLPPing::TypeId, &CallRelay::onPing},
+        {tl::calls::TLPUpdateConnectionState::TypeId, &CallRelay::onConnectionState},
+        {tl::calls::TLPDisableVideo::TypeId, &CallRelay::onDisableVideo},
+        {tl::calls::TLPDisableScreenSharing::TypeId, &CallRelay::onDisableScreenSharing},
+        {tl::calls::TLPGetTurnConfig::TypeId, &CallRelay::onTurnConfig},
+    };
+    for (const auto& [typeId, handler] : handlers) {
+        fixtures->setHandler(typeId,
+                             [this, handler](const DevServer::Call& call) { return (this->*handler)(call); });
+    }
+}
+
+void CallRelay::bindSession(qint64 sessionId, qint32 userId)
+{
+    m_sessionUsers.insert(sessionId, userId);
+}
+
+void CallRelay::setTurnServers(const QList<QSharedPointer<tl::calls::TLTurnConfig>>& servers, bool relayOnly)
+{
+    m_turns = servers;
+    m_relayOnly = relayOnly;
+}
+
+void CallRelay::misbehave(Fault fault, int nth)
+{
+    m_faults.insert(fault, nth);
+}
+
+void CallRelay::failCandidates(qint32 errorCode, int times)
+{
+    m_candidateError = errorCode;
+    m_candidateFailures = times;
+}
+
+void CallRelay::releaseAnswers()
+{
+    const QList<std::function<void()>> held = std::exchange(m_heldAnswers, {});
+    for (const auto& deliverAnswer : held) {
+        deliverAnswer();
+    }
+}
+
+QStringList CallRelay::sentBy(qint32 userId, const QString& what) const
+{
+    QStringList payloads;
+    for (const Sent& sent : m_sent) {
+        if (sent.user == userId && sent.what == what) {
+            payloads.append(sent.payload);
+        }
+    }
+    return payloads;
+}
+
+qint32 CallRelay::userOf(qint64 sessionId) const
+{
+    const auto it = m_sessionUsers.constFind(sessionId);
+    if (it != m_sessionUsers.cend()) {
+        return *it;
+    }
+    return m_sessionUsers.isEmpty() ? 0 : m_sessionUsers.first();
+}
+
+void CallRelay::deliver(qint32 toUser, const QSharedPointer<tl::core::CVLObject>& update)
+{
+    for (auto it = m_sessionUsers.cbegin(); it != m_sessionUsers.cend(); ++it) {
+        if (it.value() != toUser) {
+            continue;
+        }
+        auto container = QSharedPointer<tl::updates::TL_transientUpdates>::create();
+        container->organizationId = m_organizationId;
+        container->updates.append(update.dynamicCast<tl::updates::TLTransientUpdate>());
+        container->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+        container->useq = ++m_useq[it.key()];
+        m_server->pushUpdateTo(it.key(), container);
+    }
+}
+
+void CallRelay::note(const QString& what, qint64 callId, qint32 from, qint32 to)
+{
+    m_events.append(QStringLiteral("%1 %2 %3->%4").arg(what).arg(callId).arg(from).arg(to));
+}
+
+qint64 CallRelay::offer(qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly)
+{
+    const qint64 callId = m_nextCallId++;
+    m_calls.insert(callId, {fromUser, toUser, now(), false, false});
+    note(QStringLiteral("offer"), callId, fromUser, toUser);
+    auto turns = QSharedPointer<tl::calls::TL_turnConfigs>::create();
+    turns->relayOnly = m_relayOnly;
+    turns->turns.append(m_turns);
+    auto offered = QSharedPointer<tl::calls::TL_offer>::create();
+    offered->audioOnly = audioOnly;
+    offered->payload = payload;
+    offered->turnConfigs = turns;
+    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    peer->userId = fromUser;
+    auto update = QSharedPointer<tl::updates::TL_transientUpdateOffer>::create();
+    update->organizationId = m_organizationId;
+    update->peer = peer;
+    update->callParticipant = participant(fromUser);
+    update->callId = callId;
+    update->date = now();
+    update->offer = offered;
+    deliver(toUser, update);
+    if (m_faults.contains(Fault::DropDuringRinging)) {
+        pushDrop(callId, fromUser, QSharedPointer<tl::calls::TL_dropReasonCancel>::create());
+    }
+    return callId;
+}
+
+void CallRelay::answer(qint64 callId, const QString& payload, bool audioOnly)
+{
+    const auto it = m_calls.constFind(callId);
+    if (it == m_calls.cend()) {
+        return;
+    }
+    pushAnswer(callId, it->callee, payload, audioOnly);
+}
+
+void CallRelay::pushAnswer(qint64 callId, qint32 from, const QString& payload, bool audioOnly)
+{
+    const auto send = [this, callId, from, payload, audioOnly] {
+        Call& call = m_calls[callId];
+        if (call.ended) {
+            return;
+        }
+        call.answered = true;
+        note(QStringLiteral("answer"), callId, from, call.caller);
+        auto answered = QSharedPointer<tl::calls::TL_answer>::create();
+        answered->audioOnly = audioOnly;
+        answered->payload = payload;
+        auto update = QSharedPointer<tl::updates::TL_transientUpdateAnswer>::create();
+        update->organizationId = m_organizationId;
+        update->callParticipant = participant(from);
+        update->callId = callId;
+        update->answer = answered;
+        deliver(call.caller, update);
+    };
+    if (m_faults.contains(Fault::LateAnswer)) {
+        m_heldAnswers.append(send);
+    } else {
+        send();
+    }
+}
+
+void CallRelay::candidate(qint64 callId, qint32 fromUser, const QString& text)
+{
+    const auto it = m_calls.constFind(callId);
+    if (it == m_calls.cend() || it->ended) {
+        return;
+    }
+    const qint32 to = otherSide(*it, fromUser);
+    ++m_candidates;
+    if (m_faults.value(Fault::LoseCandidate, 0) == m_candidates) {
+        note(QStringLiteral("lost candidate"), callId, fromUser, to);
+        return;
+    }
+    note(QStringLiteral("candidate"), callId, fromUser, to);
+    auto update = QSharedPointer<tl::updates::TL_transientUpdateCandidate>::create();
+    update->organizationId = m_organizationId;
+    update->callParticipant = participant(fromUser);
+    update->callId = callId;
+    update->message = text;
+    deliver(to, update);
+}
+
+void CallRelay::drop(qint64 callId, qint32 fromUser)
+{
+    pushDrop(callId, fromUser, QSharedPointer<tl::calls::TL_dropReasonCancel>::create());
+}
+
+void CallRelay::pushDrop(qint64 callId, qint32 from, const QSharedPointer<tl::calls::TLDropReason>& reason)
+{
+    const auto it = m_calls.find(callId);
+    if (it == m_calls.end() || it->ended) {
+        return;
+    }
+    it->ended = true;
+    const qint32 to = otherSide(*it, from);
+    const bool busy = reason->typeId() == tl::calls::TL_dropReasonBusy::TypeId;
+    note(busy ? QStringLiteral("busy") : QStringLiteral("drop"), callId, from, to);
+    auto update = QSharedPointer<tl::updates::TL_transientUpdateDrop>::create();
+    update->organizationId = m_organizationId;
+    update->callParticipant = participant(from);
+    update->callId = callId;
+    update->date = now();
+    update->reason = reason;
+    deliver(to, update);
+    if (m_recentCalls != nullptr) {
+        auto recent = QSharedPointer<tl::calls::recent::TL_recentCall>::create();
+        recent->callId = callId;
+        auto peer = QSharedPointer<tl::TL_peerUser>::create();
+        peer->userId = it->callee;
+        recent->peer = peer;
+        recent->type = QSharedPointer<tl::calls::TL_callTypeRegular>::create();
+        recent->isOutgoing = true;
+        auto created = QSharedPointer<tl::TL_realDateTime>::create();
+        created->timestamp = it->createdAt;
+        recent->createdAt = created;
+        recent->duration = now() - it->createdAt;
+        recent->isStarted = it->answered;
+        m_recentCalls->add(recent);
+    }
+}
+
+DevServer::Reply CallRelay::onOffer(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::calls::TLPSendOffer>(call);
+    const qint32 from = userOf(call.sessionId);
+    const tl::calls::TLOffer* offered = request.offer.data();
+    const QString payload = offered != nullptr ? offered->payload.toQString() : QString();
+    m_sent.append({from, QStringLiteral("offer"), payload});
+    const qint64 callId =
+        offer(from, userOfPeer(request.peer), payload, offered != nullptr && offered->audioOnly);
+    auto response = QSharedPointer<tl::calls::TL_sendOfferResponse>::create();
+    response->callId = callId;
+    return DevServer::Reply::result(response);
+}
+
+DevServer::Reply CallRelay::onAnswer(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::calls::TLPSendAnswer>(call);
+    const qint32 from = userOf(call.sessionId);
+    const tl::calls::TLAnswer* answered = request.answer.data();
+    const QString payload = answered != nullptr ? answered->payload.toQString() : QString();
+    m_sent.append({from, QStringLiteral("answer"), payload});
+    pushAnswer(request.callId, from, payload, answered != nullptr && answered->audioOnly);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply CallRelay::onCandidate(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::calls::TLPSendCandidate>(call);
+    if (m_candidateFailures > 0) {
+        --m_candidateFailures;
+        return DevServer::Reply::error(FixtureTable::errorObject(m_candidateError));
+    }
+    const qint32 from = userOf(call.sessionId);
+    m_sent.append({from, QStringLiteral("candidate"), request.message.toQString()});
+    candidate(request.callId, from, request.message.toQString());
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply CallRelay::onDrop(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::calls::TLPSendDrop>(call);
+    const qint32 from = userOf(call.sessionId);
+    m_sent.append({from, QStringLiteral("drop"), QString::number(qint64(request.callId))});
+    if (!m_calls.contains(request.callId)) {
+        note(QStringLiteral("drop of an unknown call"), request.callId, from, 0);
+    }
+    pushDrop(request.callId, from, request.reason);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply CallRelay::onPing(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::calls::TLPPing>(call);
+    m_events.append(QStringLiteral("ping %1 %2").arg(qint64(request.callId)).arg(userOf(call.sessionId)));
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply CallRelay::onConnectionState(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::calls::TLPUpdateConnectionState>(call);
+    m_events.append(QStringLiteral("connected %1 %2 %3")
+                        .arg(qint64(request.callId))
+                        .arg(userOf(call.sessionId))
+                        .arg(bool(request.connected) ? 1 : 0));
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply CallRelay::onDisableVideo(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::calls::TLPDisableVideo>(call);
+    const qint32 from = userOf(call.sessionId);
+    const auto it = m_calls.constFind(request.callId);
+    if (it != m_calls.cend()) {
+        note(QStringLiteral("video %1").arg(bool(request.disabled) ? "off" : "on"), request.callId, from,
+             otherSide(*it, from));
+        auto update = QSharedPointer<tl::updates::TL_transientUpdateVideoDisabled>::create();
+        update->organizationId = m_organizationId;
+        update->callId = request.callId;
+        update->disabled = request.disabled;
+        deliver(otherSide(*it, from), update);
+    }
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply CallRelay::onDisableScreenSharing(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::calls::TLPDisableScreenSharing>(call);
+    const qint32 from = userOf(call.sessionId);
+    const auto it = m_calls.constFind(request.callId);
+    if (it != m_calls.cend()) {
+        note(QStringLiteral("screen %1").arg(bool(request.disabled) ? "off" : "on"), request.callId, from,
+             otherSide(*it, from));
+        auto update = QSharedPointer<tl::updates::TL_transientUpdateScreenSharingDisabled>::create();
+        update->organizationId = m_organizationId;
+        update->callId = request.callId;
+        update->disabled = request.disabled;
+        deliver(otherSide(*it, from), update);
+    }
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply CallRelay::onTurnConfig(const DevServer::Call&)
+{
+    auto configs = QSharedPointer<tl::calls::TL_turnConfigs>::create();
+    configs->relayOnly = m_relayOnly;
+    configs->turns.append(m_turns);
+    return DevServer::Reply::result(configs);
+}
+
+} // namespace cvd::devserver

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "devserver/fixturetable.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QSharedPointer>
+#include <QStringList>
+
+#include <functional>
+
+namespace tl::calls {
+class TLDropReason;
+class TLTurnConfig;
+} // namespace tl::calls
+
+namespace cvd::devserver {
+
+class RecentCallStore;
+
+// Relays one-to-one call signaling between the accounts of one organization: the offer, the
+// answer, the candidates, the drops (busy ones included) and the camera and screen switches
+// travel as the transient updates the other side receives. An account with a session gets them
+// pushed on that session; one without is played by the test through the calls of the remote
+// side, and what reaches it is written down in events(). Misbehaviours are data: answers held
+// until released, a candidate lost, a drop pushed to the callee while it rings.
+class CallRelay
+{
+public:
+    enum class Fault
+    {
+        // Answers are held until releaseAnswers().
+        LateAnswer,
+        // The nth candidate relayed is lost (counting from 1).
+        LoseCandidate,
+        // The callee gets the caller's drop right after the offer.
+        DropDuringRinging,
+    };
+
+    CallRelay(DevServer* server, FixtureTable* fixtures, qint32 organizationId);
+
+    // Requests of the session come from the user; updates for the user go to the session. Requests
+    // of a session not bound come from the first account bound.
+    void bindSession(qint64 sessionId, qint32 userId);
+    void setTurnServers(const QList<QSharedPointer<tl::calls::TLTurnConfig>>& servers, bool relayOnly);
+    void misbehave(Fault fault, int nth = 1);
+    // The next candidates sent are refused with the error code.
+    void failCandidates(qint32 errorCode, int times);
+    void releaseAnswers();
+    // A finished call is added to the recent calls there.
+    void recordCallsIn(RecentCallStore* store) { m_recentCalls = store; }
+
+    // The remote side's moves, for an account without a session; the offer returns the call id.
+    qint64 offer(qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly);
+    void answer(qint64 callId, const QString& payload, bool audioOnly);
+    void candidate(qint64 callId, qint32 fromUser, const QString& candidate);
+    void drop(qint64 callId, qint32 fromUser);
+
+    // "<what> <call id> <from user>-><to user>" per relayed message, in order; pings and
+    // connection states are "<what> <call id> <user>".
+    const QStringList& events() const { return m_events; }
+    // The payloads the user sent, in order.
+    QStringList sentBy(qint32 userId, const QString& what) const;
+    // The last transient container pushed to each session, by useq.
+    qint32 useq(qint64 sessionId) const { return m_useq.value(sessionId); }
+
+private:
+    struct Call
+    {
+        qint32 caller = 0;
+        qint32 callee = 0;
+        qint32 createdAt = 0;
+        bool answered = false;
+        bool ended = false;
+    };
+    struct Sent
+    {
+        qint32 user = 0;
+        QString what;
+        QString payload;
+    };
+
+    qint32 userOf(qint64 sessionId) const;
+    qint32 otherSide(const Call& call, qint32 user) const
+    {
+        return user == call.caller ? call.callee : call.caller;
+    }
+    void deliver(qint32 toUser, const QSharedPointer<tl::core::CVLObject>& update);
+    void note(const QString& what, qint64 callId, qint32 from, qint32 to);
+    void pushAnswer(qint64 callId, qint32 from, const QString& payload, bool audioOnly);
+    void pushDrop(qint64 callId, qint32 from, const QSharedPointer<tl::calls::TLDropReason>& reason);
+
+    DevServer::Reply onOffer(const DevServer::Call& call);
+    DevServer::Reply onAnswer(const DevServer::Call& call);
+    DevServer::Reply onCandidate(const DevServer::Call& call);
+    DevServer::Reply onDrop(const DevServer::Call& call);
+    DevServer::Reply onPing(const DevServer::Call& call);
+    DevServer::Reply onConnectionState(const DevServer::Call& call);
+    DevServer::Reply onDisableVideo(const DevServer::Call& call);
+    DevServer::Reply onDisableScreenSharing(const DevServer::Call& call);
+    DevServer::Reply onTurnConfig(const DevServer::Call& call);
+
+    DevServer* m_server;
+    qint32 m_organizationId;
+    QMap<qint64, qint32> m_sessionUsers;
+    QHash<qint64, qint32> m_useq;
+    QMap<qint64, Call> m_calls;
+    qint64 m_nextCallId = 1000;
+    QList<QSharedPointer<tl::calls::TLTurnConfig>> m_turns;
+    bool m_relayOnly = false;
+    QMap<Fault, int> m_faults;
+    int m_candidates = 0;
+    qint32 m_candidateError = 0;
+    int m_candidateFailures = 0;
+    QList<std::function<void()>> m_heldAnswers;
+    QStringList m_events;
+    QList<Sent> m_sent;
+    RecentCallStore* m_recentCalls = nullptr;
+};
+
+} // namespace cvd::devserver

@@ -1,0 +1,238 @@
+#include "callsrig.h"
+
+#include "base/objects/scheduledmeeting.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_scheduled_meeting.h"
+
+using cvd::CallStates;
+using cvd::base::PeerId;
+using cvd::calls::CallEntity;
+using cvd::calls::CallsEngine;
+
+namespace {
+
+const PeerId Ann(PeerId::User, CallsRig::PeerUser);
+const PeerId Chat(PeerId::Chat, CallsRig::ChatId);
+// A chat with the id of the user Ann, the chat of a scheduled meeting.
+const PeerId MeetingChat(PeerId::Chat, CallsRig::PeerUser);
+constexpr qint64 CallId = 9;
+constexpr qint64 MeetingId = 300;
+
+} // namespace
+
+// The calls engine's state machine: what moves the current call, what the server hears of it and
+// how a finished call comes back to INACTIVE.
+class TestCallsEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    CallsRig m_rig;
+
+    void act(const QString& action)
+    {
+        CallsEngine* engine = m_rig.engine();
+        cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
+        if (action == "drop") {
+            engine->dropCall(CallsEngine::DropForAll);
+        } else if (action == "leave") {
+            engine->dropCall(CallsEngine::Leave);
+        } else if (action == "error") {
+            engine->setErrorState(true);
+        } else if (action == "error without drop") {
+            engine->setErrorState(false);
+        } else if (action == "server drop") {
+            engine->signalingDrop(CallId, false);
+        } else if (action == "server drop upgraded") {
+            engine->signalingDrop(CallId, true);
+        } else if (action == "server drop of another call") {
+            engine->signalingDrop(CallId + 1, false);
+        } else if (action == "stop") {
+            engine->stopCall({}, {});
+        } else if (action == "stop into the chat") {
+            engine->stopCall({}, {Organization, Chat});
+        } else if (action == "hand over") {
+            m_rig.call().setState(CallStates::HANDING_OVER);
+        } else if (action == "deactivate") {
+            engine->deactivate();
+        } else if (action == "rtc disconnected") {
+            emit rtc.disconnected();
+        } else if (action == "rtc error") {
+            emit rtc.error(QStringLiteral("ice failed"));
+        } else if (action == "rtc closed") {
+            emit rtc.closed();
+        } else if (action == "rtc connected") {
+            emit rtc.connected();
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_rig.start());
+        m_rig.registry()->peerOrCreate(MeetingChat);
+        tl::calls::scheduled::meeting::TL_scheduledMeeting meeting;
+        meeting.id = MeetingId;
+        meeting.chatId = CallsRig::PeerUser;
+        meeting.title = QStringLiteral("Weekly");
+        meeting.startAt = QSharedPointer<tl::TL_realDateTime>::create();
+        QVERIFY(m_rig.registry()->addScheduledMeeting(meeting, false) != nullptr);
+        m_rig.fixtures().answer(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId,
+                                QSharedPointer<tl::CVL_void>::create());
+    }
+    void cleanupTestCase() { m_rig.stop(); }
+    void cleanup()
+    {
+        m_rig.engine()->deactivate();
+        QVERIFY(m_rig.settle());
+    }
+
+    void transitions_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<PeerId>("peer");
+        QTest::addColumn<qint64>("callId");
+        QTest::addColumn<bool>("multiparty");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<int>("drops");
+        QTest::addColumn<int>("finishMs");
+        QTest::newRow("drop") << 3 << Ann << CallId << false << "drop" << 9 << 1 << 1000;
+        QTest::newRow("drop before the server made the call")
+            << 1 << Ann << qint64(0) << false << "drop" << 9 << 0 << 1000;
+        QTest::newRow("drop while finishing") << 9 << Ann << CallId << false << "drop" << 9 << 0 << 1000;
+        QTest::newRow("drop while failed") << 6 << Ann << CallId << false << "drop" << 6 << 0 << 1000;
+        QTest::newRow("drop while upgrading") << 5 << Ann << CallId << false << "drop" << 5 << 0 << 0;
+        QTest::newRow("leave") << 3 << Ann << CallId << false << "leave" << 9 << 1 << 1000;
+        QTest::newRow("error") << 3 << Ann << CallId << false << "error" << 6 << 1 << 1000;
+        QTest::newRow("error before the server made the call")
+            << 1 << Ann << qint64(0) << false << "error" << 6 << 0 << 1000;
+        QTest::newRow("error without drop")
+            << 2 << Ann << CallId << false << "error without drop" << 6 << 0 << 1000;
+        QTest::newRow("server drop") << 3 << Ann << CallId << false << "server drop" << 9 << 0 << 1000;
+        QTest::newRow("server drop, upgraded")
+            << 3 << Ann << CallId << false << "server drop upgraded" << 5 << 0 << 0;
+        QTest::newRow("server drop of another call")
+            << 3 << Ann << CallId << false << "server drop of another call" << 3 << 0 << 0;
+        QTest::newRow("stopped while ringing") << 1 << Ann << CallId << false << "stop" << 9 << 0 << 1000;
+        QTest::newRow("stopped into a conference")
+            << 3 << Ann << CallId << false << "stop into the chat" << 5 << 0 << 0;
+        QTest::newRow("handed over: the fallback ends it")
+            << 3 << Chat << CallId << true << "hand over" << 7 << 0 << CallsEngine::FinishFallbackMs;
+        QTest::newRow("handed over, then finished")
+            << 7 << Chat << CallId << true << "drop" << 9 << 1 << 1000;
+        QTest::newRow("deactivated") << 3 << Ann << CallId << false << "deactivate" << 0 << 1 << 0;
+        QTest::newRow("media lost") << 3 << Ann << CallId << false << "rtc disconnected" << 4 << 0 << 0;
+        QTest::newRow("media error") << 3 << Ann << CallId << false << "rtc error" << 6 << 1 << 1000;
+        QTest::newRow("media error while reconnecting")
+            << 4 << Ann << CallId << false << "rtc error" << 4 << 0 << 0;
+        QTest::newRow("media closed") << 2 << Ann << CallId << false << "rtc closed" << 6 << 1 << 1000;
+        QTest::newRow("media up") << 2 << Ann << CallId << false << "rtc connected" << 3 << 0 << 0;
+        QTest::newRow("media up again") << 4 << Ann << CallId << false << "rtc connected" << 3 << 0 << 0;
+        QTest::newRow("a one-to-one call with the meeting chat's id is dropped")
+            << 3 << Ann << CallId << false << "drop" << 9 << 1 << 1000;
+    }
+
+    void transitions()
+    {
+        QFETCH(int, from);
+        QFETCH(PeerId, peer);
+        QFETCH(qint64, callId);
+        QFETCH(bool, multiparty);
+        QFETCH(QString, action);
+        QFETCH(int, to);
+        QFETCH(int, drops);
+        QFETCH(int, finishMs);
+        m_rig.setCall(Organization, peer, callId, CallStates(from), 0, multiparty);
+        const int mark = m_rig.mark();
+        act(action);
+        QCoreApplication::processEvents();
+        QVERIFY(m_rig.settle());
+        QCOMPARE(int(m_rig.call().state()), to);
+        QCOMPARE(m_rig.received(tl::calls::TLPSendDrop::TypeId, mark) +
+                     m_rig.received(tl::calls::conference::TLPDropCall::TypeId, mark),
+                 drops);
+        QCOMPARE(m_rig.received(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId, mark), 0);
+        QTimer* finish = m_rig.timer("finishTimer");
+        QCOMPARE(finish->isActive() ? finish->interval() : 0, finishMs);
+        if (finishMs != 0) {
+            QMetaObject::invokeMethod(finish, "timeout");
+            QCOMPARE(m_rig.call().state(), CallStates::INACTIVE);
+            QVERIFY(m_rig.call().key().isNull());
+            QVERIFY(!m_rig.timer("pingTimer")->isActive());
+        }
+    }
+
+    void connectingStartsTheTimers()
+    {
+        m_rig.setCall(Organization, Ann, 0, CallStates::CONNECTING);
+        QCOMPARE(m_rig.timer("pingTimer")->interval(), 15000);
+        QCOMPARE(m_rig.timer("dropTimer")->interval(), 45000);
+        QVERIFY(m_rig.timer("dropTimer")->isActive());
+        QMetaObject::invokeMethod(m_rig.timer("dropTimer"), "timeout");
+        QCOMPARE(m_rig.call().state(), CallStates::DISCONNECTING);
+    }
+
+    void reconnectingIsBounded()
+    {
+        m_rig.setCall(Organization, Ann, CallId, CallStates::ACTIVE);
+        QVERIFY(!m_rig.timer("dropTimer")->isActive());
+        act("rtc disconnected");
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::RECONNECTING; }, WaitMs));
+        QVERIFY(m_rig.timer("dropTimer")->isActive());
+        QCOMPARE(m_rig.call().disconnections(), 1);
+        act("rtc disconnected");
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().disconnections() == 2; }, WaitMs));
+        QCOMPARE(m_rig.call().state(), CallStates::RECONNECTING);
+    }
+
+    // A scheduled meeting ends with its own conference, not with a one-to-one call whose user has
+    // the id of the meeting's chat.
+    void meetingFinishedWithItsConference()
+    {
+        m_rig.setCall(Organization, MeetingChat, CallId, CallStates::ACTIVE, 0, true);
+        const int mark = m_rig.mark();
+        m_rig.engine()->dropCall(CallsEngine::DropForAll);
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.call().state(), CallStates::DISCONNECTING);
+        QCOMPARE(m_rig.received(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId, mark), 1);
+        QCOMPARE(m_rig.received(tl::calls::conference::TLPDropCall::TypeId, mark), 0);
+    }
+
+    void busyForAnOfferDuringACall()
+    {
+        m_rig.setCall(Organization, Ann, CallId, CallStates::ACTIVE);
+        const qint64 offered = m_rig.relay->offer(CallsRig::PeerUser, CallsRig::SelfId,
+                                                  QStringLiteral(R"({"sdpMessage":"v=0"})"), false);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.relay->events().contains(QStringLiteral("busy %1 1->42").arg(offered)); },
+            WaitMs));
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        QCOMPARE(m_rig.call().callId(), CallId);
+    }
+
+    // What the log keeps of candidates and of the call summary, which are uploaded with it.
+    void logsKeepNoSecrets()
+    {
+        LogCapture log;
+        m_rig.setCall(Organization, Ann, CallId, CallStates::ACTIVE);
+        m_rig.call().setOffer(
+            cvd::CallRtc::OneToOne,
+            QStringLiteral(R"({"sdpMessage":"a=ice-pwd:hunter2pass\r\nc=IN IP4 198.51.100.9"})"));
+        m_rig.engine()->signalingCandidate(
+            CallId,
+            QStringLiteral(R"({"sdpCandidateAttribute":"candidate:1 1 udp 1 198.51.100.9 5000 typ host",)"
+                           R"("sdpMediaIndex":0})"));
+        m_rig.engine()->deactivate();
+        const QString all = log.lines().join(u'\n');
+        QVERIFY(all.contains(QStringLiteral("Call Summary")));
+        QVERIFY(all.contains(QStringLiteral("sig => candidate received")));
+        QVERIFY(!all.contains(QStringLiteral("hunter2pass")));
+        QVERIFY(!all.contains(QStringLiteral("198.51.100.9")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCallsEngine)
+#include "tst_callsengine.moc"
