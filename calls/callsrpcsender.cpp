@@ -340,7 +340,7 @@ void CallsRpcSender::sendDrop()
         request->peer = peer->inputPeer();
         request->callId = m_call->callId();
         request->reason = QSharedPointer<tl::calls::TL_dropReasonCancel>::create();
-        send(request, errorOnly("TLPSendDrop"), Options, 0);
+        m_ends.send(request, errorOnly("TLPSendDrop"), Options, 0, context());
         return;
     }
     log(1, "TLPDropCall");
@@ -348,7 +348,7 @@ void CallsRpcSender::sendDrop()
     request->peer = base::inputConferencePeer(peer);
     request->callId = m_call->callId();
     request->reason = QSharedPointer<tl::calls::conference::TL_conferenceCallDropReasonFinished>::create();
-    send(request, errorOnly("TLPDropCall"), Options, 0);
+    m_ends.send(request, errorOnly("TLPDropCall"), Options, 0, context());
 }
 
 void CallsRpcSender::sendBusy(const CallKey& key)
@@ -368,7 +368,7 @@ void CallsRpcSender::sendBusy(const CallKey& key)
     request->callId = key.callId;
     request->reason = QSharedPointer<tl::calls::TL_dropReasonBusy>::create();
     // In the offer's own organization, which need not be the current call's.
-    RpcSender::send(request, errorOnly("TLPSendDrop"), Options, 0, context);
+    m_ends.send(request, errorOnly("TLPSendDrop"), Options, 0, context);
 }
 
 void CallsRpcSender::sendDisableVideo(bool disabled)

@@ -80,6 +80,9 @@ private:
     AsyncOp m_disableVideoOp;
     AsyncOp m_screenSharingOp;
     AsyncOp m_connectionStateOp;
+    // Drops and busy replies, which the cancelling of the call's requests leaves alone: the call
+    // is reset right after its drop is sent.
+    rpc::RpcSender m_ends;
     Defer m_defer;
 };
 

@@ -139,6 +139,19 @@ private slots:
                  0);
     }
 
+    // The call is reset right after its drop is sent; cancelling its requests leaves the drop.
+    void dropOutlivesTheCancel()
+    {
+        m_rig.setCall(Organization, Ann, 9, CallStates::ACTIVE);
+        const int mark = m_rig.mark();
+        m_rig.sender()->sendPing();
+        m_rig.sender()->sendDrop();
+        m_rig.sender()->sendBusy(CallKey(Organization, Ann, 56));
+        QVERIFY(m_rig.sender()->cancelPendingRequests());
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(tl::calls::TLPSendDrop::TypeId, mark), 2);
+    }
+
     void pingWaitsForTheServersCallId()
     {
         m_rig.setCall(Organization, Ann, 0, CallStates::CONNECTING);
