@@ -1,0 +1,219 @@
+#include "callsrig.h"
+
+#include "base/calls/callscontroller.h"
+#include "base/calls/videocapture.h"
+#include "calls/callsmodule.h"
+#include "calls/rtclib/rtclib.h"
+#include "calls/signalingpayloads.h"
+#include "devserver/recentcallstore.h"
+#include "rtcpeer.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using cvd::CallStates;
+using cvd::base::PeerId;
+namespace rtclib = cvd::rtclib;
+namespace payload = cvd::calls::payload;
+
+namespace {
+
+// Media waits are long because the machine is shared.
+constexpr int MediaTimeoutMs = 30000;
+
+// The user Ann's side of the call: a connection of the calls library in the test, whose signaling
+// the test carries through the back end's relay.
+class RemotePeer : public QObject, public rtclib::IRtcConnectionEvents
+{
+    Q_OBJECT
+
+public:
+    rtclib::IRtcConnection* connection = nullptr;
+    QString answer;
+    QList<payload::Candidate> candidates;
+    bool connected = false;
+    FrameProbe remoteFrames;
+    std::atomic<double> remoteAudioRms{0};
+
+    void onOfferReady(const std::string&) override {}
+    void onAnswerReady(const std::string& sdp) override
+    {
+        later([this, sdp] { answer = QString::fromStdString(sdp); });
+    }
+    void onLocalCandidate(int32_t index, const std::string&, const std::string& candidate) override
+    {
+        later([this, index, candidate] { candidates.append({QString::fromStdString(candidate), index}); });
+    }
+    void onRendererChanged(rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) override
+    {
+        if (renderer && type == rtclib::RemoteVideoRenderer) {
+            renderer->setSink(&remoteFrames);
+        }
+    }
+    void onConnected() override
+    {
+        later([this] { connected = true; });
+    }
+    void onDisconnected() override {}
+    void onError(const std::string&) override {}
+    void onConnectionEvent() override {}
+    void onRenegotiationNeeded(const rtclib::OfferOptions&) override {}
+    void onClosed() override {}
+    void onStatsReport(const std::string&) override {}
+    void onRecordEvent(rtclib::VideoRecordPtr) override {}
+    void onVideoFrame(rtclib::VideoFramePtr) override {}
+    void onAudioData(rtclib::AudioDataPtr data) override
+    {
+        if (data->source != 1 || data->samples.empty()) {
+            return;
+        }
+        double sum = 0;
+        for (const int16_t sample : data->samples) {
+            sum += double(sample) * sample;
+        }
+        remoteAudioRms = std::sqrt(sum / double(data->samples.size())) / 32768.0;
+    }
+
+private:
+    template <typename F> void later(F f) { QMetaObject::invokeMethod(this, f, Qt::QueuedConnection); }
+};
+
+} // namespace
+
+// A call of the engine through the loopback back end with real media on the test sources: the
+// client calls Ann, Ann answers, both connect, pictures and sound flow both ways, mute and camera
+// off reach Ann, the client drops, the call returns to INACTIVE and is in the recent calls.
+class TestCallEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    CallsRig m_rig;
+    QTemporaryDir m_folder;
+    std::unique_ptr<cvd::devserver::RecentCallStore> m_recent;
+    int m_fedCandidates = 0;
+    int m_relayedCandidates = 0;
+
+    // Carries what each side has produced since the last turn to the other one.
+    void carry(RemotePeer& ann, qint64 callId)
+    {
+        const QStringList sent = m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("candidate"));
+        for (; m_fedCandidates < sent.size(); ++m_fedCandidates) {
+            payload::Candidate candidate;
+            if (payload::parseCandidate(sent[m_fedCandidates], &candidate)) {
+                ann.connection->addIceCandidate(candidate.attribute.toStdString(), candidate.mediaIndex);
+            }
+        }
+        for (; m_relayedCandidates < ann.candidates.size(); ++m_relayedCandidates) {
+            const payload::Candidate& candidate = ann.candidates[m_relayedCandidates];
+            m_rig.relay->candidate(callId, CallsRig::PeerUser,
+                                   payload::candidate(candidate.attribute, candidate.mediaIndex));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        const QString devices = m_folder.filePath(QStringLiteral("devices.txt"));
+        QFile file(devices);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("camera cam-red red Red camera\n"
+                   "camera cam-blue blue Blue camera\n"
+                   "microphone mic-low 440 Low tone\n"
+                   "speaker speaker Speaker\n");
+        file.close();
+        qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
+        QVERIFY(cvd::calls::initCallsModule(QStringList()));
+        cvd::base::setVideoCaptureProbe([] { return cvd::calls::hasVideoCaptureDevice(); });
+        QVERIFY(m_rig.start());
+        m_recent = std::make_unique<cvd::devserver::RecentCallStore>(&m_rig.fixtures());
+        m_rig.relay->recordCallsIn(m_recent.get());
+    }
+
+    void cleanupTestCase()
+    {
+        m_rig.stop();
+        m_recent.reset();
+        rtclib::Cleanup();
+    }
+
+    void callWithMedia()
+    {
+        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
+        QVERIFY(ann != nullptr);
+
+        devices->selectVideoCaptureDevice("cam-red");
+        engine->startCallP2P(ann, cvd::CallTypes::Video);
+        QCOMPARE(m_rig.call().state(), CallStates::CONNECTING);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        const QString offer = m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).value(0);
+        QVERIFY(!payload::sdpOf(offer).isEmpty());
+
+        // Ann's side answers with the blue camera.
+        RemotePeer remote;
+        remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
+        QVERIFY(remote.connection != nullptr);
+        devices->selectVideoCaptureDevice("cam-blue");
+        remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+        remote.connection->setRecordMode(rtclib::record::AudioOnly, false);
+        remote.connection->setRemoteDescription(payload::sdpOf(offer).toStdString(), true);
+        remote.connection->createAnswer();
+        QVERIFY(QTest::qWaitFor([&] { return !remote.answer.isEmpty(); }, MediaTimeoutMs));
+        m_rig.relay->answer(callId, payload::description(remote.answer, false), false);
+
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                carry(remote, callId);
+                return m_rig.call().state() == CallStates::ACTIVE && remote.connected;
+            },
+            MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.relay->events().contains(QStringLiteral("connected %1 1 1").arg(callId)); },
+            MediaTimeoutMs));
+
+        // Each side sees the other's picture; Ann hears the client's tone.
+        FrameProbe local;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                carry(remote, callId);
+                return engine->renderer(rtclib::RemoteVideoRenderer) != nullptr;
+            },
+            MediaTimeoutMs));
+        engine->renderer(rtclib::RemoteVideoRenderer)->setSink(&local);
+        QVERIFY(QTest::qWaitFor([&] { return local.dominates(0); }, MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteAudioRms > 0.05; }, MediaTimeoutMs));
+
+        // Mute and camera off reach Ann, and the server hears of the camera.
+        engine->switchMicrophone();
+        engine->switchCamera();
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteAudioRms < 0.01; }, MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.isBlack(); }, MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.relay->events().contains(QStringLiteral("video off %1 1->42").arg(callId)); },
+            MediaTimeoutMs));
+
+        // The client drops; the call ends on both sides and is listed.
+        engine->renderer(rtclib::RemoteVideoRenderer)->setSink(nullptr);
+        engine->dropCall();
+        QCOMPARE(m_rig.call().state(), CallStates::DISCONNECTING);
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.relay->events().contains(QStringLiteral("drop %1 1->42").arg(callId)); },
+            MediaTimeoutMs));
+        remote.connection->close();
+        rtclib::GetRtcManager()->releaseConnection(remote.connection);
+        remote.connection = nullptr;
+        m_rig.registry()->context()->callsController()->loadMoreRecentCalls();
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.registry()->recentCall(quint64(callId)) != nullptr; },
+                                MediaTimeoutMs));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCallEndToEnd)
+#include "tst_callendtoend.moc"
