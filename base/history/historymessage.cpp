@@ -13,6 +13,7 @@
 #include "tl/generated/opengraph.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
+#include "tl/generated/ui.h"
 
 #include <algorithm>
 
@@ -29,6 +30,52 @@ QString plainText(const QSharedPointer<tl::messages::TLRichText>& text)
 bool isMedia(const QSharedPointer<tl::TLMessageMedia>& media)
 {
     return media && media->typeId() != tl::TL_messageMediaEmpty::TypeId;
+}
+
+// Only ordinary buttons and those that open an anonymous chat send their id.
+QString buttonValue(const QSharedPointer<tl::ui::TLButton>& button)
+{
+    if (const auto* ordinary = button->asButtonOrdinary()) {
+        return QString::number(ordinary->id.value);
+    }
+    if (const auto* anonymous = button->asButtonCreateAnonymousChatInPrivate()) {
+        return QString::number(anonymous->id.value);
+    }
+    return {};
+}
+
+std::optional<InlineChoice> inlineChoiceFromTL(const QSharedPointer<tl::TLMessageMedia>& object)
+{
+    if (const auto* media = object->asMessageMediaKeyboard()) {
+        InlineChoice choice{InlineChoice::Keyboard, {}};
+        if (media->keyboard) {
+            for (const auto& row : media->keyboard->buttonsRows) {
+                if (!row) {
+                    continue;
+                }
+                bool first = true;
+                for (const auto& button : row->buttons) {
+                    if (button) {
+                        choice.buttons.append({buttonValue(button), button->label.toQString(), first});
+                        first = false;
+                    }
+                }
+            }
+        }
+        return choice;
+    }
+    if (const auto* media = object->asMessageMediaMultiChoice()) {
+        InlineChoice choice{InlineChoice::MultiChoice, {}};
+        if (media->choice) {
+            for (const auto& item : media->choice->items) {
+                if (item) {
+                    choice.buttons.append({item->id.toQString(), item->title.toQString(), false});
+                }
+            }
+        }
+        return choice;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -75,6 +122,30 @@ HistoryMessage::HistoryMessage(History* history, tl::TLMessage& message)
 HistoryMessage::~HistoryMessage()
 {
     setMedia(nullptr);
+    setGalleryPhotos({});
+}
+
+void HistoryMessage::setGalleryPhotos(const QList<CVPhotoMedia*>& photos)
+{
+    ContextModel* model = history() ? history()->model() : nullptr;
+    if (model) {
+        for (CVPhotoMedia* photo : std::as_const(m_galleryPhotos)) {
+            model->detachMessageFromMedia(photo, this);
+        }
+        for (CVPhotoMedia* photo : photos) {
+            model->attachMessageToMedia(photo, this);
+        }
+    }
+    m_galleryPhotos = photos;
+}
+
+void HistoryMessage::clearObjectlessMedia()
+{
+    m_objectlessMediaText.clear();
+    setGalleryPhotos({});
+    m_contact.reset();
+    m_geoPoint.reset();
+    m_inlineChoice.reset();
 }
 
 void HistoryMessage::setMedia(CVMedia* media)
@@ -94,18 +165,21 @@ void HistoryMessage::setMedia(CVMedia* media)
 
 void HistoryMessage::updateMediaFromServer(const QSharedPointer<tl::TLMessageMedia>& object)
 {
-    if (m_media == nullptr) {
+    if (m_media == nullptr && !m_inlineChoice) {
         if (isMedia(object)) {
             AppLog::instance()->write(nullptr, 3, true, 0, "null media in local message, nothing to update");
         }
         return;
     }
     ContextModel* model = history()->model();
-    const qint64 oldId = m_media->isMediaData() ? static_cast<CVMediaData*>(m_media)->id() : 0;
+    const qint64 oldId =
+        m_media != nullptr && m_media->isMediaData() ? static_cast<CVMediaData*>(m_media)->id() : 0;
     if (!isMedia(object)) {
         setMedia(nullptr);
-        m_objectlessMediaText.clear();
+        clearObjectlessMedia();
         m_hasMedia = false;
+    } else if (auto choice = inlineChoiceFromTL(object)) {
+        m_inlineChoice = std::move(choice);
     } else if (const auto* document = object->asMessageMediaDocument()) {
         const tl::TL_document* schema = document->document ? document->document->asDocument() : nullptr;
         if (CVDocumentMedia* registered = model->document(oldId);
@@ -138,7 +212,7 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
 {
     ContextModel* model = history()->model();
     CVMedia* media = nullptr;
-    m_objectlessMediaText.clear();
+    clearObjectlessMedia();
     if (!object) {
         setMedia(nullptr);
         return;
@@ -154,16 +228,30 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
     } else if (const auto* page = object->asMessageMediaWebPage()) {
         media = model->addWebpage(page->webPage, false);
     } else if (const auto* gallery = object->asMessageMediaPhotoGallery()) {
-        if (!gallery->photos.isEmpty()) {
+        QList<CVPhotoMedia*> photos;
+        for (const auto& photo : gallery->photos) {
+            if (CVPhotoMedia* registered = model->addPhoto(photo)) {
+                photos.append(registered);
+            }
+        }
+        if (!photos.isEmpty()) {
             m_objectlessMediaText = tr("Photo gallery");
         }
+        setGalleryPhotos(photos);
     } else if (const auto* contact = object->asMessageMediaContact()) {
         m_objectlessMediaText =
             QStringLiteral("%1 %2").arg(contact->firstName.toQString(), contact->lastName.toQString());
+        m_contact = SharedContact{contact->userId.value, contact->firstName.toQString(),
+                                  contact->lastName.toQString(), contact->phoneNumber.toQString(),
+                                  contact->email.toQString()};
     } else if (const auto* geo = object->asMessageMediaGeo()) {
         if (geo->geo && geo->geo->typeId() == tl::TL_geoPoint::TypeId) {
             m_objectlessMediaText = tr("Location");
+            const auto* point = geo->geo->asGeoPoint();
+            m_geoPoint = GeoPoint{point->latitude.value, point->longitude.value};
         }
+    } else {
+        m_inlineChoice = inlineChoiceFromTL(object);
     }
     setMedia(media);
 }

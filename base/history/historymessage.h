@@ -1,11 +1,16 @@
 #pragma once
 
 #include "base/history/historyitem.h"
+#include "base/history/inlinechoice.h"
 #include "base/history/messagereaction.h"
+#include "base/history/sharedcontact.h"
+#include "core/geopoint.h"
 
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace tl {
 class TLMessage;
@@ -18,6 +23,7 @@ class TLMessageReactions;
 namespace cvd::base {
 
 class CVMedia;
+class CVPhotoMedia;
 class CVSender;
 
 // A message of a chat: a server message, or a local one (negative id) until the server confirms it.
@@ -111,10 +117,19 @@ public:
     void setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& media);
     // A confirmed local message: its media object takes the server's id and data.
     void updateMediaFromServer(const QSharedPointer<tl::TLMessageMedia>& media);
+    // What a media shows that has no media object of its own; each is empty for other media.
+    // The gallery's photos are registered, in message order.
+    const QList<CVPhotoMedia*>& galleryPhotos() const { return m_galleryPhotos; }
+    const std::optional<SharedContact>& contact() const { return m_contact; }
+    // Only a point the schema gives as one; its coordinates are not checked.
+    const std::optional<GeoPoint>& geoPoint() const { return m_geoPoint; }
+    const std::optional<InlineChoice>& inlineChoice() const { return m_inlineChoice; }
 
 private:
     void setFlag(Flag flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~quint32(flag)); }
     void setReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions);
+    void setGalleryPhotos(const QList<CVPhotoMedia*>& photos);
+    void clearObjectlessMedia();
 
     qint32 m_id = 0;
     qint32 m_date = 0;
@@ -124,6 +139,10 @@ private:
     QString m_text;
     // The text form of a media shown without a media object (a gallery, a contact, a location).
     QString m_objectlessMediaText;
+    QList<CVPhotoMedia*> m_galleryPhotos;
+    std::optional<SharedContact> m_contact;
+    std::optional<GeoPoint> m_geoPoint;
+    std::optional<InlineChoice> m_inlineChoice;
     QList<MessageReaction> m_reactions;
     CVSender* m_sender = nullptr;
     CVSender* m_originalSender = nullptr;
