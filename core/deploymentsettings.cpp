@@ -216,6 +216,7 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.webArchiveUrl = QStringLiteral("https://web.archive.org");
     s.webArchiveSnapshotUrl = QStringLiteral("https://snapshot.archive.invalid");
     s.webCalendarUrl = QStringLiteral("https://calendar.service.invalid");
+    s.webMapUrl = QStringLiteral("https://maps.service.invalid");
     s.logCollectorUrl = QStringLiteral("https://logs.service.invalid");
     s.updateFeedUrl = QStringLiteral("https://download.service.invalid/desktop/Corvani/autoupdate/linux");
     s.productWebSiteUrl = QStringLiteral("https://product.service.invalid");
@@ -258,6 +259,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .text("webArchiveUrl", s.webArchiveUrl)
             .text("webArchiveSnapshotUrl", s.webArchiveSnapshotUrl)
             .text("webCalendarUrl", s.webCalendarUrl)
+            .text("webMapUrl", s.webMapUrl)
             .text("logCollectorUrl", s.logCollectorUrl)
             .text("updateFeedUrl", s.updateFeedUrl)
             .text("updatePublicKey", s.updatePublicKey)
@@ -340,6 +342,7 @@ QStringList DeploymentSettings::placeholderNames() const
     check(isPlaceholderHost(webArchiveUrl), "webArchiveUrl");
     check(isPlaceholderHost(webArchiveSnapshotUrl), "webArchiveSnapshotUrl");
     check(isPlaceholderHost(webCalendarUrl), "webCalendarUrl");
+    check(isPlaceholderHost(webMapUrl), "webMapUrl");
     check(isPlaceholderHost(logCollectorUrl), "logCollectorUrl");
     check(isPlaceholderHost(updateFeedUrl), "updateFeedUrl");
     check(updatePublicKey.isEmpty(), "updatePublicKey");

@@ -40,6 +40,8 @@ public:
     QString webArchiveSnapshotUrl;
     // Base URL of the web calendar whose "/calendar/render" page takes a new event.
     QString webCalendarUrl;
+    // The web map service that location links open (path "/maps").
+    QString webMapUrl;
     // Base URL of the collector of crash dumps and logs (HTTPS only), and of the update feed
     // (HTTPS; empty turns the updater off), with the Ed25519 public key (64 hexadecimal digits)
     // that signs the feed's "version.json".
