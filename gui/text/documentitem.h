@@ -4,8 +4,7 @@ namespace cvd::base {
 
 class CVDocumentMedia;
 
-// What the links of a document or long-message item read of it. Stands in for the chat history's
-// document items, which implement it once they exist.
+// What the links of a document or long-message item read of it.
 class DocumentItem
 {
 public:

@@ -4,8 +4,7 @@ namespace cvd::base {
 
 class CVGiphyMedia;
 
-// What the link of a GIF item reads of it. Stands in for the chat history's GIF items, which
-// implement it once they exist.
+// What the link of a GIF item reads of it.
 class GiphyItem
 {
 public:

@@ -2,6 +2,8 @@
 
 #include "base/objects/cvaudiomedia.h"
 #include "gui/text/audioitem.h"
+#include "mmedia/mediatrackbase.h"
+#include "mmedia/player.h"
 
 namespace cvd::base {
 
@@ -15,6 +17,16 @@ void HistoryAudioLink::onClick()
         audio->cancelDownload();
     } else if (!audio->isDownloaded()) {
         audio->download(QString());
+    } else if (const QSharedPointer<mmedia::MediaTrackBase> track = m_item->playbackTrack();
+               track && track->isValid()) {
+        mmedia::Player* player = mmedia::Player::instance();
+        if (track->isPlaying() && player->currentTrack() == track) {
+            player->pause();
+        } else if (track->isPaused() && player->currentTrack() == track) {
+            player->resume(0);
+        } else {
+            player->play(track);
+        }
     }
 }
 

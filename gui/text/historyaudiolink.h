@@ -6,9 +6,9 @@ namespace cvd::base {
 
 class AudioItem;
 
-// The voice message of an item. A click cancels a running download or starts a missing one;
-// playing and pausing a downloaded message waits on the media player, so that click does nothing
-// yet. An upload is not cancelled from here.
+// The voice message of an item. A click cancels a running download or starts a missing one; on a
+// downloaded message it plays, pauses or resumes the item's track in the player. An upload is not
+// cancelled from here.
 class HistoryAudioLink : public Link
 {
 public:

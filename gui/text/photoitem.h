@@ -6,8 +6,7 @@ namespace cvd::base {
 
 class CVPhotoMedia;
 
-// What the links of a photo or gallery item read of it. Stands in for the chat history's photo
-// items, which implement it once they exist.
+// What the links of a photo or gallery item read of it.
 class PhotoItem
 {
 public:

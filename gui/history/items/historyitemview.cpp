@@ -1,0 +1,214 @@
+#include "gui/history/items/historyitemview.h"
+
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "core/clock.h"
+#include "core/datetimeutils.h"
+#include "gui/history/items/historydatecomponent.h"
+#include "gui/history/items/historyunreadbarcomponent.h"
+#include "gui/history/items/itempainting.h"
+
+#include <QDateTime>
+
+namespace cvd::gui {
+
+HistoryItemView::HistoryItemView(base::HistoryItem* item)
+    : m_item(item)
+{}
+
+HistoryItemView::~HistoryItemView() = default;
+
+base::History* HistoryItemView::history() const
+{
+    return m_item->history();
+}
+
+bool HistoryItemView::isItemHidden(const base::HistoryItem* item)
+{
+    const auto* message = dynamic_cast<const base::HistoryMessage*>(item);
+    return message != nullptr && (message->isDeleted() || message->isHidden());
+}
+
+bool HistoryItemView::isHidden() const
+{
+    return isItemHidden(m_item);
+}
+
+qint64 HistoryItemView::now() const
+{
+    return m_clock ? m_clock() : Clock::instance().elapsedMs();
+}
+
+void HistoryItemView::mouseMove(const QPoint& point)
+{
+    if (m_tracksPointer) {
+        m_pointer = point;
+        const qint64 time = now();
+        if (time - m_lastPointerRepaint <= PointerRepaintMs) {
+            return;
+        }
+        m_lastPointerRepaint = time;
+        requestUpdate(false);
+        return;
+    }
+    if (point.isNull() != m_pointer.isNull()) {
+        m_pointer = point;
+        requestUpdate(false);
+    }
+}
+
+bool HistoryItemView::hitTest(int, int, base::LinkPtr& link, bool& overText)
+{
+    link.clear();
+    overText = false;
+    return false;
+}
+
+quint16 HistoryItemView::textCursorAt(int, int) const
+{
+    return 0;
+}
+
+bool HistoryItemView::contains(int, int) const
+{
+    return false;
+}
+
+int HistoryItemView::itemWidthFor(int historyWidth)
+{
+    return qBound(historyPx(200), int(historyWidth * 0.75), historyPx(450));
+}
+
+QDate HistoryItemView::dayDate() const
+{
+    const auto* message = dynamic_cast<const base::HistoryMessage*>(m_item);
+    return message ? QDateTime::fromSecsSinceEpoch(message->date()).date() : QDate();
+}
+
+int HistoryItemView::resizeWithComponents(int historyWidth)
+{
+    m_historyWidth = historyWidth;
+    const int body = resizeGetHeight(itemWidthFor(historyWidth));
+    m_totalHeight = componentsHeight() + body;
+    return m_totalHeight;
+}
+
+int HistoryItemView::componentsHeight() const
+{
+    int height = 0;
+    for (const auto& component : m_components) {
+        if (component) {
+            height += component->height() + historyPx(ComponentSpacing);
+        }
+    }
+    return height;
+}
+
+void HistoryItemView::setComponent(int kind, bool present, bool relayout)
+{
+    if (kind < 0 || kind >= int(m_components.size())) {
+        return;
+    }
+    auto& slot = m_components[std::size_t(kind)];
+    if (present) {
+        if (slot) {
+            return;
+        }
+        if (kind == HistoryItemComponent::UnreadBar) {
+            slot = std::make_unique<HistoryUnreadBarComponent>();
+        } else {
+            const auto* message = dynamic_cast<const base::HistoryMessage*>(m_item);
+            const QDateTime date = QDateTime::fromSecsSinceEpoch(message ? message->date() : 0);
+            slot = std::make_unique<HistoryDateComponent>(formatDateTime(date, QStringLiteral("MMMM d")));
+        }
+    } else {
+        slot.reset();
+    }
+    if (relayout) {
+        requestUpdate(true);
+    }
+}
+
+int HistoryItemView::componentAt(int y) const
+{
+    int top = 0;
+    for (const auto& component : m_components) {
+        if (component) {
+            const int band = component->height() + historyPx(ComponentSpacing);
+            if (y >= top && y < top + band) {
+                return component->kind();
+            }
+            top += band;
+        }
+    }
+    return -1;
+}
+
+void HistoryItemView::paintWithComponents(QPainter& painter, int top, quint8 state, TextRange selection)
+{
+    int y = top;
+    const int spacing = historyPx(ComponentSpacing);
+    for (const auto& component : m_components) {
+        if (component) {
+            component->paint(painter, y + spacing / 2, m_historyWidth);
+            y += component->height() + spacing;
+        }
+    }
+    paint(painter, y, state, selection);
+}
+
+bool HistoryItemView::itemContains(int x, int y) const
+{
+    return contains(x, y - componentsHeight());
+}
+
+quint16 HistoryItemView::itemTextCursorAt(int x, int y) const
+{
+    return textCursorAt(x, y - componentsHeight());
+}
+
+bool HistoryItemView::itemHitTest(int x, int y, base::LinkPtr& link, bool& overText)
+{
+    return hitTest(x, y - componentsHeight(), link, overText);
+}
+
+void HistoryItemView::requestUpdate(bool relayout)
+{
+    m_item->requestUpdate(relayout);
+}
+
+base::HistoryItem* HistoryItemView::findNext(const ItemPredicate& match, const ItemPredicate& stop) const
+{
+    return find(1, match, stop);
+}
+
+base::HistoryItem* HistoryItemView::findPrevious(const ItemPredicate& match, const ItemPredicate& stop) const
+{
+    return find(-1, match, stop);
+}
+
+base::HistoryItem* HistoryItemView::find(int step, const ItemPredicate& match,
+                                         const ItemPredicate& stop) const
+{
+    const base::History* owner = history();
+    if (owner == nullptr) {
+        return nullptr;
+    }
+    const QList<base::HistoryItem*>& items = owner->items();
+    const qsizetype index = items.indexOf(m_item);
+    if (index < 0) {
+        return nullptr;
+    }
+    for (qsizetype i = index + step; i >= 0 && i < items.size(); i += step) {
+        base::HistoryItem* candidate = items.at(i);
+        if (match ? match(candidate) : !isItemHidden(candidate)) {
+            return candidate;
+        }
+        if (stop && stop(candidate)) {
+            return nullptr;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace cvd::gui

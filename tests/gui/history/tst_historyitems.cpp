@@ -1,0 +1,739 @@
+// Layout, hit tests and guards of the history items, offscreen with the bundled fonts only.
+#include "itemfixture.h"
+#include "schemamedia.h"
+
+#include "base/context/uploadlimits.h"
+#include "base/objects/cvgiphymedia.h"
+#include "base/objects/cvphotomedia.h"
+#include "gui/history/items/historyaudio.h"
+#include "gui/history/items/historycontact.h"
+#include "gui/history/items/historydocument.h"
+#include "gui/history/items/historygeopoint.h"
+#include "gui/history/items/historygiphy.h"
+#include "gui/history/items/historyinlinechoice.h"
+#include "gui/history/items/historylongmessage.h"
+#include "gui/history/items/historyphoto.h"
+#include "gui/history/items/historyphotogallery.h"
+#include "gui/history/items/historywebpage.h"
+#include "gui/history/items/itempainting.h"
+#include "gui/history/items/mediatrack.h"
+#include "gui/text/historyphotogallerylink.h"
+#include "gui/text/historyphotolink.h"
+#include "gui/text/linkactions.h"
+#include "gui/text/messagereactionlink.h"
+#include "gui/text/peerlink.h"
+#include "gui/text/textlink.h"
+#include "mmedia/mediatrackowner.h"
+
+#include "../recordinglinkactions.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QtTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+using namespace itemtesting;
+
+namespace {
+
+// A track owner that counts the tracks it was told to drop.
+class CountingOwner : public mmedia::MediaTrackOwner
+{
+public:
+    void onTrackDetached(mmedia::MediaTrackBase*) override { ++detached; }
+    int detached = 0;
+};
+
+} // namespace
+
+class TestHistoryItems : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void photoBoxes_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QSize>("photo");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("small grows to the minimum") << 1.0f << QSize(50, 50) << 600 << QSize(100, 100);
+        QTest::newRow("wide strip") << 1.0f << QSize(2000, 100) << 600 << QSize(420, 100);
+        QTest::newRow("wide") << 1.0f << QSize(3000, 1000) << 600 << QSize(420, 140);
+        QTest::newRow("tall") << 1.0f << QSize(1000, 3000) << 600 << QSize(113, 340);
+        QTest::newRow("narrow and tall") << 1.0f << QSize(200, 3000) << 600 << QSize(100, 340);
+        QTest::newRow("small at 1.25") << 1.25f << QSize(50, 50) << 600 << QSize(125, 125);
+        QTest::newRow("wide at 1.25") << 1.25f << QSize(3000, 1000) << 600 << QSize(525, 175);
+        QTest::newRow("narrow room at 1.25") << 1.25f << QSize(3000, 1000) << 300 << QSize(300, 125);
+    }
+
+    void photoBoxes()
+    {
+        QFETCH(float, scale);
+        QFETCH(QSize, photo);
+        QFETCH(int, available);
+        QFETCH(QSize, box);
+        useScale(scale);
+        ItemFixture f;
+        auto* message = f.message(f.user, 10, false, {}, photoMedia(photo.width(), photo.height()));
+        HistoryPhoto item(static_cast<base::CVPhotoMedia*>(message->media()));
+        QCOMPARE(item.resizeGetHeight(available), box.height());
+        QCOMPARE(QSize(item.width(), item.height()), box);
+    }
+
+    void giphyBoxes_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QSize>("gif");
+        QTest::addColumn<bool>("sticker");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("fits the width") << 1.0f << QSize(480, 270) << false << 600 << QSize(320, 180);
+        QTest::newRow("narrow room") << 1.0f << QSize(480, 270) << false << 200 << QSize(200, 112);
+        QTest::newRow("small sticker") << 1.25f << QSize(50, 50) << true << 600 << QSize(125, 125);
+        QTest::newRow("at 1.25") << 1.25f << QSize(480, 270) << false << 600 << QSize(400, 225);
+    }
+
+    void giphyBoxes()
+    {
+        QFETCH(float, scale);
+        QFETCH(QSize, gif);
+        QFETCH(bool, sticker);
+        QFETCH(int, available);
+        QFETCH(QSize, box);
+        useScale(scale);
+        ItemFixture f;
+        auto* message =
+            f.message(f.user, 11, false, {}, giphyMedia(gif.width(), gif.height(), true, sticker));
+        HistoryGiphy item(static_cast<base::CVGiphyMedia*>(message->media()));
+        item.resizeGetHeight(available);
+        QCOMPARE(QSize(item.width(), item.height()), box);
+    }
+
+    void giphyWithoutRenditionTakesTheSmallestBox()
+    {
+        // No selected rendition: no size to read; the item keeps the minimum box and answers clicks.
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.user, 12, false, {}, giphyMedia(0, 0, false));
+        auto* gif = static_cast<base::CVGiphyMedia*>(message->media());
+        QVERIFY(gif->selectedResource() == nullptr);
+        HistoryGiphy item(gif);
+        QCOMPARE(item.resizeGetHeight(600), 100);
+        QCOMPARE(item.width(), 100);
+        base::LinkPtr link;
+        QVERIFY(item.hitTest(50, 50, link));
+        QVERIFY(link);
+        QVERIFY(!item.hitTest(101, 50, link));
+    }
+
+    void documentBoxes_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QSize>("thumb");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<QSize>("box");
+        QTest::newRow("image thumbnail") << 1.0f << QSize(1000, 500) << 300 << QSize(300, 150);
+        QTest::newRow("small thumbnail") << 1.0f << QSize(50, 50) << 300 << QSize(100, 100);
+        QTest::newRow("small thumbnail at 1.25") << 1.25f << QSize(50, 50) << 300 << QSize(125, 125);
+    }
+
+    void documentBoxes()
+    {
+        QFETCH(float, scale);
+        QFETCH(QSize, thumb);
+        QFETCH(int, available);
+        QFETCH(QSize, box);
+        useScale(scale);
+        ItemFixture f;
+        auto* message = f.message(f.user, 13, false, {}, documentMedia("image/png", "a.png", thumb));
+        auto* item = dynamic_cast<HistoryDocument*>(f.view(message)->media());
+        QVERIFY(item != nullptr);
+        item->resizeGetHeight(available);
+        QCOMPARE(QSize(item->width(), item->height()), box);
+    }
+
+    void fileRowStaysInItsWidth()
+    {
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message =
+            f.message(f.user, 14, false, {},
+                      documentMedia("application/pdf",
+                                    "a very long file name that cannot fit into the bubble at all.pdf", {}));
+        auto* item = dynamic_cast<HistoryDocument*>(f.view(message)->media());
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->resizeGetHeight(200), 40);
+        QCOMPARE(item->width(), 200);
+        QCOMPARE(item->statusText(), base::formatFileSize(4096));
+    }
+
+    void galleryRows_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<int>("photos");
+        QTest::addColumn<int>("available");
+        QTest::addColumn<int>("rowHeight");
+        QTest::newRow("one photo") << 1.0f << 1 << 600 << 110;
+        QTest::newRow("eight photos in 300") << 1.0f << 8 << 300 << 43;
+        QTest::newRow("two photos at 1.25") << 1.25f << 2 << 600 << 125;
+    }
+
+    void galleryRows()
+    {
+        // Square photos: the last row keeps the row height, so its tiles show it.
+        QFETCH(float, scale);
+        QFETCH(int, photos);
+        QFETCH(int, available);
+        QFETCH(int, rowHeight);
+        useScale(scale);
+        ItemFixture f;
+        auto* message =
+            f.message(f.group, 15, false, {}, galleryMedia(QList<QSize>(photos, QSize(200, 200))));
+        auto* item = dynamic_cast<HistoryPhotoGallery*>(f.view(message)->media());
+        QVERIFY(item != nullptr);
+        item->resizeGetHeight(available);
+        QCOMPARE(item->layout().tileRect(photos - 1).height(), rowHeight);
+        QVERIFY(item->width() <= qMin(available, historyPx(420)));
+        for (int i = 0; i < photos; ++i) {
+            QVERIFY(QRect(0, 0, item->width(), item->height()).contains(item->layout().tileRect(i)));
+        }
+    }
+
+    void galleryOfPhotosWithoutSizes()
+    {
+        // A photo without sizes has no largest size: its tile is square and painting draws nothing.
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.group, 16, false, {}, galleryMedia({QSize(), QSize(300, 200)}));
+        HistoryMessageView* view = f.view(message);
+        auto* item = dynamic_cast<HistoryPhotoGallery*>(view->media());
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->photos().size(), 2);
+        QImage image(500, 400, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        view->paint(painter, 0, 0, {});
+        base::LinkPtr link;
+        QVERIFY(item->hitTest(item->layout().tileRect(0).center().x(),
+                              item->layout().tileRect(0).center().y(), link));
+        QCOMPARE(static_cast<base::HistoryPhotoGalleryLink*>(link.data())->index(), 0);
+        QVERIFY(item->hitTest(item->layout().tileRect(1).center().x(),
+                              item->layout().tileRect(1).center().y(), link));
+        QCOMPARE(static_cast<base::HistoryPhotoGalleryLink*>(link.data())->index(), 1);
+    }
+
+    void galleryKeepsThePaintersClip()
+    {
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.group, 17, false, {}, galleryMedia({QSize(300, 200), QSize(200, 300)}));
+        HistoryMessageView* view = f.view(message);
+        QImage image(500, 400, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const QRect clip(0, 0, 480, 390);
+        painter.setClipRect(clip);
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        view->media()->paint(painter, 10, 10);
+        QVERIFY(painter.hasClipping());
+        QCOMPARE(painter.clipBoundingRect().toRect(), clip);
+        QVERIFY(!painter.testRenderHint(QPainter::Antialiasing));
+    }
+
+    void inlineChoiceTileWidths_data()
+    {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<int>("expected");
+        // 300 available: the tiles get 280, widened to 93, 186 or 280.
+        QTest::newRow("short") << QStringLiteral("OK") << 93;
+        QTest::newRow("medium") << QStringLiteral("Show me the details") << 186;
+        QTest::newRow("long") << QStringLiteral(
+                                     "A label that is far longer than the whole width of the bubble")
+                              << 280;
+    }
+
+    void inlineChoiceTileWidths()
+    {
+        QFETCH(QString, label);
+        QFETCH(int, expected);
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.user, 18, false, QStringLiteral("Pick"), keyboardMedia({{label}}));
+        auto* item = dynamic_cast<HistoryInlineChoice*>(f.view(message)->media());
+        QVERIFY(item != nullptr);
+        item->resizeGetHeight(300);
+        QCOMPARE(item->tileRect(0).width(), expected);
+    }
+
+    void keyboardButtonsSendTheirIds()
+    {
+        useScale(1.0f);
+        ItemFixture f;
+        RecordingActions actions;
+        LinkActions::install(&actions);
+        auto* message =
+            f.message(f.user, 19, false, QStringLiteral("Pick"), keyboardMedia({{"Yes", "No"}, {"~Site"}}));
+        HistoryMessageView* view = f.view(message);
+        auto* item = dynamic_cast<HistoryInlineChoice*>(view->media());
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->tileCount(), 3);
+        QCOMPARE(item->tileRect(2).top() > item->tileRect(0).top(), true);
+        for (int tile : {1, 2}) {
+            const QPoint at = item->tileRect(tile).center();
+            item->mousePress(at);
+            item->mouseRelease(at);
+        }
+        LinkActions::install(nullptr);
+        // The link button has no id: its click sends nothing.
+        QCOMPARE(actions.calls, (QStringList{QStringLiteral("button 7 7 19 42")}));
+    }
+
+    void multiChoiceSubmitsTheCheckedItems()
+    {
+        useScale(1.0f);
+        ItemFixture f;
+        RecordingActions actions;
+        LinkActions::install(&actions);
+        auto* message = f.message(f.group, 20, false, QStringLiteral("Choose"),
+                                  multiChoiceMedia({"Red", "Green", "Blue"}));
+        HistoryMessageView* view = f.view(message);
+        auto* item = dynamic_cast<HistoryInlineChoice*>(view->media());
+        QVERIFY(item != nullptr);
+        const QPoint submit = item->submitRect().center();
+        item->mousePress(submit);
+        item->mouseRelease(submit);
+        for (int tile : {2, 0}) {
+            item->mousePress(item->tileRect(tile).center());
+            item->mouseRelease(item->tileRect(tile).center());
+        }
+        item->mousePress(submit);
+        item->mouseRelease(submit);
+        LinkActions::install(nullptr);
+        QCOMPARE(actions.calls,
+                 (QStringList{QStringLiteral("choice 30 7 20 "), QStringLiteral("choice 30 7 20 c1,c3")}));
+        base::LinkPtr link;
+        QVERIFY(item->hitTest(submit.x(), submit.y(), link));
+        QVERIFY(!item->hitTest(item->tileRect(0).center().x(), item->tileRect(0).center().y(), link));
+    }
+
+    void locationsAndContacts_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("valid") << 55.75 << 37.6173 << QStringLiteral("55.7500, 37.6173") << true;
+        QTest::newRow("latitude out of range") << 95.0 << 10.0 << QStringLiteral("invalid position") << false;
+        QTest::newRow("bounds included") << -90.0 << 180.0 << QStringLiteral("-90.0000, 180.0000") << true;
+    }
+
+    void locationsAndContacts()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(QString, label);
+        QFETCH(bool, linked);
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.user, 21, false, {}, geoMedia(latitude, longitude));
+        auto* item = dynamic_cast<HistoryGeoPoint*>(f.view(message)->media());
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->label().text(), label);
+        QCOMPARE(item->height(), 40);
+        base::LinkPtr link;
+        QCOMPARE(item->hitTest(5, 5, link), linked);
+    }
+
+    void contactShowsPhoneOrEmail_data()
+    {
+        QTest::addColumn<QString>("phone");
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("detail");
+        QTest::newRow("phone") << QStringLiteral("+100") << QStringLiteral("c@d.invalid")
+                               << QStringLiteral("+100");
+        QTest::newRow("email") << QString() << QStringLiteral("c@d.invalid") << QStringLiteral("c@d.invalid");
+        QTest::newRow("neither") << QString() << QString() << QString();
+    }
+
+    void contactShowsPhoneOrEmail()
+    {
+        QFETCH(QString, phone);
+        QFETCH(QString, email);
+        QFETCH(QString, detail);
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.user, 22, false, {}, contactMedia(phone, email));
+        HistoryMessageView* view = f.view(message);
+        auto* item = dynamic_cast<HistoryContact*>(view->media());
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->detail().text(), detail);
+        QCOMPARE(item->text(), QStringLiteral("Carol Dunn"));
+        base::LinkPtr link;
+        QVERIFY(item->hitTest(1, 1, link));
+        view->setMedia(nullptr);
+    }
+
+    void webpageImageModes_data()
+    {
+        QTest::addColumn<QSize>("image");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("landscape") << QSize(1200, 630) << int(HistoryWebpage::LargeImage) << QSize(393, 206);
+        QTest::newRow("square") << QSize(200, 200) << int(HistoryWebpage::SmallImage) << QSize(90, 90);
+        QTest::newRow("portrait") << QSize(600, 1200) << int(HistoryWebpage::SmallImage) << QSize(90, 90);
+    }
+
+    void webpageImageModes()
+    {
+        QFETCH(QSize, image);
+        QFETCH(int, mode);
+        QFETCH(QSize, shown);
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message =
+            f.message(f.user, 23, false, QStringLiteral("see https://news.invalid"), webpageMedia(image));
+        HistoryMessageView* view = f.view(message);
+        auto* item = dynamic_cast<HistoryWebpage*>(view->media());
+        QVERIFY(item != nullptr);
+        item->resizeGetHeight(400);
+        QCOMPARE(item->imageMode(), mode);
+        QCOMPARE(item->imageSize(), shown);
+        QVERIFY(!item->isAboveText());
+    }
+
+    void voiceMessageControl()
+    {
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.user, 24, false, {}, audioMedia(75));
+        HistoryMessageView* view = f.view(message);
+        auto* item = dynamic_cast<HistoryAudio*>(view->media());
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->height(), 40);
+        QCOMPARE(item->timeLine(), QStringLiteral("00:00 / 01:15"));
+        base::LinkPtr link;
+        QVERIFY(!item->hitTest(39, 39, link));
+        QVERIFY(item->hitTest(20, 39, link));
+        QCOMPARE(link, item->link());
+        const QSharedPointer<mmedia::MediaTrack> track = item->mediaTrack();
+        QVERIFY(track->isValid());
+        QCOMPARE(item->mediaTrack(), track);
+        track->setPosition(42000);
+        QCOMPARE(item->timeLine(), QStringLiteral("00:42 / 01:15"));
+    }
+
+    void mediaTracks()
+    {
+        useScale(1.0f);
+        ItemFixture f;
+        auto* silent = f.message(f.user, 25, false, {}, audioMedia(0));
+        auto* item = dynamic_cast<HistoryAudio*>(f.view(silent)->media());
+        const QSharedPointer<mmedia::MediaTrack> first = item->mediaTrack();
+        auto* timed = f.message(f.user, 26, false, {}, audioMedia(9));
+        auto* other = dynamic_cast<HistoryAudio*>(f.view(timed)->media());
+        const QSharedPointer<mmedia::MediaTrack> second = other->mediaTrack();
+        QCOMPARE(second->id(), first->id() + 1);
+        QVERIFY(!first->isValid());
+        QVERIFY(second->isValid());
+        QCOMPARE(second->kind(), int(mmedia::MediaTrackBase::Audio));
+        QCOMPARE(second->mediaId(), other->mediaId());
+        QVERIFY(second->isNotDocument());
+        CountingOwner owner;
+        second->setOwner(&owner);
+        f.views.back()->setMedia(nullptr);
+        QCOMPARE(owner.detached, 1);
+        QVERIFY(second->historyMedia() == nullptr);
+        QCOMPARE(second->mediaId(), 0);
+        QVERIFY(!second->isDownloaded());
+    }
+
+    void longMessageIsOneClickTarget()
+    {
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message =
+            f.message(f.user, 27, false, {}, documentMedia("text/plain", "long.txt", {}, "The first part"));
+        auto* item = dynamic_cast<HistoryLongMessage*>(f.view(message)->media());
+        QVERIFY(item != nullptr);
+        QCOMPARE(item->previewText().text(), QStringLiteral("The first part\n..."));
+        base::LinkPtr link;
+        QVERIFY(item->hitTest(0, item->height() - 1, link));
+        QCOMPARE(link, item->link());
+    }
+
+    void photoLinksAndLocationBadge_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<bool>("badgeLinked");
+        QTest::newRow("valid point") << 40.0 << true;
+        QTest::newRow("latitude 91") << 91.0 << false;
+    }
+
+    void photoLinksAndLocationBadge()
+    {
+        QFETCH(double, latitude);
+        QFETCH(bool, badgeLinked);
+        useScale(1.0f);
+        ItemFixture f;
+        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        auto photo = schemaPhoto(600, {photoSize("x", 400, 300, true)});
+        photo->geo = schemaGeo(latitude, 20.0);
+        media->photo = photo;
+        auto* message = f.message(f.user, 28, false, {}, media);
+        auto* item = dynamic_cast<HistoryPhoto*>(f.view(message)->media());
+        QVERIFY(item != nullptr);
+        base::LinkPtr link;
+        const QPoint badge = item->badgeRect().center();
+        QVERIFY(item->hitTest(badge.x(), badge.y(), link));
+        QCOMPARE(dynamic_cast<TextLink*>(link.data()) != nullptr, badgeLinked);
+        QVERIFY(item->hitTest(10, item->height() - 10, link));
+        QVERIFY(dynamic_cast<base::HistoryPhotoLink*>(link.data()) != nullptr);
+    }
+
+    void messageLinks()
+    {
+        // The sender's name, a link in the text and the avatar of a grouped message.
+        useScale(1.0f);
+        ItemFixture f;
+        auto* first = f.message(f.group, 30, false, QStringLiteral("visit https://example.invalid now"));
+        auto* second = f.message(f.group, 31, false, QStringLiteral("and more"));
+        HistoryMessageView* view = f.view(first);
+        HistoryMessageView* next = f.view(second);
+        QVERIFY(view->showsSenderName());
+        QVERIFY(view->groupedWithNext());
+        QVERIFY(!next->showsSenderName());
+        base::LinkPtr link;
+        bool overText = false;
+        const QRect bubble = view->bubbleRect();
+        QVERIFY(view->hitTest(bubble.left() + 12, bubble.top() + 10, link, overText));
+        QVERIFY(dynamic_cast<base::PeerLink*>(link.data()) != nullptr);
+        const QRect text = view->textRect();
+        const int linkX =
+            text.left() + QFontMetrics(historyFont(13)->font).horizontalAdvance(QStringLiteral("visit ")) + 5;
+        QVERIFY(view->hitTest(linkX, text.top() + 5, link, overText));
+        QVERIFY(dynamic_cast<TextLink*>(link.data()) != nullptr);
+        QVERIFY(view->hitTest(text.left() + 2, text.top() + 5, link, overText));
+        QVERIFY(!link);
+        QVERIFY(overText);
+        const QRect avatar = view->avatarRect();
+        QVERIFY(view->hitTest(avatar.center().x(), avatar.center().y(), link, overText));
+        QVERIFY(dynamic_cast<base::PeerLink*>(link.data()) != nullptr);
+        QVERIFY(!view->hitTest(avatar.left(), avatar.top(), link, overText));
+    }
+
+    void reactionBadges()
+    {
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(f.group, 32, false, QStringLiteral("nice"));
+        message->setReactions({base::MessageReaction(QString::fromUtf8("\xF0\x9F\x91\x8D"), 3, 0),
+                               base::MessageReaction(QStringLiteral("xx"), 1, 0)});
+        HistoryMessageView* view = f.view(message);
+        base::LinkPtr link;
+        bool overText = false;
+        const QRect known = view->reactionRect(0);
+        QVERIFY(!known.isEmpty());
+        QVERIFY(view->hitTest(known.center().x(), known.center().y(), link, overText));
+        QVERIFY(dynamic_cast<base::MessageReactionLink*>(link.data()) != nullptr);
+        // A reaction whose emoji is unknown is no target.
+        const QRect unknown = view->reactionRect(1);
+        QVERIFY(!view->hitTest(unknown.center().x(), unknown.center().y(), link, overText));
+        QVERIFY(known.right() < unknown.left());
+    }
+
+    void reactionCountsInPrivateChats_data()
+    {
+        QTest::addColumn<bool>("group");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("counted");
+        QTest::newRow("private, one") << false << 1 << false;
+        QTest::newRow("private, two") << false << 2 << true;
+        QTest::newRow("group, one") << true << 1 << true;
+    }
+
+    void reactionCountsInPrivateChats()
+    {
+        QFETCH(bool, group);
+        QFETCH(int, count);
+        QFETCH(bool, counted);
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.message(group ? f.group : f.user, 33, false, QStringLiteral("ok"));
+        message->setReactions({base::MessageReaction(QString::fromUtf8("\xF0\x9F\x91\x8D"), count, 0)});
+        HistoryMessageView* view = f.view(message);
+        const int emoji = 17;
+        QCOMPARE(view->reactionRect(0).width() > emoji + historyPx(8), counted);
+    }
+
+    void textMessageHeights_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<int>("historyWidth");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one line") << 1.0f << 500 << QStringLiteral("Hello");
+        QTest::newRow("wrapped") << 1.0f << 300
+                                 << QStringLiteral(
+                                        "a message long enough to wrap over several lines of the bubble");
+        QTest::newRow("one line at 1.25") << 1.25f << 500 << QStringLiteral("Hello");
+        QTest::newRow("wrapped at 1.25")
+            << 1.25f << 300
+            << QStringLiteral("a message long enough to wrap over several lines of the bubble");
+    }
+
+    void textMessageHeights()
+    {
+        // Height: the text's lines and the vertical padding, then the gap below the message.
+        QFETCH(float, scale);
+        QFETCH(int, historyWidth);
+        QFETCH(QString, text);
+        useScale(scale);
+        ItemFixture f;
+        auto* message = f.message(f.user, 34, false, text);
+        HistoryMessageView* view = f.view(message, historyWidth);
+        HistoryMessageView* oneLine = f.view(f.message(f.group, 37, true, QStringLiteral("x")), historyWidth);
+        QCOMPARE(view->height(), view->textHeight() + 2 * historyPx(7) + historyPx(20) / 2);
+        QVERIFY(view->width() <= HistoryItemView::itemWidthFor(historyWidth));
+        QCOMPARE(view->textHeight() > oneLine->textHeight(), text.size() > 20);
+        QVERIFY(view->textHeight() >= historyFont(13)->height);
+        QCOMPARE(view->totalHeight(), view->height());
+        view->setComponent(HistoryItemComponent::DaySeparator, true, false);
+        const int total = view->resizeWithComponents(historyWidth);
+        QCOMPARE(total, view->height() + historyPx(25) + historyPx(16));
+    }
+
+    void componentBands()
+    {
+        useScale(1.0f);
+        ItemFixture f;
+        HistoryMessageView* view = f.view(f.message(f.user, 35, false, QStringLiteral("x")));
+        view->setComponent(HistoryItemComponent::UnreadBar, true, false);
+        view->setComponent(HistoryItemComponent::DaySeparator, true, false);
+        QCOMPARE(view->componentAt(0), 0);
+        QCOMPARE(view->componentAt(40), 0);
+        QCOMPARE(view->componentAt(41), 1);
+        QCOMPARE(view->componentAt(81), 1);
+        QCOMPARE(view->componentAt(82), -1);
+        QCOMPARE(view->componentsHeight(), 82);
+        f.user->takeChangedItems();
+        view->setComponent(HistoryItemComponent::DaySeparator, true, true);
+        QVERIFY(f.user->takeChangedItems().isEmpty());
+        view->setComponent(HistoryItemComponent::UnreadBar, false, true);
+        QCOMPARE(f.user->takeChangedItems().size(), 1);
+        QVERIFY(!view->hasComponent(HistoryItemComponent::UnreadBar));
+    }
+
+    void pointerRepaintsOfVideos_data()
+    {
+        QTest::addColumn<qint64>("gap");
+        QTest::addColumn<int>("repaints");
+        QTest::newRow("100 ms apart") << qint64(100) << 1;
+        QTest::newRow("101 ms apart") << qint64(101) << 2;
+    }
+
+    void pointerRepaintsOfVideos()
+    {
+        QFETCH(qint64, gap);
+        QFETCH(int, repaints);
+        useScale(1.0f);
+        ItemFixture f;
+        HistoryMessageView* view = f.view(f.message(f.user, 36, false, QStringLiteral("x")));
+        qint64 now = 1000;
+        view->setClock([&now] { return now; });
+        view->setTracksPointer(true);
+        int count = 0;
+        for (int i = 0; i < 2; ++i) {
+            f.user->takeChangedItems();
+            view->mouseMove(QPoint(5 + i, 5));
+            count += int(f.user->takeChangedItems().size());
+            now += gap;
+        }
+        QCOMPARE(count, repaints);
+        QCOMPARE(view->pointer(), QPoint(6, 5));
+    }
+
+    void serviceTextsShowNamesAsTheyStand_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a tag") << QStringLiteral("<a href=\"https://evil.invalid\">Bob</a>");
+        QTest::newRow("an escape") << QStringLiteral("\\<a href=\"https://evil.invalid\">Bob</a>");
+        QTest::newRow("a command") << (QString(QChar(0x10)) + QStringLiteral("Ahttps://evil.invalid") +
+                                       QChar(0x10));
+    }
+
+    void serviceTextsShowNamesAsTheyStand()
+    {
+        // A user's name inside an event text is shown as it stands and makes no link.
+        QFETCH(QString, name);
+        useScale(1.0f);
+        ItemFixture f;
+        auto* message = f.serviceMessage(f.group, 40, name + QStringLiteral(" joined the chat"));
+        HistoryServiceMessageView view(message);
+        QVERIFY(view.text().links().isEmpty());
+        QVERIFY(view.text().text().endsWith(QStringLiteral(" joined the chat")));
+        view.setText(QStringLiteral("<b>") + HistoryServiceMessageView::escapeMarkup(name) +
+                     QStringLiteral("</b> joined"));
+        QVERIFY(view.text().links().isEmpty());
+        QString shown = name;
+        shown.remove(QChar(0x10));
+        QVERIFY(view.text().textForSelection(AllTextRange, LinkCopyMode::ShownText).startsWith(shown));
+    }
+
+    void servicePills_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<bool>("photo");
+        QTest::newRow("text") << 1.0f << false;
+        QTest::newRow("text at 1.25") << 1.25f << false;
+        QTest::newRow("new photo") << 1.0f << true;
+    }
+
+    void servicePills()
+    {
+        QFETCH(float, scale);
+        QFETCH(bool, photo);
+        useScale(scale);
+        ItemFixture f;
+        auto* message = f.serviceMessage(f.group, 41, QStringLiteral("Alice joined"));
+        HistoryServiceMessageView view(message);
+        base::CVPhotoMedia* media = nullptr;
+        if (photo) {
+            media = f.model()->addPhoto(schemaPhoto(990, {}));
+            view.setPhoto(media);
+        }
+        view.resizeWithComponents(500);
+        const int natural = (view.text().naturalWidth() + 63) >> 6;
+        const int pill =
+            photo ? qMax(natural + 2 * historyPx(40), historyPx(90)) : natural + 2 * historyPx(40);
+        QCOMPARE(view.width(), pill);
+        QCOMPARE(view.textPad(), historyPx(40));
+        base::LinkPtr link;
+        bool overText = true;
+        const QRect bubble = view.bubbleRect();
+        QVERIFY(!view.hitTest(bubble.left() + 5, bubble.top() + 5, link, overText));
+        QVERIFY(!overText);
+        if (photo) {
+            const QPoint centre = view.photoRect().center();
+            QVERIFY(view.hitTest(centre.x(), centre.y(), link, overText));
+            QVERIFY(link);
+            QVERIFY(!view.hitTest(view.photoRect().left(), view.photoRect().top(), link, overText));
+        }
+        // Just too wide for the wide padding: the narrow one and the whole width.
+        view.resizeGetHeight(natural + 2 * historyPx(40) - 1);
+        QCOMPARE(view.textPad(), historyPx(10));
+        QCOMPARE(view.width(), natural + 2 * historyPx(40) - 1);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("FONTCONFIG_FILE", CVD_FONTS_CONF);
+    QApplication app(argc, argv);
+    TestHistoryItems test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_historyitems.moc"
