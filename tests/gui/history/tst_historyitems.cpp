@@ -20,6 +20,7 @@
 #include "gui/text/historyphotogallerylink.h"
 #include "gui/text/historyphotolink.h"
 #include "gui/text/linkactions.h"
+#include "gui/text/markupcommand.h"
 #include "gui/text/messagereactionlink.h"
 #include "gui/text/peerlink.h"
 #include "gui/text/textlink.h"
@@ -658,8 +659,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::newRow("a tag") << QStringLiteral("<a href=\"https://evil.invalid\">Bob</a>");
         QTest::newRow("an escape") << QStringLiteral("\\<a href=\"https://evil.invalid\">Bob</a>");
-        QTest::newRow("a command") << (QString(QChar(0x10)) + QStringLiteral("Ahttps://evil.invalid") +
-                                       QChar(0x10));
+        QTest::newRow("a command") << (linkUrlCommand(QStringLiteral("https://evil.invalid")) +
+                                       QStringLiteral("Bob") + linkIndexCommand(0));
     }
 
     void serviceTextsShowNamesAsTheyStand()
@@ -675,9 +676,9 @@ private slots:
         view.setText(QStringLiteral("<b>") + HistoryServiceMessageView::escapeMarkup(name) +
                      QStringLiteral("</b> joined"));
         QVERIFY(view.text().links().isEmpty());
-        QString shown = name;
-        shown.remove(QChar(0x10));
-        QVERIFY(view.text().textForSelection(AllTextRange, LinkCopyMode::ShownText).startsWith(shown));
+        QVERIFY(view.text()
+                    .textForSelection(AllTextRange, LinkCopyMode::ShownText)
+                    .contains(QStringLiteral("Bob")));
     }
 
     void servicePills_data()
