@@ -522,14 +522,13 @@ bool HistoryMessageView::hitTest(int x, int y, base::LinkPtr& link, bool& overTe
                     return true;
                 }
             }
-            const base::CVPeerData* chat = peer();
+            base::CVPeerData* chat = peer();
             const QList<base::MessageReaction>& reactions = m_message->reactions();
             if (chat != nullptr && !chat->isReadOnly()) {
                 for (int i = 0; i < reactions.size(); ++i) {
                     if (reactionRect(i).contains(x, y) && reactions.at(i).emoji() != 0) {
-                        link = base::LinkPtr(
-                            new base::MessageReactionLink(const_cast<base::CVPeerData*>(chat),
-                                                          m_message->id(), &reactions.at(i).reaction()));
+                        link = base::LinkPtr(new base::MessageReactionLink(chat, m_message->id(),
+                                                                           &reactions.at(i).reaction()));
                         return true;
                     }
                 }

@@ -4,7 +4,6 @@
 #include "gui/style/cornerimages.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/scale.h"
-#include "gui/style/shapepainting.h"
 #include "gui/style/stylepixmap.h"
 
 #include <QHash>
@@ -63,16 +62,36 @@ void paintRoundedBox(QPainter& painter, const QRect& rect, const StyleColor& fil
 {
     const CornerImageSet& corners = cornerSet(radius, fill, shadow);
     const int corner = corners.images[0].width();
-    if (rect.width() >= 2 * corner && rect.height() >= 2 * corner) {
-        paintBubble(painter, rect.x(), rect.y(), rect.width(), rect.height(), fill, shadow, corners);
+    const int x = rect.x();
+    const int y = rect.y();
+    const int w = rect.width();
+    const int h = rect.height();
+    if (w < 2 * corner || h < 2 * corner) {
+        // Too small for the corner images: an antialiased shape of its own.
+        const AntialiasingGuard guard(painter);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill.brush());
+        painter.drawRoundedRect(rect, radius, radius);
         return;
     }
-    // Too small for the corner images: an antialiased shape of its own.
-    const AntialiasingGuard guard(painter);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(fill.brush());
-    painter.drawRoundedRect(rect, radius, radius);
+    // The corners and straight parts only: a row is painted on every scroll step, and the soft
+    // outline of the toolkit's bubble costs ten times the rest.
+    if (2 * corner < w) {
+        painter.fillRect(x + corner, y, w - 2 * corner, corner, fill.brush());
+        painter.fillRect(x + corner, y + h - corner, w - 2 * corner, corner, fill.brush());
+        if (!shadow.isNull()) {
+            painter.fillRect(x + corner, y + h, w - 2 * corner, guiStyle().metric(Metric::BubbleShadowHeight),
+                             shadow.brush());
+        }
+    }
+    if (2 * corner < h) {
+        painter.fillRect(x, y + corner, w, h - 2 * corner, fill.brush());
+    }
+    painter.drawImage(x, y, corners.images[0]);
+    painter.drawImage(x + w - corner, y, corners.images[1]);
+    painter.drawImage(x, y + h - corner, corners.images[2]);
+    painter.drawImage(x + w - corner, y + h - corner, corners.images[3]);
 }
 
 const StylePixmap* historyIcon(int slot)
