@@ -177,6 +177,31 @@ void HistoryItemView::requestUpdate(bool relayout)
     m_item->requestUpdate(relayout);
 }
 
+void HistoryItemView::onHiddenChanged(const std::function<HistoryItemView*(base::HistoryItem*)>& viewOf)
+{
+    if (!isHidden() || (!hasComponent(HistoryItemComponent::UnreadBar) &&
+                        !hasComponent(HistoryItemComponent::DaySeparator))) {
+        return;
+    }
+    base::HistoryItem* nextItem = findNext([](base::HistoryItem* item) {
+        const auto* message = dynamic_cast<const base::HistoryMessage*>(item);
+        return message != nullptr && !isItemHidden(item);
+    });
+    HistoryItemView* next = nextItem != nullptr && viewOf ? viewOf(nextItem) : nullptr;
+    if (hasComponent(HistoryItemComponent::DaySeparator)) {
+        setComponent(HistoryItemComponent::DaySeparator, false, true);
+        if (next != nullptr && next->dayDate() == dayDate()) {
+            next->setComponent(HistoryItemComponent::DaySeparator, true, true);
+        }
+    }
+    if (hasComponent(HistoryItemComponent::UnreadBar)) {
+        setComponent(HistoryItemComponent::UnreadBar, false, true);
+        if (next != nullptr) {
+            next->setComponent(HistoryItemComponent::UnreadBar, true, true);
+        }
+    }
+}
+
 base::HistoryItem* HistoryItemView::findNext(const ItemPredicate& match, const ItemPredicate& stop) const
 {
     return find(1, match, stop);

@@ -97,6 +97,10 @@ public:
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
     qint64 now() const;
 
+    // The row became hidden: its day separator goes to the next visible row of the same day, its
+    // unread bar to the next visible row whatever its day. viewOf gives the view of a row.
+    void onHiddenChanged(const std::function<HistoryItemView*(base::HistoryItem*)>& viewOf);
+
     // The nearest following or preceding row the match accepts (visible rows when empty); a
     // stop predicate that accepts a row first ends the search with null.
     using ItemPredicate = std::function<bool(base::HistoryItem*)>;

@@ -625,6 +625,42 @@ private slots:
         QVERIFY(!view->hasComponent(HistoryItemComponent::UnreadBar));
     }
 
+    void componentsLeaveAHiddenRow_data()
+    {
+        QTest::addColumn<int>("nextDay");
+        QTest::addColumn<bool>("nextVisible");
+        QTest::addColumn<bool>("separatorMoves");
+        QTest::addColumn<bool>("barMoves");
+        QTest::newRow("same day") << 0 << true << true << true;
+        QTest::newRow("another day") << 1 << true << false << true;
+        QTest::newRow("nothing visible after") << 0 << false << false << false;
+    }
+
+    void componentsLeaveAHiddenRow()
+    {
+        QFETCH(int, nextDay);
+        QFETCH(bool, nextVisible);
+        QFETCH(bool, separatorMoves);
+        QFETCH(bool, barMoves);
+        useScale(1.0f);
+        ItemFixture f;
+        auto* first = f.message(f.user, 60, false, QStringLiteral("soon hidden"));
+        auto* second = f.message(f.user, 61, false, QStringLiteral("next"));
+        second->setDate(first->date() + nextDay * 86400);
+        second->setHidden(!nextVisible);
+        HistoryMessageView* view = f.view(first);
+        HistoryMessageView* next = f.view(second);
+        view->setComponent(HistoryItemComponent::UnreadBar, true, false);
+        view->setComponent(HistoryItemComponent::DaySeparator, true, false);
+        first->setDeleted(true);
+        view->onHiddenChanged(
+            [&](base::HistoryItem* item) -> HistoryItemView* { return item == second ? next : nullptr; });
+        QVERIFY(!view->hasComponent(HistoryItemComponent::UnreadBar));
+        QVERIFY(!view->hasComponent(HistoryItemComponent::DaySeparator));
+        QCOMPARE(next->hasComponent(HistoryItemComponent::DaySeparator), separatorMoves);
+        QCOMPARE(next->hasComponent(HistoryItemComponent::UnreadBar), barMoves);
+    }
+
     void pointerRepaintsOfVideos_data()
     {
         QTest::addColumn<qint64>("gap");
