@@ -143,10 +143,10 @@ QString HistoryDocument::statusText() const
     if (m_document->isDownloaded() && isPlayable()) {
         const QSharedPointer<mmedia::MediaTrack> track = liveTrack();
         if (!track) {
-            return formatDuration(durationOf(*m_document));
+            return formatMediaDuration(durationOf(*m_document));
         }
-        return QStringLiteral("%1 / %2").arg(formatDuration(track->position() / 1000),
-                                             formatDuration(track->duration() / 1000));
+        return QStringLiteral("%1 / %2").arg(formatMediaDuration(track->position() / 1000),
+                                             formatMediaDuration(track->duration() / 1000));
     }
     if (m_document->size() > 0) {
         return base::formatFileSize(m_document->size());

@@ -4,7 +4,7 @@
 
 namespace cvd::gui {
 
-QString formatDuration(qint64 seconds)
+QString formatMediaDuration(qint64 seconds)
 {
     seconds = qMax<qint64>(0, seconds);
     const qint64 hours = seconds / 3600;
