@@ -225,6 +225,7 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.rsaExponent = QStringLiteral("010001");
     s.recaptchaSiteKey = QStringLiteral("Hx3NqW8cVt5RmB2yKp7LsD4gFz9JwE1uYa6TnC0v");
     s.recaptchaTestSiteKey = QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oPi5E");
+    s.recaptchaScriptUrl = QStringLiteral("https://captcha.service.invalid");
     s.azureAuthorityUrl = QStringLiteral("https://login.identity.invalid");
     s.azureTenantId = QStringLiteral("7b3e9a61-c54f-4d27-8e0b-2f96d1a8c375");
     s.azureClientId = QStringLiteral("4d08f1a7-92bc-4e15-b3d9-7c61e05a84f2");
@@ -274,6 +275,8 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
                     })
             .text("recaptchaSiteKey", s.recaptchaSiteKey)
             .text("recaptchaTestSiteKey", s.recaptchaTestSiteKey)
+            .text("recaptchaScriptUrl", s.recaptchaScriptUrl)
+            .texts("pinnedCertificates", s.pinnedCertificates)
             .object("oauth", [&](Reader& oauth) {
                 oauth.text("provider", s.oauthProvider)
                     .object("azure",
@@ -337,6 +340,7 @@ QStringList DeploymentSettings::placeholderNames() const
     check(isPlaceholderHost(development.apiHost), "development.apiHost");
     check(isDocumentationAddress(development.fallbackAddress), "development.fallbackAddress");
     check(isPlaceholderHost(webBaseUrl), "webBaseUrl");
+    check(isPlaceholderHost(recaptchaScriptUrl), "recaptchaScriptUrl");
     check(std::any_of(dnsOverHttpsServers.cbegin(), dnsOverHttpsServers.cend(), isPlaceholderHost),
           "dnsOverHttpsServers");
     check(isPlaceholderHost(webArchiveUrl), "webArchiveUrl");

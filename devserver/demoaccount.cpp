@@ -22,11 +22,6 @@ namespace {
 
 namespace org = tl::organization;
 
-DevServer::Reply unauthorized()
-{
-    return DevServer::Reply::error(QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
-}
-
 // The demo's two organizations hold these people besides the account's own user; each has a
 // conversation with it that ends with the message given.
 struct DemoPerson
@@ -297,42 +292,35 @@ QSharedPointer<org::TL_organization> DemoAccount::organization(qint32 id, const 
     return result;
 }
 
-QSharedPointer<tl::TL_account> DemoAccount::account()
+QList<QSharedPointer<org::TL_organization>> DemoAccount::publicOrganizations()
 {
-    auto result = QSharedPointer<tl::TL_account>::create();
-    result->id = AccountId;
-    result->phone = QStringLiteral("10000000000");
-    result->email = QStringLiteral("demo@example.org");
-    result->joinedOrganizations.append(organization(3, QStringLiteral("Demo Clinic"), true));
-    result->joinedOrganizations.append(organization(4, QStringLiteral("Demo Studio"), true));
-    return result;
+    return {organization(9, QStringLiteral("Demo Public Library"), false)};
 }
 
-DemoAccount::DemoAccount(DevServer* server, FixtureTable* table)
-    : m_server(server)
+DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
+    : m_accounts(server, table)
     , m_streams(server, table, 3)
 {
-    connect(server, &DevServer::keyAgreed, this, [this](quint64 keyId) {
-        if (m_boundKey == 0) {
-            m_boundKey = keyId;
-        }
-    });
-    table->setHandler(tl::account::TLPGetCurrentAccount::TypeId, [this](const DevServer::Call& call) {
-        return isSignedIn(call) ? DevServer::Reply::result(account()) : unauthorized();
-    });
-    table->setHandler(tl::auth::TLPLogOut::TypeId, [this](const DevServer::Call& call) {
-        if (!isSignedIn(call)) {
-            return unauthorized();
-        }
-        m_boundKey = 0;
-        return DevServer::Reply::result(QSharedPointer<tl::auth::TL_logoutResponse>::create());
-    });
+    const QList<AccountBook::Membership> both = {{3, QStringLiteral("Demo Clinic"), true},
+                                                 {4, QStringLiteral("Demo Studio"), true}};
+    m_accounts.addAccount(QStringLiteral("15550100"), QStringLiteral("demo@example.org"), QString(),
+                          QString(), both);
+    m_accounts.addAccount(QStringLiteral("15550101"), QString(), QString(), QStringLiteral("two-step demo"),
+                          {{3, QStringLiteral("Demo Clinic"), true}});
+    m_accounts.addAccount(QString(), QStringLiteral("mail@example.org"), QStringLiteral("mail demo"),
+                          QString(), {{4, QStringLiteral("Demo Studio"), true}});
+    m_accounts.addAccount(QStringLiteral("15550102"), QString(), QString(), QString(), {});
+    if (signIn == SignInFirstKey) {
+        m_accounts.bindFirstAgreedKeyTo(AccountId);
+    }
     table->answer(tl::account::TLPGetNotifySettings::TypeId,
                   QSharedPointer<tl::account::TL_getNotifySettingsResponse>::create());
     table->answer(tl::business::TLPGetBusinessProfileStatus::TypeId,
                   QSharedPointer<tl::business::TL_businessProfileStatusInactive>::create());
     auto noMore = QSharedPointer<org::TL_searchOrganizationsResponse>::create();
-    noMore->organizations.append(organization(9, QStringLiteral("Demo Public Library"), false));
+    for (const auto& organization : publicOrganizations()) {
+        noMore->organizations.append(organization);
+    }
     table->answer(org::TLPGetPublicOrganizations::TypeId, noMore);
     table->answer(tl::account::TLPUpdateStatus::TypeId, QSharedPointer<tl::CVL_void>::create());
     table->answer(tl::account::TLPUpdateAccountNotifySettings::TypeId,
@@ -370,11 +358,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table)
     table->answer(tl::business::TLPGetExtendedUserProfile::TypeId, extended);
     table->answer(tl::account::TLPGetTwoAuthPasswordSettings::TypeId,
                   QSharedPointer<tl::account::TL_twoAuthPasswordSettingsEmpty>::create());
-}
-
-bool DemoAccount::isSignedIn(const DevServer::Call& call) const
-{
-    return m_boundKey != 0 && m_server->sessions().value(call.sessionId).keyId == m_boundKey;
 }
 
 } // namespace cvd::devserver

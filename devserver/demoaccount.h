@@ -1,44 +1,49 @@
 #pragma once
 
+#include "devserver/accountbook.h"
 #include "devserver/fixturetable.h"
 #include "devserver/updatestreams.h"
 
 #include <QObject>
 #include <QSharedPointer>
 
-namespace tl {
-class TL_account;
-}
 namespace tl::organization {
 class TL_organization;
 }
 
 namespace cvd::devserver {
 
-// A demo account with two organizations for runs by hand: the first key the server agrees is
-// signed in to it until that key logs out; every other key stays unauthorized, as on the real
-// service. It answers what the account manager and the contexts ask at start, the update
-// states and differences included.
+// The demo accounts for runs by hand (their table is in the README) with what the account manager
+// and the contexts ask at start, the update states and differences included. Keys sign in through
+// the account book's sign-in requests; with the automatic sign-in the first key the server agrees
+// is signed in to the phone account with two organizations until that key logs out.
 class DemoAccount : public QObject
 {
     Q_OBJECT
 
 public:
+    // The phone account with two organizations.
     static constexpr qint32 AccountId = 1001;
 
-    DemoAccount(DevServer* server, FixtureTable* table);
+    enum SignIn
+    {
+        NoAutomaticSignIn,
+        SignInFirstKey,
+    };
 
-    quint64 boundKeyId() const { return m_boundKey; }
+    DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn);
 
-    static QSharedPointer<tl::TL_account> account();
+    AccountBook* accounts() { return &m_accounts; }
+    // The key signed in to the account with two organizations, 0 when none.
+    quint64 boundKeyId() const { return m_accounts.keyOfAccount(AccountId); }
+
     static QSharedPointer<tl::organization::TL_organization> organization(qint32 id, const QString& name,
                                                                           bool registered);
+    // The organizations anybody may find and sign up to.
+    static QList<QSharedPointer<tl::organization::TL_organization>> publicOrganizations();
 
 private:
-    bool isSignedIn(const DevServer::Call& call) const;
-
-    DevServer* m_server;
-    quint64 m_boundKey = 0;
+    AccountBook m_accounts;
     // The account's and the first organization's update streams, empty until a test fills them.
     UpdateStreams m_streams;
 };

@@ -2,6 +2,7 @@
 #include "devserver/demoaccount.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
+#include "devserver/signinwebstandin.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -31,10 +32,15 @@ int main(int argc, char* argv[])
         QStringLiteral("file"));
     const QCommandLineOption demoOption(
         QStringLiteral("demo"),
-        QStringLiteral("Sign the first key agreed in to a demo account with two organizations."));
+        QStringLiteral("Serve the demo accounts (see the README); codes appear here."));
+    const QCommandLineOption signedInOption(
+        QStringLiteral("signed-in"),
+        QStringLiteral(
+            "With --demo: sign the first key agreed in to the phone account with two organizations."));
     parser.addOption(portOption);
     parser.addOption(deploymentOption);
     parser.addOption(demoOption);
+    parser.addOption(signedInOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -58,10 +64,31 @@ int main(int argc, char* argv[])
     });
     cvd::devserver::FixtureTable fixtures(&server);
     std::unique_ptr<cvd::devserver::DemoAccount> demo;
+    std::unique_ptr<cvd::devserver::SignInWebStandIn> web;
     if (parser.isSet(demoOption)) {
-        demo = std::make_unique<cvd::devserver::DemoAccount>(&server, &fixtures);
-        out << "demo account " << cvd::devserver::DemoAccount::AccountId << " for the first key agreed"
-            << Qt::endl;
+        const bool signedIn = parser.isSet(signedInOption);
+        demo = std::make_unique<cvd::devserver::DemoAccount>(
+            &server, &fixtures,
+            signedIn ? cvd::devserver::DemoAccount::SignInFirstKey
+                     : cvd::devserver::DemoAccount::NoAutomaticSignIn);
+        // One-time codes go to this console only, as a phone or a mailbox would receive them.
+        QObject::connect(demo->accounts(), &cvd::devserver::AccountBook::codeSent,
+                         [&out](const QString& destination, const QString& code) {
+                             const bool phone = !destination.contains(u'@');
+                             out << "code for " << (phone ? QStringLiteral("+") + destination : destination)
+                                 << ": " << code << Qt::endl;
+                         });
+        web = std::make_unique<cvd::devserver::SignInWebStandIn>(demo->accounts(),
+                                                                 cvd::devserver::DemoAccount::AccountId);
+        if (!web->start()) {
+            err << "devserver: cannot start the sign-in web stand-in" << Qt::endl;
+            return 1;
+        }
+        out << "sign-in web stand-in on " << web->baseUrl() << Qt::endl;
+        if (signedIn) {
+            out << "demo account " << cvd::devserver::DemoAccount::AccountId << " for the first key agreed"
+                << Qt::endl;
+        }
     }
     out << "devserver listening on " << server.address().toString() << ':' << server.port() << Qt::endl;
     // The loopback deployment has no name servers, no web archive and no update feed: the
@@ -72,6 +99,11 @@ int main(int argc, char* argv[])
     override.insert(QStringLiteral("webArchiveUrl"), QString());
     override.insert(QStringLiteral("webArchiveSnapshotUrl"), QString());
     override.insert(QStringLiteral("updateFeedUrl"), QString());
+    if (web) {
+        override.insert(QStringLiteral("webBaseUrl"), web->baseUrl());
+        override.insert(QStringLiteral("recaptchaScriptUrl"), web->baseUrl());
+        override.insert(QStringLiteral("pinnedCertificates"), QJsonArray{web->certificateDigest()});
+    }
     const QByteArray deployment = QJsonDocument(override).toJson();
     if (parser.isSet(deploymentOption)) {
         QFile file(parser.value(deploymentOption));

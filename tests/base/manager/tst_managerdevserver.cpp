@@ -39,7 +39,7 @@ struct DemoBackEnd
 {
     explicit DemoBackEnd(TestPlatform& platform)
         : fixtures(&server)
-        , demo(&server, &fixtures)
+        , demo(&server, &fixtures, DemoAccount::SignInFirstKey)
     {
         fixtures.setHandler(tl::config::TLPGetConfig::TypeId, [this, &platform](const DevServer::Call&) {
             return DevServer::Reply::result(

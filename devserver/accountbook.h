@@ -1,0 +1,143 @@
+#pragma once
+
+#include "devserver/devserver.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSharedPointer>
+#include <QString>
+
+#include <functional>
+
+namespace tl {
+class TL_account;
+}
+namespace tl::auth {
+class TL_authorization;
+}
+
+namespace cvd::devserver {
+
+class FixtureTable;
+
+// The accounts of the loopback back end and the sign-in requests over them: phone numbers with
+// one-time codes, an optional two-step password, e-mail addresses with passwords, the QR-code
+// approval and the OAuth codes of the identity-provider stand-in. Passwords are kept as salted
+// hashes only. A key is signed in to at most one account; every code sent is announced by
+// codeSent() and never logged elsewhere.
+class AccountBook : public QObject
+{
+    Q_OBJECT
+
+public:
+    struct Membership
+    {
+        qint32 organizationId = 0;
+        QString name;
+        // Registered, or registration open for the account.
+        bool registered = true;
+    };
+
+    struct Account
+    {
+        qint32 id = 0;
+        // Digits without a plus sign; empty for an account without a phone.
+        QString phone;
+        QString email;
+        QByteArray passwordSalt;
+        QByteArray passwordHash;
+        // Empty: no two-step password.
+        QByteArray twoStepSalt;
+        QByteArray twoStepHash;
+        QString twoStepHint;
+        QList<Membership> organizations;
+    };
+
+    // How long codes live and how many wrong ones a pending code takes.
+    static constexpr qint32 CodeLifetimeSeconds = 300;
+    static constexpr qint32 RetryTimeoutSeconds = 30;
+    static constexpr int MaxCodeAttempts = 3;
+    static constexpr int MaxCodeRequests = 5;
+    static constexpr qint32 AuthorizationSeconds = 365 * 24 * 3600;
+
+    AccountBook(DevServer* server, FixtureTable* table);
+
+    // The account's id; the passwords are hashed here.
+    qint32 addAccount(const QString& phone, const QString& email, const QString& password,
+                      const QString& twoStepPassword, const QList<Membership>& organizations);
+    const Account* account(qint32 id) const;
+    const Account* accountByPhone(const QString& phone) const;
+    const Account* accountByEmail(const QString& email) const;
+    QSharedPointer<tl::TL_account> accountObject(qint32 id) const;
+
+    // The account a key is signed in to, 0 when none.
+    qint32 accountOfKey(quint64 keyId) const { return m_bindings.value(keyId); }
+    qint32 accountOf(const DevServer::Call& call) const;
+    void bind(quint64 keyId, qint32 accountId);
+    // The first key signed in to the account, 0 when none.
+    quint64 keyOfAccount(qint32 accountId) const { return m_bindings.key(accountId); }
+    // Signs the next key agreed in to the account whenever no key is (the direct start by hand).
+    void bindFirstAgreedKeyTo(qint32 accountId);
+
+    // Whether TLPSendCode needs a token from issueCaptchaToken; on by default.
+    void setCaptchaRequired(bool required) { m_captchaRequired = required; }
+    // A token good for one code request.
+    QString issueCaptchaToken();
+
+    // The last code sent to a phone number (digits) or e-mail address.
+    QString lastCode(const QString& destination) const { return m_lastCodes.value(destination); }
+    // Lets every pending code expire, as if its lifetime had passed.
+    void expireCodes();
+
+    // A person approves the QR sign-in of a key with its code, as the account given; false when
+    // no such sign-in is pending.
+    bool approveQrSignIn(quint64 keyId, const QString& code, qint32 accountId);
+    // The identity-provider stand-in's code for an account, good once with its redirect address.
+    QString issueOAuthCode(qint32 accountId, const QString& redirectUri);
+
+    static QString formatPhone(const QString& digits);
+
+signals:
+    void codeSent(const QString& destination, const QString& code);
+
+private:
+    struct PendingCode
+    {
+        QString code;
+        QString hash;
+        qint64 expiresAt = 0;
+        int attempts = 0;
+    };
+    struct PendingOAuth
+    {
+        qint32 accountId = 0;
+        QString redirectUri;
+    };
+
+    void install(FixtureTable* table);
+    DevServer::Reply authorized(quint64 keyId, qint32 accountId);
+    DevServer::Reply checkCode(QHash<QString, PendingCode>& pending, const QString& destination,
+                               const QString* hash, const QString& code);
+    PendingCode newCode(const QString& destination);
+    Account* findAccount(qint32 id);
+    quint64 keyOf(const DevServer::Call& call) const;
+    qint64 now() const;
+
+    DevServer* m_server;
+    QList<Account> m_accounts;
+    qint32 m_nextAccountId = 1001;
+    QHash<quint64, qint32> m_bindings;
+    QHash<QString, PendingCode> m_phoneCodes;
+    QHash<QString, int> m_codeRequests;
+    QHash<QString, PendingCode> m_signupCodes;
+    QHash<QString, PendingCode> m_recoveryCodes;
+    QHash<QString, QString> m_lastCodes;
+    QHash<QString, quint64> m_qrCodes;
+    QHash<QString, PendingOAuth> m_oauthCodes;
+    QList<QString> m_captchaTokens;
+    bool m_captchaRequired = true;
+};
+
+} // namespace cvd::devserver
