@@ -1,0 +1,143 @@
+#include "gui/startup/grecaptchawidget.h"
+
+#include "core/deploymentsettings.h"
+#include "core/environment.h"
+#include "gui/startup/recaptchawebpage.h"
+
+#include <QRegularExpression>
+#include <QWebChannel>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int ResetDelayMs = 2000;
+constexpr const char* ChannelName = "grWidget";
+
+constexpr const char* PageTemplate = R"html(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><meta name="viewport" content="width=device-width, initial-scale=1">
+<title></title>
+<style>
+.full-screen { position: absolute; left: 0; top: 0; width: 100%; height: 100%; }
+.center { position: absolute; left: 50%; top: 50%; transform: translate(-50%, -50%); }
+</style>
+<script src="qrc:///qtwebchannel/qwebchannel.js"></script>
+<script>
+var grWidget = null;
+function onloadCallback() {
+  new QWebChannel(qt.webChannelTransport, function (channel) {
+    grWidget = channel.objects.grWidget;
+    grecaptcha.render("recaptcha", { sitekey: "%0", callback: onChallengeDone,
+      "expired-callback": onChallengeExpired, "error-callback": onChallengeError,
+      size: "invisible", badge: "inline" });
+    grWidget.onGrLoaded();
+  });
+}
+function onChallengeDone(token) { grecaptcha.reset(); grWidget.onGrFinish(token); }
+function onChallengeError() { grWidget.onGrError(); }
+function onChallengeExpired() { grecaptcha.reset(); grWidget.onGrExpired(); }
+function onOutsideClick() { if (grWidget) { grWidget.onGrOutsideClick(); } }
+</script>
+<script src="%1/recaptcha/api.js?onload=onloadCallback&hl=en" async defer></script>
+</head>
+<body><div class="full-screen" onclick="onOutsideClick()"><div id="recaptcha" class="center" onclick="onOutsideClick()"></div></div></body>
+</html>
+)html";
+
+} // namespace
+
+QString GRecaptchaWidget::pageHtml(const QString& siteKey, const QString& scriptBaseUrl)
+{
+    // The key goes into the page's script: only the characters a key has.
+    static const QRegularExpression keyPattern(QStringLiteral("^[A-Za-z0-9_-]{40}$"));
+    if (!keyPattern.match(siteKey).hasMatch()) {
+        return QString();
+    }
+    const QUrl base(scriptBaseUrl);
+    if (!base.isValid() || base.scheme() != QLatin1String("https") || !base.query().isEmpty()) {
+        return QString();
+    }
+    QString html = QString::fromLatin1(PageTemplate);
+    html.replace(QLatin1String("%0"), siteKey);
+    html.replace(QLatin1String("%1"), base.toString(QUrl::StripTrailingSlash).toHtmlEscaped());
+    return html;
+}
+
+GRecaptchaWidget::GRecaptchaWidget(QWidget* parent)
+    : CVWidget(parent)
+    , m_profile(new QWebEngineProfile(QString(), this))
+    , m_view(new QWebEngineView(this))
+    , m_channel(new QWebChannel(this))
+{
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* page = new RecaptchaWebPage(m_profile, m_view);
+    m_view->setPage(page);
+    m_channel->registerObject(QString::fromLatin1(ChannelName), this);
+    page->setWebChannel(m_channel, 0);
+    connect(page, &QWebEnginePage::contentsSizeChanged, this, &GRecaptchaWidget::contentsResized);
+    m_resetTimer.setSingleShot(true);
+    m_resetTimer.setInterval(ResetDelayMs);
+    connect(&m_resetTimer, &QTimer::timeout, this, [this] {
+        m_resetTimer.stop();
+        reset();
+    });
+    const config::DeploymentSettings settings = config::DeploymentSettings::current();
+    page->setHtml(pageHtml(config::recaptchaSiteKey(), settings.recaptchaScriptUrl),
+                  QUrl(config::webBaseUrl()));
+}
+
+GRecaptchaWidget::~GRecaptchaWidget()
+{
+    m_channel->deregisterObject(this);
+    // The page goes before its profile.
+    delete m_view;
+}
+
+void GRecaptchaWidget::execute()
+{
+    if (m_loaded && !m_resetTimer.isActive()) {
+        m_view->page()->runJavaScript(QStringLiteral("grecaptcha.execute();"));
+    }
+}
+
+void GRecaptchaWidget::reset()
+{
+    if (m_loaded) {
+        m_view->page()->runJavaScript(QStringLiteral("grecaptcha.reset();"));
+    }
+}
+
+void GRecaptchaWidget::onGrLoaded()
+{
+    m_loaded = true;
+    emit loaded();
+}
+
+void GRecaptchaWidget::onGrFinish(const QString& token)
+{
+    emit finished(token);
+}
+
+void GRecaptchaWidget::onGrError()
+{
+    emit error();
+}
+
+void GRecaptchaWidget::onGrExpired() {}
+
+void GRecaptchaWidget::onGrOutsideClick()
+{
+    execute();
+}
+
+void GRecaptchaWidget::resizeEvent(QResizeEvent*)
+{
+    m_view->setGeometry(rect());
+    if (m_loaded) {
+        m_resetTimer.start();
+    }
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "gui/widgets/cvwidget.h"
+
+#include <QSizeF>
+#include <QTimer>
+
+class QWebChannel;
+class QWebEngineProfile;
+class QWebEngineView;
+
+namespace cvd::gui {
+
+// An invisible captcha check in an embedded web page: the provider's script renders it, and the
+// page's script reports back through a web channel (loaded, a token, an error, an expiry).
+class GRecaptchaWidget : public CVWidget
+{
+    Q_OBJECT
+
+public:
+    explicit GRecaptchaWidget(QWidget* parent);
+    ~GRecaptchaWidget() override;
+
+    bool isLoaded() const { return m_loaded; }
+    void execute();
+    void reset();
+    QTimer* resetTimer() { return &m_resetTimer; }
+    QWebEngineView* view() const { return m_view; }
+
+    // The page's HTML for a site key; empty when the key is not 40 letters, digits, '_' or '-'.
+    static QString pageHtml(const QString& siteKey, const QString& scriptBaseUrl);
+
+signals:
+    void loaded();
+    void error();
+    void finished(const QString& token);
+    void contentsResized(const QSizeF& size);
+
+public slots:
+    void onGrLoaded();
+    void onGrFinish(const QString& token);
+    void onGrError();
+    void onGrExpired();
+    void onGrOutsideClick();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool m_loaded = false;
+    QWebEngineProfile* m_profile;
+    QWebEngineView* m_view;
+    QWebChannel* m_channel;
+    QTimer m_resetTimer;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "gui/startup/signupbasecontent.h"
+
+namespace cvd::gui {
+
+// The request of a verification code for a new password.
+class PasswordRecoveryContent : public SignupBaseContent
+{
+    Q_OBJECT
+
+public:
+    using SignupBaseContent::SignupBaseContent;
+
+    void submit(std::function<void()> onDone) override;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,23 @@
+#include "gui/startup/recoveryverificationcontent.h"
+
+#include "core/error.h"
+#include "gui/startup/startupemailpage.h"
+#include "gui/widgets/lineinput.h"
+#include "tl/generated/auth.h"
+
+namespace cvd::gui {
+
+void RecoveryVerificationContent::submit(std::function<void()> onDone)
+{
+    if (!passwordsMatch()) {
+        return;
+    }
+    sendVerification(QSharedPointer<tl::auth::TLPResetEmailPassword>::create(
+                         page()->pendingEmail(), codeInput()->text(), passwordInput()->text()),
+                     std::move(onDone), [](const Error& error) {
+                         StartupPage::logFailure("TLPResetEmailPassword", error.toString());
+                         StartupPage::showMessage(tr("Password reset failed."));
+                     });
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,256 @@
+#include "gui/startup/startupcodepage.h"
+
+#include "base/context/phonewithplus.h"
+#include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
+#include "core/clock.h"
+#include "core/error.h"
+#include "core/globalconfig.h"
+#include "core/serverconfig.h"
+#include "gui/startup/startupscreen.h"
+#include "gui/style/guistyle.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
+#include "gui/widgets/scaledpx.h"
+#include "gui/widgets/textbutton.h"
+#include "rpc/rpccallbackex.h"
+#include "tl/generated/auth.h"
+#include "tl/generated/tl.h"
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int TitleFont = 5;
+constexpr int TextFont = 3;
+constexpr int InputTitleFont = 14;
+constexpr int LinkFont = 17;
+constexpr int LinkColor = 37;
+constexpr int InactiveLinkColor = 17;
+constexpr int ResendIntervalMs = 500;
+
+int codeLength()
+{
+    return config::serverConfig().codeLength;
+}
+
+QString lastPhone()
+{
+    return base::phoneWithPlus(config::lastLoginPhone());
+}
+
+} // namespace
+
+QString StartupCodePage::formatDuration(qint64 seconds)
+{
+    const auto two = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
+    if (seconds >= 3600) {
+        return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(two(seconds / 60 % 60), two(seconds % 60));
+    }
+    return QStringLiteral("%1:%2").arg(two(seconds / 60), two(seconds % 60));
+}
+
+StartupCodePage::StartupCodePage(QWidget* parent)
+    : StartupPage(parent, NoLogo | NoDoneButton, px(400))
+    , m_code(new LineInput(this, tr("Code"), codeLength(), guiStyle().font(TextFont),
+                           guiStyle().font(InputTitleFont), 0, LineInput::Digits))
+    , m_delivery(new Label(this, tr("We have sent you a verification code"), guiStyle().font(TextFont),
+                           Qt::AlignHCenter))
+    , m_resend(new TextButton(this, QString(), 0, guiStyle().color(LinkColor),
+                              guiStyle().color(InactiveLinkColor), guiStyle().font(LinkFont)))
+    , m_now([] { return Clock::instance().now(); })
+{
+    m_resendTimer.setInterval(ResendIntervalMs);
+    m_code->resize(px(200), m_code->height());
+    setFocusProxy(m_code);
+    connect(m_code, &QLineEdit::textChanged, this, &StartupCodePage::onInputCodeTextChanged);
+    connect(&m_resendTimer, &QTimer::timeout, this, &StartupCodePage::onTimerResendTimeout);
+    connect(m_resend, &TextButton::clicked, this, &StartupCodePage::openResendDialog);
+}
+
+void StartupCodePage::prepare()
+{
+    setBusy(false);
+    setTitle(lastPhone(), guiStyle().font(TitleFont));
+    StartupScreen* screen = startupScreen();
+    const int delivery = screen != nullptr ? screen->deliveryType() : Sms;
+    if (delivery == ServiceMessage) {
+        m_delivery->setText(
+            tr("We have sent you a code in %0 private message.\nRequest another code to receive "
+               "it in SMS")
+                .replace(QLatin1String("%0"), QStringLiteral("Corvani")));
+    } else if (delivery == Sms) {
+        m_delivery->setText(tr("We have sent you an SMS with a code"));
+    }
+    m_code->clear();
+    m_code->setEnabled(true);
+    m_code->setError(false, QString());
+    if (delivery == ServiceMessage) {
+        m_resendTimer.stop();
+        updateResendButton();
+    } else {
+        m_resendDeadline = m_now() + (screen != nullptr ? screen->sentCode().retryTimeout : 0);
+        m_resendTimer.start();
+        onTimerResendTimeout();
+    }
+    relayout();
+}
+
+void StartupCodePage::onTimerResendTimeout()
+{
+    const qint64 remaining = m_resendDeadline - m_now();
+    if (remaining <= 0) {
+        updateResendButton();
+        m_resendTimer.stop();
+        return;
+    }
+    m_resend->setText(tr("You can repeatedly request a code in %0")
+                          .replace(QLatin1String("%0"), formatDuration(remaining)));
+    m_resend->setActive(false);
+    relayout();
+}
+
+void StartupCodePage::updateResendButton()
+{
+    StartupScreen* screen = startupScreen();
+    if (screen == nullptr || screen->sentCode().hasNoDeliveryType()) {
+        m_resend->setText(tr("Code delivery unavailable"));
+        m_resend->setActive(false);
+    } else {
+        m_resend->setText(tr("Resend Code"));
+        m_resend->setActive(true);
+    }
+    relayout();
+}
+
+void StartupCodePage::openResendDialog()
+{
+    // The choice of another delivery type belongs to the dialogs; until they exist the next
+    // type the server offers is asked for.
+    StartupScreen* screen = startupScreen();
+    if (screen == nullptr || !m_resend->isActive()) {
+        return;
+    }
+    for (const int type : {Sms, VoiceCall, ServiceMessage}) {
+        if (type != screen->deliveryType() && screen->sentCode().canDeliverBy(type)) {
+            screen->setDeliveryType(type);
+            screen->moveToPage(StartupScreen::CaptchaPage);
+            return;
+        }
+    }
+}
+
+void StartupCodePage::onInputCodeTextChanged(const QString& text)
+{
+    m_code->setError(false, QString());
+    if (text.size() == codeLength()) {
+        canProceed();
+    }
+}
+
+void StartupCodePage::afterSignIn()
+{
+    if (StartupScreen* screen = startupScreen()) {
+        screen->moveToPage(StartupScreen::isAuthorized() ? StartupScreen::OrganizationPage
+                                                         : StartupScreen::PasswordPage);
+    }
+}
+
+bool StartupCodePage::canProceed()
+{
+    const QString code = m_code->text();
+    StartupScreen* screen = startupScreen();
+    if (code.size() != codeLength() || screen == nullptr) {
+        return false;
+    }
+    setBusy(true);
+    screen->setEnteredCode(code);
+    send(QSharedPointer<tl::auth::TLPAuthorizeAccount>::create(lastPhone(), screen->sentCode().phoneCodeHash,
+                                                               code, QString()),
+         rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
+             [this](const tl::auth::TLAuthorization& authorization) {
+                 setBusy(false);
+                 if (base::AccountManager* accounts = base::AccountManager::instance()) {
+                     accounts->updateAuthorization(authorization, 1);
+                 }
+                 cancelCodeDelivery([this] {
+                     if (StartupScreen* target = startupScreen()) {
+                         target->setSentCode(SentCodeInfo());
+                     }
+                     afterSignIn();
+                 });
+             },
+             [this](const Error& error) {
+                 setBusy(false);
+                 const QString name = error.toString();
+                 StartupScreen* target = startupScreen();
+                 if (name == QLatin1String("Error::BadRequestAlreadyAuthorized")) {
+                     logFailure("TLPAuthorizeAccount", QStringLiteral("already authorized"));
+                     if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+                         manager->logout();
+                     }
+                 } else if (name == QLatin1String("Error::BadRequestCodeExpired")) {
+                     logFailure("TLPAuthorizeAccount", QStringLiteral("code expired"), 2);
+                     showMessage(tr("Code expired."));
+                     if (target != nullptr) {
+                         target->setSentCode(SentCodeInfo());
+                         target->back();
+                     }
+                 } else if (name == QLatin1String("Error::BadRequestCodeInvalid")) {
+                     logFailure("TLPAuthorizeAccount", QStringLiteral("invalid code"), 2);
+                     showMessage(tr("You have entered an invalid code.\nPlease try again."));
+                     m_code->setError(true, QString());
+                 } else if (name == QLatin1String("Error::BadRequestPasswordInvalid")) {
+                     logFailure("TLPAuthorizeAccount", QStringLiteral("password needed"), 1, 1);
+                     afterSignIn();
+                 } else {
+                     logFailure("TLPAuthorizeAccount", name);
+                     showErrorMessage(tr("Authorization failed."));
+                 }
+             }),
+         {5000, 3}, 0, nullptr);
+    return false;
+}
+
+void StartupCodePage::cancelCodeDelivery(std::function<void()> continuation)
+{
+    StartupScreen* screen = startupScreen();
+    setBusy(true);
+    const QString hash = screen != nullptr ? screen->sentCode().phoneCodeHash : QString();
+    send(QSharedPointer<tl::auth::TLPCancelCodeDelivery>::create(lastPhone(), hash),
+         rpc::RpcCallbackEx<tl::CVLVoid>::create([continuation](const tl::CVLVoid&) { continuation(); },
+                                                 [continuation](const Error& error) {
+                                                     logFailure("TLPCancelCodeDelivery", error.toString());
+                                                     continuation();
+                                                 }),
+         {2000, 3}, 0, nullptr);
+}
+
+void StartupCodePage::back()
+{
+    cancelCodeDelivery([this] {
+        setBusy(false);
+        if (StartupScreen* screen = startupScreen()) {
+            screen->setSentCode(SentCodeInfo());
+            screen->moveToPage(StartupScreen::PhonePage, true);
+        }
+    });
+}
+
+int StartupCodePage::contentHeight() const
+{
+    return m_code->height() + m_delivery->height() + m_resend->height() + 2 * px(24) + px(12);
+}
+
+void StartupCodePage::layoutContent()
+{
+    const QRect content = contentRect();
+    m_delivery->setMaxWidth(content.width());
+    m_code->move(content.left() + (content.width() - m_code->width()) / 2, content.top());
+    m_delivery->move(content.left() + (content.width() - m_delivery->width()) / 2,
+                     m_code->geometry().bottom() + 1 + px(24));
+    m_resend->move(content.left() + (content.width() - m_resend->width()) / 2,
+                   m_delivery->geometry().bottom() + 1 + px(12));
+}
+
+} // namespace cvd::gui
