@@ -307,7 +307,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                           QString(), both);
     m_accounts.addAccount(QStringLiteral("15550101"), QString(), QString(), QStringLiteral("two-step demo"),
                           {{3, QStringLiteral("Demo Clinic"), true}});
-    m_accounts.addAccount(QString(), QStringLiteral("mail@example.org"), QStringLiteral("mail demo"),
+    m_accounts.addAccount(QString(), QStringLiteral("mail@example.org"), QStringLiteral("mail-demo"),
                           QString(), {{4, QStringLiteral("Demo Studio"), true}});
     m_accounts.addAccount(QStringLiteral("15550102"), QString(), QString(), QString(), {});
     if (signIn == SignInFirstKey) {

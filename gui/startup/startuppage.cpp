@@ -26,7 +26,6 @@ constexpr int LogoFont = 32;
 constexpr int AccentColor = 37;
 constexpr int BackIcon = 97;
 constexpr int LogoIcon = 0;
-constexpr int BackIconColor = 42;
 
 int s1()
 {
@@ -46,7 +45,7 @@ StartupPage::StartupPage(QWidget* parent, int flags, int contentWidth)
     , m_contentWidth(contentWidth)
     , m_title(new Label(this, QString(), guiStyle().font(TitleFont), Qt::AlignHCenter))
     , m_subtitle(new Label(this, QString(), guiStyle().font(SubtitleFont), Qt::AlignHCenter))
-    , m_back(new IconButton(this, *guiStyle().icon(BackIcon), px(30), guiStyle().color(BackIconColor)))
+    , m_back(new IconButton(this, *guiStyle().icon(BackIcon), px(30), StyleColor(Qt::transparent)))
     , m_done(new FlatButton(this, tr("Done"), guiStyle().color(AccentColor), px(30), px(12),
                             guiStyle().font(ButtonFont)))
 {

@@ -143,7 +143,7 @@ private slots:
     {
         QProcess server;
         QProcess client;
-        startBoth(server, client, {QStringLiteral("--demo")});
+        startBoth(server, client, {QStringLiteral("--demo"), QStringLiteral("--signed-in")});
         if (QTest::currentTestFailed()) {
             return;
         }

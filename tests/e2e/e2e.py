@@ -1,0 +1,284 @@
+"""What the end-to-end scenarios share: the back end and the program as processes, the program's
+controls found on the accessibility bus by role and name, typing and pressing as a user does,
+bounded waits, and a screenshot with both logs kept when a scenario fails."""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+import traceback
+
+import pyatspi
+
+WAIT_S = 30
+
+
+class Failure(Exception):
+    pass
+
+
+def wait_for(what, check, timeout=WAIT_S, step=0.1):
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        value = check()
+        if value:
+            return value
+        time.sleep(step)
+    raise Failure("timed out waiting for " + what)
+
+
+class BackEnd:
+    """devserver --demo on a free loopback port; its console is read for the codes it sends."""
+
+    def __init__(self, path, folder):
+        self.folder = folder
+        self.deployment = os.path.join(folder, "deployment.json")
+        self.log_path = os.path.join(folder, "devserver.log")
+        self.lines = []
+        self.lock = threading.Lock()
+        self.process = subprocess.Popen(
+            [path, "--port", "0", "--demo", "--deployment", self.deployment],
+            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+        threading.Thread(target=self._read, daemon=True).start()
+        wait_for("the deployment override", lambda: os.path.exists(self.deployment)
+                 and os.path.getsize(self.deployment) > 0)
+
+    def _read(self):
+        with open(self.log_path, "w") as log:
+            for line in self.process.stdout:
+                log.write(line)
+                log.flush()
+                with self.lock:
+                    self.lines.append(line.rstrip("\n"))
+
+    def code_for(self, destination, after=0):
+        """The code sent to a phone number ("+15550100") or an address, once it appears."""
+        pattern = re.compile(r"^code for " + re.escape(destination) + r": (\d+)$")
+
+        def find():
+            with self.lock:
+                for line in self.lines[after:]:
+                    match = pattern.match(line)
+                    if match:
+                        return match.group(1)
+            return None
+        return wait_for("the code for " + destination, find)
+
+    def line_count(self):
+        with self.lock:
+            return len(self.lines)
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(5)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+
+
+class Program:
+    """corvani with a data folder and XDG folders of its own, pointed at the back end."""
+
+    def __init__(self, path, folder, deployment):
+        self.folder = folder
+        self.data = os.path.join(folder, "data")
+        home = os.path.join(folder, "home")
+        for sub in ("", ".config", ".local/share", ".cache", "runtime"):
+            os.makedirs(os.path.join(home, sub), exist_ok=True)
+        os.chmod(os.path.join(home, "runtime"), 0o700)
+        env = dict(os.environ)
+        env.update({
+            "HOME": home,
+            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
+            "XDG_DATA_HOME": os.path.join(home, ".local/share"),
+            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
+            "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
+            "CVD_DEPLOYMENT": deployment,
+            "CVD_DATA_DIR": self.data,
+            "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
+            "QT_ACCESSIBILITY": "1",
+            "QT_QPA_PLATFORM": "xcb",
+            "QTWEBENGINE_CHROMIUM_FLAGS": "--disable-gpu",
+        })
+        env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
+        if os.geteuid() == 0:
+            # Chromium's sandbox refuses to run as root, as test machines often do.
+            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        self.stdout = open(os.path.join(folder, "corvani.out"), "w")
+        self.process = subprocess.Popen([path], env=env, stdout=self.stdout, stderr=subprocess.STDOUT)
+        self.pid = self.process.pid
+
+    def log(self):
+        try:
+            with open(os.path.join(self.data, "Corvani.log"), errors="replace") as log:
+                return log.read()
+        except OSError:
+            return ""
+
+    def application(self):
+        desktop = pyatspi.Registry.getDesktop(0)
+        for app in desktop:
+            try:
+                if app is not None and app.get_process_id() == self.pid:
+                    return app
+            except Exception:
+                continue
+        return None
+
+    def stop(self):
+        self.process.terminate()
+        try:
+            self.process.wait(10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+        self.stdout.close()
+
+
+def showing(accessible):
+    try:
+        return accessible.getState().contains(pyatspi.STATE_SHOWING)
+    except Exception:
+        return False
+
+
+def find(program, role, name, timeout=WAIT_S):
+    """The first showing control of the role whose name is the text given."""
+
+    def matches(a):
+        try:
+            return a is not None and a.getRoleName() == role and a.name == name and showing(a)
+        except Exception:
+            return False
+
+    def look():
+        # Controls come and go while a page changes: a vanished one is looked for again.
+        try:
+            app = program.application()
+            return pyatspi.findDescendant(app, matches, breadth_first=True) if app is not None else None
+        except Exception:
+            return None
+    return wait_for("%s %r" % (role, name), look, timeout)
+
+
+def shows_text(program, text):
+    """Whether a showing control has the text as its name or its text."""
+    app = program.application()
+    if app is None:
+        return False
+
+    def matches(a):
+        if a is None or not showing(a):
+            return False
+        if text in (a.name or ""):
+            return True
+        try:
+            t = a.queryText()
+            return text in t.getText(0, t.characterCount)
+        except NotImplementedError:
+            return False
+        except Exception:
+            return False
+    return pyatspi.findDescendant(app, matches, breadth_first=True) is not None
+
+
+def click(accessible):
+    """A click with the pointer in the middle of the control, as a user gives it the focus."""
+    x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, pyatspi.MOUSE_B1C)
+
+
+def type_into(accessible, text):
+    # A notice over the window takes the first click away, as it does from a user.
+    for _ in range(3):
+        click(accessible)
+        try:
+            wait_for("the focus on " + accessible.name,
+                     lambda: accessible.getState().contains(pyatspi.STATE_FOCUSED), 2)
+            break
+        except Failure:
+            continue
+    else:
+        raise Failure("no focus on " + accessible.name)
+    if text:
+        pyatspi.Registry.generateKeyboardEvent(0, text, pyatspi.KEY_STRING)
+
+
+def press(program, role, name):
+    """Presses the showing control; one that vanished under the hand is looked for again."""
+    last = "inactive"
+    for _ in range(10):
+        accessible = find(program, role, name)
+        try:
+            action = accessible.queryAction()
+            names = [action.getName(i) for i in range(action.nActions)]
+            # An inactive button offers no action until it becomes active.
+            if names:
+                action.doAction(names.index("Press") if "Press" in names else 0)
+                return
+        except Exception as error:
+            last = error
+        time.sleep(0.5)
+    raise Failure("cannot press %s %r: %s" % (role, name, last))
+
+
+def erase(accessible, count):
+    type_into(accessible, "")
+    for _ in range(count):
+        pyatspi.Registry.generateKeyboardEvent(0xff08, None, pyatspi.KEY_SYM)
+
+
+def dismiss_notice():
+    """Escape, as a user closes the notice over the window."""
+    pyatspi.Registry.generateKeyboardEvent(0xff1b, None, pyatspi.KEY_SYM)
+
+
+def screenshot(path):
+    try:
+        from PIL import ImageGrab
+        ImageGrab.grab(xdisplay=os.environ.get("DISPLAY")).save(path)
+    except Exception as error:
+        print("no screenshot:", error)
+
+
+def display_ready():
+    try:
+        from PIL import ImageGrab
+        ImageGrab.grab(xdisplay=os.environ.get("DISPLAY"))
+        return True
+    except Exception:
+        return False
+
+
+def run(scenarios, corvani, devserver, keep):
+    """Runs each scenario against a fresh back end and program; keeps what a failure leaves."""
+    # The virtual display may still be starting when the first program would connect to it.
+    wait_for("the display", display_ready)
+    failed = 0
+    for scenario in scenarios:
+        folder = tempfile.mkdtemp(prefix="e2e-%s-" % scenario.__name__)
+        back_end = BackEnd(devserver, folder)
+        program = Program(corvani, folder, back_end.deployment)
+        passed = False
+        try:
+            scenario(back_end, program)
+            passed = True
+            print("PASS", scenario.__name__)
+        except Exception as error:
+            failed += 1
+            print("FAIL", scenario.__name__, "-", error)
+            traceback.print_exc()
+            screenshot(os.path.join(folder, "screen.png"))
+        finally:
+            program.stop()
+            back_end.stop()
+        if not passed and keep:
+            target = os.path.join(keep, scenario.__name__)
+            shutil.rmtree(target, ignore_errors=True)
+            shutil.copytree(folder, target, ignore=shutil.ignore_patterns("home"))
+            print("kept in", target)
+        shutil.rmtree(folder, ignore_errors=True)
+    return failed

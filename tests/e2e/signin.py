@@ -1,0 +1,79 @@
+"""Sign-in as a user does it: the phone number and the code the back end printed, a wrong code
+first, the two-step password, and the e-mail log-in; each ends on the main screen."""
+
+import argparse
+import sys
+
+import e2e
+
+PHONE_DEMO = "15550100"
+PHONE_TWO_STEP = "15550101"
+
+
+def enter_phone(program, digits):
+    e2e.press(program, "push button", "Or log in using your phone number")
+    e2e.type_into(e2e.find(program, "text", "Code"), digits[:1])
+    e2e.type_into(e2e.find(program, "text", "Phone number"), digits[1:])
+    e2e.press(program, "push button", "Next")
+
+
+def enter_code(program, code):
+    e2e.type_into(e2e.find(program, "text", "Code"), code)
+
+
+def reaches_main_screen(program):
+    e2e.wait_for("the main screen", lambda: "context activated" in program.log()
+                 or "showScreen(4)" in program.log() or "screen 4" in program.log())
+
+
+def phone_and_code(back_end, program):
+    mark = back_end.line_count()
+    enter_phone(program, PHONE_DEMO)
+    code = back_end.code_for("+" + PHONE_DEMO, mark)
+    wrong = str((int(code) + 1) % 100000).zfill(len(code))
+    enter_code(program, wrong)
+    e2e.wait_for("the wrong code's message",
+                 lambda: "You have entered an invalid code." in program.log())
+    e2e.dismiss_notice()
+    field = e2e.find(program, "text", "Code")
+    e2e.erase(field, len(wrong))
+    enter_code(program, code)
+    e2e.press(program, "push button", "Demo Clinic")
+    reaches_main_screen(program)
+    if code in program.log():
+        raise e2e.Failure("the code reached the program's log")
+
+
+def two_step_password(back_end, program):
+    mark = back_end.line_count()
+    enter_phone(program, PHONE_TWO_STEP)
+    enter_code(program, back_end.code_for("+" + PHONE_TWO_STEP, mark))
+    password = e2e.find(program, "password text", "Password")
+    e2e.type_into(password, "two-step demo")
+    e2e.press(program, "push button", "Done")
+    reaches_main_screen(program)
+
+
+def email_log_in(back_end, program):
+    e2e.press(program, "push button", "Or log in using your phone number")
+    e2e.press(program, "push button", "LOGIN BY EMAIL")
+    e2e.type_into(e2e.find(program, "text", "Email Address"), "mail@example.org")
+    e2e.type_into(e2e.find(program, "password text", "Password"), "mail-demo")
+    e2e.press(program, "push button", "Next")
+    reaches_main_screen(program)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--corvani", required=True)
+    parser.add_argument("--devserver", required=True)
+    parser.add_argument("--keep", help="folder that keeps what a failed scenario leaves")
+    parser.add_argument("scenarios", nargs="*")
+    args = parser.parse_args()
+    everything = [phone_and_code, two_step_password, email_log_in]
+    chosen = [s for s in everything if not args.scenarios or s.__name__ in args.scenarios]
+    sys.exit(1 if e2e.run(chosen, args.corvani, args.devserver, args.keep) else 0)
+
+
+if __name__ == "__main__":
+    main()
