@@ -5,10 +5,10 @@
 #include "core/error.h"
 #include "gui/screens/uifacade.h"
 #include "gui/startup/grecaptchawidget.h"
+#include "gui/startup/sentcodecallback.h"
 #include "gui/startup/startupscreen.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
-#include "rpc/rpccallbackex.h"
 #include "tl/generated/auth.h"
 
 namespace cvd::gui {
@@ -105,21 +105,10 @@ void StartupRecaptchaPage::sendCode(int deliveryType, const QString& token)
     setBusy(true);
     send(QSharedPointer<tl::auth::TLPSendCode>::create(
              base::phoneWithPlus(screen->phone()), deliveryObject(deliveryType), QStringLiteral("en"), token),
-         rpc::RpcCallbackEx<tl::auth::TLSentCode>::create(
-             [this](const tl::auth::TLSentCode& sent) {
+         SentCodeCallback::create(
+             [this](const SentCodeInfo& info) {
                  setBusy(false);
-                 StartupScreen* target = startupScreen();
-                 SentCodeInfo info;
-                 if (!SentCodeInfo::fromSentCode(sent, &info)) {
-                     // An answer of another kind counts as a failed request.
-                     logFailure("TLPSendCode", QStringLiteral("unexpected answer"));
-                     showErrorMessage(tr("Failed to send code."));
-                     if (target != nullptr) {
-                         target->moveToPage(StartupScreen::PhonePage);
-                     }
-                     return;
-                 }
-                 if (target != nullptr) {
+                 if (StartupScreen* target = startupScreen()) {
                      target->setSentCode(info);
                      target->moveToPage(StartupScreen::CodePage);
                  }

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
+#include "base/objects/cvorganization.h"
+#include "core/clock.h"
+#include "core/deploymentsettings.h"
+#include "core/globalconfig.h"
+#include "devserver/accountbook.h"
+#include "devserver/configreply.h"
+#include "devserver/demoaccount.h"
+#include "devserver/devserver.h"
+#include "devserver/fixturetable.h"
+#include "devserver/signinwebstandin.h"
+#include "gui/startup/startupscreen.h"
+#include "net/networkserviceimpl.h"
+#include "net/networksetup.h"
+#include "rpc/rpcservice.h"
+#include "tests/base/manager/contextfixture.h"
+#include "tests/base/manager/managerfixture.h"
+#include "tests/gui/widgetfixture.h"
+#include "tests/net/clientfixture.h"
+#include "tl/generated/config.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <memory>
+
+#include <unistd.h>
+
+inline constexpr int WaitMs = 15000;
+
+// Before the application exists: the embedded pages share its GL contexts, and Chromium's
+// sandbox, which refuses to run as root as test machines often do, stays off there.
+inline void webEngineTestSetUp()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+}
+
+// Chromium opens its certificate store under HOME even for pages without storage.
+inline void removeWebEngineStore()
+{
+    QDir(QDir::home().filePath(QStringLiteral(".pki"))).removeRecursively();
+}
+
+// The managers connected and signed out against the loopback back end with its demo accounts and
+// its sign-in web stand-in, and a sign-in screen of 800 x 600 for them.
+class SignInRig
+{
+public:
+    std::unique_ptr<cvd::devserver::DevServer> server;
+    std::unique_ptr<cvd::devserver::FixtureTable> fixtures;
+    std::unique_ptr<cvd::devserver::DemoAccount> demo;
+    std::unique_ptr<cvd::devserver::SignInWebStandIn> web;
+    std::unique_ptr<DeploymentOverride> deployment;
+    std::unique_ptr<cvd::net::NetworkServiceImpl> service;
+    std::unique_ptr<RecordingHost> host;
+    std::unique_ptr<cvd::base::CVAppManager> manager;
+    std::unique_ptr<cvd::base::AccountManager> accounts;
+    std::unique_ptr<cvd::gui::StartupScreen> screen;
+    QStringList contextLog;
+
+    static bool startNetwork(TestPlatform& platform)
+    {
+        if (!cvd::net::initializeNetwork(&platform)) {
+            return false;
+        }
+        cvd::net::ConnectionImpl::setTimings(shortTimings());
+        return true;
+    }
+
+    cvd::devserver::AccountBook* book() const { return demo->accounts(); }
+
+    bool start()
+    {
+        cvd::config::resetGlobalConfig();
+        cvd::config::currentAuthKey() = cvd::config::CurrentAuthKey();
+        cvd::config::setLastLoginPhone(QString());
+        server = std::make_unique<cvd::devserver::DevServer>();
+        if (!server->listen()) {
+            return false;
+        }
+        fixtures = std::make_unique<cvd::devserver::FixtureTable>(server.get());
+        fixtures->setHandler(tl::config::TLPGetConfig::TypeId,
+                             [this](const cvd::devserver::DevServer::Call&) {
+                                 return cvd::devserver::DevServer::Reply::result(cvd::devserver::configReply(
+                                     cvd::config::ServerConfig(), cvd::Clock::instance().serverNow(), 3600,
+                                     server->address().toString(), server->port()));
+                             });
+        demo = std::make_unique<cvd::devserver::DemoAccount>(server.get(), fixtures.get(),
+                                                             cvd::devserver::DemoAccount::NoAutomaticSignIn);
+        web = std::make_unique<cvd::devserver::SignInWebStandIn>(book(),
+                                                                 cvd::devserver::DemoAccount::AccountId);
+        if (!web->start()) {
+            return false;
+        }
+        QJsonObject json = QJsonDocument::fromJson(server->deploymentJson()).object();
+        json.insert(QStringLiteral("webBaseUrl"), web->baseUrl());
+        json.insert(QStringLiteral("recaptchaScriptUrl"), web->baseUrl());
+        json.insert(QStringLiteral("pinnedCertificates"), QJsonArray{web->certificateDigest()});
+        deployment = std::make_unique<DeploymentOverride>();
+        if (!deployment->install(QJsonDocument(json).toJson())) {
+            return false;
+        }
+        service = std::make_unique<cvd::net::NetworkServiceImpl>();
+        cvd::rpc::setRpcService(service.get());
+        host = std::make_unique<RecordingHost>();
+        manager = std::make_unique<cvd::base::CVAppManager>(host.get(), service.get());
+        manager->setContextFactories(
+            [this](cvd::base::CVOrganization* organization) {
+                return new FakeContext(organization->id(), false, &contextLog);
+            },
+            [this](qint32 id, const QString&) { return new FakeContext(id, true, &contextLog); });
+        accounts = std::make_unique<cvd::base::AccountManager>(host.get());
+        if (!manager->start() || !QTest::qWaitFor([&] { return host->screens.contains(1); }, WaitMs)) {
+            return false;
+        }
+        screen = std::make_unique<cvd::gui::StartupScreen>(nullptr);
+        screen->resize(800, 600);
+        screen->show();
+        return true;
+    }
+
+    void stop()
+    {
+        screen.reset();
+        if (manager) {
+            manager->stop(cvd::AppExitReasons::SystemQuit);
+        }
+        accounts.reset();
+        manager.reset();
+        cvd::rpc::setRpcService(nullptr);
+        service.reset();
+        host.reset();
+        web.reset();
+        demo.reset();
+        fixtures.reset();
+        deployment.reset();
+        server.reset();
+        contextLog.clear();
+    }
+
+    template <typename Page> Page* page(int id) const { return qobject_cast<Page*>(screen->page(id)); }
+
+    bool reaches(int pageId) const
+    {
+        return QTest::qWaitFor([&] { return screen->currentPageId() == pageId; }, WaitMs);
+    }
+
+    // How many requests of the type the back end received.
+    int received(quint32 typeId) const { return int(fixtures->receivedTypeIds().count(typeId)); }
+};
