@@ -2,6 +2,7 @@
 
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/persistentaccount.h"
 #include "core/applog.h"
 #include "core/currentauthkey.h"
 #include "core/globalconfig.h"
@@ -69,7 +70,9 @@ StartupPage* StartupScreen::makePage(int id)
         base::PersistentAccount* account = accounts != nullptr && accounts->account() != nullptr
                                                ? accounts->account()->asPersistent()
                                                : nullptr;
-        return account != nullptr ? new StartupOrganizationPage(this, account) : nullptr;
+        // A signed-out manager keeps an empty account, which has no communities to choose from.
+        return account != nullptr && !account->isEmpty() ? new StartupOrganizationPage(this, account)
+                                                         : nullptr;
     }
     case OrganizationSignupPage:
         return new StartupOrganizationSignupPage(this);

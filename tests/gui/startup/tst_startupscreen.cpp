@@ -1,0 +1,371 @@
+#include "signinrig.h"
+
+#include "base/manager/account.h"
+#include "base/manager/applink.h"
+#include "core/errorregistry.h"
+#include "gui/startup/grecaptchawidget.h"
+#include "gui/startup/linkshandlerwebpage.h"
+#include "gui/startup/sentcodeinfo.h"
+#include "gui/startup/startupcodepage.h"
+#include "gui/startup/startuporganizationpage.h"
+#include "gui/startup/startuporganizationsignuppage.h"
+#include "gui/startup/startupphonepage.h"
+#include "gui/startup/startupqrcodeauthpage.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
+#include "gui/widgets/phoneinput.h"
+#include "gui/widgets/textbutton.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/auth.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QSslConfiguration>
+
+using cvd::gui::StartupScreen;
+using namespace cvd::gui;
+
+// The sign-in screen's routing and the pages around the code: the QR code and its approval, the
+// country of a calling code, the resend countdown, the community choice and sign-up, and what the
+// captcha page lets into its page and out to the desktop.
+class TestStartupScreen : public QObject
+{
+    Q_OBJECT
+
+private:
+    TestPlatform m_platform;
+    SignInRig m_rig;
+
+    // What the phone that scans the code does: it opens the approval link with the stand-in.
+    int approve(const QString& link)
+    {
+        QUrl url(link);
+        const QUrl base(m_rig.web->baseUrl());
+        url.setScheme(base.scheme());
+        url.setHost(base.host());
+        url.setPort(base.port());
+        QNetworkAccessManager network;
+        QNetworkRequest request(url);
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.addCaCertificate(m_rig.web->certificate());
+        request.setSslConfiguration(tls);
+        QNetworkReply* reply = network.get(request);
+        if (!QTest::qWaitFor([&] { return reply->isFinished(); }, WaitMs)) {
+            return -1;
+        }
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        reply->deleteLater();
+        return status;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        QVERIFY(SignInRig::startNetwork(m_platform));
+    }
+
+    void init() { QVERIFY(m_rig.start()); }
+    void cleanup() { m_rig.stop(); }
+    void cleanupTestCase()
+    {
+        cvd::net::cleanupNetwork();
+        removeWebEngineStore();
+    }
+
+    void routing()
+    {
+        LogCapture log(1);
+        StartupScreen* screen = m_rig.screen.get();
+        screen->prepareToShow();
+        QCOMPARE(screen->currentPageId(), int(StartupScreen::QrCodePage));
+        screen->back();
+        QCOMPARE(screen->currentPageId(), int(StartupScreen::QrCodePage));
+        QVERIFY(!screen->createPage(9));
+        screen->moveToPage(9);
+        QVERIFY(log.contains("ERROR", nullptr, QStringLiteral("StartupScreen::moveToPage() unknown page")));
+        // No signed-in account: no community page.
+        screen->moveToPage(StartupScreen::OrganizationPage);
+        QVERIFY(log.contains("ERROR", nullptr,
+                             QStringLiteral("StartupScreen::moveToPage() failed to create page")));
+        QCOMPARE(screen->currentPageId(), int(StartupScreen::QrCodePage));
+
+        screen->moveToPage(StartupScreen::PhonePage);
+        StartupPage* phone = screen->currentPage();
+        screen->back();
+        QCOMPARE(screen->currentPageId(), int(StartupScreen::QrCodePage));
+        screen->moveToPage(StartupScreen::PhonePage);
+        QCOMPARE(screen->currentPage(), phone);
+
+        // The captcha page is built anew on every visit.
+        screen->moveToPage(StartupScreen::CaptchaPage);
+        const QPointer<StartupPage> captcha = screen->currentPage();
+        screen->moveToPage(StartupScreen::PhonePage, true);
+        QTest::qWait(0);
+        QVERIFY(captcha.isNull());
+
+        screen->setPhone(QStringLiteral("1555"));
+        screen->setDeliveryType(VoiceCall);
+        screen->onHidden();
+        QVERIFY(screen->phone().isEmpty());
+        QCOMPARE(screen->deliveryType(), int(Sms));
+        QCOMPARE(screen->sentCode().deliveryTypes.size(), 0);
+    }
+
+    void sentCodeRecord_data()
+    {
+        QTest::addColumn<QList<quint32>>("types");
+        QTest::addColumn<QList<int>>("offered");
+        QTest::newRow("none") << QList<quint32>{} << QList<int>{};
+        QTest::newRow("SMS and a call") << QList<quint32>{tl::auth::TL_authCodeDeliveryTypeSMS::TypeId,
+                                                          tl::auth::TL_authCodeDeliveryTypePhoneCall::TypeId}
+                                        << QList<int>{Sms, VoiceCall};
+        QTest::newRow("service message") << QList<quint32>{tl::auth::TL_authCodeDeliveryTypeQuenmark::TypeId}
+                                         << QList<int>{ServiceMessage};
+    }
+
+    void sentCodeRecord()
+    {
+        QFETCH(QList<quint32>, types);
+        QFETCH(QList<int>, offered);
+        tl::auth::TL_sentCode sent;
+        sent.phoneCodeHash = QStringLiteral("h1");
+        sent.retryTimeout = 75;
+        for (const quint32 type : types) {
+            if (type == tl::auth::TL_authCodeDeliveryTypeSMS::TypeId) {
+                sent.availableDeliveryTypes.append(
+                    QSharedPointer<tl::auth::TL_authCodeDeliveryTypeSMS>::create());
+            } else if (type == tl::auth::TL_authCodeDeliveryTypePhoneCall::TypeId) {
+                sent.availableDeliveryTypes.append(
+                    QSharedPointer<tl::auth::TL_authCodeDeliveryTypePhoneCall>::create());
+            } else {
+                sent.availableDeliveryTypes.append(
+                    QSharedPointer<tl::auth::TL_authCodeDeliveryTypeQuenmark>::create());
+            }
+        }
+        SentCodeInfo info;
+        QVERIFY(SentCodeInfo::fromSentCode(sent, &info));
+        QCOMPARE(info.deliveryTypes.size(), 3);
+        QCOMPARE(info.hasNoDeliveryType(), offered.isEmpty());
+        for (const int type : {Sms, VoiceCall, ServiceMessage}) {
+            QCOMPARE(info.canDeliverBy(type), offered.contains(type));
+        }
+        QCOMPARE(info.phoneCodeHash, QStringLiteral("h1"));
+        QCOMPARE(info.retryTimeout, 75);
+        QCOMPARE(codeDeliveryTypeName(VoiceCall), QStringLiteral("Voice call"));
+        QCOMPARE(codeDeliveryTypeName(7), QStringLiteral("Unknown"));
+    }
+
+    void countryOfCallingCode_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("country");
+        QTest::newRow("1") << "1"
+                           << "United States";
+        QTest::newRow("44") << "44"
+                            << "Jersey";
+        QTest::newRow("7") << "7"
+                           << "Russian Federation";
+        QTest::newRow("unknown") << "999"
+                                 << "Select Country";
+    }
+
+    void countryOfCallingCode()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, country);
+        m_rig.screen->moveToPage(StartupScreen::PhonePage);
+        auto* page = m_rig.page<StartupPhonePage>(StartupScreen::PhonePage);
+        QTest::keyClicks(page->phoneInput()->codeInput(), code);
+        QCOMPARE(page->countryButton()->accessibleText(), country);
+        QTest::keyClicks(page->phoneInput()->numberInput(), QStringLiteral("55501"));
+        QVERIFY(!page->nextButton()->isActive());
+        QTest::keyClicks(page->phoneInput()->numberInput(), QStringLiteral("0"));
+        QVERIFY(page->nextButton()->isActive());
+    }
+
+    void resendCountdown()
+    {
+        StartupScreen* screen = m_rig.screen.get();
+        SentCodeInfo sent;
+        sent.phoneCodeHash = QStringLiteral("h");
+        sent.retryTimeout = 75;
+        sent.deliveryTypes = QBitArray(3);
+        sent.deliveryTypes.setBit(Sms);
+        screen->setSentCode(sent);
+        screen->setDeliveryType(Sms);
+        auto* page = qobject_cast<StartupCodePage*>(screen->page(StartupScreen::CodePage));
+        qint64 now = 1000;
+        page->setNow([&now] { return now; });
+        screen->moveToPage(StartupScreen::CodePage);
+        QCOMPARE(page->resendButton()->accessibleText(),
+                 QStringLiteral("You can repeatedly request a code in 01:15"));
+        QVERIFY(!page->resendButton()->isActive());
+        QVERIFY(page->resendTimer()->isActive());
+        now += 75;
+        page->onTimerResendTimeout();
+        QCOMPARE(page->resendButton()->accessibleText(), QStringLiteral("Resend Code"));
+        QVERIFY(page->resendButton()->isActive());
+        QVERIFY(!page->resendTimer()->isActive());
+        QCOMPARE(StartupCodePage::formatDuration(3725), QStringLiteral("1:02:05"));
+
+        // A service message offers another code at once; without types there is none.
+        sent.deliveryTypes = QBitArray(3);
+        screen->setSentCode(sent);
+        screen->setDeliveryType(ServiceMessage);
+        page->prepare();
+        QCOMPARE(page->resendButton()->accessibleText(), QStringLiteral("Code delivery unavailable"));
+        QVERIFY(!page->resendTimer()->isActive());
+    }
+
+    // The code comes back out of the QR image; approved through the stand-in, the next poll signs in.
+    void qrCodeApproved()
+    {
+        StartupScreen* screen = m_rig.screen.get();
+        screen->prepareToShow();
+        auto* page = m_rig.page<StartupQrCodeAuthPage>(StartupScreen::QrCodePage);
+        QVERIFY(QTest::qWaitFor([&] { return !page->signInCode().isEmpty(); }, WaitMs));
+        QVERIFY(page->pollTimer()->isActive());
+        QCOMPARE(page->pollTimer()->interval(), 4000);
+        QCOMPARE(page->revealTimer()->interval(), 1000);
+        const QString link = StartupQrCodeAuthPage::payload(qint64(cvd::config::currentAuthKey().key->id()),
+                                                            page->signInCode());
+        QVERIFY(link.contains(QStringLiteral("/approve-auth?authKeyId=")));
+
+        const QString image =
+            QDir::temp().filePath(QStringLiteral("signin-qr-%1.png").arg(QCoreApplication::applicationPid()));
+        QVERIFY(page->qrImage().scaled(480, 480).save(image));
+        QProcess zbar;
+        zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), image});
+        QVERIFY(zbar.waitForFinished(WaitMs));
+        QFile::remove(image);
+        QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), link);
+
+        // Unapproved, a poll is refused and the next one is planned.
+        page->pollTimer()->start(0);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.received(tl::auth::TLPGetCurrentAuthorization::TypeId) == 1; }, WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return page->pollTimer()->isActive(); }, WaitMs));
+        // The approval's own waiting must not run into the next poll.
+        page->pollTimer()->stop();
+        QCOMPARE(approve(link), 200);
+        QCOMPARE(approve(link), 404);
+        page->pollTimer()->start(0);
+        QVERIFY(m_rig.reaches(StartupScreen::OrganizationPage));
+        QVERIFY(StartupScreen::isAuthorized());
+        QVERIFY(!page->pollTimer()->isActive());
+        QVERIFY(!page->isSpinning());
+    }
+
+    // A failed code request leaves no silent empty square: it says so and asks again on a click.
+    void qrCodeRequestFails()
+    {
+        m_rig.fixtures->fail(tl::auth::TLPRequestAuthentication::TypeId,
+                             cvd::errorCodeForTypeId(tl::TL_errorNotFound::TypeId));
+        m_rig.screen->prepareToShow();
+        auto* page = m_rig.page<StartupQrCodeAuthPage>(StartupScreen::QrCodePage);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.received(tl::auth::TLPRequestAuthentication::TypeId) >= 1; }, WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return page->retryButton()->isVisible(); }, WaitMs));
+        QVERIFY(!page->pollTimer()->isActive());
+        const int before = m_rig.received(tl::auth::TLPRequestAuthentication::TypeId);
+        QTest::mouseClick(page->retryButton(), Qt::LeftButton);
+        QVERIFY(!page->retryButton()->isVisible());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.received(tl::auth::TLPRequestAuthentication::TypeId) > before; }, WaitMs));
+    }
+
+    // Two communities are offered; an open one leads to its sign-up, whose name shows as text.
+    void communityChoiceAndSignUp()
+    {
+        StartupScreen* screen = m_rig.screen.get();
+        m_rig.book()->bind(cvd::config::currentAuthKey().key->id(), cvd::devserver::DemoAccount::AccountId);
+        m_rig.accounts->getCurrentAccount();
+        QVERIFY(QTest::qWaitFor([&] { return !m_rig.accounts->account()->isEmpty(); }, WaitMs));
+        cvd::config::currentAuthKey().expiresAt = 1;
+        screen->prepareToShow();
+        QCOMPARE(screen->currentPageId(), int(StartupScreen::OrganizationPage));
+        auto* page = m_rig.page<StartupOrganizationPage>(StartupScreen::OrganizationPage);
+        QVERIFY(QTest::qWaitFor([&] { return page->organizationButtons().size() == 3; }, WaitMs));
+        QVERIFY(m_rig.contextLog.filter(QStringLiteral("activated")).isEmpty());
+        FlatButton* open = nullptr;
+        for (FlatButton* button : page->organizationButtons()) {
+            if (button->accessibleText() == QLatin1String("Demo Public Library")) {
+                open = button;
+            }
+        }
+        QVERIFY(open != nullptr);
+        QTest::mouseClick(open, Qt::LeftButton);
+        QVERIFY(m_rig.reaches(StartupScreen::OrganizationSignupPage));
+        auto* signup = m_rig.page<StartupOrganizationSignupPage>(StartupScreen::OrganizationSignupPage);
+        QCOMPARE(signup->subtitleLabel()->text(), QStringLiteral("\"Demo Public Library\""));
+        QVERIFY(!signup->doneButton()->isActive());
+        QTest::keyClick(signup->nameInput(), Qt::Key_Return);
+        QTest::keyClicks(signup->nameInput(), QStringLiteral("Ada"));
+        QVERIFY(signup->doneButton()->isActive());
+        QTest::keyClick(signup->nameInput(), Qt::Key_Return);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.contextLog.contains(QStringLiteral("activated 9")); },
+                                WaitMs));
+        QCOMPARE(m_rig.received(tl::auth::TLPRegisterUser::TypeId), 1);
+    }
+
+    void linksLeavingTheCaptcha_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("https") << "https://example.org/terms" << true;
+        QTest::newRow("http") << "http://example.org/privacy" << true;
+        QTest::newRow("file") << "file:///etc/passwd" << false;
+        QTest::newRow("javascript") << "javascript:alert(1)" << false;
+        QTest::newRow("own scheme") << "corvani:///org/3/x" << false;
+    }
+
+    void linksLeavingTheCaptcha()
+    {
+        QFETCH(QString, url);
+        QFETCH(bool, opened);
+        QCOMPARE(LinksHandlerWebPage::isOpenable(QUrl(url)), opened);
+    }
+
+    void siteKeyIntoThePage_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<bool>("made");
+        const QString good = QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oPi5E");
+        const QString host = QStringLiteral("https://captcha.example");
+        QTest::newRow("a key") << good << host << true;
+        QTest::newRow("with - and _")
+            << QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oP-_E") << host << true;
+        QTest::newRow("a quote") << QStringLiteral("Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oP\"_E") << host
+                                 << false;
+        QTest::newRow("39 characters") << good.left(39) << host << false;
+        QTest::newRow("41 characters") << good + QLatin1Char('x') << host << false;
+        QTest::newRow("plain http script") << good << QStringLiteral("http://captcha.example") << false;
+    }
+
+    void siteKeyIntoThePage()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, script);
+        QFETCH(bool, made);
+        const QString html = GRecaptchaWidget::pageHtml(key, script);
+        QCOMPARE(!html.isEmpty(), made);
+        if (made) {
+            QVERIFY(html.contains(QStringLiteral("sitekey: \"%1\"").arg(key)));
+            QVERIFY(html.contains(script + QStringLiteral("/recaptcha/api.js?onload=onloadCallback&hl=en")));
+        }
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    webEngineTestSetUp();
+    QApplication app(argc, argv);
+    TestStartupScreen test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_startupscreen.moc"
