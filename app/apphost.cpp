@@ -98,17 +98,6 @@ void AppHost::sendPendingDumps()
 
 void AppHost::showScreen(int screen)
 {
-    // Until the sign-in pages exist, the start-up screen asks once whether the key is signed in
-    // already (the loopback back end's demo account), as its pages do after a sign-in. A key that
-    // is not makes the manager start over once and then stay on this screen.
-    constexpr int StartupScreen = 1;
-    if (screen == StartupScreen && !m_askedForAccount) {
-        m_askedForAccount = true;
-        if (base::AccountManager* accounts = base::AccountManager::instance();
-            accounts != nullptr && accounts->account()->isEmpty()) {
-            accounts->getCurrentAccount();
-        }
-    }
     gui::UiFacade::instance()->showScreen(screen);
 }
 

@@ -76,7 +76,6 @@ private:
                                 const platform::NotificationMessage& message);
 
     CVApp* m_app;
-    bool m_askedForAccount = false;
 };
 
 } // namespace cvd

@@ -27,6 +27,7 @@
 #include "gui/screens/popuppresenter.h"
 #include "gui/screens/systemtrayicon.h"
 #include "gui/screens/uifacade.h"
+#include "gui/startup/startupscreen.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/scale.h"
 #include "gui/style/themeresources.h"
@@ -141,6 +142,9 @@ void DefaultStartupSteps::applyStyle(int scaleStep)
 bool DefaultStartupSteps::createMainWindow()
 {
     gui::MainWindow::setTrayIconFactory(&gui::SystemTrayIcon::create);
+    gui::MainWindow::setScreenFactory(
+        gui::MainWindow::StartupScreenId,
+        [](gui::MainWindow* window, base::Context*) { return new gui::StartupScreen(window); });
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }

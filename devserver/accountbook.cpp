@@ -488,11 +488,9 @@ void AccountBook::install(FixtureTable* table)
         return authorized(key, changed->id);
     });
 
+    // A key signed in already (the direct start) gets a code too: its first poll signs it in.
     table->setHandler(auth::TLPRequestAuthentication::TypeId, [this](const DevServer::Call& call) {
         const quint64 key = keyOf(call);
-        if (m_bindings.contains(key)) {
-            return fault<tl::TL_errorBadRequestAlreadyAuthorized>();
-        }
         const QString code = QString::fromLatin1(randomBytesOf(16).toHex());
         m_qrCodes.insert(code, key);
         auto answer = QSharedPointer<auth::TL_requestAuthenticationResponse>::create();

@@ -34,7 +34,7 @@ void logError(const char* text)
 } // namespace
 
 StartupScreen::StartupScreen(QWidget* parent)
-    : CVAnimatedWidget(parent)
+    : AbstractScreen(parent)
 {
     setAccessibleName(tr("Sign in"));
 }

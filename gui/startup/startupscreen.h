@@ -1,7 +1,7 @@
 #pragma once
 
+#include "gui/screens/abstractscreen.h"
 #include "gui/startup/sentcodeinfo.h"
-#include "gui/widgets/cvanimatedwidget.h"
 
 #include <array>
 
@@ -12,7 +12,7 @@ class StartupPage;
 // The sign-in screen: it builds its pages when first needed, slides between them and keeps what
 // several pages share while the user signs in (the phone number, the code the server sent, the
 // delivery type to ask for next, the community picked). The pages send the requests.
-class StartupScreen : public CVAnimatedWidget
+class StartupScreen : public AbstractScreen
 {
     Q_OBJECT
 
@@ -37,8 +37,9 @@ public:
     // A key with a non-zero id whose authorization has not run out.
     static bool isAuthorized();
 
-    void prepareToShow();
-    void onHidden();
+    void prepareToShow() override;
+    void onHidden() override;
+    bool isStartupScreen() const override { return true; }
 
     bool createPage(int id);
     StartupPage* page(int id);

@@ -3,6 +3,7 @@
 #include "core/securesettingsstorage.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -105,6 +106,44 @@ private slots:
         QCOMPARE(client.exitCode(), 0);
         QVERIFY(clientLog().contains("cleanup and finish"));
 
+        server.kill();
+        server.waitForFinished();
+    }
+
+    // A signed-out start shows the sign-in screen and asks nothing for an account, so the key it
+    // agreed and its data folder stay; the next start goes on with the same key.
+    void signedOutStartKeepsItsKeyAndData()
+    {
+        QProcess server;
+        QProcess client;
+        startBoth(server, client, {QStringLiteral("--demo")});
+        if (QTest::currentTestFailed()) {
+            return;
+        }
+        // The QR code's first poll comes a few seconds after the screen: time enough for a
+        // refusal and a clean-up to have happened.
+        QVERIFY2(
+            QTest::qWaitFor(
+                [&] { return clientLog().contains("TLPGetCurrentAuthorization Error::UnauthorizedAccount"); },
+                WaitMs),
+            clientLog().constData());
+        const QByteArray first = clientLog();
+        QVERIFY(first.contains("main window screen 1 (cvd::gui::StartupScreen)"));
+        QCOMPARE(first.count("authkey id (0x"), 1);
+        QVERIFY(!first.contains("auth key invalid"));
+        const qsizetype at = first.indexOf("authkey id (0x");
+        const QByteArray key = first.mid(at, first.indexOf(')', at) - at);
+        client.terminate();
+        QVERIFY(client.waitForFinished(WaitMs));
+        QVERIFY(QFileInfo(path(QStringLiteral("data"))).isDir());
+
+        client.start(QStringLiteral(CVD_CORVANI_PATH), {});
+        QVERIFY(client.waitForStarted());
+        QVERIFY2(QTest::qWaitFor([&] { return clientLog().count("authkey id (0x") == 2; }, WaitMs),
+                 clientLog().constData());
+        QCOMPARE(clientLog().count(key), 2);
+        client.terminate();
+        QVERIFY(client.waitForFinished(WaitMs));
         server.kill();
         server.waitForFinished();
     }

@@ -22,8 +22,7 @@ def enter_code(program, code):
 
 
 def reaches_main_screen(program):
-    e2e.wait_for("the main screen", lambda: "context activated" in program.log()
-                 or "showScreen(4)" in program.log() or "screen 4" in program.log())
+    e2e.wait_for("the main screen", lambda: "main window screen 4 (" in program.log())
 
 
 def phone_and_code(back_end, program):
