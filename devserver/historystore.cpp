@@ -1,5 +1,6 @@
 #include "devserver/historystore.h"
 
+#include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
@@ -13,6 +14,58 @@ QSharedPointer<tl::TL_mentionedUserEntities> noEntities()
     return QSharedPointer<tl::TL_mentionedUserEntities>::create();
 }
 
+QSharedPointer<tl::TLMessageMedia> mediaOf(const tl::TLMessage& message)
+{
+    if (const auto* plain = dynamic_cast<const tl::TL_message*>(&message)) {
+        return plain->media;
+    }
+    if (const auto* reply = dynamic_cast<const tl::TL_messageReply*>(&message)) {
+        return reply->media;
+    }
+    if (const auto* forwarded = dynamic_cast<const tl::TL_messageForwarded*>(&message)) {
+        return forwarded->media;
+    }
+    return {};
+}
+
+// The media a message of the kind carries; documents by their document type.
+bool isMediaOfType(const tl::TLMessageMedia* media, const tl::conversation::TLInputMediaType& type)
+{
+    if (media == nullptr) {
+        return false;
+    }
+    switch (type.typeId()) {
+    case tl::conversation::TL_inputMediaTypePhoto::TypeId:
+        return media->typeId() == tl::TL_messageMediaPhoto::TypeId ||
+               media->typeId() == tl::TL_messageMediaPhotoGallery::TypeId;
+    case tl::conversation::TL_inputMediaTypeDocument::TypeId: {
+        const auto* document = dynamic_cast<const tl::TL_messageMediaDocument*>(media);
+        const auto* object =
+            document != nullptr ? dynamic_cast<const tl::TL_document*>(document->document.get()) : nullptr;
+        const auto& wanted = static_cast<const tl::conversation::TL_inputMediaTypeDocument&>(type).doctype;
+        return object != nullptr && object->doctype && wanted &&
+               object->doctype->typeId() == wanted->typeId();
+    }
+    case tl::conversation::TL_inputMediaTypeAudio::TypeId:
+        return media->typeId() == tl::TL_messageMediaAudio::TypeId;
+    case tl::conversation::TL_inputMediaTypeWebPage::TypeId:
+        return media->typeId() == tl::TL_messageMediaWebPage::TypeId;
+    case tl::conversation::TL_inputMediaTypeContact::TypeId:
+        return media->typeId() == tl::TL_messageMediaContact::TypeId;
+    case tl::conversation::TL_inputMediaTypeGif::TypeId:
+        return media->typeId() == tl::TL_messageMediaGiphy::TypeId;
+    case tl::conversation::TL_inputMediaTypeGeoPoint::TypeId:
+        return media->typeId() == tl::TL_messageMediaGeo::TypeId;
+    default:
+        return false;
+    }
+}
+
+QString typeName(const tl::conversation::TLInputMediaType& type)
+{
+    return QStringLiteral("0x%1").arg(type.typeId(), 8, 16, QLatin1Char('0'));
+}
+
 } // namespace
 
 HistoryStore::HistoryStore(FixtureTable* fixtures)
@@ -23,12 +76,31 @@ HistoryStore::HistoryStore(FixtureTable* fixtures)
         const QString chat = request.peer ? chatKey(*request.peer) : QString();
         const QString event =
             QStringLiteral("history %1 %2 %3").arg(chat).arg(request.offsetId.value).arg(request.limit.value);
-        if (DevServer::Reply fault = m_faults.take(chat, event, m_events);
-            fault.kind == DevServer::Reply::Error) {
-            return fault;
+        if (DevServer::Reply failed = fault(chat, event); failed.kind == DevServer::Reply::Error) {
+            return failed;
         }
         return history(chat, request.offsetId.value, request.limit.value);
     });
+    fixtures->setHandler(tl::conversation::TLPGetMedia::TypeId, [this](const DevServer::Call& call) {
+        tl::conversation::TLPGetMedia request;
+        tl::server::read(*call.body, request);
+        const QString chat = request.peer ? chatKey(*request.peer) : QString();
+        // The client asks for one kind at a time; an empty list finds nothing.
+        static const tl::conversation::TL_inputMediaTypeVideo none;
+        const tl::conversation::TLInputMediaType& type =
+            !request.mediaTypes.isEmpty() && request.mediaTypes.first()
+                ? *request.mediaTypes.first()
+                : static_cast<const tl::conversation::TLInputMediaType&>(none);
+        const QString event = QStringLiteral("media %1 %2 %3 %4")
+                                  .arg(chat, typeName(type))
+                                  .arg(request.offsetId.value)
+                                  .arg(request.limit.value);
+        if (DevServer::Reply failed = fault(chat, event); failed.kind == DevServer::Reply::Error) {
+            return failed;
+        }
+        return media(chat, type, request.offsetId.value, request.limit.value);
+    });
+    setChangeHandlers(fixtures);
     fixtures->setHandler(tl::messages::TLPGetMessages::TypeId, [this](const DevServer::Call& call) {
         tl::messages::TLPGetMessages request;
         tl::server::read(*call.body, request);
@@ -38,9 +110,8 @@ HistoryStore::HistoryStore(FixtureTable* fixtures)
             ids.append(QString::number(id.value));
         }
         const QString event = QStringLiteral("messages %1 %2").arg(chat, ids.join(QLatin1Char(',')));
-        if (DevServer::Reply fault = m_faults.take(chat, event, m_events);
-            fault.kind == DevServer::Reply::Error) {
-            return fault;
+        if (DevServer::Reply failed = fault(chat, event); failed.kind == DevServer::Reply::Error) {
+            return failed;
         }
         auto reply = QSharedPointer<tl::messages::TL_messages>::create();
         const auto& messages = m_chats.value(chat);
@@ -82,6 +153,42 @@ void HistoryStore::add(const QString& chat, const QSharedPointer<tl::TLMessage>&
 void HistoryStore::fail(const QString& chat, qint32 errorCode, int times)
 {
     m_faults.set(chat, errorCode, times);
+}
+
+DevServer::Reply HistoryStore::fault(const QString& chat, const QString& event)
+{
+    return m_faults.take(chat, event, m_events);
+}
+
+DevServer::Reply HistoryStore::media(const QString& chat, const tl::conversation::TLInputMediaType& type,
+                                     qint32 offsetId, qint32 limit)
+{
+    const QMap<qint32, QSharedPointer<tl::TLMessage>> messages = m_chats.value(chat);
+    QList<QSharedPointer<tl::TLMessage>> page;
+    bool more = false;
+    auto it = offsetId > 0 ? messages.lowerBound(offsetId) : messages.end();
+    while (it != messages.begin()) {
+        --it;
+        if (!isMediaOfType(mediaOf(**it).get(), type)) {
+            continue;
+        }
+        if (page.size() == limit) {
+            more = true;
+            break;
+        }
+        page.append(*it);
+    }
+    if (more) {
+        auto reply = QSharedPointer<tl::messages::TL_messagesSlice>::create();
+        reply->count = qint32(page.size());
+        reply->messages.append(page);
+        reply->mentionedUserEntities = noEntities();
+        return DevServer::Reply::result(reply);
+    }
+    auto reply = QSharedPointer<tl::messages::TL_messages>::create();
+    reply->messages.append(page);
+    reply->mentionedUserEntities = noEntities();
+    return DevServer::Reply::result(reply);
 }
 
 DevServer::Reply HistoryStore::history(const QString& chat, qint32 offsetId, qint32 limit)

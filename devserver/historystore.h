@@ -10,19 +10,35 @@
 namespace tl {
 class TLInputPeer;
 class TLMessage;
+namespace conversation {
+class TLInputMediaType;
+}
+namespace messages {
+class TLInputMessageDraft;
+class TLMessageDraft;
+} // namespace messages
 } // namespace tl
 
 namespace cvd::devserver {
+
+class UpdateStreams;
 
 // The server's side of chat histories: each chat's messages by id, answered in slices. A history
 // request with a positive limit asks for the messages older than its offset id (0: the newest
 // ones), a negative limit for those newer than it; the answer lists them newest first and is the
 // complete kind when nothing is left beyond them in that direction. A messages request answers the
-// ids the chat holds. Faults are data: a chat's requests fail with an error code a number of times.
+// ids the chat holds, a media request the pages of one kind of media older than its offset, a
+// reactions request the reactions of the ids held. Read marks and drafts are kept per chat;
+// deleted and hidden messages leave the store. Faults are data: a chat's requests fail with an
+// error code a number of times.
 class HistoryStore
 {
 public:
     explicit HistoryStore(FixtureTable* fixtures);
+
+    // What the requests change goes into the user stream as the updates every signed-in session
+    // of the account gets, and is pushed.
+    void setUpdates(UpdateStreams* updates) { m_updates = updates; }
 
     // "chat <id>", "user <id>", "channel <id>", "anonymous <id>" or "bookmarks".
     static QString chatKey(const tl::TLInputPeer& peer);
@@ -31,16 +47,39 @@ public:
     // The chat's history and messages requests fail with the error code the given number of times.
     void fail(const QString& chat, qint32 errorCode, int times = 1);
 
-    // "history <chat> <offset> <limit>" and "messages <chat> <id,...>" in the order the requests
-    // came; failed ones start with "failed ".
+    // The chat's read mark, -1 before the first one.
+    qint32 readMark(const QString& chat) const { return m_readMarks.value(chat, -1); }
+    // The chat's saved draft; null before the first save.
+    QSharedPointer<tl::messages::TLMessageDraft> draft(const QString& chat) const
+    {
+        return m_drafts.value(chat);
+    }
+    bool holds(const QString& chat, qint32 id) const { return m_chats.value(chat).contains(id); }
+
+    // "history <chat> <offset> <limit>", "messages <chat> <id,...>", "media <chat> <kind> <offset>
+    // <limit>", "read <chat> <id>", "draft <chat> <kind>", "delete <chat> <id,...>", "hide <chat>
+    // <id,...>" and "reactions <chat> <id,...>" in the order the requests came; failed ones start
+    // with "failed ".
     const QStringList& events() const { return m_events; }
 
 private:
     DevServer::Reply history(const QString& chat, qint32 offsetId, qint32 limit);
+    DevServer::Reply media(const QString& chat, const tl::conversation::TLInputMediaType& type,
+                           qint32 offsetId, qint32 limit);
+    void setChangeHandlers(FixtureTable* fixtures);
+    // The fault set for the chat, written down with the event; a result reply when there is none.
+    DevServer::Reply fault(const QString& chat, const QString& event);
+    QSharedPointer<tl::messages::TLMessageDraft> savedDraft(const QString& chat,
+                                                            const tl::messages::TLInputMessageDraft& draft);
+    // Logs the update under the user stream's next seq and pushes it.
+    template <typename U> void publish(const QSharedPointer<U>& update);
 
     QMap<QString, QMap<qint32, QSharedPointer<tl::TLMessage>>> m_chats;
+    QMap<QString, qint32> m_readMarks;
+    QMap<QString, QSharedPointer<tl::messages::TLMessageDraft>> m_drafts;
     CountedFaults<QString> m_faults;
     QStringList m_events;
+    UpdateStreams* m_updates = nullptr;
 };
 
 } // namespace cvd::devserver

@@ -57,6 +57,7 @@ public:
     UpdateStreams(DevServer* server, FixtureTable* fixtures, qint32 organizationId);
 
     Behaviour& behaviour(Stream stream) { return m_streams[stream].behaviour; }
+    qint32 organizationId() const { return m_organizationId; }
     // Logs the update under its own seq; the counter is the highest seq logged.
     void record(Stream stream, qint32 seq, QSharedPointer<tl::core::CVLObject> update);
     qint32 seq(Stream stream) const { return m_streams[stream].seq; }

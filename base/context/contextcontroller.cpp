@@ -131,7 +131,7 @@ bool ContextController::sendMessage(const PeerId& peerId, const QString& text,
     if (message == nullptr) {
         return false;
     }
-    sendRegistered(peer, message, 0, inputContent(text, inputMedia));
+    sendRegistered(peer, message, std::nullopt, inputContent(text, inputMedia));
     return true;
 }
 
@@ -145,7 +145,7 @@ bool ContextController::sendMediaMessage(HistoryMessage* message,
     auto content = QSharedPointer<tl::messages::TL_inputMessageContentMedia>::create();
     content->text = plainRichText(message->text());
     content->media = inputMedia;
-    sendRegistered(peer, message, 0, content);
+    sendRegistered(peer, message, std::nullopt, content);
     return true;
 }
 
@@ -164,7 +164,8 @@ void ContextController::sendMessageReply(const PeerId& peerId, qint32 replyToId,
     sendRegistered(peer, message, replyToId, inputContent(text, inputMedia));
 }
 
-void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message, qint32 replyToId,
+void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message,
+                                       std::optional<qint32> replyToId,
                                        const QSharedPointer<tl::messages::TLInputMessageContent>& content)
 {
     const quint64 randomId = quint64(RandomMessageIdGenerator::instance()->next());
@@ -173,14 +174,14 @@ void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message
     m_context->notifyMessageSent(peer);
 }
 
-void ContextController::sendContent(CVPeerData* peer, quint64 randomId, qint32 replyToId,
+void ContextController::sendContent(CVPeerData* peer, quint64 randomId, std::optional<qint32> replyToId,
                                     const QSharedPointer<tl::messages::TLInputMessageContent>& content)
 {
     auto callback = rpc::RpcCallbackEx<tl::CVLVoid>::create(
         [](const tl::CVLVoid&) {},
         [this, randomId](const Error& error) { onSendMessageError(error, randomId); });
-    if (replyToId != 0) {
-        send(QSharedPointer<tl::messages::TLPSendMessageReply>::create(peer->inputPeer(), replyToId, content,
+    if (replyToId) {
+        send(QSharedPointer<tl::messages::TLPSendMessageReply>::create(peer->inputPeer(), *replyToId, content,
                                                                        qint64(randomId), true),
              callback, {SendTimeoutMs, 3}, 0);
     } else {

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QSharedPointer>
 #include <QTimer>
+#include <optional>
 
 namespace cvd {
 class Error;
@@ -124,10 +125,10 @@ private:
     void onConversationsLoaded(const tl::conversation::TLConversations& result, qint32 category);
     void onConversationsLoadError(const Error& error, qint32 category);
     // Registers the message under a new random id and sends it.
-    void sendRegistered(CVPeerData* peer, HistoryMessage* message, qint32 replyToId,
+    void sendRegistered(CVPeerData* peer, HistoryMessage* message, std::optional<qint32> replyToId,
                         const QSharedPointer<tl::messages::TLInputMessageContent>& content);
-    // Sends a registered message; a reply when replyToId is not 0.
-    void sendContent(CVPeerData* peer, quint64 randomId, qint32 replyToId,
+    // Sends a registered message; a reply when replyToId is given (message 0 included).
+    void sendContent(CVPeerData* peer, quint64 randomId, std::optional<qint32> replyToId,
                      const QSharedPointer<tl::messages::TLInputMessageContent>& content);
     CVPeerData* writablePeer(const PeerId& peerId) const;
 

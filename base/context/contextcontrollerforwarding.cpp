@@ -131,7 +131,9 @@ bool ContextController::resendMessage(HistoryMessage* message)
         sendForward(record.forwardSource, peer, {forwardedItem(record.sourceMessageId, record.randomId)},
                     {record.randomId});
     } else {
-        sendContent(peer, record.randomId, message->replyTo(), inputContent(message->text(), inputMedia));
+        sendContent(peer, record.randomId,
+                    message->isReply() ? std::optional(message->replyTo()) : std::nullopt,
+                    inputContent(message->text(), inputMedia));
     }
     message->requestUpdate(false);
     m_context->notifyMessageSent(peer);

@@ -142,6 +142,8 @@ public:
     // The peer's history; with create a registered peer gets one, filed in its dialog list.
     History* history(const PeerId& peerId, bool create);
     HistoryMessage* message(const MessageKey& key) const;
+    // Every registered message of the peer's chat, listed or not, in no particular order.
+    QList<HistoryMessage*> messagesOf(const PeerId& peerId) const;
     const DialogList& dialogList(int list) const { return m_dialogLists[list]; }
 
     // Gives an account context its bookmarks peer and a temporary one a placeholder own user.

@@ -21,6 +21,12 @@ HistoryMessage* ContextModel::message(const MessageKey& key) const
     return table != nullptr ? table->value(key.id) : nullptr;
 }
 
+QList<HistoryMessage*> ContextModel::messagesOf(const PeerId& peerId) const
+{
+    const QHash<qint32, HistoryMessage*>* table = m_messages.value(peerId);
+    return table != nullptr ? table->values() : QList<HistoryMessage*>();
+}
+
 bool ContextModel::registerMessage(HistoryMessage* message)
 {
     QHash<qint32, HistoryMessage*>*& table = m_messages[message->peerId()];
@@ -68,7 +74,10 @@ void ContextModel::destroyMessage(HistoryMessage* message)
     if (this->message(key) == message) {
         unregisterMessage(message);
     }
-    message->setReplyTo(0);
+    message->clearReply();
+    if (!message->isLocal()) {
+        message->history()->removeFromMediaSlots(message->id());
+    }
     m_sentMessages.removeIf([message](const auto& it) { return it.value().message == message; });
     m_mediaMessages.removeIf([message](const auto& it) { return it.value() == message; });
     delete message;
@@ -209,6 +218,7 @@ void ContextModel::updateMessagesOf(const CVMedia* media, bool relayout)
 void ContextModel::markMessageDeleted(HistoryMessage* message)
 {
     message->setDeleted(true);
+    message->updateSharedMedia();
     message->setText(QString());
     message->setFailed(false);
     message->updateMediaState();

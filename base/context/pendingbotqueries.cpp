@@ -39,8 +39,8 @@ void PendingBotQueries::sweep()
 void PendingBotQueries::clear()
 {
     m_sweep.stop();
+    // The counter goes on: an answer to a query made before the clear must not match a new one.
     m_queries.clear();
-    m_counter = 0;
 }
 
 } // namespace cvd::base

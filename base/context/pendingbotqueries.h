@@ -29,7 +29,7 @@ public:
     bool remove(qint64 id);
     bool contains(qint64 id) const { return m_queries.contains(id); }
     void sweep();
-    // Forgets every query; the next id is 1 again.
+    // Forgets every query; ids are never handed out twice.
     void clear();
 
 private:

@@ -16,12 +16,20 @@ namespace {
 
 constexpr rpc::RpcSendOptions Options{5000, 3};
 
-// Stores the handle unless the request ended while it was sent.
-template <typename K> void keepPending(QMap<K, AsyncOp>& pending, const K& key, AsyncOp op)
+// Stores the handle unless the request ended while it was sent; false when it could not be sent
+// at all (no service), which no callback reports.
+template <typename K> bool keepPending(QMap<K, AsyncOp>& pending, const K& key, AsyncOp op)
 {
-    if (auto it = pending.find(key); it != pending.end()) {
-        *it = std::move(op);
+    auto it = pending.find(key);
+    if (it == pending.end()) {
+        return true;
     }
+    if (op.isNull()) {
+        pending.erase(it);
+        return false;
+    }
+    *it = std::move(op);
+    return true;
 }
 
 } // namespace
@@ -81,12 +89,27 @@ void WebpagesManager::loadByUrl(const QString& url)
                               AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageByUrl",
                                                         error.toString());
                               m_pendingByUrl.remove(url);
-                              forEachSubscriber([&](WebpagesSubscriber* subscriber) {
-                                  subscriber->onWebpageLoadFailed(url);
-                              });
+                              onUrlFailed(url);
                           }),
                       Options, 0);
-    keepPending(m_pendingByUrl, url, std::move(op));
+    if (!keepPending(m_pendingByUrl, url, std::move(op))) {
+        AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageByUrl not sent");
+        onUrlFailed(url);
+    }
+}
+
+void WebpagesManager::onUrlFailed(const QString& url)
+{
+    forEachSubscriber([&](WebpagesSubscriber* subscriber) { subscriber->onWebpageLoadFailed(url); });
+}
+
+void WebpagesManager::onIdFailed(qint64 id)
+{
+    ContextModel* model = m_context->model();
+    if (CVWebpageMedia* page = model->webpage(id)) {
+        page->setUnavailable();
+        model->updateMessagesOf(page, true);
+    }
 }
 
 void WebpagesManager::cancelUrl(const QString& url)
@@ -116,14 +139,13 @@ void WebpagesManager::load(qint64 id)
                               AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageById",
                                                         error.toString());
                               m_pendingById.remove(id);
-                              ContextModel* model = m_context->model();
-                              if (CVWebpageMedia* page = model->webpage(id)) {
-                                  page->setUnavailable();
-                                  model->updateMessagesOf(page, true);
-                              }
+                              onIdFailed(id);
                           }),
                       Options, 0);
-    keepPending(m_pendingById, id, std::move(op));
+    if (!keepPending(m_pendingById, id, std::move(op))) {
+        AppLog::instance()->write(logcat::Webpages, 3, true, 0, "TLPGetWebPageById not sent");
+        onIdFailed(id);
+    }
 }
 
 void WebpagesManager::release(qint64 id)

@@ -64,6 +64,8 @@ public:
 
 private:
     template <typename F> void forEachSubscriber(F f);
+    void onUrlFailed(const QString& url);
+    void onIdFailed(qint64 id);
 
     Context* m_context;
     ElapsedMs m_now;

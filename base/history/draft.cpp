@@ -2,6 +2,7 @@
 
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/context/inputcontent.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/peerid.h"
@@ -72,6 +73,40 @@ bool Draft::equals(const Draft* other) const
         break;
     }
     return true;
+}
+
+QSharedPointer<tl::messages::TLInputMessageDraft> Draft::toTL() const
+{
+    switch (m_kind) {
+    case Edit: {
+        auto draft = QSharedPointer<tl::messages::TL_inputMessageDraftEdit>::create();
+        draft->text = plainRichText(m_text);
+        draft->original = m_target != nullptr ? m_target->id() : 0;
+        return draft;
+    }
+    case Reply: {
+        auto draft = QSharedPointer<tl::messages::TL_inputMessageDraftReply>::create();
+        draft->text = plainRichText(m_text);
+        draft->replyTo = m_target != nullptr ? m_target->id() : 0;
+        return draft;
+    }
+    case Forward: {
+        auto draft = QSharedPointer<tl::messages::TL_inputMessageDraftForward>::create();
+        draft->text = plainRichText(m_text);
+        if (m_forwardSource != nullptr) {
+            draft->source = m_forwardSource->inputPeer();
+        }
+        for (const HistoryMessage* message : forwardMessages()) {
+            draft->originals.append(message->id());
+        }
+        return draft;
+    }
+    case Message:
+        break;
+    }
+    auto draft = QSharedPointer<tl::messages::TL_inputMessageDraft>::create();
+    draft->text = plainRichText(m_text);
+    return draft;
 }
 
 std::unique_ptr<Draft> Draft::fromTL(const QSharedPointer<tl::messages::TLMessageDraft>& draft,

@@ -9,8 +9,9 @@
 #include <memory>
 
 namespace tl::messages {
+class TLInputMessageDraft;
 class TLMessageDraft;
-}
+} // namespace tl::messages
 
 namespace cvd::base {
 
@@ -52,6 +53,8 @@ public:
 
     // Same kind, text and target messages; the date and a forward's source do not count.
     bool equals(const Draft* other) const;
+    // The form the server saves: the text without styles and the targets by id.
+    QSharedPointer<tl::messages::TLInputMessageDraft> toTL() const;
 
 private:
     Kind m_kind;

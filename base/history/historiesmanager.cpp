@@ -1,15 +1,23 @@
 #include "base/history/historiesmanager.h"
 
+#include "base/api/apiui.h"
 #include "base/context/contextmodel.h"
+#include "base/history/draft.h"
 #include "base/history/historiesmanagersubscriber.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvpeerdata.h"
 #include "core/applog.h"
+#include "core/clock.h"
 #include "core/error.h"
 #include "rpc/rpccallbackex.h"
+#include "rpc/rpcerrorcallbackex.h"
+#include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -20,7 +28,55 @@ namespace {
 constexpr const char* LogCategory = "histories::manager";
 constexpr rpc::RpcSendOptions SliceOptions{4000, 3};
 constexpr rpc::RpcSendOptions MessageOptions{5000, 3};
+constexpr rpc::RpcSendOptions ReadOptions{3000, 3};
 constexpr qint32 NotFoundConversationCode = 126;
+constexpr qint32 ForbiddenActionForMessagesCode = 89;
+
+QSharedPointer<tl::conversation::TLInputMediaType> mediaTypeOf(SharedMediaType type)
+{
+    const auto document = [](auto doctype) {
+        auto media = QSharedPointer<tl::conversation::TL_inputMediaTypeDocument>::create();
+        media->doctype = doctype;
+        return media;
+    };
+    switch (type) {
+    case SharedMediaType::Photos:
+        return QSharedPointer<tl::conversation::TL_inputMediaTypePhoto>::create();
+    case SharedMediaType::Files:
+        return document(QSharedPointer<tl::TL_documentTypeFile>::create());
+    case SharedMediaType::MeetingMinutes:
+        return document(QSharedPointer<tl::TL_documentTypeMeetingMinutes>::create());
+    case SharedMediaType::MeetingPresentation:
+        return document(QSharedPointer<tl::TL_documentTypeMeetingPresentation>::create());
+    case SharedMediaType::Report:
+        return document(QSharedPointer<tl::TL_documentTypeMeetingReport>::create());
+    case SharedMediaType::Kpi:
+        return document(QSharedPointer<tl::TL_documentTypeMeetingKPI>::create());
+    case SharedMediaType::VoiceMessages:
+        return QSharedPointer<tl::conversation::TL_inputMediaTypeAudio>::create();
+    case SharedMediaType::WebLinks:
+        return QSharedPointer<tl::conversation::TL_inputMediaTypeWebPage>::create();
+    case SharedMediaType::Contacts:
+        return QSharedPointer<tl::conversation::TL_inputMediaTypeContact>::create();
+    case SharedMediaType::Gifs:
+        return QSharedPointer<tl::conversation::TL_inputMediaTypeGif>::create();
+    case SharedMediaType::GeoPoints:
+        break;
+    }
+    return QSharedPointer<tl::conversation::TL_inputMediaTypeGeoPoint>::create();
+}
+
+tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLint>> idsOf(const QSet<HistoryMessage*>& messages,
+                                                                 bool incomingOnly)
+{
+    tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLint>> ids;
+    for (const HistoryMessage* message : messages) {
+        if (!incomingOnly || !message->isOut()) {
+            ids.append(message->id());
+        }
+    }
+    return ids;
+}
 
 void addMentionedPeers(ContextModel* model, const tl::messages::TLMessages& answer)
 {
@@ -39,9 +95,18 @@ bool isComplete(const tl::messages::TLMessages& answer)
 
 HistoriesManager::HistoriesManager(Context* context)
     : ContextMember(context)
+    , m_messageRetries([this](const QPair<History*, qint32>& key) { loadMessage(key.first, key.second); })
+    , m_readRetries([this](History* history) { sendReadHistory(history); })
+    , m_mediaRetries([this](const MediaKey& key) { loadMedia(key.first, SharedMediaType(key.second)); })
 {
-    m_messageRetry.setSingleShot(true);
-    QObject::connect(&m_messageRetry, &QTimer::timeout, [this] { retryMessages(); });
+    setElapsedMs({});
+    m_readTimer.setInterval(ReadTimerMs);
+    QObject::connect(&m_readTimer, &QTimer::timeout, [this] { sendPendingReads(); });
+}
+
+void HistoriesManager::setElapsedMs(ElapsedMs now)
+{
+    m_now = now ? std::move(now) : [] { return Clock::instance().elapsedMs(); };
 }
 
 template <typename F> void HistoriesManager::notify(F f)
@@ -167,6 +232,8 @@ void HistoriesManager::loadAround(History* history, qint32 messageId)
                                   "trying to load messages slice in non-empty history");
         history->clearItems();
     }
+    // The window starts afresh: what was loaded before it is not part of it.
+    history->setAroundId(messageId);
     const qint32 start = std::max(messageId - SliceSize, 0);
     const QList<HistoryMessage*> cached = collectCached(history, start, WindowSize, false);
     if (!cached.isEmpty()) {
@@ -246,7 +313,7 @@ void HistoriesManager::loadMessage(History* history, qint32 messageId)
     send(request,
          rpc::RpcCallbackEx<tl::messages::TLMessages>::create(
              [this, history, messageId](const tl::messages::TLMessages& answer) {
-                 m_messageBackoff.reset();
+                 m_messageRetries.succeeded({history, messageId});
                  ContextModel* registry = model();
                  addMentionedPeers(registry, answer);
                  registry->addMessages(answer.messages, true);
@@ -255,27 +322,199 @@ void HistoriesManager::loadMessage(History* history, qint32 messageId)
              [this, history, messageId](const Error& error) {
                  AppLog::instance()->write(LogCategory, 3, true, 0, "TLPGetMessages", error.toString());
                  if (error.isRetryable()) {
-                     retryMessage(history, messageId, error);
+                     m_messageRetries.retry({history, messageId}, error);
                  }
              }),
          MessageOptions, 0);
 }
 
-void HistoriesManager::retryMessage(History* history, qint32 messageId, const Error& error)
+void HistoriesManager::markRead(History* history, qint32 messageId)
 {
-    m_messageRetries.insert({history, messageId});
-    const qint32 delay = m_messageBackoff.nextDelayMs(error);
-    if (!m_messageRetry.isActive()) {
-        m_messageRetry.start(delay);
+    history->setReadUntil(messageId);
+    m_pendingReads.insert(history, m_now());
+    if (!m_readTimer.isActive()) {
+        m_readTimer.start();
     }
 }
 
-void HistoriesManager::retryMessages()
+void HistoriesManager::sendPendingReads()
 {
-    const QSet<QPair<History*, qint32>> retries = std::exchange(m_messageRetries, {});
-    for (const auto& [history, messageId] : retries) {
-        loadMessage(history, messageId);
+    const qint64 now = m_now();
+    for (auto it = m_pendingReads.begin(); it != m_pendingReads.end();) {
+        if (now - it.value() <= ReadQuietMs) {
+            ++it;
+            continue;
+        }
+        History* history = it.key();
+        it = m_pendingReads.erase(it);
+        sendReadHistory(history);
     }
+    if (m_pendingReads.isEmpty()) {
+        m_readTimer.stop();
+    }
+}
+
+void HistoriesManager::sendReadHistory(History* history)
+{
+    if (!history->isInDialogs() || history->serverReadUntil(true) >= history->readUntil()) {
+        return;
+    }
+    send(QSharedPointer<tl::messages::TLPReadHistory>::create(history->peer()->inputPeer(),
+                                                              history->readUntil()),
+         rpc::RpcCallbackEx<tl::CVLVoid>::create(
+             [this, history](const tl::CVLVoid&) { m_readRetries.succeeded(history); },
+             [this, history](const Error& error) {
+                 AppLog::instance()->write(LogCategory, 3, true, 0, "TLPReadHistory", error.toString());
+                 if (error.isRetryable()) {
+                     m_readRetries.retry(history, error);
+                 }
+             }),
+         ReadOptions, 0);
+}
+
+void HistoriesManager::saveDraft(History* history)
+{
+    static const QSharedPointer<tl::messages::TLInputMessageDraft> empty =
+        QSharedPointer<tl::messages::TL_inputMessageDraftEmpty>::create();
+    cancelPending(m_draftRequests, history);
+    const Draft* draft = history->draft();
+    m_draftRequests.insert(
+        history, send(QSharedPointer<tl::conversation::TLPUpdateDraft>::create(
+                          history->peer()->inputPeer(), draft != nullptr ? draft->toTL() : empty),
+                      QSharedPointer<rpc::RpcErrorCallbackEx>::create([this, history](const Error& error) {
+                          AppLog::instance()->write(LogCategory, 3, true, 0, "TLPUpdateDraft",
+                                                    error.toString());
+                          m_draftRequests.remove(history);
+                      }),
+                      MessageOptions, 0));
+}
+
+void HistoriesManager::loadMedia(History* history, SharedMediaType type)
+{
+    QMap<History*, AsyncOp>& requests = m_mediaRequests[std::size_t(type)];
+    if (requests.contains(history) || history->isMediaComplete(type)) {
+        return;
+    }
+    auto request = QSharedPointer<tl::conversation::TLPGetMedia>::create();
+    request->peer = history->peer()->inputPeer();
+    request->mediaTypes.append(mediaTypeOf(type));
+    request->offsetId = std::max(history->oldestMediaId(type), 0);
+    request->limit = MediaPageSize;
+    AsyncOp op = send(request,
+                      rpc::RpcCallbackEx<tl::messages::TLMessages>::create(
+                          [this, history, type](const tl::messages::TLMessages& answer) {
+                              onMediaLoaded(history, type, answer);
+                          },
+                          [this, history, type](const Error& error) { onMediaFailed(history, type, error); }),
+                      MessageOptions, 0);
+    if (!op.isNull()) {
+        requests.insert(history, op);
+    }
+}
+
+bool HistoriesManager::isLoadingMedia(const History* history, SharedMediaType type) const
+{
+    return m_mediaRequests[std::size_t(type)].contains(const_cast<History*>(history));
+}
+
+void HistoriesManager::onMediaLoaded(History* history, SharedMediaType type,
+                                     const tl::messages::TLMessages& answer)
+{
+    m_mediaRetries.succeeded({history, qint32(type)});
+    addMentionedPeers(model(), answer);
+    model()->addMessages(answer.messages, true);
+    history->setMediaComplete(type, isComplete(answer));
+    m_mediaRequests[std::size_t(type)].remove(history);
+    notify([history, type](HistoriesManagerSubscriber* s) { s->onMediaLoaded(history, type); });
+}
+
+void HistoriesManager::onMediaFailed(History* history, SharedMediaType type, const Error& error)
+{
+    AppLog::instance()->write(LogCategory, 3, true, 0, "TLPGetMedia", error.toString());
+    m_mediaRequests[std::size_t(type)].remove(history);
+    if (error.code() == NotFoundConversationCode) {
+        history->setMediaComplete(type, true);
+    } else if (error.isRetryable()) {
+        m_mediaRetries.retry({history, qint32(type)}, error);
+    }
+}
+
+void HistoriesManager::deleteMessages(History* history, const QSet<HistoryMessage*>& messages, bool forOthers)
+{
+    if (messages.isEmpty() || !history->isInDialogs()) {
+        return;
+    }
+    const auto ids = idsOf(messages, false);
+    if (!forOthers) {
+        send(QSharedPointer<tl::messages::TLPHideMessages>::create(history->peer()->inputPeer(), ids),
+             QSharedPointer<rpc::RpcErrorCallbackEx>::create([](const Error& error) {
+                 AppLog::instance()->write(LogCategory, 3, true, 0, "TLPHideMessages", error.toString());
+             }),
+             MessageOptions, 0);
+        return;
+    }
+    const qsizetype count = ids.size();
+    send(QSharedPointer<tl::messages::TLPDeleteMessages>::create(history->peer()->inputPeer(), ids),
+         QSharedPointer<rpc::RpcErrorCallbackEx>::create([count](const Error& error) {
+             AppLog::instance()->write(LogCategory, 3, true, 0, "TLPDeleteMessages", error.toString());
+             if (error.code() != ForbiddenActionForMessagesCode || ApiUi::instance() == nullptr) {
+                 return;
+             }
+             ApiUi::instance()->showMessage(
+                 count > 1
+                     ? QCoreApplication::translate(
+                           "History", "Some of the messages weren\u2019t deleted due to a limitation")
+                     : QCoreApplication::translate("History", "Message wasn't deleted due to a limitation"),
+                 QString());
+         }),
+         MessageOptions, 0);
+}
+
+void HistoriesManager::loadReactions(History* history, const QSet<HistoryMessage*>& messages)
+{
+    cancelPending(m_reactionsRequests, history);
+    const auto ids = idsOf(messages, true);
+    if (ids.isEmpty()) {
+        return;
+    }
+    AsyncOp op =
+        send(QSharedPointer<tl::messages::TLPGetMessagesReactions>::create(history->peer()->inputPeer(), ids),
+             rpc::RpcCallbackEx<tl::messages::TLGetMessagesReactionsResponse>::create(
+                 [this, history](const tl::messages::TLGetMessagesReactionsResponse& answer) {
+                     onReactionsLoaded(history, answer);
+                 },
+                 [this, history](const Error& error) {
+                     AppLog::instance()->write(LogCategory, 3, true, 0, "TLPGetMessagesReactions",
+                                               error.toString());
+                     m_reactionsRequests.remove(history);
+                 }),
+             MessageOptions, 0);
+    if (!op.isNull()) {
+        m_reactionsRequests.insert(history, op);
+    }
+}
+
+bool HistoriesManager::isLoadingReactions(const History* history) const
+{
+    return m_reactionsRequests.contains(const_cast<History*>(history));
+}
+
+void HistoriesManager::onReactionsLoaded(History* history,
+                                         const tl::messages::TLGetMessagesReactionsResponse& answer)
+{
+    if (!m_reactionsRequests.contains(history)) {
+        return;
+    }
+    for (auto it = answer.reactions.cbegin(); it != answer.reactions.cend(); ++it) {
+        HistoryMessage* message = model()->message(MessageKey{history->peerId(), it.key().value});
+        if (message == nullptr || !message->isMessage()) {
+            continue;
+        }
+        if (message->setReactions(messageReactionsFromTL(it.value()))) {
+            message->requestUpdate(true);
+        }
+    }
+    m_reactionsRequests.remove(history);
 }
 
 bool HistoriesManager::isLoading(const History* history) const
@@ -287,21 +526,34 @@ bool HistoriesManager::isLoading(const History* history) const
 void HistoriesManager::onContextCleared()
 {
     cancelAll();
-    m_messageRetry.stop();
+    m_readTimer.stop();
+    m_pendingReads.clear();
     m_messageRetries.clear();
-    m_messageBackoff.reset();
+    m_readRetries.clear();
+    m_mediaRetries.clear();
     m_olderRequests.clear();
     m_newerRequests.clear();
     m_aroundRequests.clear();
+    for (QMap<History*, AsyncOp>& requests : m_mediaRequests) {
+        requests.clear();
+    }
+    m_reactionsRequests.clear();
+    m_draftRequests.clear();
 }
 
 void HistoriesManager::onHistoryCleared(History* history)
 {
+    m_pendingReads.remove(history);
     cancelPending(m_olderRequests, history);
     cancelPending(m_newerRequests, history);
     cancelPending(m_aroundRequests, history);
-    m_messageRetries.removeIf(
-        [history](const QPair<History*, qint32>& retry) { return retry.first == history; });
+    for (QMap<History*, AsyncOp>& requests : m_mediaRequests) {
+        cancelPending(requests, history);
+    }
+    cancelPending(m_reactionsRequests, history);
+    m_messageRetries.removeIf([history](const QPair<History*, qint32>& key) { return key.first == history; });
+    m_readRetries.removeIf([history](History* key) { return key == history; });
+    m_mediaRetries.removeIf([history](const MediaKey& key) { return key.first == history; });
 }
 
 } // namespace cvd::base

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/history/sharedmediatype.h"
+
 namespace cvd::base {
 
 class History;
@@ -19,6 +21,8 @@ public:
     virtual void onUnreadBarLoaded(History* history) = 0;
     // A request of the history started or ended: HistoriesManager::isLoading tells which.
     virtual void onLoadingChanged(History* history) = 0;
+    // A page of the history's shared media of the kind was registered.
+    virtual void onMediaLoaded(History* history, SharedMediaType type) = 0;
 };
 
 } // namespace cvd::base

@@ -103,6 +103,7 @@ void History::updateUnreadCount()
 
 void History::updateTopMessage(HistoryMessage* message)
 {
+    message->updateSharedMedia();
     if (!message->isLocal() && m_items.contains(message)) {
         widenLoadedIds(message);
     }
@@ -116,10 +117,9 @@ void History::updateTopMessage(HistoryMessage* message)
 
 void History::deleteUntil(qint32 id)
 {
-    // Local messages wait for their confirmation: the server's ids do not name them.
-    const QList<HistoryItem*> items = m_items;
-    for (HistoryItem* item : items) {
-        auto* message = static_cast<HistoryMessage*>(item);
+    // Local messages wait for their confirmation: the server's ids do not name them. Messages the
+    // registry holds without listing them go too, or the next slice would show them again.
+    for (HistoryMessage* message : model()->messagesOf(peerId())) {
         if (!message->isLocal() && message->id() <= id) {
             removeItem(message);
             model()->destroyMessage(message);
@@ -151,6 +151,10 @@ void History::clear()
     m_newestLoadedId = -1;
     m_loadState = 0;
     m_oldestLoaded = false;
+    m_aroundId = NewestEnd;
+    for (QMap<qint32, qint32>& slot : m_mediaSlots) {
+        slot = {};
+    }
     m_mediaComplete.fill(false);
     // The dialog list's counter loses what this chat held.
     updateUnreadCount();
@@ -173,13 +177,28 @@ void History::setLoadState(qint32 state)
         if (next == nullptr) {
             break;
         }
-        appendItem(next);
+        addNewItem(next);
     }
     for (const SentMessage& record : model()->sentMessagesOf(peer)) {
         if (!m_items.contains(record.message)) {
-            appendItem(record.message);
+            addNewItem(record.message);
         }
     }
+}
+
+void History::setAroundId(qint32 id)
+{
+    // Items taken out of the list leave a span that no longer tells what is shown.
+    const bool spanShown = m_items.isEmpty() == (m_oldestLoadedId == -1);
+    if (id == m_aroundId && spanShown) {
+        return;
+    }
+    clearItems();
+    m_oldestLoadedId = -1;
+    m_newestLoadedId = -1;
+    m_oldestLoaded = false;
+    m_loadState = 0;
+    m_aroundId = id;
 }
 
 void History::setDraft(std::unique_ptr<Draft> draft)
@@ -253,8 +272,9 @@ HistoryMessage* History::addMessage(const QSharedPointer<tl::TLMessage>& object,
         message = new HistoryMessage(this, *object);
     }
     model()->registerMessage(message);
+    message->updateSharedMedia();
     if (!detached) {
-        appendItem(message);
+        addNewItem(message);
     }
     return message;
 }
@@ -276,15 +296,21 @@ HistoryMessage* History::createForwardCopy(qint32 localId, anonymous::CVAnonymou
         return nullptr;
     }
     copy->setMedia(source->media());
-    appendItem(copy);
+    addNewItem(copy);
     return copy;
 }
 
-void History::appendItem(HistoryMessage* message)
+void History::addNewItem(HistoryMessage* message)
 {
-    m_items.append(message);
-    if (!message->isLocal()) {
-        widenLoadedIds(message);
+    // Away from the newest part the list shows an older window: what arrives waits in the
+    // registry, and the loaded span keeps the ids between the window and it unloaded.
+    if (m_loadState == 1) {
+        m_items.append(message);
+        if (!message->isLocal()) {
+            widenLoadedIds(message);
+        }
+        m_layoutInvalid = true;
+        queueUpdate(HistoryChange::Layout);
     }
     // A local message is always the newest one; server ids widen the known range.
     if (message->isLocal() || message->id() >= m_topMessageId) {
@@ -293,9 +319,9 @@ void History::appendItem(HistoryMessage* message)
             m_topMessageId = message->id();
         }
     }
-    m_layoutInvalid = true;
-    queueUpdate(HistoryChange::Layout |
-                (message->isOut() || message->isRead() ? 0 : HistoryChange::UnreadAdded));
+    if (!message->isOut() && !message->isRead()) {
+        queueUpdate(HistoryChange::UnreadAdded);
+    }
 }
 
 void History::widenLoadedIds(const HistoryMessage* message)

@@ -11,12 +11,17 @@
 #include <QSharedPointer>
 
 #include <array>
+#include <limits>
 #include <memory>
 #include <optional>
 
 namespace tl {
 class TLMessage;
-}
+class TLMessageAction;
+class TLSenderId;
+class TL_messageActionCallCancel;
+class TL_messageActionConferenceCallCreated;
+} // namespace tl
 
 namespace cvd::base {
 
@@ -88,7 +93,8 @@ public:
     void updateUnreadCount();
     // A message that got its server id widens the id range and is the newest when it is.
     void updateTopMessage(HistoryMessage* message);
-    // The server messages up to the id leave the history and the registry; the read marks rise to it.
+    // The server messages up to the id leave the history and the registry, listed or not; the read
+    // marks rise to it.
     void deleteUntil(qint32 id);
     // Every item and both drafts go; the ids are unknown again and the unread count is 0.
     void clear();
@@ -103,6 +109,12 @@ public:
     void setLoadState(qint32 state);
     bool isOldestLoaded() const { return m_oldestLoaded; }
     void setOldestLoaded(bool loaded) { m_oldestLoaded = loaded; }
+    // The message the loaded part is anchored to; NewestEnd for the newest end of the chat.
+    static constexpr qint32 NewestEnd = std::numeric_limits<qint32>::max();
+    qint32 aroundId() const { return m_aroundId; }
+    // A fresh window around the message: the list is emptied and nothing counts as loaded. Nothing
+    // changes for the anchor in place over a list that shows its window.
+    void setAroundId(qint32 id);
     // The registered message of this chat with the id; null when the registry holds none.
     HistoryMessage* cachedMessage(qint32 id) const;
     // Slices given newest first, placed oldest first below or above every listed item. Listed
@@ -116,6 +128,22 @@ public:
     void clearItems();
     // The first unread message lies in the loaded part, or nothing older needs loading to find it.
     bool isUnreadBarLoaded() const;
+    // The ids of the messages with media of the kind, sorted; a viewer may keep a copy while the
+    // history changes its own.
+    const QMap<qint32, qint32>& mediaSlot(SharedMediaType type) const
+    {
+        return m_mediaSlots[std::size_t(type)];
+    }
+    void addToMediaSlot(SharedMediaType type, qint32 id);
+    void removeFromMediaSlots(qint32 id);
+    // -1 when the slot is empty.
+    qint32 oldestMediaId(SharedMediaType type) const;
+    qint32 newestMediaId(SharedMediaType type) const;
+    // The id after (before) the given one in the slot, -1 at the end; the newest id for an id the
+    // slot does not hold.
+    qint32 nextMediaId(SharedMediaType type, qint32 id) const;
+    qint32 previousMediaId(SharedMediaType type, qint32 id) const;
+    qint64 mediaCount(SharedMediaType type) const { return mediaSlot(type).size(); }
     // The server holds no older media of the kind.
     bool isMediaComplete(SharedMediaType type) const { return m_mediaComplete[std::size_t(type)]; }
     void setMediaComplete(SharedMediaType type, bool complete)
@@ -134,7 +162,9 @@ public:
     void updateUnreadBar();
 
     // Builds and registers the message of a schema object and, unless detached, appends it; a
-    // message that is registered already is answered as it is.
+    // message that is registered already is answered as it is. Only a history that holds its
+    // newest part lists an arriving message; otherwise the message moves the newest id and the
+    // last message but not the loaded span, and is listed once the newest part is loaded.
     HistoryMessage* addMessage(const QSharedPointer<tl::TLMessage>& message, bool detached);
     // A local outgoing, unread copy of the source showing its text and media, sent by the own
     // user or by the given anonymous user.
@@ -161,8 +191,17 @@ public:
     // The activity text with the typing dots of the moment.
     QString activityTextAnimated() const;
 
+    // The line a service message of the sender at the date shows for its action; the names and
+    // titles it embeds can start no inline command.
+    QString serviceText(const tl::TLMessageAction& action, const QSharedPointer<tl::TLSenderId>& from,
+                        qint32 date);
+    // The users' (anonymous users') names joined with ", ", "Unknown" for those not known.
+    QString userNames(const QList<qint64>& ids) const;
+    QString anonymousUserNames(const QList<qint64>& ids) const;
+
 private:
-    void appendItem(HistoryMessage* message);
+    // A new message at the bottom, listed only in load state 1.
+    void addNewItem(HistoryMessage* message);
     void placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop);
     QList<HistoryMessage*> registerSlice(const QList<QSharedPointer<tl::TLMessage>>& newestFirst);
     // A message of a slice becomes the last one when it is the newest known.
@@ -173,6 +212,8 @@ private:
     void findLastMessage();
     void queueUpdate(quint32 flags);
     QString buildActivityText() const;
+    QString callCancelText(const tl::TL_messageActionCallCancel& action, bool bySelf) const;
+    QString creatorName(const tl::TL_messageActionConferenceCallCreated& action) const;
 
     CVPeerData* m_peer;
     qint32 m_dialogsIndex = -1;
@@ -187,6 +228,8 @@ private:
     qint32 m_newestLoadedId = -1;
     qint32 m_loadState = 0;
     bool m_oldestLoaded = false;
+    qint32 m_aroundId = NewestEnd;
+    std::array<QMap<qint32, qint32>, SharedMediaTypeCount> m_mediaSlots;
     std::array<bool, SharedMediaTypeCount> m_mediaComplete{};
     std::unique_ptr<Draft> m_draft;
     std::unique_ptr<Draft> m_cloudDraft;

@@ -5,6 +5,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
+#include "core/clock.h"
 #include "core/globalconfig.h"
 
 #include <QCoreApplication>
@@ -20,11 +21,13 @@ void History::setUserAction(CVUser* user, const CVUserAction& action)
         return;
     }
     if (user->isSelf()) {
+        // Own actions are made without a time of their own: the throttle reads the clock.
+        const qint32 now = Clock::instance().serverNow();
         if (action.type() > CVUserAction::Typing && m_ownActionTime &&
-            action.time() - *m_ownActionTime < config::serverConfig().typingExpireTimeout / 2) {
+            now - *m_ownActionTime < config::serverConfig().typingExpireTimeout / 2) {
             return;
         }
-        m_ownActionTime = action.time();
+        m_ownActionTime = now;
         context()->apiWrapper()->setTyping(m_peer, action);
         return;
     }

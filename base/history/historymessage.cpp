@@ -2,6 +2,7 @@
 
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
+#include "base/history/textcut.h"
 #include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvgiphymedia.h"
@@ -213,20 +214,26 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
     ContextModel* model = history()->model();
     CVMedia* media = nullptr;
     clearObjectlessMedia();
+    m_sharedMediaType.reset();
     if (!object) {
         setMedia(nullptr);
         return;
     }
     if (const auto* photo = object->asMessageMediaPhoto()) {
         media = model->addPhoto(photo->photo);
+        m_sharedMediaType = SharedMediaType::Photos;
     } else if (const auto* document = object->asMessageMediaDocument()) {
         media = model->addDocument(document->document);
+        m_sharedMediaType = SharedMediaType::Files;
     } else if (const auto* audio = object->asMessageMediaAudio()) {
         media = model->addAudio(audio->audio);
+        m_sharedMediaType = SharedMediaType::VoiceMessages;
     } else if (const auto* gif = object->asMessageMediaGiphy()) {
         media = model->addGiphy(*gif);
+        m_sharedMediaType = SharedMediaType::Gifs;
     } else if (const auto* page = object->asMessageMediaWebPage()) {
         media = model->addWebpage(page->webPage, false);
+        m_sharedMediaType = SharedMediaType::WebLinks;
     } else if (const auto* gallery = object->asMessageMediaPhotoGallery()) {
         QList<CVPhotoMedia*> photos;
         for (const auto& photo : gallery->photos) {
@@ -236,6 +243,7 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
         }
         if (!photos.isEmpty()) {
             m_objectlessMediaText = tr("Photo gallery");
+            m_sharedMediaType = SharedMediaType::Photos;
         }
         setGalleryPhotos(photos);
     } else if (const auto* contact = object->asMessageMediaContact()) {
@@ -244,9 +252,11 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
         m_contact = SharedContact{contact->userId.value, contact->firstName.toQString(),
                                   contact->lastName.toQString(), contact->phoneNumber.toQString(),
                                   contact->email.toQString()};
+        m_sharedMediaType = SharedMediaType::Contacts;
     } else if (const auto* geo = object->asMessageMediaGeo()) {
         if (geo->geo && geo->geo->typeId() == tl::TL_geoPoint::TypeId) {
             m_objectlessMediaText = tr("Location");
+            m_sharedMediaType = SharedMediaType::GeoPoints;
             const auto* point = geo->geo->asGeoPoint();
             m_geoPoint = GeoPoint{point->latitude.value, point->longitude.value};
         }
@@ -254,6 +264,18 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
         m_inlineChoice = inlineChoiceFromTL(object);
     }
     setMedia(media);
+}
+
+void HistoryMessage::updateSharedMedia()
+{
+    if (!m_sharedMediaType) {
+        return;
+    }
+    if (isLocal() || isDeleted() || isHidden()) {
+        history()->removeFromMediaSlots(m_id);
+    } else {
+        history()->addToMediaSlot(*m_sharedMediaType, m_id);
+    }
 }
 
 QString HistoryMessage::mediaText() const
@@ -290,14 +312,14 @@ QString HistoryMessage::previewText() const
         text = m_text.isEmpty() ? mediaText() : m_text;
     }
     if (text.size() > MaxPreviewLength) {
-        text = text.left(MaxPreviewLength) + QStringLiteral("...");
+        text = text.left(wholeCharsLength(text, MaxPreviewLength)) + QStringLiteral("...");
     }
     return text;
 }
 
 void HistoryMessage::setText(const QString& text)
 {
-    m_text = text.left(MaxTextLength);
+    m_text = text.left(wholeCharsLength(text, MaxTextLength));
 }
 
 bool HistoryMessage::needsResend() const
@@ -340,24 +362,28 @@ void HistoryMessage::setReactionsFromTL(const QSharedPointer<tl::reactions::TLMe
 
 void HistoryMessage::setReplyTo(qint32 id)
 {
-    if (id == m_replyTo) {
+    if (m_replyTo == id) {
         return;
     }
-    ContextModel* model = history()->model();
-    if (m_replyTo != 0) {
-        model->removeLinkedMessage(MessageKey{peerId(), m_replyTo}, this);
-    }
+    clearReply();
     m_replyTo = id;
-    m_replyMessage = nullptr;
-    if (m_replyTo != 0) {
-        model->linkMessage(MessageKey{peerId(), m_replyTo}, this);
-        refreshReply(false);
+    history()->model()->linkMessage(MessageKey{peerId(), id}, this);
+    refreshReply(false);
+}
+
+void HistoryMessage::clearReply()
+{
+    if (!m_replyTo) {
+        return;
     }
+    history()->model()->removeLinkedMessage(MessageKey{peerId(), *m_replyTo}, this);
+    m_replyTo.reset();
+    m_replyMessage = nullptr;
 }
 
 void HistoryMessage::refreshReply(bool requestUpdate)
 {
-    m_replyMessage = m_replyTo != 0 ? history()->model()->message(MessageKey{peerId(), m_replyTo}) : nullptr;
+    m_replyMessage = m_replyTo ? history()->model()->message(MessageKey{peerId(), *m_replyTo}) : nullptr;
     if (requestUpdate) {
         HistoryItem::requestUpdate(true);
     }

@@ -4,6 +4,7 @@
 #include "base/history/inlinechoice.h"
 #include "base/history/messagereaction.h"
 #include "base/history/sharedcontact.h"
+#include "base/history/sharedmediatype.h"
 #include "core/geopoint.h"
 
 #include <QCoreApplication>
@@ -69,7 +70,7 @@ public:
     bool hasMedia() const { return m_hasMedia; }
     void setHasMedia(bool on) { m_hasMedia = on; }
     const QString& text() const { return m_text; }
-    // Keeps at most MaxTextLength characters.
+    // Keeps at most MaxTextLength UTF-16 units, without splitting a character.
     void setText(const QString& text);
     // The one line shown for the message in notifications, chat lists and reply previews.
     QString previewText() const;
@@ -94,10 +95,14 @@ public:
     // Read when not flagged unread or not above the chat's inbox read mark.
     bool isRead() const;
 
-    // The id of the message this one replies to, 0 for none.
-    qint32 replyTo() const { return m_replyTo; }
+    // The message replies to another one; message 0 is one like any other.
+    bool isReply() const { return m_replyTo.has_value(); }
+    // The id of the message this one replies to, 0 when it replies to none.
+    qint32 replyTo() const { return m_replyTo.value_or(0); }
     // Files the message in the registry's replies under the new id (out of the old one's).
     void setReplyTo(qint32 id);
+    // No longer a reply; out of the registry's replies.
+    void clearReply();
     // The replied-to message as the registry holds it now; null while it is not there.
     HistoryMessage* replyMessage() const { return m_replyMessage; }
     // Looks the replied-to message up again; with requestUpdate the message is redrawn.
@@ -108,6 +113,12 @@ public:
     bool setReactions(QList<MessageReaction> reactions);
     // The message looks at its media again after the media changed.
     virtual void updateMediaState() {}
+
+    // The kind of shared media the message shows, if any.
+    std::optional<SharedMediaType> sharedMediaType() const { return m_sharedMediaType; }
+    // Enters the history's media slot of its kind, or leaves every slot when it is local,
+    // deleted or hidden.
+    void updateSharedMedia();
 
     // The registered media object the message shows; null for none.
     CVMedia* media() const { return m_media; }
@@ -134,7 +145,7 @@ private:
     qint32 m_id = 0;
     qint32 m_date = 0;
     quint32 m_flags = 0;
-    qint32 m_replyTo = 0;
+    std::optional<qint32> m_replyTo;
     bool m_hasMedia = false;
     QString m_text;
     // The text form of a media shown without a media object (a gallery, a contact, a location).
@@ -143,6 +154,7 @@ private:
     std::optional<SharedContact> m_contact;
     std::optional<GeoPoint> m_geoPoint;
     std::optional<InlineChoice> m_inlineChoice;
+    std::optional<SharedMediaType> m_sharedMediaType;
     QList<MessageReaction> m_reactions;
     CVSender* m_sender = nullptr;
     CVSender* m_originalSender = nullptr;

@@ -77,7 +77,10 @@ void History::placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop)
 
 void History::takeAsNewest(HistoryMessage* message)
 {
-    if (!message->isLocal() && message->id() < m_topMessageId) {
+    // Away from the newest part the top id may be unknown: the last message then decides.
+    if (!message->isLocal() &&
+        (message->id() < m_topMessageId ||
+         (m_lastMessage != nullptr && (m_lastMessage->isLocal() || m_lastMessage->id() > message->id())))) {
         return;
     }
     // Only the newest part of the chat tells which message is the chat's newest.

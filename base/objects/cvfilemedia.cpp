@@ -25,8 +25,11 @@ void CVFileMedia::download(const QString& path)
     if (m_loader) {
         return;
     }
-    startLoader({organizationId(), id(), accessHash(), m_dcId}, size(), path, FilesLoader::AudioCache, 0,
-                false, [this](bool failed, const QString& error) { onLoadFinished(failed, error); });
+    if (!startLoader({organizationId(), id(), accessHash(), m_dcId}, size(), path, FilesLoader::AudioCache, 0,
+                     false, [this](bool failed, const QString& error) { onLoadFinished(failed, error); })) {
+        // No loader is installed: the download is reported, not left waiting for nothing.
+        onLoadFinished(true, QStringLiteral("no file loader"));
+    }
 }
 
 bool CVFileMedia::startLoader(const FileLocation& location, qint32 size, const QString& path, int cacheKind,

@@ -59,7 +59,7 @@ private slots:
     void memberLeavingDuringWalk();
     void changesQueuedByAHook();
     void clearTellsMembers();
-    void clearRestartsBotQueries();
+    void clearForgetsBotQueries();
 };
 
 void TestContextMembers::setContext()
@@ -172,7 +172,7 @@ void TestContextMembers::clearTellsMembers()
     QVERIFY(f.model()->user(1) == nullptr);
 }
 
-void TestContextMembers::clearRestartsBotQueries()
+void TestContextMembers::clearForgetsBotQueries()
 {
     TestContext context;
     PendingBotQueries* queries = context.pendingBotQueries();
@@ -181,7 +181,11 @@ void TestContextMembers::clearRestartsBotQueries()
     const qint64 second = queries->add();
     context.clear();
     QVERIFY(!queries->contains(second));
-    QCOMPARE(queries->add(), qint64(1));
+    // A late answer to an old query never matches a new one.
+    const qint64 next = queries->add();
+    QCOMPARE(next, second + 1);
+    QVERIFY(!queries->remove(second));
+    QVERIFY(queries->remove(next));
 }
 
 QTEST_GUILESS_MAIN(TestContextMembers)

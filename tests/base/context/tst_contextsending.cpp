@@ -163,15 +163,25 @@ private slots:
         QVERIFY(m_rig.arrived(tl::messages::TLPEditMessage::TypeId, mark).isEmpty());
     }
 
+    void sendsAReply_data()
+    {
+        QTest::addColumn<qint32>("replyTo");
+        QTest::newRow("message 42") << 42;
+        // The chat's first message is replied to like any other.
+        QTest::newRow("message 0") << 0;
+    }
+
     void sendsAReply()
     {
+        QFETCH(qint32, replyTo);
         const int mark = m_rig.mark();
         const quint64 randomId = nextRandomId();
-        controller()->sendMessageReply(chat()->peerId(), 42, "re", {}, someInputMedia());
+        controller()->sendMessageReply(chat()->peerId(), replyTo, "re", {}, someInputMedia());
         const SentMessage record = model()->sentMessage(randomId);
         QVERIFY(record.message != nullptr);
-        QCOMPARE(record.message->replyTo(), 42);
-        const QByteArray expected = le32(0x5143814c) + InputChat + le32(42) + le32(0x2f6de23b) +
+        QVERIFY(record.message->isReply());
+        QCOMPARE(record.message->replyTo(), replyTo);
+        const QByteArray expected = le32(0x5143814c) + InputChat + le32(replyTo) + le32(0x2f6de23b) +
                                     richText("re") + InputMediaBytes + le64(randomId) + boolean(true);
         QCOMPARE(sent(tl::messages::TLPSendMessageReply::TypeId, mark, expected.size()), expected);
     }

@@ -46,6 +46,10 @@ public:
     {
         note(history, m_manager->isLoading(history) ? QStringLiteral("loading") : QStringLiteral("idle"));
     }
+    void onMediaLoaded(History* history, SharedMediaType type) override
+    {
+        note(history, QStringLiteral("media %1").arg(qint32(type)));
+    }
 
     QStringList events;
 
@@ -90,13 +94,18 @@ private:
     static QString key(qint64 chat) { return QStringLiteral("chat %1").arg(chat); }
     static QString key(const History* history) { return key(history->peerId().id); }
 
-    // Registers the message in the history's chat: listed or only held by the registry.
-    HistoryMessage* receive(const History* history, qint32 id, bool listed)
+    // Registers the message in the history's chat: listed as a slice of its own or only held by
+    // the registry.
+    HistoryMessage* receive(History* history, qint32 id, bool listed)
     {
-        return model()->addMessage(schemaMessage(id, AuthorId, history->peerId()), !listed);
+        HistoryMessage* message = model()->addMessage(schemaMessage(id, AuthorId, history->peerId()), true);
+        if (listed) {
+            history->appendItems({message});
+        }
+        return message;
     }
 
-    void prepare(const History* history, const QList<qint32>& listed, const QList<qint32>& held)
+    void prepare(History* history, const QList<qint32>& listed, const QList<qint32>& held)
     {
         for (qint32 id : listed) {
             receive(history, id, true);
@@ -296,6 +305,9 @@ private slots:
 
         QCOMPARE(requestsOf(history), requests);
         QCOMPARE(itemIds(history), items);
+        QCOMPARE(history->oldestLoadedId(), items.first());
+        QCOMPARE(history->newestLoadedId(), items.last());
+        QCOMPARE(history->aroundId(), messageId);
         QCOMPARE(history->loadState(), 0);
         QCOMPARE(log.contains("WARN", "histories::manager",
                               QStringLiteral("trying to load messages slice in non-empty history")),

@@ -2,6 +2,7 @@
 #include "base/context/sentmessage.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/history/textcut.h"
 
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/support/schemamessages.h"
@@ -16,6 +17,22 @@ namespace {
 constexpr qint32 SelfId = 1;
 constexpr qint32 PeerUser = 7;
 
+// A user with a first name; the display name is made from it.
+QSharedPointer<tl::TLUser> namedUser(qint32 id, const QString& firstName)
+{
+    auto user = QSharedPointer<tl::TL_user>::create();
+    user->id = id;
+    user->firstName = firstName;
+    return user;
+}
+
+QSharedPointer<tl::TLChatParticipant> participant(qint32 userId)
+{
+    auto member = QSharedPointer<tl::TL_chatParticipant>::create();
+    member->userId = userId;
+    return member;
+}
+
 struct HistoryFixture : ContextFixture
 {
     HistoryFixture()
@@ -27,10 +44,21 @@ struct HistoryFixture : ContextFixture
         history = model()->history(PeerId(PeerId::User, PeerUser), true);
     }
 
-    // An incoming message of the peer, listed or only registered.
+    // An incoming message of the peer, listed as a slice of its own or only registered.
     HistoryMessage* receive(qint32 id, bool listed)
     {
-        return model()->addMessage(schemaMessage(id, PeerUser, PeerId(PeerId::User, SelfId)), !listed);
+        HistoryMessage* message =
+            model()->addMessage(schemaMessage(id, PeerUser, PeerId(PeerId::User, SelfId)), true);
+        if (listed) {
+            history->appendItems({message});
+        }
+        return message;
+    }
+
+    // A new message of the peer as the updates bring it.
+    HistoryMessage* arrive(qint32 id)
+    {
+        return model()->addMessage(schemaMessage(id, PeerUser, PeerId(PeerId::User, SelfId)), false);
     }
 
     // A message being sent that the list does not show yet.
@@ -57,6 +85,8 @@ struct HistoryFixture : ContextFixture
 
 } // namespace
 
+Q_DECLARE_METATYPE(QSharedPointer<tl::TLMessageAction>)
+
 class TestHistory : public QObject
 {
     Q_OBJECT
@@ -66,34 +96,43 @@ private slots:
     {
         QTest::addColumn<QList<qint32>>("listed");
         QTest::addColumn<QList<qint32>>("registered");
+        QTest::addColumn<QList<qint32>>("arriving");
         QTest::addColumn<QList<qint32>>("sending");
         QTest::addColumn<qint32>("state");
         QTest::addColumn<QList<qint32>>("items");
         QTest::addColumn<qint32>("top");
+        QTest::addColumn<qint32>("newestLoaded");
 
         QTest::newRow("registered run after the newest, up to a gap")
-            << QList<qint32>{10, 11} << QList<qint32>{12, 13, 15, 9} << QList<qint32>{} << 1
-            << QList<qint32>{10, 11, 12, 13} << 13;
+            << QList<qint32>{10, 11} << QList<qint32>{12, 13, 15, 9} << QList<qint32>{} << QList<qint32>{}
+            << 1 << QList<qint32>{10, 11, 12, 13} << 13 << 13;
         QTest::newRow("an empty history starts at id 0")
-            << QList<qint32>{} << QList<qint32>{1, 0, 2} << QList<qint32>{} << 1 << QList<qint32>{0, 1, 2}
-            << 2;
+            << QList<qint32>{} << QList<qint32>{1, 0, 2} << QList<qint32>{} << QList<qint32>{} << 1
+            << QList<qint32>{0, 1, 2} << 2 << 2;
         QTest::newRow("nothing registered: the top is the newest listed")
-            << QList<qint32>{20} << QList<qint32>{} << QList<qint32>{} << 1 << QList<qint32>{20} << 20;
+            << QList<qint32>{20} << QList<qint32>{} << QList<qint32>{} << QList<qint32>{} << 1
+            << QList<qint32>{20} << 20 << 20;
         QTest::newRow("unconfirmed sends follow, oldest local id first")
-            << QList<qint32>{5} << QList<qint32>{6} << QList<qint32>{-1, -3} << 1
-            << QList<qint32>{5, 6, -3, -1} << 6;
-        QTest::newRow("state 0 lists nothing")
-            << QList<qint32>{5} << QList<qint32>{6} << QList<qint32>{-1} << 0 << QList<qint32>{5} << 5;
+            << QList<qint32>{5} << QList<qint32>{6} << QList<qint32>{} << QList<qint32>{-1, -3} << 1
+            << QList<qint32>{5, 6, -3, -1} << 6 << 6;
+        // An arriving message moves the newest id but neither the list nor the loaded span.
+        QTest::newRow("state 0 lists nothing") << QList<qint32>{5} << QList<qint32>{6} << QList<qint32>{7}
+                                               << QList<qint32>{-1} << 0 << QList<qint32>{5} << 7 << 5;
+        QTest::newRow("arrivals are listed once the newest part is loaded")
+            << QList<qint32>{5} << QList<qint32>{} << QList<qint32>{6, 7} << QList<qint32>{} << 1
+            << QList<qint32>{5, 6, 7} << 7 << 7;
     }
 
     void loadStateListsWhatTheRegistryHolds()
     {
         QFETCH(QList<qint32>, listed);
         QFETCH(QList<qint32>, registered);
+        QFETCH(QList<qint32>, arriving);
         QFETCH(QList<qint32>, sending);
         QFETCH(qint32, state);
         QFETCH(QList<qint32>, items);
         QFETCH(qint32, top);
+        QFETCH(qint32, newestLoaded);
 
         HistoryFixture f;
         for (qint32 id : listed) {
@@ -101,6 +140,9 @@ private slots:
         }
         for (qint32 id : registered) {
             f.receive(id, false);
+        }
+        for (qint32 id : arriving) {
+            f.arrive(id);
         }
         for (qint32 id : sending) {
             f.sendUnlisted(id);
@@ -110,6 +152,157 @@ private slots:
         QCOMPARE(f.history->loadState(), state);
         QCOMPARE(f.listedIds(), items);
         QCOMPARE(f.history->topMessageId(), top);
+        QCOMPARE(f.history->newestLoadedId(), newestLoaded);
+        // A message being sent is always the last one.
+        QCOMPARE(f.history->lastMessage(), f.history->cachedMessage(state == 1 ? items.last() : top));
+    }
+
+    void aNewWindowForgetsWhatWasLoaded()
+    {
+        HistoryFixture f;
+        f.receive(50, true);
+        f.history->setLoadState(1);
+        f.arrive(51);
+        f.history->setOldestLoaded(true);
+        QCOMPARE(f.history->newestLoadedId(), 51);
+
+        f.history->setAroundId(10);
+        QVERIFY(f.history->isEmpty());
+        QCOMPARE(f.history->aroundId(), 10);
+        QCOMPARE(f.history->loadState(), 0);
+        QVERIFY(!f.history->isOldestLoaded());
+        QCOMPARE(f.history->oldestLoadedId(), -1);
+        QCOMPARE(f.history->newestLoadedId(), -1);
+        // The window's slice alone makes the span; what arrives stays out of it.
+        f.receive(10, true);
+        f.arrive(52);
+        QCOMPARE(f.listedIds(), QList<qint32>{10});
+        QCOMPARE(f.history->newestLoadedId(), 10);
+        QCOMPARE(f.history->topMessageId(), 52);
+        // The same anchor over the list that shows it changes nothing.
+        f.history->setAroundId(10);
+        QCOMPARE(f.listedIds(), QList<qint32>{10});
+    }
+
+    void textCutsKeepSurrogatePairsWhole_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint32>("limit");
+        QTest::addColumn<qint32>("length");
+
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        QTest::newRow("short text") << QStringLiteral("abc") << 5 << 3;
+        QTest::newRow("plain cut") << QStringLiteral("abcdef") << 4 << 4;
+        QTest::newRow("a pair at the cut moves on") << (QStringLiteral("abc") + face) << 4 << 3;
+        QTest::newRow("a pair before the cut stays") << (QStringLiteral("ab") + face + "c") << 4 << 4;
+        QTest::newRow("nothing") << face << 0 << 0;
+    }
+
+    void textCutsKeepSurrogatePairsWhole()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint32, limit);
+        QFETCH(qint32, length);
+        QCOMPARE(wholeCharsLength(text, limit), length);
+    }
+
+    void aLongMessageTextEndsOnAWholeCharacter()
+    {
+        HistoryFixture f;
+        HistoryMessage* message = f.receive(1, false);
+        const QString face = QString::fromUtf8("\xF0\x9F\x98\x80");
+        message->setText(QString(HistoryMessage::MaxTextLength - 1, QLatin1Char('a')) + face + face);
+        QCOMPARE(message->text().size(), HistoryMessage::MaxTextLength - 1);
+        QVERIFY(!message->text().back().isHighSurrogate());
+    }
+
+    void serviceTexts_data()
+    {
+        QTest::addColumn<QSharedPointer<tl::TLMessageAction>>("action");
+        QTest::addColumn<qint32>("from");
+        QTest::addColumn<QString>("text");
+
+        const auto added = [](const QList<qint32>& ids) {
+            auto action = QSharedPointer<tl::TL_messageActionChatAddUsers>::create();
+            for (qint32 id : ids) {
+                action->participants.append(participant(id));
+            }
+            return QSharedPointer<tl::TLMessageAction>(action);
+        };
+        const auto removed = [](const QList<qint32>& ids) {
+            auto action = QSharedPointer<tl::TL_messageActionChatDeleteUsers>::create();
+            for (qint32 id : ids) {
+                action->participants.append(participant(id));
+            }
+            return QSharedPointer<tl::TLMessageAction>(action);
+        };
+        const auto title = [](const QString& text) {
+            auto action = QSharedPointer<tl::TL_messageActionConversationEditTitle>::create();
+            action->title = text;
+            return QSharedPointer<tl::TLMessageAction>(action);
+        };
+        const auto call = [](qint32 seconds) {
+            auto action = QSharedPointer<tl::TL_messageActionConferenceCallFinished>::create();
+            action->duration = seconds;
+            return QSharedPointer<tl::TLMessageAction>(action);
+        };
+        QTest::newRow("the sender alone joined") << added({20}) << 20 << "Ann joined group";
+        QTest::newRow("the sender added another") << added({21}) << 20 << "Ann added Bob";
+        QTest::newRow("the sender left") << removed({20}) << 20 << "Ann left group";
+        QTest::newRow("removed others and left") << removed({21, 20}) << 20 << "Ann removed Bob, Ann and left group";
+        QTest::newRow("an unknown member") << added({99}) << 20 << "Ann added Unknown";
+        QTest::newRow("an hour and more") << call(3725) << 20 << "Conference ended (1:02:05)";
+        QTest::newRow("a minute") << call(65) << 20 << "Conference ended (01:05)";
+        QTest::newRow("an unknown sender") << title(QStringLiteral("News")) << 98
+                                           << "Unknown changed group name to \"News\"";
+        // Names and titles come from other users: their command marks never reach the markup.
+        QTest::newRow("a name with a command")
+            << added({22}) << 20 << (QStringLiteral("Ann added ") + QChar(0xFFFD) + "\x08https://x.example" + QChar(0xFFFD));
+        QTest::newRow("a title with a command")
+            << title(QChar(0x10) + QStringLiteral("\x08https://x.example") + QChar(0x10) + "%1") << 20
+            << (QStringLiteral("Ann changed group name to \"") + QChar(0xFFFD) + "\x08https://x.example" + QChar(0xFFFD) +
+                "%1\"");
+        QTest::newRow("an unknown action") << QSharedPointer<tl::TLMessageAction>(
+                                                   QSharedPointer<tl::TL_messageActionEmpty>::create())
+                                           << 20 << "---";
+    }
+
+    void serviceTexts()
+    {
+        QFETCH(QSharedPointer<tl::TLMessageAction>, action);
+        QFETCH(qint32, from);
+        QFETCH(QString, text);
+
+        HistoryFixture f;
+        f.model()->addUser(namedUser(20, QStringLiteral("Ann")), true);
+        f.model()->addUser(namedUser(21, QStringLiteral("Bob")), true);
+        f.model()->addUser(namedUser(22, QChar(0x10) + QStringLiteral("\x08https://x.example") + QChar(0x10)), true);
+        const PeerId chat(PeerId::Chat, 30);
+        f.model()->peerOrCreate(chat);
+        auto message = QSharedPointer<tl::TL_messageService>::create();
+        message->id = 1;
+        message->fromId = schemaSender(from);
+        message->toId = schemaPeer(chat);
+        message->date = 1700000000;
+        message->action = action;
+        HistoryMessage* item = f.model()->addMessage(message, true);
+        QVERIFY(item != nullptr);
+        QVERIFY(!item->isMessage());
+        QCOMPARE(item->text(), text);
+    }
+
+    void deletingUpToAnIdTakesUnlistedMessagesToo()
+    {
+        HistoryFixture f;
+        f.receive(5, true);
+        f.receive(3, false);
+        f.receive(8, false);
+        f.history->deleteUntil(6);
+
+        QVERIFY(f.history->isEmpty());
+        QCOMPARE(f.history->cachedMessage(5), nullptr);
+        QCOMPARE(f.history->cachedMessage(3), nullptr);
+        QVERIFY(f.history->cachedMessage(8) != nullptr);
     }
 
     void settingTheLoadStateAgainListsNothingTwice()

@@ -80,6 +80,7 @@ private slots:
     void pendingThenLoaded();
     void loadedPreviewAsSchema();
     void previewAsksItsManager();
+    void anUnsentUrlRequestFails();
 
 private:
     QList<ManualLoader*> m_loaders;
@@ -259,14 +260,34 @@ void TestAudioWebpage::loadedPreviewAsSchema()
 void TestAudioWebpage::previewAsksItsManager()
 {
     TestContext context;
-    CVWebpageMedia preview(*page(CVWebpageMedia::Pending, 5), context.model());
-    QVERIFY(!preview.isDownloading());
+    CVWebpageMedia* preview = context.model()->addWebpage(*page(CVWebpageMedia::Pending, 5), true);
+    QVERIFY(!preview->isDownloading());
     QCOMPARE(context.existingWebpagesManager(), nullptr);
-    preview.download(QStringLiteral("/ignored"));
-    QVERIFY(context.existingWebpagesManager()->isLoading(5));
-    QVERIFY(preview.isDownloading());
-    CVWebpageMedia other(*page(CVWebpageMedia::Pending, 6), context.model());
-    QVERIFY(!other.isDownloading());
+    preview->download(QStringLiteral("/ignored"));
+    QVERIFY(context.existingWebpagesManager() != nullptr);
+    // Without a service the request is never sent: the preview is given up, not left loading.
+    QVERIFY(!context.existingWebpagesManager()->isLoading(5));
+    QVERIFY(!preview->isDownloading());
+    QCOMPARE(preview->state(), int(CVWebpageMedia::Unavailable));
+}
+
+void TestAudioWebpage::anUnsentUrlRequestFails()
+{
+    struct Failures : WebpagesSubscriber
+    {
+        void onWebpageLoaded(const QString&, CVWebpageMedia*) override {}
+        void onWebpageLoadFailed(const QString& url) override { urls.append(url); }
+        void onWebpageUpdated(CVWebpageMedia*) override {}
+        QStringList urls;
+    } failures;
+    TestContext context;
+    WebpagesManager* manager = context.webpagesManager();
+    manager->addSubscriber(&failures);
+    manager->loadByUrl(QStringLiteral("https://example.org/x"));
+    manager->loadByUrl(QStringLiteral("https://example.org/x"));
+    // Each try fails on its own: nothing stays pending for the URL.
+    QCOMPARE(failures.urls, QStringList(2, QStringLiteral("https://example.org/x")));
+    manager->removeSubscriber(&failures);
 }
 
 QTEST_MAIN(TestAudioWebpage)

@@ -95,6 +95,7 @@ private slots:
     void cancelLeavesIdle();
     void cacheHitCompletesAtOnce();
     void failedDownload();
+    void downloadWithoutLoaderFails();
     void defaultDownloadNames();
     void senderNameStaysInFolder();
     void loadedSizeWhileUploading();
@@ -397,6 +398,21 @@ void TestFileMedia::failedDownload()
     QVERIFY(media->isFailed());
     m_loaders.first()->finish("ok");
     QVERIFY(!media->isFailed());
+}
+
+void TestFileMedia::downloadWithoutLoaderFails()
+{
+    FilesLoader::setFactory({});
+    CachedContext context;
+    MediaMember member(&context);
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("text/plain"), context.model()));
+    const LogCapture log;
+    QTemporaryDir dir;
+    media->download(dir.filePath("x.bin"));
+    QVERIFY(media->isFailed());
+    QCOMPARE(member.failed, QList<CVFileMedia*>({media.get()}));
+    QCOMPARE(log.count("ERROR", "filemedia", "file media download failed: no file loader"), 1);
 }
 
 void TestFileMedia::defaultDownloadNames()

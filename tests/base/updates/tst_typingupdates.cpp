@@ -256,6 +256,34 @@ private slots:
         QCOMPARE(setTyping(), before);
     }
 
+    void ownActionsAreThrottledByTheClock()
+    {
+        const auto setTyping = [this] {
+            return m_fixtures->receivedTypeIds().count(tl::messages::TLPSetTyping::TypeId);
+        };
+        const auto shiftClock = [](qint32 seconds) {
+            cvd::Clock::instance().setServerTime(cvd::Clock::instance().serverNow() + seconds);
+        };
+        const auto pageRequests = [this] {
+            return m_fixtures->receivedTypeIds().count(tl::opengraph::TLPGetWebPageById::TypeId);
+        };
+        cvd::base::CVUser* self = registry()->selfUser();
+        const qsizetype before = setTyping();
+        const qsizetype pagesBefore = pageRequests();
+        // Built without a time, as the composer and the recorder build them.
+        chat()->setUserAction(self, cvd::base::CVUserAction(cvd::base::CVUserAction::UploadPhoto, 0));
+        shiftClock(3);
+        chat()->setUserAction(self, cvd::base::CVUserAction(cvd::base::CVUserAction::RecordAudio, 0));
+        QVERIFY(QTest::qWaitFor([&] { return setTyping() == before + 2; }, WaitMs));
+        // Within half the typing expiry of the last one: not reported.
+        chat()->setUserAction(self, cvd::base::CVUserAction(cvd::base::CVUserAction::RecordAudio, 0));
+        shiftClock(-3);
+        context()->webpagesManager()->load(2);
+        // A request sent after the refused action arrives after anything the action sent.
+        QVERIFY(QTest::qWaitFor([&] { return pageRequests() == pagesBefore + 1; }, WaitMs));
+        QCOMPARE(setTyping(), before + 2);
+    }
+
     void clearForgetsTheChats()
     {
         QVERIFY(pushTransient(typingUpdate(schemaSender(AnnId), now())));

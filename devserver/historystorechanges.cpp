@@ -1,0 +1,249 @@
+#include "devserver/historystore.h"
+#include "devserver/updatestreams.h"
+
+#include "tl/generated/conversation.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/reactions.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+#include <QDateTime>
+
+namespace cvd::devserver {
+
+namespace {
+
+QSharedPointer<tl::TLPeer> peerOf(const tl::TLInputPeer& peer)
+{
+    switch (peer.typeId()) {
+    case tl::TL_inputPeerChat::TypeId: {
+        auto chat = QSharedPointer<tl::TL_peerChat>::create();
+        chat->chatId = static_cast<const tl::TL_inputPeerChat&>(peer).chatId;
+        return chat;
+    }
+    case tl::TL_inputPeerUser::TypeId: {
+        auto user = QSharedPointer<tl::TL_peerUser>::create();
+        user->userId = static_cast<const tl::TL_inputPeerUser&>(peer).userId;
+        return user;
+    }
+    case tl::TL_inputPeerChannel::TypeId: {
+        auto channel = QSharedPointer<tl::TL_peerChannel>::create();
+        channel->channelId = static_cast<const tl::TL_inputPeerChannel&>(peer).channelId;
+        return channel;
+    }
+    case tl::TL_inputPeerAnonymousChat::TypeId: {
+        auto chat = QSharedPointer<tl::TL_peerAnonymousChat>::create();
+        chat->anonChatId = static_cast<const tl::TL_inputPeerAnonymousChat&>(peer).anonChatId;
+        return chat;
+    }
+    default:
+        return QSharedPointer<tl::TL_peerBookmarks>::create();
+    }
+}
+
+QString joined(const tl::core::TLvector<tl::core::TLint>& ids)
+{
+    QStringList texts;
+    for (const auto& id : ids) {
+        texts.append(QString::number(id.value));
+    }
+    return texts.join(QLatin1Char(','));
+}
+
+QSharedPointer<tl::reactions::TLMessageReactions> reactionsOf(const tl::TLMessage& message)
+{
+    if (const auto* plain = dynamic_cast<const tl::TL_message*>(&message)) {
+        return plain->reactions;
+    }
+    if (const auto* reply = dynamic_cast<const tl::TL_messageReply*>(&message)) {
+        return reply->reactions;
+    }
+    if (const auto* forwarded = dynamic_cast<const tl::TL_messageForwarded*>(&message)) {
+        return forwarded->reactions;
+    }
+    return {};
+}
+
+QSharedPointer<tl::CVL_void> done()
+{
+    return QSharedPointer<tl::CVL_void>::create();
+}
+
+} // namespace
+
+template <typename U> void HistoryStore::publish(const QSharedPointer<U>& update)
+{
+    if (m_updates == nullptr) {
+        return;
+    }
+    const qint32 seq = m_updates->seq(UpdateStreams::User) + 1;
+    update->organizationId = m_updates->organizationId();
+    update->seq = seq;
+    m_updates->record(UpdateStreams::User, seq, update);
+    m_updates->push(UpdateStreams::User, {seq});
+}
+
+void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
+{
+    fixtures->setHandler(tl::messages::TLPReadHistory::TypeId, [this](const DevServer::Call& call) {
+        tl::messages::TLPReadHistory request;
+        tl::server::read(*call.body, request);
+        const QString chat = request.peer ? chatKey(*request.peer) : QString();
+        const qint32 maxId = request.maxId.value;
+        if (DevServer::Reply failed = fault(chat, QStringLiteral("read %1 %2").arg(chat).arg(maxId));
+            failed.kind == DevServer::Reply::Error) {
+            return failed;
+        }
+        const qint32 old = readMark(chat);
+        if (maxId > old) {
+            m_readMarks.insert(chat, maxId);
+            // The other sessions are told how many ids the account has read now.
+            auto update = QSharedPointer<tl::updates::TL_userUpdateReadHistory>::create();
+            update->peer = peerOf(*request.peer);
+            update->readUntil = maxId;
+            update->unreadDelta = std::max(old, 0) - maxId;
+            publish(update);
+        }
+        return DevServer::Reply::result(done());
+    });
+    fixtures->setHandler(tl::conversation::TLPUpdateDraft::TypeId, [this](const DevServer::Call& call) {
+        tl::conversation::TLPUpdateDraft request;
+        tl::server::read(*call.body, request);
+        const QString chat = request.peer ? chatKey(*request.peer) : QString();
+        const QString kind =
+            request.draft ? QStringLiteral("0x%1").arg(request.draft->typeId(), 8, 16, QLatin1Char('0'))
+                          : QStringLiteral("none");
+        if (DevServer::Reply failed = fault(chat, QStringLiteral("draft %1 %2").arg(chat, kind));
+            failed.kind == DevServer::Reply::Error) {
+            return failed;
+        }
+        if (!request.draft) {
+            return DevServer::Reply::result(done());
+        }
+        const QSharedPointer<tl::messages::TLMessageDraft> saved = savedDraft(chat, *request.draft);
+        m_drafts.insert(chat, saved);
+        auto update = QSharedPointer<tl::updates::TL_userUpdateDraftChanged>::create();
+        update->peer = peerOf(*request.peer);
+        update->draft = saved;
+        publish(update);
+        return DevServer::Reply::result(done());
+    });
+    // The two requests carry the same fields.
+    const auto removal = [this](auto kind, bool forEveryone) {
+        return [this, forEveryone](const DevServer::Call& call) {
+            decltype(kind) request;
+            tl::server::read(*call.body, request);
+            const QString chat = request.peer ? chatKey(*request.peer) : QString();
+            const QString event = QStringLiteral("%1 %2 %3")
+                                      .arg(forEveryone ? "delete" : "hide", chat, joined(request.messages));
+            if (DevServer::Reply failed = fault(chat, event); failed.kind == DevServer::Reply::Error) {
+                return failed;
+            }
+            QMap<qint32, QSharedPointer<tl::TLMessage>>& messages = m_chats[chat];
+            tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLint>> removed;
+            for (const auto& id : request.messages) {
+                if (messages.remove(id.value) > 0) {
+                    removed.append(id);
+                }
+            }
+            if (removed.isEmpty()) {
+                return DevServer::Reply::result(done());
+            }
+            if (forEveryone) {
+                auto update = QSharedPointer<tl::updates::TL_userUpdateDeleteMessages>::create();
+                update->peer = peerOf(*request.peer);
+                update->messages = removed;
+                publish(update);
+            } else {
+                auto update = QSharedPointer<tl::updates::TL_userUpdateHideMessages>::create();
+                update->peer = peerOf(*request.peer);
+                update->messages = removed;
+                publish(update);
+            }
+            return DevServer::Reply::result(done());
+        };
+    };
+    fixtures->setHandler(tl::messages::TLPDeleteMessages::TypeId,
+                         removal(tl::messages::TLPDeleteMessages(), true));
+    fixtures->setHandler(tl::messages::TLPHideMessages::TypeId,
+                         removal(tl::messages::TLPHideMessages(), false));
+    fixtures->setHandler(tl::messages::TLPGetMessagesReactions::TypeId, [this](const DevServer::Call& call) {
+        tl::messages::TLPGetMessagesReactions request;
+        tl::server::read(*call.body, request);
+        const QString chat = request.peer ? chatKey(*request.peer) : QString();
+        if (DevServer::Reply failed =
+                fault(chat, QStringLiteral("reactions %1 %2").arg(chat, joined(request.messages)));
+            failed.kind == DevServer::Reply::Error) {
+            return failed;
+        }
+        auto reply = QSharedPointer<tl::messages::TL_getMessagesReactionsResponse>::create();
+        const auto& messages = m_chats.value(chat);
+        for (const auto& id : request.messages) {
+            if (const auto found = messages.find(id.value); found != messages.end()) {
+                if (auto reactions = reactionsOf(**found)) {
+                    reply->reactions.insert(id, reactions);
+                }
+            }
+        }
+        return DevServer::Reply::result(reply);
+    });
+}
+
+QSharedPointer<tl::messages::TLMessageDraft>
+HistoryStore::savedDraft(const QString& chat, const tl::messages::TLInputMessageDraft& draft)
+{
+    const qint32 now = qint32(QDateTime::currentSecsSinceEpoch());
+    const auto& messages = m_chats.value(chat);
+    const auto stored = [&messages](qint32 id) -> QSharedPointer<tl::TLMessage> {
+        if (const auto found = messages.find(id); found != messages.end()) {
+            return *found;
+        }
+        auto empty = QSharedPointer<tl::TL_messageEmpty>::create();
+        empty->id = id;
+        empty->isDeleted = true;
+        return empty;
+    };
+    switch (draft.typeId()) {
+    case tl::messages::TL_inputMessageDraft::TypeId: {
+        auto saved = QSharedPointer<tl::messages::TL_messageDraft>::create();
+        saved->text = static_cast<const tl::messages::TL_inputMessageDraft&>(draft).text;
+        saved->date = now;
+        return saved;
+    }
+    case tl::messages::TL_inputMessageDraftReply::TypeId: {
+        const auto& reply = static_cast<const tl::messages::TL_inputMessageDraftReply&>(draft);
+        auto saved = QSharedPointer<tl::messages::TL_messageDraftReply>::create();
+        saved->text = reply.text;
+        saved->replyTo = stored(reply.replyTo.value);
+        saved->date = now;
+        return saved;
+    }
+    case tl::messages::TL_inputMessageDraftEdit::TypeId: {
+        const auto& edit = static_cast<const tl::messages::TL_inputMessageDraftEdit&>(draft);
+        auto saved = QSharedPointer<tl::messages::TL_messageDraftEdit>::create();
+        saved->text = edit.text;
+        saved->original = stored(edit.original.value);
+        saved->date = now;
+        return saved;
+    }
+    case tl::messages::TL_inputMessageDraftForward::TypeId: {
+        const auto& forward = static_cast<const tl::messages::TL_inputMessageDraftForward&>(draft);
+        auto saved = QSharedPointer<tl::messages::TL_messageDraftForward>::create();
+        saved->text = forward.text;
+        saved->source = forward.source ? peerOf(*forward.source) : QSharedPointer<tl::TLPeer>();
+        const auto sourceMessages = m_chats.value(forward.source ? chatKey(*forward.source) : QString());
+        for (const auto& id : forward.originals) {
+            if (const auto found = sourceMessages.find(id.value); found != sourceMessages.end()) {
+                saved->originals.append(*found);
+            }
+        }
+        saved->date = now;
+        return saved;
+    }
+    default:
+        return QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+    }
+}
+
+} // namespace cvd::devserver
