@@ -6,6 +6,7 @@
 #include "base/history/historymessage.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/peerid.h"
+#include "core/clock.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 
@@ -33,6 +34,16 @@ Draft::Draft(Kind kind, const QString& text, qint32 date)
     , m_text(text)
     , m_date(date)
 {}
+
+bool Draft::setText(const QString& text)
+{
+    if (text == m_text) {
+        return false;
+    }
+    m_text = text;
+    m_date = Clock::instance().serverNow();
+    return true;
+}
 
 void Draft::setForward(CVPeerData* source, const QList<HistoryMessage*>& messages)
 {

@@ -42,6 +42,10 @@ public:
 
     Kind kind() const { return m_kind; }
     const QString& text() const { return m_text; }
+    // A new text is stamped with the server time now; false for the text held.
+    bool setText(const QString& text);
+    // The same kind, text, date and targets.
+    std::unique_ptr<Draft> clone() const { return std::make_unique<Draft>(*this); }
     qint32 date() const { return m_date; }
     // The edited or replied-to message.
     HistoryMessage* target() const { return m_target; }

@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/history/draft.h"
+#include "base/history/historiesmanager.h"
 #include "base/history/historymessage.h"
 #include "base/history/historyservicemessage.h"
 #include "base/objects/cvanonymoususer.h"
@@ -216,6 +217,44 @@ void History::setCloudDraft(std::unique_ptr<Draft> draft)
 bool History::isDraftSynced() const
 {
     return m_cloudDraft == nullptr || m_cloudDraft->equals(m_draft.get());
+}
+
+void History::setDraftText(const QString& text)
+{
+    if (m_draft == nullptr) {
+        if (!text.isEmpty()) {
+            setDraft(std::make_unique<Draft>(Draft::Message, text, Clock::instance().serverNow()));
+        }
+        return;
+    }
+    if (text.isEmpty() && m_draft->kind() == Draft::Message) {
+        setDraft(nullptr);
+        return;
+    }
+    if (m_draft->setText(text)) {
+        queueUpdate(HistoryChange::Draft);
+    }
+}
+
+void History::restoreCloudDraft()
+{
+    setDraft(m_cloudDraft != nullptr ? m_cloudDraft->clone() : nullptr);
+}
+
+void History::syncDraft()
+{
+    const bool one = (m_draft == nullptr) != (m_cloudDraft == nullptr);
+    const bool newer = m_draft != nullptr && m_cloudDraft != nullptr &&
+                       m_draft->date() >= m_cloudDraft->date() && !m_draft->equals(m_cloudDraft.get());
+    if (one || newer) {
+        context()->historiesManager()->saveDraft(this);
+    }
+}
+
+bool History::needsContactPanel() const
+{
+    const auto* user = m_peer->isUser() ? static_cast<const CVUser*>(m_peer) : nullptr;
+    return m_inDialogs && user != nullptr && !user->isBot() && !user->isContact() && !user->hasConversation();
 }
 
 void History::removeItem(HistoryItem* item)

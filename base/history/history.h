@@ -157,6 +157,15 @@ public:
     void setCloudDraft(std::unique_ptr<Draft> draft);
     // The local draft is the cloud one, or there is no cloud draft.
     bool isDraftSynced() const;
+    // The composer's text as the local draft: a plain draft is made, changed or, when the text is
+    // empty, removed; another kind keeps its target and takes the text.
+    void setDraftText(const QString& text);
+    // The local draft becomes a copy of the cloud one, or none.
+    void restoreCloudDraft();
+    // Saves the local draft on the server when it differs from the cloud one and is not older.
+    void syncDraft();
+    // A listed chat with a user who is neither a bot nor a contact nor known from a conversation.
+    bool needsContactPanel() const;
     HistoryItem* unreadBarItem() const { return m_unreadBarItem; }
     // Puts the unread bar above the first unread incoming message, or removes it.
     void updateUnreadBar();

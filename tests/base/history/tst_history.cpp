@@ -1,5 +1,6 @@
 #include "base/context/contextmodel.h"
 #include "base/context/sentmessage.h"
+#include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/history/textcut.h"
@@ -249,22 +250,24 @@ private slots:
         QTest::newRow("the sender alone joined") << added({20}) << 20 << "Ann joined group";
         QTest::newRow("the sender added another") << added({21}) << 20 << "Ann added Bob";
         QTest::newRow("the sender left") << removed({20}) << 20 << "Ann left group";
-        QTest::newRow("removed others and left") << removed({21, 20}) << 20 << "Ann removed Bob, Ann and left group";
+        QTest::newRow("removed others and left")
+            << removed({21, 20}) << 20 << "Ann removed Bob, Ann and left group";
         QTest::newRow("an unknown member") << added({99}) << 20 << "Ann added Unknown";
         QTest::newRow("an hour and more") << call(3725) << 20 << "Conference ended (1:02:05)";
         QTest::newRow("a minute") << call(65) << 20 << "Conference ended (01:05)";
-        QTest::newRow("an unknown sender") << title(QStringLiteral("News")) << 98
-                                           << "Unknown changed group name to \"News\"";
+        QTest::newRow("an unknown sender")
+            << title(QStringLiteral("News")) << 98 << "Unknown changed group name to \"News\"";
         // Names and titles come from other users: their command marks never reach the markup.
         QTest::newRow("a name with a command")
-            << added({22}) << 20 << (QStringLiteral("Ann added ") + QChar(0xFFFD) + "\x08https://x.example" + QChar(0xFFFD));
+            << added({22}) << 20
+            << (QStringLiteral("Ann added ") + QChar(0xFFFD) + "\x08https://x.example" + QChar(0xFFFD));
         QTest::newRow("a title with a command")
             << title(QChar(0x10) + QStringLiteral("\x08https://x.example") + QChar(0x10) + "%1") << 20
-            << (QStringLiteral("Ann changed group name to \"") + QChar(0xFFFD) + "\x08https://x.example" + QChar(0xFFFD) +
-                "%1\"");
-        QTest::newRow("an unknown action") << QSharedPointer<tl::TLMessageAction>(
-                                                   QSharedPointer<tl::TL_messageActionEmpty>::create())
-                                           << 20 << "---";
+            << (QStringLiteral("Ann changed group name to \"") + QChar(0xFFFD) + "\x08https://x.example" +
+                QChar(0xFFFD) + "%1\"");
+        QTest::newRow("an unknown action")
+            << QSharedPointer<tl::TLMessageAction>(QSharedPointer<tl::TL_messageActionEmpty>::create()) << 20
+            << "---";
     }
 
     void serviceTexts()
@@ -276,7 +279,8 @@ private slots:
         HistoryFixture f;
         f.model()->addUser(namedUser(20, QStringLiteral("Ann")), true);
         f.model()->addUser(namedUser(21, QStringLiteral("Bob")), true);
-        f.model()->addUser(namedUser(22, QChar(0x10) + QStringLiteral("\x08https://x.example") + QChar(0x10)), true);
+        f.model()->addUser(namedUser(22, QChar(0x10) + QStringLiteral("\x08https://x.example") + QChar(0x10)),
+                           true);
         const PeerId chat(PeerId::Chat, 30);
         f.model()->peerOrCreate(chat);
         auto message = QSharedPointer<tl::TL_messageService>::create();
@@ -289,6 +293,57 @@ private slots:
         QVERIFY(item != nullptr);
         QVERIFY(!item->isMessage());
         QCOMPARE(item->text(), text);
+    }
+
+    void draftTexts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("resultKind");
+        QTest::addColumn<QString>("resultText");
+
+        QTest::newRow("a text makes a plain draft") << -1 << "hi" << int(Draft::Message) << "hi";
+        QTest::newRow("an empty text removes a plain draft") << int(Draft::Message) << "" << -1 << "";
+        QTest::newRow("an empty text keeps a reply") << int(Draft::Reply) << "" << int(Draft::Reply) << "";
+        QTest::newRow("a new text for an edit") << int(Draft::Edit) << "new" << int(Draft::Edit) << "new";
+        QTest::newRow("no draft, no text") << -1 << "" << -1 << "";
+    }
+
+    void draftTexts()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, text);
+        QFETCH(int, resultKind);
+        QFETCH(QString, resultText);
+
+        HistoryFixture f;
+        HistoryMessage* target = f.receive(4, true);
+        if (kind != -1) {
+            auto draft = std::make_unique<Draft>(Draft::Kind(kind), QStringLiteral("old"), 10);
+            draft->setTarget(kind == Draft::Message ? nullptr : target);
+            f.history->setDraft(std::move(draft));
+        }
+        f.history->setDraftText(text);
+        QCOMPARE(f.history->draft() != nullptr ? int(f.history->draft()->kind()) : -1, resultKind);
+        if (f.history->draft() != nullptr) {
+            QCOMPARE(f.history->draft()->text(), resultText);
+            QCOMPARE(f.history->draft()->target(), kind == Draft::Message || kind == -1 ? nullptr : target);
+            QVERIFY(f.history->draft()->date() != 10);
+        }
+    }
+
+    void theCloudDraftIsRestoredAsACopy()
+    {
+        HistoryFixture f;
+        f.history->setCloudDraft(std::make_unique<Draft>(Draft::Message, QStringLiteral("saved"), 5));
+        f.history->restoreCloudDraft();
+        QVERIFY(f.history->draft() != f.history->cloudDraft());
+        QVERIFY(f.history->draft()->equals(f.history->cloudDraft()));
+        QCOMPARE(f.history->draft()->date(), 5);
+        QVERIFY(f.history->isDraftSynced());
+        // The same text again changes nothing.
+        f.history->setDraftText(QStringLiteral("saved"));
+        QCOMPARE(f.history->draft()->date(), 5);
     }
 
     void deletingUpToAnIdTakesUnlistedMessagesToo()

@@ -276,6 +276,23 @@ private slots:
         QCOMPARE(history->cloudDraft(), nullptr);
     }
 
+    void anEditedDraftIsSyncedOnce()
+    {
+        History* history = freshChat({1}, true);
+        const qint32 before = seq();
+        history->setDraftText(QStringLiteral("later"));
+        history->syncDraft();
+        QVERIFY(fenceUpdates(before + 1));
+        QCOMPARE(history->cloudDraft()->text(), QStringLiteral("later"));
+        // In step with the server: nothing to save.
+        history->syncDraft();
+        history->setDraftText(QString());
+        history->syncDraft();
+        QVERIFY(fenceUpdates(before + 2));
+        QCOMPARE(eventsOf(history), (QStringList{"draft 0xebb77107", "draft 0x093cfc2c"}));
+        QCOMPARE(history->cloudDraft(), nullptr);
+    }
+
     void sharedMediaComesPageByPage()
     {
         History* history = freshChat(range(1, 25), false, [](tl::TL_message& message) {
