@@ -304,7 +304,9 @@ private slots:
         const CVUser* listed = model.addUser(Person{102, "Ann2", "Lee", "ann2"}.object(), false);
         const CVUser* talked = model.addUser(Person{104, "Ann4", "Lee", "ann4"}.object(), false);
         model.history(listed->peerId(), true)->addToDialogs();
-        model.addMessage(schemaMessage(1, 104, talked->peerId(), QStringLiteral("hi")), false);
+        model.history(talked->peerId(), true)
+            ->appendItems(
+                {model.addMessage(schemaMessage(1, 104, talked->peerId(), QStringLiteral("hi")), true)});
         QVERIFY(!model.history(talked->peerId(), false)->isEmpty());
 
         Owner owner;

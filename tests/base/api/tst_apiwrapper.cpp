@@ -397,7 +397,8 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
         {"editBusinessSchedule empty", [](T* t) { t->api()->editBusinessSchedule({}); }},
         {"clearPeerHistory",
          [](T* t) {
-             HistoryMessage* message = t->model()->addMessage(tlMessage(42, PublicChatId), false);
+             HistoryMessage* message = t->model()->addMessage(tlMessage(42, PublicChatId), true);
+             message->history()->appendItems({message});
              message->history()->setTopMessage(42, 0);
              t->api()->clearPeerHistory(t->peer(PeerId::Chat, PublicChatId));
          }},

@@ -233,6 +233,10 @@ void TestMessageRegistry::dialogPeerOfMessage()
     QFETCH(PeerId, dialog);
     RegistryFixture f;
     f.model()->addChannel(channel(9));
+    // The dialog's newest part is loaded, so an arriving message is listed.
+    if (!dialog.isNone()) {
+        f.model()->history(dialog, true)->setLoadState(1);
+    }
     HistoryMessage* m = f.model()->addMessage(message(40, from, to, QStringLiteral("hi")), false);
     if (dialog.isNone()) {
         QVERIFY(m == nullptr);
@@ -249,6 +253,7 @@ void TestMessageRegistry::dialogPeerOfMessage()
 void TestMessageRegistry::duplicateRegistrationRefused()
 {
     RegistryFixture f;
+    f.model()->history(PeerId(PeerId::User, 7), true)->setLoadState(1);
     HistoryMessage* first = f.add(12);
     History* history = first->history();
     HistoryMessage second(history, 12);

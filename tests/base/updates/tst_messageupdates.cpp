@@ -105,6 +105,8 @@ private slots:
         model()->addUser(schemaUser(qint32(OtherFriendPeer.id)), true);
         model()->peerOrCreate(ChatPeer);
         model()->peerOrCreate(ChannelPeer);
+        // The friend's chat shows its newest part, so the messages that arrive are listed.
+        friendHistory()->setLoadState(1);
     }
 
     void cleanup()
@@ -486,6 +488,7 @@ private slots:
         const PeerId self(PeerId::User, UserStreamRig::SelfId);
         auto first = schemaMessage(41, Friend, peer == FriendPeer ? self : peer, QStringLiteral("a"));
         first->isUnread = true;
+        model()->history(peer, true)->setLoadState(1);
         QVERIFY(push({newMessage(first)}));
         if (CVConversationPeer* conversation = model()->peer(peer)->asConversation()) {
             conversation->setRole(CVConversationPeer::Regular);

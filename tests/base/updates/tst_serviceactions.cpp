@@ -4,12 +4,12 @@
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
+#include "peerflags.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
 #include "tests/support/logcapture.h"
 #include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/calls_conference.h"
-#include "peerflags.h"
 #include "userstreamrig.h"
 
 #include <QtTest>
@@ -160,8 +160,10 @@ private slots:
         }
         QVERIFY(m_rig->push(updates));
         QCOMPARE(describe(this->chat()), chat);
-        // The messages still join the history.
-        QCOMPARE(model()->history(ChatPeer, false)->items().size(), actions.size());
+        // The messages still join the chat's history, listed once its newest part is loaded.
+        for (qint32 i = 0; i < actions.size(); ++i) {
+            QVERIFY(model()->message(MessageKey{ChatPeer, 50 + i}) != nullptr);
+        }
     }
 
     void announcesTheWholeConversation_data()
