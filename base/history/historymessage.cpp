@@ -79,6 +79,42 @@ std::optional<InlineChoice> inlineChoiceFromTL(const QSharedPointer<tl::TLMessag
     return std::nullopt;
 }
 
+// The kind of shared media a message with the media counts as; documents are all files.
+std::optional<SharedMediaType> sharedMediaTypeOf(const tl::TLMessageMedia* media)
+{
+    if (media == nullptr) {
+        return std::nullopt;
+    }
+    switch (media->typeId()) {
+    case tl::TL_messageMediaPhoto::TypeId:
+        return SharedMediaType::Photos;
+    case tl::TL_messageMediaPhotoGallery::TypeId:
+        if (static_cast<const tl::TL_messageMediaPhotoGallery*>(media)->photos.isEmpty()) {
+            return std::nullopt;
+        }
+        return SharedMediaType::Photos;
+    case tl::TL_messageMediaDocument::TypeId:
+        return SharedMediaType::Files;
+    case tl::TL_messageMediaAudio::TypeId:
+        return SharedMediaType::VoiceMessages;
+    case tl::TL_messageMediaGiphy::TypeId:
+        return SharedMediaType::Gifs;
+    case tl::TL_messageMediaWebPage::TypeId:
+        return SharedMediaType::WebLinks;
+    case tl::TL_messageMediaContact::TypeId:
+        return SharedMediaType::Contacts;
+    case tl::TL_messageMediaGeo::TypeId: {
+        const auto& geo = static_cast<const tl::TL_messageMediaGeo*>(media)->geo;
+        if (geo && geo->typeId() == tl::TL_geoPoint::TypeId) {
+            return SharedMediaType::GeoPoints;
+        }
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 HistoryMessage::HistoryMessage(History* history, qint32 id)
@@ -211,29 +247,24 @@ void HistoryMessage::updateMediaFromServer(const QSharedPointer<tl::TLMessageMed
 
 void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& object)
 {
+    m_sharedMediaType = sharedMediaTypeOf(object.get());
     ContextModel* model = history()->model();
     CVMedia* media = nullptr;
     clearObjectlessMedia();
-    m_sharedMediaType.reset();
     if (!object) {
         setMedia(nullptr);
         return;
     }
     if (const auto* photo = object->asMessageMediaPhoto()) {
         media = model->addPhoto(photo->photo);
-        m_sharedMediaType = SharedMediaType::Photos;
     } else if (const auto* document = object->asMessageMediaDocument()) {
         media = model->addDocument(document->document);
-        m_sharedMediaType = SharedMediaType::Files;
     } else if (const auto* audio = object->asMessageMediaAudio()) {
         media = model->addAudio(audio->audio);
-        m_sharedMediaType = SharedMediaType::VoiceMessages;
     } else if (const auto* gif = object->asMessageMediaGiphy()) {
         media = model->addGiphy(*gif);
-        m_sharedMediaType = SharedMediaType::Gifs;
     } else if (const auto* page = object->asMessageMediaWebPage()) {
         media = model->addWebpage(page->webPage, false);
-        m_sharedMediaType = SharedMediaType::WebLinks;
     } else if (const auto* gallery = object->asMessageMediaPhotoGallery()) {
         QList<CVPhotoMedia*> photos;
         for (const auto& photo : gallery->photos) {
@@ -243,7 +274,6 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
         }
         if (!photos.isEmpty()) {
             m_objectlessMediaText = tr("Photo gallery");
-            m_sharedMediaType = SharedMediaType::Photos;
         }
         setGalleryPhotos(photos);
     } else if (const auto* contact = object->asMessageMediaContact()) {
@@ -252,11 +282,9 @@ void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& ob
         m_contact = SharedContact{contact->userId.value, contact->firstName.toQString(),
                                   contact->lastName.toQString(), contact->phoneNumber.toQString(),
                                   contact->email.toQString()};
-        m_sharedMediaType = SharedMediaType::Contacts;
     } else if (const auto* geo = object->asMessageMediaGeo()) {
         if (geo->geo && geo->geo->typeId() == tl::TL_geoPoint::TypeId) {
             m_objectlessMediaText = tr("Location");
-            m_sharedMediaType = SharedMediaType::GeoPoints;
             const auto* point = geo->geo->asGeoPoint();
             m_geoPoint = GeoPoint{point->latitude.value, point->longitude.value};
         }
