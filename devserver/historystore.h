@@ -17,6 +17,9 @@ namespace messages {
 class TLInputMessageDraft;
 class TLMessageDraft;
 } // namespace messages
+namespace reactions {
+class TLMessageReactions;
+}
 } // namespace tl
 
 namespace cvd::devserver {
@@ -58,8 +61,8 @@ public:
 
     // "history <chat> <offset> <limit>", "messages <chat> <id,...>", "media <chat> <kind> <offset>
     // <limit>", "read <chat> <id>", "draft <chat> <kind>", "delete <chat> <id,...>", "hide <chat>
-    // <id,...>" and "reactions <chat> <id,...>" in the order the requests came; failed ones start
-    // with "failed ".
+    // <id,...>", "reactions <chat> <id,...>" and "react <chat> <id> <emoji,...>" in the order the requests
+    // came; failed ones start with "failed ".
     const QStringList& events() const { return m_events; }
 
 private:
@@ -71,12 +74,17 @@ private:
     DevServer::Reply fault(const QString& chat, const QString& event);
     QSharedPointer<tl::messages::TLMessageDraft> savedDraft(const QString& chat,
                                                             const tl::messages::TLInputMessageDraft& draft);
+    // The message's reactions: those of the other users as stored, with the account's own added.
+    QSharedPointer<tl::reactions::TLMessageReactions> reactions(const QString& chat,
+                                                                const tl::TLMessage& message) const;
     // Logs the update under the user stream's next seq and pushes it.
     template <typename U> void publish(const QSharedPointer<U>& update);
 
     QMap<QString, QMap<qint32, QSharedPointer<tl::TLMessage>>> m_chats;
     QMap<QString, qint32> m_readMarks;
     QMap<QString, QSharedPointer<tl::messages::TLMessageDraft>> m_drafts;
+    // The account's reactions by chat and message, the latest first.
+    QMap<QString, QMap<qint32, QStringList>> m_ownReactions;
     CountedFaults<QString> m_faults;
     QStringList m_events;
     UpdateStreams* m_updates = nullptr;

@@ -181,13 +181,89 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         const auto& messages = m_chats.value(chat);
         for (const auto& id : request.messages) {
             if (const auto found = messages.find(id.value); found != messages.end()) {
-                if (auto reactions = reactionsOf(**found)) {
-                    reply->reactions.insert(id, reactions);
+                if (auto counted = reactions(chat, **found)) {
+                    reply->reactions.insert(id, counted);
                 }
             }
         }
         return DevServer::Reply::result(reply);
     });
+    fixtures->setHandler(tl::messages::TLPSendReaction::TypeId, [this](const DevServer::Call& call) {
+        tl::messages::TLPSendReaction request;
+        tl::server::read(*call.body, request);
+        const QString chat = request.peer ? chatKey(*request.peer) : QString();
+        QStringList chosen;
+        for (const auto& reaction : request.reactions) {
+            if (const auto* emoji = reaction ? reaction->asReactionEmoji() : nullptr) {
+                chosen.append(emoji->emoticon.toQString());
+            }
+        }
+        const qint32 id = request.messageId.value;
+        if (DevServer::Reply failed = fault(
+                chat, QStringLiteral("react %1 %2 %3").arg(chat).arg(id).arg(chosen.join(QLatin1Char(','))));
+            failed.kind == DevServer::Reply::Error) {
+            return failed;
+        }
+        const auto& messages = m_chats.value(chat);
+        const auto found = messages.find(id);
+        if (found == messages.end()) {
+            return DevServer::Reply::result(done());
+        }
+        m_ownReactions[chat].insert(id, chosen);
+        auto update = QSharedPointer<tl::updates::TL_userUpdateMessageReactions>::create();
+        update->peer = peerOf(*request.peer);
+        update->messageId = id;
+        update->reactions = reactions(chat, **found);
+        publish(update);
+        return DevServer::Reply::result(done());
+    });
+}
+
+QSharedPointer<tl::reactions::TLMessageReactions> HistoryStore::reactions(const QString& chat,
+                                                                          const tl::TLMessage& message) const
+{
+    const auto stored = reactionsOf(message).dynamicCast<tl::reactions::TL_messageReactions>();
+    const QStringList own = m_ownReactions.value(chat).value(message.id.value);
+    if (own.isEmpty()) {
+        return stored;
+    }
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto counted = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    QStringList missing = own;
+    const auto chosenAt = [&](const QString& emoji) {
+        auto time = QSharedPointer<tl::TL_realDateTime>::create();
+        // The latest choice first.
+        time->timestamp = now - own.indexOf(emoji);
+        return time;
+    };
+    if (stored) {
+        for (const auto& counter : stored->reactionCounters) {
+            const auto* emoji = counter && counter->reaction ? counter->reaction->asReactionEmoji() : nullptr;
+            if (emoji == nullptr) {
+                continue;
+            }
+            auto copy = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+            copy->reaction = counter->reaction;
+            copy->count = counter->count;
+            copy->chosenAt = counter->chosenAt;
+            const QString text = emoji->emoticon.toQString();
+            if (missing.removeOne(text)) {
+                copy->count = counter->count.value + 1;
+                copy->chosenAt = chosenAt(text);
+            }
+            counted->reactionCounters.append(copy);
+        }
+    }
+    for (const QString& text : std::as_const(missing)) {
+        auto emoji = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+        emoji->emoticon = text;
+        auto counter = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+        counter->reaction = emoji;
+        counter->count = 1;
+        counter->chosenAt = chosenAt(text);
+        counted->reactionCounters.append(counter);
+    }
+    return counted;
 }
 
 QSharedPointer<tl::messages::TLMessageDraft>

@@ -1,4 +1,5 @@
 #include "base/api/apiui.h"
+#include "base/context/contextcontroller.h"
 #include "base/history/draft.h"
 #include "base/history/historiesmanager.h"
 #include "base/history/historiesmanagersubscriber.h"
@@ -432,6 +433,21 @@ private slots:
         QCOMPARE(second->reactions().first().count(), 2);
         QVERIFY(eventsOf(history).contains("reactions 2"));
         QVERIFY(!eventsOf(history).contains("reactions 3"));
+
+        // The account's own reaction is counted in: the server's answer and its update agree.
+        const qint32 before = seq();
+        m_rig->context()->controller()->sendReaction(history->peerId(), 1,
+                                                     QString::fromUtf8("\xF0\x9F\x91\x8D"));
+        QVERIFY(fenceUpdates(before + 1));
+        QCOMPARE(eventsOf(history).last(), QString::fromUtf8("react 1 \xF0\x9F\x91\x8D"));
+        QCOMPARE(first->reactions().size(), 1);
+        QCOMPARE(first->reactions().first().count(), 2);
+        QVERIFY(first->reactions().first().isChosen());
+        manager()->loadReactions(history, {first});
+        QVERIFY(
+            QTest::qWaitFor([&] { return !manager()->isLoadingReactions(history); }, UserStreamRig::WaitMs));
+        QCOMPARE(first->reactions().first().count(), 2);
+        QVERIFY(first->reactions().first().isChosen());
 
         // Only outgoing messages: nothing asked, and a pending request is dropped.
         manager()->loadReactions(history, {first});
