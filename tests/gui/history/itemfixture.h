@@ -149,6 +149,8 @@ struct ItemFixture : ContextFixture
         if (media) {
             schema->media = media;
         }
+        // The chat's newest part is loaded, so the message is listed.
+        history->setLoadState(1);
         cvd::base::HistoryMessage* built = model()->addMessage(schema, false);
         return built;
     }
@@ -163,6 +165,7 @@ struct ItemFixture : ContextFixture
         schema->toId = schemaPeer(history->peerId());
         schema->date = fixedDate();
         schema->action = QSharedPointer<tl::TL_messageActionContactJoined>::create();
+        history->setLoadState(1);
         auto* built = dynamic_cast<cvd::base::HistoryServiceMessage*>(model()->addMessage(schema, false));
         if (built != nullptr) {
             built->setText(text);
