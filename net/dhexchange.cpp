@@ -3,8 +3,10 @@
 #include "core/applog.h"
 #include "core/crypto.h"
 #include "core/environment.h"
+#include "core/globalconfig.h"
 #include "core/randomutils.h"
 #include "net/logcategories.h"
+#include "net/safeprimes.h"
 #include "tl/core/tlstream.h"
 
 #include <QMutex>
@@ -17,12 +19,14 @@
 #include <openssl/rsa.h>
 
 #include <memory>
+#include <optional>
 
 namespace cvd::net {
 
 namespace {
 
 constexpr int ExponentBits = 2048;
+constexpr QLatin1StringView SafePrimesFile("safeprimes");
 constexpr int MaxDraws = 16;
 constexpr int PublicValueBoundBit = 2048 - 64;
 
@@ -84,6 +88,12 @@ QByteArray toBytes(const BIGNUM* bn, int size)
 void logError(const char* text)
 {
     AppLog::instance()->write(logcat::NetConn, 3, true, 0, text);
+}
+
+QString safePrimesPath()
+{
+    const QString& folder = config::appDataPath();
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + SafePrimesFile;
 }
 
 } // namespace
@@ -166,10 +176,14 @@ bool DhExchange::isAcceptablePrime(QByteArrayView prime)
         return false;
     }
     static QMutex knownMutex;
-    static QByteArray known;
+    static std::optional<SafePrimes> known;
+    const QString path = safePrimesPath();
     {
         QMutexLocker locker(&knownMutex);
-        if (!known.isEmpty() && prime == QByteArrayView(known)) {
+        if (!known || known->path() != path) {
+            known.emplace(path);
+        }
+        if (known->contains(prime)) {
             return true;
         }
     }
@@ -182,7 +196,9 @@ bool DhExchange::isAcceptablePrime(QByteArrayView prime)
         return false;
     }
     QMutexLocker locker(&knownMutex);
-    known = prime.toByteArray();
+    if (known->path() == path) {
+        known->remember(prime);
+    }
     return true;
 }
 

@@ -37,7 +37,8 @@ public:
     static QString serverKeyFingerprint();
 
     // A 2048-bit safe prime: 256 bytes with the top bit set, p and (p - 1) / 2 both prime. The
-    // primality tests run once per prime: the last prime that passed is remembered.
+    // primality tests run once per prime: the primes that passed are remembered in
+    // the data folder (SafePrimes), so later starts skip them too.
     static bool isAcceptablePrime(QByteArrayView prime);
     // g in 2..7 with the residue of p that makes g a quadratic residue, so that it generates the
     // subgroup of order (p - 1) / 2.

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QTimer>
 
 #include <thread>
 
@@ -158,12 +159,18 @@ bool registerUrlScheme()
     return SystemServices::shell().registerUrlHandler(program);
 }
 
-void updateUninstallInfo()
+void updateUninstallInfo(std::chrono::milliseconds sizeDelay)
 {
+    RegistryKey key;
+    if (!openRegistryKey(QString::fromLatin1(UninstallKeyPath), &key, false)) {
+        return;
+    }
     writeUninstallVersion(QCoreApplication::applicationVersion());
-    std::thread([store = SystemServices::registry(), root = config::installFolder()] {
-        writeUninstallSizeTo(*store, directorySize(root));
-    }).detach();
+    QTimer::singleShot(sizeDelay, QCoreApplication::instance(), [] {
+        std::thread([store = SystemServices::registry(), root = config::installFolder()] {
+            writeUninstallSizeTo(*store, directorySize(root));
+        }).detach();
+    });
 }
 
 void writeUninstallVersion(const QString& version)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <chrono>
+
 namespace cvd::platform {
 
 inline constexpr const char* UninstallKeyPath =
@@ -29,8 +31,11 @@ bool writeRegistryString(const RegistryKey& key, const QString& name, const QStr
 // Writes the link scheme's keys, then makes the program the scheme's handler on the desktop.
 bool registerUrlScheme();
 
-// The version now; the installation size from a detached thread that nothing waits for.
-void updateUninstallInfo();
+// For a program the installer registered (its uninstall key exists): the version now, and after
+// sizeDelay, off the start-up path, the installation size from a detached thread that nothing
+// waits for. A program run from elsewhere writes nothing and measures nothing.
+constexpr std::chrono::milliseconds UninstallSizeDelay = std::chrono::minutes(1);
+void updateUninstallInfo(std::chrono::milliseconds sizeDelay = UninstallSizeDelay);
 void writeUninstallVersion(const QString& version);
 void writeUninstallSize(qint64 bytes);
 

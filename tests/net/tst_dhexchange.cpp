@@ -1,9 +1,13 @@
 #include "dhprimes.h"
 
+#include "core/globalconfig.h"
 #include "devserver/dhgroup.h"
 #include "devserver/serverkeypair.h"
 #include "net/dhexchange.h"
 
+#include <QCryptographicHash>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 using cvd::net::DhExchange;
@@ -24,6 +28,9 @@ class DhExchangeTest : public QObject
 private slots:
     void primeCheck_data();
     void primeCheck();
+    void provenPrimesAreKeptForLaterStarts();
+    void keptPrimes_data();
+    void keptPrimes();
     void generatorCheck_data();
     void generatorCheck();
     void publicValueCheck_data();
@@ -58,6 +65,56 @@ void DhExchangeTest::primeCheck()
     QFETCH(QByteArray, prime);
     QFETCH(bool, accepted);
     QCOMPARE(DhExchange::isAcceptablePrime(prime), accepted);
+}
+
+void DhExchangeTest::provenPrimesAreKeptForLaterStarts()
+{
+    QTemporaryDir folder;
+    cvd::config::setAppDataPath(folder.path());
+    QVERIFY(DhExchange::isAcceptablePrime(dhprimes::ffdhe2048()));
+    QVERIFY(!DhExchange::isAcceptablePrime(dhprimes::unsafePrime()));
+    QVERIFY(DhExchange::isAcceptablePrime(group14()));
+    cvd::config::setAppDataPath(QString());
+
+    QFile kept(folder.filePath(QStringLiteral("safeprimes")));
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QCryptographicHash::hash(dhprimes::ffdhe2048(), QCryptographicHash::Sha256) +
+                                 QCryptographicHash::hash(group14(), QCryptographicHash::Sha256));
+}
+
+// A start that finds a prime's digest kept skips the primality tests, which shows on a number the
+// tests would refuse; the size and top-bit checks still come first.
+void DhExchangeTest::keptPrimes_data()
+{
+    const QByteArray notPrime = dhprimes::offset(group14(), -2);
+    const QByteArray topBitClear = QByteArray(1, '\0') + group14().mid(1);
+    const auto digest = [](const QByteArray& number) {
+        return QCryptographicHash::hash(number, QCryptographicHash::Sha256);
+    };
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("prime");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("kept") << digest(group14()) + digest(notPrime) << notPrime << true;
+    QTest::newRow("not kept") << digest(group14()) << notPrime << false;
+    QTest::newRow("cut short") << digest(notPrime).chopped(1) << notPrime << false;
+    QTest::newRow("trailing byte") << digest(notPrime) + 'x' << notPrime << false;
+    QTest::newRow("top bit clear") << digest(topBitClear) << topBitClear << false;
+}
+
+void DhExchangeTest::keptPrimes()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, prime);
+    QFETCH(bool, accepted);
+    QTemporaryDir folder;
+    QFile kept(folder.filePath(QStringLiteral("safeprimes")));
+    QVERIFY(kept.open(QIODevice::WriteOnly));
+    kept.write(file);
+    kept.close();
+    cvd::config::setAppDataPath(folder.path());
+    const bool result = DhExchange::isAcceptablePrime(prime);
+    cvd::config::setAppDataPath(QString());
+    QCOMPARE(result, accepted);
 }
 
 void DhExchangeTest::generatorCheck_data()

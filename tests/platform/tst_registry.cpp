@@ -1,4 +1,5 @@
 #include "core/clock.h"
+#include "core/globalconfig.h"
 #include "platform/linux/registrystore.h"
 #include "platform/platforminit.h"
 #include "platform/registry.h"
@@ -229,6 +230,29 @@ private slots:
                            QStringLiteral("failed to open app uninstall registry key")),
                  2);
         QVERIFY(m_store->journal().isEmpty());
+    }
+
+    void uninstallInfoOnlyForAnInstalledProgram()
+    {
+        QTemporaryDir install;
+        QFile file(install.filePath(QStringLiteral("corvani")));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(5000, 'x'));
+        file.close();
+        cvd::config::setInstallFolder(install.path());
+        const QString key = QString::fromLatin1(UninstallKeyPath);
+
+        LogCapture log;
+        updateUninstallInfo(std::chrono::milliseconds(0));
+        QCoreApplication::processEvents();
+        QVERIFY(log.lines().isEmpty());
+        QVERIFY(m_store->journal().isEmpty());
+
+        QCOMPARE(m_store->createKey(key), long(RegistryStore::Success));
+        updateUninstallInfo(std::chrono::milliseconds(0));
+        QCOMPARE(stored(key, QStringLiteral("DisplayVersion")).text, QCoreApplication::applicationVersion());
+        QTRY_COMPARE(stored(key, QStringLiteral("EstimatedSize")).number, quint32(4));
+        cvd::config::setInstallFolder(QString());
     }
 
     void uninstallValuesAreWrittenOnlyWhenTheyChange_data()
