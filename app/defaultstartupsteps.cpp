@@ -133,7 +133,8 @@ void DefaultStartupSteps::applyStyle(int scaleStep)
     gui::setGuiStyle(gui::scaleForIndex(scaleStep));
     gui::loadStyleResources(gui::guiStyle());
     const gui::EmojiMetrics& emoji = gui::guiStyle().emoji();
-    gui::initEmoji(emoji.textPixelSize, emoji.largePixelSize, emoji.pickerPixelSize, emoji.smallPixelSize);
+    gui::initEmoji(emoji.textPixelSize, emoji.largePixelSize, emoji.pickerPixelSize, emoji.smallPixelSize,
+                   gui::EmojiSprites::Preparation::OffThread);
     static const gui::EmojiListLookup lookup;
     base::EmojiLookup::setInstance(&lookup);
     gui::AnimatedDots::install();

@@ -207,6 +207,49 @@ private slots:
         QCOMPARE(sprites.preparedSheetCount(), 3);
     }
 
+    // Off the thread, the first draw paints nothing and starts the sheet; a draw while it is being
+    // prepared starts nothing more; once it is in, the owner hears of it and the cell is painted.
+    void offThreadFirstDraw()
+    {
+        EmojiSprites sprites(ResourceSheets, NormalSizes, false, 1.0f, EmojiSprites::Preparation::OffThread);
+        int prepared = 0;
+        sprites.setSheetPrepared([&prepared] { ++prepared; });
+        QImage painted = canvas(100, 90);
+        QPainter painter(&painted);
+        sprites.draw(painter, emojiByIndex(1700), 10, 5, 1);
+        sprites.draw(painter, emojiByIndex(1701), 10, 5, 1);
+        QVERIFY(isBlank(painted));
+        QCOMPARE(sprites.pendingSheetCount(), 1);
+        QCOMPARE(sprites.preparedSheetCount(), 0);
+
+        QTRY_COMPARE(prepared, 1);
+        QCOMPARE(sprites.pendingSheetCount(), 0);
+        QCOMPARE(sprites.preparedSheetCount(), 1);
+        sprites.draw(painter, emojiByIndex(1700), 10, 5, 1);
+        painter.end();
+        QCOMPARE(painted.copy(10, 5, 72, 72), sheetCell(4, 5, 4));
+    }
+
+    // A copy wanted while its sheet is being prepared waits for it, at the same pixels as in the
+    // caller, and the late result changes nothing.
+    void offThreadCopyWaits()
+    {
+        EmojiSprites inCaller(ResourceSheets, NormalSizes, false, 1.0f);
+        EmojiSprites sprites(ResourceSheets, NormalSizes, false, 1.0f, EmojiSprites::Preparation::OffThread);
+        int prepared = 0;
+        sprites.setSheetPrepared([&prepared] { ++prepared; });
+        QImage painted = canvas(30, 30);
+        QPainter painter(&painted);
+        sprites.draw(painter, emojiByIndex(600), 0, 0, 0);
+        painter.end();
+        const StylePixmap cell = sprites.pixmap(emojiByIndex(600), 0);
+        QCOMPARE(sprites.pendingSheetCount(), 0);
+        QCOMPARE(image(cell), image(inCaller.pixmap(emojiByIndex(600), 0)));
+        QCoreApplication::processEvents();
+        QCOMPARE(prepared, 0);
+        QCOMPARE(sprites.preparedSheetCount(), 1);
+    }
+
     void startUp()
     {
         initEmoji(22, 72, 27, 17);
