@@ -75,11 +75,11 @@ void AppLinkActions::submitChoice(base::CVPeerData* peer, qint64 senderId, qint3
     }
 }
 
-void AppLinkActions::toggleReaction(base::CVPeerData* peer, qint32 messageId, const QString* reaction)
+void AppLinkActions::toggleReaction(base::CVPeerData* peer, qint32 messageId, const QString& reaction)
 {
     base::Context* context = contextOf(peer);
-    if (context != nullptr && reaction != nullptr) {
-        context->controller()->sendReaction(peer->peerId(), messageId, *reaction);
+    if (context != nullptr) {
+        context->controller()->sendReaction(peer->peerId(), messageId, reaction);
     }
 }
 

@@ -29,7 +29,7 @@ public:
     void clickButton(base::CVPeerData* peer, qint64 senderId, qint32 messageId, qint32 value) override;
     void submitChoice(base::CVPeerData* peer, qint64 senderId, qint32 messageId,
                       const QStringList& choices) override;
-    void toggleReaction(base::CVPeerData* peer, qint32 messageId, const QString* reaction) override;
+    void toggleReaction(base::CVPeerData* peer, qint32 messageId, const QString& reaction) override;
     void showPeerInfo(base::CVPeerData* peer) override;
     void openMessage(const base::MessageKey& key) override;
     void showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user) override;

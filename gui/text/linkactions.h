@@ -34,7 +34,7 @@ public:
                               const QStringList& choices) = 0;
     // Adds or takes away the reaction (a string of the message's reaction list) in the peer's
     // context.
-    virtual void toggleReaction(base::CVPeerData* peer, qint32 messageId, const QString* reaction) = 0;
+    virtual void toggleReaction(base::CVPeerData* peer, qint32 messageId, const QString& reaction) = 0;
 
     virtual void showPeerInfo(base::CVPeerData* peer) = 0;
     // Makes the key's peer the open chat and scrolls to the message.

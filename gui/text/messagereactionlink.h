@@ -13,10 +13,11 @@ class CVPeerData;
 class MessageReactionLink : public Link
 {
 public:
-    MessageReactionLink(CVPeerData* peer, qint32 messageId, const QString* reaction)
+    // Keeps its own copy of the reaction: the message's list may be replaced before the click.
+    MessageReactionLink(CVPeerData* peer, qint32 messageId, QString reaction)
         : m_peer(peer)
         , m_messageId(messageId)
-        , m_reaction(reaction)
+        , m_reaction(std::move(reaction))
     {}
 
     qint32 kind() const override { return 14; }
@@ -26,7 +27,7 @@ public:
 private:
     CVPeerData* m_peer;
     qint32 m_messageId;
-    const QString* m_reaction;
+    QString m_reaction;
 };
 
 } // namespace cvd::base

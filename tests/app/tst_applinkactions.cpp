@@ -155,7 +155,7 @@ private slots:
         const QString reaction = message->reactions().first().reaction();
         const quint32 send = tl::messages::TLPSendReaction::TypeId;
         const int mark = m_rig.mark();
-        MessageReactionLink(chat(), MessageId, &reaction).onClick();
+        MessageReactionLink(chat(), MessageId, reaction).onClick();
         QVERIFY(m_rig.waitFor(send, 1, mark));
         const QByteArray fields = le32(send) + PeerChat + le32(MessageId);
         const QByteArray expected = fields + set;

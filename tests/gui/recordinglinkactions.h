@@ -27,9 +27,9 @@ public:
         calls.append(QStringLiteral("choice %1 %2 %3 ").arg(peer->peerId().id).arg(senderId).arg(messageId) +
                      choices.join(QLatin1Char(',')));
     }
-    void toggleReaction(cvd::base::CVPeerData* peer, qint32 messageId, const QString* reaction) override
+    void toggleReaction(cvd::base::CVPeerData* peer, qint32 messageId, const QString& reaction) override
     {
-        calls.append(QStringLiteral("reaction %1 %2 ").arg(peer->peerId().id).arg(messageId) + *reaction);
+        calls.append(QStringLiteral("reaction %1 %2 ").arg(peer->peerId().id).arg(messageId) + reaction);
     }
     void showPeerInfo(cvd::base::CVPeerData* peer) override
     {

@@ -133,10 +133,14 @@ private slots:
             new HistoryMessageLink({PeerId(PeerId::Chat, 9), 78}), false);
         row("same anonymous user", new AnonymousUserLink(m_business.get()),
             new AnonymousUserLink(m_business.get()), true);
-        row("same reaction string", new MessageReactionLink(m_user, 10, &m_like),
-            new MessageReactionLink(m_user, 10, &m_like), true);
-        row("equal reaction text elsewhere", new MessageReactionLink(m_user, 10, &m_like),
-            new MessageReactionLink(m_user, 10, &m_likeCopy), false);
+        row("same reaction string", new MessageReactionLink(m_user, 10, m_like),
+            new MessageReactionLink(m_user, 10, m_like), true);
+        row("equal reaction text elsewhere", new MessageReactionLink(m_user, 10, m_like),
+            new MessageReactionLink(m_user, 10, m_likeCopy), true);
+        row("other reaction", new MessageReactionLink(m_user, 10, m_like),
+            new MessageReactionLink(m_user, 10, QStringLiteral("dislike")), false);
+        row("reaction of another message", new MessageReactionLink(m_user, 10, m_like),
+            new MessageReactionLink(m_user, 11, m_like), false);
         row("peer and anonymous user", new PeerLink(m_user), new AnonymousUserLink(m_business.get()), false);
         row("button and choice", new KeyboardButtonLink(m_user, 5, 10, 3),
             new MultiChoiceItemLink(m_user, 5, 10, ab), false);
@@ -164,7 +168,7 @@ private slots:
         QTest::newRow("choice") << LinkPtr(new MultiChoiceItemLink(m_user, 1, 1, {})) << 10;
         QTest::newRow("message") << LinkPtr(new HistoryMessageLink({})) << 11;
         QTest::newRow("anonymous") << LinkPtr(new AnonymousUserLink(m_business.get())) << 13;
-        QTest::newRow("reaction") << LinkPtr(new MessageReactionLink(m_user, 1, &m_like)) << 14;
+        QTest::newRow("reaction") << LinkPtr(new MessageReactionLink(m_user, 1, m_like)) << 14;
     }
 
     void kinds()
@@ -185,7 +189,7 @@ private slots:
         row("button", new KeyboardButtonLink(m_user, 5, 10, 3), {"button 21 5 10 3"});
         row("choice", new MultiChoiceItemLink(m_user, 5, 10, {"b", "a"}), {"choice 21 5 10 b,a"});
         row("message", new HistoryMessageLink({PeerId(PeerId::Chat, 9), 77}), {"message 1 9 77"});
-        row("reaction", new MessageReactionLink(m_user, 10, &m_like), {"reaction 21 10 like"});
+        row("reaction", new MessageReactionLink(m_user, 10, m_like), {"reaction 21 10 like"});
         row("business user", new AnonymousUserLink(m_business.get()), {"business 31"});
         row("regular anonymous user", new AnonymousUserLink(m_regular.get()), {});
         row("known contact", new SharedContactLink(&m_fixture.context, 22, "+100", "c@d.e"), {"peer 22"});

@@ -528,7 +528,7 @@ bool HistoryMessageView::hitTest(int x, int y, base::LinkPtr& link, bool& overTe
                 for (int i = 0; i < reactions.size(); ++i) {
                     if (reactionRect(i).contains(x, y) && reactions.at(i).emoji() != 0) {
                         link = base::LinkPtr(new base::MessageReactionLink(chat, m_message->id(),
-                                                                           &reactions.at(i).reaction()));
+                                                                           reactions.at(i).reaction()));
                         return true;
                     }
                 }
