@@ -4,6 +4,7 @@
 #include "app/startupsteps.h"
 #include "app/terminationsignals.h"
 #include "core/applog.h"
+#include "core/firstpaintprobe.h"
 
 #include <cstdio>
 #include <exception>
@@ -33,6 +34,7 @@ int runProgram(int& argc, char** argv, StartupSteps* steps)
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
         CVApp app(argc, argv, steps);
+        FirstPaintProbe::installIfAsked(&app);
         TerminationSignals terminationSignals;
         if (app.init()) {
             if (steps->startAppManager()) {

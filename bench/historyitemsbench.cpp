@@ -115,7 +115,7 @@ void BM_PaintScreen(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_PaintScreen);
+BENCHMARK(BM_PaintScreen)->MeasureProcessCPUTime()->UseRealTime();
 
 // One row of the screen by its index: 0 to 4 texts, 5 a photo, 6 a file, 7 a voice message, 8 a link
 // preview, 9 a location, 10 an event.
@@ -130,7 +130,7 @@ void BM_PaintRow(benchmark::State& state)
         row->paintWithComponents(painter, 0, 0, {});
     }
 }
-BENCHMARK(BM_PaintRow)->DenseRange(0, 10);
+BENCHMARK(BM_PaintRow)->DenseRange(0, 10)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same texts laid out at the bubbles' text width and drawn by Qt, with no bubble or media.
 void BM_TextLayoutScreen(benchmark::State& state)
@@ -159,7 +159,7 @@ void BM_TextLayoutScreen(benchmark::State& state)
         }
     }
 }
-BENCHMARK(BM_TextLayoutScreen);
+BENCHMARK(BM_TextLayoutScreen)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 

@@ -40,7 +40,7 @@ void BM_AvatarNameLine(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(BM_AvatarNameLine);
+BENCHMARK(BM_AvatarNameLine)->MeasureProcessCPUTime()->UseRealTime();
 
 // One outgoing message bubble of 260 x 80 with its shadow.
 void BM_MessageBubble(benchmark::State& state)
@@ -54,7 +54,7 @@ void BM_MessageBubble(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(BM_MessageBubble);
+BENCHMARK(BM_MessageBubble)->MeasureProcessCPUTime()->UseRealTime();
 
 // The same target filled only: the cost of the fill and the painter beside the two above.
 void BM_FillOnly(benchmark::State& state)
@@ -66,7 +66,7 @@ void BM_FillOnly(benchmark::State& state)
         benchmark::DoNotOptimize(target.constBits());
     }
 }
-BENCHMARK(BM_FillOnly);
+BENCHMARK(BM_FillOnly)->MeasureProcessCPUTime()->UseRealTime();
 
 } // namespace
 
