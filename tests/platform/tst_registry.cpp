@@ -245,7 +245,7 @@ private slots:
         LogCapture log;
         updateUninstallInfo(std::chrono::milliseconds(0));
         QCoreApplication::processEvents();
-        QVERIFY(log.lines().isEmpty());
+        QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QString())));
         QVERIFY(m_store->journal().isEmpty());
 
         QCOMPARE(m_store->createKey(key), long(RegistryStore::Success));
