@@ -47,6 +47,8 @@ QVariant conversationRowData(const base::History* history, int role)
         return peer->canJoinConference() || isInActiveCallWith(peer);
     case DialogsRoles::CanJoinBroadcastRole:
         return peer->canJoinBroadcast() || isInActiveCallWith(peer);
+    case DialogsRoles::CallDurationRole:
+        return isInActiveCallWith(peer) ? int(calls::CallsManager::instance()->currentCall().duration()) : 0;
     default:
         return {};
     }

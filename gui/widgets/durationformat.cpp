@@ -11,7 +11,7 @@ QString formatDuration(qint64 seconds)
     if (hours > 0) {
         return QStringLiteral("%1:%2:%3").arg(hours).arg(minutes, 2, 10, QLatin1Char('0')).arg(secs);
     }
-    return QStringLiteral("%1:%2").arg(minutes).arg(secs);
+    return QStringLiteral("%1:%2").arg(minutes, 2, 10, QLatin1Char('0')).arg(secs);
 }
 
 } // namespace cvd::gui

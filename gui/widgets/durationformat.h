@@ -4,7 +4,7 @@
 
 namespace cvd::gui {
 
-// A playback time as m:ss, or h:mm:ss from an hour on; negative times read as 0:00.
+// A time as mm:ss, or h:mm:ss from an hour on; negative times read as 00:00.
 QString formatDuration(qint64 seconds);
 
 } // namespace cvd::gui

@@ -65,11 +65,11 @@ private slots:
     {
         QTest::addColumn<qint64>("seconds");
         QTest::addColumn<QString>("text");
-        QTest::newRow("zero") << qint64(0) << "0:00";
-        QTest::newRow("seconds") << qint64(7) << "0:07";
-        QTest::newRow("minutes") << qint64(125) << "2:05";
+        QTest::newRow("zero") << qint64(0) << "00:00";
+        QTest::newRow("seconds") << qint64(7) << "00:07";
+        QTest::newRow("minutes") << qint64(125) << "02:05";
         QTest::newRow("an hour") << qint64(3723) << "1:02:03";
-        QTest::newRow("negative") << qint64(-5) << "0:00";
+        QTest::newRow("negative") << qint64(-5) << "00:00";
     }
     void durations()
     {

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "gui/delegates/abstractactiondelegate.h"
+
+namespace cvd::gui {
+
+// An invited phone number with its "remove" button.
+class InvitedPhoneDelegate : public AbstractActionDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit InvitedPhoneDelegate(QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    bool hasAction(const QModelIndex& index) const override;
+    QRect actionRect(const QStyleOptionViewItem& option) const override;
+};
+
+} // namespace cvd::gui

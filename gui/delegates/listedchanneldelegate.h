@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QAbstractItemDelegate>
+
+namespace cvd::gui {
+
+// A channel offered among the organization's listed channels.
+class ListedChannelDelegate : public QAbstractItemDelegate
+{
+    Q_OBJECT
+
+public:
+    explicit ListedChannelDelegate(QObject* parent);
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "gui/style/stylecolor.h"
+#include "gui/style/stylefont.h"
+
+#include <QRect>
+#include <QString>
+
+class QPainter;
+
+namespace cvd::base {
+class CVPeerData;
+class HistoryMessage;
+} // namespace cvd::base
+
+namespace cvd::gui {
+
+class RichText;
+class StylePixmap;
+
+namespace rows {
+
+// Slots of the icon table that the row delegates draw.
+enum Icon : int
+{
+    NoIcon = -1,
+    SendingIcon = 11,
+    SendingWhiteIcon = 10,
+    SentIcon = 12,
+    ReadIcon = 13,
+    SentWhiteIcon = 14,
+    ReadWhiteIcon = 15,
+    FailedIcon = 16,
+    CallIcon = 30,
+    CallWhiteIcon = 31,
+    BroadcastLiveIcon = 32,
+    ListCheckIcon = 77,
+    PublicContactBadge = 152,
+    AdminBadge = 153,
+    GroupBadge = 154,
+    ChannelBadge = 155,
+    EmailBadge = 156,
+    SystemUserBadge = 157,
+    AnonymousChatBadge = 158,
+    BotBadge = 159,
+    // The white variant of a kind badge is its slot plus this.
+    WhiteBadgeOffset = 6,
+    ThreeDotsIcon = 244,
+    MeetingBadge = 256,
+    InvitationBadge = 257,
+    RecentIncomingIcon = 310,
+    RecentOutgoingIcon = 311,
+    RecentMissedIcon = 312,
+};
+
+inline const QColor Brand(46, 125, 106);
+inline const QColor Grey(153, 153, 153);
+inline const QColor DarkGrey(104, 104, 104);
+inline const QColor LightGrey(130, 130, 130);
+inline const QColor Hover(232, 237, 242);
+inline const QColor Selected(220, 239, 230);
+inline const QColor HeaderFill(242, 242, 242);
+inline const QColor Online(0, 183, 0);
+inline const QColor CounterGreen(45, 180, 103);
+inline const QColor DraftRed(192, 47, 29);
+
+// Open Sans at a base pixel size, or its semibold face.
+StyleFont font(int baseSize, bool semibold = false, int flags = 0);
+// The icon of a slot, null when the slot is empty.
+const StylePixmap* icon(int slot);
+int iconWidth(int slot);
+
+// The badge of the peer's kind left of its name, or NoIcon.
+int kindBadge(const base::CVPeerData& peer, bool white);
+// The delivery state of a row's last or found message, or NoIcon.
+int deliveryIcon(const base::HistoryMessage* message, bool current);
+// "h:mm" for a time of today, else "d.MM.yy".
+QString rowTime(qint64 seconds);
+// "You:" for an own message, the sender's first name and ":" in a chat, else empty; none for a
+// forwarded or hidden message.
+QString senderPrefix(const base::HistoryMessage* message);
+
+// The places shared by the two-line rows: a 50 px avatar, the name line and the second line.
+struct RowGeometry
+{
+    explicit RowGeometry(const QRect& option, int columnGap = 9);
+
+    QRect content;
+    QRect avatar;
+    QRect column;
+    int baseline;
+    int line2Top;
+    // Right of the name, left of the time.
+    int iconTop(int iconHeight) const;
+    bool hasLine2() const;
+};
+
+// What a two-line row shows, its icons as slots.
+struct TwoLineRow
+{
+    QString name;
+    int badge = NoIcon;
+    int status = NoIcon;
+    QString time;
+    int timeWidth = 0;
+    StyleColor nameColor;
+    StyleColor timeColor;
+    QString prefix;
+    StyleColor prefixColor;
+    const RichText* line2 = nullptr;
+    StyleColor line2Color;
+    // Pixels kept free at the end of the second line.
+    int line2Reserve = 0;
+    // The second line in the white text set.
+    bool inverted = false;
+};
+
+void paintTwoLineRow(QPainter& painter, const RowGeometry& geometry, const TwoLineRow& row);
+// The dot at the avatar's bottom right: a square of size starting inset px in from its right and
+// bottom pixel.
+void paintAvatarDot(QPainter& painter, const QRect& avatar, int size, int inset, const QColor& color);
+void paintSectionHeader(QPainter& painter, const QRect& rect, const QString& text);
+// The filled "Join", "Start" or "Accept" button of a meeting or call row.
+void paintAcceptButton(QPainter& painter, const QRect& rect, const QString& text);
+// The three dots centred in the rect, one pixel right and down.
+void paintMoreButton(QPainter& painter, const QRect& rect);
+// A rect given relative to the row's top-right corner, placed in the row.
+QRect atTopRight(const QRect& relative, const QRect& row);
+
+} // namespace rows
+} // namespace cvd::gui

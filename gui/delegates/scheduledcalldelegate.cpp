@@ -1,0 +1,180 @@
+#include "gui/delegates/scheduledcalldelegate.h"
+
+#include "base/objects/cvpeerdata.h"
+#include "core/datetimeutils.h"
+#include "gui/delegates/rowpainting.h"
+#include "gui/style/avatarpainting.h"
+#include "gui/style/stylepixmap.h"
+#include "gui/widgets/scaledpx.h"
+#include "models/modelrecentcalls.h"
+#include "models/modelscheduledcalls.h"
+
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace cvd::gui {
+
+ScheduledCallDelegate::ScheduledCallDelegate(QObject* parent)
+    : QAbstractItemDelegate(parent)
+    , m_acceptButtonRect(-px(14) - px(70), px(9), px(70), px(25))
+    , m_moreButtonRect(-px(14) - px(30), px(9), px(30), px(25))
+{}
+
+bool ScheduledCallDelegate::hasAcceptButton(const QModelIndex& index)
+{
+    return index.data(ModelScheduledCalls::ScheduledCallRole).toBool() &&
+           index.data(ModelScheduledCalls::PendingRequestRole).toBool();
+}
+
+bool ScheduledCallDelegate::hasMoreButton(const QModelIndex& index)
+{
+    return index.data(ModelScheduledCalls::ScheduledCallRole).toBool();
+}
+
+QRect ScheduledCallDelegate::acceptRect(const QRect& row) const
+{
+    return rows::atTopRight(m_acceptButtonRect, row);
+}
+
+QRect ScheduledCallDelegate::moreRect(const QRect& row, const QModelIndex& index) const
+{
+    const int shift = hasAcceptButton(index) ? px(70) + px(4) : 0;
+    return rows::atTopRight(m_moreButtonRect.translated(-shift, 0), row);
+}
+
+QSize ScheduledCallDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return QSize(-1, px(86));
+}
+
+void ScheduledCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index) const
+{
+    using namespace rows;
+    painter->save();
+    const QRect& r = option.rect;
+    const bool scheduled = index.data(ModelScheduledCalls::ScheduledCallRole).toBool();
+    const bool recent = index.data(ModelRecentCalls::RecentCallRole).toBool();
+    int slot = NoIcon;
+    if (scheduled) {
+        slot = index.data(ModelScheduledCalls::PendingRequestRole).toBool() ? InvitationBadge : MeetingBadge;
+    } else if (index.data(ModelRecentCalls::StartedRole).toBool()) {
+        slot = index.data(ModelRecentCalls::OutgoingRole).toBool() ? RecentOutgoingIcon : RecentIncomingIcon;
+    } else {
+        slot = RecentMissedIcon;
+    }
+    const QString secondLine = recent ? index.data(ModelRecentCalls::TitleRole).toString()
+                                      : index.data(ModelScheduledCalls::TitleRole).toString();
+    const bool withAccept = !recent && hasAcceptButton(index);
+    const QDateTime time =
+        QDateTime::fromSecsSinceEpoch(index.data(ModelScheduledCalls::StartAtRole).toLongLong());
+
+    const QRect content = r.adjusted(px(14), px(9), -px(14), -px(9));
+    const QRect avatar(content.left(), content.top() + (content.height() - px(50)) / 2, px(50), px(50));
+    const int textX = avatar.right() + 1 + px(14);
+    const int timeX = textX + px(20);
+    if (option.state & QStyle::State_MouseOver) {
+        painter->fillRect(r, Hover);
+    }
+    auto* peer = static_cast<base::CVPeerData*>(index.data(ModelScheduledCalls::PeerRole).value<void*>());
+    const StyleFont avatarFont = font(16, false, StyleFontData::Bold);
+    if (peer != nullptr) {
+        paintPeerAvatar(*painter, *peer, avatar, avatarFont, 0, int(AvatarShape::Circle));
+    } else {
+        paintUnknownAvatar(*painter, avatar, avatarFont);
+    }
+
+    const StyleFont nameFont = font(14, true);
+    const StyleFont textFont = font(14);
+    int nameX = textX;
+    if (peer != nullptr && peer->isChat()) {
+        if (const StylePixmap* badge = icon(GroupBadge)) {
+            painter->drawPixmap(textX, content.top() + (nameFont->height - badge->height()) / 2 + 1, badge->pixmap());
+            nameX += badge->width() + px(6);
+        }
+    }
+    const int nameWidth =
+        r.width() - (px(30) + px(4) + px(14) + (withAccept ? px(4) + px(70) : 0) + (nameX - r.left()));
+    painter->setFont(nameFont->font);
+    painter->setPen(Qt::black);
+    painter->drawText(nameX, content.top() + nameFont->ascent,
+                      nameFont->metrics.elidedText(peer != nullptr ? peer->displayName() : tr("Unknown"),
+                                                   Qt::ElideRight, qMax(nameWidth, 0)));
+
+    const int secondTop = content.top() + nameFont->height + px(4);
+    painter->setFont(textFont->font);
+    painter->setPen(DarkGrey);
+    painter->drawText(textX, secondTop + textFont->ascent,
+                      font(12)->metrics.elidedText(secondLine, Qt::ElideRight,
+                                                   qMax(r.right() - px(14) - textX, 0)));
+    const int thirdTop = secondTop + textFont->height + px(4);
+    painter->drawText(timeX, thirdTop + textFont->ascent,
+                      textFont->metrics.elidedText(formatDateTime(time, QStringLiteral("hh:mm dddd, MMMM d")),
+                                                   Qt::ElideRight, qMax(r.right() - px(14) - timeX, 0)));
+    if (const StylePixmap* mark = icon(slot)) {
+        painter->drawPixmap(textX, thirdTop + (textFont->height - mark->height()) / 2, mark->pixmap());
+    }
+    if (withAccept) {
+        paintAcceptButton(*painter, acceptRect(r), tr("Accept"));
+    }
+    if (hasMoreButton(index)) {
+        paintMoreButton(*painter, moreRect(r, index));
+    }
+    painter->restore();
+}
+
+bool ScheduledCallDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
+                                        const QModelIndex& index)
+{
+    const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+    if (mouse == nullptr) {
+        return false;
+    }
+    const QPoint position = mouse->position().toPoint();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_acceptPressed = false;
+        m_morePressed = false;
+        if (!index.data(ModelScheduledCalls::CancelledRole).toBool() && acceptRect(option.rect).contains(position) &&
+            hasAcceptButton(index)) {
+            m_acceptPressed = true;
+        } else if (hasMoreButton(index) && moreRect(option.rect, index).contains(position)) {
+            m_morePressed = true;
+        } else {
+            m_pressedIndex = QModelIndex();
+            return false;
+        }
+        m_pressedIndex = index;
+        return true;
+    case QEvent::MouseMove:
+        if (m_acceptPressed && !acceptRect(option.rect).contains(position)) {
+            m_acceptPressed = false;
+            m_pressedIndex = QModelIndex();
+        }
+        if (m_morePressed && !moreRect(option.rect, index).contains(position)) {
+            m_morePressed = false;
+            m_pressedIndex = QModelIndex();
+        }
+        return false;
+    case QEvent::MouseButtonRelease: {
+        const bool sameRow = m_pressedIndex.isValid() && QModelIndex(m_pressedIndex) == index;
+        const bool acceptPressed = std::exchange(m_acceptPressed, false);
+        const bool morePressed = std::exchange(m_morePressed, false);
+        m_pressedIndex = QModelIndex();
+        if (sameRow && acceptPressed && acceptRect(option.rect).contains(position) && hasAcceptButton(index)) {
+            emit accepted(index);
+            return true;
+        }
+        if (sameRow && morePressed && moreRect(option.rect, index).contains(position)) {
+            emit more(index);
+            return true;
+        }
+        return false;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,348 @@
+// Presses and releases on the buttons inside list rows, driven through a list view offscreen, and
+// the users list that relays them.
+#include "rowfixture.h"
+
+#include "gui/delegates/callparticipantdelegate.h"
+#include "gui/delegates/meetingdelegate.h"
+#include "gui/delegates/scheduledcalldelegate.h"
+#include "gui/delegates/userdelegate.h"
+#include "gui/screens/userslist.h"
+#include "gui/widgets/listview.h"
+#include "models/basemeetingsmodel.h"
+#include "models/modelconferenceparticipants.h"
+#include "models/modelscheduledcalls.h"
+#include "models/modelusers.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+using namespace rowtesting;
+
+namespace {
+
+// A shown list of the rows through the delegate, 360 px wide.
+struct ShownList
+{
+    ShownList(std::vector<Row> rows, QAbstractItemDelegate* delegate)
+        : model(std::move(rows))
+    {
+        view.setModel(&model);
+        view.setItemDelegate(delegate);
+        view.resize(px(360), px(600));
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+    }
+
+    QWidget* viewport() { return view.viewport(); }
+    QRect rowRect(int row) { return view.visualRect(model.index(row)); }
+
+    RowModel model;
+    ListView view;
+};
+
+Row userRow(base::CVUser* user, bool action = true)
+{
+    return Row{{ModelUsers::UserRole, pointer(user)},
+               {ModelUsers::UserIdRole, user->peerId().id},
+               {ModelUsers::ActionsRole, action}};
+}
+
+Row meetingRow(bool join, bool start, bool noAccept)
+{
+    return Row{{BaseMeetingsModel::PendingRequestRole, join},
+               {BaseMeetingsModel::OwnRole, start},
+               {BaseMeetingsModel::HasChatRole, noAccept}};
+}
+
+} // namespace
+
+class TestRowButtons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { itemtesting::useScale(1.0f); }
+
+    void actionButtonPressAndRelease()
+    {
+        RowFixture f;
+        std::vector<Row> rows;
+        for (int i = 0; i < 5; ++i) {
+            rows.push_back(userRow(f.person(20 + i, QStringLiteral("User"), QString::number(i))));
+        }
+        auto* delegate = new UserDelegate(false, false, nullptr);
+        delegate->setAction({QStringLiteral("Remove"), StyleColor(192, 47, 29), -1});
+        ShownList list(std::move(rows), delegate);
+        delegate->setParent(&list.view);
+        QSignalSpy clicks(delegate, &AbstractActionDelegate::actionClicked);
+        QStyleOptionViewItem option;
+        option.rect = list.rowRect(3);
+        const QPoint button = delegate->actionRect(option).center();
+
+        // Pressed on the button, released after leaving it: no click.
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, button);
+        QTest::mouseMove(list.viewport(), option.rect.center() - QPoint(100, 0));
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, option.rect.center() - QPoint(100, 0));
+        QCOMPARE(clicks.size(), 0);
+
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, button);
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.first().first().value<QModelIndex>().row(), 3);
+        delegate->setParent(nullptr);
+        delete delegate;
+    }
+
+    void hoveredRowShowsItsButton()
+    {
+        RowFixture f;
+        UserDelegate delegate(false, false, nullptr);
+        delegate.setAction({QStringLiteral("Remove"), StyleColor(192, 47, 29), -1});
+        Row plain = userRow(f.person(30, QStringLiteral("Plain"), QString()));
+        Row hovered = userRow(f.person(31, QStringLiteral("Hovered"), QString()));
+        hovered.state = QStyle::State_MouseOver;
+        const QImage image = paintRows(delegate, {plain, hovered}, 360);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 360, 55);
+        const QRect button = delegate.actionRect(option);
+        auto redIn = [&](const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.red() > 150 && c.green() < 110) {
+                        return true;
+                    }
+                }
+            }
+            return false;
+        };
+        QVERIFY(!redIn(button));
+        QVERIFY(redIn(button.translated(0, 55)));
+    }
+
+    void userHeaderHeight_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<int>("height");
+        QTest::newRow("1.0") << 1.0f << 33;
+        QTest::newRow("1.25") << 1.25f << 41;
+    }
+    void userHeaderHeight()
+    {
+        QFETCH(float, scale);
+        QFETCH(int, height);
+        itemtesting::useScale(scale);
+        UserDelegate delegate(false, false, nullptr);
+        const RowModel model({Row{{ModelUsers::SearchHeaderRole, true}}});
+        QCOMPARE(delegate.sizeHint({}, model.index(0)).height(), height);
+        itemtesting::useScale(1.0f);
+    }
+
+    // A preselected row shows its mark at 65 %; toggling it in the selection unchecks it.
+    void preselectedRows()
+    {
+        RowFixture f;
+        base::CVUser* user = f.person(40, QStringLiteral("Chosen"), QString());
+        UserDelegate delegate(true, false, nullptr);
+        QSet<qint64> selection;
+        delegate.setSelection(&selection);
+        Row row = userRow(user, false);
+        row.data.insert(ModelUsers::CheckedRole, true);
+        const QImage preselected = paintRows(delegate, {row}, 360);
+        QCOMPARE(preselected.pixelColor(2, 2), QColor(220, 239, 230));
+        selection.insert(user->peerId().id);
+        const QImage toggled = paintRows(delegate, {row}, 360);
+        QCOMPARE(toggled.pixelColor(2, 2), QColor(Qt::white));
+    }
+
+    void usersListSelection()
+    {
+        RowFixture f;
+        Row fixed = userRow(f.person(51, QStringLiteral("Fixed"), QString()), false);
+        fixed.flags = Qt::ItemIsEnabled;
+        RowModel model({userRow(f.person(50, QStringLiteral("Free"), QString()), false), fixed});
+        UsersList list(&model, UsersList::Selectable, nullptr, nullptr);
+        list.resize(px(360), px(400));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QSignalSpy changes(&list, &UsersList::selectionChanged);
+        QSignalSpy peers(&list, &UsersList::peerClicked);
+        QWidget* viewport = list.listView()->viewport();
+        const QPoint first = list.listView()->visualRect(model.index(0)).center();
+        const QPoint second = list.listView()->visualRect(model.index(1)).center();
+        QTest::mouseMove(viewport, first);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, first);
+        QCOMPARE(list.selection(), QSet<qint64>{50});
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, first);
+        QVERIFY(list.selection().isEmpty());
+        QCOMPARE(changes.size(), 2);
+
+        QTest::mouseMove(viewport, second);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, second);
+        QVERIFY(list.selection().isEmpty());
+
+        list.setSelectionEnabled(false);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, first);
+        QVERIFY(list.selection().isEmpty());
+        QCOMPARE(changes.size(), 2);
+        QCOMPARE(peers.size(), 0);
+    }
+
+    // The view reports a click on the row after its button took it: only the button's counts.
+    void usersListButtonClickIsNoRowClick()
+    {
+        RowFixture f;
+        RowModel model({userRow(f.person(60, QStringLiteral("Member"), QString()))});
+        UsersList list(&model, 0, nullptr, nullptr);
+        list.setRowAction({QStringLiteral("Remove"), StyleColor(192, 47, 29), -1});
+        list.resize(px(360), px(300));
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        QCOMPARE(list.listView()->emptyText(), QStringLiteral("No users found"));
+        QSignalSpy actions(&list, &UsersList::actionClicked);
+        QSignalSpy peers(&list, &UsersList::peerClicked);
+        QWidget* viewport = list.listView()->viewport();
+        QStyleOptionViewItem option;
+        option.rect = list.listView()->visualRect(model.index(0));
+        const QPoint button = list.delegate()->actionRect(option).center();
+        QTest::mouseMove(viewport, button);
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, button);
+        QCOMPARE(actions.size(), 1);
+        QCOMPARE(peers.size(), 0);
+
+        QTest::mouseMove(viewport, option.rect.center() - QPoint(100, 0));
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, option.rect.center() - QPoint(100, 0));
+        QCOMPARE(peers.size(), 1);
+        QCOMPARE(peers.first().first().value<base::PeerId>(), base::PeerId(base::PeerId::User, 60));
+    }
+
+    void meetingButtons_data()
+    {
+        QTest::addColumn<QString>("pressAt");
+        QTest::addColumn<QString>("releaseAt");
+        QTest::addColumn<QString>("signal");
+        QTest::newRow("join") << "accept" << "accept" << "accepted";
+        QTest::newRow("more") << "more" << "more" << "more";
+        QTest::newRow("body") << "body" << "body" << "clicked";
+        QTest::newRow("dragged out of join") << "accept" << "body" << "";
+        QTest::newRow("dragged out of more") << "more" << "body" << "";
+    }
+    void meetingButtons()
+    {
+        QFETCH(QString, pressAt);
+        QFETCH(QString, releaseAt);
+        QFETCH(QString, signal);
+        auto* delegate = new MeetingDelegate(false, nullptr);
+        ShownList list({meetingRow(true, false, false)}, delegate);
+        delegate->setParent(&list.view);
+        QSignalSpy clicked(delegate, &MeetingDelegate::clicked);
+        QSignalSpy accepted(delegate, &MeetingDelegate::accepted);
+        QSignalSpy more(delegate, &MeetingDelegate::more);
+        const QRect row = list.rowRect(0);
+        auto at = [&](const QString& place) {
+            return place == QLatin1String("accept") ? delegate->acceptRect(row).center()
+                   : place == QLatin1String("more") ? delegate->moreRect(row, list.model.index(0)).center()
+                                                    : QPoint(row.left() + 40, row.bottom() - 10);
+        };
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, at(pressAt));
+        QTest::mouseMove(list.viewport(), at(releaseAt));
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, at(releaseAt));
+        QCOMPARE(accepted.size(), signal == QLatin1String("accepted") ? 1 : 0);
+        QCOMPARE(more.size(), signal == QLatin1String("more") ? 1 : 0);
+        QCOMPARE(clicked.size(), signal == QLatin1String("clicked") ? 1 : 0);
+    }
+
+    void meetingMoreButtonPlace()
+    {
+        MeetingDelegate delegate(false, nullptr);
+        const RowModel model({meetingRow(false, true, false), meetingRow(false, false, false),
+                              meetingRow(true, true, true)});
+        const QRect row(0, 0, 400, 100);
+        QVERIFY(MeetingDelegate::hasAcceptButton(model.index(0)));
+        QVERIFY(!MeetingDelegate::hasAcceptButton(model.index(1)));
+        QVERIFY(!MeetingDelegate::hasAcceptButton(model.index(2)));
+        QCOMPARE(delegate.moreRect(row, model.index(1)).x() - delegate.moreRect(row, model.index(0)).x(), 74);
+        QCOMPARE(delegate.moreRect(row, model.index(1)), QRect(400 - 14 - 30, 9, 30, 25));
+    }
+
+    // A press on the body of a scheduled call is the view's; the request's "Accept" is the delegate's.
+    void scheduledCallPresses()
+    {
+        auto* delegate = new ScheduledCallDelegate(nullptr);
+        ShownList list({Row{{ModelScheduledCalls::ScheduledCallRole, true}},
+                        Row{{ModelScheduledCalls::ScheduledCallRole, true},
+                            {ModelScheduledCalls::PendingRequestRole, true}}},
+                       delegate);
+        delegate->setParent(&list.view);
+        QSignalSpy accepted(delegate, &ScheduledCallDelegate::accepted);
+        QSignalSpy pressed(&list.view, &QAbstractItemView::pressed);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.rowRect(0).center());
+        QCOMPARE(pressed.size(), 1);
+        QVERIFY(!ScheduledCallDelegate::hasAcceptButton(list.model.index(0)));
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, delegate->acceptRect(list.rowRect(1)).center());
+        QCOMPARE(accepted.size(), 1);
+        QCOMPARE(accepted.first().first().value<QModelIndex>().row(), 1);
+    }
+
+    void participantIcons_data()
+    {
+        using Model = ModelConferenceParticipants;
+        QTest::addColumn<bool>("moderated");
+        QTest::addColumn<QList<int>>("roles");
+        QTest::addColumn<QList<int>>("icons");
+        QTest::newRow("camera off") << false << QList<int>{} << QList<int>{287};
+        QTest::newRow("sharing with video, muted")
+            << false << QList<int>{Model::ScreenSharingRole, Model::CameraVideoRole, Model::AudioMutedRole}
+            << QList<int>{293, 286, 289};
+        QTest::newRow("moderated, hand raised")
+            << true << QList<int>{Model::RequestedToSpeakRole, Model::AllowedToSpeakRole} << QList<int>{291};
+        QTest::newRow("moderated, allowed") << true << QList<int>{Model::AllowedToSpeakRole} << QList<int>{278};
+        QTest::newRow("moderated, silent, muted") << true << QList<int>{Model::AudioMutedRole} << QList<int>{289};
+    }
+    void participantIcons()
+    {
+        QFETCH(bool, moderated);
+        QFETCH(QList<int>, roles);
+        QFETCH(QList<int>, icons);
+        CallParticipantDelegate delegate(nullptr);
+        delegate.setModeratedSpeaking(moderated);
+        Row row;
+        for (int role : roles) {
+            row.data.insert(role, true);
+        }
+        const RowModel model({row});
+        QCOMPARE(delegate.stateIcons(model.index(0)), icons);
+    }
+
+    // The speaking ring: 2 px wider than the avatar and opaque at level 0, 6 px and almost clear at 100.
+    void speakingRing_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("grow");
+        QTest::newRow("silent") << 0 << 2;
+        QTest::newRow("loudest") << 100 << 6;
+    }
+    void speakingRing()
+    {
+        using Model = ModelConferenceParticipants;
+        QFETCH(int, level);
+        QFETCH(int, grow);
+        CallParticipantDelegate delegate(nullptr);
+        const QImage image = paintRows(
+            delegate, {Row{{Model::SpeakingRole, true}, {Model::PulseRole, level}}}, 300, QColor(0, 0, 0));
+        // The avatar is 42 px at (16, 6): look along its middle row, left of it.
+        const int y = 6 + 21;
+        const QColor inside = image.pixelColor(16 - grow + 1, y);
+        const QColor outside = image.pixelColor(16 - grow - 2, y);
+        QCOMPARE(outside, QColor(0, 0, 0));
+        if (level == 0) {
+            QVERIFY2(inside.green() > 150, qPrintable(inside.name()));
+        } else {
+            QVERIFY2(inside.green() < 5, qPrintable(inside.name()));
+        }
+    }
+};
+
+QTEST_MAIN(TestRowButtons)
+#include "tst_rowbuttons.moc"

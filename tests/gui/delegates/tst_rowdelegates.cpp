@@ -1,0 +1,245 @@
+// The row delegates of the conversation, search and organization lists, painted offscreen with the
+// program's own fonts. The reference images in golden/ are written again after an intended change with
+//     CVD_WRITE_GOLDEN=1 ctest --preset ci -R tst_rowdelegates
+// and looked at before they are committed.
+#include "rowfixture.h"
+
+#include "../goldenimage.h"
+
+#include "base/objects/cvbusinesscard.h"
+#include "base/objects/cvorganization.h"
+#include "core/clock.h"
+#include "gui/delegates/aliasdelegate.h"
+#include "gui/delegates/botcommanddelegate.h"
+#include "gui/delegates/businesscarddelegate.h"
+#include "gui/delegates/commondelegate.h"
+#include "gui/delegates/listedchanneldelegate.h"
+#include "gui/delegates/messagessearchdelegate.h"
+#include "gui/delegates/organizationdelegate.h"
+#include "gui/delegates/organizationgriddelegate.h"
+#include "gui/delegates/rowpainting.h"
+#include "models/dialogsroles.h"
+#include "models/modelbotcommands.h"
+#include "models/modellistedchannels.h"
+#include "models/modelorganizations.h"
+#include "models/modelpeermessagessearch.h"
+
+#include <QtTest>
+
+#include <functional>
+
+using namespace cvd;
+using namespace cvd::gui;
+using namespace rowtesting;
+
+namespace {
+
+using Scene = std::function<QImage(RowFixture&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Scene)
+
+class TestRowDelegates : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { itemtesting::useScale(1.0f); }
+    void cleanup() { itemtesting::useScale(1.0f); }
+
+    void heights_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<int>("height");
+        QTest::newRow("conversation") << 1.0f << int(DialogsRoles::PeerRole) << 68;
+        QTest::newRow("people header") << 1.0f << int(DialogsRoles::PeopleHeaderRole) << 34;
+        QTest::newRow("bots header") << 1.0f << int(DialogsRoles::BotsHeaderRole) << 34;
+        QTest::newRow("see more") << 1.0f << int(DialogsRoles::MoreRole) << 34;
+        QTest::newRow("conversation 1.25") << 1.25f << int(DialogsRoles::PeerRole) << 85;
+        QTest::newRow("messages header 1.25") << 1.25f << int(DialogsRoles::MessagesHeaderRole) << 42;
+        QTest::newRow("businesses header 1.25") << 1.25f << int(DialogsRoles::BusinessesHeaderRole) << 42;
+    }
+    void heights()
+    {
+        QFETCH(float, scale);
+        QFETCH(int, role);
+        QFETCH(int, height);
+        itemtesting::useScale(scale);
+        CommonDelegate delegate(nullptr);
+        const RowModel model({Row{{role, true}}});
+        QCOMPARE(delegate.sizeHint({}, model.index(0)), QSize(-1, height));
+    }
+
+    void otherHeights_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<QString>("delegate");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("organization") << 1.0f << "organization" << -1 << QSize(-1, 50);
+        QTest::newRow("organization header")
+            << 1.0f << "organization" << int(ModelOrganizations::SearchHeaderRole) << QSize(-1, 37);
+        QTest::newRow("organization header 1.25")
+            << 1.25f << "organization" << int(ModelOrganizations::SearchHeaderRole) << QSize(-1, 47);
+        QTest::newRow("tile 1.25") << 1.25f << "grid" << -1 << QSize(150, 150);
+        QTest::newRow("chat search header")
+            << 1.0f << "messages" << int(ModelPeerMessagesSearch::HeaderRowRole) << QSize(-1, 34);
+        QTest::newRow("listed channel") << 1.0f << "channel" << -1 << QSize(-1, 54);
+        QTest::newRow("alias") << 1.0f << "alias" << -1 << QSize(-1, 40);
+        QTest::newRow("business") << 1.0f << "business" << -1 << QSize(-1, 68);
+    }
+    void otherHeights()
+    {
+        QFETCH(float, scale);
+        QFETCH(QString, delegate);
+        QFETCH(int, role);
+        QFETCH(QSize, size);
+        itemtesting::useScale(scale);
+        std::unique_ptr<QAbstractItemDelegate> made = RowFixture::delegate(delegate);
+        const RowModel model({role >= 0 ? Row{{role, true}} : Row{}});
+        QCOMPARE(made->sizeHint({}, model.index(0)), size);
+    }
+
+    void rowTimes_data()
+    {
+        QTest::addColumn<QDateTime>("time");
+        QTest::addColumn<QString>("text");
+        const QDate today = QDate::currentDate();
+        QTest::newRow("today") << QDateTime(today, QTime(9, 5)) << "9:05";
+        QTest::newRow("yesterday") << QDateTime(today.addDays(-1), QTime(23, 59))
+                                   << today.addDays(-1).toString(QStringLiteral("d.MM.yy"));
+        QTest::newRow("last year") << QDateTime(QDate(2025, 3, 4), QTime(10, 0)) << "4.03.25";
+    }
+    void rowTimes()
+    {
+        QFETCH(QDateTime, time);
+        QFETCH(QString, text);
+        QCOMPARE(rows::rowTime(time.toSecsSinceEpoch()), text);
+    }
+
+    // The counter's fill: green, grey while muted at the server's time, white on the open chat.
+    void counterFill_data()
+    {
+        QTest::addColumn<int>("muteFor");
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<QColor>("fill");
+        QTest::newRow("enabled") << 0 << false << QColor(45, 180, 103);
+        QTest::newRow("muted") << 3600 << false << QColor(153, 153, 153);
+        QTest::newRow("mute ran out") << -1 << false << QColor(45, 180, 103);
+        QTest::newRow("muted, open") << 3600 << true << QColor(Qt::white);
+    }
+    void counterFill()
+    {
+        QFETCH(int, muteFor);
+        QFETCH(bool, current);
+        QFETCH(QColor, fill);
+        RowFixture f;
+        base::CVPeerData* peer = f.user->peer();
+        f.message(f.user, 10, false, QStringLiteral("Hello"));
+        f.user->setTopMessage(10, 3);
+        if (muteFor != 0) {
+            peer->setNotifySettings(
+                base::NotifySettingState::muted(Clock::instance().serverNow() + muteFor, true));
+        }
+        CommonDelegate delegate(nullptr);
+        const QImage image = paintRows(delegate, {f.dialogRow(peer, current)}, 360);
+        // Inside the badge, left of its digit: the badge ends 9 px in from the row's bottom right.
+        QCOMPARE(QColor(image.pixel(360 - 9 - 3, 68 - 9 - 8)), fill);
+    }
+
+    void fills_data()
+    {
+        QTest::addColumn<bool>("current");
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<QColor>("fill");
+        QTest::newRow("plain") << false << false << QColor(Qt::white);
+        QTest::newRow("hovered") << false << true << QColor(232, 237, 242);
+        QTest::newRow("open") << true << false << QColor(46, 125, 106);
+        QTest::newRow("open and hovered") << true << true << QColor(46, 125, 106);
+    }
+    void fills()
+    {
+        QFETCH(bool, current);
+        QFETCH(bool, hovered);
+        QFETCH(QColor, fill);
+        RowFixture f;
+        CommonDelegate delegate(nullptr);
+        Row row = f.dialogRow(f.user->peer(), current);
+        row.state = hovered ? QStyle::State_MouseOver : QStyle::State_None;
+        const QImage image = paintRows(delegate, {row}, 300);
+        QCOMPARE(QColor(image.pixel(2, 2)), fill);
+    }
+
+    // A row whose object is gone paints nothing, not even its background.
+    void missingObjectsPaintNothing_data()
+    {
+        QTest::addColumn<QString>("delegate");
+        QTest::addColumn<int>("kindRole");
+        QTest::newRow("conversation") << "common" << -1;
+        QTest::newRow("person") << "common" << int(DialogsRoles::PeopleSectionRole);
+        QTest::newRow("message") << "common" << int(DialogsRoles::MessagesSectionRole);
+        QTest::newRow("business") << "common" << int(DialogsRoles::BusinessesSectionRole);
+        QTest::newRow("organization") << "organization" << -1;
+        QTest::newRow("tile") << "grid" << -1;
+        QTest::newRow("chat search message") << "messages" << -1;
+        QTest::newRow("business card") << "business" << -1;
+        QTest::newRow("listed channel") << "channel" << -1;
+        QTest::newRow("alias") << "alias" << -1;
+        QTest::newRow("bot command") << "bot" << -1;
+    }
+    void missingObjectsPaintNothing()
+    {
+        QFETCH(QString, delegate);
+        QFETCH(int, kindRole);
+        std::unique_ptr<QAbstractItemDelegate> made = RowFixture::delegate(delegate);
+        Row row = kindRole >= 0 ? Row{{kindRole, true}} : Row{};
+        row.state = QStyle::State_MouseOver | QStyle::State_Selected;
+        const QImage image = paintRows(*made, {row}, 300, QColor(1, 2, 3));
+        QCOMPARE(image.pixel(2, 2), QColor(1, 2, 3).rgb());
+        QCOMPARE(image.pixel(150, 30), QColor(1, 2, 3).rgb());
+    }
+
+    // A bot-command row whose user is not a bot stays empty.
+    void botCommandOfAUserWhoIsNoBot()
+    {
+        RowFixture f;
+        BotCommandDelegate delegate(nullptr);
+        Row row{{ModelBotCommands::BotRole, QVariant::fromValue(static_cast<void*>(f.user->peer()))},
+                {ModelBotCommands::CommandRole, QStringLiteral("/start")}};
+        row.state = QStyle::State_Selected;
+        const QImage image = paintRows(delegate, {row}, 300, QColor(1, 2, 3));
+        QCOMPARE(image.pixel(2, 2), QColor(1, 2, 3).rgb());
+    }
+
+    void matchesReference_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<Scene>("scene");
+        const QList<QPair<QByteArray, Scene>> scenes = {
+            {"conversations", [](RowFixture& f) { return f.conversations(); }},
+            {"overall_search", [](RowFixture& f) { return f.overallSearch(); }},
+            {"organizations", [](RowFixture& f) { return f.organizations(); }},
+            {"chat_search", [](RowFixture& f) { return f.chatSearch(); }},
+            {"suggestions", [](RowFixture& f) { return f.suggestions(); }},
+        };
+        for (const auto& [name, scene] : scenes) {
+            QTest::newRow(name + "_100") << 1.0f << scene;
+            QTest::newRow(name + "_125") << 1.25f << scene;
+        }
+    }
+    void matchesReference()
+    {
+        QFETCH(float, scale);
+        QFETCH(Scene, scene);
+        itemtesting::useScale(scale);
+        RowFixture f;
+        const QString name = QString::fromLatin1(QTest::currentDataTag());
+        const QString failure = goldenimage::compare(QStringLiteral(CVD_GOLDEN_DIR), name, scene(f));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+};
+
+QTEST_MAIN(TestRowDelegates)
+#include "tst_rowdelegates.moc"
