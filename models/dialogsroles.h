@@ -17,7 +17,8 @@ enum Role
     ComparatorRole = Qt::UserRole + 8,  // DialogsComparator
     FilterTextRole = Qt::UserRole + 9,  // QString: name, and " @alias" for users
     HasChatRole = Qt::UserRole + 10,    // bool: listed among the conversations (or a chat exists)
-    CallDurationRole = Qt::UserRole + 11, // int: seconds the active call with the peer has lasted
+    // int: seconds the active call with the peer has lasted
+    CallDurationRole = Qt::UserRole + 11,
     CanJoinConferenceRole = Qt::UserRole + 12,
     CanJoinBroadcastRole = Qt::UserRole + 13,
     MessagesTotalRole = Qt::UserRole + 14, // int: matches the server reported

@@ -36,8 +36,8 @@ void AbstractActionDelegate::setHoveredIndex(const QModelIndex& index)
     }
 }
 
-bool AbstractActionDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
-                                         const QModelIndex& index)
+bool AbstractActionDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+                                         const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (m_action.text.isEmpty() || !hasAction(index)) {
         return false;
@@ -87,7 +87,8 @@ bool AbstractActionDelegate::paintAction(QPainter& painter, const QStyleOptionVi
         return false;
     }
     painter.setPen(m_action.color.pen());
-    painter.setFont(rows::font(13, false, QModelIndex(m_hoveredIndex) == index ? StyleFontData::Underline : 0)->font);
+    painter.setFont(
+        rows::font(13, false, QModelIndex(m_hoveredIndex) == index ? StyleFontData::Underline : 0)->font);
     painter.drawText(QRectF(actionRect(option)), m_action.text);
     return true;
 }

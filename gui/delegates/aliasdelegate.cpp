@@ -24,7 +24,8 @@ QSize AliasDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) c
     return QSize(-1, px(40));
 }
 
-void AliasDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void AliasDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                          const QModelIndex& index) const
 {
     using namespace rows;
     auto* user = static_cast<base::CVUser*>(index.data(UserRole).value<void*>());
@@ -38,7 +39,8 @@ void AliasDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QRect content = option.rect.adjusted(px(6), px(4), -px(12), -px(4));
     const QRect avatar(content.topLeft(), QSize(px(32), px(32)));
     const QRect column = content.adjusted(px(32) + px(12), 0, 0, 0);
-    paintPeerAvatar(*painter, *user, avatar, font(14, false, StyleFontData::Bold), 0, int(AvatarShape::Circle));
+    paintPeerAvatar(*painter, *user, avatar, font(14, false, StyleFontData::Bold), 0,
+                    int(AvatarShape::Circle));
 
     const StyleFont nameFont = font(13, true);
     const QString name = user->displayName();

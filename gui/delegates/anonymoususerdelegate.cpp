@@ -44,7 +44,8 @@ void AnonymousUserDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (option.state & QStyle::State_MouseOver) {
         painter->fillRect(g.background, rows::Hover);
     }
-    paintAvatar(*painter, *user, g.avatar, rows::font(16, false, StyleFontData::Bold), 0, int(AvatarShape::Circle));
+    paintAvatar(*painter, *user, g.avatar, rows::font(16, false, StyleFontData::Bold), 0,
+                int(AvatarShape::Circle));
     const bool admin = m_showRoles && index.data(ModelAnonymousChatParticipants::AdminRole).toBool();
     paintUserName(*painter, g, user->displayName(), admin ? rows::AdminBadge : rows::NoIcon);
     paintAction(*painter, option, index);

@@ -12,7 +12,8 @@ class AnonymousUserDelegate : public AbstractActionDelegate
 public:
     AnonymousUserDelegate(bool showRoles, QObject* parent);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool hasAction(const QModelIndex& index) const override;
     QRect actionRect(const QStyleOptionViewItem& option) const override;

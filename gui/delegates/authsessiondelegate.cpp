@@ -23,7 +23,8 @@ bool AuthSessionDelegate::hasAction(const QModelIndex&) const
 QRect AuthSessionDelegate::actionRect(const QStyleOptionViewItem& option) const
 {
     QRect rect(QPoint(), actionSize());
-    rect.moveTopRight(QPoint(option.rect.right() - px(8), option.rect.top() + rows::font(13, true)->height + px(5)));
+    rect.moveTopRight(
+        QPoint(option.rect.right() - px(8), option.rect.top() + rows::font(13, true)->height + px(5)));
     return rect;
 }
 
@@ -32,7 +33,8 @@ QSize AuthSessionDelegate::sizeHint(const QStyleOptionViewItem&, const QModelInd
     return QSize(-1, px(65));
 }
 
-void AuthSessionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void AuthSessionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                                const QModelIndex& index) const
 {
     painter->save();
     QString location = index.data(ModelAuthSessions::LocationRole).toString();

@@ -41,9 +41,10 @@ void BotCommandDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const StyleFont descriptionFont = font(14);
     painter->setFont(descriptionFont->font);
     painter->setPen(LightGrey);
-    painter->drawText(column.adjusted(advance + px(6), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                      descriptionFont->metrics.elidedText(index.data(ModelBotCommands::DescriptionRole).toString(),
-                                                          Qt::ElideRight, qMax(column.width() - px(6) - advance, 0)));
+    painter->drawText(
+        column.adjusted(advance + px(6), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+        descriptionFont->metrics.elidedText(index.data(ModelBotCommands::DescriptionRole).toString(),
+                                            Qt::ElideRight, qMax(column.width() - px(6) - advance, 0)));
     painter->restore();
 }
 

@@ -80,8 +80,9 @@ void CallParticipantDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         static_cast<base::ConferenceCallParticipant*>(index.data(Model::ParticipantRole).value<void*>());
     base::CallerUser* caller = participant != nullptr ? participant->callerUser() : nullptr;
     const bool hovered = option.state & QStyle::State_MouseOver;
-    const QRect avatar = m_listLayout ? QRect(r.left() + px(16), r.top() + px(6), px(50) - px(8), px(50) - px(8))
-                                      : QRect(r.left() + (r.width() - px(50)) / 2, r.top() + px(16), px(50), px(50));
+    const QRect avatar = m_listLayout
+                             ? QRect(r.left() + px(16), r.top() + px(6), px(50) - px(8), px(50) - px(8))
+                             : QRect(r.left() + (r.width() - px(50)) / 2, r.top() + px(16), px(50), px(50));
 
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->setPen(Qt::NoPen);
@@ -124,7 +125,8 @@ void CallParticipantDelegate::paint(QPainter* painter, const QStyleOptionViewIte
 
     QRect name;
     if (m_listLayout) {
-        const int width = r.width() - 3 * px(12) - (wide ? iconsWidth + px(8) : 0) - creatorWidth - avatar.width();
+        const int width =
+            r.width() - 3 * px(12) - (wide ? iconsWidth + px(8) : 0) - creatorWidth - avatar.width();
         const int blockHeight = wide ? nameFont->height : nameFont->height + px(8) + iconsHeight;
         name = QRect(avatar.right() + 1 + creatorWidth + px(12), avatar.center().y() - blockHeight / 2 + 1,
                      qMax(width, 0), nameFont->height);
@@ -132,8 +134,8 @@ void CallParticipantDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         name = QRect(r.left() + creatorWidth + px(12), avatar.bottom() + 1 + px(8),
                      qMax(r.width() - 2 * px(12) - creatorWidth, 0), nameFont->height);
     }
-    const QString text = nameFont->metrics.elidedText(caller != nullptr ? caller->displayName() : QStringLiteral("???"),
-                                                      Qt::ElideRight, name.width());
+    const QString text = nameFont->metrics.elidedText(
+        caller != nullptr ? caller->displayName() : QStringLiteral("???"), Qt::ElideRight, name.width());
     const bool self = participant != nullptr && participant->isSelf();
     painter->setFont(nameFont->font);
     painter->setPen(self ? rows::Brand.lighter(120) : QColor(Qt::white));
@@ -143,9 +145,10 @@ void CallParticipantDelegate::paint(QPainter* painter, const QStyleOptionViewIte
         painter->drawText(name, Qt::AlignHCenter | Qt::AlignTop, text);
     }
     if (creator != nullptr) {
-        const int x = m_listLayout
-                          ? name.left() - creatorWidth
-                          : r.left() + (r.width() - nameFont->metrics.horizontalAdvance(text) - creatorWidth) / 2;
+        const int x =
+            m_listLayout
+                ? name.left() - creatorWidth
+                : r.left() + (r.width() - nameFont->metrics.horizontalAdvance(text) - creatorWidth) / 2;
         painter->drawPixmap(x, name.top() + (name.height() - creator->height()) / 2, creator->pixmap());
     }
 

@@ -19,7 +19,8 @@ public:
     void setListLayout(bool on) { m_listLayout = on; }
     void setModeratedSpeaking(bool on) { m_moderatedSpeaking = on; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     // The slots of the icons a row shows, in order.

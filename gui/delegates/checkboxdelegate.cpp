@@ -25,8 +25,9 @@ void paintCheckedText(QPainter& painter, const QStyleOptionViewItem& option, con
     const QRect textRect = inner.adjusted(checkWidth + px(10), 0, 0, 0);
     painter.setFont(font->font);
     painter.setPen(color);
-    painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     font->metrics.elidedText(text, Qt::ElideRight, qMax(inner.width() - checkWidth - px(10), 0)));
+    painter.drawText(
+        textRect, Qt::AlignLeft | Qt::AlignVCenter,
+        font->metrics.elidedText(text, Qt::ElideRight, qMax(inner.width() - checkWidth - px(10), 0)));
 }
 
 CheckboxDelegate::CheckboxDelegate(QObject* parent)
@@ -38,7 +39,8 @@ QSize CheckboxDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&
     return QSize(-1, px(30));
 }
 
-void CheckboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CheckboxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                             const QModelIndex& index) const
 {
     painter->save();
     paintCheckedText(*painter, option, option.rect.adjusted(px(10), px(5), -px(10), -px(5)),

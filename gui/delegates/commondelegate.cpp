@@ -29,8 +29,7 @@ using namespace rows;
 // A peer's texts are parsed without inline commands: they would let the peer make links.
 constexpr RichTextOptions Line2Options{RichTextOptions::Multiline, 0, 0, 2};
 
-template <typename T>
-T* pointerOf(const QModelIndex& index, int role)
+template <typename T> T* pointerOf(const QModelIndex& index, int role)
 {
     return static_cast<T*>(index.data(role).value<void*>());
 }
@@ -56,8 +55,9 @@ CommonDelegate::CommonDelegate(QObject* parent)
 QSize CommonDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
     const int height = px(68);
-    for (int role : {DialogsRoles::PeopleHeaderRole, DialogsRoles::MessagesHeaderRole, DialogsRoles::BotsHeaderRole,
-                     DialogsRoles::BusinessesHeaderRole, DialogsRoles::MoreRole}) {
+    for (int role :
+         {DialogsRoles::PeopleHeaderRole, DialogsRoles::MessagesHeaderRole, DialogsRoles::BotsHeaderRole,
+          DialogsRoles::BusinessesHeaderRole, DialogsRoles::MoreRole}) {
         if (index.data(role).toBool()) {
             return QSize(-1, height / 2);
         }
@@ -65,16 +65,18 @@ QSize CommonDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
     return QSize(-1, height);
 }
 
-void CommonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void CommonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const
 {
     painter->save();
     if (index.data(DialogsRoles::PeopleHeaderRole).toBool()) {
         paintSectionHeader(*painter, option.rect, tr("Global search results"));
     } else if (index.data(DialogsRoles::MessagesHeaderRole).toBool()) {
         const int count = index.data(DialogsRoles::MessagesTotalRole).toInt();
-        paintSectionHeader(*painter, option.rect,
-                           count == 1 ? tr("1 message found") : tr("%0 messages found").replace(
-                                                                    QLatin1String("%0"), QString::number(count)));
+        paintSectionHeader(
+            *painter, option.rect,
+            count == 1 ? tr("1 message found")
+                       : tr("%0 messages found").replace(QLatin1String("%0"), QString::number(count)));
     } else if (index.data(DialogsRoles::BusinessesHeaderRole).toBool()) {
         paintSectionHeader(*painter, option.rect, tr("Businesses found"));
     } else if (index.data(DialogsRoles::BotsHeaderRole).toBool()) {
@@ -102,8 +104,8 @@ void CommonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->restore();
 }
 
-void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,
-                                 base::CVPeerData& peer, bool current)
+void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& option,
+                                 const QModelIndex& index, base::CVPeerData& peer, bool current)
 {
     const base::History* history = peer.history();
     const base::HistoryMessage* last = history != nullptr ? history->lastMessage() : nullptr;
@@ -186,7 +188,9 @@ void CommonDelegate::paintDialog(QPainter& painter, const QStyleOptionViewItem& 
         painter.setRenderHint(QPainter::Antialiasing, true);
         paintCounterBadge(painter, g.column.bottomRight(), int(scale * 8), int(scale * 16), int(scale * 16),
                           font(10), counter, int(BadgeAnchor::BottomRight),
-                          current ? StyleColor(Qt::white) : muted ? StyleColor(Grey) : StyleColor(CounterGreen),
+                          current ? StyleColor(Qt::white)
+                          : muted ? StyleColor(Grey)
+                                  : StyleColor(CounterGreen),
                           current ? StyleColor(Brand) : StyleColor(Qt::white), StyleColor());
         painter.restore();
     }

@@ -20,7 +20,8 @@ class CommonDelegate : public QAbstractItemDelegate
 public:
     explicit CommonDelegate(QObject* parent);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
     static void paintDialog(QPainter& painter, const QStyleOptionViewItem& option, const QModelIndex& index,

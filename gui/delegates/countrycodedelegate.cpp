@@ -43,8 +43,8 @@ void CountryCodeDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
     const QString calling = base::phoneWithPlus(index.data(CountriesModel::CallingCodeRole).toString());
     painter->setPen(Qt::black);
     painter->drawText(inner, Qt::AlignRight | Qt::AlignVCenter, calling);
-    const QRect name =
-        inner.adjusted(px(4) + guiStyle().emoji().pickerSize, 0, -font->metrics.horizontalAdvance(calling), 0);
+    const QRect name = inner.adjusted(px(4) + guiStyle().emoji().pickerSize, 0,
+                                      -font->metrics.horizontalAdvance(calling), 0);
     painter->setPen(rows::DarkGrey);
     painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
                       font->metrics.elidedText(index.data(CountriesModel::CountryNameRole).toString(),

@@ -39,7 +39,8 @@ void ListedChannelDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     } else if (option.state & QStyle::State_MouseOver) {
         painter->fillRect(option.rect, Hover);
     }
-    paintPeerAvatar(*painter, *channel, avatar, font(16, false, StyleFontData::Bold), 0, int(AvatarShape::Circle));
+    paintPeerAvatar(*painter, *channel, avatar, font(16, false, StyleFontData::Bold), 0,
+                    int(AvatarShape::Circle));
 
     const StyleFont nameFont = font(13, true);
     int badgeWidth = 0;

@@ -47,14 +47,15 @@ QSize MeetingDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&)
     return QSize(-1, px(100));
 }
 
-void MeetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void MeetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                            const QModelIndex& index) const
 {
     using namespace rows;
     painter->save();
     const QRect& r = option.rect;
     const QString button = index.data(BaseMeetingsModel::PendingRequestRole).toBool() ? tr("Join")
-                           : index.data(BaseMeetingsModel::OwnRole).toBool()        ? tr("Start")
-                                                                                    : QString();
+                           : index.data(BaseMeetingsModel::OwnRole).toBool()          ? tr("Start")
+                                                                                      : QString();
     const bool withAccept = hasAcceptButton(index);
     const QRect content = r.adjusted(px(14), px(9), -px(14), -px(9));
     const int x = r.left() + px(14);
@@ -64,7 +65,8 @@ void MeetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
     const StyleFont titleFont = font(14, true);
     const StyleFont textFont = font(14);
 
-    const QDateTime start = QDateTime::fromSecsSinceEpoch(index.data(BaseMeetingsModel::StartRole).toLongLong());
+    const QDateTime start =
+        QDateTime::fromSecsSinceEpoch(index.data(BaseMeetingsModel::StartRole).toLongLong());
     const QString time = textFont->metrics.elidedText(
         formatDateTime(start, m_compact ? QStringLiteral("hh:mm |") : QStringLiteral("hh:mm dddd, MMMM d")),
         Qt::ElideRight, width - px(14) - px(34));
@@ -85,9 +87,10 @@ void MeetingDelegate::paint(QPainter* painter, const QStyleOptionViewItem& optio
         const int advance = textFont->metrics.horizontalAdvance(time);
         const int extraX = advance + px(7) + px(34);
         painter->setPen(Brand);
-        painter->drawText(r.left() + extraX, timeTop + textFont->ascent,
-                          textFont->metrics.elidedText(index.data(BaseMeetingsModel::CountdownRole).toString(),
-                                                       Qt::ElideRight, qMax(width - px(14) - extraX, 0)));
+        painter->drawText(
+            r.left() + extraX, timeTop + textFont->ascent,
+            textFont->metrics.elidedText(index.data(BaseMeetingsModel::CountdownRole).toString(),
+                                         Qt::ElideRight, qMax(width - px(14) - extraX, 0)));
     }
     const bool pending = meeting != nullptr && meeting->isPendingRequest();
     if (const StylePixmap* badge = icon(pending ? InvitationBadge : MeetingBadge)) {
@@ -115,8 +118,8 @@ bool MeetingDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QSty
     const QPoint position = mouse->position().toPoint();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        if (!index.data(BaseMeetingsModel::HasChatRole).toBool() && acceptRect(option.rect).contains(position) &&
-            hasAcceptButton(index)) {
+        if (!index.data(BaseMeetingsModel::HasChatRole).toBool() &&
+            acceptRect(option.rect).contains(position) && hasAcceptButton(index)) {
             m_acceptPressed = true;
             m_morePressed = false;
         } else {

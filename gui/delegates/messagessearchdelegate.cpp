@@ -54,10 +54,10 @@ void MessagesSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem
         }
     } else if (index.data(ModelPeerMessagesSearch::HeaderRowRole).toBool()) {
         const int count = index.data(ModelPeerMessagesSearch::TotalHitsRole).toInt();
-        const QString text = count == 0   ? tr("No messages found")
-                             : count == 1 ? tr("Found 1 message")
-                                          : tr("Found %0 messages").replace(QLatin1String("%0"),
-                                                                            QString::number(count));
+        const QString text =
+            count == 0   ? tr("No messages found")
+            : count == 1 ? tr("Found 1 message")
+                         : tr("Found %0 messages").replace(QLatin1String("%0"), QString::number(count));
         painter->setFont(font(13)->font);
         painter->setPen(Grey);
         painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);

@@ -69,7 +69,8 @@ void OrganizationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     const StyleFont nameFont = rows::font(14);
     painter->setFont(nameFont->font);
     painter->setPen(organizationNameColor(*organization));
-    painter->drawText(column.left(), column.top() + (column.height() - nameFont->height) / 2 + nameFont->ascent,
+    painter->drawText(column.left(),
+                      column.top() + (column.height() - nameFont->height) / 2 + nameFont->ascent,
                       nameFont->metrics.elidedText(organization->name(), Qt::ElideRight, column.width()));
 
     const QString counter = formatUnreadCount(index.data(ModelOrganizations::UnreadTotalRole).toInt(), 100);

@@ -12,7 +12,8 @@ namespace cvd::gui {
 // By the registration state: open, invited, registered, or not allowed.
 QColor organizationNameColor(const base::CVOrganization& organization);
 
-// A row of the organizations list: logo, name coloured by the registration state, unread counter; or the header of the organizations found.
+// A row of the organizations list: logo, name coloured by the registration state, unread counter; or the
+// header of the organizations found.
 class OrganizationDelegate : public QAbstractItemDelegate
 {
     Q_OBJECT
@@ -20,7 +21,8 @@ class OrganizationDelegate : public QAbstractItemDelegate
 public:
     explicit OrganizationDelegate(QObject* parent);
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 

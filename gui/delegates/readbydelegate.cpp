@@ -19,7 +19,8 @@ QSize ReadByDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) 
     return QSize(-1, px(55));
 }
 
-void ReadByDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void ReadByDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const
 {
     painter->save();
     const QRect content = option.rect.adjusted(px(4), px(4), -px(8), -px(4));
@@ -29,7 +30,8 @@ void ReadByDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->fillRect(option.rect.adjusted(0, 0, 0, -1), rows::Hover);
     }
     const StyleFont avatarFont = rows::font(16, false, StyleFontData::Bold);
-    if (auto* reader = static_cast<base::CVUser*>(index.data(ModelMessageReadStatus::UserRole).value<void*>())) {
+    if (auto* reader =
+            static_cast<base::CVUser*>(index.data(ModelMessageReadStatus::UserRole).value<void*>())) {
         paintPeerAvatar(*painter, *reader, avatar, avatarFont, 0, int(AvatarShape::Circle));
         if (reader->isOnline()) {
             rows::paintAvatarDot(*painter, avatar, px(4), px(4), rows::Online);

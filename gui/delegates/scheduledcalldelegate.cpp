@@ -90,7 +90,8 @@ void ScheduledCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     int nameX = textX;
     if (peer != nullptr && peer->isChat()) {
         if (const StylePixmap* badge = icon(GroupBadge)) {
-            painter->drawPixmap(textX, content.top() + (nameFont->height - badge->height()) / 2 + 1, badge->pixmap());
+            painter->drawPixmap(textX, content.top() + (nameFont->height - badge->height()) / 2 + 1,
+                                badge->pixmap());
             nameX += badge->width() + px(6);
         }
     }
@@ -105,9 +106,9 @@ void ScheduledCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const int secondTop = content.top() + nameFont->height + px(4);
     painter->setFont(textFont->font);
     painter->setPen(DarkGrey);
-    painter->drawText(textX, secondTop + textFont->ascent,
-                      font(12)->metrics.elidedText(secondLine, Qt::ElideRight,
-                                                   qMax(r.right() - px(14) - textX, 0)));
+    painter->drawText(
+        textX, secondTop + textFont->ascent,
+        font(12)->metrics.elidedText(secondLine, Qt::ElideRight, qMax(r.right() - px(14) - textX, 0)));
     const int thirdTop = secondTop + textFont->height + px(4);
     painter->drawText(timeX, thirdTop + textFont->ascent,
                       textFont->metrics.elidedText(formatDateTime(time, QStringLiteral("hh:mm dddd, MMMM d")),
@@ -124,8 +125,8 @@ void ScheduledCallDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->restore();
 }
 
-bool ScheduledCallDelegate::editorEvent(QEvent* event, QAbstractItemModel*, const QStyleOptionViewItem& option,
-                                        const QModelIndex& index)
+bool ScheduledCallDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+                                        const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     const auto* mouse = dynamic_cast<QMouseEvent*>(event);
     if (mouse == nullptr) {
@@ -136,8 +137,8 @@ bool ScheduledCallDelegate::editorEvent(QEvent* event, QAbstractItemModel*, cons
     case QEvent::MouseButtonPress:
         m_acceptPressed = false;
         m_morePressed = false;
-        if (!index.data(ModelScheduledCalls::CancelledRole).toBool() && acceptRect(option.rect).contains(position) &&
-            hasAcceptButton(index)) {
+        if (!index.data(ModelScheduledCalls::CancelledRole).toBool() &&
+            acceptRect(option.rect).contains(position) && hasAcceptButton(index)) {
             m_acceptPressed = true;
         } else if (hasMoreButton(index) && moreRect(option.rect, index).contains(position)) {
             m_morePressed = true;
@@ -162,7 +163,8 @@ bool ScheduledCallDelegate::editorEvent(QEvent* event, QAbstractItemModel*, cons
         const bool acceptPressed = std::exchange(m_acceptPressed, false);
         const bool morePressed = std::exchange(m_morePressed, false);
         m_pressedIndex = QModelIndex();
-        if (sameRow && acceptPressed && acceptRect(option.rect).contains(position) && hasAcceptButton(index)) {
+        if (sameRow && acceptPressed && acceptRect(option.rect).contains(position) &&
+            hasAcceptButton(index)) {
             emit accepted(index);
             return true;
         }

@@ -32,7 +32,8 @@ void paintUserName(QPainter& painter, const UserRowGeometry& g, const QString& n
     painter.drawText(g.column.left(), g.column.top() + rows::font(13)->ascent + px(3), shown);
     if (badge != nullptr) {
         painter.drawPixmap(nameFont->metrics.horizontalAdvance(shown) + g.column.left() + px(5),
-                           g.column.top() + (nameFont->height - badge->height()) / 2 + px(3), badge->pixmap());
+                           g.column.top() + (nameFont->height - badge->height()) / 2 + px(3),
+                           badge->pixmap());
     }
 }
 
@@ -67,7 +68,8 @@ QSize UserDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& ind
     return QSize(-1, px(55));
 }
 
-void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const
 {
     painter->save();
     if (index.data(ModelUsers::SearchHeaderRole).toBool()) {
@@ -91,8 +93,8 @@ void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 
     const bool hovered = option.state & QStyle::State_MouseOver;
     const bool preselected = index.data(ModelUsers::CheckedRole).toBool();
-    const bool checked = m_selectable && m_selection != nullptr &&
-                         m_selection->contains(user->peerId().id) != preselected;
+    const bool checked =
+        m_selectable && m_selection != nullptr && m_selection->contains(user->peerId().id) != preselected;
     if (checked) {
         painter->fillRect(g.background, hovered ? rows::Selected.darker(105) : rows::Selected);
     } else if (hovered) {
@@ -120,8 +122,8 @@ void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         const StyleFont font = rows::font(13);
         QString text = status.text;
         if (withButton) {
-            text = font->metrics.elidedText(text, Qt::ElideRight,
-                                            g.column.right() - px(4) - g.column.left() - actionSize().width());
+            text = font->metrics.elidedText(
+                text, Qt::ElideRight, g.column.right() - px(4) - g.column.left() - actionSize().width());
         }
         painter->setFont(font->font);
         painter->setPen(status.color);

@@ -37,7 +37,8 @@ public:
     // The owner's selection of user ids, read when painting; null checks no row.
     void setSelection(const QSet<qint64>* selection) { m_selection = selection; }
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool hasAction(const QModelIndex& index) const override;
     QRect actionRect(const QStyleOptionViewItem& option) const override;

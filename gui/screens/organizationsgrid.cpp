@@ -18,12 +18,13 @@ constexpr int SearchIconSlot = 28;
 
 } // namespace
 
-OrganizationsGrid::OrganizationsGrid(QAbstractItemModel* model, search::ISearchable* searchable, QWidget* parent)
+OrganizationsGrid::OrganizationsGrid(QAbstractItemModel* model, search::ISearchable* searchable,
+                                     QWidget* parent)
     : CVWidget(parent)
     , m_delegate(new OrganizationGridDelegate(this))
     , m_searchable(searchable)
-    , m_searchField(new SearchField(this, guiStyle().icon(SearchIconSlot), Qt::black, guiStyle().color(8).color(),
-                                    guiStyle().color(5).color()))
+    , m_searchField(new SearchField(this, guiStyle().icon(SearchIconSlot), Qt::black,
+                                    guiStyle().color(8).color(), guiStyle().color(5).color()))
     , m_listView(new ListView(this))
 {
     m_searchField->setIconVisible(true);
@@ -40,7 +41,8 @@ OrganizationsGrid::OrganizationsGrid(QAbstractItemModel* model, search::ISearcha
     m_listView->setSelectionMode(QAbstractItemView::NoSelection);
 
     if (auto* proxy = qobject_cast<QSortFilterProxyModel*>(model)) {
-        connect(m_searchField, &SearchField::queryChanged, proxy, &QSortFilterProxyModel::setFilterFixedString);
+        connect(m_searchField, &SearchField::queryChanged, proxy,
+                &QSortFilterProxyModel::setFilterFixedString);
     }
     connect(m_searchField, &SearchField::queryChanged, this, [this](const QString& query) {
         if (m_searchable != nullptr) {

@@ -8,7 +8,8 @@
 
 namespace cvd::gui {
 
-OrganizationsList::OrganizationsList(QAbstractItemModel* model, search::ISearchable* searchable, QWidget* parent)
+OrganizationsList::OrganizationsList(QAbstractItemModel* model, search::ISearchable* searchable,
+                                     QWidget* parent)
     : SearchableList(searchable, px(50), parent)
     , m_delegate(new OrganizationDelegate(this))
 {

@@ -199,13 +199,13 @@ struct RowFixture : itemtesting::ItemFixture
     }
 
     // A message of the peer's chat at the date; outgoing ones are the signed-in user's.
-    base::HistoryMessage* say(base::CVPeerData* peer, qint32 id, qint32 from, const QString& text, qint32 date)
+    base::HistoryMessage* say(base::CVPeerData* peer, qint32 id, qint32 from, const QString& text,
+                              qint32 date)
     {
         base::History* history = model()->history(peer->peerId(), true);
         const bool out = from == itemtesting::SelfId;
-        const base::PeerId to = peer->isUser() && !out
-                                    ? base::PeerId(base::PeerId::User, itemtesting::SelfId)
-                                    : peer->peerId();
+        const base::PeerId to =
+            peer->isUser() && !out ? base::PeerId(base::PeerId::User, itemtesting::SelfId) : peer->peerId();
         auto schema = schemaMessage(id, from, to, text);
         schema->date = date;
         schema->isOutgoing = out;
@@ -240,8 +240,9 @@ struct RowFixture : itemtesting::ItemFixture
         base::CVChat* typing = conversations::chat(model(), 50, QStringLiteral("Design review"));
         base::History* typingHistory = model()->history(typing->peerId(), true);
         say(typing, 2, itemtesting::PeerUser, QStringLiteral("Looking at the mock-ups"), pastDate(5));
-        typingHistory->setUserAction(model()->user(itemtesting::PeerUser),
-                                     base::CVUserAction(base::CVUserAction::Typing, Clock::instance().serverNow()));
+        typingHistory->setUserAction(
+            model()->user(itemtesting::PeerUser),
+            base::CVUserAction(base::CVUserAction::Typing, Clock::instance().serverNow()));
         typingHistory->updateActivityText(Clock::instance().serverNow());
 
         base::CVUser* longName = person(PeerUserLong, QStringLiteral("Maximilian Alexander"),
@@ -258,8 +259,8 @@ struct RowFixture : itemtesting::ItemFixture
         Row hovered = dialogRow(typing);
         hovered.state = QStyle::State_MouseOver;
         return paintRows(delegate,
-                         {dialogRow(alice), dialogRow(team), dialogRow(news), dialogRow(bob, true), hovered, calling,
-                          dialogRow(helper)},
+                         {dialogRow(alice), dialogRow(team), dialogRow(news), dialogRow(bob, true), hovered,
+                          calling, dialogRow(helper)},
                          cvd::gui::px(360));
     }
 
@@ -274,28 +275,32 @@ struct RowFixture : itemtesting::ItemFixture
         card->setName(QStringLiteral("Diaz Plumbing"));
         card->setAddress(QStringLiteral("12 Harbour Street"));
         cvd::gui::CommonDelegate delegate(nullptr);
-        return paintRows(delegate,
-                         {Row{{DialogsRoles::PeopleHeaderRole, true}},
-                          Row{{DialogsRoles::PeopleSectionRole, true}, {DialogsRoles::PeerRole, pointer(found)}},
-                          Row{{DialogsRoles::PeopleSectionRole, true}, {DialogsRoles::MoreRole, true}},
-                          Row{{DialogsRoles::MessagesHeaderRole, true}, {DialogsRoles::MessagesTotalRole, 1}},
-                          Row{{DialogsRoles::MessagesSectionRole, true}, {DialogsRoles::MessageRole, pointer(hit)}},
-                          Row{{DialogsRoles::MessagesHeaderRole, true}, {DialogsRoles::MessagesTotalRole, 12}},
-                          Row{{DialogsRoles::BusinessesHeaderRole, true}},
-                          Row{{DialogsRoles::BusinessesSectionRole, true},
-                              {DialogsRoles::BusinessCardRole, pointer(card.get())},
-                              {DialogsRoles::BusinessCategoryRole, QStringLiteral("Plumbing")}},
-                          Row{{DialogsRoles::BotsHeaderRole, true}}},
-                         cvd::gui::px(360));
+        return paintRows(
+            delegate,
+            {Row{{DialogsRoles::PeopleHeaderRole, true}},
+             Row{{DialogsRoles::PeopleSectionRole, true}, {DialogsRoles::PeerRole, pointer(found)}},
+             Row{{DialogsRoles::PeopleSectionRole, true}, {DialogsRoles::MoreRole, true}},
+             Row{{DialogsRoles::MessagesHeaderRole, true}, {DialogsRoles::MessagesTotalRole, 1}},
+             Row{{DialogsRoles::MessagesSectionRole, true}, {DialogsRoles::MessageRole, pointer(hit)}},
+             Row{{DialogsRoles::MessagesHeaderRole, true}, {DialogsRoles::MessagesTotalRole, 12}},
+             Row{{DialogsRoles::BusinessesHeaderRole, true}},
+             Row{{DialogsRoles::BusinessesSectionRole, true},
+                 {DialogsRoles::BusinessCardRole, pointer(card.get())},
+                 {DialogsRoles::BusinessCategoryRole, QStringLiteral("Plumbing")}},
+             Row{{DialogsRoles::BotsHeaderRole, true}}},
+            cvd::gui::px(360));
     }
 
     QImage organizations()
     {
-        for (const auto& [id, name, state] : std::vector<std::tuple<int, const char*, int>>{
-                 {1, "Registered Works", 3}, {2, "Open Guild", 1}, {3, "Invited Club", 2}, {4, "Closed Society", 0}}) {
+        for (const auto& [id, name, state] :
+             std::vector<std::tuple<int, const char*, int>>{{1, "Registered Works", 3},
+                                                            {2, "Open Guild", 1},
+                                                            {3, "Invited Club", 2},
+                                                            {4, "Closed Society", 0}}) {
             organizationsShown.push_back(std::make_unique<base::CVOrganization>(
-                nullptr, id, QString::fromLatin1(name), QString(), QString(), QString(), true, nullptr, nullptr,
-                nullptr, state));
+                nullptr, id, QString::fromLatin1(name), QString(), QString(), QString(), true, nullptr,
+                nullptr, nullptr, state));
         }
         auto org = [this](int i, int unread) {
             return Row{{ModelOrganizations::OrganizationRole, pointer(organizationsShown[size_t(i)].get())},
@@ -307,7 +312,8 @@ struct RowFixture : itemtesting::ItemFixture
         hovered.state = QStyle::State_MouseOver;
         cvd::gui::OrganizationDelegate list(nullptr);
         const QImage rows = paintRows(
-            list, {org(0, 100), selected, hovered, Row{{ModelOrganizations::SearchHeaderRole, true}}, org(3, 0)},
+            list,
+            {org(0, 100), selected, hovered, Row{{ModelOrganizations::SearchHeaderRole, true}}, org(3, 0)},
             cvd::gui::px(300));
         cvd::gui::OrganizationGridDelegate grid(nullptr);
         Row tileSelected = org(0, 100);
@@ -327,17 +333,19 @@ struct RowFixture : itemtesting::ItemFixture
     {
         base::HistoryMessage* mine =
             say(group->peer(), 60, itemtesting::SelfId, QStringLiteral("I found the invoice"), pastDate(8));
-        base::HistoryMessage* theirs =
-            say(group->peer(), 61, itemtesting::PeerUser, QStringLiteral("Thanks, the invoice is paid"), pastDate(9));
+        base::HistoryMessage* theirs = say(group->peer(), 61, itemtesting::PeerUser,
+                                           QStringLiteral("Thanks, the invoice is paid"), pastDate(9));
         cvd::gui::MessagesSearchDelegate delegate(nullptr);
-        return paintRows(delegate,
-                         {Row{{ModelPeerMessagesSearch::ChatRowRole, true},
-                              {ModelPeerMessagesSearch::PeerRole, pointer(group->peer())}},
-                          Row{{ModelPeerMessagesSearch::HeaderRowRole, true}, {ModelPeerMessagesSearch::TotalHitsRole, 2}},
-                          Row{{ModelPeerMessagesSearch::MessageRole, pointer(mine)}},
-                          Row{{ModelPeerMessagesSearch::MessageRole, pointer(theirs)}},
-                          Row{{ModelPeerMessagesSearch::HeaderRowRole, true}, {ModelPeerMessagesSearch::TotalHitsRole, 0}}},
-                         cvd::gui::px(360));
+        return paintRows(
+            delegate,
+            {Row{{ModelPeerMessagesSearch::ChatRowRole, true},
+                 {ModelPeerMessagesSearch::PeerRole, pointer(group->peer())}},
+             Row{{ModelPeerMessagesSearch::HeaderRowRole, true}, {ModelPeerMessagesSearch::TotalHitsRole, 2}},
+             Row{{ModelPeerMessagesSearch::MessageRole, pointer(mine)}},
+             Row{{ModelPeerMessagesSearch::MessageRole, pointer(theirs)}},
+             Row{{ModelPeerMessagesSearch::HeaderRowRole, true},
+                 {ModelPeerMessagesSearch::TotalHitsRole, 0}}},
+            cvd::gui::px(360));
     }
 
     QImage suggestions()
@@ -353,17 +361,18 @@ struct RowFixture : itemtesting::ItemFixture
         selectedAlias.state = QStyle::State_Selected;
         const QImage aliases = paintRows(alias, {selectedAlias}, width);
         cvd::gui::BotCommandDelegate command(nullptr);
-        Row hoveredCommand{{ModelBotCommands::BotRole, pointer(helper)},
-                           {ModelBotCommands::CommandRole, QStringLiteral("/start")},
-                           {ModelBotCommands::DescriptionRole, QStringLiteral("Starts a conversation with the bot")}};
+        Row hoveredCommand{
+            {ModelBotCommands::BotRole, pointer(helper)},
+            {ModelBotCommands::CommandRole, QStringLiteral("/start")},
+            {ModelBotCommands::DescriptionRole, QStringLiteral("Starts a conversation with the bot")}};
         hoveredCommand.state = QStyle::State_MouseOver | QStyle::State_Selected;
         const QImage commands = paintRows(command, {hoveredCommand}, width);
         cvd::gui::ListedChannelDelegate channel(nullptr);
-        const QImage channels =
-            paintRows(channel,
-                      {Row{{ModelListedChannels::ObjectRole, pointer(news)}, {ModelListedChannels::CurrentRole, true}},
-                       Row{{ModelListedChannels::ObjectRole, pointer(open)}}},
-                      width);
+        const QImage channels = paintRows(
+            channel,
+            {Row{{ModelListedChannels::ObjectRole, pointer(news)}, {ModelListedChannels::CurrentRole, true}},
+             Row{{ModelListedChannels::ObjectRole, pointer(open)}}},
+            width);
         QImage image(width, aliases.height() + commands.height() + channels.height(), QImage::Format_RGB32);
         QPainter painter(&image);
         painter.drawImage(0, 0, aliases);

@@ -222,11 +222,21 @@ private slots:
         QTest::addColumn<QString>("pressAt");
         QTest::addColumn<QString>("releaseAt");
         QTest::addColumn<QString>("signal");
-        QTest::newRow("join") << "accept" << "accept" << "accepted";
-        QTest::newRow("more") << "more" << "more" << "more";
-        QTest::newRow("body") << "body" << "body" << "clicked";
-        QTest::newRow("dragged out of join") << "accept" << "body" << "";
-        QTest::newRow("dragged out of more") << "more" << "body" << "";
+        QTest::newRow("join") << "accept"
+                              << "accept"
+                              << "accepted";
+        QTest::newRow("more") << "more"
+                              << "more"
+                              << "more";
+        QTest::newRow("body") << "body"
+                              << "body"
+                              << "clicked";
+        QTest::newRow("dragged out of join") << "accept"
+                                             << "body"
+                                             << "";
+        QTest::newRow("dragged out of more") << "more"
+                                             << "body"
+                                             << "";
     }
     void meetingButtons()
     {
@@ -256,8 +266,8 @@ private slots:
     void meetingMoreButtonPlace()
     {
         MeetingDelegate delegate(false, nullptr);
-        const RowModel model({meetingRow(false, true, false), meetingRow(false, false, false),
-                              meetingRow(true, true, true)});
+        const RowModel model(
+            {meetingRow(false, true, false), meetingRow(false, false, false), meetingRow(true, true, true)});
         const QRect row(0, 0, 400, 100);
         QVERIFY(MeetingDelegate::hasAcceptButton(model.index(0)));
         QVERIFY(!MeetingDelegate::hasAcceptButton(model.index(1)));
@@ -280,7 +290,8 @@ private slots:
         QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.rowRect(0).center());
         QCOMPARE(pressed.size(), 1);
         QVERIFY(!ScheduledCallDelegate::hasAcceptButton(list.model.index(0)));
-        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, delegate->acceptRect(list.rowRect(1)).center());
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {},
+                          delegate->acceptRect(list.rowRect(1)).center());
         QCOMPARE(accepted.size(), 1);
         QCOMPARE(accepted.first().first().value<QModelIndex>().row(), 1);
     }
@@ -297,8 +308,10 @@ private slots:
             << QList<int>{293, 286, 289};
         QTest::newRow("moderated, hand raised")
             << true << QList<int>{Model::RequestedToSpeakRole, Model::AllowedToSpeakRole} << QList<int>{291};
-        QTest::newRow("moderated, allowed") << true << QList<int>{Model::AllowedToSpeakRole} << QList<int>{278};
-        QTest::newRow("moderated, silent, muted") << true << QList<int>{Model::AudioMutedRole} << QList<int>{289};
+        QTest::newRow("moderated, allowed")
+            << true << QList<int>{Model::AllowedToSpeakRole} << QList<int>{278};
+        QTest::newRow("moderated, silent, muted")
+            << true << QList<int>{Model::AudioMutedRole} << QList<int>{289};
     }
     void participantIcons()
     {
