@@ -10,18 +10,34 @@
 #include "gui/delegates/aliasdelegate.h"
 #include "gui/delegates/botcommanddelegate.h"
 #include "gui/delegates/businesscarddelegate.h"
+#include "gui/delegates/callparticipantdelegate.h"
+#include "gui/delegates/checkboxdelegate.h"
 #include "gui/delegates/commondelegate.h"
+#include "gui/delegates/countrycodedelegate.h"
 #include "gui/delegates/listedchanneldelegate.h"
+#include "gui/delegates/meetingdelegate.h"
 #include "gui/delegates/messagessearchdelegate.h"
 #include "gui/delegates/organizationdelegate.h"
 #include "gui/delegates/organizationgriddelegate.h"
+#include "gui/delegates/orgcategorydelegate.h"
+#include "gui/delegates/phonedevicedelegate.h"
+#include "gui/delegates/readbydelegate.h"
+#include "gui/delegates/scheduledcalldelegate.h"
 #include "gui/widgets/scaledpx.h"
+#include "models/basemeetingsmodel.h"
+#include "models/countriesmodel.h"
 #include "models/dialogsroles.h"
 #include "models/modelbotcommands.h"
 #include "models/modelbusinesssearch.h"
+#include "models/modelconferenceparticipants.h"
 #include "models/modellistedchannels.h"
+#include "models/modelmessagereadstatus.h"
+#include "models/modelorganizationcategories.h"
 #include "models/modelorganizations.h"
 #include "models/modelpeermessagessearch.h"
+#include "models/modelphonedevices.h"
+#include "models/modelrecentcalls.h"
+#include "models/modelscheduledcalls.h"
 
 #include "tests/models/conversations.h"
 
@@ -379,6 +395,131 @@ struct RowFixture : itemtesting::ItemFixture
         painter.drawImage(0, aliases.height(), commands);
         painter.drawImage(0, aliases.height() + commands.height(), channels);
         return image;
+    }
+
+    // Stacks the images one under the other on white.
+    static QImage stacked(const std::vector<QImage>& parts)
+    {
+        int width = 0;
+        int height = 0;
+        for (const QImage& part : parts) {
+            width = qMax(width, part.width());
+            height += part.height();
+        }
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        int top = 0;
+        for (const QImage& part : parts) {
+            painter.drawImage(0, top, part);
+            top += part.height();
+        }
+        return image;
+    }
+
+    QImage meetingsAndCalls()
+    {
+        const qint64 start = QDateTime(QDate(2026, 3, 9), QTime(14, 30)).toSecsSinceEpoch();
+        auto meeting = [start](bool join, bool start_, bool hasChat) {
+            return Row{{BaseMeetingsModel::PendingRequestRole, join},
+                       {BaseMeetingsModel::OwnRole, start_},
+                       {BaseMeetingsModel::HasChatRole, hasChat},
+                       {BaseMeetingsModel::StartRole, start},
+                       {BaseMeetingsModel::HostRole, QStringLiteral("Host: Alice Brook")},
+                       {BaseMeetingsModel::CountdownRole, QStringLiteral("in 5 minutes")}};
+        };
+        const int width = cvd::gui::px(400);
+        cvd::gui::MeetingDelegate full(false, nullptr);
+        Row hovered = meeting(false, true, false);
+        hovered.state = QStyle::State_MouseOver;
+        const QImage meetings =
+            paintRows(full, {meeting(true, false, false), hovered, meeting(false, false, true)}, width);
+        cvd::gui::MeetingDelegate compact(true, nullptr);
+        const QImage upcoming = paintRows(compact, {meeting(true, false, false)}, width);
+
+        base::CVPeerData* alice = user->peer();
+        cvd::gui::ScheduledCallDelegate calls(nullptr);
+        const QImage callRows =
+            paintRows(calls,
+                      {Row{{ModelScheduledCalls::ScheduledCallRole, true},
+                           {ModelScheduledCalls::PendingRequestRole, true},
+                           {ModelScheduledCalls::PeerRole, pointer(alice)},
+                           {ModelScheduledCalls::TitleRole, QStringLiteral("Budget review")},
+                           {ModelScheduledCalls::StartAtRole, start}},
+                       Row{{ModelScheduledCalls::ScheduledCallRole, true},
+                           {ModelScheduledCalls::PeerRole, pointer(group->peer())},
+                           {ModelScheduledCalls::TitleRole, QStringLiteral("Weekly sync")},
+                           {ModelScheduledCalls::StartAtRole, start}},
+                       Row{{ModelRecentCalls::RecentCallRole, true},
+                           {ModelRecentCalls::StartedRole, true},
+                           {ModelRecentCalls::OutgoingRole, true},
+                           {ModelRecentCalls::PeerRole, pointer(alice)},
+                           {ModelRecentCalls::TitleRole, QStringLiteral("Outgoing call, 5 minutes")},
+                           {ModelRecentCalls::CreatedAtRole, start}},
+                       Row{{ModelRecentCalls::RecentCallRole, true},
+                           {ModelRecentCalls::TitleRole, QStringLiteral("Missed call")},
+                           {ModelRecentCalls::CreatedAtRole, start}}},
+                      width);
+
+        using Participants = ModelConferenceParticipants;
+        cvd::gui::CallParticipantDelegate participants(nullptr);
+        Row speaking{{Participants::SpeakingRole, true},
+                     {Participants::PulseRole, 50},
+                     {Participants::VideoSubscribedRole, true},
+                     {Participants::CreatorRole, true},
+                     {Participants::AudioMutedRole, true}};
+        speaking.state = QStyle::State_MouseOver;
+        const QImage wide = paintRows(participants, {speaking, Row{{Participants::CameraVideoRole, true}}},
+                                      width, QColor(40, 44, 52));
+        const QImage narrow = paintRows(participants, {Row{{Participants::ScreenSharingRole, true}}},
+                                        cvd::gui::px(180), QColor(40, 44, 52));
+        participants.setListLayout(false);
+        const QImage tile = paintRows(participants, {Row{{Participants::CreatorRole, true}}},
+                                      cvd::gui::px(140), QColor(40, 44, 52));
+
+        cvd::gui::ReadByDelegate readers(nullptr);
+        base::CVUser* online = person(PeerUserOnline, QStringLiteral("Carol"), QStringLiteral("Diaz"), true);
+        const QImage readRows =
+            paintRows(readers,
+                      {Row{{ModelMessageReadStatus::UserRole, pointer(online)},
+                           {ModelMessageReadStatus::TitleRole, QStringLiteral("Carol Diaz read at 12:40")}},
+                       Row{{ModelMessageReadStatus::TitleRole, QStringLiteral("Somebody")}}},
+                      width);
+        return stacked({meetings, upcoming, callRows, wide, narrow, tile, readRows});
+    }
+
+    QImage choices()
+    {
+        const int width = cvd::gui::px(300);
+        cvd::gui::CountryCodeDelegate countries(nullptr);
+        auto country = [](const char* name, const char* code, const char* calling) {
+            return Row{{CountriesModel::CountryNameRole, QString::fromLatin1(name)},
+                       {CountriesModel::CountryCodeRole, QString::fromLatin1(code)},
+                       {CountriesModel::CallingCodeRole, QString::fromLatin1(calling)}};
+        };
+        Row hoveredCountry = country("Germany", "de", "+49");
+        hoveredCountry.state = QStyle::State_MouseOver;
+        const QImage countryRows = paintRows(
+            countries, {country("Norway", "NO", "47"), hoveredCountry, country("Nowhere", "NOR", "999")},
+            width);
+        cvd::gui::CheckboxDelegate checks(nullptr);
+        Row checked{{Qt::DisplayRole, QStringLiteral("Ring on every device")}};
+        checked.state = QStyle::State_Selected;
+        const QImage checkRows =
+            paintRows(checks, {checked, Row{{Qt::DisplayRole, QStringLiteral("Silent")}}}, width);
+        cvd::gui::PhoneDeviceDelegate devices(nullptr);
+        Row device{{ModelPhoneDevices::DeviceNameRole, QStringLiteral("Headset microphone")}};
+        device.state = QStyle::State_Selected;
+        Row hoveredDevice{{ModelPhoneDevices::DeviceNameRole, QStringLiteral("Built-in microphone")}};
+        hoveredDevice.state = QStyle::State_MouseOver;
+        const QImage deviceRows = paintRows(devices, {device, hoveredDevice}, width);
+        cvd::gui::OrgCategoryDelegate categories(nullptr);
+        Row category{{ModelOrganizationCategories::NameRole, QStringLiteral("Healthcare")}};
+        category.state = QStyle::State_Selected;
+        Row hoveredCategory{{ModelOrganizationCategories::NameRole, QStringLiteral("Education")}};
+        hoveredCategory.state = QStyle::State_MouseOver;
+        const QImage categoryRows = paintRows(categories, {category, hoveredCategory}, width);
+        return stacked({countryRows, checkRows, deviceRows, categoryRows});
     }
 
     static constexpr qint32 PeerUserOnline = 11;

@@ -18,6 +18,8 @@
 #include "gui/delegates/organizationdelegate.h"
 #include "gui/delegates/organizationgriddelegate.h"
 #include "gui/delegates/rowpainting.h"
+#include "gui/style/guistyle.h"
+#include "models/countriesmodel.h"
 #include "models/dialogsroles.h"
 #include "models/modelbotcommands.h"
 #include "models/modellistedchannels.h"
@@ -213,6 +215,36 @@ private slots:
         QCOMPARE(image.pixel(2, 2), QColor(1, 2, 3).rgb());
     }
 
+    // A country code in either case shows the same flag; one of three letters none, its texts stay.
+    void countryFlags()
+    {
+        cvd::gui::CountryCodeDelegate delegate(nullptr);
+        auto row = [](const char* code) {
+            return Row{{CountriesModel::CountryNameRole, QStringLiteral("Norway")},
+                       {CountriesModel::CountryCodeRole, QString::fromLatin1(code)},
+                       {CountriesModel::CallingCodeRole, QStringLiteral("47")}};
+        };
+        const QImage upper = paintRows(delegate, {row("NO")}, 300);
+        const QImage lower = paintRows(delegate, {row("no")}, 300);
+        const QImage none = paintRows(delegate, {row("NOR")}, 300);
+        QCOMPARE(lower, upper);
+        const QRect flag(5, 5, guiStyle().emoji().pickerSize, guiStyle().emoji().pickerSize);
+        auto blank = [](const QImage& image, const QRect& area) {
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        QVERIFY(!blank(upper, flag));
+        QVERIFY(blank(none, flag));
+        QCOMPARE(none.copy(flag.right() + 1, 0, 300 - flag.right() - 1, none.height()),
+                 upper.copy(flag.right() + 1, 0, 300 - flag.right() - 1, upper.height()));
+    }
+
     void matchesReference_data()
     {
         QTest::addColumn<float>("scale");
@@ -223,6 +255,8 @@ private slots:
             {"organizations", [](RowFixture& f) { return f.organizations(); }},
             {"chat_search", [](RowFixture& f) { return f.chatSearch(); }},
             {"suggestions", [](RowFixture& f) { return f.suggestions(); }},
+            {"meetings_calls", [](RowFixture& f) { return f.meetingsAndCalls(); }},
+            {"choices", [](RowFixture& f) { return f.choices(); }},
         };
         for (const auto& [name, scene] : scenes) {
             QTest::newRow(name + "_100") << 1.0f << scene;
