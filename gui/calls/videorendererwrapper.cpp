@@ -1,0 +1,74 @@
+#include "gui/calls/videorendererwrapper.h"
+
+#include <QMutexLocker>
+
+#include <cstring>
+
+namespace cvd::gui {
+
+VideoRendererWrapper::VideoRendererWrapper(QObject* parent)
+    : QObject(parent)
+{}
+
+VideoRendererWrapper::~VideoRendererWrapper()
+{
+    setRenderer({});
+}
+
+void VideoRendererWrapper::setRenderer(const rtclib::VideoRendererPtr& renderer)
+{
+    if (renderer == m_renderer) {
+        return;
+    }
+    if (m_renderer) {
+        m_renderer->setSink(nullptr);
+    }
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_frame = QImage();
+    }
+    m_renderer = renderer;
+    if (m_renderer) {
+        m_renderer->setSink(this);
+    }
+}
+
+bool VideoRendererWrapper::isActive() const
+{
+    return m_renderer && isFrameSizeInRange(frameSize());
+}
+
+QSize VideoRendererWrapper::frameSize() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_frame.size();
+}
+
+QImage VideoRendererWrapper::frame() const
+{
+    const QMutexLocker lock(&m_mutex);
+    return m_frame;
+}
+
+bool VideoRendererWrapper::isFrameSizeInRange(const QSize& size)
+{
+    return size.width() >= 32 && size.width() <= 4096 && size.height() >= 32 && size.height() <= 3072;
+}
+
+void VideoRendererWrapper::onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride)
+{
+    if (data == nullptr || width <= 0 || height <= 0 || stride < width * 4) {
+        return;
+    }
+    QImage copy(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        std::memcpy(copy.scanLine(y), data + qsizetype(y) * stride, size_t(width) * 4);
+    }
+    {
+        const QMutexLocker lock(&m_mutex);
+        m_frame = std::move(copy);
+    }
+    emit frameReady();
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "calls/rtclib/ivideorenderer.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QObject>
+
+namespace cvd::gui {
+
+// The bridge between one renderer of the calls library and the GUI thread. The library hands
+// frames to onFrame on its own threads; the wrapper keeps a copy of the newest one and tells
+// the GUI thread with frameReady. A renderer is attached for as long as the wrapper holds it.
+class VideoRendererWrapper : public QObject, public rtclib::IVideoFrameSink
+{
+    Q_OBJECT
+
+public:
+    explicit VideoRendererWrapper(QObject* parent = nullptr);
+    ~VideoRendererWrapper() override;
+
+    // Detaches the old renderer (no frame of it arrives afterwards) and attaches the new one.
+    void setRenderer(const rtclib::VideoRendererPtr& renderer);
+    const rtclib::VideoRendererPtr& renderer() const { return m_renderer; }
+    void setHidden(bool hidden) { m_hidden = hidden; }
+    bool isHidden() const { return m_hidden; }
+    // A renderer is attached and has delivered a frame of 32 to 4096 by 32 to 3072 pixels.
+    bool isActive() const;
+    QSize frameSize() const;
+    // A copy of the newest frame (RGB32), null when there is none.
+    QImage frame() const;
+
+    static bool isFrameSizeInRange(const QSize& size);
+
+    void onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride) override;
+
+signals:
+    void frameReady();
+
+private:
+    rtclib::VideoRendererPtr m_renderer;
+    bool m_hidden = false;
+    mutable QMutex m_mutex;
+    QImage m_frame;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,522 @@
+#include "gui/calls/videowidget.h"
+
+#include "base/objects/calleruser.h"
+#include "gui/calls/videorendererwrapper.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QAccessible>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace cvd::gui {
+
+namespace {
+
+int lerp(int from, int to, float t)
+{
+    return int(std::lround(from + (to - from) * double(t)));
+}
+
+// The frame drawn into r: covering it with upscale, else fitted and never enlarged.
+QRect frameRect(const QSize& frame, const QRect& r, bool upscale)
+{
+    QSize s = frame.scaled(r.size(), upscale ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    if (!upscale && (s.width() > frame.width() || s.height() > frame.height())) {
+        s = frame;
+    }
+    return QRect(r.left() + (r.width() - s.width()) / 2, r.top() + (r.height() - s.height()) / 2, s.width(),
+                 s.height());
+}
+
+} // namespace
+
+VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background,
+                         const StyleColor& foreground, quint32 options)
+    : QWidget(parent)
+    , m_kind(kind)
+    , m_options(options)
+    , m_background(background)
+    , m_foreground(foreground)
+    , m_placeholderColor(StyleColor(96, 96, 96))
+    , m_camera(new VideoRendererWrapper(this))
+    , m_screen(new VideoRendererWrapper(this))
+    , m_cornerRadius(px(5))
+    , m_move(0.0f, easeOutCubicSqrt, [this] { onMoveStep(); })
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    setAccessibleName(kind == Local ? tr("Your video") : tr("Video"));
+    connect(m_camera, &VideoRendererWrapper::frameReady, this, &VideoWidget::updateContent,
+            Qt::QueuedConnection);
+    connect(m_screen, &VideoRendererWrapper::frameReady, this, &VideoWidget::updateContent,
+            Qt::QueuedConnection);
+    if (m_options & HideWithoutVideo) {
+        hide();
+    }
+}
+
+VideoWidget::VideoWidget(QWidget* parent, const StyleColor& background, const StyleColor& foreground,
+                         quint32 options, qint32 subscriptionId)
+    : VideoWidget(parent, Remote, background, foreground, options)
+{
+    m_subscriptionId = subscriptionId;
+}
+
+VideoWidget::~VideoWidget()
+{
+    detachRenderers();
+}
+
+void VideoWidget::attach(VideoRendererWrapper* slot, const rtclib::VideoRendererPtr& renderer)
+{
+    slot->setRenderer(renderer);
+    if (renderer) {
+        if (m_state == Disabled) {
+            setVideoState(Connecting);
+        }
+        emit videoStarted();
+    }
+    queueAdjustSize();
+    update();
+}
+
+void VideoWidget::setCameraRenderer(const rtclib::VideoRendererPtr& renderer)
+{
+    attach(m_camera, renderer);
+}
+
+void VideoWidget::setScreenRenderer(const rtclib::VideoRendererPtr& renderer)
+{
+    attach(m_screen, renderer);
+}
+
+void VideoWidget::setCameraPaused(bool paused)
+{
+    m_camera->setHidden(paused);
+    queueAdjustSize();
+    update();
+}
+
+void VideoWidget::setScreenPaused(bool paused)
+{
+    m_screen->setHidden(paused);
+    queueAdjustSize();
+    update();
+}
+
+bool VideoWidget::isCameraPaused() const
+{
+    return m_camera->isHidden();
+}
+
+bool VideoWidget::isScreenPaused() const
+{
+    return m_screen->isHidden();
+}
+
+void VideoWidget::detachRenderers()
+{
+    m_camera->setRenderer({});
+    m_screen->setRenderer({});
+}
+
+bool VideoWidget::showsCamera() const
+{
+    return m_camera->isActive() && !m_camera->isHidden();
+}
+
+bool VideoWidget::showsScreen() const
+{
+    return m_screen->isActive() && !m_screen->isHidden();
+}
+
+QImage VideoWidget::frame() const
+{
+    if (!hasVisibleVideo()) {
+        return {};
+    }
+    return showsScreen() ? m_screen->frame() : m_camera->frame();
+}
+
+bool VideoWidget::hasVisibleVideo() const
+{
+    return m_state != Disabled && (showsCamera() || showsScreen());
+}
+
+QSize VideoWidget::videoFrameSize() const
+{
+    return m_camera->isActive() ? m_camera->frameSize() : m_screen->frameSize();
+}
+
+QString VideoWidget::stateText(int state)
+{
+    switch (state) {
+    case Disabled:
+        return tr("Video disabled");
+    case Connecting:
+        return tr("Video connecting...");
+    case Active:
+        return tr("Video active");
+    case Switching:
+        return tr("Video switching...");
+    case Muted:
+        return tr("Video muted");
+    case WeakConnection:
+        return tr("Weak connection...");
+    default:
+        return {};
+    }
+}
+
+QString VideoWidget::statusText() const
+{
+    return stateText(m_state);
+}
+
+void VideoWidget::setVideoState(int state)
+{
+    if (state == m_state) {
+        return;
+    }
+    m_state = state;
+    if (state == Disabled) {
+        emit videoDisabled();
+    }
+    adjustSize(true);
+    update();
+}
+
+void VideoWidget::setVideoDisabled(bool disabled)
+{
+    if (disabled == (m_state == Disabled)) {
+        return;
+    }
+    setVideoState(disabled ? Disabled : Connecting);
+}
+
+void VideoWidget::setVideoMuted(bool muted)
+{
+    setVideoState(muted ? Muted : Connecting);
+}
+
+void VideoWidget::setCaller(base::CallerUser* caller)
+{
+    if (caller == m_caller) {
+        return;
+    }
+    m_caller = caller;
+    setAccessibleName(caller != nullptr ? caller->displayName()
+                                        : (m_kind == Local ? tr("Your video") : tr("Video")));
+    update();
+}
+
+void VideoWidget::switchCaller(base::CallerUser* caller)
+{
+    if (caller == nullptr) {
+        return;
+    }
+    setCaller(caller);
+    setVideoState(Switching);
+}
+
+base::CallParticipantId VideoWidget::participantId() const
+{
+    return m_caller != nullptr ? m_caller->participantId() : base::CallParticipantId();
+}
+
+void VideoWidget::setPreferredSize(const QSize& size, bool exact)
+{
+    m_preferredSize = size;
+    m_exact = exact;
+    adjustSize(false);
+}
+
+QSize VideoWidget::naturalSize() const
+{
+    if (showsScreen()) {
+        return m_screen->frameSize();
+    }
+    if (showsCamera()) {
+        return m_camera->frameSize();
+    }
+    return {};
+}
+
+void VideoWidget::adjustSize()
+{
+    adjustSize(false);
+}
+
+void VideoWidget::adjustSize(bool reset)
+{
+    m_adjustQueued = false;
+    QSize s = m_preferredSize;
+    const QSize natural = naturalSize();
+    if (!m_exact && natural.isValid() && m_preferredSize.isValid()) {
+        s = natural.scaled(m_preferredSize, Qt::KeepAspectRatio);
+        if (!m_upscale && (s.width() > natural.width() || s.height() > natural.height())) {
+            s = natural.scaled(m_preferredSize.boundedTo(natural), Qt::KeepAspectRatio);
+        }
+    }
+    if (!s.isValid()) {
+        s = QSize(0, 0);
+    }
+    if (s != size() || reset) {
+        resize(s);
+        emit sizeChanged(s);
+    }
+    if (m_options & HideWithoutVideo) {
+        setVisible(hasVisibleVideo());
+    }
+}
+
+void VideoWidget::queueAdjustSize()
+{
+    if (m_adjustQueued) {
+        return;
+    }
+    m_adjustQueued = true;
+    QMetaObject::invokeMethod(this, qOverload<>(&VideoWidget::adjustSize), Qt::QueuedConnection);
+}
+
+void VideoWidget::updateContent()
+{
+    if (m_state == Connecting || m_state == Switching || m_state == WeakConnection) {
+        setVideoState(Active);
+    } else if (m_state == Muted || m_state == Active) {
+        if (naturalSize() != size() && !m_exact) {
+            queueAdjustSize();
+        }
+        update();
+    }
+    if ((m_options & HideWithoutVideo) && isVisible() != hasVisibleVideo()) {
+        queueAdjustSize();
+    }
+}
+
+void VideoWidget::setRoundedCorners(bool rounded)
+{
+    if (rounded != m_rounded) {
+        m_rounded = rounded;
+        update();
+    }
+}
+
+void VideoWidget::setSquareBottom(bool square)
+{
+    if (square != m_squareBottom) {
+        m_squareBottom = square;
+        update();
+    }
+}
+
+void VideoWidget::setHoverEnabled(bool enabled)
+{
+    m_hoverEnabled = enabled;
+    if (!enabled && m_hovered) {
+        m_hovered = false;
+        update();
+    }
+}
+
+void VideoWidget::setSpeaking(bool speaking)
+{
+    if (speaking != m_speaking) {
+        m_speaking = speaking;
+        update();
+    }
+}
+
+void VideoWidget::setCornerRadius(int radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
+void VideoWidget::setPlaceholderColor(const StyleColor& color)
+{
+    m_placeholderColor = color;
+    update();
+}
+
+void VideoWidget::setStatusIcons(const QList<const StylePixmap*>& icons)
+{
+    m_statusIcons = icons;
+    update();
+}
+
+void VideoWidget::setHandIcons(const QList<const StylePixmap*>& icons)
+{
+    m_handIcons = icons;
+    update();
+}
+
+void VideoWidget::animateTo(const QRect& target, std::function<void()> done)
+{
+    blockSignals(true);
+    m_hoverBeforeMove = m_hoverEnabled;
+    setHoverEnabled(false);
+    m_moveFrom = geometry();
+    m_moveTo = target;
+    m_moveDone = std::move(done);
+    m_move.animate(0.0f, 1.0f, AnimationMs);
+}
+
+void VideoWidget::onMoveStep()
+{
+    const float t = m_move.value();
+    const QRect r(lerp(m_moveFrom.x(), m_moveTo.x(), t), lerp(m_moveFrom.y(), m_moveTo.y(), t),
+                  lerp(m_moveFrom.width(), m_moveTo.width(), t),
+                  lerp(m_moveFrom.height(), m_moveTo.height(), t));
+    setGeometry(r);
+    if (!m_move.isFinished()) {
+        return;
+    }
+    blockSignals(false);
+    setHoverEnabled(m_hoverBeforeMove);
+    m_preferredSize = m_moveTo.size();
+    if (std::function<void()> done = std::exchange(m_moveDone, {})) {
+        done();
+    }
+}
+
+void VideoWidget::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.setOpacity(m_opacity);
+    const QRect r = rect();
+    if (m_rounded) {
+        QPainterPath clip;
+        const QRect clipRect = m_squareBottom ? r.adjusted(0, 0, 0, m_cornerRadius) : r;
+        clip.addRoundedRect(clipRect, m_cornerRadius, m_cornerRadius);
+        p.setClipPath(clip);
+    }
+    p.fillRect(r, m_background.brush());
+    if (hasVisibleVideo()) {
+        const bool screen = showsScreen();
+        const QImage main = screen ? m_screen->frame() : m_camera->frame();
+        p.drawImage(frameRect(main.size(), r, m_upscale || m_exact), main);
+        if (screen && showsCamera()) {
+            const QImage camera = m_camera->frame();
+            const QSize small = camera.size().scaled(r.size() / 4, Qt::KeepAspectRatio);
+            const QRect corner(r.right() - small.width() - px(8), r.bottom() - small.height() - px(8),
+                               small.width(), small.height());
+            p.drawImage(corner, camera);
+        }
+        if (m_caller != nullptr) {
+            QFont font = p.font();
+            font.setPixelSize(px(12));
+            p.setFont(font);
+            const QString name = m_caller->displayName();
+            const int w = QFontMetrics(font).horizontalAdvance(name) + px(12);
+            const QRect badge(px(8), r.height() - px(30), w, px(22));
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0, 0, 0, 140));
+            p.drawRoundedRect(badge, px(4), px(4));
+            p.setPen(m_foreground.pen());
+            p.drawText(badge, Qt::AlignCenter, name);
+        }
+    } else {
+        paintPlaceholder(p, r);
+    }
+    paintIcons(p, m_statusIcons, false);
+    paintIcons(p, m_handIcons, true);
+    if (m_speaking) {
+        p.setPen(QPen(QColor(0, 183, 0), px(3)));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), m_cornerRadius, m_cornerRadius);
+    }
+    if (m_hovered) {
+        p.fillRect(r, QColor(255, 255, 255, 24));
+    }
+}
+
+void VideoWidget::paintPlaceholder(QPainter& p, const QRect& r)
+{
+    const int d = qMin(r.width(), r.height()) / 3;
+    QFont font = p.font();
+    if (d > 0 && m_caller != nullptr) {
+        const QRect circle(r.center().x() - d / 2, r.center().y() - d / 2 - px(10), d, d);
+        p.setPen(Qt::NoPen);
+        p.setBrush(m_placeholderColor.brush());
+        p.drawEllipse(circle);
+        const QString name = m_caller->displayName();
+        font.setPixelSize(qMax(1, d / 3));
+        p.setFont(font);
+        p.setPen(m_foreground.pen());
+        p.drawText(circle, Qt::AlignCenter, name.left(1).toUpper());
+        font.setPixelSize(px(13));
+        p.setFont(font);
+        p.drawText(QRect(r.left(), circle.bottom() + px(6), r.width(), px(18)), Qt::AlignCenter, name);
+    }
+    if (m_state != Active && r.height() > px(60)) {
+        font.setPixelSize(px(10));
+        p.setFont(font);
+        p.setPen(QColor(176, 176, 176));
+        p.drawText(QRect(r.left(), r.bottom() - px(28), r.width(), px(16)), Qt::AlignCenter,
+                   statusText().toUpper());
+    }
+}
+
+void VideoWidget::paintIcons(QPainter& p, const QList<const StylePixmap*>& icons, bool right)
+{
+    int x = right ? width() - px(8) : px(8);
+    for (const StylePixmap* icon : icons) {
+        if (icon == nullptr || icon->isNull()) {
+            continue;
+        }
+        if (right) {
+            x -= icon->width();
+        }
+        p.drawPixmap(x, px(8), icon->pixmap());
+        x += right ? -px(4) : icon->width() + px(4);
+    }
+}
+
+void VideoWidget::enterEvent(QEnterEvent*)
+{
+    if (m_hoverEnabled && !m_hovered) {
+        m_hovered = true;
+        update();
+        emit hovered();
+    }
+}
+
+void VideoWidget::leaveEvent(QEvent*)
+{
+    if (m_hovered) {
+        m_hovered = false;
+        update();
+    }
+}
+
+void VideoWidget::mousePressEvent(QMouseEvent* event)
+{
+    m_pressed = event->button() == Qt::LeftButton;
+}
+
+void VideoWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+        m_pressed = false;
+        emit clicked();
+    }
+    m_pressed = false;
+}
+
+void VideoWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_ignoreMouseMoves) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}
+
+} // namespace cvd::gui

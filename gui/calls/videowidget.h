@@ -1,0 +1,184 @@
+#pragma once
+
+#include "base/objects/callparticipantid.h"
+#include "calls/rtclib/rtctypes.h"
+#include "gui/style/stylecolor.h"
+#include "gui/style/stylepixmap.h"
+#include "gui/widgets/animatedvalue.h"
+
+#include <QImage>
+#include <QList>
+#include <QWidget>
+
+#include <functional>
+
+namespace cvd::base {
+class CallerUser;
+}
+
+namespace cvd::gui {
+
+class VideoRendererWrapper;
+
+// One video tile: the camera video and a shared screen of one party, or without a picture the
+// party's name and the video state over the background. Its frames can be read with frame()
+// (the screen when it shows, else the camera) or drawn with QWidget::render.
+class VideoWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    enum Kind : int
+    {
+        Local = 0,
+        Remote = 1,
+    };
+    enum Option : quint32
+    {
+        // The tile is hidden while it shows no video.
+        HideWithoutVideo = 8,
+    };
+    enum VideoState : int
+    {
+        Disabled = 0,
+        Connecting = 1,
+        Active = 2,
+        Switching = 3,
+        Muted = 4,
+        WeakConnection = 5,
+    };
+    static constexpr int AnimationMs = 250;
+
+    VideoWidget(QWidget* parent, int kind, const StyleColor& background, const StyleColor& foreground,
+                quint32 options = 0);
+    // A remote tile of a video subscription.
+    VideoWidget(QWidget* parent, const StyleColor& background, const StyleColor& foreground, quint32 options,
+                qint32 subscriptionId);
+    ~VideoWidget() override;
+
+    int kind() const { return m_kind; }
+    qint32 subscriptionId() const { return m_subscriptionId; }
+
+    void setCameraRenderer(const rtclib::VideoRendererPtr& renderer);
+    void setScreenRenderer(const rtclib::VideoRendererPtr& renderer);
+    void setCameraPaused(bool paused);
+    void setScreenPaused(bool paused);
+    bool isCameraPaused() const;
+    bool isScreenPaused() const;
+    void detachRenderers();
+    // The newest frame shown: the screen while it shows, else the camera; null without video.
+    QImage frame() const;
+
+    bool hasVisibleVideo() const;
+    QSize videoFrameSize() const;
+
+    int videoState() const { return m_state; }
+    QString statusText() const;
+    static QString stateText(int state);
+    bool isVideoDisabled() const { return m_state == Disabled; }
+    bool isVideoMuted() const { return m_state == Muted; }
+    void setVideoState(int state);
+    void setVideoDisabled(bool disabled);
+    void setVideoMuted(bool muted);
+
+    void setCaller(base::CallerUser* caller);
+    void switchCaller(base::CallerUser* caller);
+    base::CallerUser* caller() const { return m_caller; }
+    base::CallParticipantId participantId() const;
+
+    QSize preferredSize() const { return m_preferredSize; }
+    bool isPreferredSizeExact() const { return m_exact; }
+    void setPreferredSize(const QSize& size, bool exact);
+
+    void setUpscaleAllowed(bool allowed) { m_upscale = allowed; }
+    bool isUpscaleAllowed() const { return m_upscale; }
+    void setRoundedCorners(bool rounded);
+    bool hasRoundedCorners() const { return m_rounded; }
+    void setSquareBottom(bool square);
+    bool hasSquareBottom() const { return m_squareBottom; }
+    void setMainTile(bool main) { m_mainTile = main; }
+    bool isMainTile() const { return m_mainTile; }
+    void setHoverEnabled(bool enabled);
+    bool isHoverEnabled() const { return m_hoverEnabled; }
+    void setSpeaking(bool speaking);
+    bool isSpeaking() const { return m_speaking; }
+    void setIgnoreMouseMoves(bool ignore) { m_ignoreMouseMoves = ignore; }
+    void setCornerRadius(int radius);
+    int cornerRadius() const { return m_cornerRadius; }
+    void setPlaceholderColor(const StyleColor& color);
+    void setOpacity(float opacity) { m_opacity = opacity; }
+    float opacity() const { return m_opacity; }
+    void setStatusIcons(const QList<const StylePixmap*>& icons);
+    const QList<const StylePixmap*>& statusIcons() const { return m_statusIcons; }
+    void setHandIcons(const QList<const StylePixmap*>& icons);
+    const QList<const StylePixmap*>& handIcons() const { return m_handIcons; }
+
+    // Moves and re-sizes the tile to the rectangle over 250 ms with its signals blocked and
+    // hover off, then calls done.
+    void animateTo(const QRect& target, std::function<void()> done);
+    bool isAnimating() const { return !m_move.isFinished(); }
+
+signals:
+    void sizeChanged(QSize size);
+    void clicked();
+    void hovered();
+    void videoStarted();
+    void videoDisabled();
+
+public slots:
+    void adjustSize(bool reset);
+    void adjustSize();
+    void updateContent();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    bool showsCamera() const;
+    bool showsScreen() const;
+    QSize naturalSize() const;
+    void attach(VideoRendererWrapper* slot, const rtclib::VideoRendererPtr& renderer);
+    void queueAdjustSize();
+    void onMoveStep();
+    void paintPlaceholder(QPainter& p, const QRect& r);
+    void paintIcons(QPainter& p, const QList<const StylePixmap*>& icons, bool right);
+
+    int m_kind;
+    qint32 m_subscriptionId = 0;
+    quint32 m_options;
+    StyleColor m_background;
+    StyleColor m_foreground;
+    StyleColor m_placeholderColor;
+    VideoRendererWrapper* m_camera;
+    VideoRendererWrapper* m_screen;
+    int m_state = Disabled;
+    base::CallerUser* m_caller = nullptr;
+    QSize m_preferredSize;
+    bool m_exact = false;
+    bool m_upscale = false;
+    bool m_rounded = false;
+    bool m_squareBottom = false;
+    bool m_mainTile = false;
+    bool m_hoverEnabled = true;
+    bool m_hovered = false;
+    bool m_speaking = false;
+    bool m_ignoreMouseMoves = false;
+    bool m_pressed = false;
+    bool m_adjustQueued = false;
+    int m_cornerRadius;
+    float m_opacity = 1.0f;
+    QList<const StylePixmap*> m_statusIcons;
+    QList<const StylePixmap*> m_handIcons;
+    AnimatedValue<float> m_move;
+    QRect m_moveFrom;
+    QRect m_moveTo;
+    bool m_hoverBeforeMove = true;
+    std::function<void()> m_moveDone;
+};
+
+} // namespace cvd::gui

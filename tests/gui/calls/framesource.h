@@ -1,0 +1,46 @@
+#pragma once
+
+#include "calls/rtclib/ivideorenderer.h"
+
+#include <QColor>
+#include <QCoreApplication>
+#include <QImage>
+
+#include <memory>
+
+// A renderer of the calls library that shows the frames a test pushes, in one colour.
+class FrameSource : public cvd::rtclib::IVideoRenderer
+{
+public:
+    explicit FrameSource(cvd::rtclib::VideoRendererType type = cvd::rtclib::RemoteVideoRenderer)
+        : m_type(type)
+    {}
+
+    static std::shared_ptr<FrameSource>
+    make(cvd::rtclib::VideoRendererType type = cvd::rtclib::RemoteVideoRenderer)
+    {
+        return std::make_shared<FrameSource>(type);
+    }
+
+    cvd::rtclib::VideoRendererType type() const override { return m_type; }
+    void setSink(cvd::rtclib::IVideoFrameSink* sink) override { m_sink = sink; }
+    void stop() override { m_sink = nullptr; }
+    bool hasSink() const { return m_sink != nullptr; }
+
+    // Hands one frame to the sink and lets the GUI thread show it.
+    void push(const QSize& size, const QColor& color = Qt::red)
+    {
+        if (m_sink == nullptr) {
+            return;
+        }
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(color);
+        m_sink->onFrame(image.constBits(), image.width(), image.height(), int32_t(image.bytesPerLine()));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+private:
+    cvd::rtclib::VideoRendererType m_type;
+    cvd::rtclib::IVideoFrameSink* m_sink = nullptr;
+};

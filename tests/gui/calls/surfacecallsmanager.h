@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/calls/callentity.h"
+#include "tests/support/recordingcallsmanager.h"
+
+#include <QObject>
+#include <QStringList>
+
+// The process-wide calls manager as the video surfaces see it: the renderer, mute and
+// subscription signals the test emits, and the subscription requests written down.
+class SurfaceCallsManager : public QObject, public RecordingCallsManager
+{
+    Q_OBJECT
+
+public:
+    cvd::calls::CallEntity& record() { return mutableCall(); }
+
+    QStringList requests;
+    bool anotherVideoFound = true;
+
+public slots:
+    void switchSubscriptionTo(qint32 subscriptionId, cvd::base::CallParticipantId participant)
+    {
+        requests.append(QStringLiteral("switch %1 %2").arg(subscriptionId).arg(participant.id));
+    }
+    void switchSubscriptionSubstream(qint32 subscriptionId, int substream)
+    {
+        requests.append(QStringLiteral("substream %1 %2").arg(subscriptionId).arg(substream));
+    }
+    void unsubscribeVideo(qint32 subscriptionId)
+    {
+        requests.append(QStringLiteral("unsubscribe %1").arg(subscriptionId));
+    }
+    bool switchToAnotherVideo(qint32 subscriptionId)
+    {
+        requests.append(QStringLiteral("another %1").arg(subscriptionId));
+        return anotherVideoFound;
+    }
+
+signals:
+    void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);
+    void subscriptionRendererChanged(qint32 subscriptionId, cvd::rtclib::VideoRendererPtr renderer,
+                                     cvd::rtclib::VideoRendererType type);
+    void videoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
+    void subscriptionVideoMuteChanged(qint32 subscriptionId, bool videoMuted);
+    void subscriptionVideoSwitched(qint32 subscriptionId, cvd::base::CallParticipantId participantId);
+};

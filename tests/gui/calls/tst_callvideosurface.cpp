@@ -1,0 +1,385 @@
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "gui/calls/callvideolayout.h"
+#include "gui/calls/callvideosurface.h"
+#include "gui/calls/videowidget.h"
+#include "gui/widgets/animationmanager.h"
+#include "gui/widgets/iconbutton.h"
+#include "tests/base/api/apirig.h"
+#include "tests/base/support/schemaparticipants.h"
+#include "tests/gui/calls/framesource.h"
+#include "tests/gui/calls/surfacecallsmanager.h"
+#include "tests/gui/widgetfixture.h"
+#include "tests/models/conversations.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using cvd::base::CallParticipantId;
+using cvd::base::PeerId;
+using cvd::calls::CallEntity;
+using cvd::gui::CallVideoSurface;
+using cvd::gui::VideoWidget;
+using P = cvd::base::ConferenceCallParticipant;
+
+namespace {
+
+constexpr qint32 Org = ApiRig::ActiveId;
+const PeerId Chat(PeerId::Chat, 2);
+const QSize Frame(640, 480);
+
+} // namespace
+
+// The call's video surface: tiles from the calls manager's renderers, their roles and places,
+// the one-to-one mute, the conference participants on the tiles, paging and substreams.
+class TestCallVideoSurface : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    std::unique_ptr<SurfaceCallsManager> m_calls;
+    std::unique_ptr<QWidget> m_window;
+    CallVideoSurface* m_surface = nullptr;
+    cvd::base::ConferenceCall* m_conference = nullptr;
+    QList<std::shared_ptr<FrameSource>> m_sources;
+    qint64 m_now = 0;
+
+    void advance(qint64 ms)
+    {
+        for (qint64 t = 0; t < ms; t += 10) {
+            m_now += 10;
+            cvd::AnimationManager::instance()->onTimer();
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void makeSurface()
+    {
+        m_window = std::make_unique<QWidget>();
+        m_window->resize(1000, 700);
+        m_surface = new CallVideoSurface(m_window.get(), QSize(160, 90), cvd::gui::StyleColor(16, 16, 16));
+        m_surface->setGeometry(0, 0, 1000, 700);
+        m_window->show();
+    }
+
+    void oneToOne(quint32 flags, cvd::CallStates state = cvd::CallStates::ACTIVE)
+    {
+        m_calls->setCall(Org, PeerId(PeerId::User, 5), 1, state);
+        m_calls->record().setMultiparty(false);
+        m_calls->record().setFlag(0xffffffff, false);
+        m_calls->record().setFlag(flags, true);
+    }
+
+    // A conference whose participants 10 + i publish video (self is 1).
+    void conference(int publishers)
+    {
+        cvd::base::ContextModel* model = m_rig.active()->model();
+        m_conference = model->addConferenceCall(Chat, 99, CallParticipantId::forUser(10),
+                                                cvd::base::ConferenceCallType(0, true, false));
+        for (int i = 0; i < publishers; ++i) {
+            conversations::user(model, 10 + i, QStringLiteral("User %1").arg(10 + i));
+            m_conference->addParticipant(schemaParticipant(10 + i, P::IsConnected | P::IsVideoPublished));
+        }
+        m_calls->setCall(Org, Chat, 99, cvd::CallStates::ACTIVE);
+        m_calls->record().setMultiparty(true);
+        m_calls->record().setFlag(0xffffffff, false);
+        m_calls->record().setFlag(CallEntity::Accepted, true);
+    }
+
+    // Subscription id i + 1 showing participant 10 + i, with a frame.
+    void subscribe(int count)
+    {
+        for (int i = 0; i < count; ++i) {
+            m_calls->record().setSubscriptionParticipant(i + 1, CallParticipantId::forUser(10 + i));
+            auto source = FrameSource::make();
+            m_sources.append(source);
+            emit m_calls->subscriptionRendererChanged(i + 1, source, cvd::rtclib::RemoteVideoRenderer);
+            source->push(Frame);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    std::shared_ptr<FrameSource> source(cvd::rtclib::VideoRendererType type)
+    {
+        auto s = FrameSource::make(type);
+        m_sources.append(s);
+        return s;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        cvd::AnimationManager::instance()->setTimeSource([this] { return m_now; });
+        QVERIFY(m_rig.start());
+    }
+
+    void cleanupTestCase() { m_rig.stop(); }
+
+    void init()
+    {
+        m_calls = std::make_unique<SurfaceCallsManager>();
+        makeSurface();
+    }
+
+    void cleanup()
+    {
+        m_window.reset();
+        m_surface = nullptr;
+        m_sources.clear();
+        if (m_conference != nullptr) {
+            m_rig.active()->model()->removeConferenceCall(Chat);
+            m_conference = nullptr;
+        }
+        m_calls.reset();
+    }
+
+    // One-to-one: before the answer only the own video shows, centred; afterwards the other
+    // side's tile (subscription 2147483647) fills the surface and the own tile sits in the corner.
+    void oneToOneLayout()
+    {
+        oneToOne(0, cvd::CallStates::CONNECTING);
+        m_surface->start();
+        auto local = source(cvd::rtclib::LocalCameraRenderer);
+        emit m_calls->rendererChanged(local, cvd::rtclib::LocalCameraRenderer);
+        local->push(Frame);
+        QCoreApplication::processEvents();
+        VideoWidget* own = m_surface->localTile();
+        QVERIFY(own->isVisible());
+        QCOMPARE(own->geometry().center(), m_surface->rect().center());
+
+        auto remote = source(cvd::rtclib::RemoteVideoRenderer);
+        emit m_calls->rendererChanged(remote, cvd::rtclib::RemoteVideoRenderer);
+        remote->push(Frame, Qt::blue);
+        QCOMPARE(m_surface->remoteTiles().size(), 1);
+        VideoWidget* other = m_surface->remoteTiles().first();
+        QCOMPARE(other->subscriptionId(), CallVideoSurface::OneToOneSubscription);
+        QCOMPARE(m_surface->tileOf(CallVideoSurface::OneToOneSubscription), other);
+
+        m_calls->record().setFlag(CallEntity::Accepted, true);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        m_surface->adjustLayout();
+        QCoreApplication::processEvents();
+        QCOMPARE(m_surface->centralTile(), other);
+        QCOMPARE(m_surface->centralRect(), m_surface->rect());
+        QCOMPARE(other->geometry(), m_surface->rect());
+        QVERIFY(other->hasSquareBottom());
+        QCOMPARE(own->geometry().top(), 4);
+        QCOMPARE(own->x(), m_surface->rect().topRight().x() - (own->width() + 4));
+        QCOMPARE(own->height(), 700 / 5);
+        QVERIFY(m_surface->hasVisibleCentralVideo());
+
+        // The central tile of a one-to-one call stays where it is when clicked.
+        QSignalSpy clicked(m_surface, &CallVideoSurface::videoClicked);
+        QTest::mouseClick(other, Qt::LeftButton);
+        QVERIFY(clicked.isEmpty());
+        QCOMPARE(m_surface->centralTile(), other);
+        m_surface->grab().save(QStringLiteral("/tmp/callscreens/onetoone.png"));
+    }
+
+    void remoteVideoOff_data()
+    {
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<bool>("hidden");
+        QTest::newRow("camera off") << quint32(CallEntity::RemoteVideoOff) << false;
+        QTest::newRow("screen off") << quint32(CallEntity::RemoteDesktopOff) << false;
+        QTest::newRow("both off") << quint32(CallEntity::RemoteVideoOff | CallEntity::RemoteDesktopOff)
+                                  << true;
+    }
+
+    // The other side's tile hides only while both its camera and its screen are switched off.
+    void remoteVideoOff()
+    {
+        QFETCH(quint32, flags);
+        QFETCH(bool, hidden);
+        oneToOne(CallEntity::Accepted);
+        m_surface->start();
+        auto remote = source(cvd::rtclib::RemoteVideoRenderer);
+        emit m_calls->rendererChanged(remote, cvd::rtclib::RemoteVideoRenderer);
+        remote->push(Frame);
+        QSignalSpy allDisabled(m_surface, &CallVideoSurface::allRemoteVideosDisabled);
+        m_calls->record().setFlag(flags, true);
+        emit m_calls->videoMuteChanged(cvd::rtclib::RemoteVideoRenderer, true);
+        VideoWidget* other = m_surface->remoteTiles().first();
+        QCOMPARE(other->isHidden(), hidden);
+        QCOMPARE(m_surface->areAllRemoteVideosDisabled(), hidden);
+        QCOMPARE(allDisabled.size(), hidden ? 1 : 0);
+    }
+
+    // A subscription whose renderer goes away loses its tiles; the paging buttons stay while
+    // more participants publish video than there are tiles.
+    void endedSubscriptionLosesItsTiles()
+    {
+        conference(9);
+        m_surface->start();
+        subscribe(7);
+        QCOMPARE(m_surface->remoteTiles().size(), 7);
+        QVERIFY(m_surface->hasMoreVideosThanTiles());
+        QVERIFY(m_surface->scrollLeftButton()->isVisible());
+        QVERIFY(m_surface->scrollRightButton()->isVisible());
+        emit m_calls->subscriptionRendererChanged(3, nullptr, cvd::rtclib::RemoteVideoRenderer);
+        QCOMPARE(m_surface->remoteTiles().size(), 6);
+        QCOMPARE(m_surface->tileOf(3), nullptr);
+        QVERIFY(m_surface->scrollRightButton()->isVisible());
+        for (int id : {1, 2, 4, 5, 6, 7}) {
+            emit m_calls->subscriptionRendererChanged(id, nullptr, cvd::rtclib::RemoteVideoRenderer);
+        }
+        QVERIFY(m_surface->remoteTiles().isEmpty());
+        QVERIFY(!m_surface->scrollLeftButton()->isVisible());
+        QVERIFY(!m_surface->scrollRightButton()->isVisible());
+    }
+
+    // The participants' state on their tiles; a new speaker leads the grid without becoming central.
+    void participantsOnTiles()
+    {
+        conference(3);
+        m_surface->start();
+        subscribe(3);
+        VideoWidget* third = m_surface->tileOf(3);
+        QCOMPARE(third->participantId(), CallParticipantId::forUser(12));
+        QVERIFY(third->caller() != nullptr);
+        QCOMPARE(third->caller()->displayName(), QStringLiteral("User 12"));
+        const auto p = m_conference->participant(CallParticipantId::forUser(12));
+        p->setFlag(P::IsAudioMuted, true);
+        QCOMPARE(third->statusIcons().size(), 1);
+        p->setFlag(P::IsRequestedToSpeak, true);
+        QCOMPARE(third->handIcons().size(), 1);
+        p->setFlag(P::IsCameraMuted, true);
+        QVERIFY(third->isCameraPaused());
+        p->setFlag(P::IsSpeaking, true);
+        QVERIFY(third->isSpeaking());
+        QCOMPARE(m_surface->remoteTiles().first(), third);
+        QCOMPARE(m_surface->centralTile(), nullptr);
+        p->setFlag(P::IsLeaving, true);
+        QCOMPARE(third->caller(), nullptr);
+    }
+
+    void paging_data()
+    {
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QStringList>("requests");
+        // Subscriptions 1-4 show 10-13 (A-D); 14 and 15 (E, F) publish too.
+        QTest::newRow("right") << 1
+                               << QStringList{"switch 1 14", "switch 2 15", "switch 3 10", "switch 4 11"};
+        QTest::newRow("left") << 0 << QStringList{"switch 1 12", "switch 2 13", "switch 3 14", "switch 4 15"};
+    }
+
+    // Without a central video, paging shows the next or the previous participants.
+    void paging()
+    {
+        QFETCH(int, direction);
+        QFETCH(QStringList, requests);
+        conference(6);
+        m_surface->start();
+        subscribe(4);
+        QCOMPARE(m_surface->centralTile(), nullptr);
+        m_calls->requests.clear();
+        QSignalSpy clicked(m_surface, &CallVideoSurface::scrollVideosButtonClicked);
+        QTest::mouseClick(direction == 1 ? m_surface->scrollRightButton() : m_surface->scrollLeftButton(),
+                          Qt::LeftButton);
+        QStringList switches = m_calls->requests.filter(QStringLiteral("switch"));
+        std::sort(switches.begin(), switches.end());
+        std::sort(requests.begin(), requests.end());
+        QCOMPARE(switches, requests);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(clicked.first().first().toInt(), direction);
+    }
+
+    void gridSubstreams_data()
+    {
+        QTest::addColumn<int>("subscriptions");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("one") << 1 << QStringList{"substream 1 1"};
+        QTest::newRow("two") << 2 << QStringList{"substream 1 0", "substream 2 0"};
+    }
+
+    // In the grid a single subscription gets the larger substream, several the smaller one.
+    void gridSubstreams()
+    {
+        QFETCH(int, subscriptions);
+        QFETCH(QStringList, requests);
+        conference(3);
+        m_surface->start();
+        subscribe(subscriptions);
+        m_calls->requests.clear();
+        m_surface->adjustSubstreams(m_surface->tileOf(1), CallVideoSurface::NoRole);
+        QCOMPARE(m_calls->requests, requests);
+    }
+
+    // A tile clicked into the centre gets the larger substream and the others the smaller;
+    // clicked back, the grid returns and every subscription gets the smaller one.
+    void centralSubstreams()
+    {
+        conference(3);
+        m_surface->start();
+        subscribe(3);
+        for (int id = 1; id <= 3; ++id) {
+            m_calls->record().setSubscriptionSubstream(id, 1);
+        }
+        m_calls->requests.clear();
+        QSignalSpy activated(m_surface, &CallVideoSurface::centralVideoActivated);
+        QSignalSpy clicked(m_surface, &CallVideoSurface::videoClicked);
+        VideoWidget* second = m_surface->tileOf(2);
+        QTest::mouseClick(second, Qt::LeftButton);
+        advance(VideoWidget::AnimationMs + 20);
+        QCOMPARE(activated.size(), 1);
+        QCOMPARE(clicked.size(), 1);
+        QCOMPARE(m_surface->centralTile(), second);
+        QCOMPARE(m_calls->requests, (QStringList{"substream 1 0", "substream 3 0"}));
+        QVERIFY(second->width() > 500);
+        m_surface->grab().save(QStringLiteral("/tmp/callscreens/central.png"));
+
+        for (int id = 1; id <= 3; ++id) {
+            m_calls->record().setSubscriptionSubstream(id, id == 2 ? 1 : 0);
+        }
+        m_calls->requests.clear();
+        QSignalSpy deactivated(m_surface, &CallVideoSurface::centralVideoDeactivated);
+        m_surface->releaseCentralVideo();
+        advance(VideoWidget::AnimationMs + 20);
+        QCOMPARE(deactivated.size(), 1);
+        QCOMPARE(m_surface->centralTile(), nullptr);
+        QCOMPARE(m_calls->requests, QStringList{"substream 2 0"});
+    }
+
+    void disabledVideoOfMutedParticipant_data()
+    {
+        QTest::addColumn<int>("publishers");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("five others visible") << 6 << QStringLiteral("unsubscribe 1");
+        QTest::newRow("six others visible") << 7 << QStringLiteral("another 1");
+    }
+
+    // A muted participant's disabled video moves to another participant only when enough
+    // others show video; otherwise the subscription ends.
+    void disabledVideoOfMutedParticipant()
+    {
+        QFETCH(int, publishers);
+        QFETCH(QString, request);
+        conference(publishers);
+        m_surface->start();
+        subscribe(1);
+        const auto p = m_conference->participant(CallParticipantId::forUser(10));
+        p->setFlag(P::IsCameraMuted | P::IsScreenMuted, true);
+        m_calls->record().setSubscriptionVideoMuted(1, true);
+        m_calls->requests.clear();
+        m_surface->tileOf(1)->setVideoDisabled(true);
+        QCOMPARE(m_calls->requests, QStringList{request});
+    }
+
+    // On a surface whose paging is suppressed, the buttons stay hidden.
+    void suppressedPaging()
+    {
+        conference(6);
+        m_surface->setPagingButtonsSuppressed(true);
+        m_surface->start();
+        subscribe(4);
+        QVERIFY(m_surface->hasMoreVideosThanTiles());
+        QVERIFY(!m_surface->scrollLeftButton()->isVisible());
+        QVERIFY(!m_surface->scrollRightButton()->isVisible());
+        m_surface->grab().save(QStringLiteral("/tmp/callscreens/grid.png"));
+    }
+};
+
+QTEST_MAIN(TestCallVideoSurface)
+#include "tst_callvideosurface.moc"
