@@ -1,0 +1,128 @@
+#pragma once
+
+#include "mmedia/callrecord/callrecord.h"
+
+#include <QByteArray>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+
+struct AVCodec;
+struct AVCodecContext;
+struct AVFormatContext;
+struct AVIOContext;
+struct AVPacket;
+struct AVStream;
+class QThread;
+
+namespace cvd::calls {
+
+class CallsAudioMixer;
+class CallsRecorder;
+
+// Turns one recorder's records into a WebM file on a thread of its own: streams, header, mixed and
+// Opus-encoded audio, VP8-encoded or copied video, through an in-memory window that moves to disk
+// half a part at a time. One worker writes one file.
+class CallsRecorderWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit CallsRecorderWorker(CallsRecorder* recorder);
+    ~CallsRecorderWorker() override;
+    CallsRecorderWorker(const CallsRecorderWorker&) = delete;
+    CallsRecorderWorker& operator=(const CallsRecorderWorker&) = delete;
+
+    // GUI thread: prepares the file and starts the thread; stop finishes the file after the thread
+    // has ended and releases everything.
+    bool init(const QString& locationPath);
+    void stop();
+
+    bool isFailed() const { return m_failed.load(); }
+    QString filePath() const { return m_filePath; }
+    // Writes a copy of an Opus packet of recorder 0 into this file; false without a header.
+    // The packet's time base is the one its timestamps are in.
+    bool writeAudioPacket(const AVPacket* packet);
+
+    static qint64 videoBitRate(qint32 width, qint32 height, qint32 fps);
+
+    // The file window, FFmpeg's custom output over it (also called directly by tests).
+    static int writePacket(void* opaque, uint8_t* data, int length);
+    static int readPacket(void* opaque, uint8_t* data, int length);
+    static int64_t seek(void* opaque, int64_t offset, int whence);
+    bool dropDataPartToFile();
+    bool writeFile(const char* data, qint64 length, bool append);
+    // Prepares the window alone, for a file of the given part size (tests).
+    void openWindow(const QString& filePath, quint32 dataPartSize);
+    qint64 writePosition() const { return m_writePos; }
+    qint64 fileDataPosition() const { return m_fileDataPos; }
+    qint64 windowSize() const { return m_fileData.size(); }
+
+public slots:
+    void processRecords();
+
+private:
+    struct VideoStream
+    {
+        AVStream* stream = nullptr;
+        const AVCodec* codec = nullptr;
+        AVCodecContext* codecContext = nullptr;
+        qint32 width = 0;
+        qint32 height = 0;
+        qint32 rotation = 0;
+        bool needKeyFrame = true;
+        qint64 renderTimeOffset = 0;
+        qint64 audioOffsetMs = 0;
+        qint64 firstRenderTime = 0;
+        qint64 lastRenderTime = 0;
+        qint32 frameCounter = 0;
+        qint32 fps = 0;
+    };
+
+    void processRecord(const CallRecord& record);
+    bool addAudioStream(qint32 bytesPerSample, qint32 sampleRate, qint32 channels);
+    bool addVideoStream(qint32 codec, qint32 width, qint32 height, qint32 trackType);
+    bool addVideoStreamFor(const CallRecord& record);
+    bool writeVideoFrame(const RawVideoFrame& frame);
+    void writeVideoFrame(const EncodedVideoFrame& frame);
+    bool reopenVideoEncoder(VideoStream& s, const RawVideoFrame& frame, qint32 fps);
+    void skipAudio(const AudioData& block);
+    void mixAudio(const AudioData& current);
+    void encodeMixedAudio(const AudioData& mixed);
+    void sendAudioPacket(AVPacket* packet);
+    bool isExternalAudio() const;
+    void releaseOutput();
+    void fail();
+
+    CallsRecorder* m_recorder;
+    QThread* m_thread = nullptr;
+    std::atomic<bool> m_stopped{true};
+    QString m_filePath;
+    quint32 m_dataPartSize = 0;
+    uint8_t* m_ioBuffer = nullptr;
+    AVIOContext* m_ioContext = nullptr;
+    AVFormatContext* m_formatContext = nullptr;
+    bool m_outputOpened = false;
+    QMap<qint64, VideoStream> m_videoStreams;
+    AVStream* m_audioStream = nullptr;
+    const AVCodec* m_audioCodec = nullptr;
+    AVCodecContext* m_audioCodecContext = nullptr;
+    uint8_t** m_audioSamples = nullptr;
+    qint32 m_audioSamplesSize = 0;
+    qint32 m_audioSamplesFill = 0;
+    // In the audio stream's time base; written by recorder 0's worker in external audio mode.
+    std::atomic<qint64> m_audioPts{-1};
+    bool m_headerWritten = false;
+    std::atomic<bool> m_failed{false};
+    std::unique_ptr<CallsAudioMixer> m_audioMixer;
+    QByteArray m_fileData;
+    qint64 m_writePos = 0;
+    qint64 m_fileDataPos = 0;
+    QMutex m_muxerMutex;
+};
+
+} // namespace cvd::calls

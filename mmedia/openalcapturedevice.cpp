@@ -1,0 +1,81 @@
+#include "mmedia/openalcapturedevice.h"
+
+#include "mmedia/mediaerrors.h"
+
+#include <AL/al.h>
+
+namespace cvd::mmedia {
+
+OpenAlCaptureDevice::~OpenAlCaptureDevice()
+{
+    close();
+}
+
+QString OpenAlCaptureDevice::defaultDeviceName()
+{
+    const ALCchar* name = alcGetString(nullptr, ALC_CAPTURE_DEFAULT_DEVICE_SPECIFIER);
+    return name != nullptr ? QString::fromUtf8(name) : QString();
+}
+
+bool OpenAlCaptureDevice::open(const QString& name, qint32 sampleRate, qint32 bufferSamples)
+{
+    close();
+    const QByteArray utf8 = name.toUtf8();
+    m_device = alcCaptureOpenDevice(utf8.isEmpty() ? nullptr : utf8.constData(), ALCuint(sampleRate),
+                                    AL_FORMAT_MONO16, ALCsizei(bufferSamples));
+    return m_device != nullptr;
+}
+
+bool OpenAlCaptureDevice::isOpen() const
+{
+    return m_device != nullptr;
+}
+
+bool OpenAlCaptureDevice::start()
+{
+    if (m_device == nullptr) {
+        return false;
+    }
+    alcCaptureStart(m_device);
+    return !checkAlError("capture start failed", m_device);
+}
+
+void OpenAlCaptureDevice::stop()
+{
+    if (m_device != nullptr) {
+        alcCaptureStop(m_device);
+    }
+}
+
+void OpenAlCaptureDevice::close()
+{
+    if (m_device != nullptr) {
+        alcCaptureStop(m_device);
+        alcCaptureCloseDevice(m_device);
+        m_device = nullptr;
+    }
+}
+
+qint32 OpenAlCaptureDevice::availableSamples()
+{
+    if (m_device == nullptr) {
+        return -1;
+    }
+    ALCint available = 0;
+    alcGetIntegerv(m_device, ALC_CAPTURE_SAMPLES, 1, &available);
+    if (checkAlError("(wrk) alcGetIntegerv(ALC_CAPTURE_SAMPLES)", m_device)) {
+        return -1;
+    }
+    return available;
+}
+
+bool OpenAlCaptureDevice::takeSamples(qint16* to, qint32 samples)
+{
+    if (m_device == nullptr) {
+        return false;
+    }
+    alcCaptureSamples(m_device, to, ALCsizei(samples));
+    return !checkAlError("(wrk) alcCaptureSamples", m_device);
+}
+
+} // namespace cvd::mmedia

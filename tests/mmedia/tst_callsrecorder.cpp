@@ -1,0 +1,452 @@
+#include "containerprobe.h"
+
+#include "mmedia/callrecord/callsrecorder.h"
+#include "mmedia/callrecord/callsrecorderworker.h"
+#include "tests/support/logcapture.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QSemaphore>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using cvd::calls::AudioData;
+using cvd::calls::CallsRecorder;
+using cvd::calls::EncodedVideoFrame;
+using cvd::calls::RawVideoFrame;
+
+namespace {
+
+// Holds a recorder's worker thread until released, so that records stay queued.
+class WorkerHold
+{
+public:
+    explicit WorkerHold(CallsRecorder* recorder)
+    {
+        QMetaObject::invokeMethod(
+            recorder->worker(),
+            [gates = m_gates] {
+                gates->entered.release();
+                gates->release.acquire();
+                gates->left.release();
+            },
+            Qt::QueuedConnection);
+        m_gates->entered.acquire();
+    }
+    ~WorkerHold() { release(); }
+    WorkerHold(const WorkerHold&) = delete;
+    WorkerHold& operator=(const WorkerHold&) = delete;
+
+    void release()
+    {
+        if (!m_released) {
+            m_released = true;
+            m_gates->release.release();
+            m_gates->left.acquire();
+        }
+    }
+
+private:
+    struct Gates
+    {
+        QSemaphore entered;
+        QSemaphore release;
+        QSemaphore left;
+    };
+    std::shared_ptr<Gates> m_gates = std::make_shared<Gates>();
+    bool m_released = false;
+};
+
+struct Pcm
+{
+    explicit Pcm(qint64 samples, qint32 source, qint16 value = 1000)
+        : values(size_t(samples * 2), value)
+    {
+        block = {source, reinterpret_cast<const quint8*>(values.data()), samples * 4, samples, 2, 2, 48000};
+    }
+    std::vector<qint16> values;
+    AudioData block;
+};
+
+struct Picture
+{
+    Picture(qint32 track, qint32 width, qint32 height)
+        : bytes(size_t(width * height + 2 * ((width + 1) / 2) * ((height + 1) / 2)), 128)
+    {
+        frame.trackType = track;
+        frame.width = width;
+        frame.height = height;
+        frame.data = bytes.data();
+        frame.strideY = width;
+        frame.strideU = (width + 1) / 2;
+        frame.strideV = (width + 1) / 2;
+        frame.size = bytes.size();
+    }
+    std::vector<quint8> bytes;
+    RawVideoFrame frame;
+};
+
+QStringList recordings(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.mkv")}, QDir::Files, QDir::Name);
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Waits, without sleeping, until the worker has taken most of what was queued.
+void throttle(CallsRecorder* recorder)
+{
+    while (recorder->queuedRecords() > 32) {
+        std::this_thread::yield();
+    }
+}
+
+} // namespace
+
+class TestCallsRecorder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void instances();
+    void initRefusals();
+    void audioQueue();
+    void videoQueue();
+    void trackRules();
+    void fileName();
+    void producersWriteAValidWebm();
+    void resetWhileProducersRun();
+    void bitRates_data();
+    void bitRates();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_folder;
+};
+
+void TestCallsRecorder::init()
+{
+    m_folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+}
+
+void TestCallsRecorder::cleanup()
+{
+    for (qint32 i = 0; i < CallsRecorder::Count; ++i) {
+        CallsRecorder::instance(i)->reset();
+    }
+}
+
+void TestCallsRecorder::instances()
+{
+    QVERIFY(CallsRecorder::instance(4) == nullptr);
+    QVERIFY(CallsRecorder::instance(-1) == nullptr);
+    QVERIFY(CallsRecorder::instance(3) != nullptr);
+    QCOMPARE(CallsRecorder::instance(3), CallsRecorder::instance(3));
+    QCOMPARE(CallsRecorder::instance(2)->index(), 2);
+}
+
+void TestCallsRecorder::initRefusals()
+{
+    LogCapture log(1);
+    CallsRecorder* audio = CallsRecorder::instance(0);
+    QVERIFY(!audio->init(QString(), nullptr, true));
+    QVERIFY(log.contains("ERROR", "calls:recoder", QStringLiteral("init() locationPath is empty")));
+    QVERIFY(audio->init(m_folder, nullptr, false));
+    QVERIFY(QDir(m_folder).exists());
+    QVERIFY(!audio->init(m_folder, nullptr, true));
+    QVERIFY(log.contains(
+        "ERROR", "calls:recoder",
+        QStringLiteral("init() external audio encoding mode is incompatible with audio only mode")));
+    QVERIFY(!audio->init(m_folder, nullptr, false));
+    QVERIFY(log.contains("ERROR", "calls:recoder", QStringLiteral("init() already initialized")));
+    QVERIFY(audio->isInitialized());
+    log.clear();
+    CallsRecorder::instance(3)->reset();
+    QVERIFY(log.lines().isEmpty());
+}
+
+void TestCallsRecorder::audioQueue()
+{
+    LogCapture log(1);
+    CallsRecorder* recorder = CallsRecorder::instance(0);
+    Pcm ten(480, 0);
+    QVERIFY(!recorder->recordAudioData(ten.block));
+    QVERIFY(log.contains("ERROR", "calls:recoder",
+                         QStringLiteral("recordAudioData() recorder is not initialized")));
+    QVERIFY(recorder->init(m_folder, nullptr, false));
+    {
+        WorkerHold hold(recorder);
+        std::vector<quint8> big(3841);
+        AudioData tooLong{0, big.data(), 3841, 960, 2, 2, 48000};
+        QVERIFY(!recorder->recordAudioData(tooLong));
+        QVERIFY(
+            log.contains("ERROR", "calls:recoder",
+                         QStringLiteral("CallsRecorder::recordAudioData() audio data enqueue is failed")));
+        AudioData lowRate = ten.block;
+        lowRate.sampleRate = 8000;
+        QVERIFY(!recorder->recordAudioData(lowRate));
+        QCOMPARE(recorder->queuedRecords(), 0);
+        for (int i = 0; i < 129; ++i) {
+            QVERIFY(recorder->recordAudioData(ten.block));
+        }
+        QCOMPARE(recorder->queuedRecords(), 129);
+        QVERIFY(log.contains("WARN", "calls:recoder",
+                             QStringLiteral("CallsRecorder::recordAudioData() audio buffers queue is full")));
+    }
+    QTRY_COMPARE(recorder->queuedRecords(), 0);
+}
+
+void TestCallsRecorder::videoQueue()
+{
+    LogCapture log(1);
+    CallsRecorder* recorder = CallsRecorder::instance(3);
+    QVERIFY(recorder->init(m_folder, nullptr, false));
+    WorkerHold hold(recorder);
+    Picture small(0, 64, 36);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(recorder->recordRawVideoFrame(small.frame));
+    }
+    QCOMPARE(recorder->queuedRecords(), 3);
+    // A frame of a new size replaces the queue and what was queued in it.
+    Picture large(1, 96, 54);
+    QVERIFY(recorder->recordRawVideoFrame(large.frame));
+    QCOMPARE(recorder->queuedRecords(), 1);
+    QVERIFY(log.contains(
+        "INFO", "calls:recoder",
+        QStringLiteral("CallsRecorder::enqueueVideoRecord() video buffers resized to 7776 bytes")));
+    RawVideoFrame invalid = large.frame;
+    invalid.size -= 1;
+    QVERIFY(!recorder->recordRawVideoFrame(invalid));
+    QVERIFY(log.contains("ERROR", "calls:recoder",
+                         QStringLiteral("CallsRecorder::enqueueVideoRecord() invalid video frame")));
+
+    // Encoded frames share the queue of 16: it fills, then one break stands for what is lost.
+    std::vector<quint8> bytes(100, 1);
+    EncodedVideoFrame encoded;
+    encoded.trackType = 0;
+    encoded.codec = 1;
+    encoded.data = bytes.data();
+    encoded.size = 100;
+    for (int i = 0; i < 15; ++i) {
+        QVERIFY(recorder->recordVideoFrame(encoded));
+    }
+    QCOMPARE(recorder->queuedRecords(), 16);
+    QVERIFY(recorder->recordVideoFrame(encoded));
+    QCOMPARE(recorder->queuedRecords(), 17);
+    QVERIFY(recorder->recordVideoFrame(encoded));
+    QCOMPARE(recorder->queuedRecords(), 17);
+    hold.release();
+    QTRY_COMPARE(recorder->queuedRecords(), 0);
+}
+
+void TestCallsRecorder::trackRules()
+{
+    LogCapture log;
+    CallsRecorder* local = CallsRecorder::instance(1);
+    QVERIFY(local->init(m_folder, nullptr, true));
+    Picture remote(1, 64, 36);
+    QVERIFY(!local->recordRawVideoFrame(remote.frame));
+    QVERIFY(
+        log.contains("ERROR", "calls:recoder", QStringLiteral("recordVideoFrame() incorrect record mode")));
+    Picture camera(0, 64, 36);
+    QVERIFY(local->recordRawVideoFrame(camera.frame));
+    std::vector<quint8> bytes(10, 1);
+    EncodedVideoFrame encoded;
+    encoded.codec = 1;
+    encoded.data = bytes.data();
+    encoded.size = 10;
+    QVERIFY(!local->recordVideoFrame(encoded));
+    QVERIFY(log.contains(
+        "ERROR", "calls:recoder",
+        QStringLiteral("CallsRecorder::recordVideoFrame() failed since external audio encoding mode "
+                       "is incompatible with encoded video recording (only raw video)")));
+    Pcm pcm(480, 0);
+    QVERIFY(!local->recordAudioData(pcm.block));
+}
+
+// Two recordings started within the same second keep both files.
+void TestCallsRecorder::fileName()
+{
+    QVERIFY(QDir().mkpath(m_folder));
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int s = 0; s < 2; ++s) {
+        QFile earlier(m_folder + QStringLiteral("/Call Record %1 (Video remote).mkv")
+                                     .arg(now.addSecs(s).toString(QStringLiteral("yyyy.MM.dd hh.mm.ss"))));
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    CallsRecorder* recorder = CallsRecorder::instance(2);
+    QVERIFY(recorder->init(m_folder, nullptr, true));
+    const QString path = recorder->worker()->filePath();
+    QVERIFY2(path.endsWith(QStringLiteral(" (Video remote) (2).mkv")), qPrintable(path));
+    QVERIFY(path.startsWith(m_folder + QDir::separator() + QStringLiteral("Call Record ")));
+    recorder->reset();
+    for (const QString& name : recordings(m_folder)) {
+        if (!name.endsWith(QStringLiteral(" (2).mkv"))) {
+            QCOMPARE(fileBytes(m_folder + QLatin1Char('/') + name), QByteArray("earlier"));
+        }
+    }
+}
+
+// Producer threads feed the audio recording and the local video recording at once; FFmpeg reads
+// both files back.
+void TestCallsRecorder::producersWriteAValidWebm()
+{
+    CallsRecorder* audio = CallsRecorder::instance(0);
+    CallsRecorder* video = CallsRecorder::instance(1);
+    QVERIFY(audio->init(m_folder, nullptr, false));
+    QVERIFY(video->init(m_folder, nullptr, true));
+    constexpr int blocks = 500; // 10 ms each
+    Picture picture(0, 160, 120);
+    RawVideoFrame first = picture.frame;
+    QVERIFY(video->recordRawVideoFrame(first));
+    QTRY_COMPARE(video->queuedRecords(), 0);
+    std::atomic<int> produced{0};
+    auto speaker = [&](qint32 source) {
+        Pcm pcm(480, source, qint16(source == 0 ? 2000 : -1000));
+        for (int i = 0; i < blocks; ++i) {
+            throttle(audio);
+            audio->recordAudioData(pcm.block);
+            if (source == 0) {
+                produced.store(i + 1);
+            }
+        }
+    };
+    std::thread local(speaker, 0);
+    std::thread remote(speaker, 1);
+    std::thread camera([&] {
+        for (int n = 1; n <= blocks / 10; ++n) {
+            while (produced.load() < n * 10) {
+                std::this_thread::yield();
+            }
+            RawVideoFrame frame = picture.frame;
+            frame.renderTimeMs = n * 100;
+            throttle(video);
+            video->recordRawVideoFrame(frame);
+        }
+    });
+    local.join();
+    remote.join();
+    camera.join();
+    QTRY_COMPARE(audio->queuedRecords(), 0);
+    QTRY_COMPARE(video->queuedRecords(), 0);
+    video->reset();
+    audio->reset();
+
+    const QStringList files = recordings(m_folder);
+    QCOMPARE(files.size(), 2);
+    const QString audioFile = files.filter(QStringLiteral("(Audio only)")).value(0);
+    const QString videoFile = files.filter(QStringLiteral("(Video local)")).value(0);
+    QList<StreamProbe> streams = probeMediaFile(m_folder + QLatin1Char('/') + audioFile);
+    QCOMPARE(streams.size(), 1);
+    QCOMPARE(streams[0].codec, QStringLiteral("opus"));
+    QVERIFY(streams[0].timestampsInOrder);
+    // The audio of a partly filled last encoder frame is not written.
+    QVERIFY2(qAbs(streams[0].spanMs - blocks * 10) <= 40, qPrintable(QString::number(streams[0].spanMs)));
+    QVERIFY2(qAbs(streams[0].decodedSamples * 1000 / 48000 - blocks * 10) <= 40,
+             qPrintable(QString::number(streams[0].decodedSamples)));
+
+    streams = probeMediaFile(m_folder + QLatin1Char('/') + videoFile);
+    QCOMPARE(streams.size(), 2);
+    QCOMPARE(streams[0].codec, QStringLiteral("opus"));
+    QCOMPARE(streams[1].codec, QStringLiteral("vp8"));
+    QCOMPARE(streams[1].width, 160);
+    QCOMPARE(streams[1].height, 120);
+    QVERIFY2(streams[1].packets >= blocks / 10 - 2, qPrintable(QString::number(streams[1].packets)));
+    QVERIFY2(qAbs(streams[0].spanMs - blocks * 10) <= 100, qPrintable(QString::number(streams[0].spanMs)));
+    QVERIFY2(qAbs(streams[1].spanMs - blocks * 10) <= 300, qPrintable(QString::number(streams[1].spanMs)));
+}
+
+// Resetting and starting again while producers keep feeding leaves whole files behind.
+void TestCallsRecorder::resetWhileProducersRun()
+{
+    CallsRecorder* audio = CallsRecorder::instance(0);
+    CallsRecorder* video = CallsRecorder::instance(2);
+    QVERIFY(audio->init(m_folder, nullptr, false));
+    QVERIFY(video->init(m_folder, nullptr, true));
+    std::atomic<bool> running{true};
+    auto speaker = [&](qint32 source) {
+        Pcm pcm(480, source);
+        while (running.load()) {
+            audio->recordAudioData(pcm.block);
+            std::this_thread::yield();
+        }
+    };
+    Picture picture(1, 64, 36);
+    std::thread local(speaker, 0);
+    std::thread remote(speaker, 1);
+    std::thread screen([&] {
+        qint64 time = 0;
+        while (running.load()) {
+            RawVideoFrame frame = picture.frame;
+            frame.renderTimeMs = time += 40;
+            video->recordRawVideoFrame(frame);
+            std::this_thread::yield();
+        }
+    });
+    for (int round = 0; round < 4; ++round) {
+        QTest::qWait(0);
+        while (audio->queuedRecords() == 0) {
+            std::this_thread::yield();
+        }
+        audio->reset();
+        video->reset();
+        QVERIFY(audio->init(m_folder, nullptr, false));
+        QVERIFY(video->init(m_folder, nullptr, true));
+    }
+    running.store(false);
+    local.join();
+    remote.join();
+    screen.join();
+    audio->reset();
+    video->reset();
+    const QStringList files = recordings(m_folder);
+    QCOMPARE(files.size(), 10);
+    for (const QString& name : files) {
+        // A recording reset before its worker took a record is empty; any other file is whole.
+        const QString path = m_folder + QLatin1Char('/') + name;
+        if (name.contains(QStringLiteral("(Audio only)")) && QFileInfo(path).size() > 0) {
+            const QList<StreamProbe> streams = probeMediaFile(path);
+            QCOMPARE(streams.size(), 1);
+            QCOMPARE(streams[0].codec, QStringLiteral("opus"));
+        }
+    }
+}
+
+void TestCallsRecorder::bitRates_data()
+{
+    QTest::addColumn<qint32>("width");
+    QTest::addColumn<qint32>("height");
+    QTest::addColumn<qint32>("fps");
+    QTest::addColumn<qint64>("rate");
+    QTest::newRow("720p at 30") << 1280 << 720 << 30 << qint64(2000000);
+    QTest::newRow("720p at 15") << 1280 << 720 << 15 << qint64(1000000);
+    QTest::newRow("720p at 10") << 1280 << 720 << 10 << qint64(888889);
+    QTest::newRow("720p at 31") << 1280 << 720 << 31 << qint64(4000000);
+    QTest::newRow("720p at 120") << 1280 << 720 << 120 << qint64(6000000);
+    QTest::newRow("beyond the table") << 4000 << 2200 << 30 << qint64(0);
+    QTest::newRow("no rate") << 1280 << 720 << 0 << qint64(0);
+}
+
+void TestCallsRecorder::bitRates()
+{
+    QFETCH(qint32, width);
+    QFETCH(qint32, height);
+    QFETCH(qint32, fps);
+    QFETCH(qint64, rate);
+    QVERIFY(qAbs(cvd::calls::CallsRecorderWorker::videoBitRate(width, height, fps) - rate) <= 1);
+}
+
+QTEST_GUILESS_MAIN(TestCallsRecorder)
+#include "tst_callsrecorder.moc"
