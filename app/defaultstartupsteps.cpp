@@ -33,6 +33,7 @@
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animateddots.h"
 #include "gui/widgets/animationmanager.h"
+#include "mmedia/callrecord/callsrecorder.h"
 #include "mmedia/player.h"
 #include "models/installcontextmodels.h"
 #include "platform/linux/dbusnotificationservice.h"
@@ -125,6 +126,8 @@ bool DefaultStartupSteps::initializeCalls()
     }
     // The engine runs without the library too: a call then fails at its first connection.
     calls::CallsRpcSender::instance();
+    // The call recorders are made here, on the GUI thread, before the library hands out media.
+    calls::CallsRecorder::instance(0);
     return started;
 }
 
@@ -251,6 +254,9 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
         break;
     case Cleanup::Platform:
         platform::uninitialize();
+        break;
+    case Cleanup::CallsRecorders:
+        calls::CallsRecorder::deleteInstances();
         break;
     case Cleanup::AppManager:
         m_contextKinds.reset();

@@ -7,8 +7,11 @@
 #include "calls/signalingpayloads.h"
 #include "core/applog.h"
 #include "core/turnconfig.h"
+#include "mmedia/callrecord/callsrecorder.h"
 
 #include <QTimer>
+
+#include <vector>
 
 namespace cvd::calls {
 
@@ -22,6 +25,53 @@ template <typename... Parts> void log(int level, quint8 verbosity, const Parts&.
 QString text(const std::string& utf8)
 {
     return QString::fromStdString(utf8);
+}
+
+// A decoded frame (B, G, R, unused) as planar YUV 4:2:0 in one block, BT.601 studio range.
+void toYuv420(const rtclib::VideoFrame& frame, std::vector<quint8>& bytes, RawVideoFrame* raw)
+{
+    const qint32 width = frame.width;
+    const qint32 height = frame.height;
+    const qint32 chromaWidth = (width + 1) / 2;
+    const qint32 chromaHeight = (height + 1) / 2;
+    bytes.assign(size_t(width) * height + 2 * size_t(chromaWidth) * chromaHeight, 0);
+    quint8* y = bytes.data();
+    quint8* u = y + size_t(width) * height;
+    quint8* v = u + size_t(chromaWidth) * chromaHeight;
+    for (qint32 row = 0; row < height; ++row) {
+        const quint8* pixel = frame.data.data() + size_t(row) * frame.stride;
+        for (qint32 column = 0; column < width; ++column, pixel += 4) {
+            const int b = pixel[0];
+            const int g = pixel[1];
+            const int r = pixel[2];
+            y[size_t(row) * width + column] = quint8(((66 * r + 129 * g + 25 * b + 128) >> 8) + 16);
+            if (row % 2 == 0 && column % 2 == 0) {
+                const size_t at = size_t(row / 2) * chromaWidth + column / 2;
+                u[at] = quint8(((-38 * r - 74 * g + 112 * b + 128) >> 8) + 128);
+                v[at] = quint8(((112 * r - 94 * g - 18 * b + 128) >> 8) + 128);
+            }
+        }
+    }
+    raw->trackType = frame.stream;
+    raw->width = width;
+    raw->height = height;
+    raw->data = bytes.data();
+    raw->strideY = width;
+    raw->strideU = chromaWidth;
+    raw->strideV = chromaWidth;
+    raw->renderTimeMs = frame.timestampUs / 1000;
+    raw->size = bytes.size();
+}
+
+// The recorder of a video stream's track that records this connection; null when none does.
+CallsRecorder* videoRecorder(qint32 stream, const RtcProxy* proxy)
+{
+    if (stream != 0 && stream != 1) {
+        return nullptr;
+    }
+    CallsRecorder* recorder = CallsRecorder::instance(stream + 1);
+    return recorder != nullptr && recorder->isInitialized() && recorder->owner() == proxy ? recorder
+                                                                                          : nullptr;
 }
 
 } // namespace
@@ -224,6 +274,51 @@ void RtcProxy::close()
     emit closed();
     m_state = None;
     m_remoteSdpSet = false;
+    m_recordMode = -1;
+    resetRecorders(false);
+}
+
+void RtcProxy::resetRecorders(bool alsoUnowned)
+{
+    for (qint32 index = 0; index < CallsRecorder::Count; ++index) {
+        CallsRecorder* recorder = CallsRecorder::instance(index);
+        if (recorder != nullptr && recorder->isInitialized() &&
+            (recorder->owner() == this || (alsoUnowned && recorder->owner() == nullptr))) {
+            recorder->reset();
+        }
+    }
+}
+
+bool RtcProxy::setRecordMode(qint32 mode, bool encoded, const QString& location)
+{
+    if (!isUsable() || m_state.load() != Connected || mode == m_recordMode.load()) {
+        return false;
+    }
+    resetRecorders(true);
+    if (mode != -1) {
+        struct Start
+        {
+            qint32 index;
+            bool wanted;
+            bool externalAudio;
+        };
+        const Start starts[] = {
+            {0, m_rtcType == CallRtc::OneToOne || m_rtcType == CallRtc::AudioRoom, false},
+            {1, mode == 1 || mode == 3, true},
+            {2, mode == 2 || mode == 3, true},
+        };
+        for (const Start& start : starts) {
+            CallsRecorder* recorder = CallsRecorder::instance(start.index);
+            if (start.wanted && !recorder->isInitialized() &&
+                !recorder->init(location, this, start.externalAudio)) {
+                return false;
+            }
+        }
+    }
+    m_recordMode = mode;
+    m_connection->setRecordMode(mode, encoded);
+    log(1, 0, "Set record mode =", mode, ", encoded =", encoded ? 1 : 0);
+    return true;
 }
 
 void RtcProxy::release()
@@ -317,12 +412,76 @@ void RtcProxy::onStatsReport(const std::string& report)
     emit statsTextReportReady(text(report));
 }
 
-// Recording belongs to the call recorders, which this program does not have.
-void RtcProxy::onRecordEvent(rtclib::VideoRecordPtr) {}
+// The media records go to the call recorders while a record mode is set.
+void RtcProxy::onRecordEvent(rtclib::VideoRecordPtr record)
+{
+    if (!record || m_recordMode.load() == -1 || !hasConnection()) {
+        return;
+    }
+    if (CallsRecorder* recorder = videoRecorder(record->stream, this)) {
+        EncodedVideoFrame frame;
+        frame.trackType = record->stream;
+        frame.codec = 1;
+        frame.width = record->width;
+        frame.height = record->height;
+        frame.data = record->data.data();
+        frame.size = qint64(record->data.size());
+        frame.keyFrame = record->keyFrame;
+        frame.renderTimeMs = record->timestampUs / 1000;
+        recorder->recordVideoFrame(frame);
+    }
+}
 
-void RtcProxy::onVideoFrame(rtclib::VideoFramePtr) {}
+void RtcProxy::onVideoFrame(rtclib::VideoFramePtr frame)
+{
+    if (!frame || m_recordMode.load() == -1 || !hasConnection() || frame->width < 1 || frame->height < 1 ||
+        frame->stride < frame->width * 4 ||
+        frame->data.size() < size_t(frame->stride) * size_t(frame->height)) {
+        return;
+    }
+    if (CallsRecorder* recorder = videoRecorder(frame->stream, this)) {
+        RawVideoFrame raw;
+        std::vector<quint8> bytes;
+        toYuv420(*frame, bytes, &raw);
+        recorder->recordRawVideoFrame(raw);
+    }
+}
 
-void RtcProxy::onAudioData(rtclib::AudioDataPtr) {}
+void RtcProxy::onAudioData(rtclib::AudioDataPtr data)
+{
+    if (!data || data->samples.empty() || data->channels < 1 || data->sampleRate < 100 ||
+        (data->source != 0 && data->source != 1) || m_recordMode.load() == -1 || !hasConnection()) {
+        return;
+    }
+    PendingAudio& pending = m_pendingAudio[data->source];
+    std::lock_guard<std::mutex> lock(pending.mutex);
+    if (pending.sampleRate != data->sampleRate || pending.channels != data->channels) {
+        pending.samples.clear();
+        pending.sampleRate = data->sampleRate;
+        pending.channels = data->channels;
+    }
+    pending.samples.insert(pending.samples.end(), data->samples.begin(), data->samples.end());
+    const size_t blockValues = size_t(data->sampleRate / 100) * size_t(data->channels);
+    size_t taken = 0;
+    for (; pending.samples.size() - taken >= blockValues; taken += blockValues) {
+        AudioData block;
+        block.source = data->source;
+        block.data = reinterpret_cast<const quint8*>(pending.samples.data() + taken);
+        block.samples = data->sampleRate / 100;
+        block.length = qint64(blockValues) * 2;
+        block.bytesPerSample = 2;
+        block.channels = data->channels;
+        block.sampleRate = data->sampleRate;
+        for (qint32 index = 0; index <= 2; ++index) {
+            CallsRecorder* recorder = CallsRecorder::instance(index);
+            if (recorder != nullptr && recorder->isInitialized() && !recorder->isExternalAudioEncoding() &&
+                (recorder->owner() == this || recorder->owner() == nullptr)) {
+                recorder->recordAudioData(block);
+            }
+        }
+    }
+    pending.samples.erase(pending.samples.begin(), pending.samples.begin() + qsizetype(taken));
+}
 
 void RtcProxy::startRenegotiationTimer()
 {

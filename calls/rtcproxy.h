@@ -10,6 +10,8 @@
 #include <QString>
 
 #include <atomic>
+#include <mutex>
+#include <vector>
 
 class QTimer;
 
@@ -58,6 +60,11 @@ public:
     void setCameraEnabled(bool on);
     void setScreenEnabled(bool on);
     rtclib::VideoRendererPtr renderer(rtclib::VideoRendererType type) const;
+    // Starts or stops recording this connection into the call recorders (-1 off, 0 audio only,
+    // 1 local video, 2 remote video, 3 both) in the folder; false without a connected connection,
+    // for the mode already set, or when a recorder cannot start.
+    bool setRecordMode(qint32 mode, bool encoded, const QString& location);
+    qint32 recordMode() const { return m_recordMode.load(); }
     // Stops the media and emits closed; the connection stays until release.
     void close();
     void release();
@@ -106,6 +113,8 @@ private slots:
 private:
     bool isUsable() const { return m_connection != nullptr && m_state.load() != None; }
     void renegotiationTick();
+    // Resets every recorder that records this connection, or no particular one as well.
+    void resetRecorders(bool alsoUnowned);
 
     const CallRtc m_rtcType;
     const tsubscriptionid m_subscriptionId;
@@ -113,6 +122,18 @@ private:
     std::atomic<int> m_state{None};
     std::atomic<bool> m_remoteSdpSet{false};
     QTimer* m_renegotiationTimer = nullptr;
+    // Read on the library's threads.
+    std::atomic<qint32> m_recordMode{-1};
+    // Each audio source's samples not yet handed on: the recorders mix 10 ms blocks of both
+    // sources, whatever sizes the library delivers.
+    struct PendingAudio
+    {
+        std::mutex mutex;
+        std::vector<int16_t> samples;
+        int32_t sampleRate = 0;
+        int32_t channels = 0;
+    };
+    PendingAudio m_pendingAudio[2];
 };
 
 } // namespace cvd::calls

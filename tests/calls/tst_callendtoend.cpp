@@ -1,4 +1,5 @@
 #include "callsrig.h"
+#include "tests/mmedia/containerprobe.h"
 
 #include "base/calls/callscontroller.h"
 #include "base/calls/videocapture.h"
@@ -6,8 +7,10 @@
 #include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
 #include "devserver/recentcallstore.h"
+#include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -187,6 +190,30 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return local.dominates(0); }, MediaTimeoutMs));
         QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
         QVERIFY(QTest::qWaitFor([&] { return remote.remoteAudioRms > 0.05; }, MediaTimeoutMs));
+
+        // While recorded, the call's sound goes to the audio recording and Ann's picture to the
+        // video recording; switching recording off finishes both files.
+        const QString records = m_folder.filePath(QStringLiteral("Call records"));
+        cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
+        QVERIFY(rtc.setRecordMode(1, false, records));
+        QVERIFY(cvd::calls::CallsRecorder::instance(0)->isInitialized());
+        QCOMPARE(cvd::calls::CallsRecorder::instance(1)->owner(), &rtc);
+        const int framesBefore = local.frames();
+        QVERIFY(QTest::qWaitFor([&] { return local.frames() > framesBefore + 60; }, MediaTimeoutMs));
+        QVERIFY(rtc.setRecordMode(-1, false, QString()));
+        QVERIFY(!cvd::calls::CallsRecorder::instance(0)->isInitialized());
+        const QStringList files = QDir(records).entryList({QStringLiteral("*.mkv")}, QDir::Files, QDir::Name);
+        QCOMPARE(files.size(), 2);
+        const QList<StreamProbe> audio = probeMediaFile(
+            records + QLatin1Char('/') + files.filter(QStringLiteral("(Audio only)")).value(0));
+        QCOMPARE(audio.size(), 1);
+        QCOMPARE(audio[0].codec, QStringLiteral("opus"));
+        QVERIFY2(audio[0].spanMs > 500, qPrintable(QString::number(audio[0].spanMs)));
+        const QList<StreamProbe> video = probeMediaFile(
+            records + QLatin1Char('/') + files.filter(QStringLiteral("(Video local)")).value(0));
+        QCOMPARE(video.size(), 2);
+        QCOMPARE(video[1].codec, QStringLiteral("vp8"));
+        QVERIFY2(video[1].packets > 5, qPrintable(QString::number(video[1].packets)));
 
         // Mute and camera off reach Ann, and the server hears of the camera.
         engine->switchMicrophone();

@@ -6,8 +6,8 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -174,6 +174,12 @@ void TestCallsRecorder::initRefusals()
     log.clear();
     CallsRecorder::instance(3)->reset();
     QVERIFY(log.lines().isEmpty());
+
+    // A reset ends the worker and its thread; the next init makes a new one.
+    QSignalSpy gone(audio->worker(), &QObject::destroyed);
+    audio->reset();
+    QCOMPARE(gone.count(), 1);
+    QVERIFY(audio->worker() == nullptr);
 }
 
 void TestCallsRecorder::audioQueue()
@@ -312,22 +318,24 @@ void TestCallsRecorder::producersWriteAValidWebm()
     RawVideoFrame first = picture.frame;
     QVERIFY(video->recordRawVideoFrame(first));
     QTRY_COMPARE(video->queuedRecords(), 0);
-    std::atomic<int> produced{0};
+    // The two sources keep pace with each other, as a call's do.
+    std::atomic<int> produced[2] = {0, 0};
     auto speaker = [&](qint32 source) {
         Pcm pcm(480, source, qint16(source == 0 ? 2000 : -1000));
         for (int i = 0; i < blocks; ++i) {
+            while (produced[1 - source].load() < i - 4) {
+                std::this_thread::yield();
+            }
             throttle(audio);
             audio->recordAudioData(pcm.block);
-            if (source == 0) {
-                produced.store(i + 1);
-            }
+            produced[source].store(i + 1);
         }
     };
     std::thread local(speaker, 0);
     std::thread remote(speaker, 1);
     std::thread camera([&] {
         for (int n = 1; n <= blocks / 10; ++n) {
-            while (produced.load() < n * 10) {
+            while (produced[0].load() < n * 10) {
                 std::this_thread::yield();
             }
             RawVideoFrame frame = picture.frame;
@@ -376,35 +384,44 @@ void TestCallsRecorder::resetWhileProducersRun()
     QVERIFY(audio->init(m_folder, nullptr, false));
     QVERIFY(video->init(m_folder, nullptr, true));
     std::atomic<bool> running{true};
+    std::atomic<int> fed{0};
     auto speaker = [&](qint32 source) {
         Pcm pcm(480, source);
         while (running.load()) {
-            audio->recordAudioData(pcm.block);
-            std::this_thread::yield();
+            throttle(audio);
+            if (audio->recordAudioData(pcm.block)) {
+                ++fed;
+            }
         }
     };
-    Picture picture(1, 64, 36);
+    // Frames that change size make the recorder replace its video queue while the worker reads.
+    Picture pictures[2] = {Picture(1, 64, 36), Picture(1, 48, 32)};
     std::thread local(speaker, 0);
     std::thread remote(speaker, 1);
     std::thread screen([&] {
         qint64 time = 0;
-        while (running.load()) {
-            RawVideoFrame frame = picture.frame;
+        for (int n = 0; running.load(); ++n) {
+            RawVideoFrame frame = pictures[(n / 3) % 2].frame;
             frame.renderTimeMs = time += 40;
             video->recordRawVideoFrame(frame);
             std::this_thread::yield();
         }
     });
-    for (int round = 0; round < 4; ++round) {
-        QTest::qWait(0);
-        while (audio->queuedRecords() == 0) {
+    // Long enough for the audio recording to hold packets: a file without any is not readable.
+    auto recordAWhile = [&] {
+        fed.store(0);
+        while (fed.load() < 400 || audio->queuedRecords() > 64) {
             std::this_thread::yield();
         }
+    };
+    for (int round = 0; round < 4; ++round) {
+        recordAWhile();
         audio->reset();
         video->reset();
         QVERIFY(audio->init(m_folder, nullptr, false));
         QVERIFY(video->init(m_folder, nullptr, true));
     }
+    recordAWhile();
     running.store(false);
     local.join();
     remote.join();
@@ -414,9 +431,8 @@ void TestCallsRecorder::resetWhileProducersRun()
     const QStringList files = recordings(m_folder);
     QCOMPARE(files.size(), 10);
     for (const QString& name : files) {
-        // A recording reset before its worker took a record is empty; any other file is whole.
         const QString path = m_folder + QLatin1Char('/') + name;
-        if (name.contains(QStringLiteral("(Audio only)")) && QFileInfo(path).size() > 0) {
+        if (name.contains(QStringLiteral("(Audio only)"))) {
             const QList<StreamProbe> streams = probeMediaFile(path);
             QCOMPARE(streams.size(), 1);
             QCOMPARE(streams[0].codec, QStringLiteral("opus"));
