@@ -2,12 +2,17 @@
 
 #include "app/appservices.h"
 #include "app/cvapp.h"
+#include "gui/screens/uifacade.h"
 
 namespace cvd {
 
 AppShell::AppShell(CVApp* app)
     : m_app(app)
-{}
+{
+    gui::UiFacade* facade = gui::UiFacade::instance();
+    QObject::connect(app, &CVApp::passcodeChanged, facade, &gui::UiFacade::passcodeChanged);
+    QObject::connect(app, &CVApp::languageChanged, facade, &gui::UiFacade::languageChanged);
+}
 
 bool AppShell::isLocked() const
 {
@@ -32,6 +37,16 @@ void AppShell::removePasscode()
 void AppShell::sendLog()
 {
     cvd::sendLog(false);
+}
+
+bool AppShell::hasPasscode() const
+{
+    return m_app->hasPasscode();
+}
+
+void AppShell::lock()
+{
+    m_app->lock();
 }
 
 } // namespace cvd

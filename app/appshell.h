@@ -7,7 +7,7 @@ namespace cvd {
 class CVApp;
 
 // The application object as the screens reach it: the passcode lock, the settings files and the
-// log upload.
+// log upload. Its passcode and language changes reach the screens through the UI facade.
 class AppShell : public gui::ShellApplication
 {
 public:
@@ -18,6 +18,8 @@ public:
     void saveSettings(int kind) override;
     void removePasscode() override;
     void sendLog() override;
+    bool hasPasscode() const override;
+    void lock() override;
 
 private:
     CVApp* m_app;

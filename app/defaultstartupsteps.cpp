@@ -20,10 +20,16 @@
 #include "calls/callsrpcsender.h"
 #include "calls/rtclib/rtclib.h"
 #include "core/applog.h"
+#include "core/globalconfig.h"
 #include "core/logcategories.h"
 #include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
+#include "gui/screens/home/homescreen.h"
+#include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/pages/callspage.h"
+#include "gui/screens/pages/chatspage.h"
+#include "gui/screens/pages/settingspage.h"
 #include "gui/screens/popuppresenter.h"
 #include "gui/screens/systemtrayicon.h"
 #include "gui/screens/uifacade.h"
@@ -149,6 +155,17 @@ bool DefaultStartupSteps::createMainWindow()
     gui::MainWindow::setScreenFactory(
         gui::MainWindow::StartupScreenId,
         [](gui::MainWindow* window, base::Context*) { return new gui::StartupScreen(window); });
+    gui::MainWindow::setScreenFactory(
+        gui::MainWindow::HomeScreenId,
+        [](gui::MainWindow* window, base::Context* context) { return new gui::HomeScreen(window, context); });
+    gui::MainScreen::setPageFactory(
+        0, [](gui::MainScreen* screen) { return new gui::PageChats(screen, false); });
+    if (config::hasFeature(13)) {
+        gui::MainScreen::setPageFactory(
+            1, [](gui::MainScreen* screen) { return new gui::PageChats(screen, true); });
+    }
+    gui::MainScreen::setPageFactory(3, [](gui::MainScreen* screen) { return new gui::PageCalls(screen); });
+    gui::MainScreen::setPageFactory(6, [](gui::MainScreen* screen) { return new gui::PageSettings(screen); });
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }

@@ -1,8 +1,10 @@
 #include "core/globalconfig.h"
 
 #include "core/deploymentsettings.h"
+#include "core/featureoverride.h"
 
 #include <QDir>
+#include <QMap>
 
 #include <atomic>
 
@@ -37,6 +39,7 @@ struct Records
     TurnConfig customTurnServer;
     QString medicalPanelToken;
     bool reactionsEnabled = false;
+    QMap<int, bool> featureOverrides;
 };
 
 Records& records()
@@ -306,8 +309,21 @@ bool allowSecondInstance()
     return false;
 }
 
+void overrideFeature(int feature, std::optional<bool> on)
+{
+    if (on.has_value()) {
+        records().featureOverrides.insert(feature, *on);
+    } else {
+        records().featureOverrides.remove(feature);
+    }
+}
+
 bool hasFeature(int feature)
 {
+    if (const auto forced = records().featureOverrides.constFind(feature);
+        forced != records().featureOverrides.cend()) {
+        return *forced;
+    }
     switch (feature) {
     case 1:
     case 2:
@@ -329,6 +345,7 @@ bool hasFeature(int feature)
 void resetGlobalConfig()
 {
     Records& r = records();
+    r.featureOverrides.clear();
     r.environment = 0;
     r.dcEndpoints.clear();
     r.devicePixelRatio = 1.0f;

@@ -286,6 +286,20 @@ void CallsController::declineScheduledCall(const base::meetings::ScheduledCall& 
     sendScheduledCallAnswer(request, "TLPDeclineScheduledCallRequest");
 }
 
+void CallsController::cancelScheduledCall(const base::meetings::ScheduledCall& call)
+{
+    const base::CVPeerData* peer = m_context->model()->peer(call.peerId());
+    if (peer == nullptr) {
+        return;
+    }
+    auto input = QSharedPointer<tl::calls::scheduled::TL_cancelScheduledCallInput>::create();
+    input->scheduledCallId = call.id();
+    input->peer = peer->tlPeer();
+    auto request = QSharedPointer<tl::calls::scheduled::TLPCancelScheduledCall>::create();
+    request->calls.append(input);
+    sendScheduledCallAnswer(request, "TLPCancelScheduledCall");
+}
+
 void CallsController::acceptMeeting(const base::meetings::ScheduledMeeting& meeting)
 {
     auto request = QSharedPointer<tl::calls::scheduled::meeting::TLPAcceptScheduledMeetingRequest>::create();

@@ -69,6 +69,8 @@ public:
     bool isRecentListComplete() const { return m_recentComplete; }
     void acceptScheduledCall(const base::meetings::ScheduledCall& call);
     void declineScheduledCall(const base::meetings::ScheduledCall& call);
+    // The scheduled call is called off for every invitee.
+    void cancelScheduledCall(const base::meetings::ScheduledCall& call);
     void acceptMeeting(const base::meetings::ScheduledMeeting& meeting);
     void declineMeeting(const base::meetings::ScheduledMeeting& meeting);
 

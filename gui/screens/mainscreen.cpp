@@ -2,11 +2,16 @@
 
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/manager/account.h"
+#include "base/manager/accountmanager.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
 #include "gui/screens/abstractview.h"
 #include "gui/screens/dummyview.h"
+#include "gui/screens/mainmenu.h"
 #include "gui/screens/overlaylayer.h"
+#include "gui/screens/pages/callspage.h"
+#include "gui/screens/pages/mainscreenpage.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/splitter.h"
 
@@ -23,16 +28,16 @@ QMap<int, MainScreen::ViewFactory>& viewFactories()
     return factories;
 }
 
-struct PageEntry
+QMap<int, MainScreen::PageFactory>& pageFactories()
 {
-    MainScreen::PageFactory build;
-    bool hasViewArea = false;
-};
-
-QMap<int, PageEntry>& pageFactories()
-{
-    static QMap<int, PageEntry> factories;
+    static QMap<int, MainScreen::PageFactory> factories;
     return factories;
+}
+
+bool isTemporaryAccount()
+{
+    const base::AccountManager* accounts = base::AccountManager::instance();
+    return accounts != nullptr && accounts->account() != nullptr && accounts->account()->isTemporary();
 }
 
 } // namespace
@@ -46,10 +51,10 @@ void MainScreen::setViewFactory(int viewId, ViewFactory factory)
     }
 }
 
-void MainScreen::setPageFactory(int pageId, PageFactory factory, bool hasViewArea)
+void MainScreen::setPageFactory(int pageId, PageFactory factory)
 {
     if (factory) {
-        pageFactories().insert(pageId, {std::move(factory), hasViewArea});
+        pageFactories().insert(pageId, std::move(factory));
     } else {
         pageFactories().remove(pageId);
     }
@@ -58,6 +63,7 @@ void MainScreen::setPageFactory(int pageId, PageFactory factory, bool hasViewAre
 MainScreen::MainScreen(QWidget* window, base::Context* context)
     : AbstractScreen(window)
     , ContextMember(context)
+    , m_menu(new MainMenu(this))
     , m_splitter(new Splitter(this, Splitter::SideBySide, nullptr, nullptr, px(6), 0))
 {
     m_splitter->setRatio(qMax(config::mainSplitterRatio(), MinimumSplitterRatio));
@@ -69,7 +75,7 @@ MainScreen::MainScreen(QWidget* window, base::Context* context)
     view(AbstractView::PlaceholderViewId);
 }
 
-QWidget* MainScreen::page(int pageId)
+MainScreenPage* MainScreen::page(int pageId)
 {
     if (pageId == -1 || pageId == PageCount) {
         return nullptr;
@@ -82,20 +88,24 @@ QWidget* MainScreen::page(int pageId)
         return m_pages[size_t(pageId)];
     }
     const auto entry = pageFactories().constFind(pageId);
-    QWidget* built = entry != pageFactories().cend() ? entry->build(this) : nullptr;
+    MainScreenPage* built = entry != pageFactories().cend() ? (*entry)(this) : nullptr;
     if (built == nullptr) {
         return nullptr;
     }
     built->hide();
     m_pages[size_t(pageId)] = built;
+    built->initialize();
     layoutScreen();
     return built;
 }
 
 bool MainScreen::hasViewArea() const
 {
-    const auto entry = pageFactories().constFind(m_currentPageId);
-    return entry != pageFactories().cend() && entry->hasViewArea && m_pages[size_t(m_currentPageId)];
+    if (m_currentPageId < 0 || m_currentPageId >= PageCount) {
+        return false;
+    }
+    const MainScreenPage* current = m_pages[size_t(m_currentPageId)];
+    return current != nullptr && current->hasViewArea();
 }
 
 void MainScreen::setCurrentPage(int pageId)
@@ -104,7 +114,8 @@ void MainScreen::setCurrentPage(int pageId)
         return;
     }
     m_currentPageId = pageId;
-    QWidget* current = page(pageId);
+    m_menu->setCurrentPage(pageId);
+    MainScreenPage* current = page(pageId);
     if (current != nullptr && hasViewArea()) {
         m_splitter->setWidgets(current, nullptr);
     }
@@ -236,6 +247,17 @@ void MainScreen::showHistory(base::CVPeerData* peer)
         history->setPeer(peer);
         showView(AbstractView::HistoryViewId, false, true);
     }
+    if (!hasViewArea()) {
+        setCurrentPage(0);
+    }
+}
+
+void MainScreen::openCallsPage()
+{
+    if (auto* calls = qobject_cast<PageCalls*>(page(MainScreenPage::CallsPageId))) {
+        calls->setTab(PageCalls::UpcomingTab);
+    }
+    setCurrentPage(MainScreenPage::CallsPageId);
 }
 
 void MainScreen::showProfile(base::CVPeerData* peer, bool reset)
@@ -252,6 +274,10 @@ void MainScreen::showProfile(base::CVPeerData* peer, bool reset)
 void MainScreen::setMenuCounters(int chats, int visits, int channels, int others)
 {
     m_counters = {chats, visits, channels, others};
+    m_menu->setCounter(MainScreenPage::ChatsPageId, chats);
+    m_menu->setCounter(MainScreenPage::VisitsPageId, visits);
+    m_menu->setCounter(MainScreenPage::ChannelsPageId, channels);
+    m_menu->setOrganizationsCounter(others);
 }
 
 void MainScreen::prepareToShow()
@@ -356,13 +382,19 @@ void MainScreen::onPeerInfoUpdated(quint64)
     }
 }
 
+QRect MainScreen::menuRect() const
+{
+    return isTemporaryAccount() ? QRect() : QRect(0, 0, px(MenuWidth), height());
+}
+
 QRect MainScreen::contentRect() const
 {
-    return rect();
+    return rect().adjusted(menuRect().width(), 0, 0, 0);
 }
 
 void MainScreen::layoutScreen()
 {
+    m_menu->setGeometry(menuRect());
     const QRect content = contentRect();
     QWidget* current = m_currentPageId >= 0 && m_currentPageId < PageCount
                            ? m_pages[size_t(m_currentPageId)].data()
@@ -393,7 +425,7 @@ void MainScreen::placeChildren()
                            : nullptr;
     const bool viewArea = hasViewArea();
     const bool placeholder = m_currentViewId == AbstractView::PlaceholderViewId;
-    for (const QPointer<QWidget>& built : m_pages) {
+    for (const QPointer<MainScreenPage>& built : m_pages) {
         if (built && built != current) {
             built->hide();
         }
@@ -425,6 +457,7 @@ void MainScreen::placeChildren()
 
 void MainScreen::showChildren()
 {
+    m_menu->setVisible(context() != nullptr && !context()->isTemporary());
     const bool viewArea = hasViewArea();
     const bool placeholder = m_currentViewId == AbstractView::PlaceholderViewId;
     for (size_t id = 0; id < m_views.size(); ++id) {
@@ -444,7 +477,7 @@ void MainScreen::showChildren()
     QWidget* current = m_currentPageId >= 0 && m_currentPageId < PageCount
                            ? m_pages[size_t(m_currentPageId)].data()
                            : nullptr;
-    for (const QPointer<QWidget>& built : m_pages) {
+    for (const QPointer<MainScreenPage>& built : m_pages) {
         if (built) {
             built->setVisible(built == current && (!isCompact() || placeholder || !viewArea));
         }

@@ -13,6 +13,8 @@
 namespace cvd::gui {
 
 class AbstractView;
+class MainMenu;
+class MainScreenPage;
 class Splitter;
 
 // Screen 4: the signed-in workspace of one organization context: the current page and, beside it
@@ -32,12 +34,13 @@ public:
     // own placeholder unless a factory replaces it.
     using ViewFactory = std::function<AbstractView*(MainScreen* screen)>;
     static void setViewFactory(int viewId, ViewFactory factory);
-    // The pages (0 chats to 7 calendar) come with the pages' own folders and are registered the same
-    // way; a page with a view area shares the screen with the current view.
+    // The pages (0 chats to 7 calendar) are registered the same way; a page with a view area
+    // shares the screen with the current view.
     static constexpr int PageCount = 8;
-    using PageFactory = std::function<QWidget*(MainScreen* screen)>;
-    static void setPageFactory(int pageId, PageFactory factory, bool hasViewArea);
+    using PageFactory = std::function<MainScreenPage*(MainScreen* screen)>;
+    static void setPageFactory(int pageId, PageFactory factory);
 
+    static constexpr int MenuWidth = 88;
     static constexpr int MinimumPageWidth = 250;
     static constexpr float MinimumSplitterRatio = 0.2f;
 
@@ -58,8 +61,13 @@ public:
     int state() const override { return m_currentViewId; }
     void setLayoutMode(int mode) override;
 
-    // The built page of an id, built on demand; null for -1, 8 and unregistered pages.
-    QWidget* page(int pageId);
+    // The built page of an id, built on demand and initialized once; null for -1, 8 and
+    // unregistered pages.
+    MainScreenPage* page(int pageId);
+    MainScreenPage* chatsPage() { return page(0); }
+    // The calls page on its first tab.
+    void openCallsPage();
+    MainMenu* menu() const { return m_menu; }
     void setCurrentPage(int pageId);
     int currentPageId() const { return m_currentPageId; }
     bool hasViewArea() const;
@@ -71,7 +79,8 @@ public:
     AbstractView* view(int viewId);
     void showView(int viewId, bool fromHistory, bool animate);
     const QList<int>& viewHistory() const { return m_viewHistory; }
-    // The chat of the peer, scrolled to its newest message (view 2); its profile (view 3).
+    // The chat of the peer, scrolled to its newest message (view 2), with the chats page when the
+    // current page has no view area; its profile (view 3).
     void showHistory(base::CVPeerData* peer);
     void showProfile(base::CVPeerData* peer, bool reset);
     void setMenuCounters(int chats, int visits, int channels, int others);
@@ -94,6 +103,7 @@ protected:
 
 private:
     bool isCompact() const { return windowLayoutMode() == 1; }
+    QRect menuRect() const;
     QRect contentRect() const;
     void dropRecipientOverlay();
     void updateSplitterVisibility();
@@ -101,7 +111,8 @@ private:
 
     int m_currentPageId = -1;
     int m_currentViewId = 1;
-    std::array<QPointer<QWidget>, PageCount> m_pages;
+    MainMenu* m_menu;
+    std::array<QPointer<MainScreenPage>, PageCount> m_pages;
     Splitter* m_splitter;
     QRect m_viewRect;
     QList<int> m_viewHistory;

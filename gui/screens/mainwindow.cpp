@@ -8,6 +8,7 @@
 #include "core/singlequeuedcall.h"
 #include "gui/screens/dummyscreen.h"
 #include "gui/screens/emptyscreen.h"
+#include "gui/screens/home/homescreen.h"
 #include "gui/screens/lockscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/shellapplication.h"
@@ -334,6 +335,9 @@ void MainWindow::handleUnreadCounterUpdated()
     const qint64 others = total - active[0] - active[1] - active[2];
     if (MainScreen* main = mainScreen()) {
         main->setMenuCounters(active[0], active[2], active[1], int(others));
+    }
+    if (auto* home = qobject_cast<HomeScreen*>(m_screens[HomeScreenId].data())) {
+        home->setUnreadCounters(active[0] + active[2], active[1], int(others));
     }
 }
 

@@ -18,6 +18,9 @@ public:
     virtual void saveSettings(int kind) = 0;
     virtual void removePasscode() = 0;
     virtual void sendLog() = 0;
+    virtual bool hasPasscode() const = 0;
+    // Locks at once and shows the lock screen; nothing without a passcode.
+    virtual void lock() = 0;
 
 protected:
     ShellApplication() = default;

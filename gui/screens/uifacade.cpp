@@ -3,6 +3,7 @@
 #include "base/api/apiwrapper.h"
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
+#include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/cvpeerdata.h"
@@ -404,6 +405,18 @@ void UiFacade::confirmLeaveCommunity(bool creatorOfChats, const QString& text)
     });
 }
 
+bool UiFacade::hasPasscode() const
+{
+    return m_application != nullptr && m_application->hasPasscode();
+}
+
+void UiFacade::lock()
+{
+    if (m_application != nullptr) {
+        m_application->lock();
+    }
+}
+
 void UiFacade::showAbout(bool closeOnOutsideClick)
 {
     MainWindow* main = window();
@@ -412,6 +425,19 @@ void UiFacade::showAbout(bool closeOnOutsideClick)
     }
     if (Dialog* about = m_aboutFactory()) {
         main->showDialog(about, closeOnOutsideClick, false);
+    }
+}
+
+void UiFacade::showOrganizationsDialog()
+{
+    MainWindow* main = window();
+    const base::AccountManager* accounts = base::AccountManager::instance();
+    if (main == nullptr || !m_organizationsFactory || accounts == nullptr || accounts->account() == nullptr ||
+        !accounts->account()->isPersistent()) {
+        return;
+    }
+    if (Dialog* dialog = m_organizationsFactory()) {
+        main->showDialog(dialog, true, false);
     }
 }
 

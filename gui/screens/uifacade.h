@@ -109,14 +109,25 @@ public:
     using DialogFactory = std::function<Dialog*()>;
     void setAboutDialogFactory(DialogFactory factory) { m_aboutFactory = std::move(factory); }
     void showAbout(bool closeOnOutsideClick);
+    // The organizations dialog of a signed-in account; it comes with the dialogs, which register it.
+    void setOrganizationsDialogFactory(DialogFactory factory) { m_organizationsFactory = std::move(factory); }
+    void showOrganizationsDialog();
 
     // Shows the photo in the preview window, made on first use at the main window screen's top left.
     void showPhotoPreview(base::CVPhotoMedia* photo);
     void setMediaPreviewFactory(MediaPreviewWindow::Factory factory);
 
+    // A local passcode is set; false without an application.
+    bool hasPasscode() const;
+    // Locks the application (the lock screen shows); nothing without a passcode.
+    void lock();
+
 signals:
     // The main window's activation or visibility changed.
     void mainWndStateChanged();
+    // The application's local passcode or language changed; the application tells the facade.
+    void passcodeChanged();
+    void languageChanged();
     void callGuiModeChanged(int mode);
 
 private:
@@ -132,6 +143,7 @@ private:
     MediaPreviewWindow::Factory m_previewFactory;
     std::unique_ptr<MediaPreviewWindow> m_previewWindow;
     DialogFactory m_aboutFactory;
+    DialogFactory m_organizationsFactory;
     int m_callGuiMode = 0;
     int m_previousCallGuiMode = 0;
 };

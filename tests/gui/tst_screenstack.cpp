@@ -7,8 +7,10 @@
 #include "gui/screens/dummyscreen.h"
 #include "gui/screens/dummyview.h"
 #include "gui/screens/lockscreen.h"
+#include "gui/screens/mainmenu.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/pages/mainscreenpage.h"
 #include "gui/screens/shellapplication.h"
 #include "gui/screens/trayicon.h"
 #include "gui/screens/uifacade.h"
@@ -51,6 +53,8 @@ public:
     void saveSettings(int kind) override { saved.append(kind); }
     void removePasscode() override { asked.append(QStringLiteral("removePasscode")); }
     void sendLog() override { asked.append(QStringLiteral("sendLog")); }
+    bool hasPasscode() const override { return !passcodeValue.isEmpty(); }
+    void lock() override { locked = true; }
 
     bool locked = false;
     QString passcodeValue = QStringLiteral("1234");
@@ -74,6 +78,24 @@ public:
 
 private:
     int m_id;
+};
+
+// A page that only says whether it shares the screen with the views.
+class ProbePage : public MainScreenPage
+{
+public:
+    ProbePage(MainScreen* screen, int id, bool viewArea)
+        : MainScreenPage(screen)
+        , m_id(id)
+        , m_viewArea(viewArea)
+    {}
+
+    int pageId() const override { return m_id; }
+    bool hasViewArea() const override { return m_viewArea; }
+
+private:
+    int m_id;
+    bool m_viewArea;
 };
 
 // The tray of a desktop that has one.
@@ -237,8 +259,7 @@ private slots:
     void mainPageOpener()
     {
         signIn();
-        MainScreen::setPageFactory(
-            6, [](MainScreen* screen) { return new QWidget(screen); }, false);
+        MainScreen::setPageFactory(6, [](MainScreen* screen) { return new ProbePage(screen, 6, false); });
         UiFacade* facade = UiFacade::instance();
         QVERIFY(facade->createMainWindow());
         auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
@@ -250,7 +271,7 @@ private slots:
         facade->showMainPage(6);
         QCOMPARE(window->currentScreenId(), 4);
         QCOMPARE(window->mainScreen()->currentPageId(), 6);
-        MainScreen::setPageFactory(6, {}, false);
+        MainScreen::setPageFactory(6, {});
     }
 
     void confirmations_data()
@@ -577,10 +598,8 @@ private slots:
             MainScreen::setViewFactory(id, [id](MainScreen* screen) { return new ProbeView(screen, id); });
         }
         // Chats share the screen with the views; settings take it whole.
-        MainScreen::setPageFactory(
-            0, [](MainScreen* screen) { return new QWidget(screen); }, true);
-        MainScreen::setPageFactory(
-            6, [](MainScreen* screen) { return new QWidget(screen); }, false);
+        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ProbePage(screen, 0, true); });
+        MainScreen::setPageFactory(6, [](MainScreen* screen) { return new ProbePage(screen, 6, false); });
         config::setMainSplitterRatio(0.1f);
         signIn();
         MainWindow window;
@@ -593,8 +612,11 @@ private slots:
         QCOMPARE(main->splitter()->ratio(), 0.2f);
         QWidget* chats = main->page(0);
         QVERIFY(chats->isVisible());
+        // The menu takes the left edge; the page and the view share the rest.
+        QCOMPARE(main->menu()->geometry(), QRect(0, 0, 88, 670));
+        QCOMPARE(chats->geometry().left(), 88);
         QCOMPARE(chats->width(), 250);
-        QCOMPARE(main->viewRect(), QRect(250, 0, 750, 670));
+        QCOMPARE(main->viewRect(), QRect(338, 0, 662, 670));
         QVERIFY(main->view(1)->isVisible());
         QVERIFY(main->splitter()->isVisible());
 
@@ -605,11 +627,11 @@ private slots:
         QTest::mouseRelease(main->splitter(), Qt::LeftButton, {}, handle + QPoint(400, 0));
         QCOMPARE(config::mainSplitterRatio(), main->splitter()->ratio());
         QVERIFY(config::mainSplitterRatio() > 0.2f);
-        QCOMPARE(chats->width(), 500);
+        QCOMPARE(chats->width(), 456);
 
         main->setCurrentPage(6);
         QVERIFY(main->page(6)->isVisible());
-        QCOMPARE(main->page(6)->geometry(), QRect(0, 0, 1000, 670));
+        QCOMPARE(main->page(6)->geometry(), QRect(88, 0, 912, 670));
         QVERIFY(chats->isHidden());
         QVERIFY(main->view(1)->isHidden());
         QVERIFY(main->splitter()->isHidden());
@@ -633,8 +655,8 @@ private slots:
         for (int id = 2; id <= 5; ++id) {
             MainScreen::setViewFactory(id, {});
         }
-        MainScreen::setPageFactory(0, {}, false);
-        MainScreen::setPageFactory(6, {}, false);
+        MainScreen::setPageFactory(0, {});
+        MainScreen::setPageFactory(6, {});
         config::setMainSplitterRatio(0.0f);
     }
 

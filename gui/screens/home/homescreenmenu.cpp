@@ -1,0 +1,83 @@
+#include "gui/screens/home/homescreenmenu.h"
+
+#include "base/manager/cvappmanager.h"
+#include "gui/screens/home/homescreenmenuitem.h"
+#include "gui/screens/home/meetinginvitationsobserver.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QPainter>
+
+namespace cvd::gui {
+
+namespace {
+
+struct Tile
+{
+    const char* caption;
+    int slot;
+    int pageId;
+};
+
+// In grid order; page -1 opens the organizations dialog.
+constexpr Tile Tiles[] = {
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Meetings"), 235, 4},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Chats"), 232, 0},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Calls"), 230, 3},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Communities"), 233, -1},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Channels"), 231, 2},
+    {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Contacts"), 234, 5},
+};
+
+} // namespace
+
+HomeScreenMenu::HomeScreenMenu(QWidget* parent)
+    : CVWidget(parent)
+{
+    const QSize size(px(ItemWidth), px(ItemHeight));
+    for (const Tile& tile : Tiles) {
+        const int page = tile.pageId;
+        m_items.append(
+            new HomeScreenMenuItem(this, size, *guiStyle().icon(tile.slot), tr(tile.caption), [page] {
+                if (page < 0) {
+                    UiFacade::instance()->showOrganizationsDialog();
+                } else {
+                    UiFacade::instance()->showMainPage(page);
+                }
+            }));
+    }
+    if (base::Context* context = base::activeContext()) {
+        m_invitationsObserver = std::make_unique<MeetingInvitationsObserver>(context, m_items[MeetingsItem]);
+    }
+    resize(sizeHint());
+}
+
+HomeScreenMenu::~HomeScreenMenu() = default;
+
+void HomeScreenMenu::setCounter(int index, int count)
+{
+    if (HomeScreenMenuItem* tile = item(index)) {
+        tile->setCounter(count);
+    }
+}
+
+QSize HomeScreenMenu::sizeHint() const
+{
+    return QSize(px(3 * ItemWidth), px(2 * ItemHeight + RowSpacing));
+}
+
+void HomeScreenMenu::resizeEvent(QResizeEvent*)
+{
+    for (int i = 0; i < m_items.size(); ++i) {
+        m_items[i]->move((i % 3) * px(ItemWidth), (i / 3) * px(ItemHeight + RowSpacing));
+    }
+}
+
+void HomeScreenMenu::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+}
+
+} // namespace cvd::gui

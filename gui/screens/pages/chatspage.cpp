@@ -1,0 +1,312 @@
+#include "gui/screens/pages/chatspage.h"
+
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/history/history.h"
+#include "base/manager/account.h"
+#include "base/manager/accountmanager.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/objects/peerid.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/pages/plainrowdelegate.h"
+#include "gui/style/guistyle.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/listview.h"
+#include "gui/widgets/scaledpx.h"
+#include "models/dialogsroles.h"
+#include "models/modelbotssearch.h"
+#include "models/modelbusinesssearch.h"
+#include "models/modeldialogsproxy.h"
+#include "models/modelmessagessearch.h"
+#include "models/modeloverallsearchproxy.h"
+#include "models/modelpeermessagessearch.h"
+#include "models/modelpeoplesearch.h"
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int BookmarksSlot = 304;
+
+base::Account* currentAccount()
+{
+    base::AccountManager* accounts = base::AccountManager::instance();
+    return accounts != nullptr ? accounts->account() : nullptr;
+}
+
+bool businessEnabled()
+{
+    const base::Account* account = currentAccount();
+    return account != nullptr && account->canUseBusinessProfiles();
+}
+
+struct ModeTexts
+{
+    const char* empty;
+    const char* placeholder;
+};
+
+constexpr ModeTexts Texts[] = {
+    {"", QT_TRANSLATE_NOOP("cvd::gui::PageChats", "Search")},
+    {QT_TRANSLATE_NOOP("cvd::gui::PageChats", "No results found"),
+     QT_TRANSLATE_NOOP("cvd::gui::PageChats", "Search")},
+    {QT_TRANSLATE_NOOP("cvd::gui::PageChats", "No messages found"),
+     QT_TRANSLATE_NOOP("cvd::gui::PageChats", "Search in chats")},
+    {QT_TRANSLATE_NOOP("cvd::gui::PageChats", "No users found"),
+     QT_TRANSLATE_NOOP("cvd::gui::PageChats", "Search users")},
+    {QT_TRANSLATE_NOOP("cvd::gui::PageChats", "No businesses found"),
+     QT_TRANSLATE_NOOP("cvd::gui::PageChats", "Search business")},
+    {QT_TRANSLATE_NOOP("cvd::gui::PageChats", "No bots found"),
+     QT_TRANSLATE_NOOP("cvd::gui::PageChats", "Search bots")},
+    {QT_TRANSLATE_NOOP("cvd::gui::PageChats", "No messages found"),
+     QT_TRANSLATE_NOOP("cvd::gui::PageChats", "Search messages")},
+};
+
+base::PeerId peerIdOf(const QModelIndex& index, int role)
+{
+    const QVariant value = index.data(role);
+    return value.canConvert<base::PeerId>() ? value.value<base::PeerId>() : base::PeerId();
+}
+
+} // namespace
+
+PageChats::PageChats(MainScreen* screen, bool visitsMode)
+    : MainScreenPageWithSearch(screen)
+    , AccountSubscriber(currentAccount())
+    , m_listKind(visitsMode ? 2 : 0)
+    , m_dialogs(new ModelDialogsProxy(context(), m_listKind, this))
+    , m_overallSearch(new ModelOverallSearchProxy(context(), this))
+    , m_messagesSearch(new ModelMessagesSearch(context(), m_listKind, this))
+    , m_peopleSearch(new ModelPeopleSearch(context(), this))
+    , m_businessSearch(new ModelBusinessSearch(context(), this))
+    , m_peerMessagesSearch(new ModelPeerMessagesSearch(context(), this))
+    , m_botsSearch(new ModelBotsSearch(context(), this))
+    , m_bookmarksButton(nullptr)
+    , m_list(nullptr)
+{
+    const StylePixmap* bookmarks = guiStyle().icon(BookmarksSlot);
+    m_bookmarksButton = new IconButton(this, *bookmarks, bookmarks->height(), StyleColor(Qt::transparent),
+                                       IconButton::LightenOnHover, StyleColor(Qt::transparent));
+    m_bookmarksButton->setAccessibleName(tr("Saved messages"));
+    m_bookmarksButton->setCursor(Qt::PointingHandCursor);
+    connect(m_bookmarksButton, &AbstractButton::clicked, this, [this] {
+        if (context() != nullptr) {
+            context()->setCurrentPeer(base::PeerId(base::PeerId::Bookmarks, 1), false);
+        }
+    });
+    m_list =
+        new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave | ListView::TopLineWhenScrolled);
+    m_list->setAccessibleName(visitsMode ? tr("Visits") : tr("Chats"));
+    connect(m_businessSearch, &ModelBusinessSearch::newEmptyText, this, [this](const QString& text) {
+        if (m_searchMode == BusinessSearch) {
+            m_list->setEmptyText(text);
+        }
+    });
+    setSearchEnabled(context() != nullptr && !context()->isTemporary());
+    connect(m_list, &QAbstractItemView::pressed, this, &PageChats::onListItemPressed);
+    setSearchMode(NoSearch);
+    updateControls();
+}
+
+PageChats::~PageChats()
+{
+    m_list->setModel(nullptr);
+}
+
+QAbstractItemModel* PageChats::modeModel(int mode) const
+{
+    switch (mode) {
+    case EverythingSearch:
+        return m_overallSearch;
+    case MessagesSearch:
+        return m_messagesSearch;
+    case PeopleSearch:
+        return m_peopleSearch;
+    case BusinessSearch:
+        return m_businessSearch;
+    case BotsSearch:
+        return m_botsSearch;
+    case ChatMessagesSearch:
+        return m_peerMessagesSearch;
+    default:
+        return m_dialogs;
+    }
+}
+
+void PageChats::setSearchMode(int mode)
+{
+    if (mode != NoSearch && (context() == nullptr || context()->isTemporary())) {
+        return;
+    }
+    if (mode == BusinessSearch && !businessEnabled()) {
+        return;
+    }
+    m_searchMode = mode;
+    m_list->setModel(modeModel(mode));
+    auto delegate = std::make_unique<PlainRowDelegate>();
+    m_list->setItemDelegate(delegate.get());
+    m_delegate = std::move(delegate);
+    m_list->setEmptyText(tr(Texts[mode].empty));
+    setSearchPlaceholder(tr(Texts[mode].placeholder));
+    passQuery(searchText());
+    setClearButtonAlwaysVisible(mode == ChatMessagesSearch);
+    layoutContent();
+    if (mode == ChatMessagesSearch) {
+        setFocus(Qt::OtherFocusReason);
+    } else {
+        clearFocus();
+    }
+    emit messagesSearchModeChanged(mode == ChatMessagesSearch);
+}
+
+void PageChats::passQuery(const QString& query)
+{
+    switch (m_searchMode) {
+    case EverythingSearch:
+        m_overallSearch->setFilterText(query);
+        break;
+    case MessagesSearch:
+        m_messagesSearch->search(query);
+        break;
+    case PeopleSearch:
+        m_peopleSearch->search(query);
+        break;
+    case BusinessSearch:
+        m_businessSearch->search(query);
+        break;
+    case BotsSearch:
+        m_botsSearch->search(query);
+        break;
+    case ChatMessagesSearch:
+        m_peerMessagesSearch->search(query);
+        break;
+    default:
+        break;
+    }
+}
+
+void PageChats::searchInChat(base::CVPeerData* peer)
+{
+    m_peerMessagesSearch->clear();
+    m_peerMessagesSearch->setPeer(peer);
+    setSearchMode(peer != nullptr ? ChatMessagesSearch : NoSearch);
+}
+
+void PageChats::updateControls()
+{
+    m_bookmarksButton->setVisible(context() != nullptr && !context()->isTemporary());
+    m_list->setVisible(true);
+}
+
+void PageChats::onAccountUpdated()
+{
+    updateControls();
+}
+
+void PageChats::onSearchTextChanged(const QString& query)
+{
+    if (!query.isEmpty() && m_searchMode == NoSearch) {
+        setSearchMode(EverythingSearch);
+    } else if (query.isEmpty() && m_searchMode != NoSearch && m_searchMode != ChatMessagesSearch) {
+        setSearchMode(NoSearch);
+    }
+    passQuery(query);
+    layoutContent();
+}
+
+void PageChats::onSearchCleared()
+{
+    if (m_searchMode == ChatMessagesSearch) {
+        setSearchMode(NoSearch);
+    }
+}
+
+QRect PageChats::headerRect() const
+{
+    if (context() == nullptr || context()->isTemporary()) {
+        return QRect();
+    }
+    return MainScreenPageWithSearch::headerRect().adjusted(m_bookmarksButton->width() + px(5), 0, 0, 0);
+}
+
+void PageChats::layoutContent()
+{
+    const QRect header = headerRect();
+    m_bookmarksButton->move(px(10), header.top() + (header.height() - m_bookmarksButton->height()) / 2);
+    const QRect content = contentRect();
+    m_list->setGeometry(QRect(0, content.top(), width(), content.bottom() - content.top() + 1));
+}
+
+void PageChats::openChat(const QModelIndex& index, int peerRole)
+{
+    const base::PeerId peer = peerIdOf(index, peerRole);
+    if (!peer.isNone() && context() != nullptr) {
+        context()->setCurrentPeer(peer, true);
+    }
+}
+
+void PageChats::onListItemPressed(const QModelIndex& index)
+{
+    m_list->scrollTo(index);
+    if (m_searchMode == ChatMessagesSearch) {
+        openChat(index, ModelPeerMessagesSearch::PeerIdRole);
+        return;
+    }
+    if (m_searchMode == BusinessSearch) {
+        return;
+    }
+    if (index.data(DialogsRoles::MoreRole).toBool()) {
+        if (index.data(DialogsRoles::PeopleSectionRole).toBool()) {
+            setSearchMode(PeopleSearch);
+        } else if (index.data(DialogsRoles::MessagesSectionRole).toBool()) {
+            setSearchMode(MessagesSearch);
+        } else if (index.data(DialogsRoles::BusinessesSectionRole).toBool()) {
+            setSearchMode(BusinessSearch);
+        }
+        return;
+    }
+    if (index.data(DialogsRoles::MessagesSectionRole).toBool()) {
+        openChat(index, DialogsRoles::PeerIdRole);
+        return;
+    }
+    if (index.data(DialogsRoles::BusinessesSectionRole).toBool()) {
+        return;
+    }
+    const base::PeerId peer = peerIdOf(index, DialogsRoles::PeerIdRole);
+    if (!peer.isNone() && context() != nullptr) {
+        context()->onPeerClicked(peer);
+    }
+}
+
+void PageChats::onActivePeerChanged(base::CVPeerData* peer, bool opened)
+{
+    if (!opened && m_searchMode == NoSearch) {
+        const base::History* history = peer != nullptr ? peer->history() : nullptr;
+        if (peer == nullptr || peer->peerId().kind == base::PeerId::Channel || history == nullptr ||
+            history->dialogsIndex() < 0) {
+            m_list->scrollToTop();
+        } else {
+            const QModelIndex row = m_dialogs->mapFromSource(m_dialogs->sourceIndex(history->dialogsIndex()));
+            if (row.isValid()) {
+                m_list->scrollTo(row);
+            }
+        }
+    }
+    m_list->viewport()->update();
+}
+
+void PageChats::onPeerClickCallbackChanged(bool on)
+{
+    clearSearch();
+    setSearchMode(NoSearch);
+    m_dialogs->setChooserMode(on);
+}
+
+void PageChats::onMessageSent(base::CVPeerData*)
+{
+    if (m_searchMode == ChatMessagesSearch) {
+        m_list->scrollToTop();
+    }
+}
+
+} // namespace cvd::gui

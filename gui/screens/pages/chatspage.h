@@ -1,0 +1,104 @@
+#pragma once
+
+#include "base/manager/accountsubscriber.h"
+#include "gui/screens/pages/mainscreenpagewithsearch.h"
+
+#include <QModelIndex>
+
+#include <memory>
+
+class QAbstractItemDelegate;
+class QAbstractItemModel;
+
+namespace cvd {
+class ModelBotsSearch;
+class ModelBusinessSearch;
+class ModelDialogsProxy;
+class ModelMessagesSearch;
+class ModelOverallSearchProxy;
+class ModelPeerMessagesSearch;
+class ModelPeopleSearch;
+} // namespace cvd
+
+namespace cvd::base {
+class CVPeerData;
+}
+
+namespace cvd::gui {
+
+class IconButton;
+class ListView;
+
+// The chats of the context (page 0), or its visits (page 1): the dialog list, and the searches
+// the header's line switches to as the user types.
+class PageChats : public MainScreenPageWithSearch, public base::AccountSubscriber
+{
+    Q_OBJECT
+
+public:
+    enum SearchMode
+    {
+        NoSearch = 0,
+        EverythingSearch = 1,
+        MessagesSearch = 2,
+        PeopleSearch = 3,
+        BusinessSearch = 4,
+        BotsSearch = 5,
+        ChatMessagesSearch = 6,
+    };
+
+    PageChats(MainScreen* screen, bool visitsMode);
+    ~PageChats() override;
+
+    int pageId() const override { return m_listKind == 0 ? ChatsPageId : VisitsPageId; }
+    QRect headerRect() const override;
+
+    void setSearchMode(int mode);
+    int searchMode() const { return m_searchMode; }
+    // The search in the open chat; null ends it.
+    void searchInChat(base::CVPeerData* peer);
+    bool isMessagesSearchMode() const { return m_searchMode == ChatMessagesSearch; }
+    void updateControls();
+
+    int listKind() const { return m_listKind; }
+    ListView* list() const { return m_list; }
+    IconButton* bookmarksButton() const { return m_bookmarksButton; }
+    // The model the list shows in a mode.
+    QAbstractItemModel* modeModel(int mode) const;
+
+    void onAccountUpdated() override;
+    void onActivePeerChanged(base::CVPeerData* peer, bool opened) override;
+    void onPeerClickCallbackChanged(bool on) override;
+    void onMessageSent(base::CVPeerData* peer) override;
+
+signals:
+    void messagesSearchModeChanged(bool enabled);
+
+public slots:
+    void onListItemPressed(const QModelIndex& index);
+
+protected:
+    void layoutContent() override;
+    void onSearchTextChanged(const QString& query) override;
+    void onSearchCleared() override;
+
+private:
+    void passQuery(const QString& query);
+    // The chat of the row's peer becomes current.
+    void openChat(const QModelIndex& index, int peerRole);
+
+    int m_listKind;
+    int m_searchMode = NoSearch;
+    ModelDialogsProxy* m_dialogs;
+    ModelOverallSearchProxy* m_overallSearch;
+    ModelMessagesSearch* m_messagesSearch;
+    ModelPeopleSearch* m_peopleSearch;
+    ModelBusinessSearch* m_businessSearch;
+    ModelPeerMessagesSearch* m_peerMessagesSearch;
+    ModelBotsSearch* m_botsSearch;
+    IconButton* m_bookmarksButton;
+    ListView* m_list;
+    std::unique_ptr<QAbstractItemDelegate> m_delegate;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,32 @@
+#include "gui/screens/pages/pageaction.h"
+
+#include "gui/style/stylecolor.h"
+#include "gui/style/stylefont.h"
+#include "gui/widgets/contextmenu.h"
+#include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QCursor>
+
+namespace cvd::gui {
+
+void popupPageActions(const QList<PageAction>& actions, int width)
+{
+    if (actions.isEmpty()) {
+        return;
+    }
+    auto* menu = new ContextMenu(px(width), StyleColor(Qt::white), StyleColor(Qt::black),
+                                 StyleFont(px(15), 0, 0), true);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    for (const PageAction& action : actions) {
+        ContextMenuAction* entry = menu->addAction(action.text, action.icon);
+        QObject::connect(entry, &QAction::toggled, menu, [callback = action.callback] {
+            if (callback) {
+                callback();
+            }
+        });
+    }
+    ContextMenu::popup(menu, QCursor::pos());
+}
+
+} // namespace cvd::gui

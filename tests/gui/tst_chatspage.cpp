@@ -1,0 +1,185 @@
+#include "base/context/context.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/pages/chatspage.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/lineinput.h"
+#include "gui/widgets/listview.h"
+#include "gui/widgets/searchfield.h"
+#include "models/modeldialogsproxy.h"
+#include "tests/base/support/contextfixture.h"
+#include "tests/models/conversations.h"
+#include "widgetfixture.h"
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+
+namespace {
+
+void type(PageChats& page, const QString& text)
+{
+    page.searchField()->input()->setFocus();
+    QTest::keyClicks(page.searchField()->input(), text);
+}
+
+void backspace(PageChats& page)
+{
+    QTest::keyClick(page.searchField()->input(), Qt::Key_Backspace);
+}
+
+} // namespace
+
+// The chats page: its list, the search modes typing leads to, and what a press on a row opens.
+class TestChatsPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { widgetfixture::loadStyle(); }
+
+    void typingSwitchesBetweenTheListAndTheSearch()
+    {
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        PageChats page(&screen, false);
+        page.resize(400, 600);
+        page.show();
+        QCOMPARE(page.pageId(), 0);
+        QCOMPARE(page.searchMode(), int(PageChats::NoSearch));
+        QCOMPARE(page.list()->model(), page.modeModel(PageChats::NoSearch));
+        QCOMPARE(page.searchField()->input()->title(), QStringLiteral("Search"));
+
+        type(page, QStringLiteral("a"));
+        QCOMPARE(page.searchMode(), int(PageChats::EverythingSearch));
+        QCOMPARE(page.list()->model(), page.modeModel(PageChats::EverythingSearch));
+        QCOMPARE(page.list()->emptyText(), QStringLiteral("No results found"));
+        type(page, QStringLiteral("b"));
+        QCOMPARE(page.searchMode(), int(PageChats::EverythingSearch));
+
+        backspace(page);
+        backspace(page);
+        QCOMPARE(page.searchMode(), int(PageChats::NoSearch));
+        QCOMPARE(page.list()->model(), page.modeModel(PageChats::NoSearch));
+        QCOMPARE(page.searchField()->input()->title(), QStringLiteral("Search"));
+        QCOMPARE(page.list()->emptyText(), QString());
+    }
+
+    void modesShowTheirTexts_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<QString>("placeholder");
+        QTest::newRow("messages") << int(PageChats::MessagesSearch) << QStringLiteral("No messages found")
+                                  << QStringLiteral("Search in chats");
+        QTest::newRow("people") << int(PageChats::PeopleSearch) << QStringLiteral("No users found")
+                                << QStringLiteral("Search users");
+        QTest::newRow("bots") << int(PageChats::BotsSearch) << QStringLiteral("No bots found")
+                              << QStringLiteral("Search bots");
+    }
+
+    void modesShowTheirTexts()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, empty);
+        QFETCH(QString, placeholder);
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        PageChats page(&screen, false);
+        page.setSearchMode(mode);
+        QCOMPARE(page.searchMode(), mode);
+        QCOMPARE(page.list()->model(), page.modeModel(mode));
+        QCOMPARE(page.list()->emptyText(), empty);
+        QCOMPARE(page.searchField()->input()->title(), placeholder);
+    }
+
+    void theSearchInAChatStaysUntilCleared()
+    {
+        ContextFixture fixture;
+        base::CVUser* peer = conversations::user(fixture.model(), 5, QStringLiteral("Ann"));
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        PageChats page(&screen, false);
+        page.resize(400, 600);
+        page.show();
+        QSignalSpy modes(&page, &PageChats::messagesSearchModeChanged);
+        page.searchInChat(peer);
+        QVERIFY(page.isMessagesSearchMode());
+        QCOMPARE(modes.takeLast().at(0).toBool(), true);
+        QCOMPARE(page.list()->emptyText(), QStringLiteral("No messages found"));
+        type(page, QStringLiteral("x"));
+        backspace(page);
+        QVERIFY(page.isMessagesSearchMode());
+        QVERIFY(page.searchField()->clearButton()->isVisible());
+        QTest::mouseClick(page.searchField()->clearButton(), Qt::LeftButton, {},
+                          page.searchField()->clearButton()->rect().center());
+        QCOMPARE(page.searchMode(), int(PageChats::NoSearch));
+        QCOMPARE(modes.takeLast().at(0).toBool(), false);
+    }
+
+    void businessSearchNeedsBusinessFeatures()
+    {
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        PageChats page(&screen, false);
+        // No signed-in account offers business features here.
+        page.setSearchMode(PageChats::BusinessSearch);
+        QCOMPARE(page.searchMode(), int(PageChats::NoSearch));
+    }
+
+    void aGuestContextHasNoHeaderAndNoSearch()
+    {
+        TestContext guest(7, true);
+        MainScreen screen(nullptr, &guest);
+        screen.show();
+        PageChats page(&screen, false);
+        page.resize(400, 600);
+        QCOMPARE(page.headerRect(), QRect());
+        QCOMPARE(page.contentRect(), QRect(0, 0, 400, 600));
+        QVERIFY(!page.searchField()->isEnabled());
+        QVERIFY(page.bookmarksButton()->isHidden());
+        page.setSearchMode(PageChats::EverythingSearch);
+        QCOMPARE(page.searchMode(), int(PageChats::NoSearch));
+    }
+
+    void visitsShowTheirOwnList()
+    {
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        PageChats page(&screen, true);
+        QCOMPARE(page.pageId(), 1);
+        QCOMPARE(page.listKind(), 2);
+        QVERIFY(page.actions().isEmpty());
+    }
+
+    void pressingAChatOpensIt()
+    {
+        ContextFixture fixture;
+        base::CVUser* ann = conversations::user(fixture.model(), 5, QStringLiteral("Ann"));
+        base::CVUser* bob = conversations::user(fixture.model(), 6, QStringLiteral("Bob"));
+        conversations::listed(fixture.model(), ann, 100);
+        conversations::listed(fixture.model(), bob, 200);
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        PageChats page(&screen, false);
+        page.resize(400, 600);
+        page.show();
+        QCOMPARE(page.list()->model()->rowCount(), 2);
+        // The newest chat comes first.
+        const QRect first = page.list()->visualRect(page.list()->model()->index(0, 0));
+        QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, {}, first.center());
+        QCOMPARE(fixture.context.currentPeerId(), bob->peerId());
+        const QRect second = page.list()->visualRect(page.list()->model()->index(1, 0));
+        QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, {}, second.center());
+        QCOMPARE(fixture.context.currentPeerId(), ann->peerId());
+    }
+};
+
+QTEST_MAIN(TestChatsPage)
+#include "tst_chatspage.moc"

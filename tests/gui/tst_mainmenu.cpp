@@ -1,0 +1,163 @@
+#include "base/context/contextmodel.h"
+#include "core/featureoverride.h"
+#include "core/globalconfig.h"
+#include "gui/screens/mainmenu.h"
+#include "gui/screens/mainmenubutton.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/organizationbutton.h"
+#include "gui/screens/pages/mainscreenpage.h"
+#include "gui/widgets/iconbuttonwithcounter.h"
+#include "tests/base/support/contextfixture.h"
+#include "tests/models/scheduledevents.h"
+#include "widgetfixture.h"
+
+#include <QTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+
+namespace {
+
+class ProbePage : public MainScreenPage
+{
+public:
+    ProbePage(MainScreen* screen, int id)
+        : MainScreenPage(screen)
+        , m_id(id)
+    {}
+
+    int pageId() const override { return m_id; }
+
+private:
+    int m_id;
+};
+
+QList<int> pageIds(const MainMenu& menu)
+{
+    QList<int> ids;
+    for (const MainMenuButton* button : menu.pageButtons()) {
+        ids.append(button->pageId());
+    }
+    return ids;
+}
+
+} // namespace
+
+// The main menu: its page buttons, their badges and the page they switch to.
+class TestMainMenu : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        for (int id = 0; id < MainScreen::PageCount; ++id) {
+            MainScreen::setPageFactory(id, [id](MainScreen* screen) { return new ProbePage(screen, id); });
+        }
+    }
+
+    void cleanup() { config::overrideFeature(13, std::nullopt); }
+
+    void pagesFollowTheVisitsSwitch_data()
+    {
+        QTest::addColumn<bool>("visits");
+        QTest::addColumn<QList<int>>("ids");
+        QTest::newRow("off") << false << QList<int>{0, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("on") << true << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+    }
+
+    void pagesFollowTheVisitsSwitch()
+    {
+        QFETCH(bool, visits);
+        QFETCH(QList<int>, ids);
+        config::overrideFeature(13, visits);
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.resize(1000, 700);
+        screen.show();
+        MainMenu* menu = screen.menu();
+        QCOMPARE(pageIds(*menu), ids);
+        QCOMPARE(menu->geometry(), QRect(0, 0, 88, 700));
+        // Without the home screen the first page button sits right below the logo square.
+        QVERIFY(menu->homeButton()->isHidden());
+        QCOMPARE(menu->pageButtons().first()->y(), 88);
+        QCOMPARE(menu->organizationButton()->geometry(), QRect(13, 13, 62, 62));
+        menu->setCounter(1, 5);
+        menu->setCurrentPage(1);
+        QCOMPARE(screen.currentPageId(), visits ? 1 : -1);
+        if (visits) {
+            QCOMPARE(menu->pageButton(1)->counterText(), QStringLiteral("5"));
+        }
+    }
+
+    void aClickSwitchesThePage()
+    {
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.resize(1000, 700);
+        screen.show();
+        screen.setCurrentPage(0);
+        MainMenu* menu = screen.menu();
+        QVERIFY(menu->pageButton(0)->isChecked());
+        MainMenuButton* settings = menu->pageButton(6);
+        QTest::mouseClick(settings, Qt::LeftButton, {}, settings->rect().center());
+        QCOMPARE(screen.currentPageId(), 6);
+        QVERIFY(settings->isChecked());
+        QVERIFY(!menu->pageButton(0)->isChecked());
+        // The screen checks the button of a page chosen elsewhere.
+        screen.setCurrentPage(3);
+        QVERIFY(menu->pageButton(3)->isChecked());
+        QVERIFY(!settings->isChecked());
+    }
+
+    void badges_data()
+    {
+        QTest::addColumn<int>("chats");
+        QTest::addColumn<int>("others");
+        QTest::addColumn<QString>("chatsBadge");
+        QTest::addColumn<QString>("othersBadge");
+        QTest::newRow("none") << 0 << 0 << QString() << QString();
+        QTest::newRow("small") << 7 << 12 << QStringLiteral("7") << QStringLiteral("12");
+        QTest::newRow("limits") << 100 << 1000 << QStringLiteral("99+") << QStringLiteral("999+");
+        QTest::newRow("below the limits") << 99 << 999 << QStringLiteral("99") << QStringLiteral("999");
+    }
+
+    void badges()
+    {
+        QFETCH(int, chats);
+        QFETCH(int, others);
+        QFETCH(QString, chatsBadge);
+        QFETCH(QString, othersBadge);
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.setMenuCounters(chats, 4, 2, others);
+        MainMenu* menu = screen.menu();
+        QCOMPARE(menu->pageButton(0)->counterText(), chatsBadge);
+        QCOMPARE(menu->pageButton(2)->counterText(), QStringLiteral("2"));
+        QCOMPARE(menu->organizationButton()->badgeText(), othersBadge);
+    }
+
+    void requestBadgesCountPendingRequests()
+    {
+        ContextFixture fixture;
+        base::ContextModel* model = fixture.model();
+        base::meetings::ScheduledCall* first = scheduledevents::call(model, 1, 5, scheduledevents::Now);
+        first->setRequest(true);
+        scheduledevents::call(model, 2, 6, scheduledevents::Now)->setRequest(true);
+        scheduledevents::call(model, 3, 7, scheduledevents::Now);
+        scheduledevents::meeting(model, 3, scheduledevents::Now, 0, 0, true);
+        scheduledevents::meeting(model, 4, scheduledevents::Now, 0, 0, false);
+        MainScreen screen(nullptr, &fixture.context);
+        MainMenu* menu = screen.menu();
+        QCOMPARE(menu->pageButton(3)->counterText(), QStringLiteral("2"));
+        QCOMPARE(menu->pageButton(4)->counterText(), QStringLiteral("1"));
+        // A cancelled request no longer counts once the registry tells.
+        first->setClosed(true);
+        QCoreApplication::processEvents();
+        QCOMPARE(menu->pageButton(3)->counterText(), QStringLiteral("1"));
+    }
+};
+
+QTEST_MAIN(TestMainMenu)
+#include "tst_mainmenu.moc"
