@@ -93,11 +93,11 @@ void TestCallsAudioMixer::blocksQueued()
     AudioData out;
     if (!queued) {
         QCOMPARE(mixer.mix(out), CallsAudioMixer::NeedMoreData);
-        if (source == 0) {
-            QVERIFY(log.contains(
-                "ERROR", "calls:audiomixer",
-                QStringLiteral("CallsAudioMixer::addAudioFrame() audio data enqueue is failed")));
-        }
+        const QString refusal =
+            source == 0 || source == 1
+                ? QStringLiteral("CallsAudioMixer::addAudioFrame() audio data enqueue is failed")
+                : QStringLiteral("CallsAudioMixer::addAudioFrame() audio source is neither 0 nor 1");
+        QVERIFY(log.contains("ERROR", "calls:audiomixer", refusal));
         return;
     }
     Block other(1 - source, 480, 2, 48000, 1000);
