@@ -27,8 +27,12 @@
 #include "gui/screens/home/homescreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/pages/calendarpage.h"
 #include "gui/screens/pages/callspage.h"
+#include "gui/screens/pages/channelspage.h"
 #include "gui/screens/pages/chatspage.h"
+#include "gui/screens/pages/contactspage.h"
+#include "gui/screens/pages/meetingspage.h"
 #include "gui/screens/pages/settingspage.h"
 #include "gui/screens/popuppresenter.h"
 #include "gui/screens/systemtrayicon.h"
@@ -164,8 +168,12 @@ bool DefaultStartupSteps::createMainWindow()
         gui::MainScreen::setPageFactory(
             1, [](gui::MainScreen* screen) { return new gui::PageChats(screen, true); });
     }
+    gui::MainScreen::setPageFactory(2, [](gui::MainScreen* screen) { return new gui::PageChannels(screen); });
     gui::MainScreen::setPageFactory(3, [](gui::MainScreen* screen) { return new gui::PageCalls(screen); });
+    gui::MainScreen::setPageFactory(4, [](gui::MainScreen* screen) { return new gui::PageMeetings(screen); });
+    gui::MainScreen::setPageFactory(5, [](gui::MainScreen* screen) { return new gui::PageContacts(screen); });
     gui::MainScreen::setPageFactory(6, [](gui::MainScreen* screen) { return new gui::PageSettings(screen); });
+    gui::MainScreen::setPageFactory(7, [](gui::MainScreen* screen) { return new gui::PageCalendar(screen); });
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }
