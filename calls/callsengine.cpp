@@ -55,6 +55,8 @@ CallsEngine* CallsEngine::instance()
 
 CallsEngine::CallsEngine()
     : m_oneToOneRtc(CallRtc::OneToOne, 0)
+    , m_audioRoomRtc(CallRtc::AudioRoom, 0)
+    , m_videoPublishRtc(CallRtc::VideoPublish, 0)
     , m_peerRefreshTimer(this)
     , m_pingTimer(this)
     , m_dropTimer(this)
@@ -77,6 +79,8 @@ CallsEngine::CallsEngine()
         call().setState(CallStates::INACTIVE);
     });
     connectRtc(&m_oneToOneRtc);
+    connectRtc(&m_audioRoomRtc);
+    connectRtc(&m_videoPublishRtc);
     qRegisterMetaType<rtclib::VideoRendererPtr>("rtclib::VideoRendererPtr");
     qRegisterMetaType<rtclib::VideoRendererType>("rtclib::VideoRendererType");
     qRegisterMetaType<CallRtc>("CallRtc");
@@ -96,16 +100,17 @@ ICallsRpcSender* CallsEngine::sender()
 void CallsEngine::connectRtc(RtcProxy* proxy)
 {
     const CallRtc t = proxy->rtcType();
+    const tsubscriptionid s = proxy->subscriptionId();
     connect(
         proxy, &RtcProxy::offerReady, this, [this, t](const QString& offer) { handleOfferReady(t, offer); },
         Qt::QueuedConnection);
     connect(
         proxy, &RtcProxy::answerReady, this,
-        [this, t](const QString& answer, tsubscriptionid) { handleAnswerReady(t, answer); },
+        [this, t, s](const QString& answer, tsubscriptionid) { handleAnswerReady(t, answer, s); },
         Qt::QueuedConnection);
     connect(
         proxy, &RtcProxy::candidateReady, this,
-        [this, t](const QString& candidate, tsubscriptionid) { handleCandidateReady(t, candidate); },
+        [this, t, s](const QString& candidate, tsubscriptionid) { handleCandidateReady(t, candidate, s); },
         Qt::QueuedConnection);
     connect(
         proxy, &RtcProxy::connected, this, [this, t] { handleConnected(t); }, Qt::QueuedConnection);
@@ -115,16 +120,46 @@ void CallsEngine::connectRtc(RtcProxy* proxy)
         proxy, &RtcProxy::error, this, [this, t](const QString& text) { handleError(t, text); },
         Qt::QueuedConnection);
     connect(
-        proxy, &RtcProxy::closed, this, [this, t] { handleClosed(t); }, Qt::QueuedConnection);
+        proxy, &RtcProxy::closed, this, [this, t, s] { handleClosed(t, s); }, Qt::QueuedConnection);
     connect(
         proxy, &RtcProxy::statsTextReportReady, this,
-        [this, t](const QString& report) { handleStatsReport(t, report); }, Qt::QueuedConnection);
-    connect(proxy, &RtcProxy::rendererChanged, this, &CallsEngine::rendererChanged, Qt::QueuedConnection);
+        [this, t, s](const QString& report) { handleStatsReport(t, s, report); }, Qt::QueuedConnection);
+    if (t == CallRtc::VideoSubscription) {
+        connect(proxy, &RtcProxy::subscriptionRendererChanged, this,
+                &CallsEngine::subscriptionRendererChanged, Qt::QueuedConnection);
+    } else {
+        connect(proxy, &RtcProxy::rendererChanged, this, &CallsEngine::rendererChanged, Qt::QueuedConnection);
+    }
 }
 
-rtclib::VideoRendererPtr CallsEngine::renderer(rtclib::VideoRendererType type, tsubscriptionid) const
+rtclib::VideoRendererPtr CallsEngine::renderer(rtclib::VideoRendererType type,
+                                               tsubscriptionid subscriptionId) const
 {
-    return currentCall().isMultiparty() ? nullptr : m_oneToOneRtc.renderer(type);
+    if (!currentCall().isMultiparty()) {
+        return m_oneToOneRtc.renderer(type);
+    }
+    if (type == rtclib::LocalCameraRenderer || type == rtclib::LocalScreenRenderer) {
+        return m_videoPublishRtc.renderer(type);
+    }
+    const RtcProxy* proxy = subscriptionId != 0 ? subscriptionRtc(subscriptionId) : nullptr;
+    return type == rtclib::RemoteVideoRenderer && proxy != nullptr ? proxy->renderer(type) : nullptr;
+}
+
+void CallsEngine::forEachSubscriptionRenderer(
+    const std::function<void(tsubscriptionid, rtclib::VideoRendererPtr, rtclib::VideoRendererType)>& f) const
+{
+    for (const auto& [id, entry] : m_subscriptionRtcs) {
+        f(id, entry.proxy->renderer(rtclib::RemoteVideoRenderer), rtclib::RemoteVideoRenderer);
+        if (rtclib::VideoRendererPtr screen = entry.proxy->renderer(rtclib::RemoteScreenRenderer)) {
+            f(id, screen, rtclib::RemoteScreenRenderer);
+        }
+    }
+}
+
+RtcProxy* CallsEngine::subscriptionRtc(tsubscriptionid subscriptionId) const
+{
+    const auto it = m_subscriptionRtcs.find(subscriptionId);
+    return it != m_subscriptionRtcs.end() ? it->second.proxy.get() : nullptr;
 }
 
 void CallsEngine::onCallStateChanged(CallStates state)
@@ -182,7 +217,14 @@ void CallsEngine::onCallStateChanged(CallStates state)
         m_pingTimer.stop();
         m_dropTimer.stop();
         m_peerRefreshTimer.stop();
-        m_finishTimer.start(FinishDelayMs);
+        if (state == CallStates::DISCONNECTING && !m_droppedByRemote && record.isMultiparty() &&
+            m_videoPublishRtc.hasConnection()) {
+            // The server allows the drop of a published video; without its word the call ends
+            // after a while all the same.
+            m_finishTimer.start(FinishFallbackMs);
+        } else {
+            m_finishTimer.start(FinishDelayMs);
+        }
         break;
     case CallStates::HANDING_OVER:
         // The server ends a handed-over conference; without its word the call would block every
@@ -196,10 +238,20 @@ void CallsEngine::onCallStateChanged(CallStates state)
 
 void CallsEngine::reset()
 {
+    setConferenceCall(nullptr);
     CallEntity& record = call();
     record.reset();
     sender()->cancelPendingRequests();
     m_oneToOneRtc.release();
+    m_audioRoomRtc.release();
+    m_videoPublishRtc.release();
+    for (auto& [id, entry] : m_subscriptionRtcs) {
+        entry.proxy->release();
+        emit subscriptionRemoved(id);
+    }
+    m_subscriptionRtcs.clear();
+    m_requestedParticipants.clear();
+    m_droppedByRemote = false;
     m_peerRefreshTimer.stop();
     m_pingTimer.stop();
     m_dropTimer.stop();
@@ -256,6 +308,14 @@ void CallsEngine::dropCall(int dropType)
             }
         }
     }
+    if (record.isModerated() && record.isInitiator() && dropType == Leave) {
+        // The conference goes on without its moderator once the server has changed its type.
+        if (!record.key().isPending()) {
+            sender()->sendConferenceCallSetType(base::ConferenceCallType::Democracy);
+        }
+        record.setState(CallStates::HANDING_OVER);
+        return;
+    }
     if (!record.key().isPending()) {
         sender()->sendDrop();
     }
@@ -288,7 +348,11 @@ void CallsEngine::stopCall(const OrgCallId& id, const base::OrgPeerId& target)
     if (!key.isNull() && key != record.key()) {
         return;
     }
-    if (target.organizationId != 0 && !target.peerId.isNone()) {
+    if (record.isMultiparty() && m_videoPublishRtc.hasConnection() &&
+        record.state() != CallStates::INACTIVE) {
+        m_videoPublishRtc.release();
+        record.setState(CallStates::INACTIVE);
+    } else if (target.organizationId != 0 && !target.peerId.isNone()) {
         record.setState(CallStates::UPGRADING);
         record.setKey(CallKey(qint32(target.organizationId), target.peerId, 0));
     } else if (record.isActive() && !record.isUpgrading()) {
@@ -302,7 +366,8 @@ void CallsEngine::handleError(CallRtc rtcType, const QString& text)
 {
     log(1, QStringLiteral("<== RTC error: %1 ( [rtcType = %2] )").arg(text).arg(int(rtcType)));
     const CallEntity& record = currentCall();
-    if (rtcType == CallRtc::OneToOne && !record.isReconnecting() && record.isActive()) {
+    const bool carriesCall = rtcType == CallRtc::OneToOne || rtcType == CallRtc::AudioRoom;
+    if (carriesCall && !record.isReconnecting() && record.isActive()) {
         setErrorState(true);
     }
 }
@@ -313,17 +378,19 @@ void CallsEngine::handleDisconnected(CallRtc rtcType)
     CallEntity& record = call();
     if (record.isActive()) {
         record.countDisconnection();
-        if (rtcType == CallRtc::OneToOne) {
+        if (rtcType == CallRtc::OneToOne || rtcType == CallRtc::AudioRoom) {
             record.setState(CallStates::RECONNECTING);
         }
     }
 }
 
-void CallsEngine::handleClosed(CallRtc rtcType)
+void CallsEngine::handleClosed(CallRtc rtcType, tsubscriptionid subscriptionId)
 {
     log(1, QStringLiteral("<== RTC closed ( [rtcType = %1] )").arg(int(rtcType)));
-    if (rtcType == CallRtc::OneToOne && currentCall().isActive()) {
+    if ((rtcType == CallRtc::OneToOne || rtcType == CallRtc::AudioRoom) && currentCall().isActive()) {
         setErrorState(true);
+    } else if (rtcType == CallRtc::VideoSubscription && subscriptionId != 0) {
+        removeSubscription(subscriptionId);
     }
 }
 
@@ -335,7 +402,22 @@ void CallsEngine::handleConnected(CallRtc rtcType)
         log(3, "handleConnected() failed, the call state is inactive");
         return;
     }
-    if (rtcType != CallRtc::OneToOne) {
+    const bool carriesCall = rtcType == CallRtc::OneToOne || rtcType == CallRtc::AudioRoom;
+    if (record.isMultiparty()) {
+        if (rtcType == CallRtc::AudioRoom && record.state() != CallStates::RECONNECTING) {
+            if (record.hasFlag(CallEntity::MicrophoneMuted)) {
+                m_audioRoomRtc.setAudioEnabled(false);
+                sender()->sendConferenceCallMuteAudio(true);
+            }
+            if (!record.hasFlag(CallEntity::CameraMuted) || !record.hasFlag(CallEntity::SharingOff)) {
+                publishVideo();
+            }
+            subscribeVideos();
+        }
+        if (!carriesCall && !record.isBroadcast()) {
+            return;
+        }
+    } else if (!carriesCall) {
         return;
     }
     if (record.duration() == 0) {
@@ -347,29 +429,39 @@ void CallsEngine::handleConnected(CallRtc rtcType)
     sender()->sendUpdateConnectionState(true);
 }
 
-void CallsEngine::handleAnswerReady(CallRtc rtcType, const QString& answer)
+void CallsEngine::handleAnswerReady(CallRtc rtcType, const QString& answer, tsubscriptionid subscriptionId)
 {
     log(1, QStringLiteral("<== RTC local answer ready ( [answer] = %1 )").arg(payload::redacted(answer)));
     CallEntity& record = call();
-    if (!record.isActive() || !record.isIncoming() || record.isMultiparty()) {
+    if (!record.isActive() || !(record.isIncoming() || rtcType == CallRtc::VideoSubscription)) {
         return;
     }
-    record.setAnswer(rtcType, answer);
-    if (record.isAccepted()) {
+    record.setAnswer(rtcType, answer, subscriptionId);
+    if (record.isMultiparty()) {
+        if (rtcType == CallRtc::VideoSubscription) {
+            sender()->sendStartVideoSubscription(subscriptionId);
+            if (record.isBroadcast()) {
+                record.setState(CallStates::ACTIVE);
+            }
+        }
+    } else if (record.isAccepted()) {
         sender()->sendAnswer();
     }
 }
 
-void CallsEngine::handleCandidateReady(CallRtc rtcType, const QString& candidate)
+void CallsEngine::handleCandidateReady(CallRtc rtcType, const QString& candidate,
+                                       tsubscriptionid subscriptionId)
 {
     log(1, QStringLiteral("<== RTC local candidate ready ( [candidate] = %1 )")
                .arg(payload::redacted(candidate)));
     CallEntity& record = call();
-    if (!record.isActive() || record.isMultiparty()) {
+    if (!record.isActive() && rtcType == CallRtc::OneToOne) {
         return;
     }
-    record.addLocalCandidate(rtcType, candidate);
-    if (record.isAccepted()) {
+    record.addLocalCandidate(rtcType, candidate, subscriptionId);
+    if (record.isMultiparty()) {
+        sender()->sendConferenceCallCandidate(candidate, rtcType, subscriptionId);
+    } else if (record.isAccepted()) {
         sender()->sendCandidate(candidate);
     }
 }
@@ -378,25 +470,47 @@ void CallsEngine::handleOfferReady(CallRtc rtcType, const QString& offer)
 {
     log(1, QStringLiteral("<== RTC local offer ready ( [offer] = %1 )").arg(payload::redacted(offer)));
     CallEntity& record = call();
-    if (record.isMultiparty()) {
-        return;
-    }
     if (record.isOneToOneMeeting() && record.isConnecting() && !record.isAwaitingRemoteOffer()) {
         record.setOffer(CallRtc::OneToOne, offer);
         sender()->sendOffer();
         return;
     }
-    if (!((record.isConnecting() && !record.isIncoming()) || record.isReconnecting())) {
+    if (!((record.isConnecting() && !record.isIncoming()) ||
+          (record.isActive() && rtcType == CallRtc::VideoPublish) || record.isReconnecting())) {
         return;
     }
     record.setOffer(rtcType, offer);
-    sender()->sendOffer();
+    if (!record.isMultiparty()) {
+        sender()->sendOffer();
+        return;
+    }
+    RtcProxy* proxy = rtcType == CallRtc::OneToOne       ? &m_oneToOneRtc
+                      : rtcType == CallRtc::AudioRoom    ? &m_audioRoomRtc
+                      : rtcType == CallRtc::VideoPublish ? &m_videoPublishRtc
+                                                         : nullptr;
+    if (proxy != nullptr && proxy->isNegotiating()) {
+        sender()->sendRequestConnectionRenegotiation(rtcType, offer, 0);
+        return;
+    }
+    if (rtcType == CallRtc::AudioRoom) {
+        if (conferenceCall() != nullptr || record.hasFlag(CallEntity::JoinedByToken)) {
+            sender()->sendConferenceCallJoin();
+        } else {
+            sender()->sendCreate();
+        }
+    } else if (rtcType == CallRtc::VideoPublish) {
+        if (payload::sdpOf(offer).contains(QLatin1String("m=video")) || record.isBroadcast()) {
+            sender()->sendConferenceCallPublishVideo();
+        } else {
+            log(3, "handleOfferReady() no video track in the offer to publish");
+        }
+    }
 }
 
-void CallsEngine::handleStatsReport(CallRtc rtcType, const QString& report)
+void CallsEngine::handleStatsReport(CallRtc rtcType, tsubscriptionid subscriptionId, const QString& report)
 {
-    call().setStatistics(rtcType, report);
-    emit statsTextReport(rtcType, 0, report);
+    call().setStatistics(rtcType, report, subscriptionId);
+    emit statsTextReport(rtcType, subscriptionId, report);
 }
 
 void CallsEngine::setMicrophoneMuted(bool muted)
@@ -406,8 +520,11 @@ void CallsEngine::setMicrophoneMuted(bool muted)
         return;
     }
     record.setFlag(CallEntity::MicrophoneMuted, muted);
-    if (!record.hasFlag(CallEntity::Invited) && !record.isMultiparty()) {
-        m_oneToOneRtc.setAudioEnabled(!muted);
+    if (!record.hasFlag(CallEntity::Invited)) {
+        RtcProxy& audio = !record.isMultiparty() ? m_oneToOneRtc
+                          : record.isBroadcast() ? m_videoPublishRtc
+                                                 : m_audioRoomRtc;
+        audio.setAudioEnabled(!muted);
     }
     emit audioMuteChanged(muted);
 }
@@ -415,6 +532,11 @@ void CallsEngine::setMicrophoneMuted(bool muted)
 void CallsEngine::switchMicrophone()
 {
     setMicrophoneMuted(!currentCall().hasFlag(CallEntity::MicrophoneMuted));
+    const CallEntity& record = currentCall();
+    if (record.isMultiparty() && record.mediaRole() == CallEntity::Participant &&
+        record.state() == CallStates::ACTIVE) {
+        sender()->sendConferenceCallMuteAudio(record.hasFlag(CallEntity::MicrophoneMuted));
+    }
 }
 
 void CallsEngine::setCameraMuted(bool muted)
@@ -427,8 +549,12 @@ void CallsEngine::setCameraMuted(bool muted)
     if (!muted) {
         record.setFlag(CallEntity::CameraMutedForSharing, false);
     }
-    if (!record.hasFlag(CallEntity::Invited) && !record.isMultiparty() && m_oneToOneRtc.hasConnection()) {
-        m_oneToOneRtc.setCameraEnabled(!muted);
+    if (!record.hasFlag(CallEntity::Invited)) {
+        if (!muted && record.isMultiparty() && !record.isBroadcast() && !m_videoPublishRtc.hasConnection()) {
+            publishVideo();
+        } else if (callRtc().hasConnection()) {
+            callRtc().setCameraEnabled(!muted);
+        }
     }
     emit videoMuteChanged(rtclib::LocalCameraRenderer, muted);
 }
@@ -437,7 +563,11 @@ void CallsEngine::switchCamera()
 {
     setCameraMuted(!currentCall().hasFlag(CallEntity::CameraMuted));
     const CallEntity& record = currentCall();
-    if (record.state() != CallStates::ACTIVE || record.isMultiparty()) {
+    if (record.state() != CallStates::ACTIVE) {
+        return;
+    }
+    if (record.isMultiparty()) {
+        sender()->sendConferenceCallMuteVideo(record.hasFlag(CallEntity::CameraMuted));
         return;
     }
     if (!record.hasOption(CallEntity::SeparateScreenTrack) &&
@@ -455,19 +585,23 @@ void CallsEngine::setScreenSharingOff(bool off)
         return;
     }
     record.setFlag(CallEntity::SharingOff, off);
+    if (!off && record.isMultiparty() && !record.isBroadcast() && !m_videoPublishRtc.hasConnection()) {
+        publishVideo();
+    }
+    RtcProxy& rtc = callRtc();
     if (record.hasOption(CallEntity::SeparateScreenTrack)) {
-        m_oneToOneRtc.setScreenEnabled(!off);
+        rtc.setScreenEnabled(!off);
     } else if (!off && !record.hasFlag(CallEntity::CameraMuted)) {
         // One video track: the screen takes the camera's place while it is shared.
         record.setFlag(CallEntity::CameraMutedForSharing | CallEntity::CameraMuted, true);
-        m_oneToOneRtc.setScreenEnabled(true);
+        rtc.setScreenEnabled(true);
         emit videoMuteChanged(rtclib::LocalCameraRenderer, true);
     } else if (off && record.hasFlag(CallEntity::CameraMuted) &&
                record.hasFlag(CallEntity::CameraMutedForSharing)) {
         record.setFlag(CallEntity::CameraMutedForSharing, false);
         setCameraMuted(false);
     } else {
-        m_oneToOneRtc.setScreenEnabled(!off);
+        rtc.setScreenEnabled(!off);
     }
     emit videoMuteChanged(rtclib::LocalScreenRenderer, off);
 }
@@ -476,36 +610,64 @@ void CallsEngine::enableDesktopSharing(rtclib::DesktopCaptureSourceId sourceId)
 {
     CallEntity& record = call();
     if (record.mediaRole() == CallEntity::Viewer || !record.isActive() ||
-        !record.hasFlag(CallEntity::SharingOff) || record.isMultiparty()) {
+        !record.hasFlag(CallEntity::SharingOff)) {
         return;
     }
     record.setDesktopCaptureSource(sourceId);
-    if (m_oneToOneRtc.hasConnection()) {
-        m_oneToOneRtc.startDesktopCapture(sourceId);
+    if (callRtc().hasConnection()) {
+        callRtc().startDesktopCapture(sourceId);
     }
     setScreenSharingOff(false);
-    if (record.state() == CallStates::ACTIVE) {
-        if (!record.hasOption(CallEntity::SeparateScreenTrack) && record.hasFlag(CallEntity::CameraMuted)) {
-            sender()->sendDisableVideo(record.hasFlag(CallEntity::SharingOff));
-        }
-        sender()->sendScreenSharingDisabled(record.hasFlag(CallEntity::SharingOff));
+    if (record.state() != CallStates::ACTIVE) {
+        return;
     }
+    const bool oneTrack =
+        !record.hasOption(CallEntity::SeparateScreenTrack) && record.hasFlag(CallEntity::CameraMuted);
+    const bool sharingOff = record.hasFlag(CallEntity::SharingOff);
+    if (record.isMultiparty()) {
+        if (oneTrack) {
+            sender()->sendConferenceCallMuteVideo(sharingOff);
+        } else {
+            sender()->sendConferenceCallMuteScreen(sharingOff);
+        }
+        return;
+    }
+    if (oneTrack) {
+        sender()->sendDisableVideo(sharingOff);
+    }
+    sender()->sendScreenSharingDisabled(sharingOff);
 }
 
 void CallsEngine::disableDesktopSharing()
 {
     CallEntity& record = call();
-    if (record.hasFlag(CallEntity::SharingOff) || record.isMultiparty()) {
+    if (record.hasFlag(CallEntity::SharingOff)) {
         return;
     }
     record.setDesktopCaptureSource({});
-    m_oneToOneRtc.startDesktopCapture({});
+    if (!record.isMultiparty() || m_videoPublishRtc.hasConnection()) {
+        callRtc().startDesktopCapture({});
+    }
     setScreenSharingOff(true);
-    if (record.state() == CallStates::ACTIVE) {
-        sender()->sendScreenSharingDisabled(true);
-        if (!record.hasOption(CallEntity::SeparateScreenTrack) && record.hasFlag(CallEntity::CameraMuted)) {
-            sender()->sendDisableVideo(true);
+    if (record.state() != CallStates::ACTIVE) {
+        return;
+    }
+    const bool oneTrack =
+        !record.hasOption(CallEntity::SeparateScreenTrack) && record.hasFlag(CallEntity::CameraMuted);
+    if (record.isMultiparty()) {
+        if (!m_videoPublishRtc.hasConnection()) {
+            return;
         }
+        if (oneTrack) {
+            sender()->sendConferenceCallMuteVideo(true);
+        } else {
+            sender()->sendConferenceCallMuteScreen(true);
+        }
+        return;
+    }
+    sender()->sendScreenSharingDisabled(true);
+    if (oneTrack) {
+        sender()->sendDisableVideo(true);
     }
 }
 

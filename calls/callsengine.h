@@ -2,11 +2,18 @@
 
 #include "base/calls/callkey.h"
 #include "base/calls/callsmanager.h"
+#include "base/objects/conferencecallsubscriber.h"
 #include "calls/rtclib/rtctypes.h"
 #include "calls/rtcproxy.h"
 
+#include <QList>
 #include <QObject>
 #include <QTimer>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
 
 namespace cvd::base {
 class CVPeerData;
@@ -18,9 +25,9 @@ class ICallsRpcSender;
 
 // The calls engine: the one process-wide owner of the current call. It drives the call's state
 // machine and timers, the media connections through their proxies and the server through the
-// calls RPC sender, and runs one-to-one calls. Conference calls are not run by this engine yet:
-// their signaling is logged and left alone. GUI thread only.
-class CallsEngine : public QObject, public CallsManager
+// calls RPC sender, and runs one-to-one and conference calls: the audio room, the video
+// publication and up to six video subscriptions. GUI thread only.
+class CallsEngine : public QObject, public CallsManager, public base::ConferenceCallSubscriber
 {
     Q_OBJECT
 
@@ -30,6 +37,7 @@ public:
     static constexpr int FinishFallbackMs = 10000;
     static constexpr int FinishDelayMs = 1000;
     static constexpr int PeerRefreshMs = 500;
+    static constexpr int MaxSubscriptions = 6;
 
     enum CallDropType : int
     {
@@ -46,7 +54,14 @@ public:
 
     rtclib::VideoRendererPtr renderer(rtclib::VideoRendererType type,
                                       tsubscriptionid subscriptionId = 0) const;
+    // Each subscription's remote video, then its screen when it has one.
+    void forEachSubscriptionRenderer(const std::function<void(tsubscriptionid, rtclib::VideoRendererPtr,
+                                                              rtclib::VideoRendererType)>& f) const;
     RtcProxy& oneToOneRtc() { return m_oneToOneRtc; }
+    RtcProxy& audioRoomRtc() { return m_audioRoomRtc; }
+    RtcProxy& videoPublishRtc() { return m_videoPublishRtc; }
+    // Null when there is no such subscription.
+    RtcProxy* subscriptionRtc(tsubscriptionid subscriptionId) const;
 
     void signalingOfferP2P(const OrgCallId& id, int callType, const QString& offer,
                            const QList<TurnConfig>& turns, bool relayOnly) override;
@@ -68,8 +83,15 @@ public:
     void signalingConferenceCallChanged(const OrgCallId& id, const base::ConferenceCallType& type) override;
     void signalingConferenceCallCanDrop(qint64 callId) override;
 
+    // An announced conference: the record is prepared for the join preview.
+    void signalingJoinableConferenceCall(base::ConferenceCall* conference);
+
     void stopCall(const OrgCallId& key, const base::OrgPeerId& target) override;
-    void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute) override;
+    void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute = false) override;
+    void observeConference(base::ConferenceCall* call) override { setConferenceCall(call); }
+    bool stopVideoPublishing() override;
+    // Closes one subscription locally; false when there is none.
+    bool removeSubscription(tsubscriptionid subscriptionId) override;
     void startScheduledCall(base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
                             int callType) override;
 
@@ -86,18 +108,66 @@ public slots:
     void enableDesktopSharing(cvd::rtclib::DesktopCaptureSourceId sourceId);
     void disableDesktopSharing();
 
+    void startConferenceCall(const cvd::base::CVPeerData* peer, cvd::base::ConferenceCallParams parameters);
+    bool publishVideo();
+    void subscribeVideos();
+    bool subscribeVideo(const cvd::base::CallParticipantId& participant) override;
+    void subscribeAnyVideo();
+    void unsubscribeVideo(cvd::tsubscriptionid subscriptionId);
+    bool switchToAnotherVideo(cvd::tsubscriptionid subscriptionId);
+    void removeSubscriptionRequest(const cvd::base::CallParticipantId& participant) override;
+    QList<cvd::tsubscriptionid> subscriptions() const;
+    void switchSubscriptionTo(cvd::tsubscriptionid subscriptionId, cvd::base::CallParticipantId participant);
+    void switchSubscriptionSubstream(cvd::tsubscriptionid subscriptionId, cvd::CallVideoSubstream substream);
+    void requestToSpeak();
+    void setAllowedToSpeak(cvd::base::CallParticipantId participant, bool allowed);
+    void setAllParticipantsMuted(bool muted);
+
 signals:
     void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);
     void videoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
     void audioMuteChanged(bool isMuted);
+    void requestToSpeakChanged(bool requested);
+    void allowToSpeakChanged(bool allowed);
+    void subscriptionVideoMuteChanged(cvd::tsubscriptionid subscriptionId, bool videoMuted);
+    void subscriptionVideoSwitched(cvd::tsubscriptionid subscriptionId,
+                                   cvd::base::CallParticipantId participantId);
+    void subscriptionSubstreamSwitched(cvd::tsubscriptionid subscriptionId, qint32 substream);
+    void subscriptionCreated(cvd::tsubscriptionid subscriptionId);
+    void subscriptionRemoved(cvd::tsubscriptionid subscriptionId);
+    void subscriptionRendererChanged(cvd::tsubscriptionid subscriptionId,
+                                     cvd::rtclib::VideoRendererPtr renderer,
+                                     cvd::rtclib::VideoRendererType type);
     void statsTextReport(cvd::CallRtc rtcType, cvd::tsubscriptionid subscriptionId, QString textReport);
 
 protected:
     void onCallStateChanged(CallStates state) override;
 
+    void onParticipantLeaving(const Participant& participant) override;
+    void onParticipantDisconnected(const Participant& participant) override;
+    void onVideoPublishedChanged(const Participant& participant) override;
+    void onMediaMutedChanged(const Participant& participant) override;
+    void onRequestedToSpeakChanged(const Participant& participant) override;
+    void onAllowedToSpeakChanged(const Participant& participant) override;
+    void onConferenceCallDestroyed() override;
+
 private:
+    // A subscription's proxy, closed and deleted later whenever its entry goes.
+    struct SubscriptionRtc
+    {
+        std::unique_ptr<RtcProxy, std::function<void(RtcProxy*)>> proxy;
+    };
+
     CallsEngine();
     ~CallsEngine() override;
+
+    // The connection that carries the local video: the one-to-one connection or the publication.
+    RtcProxy& callRtc() { return currentCall().isMultiparty() ? m_videoPublishRtc : m_oneToOneRtc; }
+    RtcProxy* createSubscription(tsubscriptionid subscriptionId, const QString& offer);
+    bool startAudioRoom(const char* operation);
+    bool isObserved(const OrgCallId& id) const;
+    // Moves a subscription's participant when one leaves.
+    void replaceSubscribed(const Participant& participant);
 
     ICallsRpcSender* sender();
     void connectRtc(RtcProxy* proxy);
@@ -112,15 +182,21 @@ private:
 
     void handleError(CallRtc rtcType, const QString& text);
     void handleDisconnected(CallRtc rtcType);
-    void handleClosed(CallRtc rtcType);
+    void handleClosed(CallRtc rtcType, tsubscriptionid subscriptionId);
     void handleConnected(CallRtc rtcType);
-    void handleAnswerReady(CallRtc rtcType, const QString& answer);
-    void handleCandidateReady(CallRtc rtcType, const QString& candidate);
+    void handleAnswerReady(CallRtc rtcType, const QString& answer, tsubscriptionid subscriptionId);
+    void handleCandidateReady(CallRtc rtcType, const QString& candidate, tsubscriptionid subscriptionId);
     void handleOfferReady(CallRtc rtcType, const QString& offer);
-    void handleStatsReport(CallRtc rtcType, const QString& report);
+    void handleStatsReport(CallRtc rtcType, tsubscriptionid subscriptionId, const QString& report);
 
     ICallsRpcSender* m_sender = nullptr;
     RtcProxy m_oneToOneRtc;
+    RtcProxy m_audioRoomRtc;
+    RtcProxy m_videoPublishRtc;
+    std::map<tsubscriptionid, SubscriptionRtc> m_subscriptionRtcs;
+    std::set<base::CallParticipantId> m_requestedParticipants;
+    // The server dropped the call.
+    bool m_droppedByRemote = false;
     QTimer m_peerRefreshTimer;
     QTimer m_pingTimer;
     QTimer m_dropTimer;

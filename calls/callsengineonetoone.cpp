@@ -269,6 +269,7 @@ void CallsEngine::signalingDrop(qint64 callId, bool upgraded)
         log(1, QStringLiteral("sig => drop ignored ( inactive state [callid] = %1 )").arg(callId));
         return;
     }
+    m_droppedByRemote = true;
     if (upgraded && !record.isMultiparty()) {
         record.setState(CallStates::UPGRADING);
     } else {

@@ -17,6 +17,10 @@ namespace cvd::base {
 class ConferenceCall;
 } // namespace cvd::base
 
+namespace tl::calls::conference {
+class TLInputConferencePeer;
+} // namespace tl::calls::conference
+
 namespace cvd::calls {
 
 class CallEntity;
@@ -66,8 +70,45 @@ public:
     void sendStatsAndRating(const CallKey& key, float rating, const QString& stats) override;
     bool cancelPendingRequests() override;
 
+    void sendCreate() override;
+    void sendConferenceCallJoin() override;
+    void sendConferenceCallSetType(qint32 type) override;
+    void sendConferenceCallPublishVideo() override;
+    void sendSubscribeVideo(const base::CallParticipantId& participant) override;
+    void sendStartVideoSubscription(tsubscriptionid subscriptionId) override;
+    void sendStopVideoSubscription(tsubscriptionid subscriptionId) override;
+    void sendConferenceCallCandidate(const QString& candidate, CallRtc rtcType,
+                                     tsubscriptionid subscriptionId) override;
+    void sendConferenceCallMuteVideo(bool muted) override;
+    void sendConferenceCallMuteAudio(bool muted) override;
+    void sendConferenceCallMuteScreen(bool muted) override;
+    void sendConferenceCallSwitchVideo(tsubscriptionid subscriptionId,
+                                       const base::CallParticipantId& participant) override;
+    void sendGroupCallSwitchVideoSubstream(tsubscriptionid subscriptionId,
+                                           CallVideoSubstream substream) override;
+    void sendConferenceCallRequestToSpeak() override;
+    void sendConferenceCallSetAllowedToSpeak(const base::CallParticipantId& participant,
+                                             bool allowed) override;
+    void sendConferenceCallSetParticipantsMuted(bool muted) override;
+
+    // Retryable failures of one subscription request sent again before the participant is given up.
+    static constexpr int MaxSubscribeRetries = 3;
+    static constexpr qint32 SubscribeRetryMs = 2000;
+
 private:
+    using InputPeer = QSharedPointer<tl::calls::conference::TLInputConferencePeer>;
+
     void sendCandidateAttempt(const QString& candidate, int retries, base::RetryBackoff backoff);
+    void sendConferenceCandidateAttempt(const QString& candidate, CallRtc rtcType,
+                                        tsubscriptionid subscriptionId, int retries,
+                                        base::RetryBackoff backoff);
+    void sendSubscribeAttempt(const base::CallParticipantId& participant, int retries);
+    void onJoinFailed(const char* request, const Error& error);
+    // The conference peer of the call's chat; null, with the operation's line, when there is none.
+    InputPeer conferencePeer(const char* operation) const;
+    // The guards of the mute requests: an active conference call with its chat.
+    InputPeer mutePeer(const char* operation) const;
+    void showMessage(const QString& text) const;
     base::ConferenceCall* conferenceCall() const;
     void showError(const Error& error) const;
     void fail(bool dropCall) const;
@@ -80,6 +121,8 @@ private:
     AsyncOp m_disableVideoOp;
     AsyncOp m_screenSharingOp;
     AsyncOp m_connectionStateOp;
+    AsyncOp m_createOp;
+    AsyncOp m_muteAudioOp;
     // Drops and busy replies, which the cancelling of the call's requests leaves alone: the call
     // is reset right after its drop is sent.
     rpc::RpcSender m_ends;

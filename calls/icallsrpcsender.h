@@ -3,6 +3,7 @@
 #include "base/calls/callkey.h"
 #include "base/calls/callstates.h"
 #include "base/calls/turnconfig.h"
+#include "base/objects/callparticipantid.h"
 
 #include <QList>
 #include <QSet>
@@ -43,6 +44,29 @@ public:
     virtual void sendStatsAndRating(const CallKey& key, float rating, const QString& stats) = 0;
     // Cancels every request still pending; true.
     virtual bool cancelPendingRequests() = 0;
+
+    // Conference calls.
+    virtual void sendCreate() = 0;
+    virtual void sendConferenceCallJoin() = 0;
+    // 0 democracy, 1 moderated.
+    virtual void sendConferenceCallSetType(qint32 type) = 0;
+    virtual void sendConferenceCallPublishVideo() = 0;
+    virtual void sendSubscribeVideo(const base::CallParticipantId& participant) = 0;
+    virtual void sendStartVideoSubscription(tsubscriptionid subscriptionId) = 0;
+    virtual void sendStopVideoSubscription(tsubscriptionid subscriptionId) = 0;
+    virtual void sendConferenceCallCandidate(const QString& candidate, CallRtc rtcType,
+                                             tsubscriptionid subscriptionId) = 0;
+    virtual void sendConferenceCallMuteVideo(bool muted) = 0;
+    virtual void sendConferenceCallMuteAudio(bool muted) = 0;
+    virtual void sendConferenceCallMuteScreen(bool muted) = 0;
+    virtual void sendConferenceCallSwitchVideo(tsubscriptionid subscriptionId,
+                                               const base::CallParticipantId& participant) = 0;
+    virtual void sendGroupCallSwitchVideoSubstream(tsubscriptionid subscriptionId,
+                                                   CallVideoSubstream substream) = 0;
+    virtual void sendConferenceCallRequestToSpeak() = 0;
+    virtual void sendConferenceCallSetAllowedToSpeak(const base::CallParticipantId& participant,
+                                                     bool allowed) = 0;
+    virtual void sendConferenceCallSetParticipantsMuted(bool muted) = 0;
 };
 
 } // namespace cvd::calls

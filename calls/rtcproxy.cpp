@@ -497,6 +497,7 @@ void RtcProxy::startRenegotiationTimer()
 
 void RtcProxy::stopRenegotiationTimer()
 {
+    m_renegotiations = 0;
     if (m_renegotiationTimer != nullptr && m_renegotiationTimer->isActive()) {
         m_renegotiationTimer->stop();
     }
@@ -511,10 +512,22 @@ void RtcProxy::sendSubscribtionRenegotiationRequest()
 void RtcProxy::renegotiationTick()
 {
     const int state = m_state.load();
-    if (m_connection != nullptr && state != None && state != Connected) {
-        m_state = Negotiating;
-        m_connection->renegotiate();
+    if (m_connection == nullptr || state == None || state == Connected) {
+        return;
     }
+    if (++m_renegotiations > MaxRenegotiations) {
+        // A connection that never comes up gives up as failed instead of renegotiating forever.
+        stopRenegotiationTimer();
+        m_state = Failed;
+        log(3, 0, QStringLiteral("renegotiation(%1) gave up").arg(int(m_rtcType)));
+        emit error(QStringLiteral("negotiation failed"));
+        if (m_rtcType == CallRtc::VideoSubscription) {
+            close();
+        }
+        return;
+    }
+    m_state = Negotiating;
+    m_connection->renegotiate();
 }
 
 } // namespace cvd::calls

@@ -22,13 +22,15 @@ class CallEntity;
 // One media connection of the calls library for the calls manager: creates and releases it,
 // hands it signaling payloads and media commands, and turns its events into signals. The events
 // come on the library's threads, so the signals are emitted there and received queued; while a
-// connection does not come up, negotiation restarts every 5 s.
+// connection does not come up, negotiation restarts every 5 s, a few times.
 class RtcProxy : public QObject, public rtclib::IRtcConnectionEvents
 {
     Q_OBJECT
 
 public:
     static constexpr int RenegotiationIntervalMs = 5000;
+    // Ticks without coming up before the connection is given up as failed.
+    static constexpr int MaxRenegotiations = 6;
 
     enum State : int
     {
@@ -134,6 +136,8 @@ private:
         int32_t channels = 0;
     };
     PendingAudio m_pendingAudio[2];
+    // Ticks since the connection last came up, failed or was closed; GUI thread.
+    int m_renegotiations = 0;
 };
 
 } // namespace cvd::calls

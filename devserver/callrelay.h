@@ -62,6 +62,10 @@ public:
     const QStringList& events() const { return m_events; }
     // The payloads the user sent, in order.
     QStringList sentBy(qint32 userId, const QString& what) const;
+    // The account a session is bound to (the first bound for a session that is not).
+    qint32 userOf(qint64 sessionId) const;
+    // Pushes the update in a transient container to every session of the account.
+    void deliver(qint32 toUser, const QSharedPointer<tl::core::CVLObject>& update);
     // The last transient container pushed to each session, by useq.
     qint32 useq(qint64 sessionId) const { return m_useq.value(sessionId); }
 
@@ -81,12 +85,10 @@ private:
         QString payload;
     };
 
-    qint32 userOf(qint64 sessionId) const;
     qint32 otherSide(const Call& call, qint32 user) const
     {
         return user == call.caller ? call.callee : call.caller;
     }
-    void deliver(qint32 toUser, const QSharedPointer<tl::core::CVLObject>& update);
     void note(const QString& what, qint64 callId, qint32 from, qint32 to);
     void pushAnswer(qint64 callId, qint32 from, const QString& payload, bool audioOnly);
     void pushDrop(qint64 callId, qint32 from, const QSharedPointer<tl::calls::TLDropReason>& reason);

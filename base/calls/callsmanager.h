@@ -10,6 +10,10 @@
 #include <QList>
 #include <QString>
 
+namespace cvd::base {
+class ConferenceCall;
+}
+
 namespace cvd::base::meetings {
 class ScheduledCall;
 }
@@ -70,6 +74,14 @@ public:
     virtual void stopCall(const OrgCallId& key, const base::OrgPeerId& target) = 0;
     // Joins the conference unless another call is active.
     virtual void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute) = 0;
+    // What the conference requests change when they are answered: the conference observed, a
+    // subscription request given up, a failed switch subscribed afresh, a refused publication
+    // stopped.
+    virtual void observeConference(base::ConferenceCall* call) = 0;
+    virtual void removeSubscriptionRequest(const base::CallParticipantId& participant) = 0;
+    virtual bool subscribeVideo(const base::CallParticipantId& participant) = 0;
+    virtual bool removeSubscription(tsubscriptionid subscriptionId) = 0;
+    virtual bool stopVideoPublishing() = 0;
     virtual void startScheduledCall(base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
                                     int callType) = 0;
 

@@ -18,12 +18,15 @@ namespace cvd::rtclib::detail {
 
 namespace {
 
+// Opus is always "opus/48000/2" in SDP: an offer made before the microphone's caps are known would
+// otherwise leave out the channels, and media servers refuse such audio.
 GstCaps* rtpCaps(const char* media)
 {
     return std::strcmp(media, "audio") == 0
                ? gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "audio", "encoding-name",
-                                     G_TYPE_STRING, "OPUS", "clock-rate", G_TYPE_INT, 48000, "payload",
-                                     G_TYPE_INT, OpusPayload, nullptr)
+                                     G_TYPE_STRING, "OPUS", "clock-rate", G_TYPE_INT, 48000,
+                                     "encoding-params", G_TYPE_STRING, "2", "payload", G_TYPE_INT,
+                                     OpusPayload, nullptr)
                : gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name",
                                      G_TYPE_STRING, "VP8", "clock-rate", G_TYPE_INT, 90000, "payload",
                                      G_TYPE_INT, Vp8Payload, nullptr);
@@ -277,9 +280,12 @@ void RtcConnection::linkToWebrtc(GstElement* tee, bool sendOnly)
 }
 
 // The codec is fixed on the transceiver at once, so an offer made before the media flow has
-// its media lines.
+// its media lines. So is the stream's SSRC: a media server that bundles several streams tells them
+// apart by the SSRC the offer names.
 void RtcConnection::linkPayloader(GstElement* payloader, const char* media, bool sendOnly)
 {
+    const guint ssrc = g_random_int();
+    g_object_set(payloader, "ssrc", ssrc, nullptr);
     GstPad* source = gst_element_get_static_pad(payloader, "src");
     GstPad* sink = gst_element_request_pad_simple(m_webrtc, "sink_%u");
     gst_pad_link(source, sink);
@@ -287,6 +293,7 @@ void RtcConnection::linkPayloader(GstElement* payloader, const char* media, bool
     g_object_get(sink, "transceiver", &transceiver, nullptr);
     if (transceiver) {
         GstCaps* caps = rtpCaps(media);
+        gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, ssrc, nullptr);
         g_object_set(transceiver, "codec-preferences", caps, "direction",
                      sendOnly ? GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY
                               : GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV,

@@ -64,6 +64,7 @@ public:
     cvd::calls::CallEntity& call() const { return engine()->call(); }
     cvd::calls::CallsRpcSender* sender() const { return cvd::calls::CallsRpcSender::instance(); }
     cvd::devserver::FixtureTable& fixtures() const { return *m_fixtures; }
+    cvd::devserver::DevServer* server() const { return m_server.get(); }
 
     // The current call, made by hand: its key, kind and state.
     void setCall(qint32 organization, const cvd::base::PeerId& peer, qint64 callId, cvd::CallStates state,

@@ -136,6 +136,29 @@ public:
                          .arg(call != nullptr ? call->callId() : 0)
                          .arg(int(forceCameraMute)));
     }
+    void observeConference(cvd::base::ConferenceCall* call) override
+    {
+        calls.append(QStringLiteral("observe %1").arg(call != nullptr ? call->callId() : 0));
+    }
+    void removeSubscriptionRequest(const cvd::base::CallParticipantId& participant) override
+    {
+        calls.append(QStringLiteral("forget request %1").arg(participant.id));
+    }
+    bool subscribeVideo(const cvd::base::CallParticipantId& participant) override
+    {
+        calls.append(QStringLiteral("subscribe %1").arg(participant.id));
+        return true;
+    }
+    bool removeSubscription(cvd::tsubscriptionid subscriptionId) override
+    {
+        calls.append(QStringLiteral("remove subscription %1").arg(subscriptionId));
+        return true;
+    }
+    bool stopVideoPublishing() override
+    {
+        calls.append(QStringLiteral("stop publishing"));
+        return true;
+    }
     void startScheduledCall(cvd::base::meetings::ScheduledCall* call, const QString& token, qint64 callId,
                             int callType) override
     {

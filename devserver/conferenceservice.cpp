@@ -1,0 +1,916 @@
+#include "devserver/conferenceservice.h"
+
+#include "devserver/callrelay.h"
+#include "devserver/janusclient.h"
+#include "devserver/janusprocess.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace cvd::devserver {
+
+namespace {
+
+namespace conference = tl::calls::conference;
+
+constexpr const char* AudioPlugin = "janus.plugin.audiobridge";
+constexpr const char* VideoPlugin = "janus.plugin.videoroom";
+
+// The participant's state word.
+constexpr quint32 Connected = 1;
+constexpr quint32 AudioMuted = 2;
+constexpr quint32 VideoPublished = 4;
+constexpr quint32 VideoMuted = 8;
+constexpr quint32 ScreenMuted = 16;
+constexpr quint32 AllowedToSpeak = 32;
+constexpr quint32 RequestedToSpeak = 64;
+
+QSharedPointer<tl::CVLVoid> done()
+{
+    return QSharedPointer<tl::CVL_void>::create();
+}
+
+template <typename Error> DevServer::Reply refuse()
+{
+    return DevServer::Reply::error(QSharedPointer<Error>::create());
+}
+
+// The SDP of a signaling payload, and the payload of an SDP.
+QString sdpOf(const QString& payload)
+{
+    return QJsonDocument::fromJson(payload.toUtf8()).object().value(QStringLiteral("sdpMessage")).toString();
+}
+
+QString payloadOf(const QJsonObject& jsep)
+{
+    const QJsonObject object{
+        {QStringLiteral("isOffer"), jsep.value(QStringLiteral("type")).toString() == QLatin1String("offer")},
+        {QStringLiteral("sdpMessage"), jsep.value(QStringLiteral("sdp")).toString()},
+        {QStringLiteral("tieBreaker"), QString()}};
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+QJsonObject jsepOf(const QString& type, const QString& payload)
+{
+    return {{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdpOf(payload)}};
+}
+
+qint32 chatOf(const QSharedPointer<conference::TLInputConferencePeer>& peer)
+{
+    const auto* chat = peer ? peer->asInputConferencePeerChat() : nullptr;
+    return chat != nullptr ? chat->chatId.value : 0;
+}
+
+qint32 userOf(const QSharedPointer<conference::TLInputConferenceParticipant>& participant)
+{
+    const auto* user = participant ? participant->asInputConferenceParticipant() : nullptr;
+    return user != nullptr ? user->userId.value : 0;
+}
+
+QSharedPointer<conference::TLConferencePeer> peerOf(qint32 chatId)
+{
+    auto peer = QSharedPointer<conference::TL_conferencePeerChat>::create();
+    peer->chatId = chatId;
+    return peer;
+}
+
+QSharedPointer<conference::TLConferenceParticipantId> participantIdOf(qint32 user)
+{
+    auto id = QSharedPointer<conference::TL_conferenceParticipantId>::create();
+    id->userId = user;
+    return id;
+}
+
+QSharedPointer<tl::TL_mentionedUserEntities> noEntities()
+{
+    return QSharedPointer<tl::TL_mentionedUserEntities>::create();
+}
+
+template <typename Update>
+QSharedPointer<Update> updateFor(qint32 organizationId, qint32 chatId, qint64 callId)
+{
+    auto update = QSharedPointer<Update>::create();
+    update->organizationId = organizationId;
+    update->peer = peerOf(chatId);
+    update->callId = callId;
+    return update;
+}
+
+template <typename Request> Request readRequest(const DevServer::Call& call)
+{
+    Request request;
+    tl::server::read(*call.body, request);
+    return request;
+}
+
+} // namespace
+
+template <typename Request>
+void ConferenceService::route(FixtureTable* fixtures,
+                              DevServer::Reply (ConferenceService::*member)(qint32, const Request&))
+{
+    fixtures->setHandler(Request::TypeId, [this, member](const DevServer::Call& call) {
+        return (this->*member)(m_relay->userOf(call.sessionId), readRequest<Request>(call));
+    });
+}
+
+ConferenceService::ConferenceService(DevServer* server, FixtureTable* fixtures, CallRelay* relay,
+                                     qint32 organizationId)
+    : m_server(server)
+    , m_relay(relay)
+    , m_organizationId(organizationId)
+{
+    route(fixtures, &ConferenceService::create);
+    route(fixtures, &ConferenceService::join);
+    route(fixtures, &ConferenceService::joinByToken);
+    route(fixtures, &ConferenceService::drop);
+    route(fixtures, &ConferenceService::publishVideo);
+    route(fixtures, &ConferenceService::subscribeVideo);
+    route(fixtures, &ConferenceService::startSubscription);
+    route(fixtures, &ConferenceService::stopSubscription);
+    route(fixtures, &ConferenceService::candidate);
+    route(fixtures, &ConferenceService::muteAudio);
+    route(fixtures, &ConferenceService::muteVideo);
+    route(fixtures, &ConferenceService::muteScreen);
+    route(fixtures, &ConferenceService::switchVideo);
+    route(fixtures, &ConferenceService::switchSubstream);
+    route(fixtures, &ConferenceService::requestToSpeak);
+    route(fixtures, &ConferenceService::setAllowedToSpeak);
+    route(fixtures, &ConferenceService::setParticipantsMuted);
+    route(fixtures, &ConferenceService::setType);
+    route(fixtures, &ConferenceService::fullInfo);
+    fixtures->setHandler(conference::TLPPing::TypeId, [](const DevServer::Call&) {
+        return DevServer::Reply::result(QSharedPointer<conference::TL_pingResultOk>::create());
+    });
+    fixtures->setHandler(conference::TLPUpdateConnectionState::TypeId,
+                         [](const DevServer::Call&) { return DevServer::Reply::result(done()); });
+}
+
+ConferenceService::~ConferenceService() = default;
+
+bool ConferenceService::start()
+{
+    m_process = std::make_unique<JanusProcess>();
+    connect(m_process.get(), &JanusProcess::failed, this, [this](const QString& reason) {
+        m_ready = false;
+        m_failure = reason;
+        emit failed(reason);
+    });
+    connect(m_process.get(), &JanusProcess::listening, this, [this] {
+        m_client = new JanusClient(m_process->url(), this);
+        connect(m_client, &JanusClient::failed, this, [this](const QString& reason) {
+            m_failure = QStringLiteral("the media server's API failed: %1").arg(reason);
+            emit failed(m_failure);
+        });
+        connect(m_client, &JanusClient::mediaUp, this, &ConferenceService::onMediaUp);
+        connect(m_client, &JanusClient::ready, this, [this] {
+            // One handle of each plugin manages the rooms.
+            m_client->attach(QString::fromLatin1(AudioPlugin), [this](qint64 audio) {
+                m_audioManager = audio;
+                m_client->attach(QString::fromLatin1(VideoPlugin), [this](qint64 video) {
+                    m_videoManager = video;
+                    if (m_audioManager == 0 || m_videoManager == 0) {
+                        m_failure = QStringLiteral("the media server has no room plugins");
+                        emit failed(m_failure);
+                        return;
+                    }
+                    m_ready = true;
+                    emit ready();
+                });
+            });
+        });
+        m_client->start();
+    });
+    if (!m_process->start()) {
+        m_failure = m_process->reason();
+        return false;
+    }
+    return true;
+}
+
+QString ConferenceService::mediaServerLog() const
+{
+    return m_process != nullptr ? m_process->output() : QString();
+}
+
+void ConferenceService::listen(qint32 userId, Listener listener)
+{
+    m_listeners.insert(userId, std::move(listener));
+}
+
+void ConferenceService::setToken(qint64 callId, const QString& token)
+{
+    if (m_conferences.contains(callId)) {
+        m_conferences[callId].token = token;
+    }
+}
+
+qint64 ConferenceService::conferenceOf(qint32 chatId) const
+{
+    for (const Conference& conference : m_conferences) {
+        if (conference.chatId == chatId) {
+            return conference.callId;
+        }
+    }
+    return 0;
+}
+
+QList<qint32> ConferenceService::participants(qint64 callId) const
+{
+    return m_conferences.contains(callId) ? m_conferences[callId].participants.keys() : QList<qint32>();
+}
+
+void ConferenceService::note(const QString& what, qint64 callId, qint32 user)
+{
+    m_events.append(QStringLiteral("%1 %2 %3").arg(what).arg(callId).arg(user));
+}
+
+ConferenceService::Conference*
+ConferenceService::find(const QSharedPointer<conference::TLInputConferencePeer>& peer, qint64 callId)
+{
+    const auto it = m_conferences.find(callId);
+    return it != m_conferences.end() && it->chatId == chatOf(peer) ? &it.value() : nullptr;
+}
+
+ConferenceService::Participant* ConferenceService::participant(qint64 callId, qint32 user)
+{
+    const auto it = m_conferences.find(callId);
+    if (it == m_conferences.end()) {
+        return nullptr;
+    }
+    const auto found = it->participants.find(user);
+    return found != it->participants.end() ? &found.value() : nullptr;
+}
+
+void ConferenceService::deliver(qint32 user, const QSharedPointer<tl::updates::TLTransientUpdate>& update)
+{
+    if (const Listener listener = m_listeners.value(user)) {
+        listener(update);
+        return;
+    }
+    m_relay->deliver(user, update);
+}
+
+void ConferenceService::deliverAll(const Conference& conference,
+                                   const QSharedPointer<tl::updates::TLTransientUpdate>& update)
+{
+    const QList<qint32> users = conference.participants.keys();
+    for (const qint32 user : users) {
+        deliver(user, update);
+    }
+}
+
+QSharedPointer<conference::TLConferenceCallParticipant>
+ConferenceService::participantOf(const Participant& participant) const
+{
+    auto state = QSharedPointer<conference::TL_callParticipantState>::create();
+    state->isConnected = (participant.state & Connected) != 0;
+    state->audioMuted = (participant.state & AudioMuted) != 0;
+    state->videoPublished = (participant.state & VideoPublished) != 0;
+    state->videoMuted = (participant.state & VideoMuted) != 0;
+    state->screenMuted = (participant.state & ScreenMuted) != 0;
+    state->isLeaving = false;
+    state->isAllowedToSpeak = (participant.state & AllowedToSpeak) != 0;
+    state->isRequestedToSpeak = (participant.state & RequestedToSpeak) != 0;
+    state->svcEnabled = false;
+    state->isSpeaking = false;
+    auto id = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    id->id = participant.user;
+    auto entry = QSharedPointer<conference::TL_conferenceCallParticipant>::create();
+    entry->userId = id;
+    entry->state = state;
+    return entry;
+}
+
+QSharedPointer<conference::TLConferenceCallType> ConferenceService::typeOf(const Conference& conference) const
+{
+    if (conference.kind == 1) {
+        auto type = QSharedPointer<conference::TL_conferenceCallTypeModerated>::create();
+        type->videoAllowed = conference.videoAllowed;
+        type->defaultAllowedToSpeak = conference.defaultAllowedToSpeak;
+        return type;
+    }
+    if (conference.kind == 2) {
+        return QSharedPointer<conference::TL_conferenceCallTypeBroadcast>::create();
+    }
+    auto type = QSharedPointer<conference::TL_conferenceCallTypeDemocracy>::create();
+    type->videoAllowed = conference.videoAllowed;
+    return type;
+}
+
+void ConferenceService::whenReady(Conference& conference, std::function<void()> step)
+{
+    if (conference.roomsReady) {
+        step();
+    } else {
+        conference.waiting.append(std::move(step));
+    }
+}
+
+DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCreateConferenceCall& request)
+{
+    const qint32 chatId = chatOf(request.peer);
+    if (chatId == 0) {
+        return refuse<tl::TL_errorBadRequest>();
+    }
+    if (!m_ready) {
+        return refuse<tl::TL_errorInternalServerError>();
+    }
+    if (const qint64 running = conferenceOf(chatId)) {
+        auto error = QSharedPointer<tl::TL_errorBadRequestOtherCallExists>::create();
+        error->callId = running;
+        return DevServer::Reply::error(error);
+    }
+    Conference made;
+    made.callId = m_nextCallId++;
+    made.chatId = chatId;
+    made.createdBy = user;
+    made.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
+    made.room = m_nextRoom++;
+    if (const auto* moderated =
+            request.parameters ? request.parameters->asInputConferenceCallParametersModerated() : nullptr) {
+        made.kind = 1;
+        made.videoAllowed = moderated->videoAllowed;
+        made.defaultAllowedToSpeak = moderated->defaultAllowedToSpeak;
+    } else if (request.parameters &&
+               request.parameters->asInputConferenceCallParametersBroadcast() != nullptr) {
+        made.kind = 2;
+    } else if (const auto* democracy = request.parameters
+                                           ? request.parameters->asInputConferenceCallParametersDemocracy()
+                                           : nullptr) {
+        made.videoAllowed = democracy->videoAllowed;
+    }
+    const qint64 callId = made.callId;
+    m_conferences.insert(callId, made);
+    note(QStringLiteral("create"), callId, user);
+    const QJsonObject room{{QStringLiteral("request"), QStringLiteral("create")},
+                           {QStringLiteral("room"), made.room},
+                           {QStringLiteral("publishers"), 16},
+                           {QStringLiteral("videocodec"), QStringLiteral("vp8")},
+                           {QStringLiteral("sampling_rate"), 48000}};
+    m_client->message(m_audioManager, room, {}, [this, callId, room](const JanusClient::Answer&) {
+        m_client->message(m_videoManager, room, {}, [this, callId](const JanusClient::Answer&) {
+            const auto it = m_conferences.find(callId);
+            if (it == m_conferences.end()) {
+                return;
+            }
+            it->roomsReady = true;
+            const QList<std::function<void()>> waiting = std::exchange(it->waiting, {});
+            for (const auto& step : waiting) {
+                step();
+            }
+        });
+    });
+    auto created = QSharedPointer<conference::TL_conferenceCallCreateResponse>::create();
+    created->callId = callId;
+    return DevServer::Reply::result(created);
+}
+
+DevServer::Reply ConferenceService::join(qint32 user, const conference::TLPJoinConferenceCall& request)
+{
+    const auto* janus =
+        request.parameters ? request.parameters->asInputJoinConferenceCallParametersJanus() : nullptr;
+    if (janus == nullptr) {
+        return refuse<tl::TL_errorBadRequest>();
+    }
+    return joinWith(user, find(request.peer, janus->callId), request.parameters);
+}
+
+DevServer::Reply ConferenceService::joinByToken(qint32 user,
+                                                const conference::TLPJoinConferenceCallByToken& request)
+{
+    const auto* janus =
+        request.parameters ? request.parameters->asInputJoinConferenceCallParametersJanus() : nullptr;
+    Conference* found = janus != nullptr ? find(request.peer, janus->callId) : nullptr;
+    if (found != nullptr && (found->token.isEmpty() || found->token != request.token.toQString())) {
+        return refuse<tl::TL_errorForbidden>();
+    }
+    return joinWith(user, found, request.parameters);
+}
+
+DevServer::Reply
+ConferenceService::joinWith(qint32 user, Conference* found,
+                            const QSharedPointer<conference::TLInputJoinConferenceCallParameters>& parameters)
+{
+    if (found == nullptr) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    if (found->participants.contains(user)) {
+        auto error = QSharedPointer<tl::TL_errorBadRequestAlreadyInCall>::create();
+        error->callId = found->callId;
+        return DevServer::Reply::error(error);
+    }
+    const auto* janus = parameters->asInputJoinConferenceCallParametersJanus();
+    Participant joined;
+    joined.user = user;
+    joined.state = Connected | (janus->audioMuted ? AudioMuted : 0u) | (janus->videoMuted ? VideoMuted : 0u) |
+                   (janus->screenMuted ? ScreenMuted : 0u);
+    if (found->kind != 1 || found->defaultAllowedToSpeak || user == found->createdBy) {
+        joined.state |= AllowedToSpeak;
+    }
+    found->participants.insert(user, joined);
+    ++found->version;
+    note(QStringLiteral("join"), found->callId, user);
+    const qint64 callId = found->callId;
+    const qint32 chatId = found->chatId;
+    auto connected =
+        updateFor<tl::updates::TL_transientUpdateCallParticipantConnected>(m_organizationId, chatId, callId);
+    connected->participant = participantOf(joined);
+    connected->version = found->version;
+    deliverAll(*found, connected);
+
+    const auto* offer = janus->offerAudio ? janus->offerAudio->asInputOffer() : nullptr;
+    const auto joinedWith = [this, callId, chatId, user](const QString& answer) {
+        auto update =
+            updateFor<tl::updates::TL_transientUpdateConferenceCallJoined>(m_organizationId, chatId, callId);
+        auto data = QSharedPointer<conference::TL_conferenceCallJoinDataJanus>::create();
+        data->answer = answer;
+        update->data = data;
+        note(QStringLiteral("joined"), callId, user);
+        deliver(user, update);
+    };
+    if (offer == nullptr) {
+        // A broadcast viewer has no audio room.
+        joinedWith(QString());
+        return DevServer::Reply::result(done());
+    }
+    const QString sdp = offer->offer.toQString();
+    const bool muted = janus->audioMuted;
+    const qint64 room = found->room;
+    whenReady(*found, [this, callId, user, sdp, muted, room, joinedWith] {
+        const QJsonObject body{{QStringLiteral("request"), QStringLiteral("join")},
+                               {QStringLiteral("room"), room},
+                               {QStringLiteral("id"), user},
+                               {QStringLiteral("muted"), muted}};
+        negotiate(
+            callId, user, [](Participant& p) { return &p.audio; }, QString::fromLatin1(AudioPlugin), body,
+            jsepOf(QStringLiteral("offer"), sdp),
+            [joinedWith](const QJsonObject&, const QJsonObject& jsep) { joinedWith(payloadOf(jsep)); });
+    });
+    return DevServer::Reply::result(done());
+}
+
+void ConferenceService::negotiate(qint64 callId, qint32 user, Locate locate, const QString& plugin,
+                                  const QJsonObject& body, const QJsonObject& jsep, Negotiated doneWith)
+{
+    m_client->attach(plugin, [this, callId, user, locate, body, jsep, doneWith](qint64 handle) {
+        Participant* found = participant(callId, user);
+        Leg* leg = found != nullptr ? locate(*found) : nullptr;
+        if (leg == nullptr || handle == 0) {
+            if (handle != 0) {
+                m_client->detach(handle);
+            }
+            return;
+        }
+        leg->handle = handle;
+        m_client->message(
+            handle, body, jsep, [this, callId, user, locate, doneWith](const JanusClient::Answer& answer) {
+                Participant* still = participant(callId, user);
+                Leg* leg = still != nullptr ? locate(*still) : nullptr;
+                if (leg == nullptr) {
+                    return;
+                }
+                if (!answer.error.isEmpty()) {
+                    note(QStringLiteral("media server refused: ") + answer.error, callId, user);
+                    return;
+                }
+                const QJsonArray streams = answer.data.value(QStringLiteral("streams")).toArray();
+                for (const QJsonValue& stream : streams) {
+                    if (stream.toObject().value(QStringLiteral("type")).toString() ==
+                        QLatin1String("video")) {
+                        leg->mid = stream.toObject().value(QStringLiteral("mid")).toString();
+                    }
+                }
+                leg->negotiated = true;
+                doneWith(answer.data, answer.jsep);
+                if (Participant* after = participant(callId, user)) {
+                    if (Leg* ready = locate(*after)) {
+                        flushCandidates(*ready);
+                    }
+                }
+            });
+    });
+}
+
+void ConferenceService::flushCandidates(Leg& leg)
+{
+    if (leg.handle == 0 || !leg.negotiated) {
+        return;
+    }
+    const QList<std::pair<QString, qint32>> waiting = std::exchange(leg.candidates, {});
+    for (const auto& [text, index] : waiting) {
+        m_client->trickle(leg.handle, text, index);
+    }
+}
+
+ConferenceService::Leg* ConferenceService::legOf(Participant& participant,
+                                                 const QSharedPointer<tl::core::CVLObject>& kind)
+{
+    const auto type = kind.dynamicCast<conference::TLConferenceCallCandidateType>();
+    if (!type) {
+        return nullptr;
+    }
+    if (type->asConferenceCallCandidateTypeAudio() != nullptr) {
+        return &participant.audio;
+    }
+    if (type->asConferenceCallCandidateTypeVideoPub() != nullptr) {
+        return &participant.publisher;
+    }
+    if (const auto* subscription = type->asConferenceCallCandidateTypeVideoSub()) {
+        const auto it = participant.subscriptions.find(subscription->subscriptionId.value);
+        return it != participant.subscriptions.end() ? &it.value() : nullptr;
+    }
+    return nullptr;
+}
+
+DevServer::Reply ConferenceService::candidate(qint32 user, const conference::TLPSendCandidate& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    Participant* sender = found != nullptr ? participant(found->callId, user) : nullptr;
+    Leg* leg = sender != nullptr ? legOf(*sender, request.candidateType) : nullptr;
+    if (leg == nullptr) {
+        return refuse<tl::TL_errorNotFoundCallSession>();
+    }
+    const QJsonObject payload = QJsonDocument::fromJson(request.candidate.toQString().toUtf8()).object();
+    leg->candidates.append({payload.value(QStringLiteral("sdpCandidateAttribute")).toString(),
+                            payload.value(QStringLiteral("sdpMediaIndex")).toInt()});
+    flushCandidates(*leg);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::publishVideo(qint32 user, const conference::TLPPublishVideo& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr || !found->participants.contains(user)) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    if (!found->videoAllowed && found->kind != 2) {
+        return refuse<tl::TL_errorForbiddenVideoNotAllowed>();
+    }
+    const qint64 callId = found->callId;
+    const qint32 chatId = found->chatId;
+    const QJsonObject body{{QStringLiteral("request"), QStringLiteral("joinandconfigure")},
+                           {QStringLiteral("ptype"), QStringLiteral("publisher")},
+                           {QStringLiteral("room"), found->room},
+                           {QStringLiteral("id"), user}};
+    const QJsonObject jsep = jsepOf(QStringLiteral("offer"), request.sdp.toQString());
+    note(QStringLiteral("publish"), callId, user);
+    whenReady(*found, [this, callId, chatId, user, body, jsep] {
+        negotiate(
+            callId, user, [](Participant& p) { return &p.publisher; }, QString::fromLatin1(VideoPlugin), body,
+            jsep,
+            [this, callId, chatId, user](const QJsonObject&, const QJsonObject& answer) {
+                auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallAnswerVideo>(
+                    m_organizationId, chatId, callId);
+                update->answerVideo = payloadOf(answer);
+                deliver(user, update);
+            });
+    });
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::subscribeVideo(qint32 user, const conference::TLPSubscribeVideo& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr || !found->participants.contains(user)) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    const qint32 publisher = userOf(request.participant);
+    const Participant* feed = participant(found->callId, publisher);
+    if (feed == nullptr || (feed->state & VideoPublished) == 0 || feed->publisher.handle == 0) {
+        return refuse<tl::TL_errorBadRequestUserNotPublisher>();
+    }
+    const qint32 subscriptionId = m_nextSubscription++;
+    Participant& subscriber = found->participants[user];
+    subscriber.subscriptions.insert(subscriptionId, Leg());
+    subscriber.subscribedTo.insert(subscriptionId, publisher);
+    const qint64 callId = found->callId;
+    const qint32 chatId = found->chatId;
+    note(QStringLiteral("subscribe %1 to").arg(subscriptionId), callId, publisher);
+    const QJsonObject body{
+        {QStringLiteral("request"), QStringLiteral("join")},
+        {QStringLiteral("ptype"), QStringLiteral("subscriber")},
+        {QStringLiteral("room"), found->room},
+        {QStringLiteral("streams"), QJsonArray{QJsonObject{{QStringLiteral("feed"), publisher}}}}};
+    negotiate(
+        callId, user,
+        [subscriptionId](Participant& p) {
+            const auto it = p.subscriptions.find(subscriptionId);
+            return it != p.subscriptions.end() ? &it.value() : nullptr;
+        },
+        QString::fromLatin1(VideoPlugin), body, {},
+        [this, callId, chatId, user, subscriptionId, publisher](const QJsonObject&,
+                                                                const QJsonObject& offer) {
+            auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubscribed>(
+                m_organizationId, chatId, callId);
+            update->participantId = participantIdOf(publisher);
+            update->subscriptionId = subscriptionId;
+            update->offerVideo = payloadOf(offer);
+            deliver(user, update);
+        });
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::startSubscription(qint32 user,
+                                                      const conference::TLPStartVideoSubscription& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
+    const auto it = subscriber != nullptr ? subscriber->subscriptions.find(request.subscriptionId.value)
+                                          : QMap<qint32, Leg>::iterator();
+    if (subscriber == nullptr || it == subscriber->subscriptions.end() || it->handle == 0) {
+        return refuse<tl::TL_errorNotFoundCallSubscription>();
+    }
+    note(QStringLiteral("start %1").arg(request.subscriptionId.value), found->callId, user);
+    m_client->message(it->handle, {{QStringLiteral("request"), QStringLiteral("start")}},
+                      jsepOf(QStringLiteral("answer"), request.sdp.toQString()), {});
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::stopSubscription(qint32 user,
+                                                     const conference::TLPStopVideoSubscription& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
+    if (subscriber == nullptr || !subscriber->subscriptions.contains(request.subscriptionId.value)) {
+        return refuse<tl::TL_errorNotFoundCallSubscription>();
+    }
+    const Leg leg = subscriber->subscriptions.take(request.subscriptionId.value);
+    subscriber->subscribedTo.remove(request.subscriptionId.value);
+    if (leg.handle != 0) {
+        m_client->detach(leg.handle);
+    }
+    note(QStringLiteral("stop %1").arg(request.subscriptionId.value), found->callId, user);
+    return DevServer::Reply::result(done());
+}
+
+void ConferenceService::onMediaUp(qint64 handle)
+{
+    // A publisher can be subscribed to once its media flow.
+    for (Conference& conference : m_conferences) {
+        for (const Participant& participant : std::as_const(conference.participants)) {
+            if (participant.publisher.handle == handle) {
+                note(QStringLiteral("publishing"), conference.callId, participant.user);
+                setState(conference, participant.user, VideoPublished, true);
+                return;
+            }
+        }
+    }
+}
+
+void ConferenceService::setState(Conference& conference, qint32 user, quint32 mask, bool on)
+{
+    const auto it = conference.participants.find(user);
+    if (it == conference.participants.end()) {
+        return;
+    }
+    const quint32 state = on ? it->state | mask : it->state & ~mask;
+    if (state == it->state) {
+        return;
+    }
+    it->state = state;
+    ++conference.version;
+    auto update = updateFor<tl::updates::TL_transientUpdateCallParticipantStateChanged>(
+        m_organizationId, conference.chatId, conference.callId);
+    update->participant = participantOf(*it);
+    update->version = conference.version;
+    deliverAll(conference, update);
+}
+
+void ConferenceService::audioMute(const Conference& conference, qint32 user, bool muted)
+{
+    m_client->message(m_audioManager,
+                      {{QStringLiteral("request"), muted ? QStringLiteral("mute") : QStringLiteral("unmute")},
+                       {QStringLiteral("room"), conference.room},
+                       {QStringLiteral("id"), user}},
+                      {}, {});
+}
+
+DevServer::Reply ConferenceService::muteAudio(qint32 user, const conference::TLPMuteAudio& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr || !found->participants.contains(user)) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    audioMute(*found, user, request.muted);
+    setState(*found, user, AudioMuted, request.muted);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::muteVideo(qint32 user, const conference::TLPMuteVideo& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr || !found->participants.contains(user)) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    setState(*found, user, VideoMuted, request.muted);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::muteScreen(qint32 user, const conference::TLPMuteScreen& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr || !found->participants.contains(user)) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    setState(*found, user, ScreenMuted, request.muted);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::TLPSwitchVideo& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
+    const qint32 subscriptionId = request.subscriptionId.value;
+    const qint32 publisher = userOf(request.participant);
+    const Participant* feed = found != nullptr ? participant(found->callId, publisher) : nullptr;
+    if (subscriber == nullptr || !subscriber->subscriptions.contains(subscriptionId)) {
+        return refuse<tl::TL_errorNotFoundCallSubscription>();
+    }
+    if (feed == nullptr || (feed->state & VideoPublished) == 0) {
+        return refuse<tl::TL_errorBadRequestUserNotPublisher>();
+    }
+    const Leg& leg = subscriber->subscriptions[subscriptionId];
+    const QJsonObject stream{{QStringLiteral("feed"), publisher},
+                             {QStringLiteral("mid"), feed->publisher.mid},
+                             {QStringLiteral("sub_mid"), leg.mid}};
+    const qint64 callId = found->callId;
+    const qint32 chatId = found->chatId;
+    subscriber->subscribedTo[subscriptionId] = publisher;
+    note(QStringLiteral("switch %1 to").arg(subscriptionId), callId, publisher);
+    m_client->message(leg.handle,
+                      {{QStringLiteral("request"), QStringLiteral("switch")},
+                       {QStringLiteral("streams"), QJsonArray{stream}}},
+                      {},
+                      [this, callId, chatId, user, subscriptionId, publisher](const JanusClient::Answer&) {
+                          auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSwitched>(
+                              m_organizationId, chatId, callId);
+                          update->participantId = participantIdOf(publisher);
+                          update->subscriptionId = subscriptionId;
+                          deliver(user, update);
+                      });
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::switchSubstream(qint32 user,
+                                                    const conference::TLPSwitchVideoSubstream& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
+    if (subscriber == nullptr || !subscriber->subscriptions.contains(request.subscriptionId.value)) {
+        return refuse<tl::TL_errorNotFoundCallSubscription>();
+    }
+    // One layer is sent: the switch is acknowledged with the layer asked for.
+    const auto* layers = request.substream ? request.substream->asInputVideoSubstreamParamsSVC() : nullptr;
+    auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubstreamSwitched>(
+        m_organizationId, found->chatId, found->callId);
+    update->spatialLayer = layers != nullptr ? layers->spatialLayer.value : 0;
+    update->temporalLayer = layers != nullptr ? layers->temporalLayer.value : 0;
+    note(
+        QStringLiteral("substream %1 %2").arg(request.subscriptionId.value).arg(qint32(update->spatialLayer)),
+        found->callId, user);
+    deliver(user, update);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::requestToSpeak(qint32 user, const conference::TLPRequestToSpeak& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr || !found->participants.contains(user)) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    setState(*found, user, RequestedToSpeak, true);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::setAllowedToSpeak(qint32 user,
+                                                      const conference::TLPSetAllowedToSpeak& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    const qint32 target = userOf(request.participant);
+    if (found == nullptr || found->createdBy != user || !found->participants.contains(target)) {
+        return refuse<tl::TL_errorForbidden>();
+    }
+    audioMute(*found, target, !request.allowed);
+    setState(*found, target, RequestedToSpeak, false);
+    setState(*found, target, AllowedToSpeak, request.allowed);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::setParticipantsMuted(qint32 user,
+                                                         const conference::TLPSetParticipantsMuted& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr || found->createdBy != user || found->kind != 1) {
+        return refuse<tl::TL_errorForbidden>();
+    }
+    note(QStringLiteral("mute all %1").arg(int(request.muted)), found->callId, user);
+    const QList<qint32> users = found->participants.keys();
+    for (const qint32 other : users) {
+        if (other == user) {
+            continue;
+        }
+        audioMute(*found, other, request.muted);
+        setState(*found, other, AudioMuted, request.muted);
+        setState(*found, other, AllowedToSpeak, !request.muted);
+    }
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::setType(qint32 user, const conference::TLPSetConferenceCallType& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr || found->createdBy != user) {
+        return refuse<tl::TL_errorForbidden>();
+    }
+    if (const auto* moderated = request.type ? request.type->asInputConferenceCallTypeModerated() : nullptr) {
+        found->kind = 1;
+        found->defaultAllowedToSpeak = moderated->defaultAllowedToSpeak;
+    } else {
+        found->kind = 0;
+    }
+    auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallChanged>(
+        m_organizationId, found->chatId, found->callId);
+    update->type = typeOf(*found);
+    deliverAll(*found, update);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::fullInfo(qint32, const conference::TLPGetConferenceCallFullInfo& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    auto basic = QSharedPointer<conference::TL_conferenceCall>::create();
+    basic->organizationId = m_organizationId;
+    basic->callId = found->callId;
+    basic->peer = peerOf(found->chatId);
+    basic->createdBy = participantIdOf(found->createdBy);
+    basic->createdAt = found->createdAt;
+    basic->type = typeOf(*found);
+    basic->isStartedBySystem = false;
+    basic->service = QSharedPointer<conference::TL_conferenceCallServiceJanus>::create();
+    auto info = QSharedPointer<conference::TL_conferenceCallFullInfo>::create();
+    info->basicInfo = basic;
+    for (const Participant& participant : std::as_const(found->participants)) {
+        info->participants.append(participantOf(participant));
+    }
+    info->mentionedUserEntities = noEntities();
+    info->version = found->version;
+    return DevServer::Reply::result(info);
+}
+
+DevServer::Reply ConferenceService::drop(qint32 user, const conference::TLPDropCall& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    if (found == nullptr || !found->participants.contains(user)) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    leave(*found, user);
+    return DevServer::Reply::result(done());
+}
+
+void ConferenceService::leave(Conference& conference, qint32 user)
+{
+    const Participant gone = conference.participants.take(user);
+    for (const Leg* leg : {&gone.audio, &gone.publisher}) {
+        if (leg->handle != 0) {
+            m_client->detach(leg->handle);
+        }
+    }
+    for (const Leg& leg : gone.subscriptions) {
+        if (leg.handle != 0) {
+            m_client->detach(leg.handle);
+        }
+    }
+    ++conference.version;
+    note(QStringLiteral("leave"), conference.callId, user);
+    auto finished = updateFor<tl::updates::TL_transientUpdateConferenceCallDrop>(
+        m_organizationId, conference.chatId, conference.callId);
+    finished->reason = QSharedPointer<conference::TL_conferenceCallDropReasonFinished>::create();
+    finished->date = qint32(QDateTime::currentSecsSinceEpoch());
+    deliver(user, finished);
+    auto disconnected = updateFor<tl::updates::TL_transientUpdateCallParticipantDisconnected>(
+        m_organizationId, conference.chatId, conference.callId);
+    disconnected->participantId = participantIdOf(user);
+    disconnected->version = conference.version;
+    deliverAll(conference, disconnected);
+    if (!conference.participants.isEmpty()) {
+        return;
+    }
+    // The conference ends with its last participant.
+    const QJsonObject destroy{{QStringLiteral("request"), QStringLiteral("destroy")},
+                              {QStringLiteral("room"), conference.room}};
+    m_client->message(m_audioManager, destroy, {}, {});
+    m_client->message(m_videoManager, destroy, {}, {});
+    note(QStringLiteral("end"), conference.callId, user);
+    m_conferences.remove(conference.callId);
+}
+
+} // namespace cvd::devserver

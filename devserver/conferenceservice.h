@@ -1,0 +1,205 @@
+#pragma once
+
+#include "devserver/fixturetable.h"
+
+#include <QHash>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSharedPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace tl::calls::conference {
+class TLPCreateConferenceCall;
+class TLPJoinConferenceCall;
+class TLPJoinConferenceCallByToken;
+class TLPDropCall;
+class TLPPublishVideo;
+class TLPSubscribeVideo;
+class TLPStartVideoSubscription;
+class TLPStopVideoSubscription;
+class TLPSendCandidate;
+class TLPMuteAudio;
+class TLPMuteVideo;
+class TLPMuteScreen;
+class TLPSwitchVideo;
+class TLPSwitchVideoSubstream;
+class TLPRequestToSpeak;
+class TLPSetAllowedToSpeak;
+class TLPSetParticipantsMuted;
+class TLPSetConferenceCallType;
+class TLPGetConferenceCallFullInfo;
+class TLInputConferencePeer;
+class TLInputJoinConferenceCallParameters;
+class TLConferenceCallParticipant;
+class TLConferenceCallType;
+} // namespace tl::calls::conference
+
+namespace tl::updates {
+class TLTransientUpdate;
+}
+
+namespace cvd::devserver {
+
+class CallRelay;
+class JanusClient;
+class JanusProcess;
+
+// The conference service of the loopback back end on a real media server: a conference is an
+// audio room (the mixed audio of everybody) and a video room of the server; a join's audio offer
+// joins the audio room and its answer goes back as the join data, a published video is a
+// publisher of the video room, a subscription one of its subscribers. Requests come from the
+// sessions of the relay's accounts or, for an account without one, from the test through the
+// typed entry points below; what the participants hear goes out as transient updates (to the
+// test through its listener). GUI thread only.
+class ConferenceService : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Listener = std::function<void(const QSharedPointer<tl::updates::TLTransientUpdate>& update)>;
+
+    // Takes over the conference requests of the fixtures; sessions and delivery are the relay's.
+    ConferenceService(DevServer* server, FixtureTable* fixtures, CallRelay* relay, qint32 organizationId);
+    ~ConferenceService() override;
+
+    // Starts the media server; ready() or failed() follows. False, with failure(), when the
+    // program cannot start at all.
+    bool start();
+    bool isReady() const { return m_ready; }
+    QString failure() const { return m_failure; }
+    // What the media server wrote, for the failure messages of tests.
+    QString mediaServerLog() const;
+
+    // What reaches an account without a session goes to the listener.
+    void listen(qint32 userId, Listener listener);
+    // The token a join by token must name.
+    void setToken(qint64 callId, const QString& token);
+
+    // The requests, as the account sends them.
+    DevServer::Reply create(qint32 user, const tl::calls::conference::TLPCreateConferenceCall& request);
+    DevServer::Reply join(qint32 user, const tl::calls::conference::TLPJoinConferenceCall& request);
+    DevServer::Reply joinByToken(qint32 user,
+                                 const tl::calls::conference::TLPJoinConferenceCallByToken& request);
+    DevServer::Reply drop(qint32 user, const tl::calls::conference::TLPDropCall& request);
+    DevServer::Reply publishVideo(qint32 user, const tl::calls::conference::TLPPublishVideo& request);
+    DevServer::Reply subscribeVideo(qint32 user, const tl::calls::conference::TLPSubscribeVideo& request);
+    DevServer::Reply startSubscription(qint32 user,
+                                       const tl::calls::conference::TLPStartVideoSubscription& request);
+    DevServer::Reply stopSubscription(qint32 user,
+                                      const tl::calls::conference::TLPStopVideoSubscription& request);
+    DevServer::Reply candidate(qint32 user, const tl::calls::conference::TLPSendCandidate& request);
+    DevServer::Reply muteAudio(qint32 user, const tl::calls::conference::TLPMuteAudio& request);
+    DevServer::Reply muteVideo(qint32 user, const tl::calls::conference::TLPMuteVideo& request);
+    DevServer::Reply muteScreen(qint32 user, const tl::calls::conference::TLPMuteScreen& request);
+    DevServer::Reply switchVideo(qint32 user, const tl::calls::conference::TLPSwitchVideo& request);
+    DevServer::Reply switchSubstream(qint32 user,
+                                     const tl::calls::conference::TLPSwitchVideoSubstream& request);
+    DevServer::Reply requestToSpeak(qint32 user, const tl::calls::conference::TLPRequestToSpeak& request);
+    DevServer::Reply setAllowedToSpeak(qint32 user,
+                                       const tl::calls::conference::TLPSetAllowedToSpeak& request);
+    DevServer::Reply setParticipantsMuted(qint32 user,
+                                          const tl::calls::conference::TLPSetParticipantsMuted& request);
+    DevServer::Reply setType(qint32 user, const tl::calls::conference::TLPSetConferenceCallType& request);
+    DevServer::Reply fullInfo(qint32 user,
+                              const tl::calls::conference::TLPGetConferenceCallFullInfo& request);
+
+    // The running conference of a chat; 0 when there is none.
+    qint64 conferenceOf(qint32 chatId) const;
+    // The users in a conference, ascending.
+    QList<qint32> participants(qint64 callId) const;
+    // "<what> <call id> <user>" per request handled and per media server step, in order.
+    const QStringList& events() const { return m_events; }
+
+signals:
+    void ready();
+    void failed(QString reason);
+
+private:
+    // One media connection of a participant on the media server, and the candidates that came
+    // before it could take them.
+    struct Leg
+    {
+        qint64 handle = 0;
+        bool negotiated = false;
+        QList<std::pair<QString, qint32>> candidates;
+        QString mid;
+    };
+    struct Participant
+    {
+        qint32 user = 0;
+        quint32 state = 0;
+        Leg audio;
+        Leg publisher;
+        // By subscription id.
+        QMap<qint32, Leg> subscriptions;
+        QMap<qint32, qint32> subscribedTo;
+    };
+    struct Conference
+    {
+        qint64 callId = 0;
+        qint32 chatId = 0;
+        qint32 createdBy = 0;
+        qint32 createdAt = 0;
+        qint32 kind = 0;
+        bool videoAllowed = true;
+        bool defaultAllowedToSpeak = true;
+        qint32 version = 0;
+        qint64 room = 0;
+        bool roomsReady = false;
+        QString token;
+        QList<std::function<void()>> waiting;
+        QMap<qint32, Participant> participants;
+    };
+
+    template <typename Request>
+    void route(FixtureTable* fixtures, DevServer::Reply (ConferenceService::*member)(qint32, const Request&));
+    Conference* find(const QSharedPointer<tl::calls::conference::TLInputConferencePeer>& peer, qint64 callId);
+    DevServer::Reply
+    joinWith(qint32 user, Conference* conference,
+             const QSharedPointer<tl::calls::conference::TLInputJoinConferenceCallParameters>& parameters);
+    void whenReady(Conference& conference, std::function<void()> step);
+    using Locate = std::function<Leg*(Participant& participant)>;
+    using Negotiated = std::function<void(const QJsonObject& data, const QJsonObject& jsep)>;
+    // Attaches the leg's handle and sends it the message; the answer goes to done while the
+    // participant is still there, and the candidates that waited follow it.
+    void negotiate(qint64 callId, qint32 user, Locate locate, const QString& plugin, const QJsonObject& body,
+                   const QJsonObject& jsep, Negotiated done);
+    Participant* participant(qint64 callId, qint32 user);
+    void flushCandidates(Leg& leg);
+    Leg* legOf(Participant& participant, const QSharedPointer<tl::core::CVLObject>& type);
+    void leave(Conference& conference, qint32 user);
+    void setState(Conference& conference, qint32 user, quint32 mask, bool on);
+    void onMediaUp(qint64 handle);
+    void audioMute(const Conference& conference, qint32 user, bool muted);
+
+    QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>
+    participantOf(const Participant& participant) const;
+    QSharedPointer<tl::calls::conference::TLConferenceCallType> typeOf(const Conference& conference) const;
+    void deliver(qint32 user, const QSharedPointer<tl::updates::TLTransientUpdate>& update);
+    void deliverAll(const Conference& conference,
+                    const QSharedPointer<tl::updates::TLTransientUpdate>& update);
+    void note(const QString& what, qint64 callId, qint32 user);
+
+    DevServer* m_server;
+    CallRelay* m_relay;
+    qint32 m_organizationId;
+    std::unique_ptr<JanusProcess> m_process;
+    JanusClient* m_client = nullptr;
+    qint64 m_audioManager = 0;
+    qint64 m_videoManager = 0;
+    bool m_ready = false;
+    QString m_failure;
+    QMap<qint64, Conference> m_conferences;
+    QHash<qint32, Listener> m_listeners;
+    qint64 m_nextCallId = 5000;
+    qint64 m_nextRoom = 1000;
+    qint32 m_nextSubscription = 1;
+    QStringList m_events;
+};
+
+} // namespace cvd::devserver

@@ -1,0 +1,151 @@
+#include "devserver/janusprocess.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <QTcpServer>
+
+namespace cvd::devserver {
+
+namespace {
+
+// Where Debian installs the plugins and transports.
+constexpr const char* LibraryFolder = "/usr/lib/x86_64-linux-gnu/janus";
+
+// A port nobody listens on now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost, 0)) {
+        return 0;
+    }
+    return probe.serverPort();
+}
+
+bool writeFile(const QString& path, const QString& text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+} // namespace
+
+JanusProcess::JanusProcess(QObject* parent)
+    : QObject(parent)
+{
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    connect(&m_process, &QProcess::readyRead, this, [this] {
+        m_output += QString::fromUtf8(m_process.readAll());
+        if (!m_listening && m_output.contains(QLatin1String("HTTP webserver started"))) {
+            m_listening = true;
+            emit listening();
+        }
+    });
+    connect(&m_process, &QProcess::finished, this, [this](int code) {
+        m_reason = QStringLiteral("janus ended with %1: %2").arg(code).arg(m_output.right(2000));
+        m_listening = false;
+        emit failed(m_reason);
+    });
+}
+
+JanusProcess::~JanusProcess()
+{
+    stop();
+}
+
+bool JanusProcess::writeConfiguration(quint16 port)
+{
+    const QString libraries = QString::fromLatin1(LibraryFolder);
+    const QString folder = m_folder->path();
+    // Only the two room plugins and the HTTP transport load.
+    const QString janus =
+        QStringLiteral(
+            "general: {\n"
+            "  configs_folder = \"%1\"\n"
+            "  plugins_folder = \"%2/plugins\"\n"
+            "  transports_folder = \"%2/transports\"\n"
+            "  events_folder = \"%2/events\"\n"
+            "  loggers_folder = \"%2/loggers\"\n"
+            "  debug_level = 4\n"
+            "  session_timeout = 0\n"
+            "}\n"
+            "plugins: {\n"
+            "  disable = \"libjanus_duktape.so,libjanus_echotest.so,libjanus_lua.so,libjanus_nosip.so,"
+            "libjanus_recordplay.so,libjanus_sip.so,libjanus_streaming.so,libjanus_textroom.so,"
+            "libjanus_videocall.so,libjanus_voicemail.so\"\n"
+            "}\n"
+            "transports: {\n"
+            "  disable = \"libjanus_websockets.so,libjanus_mqtt.so,libjanus_nanomsg.so,libjanus_pfunix.so,"
+            "libjanus_rabbitmq.so\"\n"
+            "}\n"
+            "loggers: {\n"
+            "  disable = \"libjanus_jsonlog.so\"\n"
+            "}\n"
+            "events: {\n"
+            "  broadcast = false\n"
+            "}\n"
+            "nat: {\n"
+            "  ice_enforce_list = \"lo\"\n"
+            "}\n")
+            .arg(folder, libraries);
+    const QString http = QStringLiteral("general: {\n"
+                                        "  json = \"compact\"\n"
+                                        "  base_path = \"/janus\"\n"
+                                        "  http = true\n"
+                                        "  port = %1\n"
+                                        "  ip = \"127.0.0.1\"\n"
+                                        "  https = false\n"
+                                        "}\n"
+                                        "admin: {\n"
+                                        "  admin_http = false\n"
+                                        "  admin_https = false\n"
+                                        "}\n")
+                             .arg(port);
+    const QString empty = QStringLiteral("general: {\n}\n");
+    return writeFile(folder + QStringLiteral("/janus.jcfg"), janus) &&
+           writeFile(folder + QStringLiteral("/janus.transport.http.jcfg"), http) &&
+           writeFile(folder + QStringLiteral("/janus.plugin.videoroom.jcfg"), empty) &&
+           writeFile(folder + QStringLiteral("/janus.plugin.audiobridge.jcfg"), empty);
+}
+
+bool JanusProcess::start()
+{
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("janus"));
+    if (program.isEmpty()) {
+        m_reason =
+            QStringLiteral("the media server `janus` is not installed (tools/install-deps.sh installs it)");
+        return false;
+    }
+    m_folder = std::make_unique<QTemporaryDir>();
+    const quint16 port = freePort();
+    if (!m_folder->isValid() || port == 0 || !writeConfiguration(port)) {
+        m_reason = QStringLiteral("no folder or port for the media server's configuration");
+        return false;
+    }
+    m_url = QUrl(QStringLiteral("http://127.0.0.1:%1/janus").arg(port));
+    m_process.start(program, {QStringLiteral("--configs-folder=") + m_folder->path(),
+                              QStringLiteral("--config=") + m_folder->path() + QStringLiteral("/janus.jcfg"),
+                              QStringLiteral("--disable-colors")});
+    if (!m_process.waitForStarted(5000)) {
+        m_reason = QStringLiteral("janus did not start: %1").arg(m_process.errorString());
+        return false;
+    }
+    return true;
+}
+
+void JanusProcess::stop()
+{
+    if (m_process.state() == QProcess::NotRunning) {
+        return;
+    }
+    m_process.blockSignals(true);
+    m_process.terminate();
+    if (!m_process.waitForFinished(3000)) {
+        m_process.kill();
+        m_process.waitForFinished(1000);
+    }
+    m_process.blockSignals(false);
+    m_listening = false;
+}
+
+} // namespace cvd::devserver

@@ -1,0 +1,519 @@
+#include "callsrig.h"
+
+#include "base/calls/videocapture.h"
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "calls/callsmodule.h"
+#include "calls/rtclib/rtclib.h"
+#include "calls/signalingpayloads.h"
+#include "devserver/conferenceservice.h"
+#include "rtcpeer.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using cvd::CallStates;
+using cvd::base::CallParticipantId;
+using cvd::base::PeerId;
+namespace rtclib = cvd::rtclib;
+namespace payload = cvd::calls::payload;
+namespace conference = tl::calls::conference;
+namespace updates = tl::updates;
+
+namespace {
+
+// Media waits are long because the machine is shared.
+constexpr int MediaTimeoutMs = 30000;
+const PeerId Chat(PeerId::Chat, CallsRig::ChatId);
+
+QSharedPointer<conference::TLInputConferencePeer> chatPeer()
+{
+    auto peer = QSharedPointer<conference::TL_inputConferencePeerChat>::create();
+    peer->chatId = CallsRig::ChatId;
+    return peer;
+}
+
+QSharedPointer<conference::TLInputConferenceParticipant> inputUser(qint32 user)
+{
+    auto participant = QSharedPointer<conference::TL_inputConferenceParticipant>::create();
+    participant->userId = user;
+    return participant;
+}
+
+// One connection of a participant played by the test: its local descriptions and candidates
+// come back on the test's thread, its remote picture and sound are measured.
+class Leg : public QObject, public rtclib::IRtcConnectionEvents
+{
+    Q_OBJECT
+
+public:
+    rtclib::IRtcConnection* connection = nullptr;
+    QString local;
+    QList<payload::Candidate> candidates;
+    int sent = 0;
+    bool connected = false;
+    FrameProbe remoteFrames;
+    std::atomic<double> remoteAudioRms{0};
+
+    Leg(qint32 flags)
+    {
+        connection = rtclib::GetRtcManager()->createConnection(this, rtclib::ConnectionOptions());
+        connection->setup(flags);
+        connection->setRecordMode(rtclib::record::AudioOnly, false);
+    }
+    ~Leg() override
+    {
+        connection->close();
+        rtclib::GetRtcManager()->releaseConnection(connection);
+    }
+
+    void onOfferReady(const std::string& sdp) override
+    {
+        later([this, sdp] { local = QString::fromStdString(sdp); });
+    }
+    void onAnswerReady(const std::string& sdp) override
+    {
+        later([this, sdp] { local = QString::fromStdString(sdp); });
+    }
+    void onLocalCandidate(int32_t index, const std::string&, const std::string& candidate) override
+    {
+        later([this, index, candidate] { candidates.append({QString::fromStdString(candidate), index}); });
+    }
+    void onRendererChanged(rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) override
+    {
+        if (renderer && type == rtclib::RemoteVideoRenderer) {
+            renderer->setSink(&remoteFrames);
+        }
+    }
+    void onConnected() override
+    {
+        later([this] { connected = true; });
+    }
+    void onDisconnected() override {}
+    void onError(const std::string&) override {}
+    void onConnectionEvent() override {}
+    void onRenegotiationNeeded(const rtclib::OfferOptions&) override {}
+    void onClosed() override {}
+    void onStatsReport(const std::string&) override {}
+    void onRecordEvent(rtclib::VideoRecordPtr) override {}
+    void onVideoFrame(rtclib::VideoFramePtr) override {}
+    void onAudioData(rtclib::AudioDataPtr data) override
+    {
+        if (data->source != 1 || data->samples.empty()) {
+            return;
+        }
+        double sum = 0;
+        for (const int16_t sample : data->samples) {
+            sum += double(sample) * sample;
+        }
+        remoteAudioRms = std::sqrt(sum / double(data->samples.size())) / 32768.0;
+    }
+
+private:
+    template <typename F> void later(F f) { QMetaObject::invokeMethod(this, f, Qt::QueuedConnection); }
+};
+
+// A participant played by the test: calls-library connections whose signaling goes straight to
+// the conference service as the account's requests, and the updates it gets back.
+class Guest
+{
+public:
+    Guest(cvd::devserver::ConferenceService* service, qint32 user)
+        : user(user)
+        , m_service(service)
+    {
+        service->listen(user, [this](const QSharedPointer<updates::TLTransientUpdate>& update) {
+            received.append(update);
+        });
+    }
+
+    const qint32 user;
+    qint64 callId = 0;
+    std::unique_ptr<Leg> audio;
+    std::unique_ptr<Leg> video;
+    std::map<qint32, std::unique_ptr<Leg>> subscriptions;
+    QList<QSharedPointer<updates::TLTransientUpdate>> received;
+
+    template <typename Update> QList<QSharedPointer<Update>> updatesOf() const
+    {
+        QList<QSharedPointer<Update>> found;
+        for (const auto& update : received) {
+            if (auto cast = update.dynamicCast<Update>()) {
+                found.append(cast);
+            }
+        }
+        return found;
+    }
+
+    // Sends the candidates gathered since the last turn.
+    void pump()
+    {
+        send(audio.get(), QSharedPointer<conference::TL_conferenceCallCandidateTypeAudio>::create());
+        send(video.get(), QSharedPointer<conference::TL_conferenceCallCandidateTypeVideoPub>::create());
+        for (auto& [id, leg] : subscriptions) {
+            auto type = QSharedPointer<conference::TL_conferenceCallCandidateTypeVideoSub>::create();
+            type->subscriptionId = id;
+            send(leg.get(), type);
+        }
+    }
+
+    bool join(qint64 call)
+    {
+        callId = call;
+        audio = std::make_unique<Leg>(rtclib::media::Audio | rtclib::media::NoRemoteVideo |
+                                      rtclib::media::Conference);
+        audio->connection->createOffer({});
+        if (!QTest::qWaitFor([&] { return !audio->local.isEmpty(); }, MediaTimeoutMs)) {
+            return false;
+        }
+        auto offer = QSharedPointer<conference::TL_inputOffer>::create();
+        offer->offer = payload::description(audio->local, true);
+        auto parameters = QSharedPointer<conference::TL_inputJoinConferenceCallParametersJanus>::create();
+        parameters->callId = callId;
+        parameters->audioMuted = false;
+        parameters->videoMuted = false;
+        parameters->screenMuted = true;
+        parameters->offerAudio = offer;
+        parameters->svcEnabled = false;
+        parameters->audioLevelAverage = 50;
+        parameters->audioActivePackets = 100;
+        conference::TLPJoinConferenceCall request;
+        request.peer = chatPeer();
+        request.parameters = parameters;
+        if (m_service->join(user, request).kind != cvd::devserver::DevServer::Reply::Result) {
+            return false;
+        }
+        if (!QTest::qWaitFor(
+                [&] { return !updatesOf<updates::TL_transientUpdateConferenceCallJoined>().isEmpty(); },
+                MediaTimeoutMs)) {
+            return false;
+        }
+        const auto joined = updatesOf<updates::TL_transientUpdateConferenceCallJoined>().first();
+        const QString answer = joined->data->asConferenceCallJoinDataJanus()->answer.toQString();
+        audio->connection->setRemoteDescription(payload::sdpOf(answer).toStdString(), false);
+        return QTest::qWaitFor(
+            [&] {
+                pump();
+                return audio->connected;
+            },
+            MediaTimeoutMs);
+    }
+
+    bool publish()
+    {
+        video = std::make_unique<Leg>(rtclib::media::Camera | rtclib::media::SendVideo |
+                                      rtclib::media::NoRemoteVideo | rtclib::media::SendOnly |
+                                      rtclib::media::Conference);
+        video->connection->createOffer({});
+        if (!QTest::qWaitFor([&] { return !video->local.isEmpty(); }, MediaTimeoutMs)) {
+            return false;
+        }
+        conference::TLPPublishVideo request;
+        request.peer = chatPeer();
+        request.callId = callId;
+        request.sdp = payload::description(video->local, true);
+        m_service->publishVideo(user, request);
+        if (!QTest::qWaitFor(
+                [&] { return !updatesOf<updates::TL_transientUpdateConferenceCallAnswerVideo>().isEmpty(); },
+                MediaTimeoutMs)) {
+            return false;
+        }
+        const auto answer = updatesOf<updates::TL_transientUpdateConferenceCallAnswerVideo>().first();
+        video->connection->setRemoteDescription(payload::sdpOf(answer->answerVideo.toQString()).toStdString(),
+                                                false);
+        return QTest::qWaitFor(
+            [&] {
+                pump();
+                return video->connected;
+            },
+            MediaTimeoutMs);
+    }
+
+    // The subscription's id, 0 when it failed.
+    qint32 subscribe(qint32 publisher)
+    {
+        const int before = int(updatesOf<updates::TL_transientUpdateConferenceCallVideoSubscribed>().size());
+        conference::TLPSubscribeVideo request;
+        request.peer = chatPeer();
+        request.callId = callId;
+        request.participant = inputUser(publisher);
+        auto layers = QSharedPointer<conference::TL_inputVideoSubstreamParamsSVC>::create();
+        layers->temporalLayer = 2;
+        request.substream = layers;
+        if (m_service->subscribeVideo(user, request).kind != cvd::devserver::DevServer::Reply::Result ||
+            !QTest::qWaitFor(
+                [&] {
+                    return updatesOf<updates::TL_transientUpdateConferenceCallVideoSubscribed>().size() >
+                           before;
+                },
+                MediaTimeoutMs)) {
+            return 0;
+        }
+        const auto offered = updatesOf<updates::TL_transientUpdateConferenceCallVideoSubscribed>().last();
+        const qint32 id = offered->subscriptionId;
+        auto leg = std::make_unique<Leg>(rtclib::media::Conference);
+        leg->connection->setRemoteDescription(payload::sdpOf(offered->offerVideo.toQString()).toStdString(),
+                                              true);
+        leg->connection->createAnswer();
+        Leg* made = leg.get();
+        subscriptions.emplace(id, std::move(leg));
+        if (!QTest::qWaitFor([&] { return !made->local.isEmpty(); }, MediaTimeoutMs)) {
+            return 0;
+        }
+        conference::TLPStartVideoSubscription start;
+        start.peer = chatPeer();
+        start.callId = callId;
+        start.subscriptionId = id;
+        start.sdp = payload::description(made->local, false);
+        m_service->startSubscription(user, start);
+        return id;
+    }
+
+    void leave()
+    {
+        conference::TLPDropCall request;
+        request.peer = chatPeer();
+        request.callId = callId;
+        request.reason = QSharedPointer<conference::TL_conferenceCallDropReasonFinished>::create();
+        m_service->drop(user, request);
+        subscriptions.clear();
+        video.reset();
+        audio.reset();
+    }
+
+    // The last state the participant heard of its own.
+    QSharedPointer<conference::TL_callParticipantState> ownState() const
+    {
+        QSharedPointer<conference::TL_callParticipantState> state;
+        for (const auto& changed : updatesOf<updates::TL_transientUpdateCallParticipantStateChanged>()) {
+            const auto* entry = changed->participant->asConferenceCallParticipant();
+            if (entry != nullptr && entry->userId->asQuenmarkUserId()->id.value == user) {
+                state = entry->state.dynamicCast<conference::TL_callParticipantState>();
+            }
+        }
+        return state;
+    }
+
+private:
+    void send(Leg* leg, const QSharedPointer<conference::TLConferenceCallCandidateType>& type)
+    {
+        if (leg == nullptr) {
+            return;
+        }
+        for (; leg->sent < leg->candidates.size(); ++leg->sent) {
+            const payload::Candidate& candidate = leg->candidates[leg->sent];
+            conference::TLPSendCandidate request;
+            request.peer = chatPeer();
+            request.callId = callId;
+            request.candidateType = type;
+            request.candidate = payload::candidate(candidate.attribute, candidate.mediaIndex);
+            m_service->candidate(user, request);
+        }
+    }
+
+    cvd::devserver::ConferenceService* m_service;
+};
+
+} // namespace
+
+// A conference through the loopback back end and a real media server: the client starts a
+// moderated conference of its chat, two participants played by calls-library connections join,
+// everybody publishes video and subscribes to the others; sound reaches the participants, every
+// subscriber sees the publisher's colour, the moderator's mute reaches the others, and leaving
+// ends each side and, with the last one, the conference.
+class TestConferenceEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private:
+    CallsRig m_rig;
+    QTemporaryDir m_folder;
+    std::unique_ptr<cvd::devserver::ConferenceService> m_service;
+
+    // Carries the participants' candidates until done; what the back end did is shown when not.
+    bool waitMedia(const std::function<bool()>& done, std::initializer_list<Guest*> guests)
+    {
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                for (Guest* guest : guests) {
+                    guest->pump();
+                }
+                return done();
+            },
+            MediaTimeoutMs);
+        if (!reached) {
+            qWarning().noquote() << "conference service:" << m_service->events().join(QStringLiteral(", "))
+                                 << "\nmedia server:" << m_service->mediaServerLog().right(4000);
+        }
+        return reached;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        const QString devices = m_folder.filePath(QStringLiteral("devices.txt"));
+        QFile file(devices);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("camera cam-red red Red camera\n"
+                   "camera cam-blue blue Blue camera\n"
+                   "camera cam-green green Green camera\n"
+                   "microphone mic-low 440 Low tone\n"
+                   "speaker speaker Speaker\n");
+        file.close();
+        qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
+        QVERIFY(cvd::calls::initCallsModule(QStringList()));
+        cvd::base::setVideoCaptureProbe([] { return cvd::calls::hasVideoCaptureDevice(); });
+        QVERIFY(m_rig.start());
+        m_service = std::make_unique<cvd::devserver::ConferenceService>(m_rig.server(), &m_rig.fixtures(),
+                                                                        m_rig.relay.get(), Organization);
+        QVERIFY2(m_service->start(), qPrintable(m_service->failure()));
+        QVERIFY2(QTest::qWaitFor([&] { return m_service->isReady() || !m_service->failure().isEmpty(); },
+                                 MediaTimeoutMs) &&
+                     m_service->isReady(),
+                 qPrintable(QStringLiteral("the media server did not come up: ") + m_service->failure()));
+    }
+
+    void cleanupTestCase()
+    {
+        m_rig.stop();
+        m_service.reset();
+        rtclib::Cleanup();
+    }
+
+    void conferenceWithMedia()
+    {
+        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const cvd::base::CVPeerData* chat = m_rig.registry()->peer(Chat);
+        QVERIFY(chat != nullptr);
+
+        // The client starts a moderated conference with its red camera.
+        devices->selectVideoCaptureDevice("cam-red");
+        engine->startConferenceCall(chat, {{cvd::base::ConferenceCallType::Moderated, true, true}, true});
+        QCOMPARE(m_rig.call().state(), CallStates::CONNECTING);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), callId);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return engine->videoPublishRtc().state() == cvd::calls::RtcProxy::Connected; },
+            MediaTimeoutMs));
+
+        // The client shows what its subscriptions receive.
+        std::map<qint32, FrameProbe> seen;
+        QObject context;
+        connect(
+            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
+            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
+                if (renderer && type == rtclib::RemoteVideoRenderer) {
+                    renderer->setSink(&seen[id]);
+                }
+            });
+
+        // Ann (blue) and Bob (green) join and publish.
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        Guest bob(m_service.get(), CallsRig::PeerUser + 1);
+        devices->selectVideoCaptureDevice("cam-blue");
+        QVERIFY(ann.join(callId));
+        QVERIFY(ann.publish());
+        devices->selectVideoCaptureDevice("cam-green");
+        QVERIFY(bob.join(callId));
+        QVERIFY(bob.publish());
+        QVERIFY2(waitMedia(
+                     [&] {
+                         return ann.audio->connected && bob.audio->connected && ann.video->connected &&
+                                bob.video->connected;
+                     },
+                     {&ann, &bob}),
+                 qPrintable(QStringLiteral("connected: %1 %2 %3 %4; %5\n%6")
+                                .arg(ann.audio->connected)
+                                .arg(bob.audio->connected)
+                                .arg(ann.video->connected)
+                                .arg(bob.video->connected)
+                                .arg(m_service->events().join(u'|'))
+                                .arg(m_service->mediaServerLog().right(6000))));
+        QCOMPARE(m_service->participants(callId),
+                 (QList<qint32>{CallsRig::SelfId, CallsRig::PeerUser, CallsRig::PeerUser + 1}));
+
+        // The client subscribes to both by itself and sees their colours.
+        QVERIFY(waitMedia([&] { return engine->subscriptions().size() == 2; }, {&ann, &bob}));
+        const auto subscriptionOf = [&](qint32 user) {
+            return m_rig.call().subscriptionOf(CallParticipantId::forUser(user));
+        };
+        const auto shown = [&](qint32 user) {
+            FrameProbe& probe = seen[subscriptionOf(user)];
+            return QStringLiteral("%1: %2 frames, BGR %3 %4 %5")
+                .arg(user)
+                .arg(probe.frames())
+                .arg(probe.mean(0))
+                .arg(probe.mean(1))
+                .arg(probe.mean(2));
+        };
+        QVERIFY2(
+            waitMedia(
+                [&] {
+                    return seen[subscriptionOf(CallsRig::PeerUser)].dominates(0) &&
+                           seen[subscriptionOf(CallsRig::PeerUser + 1)].dominates(1);
+                },
+                {&ann, &bob}),
+            qPrintable(shown(CallsRig::PeerUser) + QStringLiteral("; ") + shown(CallsRig::PeerUser + 1)));
+
+        // Each participant subscribes to the other two.
+        const qint32 annSeesClient = ann.subscribe(CallsRig::SelfId);
+        const qint32 annSeesBob = ann.subscribe(bob.user);
+        const qint32 bobSeesClient = bob.subscribe(CallsRig::SelfId);
+        const qint32 bobSeesAnn = bob.subscribe(ann.user);
+        QVERIFY(annSeesClient != 0 && annSeesBob != 0 && bobSeesClient != 0 && bobSeesAnn != 0);
+        QVERIFY(waitMedia(
+            [&] {
+                return ann.subscriptions[annSeesClient]->remoteFrames.dominates(2) &&
+                       ann.subscriptions[annSeesBob]->remoteFrames.dominates(1) &&
+                       bob.subscriptions[bobSeesClient]->remoteFrames.dominates(2) &&
+                       bob.subscriptions[bobSeesAnn]->remoteFrames.dominates(0);
+            },
+            {&ann, &bob}));
+
+        // The audio room carries the others' sound.
+        QVERIFY(
+            waitMedia([&] { return ann.audio->remoteAudioRms > 0.02 && bob.audio->remoteAudioRms > 0.02; },
+                      {&ann, &bob}));
+
+        // The moderator mutes everybody else.
+        engine->setAllParticipantsMuted(true);
+        QVERIFY(waitMedia(
+            [&] {
+                const auto annState = ann.ownState();
+                const auto bobState = bob.ownState();
+                return annState && annState->audioMuted && !annState->isAllowedToSpeak && bobState &&
+                       bobState->audioMuted && !bobState->isAllowedToSpeak;
+            },
+            {&ann, &bob}));
+        const cvd::base::ConferenceCall* call = engine->conferenceCall();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto annSeen = call->participant(CallParticipantId::forUser(ann.user));
+                return annSeen && annSeen->isAudioMuted() && !annSeen->isAllowedToSpeak();
+            },
+            MediaTimeoutMs));
+
+        // The participants leave: their subscriptions at the client go with them.
+        ann.leave();
+        bob.leave();
+        QVERIFY(QTest::qWaitFor([&] { return engine->subscriptions().isEmpty(); }, MediaTimeoutMs));
+        QCOMPARE(m_service->participants(callId), QList<qint32>{CallsRig::SelfId});
+
+        // The client, the last one, ends the conference.
+        engine->dropCall();
+        QCOMPARE(m_rig.call().state(), CallStates::DISCONNECTING);
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), qint64(0));
+        QVERIFY(m_service->events().contains(QStringLiteral("end %1 %2").arg(callId).arg(CallsRig::SelfId)));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConferenceEndToEnd)
+#include "tst_conferenceendtoend.moc"

@@ -1,0 +1,416 @@
+#include "callsrig.h"
+
+#include "base/calls/videocapture.h"
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "calls/callsmodule.h"
+#include "calls/rtclib/rtclib.h"
+#include "calls/signalingpayloads.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/tl.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using cvd::CallRtc;
+using cvd::CallStates;
+using cvd::base::CallParticipantId;
+using cvd::base::ConferenceCallType;
+using cvd::base::PeerId;
+using cvd::calls::CallEntity;
+using cvd::calls::CallsEngine;
+using cvd::calls::RtcProxy;
+namespace rtclib = cvd::rtclib;
+namespace conference = tl::calls::conference;
+
+namespace {
+
+const PeerId Chat(PeerId::Chat, CallsRig::ChatId);
+const PeerId OtherChat(PeerId::Chat, CallsRig::ChatId + 1);
+constexpr qint64 CallId = 77;
+
+bool hasLine(const LogCapture& log, const QString& text)
+{
+    return std::any_of(log.lines().cbegin(), log.lines().cend(),
+                       [&](const QString& line) { return line.contains(text); });
+}
+
+QSharedPointer<conference::TLConferenceCallParticipant> participant(qint32 user, bool published)
+{
+    auto state = QSharedPointer<conference::TL_callParticipantState>::create();
+    state->isConnected = true;
+    state->videoPublished = published;
+    state->screenMuted = true;
+    state->isAllowedToSpeak = true;
+    auto id = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    id->id = user;
+    auto entry = QSharedPointer<conference::TL_conferenceCallParticipant>::create();
+    entry->userId = id;
+    entry->state = state;
+    return entry;
+}
+
+// A real offer of a sending video connection, as the media server makes for a subscriber.
+class OfferMaker : public rtclib::IRtcConnectionEvents
+{
+public:
+    std::atomic<bool> ready{false};
+    std::string sdp;
+
+    QString make()
+    {
+        rtclib::IRtcConnection* connection = rtclib::GetRtcManager()->createConnection(this, {});
+        connection->setup(rtclib::media::Camera | rtclib::media::SendVideo | rtclib::media::SendOnly |
+                          rtclib::media::Conference);
+        connection->createOffer({});
+        if (!QTest::qWaitFor([&] { return ready.load(); }, WaitMs)) {
+            return QString();
+        }
+        connection->close();
+        rtclib::GetRtcManager()->releaseConnection(connection);
+        return cvd::calls::payload::description(QString::fromStdString(sdp), true);
+    }
+
+    void onOfferReady(const std::string& offer) override
+    {
+        sdp = offer;
+        ready = true;
+    }
+    void onAnswerReady(const std::string&) override {}
+    void onLocalCandidate(int32_t, const std::string&, const std::string&) override {}
+    void onRendererChanged(rtclib::VideoRendererPtr, rtclib::VideoRendererType) override {}
+    void onConnected() override {}
+    void onDisconnected() override {}
+    void onError(const std::string&) override {}
+    void onConnectionEvent() override {}
+    void onRenegotiationNeeded(const rtclib::OfferOptions&) override {}
+    void onClosed() override {}
+    void onStatsReport(const std::string&) override {}
+    void onRecordEvent(rtclib::VideoRecordPtr) override {}
+    void onVideoFrame(rtclib::VideoFramePtr) override {}
+    void onAudioData(rtclib::AudioDataPtr) override {}
+};
+
+cvd::calls::OrgCallId keyOf(const PeerId& peer, qint64 callId)
+{
+    return {{Organization, peer}, callId};
+}
+
+} // namespace
+
+// The engine's conference paths without a media server: the joins, the server's conference
+// signaling, the subscriptions and their cap, the speaking rights and the end of a conference,
+// with the requests the back end's fixtures receive.
+class TestConferenceEngine : public QObject
+{
+    Q_OBJECT
+
+private:
+    CallsRig m_rig;
+    QTemporaryDir m_folder;
+    // A subscription offer the library takes.
+    QString m_offer;
+
+    cvd::base::ConferenceCall* addConference(const ConferenceCallType& type,
+                                             qint64 creator = CallsRig::PeerUser)
+    {
+        return m_rig.registry()->addConferenceCall(Chat, CallId, CallParticipantId::forUser(creator), type);
+    }
+
+    // An observed conference call of the chat in the state.
+    cvd::base::ConferenceCall* setConference(CallStates state,
+                                             const ConferenceCallType& type = {0, true, true})
+    {
+        cvd::base::ConferenceCall* call = addConference(type);
+        m_rig.setCall(Organization, Chat, CallId, state, 0, true);
+        m_rig.call().setConferenceParams({type, true});
+        m_rig.engine()->observeConference(call);
+        return call;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        const QString devices = m_folder.filePath(QStringLiteral("devices.txt"));
+        QFile file(devices);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("camera cam-red red Red camera\nmicrophone mic 440 Tone\nspeaker speaker Speaker\n");
+        file.close();
+        qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
+        QVERIFY(cvd::calls::initCallsModule(QStringList()));
+        cvd::base::setVideoCaptureProbe([] { return true; });
+        m_offer = OfferMaker().make();
+        QVERIFY(!m_offer.isEmpty());
+        QVERIFY(m_rig.start());
+        // The running conferences the context loads at its start are in before a test adds its own.
+        QVERIFY(m_rig.settle());
+        for (const quint32 request :
+             {conference::TLPJoinConferenceCall::TypeId, conference::TLPDropCall::TypeId,
+              conference::TLPSubscribeVideo::TypeId, conference::TLPSwitchVideo::TypeId,
+              conference::TLPSwitchVideoSubstream::TypeId, conference::TLPRequestToSpeak::TypeId,
+              conference::TLPStopVideoSubscription::TypeId, conference::TLPPublishVideo::TypeId,
+              conference::TLPRequestConnectionRenegotiation::TypeId,
+              conference::TLPStartVideoSubscription::TypeId, conference::TLPSendCandidate::TypeId}) {
+            m_rig.fixtures().answer(request, QSharedPointer<tl::CVL_void>::create());
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        m_rig.stop();
+        rtclib::Cleanup();
+    }
+
+    void cleanup()
+    {
+        m_rig.engine()->deactivate();
+        m_rig.registry()->removeConferenceCall(Chat);
+        QVERIFY(m_rig.settle());
+    }
+
+    // A join confirmation for another call leaves the running one alone.
+    void joinedOfAnotherCall()
+    {
+        setConference(CallStates::CONNECTING);
+        m_rig.call().setFlag(CallEntity::CameraMuted, true);
+        LogCapture log;
+        m_rig.engine()->signalingConferenceCallJoined(keyOf(Chat, CallId + 1), QStringLiteral("answer"));
+        QCOMPARE(m_rig.call().state(), CallStates::CONNECTING);
+        QCOMPARE(m_rig.call().callId(), CallId);
+        QVERIFY(m_rig.call().isMultiparty());
+        QVERIFY(m_rig.call().hasFlag(CallEntity::CameraMuted));
+        QVERIFY(hasLine(log, "ERROR - calls::manager - signalingConferenceJoined() ignored ( another call;"));
+    }
+
+    // Joining sets up the call as the conference's kind asks.
+    void joins_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("defaultAllowed");
+        QTest::addColumn<int>("role");
+        QTest::addColumn<bool>("silenced");
+        QTest::addColumn<bool>("audioRoom");
+        QTest::newRow("democracy") << 0 << true << int(CallEntity::Participant) << false << true;
+        QTest::newRow("moderated, silent by default")
+            << 1 << false << int(CallEntity::Participant) << true << true;
+        QTest::newRow("broadcast: a viewer") << 2 << true << int(CallEntity::Viewer) << false << false;
+    }
+
+    void joins()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, defaultAllowed);
+        QFETCH(int, role);
+        QFETCH(bool, silenced);
+        QFETCH(bool, audioRoom);
+        cvd::base::ConferenceCall* call = addConference({kind, true, defaultAllowed});
+        const int mark = m_rig.mark();
+        m_rig.engine()->joinConferenceCall({call, {}});
+        const CallEntity& record = m_rig.call();
+        QCOMPARE(record.state(), CallStates::CONNECTING);
+        QCOMPARE(record.mediaRole(), role);
+        QCOMPARE(record.callId(), CallId);
+        QCOMPARE(m_rig.engine()->conferenceCall(), call);
+        QCOMPARE(record.hasFlag(CallEntity::MicrophoneMuted), silenced);
+        QVERIFY(record.hasFlag(CallEntity::SharingOff));
+        QCOMPARE(record.hasFlag(CallEntity::CameraMuted), silenced || !audioRoom);
+        QCOMPARE(record.hasFlag(CallEntity::AllowedToSpeak), kind == 1 && defaultAllowed);
+        QCOMPARE(m_rig.engine()->audioRoomRtc().hasConnection(), audioRoom);
+        QVERIFY(m_rig.settle());
+        // A viewer joins at once; the others once the audio room's offer is ready.
+        if (!audioRoom) {
+            QCOMPARE(m_rig.received(conference::TLPJoinConferenceCall::TypeId, mark), 1);
+        } else {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return m_rig.received(conference::TLPJoinConferenceCall::TypeId, mark) == 1; },
+                WaitMs));
+        }
+    }
+
+    void joinRefusedWhileAnotherCallRuns()
+    {
+        m_rig.setCall(Organization, OtherChat, 5, CallStates::UPGRADING);
+        cvd::base::ConferenceCall* call = addConference({});
+        LogCapture log;
+        m_rig.engine()->joinConferenceCall({call, {}});
+        QCOMPARE(m_rig.call().state(), CallStates::UPGRADING);
+        QCOMPARE(m_rig.call().peerId(), OtherChat);
+        QVERIFY(hasLine(log, "joinConferenceCall() failed, the call state is active"));
+    }
+
+    // At most six subscriptions: a seventh offer is dropped, and no request goes out meanwhile.
+    void sixSubscriptions()
+    {
+        cvd::base::ConferenceCall* call = setConference(CallStates::ACTIVE);
+        CallsEngine* engine = m_rig.engine();
+        QSignalSpy created(engine, &CallsEngine::subscriptionCreated);
+        for (qint32 user = 100; user < 107; ++user) {
+            call->addParticipant(participant(user, true));
+            engine->signalingConferenceCallOffer(keyOf(Chat, CallId), m_offer, user,
+                                                 CallParticipantId::forUser(user));
+        }
+        QCOMPARE(engine->subscriptions(), (QList<qint32>{100, 101, 102, 103, 104, 105}));
+        QCOMPARE(created.size(), 6);
+        QVERIFY(engine->subscriptionRtc(106) == nullptr);
+        QCOMPARE(m_rig.call().subscriptionParticipant(103), CallParticipantId::forUser(103));
+        const int mark = m_rig.mark();
+        QVERIFY(!engine->subscribeVideo(CallParticipantId::forUser(106)));
+        engine->subscribeAnyVideo();
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(conference::TLPSubscribeVideo::TypeId, mark), 0);
+
+        // One goes: the seventh participant may be asked for, once.
+        QSignalSpy removed(engine, &CallsEngine::subscriptionRemoved);
+        engine->unsubscribeVideo(100);
+        QCOMPARE(removed.size(), 1);
+        QVERIFY(engine->subscribeVideo(CallParticipantId::forUser(106)));
+        QVERIFY(!engine->subscribeVideo(CallParticipantId::forUser(106)));
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(conference::TLPStopVideoSubscription::TypeId, mark), 1);
+        QCOMPARE(m_rig.received(conference::TLPSubscribeVideo::TypeId, mark), 1);
+    }
+
+    // A new offer for a subscription in negotiation is applied to its connection until it has
+    // a remote description again; then one more is refused.
+    void renegotiationOffer()
+    {
+        cvd::base::ConferenceCall* call = setConference(CallStates::ACTIVE);
+        call->addParticipant(participant(100, true));
+        call->addParticipant(participant(101, true));
+        CallsEngine* engine = m_rig.engine();
+        engine->signalingConferenceCallOffer(keyOf(Chat, CallId), m_offer, 3,
+                                             CallParticipantId::forUser(100));
+        RtcProxy* proxy = engine->subscriptionRtc(3);
+        QVERIFY(proxy != nullptr && proxy->remoteSdpSet());
+        proxy->onConnectionEvent();
+        QVERIFY(QTest::qWaitFor([&] { return !proxy->remoteSdpSet(); }, WaitMs));
+        QVERIFY(proxy->isNegotiating());
+        engine->signalingConferenceCallOffer(keyOf(Chat, CallId), m_offer, 3,
+                                             CallParticipantId::forUser(101));
+        QVERIFY(proxy->remoteSdpSet());
+        QCOMPARE(m_rig.call().subscriptionParticipant(3), CallParticipantId::forUser(101));
+        LogCapture log;
+        engine->signalingConferenceCallOffer(keyOf(Chat, CallId), m_offer, 3,
+                                             CallParticipantId::forUser(100));
+        QVERIFY(hasLine(log, "signalingConferenceCallOffer() video subscribtion ( 3 ) offer already set"));
+        QCOMPARE(m_rig.call().subscriptionParticipant(3), CallParticipantId::forUser(101));
+        QCOMPARE(engine->subscriptions(), QList<qint32>{3});
+    }
+
+    void substreams()
+    {
+        const int started = m_rig.received(conference::TLPStartVideoSubscription::TypeId);
+        cvd::base::ConferenceCall* call = setConference(CallStates::ACTIVE);
+        call->addParticipant(participant(100, true));
+        CallsEngine* engine = m_rig.engine();
+        engine->signalingConferenceCallOffer(keyOf(Chat, CallId), m_offer, 3,
+                                             CallParticipantId::forUser(100));
+        // The answer starts the subscription on the low layer.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.received(conference::TLPStartVideoSubscription::TypeId) > started; }, WaitMs));
+        QSignalSpy switched(engine, &CallsEngine::subscriptionSubstreamSwitched);
+        const int mark = m_rig.mark();
+        LogCapture log;
+        engine->switchSubscriptionSubstream(3, cvd::CallVideoSubstream(2));
+        QVERIFY(hasLine(log, "switchSubscriptionSubstream() failed, substream 2 is invalid"));
+        engine->switchSubscriptionSubstream(3, cvd::CallVideoSubstream::High);
+        engine->switchSubscriptionSubstream(3, cvd::CallVideoSubstream::High);
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(conference::TLPSwitchVideoSubstream::TypeId, mark), 1);
+        QCOMPARE(switched.size(), 1);
+        QCOMPARE(m_rig.call().subscriptionSubstream(3), 1);
+    }
+
+    // Switching to the participant the subscription carries still asks the server, silently.
+    void switchToTheSameParticipant()
+    {
+        cvd::base::ConferenceCall* call = setConference(CallStates::ACTIVE);
+        call->addParticipant(participant(100, true));
+        call->addParticipant(participant(101, true));
+        CallsEngine* engine = m_rig.engine();
+        engine->signalingConferenceCallOffer(keyOf(Chat, CallId), m_offer, 3,
+                                             CallParticipantId::forUser(100));
+        QSignalSpy switched(engine, &CallsEngine::subscriptionVideoSwitched);
+        const int mark = m_rig.mark();
+        engine->switchSubscriptionTo(3, CallParticipantId::forUser(100));
+        QCOMPARE(switched.size(), 0);
+        engine->switchSubscriptionTo(3, CallParticipantId::forUser(101));
+        QCOMPARE(switched.size(), 1);
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(conference::TLPSwitchVideo::TypeId, mark), 2);
+        QCOMPARE(m_rig.call().subscriptionParticipant(3), CallParticipantId::forUser(101));
+    }
+
+    // A withdrawn right to speak mutes the microphone and the camera.
+    void speakingRights()
+    {
+        cvd::base::ConferenceCall* call = setConference(CallStates::ACTIVE, {1, true, true});
+        call->addParticipant(participant(CallsRig::SelfId, false));
+        CallsEngine* engine = m_rig.engine();
+        QSignalSpy allowed(engine, &CallsEngine::allowToSpeakChanged);
+        QSignalSpy audio(engine, &CallsEngine::audioMuteChanged);
+        call->participant(CallParticipantId::forUser(CallsRig::SelfId))
+            ->setFlag(cvd::base::ConferenceCallParticipant::IsAllowedToSpeak, false);
+        QCOMPARE(allowed.size(), 1);
+        QCOMPARE(allowed.first().first().toBool(), false);
+        QCOMPARE(audio.size(), 1);
+        QVERIFY(m_rig.call().hasFlag(CallEntity::MicrophoneMuted | CallEntity::CameraMuted));
+        const int mark = m_rig.mark();
+        engine->requestToSpeak();
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(conference::TLPRequestToSpeak::TypeId, mark), 1);
+    }
+
+    // A local drop of a conference that publishes video waits for the server's word.
+    void dropWaitsForTheServer()
+    {
+        setConference(CallStates::ACTIVE);
+        CallsEngine* engine = m_rig.engine();
+        QVERIFY(engine->publishVideo());
+        engine->dropCall();
+        QCOMPARE(m_rig.call().state(), CallStates::DISCONNECTING);
+        QCOMPARE(m_rig.timer("finishTimer")->interval(), CallsEngine::FinishFallbackMs);
+        engine->signalingConferenceCallCanDrop(CallId + 1);
+        QCOMPARE(m_rig.call().state(), CallStates::DISCONNECTING);
+        engine->signalingConferenceCallCanDrop(CallId);
+        QCOMPARE(m_rig.call().state(), CallStates::INACTIVE);
+        QVERIFY(!engine->videoPublishRtc().hasConnection());
+    }
+
+    // A subscription that never comes up gives up after a few renegotiations and is removed.
+    void renegotiationGivesUp()
+    {
+        cvd::base::ConferenceCall* call = setConference(CallStates::ACTIVE);
+        call->addParticipant(participant(100, true));
+        CallsEngine* engine = m_rig.engine();
+        engine->signalingConferenceCallOffer(keyOf(Chat, CallId), m_offer, 3,
+                                             CallParticipantId::forUser(100));
+        RtcProxy* proxy = engine->subscriptionRtc(3);
+        QVERIFY(proxy != nullptr);
+        QSignalSpy errors(proxy, &RtcProxy::error);
+        const auto gaveUp = [&] {
+            return std::count_if(errors.cbegin(), errors.cend(), [](const QList<QVariant>& arguments) {
+                return arguments.first().toString() == QLatin1String("negotiation failed");
+            });
+        };
+        proxy->onConnectionEvent();
+        proxy->onRenegotiationNeeded({});
+        QTimer* timer = nullptr;
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (timer = proxy->findChild<QTimer*>("renegotiationTimer")) != nullptr; }, WaitMs));
+        for (int tick = 0; tick < RtcProxy::MaxRenegotiations; ++tick) {
+            QMetaObject::invokeMethod(timer, "timeout");
+            QCOMPARE(gaveUp(), 0);
+        }
+        QMetaObject::invokeMethod(timer, "timeout");
+        QCOMPARE(gaveUp(), 1);
+        QVERIFY(!timer->isActive());
+        QVERIFY(QTest::qWaitFor([&] { return engine->subscriptions().isEmpty(); }, WaitMs));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestConferenceEngine)
+#include "tst_conferenceengine.moc"
