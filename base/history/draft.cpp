@@ -3,6 +3,10 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/context/inputcontent.h"
+#include "base/history/historycommandedit.h"
+#include "base/history/historycommandforward.h"
+#include "base/history/historycommandreplyto.h"
+#include "base/history/historycommandsendmessage.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/peerid.h"
@@ -52,6 +56,21 @@ void Draft::setForward(CVPeerData* source, const QList<HistoryMessage*>& message
     for (const HistoryMessage* message : messages) {
         m_forwardKeys.append(MessageKey{message->peerId(), message->id()});
     }
+}
+
+std::unique_ptr<HistoryInputCommand> Draft::createCommand() const
+{
+    switch (m_kind) {
+    case Edit:
+        return std::make_unique<HistoryCommandEdit>(m_target);
+    case Reply:
+        return std::make_unique<HistoryCommandReplyTo>(m_target);
+    case Forward:
+        return std::make_unique<HistoryCommandForward>(m_forwardSource, forwardMessages());
+    case Message:
+        break;
+    }
+    return std::make_unique<HistoryCommandSendMessage>();
 }
 
 QList<HistoryMessage*> Draft::forwardMessages() const

@@ -17,6 +17,7 @@ namespace cvd::base {
 
 class Context;
 class CVPeerData;
+class HistoryInputCommand;
 class HistoryMessage;
 
 // What the user is about to send in a chat: a text, a new text for an own message, a reply, or
@@ -54,6 +55,9 @@ public:
     // The messages to forward that the registry still holds, in the order given.
     QList<HistoryMessage*> forwardMessages() const;
     void setForward(CVPeerData* source, const QList<HistoryMessage*>& messages);
+
+    // The command a send runs for this draft: a plain send, an edit, a reply or a forward.
+    std::unique_ptr<HistoryInputCommand> createCommand() const;
 
     // Same kind, text and target messages; the date and a forward's source do not count.
     bool equals(const Draft* other) const;

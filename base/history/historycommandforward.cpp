@@ -1,0 +1,29 @@
+#include "base/history/historycommandforward.h"
+
+#include "base/context/context.h"
+#include "base/context/contextcontroller.h"
+#include "base/history/history.h"
+#include "base/objects/cvpeerdata.h"
+
+namespace cvd::base {
+
+HistoryInputCommand::Result HistoryCommandForward::run(History* history, const QString& text,
+                                                       const QSharedPointer<tl::TLMessageMedia>& media,
+                                                       const QSharedPointer<tl::TLInputMedia>& inputMedia)
+{
+    CVPeerData* peer = writablePeer(history);
+    if (peer == nullptr || m_source == nullptr || m_messages.isEmpty()) {
+        return NotDone;
+    }
+    if (isTooLong(text)) {
+        return TextTooLong;
+    }
+    ContextController* controller = history->context()->controller();
+    if (!text.isEmpty() || inputMedia != nullptr) {
+        controller->sendMessage(peer->peerId(), text, media, inputMedia);
+    }
+    controller->forwardMessages(m_source->peerId(), peer->peerId(), m_messages);
+    return Done;
+}
+
+} // namespace cvd::base

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/history/historyinputcommand.h"
+
+#include <QList>
+
+namespace cvd::base {
+
+class HistoryMessage;
+
+// Forwards messages of another chat into this one; a text goes first as a message of its own.
+class HistoryCommandForward : public HistoryInputCommand
+{
+public:
+    HistoryCommandForward(CVPeerData* source, const QList<HistoryMessage*>& messages)
+        : m_source(source)
+        , m_messages(messages)
+    {}
+
+    Result run(History* history, const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
+               const QSharedPointer<tl::TLInputMedia>& inputMedia) override;
+    bool allowsEmptyText() const override { return true; }
+
+private:
+    CVPeerData* m_source;
+    QList<HistoryMessage*> m_messages;
+};
+
+} // namespace cvd::base

@@ -1,0 +1,27 @@
+#include "base/history/historycommandreplyto.h"
+
+#include "base/context/context.h"
+#include "base/context/contextcontroller.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/objects/cvpeerdata.h"
+
+namespace cvd::base {
+
+HistoryInputCommand::Result HistoryCommandReplyTo::run(History* history, const QString& text,
+                                                       const QSharedPointer<tl::TLMessageMedia>& media,
+                                                       const QSharedPointer<tl::TLInputMedia>& inputMedia)
+{
+    CVPeerData* peer = writablePeer(history);
+    if (peer == nullptr || m_target == nullptr) {
+        return NotDone;
+    }
+    if (isTooLong(text)) {
+        return TextTooLong;
+    }
+    history->context()->controller()->sendMessageReply(peer->peerId(), m_target->id(), text, media,
+                                                       inputMedia);
+    return Done;
+}
+
+} // namespace cvd::base

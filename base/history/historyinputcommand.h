@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+
+namespace tl {
+class TLInputMedia;
+class TLMessageMedia;
+} // namespace tl
+
+namespace cvd::base {
+
+class CVPeerData;
+class History;
+
+// What the composer's send does in a chat: send, edit, reply or forward. Made by a draft, run
+// once with the composed text and the media the text carries.
+class HistoryInputCommand
+{
+public:
+    enum Result
+    {
+        Done = 0,
+        TextTooLong = 1,
+        // No history or peer, a read-only peer, or nothing left to act on.
+        NotDone = 2,
+    };
+
+    virtual ~HistoryInputCommand() = default;
+
+    // media is the chat's local copy of what inputMedia sends; both may be null.
+    virtual Result run(History* history, const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
+                       const QSharedPointer<tl::TLInputMedia>& inputMedia) = 0;
+    virtual bool allowsEmptyText() const { return false; }
+
+protected:
+    // The history's writable peer; null without one.
+    static CVPeerData* writablePeer(History* history);
+    static bool isTooLong(const QString& text);
+};
+
+} // namespace cvd::base

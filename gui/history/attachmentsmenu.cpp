@@ -1,0 +1,49 @@
+#include "gui/history/attachmentsmenu.h"
+
+#include "base/calls/videocapture.h"
+#include "core/globalconfig.h"
+#include "gui/style/guistyle.h"
+#include "gui/widgets/scaledpx.h"
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int ScreenshotSlot = 92;
+constexpr int CameraSlot = 90;
+constexpr int ImageSlot = 91;
+constexpr int FileSlot = 89;
+constexpr int MinutesSlot = 93;
+constexpr int PresentationSlot = 94;
+constexpr int ReportSlot = 95;
+constexpr int KpiSlot = 96;
+// The feature switch of the meeting documents.
+constexpr int MeetingDocumentsFeature = 0;
+
+StylePixmap styleIcon(int slot)
+{
+    const StylePixmap* icon = guiStyle().icon(slot);
+    return icon != nullptr ? *icon : StylePixmap();
+}
+
+} // namespace
+
+AttachmentsMenu::AttachmentsMenu(QWidget* parent)
+    : MenuToolBox(parent, QSize(px(200), px(50)))
+{
+    const int iconBox = px(32);
+    addItem(Screenshot, tr("Screenshot"), styleIcon(ScreenshotSlot), iconBox);
+    if (base::hasVideoCaptureDevice()) {
+        addItem(TakePhoto, tr("Take Photo"), styleIcon(CameraSlot), iconBox);
+    }
+    addItem(Photo, tr("Photo"), styleIcon(ImageSlot), iconBox);
+    addItem(File, tr("File"), styleIcon(FileSlot), iconBox);
+    if (config::hasFeature(MeetingDocumentsFeature)) {
+        addItem(MeetingMinutes, tr("Meetings Minutes"), styleIcon(MinutesSlot), iconBox);
+        addItem(MeetingPresentation, tr("Meeting Presentation"), styleIcon(PresentationSlot), iconBox);
+        addItem(Kpi, tr("KPI"), styleIcon(KpiSlot), iconBox);
+        addItem(Report, tr("Report"), styleIcon(ReportSlot), iconBox);
+    }
+}
+
+} // namespace cvd::gui

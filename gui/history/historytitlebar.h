@@ -1,0 +1,101 @@
+#pragma once
+
+#include "base/calls/callwatcher.h"
+#include "base/context/contextmember.h"
+#include "base/objects/peerstatusline.h"
+#include "gui/widgets/cvwidget.h"
+
+#include <QBitArray>
+#include <QTimer>
+
+#include <array>
+
+namespace cvd::gui {
+
+class IconButton;
+
+// The bar above a chat: the peer's avatar, name and status (or what the others are doing) and
+// the back, search, call, suspend and close buttons. Inside the call screen only a title and
+// the close button.
+class HistoryTitleBar : public CVWidget, public base::ContextMember, public calls::CallWatcher
+{
+    Q_OBJECT
+
+public:
+    enum Button
+    {
+        Back = 0,
+        Suspend = 1,
+        Search = 2,
+        ScheduledCall = 3,
+        VideoCall = 4,
+        AudioCall = 5,
+        ScreenCall = 6,
+        ConferenceCall = 7,
+        Close = 8,
+        ButtonCount = 9,
+    };
+
+    HistoryTitleBar(QWidget* parent, base::Context* context, bool inCallScreen);
+
+    // The chat shown; the bar follows it from the next refresh on.
+    void setHistory(base::History* history) { m_history = history; }
+    base::History* history() const { return m_history; }
+    void refresh();
+    void setAvatarShown(bool shown);
+    void setBackButtonVisible(bool visible);
+    void setButtonVisible(int index, bool visible);
+    void setSearchChecked(bool checked);
+    IconButton* button(int index) const { return m_buttons[std::size_t(index)]; }
+    const base::PeerStatusLine& statusLine() const { return m_status; }
+    int rightReserve() const;
+    QRect textRect() const;
+
+    void onPeerUpdated(base::CVPeerData* peer, quint32 flags) override;
+    void onRolesChanged() override { updateCallButtons(); }
+    void onCallStateChanged(CallStates) override { updateCallButtons(); }
+
+signals:
+    void searchClicked();
+    void scheduledCallClicked();
+    void videoCallClicked();
+    void audioCallClicked();
+    void screenCallClicked();
+    void conferenceCallClicked();
+    void conferenceCallEntered();
+    void conferenceCallLeaved();
+    void backClicked();
+    void closeClicked();
+    // The pointer rested on a group chat's status line: the view shows the members, or hides them.
+    void peerDetailsRequested();
+    void peerDetailsHidden();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    base::CVPeerData* peer() const;
+    bool hasPermission(qint32 permission) const;
+    void updateStatus();
+    void updateCallButtons();
+    void layoutButtons();
+    void onSuspendClicked();
+    QString shownStatusText() const;
+
+    base::History* m_history = nullptr;
+    bool m_inCallScreen;
+    bool m_avatarShown = false;
+    bool m_backAreaPressed = false;
+    QBitArray m_visible;
+    QTimer* m_hoverTimer;
+    QTimer* m_statusTimer;
+    base::PeerStatusLine m_status;
+    std::array<IconButton*, ButtonCount> m_buttons{};
+};
+
+} // namespace cvd::gui

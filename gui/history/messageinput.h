@@ -1,0 +1,166 @@
+#pragma once
+
+#include "base/context/contextmember.h"
+#include "base/context/webpagesmanager.h"
+#include "gui/emoji/emojientry.h"
+#include "gui/history/composerattachment.h"
+#include "gui/history/composerbar.h"
+#include "gui/widgets/animatedvalue.h"
+#include "gui/widgets/cvwidget.h"
+
+#include <QSharedPointer>
+#include <QTimer>
+
+#include <functional>
+
+#include <QMimeData>
+
+namespace tl {
+class TLInputMedia;
+class TLMessageMedia;
+} // namespace tl
+
+namespace cvd::base {
+class Draft;
+}
+
+namespace cvd::gui {
+
+class IconButton;
+class TextInput;
+class VoiceRecorder;
+
+// The composer under a chat: the text input with its attach, emoji, send, voice and sync-drafts
+// buttons, and the bar above it that shows the edit, reply or forward draft, a link preview or a
+// geo point. A send runs the chat's draft command; the text is the chat's draft meanwhile.
+class MessageInput : public CVWidget, public base::ContextMember, public base::WebpagesSubscriber
+{
+    Q_OBJECT
+
+public:
+    using ElapsedMs = std::function<qint64()>;
+
+    // The monotonic clock of the process unless another is given.
+    MessageInput(QWidget* parent, base::Context* context, ElapsedMs now = {});
+    ~MessageInput() override;
+
+    void setHistory(base::History* history);
+    base::History* history() const { return m_history; }
+    void detach();
+    void saveDraft();
+    void clear();
+    QString plainText();
+    bool isEmpty() const;
+    void setText(const QString& text);
+    TextInput* textInput() const { return m_input; }
+    void setMaxInputHeight(int maximum);
+    void setPadding(int padding);
+    // The mention or bot command that ends at the text cursor, empty when none.
+    QString completionToken() const;
+    void insertCompletion(const QString& text, bool addBlank);
+
+    const ComposerAttachment& attachment() const { return m_attachment; }
+    const ComposerBar& bar() const { return m_bar; }
+    int barHeight() const { return m_barHeight.value(); }
+    bool isDraftInSync() const { return m_draftInSync; }
+    const QString& pendingUrl() const { return m_pendingUrl; }
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    void onContextChanged(base::Context* old) override;
+    void onPeerUpdated(base::CVPeerData* peer, quint32 flags) override;
+    void onPeerInfoUpdated(quint64 value) override;
+    bool isHistoriesListener() const override { return true; }
+    void onHistoryUpdated(base::History* history, quint32 flags) override;
+
+    void onWebpageLoaded(const QString& url, base::CVWebpageMedia* page) override;
+    void onWebpageLoadFailed(const QString& url) override;
+    void onWebpageUpdated(base::CVWebpageMedia* page) override;
+
+signals:
+    void attachmentButtonClicked();
+    void attachmentButtonEnter();
+    void attachmentButtonLeave();
+    void emojiButtonEnter();
+    void emojiButtonLeave();
+    void unhandledNavigationKey(int key);
+    void messageAreaFocusIn();
+    void heightChanged();
+    void cursorPositionChanged();
+    // 1 GIFs, 2 stickers.
+    void giphyBrowserCalled(int giphySearchType, const QString& searchQuery);
+    void giphyBrowserReleased();
+
+public slots:
+    void insertEmoji(const cvd::gui::EmojiEntry* emoji);
+    void adjustLayout() { layoutChildren(); }
+    void onMessageInputDone();
+    void onMessageInputTextChanged(bool byUser);
+    void onMessageInputTextChanged() { onMessageInputTextChanged(true); }
+    void onButtonRecordingPressed();
+    void onButtonRecordingReleased();
+    void onRecordingStarted();
+    void onRecordingStopped();
+    void onButtonClearClicked();
+    void onEscapePressed();
+    void onMediaPasted(const QMimeData* mimeData);
+    void onAudioRecordDataReady(const QByteArray& data, qint64 durationMs);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    IconButton* makeButton(int iconSlot, int hoverSlot);
+    IconButton* makeTintedButton(int iconSlot);
+    void layoutChildren();
+    void updateInputWidth();
+    void updateBar();
+    void fillDraftBar(const base::Draft* draft);
+    void updateButtons();
+    int fullBarHeight() const;
+    bool isRecording() const;
+    void sendUserAction(int type);
+    void askToReplaceDraft();
+    void paintRecording(QPainter& painter);
+
+    // Link previews, geo points, pasted media and voice messages.
+    bool detectLink();
+    void detectGeoPoint();
+    void cancelLinkPreview();
+    void removeAttachment();
+    void onPreviewTimeout();
+    void takeWebpage(base::CVWebpageMedia* page);
+    void attachmentBarContent();
+    QSharedPointer<tl::TLInputMedia> attachmentInputMedia() const;
+    QSharedPointer<tl::TLMessageMedia> attachmentMessageMedia() const;
+    base::WebpagesManager* webpages() const;
+
+    base::History* m_history = nullptr;
+    int m_padding;
+    bool m_draftInSync = true;
+    QString m_cachedText;
+    QTimer* m_previewTimer;
+    QString m_pendingUrl;
+    ElapsedMs m_now;
+    qint64 m_lastActivityMs = -1;
+    QTimer* m_activityTimer;
+    ComposerAttachment m_attachment;
+    ComposerBar m_bar;
+    AnimatedValue<int> m_recordDot;
+    AnimatedValue<int> m_barHeight;
+    bool m_giphyOpen = false;
+    int m_giphyMode = 0;
+    QString m_giphyQuery;
+    bool m_sendRecording = false;
+
+    TextInput* m_input;
+    IconButton* m_attachButton;
+    IconButton* m_syncButton;
+    IconButton* m_emojiButton;
+    IconButton* m_sendButton;
+    IconButton* m_voiceButton;
+    IconButton* m_clearButton;
+};
+
+} // namespace cvd::gui
