@@ -34,6 +34,7 @@ public:
         Commands = 1,
         Members = 2,
     };
+    Q_ENUM(TextType)
 
     AutocompleteList(QWidget* watched, QWidget* parent);
     ~AutocompleteList() override;
