@@ -1,0 +1,154 @@
+// The emoji selector's emoji tab: the category strip follows the scrolling and jumps to its
+// sections, cells hit and pick their emoji, the recently used list counts the picks, and the
+// emoji-only mode drops the tabs.
+#include "gui/emoji/emojilist.h"
+#include "gui/emoji/recentemoji.h"
+#include "gui/history/emojicollectionwidget.h"
+#include "gui/history/emojicontent.h"
+#include "gui/history/emojiselector.h"
+#include "gui/widgets/scrollarea.h"
+#include "gui/widgets/tabbar.h"
+#include "tests/base/support/contextfixture.h"
+#include "tests/gui/widgetfixture.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QtTest>
+
+using cvd::gui::EmojiCollectionWidget;
+using cvd::gui::EmojiSelector;
+
+class TestEmojiSelector : public QObject
+{
+    Q_OBJECT
+
+    TestContext m_context;
+    std::unique_ptr<EmojiSelector> m_selector;
+
+    QScrollBar* bar() { return m_selector->scrollArea()->verticalScrollBar(); }
+    EmojiCollectionWidget* section(int key) { return m_selector->content()->sections().value(key); }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        cvd::gui::buildEmojiList();
+        cvd::gui::initRecentEmoji(QByteArray());
+    }
+
+    void init()
+    {
+        m_selector = std::make_unique<EmojiSelector>(nullptr, &m_context, false);
+        m_selector->adjustToContent();
+        m_selector->show();
+    }
+
+    void cleanup() { m_selector.reset(); }
+
+    void theStripMarksTheSectionAtTheTop_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("recently used") << -1;
+        QTest::newRow("people") << 0;
+        QTest::newRow("nature") << 1;
+    }
+
+    void theStripMarksTheSectionAtTheTop()
+    {
+        QFETCH(int, key);
+        bar()->setValue(bar()->maximum());
+        bar()->setValue(section(key)->y() + 1);
+        QCOMPARE(m_selector->currentCategory(), key);
+    }
+
+    void stripSlotsJumpToTheirSections_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("key");
+        QTest::newRow("first slot") << 0 << -1;
+        QTest::newRow("second slot") << 1 << 0;
+        QTest::newRow("third slot") << 2 << 1;
+    }
+
+    void stripSlotsJumpToTheirSections()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, key);
+        bar()->setValue(bar()->maximum() / 2);
+        const QRect strip = m_selector->stripRect();
+        QVERIFY(!strip.isEmpty());
+        const int slotWidth = strip.width() / 8;
+        QTest::mouseClick(m_selector.get(), Qt::LeftButton, {},
+                          QPoint(strip.left() + slot * slotWidth + slotWidth / 2, strip.center().y()));
+        QCOMPARE(bar()->value(), section(key)->y());
+        QCOMPARE(m_selector->currentCategory(), key);
+    }
+
+    void cellsHitTheirEmoji()
+    {
+        EmojiCollectionWidget* people = section(0);
+        const int c = EmojiCollectionWidget::cellSize();
+        const QList<cvd::gui::EmojiPtr>& emojis = *cvd::gui::emojiListForSection(0);
+        QCOMPARE(people->hitTest(QPoint(5, c / 2)), -1);
+        QCOMPARE(people->hitTest(QPoint(c + 3, c + 5)), 1);
+        QCOMPARE(people->hitTest(QPoint(2 * c + 3, 2 * c + 5)), 9);
+        const int last = int(emojis.size()) - 1;
+        const int lastRowY = c + (last / 7) * c + c / 2;
+        QCOMPARE(people->hitTest(QPoint((last % 7) * c + 3, lastRowY)), last);
+        if (last % 7 != 6) {
+            const QPoint empty((last % 7 + 1) * c + 3, lastRowY);
+            QCOMPARE(people->hitTest(empty), -1);
+            QSignalSpy picked(m_selector.get(), &EmojiSelector::emojiSelected);
+            QTest::mouseClick(people, Qt::LeftButton, {}, empty);
+            QCOMPARE(picked.size(), 0);
+        }
+    }
+
+    void pickingCountsTheEmoji()
+    {
+        EmojiCollectionWidget* people = section(0);
+        const int c = EmojiCollectionWidget::cellSize();
+        const cvd::gui::EmojiPtr third = cvd::gui::emojiListForSection(0)->at(2);
+        QSignalSpy picked(m_selector.get(), &EmojiSelector::emojiSelected);
+        QTest::mouseClick(people, Qt::LeftButton, {}, QPoint(2 * c + 3, c + 5));
+        QTest::mouseClick(people, Qt::LeftButton, {}, QPoint(2 * c + 3, c + 5));
+        QCOMPARE(picked.size(), 2);
+        QCOMPARE(picked.first().first().value<const cvd::gui::EmojiEntry*>(), third);
+        const QList<cvd::gui::EmojiPtr>& recent = *cvd::gui::emojiListForSection(-1);
+        const qsizetype at = recent.indexOf(third);
+        QVERIFY(at >= 0);
+        QCOMPARE(cvd::gui::recentEmojiCounts().at(at), quint16(2));
+    }
+
+    void hoverFollowsThePointer()
+    {
+        EmojiCollectionWidget* people = section(0);
+        const int c = EmojiCollectionWidget::cellSize();
+        const QPoint over(c + 3, c + 5);
+        QMouseEvent move(QEvent::MouseMove, over, people->mapToGlobal(over), Qt::NoButton, {}, {});
+        QCoreApplication::sendEvent(people, &move);
+        QCOMPARE(people->hovered(), 1);
+        widgetfixture::leave(people);
+        QCOMPARE(people->hovered(), -1);
+    }
+
+    void emojiOnlyDropsTheTabs()
+    {
+        const int withTabs = m_selector->contentHeight();
+        m_selector->setEmojiOnly(true);
+        QVERIFY(m_selector->tabBar()->isHidden());
+        QCOMPARE(m_selector->contentHeight(), withTabs - m_selector->tabBar()->height());
+        QCOMPARE(m_selector->currentTab(), int(EmojiSelector::EmojiTab));
+    }
+
+    void theBoxIsSevenCellsWide()
+    {
+        const int c = EmojiCollectionWidget::cellSize();
+        QCOMPARE(m_selector->contentWidth(), 7 * c + 30);
+        QCOMPARE(m_selector->content()->width(), 7 * c);
+        QCOMPARE(section(-1)->height(), c + c * ((int(cvd::gui::emojiListForSection(-1)->size()) + 6) / 7));
+    }
+};
+
+QTEST_MAIN(TestEmojiSelector)
+#include "tst_emojiselector.moc"
