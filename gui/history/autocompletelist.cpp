@@ -3,6 +3,8 @@
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
+#include "gui/delegates/aliasdelegate.h"
+#include "gui/delegates/botcommanddelegate.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelbotcommands.h"
@@ -28,7 +30,9 @@ AutocompleteList::AutocompleteList(QWidget* watched, QWidget* parent)
     , m_watched(watched)
     , m_proxy(new QSortFilterProxyModel(this))
     , m_commands(new ModelBotCommands(this))
+    , m_commandDelegate(new BotCommandDelegate(this))
     , m_members(new ModelConversationMembers(nullptr, this))
+    , m_aliasDelegate(new AliasDelegate(this))
     , m_list(new ListView(this, ListView::HandCursor | ListView::HoverSelects))
     , m_visibilityTimer(new QTimer(this))
 {
@@ -87,8 +91,11 @@ void AutocompleteList::setFilter(const QString& token, TextType type)
                                                      : static_cast<QAbstractItemModel*>(m_members));
             m_proxy->setSortRole(sourceRole());
             m_proxy->setFilterRole(sourceRole());
+            m_list->setItemDelegate(type == Commands ? static_cast<QAbstractItemDelegate*>(m_commandDelegate)
+                                                     : static_cast<QAbstractItemDelegate*>(m_aliasDelegate));
         } else {
             m_proxy->setSourceModel(nullptr);
+            m_list->setItemDelegate(nullptr);
         }
         m_proxy->sort(0, Qt::AscendingOrder);
     }

@@ -19,6 +19,8 @@ class CVPeerData;
 
 namespace cvd::gui {
 
+class AliasDelegate;
+class BotCommandDelegate;
 class ListView;
 
 // The list above the composer that completes a bot command in a chat with a bot or a member's
@@ -68,7 +70,9 @@ private:
     QString m_filterText;
     QSortFilterProxyModel* m_proxy;
     ModelBotCommands* m_commands;
+    BotCommandDelegate* m_commandDelegate;
     ModelConversationMembers* m_members;
+    AliasDelegate* m_aliasDelegate;
     ListView* m_list;
     QTimer* m_visibilityTimer;
     bool m_filtering = false;

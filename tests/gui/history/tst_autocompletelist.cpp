@@ -2,6 +2,7 @@
 // its visibility timer and the keys it takes from the text input.
 #include "base/context/contextmodel.h"
 #include "base/objects/cvuser.h"
+#include "gui/delegates/botcommanddelegate.h"
 #include "gui/history/autocompletelist.h"
 #include "gui/widgets/listview.h"
 #include "tests/base/support/contextfixture.h"
@@ -87,6 +88,7 @@ private slots:
         QSignalSpy heightChanged(m_list.get(), &AutocompleteList::heightChanged);
         m_list->setFilter(token, AutocompleteList::Commands);
         QCOMPARE(rows(*m_list), shown);
+        QVERIFY(qobject_cast<cvd::gui::BotCommandDelegate*>(m_list->list()->itemDelegate()) != nullptr);
         QCOMPARE(m_list->isEmpty(), shown.isEmpty());
         if (!shown.isEmpty()) {
             QCOMPARE(m_list->height(), height);
