@@ -3,6 +3,7 @@
 #include "app/appservices.h"
 #include "app/crash/dumpssender.h"
 #include "app/cvapp.h"
+#include "base/calls/callscontroller.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
@@ -109,6 +110,11 @@ void AppHost::showPeerHistory(base::Context* context, const base::PeerId& peer)
 void AppHost::showMainPage()
 {
     gui::UiFacade::instance()->showMainPage(0);
+}
+
+void AppHost::joinMeeting(base::Context* context, const base::InvitationInfo& info)
+{
+    context->callsController()->joinMeeting(info);
 }
 
 void AppHost::closeAll()

@@ -42,6 +42,7 @@ public:
     void showPeerHistory(base::Context* context, const base::PeerId& peer) override;
     void showMainPage() override;
     void showWaitingRoom(base::Context*, const base::InvitationInfo&) override {}
+    void showWaitingRoom(base::Context*, base::meetings::ScheduledMeeting*) override {}
     void showJoinCallDialog(base::Context*, const base::InvitationInfo&, bool) override {}
     void showCallScreen(base::Context*, const base::PeerId&) override {}
     void askGuestName(base::Context*, std::function<void(const QString&)>) override {}
@@ -53,7 +54,7 @@ public:
 
     void dropCurrentCall() override {}
     bool isCallActive() const override { return false; }
-    void joinMeeting(base::Context*, const base::InvitationInfo&) override {}
+    void joinMeeting(base::Context* context, const base::InvitationInfo& info) override;
     void showConferenceInvitation(base::Context*, const base::PeerId&, bool) override {}
     void closeConferenceInvitation() override {}
     void showTextNotification(const QString& text) override;

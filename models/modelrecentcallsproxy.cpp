@@ -16,13 +16,13 @@ ModelRecentCallsProxy::ModelRecentCallsProxy(base::Context* context, QObject* pa
 bool ModelRecentCallsProxy::canFetchMore(const QModelIndex& parent) const
 {
     const calls::CallsController* controller = callsController();
-    return !parent.isValid() && controller != nullptr && !controller->isRecentListComplete();
+    return !parent.isValid() && controller != nullptr && controller->recentCallsLoadState() == 0;
 }
 
 void ModelRecentCallsProxy::fetchMore(const QModelIndex& parent)
 {
     if (calls::CallsController* controller = callsController(); controller != nullptr && !parent.isValid()) {
-        controller->loadMoreRecentCalls();
+        controller->loadRecentCalls();
     }
 }
 

@@ -74,6 +74,7 @@ void CalendarController::loadCalendar(const base::TimeRange& range)
 
 void CalendarController::reset()
 {
+    cancelAll();
     m_calendarOp.cancel();
     m_retryTimer.stop();
     m_backoff.reset();

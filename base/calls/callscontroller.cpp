@@ -2,37 +2,73 @@
 
 #include "base/api/apiui.h"
 #include "base/api/apiwrapper.h"
+#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/manager/appmanagerhost.h"
+#include "base/manager/cvappmanager.h"
 #include "base/objects/conferencecall.h"
-#include "base/objects/cvpeerdata.h"
+#include "base/objects/cvchat.h"
+#include "base/objects/invitationinfo.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
 #include "core/error.h"
 #include "rpc/rpccallbackex.h"
-#include "rpc/rpcerrorcallbackex.h"
+#include "rpc/rpcresultcallback.h"
+#include "rpc/rpcresultcallbackwithparam.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_recent.h"
 #include "tl/generated/calls_scheduled.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/tl.h"
 
-#include <algorithm>
-
 namespace cvd::calls {
 
 namespace {
 
+namespace tlmeeting = tl::calls::scheduled::meeting;
+
 constexpr const char* LogCategory = "calls::controller";
 constexpr rpc::RpcSendOptions Options{5000, 3};
+constexpr qint32 MeetingsPage = 15;
 constexpr qint32 ScheduledCallsPage = 15;
-constexpr qint32 RecentCallsPage = 15;
+constexpr qint32 RecentCallsPage = 10;
+
+using MeetingsCallback =
+    rpc::RpcResultCallbackWithParam<CallsController, void, tlmeeting::TLGetScheduledMeetingsResponse,
+                                    base::ScheduledMeetingType>;
+using RecentCallsCallback = rpc::RpcResultCallback<CallsController, void, tl::calls::recent::TLRecentCalls>;
+
+void logError(const char* label, const Error& error)
+{
+    AppLog::instance()->write(LogCategory, 3, true, 0, label, error.toString());
+}
+
+void showError(const QString& text)
+{
+    if (base::ApiUi* ui = base::ApiUi::instance()) {
+        ui->showErrorMessage(text, QString());
+    }
+}
+
+void addPeers(base::ContextModel* registry, const QSharedPointer<tl::TLMentionedUserEntities>& peers)
+{
+    if (const tl::TL_mentionedUserEntities* entities = peers ? peers->asMentionedUserEntities() : nullptr) {
+        registry->addPeers(*entities);
+    }
+}
+
+bool isCallActive()
+{
+    const CallsManager* manager = CallsManager::instance();
+    return manager != nullptr && manager->currentCall().isActive();
+}
 
 } // namespace
 
 CallsController::CallsController(base::Context* context)
-    : m_context(context)
+    : base::ContextMember(context)
 {
     for (const base::ScheduledCallType type :
          {base::ScheduledCallType::Requests, base::ScheduledCallType::Calls}) {
@@ -42,28 +78,31 @@ CallsController::CallsController(base::Context* context)
     }
 }
 
+CallsController::~CallsController() = default;
+
 IOrganizationContext* CallsController::context() const
 {
-    return m_context;
+    return base::ContextMember::context();
 }
 
 void CallsController::loadConferenceCalls(std::function<void()> onLoaded, std::function<void()> onFailed)
 {
+    base::Context* owner = base::ContextMember::context();
     m_conferenceCallsOp = send(
         QSharedPointer<tl::calls::conference::TLPGetConferenceCalls>::create(),
         rpc::RpcCallbackEx<tl::calls::conference::TLGetConferenceCallsResponse>::create(
-            [this, onLoaded = std::move(onLoaded)](
+            [owner, onLoaded = std::move(onLoaded)](
                 const tl::calls::conference::TLGetConferenceCallsResponse& answer) {
                 if (const auto* response =
                         dynamic_cast<const tl::calls::conference::TL_getConferenceCallsResponse*>(&answer)) {
-                    m_context->model()->syncConferenceCalls(*response);
+                    owner->model()->syncConferenceCalls(*response);
                 }
                 if (onLoaded) {
                     onLoaded();
                 }
             },
             [onFailed = std::move(onFailed)](const Error& error) {
-                base::logApiError("TLPGetConferenceCalls", error);
+                logError("TLPGetConferenceCalls", error);
                 if (onFailed) {
                     onFailed();
                 }
@@ -71,15 +110,77 @@ void CallsController::loadConferenceCalls(std::function<void()> onLoaded, std::f
         Options, 0);
 }
 
+void CallsController::loadMeetings(base::ScheduledMeetingType type)
+{
+    const int list = int(type);
+    if (base::ContextMember::context()->isTemporary() || m_meetingsStates[list] != 0 ||
+        !m_meetingsOps[list].isFinished()) {
+        return;
+    }
+    const base::ContextModel* registry = model();
+    auto offset = QSharedPointer<tl::TL_realDateTime>::create();
+    offset->timestamp = type == base::ScheduledMeetingType::Previous ? registry->meetingsEarliestStart(list)
+                                                                     : registry->meetingsLatestStart(list);
+    QSharedPointer<tl::core::CVLRequest> request;
+    switch (type) {
+    case base::ScheduledMeetingType::Requests:
+        request = QSharedPointer<tlmeeting::TLPGetScheduledMeetingsRequests>::create(offset, MeetingsPage);
+        break;
+    case base::ScheduledMeetingType::Upcoming:
+        request = QSharedPointer<tlmeeting::TLPGetUpcomingScheduledMeetings>::create(offset, MeetingsPage);
+        break;
+    case base::ScheduledMeetingType::Previous:
+        request = QSharedPointer<tlmeeting::TLPGetPreviousScheduledMeetings>::create(offset, MeetingsPage);
+        break;
+    }
+    m_meetingsOps[list] =
+        send(request,
+             QSharedPointer<MeetingsCallback>::create(this, &CallsController::onGetMeetings,
+                                                      &CallsController::onGetMeetingsError, type),
+             Options, 0);
+}
+
+void CallsController::onGetMeetings(const tlmeeting::TLGetScheduledMeetingsResponse& answer,
+                                    const base::ScheduledMeetingType& type)
+{
+    const int list = int(type);
+    base::ContextModel* registry = model();
+    const qint64 earliest = registry->meetingsEarliestStart(list);
+    const qint64 latest = registry->meetingsLatestStart(list);
+    addPeers(registry, answer.mentionedUserEntities);
+    registry->mergeScheduledMeetings(answer.meetings, list);
+    if (answer.typeId() != tlmeeting::TL_getScheduledMeetingsResponseSlice::TypeId) {
+        m_meetingsStates[list] = 1;
+        return;
+    }
+    if (registry->meetingsEarliestStart(list) == earliest && registry->meetingsLatestStart(list) == latest) {
+        AppLog::instance()->write(LogCategory, 3, true, 0, "onGetMeetings(): no new meetings");
+        showError(tr("Failed to load meetings."));
+        m_meetingsStates[list] = 2;
+    }
+}
+
+void CallsController::onGetMeetingsError(const Error& error, const base::ScheduledMeetingType& type)
+{
+    const bool retryable = error.isRetryable();
+    AppLog::instance()->write(LogCategory, retryable ? 2 : 3, true, 0, "onGetMeetingsError:", qint32(type),
+                              error.toString());
+    if (!retryable) {
+        showError(tr("Failed to load meetings."));
+        m_meetingsStates[int(type)] = 2;
+    }
+}
+
 void CallsController::loadScheduledCalls(base::ScheduledCallType type)
 {
     const int list = int(type);
-    if (m_context->isTemporary() || m_scheduledCallsStates[list] != 0 || m_scheduledCallsLoading[list]) {
+    if (base::ContextMember::context()->isTemporary() || m_scheduledCallsStates[list] != 0 ||
+        m_scheduledCallsLoading[list]) {
         return;
     }
     m_scheduledCallsLoading[list] = true;
     auto offset = QSharedPointer<tl::TL_realDateTime>::create();
-    offset->timestamp = qint64(m_context->model()->scheduledCallsLatestStart(list));
+    offset->timestamp = qint64(model()->scheduledCallsLatestStart(list));
     QSharedPointer<tl::core::CVLRequest> request;
     if (type == base::ScheduledCallType::Requests) {
         request = QSharedPointer<tl::calls::scheduled::TLPGetScheduledCallsRequests>::create(
@@ -102,13 +203,9 @@ void CallsController::onGetScheduledCalls(const tl::calls::scheduled::TLGetSched
                                           base::ScheduledCallType type)
 {
     const int list = int(type);
-    base::ContextModel* registry = m_context->model();
+    base::ContextModel* registry = model();
     const qint32 cursor = registry->scheduledCallsLatestStart(list);
-    if (const tl::TL_mentionedUserEntities* entities =
-            answer.mentionedUserEntities ? answer.mentionedUserEntities->asMentionedUserEntities()
-                                         : nullptr) {
-        registry->addPeers(*entities);
-    }
+    addPeers(registry, answer.mentionedUserEntities);
     registry->mergeScheduledCalls(answer.calls, list);
     m_scheduledCallsLoading[list] = false;
     m_scheduledCallsBackoff[list].reset();
@@ -142,56 +239,29 @@ void CallsController::onGetScheduledCallsError(const Error& error, base::Schedul
 void CallsController::stopScheduledCalls(base::ScheduledCallType type)
 {
     m_scheduledCallsStates[int(type)] = 2;
-    if (base::ApiUi* ui = base::ApiUi::instance()) {
-        ui->showErrorMessage(tr("Failed to load scheduled calls."), QString());
-    }
+    showError(tr("Failed to load scheduled calls."));
 }
 
-void CallsController::clear()
+void CallsController::loadRecentCalls()
 {
-    cancelAll();
-    m_conferenceCallsOp.cancel();
-    for (int list = 0; list < 2; ++list) {
-        m_scheduledCallsOps[list].cancel();
-        m_scheduledCallsLoading[list] = false;
-        m_scheduledCallsStates[list] = 0;
-        m_scheduledCallsRetry[list].stop();
-        m_scheduledCallsBackoff[list].reset();
-    }
-    m_recentOp.cancel();
-    m_recentLoading = false;
-    m_recentComplete = false;
-    m_recentOffset = NoCallId;
-}
-
-void CallsController::loadMoreRecentCalls()
-{
-    if (m_recentComplete || m_recentLoading) {
+    if (base::ContextMember::context()->isTemporary() || m_recentCallsState != 0 || m_recentCallsApplying) {
         return;
     }
-    m_recentLoading = true;
     auto request = QSharedPointer<tl::calls::recent::TLPGetRecentCalls>::create();
-    request->offsetId = m_recentOffset;
+    request->offsetId = qint64(model()->lowestRecentCallId());
     request->limit = RecentCallsPage;
-    m_recentOp =
+    m_recentCallsOp =
         send(request,
-             rpc::RpcCallbackEx<tl::calls::recent::TLRecentCalls>::create(
-                 [this](const tl::calls::recent::TLRecentCalls& answer) { onGetRecentCalls(answer); },
-                 [this](const Error& error) {
-                     m_recentLoading = false;
-                     base::logApiError("TLPGetRecentCalls", error);
-                 }),
+             QSharedPointer<RecentCallsCallback>::create(this, &CallsController::onGetRecentCalls,
+                                                         &CallsController::onGetRecentCallsError),
              Options, 0);
 }
 
 void CallsController::onGetRecentCalls(const tl::calls::recent::TLRecentCalls& answer)
 {
-    base::ContextModel* registry = m_context->model();
-    if (const tl::TL_mentionedUserEntities* entities =
-            answer.mentionedUserEntities ? answer.mentionedUserEntities->asMentionedUserEntities()
-                                         : nullptr) {
-        registry->addPeers(*entities);
-    }
+    base::ContextModel* registry = model();
+    addPeers(registry, answer.mentionedUserEntities);
+    m_recentCallsApplying = true;
     bool any = false;
     bool found = false;
     for (const auto& call : answer.calls) {
@@ -199,27 +269,33 @@ void CallsController::onGetRecentCalls(const tl::calls::recent::TLRecentCalls& a
             continue;
         }
         any = true;
-        m_recentOffset = std::min(m_recentOffset, call->callId.value);
         if (!found && registry->recentCall(quint64(call->callId.value)) != nullptr) {
             continue;
         }
         found = true;
         registry->addRecentCall(*call);
     }
-    // Until here the registry's announcements of the page's calls may ask for more: the page in
-    // flight answers them.
-    m_recentLoading = false;
+    m_recentCallsApplying = false;
     // An empty slice has nothing older to offer: asking on from the same cursor would never end.
     if (answer.typeId() != tl::calls::recent::TL_recentCallsSlice::TypeId || !any) {
-        m_recentComplete = true;
+        m_recentCallsState = 1;
         return;
     }
     if (!found) {
         AppLog::instance()->write(LogCategory, 3, true, 0, "onGetRecentCalls(): no new calls");
-        m_recentComplete = true;
-        if (base::ApiUi* ui = base::ApiUi::instance()) {
-            ui->showErrorMessage(tr("Failed to load recent calls."), QString());
-        }
+        showError(tr("Failed to load recent calls."));
+        m_recentCallsState = 2;
+    }
+}
+
+void CallsController::onGetRecentCallsError(const Error& error)
+{
+    const bool retryable = error.isRetryable();
+    AppLog::instance()->write(LogCategory, retryable ? 2 : 3, true, 0,
+                              "onGetRecentCallsError:", error.toString());
+    if (!retryable) {
+        showError(tr("Failed to load recent calls."));
+        m_recentCallsState = 2;
     }
 }
 
@@ -241,83 +317,229 @@ void CallsController::loadConferenceCallFullInfo(const base::ConferenceCall& cal
              [this, peerId, callId](const tl::calls::conference::TLConferenceCallFullInfo& answer) {
                  const auto* info =
                      dynamic_cast<const tl::calls::conference::TL_conferenceCallFullInfo*>(&answer);
-                 base::ConferenceCall* current = m_context->model()->conferenceCall(peerId);
+                 base::ConferenceCall* current = model()->conferenceCall(peerId);
                  if (info != nullptr && current != nullptr && current->callId() == callId) {
                      current->applyFullInfo(*info, info->version);
                  }
              },
-             [](const Error& error) { base::logApiError("TLPGetConferenceCallFullInfo", error); }),
+             [](const Error& error) { logError("TLPGetConferenceCallFullInfo", error); }),
          Options, 0);
 }
 
-void CallsController::sendScheduledCallAnswer(const QSharedPointer<tl::core::CVLRequest>& request,
-                                              const char* label)
+void CallsController::loadParticipants(qint64 meetingId, std::function<void()> onLoaded)
 {
-    send(request, QSharedPointer<rpc::RpcErrorCallbackEx>::create([label](const Error& error) {
-             base::logApiError(label, error);
-             if (base::ApiUi* ui = base::ApiUi::instance()) {
-                 ui->showErrorMessage(tr("An error occured."), QString());
-             }
-         }),
-         Options, 0);
-}
-
-void CallsController::acceptScheduledCall(const base::meetings::ScheduledCall& call)
-{
-    const base::CVPeerData* peer = m_context->model()->peer(call.peerId());
-    if (peer == nullptr) {
+    if (base::ContextMember::context()->isTemporary()) {
         return;
     }
-    auto request = QSharedPointer<tl::calls::scheduled::TLPAcceptScheduledCallRequest>::create();
-    request->scheduledCallId = call.id();
-    request->peer = peer->tlPeer();
-    sendScheduledCallAnswer(request, "TLPAcceptScheduledCallRequest");
-}
-
-void CallsController::declineScheduledCall(const base::meetings::ScheduledCall& call)
-{
-    const base::CVPeerData* peer = m_context->model()->peer(call.peerId());
-    if (peer == nullptr) {
-        return;
-    }
-    auto request = QSharedPointer<tl::calls::scheduled::TLPDeclineScheduledCallRequest>::create();
-    request->scheduledCallId = call.id();
-    request->peer = peer->tlPeer();
-    sendScheduledCallAnswer(request, "TLPDeclineScheduledCallRequest");
-}
-
-void CallsController::cancelScheduledCall(const base::meetings::ScheduledCall& call)
-{
-    const base::CVPeerData* peer = m_context->model()->peer(call.peerId());
-    if (peer == nullptr) {
-        return;
-    }
-    auto input = QSharedPointer<tl::calls::scheduled::TL_cancelScheduledCallInput>::create();
-    input->scheduledCallId = call.id();
-    input->peer = peer->tlPeer();
-    auto request = QSharedPointer<tl::calls::scheduled::TLPCancelScheduledCall>::create();
-    request->calls.append(input);
-    sendScheduledCallAnswer(request, "TLPCancelScheduledCall");
-}
-
-void CallsController::acceptMeeting(const base::meetings::ScheduledMeeting& meeting)
-{
-    auto request = QSharedPointer<tl::calls::scheduled::meeting::TLPAcceptScheduledMeetingRequest>::create();
-    request->scheduledMeetingId = qint64(meeting.id());
-    send(request, QSharedPointer<rpc::RpcErrorCallbackEx>::create([](const Error& error) {
-             base::logApiError("TLPAcceptScheduledMeetingRequest", error);
-         }),
+    send(QSharedPointer<tlmeeting::TLPGetScheduledMeetingParticipants>::create(meetingId),
+         rpc::RpcCallbackEx<tlmeeting::TLScheduledMeetingParticipants>::create(
+             [this, meetingId,
+              onLoaded = std::move(onLoaded)](const tlmeeting::TLScheduledMeetingParticipants& answer) {
+                 base::meetings::ScheduledMeeting* found = model()->scheduledMeeting(quint64(meetingId));
+                 if (found == nullptr) {
+                     AppLog::instance()->write(LogCategory, 3, true, 0,
+                                               "CallsController::loadParticipants() meeting not found");
+                     return;
+                 }
+                 QList<base::meetings::ScheduledMeetingParticipant> participants;
+                 for (const auto& participant : answer.participants) {
+                     if (participant) {
+                         participants.append(
+                             base::meetings::ScheduledMeetingParticipant(found, *participant));
+                     }
+                 }
+                 found->setParticipants(participants);
+                 if (onLoaded) {
+                     onLoaded();
+                 }
+             },
+             [](const Error& error) {
+                 logError("TLPGetScheduledMeetingParticipants", error);
+                 showError(tr("Failed to load meeting participants."));
+             }),
          Options, 0);
 }
 
-void CallsController::declineMeeting(const base::meetings::ScheduledMeeting& meeting)
+void CallsController::sendAction(const QSharedPointer<tl::core::CVLRequest>& request, const char* label,
+                                 std::function<void()> onDone)
 {
-    auto request = QSharedPointer<tl::calls::scheduled::meeting::TLPDeclineScheduledMeetingRequest>::create();
-    request->scheduledMeetingId = qint64(meeting.id());
-    send(request, QSharedPointer<rpc::RpcErrorCallbackEx>::create([](const Error& error) {
-             base::logApiError("TLPDeclineScheduledMeetingRequest", error);
-         }),
+    send(request,
+         rpc::RpcCallbackEx<tl::CVLVoid>::create(
+             [label, onDone = std::move(onDone)](const tl::CVLVoid&) {
+                 AppLog::instance()->write(LogCategory, 1, true, 0,
+                                           QStringLiteral("%1 successful!").arg(QLatin1String(label)));
+                 if (onDone) {
+                     onDone();
+                 }
+             },
+             [label](const Error& error) {
+                 logError(label, error);
+                 showError(tr("An error occured. Please try again."));
+             }),
          Options, 0);
+}
+
+void CallsController::sendScheduledCallAction(
+    base::meetings::ScheduledCall* call, const char* label,
+    const std::function<QSharedPointer<tl::core::CVLRequest>()>& request, std::function<void()> onDone)
+{
+    if (call == nullptr || call->peer() == nullptr) {
+        showError(tr("An error occured."));
+        return;
+    }
+    sendAction(request(), label, std::move(onDone));
+}
+
+void CallsController::acceptScheduledCallRequest(base::meetings::ScheduledCall* call)
+{
+    sendScheduledCallAction(
+        call, "acceptScheduledCallRequest",
+        [call] {
+            return QSharedPointer<tl::calls::scheduled::TLPAcceptScheduledCallRequest>::create(
+                call->id(), call->peer()->tlPeer());
+        },
+        [this, peer = call != nullptr ? call->peerId() : base::PeerId(),
+         id = call != nullptr ? call->id() : 0] {
+            if (base::meetings::ScheduledCall* found =
+                    model()->scheduledCall({peer.kind, peer.id, quint64(id)})) {
+                found->setRequest(false);
+            }
+        });
+}
+
+void CallsController::declineScheduledCallRequest(base::meetings::ScheduledCall* call)
+{
+    sendScheduledCallAction(call, "declineScheduledCallRequest", [call] {
+        return QSharedPointer<tl::calls::scheduled::TLPDeclineScheduledCallRequest>::create(
+            call->id(), call->peer()->tlPeer());
+    });
+}
+
+void CallsController::cancelScheduledCall(base::meetings::ScheduledCall* call)
+{
+    sendScheduledCallAction(call, "cancelScheduledCall", [call] {
+        auto input = QSharedPointer<tl::calls::scheduled::TL_cancelScheduledCallInput>::create();
+        input->scheduledCallId = call->id();
+        input->peer = call->peer()->tlPeer();
+        auto request = QSharedPointer<tl::calls::scheduled::TLPCancelScheduledCall>::create();
+        request->calls.append(input);
+        return request;
+    });
+}
+
+void CallsController::acceptMeeting(base::meetings::ScheduledMeeting* meeting)
+{
+    const quint64 id = quint64(meeting->id());
+    sendAction(QSharedPointer<tlmeeting::TLPAcceptScheduledMeetingRequest>::create(meeting->id()),
+               "accept meeting", [this, id] {
+                   base::meetings::ScheduledMeeting* found = model()->scheduledMeeting(id);
+                   if (found == nullptr) {
+                       return;
+                   }
+                   openMeeting(found->chat(), [this, found] {
+                       if (base::AppManagerHost* host = base::appManagerHost()) {
+                           host->showWaitingRoom(base::ContextMember::context(), found);
+                       }
+                   });
+               });
+}
+
+void CallsController::declineMeeting(base::meetings::ScheduledMeeting* meeting)
+{
+    sendAction(QSharedPointer<tlmeeting::TLPDeclineScheduledMeetingRequest>::create(meeting->id()),
+               "decline meeting");
+}
+
+void CallsController::cancelMeeting(base::meetings::ScheduledMeeting* meeting)
+{
+    auto request = QSharedPointer<tlmeeting::TLPCancelScheduledMeeting>::create();
+    request->scheduledMeetingIds.append(meeting->id());
+    sendAction(request, "cancel meeting");
+}
+
+void CallsController::startMeeting(base::meetings::ScheduledMeeting* meeting)
+{
+    sendAction(QSharedPointer<tlmeeting::TLPStartScheduledMeeting>::create(meeting->id()), "start meeting");
+}
+
+void CallsController::joinMeeting(const base::InvitationInfo& invitation)
+{
+    auto request = QSharedPointer<tlmeeting::TLPJoinScheduledMeeting>::create();
+    request->token = invitation.token();
+    sendAction(request, "join meeting", [this, invitation] {
+        openMeeting(model()->chat(invitation.peer().id), [this, invitation] {
+            if (base::AppManagerHost* host = base::appManagerHost()) {
+                host->showWaitingRoom(base::ContextMember::context(), invitation);
+            }
+        });
+    });
+}
+
+void CallsController::updateInvitationToken(base::meetings::ScheduledMeeting* meeting)
+{
+    const quint64 id = quint64(meeting->id());
+    send(QSharedPointer<tlmeeting::TLPUpdateScheduledMeetingInvitationToken>::create(meeting->id()),
+         rpc::RpcCallbackEx<tlmeeting::TLInvitationTokenResponse>::create(
+             [this, id](const tlmeeting::TLInvitationTokenResponse& answer) {
+                 const auto* response = dynamic_cast<const tlmeeting::TL_invitationTokenResponse*>(&answer);
+                 base::meetings::ScheduledMeeting* found = model()->scheduledMeeting(id);
+                 if (response != nullptr && found != nullptr) {
+                     found->setInvitationToken(response->token.toQString());
+                 }
+             },
+             [](const Error& error) {
+                 logError("TLPUpdateScheduledMeetingInvitationToken", error);
+                 showError(tr("Error happened"));
+             }),
+         Options, 0);
+}
+
+void CallsController::openMeeting(base::CVChat* chat, const std::function<void()>& showWaitingRoom)
+{
+    base::Context* owner = base::ContextMember::context();
+    base::AppManagerHost* host = base::appManagerHost();
+    if (chat != nullptr) {
+        if (isCallActive()) {
+            if (base::ApiUi* ui = base::ApiUi::instance()) {
+                ui->showMessage(tr("Please drop the active call to continue"), QString());
+            }
+            return;
+        }
+        if (chat->canJoin()) {
+            return;
+        }
+        if (chat->hasConferenceCall()) {
+            if (host != nullptr) {
+                host->showPeerHistory(owner, chat->peerId());
+                host->showMainPage();
+                if (model()->conferenceCall(chat->peerId()) != nullptr) {
+                    host->showCallScreen(owner, chat->peerId());
+                }
+            }
+            return;
+        }
+    }
+    showWaitingRoom();
+}
+
+void CallsController::reset()
+{
+    cancelAll();
+    m_conferenceCallsOp.cancel();
+    for (int list = 0; list < 2; ++list) {
+        m_scheduledCallsOps[list].cancel();
+        m_scheduledCallsLoading[list] = false;
+        m_scheduledCallsStates[list] = 0;
+        m_scheduledCallsRetry[list].stop();
+        m_scheduledCallsBackoff[list].reset();
+    }
+    m_recentCallsOp.cancel();
+    m_recentCallsState = 0;
+    m_recentCallsApplying = false;
+    for (int list = 0; list < 3; ++list) {
+        m_meetingsOps[list].cancel();
+        m_meetingsStates[list] = 0;
+    }
 }
 
 } // namespace cvd::calls

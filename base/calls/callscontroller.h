@@ -1,6 +1,8 @@
 #pragma once
 
 #include "base/calls/scheduledcalltype.h"
+#include "base/calls/scheduledmeetingtype.h"
+#include "base/context/contextmember.h"
 #include "base/manager/retrybackoff.h"
 #include "core/asyncop.h"
 #include "rpc/rpcsenderincontext.h"
@@ -20,10 +22,15 @@ class TLRecentCalls;
 namespace tl::calls::scheduled {
 class TLGetScheduledCallsResponse;
 }
+namespace tl::calls::scheduled::meeting {
+class TLGetScheduledMeetingsResponse;
+}
 
 namespace cvd::base {
 class ConferenceCall;
+class CVChat;
 class Context;
+class InvitationInfo;
 namespace meetings {
 class ScheduledCall;
 class ScheduledMeeting;
@@ -33,15 +40,17 @@ class ScheduledMeeting;
 namespace cvd::calls {
 
 // The calls requests of one organization context: the running conference calls, the full info of
-// one, the lists of scheduled and recent calls and the answers to scheduled call and meeting
-// requests. Owned by the context; answers that arrive after the context's clear are dropped with
-// the cancelled requests.
-class CallsController : public rpc::RpcSenderInContext
+// one, the pages of the meetings, scheduled and recent calls lists, a meeting's participants and
+// the user's answers to scheduled calls and meetings. Owned by the context; answers that arrive
+// after the context's reset are dropped with the cancelled requests. Every list's load state is
+// 0 while pages may follow, 1 complete, 2 stopped after a failure.
+class CallsController : public base::ContextMember, public rpc::RpcSenderInContext
 {
     Q_DECLARE_TR_FUNCTIONS(CallsController)
 
 public:
     explicit CallsController(base::Context* context);
+    ~CallsController() override;
 
     IOrganizationContext* context() const override;
 
@@ -50,42 +59,65 @@ public:
     void loadConferenceCalls(std::function<void()> onLoaded = {}, std::function<void()> onFailed = {});
     // The answer is applied to the peer's conference call when it is still the same call.
     void loadConferenceCallFullInfo(const base::ConferenceCall& call);
+
+    // The next page of a meetings list from the registry's cursor; nothing while one is in flight
+    // or once the list is done.
+    void loadMeetings(base::ScheduledMeetingType type);
+    qint32 meetingsLoadState(base::ScheduledMeetingType type) const { return m_meetingsStates[int(type)]; }
+
     // Every page of a list of scheduled calls into the registry, one after the other from the
     // registry's cursor, until the list is complete or stopped; nothing while a page is in flight
     // or once the list is done. A page that fails for a while is asked again after a back-off.
     void loadScheduledCalls(base::ScheduledCallType type);
-    // 0 while pages may follow, 1 complete, 2 stopped after a failure.
     qint32 scheduledCallsLoadState(base::ScheduledCallType type) const
     {
         return m_scheduledCallsStates[int(type)];
     }
     // Runs while a failed page waits to be asked again.
     QTimer& scheduledCallsRetry(base::ScheduledCallType type) { return m_scheduledCallsRetry[int(type)]; }
-    // The recent calls a page at a time (15), older than the oldest one paged in, one page in
-    // flight; the cursor is the controller's own, so a page asked while the context clears starts
-    // the list again. Complete after the last page or an empty one; stopped after a page of calls
-    // that were all known.
-    void loadMoreRecentCalls();
-    bool isRecentListComplete() const { return m_recentComplete; }
-    void acceptScheduledCall(const base::meetings::ScheduledCall& call);
-    void declineScheduledCall(const base::meetings::ScheduledCall& call);
-    // The scheduled call is called off for every invitee.
-    void cancelScheduledCall(const base::meetings::ScheduledCall& call);
-    void acceptMeeting(const base::meetings::ScheduledMeeting& meeting);
-    void declineMeeting(const base::meetings::ScheduledMeeting& meeting);
+
+    // The next page of recent calls, older than the registry's oldest, while the list is open; a
+    // page in flight is replaced by the new one.
+    void loadRecentCalls();
+    qint32 recentCallsLoadState() const { return m_recentCallsState; }
+
+    // The meeting's participants replace its list; onLoaded (may be empty) runs after.
+    void loadParticipants(qint64 meetingId, std::function<void()> onLoaded = {});
+
+    void acceptScheduledCallRequest(base::meetings::ScheduledCall* call);
+    void declineScheduledCallRequest(base::meetings::ScheduledCall* call);
+    void cancelScheduledCall(base::meetings::ScheduledCall* call);
+    // An accepted meeting is opened: its chat's call, or its waiting room.
+    void acceptMeeting(base::meetings::ScheduledMeeting* meeting);
+    void declineMeeting(base::meetings::ScheduledMeeting* meeting);
+    void cancelMeeting(base::meetings::ScheduledMeeting* meeting);
+    void startMeeting(base::meetings::ScheduledMeeting* meeting);
+    void updateInvitationToken(base::meetings::ScheduledMeeting* meeting);
+    // A joined meeting is opened as an accepted one is.
+    void joinMeeting(const base::InvitationInfo& invitation);
 
     // Every request dropped, every list open again from the registry's cursors.
-    void clear();
+    void reset();
 
 private:
-    void sendScheduledCallAnswer(const QSharedPointer<tl::core::CVLRequest>& request, const char* label);
+    void onGetMeetings(const tl::calls::scheduled::meeting::TLGetScheduledMeetingsResponse& answer,
+                       const base::ScheduledMeetingType& type);
+    void onGetMeetingsError(const Error& error, const base::ScheduledMeetingType& type);
     void onGetScheduledCalls(const tl::calls::scheduled::TLGetScheduledCallsResponse& answer,
                              base::ScheduledCallType type);
     void onGetScheduledCallsError(const Error& error, base::ScheduledCallType type);
     void onGetRecentCalls(const tl::calls::recent::TLRecentCalls& answer);
+    void onGetRecentCallsError(const Error& error);
     void stopScheduledCalls(base::ScheduledCallType type);
+    // A meeting or scheduled-call action: the success line, then the follow-up.
+    void sendAction(const QSharedPointer<tl::core::CVLRequest>& request, const char* label,
+                    std::function<void()> onDone = {});
+    void sendScheduledCallAction(base::meetings::ScheduledCall* call, const char* label,
+                                 const std::function<QSharedPointer<tl::core::CVLRequest>()>& request,
+                                 std::function<void()> onDone = {});
+    // The meeting's chat, or the invitation's, with its call; else the waiting room.
+    void openMeeting(base::CVChat* chat, const std::function<void()>& showWaitingRoom);
 
-    base::Context* m_context;
     AsyncOp m_conferenceCallsOp;
     AsyncOp m_scheduledCallsOps[2];
     qint32 m_scheduledCallsStates[2] = {0, 0};
@@ -94,11 +126,13 @@ private:
     // Set from a page's request until its answer has been applied: the registry's announcements
     // while it applies the page may ask for more, which must wait for the page's end.
     bool m_scheduledCallsLoading[2] = {false, false};
-    static constexpr qint64 NoCallId = 0x7FFFFFFFFFFFFFFFLL;
-    AsyncOp m_recentOp;
-    bool m_recentLoading = false;
-    bool m_recentComplete = false;
-    qint64 m_recentOffset = NoCallId;
+    AsyncOp m_recentCallsOp;
+    qint32 m_recentCallsState = 0;
+    // The registry lowers its cursor only after it announced a call, so a page asked from within
+    // the announcement would repeat this one.
+    bool m_recentCallsApplying = false;
+    AsyncOp m_meetingsOps[3];
+    qint32 m_meetingsStates[3] = {0, 0, 0};
 };
 
 } // namespace cvd::calls

@@ -435,7 +435,7 @@ void Context::clear()
     cancelRequests();
     m_controller->clear();
     m_apiWrapper->clear();
-    m_callsController->clear();
+    m_callsController->reset();
     m_calendarController->reset();
     for (UpdatesHandlerBase* handler : {m_userUpdatesHandler.get(), m_transientUpdatesHandler.get()}) {
         if (handler != nullptr) {

@@ -14,6 +14,9 @@ class InvitationInfo;
 struct EventNotification;
 struct PeerId;
 struct ScheduledCallKey;
+namespace meetings {
+class ScheduledMeeting;
+}
 
 // What the application manager and the account manager ask of the program around them: the
 // application object (lock, passcode, settings, quit), the screens and boxes of the main window,
@@ -56,6 +59,8 @@ public:
     // Page 0 of the main screen.
     virtual void showMainPage() = 0;
     virtual void showWaitingRoom(Context* context, const InvitationInfo& info) = 0;
+    // The waiting room of a meeting the account accepted.
+    virtual void showWaitingRoom(Context* context, meetings::ScheduledMeeting* meeting) = 0;
     // The offer to join the call of a chat the user is not a member of.
     virtual void showJoinCallDialog(Context* context, const InvitationInfo& info, bool anonymousChat) = 0;
     // The call screen of the chat's conference call.

@@ -135,11 +135,11 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateRequestScheduledCall&
             host->showScheduledCall(owner, key);
             break;
         case FirstButton:
-            owner->callsController()->acceptScheduledCall(*found);
+            owner->callsController()->acceptScheduledCallRequest(found);
             host->showScheduledCall(owner, key);
             break;
         case SecondButton:
-            owner->callsController()->declineScheduledCall(*found);
+            owner->callsController()->declineScheduledCallRequest(found);
             break;
         default:
             break;
@@ -189,11 +189,11 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateRequestScheduledMeeti
         case FirstButton:
             // Accepted meanwhile, here or on another device: nothing to send.
             if (found->isPendingRequest()) {
-                owner->callsController()->acceptMeeting(*found);
+                owner->callsController()->acceptMeeting(found);
             }
             break;
         case SecondButton:
-            owner->callsController()->declineMeeting(*found);
+            owner->callsController()->declineMeeting(found);
             break;
         default:
             break;

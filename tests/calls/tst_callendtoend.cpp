@@ -236,7 +236,7 @@ private slots:
         remote.connection->close();
         rtclib::GetRtcManager()->releaseConnection(remote.connection);
         remote.connection = nullptr;
-        m_rig.registry()->context()->callsController()->loadMoreRecentCalls();
+        m_rig.registry()->context()->callsController()->loadRecentCalls();
         QVERIFY(QTest::qWaitFor([&] { return m_rig.registry()->recentCall(quint64(callId)) != nullptr; },
                                 MediaTimeoutMs));
     }

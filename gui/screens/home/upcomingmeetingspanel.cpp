@@ -86,9 +86,9 @@ void UpcomingMeetingsPanel::onMeetingAccepted(const QModelIndex& index)
         return;
     }
     const quint64 id = index.data(BaseMeetingsModel::IdRole).toULongLong();
-    const base::meetings::ScheduledMeeting* meeting = m_context->model()->scheduledMeeting(id);
+    base::meetings::ScheduledMeeting* meeting = m_context->model()->scheduledMeeting(id);
     if (meeting != nullptr && meeting->isPendingRequest()) {
-        m_context->callsController()->acceptMeeting(*meeting);
+        m_context->callsController()->acceptMeeting(meeting);
     }
 }
 

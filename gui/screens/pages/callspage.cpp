@@ -89,7 +89,7 @@ base::meetings::ScheduledCall* PageCalls::scheduledCallOf(const QModelIndex& ind
 void PageCalls::onCallAccepted(const QModelIndex& index)
 {
     if (base::meetings::ScheduledCall* call = scheduledCallOf(index)) {
-        context()->callsController()->acceptScheduledCall(*call);
+        context()->callsController()->acceptScheduledCallRequest(call);
     }
 }
 
@@ -105,7 +105,7 @@ void PageCalls::onCallMore(const QModelIndex& index)
             ContextMenuAction* decline = menu->addAction(tr("Decline"), icon, StyleColor(CancelColor));
             connect(decline, &QAction::toggled, this, [this, row] {
                 if (base::meetings::ScheduledCall* call = scheduledCallOf(row)) {
-                    context()->callsController()->declineScheduledCall(*call);
+                    context()->callsController()->declineScheduledCallRequest(call);
                 }
             });
         } else {
@@ -130,7 +130,7 @@ void PageCalls::confirmCancel(const QModelIndex& index)
             return;
         }
         if (base::meetings::ScheduledCall* confirmed = model()->scheduledCall(key)) {
-            context()->callsController()->cancelScheduledCall(*confirmed);
+            context()->callsController()->cancelScheduledCall(confirmed);
         }
     });
     UiFacade::instance()->showDialog(box, true, false);

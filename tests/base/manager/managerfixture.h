@@ -5,6 +5,7 @@
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/eventnotification.h"
 #include "base/objects/invitationinfo.h"
+#include "base/objects/scheduledmeeting.h"
 #include "devserver/demoaccount.h"
 #include "net/iclock.h"
 #include "net/networkservicesubscriber.h"
@@ -90,6 +91,10 @@ public:
     void showWaitingRoom(cvd::base::Context*, const cvd::base::InvitationInfo& info) override
     {
         events.append(QStringLiteral("showWaitingRoom %1").arg(info.title()));
+    }
+    void showWaitingRoom(cvd::base::Context*, cvd::base::meetings::ScheduledMeeting* meeting) override
+    {
+        events.append(QStringLiteral("showWaitingRoom %1").arg(meeting->title()));
     }
     void showJoinCallDialog(cvd::base::Context*, const cvd::base::InvitationInfo& info,
                             bool anonymousChat) override

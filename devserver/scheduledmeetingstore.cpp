@@ -1,0 +1,138 @@
+#include "devserver/scheduledmeetingstore.h"
+
+#include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace cvd::devserver {
+
+namespace {
+
+namespace meeting = tl::calls::scheduled::meeting;
+
+qint64 seconds(const QSharedPointer<tl::TLRealDateTime>& time)
+{
+    return time ? time->timestamp.value : 0;
+}
+
+qint64 startOf(const QSharedPointer<meeting::TLScheduledMeeting>& item)
+{
+    const auto* known = dynamic_cast<const meeting::TL_scheduledMeeting*>(item.data());
+    return known != nullptr ? seconds(known->startAt) : 0;
+}
+
+template <typename Request>
+void listHandler(FixtureTable* fixtures, const std::function<DevServer::Reply(qint64, qint32)>& answer)
+{
+    fixtures->setHandler(Request::TypeId, [answer](const DevServer::Call& call) {
+        Request request;
+        tl::server::read(*call.body, request);
+        return answer(seconds(request.offsetDate), request.limit);
+    });
+}
+
+} // namespace
+
+ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
+{
+    listHandler<meeting::TLPGetScheduledMeetingsRequests>(
+        fixtures, [this](qint64 offset, qint32 limit) { return page(Requests, offset, limit); });
+    listHandler<meeting::TLPGetUpcomingScheduledMeetings>(
+        fixtures, [this](qint64 offset, qint32 limit) { return page(Upcoming, offset, limit); });
+    listHandler<meeting::TLPGetPreviousScheduledMeetings>(
+        fixtures, [this](qint64 offset, qint32 limit) { return page(Previous, offset, limit); });
+    fixtures->setHandler(
+        meeting::TLPGetScheduledMeetingParticipants::TypeId, [this](const DevServer::Call& call) {
+            meeting::TLPGetScheduledMeetingParticipants request;
+            tl::server::read(*call.body, request);
+            if (failing()) {
+                return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+            }
+            auto answer = QSharedPointer<meeting::TL_scheduledMeetingParticipants>::create();
+            for (const auto& participant : m_participants.value(request.scheduledMeetingId.value)) {
+                answer->participants.append(participant);
+            }
+            answer->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+            return DevServer::Reply::result(answer);
+        });
+    fixtures->setHandler(meeting::TLPUpdateScheduledMeetingInvitationToken::TypeId,
+                         [this](const DevServer::Call& call) {
+                             meeting::TLPUpdateScheduledMeetingInvitationToken request;
+                             tl::server::read(*call.body, request);
+                             if (failing()) {
+                                 return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+                             }
+                             const qint64 id = request.scheduledMeetingId.value;
+                             const int renewal = ++m_renewals[id];
+                             auto answer = QSharedPointer<meeting::TL_invitationTokenResponse>::create();
+                             answer->token = QStringLiteral("token-%1-%2").arg(id).arg(renewal);
+                             return DevServer::Reply::result(answer);
+                         });
+}
+
+void ScheduledMeetingStore::add(List list, const QSharedPointer<meeting::TLScheduledMeeting>& item)
+{
+    m_meetings[list].append(item);
+    std::stable_sort(m_meetings[list].begin(), m_meetings[list].end(),
+                     [](const auto& a, const auto& b) { return startOf(a) < startOf(b); });
+}
+
+void ScheduledMeetingStore::setParticipants(
+    qint64 meetingId, const QList<QSharedPointer<meeting::TLScheduledMeetingParticipant>>& participants)
+{
+    m_participants.insert(meetingId, participants);
+}
+
+void ScheduledMeetingStore::fail(qint32 errorCode, int times)
+{
+    m_errorCode = errorCode;
+    m_failures = times;
+}
+
+bool ScheduledMeetingStore::failing()
+{
+    if (m_failures == 0) {
+        return false;
+    }
+    --m_failures;
+    return true;
+}
+
+DevServer::Reply ScheduledMeetingStore::page(List list, qint64 offset, qint32 limit)
+{
+    const QString asked = QStringLiteral("%1 %2 %3").arg(int(list)).arg(offset).arg(limit);
+    if (failing()) {
+        m_pages.append(QStringLiteral("failed ") + asked);
+        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    }
+    m_pages.append(asked);
+    if (m_ignoresOffset) {
+        offset = list == Previous ? std::numeric_limits<qint64>::max() : 0;
+    }
+    QList<QSharedPointer<meeting::TLScheduledMeeting>> found;
+    for (const auto& item : std::as_const(m_meetings[list])) {
+        if (list == Previous ? startOf(item) < offset : startOf(item) > offset) {
+            found.append(item);
+        }
+    }
+    if (list == Previous) {
+        std::reverse(found.begin(), found.end());
+    }
+    QSharedPointer<meeting::TLGetScheduledMeetingsResponse> response;
+    if (found.size() > limit) {
+        found = found.mid(0, std::max(limit, 0));
+        response = QSharedPointer<meeting::TL_getScheduledMeetingsResponseSlice>::create();
+    } else {
+        response = QSharedPointer<meeting::TL_getScheduledMeetingsResponse>::create();
+    }
+    for (const auto& item : std::as_const(found)) {
+        response->meetings.append(item);
+    }
+    response->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    return DevServer::Reply::result(response);
+}
+
+} // namespace cvd::devserver
