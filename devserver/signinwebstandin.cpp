@@ -92,7 +92,7 @@ HttpResponse SignInWebStandIn::answer(const HttpRequest& request)
         }
         return text(200, "approved\n");
     }
-    if (path == QLatin1String("/oauth2/authorize")) {
+    if (path.endsWith(QLatin1String("/authorize"))) {
         const QUrl redirect(query.queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded));
         // Only the client's own loopback address receives a code.
         if (!redirect.isValid() || redirect.scheme() != QLatin1String("http") ||

@@ -11,9 +11,10 @@ class AccountBook;
 // The web side of sign-in on an HTTPS stand-in: the captcha provider's script (a check that passes
 // at once and hands the page a token the account book takes once), the approval of a pending QR
 // sign-in ("/approve-auth?authKeyId=<id>&code=<code>[&account=<id>]", as the phone that scans the
-// code would open it) and the identity provider's authorization endpoint ("/oauth2/authorize",
-// which signs the account given as "login_hint" in, the phone demo account without one, and
-// redirects to the client's loopback address with the code and the state).
+// code would open it) and the identity provider's authorization endpoint (any path ending in
+// "/authorize", as ".../<tenant>/oauth2/v2.0/authorize"), which signs the account given as
+// "login_hint" in, the phone demo account without one, and leads the browser on to the client's
+// loopback address with the code and the state.
 class SignInWebStandIn : public QObject
 {
     Q_OBJECT

@@ -8,6 +8,7 @@
 #include "core/globalconfig.h"
 #include "gui/startup/startupcodepage.h"
 #include "gui/startup/startupemailpage.h"
+#include "gui/startup/startupoauthpage.h"
 #include "gui/startup/startuporganizationpage.h"
 #include "gui/startup/startuporganizationsignuppage.h"
 #include "gui/startup/startuppasswordpage.h"
@@ -53,6 +54,9 @@ bool StartupScreen::isAuthorized()
 StartupPage* StartupScreen::makePage(int id)
 {
     switch (id) {
+    case OAuthPage:
+        // Only a deployment that names an identity provider signs in through it.
+        return config::hasFeature(11) ? new StartupOAuthPage(this) : nullptr;
     case QrCodePage:
         return new StartupQrCodeAuthPage(this);
     case PhonePage:

@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include <unistd.h>
@@ -66,6 +67,8 @@ public:
     std::unique_ptr<cvd::base::AccountManager> accounts;
     std::unique_ptr<cvd::gui::StartupScreen> screen;
     QStringList contextLog;
+    // Changes the deployment override before start() installs it.
+    std::function<void(QJsonObject&)> deploymentChange;
 
     static bool startNetwork(TestPlatform& platform)
     {
@@ -105,6 +108,9 @@ public:
         json.insert(QStringLiteral("webBaseUrl"), web->baseUrl());
         json.insert(QStringLiteral("recaptchaScriptUrl"), web->baseUrl());
         json.insert(QStringLiteral("pinnedCertificates"), QJsonArray{web->certificateDigest()});
+        if (deploymentChange) {
+            deploymentChange(json);
+        }
         deployment = std::make_unique<DeploymentOverride>();
         if (!deployment->install(QJsonDocument(json).toJson())) {
             return false;

@@ -1,0 +1,200 @@
+#include "gui/startup/startupoauthpage.h"
+
+#include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
+#include "core/environment.h"
+#include "core/error.h"
+#include "gui/screens/uifacade.h"
+#include "gui/startup/oauth2customflow.h"
+#include "gui/startup/pinnedcertificates.h"
+#include "gui/startup/startupscreen.h"
+#include "gui/widgets/messagebox.h"
+#include "rpc/rpccallbackex.h"
+#include "tl/generated/auth.h"
+
+#include <QOAuthHttpServerReplyHandler>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace cvd::gui {
+
+namespace {
+
+QSharedPointer<tl::auth::TLOAuthType> providerType(quint32 type)
+{
+    if (type == config::OAuthClientConfig::TypeQuarlen) {
+        return QSharedPointer<tl::auth::TL_oAuthTypeQuarlen>::create();
+    }
+    return QSharedPointer<tl::auth::TL_oAuthTypeAzure>::create();
+}
+
+} // namespace
+
+bool StartupOAuthPage::isUsableAuthorizationUrl(const QString& url)
+{
+    const QUrl parsed(url);
+    return parsed.isValid() && parsed.scheme() == QLatin1String("https") && !parsed.host().isEmpty();
+}
+
+StartupOAuthPage::StartupOAuthPage(QWidget* parent, quint16 replyPort)
+    : StartupPage(parent, NoLogo | NoDoneButton | NoBackButton | NoTopMargin, UnlimitedWidth)
+    , m_flow(new OAuth2CustomFlow(this))
+    , m_config(config::currentOAuthClientConfig())
+    , m_view(new QWebEngineView(this))
+    // Only this machine may deliver the code.
+    , m_replyHandler(new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, replyPort, this))
+    , m_replyPort(replyPort)
+{
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    // Shown once an attempt has the provider's page.
+    m_view->hide();
+    m_replyHandler->setCallbackText(QString());
+    m_flow->setReplyHandler(m_replyHandler);
+    connect(
+        m_flow, &QAbstractOAuth::statusChanged, this,
+        [this](QAbstractOAuth::Status status) { onStatusChanged(int(status)); }, Qt::DirectConnection);
+    connect(
+        m_flow, &QAbstractOAuth2::error, this,
+        [this](const QString& error, const QString& description, const QUrl&) {
+            onFlowError(error, description);
+        },
+        Qt::DirectConnection);
+    connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, m_view,
+            [this](const QUrl& url) { m_view->setUrl(url); });
+}
+
+StartupOAuthPage::~StartupOAuthPage()
+{
+    // The view's page goes before the profiles it was made on.
+    delete m_view;
+}
+
+void StartupOAuthPage::prepare()
+{
+    setBusy(true);
+    relayout();
+    base::CVAppManager* manager = base::CVAppManager::instance();
+    if (manager == nullptr) {
+        startAttempt(false);
+        return;
+    }
+    manager->requestServerConfig([page = QPointer<StartupOAuthPage>(this)](bool ready) {
+        if (page != nullptr) {
+            page->startAttempt(ready);
+        }
+    });
+}
+
+void StartupOAuthPage::startAttempt(bool configReady)
+{
+    // The code comes only to a handler of this machine that listens, from an https provider.
+    if (!m_replyHandler->isListening()) {
+        logFailure("OAuth2 failed:",
+                   QStringLiteral("the reply handler does not listen on port %1").arg(m_replyPort));
+        showFailureBox();
+        return;
+    }
+    const config::OAuthClientConfig current = config::currentOAuthClientConfig();
+    if (!configReady || !isUsableAuthorizationUrl(current.authorizationUrl)) {
+        showFailureBox();
+        return;
+    }
+    m_config = current;
+    m_flow->setAuthorizationUrl(QUrl(m_config.authorizationUrl));
+    m_flow->setScope(m_config.scope);
+    m_flow->setClientIdentifier(m_config.clientId);
+    setBusy(false);
+    // Every attempt starts without the web state of the one before; the old page goes before
+    // its profile.
+    auto* profile = new QWebEngineProfile(QString(), this);
+    auto* page = new QWebEnginePage(profile, m_view);
+    acceptPinnedCertificates(page);
+    m_view->setPage(page);
+    if (m_webPage != nullptr) {
+        m_webPage->deleteLater();
+        m_webProfile->deleteLater();
+    }
+    m_webPage = page;
+    m_webProfile = profile;
+    m_view->show();
+    if (!m_flow->start()) {
+        showFailureBox();
+    }
+}
+
+void StartupOAuthPage::onStatusChanged(int status)
+{
+    if (status != int(QAbstractOAuth::Status::TemporaryCredentialsReceived)) {
+        return;
+    }
+    m_view->hide();
+    setBusy(true);
+    send(QSharedPointer<tl::auth::TLPAuthorizeByOAuth>::create(providerType(m_config.type), m_flow->code(),
+                                                               m_replyHandler->callback()),
+         rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
+             [this](const tl::auth::TLAuthorization& authorization) {
+                 setBusy(false);
+                 if (base::AccountManager* accounts = base::AccountManager::instance()) {
+                     accounts->updateAuthorization(authorization, 1);
+                 }
+                 proceed();
+             },
+             [this](const Error& error) {
+                 setBusy(false);
+                 if (error.toString() == QLatin1String("Error::BadRequestAlreadyAuthorized")) {
+                     logFailure("TLPAuthorizeByOAuth", QStringLiteral("already authorized"));
+                     if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+                         manager->logout();
+                     }
+                     return;
+                 }
+                 logFailure("TLPAuthorizeByOAuth", error.toString());
+                 showFailureBox();
+             }),
+         {5000, 3}, 0, nullptr);
+}
+
+void StartupOAuthPage::onFlowError(const QString& error, const QString& description)
+{
+    logFailure("OAuth2 failed:", error + QLatin1Char(' ') + description);
+    showFailureBox();
+}
+
+void StartupOAuthPage::showFailureBox()
+{
+    auto* box = new MessageBox(tr("Authorization failed.\n"), tr("Try Again"), tr("Quit"), true);
+    m_failureBox = box;
+    connect(box, &MessageBox::confirmed, this, &StartupOAuthPage::prepare);
+    connect(box, &MessageBox::canceled, this, [] {
+        if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+            manager->stop(AppExitReasons::UserQuit);
+        }
+    });
+    UiFacade::instance()->showDialog(box, 0, 0);
+}
+
+MessageBox* StartupOAuthPage::failureBox() const
+{
+    return m_failureBox;
+}
+
+void StartupOAuthPage::proceed()
+{
+    if (StartupScreen* screen = startupScreen()) {
+        screen->moveToPage(StartupScreen::OrganizationPage);
+    }
+}
+
+int StartupOAuthPage::contentHeight() const
+{
+    return availableHeight();
+}
+
+void StartupOAuthPage::layoutContent()
+{
+    const QRect content = contentRect();
+    m_view->setGeometry(content);
+}
+
+} // namespace cvd::gui
