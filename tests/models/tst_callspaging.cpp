@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using cvd::ModelRecentCalls;
@@ -93,10 +94,10 @@ private slots:
             &proxy, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QVERIFY(proxy.canFetchMore(QModelIndex()));
         proxy.fetchMore(QModelIndex());
-        // One page in flight at a time.
+        // Asked again, the page in flight is replaced: its calls are listed once.
         proxy.fetchMore(QModelIndex());
-        QVERIFY(QTest::qWaitFor([&] { return proxy.rowCount() == 15; }, ApiRig::WaitMs));
-        QCOMPARE(callIds(proxy), range(20, 6));
+        QVERIFY(QTest::qWaitFor([&] { return proxy.rowCount() == 10; }, ApiRig::WaitMs));
+        QCOMPARE(callIds(proxy), range(20, 11));
         QVERIFY(proxy.canFetchMore(QModelIndex()));
         QCOMPARE(proxy.index(0, 0).data(ModelRecentCalls::FilterRole).toString(), QString());
         QCOMPARE(proxy.index(1, 0).data(ModelRecentCalls::FilterRole).toString(), QStringLiteral("Alice"));
@@ -112,9 +113,11 @@ private slots:
         QCOMPARE(proxy.rowCount(), 0);
         QVERIFY(proxy.canFetchMore(QModelIndex()));
         proxy.fetchMore(QModelIndex());
-        QVERIFY(QTest::qWaitFor([&] { return proxy.rowCount() == 15; }, ApiRig::WaitMs));
-        QCOMPARE(m_store->requests().mid(asked),
-                 (QStringList{"9223372036854775807 15", "6 15", "9223372036854775807 15"}));
+        QVERIFY(QTest::qWaitFor([&] { return proxy.rowCount() == 10; }, ApiRig::WaitMs));
+        // A repeated ask replaced the page in flight with the same page.
+        QStringList pages = m_store->requests().mid(asked);
+        pages.erase(std::unique(pages.begin(), pages.end()), pages.end());
+        QCOMPARE(pages, (QStringList{"9223372036854775807 10", "11 10", "9223372036854775807 10"}));
     }
 
     // The shown list loads on demand, page after page; a page the registry announces while it is
@@ -137,23 +140,36 @@ private slots:
         QCOMPARE(m_scheduled->pages().mid(asked), (QStringList{"1 0", "1 6500", "0 0"}));
     }
 
-    // A failed page is logged and leaves the list as it was, ready to be asked again.
-    void failedPageCanBeAskedAgain()
+    // A page that failed for a while is logged and leaves the list as it was, ready to be asked
+    // again; any other failure stops the list.
+    void failedPage_data()
     {
+        QTest::addColumn<quint32>("error");
+        QTest::addColumn<bool>("askedAgain");
+        QTest::newRow("flood wait") << tl::TL_errorBadRequestFloodWait20::TypeId << true;
+        QTest::newRow("bad request") << tl::TL_errorBadRequest::TypeId << false;
+    }
+
+    void failedPage()
+    {
+        QFETCH(quint32, error);
+        QFETCH(bool, askedAgain);
         LogCapture log;
-        m_store->fail(cvd::errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
+        m_store->fail(cvd::errorCodeForTypeId(error));
         cvd::ModelRecentCallsProxy proxy(context());
         const int asked = int(m_store->requests().size());
         proxy.fetchMore(QModelIndex());
         QVERIFY(requestsSeen(asked + 1));
         QVERIFY(QTest::qWaitFor(
-            [&] { return log.lines().join(QString()).contains(QStringLiteral("TLPGetRecentCalls")); },
+            [&] { return log.lines().join(QString()).contains(QStringLiteral("onGetRecentCallsError:")); },
             ApiRig::WaitMs));
         QCOMPARE(proxy.rowCount(), 0);
-        QVERIFY(proxy.canFetchMore(QModelIndex()));
-        proxy.fetchMore(QModelIndex());
-        QVERIFY(QTest::qWaitFor([&] { return proxy.rowCount() == 15; }, ApiRig::WaitMs));
         QVERIFY(m_store->requests().at(asked).startsWith(QStringLiteral("failed ")));
+        QCOMPARE(proxy.canFetchMore(QModelIndex()), askedAgain);
+        if (askedAgain) {
+            proxy.fetchMore(QModelIndex());
+            QVERIFY(QTest::qWaitFor([&] { return proxy.rowCount() == 10; }, ApiRig::WaitMs));
+        }
     }
 };
 
