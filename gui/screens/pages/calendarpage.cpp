@@ -142,12 +142,12 @@ void PageCalendar::onAccepted(const QModelIndex& index)
         const auto peer = index.data(ModelCalendar::PeerIdRole).value<base::PeerId>();
         if (base::meetings::ScheduledCall* call =
                 registry->scheduledCall({peer.kind, peer.id, quint64(id)})) {
-            own->callsController()->acceptScheduledCall(*call);
+            own->callsController()->acceptScheduledCallRequest(call);
         }
     } else if (index.data(ModelCalendar::IsMeetingRole).toBool()) {
         base::meetings::ScheduledMeeting* meeting = registry->scheduledMeeting(quint64(id));
         if (meeting != nullptr && meeting->isPendingRequest()) {
-            own->callsController()->acceptMeeting(*meeting);
+            own->callsController()->acceptMeeting(meeting);
         }
     }
 }
@@ -179,7 +179,7 @@ void PageCalendar::onMore(const QModelIndex& index)
                 return;
             }
             if (base::meetings::ScheduledCall* found = current->model()->scheduledCall(key)) {
-                current->callsController()->declineScheduledCall(*found);
+                current->callsController()->declineScheduledCallRequest(found);
             }
         });
     } else {
@@ -209,7 +209,7 @@ void PageCalendar::confirmCancel(const base::ScheduledCallKey& key)
             return;
         }
         if (base::meetings::ScheduledCall* confirmed = current->model()->scheduledCall(key)) {
-            current->callsController()->cancelScheduledCall(*confirmed);
+            current->callsController()->cancelScheduledCall(confirmed);
         }
     });
     UiFacade::instance()->showDialog(box, true, false);

@@ -92,7 +92,7 @@ void PageMeetings::onAccepted(const QModelIndex& index)
     base::meetings::ScheduledMeeting* meeting =
         own->model()->scheduledMeeting(index.data(BaseMeetingsModel::IdRole).toULongLong());
     if (meeting != nullptr && meeting->isPendingRequest()) {
-        own->callsController()->acceptMeeting(*meeting);
+        own->callsController()->acceptMeeting(meeting);
     }
 }
 
