@@ -32,4 +32,13 @@ template <typename T> QSharedPointer<T> readObject(TLstream& stream)
     return object;
 }
 
+// The object of a constructor without fields, its id at the read cursor already matched by the
+// caller. Nothing in such an object can change, so every read shares one.
+template <typename T> QSharedPointer<T> readFieldless(TLstream& stream)
+{
+    static const QSharedPointer<T> shared = QSharedPointer<T>::create();
+    stream.readOneUnit();
+    return shared;
+}
+
 } // namespace tl::core

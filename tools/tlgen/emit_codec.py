@@ -58,8 +58,9 @@ def constructor_codec(c):
 def reader_body(ns, location, ctors):
     text = "    const quint32 id = core::peekTypeId(stream);\n    switch (id) {\n"
     for c in ctors:
-        text += "    case %s::TypeId:\n        return core::readObject<%s>(stream);\n" % (
-            c.cpp_in(ns), c.cpp_in(ns))
+        reader = "readObject" if c.fields else "readFieldless"
+        text += "    case %s::TypeId:\n        return core::%s<%s>(stream);\n" % (
+            c.cpp_in(ns), reader, c.cpp_in(ns))
     text += '    default:\n        throw core::TLBadTypeIdException("%s::create", id);\n    }\n' % location
     return text
 
