@@ -52,7 +52,6 @@ QSharedPointer<AccountRole> AccountRole::fromTL(const adm::TLAccountRole& role)
 {
     auto result = QSharedPointer<AccountRole>::create();
     result->id = role.id;
-    role.name.cdata();
     result->name = role.name.toQString();
     for (const QSharedPointer<adm::TLPermission>& permission : role.permissions) {
         if (permission) {

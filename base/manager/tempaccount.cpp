@@ -1,10 +1,7 @@
 #include "base/manager/tempaccount.h"
 
 #include "base/manager/cvappmanager.h"
-#include "base/manager/logcategories.h"
 #include "base/objects/temppermissions.h"
-#include "core/applog.h"
-#include "core/cvexception.h"
 #include "core/globalconfig.h"
 #include "tl/generated/acl.h"
 
@@ -33,13 +30,6 @@ void TempAccount::addPermissionSets(const QList<QSharedPointer<tl::acl::TLTempPe
 {
     for (const QSharedPointer<tl::acl::TLTempPermissionSet>& set : sets) {
         if (!set) {
-            continue;
-        }
-        try {
-            set->organizationToken.cdata();
-        } catch (const CVException& e) {
-            AppLog::instance()->write(logcat::AccountManager, 3, true, 0,
-                                      "TempAccount::addPermissionSets() set skipped:", e.what());
             continue;
         }
         const QString token = set->organizationToken.toQString();

@@ -1,8 +1,6 @@
 #include "core/cvexception.h"
 #include "tl/core/cvlmodel.h"
-#include "tl/core/tlabstracttypedata.h"
 #include "tl/core/tlbadtypeidexception.h"
-#include "tl/core/tlstringdata.h"
 #include "tl/core/tlvalues.h"
 
 #include <QtTest>
@@ -67,11 +65,6 @@ template <typename F> void expectThrow(F&& call, const char* location, const QSt
         QCOMPARE(QString::fromStdString(e.location), QString::fromLatin1(location));
         QCOMPARE(QString::fromStdString(e.message), message);
     }
-}
-
-int payloadRefs(const TLstring& s)
-{
-    return s.payload()->ref.loadRelaxed();
 }
 
 } // namespace
@@ -202,23 +195,21 @@ private slots:
     {
         TLstring a("shared");
         TLstring b = a;
-        QCOMPARE(payloadRefs(a), 2);
+        QVERIFY(a.bytes().isSharedWith(b.bytes()));
         b = a;
-        QCOMPARE(payloadRefs(a), 2);
+        QVERIFY(a.bytes().isSharedWith(b.bytes()));
         TLstream stream = streamOf(QByteArray::fromHex("026f6b00"));
         b.fromStream(stream);
         QCOMPARE(b.toQString(), QStringLiteral("ok"));
         QCOMPARE(a.toQString(), QStringLiteral("shared"));
-        QCOMPARE(payloadRefs(a), 1);
-        QCOMPARE(payloadRefs(b), 1);
+        QVERIFY(!a.bytes().isSharedWith(b.bytes()));
     }
 
-    // Empty strings share one payload: writing to one of them, or reading into one, leaves the
-    // others empty.
+    // Writing to an empty string, or reading into one, leaves the others empty.
     void stringEmptyValuesStayApart()
     {
         TLstring written;
-        static_cast<TLstringData*>(written.data())->bytes = "w";
+        written = TLstring("w");
         TLstring read;
         TLstream stream = streamOf(QByteArray::fromHex("026f6b00"));
         read.fromStream(stream);
@@ -234,7 +225,7 @@ private slots:
         b.fromStream(empty);
         QVERIFY(b.bytes().isEmpty());
         QCOMPARE(a.bytes(), QByteArray("shared"));
-        QCOMPARE(payloadRefs(a), 1);
+        QVERIFY(!a.bytes().isSharedWith(b.bytes()));
     }
 
     void stringCountsAcrossThreads()
@@ -250,7 +241,7 @@ private slots:
         std::thread second(churn);
         first.join();
         second.join();
-        QCOMPARE(payloadRefs(source), 1);
+        QVERIFY(source.bytes().isDetached());
     }
 
     void stringTypeChecks()

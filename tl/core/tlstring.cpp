@@ -1,49 +1,25 @@
 #include "tl/core/tlstring.h"
 
 #include "tl/core/tlstream.h"
-#include "tl/core/tlstringdata.h"
 
 namespace tl::core {
 
 namespace {
 
-const QByteArray& emptyBytes()
-{
-    static const QByteArray empty;
-    return empty;
-}
-
-// The payload every empty string shares, so that the many empty fields of a decoded object cost no
-// allocation. It keeps a reference of its own and is never freed; writers detach from it first.
-TLstringData* emptyPayload()
-{
-    static TLstringData* const payload = new TLstringData();
-    return payload;
-}
-
-TLstringData* sharedEmptyPayload()
-{
-    TLstringData* payload = emptyPayload();
-    payload->ref.ref();
-    return payload;
-}
+constexpr qsizetype MaxShownUnits = 255;
 
 } // namespace
 
-TLstring::TLstring()
-    : TLSharedDataType(sharedEmptyPayload())
-{}
-
 TLstring::TLstring(const QString& text)
-    : TLSharedDataType(new TLstringData(text.toUtf8()))
+    : m_bytes(text.toUtf8())
 {}
 
 TLstring::TLstring(const char* text)
-    : TLSharedDataType(new TLstringData(QByteArray(text)))
+    : m_bytes(text)
 {}
 
 TLstring::TLstring(QByteArray&& bytes, int)
-    : TLSharedDataType(new TLstringData(std::move(bytes)))
+    : m_bytes(std::move(bytes))
 {}
 
 TLstring TLstring::fromBytes(QByteArray bytes)
@@ -51,38 +27,47 @@ TLstring TLstring::fromBytes(QByteArray bytes)
     return TLstring(std::move(bytes), 0);
 }
 
+qint32 TLstring::byteSize() const
+{
+    return 4 * TLstream::stringUnits(m_bytes.size());
+}
+
+void TLstring::toStream(TLstream& stream) const
+{
+    stream << m_bytes;
+}
+
 void TLstring::fromStream(TLstream& stream)
 {
-    const TLAbstractTypeData* current = payload();
-    // A payload of its own is read in place; a shared one (the empty payload among them) is left
-    // to its other holders.
-    if (current && current->ref.loadRelaxed() == 1) {
-        TLSharedDataType::fromStream(stream);
-        return;
+    stream >> m_bytes;
+}
+
+QString TLstring::toString() const
+{
+    const QString text = QString::fromUtf8(m_bytes);
+    QString out;
+    out.reserve(qMin(text.size(), MaxShownUnits) + 6);
+    out += QLatin1Char('"');
+    if (text.size() <= MaxShownUnits) {
+        out += text;
+    } else {
+        out += QStringView(text).left(MaxShownUnits);
+        out += QLatin1String(" ...");
     }
-    QByteArray read;
-    stream >> read;
-    if (!read.isEmpty()) {
-        adopt(new TLstringData(std::move(read)));
-    } else if (current != emptyPayload()) {
-        adopt(sharedEmptyPayload());
-    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString TLstring::toHexString() const
+{
+    TLstream stream;
+    stream << m_bytes;
+    return stream.hexDump(true);
 }
 
 QString TLstring::toQString() const
 {
-    return QString::fromUtf8(static_cast<const TLstringData*>(cdata())->bytes);
-}
-
-QByteArray TLstring::toByteArray() const
-{
-    return static_cast<const TLstringData*>(cdata())->bytes;
-}
-
-const QByteArray& TLstring::bytes() const
-{
-    const TLAbstractTypeData* data = payload();
-    return data ? static_cast<const TLstringData*>(data)->bytes : emptyBytes();
+    return QString::fromUtf8(m_bytes);
 }
 
 } // namespace tl::core
