@@ -7,13 +7,13 @@
 #include "calls/callsengine.h"
 #include "calls/callsmodule.h"
 #include "calls/localcamera.h"
+#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callvideolayout.h"
 #include "gui/calls/videowidget.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
 
-#include <QMetaMethod>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -37,22 +37,6 @@ const StylePixmap* icon(int slot)
 QList<const StylePixmap*> iconsIf(bool on, int slot)
 {
     return on ? QList<const StylePixmap*>{icon(slot)} : QList<const StylePixmap*>{};
-}
-
-// Connects a signal of the calls manager to a slot of the surface when the manager has it:
-// the conference signals come with the conference engine.
-QMetaObject::Connection connectByName(QObject* sender, const char* signal, QObject* receiver,
-                                      const char* slot)
-{
-    const QByteArray normalized = QMetaObject::normalizedSignature(signal);
-    if (sender == nullptr || sender->metaObject()->indexOfSignal(normalized.constData()) < 0) {
-        return {};
-    }
-    const int receiverSlot =
-        receiver->metaObject()->indexOfSlot(QMetaObject::normalizedSignature(slot).constData());
-    return QObject::connect(sender,
-                            sender->metaObject()->method(sender->metaObject()->indexOfSignal(normalized)),
-                            receiver, receiver->metaObject()->method(receiverSlot));
 }
 
 QSize fitInto(const QSize& size, const QSize& bounds)
@@ -105,8 +89,7 @@ CallVideoSurface::~CallVideoSurface()
 
 const calls::CallEntity* CallVideoSurface::call() const
 {
-    const calls::CallsManager* manager = calls::CallsManager::instance();
-    return manager != nullptr ? &manager->currentCall() : nullptr;
+    return callslink::currentCall();
 }
 
 bool CallVideoSurface::hasFlag(quint32 flag) const
@@ -138,9 +121,8 @@ void CallVideoSurface::subscribeToConference()
 
 void CallVideoSurface::connectManager()
 {
-    m_manager = dynamic_cast<QObject*>(calls::CallsManager::instance());
     const auto link = [this](const char* signal, const char* slot) {
-        const QMetaObject::Connection c = connectByName(m_manager, signal, this, slot);
+        const QMetaObject::Connection c = callslink::connect(signal, this, slot);
         if (c) {
             m_managerConnections.append(c);
         }
@@ -168,10 +150,9 @@ void CallVideoSurface::start()
             connect(m_localCamera.get(), &calls::LocalCamera::rendererChanged, m_localTile,
                     &VideoWidget::setCameraRenderer, Qt::QueuedConnection);
             connect(m_localTile, &VideoWidget::sizeChanged, this, &CallVideoSurface::localVideoSizeChanged);
-            m_manager = dynamic_cast<QObject*>(calls::CallsManager::instance());
             const QMetaObject::Connection c =
-                connectByName(m_manager, "videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
-                              "onPreviewMuteChanged(cvd::rtclib::VideoRendererType,bool)");
+                callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
+                                   "onPreviewMuteChanged(cvd::rtclib::VideoRendererType,bool)");
             if (c) {
                 m_managerConnections.append(c);
             }

@@ -190,7 +190,6 @@ private:
     IconButton* m_scrollLeft;
     IconButton* m_scrollRight;
     bool m_pagingButtonsSuppressed = false;
-    QPointer<QObject> m_manager;
     QList<QMetaObject::Connection> m_managerConnections;
 };
 

@@ -3,6 +3,7 @@
 #include "base/calls/callsmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
+#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callvideolayout.h"
 #include "gui/calls/callvideosurface.h"
 #include "gui/calls/videowidget.h"
@@ -16,41 +17,30 @@ namespace {
 
 constexpr int VisibleVideosToSwitch = 6;
 
-// Calls a slot of the calls manager that the conference engine provides; false when it has none.
-bool invokeManager(const char* name, QGenericReturnArgument result, QGenericArgument a,
-                   QGenericArgument b = {})
-{
-    auto* manager = dynamic_cast<QObject*>(calls::CallsManager::instance());
-    return manager != nullptr && QMetaObject::invokeMethod(manager, name, Qt::DirectConnection, result, a, b);
-}
-
 } // namespace
 
 void CallVideoSurface::switchSubscriptionTo(qint32 subscriptionId, const base::CallParticipantId& participant)
 {
-    invokeManager("switchSubscriptionTo", {}, Q_ARG(qint32, subscriptionId),
-                  Q_ARG(cvd::base::CallParticipantId, participant));
+    callslink::invoke("switchSubscriptionTo", Q_ARG(qint32, subscriptionId),
+                      Q_ARG(cvd::base::CallParticipantId, participant));
 }
 
 void CallVideoSurface::switchSubscriptionSubstream(qint32 subscriptionId, int substream)
 {
     if (subscriptionId != 0) {
-        invokeManager("switchSubscriptionSubstream", {}, Q_ARG(qint32, subscriptionId),
-                      Q_ARG(int, substream));
+        callslink::invoke("switchSubscriptionSubstream", Q_ARG(qint32, subscriptionId),
+                          Q_ARG(int, substream));
     }
 }
 
 void CallVideoSurface::unsubscribeVideo(qint32 subscriptionId)
 {
-    invokeManager("unsubscribeVideo", {}, Q_ARG(qint32, subscriptionId));
+    callslink::invoke("unsubscribeVideo", Q_ARG(qint32, subscriptionId));
 }
 
 bool CallVideoSurface::switchToAnotherVideo(qint32 subscriptionId)
 {
-    bool switched = false;
-    return invokeManager("switchToAnotherVideo", Q_RETURN_ARG(bool, switched),
-                         Q_ARG(qint32, subscriptionId)) &&
-           switched;
+    return callslink::invoke("switchToAnotherVideo", Q_ARG(qint32, subscriptionId));
 }
 
 bool CallVideoSurface::hasMoreVideosThanTiles() const
@@ -59,15 +49,9 @@ bool CallVideoSurface::hasMoreVideosThanTiles() const
     if (conference == nullptr) {
         return false;
     }
-    int publishers = 0;
-    bool selfPublishes = false;
-    for (const Participant& p : conference->participants()) {
-        if (p->isVideoPublished()) {
-            ++publishers;
-            selfPublishes = selfPublishes || p->isSelf();
-        }
-    }
-    return m_remoteTiles.size() < publishers - (selfPublishes ? 1 : 0);
+    const Participant self = conference->selfParticipant();
+    const int others = conference->publishedVideoCount() - (self && self->isVideoPublished() ? 1 : 0);
+    return m_remoteTiles.size() < others;
 }
 
 void CallVideoSurface::updateScrollButtons(bool central)
@@ -207,13 +191,8 @@ void CallVideoSurface::onTileVideoDisabled(VideoWidget* tile)
     if (conference == nullptr || current == nullptr || id == 0) {
         return;
     }
-    int visible = 0;
-    for (const Participant& p : conference->participants()) {
-        if (!p->isSelf() && p->hasVisibleVideo()) {
-            ++visible;
-        }
-    }
-    if (current->isSubscriptionVideoMuted(id) && visible >= VisibleVideosToSwitch) {
+    if (current->isSubscriptionVideoMuted(id) &&
+        conference->remoteVisibleVideoCount() >= VisibleVideosToSwitch) {
         switchToAnotherVideo(id);
     } else {
         unsubscribeVideo(id);

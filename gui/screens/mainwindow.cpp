@@ -6,6 +6,7 @@
 #include "core/applog.h"
 #include "core/globalconfig.h"
 #include "core/singlequeuedcall.h"
+#include "gui/screens/callscreen.h"
 #include "gui/screens/dummyscreen.h"
 #include "gui/screens/emptyscreen.h"
 #include "gui/screens/home/homescreen.h"
@@ -131,6 +132,8 @@ AbstractScreen* MainWindow::buildScreen(int id)
         return new LockScreen(this);
     case MainScreenId:
         return new MainScreen(this, context);
+    case CallScreenId:
+        return new CallScreen(this, context);
     default:
         return nullptr;
     }
@@ -170,8 +173,7 @@ MainScreen* MainWindow::mainScreen() const
 
 CallScreen* MainWindow::callScreen() const
 {
-    // The call screen's class comes with the call screens; until then no built screen is one.
-    return nullptr;
+    return qobject_cast<CallScreen*>(m_screens[CallScreenId].data());
 }
 
 AbstractScreen* MainWindow::waitingRoomScreen()
@@ -494,6 +496,7 @@ void MainWindow::changeEvent(QEvent* event)
     if (event->type() == QEvent::WindowStateChange) {
         AppLog::instance()->write(nullptr, 1, true, 0, "ChangeEvent", int(windowState()));
         m_titleBar->onWindowStateChanged(windowState());
+        UiFacade::instance()->updateCallGuiMode();
         emit stateChanged();
     } else if (event->type() == QEvent::ActivationChange) {
         emit stateChanged();
@@ -503,12 +506,14 @@ void MainWindow::changeEvent(QEvent* event)
 void MainWindow::showEvent(QShowEvent* event)
 {
     SysMainWindow::showEvent(event);
+    UiFacade::instance()->updateCallGuiMode();
     emit stateChanged();
 }
 
 void MainWindow::hideEvent(QHideEvent* event)
 {
     SysMainWindow::hideEvent(event);
+    UiFacade::instance()->updateCallGuiMode();
     emit stateChanged();
 }
 

@@ -3,11 +3,15 @@
 #include "base/api/apiwrapper.h"
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
+#include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
 #include "core/applog.h"
+#include "gui/calls/calldialog.h"
+#include "gui/calls/callwindow.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -15,6 +19,8 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/dialog.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/scaledpx.h"
+#include "mmedia/player.h"
 
 #include <QGuiApplication>
 #include <QIcon>
@@ -150,6 +156,7 @@ void UiFacade::reset()
 
 void UiFacade::destroyWindows()
 {
+    m_callWindow.reset();
     m_previewWindow.reset();
     m_mainWindow = nullptr;
     m_ownedWindow.reset();
@@ -265,6 +272,147 @@ bool UiFacade::isHistoryShown() const
            main->mainScreen() != nullptr && main->mainScreen()->state() == 2;
 }
 
+base::ConferenceCall* UiFacade::conferenceInvitation() const
+{
+    if (m_invitationCallId == 0) {
+        return nullptr;
+    }
+    const base::Context* context = base::findContext(qint32(m_invitationOrganization));
+    base::ConferenceCall* call = context != nullptr && context->model() != nullptr
+                                     ? context->model()->conferenceCall(m_invitationPeer)
+                                     : nullptr;
+    return call != nullptr && call->callId() == m_invitationCallId ? call : nullptr;
+}
+
+void UiFacade::showConferenceInvitation(base::ConferenceCall* call, bool ring)
+{
+    if (call == nullptr || hasConferenceInvitation() || m_callGuiMode != 0) {
+        return;
+    }
+    const base::OrgPeerId address = call->orgPeerId();
+    if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+        manager->activateContext(qint32(address.organizationId), address.peerId, true);
+    }
+    m_invitationOrganization = address.organizationId;
+    m_invitationPeer = address.peerId;
+    m_invitationCallId = call->callId();
+    emit conferenceInvitationChanged();
+    m_previousCallGuiMode = m_callGuiMode;
+    if (ring) {
+        mmedia::Player::instance()->playSound(mmedia::Player::RingTone, true);
+    }
+    m_callGuiMode = 3;
+    showCallWindow(3);
+}
+
+void UiFacade::closeConferenceInvitation()
+{
+    if (m_invitationCallId == 0) {
+        return;
+    }
+    m_invitationCallId = 0;
+    m_invitationPeer = base::PeerId();
+    m_invitationOrganization = 0;
+    emit conferenceInvitationChanged();
+    setCallGuiMode(0);
+    mmedia::Player::instance()->stopSound(mmedia::Player::RingTone);
+    mmedia::Player::instance()->playSound(mmedia::Player::NewMessage, false);
+}
+
+void UiFacade::showCallWindow(int mode)
+{
+    if (!m_callWindow) {
+        m_callWindow = std::make_unique<CallWindow>(mode);
+    }
+    m_callWindow->activate();
+    m_callWindow->show();
+    const calls::CallsManager* manager = calls::CallsManager::instance();
+    const bool connecting = manager != nullptr && manager->currentCall().isConnecting();
+    if ((mode == 3 || mode == 4) && !connecting) {
+        const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+        const int width = screen != nullptr ? screen->geometry().width() : 0;
+        m_callWindow->move(width - px(8) - m_callWindow->width(), px(8));
+    }
+}
+
+Dialog* UiFacade::callDialog() const
+{
+    return m_callDialog;
+}
+
+void UiFacade::closeCallDialog()
+{
+    if (Dialog* dialog = m_callDialog) {
+        m_callDialog = nullptr;
+        if (dialog->holder() != nullptr) {
+            dialog->finish();
+        } else {
+            delete dialog;
+        }
+    }
+}
+
+void UiFacade::updateCallGuiMode()
+{
+    const calls::CallsManager* manager = calls::CallsManager::instance();
+    const bool noCall = manager == nullptr || !manager->currentCall().isValid() ||
+                        manager->currentCall().state() == CallStates::INACTIVE;
+    if (noCall && !hasConferenceInvitation()) {
+        setCallGuiMode(0);
+        return;
+    }
+    if (manager == nullptr) {
+        return;
+    }
+    const calls::CallEntity& call = manager->currentCall();
+    if (!call.isMultiparty() || !call.isActive()) {
+        setCallGuiMode(3);
+    } else if (m_mainWindow == nullptr || !isMainWindowHidden()) {
+        setCallGuiMode(1);
+    } else if (m_callGuiMode != 3 && m_callGuiMode != 4 && m_callGuiMode != 5) {
+        setCallGuiMode(call.desktopCaptureSource().isNone() ? 3 : 4);
+    }
+}
+
+void UiFacade::onCallStateChanged(CallStates state)
+{
+    mmedia::Player* player = mmedia::Player::instance();
+    const calls::CallsManager* manager = calls::CallsManager::instance();
+    switch (state) {
+    case CallStates::INACTIVE:
+        player->stopSound(mmedia::Player::CallReconnecting);
+        player->stopSound(mmedia::Player::RingTone);
+        setCallGuiMode(0);
+        break;
+    case CallStates::CONNECTING:
+        closeConferenceInvitation();
+        player->pause();
+        player->playSound(mmedia::Player::RingTone, true);
+        setCallGuiMode(manager != nullptr && manager->currentCall().isMultiparty() ? 1 : 3);
+        break;
+    case CallStates::PREACTIVE:
+    case CallStates::ACTIVE: {
+        player->stopSound(mmedia::Player::CallReconnecting);
+        player->stopSound(mmedia::Player::RingTone);
+        const bool hiddenNotMinimized =
+            m_mainWindow != nullptr && m_mainWindow->isHidden() && !m_mainWindow->isMinimized();
+        setCallGuiMode(hiddenNotMinimized ? 3 : 1);
+        break;
+    }
+    case CallStates::RECONNECTING:
+        player->playSoundDelayed(mmedia::Player::CallReconnecting, 3000);
+        break;
+    case CallStates::ERROR:
+    case CallStates::DISCONNECTING:
+        player->stopSound(mmedia::Player::CallReconnecting);
+        player->stopSound(mmedia::Player::RingTone);
+        player->playSound(mmedia::Player::CallDisconnect, false);
+        break;
+    default:
+        break;
+    }
+}
+
 void UiFacade::setCallGuiMode(int mode)
 {
     if (isLocked()) {
@@ -283,6 +431,13 @@ void UiFacade::setCallGuiMode(int mode)
     }
     m_previousCallGuiMode = m_callGuiMode;
     m_callGuiMode = mode;
+    if (m_callWindow) {
+        m_callWindow->deactivate();
+        m_callWindow.reset();
+    }
+    if (mode != 2) {
+        closeCallDialog();
+    }
     MainWindow* main = window();
     switch (mode) {
     case 0:
@@ -295,9 +450,20 @@ void UiFacade::setCallGuiMode(int mode)
         showScreen(MainWindow::CallScreenId);
         activateMainWindow();
         break;
+    case 2:
+        if (main != nullptr && m_callDialog == nullptr) {
+            auto* dialog = new CallDialog();
+            m_callDialog = dialog;
+            showDialog(dialog, 0, 0);
+        }
+        break;
     case 3:
     case 5:
         showScreen(MainWindow::MainScreenId);
+        showCallWindow(mode);
+        break;
+    case 4:
+        showCallWindow(mode);
         break;
     default:
         break;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/calls/callwatcher.h"
+#include "base/objects/peerid.h"
 #include "core/cvsingleton.h"
 #include "gui/screens/mediapreviewwindow.h"
 
@@ -14,18 +16,20 @@ class QScreen;
 class QWindow;
 
 namespace cvd::base {
+class ConferenceCall;
 class CVPeerData;
 class CVPhotoMedia;
 } // namespace cvd::base
 
 namespace cvd::gui {
 
+class CallWindow;
 class Dialog;
 class MainWindow;
 class ShellApplication;
 
 // The one door through which start-up, the contexts and the API wrapper reach the screens.
-class UiFacade : public QObject, public CVSingleton<UiFacade>
+class UiFacade : public QObject, public CVSingleton<UiFacade>, public calls::CallWatcher
 {
     Q_OBJECT
 
@@ -76,6 +80,20 @@ public:
     // the call screens; until then modes 2 and 4 show nothing of their own.
     void setCallGuiMode(int mode);
     int previousCallGuiMode() const { return m_previousCallGuiMode; }
+    // The conference call announced to the user before joining it; null when none or when the
+    // call has gone from its context.
+    base::ConferenceCall* conferenceInvitation() const;
+    bool hasConferenceInvitation() const { return conferenceInvitation() != nullptr; }
+    // Announces a conference the user is invited to in the floating call window; nothing while
+    // another is announced or a call interface shows.
+    void showConferenceInvitation(base::ConferenceCall* call, bool ring);
+    void closeConferenceInvitation();
+    // The call interface the current call and the main window's state call for.
+    void updateCallGuiMode();
+    // The floating call window of modes 3, 4 and 5, and the call dialog of mode 2; null otherwise.
+    CallWindow* callWindow() const { return m_callWindow.get(); }
+    Dialog* callDialog() const;
+    void onCallStateChanged(CallStates state) override;
 
     // Nothing while locked, except the lock screen (2).
     void showScreen(int id);
@@ -129,6 +147,7 @@ signals:
     void passcodeChanged();
     void languageChanged();
     void callGuiModeChanged(int mode);
+    void conferenceInvitationChanged();
 
 private:
     friend class CVSingleton<UiFacade>;
@@ -146,6 +165,14 @@ private:
     DialogFactory m_organizationsFactory;
     int m_callGuiMode = 0;
     int m_previousCallGuiMode = 0;
+    void showCallWindow(int mode);
+    void closeCallDialog();
+
+    std::unique_ptr<CallWindow> m_callWindow;
+    QPointer<Dialog> m_callDialog;
+    qint64 m_invitationOrganization = 0;
+    base::PeerId m_invitationPeer;
+    qint64 m_invitationCallId = 0;
 };
 
 } // namespace cvd::gui

@@ -17,6 +17,7 @@ public:
 
     QStringList requests;
     bool anotherVideoFound = true;
+    bool recordingAccepted = true;
 
 public slots:
     void switchSubscriptionTo(qint32 subscriptionId, cvd::base::CallParticipantId participant)
@@ -31,6 +32,20 @@ public slots:
     {
         requests.append(QStringLiteral("unsubscribe %1").arg(subscriptionId));
     }
+    void switchMicrophone()
+    {
+        requests.append(QStringLiteral("microphone"));
+        record().setFlag(cvd::calls::CallEntity::MicrophoneMuted,
+                         !record().hasFlag(cvd::calls::CallEntity::MicrophoneMuted));
+        emit audioMuteChanged(record().hasFlag(cvd::calls::CallEntity::MicrophoneMuted));
+    }
+    void acceptCall() { requests.append(QStringLiteral("accept")); }
+    void switchCamera() { requests.append(QStringLiteral("camera")); }
+    bool setRecordingEnabled(bool enabled, const QString& path)
+    {
+        requests.append(QStringLiteral("record %1 %2").arg(int(enabled)).arg(path));
+        return recordingAccepted;
+    }
     bool switchToAnotherVideo(qint32 subscriptionId)
     {
         requests.append(QStringLiteral("another %1").arg(subscriptionId));
@@ -42,6 +57,7 @@ signals:
     void subscriptionRendererChanged(qint32 subscriptionId, cvd::rtclib::VideoRendererPtr renderer,
                                      cvd::rtclib::VideoRendererType type);
     void videoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
+    void audioMuteChanged(bool isMuted);
     void subscriptionVideoMuteChanged(qint32 subscriptionId, bool videoMuted);
     void subscriptionVideoSwitched(qint32 subscriptionId, cvd::base::CallParticipantId participantId);
 };

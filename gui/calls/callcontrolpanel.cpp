@@ -1,0 +1,966 @@
+#include "gui/calls/callcontrolpanel.h"
+
+#include "base/calls/callentity.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "base/objects/cvpeerdata.h"
+#include "core/globalconfig.h"
+#include "gui/calls/callpanelbutton.h"
+#include "gui/calls/callpanelrecordbutton.h"
+#include "gui/calls/callsmanagerlink.h"
+#include "gui/calls/callwidget.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/avatarpainting.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/stylefont.h"
+#include "gui/widgets/buttontooltip.h"
+#include "gui/widgets/durationformat.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/menutoolbox.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStandardPaths>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int CompactButton = 58;
+constexpr int Button = 76;
+constexpr int CompactRow = 58;
+constexpr int Row = 74;
+constexpr int ReservedWidth = 300;
+constexpr int RecordFeature = 10;
+constexpr int SharingStripMode = 4;
+constexpr int FullScreenMode = 5;
+
+// Icon slots of the style's call icons.
+enum IconSlot : int
+{
+    AcceptIcon = 259,
+    DropIcon = 260,
+    Drop2Icon = 261,
+    VideoOnIcon = 262,
+    VideoOffIcon = 263,
+    AudioOnIcon = 264,
+    AudioOffIcon = 265,
+    ChatIcon = 266,
+    ScreencastIcon = 267,
+    ScreencastActiveIcon = 268,
+    FullScreenIcon = 269,
+    GridViewIcon = 270,
+    WhiteboardIcon = 271,
+    UpgradeIcon = 272,
+    BackIcon = 273,
+    ParticipantsIcon = 274,
+    PatientRecordIcon = 275,
+    RaiseHandIcon = 276,
+    RaiseHandActiveIcon = 277,
+    SpeakerIcon = 278,
+    MuteAllIcon = 279,
+    DotsIcon = 295,
+    SettingsIcon = 296,
+};
+
+const StylePixmap* icon(int slot)
+{
+    return slot >= 0 ? guiStyle().icon(slot) : nullptr;
+}
+
+const calls::CallEntity* call()
+{
+    return callslink::currentCall();
+}
+
+bool callFlag(quint32 flag)
+{
+    return call() != nullptr && call()->hasFlag(flag);
+}
+
+bool isAccepted()
+{
+    return call() != nullptr && call()->isAccepted();
+}
+
+bool isMultiparty()
+{
+    return call() != nullptr && call()->isMultiparty();
+}
+
+bool isCallActive()
+{
+    return call() != nullptr && call()->isActive();
+}
+
+base::ConferenceCall* invitation()
+{
+    return UiFacade::instance()->conferenceInvitation();
+}
+
+bool hasUnmutedParticipants(const base::ConferenceCall* conference)
+{
+    for (const auto& p : conference->participants()) {
+        if (p->isConnected() && !p->isAudioMuted()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+CallControlPanel::CallControlPanel(CallWidget* callWidget)
+    : CVWidget(callWidget)
+    , base::ContextMember(nullptr)
+    , m_mode(callWidget->mode())
+    , m_callWidget(callWidget)
+    , m_margin(px(10))
+    , m_invitationExtraHeight(px(36))
+    , m_defaultStatusColor(Qt::white)
+    , m_statusColor(Qt::white)
+    , m_spacing(px(1))
+    , m_visible(ButtonCount, true)
+    , m_overflow(ButtonCount, false)
+{
+    setAccessibleName(tr("Call controls"));
+    m_buttonSize = px(isCompactLayout() ? CompactButton : Button);
+    m_buttonWidth = m_buttonSize;
+    createButtons();
+    m_moreMenu = new MenuToolBox(callWidget, QSize(px(150), px(50)));
+    m_moreMenu->hide();
+
+    connect(button(Back)->iconButton(), &IconButton::clicked, this, &CallControlPanel::backClicked);
+    connect(button(Accept)->iconButton(), &IconButton::clicked, this, &CallControlPanel::callAcceptClicked);
+    connect(button(EndCall)->iconButton(), &IconButton::clicked, this, &CallControlPanel::callDropClicked);
+    connect(button(Microphone)->iconButton(), &IconButton::clicked, this,
+            &CallControlPanel::onMuteAudioButtonClicked);
+    connect(button(Camera)->iconButton(), &IconButton::clicked, this,
+            &CallControlPanel::onMuteVideoButtonClicked);
+    connect(button(Screencast)->iconButton(), &IconButton::clicked, this,
+            &CallControlPanel::onShareDesktopButtonClicked);
+    connect(button(Whiteboard)->iconButton(), &IconButton::clicked, this,
+            &CallControlPanel::onWhiteboardButtonClicked);
+    connect(button(Record)->iconButton(), &IconButton::toggled, this,
+            &CallControlPanel::onRecordButtonToggled);
+    connect(button(Chat)->iconButton(), &IconButton::toggled, this, &CallControlPanel::chatToggled);
+    connect(button(Participants)->iconButton(), &IconButton::toggled, this,
+            &CallControlPanel::participantsToggled);
+    connect(button(DrConsole)->iconButton(), &IconButton::toggled, this, &CallControlPanel::webViewToggled);
+    connect(button(RaiseHand)->iconButton(), &IconButton::toggled, this,
+            &CallControlPanel::onRequestToSpeakToggled);
+    connect(button(StopSpeak)->iconButton(), &IconButton::clicked, this,
+            &CallControlPanel::onFinishToSpeakClicked);
+    connect(button(MuteAll)->iconButton(), &IconButton::clicked, this,
+            &CallControlPanel::onUnmuteAllParticipantsClicked);
+    connect(button(GridView)->iconButton(), &IconButton::clicked, callWidget, &CallWidget::showVideoGrid);
+    connect(button(FullScreen)->iconButton(), &IconButton::clicked, this,
+            &CallControlPanel::toggleFullScreen);
+    connect(button(More)->iconButton(), &IconButton::clicked, this, &CallControlPanel::showOverflowMenu);
+    connect(UiFacade::instance(), &UiFacade::callGuiModeChanged, this,
+            [this](int mode) { button(FullScreen)->setChecked(mode == FullScreenMode); });
+    callslink::connect("audioMuteChanged(bool)", this, "onAudioMuteChanged(bool)");
+    callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
+                       "onVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
+    callslink::connect("requestToSpeakChanged(bool)", this, "onRequestToSpeakChanged(bool)");
+    callslink::connect("allowToSpeakChanged(bool)", this, "onAllowToSpeakChanged(bool)");
+    connect(m_moreMenu, &MenuToolBox::itemSelected, this, &CallControlPanel::onOverflowItemSelected);
+    const auto relayoutWhenReady = [this] {
+        if (m_initialized) {
+            layoutButtons(0);
+        }
+    };
+    connect(callWidget, &CallWidget::centralVideoActivated, this, relayoutWhenReady);
+    connect(callWidget, &CallWidget::centralVideoDeactivated, this, relayoutWhenReady);
+}
+
+CallControlPanel::~CallControlPanel() = default;
+
+CallPanelButton* CallControlPanel::makeButton(int id, const QString& text, const QString& checkedText,
+                                              int iconSlot, int checkedIconSlot, int flags, bool checkable)
+{
+    const bool compact = isCompactLayout();
+    const bool ownBackground = id == Accept || (id == EndCall && compact);
+    StyleColor background(0, 0, 0, 0);
+    StyleColor hover(32, 32, 32);
+    if (id == Accept) {
+        background = StyleColor(0, 153, 51);
+        hover = StyleColor(46, 125, 106);
+    } else if (id == EndCall && compact) {
+        background = StyleColor(171, 55, 55);
+        hover = StyleColor(46, 125, 106);
+    }
+    int base = compact ? 8 : 56;
+    if (ownBackground) {
+        base |= 2;
+    }
+    auto* slot = new CallPanelButton(this, m_buttonWidth, text, nullptr, m_buttonSize, background,
+                                     base | flags, hover);
+    const StylePixmap* normal = icon(iconSlot);
+    const StylePixmap* checked = icon(checkedIconSlot);
+    slot->iconButton()->setIcons(normal != nullptr ? *normal : StylePixmap(),
+                                 checked != nullptr ? *checked : StylePixmap());
+    slot->setCheckedText(checkedText);
+    slot->updateText();
+    if (checkable) {
+        slot->iconButton()->setCheckable(true);
+    }
+    m_buttons[size_t(id)] = slot;
+    return slot;
+}
+
+void CallControlPanel::createButtons()
+{
+    const bool compact = isCompactLayout();
+    const int checkedLook = 256;
+    makeButton(Back, tr("Back"), {}, BackIcon, -1, 0, false);
+    makeButton(Accept, tr("Accept"), {}, AcceptIcon, -1, 0, false);
+    makeButton(EndCall, tr("End call"), {}, compact ? DropIcon : Drop2Icon, -1, 0, false);
+    makeButton(Chat, tr("Chat"), {}, ChatIcon, -1, checkedLook, true);
+    makeButton(Screencast, tr("Screencast"), {}, ScreencastIcon, ScreencastActiveIcon, checkedLook, false);
+    makeButton(Microphone, tr("Mute mic"), tr("Unmute mic"), AudioOnIcon, AudioOffIcon, 0, false);
+    makeButton(Camera, tr("Stop video"), tr("Start video"), VideoOnIcon, VideoOffIcon, 0, false);
+    makeButton(RaiseHand, tr("Raise hand"), tr("Lower hand"), RaiseHandIcon, RaiseHandActiveIcon, checkedLook,
+               true);
+    makeButton(StopSpeak, tr("Stop speak"), {}, SpeakerIcon, -1, checkedLook, true);
+    makeButton(MuteAll, tr("Mute all"), tr("Unmute all"), MuteAllIcon, -1, checkedLook, true);
+    makeButton(GridView, tr("Grid view"), {}, GridViewIcon, -1, 0, false);
+    makeButton(FullScreen, tr("Full screen"), {}, FullScreenIcon, -1, checkedLook, true);
+    makeButton(Whiteboard, tr("Whiteboard"), {}, WhiteboardIcon, -1, checkedLook, false);
+    makeButton(AddUsers, tr("Add users"), {}, UpgradeIcon, -1, 0, false);
+    makeButton(Participants, tr("Participants"), {}, ParticipantsIcon, -1, checkedLook, true);
+    makeButton(DrConsole, tr("Dr. Console"), {}, PatientRecordIcon, -1, checkedLook, true);
+    makeButton(Settings, tr("Settings"), {}, SettingsIcon, -1, 0, false);
+    m_buttons[Record] = new CallPanelRecordButton(this, m_buttonWidth, m_buttonSize, StyleColor(32, 32, 32));
+    makeButton(More, tr("More..."), {}, DotsIcon, -1, 0, false);
+}
+
+bool CallControlPanel::isCompactLayout() const
+{
+    if (m_mode != 2 && m_mode != 3) {
+        return false;
+    }
+    const calls::CallEntity* c = call();
+    const bool ringing = c != nullptr && !c->isAccepted() && c->isIncoming() && !c->isMultiparty();
+    return ringing || UiFacade::instance()->hasConferenceInvitation();
+}
+
+void CallControlPanel::initialize(base::CVPeerData* peer)
+{
+    if (m_initialized) {
+        return;
+    }
+    m_initialized = true;
+    if (peer != m_peer) {
+        m_peer = peer;
+        if (peer != nullptr) {
+            setContext(peer->context());
+            if (m_speakingPeer == nullptr && call() != nullptr && call()->activatedAt() != 0) {
+                showDuration();
+            }
+        }
+    }
+    if (base::ConferenceCall* invited = invitation()) {
+        setConferenceCall(invited);
+    }
+    if (!isAccepted()) {
+        m_spacing = 0;
+    }
+    button(Microphone)->setChecked(callFlag(calls::CallEntity::MicrophoneMuted));
+    button(Camera)->setChecked(callFlag(calls::CallEntity::CameraMuted));
+    button(FullScreen)->setChecked(m_mode == FullScreenMode);
+    if (isMultiparty()) {
+        button(EndCall)->setText(tr("Leave call"));
+        button(EndCall)->updateText();
+    }
+    if (invitation() != nullptr) {
+        layoutButtons(0);
+        update();
+    } else if (call() != nullptr) {
+        onCallStateChanged(call()->state());
+    }
+}
+
+void CallControlPanel::reset()
+{
+    if (!m_initialized) {
+        return;
+    }
+    m_initialized = false;
+    m_peer = nullptr;
+}
+
+void CallControlPanel::relayout(int width)
+{
+    if (m_initialized) {
+        layoutButtons(width);
+    }
+}
+
+int CallControlPanel::panelHeight() const
+{
+    return px(1) + px(isCompactLayout() ? CompactRow : Row);
+}
+
+int CallControlPanel::buttonsWidth() const
+{
+    int width = 0;
+    for (int id = 0; id < ButtonCount; ++id) {
+        if (isButtonShown(id)) {
+            width += m_buttonWidth + m_spacing;
+        }
+    }
+    return width;
+}
+
+int CallControlPanel::minimumPanelWidth() const
+{
+    return qMax(buttonsWidth(), px(ReservedWidth));
+}
+
+int CallControlPanel::minimumCallHeight() const
+{
+    const int invitationHeight =
+        UiFacade::instance()->hasConferenceInvitation() ? m_invitationExtraHeight : 0;
+    return invitationHeight + 3 * px(isCompactLayout() ? CompactRow : Row) + px(1);
+}
+
+bool CallControlPanel::isOutsideButtons(const QPoint& point) const
+{
+    const QPoint local = mapFromParent(point);
+    for (const CallPanelButton* slot : m_buttons) {
+        if (slot->geometry().contains(local)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CallControlPanel::setAvatarShown(bool shown)
+{
+    if (shown == m_avatarShown) {
+        return;
+    }
+    m_avatarShown = shown;
+    if (m_initialized) {
+        layoutButtons(0);
+    }
+    update();
+}
+
+void CallControlPanel::setChatChecked(bool checked)
+{
+    button(Chat)->setChecked(checked);
+}
+
+void CallControlPanel::setParticipantsChecked(bool checked)
+{
+    button(Participants)->setChecked(checked);
+}
+
+void CallControlPanel::setWebViewChecked(bool checked)
+{
+    button(DrConsole)->setChecked(checked);
+}
+
+void CallControlPanel::setCornerRadius(int radius)
+{
+    m_cornerRadius = radius;
+    update();
+}
+
+void CallControlPanel::setStatus(const QString& text, const StyleColor& color)
+{
+    m_statusText = text;
+    m_statusColor = color.isNull() ? m_defaultStatusColor : color;
+    update();
+}
+
+void CallControlPanel::showDuration()
+{
+    m_statusColor = m_defaultStatusColor;
+    m_statusText = formatDuration(call()->duration());
+    update();
+}
+
+bool CallControlPanel::isCameraConditionMet() const
+{
+    const calls::CallEntity* c = call();
+    if (c == nullptr) {
+        return false;
+    }
+    if (const base::ConferenceCall* invited = invitation()) {
+        return !invited->isBroadcast() && (!invited->isModerated() || invited->isCreatedBySelf());
+    }
+    if (c->isBroadcast()) {
+        return c->mediaRole() != calls::CallEntity::Viewer;
+    }
+    return !c->isModerated() || c->canSpeak();
+}
+
+bool CallControlPanel::isMicrophoneButtonAllowed() const
+{
+    return isCameraConditionMet();
+}
+
+bool CallControlPanel::isRaiseHandAllowed() const
+{
+    const calls::CallEntity* c = call();
+    return c != nullptr && invitation() == nullptr && c->isModerated() && !c->isInitiator() &&
+           !c->canSpeak() && m_mode != SharingStripMode;
+}
+
+bool CallControlPanel::canShareScreen() const
+{
+    const calls::CallEntity* c = call();
+    if (c == nullptr || !c->canPublishVideo() || (c->isModerated() && !c->canSpeak())) {
+        return false;
+    }
+    return invitation() == nullptr;
+}
+
+bool CallControlPanel::setButtonVisible(int id, bool visible)
+{
+    if (m_visible.testBit(id) == visible) {
+        return false;
+    }
+    m_visible.setBit(id, visible);
+    return true;
+}
+
+void CallControlPanel::updateButtons(bool silent)
+{
+    const calls::CallEntity* c = call();
+    const base::ConferenceCall* invited = invitation();
+    const bool active = isCallActive();
+    const bool accepted = isAccepted();
+    const bool multiparty = isMultiparty();
+    const bool announced = invited != nullptr;
+    const bool broadcast = c != nullptr && c->isBroadcast();
+    const bool moderated = c != nullptr && c->isModerated();
+    const bool createdBySelf = c != nullptr && c->isInitiator();
+    const bool canSpeak = c != nullptr && c->canSpeak();
+    const bool strip = m_mode == SharingStripMode;
+
+    button(Accept)->iconButton()->setActive(active || announced);
+    button(EndCall)->iconButton()->setActive(active || announced);
+    button(Microphone)->iconButton()->setActive(active || (announced && !broadcast));
+    button(Camera)->iconButton()->setActive(active || (announced && !broadcast));
+    button(FullScreen)->iconButton()->setActive(active);
+    button(Whiteboard)->iconButton()->setActive(active);
+    button(Screencast)->iconButton()->setActive(active);
+
+    bool grid = false;
+    if (accepted && multiparty && c != nullptr && c->conferenceParams().type.videoAllowed && !broadcast &&
+        conferenceCall() != nullptr) {
+        const auto self = conferenceCall()->selfParticipant();
+        const int others =
+            conferenceCall()->publishedVideoCount() - (self && self->isVideoPublished() ? 1 : 0);
+        grid = others > 1 && m_callWidget->hasCentralVideo();
+    }
+    const std::array<bool, ButtonCount> shown{
+        false,
+        !announced && accepted,
+        // Settings: the calls settings dialog is not part of this program yet.
+        false,
+        (accepted || multiparty) && !announced && !strip,
+        grid,
+        // Whiteboard: a Windows 10 feature.
+        false,
+        moderated && accepted && createdBySelf && !strip,
+        accepted && canShareScreen(),
+        isRaiseHandAllowed(),
+        !announced && moderated && !createdBySelf && canSpeak && !strip,
+        c != nullptr && c->state() == CallStates::ACTIVE && config::hasFeature(RecordFeature) && !strip,
+        isMicrophoneButtonAllowed(),
+        c != nullptr && c->canUseCamera() && isCameraConditionMet(),
+        // Add users: the upgrade dialog is not part of this program yet.
+        false,
+        // Chat, Dr. Console and Participants: the call screen has no side panel to open yet.
+        false,
+        false,
+        false,
+        (c != nullptr && !accepted && c->isIncoming() && !multiparty) || announced,
+        true,
+    };
+    bool changed = false;
+    for (int id = 1; id < ButtonCount; ++id) {
+        changed = setButtonVisible(id, shown.at(size_t(id)) && !m_overflow.testBit(id)) || changed;
+    }
+    changed = setButtonVisible(More, m_overflow.count(true) > 0) || changed;
+    for (int id = 0; id < ButtonCount; ++id) {
+        button(id)->setVisible(m_visible.testBit(id));
+    }
+    if (isRaiseHandAllowed() && c->hasPendingSpeakRequest()) {
+        button(RaiseHand)->setChecked(true);
+    }
+    button(StopSpeak)->setChecked(m_visible.testBit(StopSpeak));
+    if (!accepted) {
+        int first = -1;
+        int last = -1;
+        for (int id = 0; id < ButtonCount; ++id) {
+            if (m_visible.testBit(id)) {
+                first = first < 0 ? id : first;
+                last = id;
+            }
+        }
+        if (first >= 0) {
+            IconButton* b = button(first)->iconButton();
+            b->setOptions(b->options() | IconButton::RoundLeftCorners);
+            b = button(last)->iconButton();
+            b->setOptions(b->options() | IconButton::RoundRightCorners);
+        }
+    }
+    if (changed && !silent) {
+        emit layoutChanged();
+    }
+}
+
+void CallControlPanel::layoutButtons(int width)
+{
+    if (width <= 0) {
+        width = this->width();
+    }
+    int x = 0;
+    if (isAccepted() && m_mode != SharingStripMode) {
+        const int reserved = px(ReservedWidth) + (m_avatarShown ? px(74) - m_margin : 0) + m_buttonWidth / 2;
+        m_overflow.fill(false);
+        updateButtons(true);
+        int free = width - buttonsWidth();
+        for (int id = 1; id < ButtonCount; ++id) {
+            if (!m_visible.testBit(id)) {
+                continue;
+            }
+            free += m_spacing + m_buttonWidth;
+            if (free < reserved) {
+                m_overflow.setBit(id);
+            }
+        }
+        updateButtons(false);
+        x = (width + reserved - buttonsWidth()) / 2 - m_buttonWidth;
+    } else {
+        updateButtons(false);
+        x = width - buttonsWidth();
+    }
+    const int row = px(isCompactLayout() ? CompactRow : Row);
+    for (int id = 0; id < ButtonCount; ++id) {
+        if (!isButtonShown(id)) {
+            continue;
+        }
+        CallPanelButton* slot = button(id);
+        slot->resize(slot->sizeHint());
+        slot->move(x, (row - slot->height()) / 2);
+        slot->placeTooltip();
+        x += m_spacing + m_buttonWidth;
+    }
+}
+
+void CallControlPanel::placeTooltips()
+{
+    for (CallPanelButton* slot : m_buttons) {
+        slot->placeTooltip();
+    }
+}
+
+void CallControlPanel::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (m_cornerRadius != 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(rect(), m_cornerRadius, m_cornerRadius);
+        p.setClipPath(clip);
+    } else {
+        p.fillRect(rect(), QColor(0, 0, 0));
+    }
+    const bool compact = isCompactLayout();
+    if (compact) {
+        p.fillRect(QRect(width() - buttonsWidth(), 0, buttonsWidth(), height()), QColor(41, 41, 41));
+    }
+    base::CVPeerData* peer = shownPeer();
+    if (m_peer == nullptr || peer == nullptr) {
+        return;
+    }
+    const QRect area = rect().adjusted(m_margin, m_margin, -buttonsWidth(), -m_margin);
+    const StyleFont nameFont = isAccepted() ? StyleFont(px(14), 0, 0) : StyleFont(px(13), 0, 1);
+    const NameLineStatus status{m_statusText, StyleFont(px(13), 0, 0), m_statusColor, nullptr};
+    const int flags = m_avatarShown ? NameLineAvatar : 0;
+    if (invitation() != nullptr) {
+        const StyleFont title(px(14), 0, 1);
+        p.setFont(title->font);
+        p.setPen(Qt::white);
+        const QString name =
+            QFontMetrics(title->font).elidedText(peer->displayName(), Qt::ElideRight, width() - px(20));
+        p.drawText(rect().adjusted(0, 0, 0, -px(20)), Qt::AlignCenter, name);
+        if (base::CallerUser* creator = invitation()->creatorUser()) {
+            paintCallerNameLine(p, *creator, area, nameFont, StyleColor(Qt::white), status, flags);
+        }
+        return;
+    }
+    paintNameLine(p, peer->displayName(), peer, area, nameFont, StyleColor(Qt::white), status, flags);
+}
+
+void CallControlPanel::resizeEvent(QResizeEvent* event)
+{
+    CVWidget::resizeEvent(event);
+    if (m_initialized) {
+        layoutButtons(0);
+    }
+    placeTooltips();
+}
+
+void CallControlPanel::moveEvent(QMoveEvent* event)
+{
+    CVWidget::moveEvent(event);
+    placeTooltips();
+}
+
+void CallControlPanel::onCallStateChanged(CallStates state)
+{
+    StyleColor colour = m_defaultStatusColor;
+    const calls::CallEntity* c = call();
+    if (state == CallStates::ACTIVE) {
+        setConferenceCall(c != nullptr ? c->conferenceCall() : nullptr);
+        m_statusText.clear();
+        button(Microphone)->setChecked(callFlag(calls::CallEntity::MicrophoneMuted));
+        button(Camera)->setChecked(callFlag(calls::CallEntity::CameraMuted));
+        button(Screencast)->setChecked(!callFlag(calls::CallEntity::SharingOff));
+    } else if (state == CallStates::INACTIVE) {
+        setConferenceCall(nullptr);
+        button(Chat)->setChecked(false);
+        button(Record)->setChecked(false);
+    }
+    if (conferenceCall() == nullptr) {
+        switch (state) {
+        case CallStates::INACTIVE:
+            m_statusText = tr("Waiting online...");
+            break;
+        case CallStates::CONNECTING:
+        case CallStates::PREACTIVE:
+            m_statusText = tr("Connecting...");
+            break;
+        case CallStates::ACTIVE:
+            m_statusText = tr("Online");
+            break;
+        case CallStates::RECONNECTING:
+            m_statusText = tr("Weak connection...");
+            colour = StyleColor(243, 79, 73);
+            break;
+        case CallStates::UPGRADING:
+            m_statusText = tr("Upgrading to conference...");
+            break;
+        case CallStates::ERROR:
+            m_statusText = tr("Connection Failure");
+            colour = StyleColor(243, 79, 73);
+            break;
+        case CallStates::DISCONNECTING:
+            m_statusText = tr("Call Ended");
+            break;
+        default:
+            break;
+        }
+    }
+    m_statusColor = colour;
+    if (m_initialized) {
+        layoutButtons(0);
+    }
+    update();
+}
+
+void CallControlPanel::onContextCleared()
+{
+    m_peer = nullptr;
+    m_speakingPeer = nullptr;
+    update();
+}
+
+void CallControlPanel::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
+{
+    if (peer != m_peer || peer == nullptr) {
+        return;
+    }
+    if (m_speakingPeer == nullptr && (flags & 0x10) && call() != nullptr && call()->activatedAt() != 0) {
+        showDuration();
+    }
+    if (peer->isAnonymousChat() && (flags & 0x200000)) {
+        layoutButtons(0);
+    }
+}
+
+void CallControlPanel::updateMuteAllChecked()
+{
+    if (conferenceCall() != nullptr) {
+        button(MuteAll)->setChecked(!hasUnmutedParticipants(conferenceCall()));
+    }
+}
+
+void CallControlPanel::onParticipantConnected(const Participant&)
+{
+    updateMuteAllChecked();
+    if (invitation() != nullptr) {
+        update();
+    }
+}
+
+void CallControlPanel::onParticipantDisconnected(const Participant&)
+{
+    updateMuteAllChecked();
+}
+
+void CallControlPanel::onAllowedToSpeakChanged(const Participant&)
+{
+    updateMuteAllChecked();
+}
+
+void CallControlPanel::onParticipantChanged(const Participant&)
+{
+    updateMuteAllChecked();
+}
+
+void CallControlPanel::onVideoPublishedChanged(const Participant&)
+{
+    layoutButtons(0);
+}
+
+void CallControlPanel::onMediaMutedChanged(const Participant&)
+{
+    layoutButtons(0);
+}
+
+void CallControlPanel::onSpeakingChanged(const Participant& participant)
+{
+    if (m_mode != SharingStripMode || participant->isSelf()) {
+        return;
+    }
+    if (participant->isSpeaking()) {
+        m_speakers.append(participant->id());
+    } else {
+        m_speakers.removeAll(participant->id());
+    }
+    if (!m_speakers.isEmpty()) {
+        base::ContextModel* registry = model();
+        base::CVPeerData* found =
+            registry != nullptr ? registry->peer(base::PeerId(base::PeerId::User, m_speakers.first().id))
+                                : nullptr;
+        if (found != nullptr) {
+            m_speakingPeer = found;
+            m_statusColor = StyleColor(153, 153, 153);
+            m_statusText = tr("Speaking now");
+        }
+    } else {
+        m_speakingPeer = nullptr;
+    }
+    update();
+}
+
+void CallControlPanel::onAudioMuteChanged(bool isMuted)
+{
+    button(Microphone)->setChecked(isMuted);
+}
+
+void CallControlPanel::onRequestToSpeakChanged(bool requested)
+{
+    button(RaiseHand)->setChecked(requested);
+}
+
+void CallControlPanel::onAllowToSpeakChanged(bool)
+{
+    if (m_initialized) {
+        layoutButtons(0);
+    }
+}
+
+void CallControlPanel::onMuteAudioButtonClicked()
+{
+    if (isCallActive() || invitation() != nullptr) {
+        callslink::invoke("switchMicrophone");
+    }
+}
+
+void CallControlPanel::onMuteVideoButtonClicked()
+{
+    if (!isCallActive() && invitation() == nullptr) {
+        return;
+    }
+    const calls::CallEntity* c = call();
+    if (invitation() != nullptr || c == nullptr || c->hasFlag(calls::CallEntity::SharingOff) ||
+        c->hasOption(calls::CallEntity::SeparateScreenTrack)) {
+        callslink::invoke("switchCamera");
+        return;
+    }
+    const bool pausedForSharing = c->hasFlag(calls::CallEntity::CameraMutedForSharing);
+    callslink::invoke("disableDesktopSharing");
+    if (!pausedForSharing) {
+        callslink::invoke("switchCamera");
+    }
+    button(Screencast)->setChecked(false);
+    button(Whiteboard)->setChecked(false);
+}
+
+void CallControlPanel::onShareDesktopButtonClicked()
+{
+    if (button(Screencast)->iconButton()->isChecked()) {
+        callslink::invoke("disableDesktopSharing");
+        UiFacade::instance()->setCallGuiMode(1);
+        return;
+    }
+    // Without a source chooser the whole first screen is shared.
+    rtclib::DesktopCaptureSourceId source;
+    source.sourceId = 0;
+    if (callslink::invoke("enableDesktopSharing", Q_ARG(cvd::rtclib::DesktopCaptureSourceId, source))) {
+        UiFacade::instance()->setCallGuiMode(SharingStripMode);
+        UiFacade::instance()->closeMainWindow();
+    }
+}
+
+void CallControlPanel::onWhiteboardButtonClicked()
+{
+    if (button(Whiteboard)->iconButton()->isChecked()) {
+        callslink::invoke("disableDesktopSharing");
+    } else {
+        callslink::invoke("enableWhiteboard");
+    }
+}
+
+void CallControlPanel::onRequestToSpeakToggled(bool toggled)
+{
+    if (!m_initialized || conferenceCall() == nullptr) {
+        return;
+    }
+    if (toggled) {
+        callslink::invoke("requestToSpeak");
+    } else {
+        callslink::invoke("setAllowedToSpeak",
+                          Q_ARG(cvd::base::CallParticipantId, conferenceCall()->selfParticipantId()),
+                          Q_ARG(bool, false));
+    }
+}
+
+void CallControlPanel::onFinishToSpeakClicked()
+{
+    if (m_initialized && conferenceCall() != nullptr) {
+        callslink::invoke("setAllowedToSpeak",
+                          Q_ARG(cvd::base::CallParticipantId, conferenceCall()->selfParticipantId()),
+                          Q_ARG(bool, false));
+    }
+}
+
+void CallControlPanel::onUnmuteAllParticipantsClicked()
+{
+    if (m_initialized && conferenceCall() != nullptr) {
+        callslink::invoke("setAllParticipantsMuted", Q_ARG(bool, hasUnmutedParticipants(conferenceCall())));
+    }
+}
+
+QString CallControlPanel::chooseRecordsFolder() const
+{
+    if (m_folderChooser) {
+        return m_folderChooser();
+    }
+    QFileDialog dialog(QApplication::activeWindow(), tr("Select directory for records"),
+                       QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), QString());
+    dialog.setFileMode(QFileDialog::Directory);
+    if (dialog.exec() != QDialog::Accepted) {
+        return {};
+    }
+    const QStringList selected = dialog.selectedFiles();
+    return !selected.isEmpty() ? selected.first() : dialog.directory().absolutePath();
+}
+
+void CallControlPanel::onRecordButtonToggled(bool checked)
+{
+    if (!checked) {
+        callslink::invoke("setRecordingEnabled", Q_ARG(bool, false), Q_ARG(QString, QString()));
+        return;
+    }
+    const QString base = chooseRecordsFolder();
+    if (base.isEmpty()) {
+        button(Record)->setChecked(false);
+        return;
+    }
+    const QString path = base + QDir::separator() + QStringLiteral("Call records");
+    // A start the calls manager refuses (no call being recorded) leaves the slot unchecked.
+    if (!callslink::invoke("setRecordingEnabled", Q_ARG(bool, true), Q_ARG(QString, path))) {
+        button(Record)->setChecked(false);
+        return;
+    }
+    base::ConferenceCall* conference = conferenceCall();
+    if (conference != nullptr && conference->isVideoAllowed() && conference->participantCount() < 3) {
+        for (const auto& p : conference->participants()) {
+            if (!p->isSelf()) {
+                callslink::invoke("setRecordingEnabled", Q_ARG(cvd::base::CallParticipantId, p->id()),
+                                  Q_ARG(bool, true), Q_ARG(QString, path));
+                break;
+            }
+        }
+    }
+    button(Record)->setChecked(true);
+}
+
+void CallControlPanel::showOverflowMenu()
+{
+    if (!isButtonShown(More) || m_moreMenu->isVisible()) {
+        return;
+    }
+    m_moreMenu->clear();
+    for (int id = 1; id < ButtonCount; ++id) {
+        if (m_overflow.testBit(id)) {
+            m_moreMenu->addItem(id, button(id)->currentText(), StylePixmap(), -1, 1);
+        }
+    }
+    m_moreMenu->adjustSize();
+    const CallPanelButton* more = button(More);
+    const QPoint at(qMin(more->x(), width() - px(3) - m_moreMenu->width()),
+                    more->y() - m_moreMenu->height() - px(3));
+    m_moreMenu->move(mapToParent(at));
+    m_moreMenu->showFor(0);
+}
+
+void CallControlPanel::onOverflowItemSelected(int id)
+{
+    if (id <= 0 || id >= ButtonCount) {
+        return;
+    }
+    IconButton* b = button(id)->iconButton();
+    emit b->clicked();
+    if (b->isCheckable()) {
+        emit b->toggled(!b->isChecked());
+    }
+}
+
+void CallControlPanel::toggleFullScreen()
+{
+    UiFacade* ui = UiFacade::instance();
+    if (ui->callGuiMode() == FullScreenMode) {
+        if (ui->previousCallGuiMode() == 1) {
+            ui->setCallGuiMode(1);
+        } else {
+            ui->setCallGuiMode(3);
+            ui->closeMainWindow();
+        }
+        return;
+    }
+    ui->setCallGuiMode(FullScreenMode);
+    ui->closeMainWindow();
+}
+
+void CallControlPanel::onVideoMuteChanged(rtclib::VideoRendererType type, bool isMuted)
+{
+    if (type == rtclib::LocalCameraRenderer) {
+        button(Camera)->setChecked(isMuted);
+    } else if (type == rtclib::LocalScreenRenderer && isCallActive()) {
+        button(Screencast)->setChecked(!isMuted);
+        setButtonVisible(FullScreen, isMuted);
+        if (m_initialized) {
+            layoutButtons(0);
+        }
+    }
+}
+
+} // namespace cvd::gui

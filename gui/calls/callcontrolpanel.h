@@ -1,0 +1,182 @@
+#pragma once
+
+#include "base/calls/callwatcher.h"
+#include "base/context/contextmember.h"
+#include "base/objects/callparticipantid.h"
+#include "base/objects/conferencecallsubscriber.h"
+#include "calls/rtclib/rtctypes.h"
+#include "gui/style/stylecolor.h"
+#include "gui/widgets/cvwidget.h"
+
+#include <QBitArray>
+#include <QList>
+
+#include <array>
+#include <functional>
+
+namespace cvd::base {
+class CVPeerData;
+}
+
+namespace cvd::gui {
+
+class CallPanelButton;
+class CallWidget;
+class MenuToolBox;
+
+// The row at the bottom of a call widget: the peer line on the left and up to nineteen button
+// slots that accept and end the call, switch the microphone and camera, share the screen,
+// record, raise the hand, open the side panels and more; slots that do not fit go into a
+// "More..." menu. Which slots show, act and look checked follows the current call, the
+// announced conference invitation and the call widget's mode.
+class CallControlPanel : public CVWidget,
+                         public base::ContextMember,
+                         public calls::CallWatcher,
+                         public base::ConferenceCallSubscriber
+{
+    Q_OBJECT
+
+public:
+    enum ButtonId : int
+    {
+        More = 0,
+        Back,
+        Settings,
+        FullScreen,
+        GridView,
+        Whiteboard,
+        MuteAll,
+        Screencast,
+        RaiseHand,
+        StopSpeak,
+        Record,
+        Microphone,
+        Camera,
+        AddUsers,
+        Chat,
+        DrConsole,
+        Participants,
+        Accept,
+        EndCall,
+        ButtonCount
+    };
+
+    // Chooses the folder of a recording; an empty result is a cancelled choice. The default
+    // asks with a modal folder dialog.
+    using FolderChooser = std::function<QString()>;
+
+    explicit CallControlPanel(CallWidget* callWidget);
+    ~CallControlPanel() override;
+
+    void initialize(base::CVPeerData* peer);
+    void reset();
+    bool isInitialized() const { return m_initialized; }
+    void relayout(int width);
+    int panelHeight() const;
+    int buttonsWidth() const;
+    int minimumPanelWidth() const;
+    int minimumCallHeight() const;
+    bool isOutsideButtons(const QPoint& point) const;
+    bool isAvatarShown() const { return m_avatarShown; }
+    void setAvatarShown(bool shown);
+    void setChatChecked(bool checked);
+    void setParticipantsChecked(bool checked);
+    void setWebViewChecked(bool checked);
+    void setCornerRadius(int radius);
+    void setStatus(const QString& text, const StyleColor& color);
+    const QString& statusText() const { return m_statusText; }
+    QColor statusColor() const { return m_statusColor.color(); }
+    base::CVPeerData* shownPeer() const { return m_speakingPeer != nullptr ? m_speakingPeer : m_peer; }
+    int spacing() const { return m_spacing; }
+
+    bool isCompactLayout() const;
+    CallPanelButton* button(int id) const { return m_buttons.at(size_t(id)); }
+    bool isButtonShown(int id) const { return m_visible.testBit(id) && !m_overflow.testBit(id); }
+    bool isButtonOverflowed(int id) const { return m_overflow.testBit(id); }
+    MenuToolBox* moreMenu() const { return m_moreMenu; }
+    void setFolderChooser(FolderChooser chooser) { m_folderChooser = std::move(chooser); }
+
+    void onCallStateChanged(CallStates state) override;
+    void onContextCleared() override;
+    void onPeerUpdated(base::CVPeerData* peer, quint32 flags) override;
+    void onParticipantConnected(const Participant& participant) override;
+    void onParticipantDisconnected(const Participant& participant) override;
+    void onAllowedToSpeakChanged(const Participant& participant) override;
+    void onParticipantChanged(const Participant& participant) override;
+    void onVideoPublishedChanged(const Participant& participant) override;
+    void onMediaMutedChanged(const Participant& participant) override;
+    void onSpeakingChanged(const Participant& participant) override;
+
+signals:
+    void chatToggled(bool checked);
+    void participantsToggled(bool checked);
+    void webViewToggled(bool checked);
+    void callAcceptClicked();
+    void callDropClicked();
+    void backClicked();
+    void layoutChanged();
+
+public slots:
+    void onMuteVideoButtonClicked();
+    void onMuteAudioButtonClicked();
+    void onShareDesktopButtonClicked();
+    void onWhiteboardButtonClicked();
+    void onRequestToSpeakToggled(bool toggled);
+    void onFinishToSpeakClicked();
+    void onUnmuteAllParticipantsClicked();
+    void onRecordButtonToggled(bool checked);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+private slots:
+    void onVideoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
+    void onAudioMuteChanged(bool isMuted);
+    void onRequestToSpeakChanged(bool requested);
+    void onAllowToSpeakChanged(bool allowed);
+
+private:
+    void createButtons();
+    CallPanelButton* makeButton(int id, const QString& text, const QString& checkedText, int iconSlot,
+                                int checkedIconSlot, int flags, bool checkable);
+    bool isMicrophoneButtonAllowed() const;
+    bool isCameraConditionMet() const;
+    bool isRaiseHandAllowed() const;
+    bool canShareScreen() const;
+    void updateButtons(bool silent);
+    bool setButtonVisible(int id, bool visible);
+    void layoutButtons(int width);
+    void placeTooltips();
+    void showOverflowMenu();
+    void onOverflowItemSelected(int id);
+    void toggleFullScreen();
+    void updateMuteAllChecked();
+    void showDuration();
+    QString chooseRecordsFolder() const;
+
+    int m_mode;
+    CallWidget* m_callWidget;
+    int m_margin;
+    int m_invitationExtraHeight;
+    int m_buttonSize;
+    int m_buttonWidth;
+    bool m_initialized = false;
+    base::CVPeerData* m_peer = nullptr;
+    base::CVPeerData* m_speakingPeer = nullptr;
+    StyleColor m_defaultStatusColor;
+    StyleColor m_statusColor;
+    QString m_statusText;
+    bool m_avatarShown = false;
+    int m_spacing;
+    int m_cornerRadius = 0;
+    QBitArray m_visible;
+    QBitArray m_overflow;
+    QList<base::CallParticipantId> m_speakers;
+    std::array<CallPanelButton*, ButtonCount> m_buttons{};
+    MenuToolBox* m_moreMenu;
+    FolderChooser m_folderChooser;
+};
+
+} // namespace cvd::gui

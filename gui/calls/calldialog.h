@@ -1,0 +1,32 @@
+#pragma once
+
+#include "gui/widgets/dialog.h"
+
+namespace cvd::gui {
+
+class CallWidget;
+
+// The call shown as a dialog over the main window (call GUI mode 2): a call widget in its
+// dialog mode with a 120 x 90 local preview, for a call that rings or is being started.
+class CallDialog : public Dialog
+{
+    Q_OBJECT
+
+public:
+    CallDialog();
+    ~CallDialog() override;
+
+    CallWidget* callWidget() const { return m_callWidget; }
+
+    void onShown() override;
+    int contentWidth() const override;
+    int contentHeight() const override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CallWidget* m_callWidget;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,240 @@
+#include "gui/calls/callmicrophonemonitor.h"
+
+#include "base/calls/callentity.h"
+#include "calls/callsaudiodetector.h"
+#include "calls/callsmodule.h"
+#include "core/globalconfig.h"
+#include "gui/calls/callsmanagerlink.h"
+#include "gui/calls/micproblemsdialog.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/stylefont.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/scaledpx.h"
+#include "mmedia/player.h"
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int MicrophoneOnIcon = 264;
+constexpr int SharingStripMode = 4;
+
+bool g_dialogShown = false;
+
+const calls::CallEntity* currentCall()
+{
+    return callslink::currentCall();
+}
+
+} // namespace
+
+CallMicrophoneMonitor::CallMicrophoneMonitor(QWidget* host)
+    : QObject(host)
+    , m_speechDetector(new calls::CallsAudioDetector(this, 1000, 20))
+    , m_silenceDetector(new calls::CallsAudioDetector(this, 5000, 0))
+{
+    m_mutedHintTimer.setInterval(1000);
+    m_micCheckTimer.setSingleShot(true);
+    m_micCheckTimer.setInterval(config::callsConfig().micProblemNotifySeconds() * 1000);
+    const StylePixmap* icon = guiStyle().icon(MicrophoneOnIcon);
+    m_mutedHint = new IconButton(host, icon != nullptr ? *icon : StylePixmap(), px(76),
+                                 StyleColor(171, 55, 55), 10, StyleColor(46, 125, 106));
+    m_mutedHint->animateColor(StyleColor(171, 55, 55));
+    m_mutedHint->setLabel(tr("Are you talking? Your mic is muted. Click to unmute"), StyleColor(Qt::white),
+                          StyleFont(px(14), 0, 1), px(16));
+    m_mutedHint->setAccessibleName(tr("Are you talking? Your mic is muted. Click to unmute"));
+    m_mutedHint->hide();
+    connect(m_speechDetector, &calls::CallsAudioDetector::audioDetected, this,
+            &CallMicrophoneMonitor::onSpeechDetected);
+    connect(m_silenceDetector, &calls::CallsAudioDetector::totalSilenceDetected, this,
+            &CallMicrophoneMonitor::onSilence);
+    connect(m_mutedHint, &IconButton::clicked, this, &CallMicrophoneMonitor::onHintClicked);
+    connect(&m_mutedHintTimer, &QTimer::timeout, this, &CallMicrophoneMonitor::onHintTick);
+    connect(&m_micCheckTimer, &QTimer::timeout, this, &CallMicrophoneMonitor::onMicCheck);
+    callslink::connect("audioMuteChanged(bool)", this, "onAudioMuteChanged(bool)");
+}
+
+CallMicrophoneMonitor::~CallMicrophoneMonitor()
+{
+    if (m_dialog != nullptr) {
+        disconnect(m_dialog, nullptr, this, nullptr);
+    }
+}
+
+bool CallMicrophoneMonitor::isDialogShown()
+{
+    return g_dialogShown;
+}
+
+bool CallMicrophoneMonitor::isMicrophoneMuted() const
+{
+    const calls::CallEntity* call = currentCall();
+    return call != nullptr && call->hasFlag(calls::CallEntity::MicrophoneMuted);
+}
+
+bool CallMicrophoneMonitor::isBroadcastListener() const
+{
+    const calls::CallEntity* call = currentCall();
+    return call != nullptr && call->isBroadcast() && !call->isInitiator();
+}
+
+bool CallMicrophoneMonitor::isCallActive() const
+{
+    const calls::CallEntity* call = currentCall();
+    return call != nullptr && call->isActive();
+}
+
+bool CallMicrophoneMonitor::isSharingStrip() const
+{
+    return UiFacade::instance()->callGuiMode() == SharingStripMode;
+}
+
+void CallMicrophoneMonitor::onAudioMuteChanged(bool isMuted)
+{
+    if (isSharingStrip() || !isCallActive() || isBroadcastListener()) {
+        return;
+    }
+    if (isMuted) {
+        m_speechDetector->start();
+    } else {
+        m_speechDetector->stop();
+        m_mutedHint->hide();
+        m_mutedHintTimer.stop();
+    }
+}
+
+void CallMicrophoneMonitor::onCallActive()
+{
+    if (isBroadcastListener()) {
+        return;
+    }
+    if (!isSharingStrip() && isMicrophoneMuted()) {
+        m_speechDetector->start();
+    }
+    if (config::callsConfig().showMicProblemDialog()) {
+        startMicCheck();
+    }
+}
+
+void CallMicrophoneMonitor::startMicCheck()
+{
+    // An interval of 0 turns the check off rather than running it at once.
+    const int seconds = config::callsConfig().micProblemNotifySeconds();
+    if (seconds <= 0) {
+        return;
+    }
+    m_micCheckTimer.start(seconds * 1000);
+}
+
+void CallMicrophoneMonitor::onCallDisconnecting()
+{
+    if (!isBroadcastListener()) {
+        m_micCheckTimer.stop();
+    }
+}
+
+void CallMicrophoneMonitor::reset()
+{
+    m_mutedHint->hide();
+    m_mutedHintTimer.stop();
+    m_speechDetector->stop();
+    m_silenceDetector->stop();
+}
+
+void CallMicrophoneMonitor::onSpeechDetected()
+{
+    if (isSharingStrip() || !isCallActive()) {
+        return;
+    }
+    if (isMicrophoneMuted()) {
+        m_mutedHint->show();
+        m_mutedHint->raise();
+        playProblemSound();
+        m_mutedHintTicks = 0;
+        m_mutedHintTimer.start();
+    }
+    m_speechDetector->stop();
+}
+
+void CallMicrophoneMonitor::onHintTick()
+{
+    if (isSharingStrip() || !isMicrophoneMuted()) {
+        return;
+    }
+    if (m_mutedHint->isVisible()) {
+        if (++m_mutedHintTicks >= HintSeconds) {
+            m_mutedHint->hide();
+            m_mutedHintTicks = 0;
+        }
+        return;
+    }
+    if (++m_mutedHintTicks >= config::callsConfig().micProblemNotifySeconds()) {
+        m_speechDetector->start();
+        m_mutedHintTicks = 0;
+        m_mutedHintTimer.stop();
+    }
+}
+
+void CallMicrophoneMonitor::onHintClicked()
+{
+    if (isMicrophoneMuted()) {
+        callslink::invoke("switchMicrophone");
+        m_mutedHintTimer.stop();
+    }
+    m_mutedHint->hide();
+}
+
+void CallMicrophoneMonitor::onMicCheck()
+{
+    if (!calls::audioInputDevices().isEmpty()) {
+        m_silenceDetector->start();
+    } else {
+        openDialog();
+    }
+}
+
+void CallMicrophoneMonitor::onSilence()
+{
+    if (isSharingStrip() || !isCallActive()) {
+        return;
+    }
+    openDialog();
+    m_silenceDetector->stop();
+}
+
+void CallMicrophoneMonitor::openDialog()
+{
+    if (!config::callsConfig().showMicProblemDialog() || g_dialogShown) {
+        return;
+    }
+    g_dialogShown = true;
+    auto* dialog = new MicProblemsDialog();
+    m_dialog = dialog;
+    connect(dialog, &MicProblemsDialog::closed, this, &CallMicrophoneMonitor::onDialogClosed);
+    UiFacade::instance()->showDialog(dialog, 1, 0);
+    if (dialog->holder() == nullptr) {
+        // Nowhere to show it: the dialog stays ours and ends at once.
+        delete dialog;
+        return;
+    }
+    playProblemSound();
+}
+
+void CallMicrophoneMonitor::onDialogClosed()
+{
+    const bool dontShow = m_dialog != nullptr && m_dialog->isDontShowChecked();
+    g_dialogShown = false;
+    if (!dontShow) {
+        startMicCheck();
+    }
+}
+
+void CallMicrophoneMonitor::playProblemSound() const
+{
+    if (config::callsConfig().micProblemSound()) {
+        mmedia::Player::instance()->playSound(mmedia::Player::NewMessage, false);
+    }
+}
+
+} // namespace cvd::gui

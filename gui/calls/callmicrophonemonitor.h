@@ -1,0 +1,72 @@
+#pragma once
+
+#include "gui/calls/micproblemsdialog.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+namespace cvd::calls {
+class CallsAudioDetector;
+}
+
+namespace cvd::gui {
+
+class IconButton;
+
+// Watches the user's microphone during a call for a call widget: a red hint when the user
+// speaks while muted (a click unmutes), and a check some seconds after the call became active
+// that opens the microphone problems dialog when there is no input or it stays silent.
+class CallMicrophoneMonitor : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int HintSeconds = 3;
+
+    // The hint is a child of host, hidden; the host places it.
+    explicit CallMicrophoneMonitor(QWidget* host);
+    ~CallMicrophoneMonitor() override;
+
+    IconButton* mutedHint() const { return m_mutedHint; }
+    calls::CallsAudioDetector* speechDetector() const { return m_speechDetector; }
+    calls::CallsAudioDetector* silenceDetector() const { return m_silenceDetector; }
+    QTimer& micCheckTimer() { return m_micCheckTimer; }
+    QTimer& mutedHintTimer() { return m_mutedHintTimer; }
+    MicProblemsDialog* dialog() const { return m_dialog; }
+    // Whether a microphone problems dialog is open, whichever monitor opened it.
+    static bool isDialogShown();
+
+    void onCallActive();
+    void onCallDisconnecting();
+    // Hides the hint and stops both detectors.
+    void reset();
+
+public slots:
+    void onAudioMuteChanged(bool isMuted);
+
+private:
+    bool isMicrophoneMuted() const;
+    bool isBroadcastListener() const;
+    bool isCallActive() const;
+    bool isSharingStrip() const;
+    void startMicCheck();
+    void onSpeechDetected();
+    void onHintTick();
+    void onHintClicked();
+    void onMicCheck();
+    void onSilence();
+    void openDialog();
+    void onDialogClosed();
+    void playProblemSound() const;
+
+    calls::CallsAudioDetector* m_speechDetector;
+    QTimer m_mutedHintTimer;
+    int m_mutedHintTicks = 0;
+    calls::CallsAudioDetector* m_silenceDetector;
+    QTimer m_micCheckTimer;
+    IconButton* m_mutedHint;
+    QPointer<MicProblemsDialog> m_dialog;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,147 @@
+#pragma once
+
+#include "base/calls/callwatcher.h"
+#include "base/context/contextmember.h"
+#include "base/objects/callparticipantid.h"
+#include "base/objects/conferencecallsubscriber.h"
+#include "calls/rtclib/rtctypes.h"
+#include "gui/style/stylecolor.h"
+#include "gui/widgets/animatedvalue.h"
+#include "gui/widgets/cvwidget.h"
+
+#include <QTimer>
+
+namespace cvd::base {
+class CVPeerData;
+}
+
+namespace cvd::gui {
+
+class CallControlPanel;
+class CallEventManager;
+class CallMicrophoneMonitor;
+class CallVideoSurface;
+class FlatButton;
+class IconButton;
+
+// The body of every call presentation (the call screen, the call dialog and the floating call
+// window): the video surface, the control row, the broadcast badges and the muted hint; the
+// peer's avatar, name and call status while no video fills the surface; the control row kept in
+// view or slid away in full screen. It serves the current call and an announced conference
+// invitation. Its mode is fixed: 1 call screen, 2 call dialog, 3 floating window, 4 sharing
+// strip (controls only), 5 full screen.
+class CallWidget : public CVWidget,
+                   public base::ContextMember,
+                   public calls::CallWatcher,
+                   public base::ConferenceCallSubscriber
+{
+    Q_OBJECT
+
+public:
+    static constexpr int InvitationTimeoutMs = 30000;
+    static constexpr int HidePanelMs = 1000;
+    static constexpr int PanelSlideMs = 300;
+
+    CallWidget(QWidget* parent, int mode, const QSize& localVideoSize);
+    ~CallWidget() override;
+
+    int mode() const { return m_mode; }
+    void initialize();
+    void reset();
+    bool isInitialized() const { return m_initialized; }
+    void setFullScreenMode(bool on);
+    void setOpacity(double opacity) { m_opacity = opacity; }
+    void setCornerRadius(int radius);
+    void setChatChecked(bool checked);
+    void setWebViewChecked(bool checked);
+    void setParticipantsChecked(bool checked);
+    bool isDragArea(const QPoint& point) const;
+    int controlPanelHeight() const;
+    int minimumPanelWidth() const;
+    int minimumCallHeight() const;
+    bool hasLocalVideo() const;
+    QSize localVideoFrameSize() const;
+    void setLocalVideoPreferredSize(const QSize& size, bool exact);
+    bool hasCentralVideo() const;
+    qint32 centralSubscriptionId() const;
+    void showParticipantInCentralVideo(const base::CallParticipantId& participant);
+    void showVideoGrid();
+    qint32 subscriptionIdOf(const base::CallParticipantId& participant) const;
+
+    base::CVPeerData* peer() const { return m_peer; }
+    const QString& statusText() const { return m_statusText; }
+    QColor statusColor() const { return m_statusColor.color(); }
+    CallVideoSurface* videoSurface() const { return m_videoSurface; }
+    CallControlPanel* controlPanel() const { return m_controlPanel; }
+    CallMicrophoneMonitor* microphoneMonitor() const { return m_microphone; }
+    CallEventManager* eventManager() const { return m_eventManager; }
+    FlatButton* liveBadge() const { return m_liveBadge; }
+    FlatButton* viewersBadge() const { return m_viewersBadge; }
+    QTimer& invitationTimer() { return m_invitationTimer; }
+    QTimer& hidePanelTimer() { return m_hidePanelTimer; }
+    int panelVisibleHeight() const { return m_panelVisibleHeight.value(); }
+
+    void onPeerInfoUpdated(quint64 value) override;
+    void onCallStateChanged(CallStates state) override;
+    void onParticipantsChanged() override;
+    void onConferenceCallChanged() override;
+
+signals:
+    void localVideoSizeChanged(QSize size);
+    void chatToggled(bool checked);
+    void participantsToggled(bool checked);
+    void webViewToggled(bool checked);
+    void centralVideoActivated();
+    void centralVideoDeactivated();
+    void videoClicked(qint32 subscriptionId);
+    void videoHovered(qint32 subscriptionId);
+    void scrollVideosButtonClicked(int direction);
+
+public slots:
+    void layoutContent();
+    void updatePeerAvatar();
+    void showControlPanelAnim();
+    void hideControlPanelAnim();
+    void onVideoClicked();
+    void onDropCall();
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    void onManagerVideoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
+
+private:
+    void updateStatusText();
+    void updateBroadcastBadges();
+    bool coversVideo() const;
+    void goBack();
+    void acceptConferenceInvitation();
+    void onInvitationTimeout();
+
+    int m_mode;
+    QSize m_localVideoSize;
+    base::CVPeerData* m_peer = nullptr;
+    int m_cornerRadius = 0;
+    double m_opacity = 1.0;
+    bool m_initialized = false;
+    AnimatedValue<int> m_panelVisibleHeight;
+    QTimer m_hidePanelTimer;
+    QString m_statusText;
+    StyleColor m_statusColor;
+    int m_lastCallState = 0;
+    CallVideoSurface* m_videoSurface;
+    CallControlPanel* m_controlPanel;
+    FlatButton* m_liveBadge;
+    FlatButton* m_viewersBadge;
+    CallMicrophoneMonitor* m_microphone;
+    CallEventManager* m_eventManager;
+    // The announced invitation the 30-second timer belongs to.
+    QTimer m_invitationTimer;
+    qint64 m_invitationCallId = 0;
+    QList<QMetaObject::Connection> m_panelConnections;
+};
+
+} // namespace cvd::gui

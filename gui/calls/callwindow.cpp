@@ -1,0 +1,180 @@
+#include "gui/calls/callwindow.h"
+
+#include "base/calls/callentity.h"
+#include "base/manager/cvappmanager.h"
+#include "gui/calls/callsmanagerlink.h"
+#include "gui/calls/callwidget.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int SharingStripMode = 4;
+constexpr int FullScreenMode = 5;
+
+bool isAccepted()
+{
+    const calls::CallEntity* call = callslink::currentCall();
+    return call != nullptr && call->isAccepted();
+}
+
+} // namespace
+
+CallWindow::CallWindow(int mode)
+    : CVFloatingWindow(12, Qt::Tool | Qt::WindowStaysOnTopHint, nullptr)
+    , m_mode(mode)
+    , m_callWidget(new CallWidget(this, mode, QSize(px(64), px(64))))
+{
+    setAccessibleName(tr("Call window"));
+    setBackgroundColor(StyleColor(0, 0, 0, 0));
+    m_callWidget->setOpacity(0.9);
+    setShadowOpacity(1.0);
+    connect(m_callWidget, &CallWidget::chatToggled, this, &CallWindow::onChatClicked, Qt::QueuedConnection);
+    connect(m_callWidget, &CallWidget::participantsToggled, this, &CallWindow::onParticipantsClicked,
+            Qt::QueuedConnection);
+    connect(m_callWidget, &CallWidget::webViewToggled, this, &CallWindow::onWebViewClicked,
+            Qt::QueuedConnection);
+    connect(m_callWidget, &CallWidget::localVideoSizeChanged, this, [this] {
+        if (!isAccepted()) {
+            updateSize();
+        }
+    });
+    updateHeaderOptions();
+    setWindowTitle(QCoreApplication::applicationName());
+    updateSize();
+}
+
+CallWindow::~CallWindow()
+{
+    m_callWidget->reset();
+}
+
+void CallWindow::activate()
+{
+    m_callWidget->setChatChecked(false);
+    m_callWidget->initialize();
+    updateSize();
+    setFullScreen(m_mode == FullScreenMode);
+}
+
+void CallWindow::deactivate()
+{
+    m_callWidget->reset();
+    hide();
+}
+
+void CallWindow::onCallStateChanged(CallStates)
+{
+    updateHeaderOptions();
+}
+
+void CallWindow::updateHeaderOptions()
+{
+    int options = this->options() & ~(NoCloseButton | CloseOnDoubleClick);
+    options |= isAccepted() ? CloseOnDoubleClick : NoCloseButton;
+    setOptions(options);
+    updateSize();
+}
+
+void CallWindow::updateSize()
+{
+    const int minimumWidth = m_callWidget->minimumPanelWidth();
+    if (isAccepted()) {
+        const int extra = m_mode == SharingStripMode ? px(120) : 0;
+        const int height = m_mode == SharingStripMode ? m_callWidget->controlPanelHeight()
+                                                      : m_callWidget->minimumCallHeight() + px(16) + px(260);
+        const QSize minimum(extra + minimumWidth, height);
+        setMinimumContentSize(minimum);
+        setMaximumSize(QWIDGETSIZE_MAX, m_mode == SharingStripMode ? height : QWIDGETSIZE_MAX);
+        setNormalSize(minimum);
+        return;
+    }
+    double ratio = 4.0 / 3.0;
+    const QSize frame = m_callWidget->localVideoFrameSize();
+    if (m_callWidget->hasLocalVideo() && !frame.isEmpty()) {
+        ratio = double(frame.width()) / double(frame.height());
+    }
+    const int c = minimumWidth;
+    const int p = m_callWidget->controlPanelHeight();
+    const int videoHeight = int(2 * c / ratio);
+    const QSize size(2 * c + 2 * px(16), videoHeight + p + 4 * px(16));
+    setMinimumContentSize(size);
+    setMaximumSize(minimumSize());
+    m_callWidget->setLocalVideoPreferredSize(QSize(2 * c, videoHeight), true);
+}
+
+bool CallWindow::isDraggableAt(const QPoint& pos) const
+{
+    return m_callWidget->isDragArea(pos);
+}
+
+void CallWindow::layoutContent(const QRect& contentRect)
+{
+    m_callWidget->setGeometry(contentRect);
+}
+
+void CallWindow::paintContent(QPainter&, const QRect&) {}
+
+void CallWindow::onFullScreenChanged()
+{
+    m_callWidget->setOpacity(isFullScreenMode() ? 0.95 : 0.9);
+}
+
+void CallWindow::onChatClicked()
+{
+    if (m_mode == FullScreenMode) {
+        UiFacade::instance()->setCallGuiMode(1);
+    }
+}
+
+void CallWindow::onParticipantsClicked()
+{
+    if (m_mode == FullScreenMode) {
+        UiFacade::instance()->setCallGuiMode(1);
+    }
+}
+
+void CallWindow::onWebViewClicked()
+{
+    if (m_mode == FullScreenMode) {
+        UiFacade::instance()->setCallGuiMode(1);
+    }
+}
+
+void CallWindow::closeEvent(QCloseEvent* event)
+{
+    m_callWidget->hide();
+    update();
+    const calls::CallEntity* call = callslink::currentCall();
+    if (call != nullptr && call->isValid() && base::CVAppManager::instance() != nullptr) {
+        base::CVAppManager::instance()->activateContext(call->organizationId(), call->peerId(), false);
+    }
+    UiFacade* ui = UiFacade::instance();
+    if (ui->isMainWindowHidden()) {
+        ui->activateMainWindow();
+    } else if (call != nullptr && (call->isAccepted() || call->isMultiparty())) {
+        ui->setCallGuiMode(1);
+    }
+    event->accept();
+}
+
+void CallWindow::showEvent(QShowEvent* event)
+{
+    CVFloatingWindow::showEvent(event);
+    m_callWidget->show();
+    update();
+}
+
+void CallWindow::hideEvent(QHideEvent* event)
+{
+    CVFloatingWindow::hideEvent(event);
+    m_callWidget->hide();
+    update();
+}
+
+} // namespace cvd::gui

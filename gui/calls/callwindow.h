@@ -1,0 +1,50 @@
+#pragma once
+
+#include "base/calls/callwatcher.h"
+#include "gui/widgets/floating/cvfloatingwindow.h"
+
+namespace cvd::gui {
+
+class CallWidget;
+
+// The top-level window that carries a call outside the main window: floating with video
+// (mode 3), the strip shown while the user shares the screen (mode 4) or full screen (mode 5).
+// It lives for one mode.
+class CallWindow : public CVFloatingWindow, public calls::CallWatcher
+{
+    Q_OBJECT
+
+public:
+    explicit CallWindow(int mode);
+    ~CallWindow() override;
+
+    int mode() const { return m_mode; }
+    CallWidget* callWidget() const { return m_callWidget; }
+    void activate();
+    void deactivate();
+
+    void onCallStateChanged(CallStates state) override;
+
+public slots:
+    void onChatClicked();
+    void onParticipantsClicked();
+    void onWebViewClicked();
+
+protected:
+    bool isDraggableAt(const QPoint& pos) const override;
+    void layoutContent(const QRect& contentRect) override;
+    void paintContent(QPainter& painter, const QRect& contentRect) override;
+    void onFullScreenChanged() override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    void updateHeaderOptions();
+    void updateSize();
+
+    int m_mode;
+    CallWidget* m_callWidget;
+};
+
+} // namespace cvd::gui

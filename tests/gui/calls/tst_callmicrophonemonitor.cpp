@@ -1,0 +1,128 @@
+#include "calls/callsaudiodetector.h"
+#include "core/globalconfig.h"
+#include "gui/calls/callmicrophonemonitor.h"
+#include "gui/calls/micproblemsdialog.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/animationmanager.h"
+#include "gui/widgets/checkbox.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/iconbutton.h"
+#include "tests/gui/calls/surfacecallsmanager.h"
+#include "tests/gui/widgetfixture.h"
+
+#include <QtTest>
+
+using cvd::calls::CallEntity;
+using cvd::gui::CallMicrophoneMonitor;
+using cvd::gui::UiFacade;
+
+// The microphone watch of a call: the muted hint and the check that opens the problems dialog.
+class TestCallMicrophoneMonitor : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<SurfaceCallsManager> m_calls;
+    std::unique_ptr<QWidget> m_host;
+
+    void activeCall(bool muted)
+    {
+        m_calls->setCall(7, cvd::base::PeerId(cvd::base::PeerId::User, 5), 1, cvd::CallStates::ACTIVE);
+        m_calls->record().setFlag(CallEntity::MicrophoneMuted, muted);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+    }
+
+    void cleanupTestCase() { UiFacade::instance()->destroyWindows(); }
+
+    void init()
+    {
+        m_calls = std::make_unique<SurfaceCallsManager>();
+        m_host = std::make_unique<QWidget>();
+        cvd::config::callsConfig().setMicProblemNotifySeconds(15);
+        cvd::config::callsConfig().setMicProblemSound(false);
+        cvd::config::callsConfig().setShowMicProblemDialog(true);
+        UiFacade::instance()->setCallGuiMode(1);
+    }
+
+    void cleanup()
+    {
+        m_host.reset();
+        m_calls.reset();
+        cvd::AnimationManager::instance()->stopAll();
+    }
+
+    void micCheckInterval_data()
+    {
+        QTest::addColumn<int>("seconds");
+        QTest::addColumn<bool>("checking");
+        QTest::newRow("every 15 s") << 15 << true;
+        QTest::newRow("switched off") << 0 << false;
+    }
+
+    // The check starts when the call becomes active; an interval of 0 switches it off.
+    void micCheckInterval()
+    {
+        QFETCH(int, seconds);
+        QFETCH(bool, checking);
+        cvd::config::callsConfig().setMicProblemNotifySeconds(seconds);
+        CallMicrophoneMonitor monitor(m_host.get());
+        activeCall(false);
+        monitor.onCallActive();
+        QCOMPARE(monitor.micCheckTimer().isActive(), checking);
+        if (checking) {
+            QCOMPARE(monitor.micCheckTimer().interval(), seconds * 1000);
+        }
+    }
+
+    // Without an input device the check opens the dialog at once; a second watch opens none
+    // while it is open; "Don't show it anymore" turns the notice off and the check stays off.
+    void oneProblemsDialog()
+    {
+        CallMicrophoneMonitor first(m_host.get());
+        CallMicrophoneMonitor second(m_host.get());
+        activeCall(false);
+        first.micCheckTimer().start(0);
+        QTRY_VERIFY(first.dialog() != nullptr);
+        QVERIFY(CallMicrophoneMonitor::isDialogShown());
+        QVERIFY(first.dialog()->holder() != nullptr);
+        second.micCheckTimer().start(0);
+        QTRY_VERIFY(!second.micCheckTimer().isActive());
+        QCOMPARE(second.dialog(), nullptr);
+
+        first.dialog()->dontShowBox()->click();
+        delete first.dialog();
+        QVERIFY(!CallMicrophoneMonitor::isDialogShown());
+        QVERIFY(!cvd::config::callsConfig().showMicProblemDialog());
+        QVERIFY(!first.micCheckTimer().isActive());
+    }
+
+    // Speaking while muted shows the hint; a click unmutes and hides it. In the sharing strip
+    // (mode 4) nothing shows.
+    void mutedHint()
+    {
+        CallMicrophoneMonitor monitor(m_host.get());
+        activeCall(true);
+        UiFacade::instance()->setCallGuiMode(4);
+        emit monitor.speechDetector()->audioDetected(0.5f);
+        QVERIFY(monitor.mutedHint()->isHidden());
+
+        UiFacade::instance()->setCallGuiMode(1);
+        emit monitor.speechDetector()->audioDetected(0.5f);
+        QVERIFY(!monitor.mutedHint()->isHidden());
+        QVERIFY(monitor.mutedHintTimer().isActive());
+        monitor.mutedHint()->click();
+        QCOMPARE(m_calls->requests, QStringList{"microphone"});
+        QVERIFY(monitor.mutedHint()->isHidden());
+        QVERIFY(!monitor.mutedHintTimer().isActive());
+    }
+};
+
+QTEST_MAIN(TestCallMicrophoneMonitor)
+#include "tst_callmicrophonemonitor.moc"

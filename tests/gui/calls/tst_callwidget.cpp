@@ -1,0 +1,370 @@
+#include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "gui/calls/callcontrolpanel.h"
+#include "gui/calls/calldropdialog.h"
+#include "gui/calls/callpanelbutton.h"
+#include "gui/calls/callvideosurface.h"
+#include "gui/calls/callwidget.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/animationmanager.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/menutoolbox.h"
+#include "tests/base/api/apirig.h"
+#include "tests/base/support/schemaparticipants.h"
+#include "tests/gui/calls/surfacecallsmanager.h"
+#include "tests/gui/widgetfixture.h"
+#include "tests/models/conversations.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QtTest>
+
+using cvd::base::CallParticipantId;
+using cvd::base::PeerId;
+using cvd::calls::CallEntity;
+using cvd::gui::CallControlPanel;
+using cvd::gui::CallWidget;
+using cvd::gui::UiFacade;
+using P = cvd::base::ConferenceCallParticipant;
+using B = CallControlPanel;
+
+namespace {
+
+constexpr qint32 Org = ApiRig::ActiveId;
+const PeerId Bob(PeerId::User, 5);
+const PeerId Chat(PeerId::Chat, 2);
+
+} // namespace
+
+// The call widget with its control row: the slots shown per kind of call and mode, the
+// overflow menu, the status lines, recording, the broadcast badges, dropping a call and the
+// announced conference invitation.
+class TestCallWidget : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    std::unique_ptr<SurfaceCallsManager> m_calls;
+    std::unique_ptr<CallWidget> m_widget;
+    cvd::base::ConferenceCall* m_conference = nullptr;
+
+    cvd::base::ContextModel* model() { return m_rig.active()->model(); }
+
+    void oneToOne(quint32 flags, cvd::CallStates state)
+    {
+        m_calls->setCall(Org, Bob, 1, state);
+        m_calls->record().setMultiparty(false);
+        m_calls->record().setFlag(0xffffffff, false);
+        m_calls->record().setFlag(flags, true);
+    }
+
+    void conference(int kind, int participants, quint32 flags, bool createdBySelf)
+    {
+        const qint64 self = model()->selfId();
+        m_conference =
+            model()->addConferenceCall(Chat, 99, CallParticipantId::forUser(createdBySelf ? self : 10),
+                                       cvd::base::ConferenceCallType(kind, true, true));
+        for (int i = 0; i < participants; ++i) {
+            conversations::user(model(), 10 + i, QStringLiteral("User %1").arg(10 + i));
+            m_conference->addParticipant(schemaParticipant(10 + i, P::IsConnected | P::IsVideoPublished));
+        }
+        m_calls->setCall(Org, Chat, 99, cvd::CallStates::ACTIVE);
+        m_calls->record().setMultiparty(true);
+        cvd::base::ConferenceCallParams params;
+        params.type = cvd::base::ConferenceCallType(kind, true, true);
+        m_calls->record().setConferenceParams(params);
+        m_calls->record().setFlag(0xffffffff, false);
+        m_calls->record().setFlag(flags, true);
+    }
+
+    CallWidget* widget(int mode, QSize size = QSize(1200, 700))
+    {
+        UiFacade::instance()->setCallGuiMode(mode == 2 ? 2 : 1);
+        m_widget = std::make_unique<CallWidget>(nullptr, mode, QSize(120, 120));
+        m_widget->resize(size);
+        m_widget->initialize();
+        m_widget->show();
+        return m_widget.get();
+    }
+
+    QList<int> shownSlots() const
+    {
+        QList<int> ids;
+        for (int id = 0; id < B::ButtonCount; ++id) {
+            if (m_widget->controlPanel()->isButtonShown(id)) {
+                ids.append(id);
+            }
+        }
+        return ids;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        QVERIFY(m_rig.start());
+        conversations::user(model(), 5, QStringLiteral("Bob"));
+    }
+
+    void cleanupTestCase() { m_rig.stop(); }
+
+    void init() { m_calls = std::make_unique<SurfaceCallsManager>(); }
+
+    void cleanup()
+    {
+        m_widget.reset();
+        if (m_conference != nullptr) {
+            model()->removeConferenceCall(Chat);
+            m_conference = nullptr;
+        }
+        UiFacade::instance()->closeConferenceInvitation();
+        UiFacade::instance()->setCallGuiMode(0);
+        m_calls.reset();
+        cvd::AnimationManager::instance()->stopAll();
+    }
+
+    void visibleSlots_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("multiparty");
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QList<int>>("shown");
+        QTest::newRow("outgoing, connecting") << 1 << false << quint32(0) << int(cvd::CallStates::CONNECTING)
+                                              << QList<int>{B::Microphone, B::EndCall};
+        QTest::newRow("outgoing, active") << 1 << false << quint32(0) << int(cvd::CallStates::ACTIVE)
+                                          << QList<int>{B::Record, B::Microphone, B::EndCall};
+        QTest::newRow("incoming, ringing, dialog")
+            << 2 << false << quint32(CallEntity::Incoming) << int(cvd::CallStates::CONNECTING)
+            << QList<int>{B::Microphone, B::Accept, B::EndCall};
+        QTest::newRow("accepted, active")
+            << 1 << false << quint32(CallEntity::Incoming | CallEntity::Accepted)
+            << int(cvd::CallStates::ACTIVE)
+            << QList<int>{B::Back, B::FullScreen, B::Screencast, B::Record, B::Microphone, B::EndCall};
+        QTest::newRow("conference, active")
+            << 1 << true << quint32(CallEntity::Accepted) << int(cvd::CallStates::ACTIVE)
+            << QList<int>{B::Back, B::FullScreen, B::Screencast, B::Record, B::Microphone, B::EndCall};
+        QTest::newRow("conference, sharing strip")
+            << 4 << true << quint32(CallEntity::Accepted) << int(cvd::CallStates::ACTIVE)
+            << QList<int>{B::Back, B::Screencast, B::Microphone, B::EndCall};
+    }
+
+    // Which slots the control row shows for each kind of call and mode.
+    void visibleSlots()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, multiparty);
+        QFETCH(quint32, flags);
+        QFETCH(int, state);
+        QFETCH(QList<int>, shown);
+        if (multiparty) {
+            conference(cvd::base::ConferenceCallType::Democracy, 3, flags, true);
+        } else {
+            oneToOne(flags, cvd::CallStates(state));
+        }
+        m_calls->setCallState(cvd::CallStates(state));
+        widget(mode);
+        QCOMPARE(shownSlots(), shown);
+        CallControlPanel* panel = m_widget->controlPanel();
+        if (!(flags & CallEntity::Accepted)) {
+            // Not accepted: joined slots, right-aligned, rounded at the ends.
+            QCOMPARE(panel->spacing(), 0);
+            QVERIFY(panel->button(shown.first())->iconButton()->options() &
+                    cvd::gui::IconButton::RoundLeftCorners);
+            QVERIFY(panel->button(B::EndCall)->iconButton()->options() &
+                    cvd::gui::IconButton::RoundRightCorners);
+        }
+        QCOMPARE(panel->isCompactLayout(),
+                 mode == 2 && (flags & CallEntity::Incoming) && !(flags & CallEntity::Accepted));
+        QCOMPARE(panel->button(B::EndCall)->text(),
+                 multiparty ? QStringLiteral("Leave call") : QStringLiteral("End call"));
+        m_widget->grab().save(QStringLiteral("/tmp/callscreens/widget-%1.png")
+                                  .arg(QTest::currentDataTag())
+                                  .replace(' ', '_')
+                                  .replace(',', ""));
+    }
+
+    // Slots that do not fit move into More from the left; a choice in the menu acts like the
+    // slot without changing its checked state.
+    void overflow()
+    {
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::MicrophoneMuted,
+                 cvd::CallStates::ACTIVE);
+        widget(1, QSize(600, 500));
+        CallControlPanel* panel = m_widget->controlPanel();
+        QVERIFY(panel->isButtonShown(B::More));
+        QVERIFY(panel->isButtonOverflowed(B::Back));
+        QVERIFY(panel->isButtonOverflowed(B::FullScreen));
+        // 300 px, the avatar's 64 px and half a slot stay free: Screencast goes too, Record stays.
+        QVERIFY(panel->isButtonOverflowed(B::Screencast));
+        QVERIFY(!panel->isButtonOverflowed(B::Record));
+        QVERIFY(panel->button(B::More)->x() < panel->button(B::Record)->x());
+        QCOMPARE(panel->button(B::Microphone)->currentText(), QStringLiteral("Unmute mic"));
+
+        QTest::mouseClick(panel->button(B::More)->iconButton(), Qt::LeftButton);
+        QVERIFY(panel->moreMenu()->isVisible());
+        QSignalSpy back(panel, &CallControlPanel::backClicked);
+        emit panel->moreMenu()->itemSelected(B::Back);
+        QCOMPARE(back.size(), 1);
+
+        // The record slot chosen from the menu asks for a folder; none chosen leaves it unchecked.
+        m_widget->resize(540, 500);
+        QVERIFY(panel->isButtonOverflowed(B::Record));
+        bool asked = false;
+        panel->setFolderChooser([&asked] {
+            asked = true;
+            return QString();
+        });
+        emit panel->moreMenu()->itemSelected(B::Record);
+        QVERIFY(asked);
+        QVERIFY(!panel->button(B::Record)->iconButton()->isChecked());
+
+        m_widget->resize(1600, 700);
+        QVERIFY(!panel->isButtonShown(B::More));
+    }
+
+    void statusLines_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("panelText");
+        QTest::addColumn<QString>("widgetText");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("connecting") << int(cvd::CallStates::CONNECTING) << "Connecting..."
+                                    << "Connecting..." << QColor(Qt::white);
+        QTest::newRow("weak") << int(cvd::CallStates::RECONNECTING) << "Weak connection..."
+                              << "Your connection is weak,\nplease wait while we try to fix this"
+                              << QColor(243, 79, 73);
+        QTest::newRow("failure") << int(cvd::CallStates::ERROR) << "Connection Failure"
+                                 << "Connection Failure" << QColor(243, 79, 73);
+        QTest::newRow("ended") << int(cvd::CallStates::DISCONNECTING) << "Call Ended"
+                               << "Call Ended" << QColor(Qt::white);
+        QTest::newRow("handing over keeps the text") << int(cvd::CallStates::HANDING_OVER) << "Connecting..."
+                                                     << "Connecting..." << QColor(Qt::white);
+    }
+
+    // The status line of the row and of the widget for each call state.
+    void statusLines()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, panelText);
+        QFETCH(QString, widgetText);
+        QFETCH(QColor, colour);
+        oneToOne(0, cvd::CallStates::CONNECTING);
+        widget(1);
+        m_calls->setCallState(cvd::CallStates(state));
+        QCOMPARE(m_widget->controlPanel()->statusText(), panelText);
+        QCOMPARE(m_widget->statusText(), widgetText);
+        QCOMPARE(m_widget->statusColor(), colour);
+    }
+
+    void recording_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("folder chosen")
+            << "/tmp/rec" << true << QStringList{"record 1 /tmp/rec/Call records"} << true;
+        QTest::newRow("no folder") << QString() << true << QStringList{} << false;
+        QTest::newRow("refused") << "/tmp/rec" << false << QStringList{"record 1 /tmp/rec/Call records"}
+                                 << false;
+    }
+
+    // Recording asks for a folder; a cancelled choice or a refused start leaves the slot unchecked.
+    void recording()
+    {
+        QFETCH(QString, folder);
+        QFETCH(bool, accepted);
+        QFETCH(QStringList, requests);
+        QFETCH(bool, checked);
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
+        widget(1);
+        m_calls->recordingAccepted = accepted;
+        CallControlPanel* panel = m_widget->controlPanel();
+        panel->setFolderChooser([folder] { return folder; });
+        QVERIFY(panel->isButtonShown(B::Record));
+        QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
+        QCOMPARE(m_calls->requests, requests);
+        QCOMPARE(panel->button(B::Record)->iconButton()->isChecked(), checked);
+    }
+
+    // A broadcast shows LIVE and the participant count only in modes 1 and 5 while it runs.
+    void broadcastBadges()
+    {
+        conference(cvd::base::ConferenceCallType::Broadcast, 4, CallEntity::Accepted, true);
+        widget(1);
+        QVERIFY(m_widget->liveBadge()->isVisible());
+        QCOMPARE(m_widget->viewersBadge()->text(), QStringLiteral("4"));
+        UiFacade::instance()->setCallGuiMode(2);
+        QVERIFY(!m_widget->liveBadge()->isVisible());
+        UiFacade::instance()->setCallGuiMode(1);
+        m_calls->setCallState(cvd::CallStates::DISCONNECTING);
+        QVERIFY(!m_widget->liveBadge()->isVisible());
+        QVERIFY(m_widget->viewersBadge()->text().isEmpty());
+    }
+
+    // Ending a moderated conference the user created asks whether to end it for all.
+    void dropDialog()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        conference(cvd::base::ConferenceCallType::Moderated, 3, CallEntity::Accepted, true);
+        widget(1);
+        QTest::mouseClick(m_widget->controlPanel()->button(B::EndCall)->iconButton(), Qt::LeftButton);
+        auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallDropDialog*>();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->endForAllButton()->text(), QStringLiteral("End Call For All"));
+        QTest::mouseClick(dialog->endForAllButton(), Qt::LeftButton);
+        QCOMPARE(m_calls->calls.last(), QStringLiteral("drop call 0"));
+        UiFacade::instance()->destroyWindows();
+
+        // A one-to-one call is left at once.
+        m_widget.reset();
+        model()->removeConferenceCall(Chat);
+        m_conference = nullptr;
+        oneToOne(CallEntity::Accepted, cvd::CallStates::ACTIVE);
+        widget(1);
+        QTest::mouseClick(m_widget->controlPanel()->button(B::EndCall)->iconButton(), Qt::LeftButton);
+        QCOMPARE(m_calls->calls.last(), QStringLiteral("drop call 1"));
+    }
+
+    // initialize runs once until reset; the announcement's timer ends only its own invitation
+    // and stops with reset.
+    void invitationTimer()
+    {
+        conference(cvd::base::ConferenceCallType::Democracy, 2, 0, false);
+        m_calls->setCall(Org, Bob, 0, cvd::CallStates::INACTIVE);
+        UiFacade::instance()->showConferenceInvitation(m_conference, false);
+        CallWidget* w = widget(2);
+        QVERIFY(w->isInitialized());
+        QVERIFY(w->invitationTimer().isActive());
+        QCOMPARE(w->invitationTimer().interval(), CallWidget::InvitationTimeoutMs);
+        w->initialize();
+        QVERIFY(w->isInitialized());
+
+        // Another invitation replaces the first: the first one's timer leaves it alone.
+        model()->removeConferenceCall(Chat);
+        m_conference = model()->addConferenceCall(Chat, 100, CallParticipantId::forUser(10),
+                                                  cvd::base::ConferenceCallType(0, true, true));
+        UiFacade::instance()->setCallGuiMode(0);
+        UiFacade::instance()->showConferenceInvitation(m_conference, false);
+        w->invitationTimer().start(0);
+        QTRY_VERIFY(!w->invitationTimer().isActive());
+        QCOMPARE(UiFacade::instance()->conferenceInvitation(), m_conference);
+
+        w->reset();
+        QVERIFY(!w->isInitialized());
+        QVERIFY(!w->invitationTimer().isActive());
+        w->initialize();
+        QVERIFY(w->isInitialized());
+        w->invitationTimer().start(0);
+        QTRY_VERIFY(!w->invitationTimer().isActive());
+        QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestCallWidget)
+#include "tst_callwidget.moc"

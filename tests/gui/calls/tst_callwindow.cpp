@@ -1,0 +1,150 @@
+#include "gui/calls/calldialog.h"
+#include "gui/calls/callwidget.h"
+#include "gui/calls/callwindow.h"
+#include "gui/screens/callscreen.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/animationmanager.h"
+#include "gui/widgets/dialogholder.h"
+#include "tests/base/api/apirig.h"
+#include "tests/gui/calls/surfacecallsmanager.h"
+#include "tests/gui/widgetfixture.h"
+#include "tests/models/conversations.h"
+
+#include <QtTest>
+
+using cvd::base::PeerId;
+using cvd::calls::CallEntity;
+using cvd::gui::CallWindow;
+using cvd::gui::UiFacade;
+
+namespace {
+
+constexpr qint32 Org = ApiRig::ActiveId;
+const PeerId Bob(PeerId::User, 5);
+
+} // namespace
+
+// The call presentations the call state chooses: the floating call window, the call dialog
+// and the call screen of the main window.
+class TestCallWindow : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    std::unique_ptr<SurfaceCallsManager> m_calls;
+    qint64 m_now = 0;
+
+    void advance(qint64 ms)
+    {
+        for (qint64 t = 0; t < ms; t += 10) {
+            m_now += 10;
+            cvd::AnimationManager::instance()->onTimer();
+        }
+    }
+
+    void oneToOne(quint32 flags)
+    {
+        m_calls->setCall(Org, Bob, 1, cvd::CallStates::INACTIVE);
+        m_calls->record().setMultiparty(false);
+        m_calls->record().setCallType(0);
+        m_calls->record().setMediaRole(CallEntity::Participant);
+        m_calls->record().setFlag(0xffffffff, false);
+        m_calls->record().setFlag(flags, true);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        cvd::AnimationManager::instance()->setTimeSource([this] { return m_now; });
+        QVERIFY(m_rig.start());
+        conversations::user(m_rig.active()->model(), 5, QStringLiteral("Bob"));
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+    }
+
+    void cleanupTestCase()
+    {
+        UiFacade::instance()->destroyWindows();
+        m_rig.stop();
+    }
+
+    void init() { m_calls = std::make_unique<SurfaceCallsManager>(); }
+
+    void cleanup()
+    {
+        m_calls->setCallState(cvd::CallStates::INACTIVE);
+        UiFacade::instance()->setCallGuiMode(0);
+        m_calls.reset();
+        cvd::AnimationManager::instance()->stopAll();
+    }
+
+    // A ringing one-to-one call gets the floating window of fixed size; answered, the call screen
+    // of the main window takes it; ended, no call interface is left.
+    void oneToOneCall()
+    {
+        oneToOne(CallEntity::Incoming);
+        m_calls->setCallState(cvd::CallStates::CONNECTING);
+        UiFacade* ui = UiFacade::instance();
+        QCOMPARE(ui->callGuiMode(), 3);
+        CallWindow* window = ui->callWindow();
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->mode(), 3);
+        QVERIFY(window->isVisible());
+        QVERIFY(window->callWidget()->isInitialized());
+        QCOMPARE(window->minimumSize(), window->maximumSize());
+        QVERIFY(window->options() & CallWindow::NoCloseButton);
+        window->grab().save(QStringLiteral("/tmp/callscreens/window-ringing.png"));
+
+        m_calls->record().setFlag(CallEntity::Accepted, true);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        QCOMPARE(ui->callGuiMode(), 1);
+        QCOMPARE(ui->callWindow(), nullptr);
+        auto* main = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow());
+        QVERIFY(main->callScreen() != nullptr);
+        QCOMPARE(main->callScreen()->mode(), int(cvd::gui::CallScreen::Call));
+        QVERIFY(main->callScreen()->callWidget()->isInitialized());
+        advance(1000);
+        QVERIFY(main->callScreen()->callWidget()->isVisible());
+        main->grab().save(QStringLiteral("/tmp/callscreens/callscreen.png"));
+
+        m_calls->setCallState(cvd::CallStates::INACTIVE);
+        QCOMPARE(ui->callGuiMode(), 0);
+        QVERIFY(!main->callScreen()->callWidget()->isInitialized());
+    }
+
+    // Accepted, the floating window is resizable; its side-panel slots do nothing outside full screen.
+    void acceptedWindow()
+    {
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(3);
+        CallWindow* window = ui->callWindow();
+        QVERIFY(window != nullptr);
+        QVERIFY(window->maximumWidth() > window->minimumWidth());
+        QVERIFY(window->options() & CallWindow::CloseOnDoubleClick);
+        window->onChatClicked();
+        QCOMPARE(ui->callGuiMode(), 3);
+    }
+
+    // Mode 2 shows the call dialog over the main window; another mode closes it.
+    void callDialog()
+    {
+        oneToOne(0);
+        m_calls->setCallState(cvd::CallStates::CONNECTING);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(2);
+        auto* dialog = qobject_cast<cvd::gui::CallDialog*>(ui->callDialog());
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->holder() != nullptr);
+        QVERIFY(dialog->callWidget()->isInitialized());
+        ui->setCallGuiMode(3);
+        QCOMPARE(ui->callDialog(), nullptr);
+    }
+};
+
+QTEST_MAIN(TestCallWindow)
+#include "tst_callwindow.moc"
