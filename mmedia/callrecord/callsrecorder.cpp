@@ -144,8 +144,9 @@ void CallsRecorder::reset()
         delete worker;
     }
     {
-        QMutexLocker queueLocker(&m_queueMutex);
+        // The buffers before the queue, as the worker takes them; producers only try the buffers.
         QMutexLocker buffersLocker(&m_buffersMutex);
+        QMutexLocker queueLocker(&m_queueMutex);
         m_videoBuffersQueue.reset();
         m_audioBuffersQueue.reset();
         m_records.clear();
