@@ -27,6 +27,8 @@ QVariant conversationRowData(const base::History* history, int role)
         return {};
     }
     switch (role) {
+    case Qt::AccessibleTextRole:
+        return peer->displayName();
     case DialogsRoles::PeerIdRole:
         return QVariant::fromValue(peer->peerId());
     case DialogsRoles::PeerRole:

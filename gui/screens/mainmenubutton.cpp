@@ -1,5 +1,6 @@
 #include "gui/screens/mainmenubutton.h"
 
+#include "gui/style/imagehelpers.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -31,12 +32,7 @@ MainMenuButton::MainMenuButton(QWidget* parent, int pageId, const StylePixmap& i
 
 StylePixmap MainMenuButton::colored(const StylePixmap& icon, const QColor& color)
 {
-    QPixmap pixmap = icon.pixmap();
-    QPainter painter(&pixmap);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), color);
-    painter.end();
-    return StylePixmap(pixmap, icon.useRatio(), icon.ratio());
+    return StylePixmap(recolored(icon.pixmap(), color), icon.useRatio(), icon.ratio());
 }
 
 void MainMenuButton::setUpMenuLook(IconButtonWithCounter* button, const QString& label)

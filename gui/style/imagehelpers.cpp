@@ -154,6 +154,16 @@ QPixmap makeQrPixmap(const QString& text, int size)
     return pixmap;
 }
 
+QPixmap recolored(const QPixmap& pixmap, const QColor& color)
+{
+    QPixmap result = pixmap;
+    QPainter painter(&result);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(result.rect(), color);
+    painter.end();
+    return result;
+}
+
 QString anonymousChatVisitId(const base::CVChatPeer* peer)
 {
     if (!peer || peer->peerId().kind != base::PeerId::AnonymousChat) {

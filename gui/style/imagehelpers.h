@@ -19,6 +19,8 @@ void cutImageToCircle(QImage& image);
 void roundImageCorners(QImage& image, int maskIndex);
 // The text's QR code (level medium) on white, size x size; white only when it cannot be encoded.
 QPixmap makeQrPixmap(const QString& text, int size);
+// The pixmap's shape in one colour, its alpha kept.
+QPixmap recolored(const QPixmap& pixmap, const QColor& color);
 // The visit id of an anonymous chat; empty for any other peer or none.
 QString anonymousChatVisitId(const base::CVChatPeer* peer);
 

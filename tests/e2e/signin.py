@@ -1,5 +1,6 @@
 """Sign-in as a user does it: the phone number and the code the back end printed, a wrong code
-first, the two-step password, and the e-mail log-in; each ends on the main screen."""
+first, the two-step password, and the e-mail log-in; each ends on the main screen, whose chats
+page lists the demo conversations."""
 
 import argparse
 import sys
@@ -62,6 +63,18 @@ def email_log_in(back_end, program):
     reaches_main_screen(program)
 
 
+def demo_chats(back_end, program):
+    """After sign-in the chats page lists the demo conversations of the chosen community."""
+    mark = back_end.line_count()
+    enter_phone(program, PHONE_DEMO)
+    enter_code(program, back_end.code_for("+" + PHONE_DEMO, mark))
+    e2e.press(program, "push button", "Demo Clinic")
+    reaches_main_screen(program)
+    e2e.find(program, "list", "Chats")
+    for name in ("Alice Moreau", "Ben Okafor"):
+        e2e.find(program, "list item", name)
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--corvani", required=True)
@@ -69,7 +82,7 @@ def main():
     parser.add_argument("--keep", help="folder that keeps what a failed scenario leaves")
     parser.add_argument("scenarios", nargs="*")
     args = parser.parse_args()
-    everything = [phone_and_code, two_step_password, email_log_in]
+    everything = [phone_and_code, two_step_password, email_log_in, demo_chats]
     chosen = [s for s in everything if not args.scenarios or s.__name__ in args.scenarios]
     sys.exit(1 if e2e.run(chosen, args.corvani, args.devserver, args.keep) else 0)
 

@@ -1,13 +1,19 @@
 #include "base/context/context.h"
+#include "base/manager/accountmanager.h"
+#include "gui/screens/businesssearchfilterwidget.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/pages/chatspage.h"
+#include "gui/screens/searchmodepanel.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/searchfield.h"
+#include "gui/widgets/textbutton.h"
 #include "models/modeldialogsproxy.h"
+#include "tests/base/manager/managerfixture.h"
 #include "tests/base/support/contextfixture.h"
 #include "tests/models/conversations.h"
+#include "tl/generated/account.h"
 #include "widgetfixture.h"
 
 #include <QApplication>
@@ -119,6 +125,44 @@ private slots:
                           page.searchField()->clearButton()->rect().center());
         QCOMPARE(page.searchMode(), int(PageChats::NoSearch));
         QCOMPARE(modes.takeLast().at(0).toBool(), false);
+    }
+
+    void theModePanelPicksTheSearch()
+    {
+        RecordingHost host;
+        base::AccountManager accounts(&host);
+        auto account = QSharedPointer<tl::TL_account>::create();
+        account->id = 7;
+        accounts.setAccount(*account);
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        PageChats page(&screen, false);
+        page.resize(400, 600);
+        page.show();
+        QVERIFY(page.searchModePanel()->isHidden());
+        type(page, QStringLiteral("ann"));
+        QCOMPARE(page.searchMode(), int(PageChats::EverythingSearch));
+        QVERIFY(page.searchModePanel()->isVisible());
+        QCOMPARE(page.list()->y(), page.searchModePanel()->geometry().bottom() + 1);
+        for (TextButton* button : page.searchModePanel()->buttons()) {
+            if (button->text() == QStringLiteral("People")) {
+                QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+            }
+        }
+        QCOMPARE(page.searchMode(), int(PageChats::PeopleSearch));
+        QCOMPARE(page.searchText(), QStringLiteral("ann"));
+        page.searchModePanel()->selectMode(PageChats::BusinessSearch);
+        QCOMPARE(page.searchMode(), int(PageChats::BusinessSearch));
+        QVERIFY(page.businessFilter()->isVisible());
+        QCOMPARE(page.list()->y(), page.businessFilter()->geometry().bottom() + 1);
+        // Emptying the line goes back to the list; the panel keeps its choice for the next search.
+        page.clearSearch();
+        QCOMPARE(page.searchMode(), int(PageChats::NoSearch));
+        QVERIFY(page.searchModePanel()->isHidden());
+        QVERIFY(page.businessFilter()->isHidden());
+        type(page, QStringLiteral("b"));
+        QCOMPARE(page.searchMode(), int(PageChats::BusinessSearch));
     }
 
     void businessSearchNeedsBusinessFeatures()

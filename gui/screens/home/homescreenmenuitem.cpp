@@ -2,6 +2,7 @@
 
 #include "gui/screens/home/counterbadge.h"
 #include "gui/style/guistyle.h"
+#include "gui/style/imagehelpers.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
@@ -18,9 +19,10 @@ HomeScreenMenuItem::HomeScreenMenuItem(QWidget* parent, const QSize& size, const
                                        const QString& caption, std::function<void()> callback)
     : CVWidget(parent)
     , m_size(size)
-    , m_iconButton(new IconButton(this, icon, int(0.8 * size.width()), StyleColor(46, 125, 106),
-                                  IconButton::LightenOnHover | IconButton::CircleBackground,
-                                  StyleColor(46, 125, 106)))
+    , m_iconButton(new IconButton(
+          this, StylePixmap(recolored(icon.pixmap(), Qt::white), icon.useRatio(), icon.ratio()),
+          int(0.8 * size.width()), StyleColor(46, 125, 106),
+          IconButton::LightenOnHover | IconButton::CircleBackground, StyleColor(46, 125, 106)))
     , m_badge(new CounterBadge(this, StyleFont(px(14), 0, 0), StyleColor(45, 180, 103)))
     , m_label(new Label(this, caption, StyleFont(px(14), 0, 0), Qt::AlignLeft | Qt::AlignVCenter))
     , m_dropDownButton(nullptr)

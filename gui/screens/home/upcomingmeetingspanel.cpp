@@ -4,7 +4,7 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/scheduledmeeting.h"
-#include "gui/screens/pages/plainrowdelegate.h"
+#include "gui/delegates/meetingdelegate.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/listview.h"
@@ -37,7 +37,7 @@ UpcomingMeetingsPanel::UpcomingMeetingsPanel(QWidget* parent, base::Context* con
     , m_scheduleButton(new TextButton(this, tr("Click to schedule"), TextButton::Link, StyleColor(Qt::black),
                                       StyleColor(Qt::black), StyleFont(px(14), StyleFontData::Bold, 0)))
     , m_list(new ListView(this, ListView::FadeBarOnLeave))
-    , m_delegate(std::make_unique<PlainRowDelegate>(BaseMeetingsModel::TitleRole))
+    , m_delegate(std::make_unique<MeetingDelegate>(true, nullptr))
 {
     m_emptyLabel->adjustSize();
     // Scheduling needs the meeting dialog, which the program does not have yet.
@@ -45,6 +45,7 @@ UpcomingMeetingsPanel::UpcomingMeetingsPanel(QWidget* parent, base::Context* con
     m_scheduleButton->adjustSize();
     m_list->setAccessibleName(tr("Upcoming Meetings"));
     m_list->setItemDelegate(m_delegate.get());
+    connect(m_delegate.get(), &MeetingDelegate::accepted, this, &UpcomingMeetingsPanel::onMeetingAccepted);
     m_list->setModel(m_model);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &UpcomingMeetingsPanel::updateVisibility);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &UpcomingMeetingsPanel::updateVisibility);

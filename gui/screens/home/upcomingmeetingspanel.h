@@ -7,7 +7,6 @@
 
 #include <memory>
 
-class QAbstractItemDelegate;
 class QDate;
 
 namespace cvd {
@@ -22,6 +21,7 @@ namespace cvd::gui {
 
 class Label;
 class ListView;
+class MeetingDelegate;
 class TextButton;
 
 // The home screen's box of one day's scheduled meetings, earliest first; without any it shows
@@ -65,7 +65,7 @@ private:
     Label* m_emptyLabel;
     TextButton* m_scheduleButton;
     ListView* m_list;
-    std::unique_ptr<QAbstractItemDelegate> m_delegate;
+    std::unique_ptr<MeetingDelegate> m_delegate;
 };
 
 } // namespace cvd::gui

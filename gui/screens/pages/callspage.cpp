@@ -8,7 +8,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/peerid.h"
 #include "base/objects/scheduledcall.h"
-#include "gui/screens/pages/plainrowdelegate.h"
+#include "gui/delegates/scheduledcalldelegate.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/contextmenu.h"
@@ -36,7 +36,7 @@ PageCalls::PageCalls(MainScreen* screen)
     : MainScreenPageWithSearch(screen)
     , m_scheduledCalls(new ModelScheduledCallsProxy(context(), this))
     , m_recentCalls(new ModelRecentCallsProxy(context(), this))
-    , m_delegate(std::make_unique<PlainRowDelegate>())
+    , m_delegate(std::make_unique<ScheduledCallDelegate>(nullptr))
     , m_tabs(new SegmentedButton(this, {tr("Upcoming"), tr("Previous"), tr("Invitations")},
                                  StyleColor(46, 125, 106), StyleColor(242, 242, 242), px(5), px(7), 0, {}))
     , m_list(new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave))
@@ -45,6 +45,8 @@ PageCalls::PageCalls(MainScreen* screen)
     m_list->setEmptyText(tr("No calls found"));
     m_list->setAccessibleName(tr("Calls"));
     m_list->setItemDelegate(m_delegate.get());
+    connect(m_delegate.get(), &ScheduledCallDelegate::accepted, this, &PageCalls::onCallAccepted);
+    connect(m_delegate.get(), &ScheduledCallDelegate::more, this, &PageCalls::onCallMore);
     connect(m_list, &QAbstractItemView::pressed, this, &PageCalls::onListItemPressed);
     // Scheduling needs the contacts picker and the scheduling dialog, which the program does not
     // have yet; the page offers the action once they exist.

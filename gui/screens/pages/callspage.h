@@ -6,8 +6,6 @@
 
 #include <memory>
 
-class QAbstractItemDelegate;
-
 namespace cvd {
 class ModelRecentCallsProxy;
 class ModelScheduledCallsProxy;
@@ -20,6 +18,7 @@ class ScheduledCall;
 namespace cvd::gui {
 
 class ListView;
+class ScheduledCallDelegate;
 class SegmentedButton;
 
 // Page 3: one list under three tabs, the upcoming scheduled calls, the recent calls and the
@@ -68,7 +67,7 @@ private:
     int m_currentTab = UpcomingTab;
     ModelScheduledCallsProxy* m_scheduledCalls;
     ModelRecentCallsProxy* m_recentCalls;
-    std::unique_ptr<QAbstractItemDelegate> m_delegate;
+    std::unique_ptr<ScheduledCallDelegate> m_delegate;
     SegmentedButton* m_tabs;
     ListView* m_list;
 };

@@ -7,8 +7,14 @@
 #include "base/manager/accountmanager.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/peerid.h"
+#include "gui/delegates/businesscarddelegate.h"
+#include "gui/delegates/commondelegate.h"
+#include "gui/delegates/messagessearchdelegate.h"
+#include "gui/delegates/userdelegate.h"
+#include "gui/screens/businesssearchfilterwidget.h"
 #include "gui/screens/mainscreen.h"
-#include "gui/screens/pages/plainrowdelegate.h"
+#include "gui/screens/searchmodepanel.h"
+#include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/listview.h"
@@ -82,6 +88,8 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
     , m_peerMessagesSearch(new ModelPeerMessagesSearch(context(), this))
     , m_botsSearch(new ModelBotsSearch(context(), this))
     , m_bookmarksButton(nullptr)
+    , m_searchModePanel(nullptr)
+    , m_businessFilter(nullptr)
     , m_list(nullptr)
 {
     const StylePixmap* bookmarks = guiStyle().icon(BookmarksSlot);
@@ -94,6 +102,11 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
             context()->setCurrentPeer(base::PeerId(base::PeerId::Bookmarks, 1), false);
         }
     });
+    m_businessFilter = new BusinessSearchFilterWidget(context(), this);
+    connect(m_businessFilter, &BusinessSearchFilterWidget::activationChanged, this,
+            &PageChats::layoutContent);
+    connect(m_businessFilter, &BusinessSearchFilterWidget::filterChanged, this,
+            [this] { onSearchTextChanged(searchText()); });
     m_list =
         new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave | ListView::TopLineWhenScrolled);
     m_list->setAccessibleName(visitsMode ? tr("Visits") : tr("Chats"));
@@ -102,6 +115,9 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
             m_list->setEmptyText(text);
         }
     });
+    m_searchModePanel = new SearchModePanel(this);
+    m_searchModePanel->hide();
+    connect(m_searchModePanel, &SearchModePanel::modeSelected, this, &PageChats::setSearchMode);
     setSearchEnabled(context() != nullptr && !context()->isTemporary());
     connect(m_list, &QAbstractItemView::pressed, this, &PageChats::onListItemPressed);
     setSearchMode(NoSearch);
@@ -143,13 +159,17 @@ void PageChats::setSearchMode(int mode)
     }
     m_searchMode = mode;
     m_list->setModel(modeModel(mode));
-    auto delegate = std::make_unique<PlainRowDelegate>();
+    std::unique_ptr<QAbstractItemDelegate> delegate = makeDelegate(mode);
     m_list->setItemDelegate(delegate.get());
     m_delegate = std::move(delegate);
     m_list->setEmptyText(tr(Texts[mode].empty));
     setSearchPlaceholder(tr(Texts[mode].placeholder));
+    if (mode == BusinessSearch) {
+        m_businessSearch->setFilter(m_businessFilter->filter());
+    }
     passQuery(searchText());
     setClearButtonAlwaysVisible(mode == ChatMessagesSearch);
+    updateSearchPanels();
     layoutContent();
     if (mode == ChatMessagesSearch) {
         setFocus(Qt::OtherFocusReason);
@@ -157,6 +177,28 @@ void PageChats::setSearchMode(int mode)
         clearFocus();
     }
     emit messagesSearchModeChanged(mode == ChatMessagesSearch);
+}
+
+std::unique_ptr<QAbstractItemDelegate> PageChats::makeDelegate(int mode)
+{
+    switch (mode) {
+    case PeopleSearch:
+    case BotsSearch:
+        return std::make_unique<UserDelegate>(false, false, nullptr);
+    case BusinessSearch:
+        return std::make_unique<BusinessCardDelegate>(nullptr);
+    case ChatMessagesSearch:
+        return std::make_unique<MessagesSearchDelegate>(nullptr);
+    default:
+        return std::make_unique<CommonDelegate>(nullptr);
+    }
+}
+
+void PageChats::updateSearchPanels()
+{
+    const bool business = businessEnabled();
+    m_searchModePanel->setVisible(business && m_searchMode != NoSearch && m_searchMode != ChatMessagesSearch);
+    m_businessFilter->setVisible(business && m_searchMode == BusinessSearch);
 }
 
 void PageChats::passQuery(const QString& query)
@@ -195,6 +237,7 @@ void PageChats::searchInChat(base::CVPeerData* peer)
 void PageChats::updateControls()
 {
     m_bookmarksButton->setVisible(context() != nullptr && !context()->isTemporary());
+    updateSearchPanels();
     m_list->setVisible(true);
 }
 
@@ -206,11 +249,16 @@ void PageChats::onAccountUpdated()
 void PageChats::onSearchTextChanged(const QString& query)
 {
     if (!query.isEmpty() && m_searchMode == NoSearch) {
-        setSearchMode(EverythingSearch);
+        if (m_searchModePanel->mode() == 0) {
+            // The panel starts on "All"; selecting it sets the mode.
+            m_searchModePanel->selectMode(EverythingSearch);
+        }
+        setSearchMode(m_searchModePanel->mode());
     } else if (query.isEmpty() && m_searchMode != NoSearch && m_searchMode != ChatMessagesSearch) {
         setSearchMode(NoSearch);
     }
     passQuery(query);
+    updateSearchPanels();
     layoutContent();
 }
 
@@ -234,7 +282,18 @@ void PageChats::layoutContent()
     const QRect header = headerRect();
     m_bookmarksButton->move(px(10), header.top() + (header.height() - m_bookmarksButton->height()) / 2);
     const QRect content = contentRect();
-    m_list->setGeometry(QRect(0, content.top(), width(), content.bottom() - content.top() + 1));
+    int y = content.top();
+    if (m_searchMode != NoSearch && m_searchMode != ChatMessagesSearch && businessEnabled()) {
+        const int h = m_searchModePanel->sizeHint().height();
+        m_searchModePanel->setGeometry(0, y, width(), h);
+        y += h;
+    }
+    if (m_searchMode == BusinessSearch) {
+        const int h = m_businessFilter->sizeHint().height();
+        m_businessFilter->setGeometry(0, y, width(), h);
+        y += h;
+    }
+    m_list->setGeometry(QRect(0, y, width(), qMax(0, content.bottom() + 1 - y)));
 }
 
 void PageChats::openChat(const QModelIndex& index, int peerRole)
@@ -257,11 +316,11 @@ void PageChats::onListItemPressed(const QModelIndex& index)
     }
     if (index.data(DialogsRoles::MoreRole).toBool()) {
         if (index.data(DialogsRoles::PeopleSectionRole).toBool()) {
-            setSearchMode(PeopleSearch);
+            m_searchModePanel->selectMode(PeopleSearch);
         } else if (index.data(DialogsRoles::MessagesSectionRole).toBool()) {
-            setSearchMode(MessagesSearch);
+            m_searchModePanel->selectMode(MessagesSearch);
         } else if (index.data(DialogsRoles::BusinessesSectionRole).toBool()) {
-            setSearchMode(BusinessSearch);
+            m_searchModePanel->selectMode(BusinessSearch);
         }
         return;
     }

@@ -26,8 +26,10 @@ class CVPeerData;
 
 namespace cvd::gui {
 
+class BusinessSearchFilterWidget;
 class IconButton;
 class ListView;
+class SearchModePanel;
 
 // The chats of the context (page 0), or its visits (page 1): the dialog list, and the searches
 // the header's line switches to as the user types.
@@ -63,6 +65,8 @@ public:
     int listKind() const { return m_listKind; }
     ListView* list() const { return m_list; }
     IconButton* bookmarksButton() const { return m_bookmarksButton; }
+    SearchModePanel* searchModePanel() const { return m_searchModePanel; }
+    BusinessSearchFilterWidget* businessFilter() const { return m_businessFilter; }
     // The model the list shows in a mode.
     QAbstractItemModel* modeModel(int mode) const;
 
@@ -84,6 +88,8 @@ protected:
 
 private:
     void passQuery(const QString& query);
+    void updateSearchPanels();
+    std::unique_ptr<QAbstractItemDelegate> makeDelegate(int mode);
     // The chat of the row's peer becomes current.
     void openChat(const QModelIndex& index, int peerRole);
 
@@ -97,6 +103,8 @@ private:
     ModelPeerMessagesSearch* m_peerMessagesSearch;
     ModelBotsSearch* m_botsSearch;
     IconButton* m_bookmarksButton;
+    SearchModePanel* m_searchModePanel;
+    BusinessSearchFilterWidget* m_businessFilter;
     ListView* m_list;
     std::unique_ptr<QAbstractItemDelegate> m_delegate;
 };
