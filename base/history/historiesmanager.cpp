@@ -167,10 +167,14 @@ void HistoriesManager::loadOlder(History* history)
     }
     cancelPending(m_aroundRequests, history);
     qint32 offset = history->oldestLoadedId();
+    // Nothing loaded at the newest end: the slice starts with the newest message, the top one
+    // included, and is the chat's newest part.
+    const bool newestPart = offset == -1 && history->aroundId() == History::NewestEnd;
     if (offset == -1) {
-        offset = std::max(history->topMessageId(), 0);
+        const qint32 top = history->topMessageId();
+        offset = top >= 0 && top < std::numeric_limits<qint32>::max() ? top + 1 : 0;
         if (offset == 0) {
-            requestSlice(Slice::Older, history, 0, SliceSize);
+            requestSlice(Slice::Older, history, 0, SliceSize, newestPart);
             return;
         }
     }
@@ -182,6 +186,9 @@ void HistoriesManager::loadOlder(History* history)
     const QList<HistoryMessage*> cached = collectCached(history, offset - 1, SliceSize, true);
     if (!cached.isEmpty()) {
         history->prependItems(cached);
+        if (newestPart) {
+            history->setLoadState(1);
+        }
         notify([history](HistoriesManagerSubscriber* s) { s->onHistoryLoaded(history); });
     }
     const qint32 found = qint32(cached.size());
@@ -191,7 +198,7 @@ void HistoriesManager::loadOlder(History* history)
         return;
     }
     if (found < SliceSize) {
-        requestSlice(Slice::Older, history, offset, SliceSize - found);
+        requestSlice(Slice::Older, history, offset, SliceSize - found, newestPart && cached.isEmpty());
     }
 }
 
@@ -201,11 +208,9 @@ void HistoriesManager::loadNewer(History* history)
         return;
     }
     cancelPending(m_aroundRequests, history);
-    qint32 offset = history->newestLoadedId();
+    // With nothing loaded the older side starts at the newest message.
+    const qint32 offset = history->newestLoadedId();
     if (offset == -1) {
-        offset = std::max(history->topMessageId(), 0);
-    }
-    if (offset == 0) {
         return;
     }
     const QList<HistoryMessage*> cached = collectCached(history, offset + 1, SliceSize, false);
@@ -246,7 +251,8 @@ void HistoriesManager::loadAround(History* history, qint32 messageId)
     }
 }
 
-void HistoriesManager::requestSlice(Slice slice, History* history, qint32 offsetId, qint32 limit)
+void HistoriesManager::requestSlice(Slice slice, History* history, qint32 offsetId, qint32 limit,
+                                    bool newestPart)
 {
     auto request = QSharedPointer<tl::messages::TLPGetHistory>::create();
     request->peer = history->peer()->inputPeer();
@@ -255,8 +261,8 @@ void HistoriesManager::requestSlice(Slice slice, History* history, qint32 offset
     AsyncOp op =
         send(request,
              rpc::RpcCallbackEx<tl::messages::TLMessages>::create(
-                 [this, slice, history](const tl::messages::TLMessages& answer) {
-                     onSliceLoaded(slice, history, answer);
+                 [this, slice, history, newestPart](const tl::messages::TLMessages& answer) {
+                     onSliceLoaded(slice, history, answer, newestPart);
                  },
                  [this, slice, history](const Error& error) { onSliceFailed(slice, history, error); }),
              SliceOptions, 0);
@@ -267,7 +273,8 @@ void HistoriesManager::requestSlice(Slice slice, History* history, qint32 offset
     notify([history](HistoriesManagerSubscriber* s) { s->onLoadingChanged(history); });
 }
 
-void HistoriesManager::onSliceLoaded(Slice slice, History* history, const tl::messages::TLMessages& answer)
+void HistoriesManager::onSliceLoaded(Slice slice, History* history, const tl::messages::TLMessages& answer,
+                                     bool newestPart)
 {
     const bool unreadBarWasLoaded = history->isUnreadBarLoaded();
     addMentionedPeers(model(), answer);
@@ -275,6 +282,9 @@ void HistoriesManager::onSliceLoaded(Slice slice, History* history, const tl::me
         history->prependMessages(answer.messages);
         if (isComplete(answer)) {
             history->setOldestLoaded(true);
+        }
+        if (newestPart) {
+            history->setLoadState(1);
         }
         if (!unreadBarWasLoaded) {
             history->updateUnreadBar();

@@ -111,8 +111,10 @@ private:
                                                 bool backwards);
     QMap<History*, AsyncOp>& requests(Slice slice);
     static void cancelPending(QMap<History*, AsyncOp>& requests, History* history);
-    void requestSlice(Slice slice, History* history, qint32 offsetId, qint32 limit);
-    void onSliceLoaded(Slice slice, History* history, const tl::messages::TLMessages& answer);
+    // A newest-part slice ends at the chat's newest message: once merged, the history holds it.
+    void requestSlice(Slice slice, History* history, qint32 offsetId, qint32 limit, bool newestPart = false);
+    void onSliceLoaded(Slice slice, History* history, const tl::messages::TLMessages& answer,
+                       bool newestPart);
     void onSliceFailed(Slice slice, History* history, const Error& error);
     template <typename F> void notify(F f);
     void sendPendingReads();

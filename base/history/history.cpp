@@ -270,6 +270,7 @@ void History::removeItem(HistoryItem* item)
         findLastMessage();
     }
     m_layoutInvalid = true;
+    ++m_itemsVersion;
 }
 
 void History::findLastMessage()
@@ -349,6 +350,7 @@ void History::addNewItem(HistoryMessage* message)
             widenLoadedIds(message);
         }
         m_layoutInvalid = true;
+        ++m_itemsVersion;
         queueUpdate(HistoryChange::Layout);
     }
     // A local message is always the newest one; server ids widen the known range.
@@ -380,8 +382,8 @@ void History::onItemChanged(HistoryItem* item, bool relayout)
     m_changedItems.insert(item);
     if (relayout) {
         m_layoutInvalid = true;
-        queueUpdate(HistoryChange::Layout);
     }
+    queueUpdate(relayout ? HistoryChange::Layout : HistoryChange::Repaint);
 }
 
 void History::queueUpdate(quint32 flags)

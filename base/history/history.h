@@ -39,6 +39,7 @@ class CVAnonymousUser;
 namespace HistoryChange {
 inline constexpr quint32 Height = 0x1;
 inline constexpr quint32 Layout = 0x2;
+inline constexpr quint32 Repaint = 0x4;
 inline constexpr quint32 UnreadAdded = 0x8;
 inline constexpr quint32 ReadMarks = 0x14;
 inline constexpr quint32 Draft = 0x20;
@@ -185,6 +186,8 @@ public:
     // The items waiting to be redrawn, handed to the view once.
     QSet<HistoryItem*> takeChangedItems() { return std::exchange(m_changedItems, {}); }
     bool isLayoutInvalid() const { return m_layoutInvalid; }
+    // Changes whenever items join or leave the list.
+    quint64 itemsVersion() const { return m_itemsVersion; }
 
     // Takes a message out of the item list without deleting it.
     void removeItem(HistoryItem* item);
@@ -247,6 +250,7 @@ private:
     QList<HistoryItem*> m_items;
     QSet<HistoryItem*> m_changedItems;
     bool m_layoutInvalid = false;
+    quint64 m_itemsVersion = 0;
     QMap<CVUser*, CVUserAction> m_userActions;
     QString m_activityText;
     // When the own user's last activity went to the server.

@@ -5,8 +5,13 @@
 
 namespace cvd::base {
 
+namespace {
+quint64 nextSerial = 0;
+}
+
 HistoryItem::HistoryItem(History* history)
     : m_history(history)
+    , m_serial(++nextSerial)
 {}
 
 PeerId HistoryItem::peerId() const

@@ -18,6 +18,9 @@ public:
     HistoryItem& operator=(const HistoryItem&) = delete;
 
     History* history() const { return m_history; }
+    // Unique among the items of the process, so a view can tell an item from a later one that
+    // took a destroyed item's address.
+    quint64 serial() const { return m_serial; }
     // The key of the history's peer; kind 255 without a peer.
     PeerId peerId() const;
     virtual bool isMessage() const { return false; }
@@ -26,6 +29,7 @@ public:
 
 private:
     History* m_history;
+    quint64 m_serial;
 };
 
 } // namespace cvd::base

@@ -350,6 +350,12 @@ void HistoryMessage::setText(const QString& text)
     m_text = text.left(wholeCharsLength(text, MaxTextLength));
 }
 
+bool HistoryMessage::canEdit() const
+{
+    return isMessage() && isOut() && !isLocal() && !isFailed() && !isForwarded() && !isDeleted() &&
+           !isHidden();
+}
+
 bool HistoryMessage::needsResend() const
 {
     if (isFailed()) {

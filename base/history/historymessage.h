@@ -92,6 +92,8 @@ public:
     void setEdited(bool on) { setFlag(Edited, on); }
     // Failed to send, or its media's upload failed.
     bool needsResend() const;
+    // An own message the server confirmed, written here and still shown: its text may change.
+    bool canEdit() const;
     // Read when not flagged unread or not above the chat's inbox read mark.
     bool isRead() const;
 

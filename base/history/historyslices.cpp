@@ -72,6 +72,7 @@ void History::placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop)
         context()->queuePeerUpdate(m_peer, PeerChange::Messages);
     }
     m_layoutInvalid = true;
+    ++m_itemsVersion;
     queueUpdate(HistoryChange::Height | HistoryChange::Layout);
 }
 
@@ -97,6 +98,7 @@ void History::clearItems()
     m_changedItems.clear();
     m_unreadBarItem = nullptr;
     m_layoutInvalid = true;
+    ++m_itemsVersion;
     queueUpdate(HistoryChange::Layout);
 }
 

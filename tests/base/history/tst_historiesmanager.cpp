@@ -220,6 +220,36 @@ private slots:
         }
     }
 
+    // As the dialog list leaves a chat: its newest message known and registered, nothing listed.
+    void aChatKnownByItsTopMessageLoadsItsNewestPart_data()
+    {
+        QTest::addColumn<bool>("topHeld");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("top registered") << true << QStringList{"50 39"};
+        QTest::newRow("top only named") << false << QStringList{"51 40"};
+    }
+
+    void aChatKnownByItsTopMessageLoadsItsNewestPart()
+    {
+        QFETCH(bool, topHeld);
+        QFETCH(QStringList, requests);
+        History* history = freshHistory(range(1, 50));
+        if (topHeld) {
+            receive(history, 50, false);
+        }
+        history->setTopMessage(50, 0);
+        manager()->loadNewer(history);
+        manager()->loadOlder(history);
+        QVERIFY(settled(history));
+        QCOMPARE(requestsOf(history), requests);
+        QCOMPARE(itemIds(history), range(11, 50));
+        QCOMPARE(history->loadState(), 1);
+        QCOMPARE(history->topMessageId(), 50);
+        // What arrives now is listed.
+        model()->addMessage(schemaMessage(51, AuthorId, history->peerId()), false);
+        QCOMPARE(itemIds(history).last(), 51);
+    }
+
     void newerSlices_data()
     {
         QTest::addColumn<QList<qint32>>("listed");
