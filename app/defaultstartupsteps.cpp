@@ -24,6 +24,7 @@
 #include "core/logcategories.h"
 #include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
+#include "gui/history/historyview.h"
 #include "gui/screens/home/homescreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -174,6 +175,8 @@ bool DefaultStartupSteps::createMainWindow()
     gui::MainScreen::setPageFactory(5, [](gui::MainScreen* screen) { return new gui::PageContacts(screen); });
     gui::MainScreen::setPageFactory(6, [](gui::MainScreen* screen) { return new gui::PageSettings(screen); });
     gui::MainScreen::setPageFactory(7, [](gui::MainScreen* screen) { return new gui::PageCalendar(screen); });
+    gui::MainScreen::setViewFactory(gui::AbstractView::HistoryViewId,
+                                    [](gui::MainScreen* screen) { return new gui::HistoryView(screen); });
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }

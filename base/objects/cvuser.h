@@ -87,6 +87,9 @@ public:
     bool isEmpty() const { return m_flags & Empty; }
     bool isDeactivated() const { return m_flags & Deactivated; }
     bool isBlocked() const { return m_flags & Blocked; }
+    // The user closed the offer to report the chat as spam.
+    bool isSpamBarDismissed() const { return m_spamBarDismissed; }
+    void setSpamBarDismissed(bool dismissed) { m_spamBarDismissed = dismissed; }
     bool hasConversation() const { return m_flags & HasConversation; }
     bool isMyContact() const { return m_flags & MyContact; }
     bool isPublicContact() const { return m_flags & PublicContact; }
@@ -125,6 +128,7 @@ private:
     QString m_phone;
     QString m_email;
     quint16 m_flags = 0;
+    bool m_spamBarDismissed = false;
     qint64 m_accessHash = 0;
     UserPresence m_presence;
     std::unique_ptr<CVUserExtendedInfo> m_extendedInfo;

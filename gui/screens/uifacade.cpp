@@ -22,6 +22,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "mmedia/player.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QImage>
@@ -191,6 +192,11 @@ int UiFacade::mainWindowLayoutMode() const
 bool UiFacade::isMainWindowHidden() const
 {
     return m_mainWindow && (m_mainWindow->isHidden() || m_mainWindow->isMinimized());
+}
+
+bool UiFacade::isMainWindowActive() const
+{
+    return m_mainWindow && QApplication::activeWindow() != nullptr && !isMainWindowHidden();
 }
 
 void UiFacade::showScreen(int id)

@@ -73,6 +73,8 @@ public:
     int mainWindowLayoutMode() const;
     // True when the main window exists and is hidden or minimized.
     bool isMainWindowHidden() const;
+    // The main window exists, is shown and the application has the active window.
+    bool isMainWindowActive() const;
     int callGuiMode() const { return m_callGuiMode; }
     // 0 no call interface, 1 the call screen, 2 the call dialog, 3 and 5 the main screen with the
     // floating call window, 4 the floating window only. Nothing while locked; a call of another

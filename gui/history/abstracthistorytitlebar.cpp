@@ -1,0 +1,11 @@
+#include "gui/history/abstracthistorytitlebar.h"
+
+namespace cvd::gui {
+
+AbstractHistoryTitleBar::AbstractHistoryTitleBar(QWidget* parent)
+    : QWidget(parent)
+{}
+
+AbstractHistoryTitleBar::~AbstractHistoryTitleBar() = default;
+
+} // namespace cvd::gui

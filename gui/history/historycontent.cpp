@@ -1,0 +1,657 @@
+#include "gui/history/historycontent.h"
+
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/history/draft.h"
+#include "base/history/historiesmanager.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "core/applog.h"
+#include "gui/history/historyview.h"
+#include "gui/history/items/historymessageview.h"
+#include "gui/history/items/historyservicemessageview.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/stylefont.h"
+#include "gui/widgets/scaledpx.h"
+#include "gui/widgets/scrollarea.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int CatIconSlot = 56;
+
+StyleColor brand(int alpha = 255)
+{
+    return StyleColor(46, 125, 106, alpha);
+}
+
+qint32 draftTargetOf(const base::History* history)
+{
+    const base::Draft* draft = history != nullptr ? history->draft() : nullptr;
+    if (draft == nullptr || (draft->kind() != base::Draft::Edit && draft->kind() != base::Draft::Reply) ||
+        draft->target() == nullptr) {
+        return -1;
+    }
+    return draft->target()->id();
+}
+
+} // namespace
+
+HistoryContent::HistoryContent(HistoryView* view, ScrollArea* scrollArea)
+    : QWidget(view)
+    , ContextMember(view->context())
+    , m_view(view)
+    , m_scrollArea(scrollArea)
+    , m_highlight([this] { update(); })
+    , m_loadingBar(0, easeLinear, [this] { update(0, 0, width(), px(2)); })
+{
+    setAttribute(Qt::WA_MouseTracking);
+    setFocusPolicy(Qt::NoFocus);
+    const QScrollBar* bar = scrollArea->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, &HistoryContent::onScrollRangeChanged);
+    connect(bar, &QScrollBar::valueChanged, this, &HistoryContent::onScroll);
+    connect(UiFacade::instance(), &UiFacade::mainWndStateChanged, &m_readTimer, qOverload<>(&QTimer::start));
+
+    m_readTimer.setSingleShot(true);
+    m_readTimer.setInterval(ReadDelayMs);
+    connect(&m_readTimer, &QTimer::timeout, this, qOverload<>(&HistoryContent::readHistory));
+    m_reactionsTimer.setSingleShot(true);
+    m_reactionsTimer.setInterval(ReactionsIntervalMs);
+    connect(&m_reactionsTimer, &QTimer::timeout, this, &HistoryContent::updateReactions);
+    m_loadTimer.setSingleShot(true);
+    m_loadTimer.setInterval(LoadDelayMs);
+    connect(&m_loadTimer, &QTimer::timeout, this, [this] { checkLoad(0); });
+    m_tripleClickTimer.setSingleShot(true);
+    connect(&m_tripleClickTimer, &QTimer::timeout, this, &HistoryContent::onTripleClickTimeout);
+    m_autoScrollTimer.setInterval(AutoScrollMs);
+    connect(&m_autoScrollTimer, &QTimer::timeout, this, &HistoryContent::onAutoScroll);
+    m_loadingBarDelay.setSingleShot(true);
+    m_loadingBarDelay.setInterval(LoadingBarDelayMs);
+    connect(&m_loadingBarDelay, &QTimer::timeout, this, &HistoryContent::onLoadingBarDelay);
+
+    if (base::HistoriesManager* histories = manager()) {
+        histories->addSubscriber(this);
+    }
+    if (const StylePixmap* cat = guiStyle().icon(CatIconSlot)) {
+        m_catRect = cat->rect();
+    }
+}
+
+HistoryContent::~HistoryContent()
+{
+    reset();
+    if (base::HistoriesManager* histories = manager()) {
+        histories->removeSubscriber(this);
+    }
+}
+
+base::HistoriesManager* HistoryContent::manager() const
+{
+    return context() != nullptr ? context()->historiesManager() : nullptr;
+}
+
+void HistoryContent::onContextChanged(base::Context* old)
+{
+    if (old != nullptr) {
+        old->historiesManager()->removeSubscriber(this);
+    }
+    if (base::HistoriesManager* histories = manager()) {
+        histories->addSubscriber(this);
+    }
+}
+
+base::HistoryMessage* HistoryContent::messageById(qint32 id) const
+{
+    if (m_history == nullptr || context() == nullptr) {
+        return nullptr;
+    }
+    return model()->message(base::MessageKey{m_history->peerId(), id});
+}
+
+bool HistoryContent::isPersistent() const
+{
+    return m_history != nullptr && context() != nullptr && !context()->isTemporary();
+}
+
+bool HistoryContent::isInView() const
+{
+    return UiFacade::instance()->isMainWindowActive() && isVisible();
+}
+
+void HistoryContent::setHistory(base::History* history)
+{
+    reset();
+    m_history = history;
+    if (history != nullptr) {
+        m_layout = std::make_unique<HistoryLayout>(history);
+        setDraftTarget(draftTargetOf(history));
+        followLoading();
+    }
+    resizeToHistory();
+    update();
+    m_active = true;
+    checkLoad(0);
+}
+
+void HistoryContent::reset()
+{
+    m_history = nullptr;
+    m_layout.reset();
+    m_active = false;
+    m_pendingScrollId = -1;
+    m_highlightId = -1;
+    m_draftTargetId = -1;
+    m_highlight.stop();
+    if (m_textSerial != 0) {
+        resetTextSelection();
+    }
+    m_textSerial = 0;
+    m_textRange = {};
+    m_selection.clear();
+    m_dragMode = NoDragSelection;
+    m_lastClickPoint = QPoint();
+    m_pressPoint = QPoint();
+    emit selectionChanged();
+    m_hoveredSerial = 0;
+    m_pressedLink.clear();
+    m_hoveredLink.clear();
+    closePopups();
+    m_adjustingScroll = false;
+    m_topOffset = 0;
+    m_anchorSerial = 0;
+    m_anchorOffset = 0;
+    m_readTimer.stop();
+    m_reactionsTimer.stop();
+    m_loadTimer.stop();
+    m_tripleClickTimer.stop();
+    m_lastTripleClick = 0;
+    m_autoScrollTimer.stop();
+    m_autoScrollStep = 0;
+    m_loadingBarDelay.stop();
+    m_loadingBar.stop();
+    resizeToHistory();
+}
+
+int HistoryContent::layoutHistory(int width, bool refresh)
+{
+    if (!m_layout) {
+        return 0;
+    }
+    const int height = m_layout->resizeGetHeight(width, refresh);
+    pruneSelection();
+    for (const auto& [top, bottom] : m_layout->takeDirtyBands()) {
+        updateBand(top, bottom);
+    }
+    return height;
+}
+
+void HistoryContent::resizeToHistory()
+{
+    const QSize area = m_scrollArea->size();
+    if (m_history == nullptr || !m_layout) {
+        m_topOffset = 0;
+        resize(area);
+        return;
+    }
+    const int historyHeight = m_layout->height();
+    const int height = std::max(area.height(), historyHeight);
+    m_topOffset = height - historyHeight;
+    resize(m_layout->width(), height);
+}
+
+base::HistoryItem* HistoryContent::scrollAnchorItem()
+{
+    syncRows();
+    if (!m_layout || m_anchorSerial == 0) {
+        return nullptr;
+    }
+    const int index = m_layout->indexOfSerial(m_anchorSerial);
+    return index < 0 ? nullptr : m_layout->itemAt(index);
+}
+
+void HistoryContent::setScrollAnchor(const base::HistoryItem* item, int offset)
+{
+    m_anchorSerial = item != nullptr ? item->serial() : 0;
+    m_anchorOffset = item != nullptr ? offset : 0;
+}
+
+void HistoryContent::applyScroll()
+{
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    m_adjustingScroll = true;
+    const int maximum = bar->maximum();
+    if (maximum != 0) {
+        int target = maximum;
+        const int index = m_layout && m_anchorSerial != 0 ? m_layout->indexOfSerial(m_anchorSerial) : -1;
+        if (index >= 0) {
+            target = std::max(std::min(m_layout->rowTop(index) + m_anchorOffset, maximum), 0);
+        }
+        bar->setValue(target);
+        m_scrollArea->revealScrollBar();
+    }
+    m_adjustingScroll = false;
+}
+
+void HistoryContent::onScroll(int value)
+{
+    if (m_history == nullptr || m_adjustingScroll || !m_layout) {
+        return;
+    }
+    if (m_dragMode != NoDragSelection) {
+        updateDragSelection(lastPointer());
+    }
+    if (value == m_scrollArea->verticalScrollBar()->maximum()) {
+        setScrollAnchor(nullptr, 0);
+    } else {
+        const int y = value - m_topOffset;
+        const int index = std::min(m_layout->firstBelow(y), m_layout->count() - 1);
+        if (index < 0) {
+            setScrollAnchor(nullptr, 0);
+        } else {
+            setScrollAnchor(m_layout->itemAt(index), y - m_layout->rowTop(index));
+        }
+    }
+    readHistory(true);
+    if (!m_reactionsTimer.isActive()) {
+        m_reactionsTimer.start(ReactionsSoonMs);
+    }
+    checkLoad(0);
+    updateHover(lastPointer());
+}
+
+void HistoryContent::onScrollRangeChanged(int, int)
+{
+    applyScroll();
+}
+
+void HistoryContent::scrollToMessage(qint32 id, bool highlight)
+{
+    base::HistoryMessage* message = messageById(id);
+    const int index = message != nullptr && m_layout ? m_layout->indexOf(message) : -1;
+    if (index < 0) {
+        return;
+    }
+    int offset = 0;
+    if (highlight) {
+        const int height = m_layout->rowHeight(index);
+        const int area = m_scrollArea->height();
+        if (height < area) {
+            offset = (height - area) / 2;
+        }
+        m_highlightId = id;
+        m_highlight.start(brand(153), brand(0), HighlightMs);
+    }
+    setScrollAnchor(message, offset);
+    applyScroll();
+    updateBand(m_layout->rowTop(index), m_layout->rowTop(index) + m_layout->rowHeight(index));
+}
+
+namespace {
+
+bool hasLoaded(const base::History* history, qint32 id)
+{
+    if (id == HistoryContent::NewestMessage) {
+        return history->loadState() == 1;
+    }
+    return history->oldestLoadedId() != -1 && id >= history->oldestLoadedId() &&
+           id <= history->newestLoadedId();
+}
+
+} // namespace
+
+void HistoryContent::showMessage(qint32 id)
+{
+    if (!isPersistent()) {
+        return;
+    }
+    if (hasLoaded(m_history, id)) {
+        scrollToMessage(id, true);
+    } else {
+        m_history->setAroundId(id);
+    }
+    m_pendingScrollId = id == NewestMessage ? -1 : id;
+    if (m_history->aroundId() == NewestMessage) {
+        m_history->updateUnreadBar();
+        if (m_history->unreadBarItem() != nullptr) {
+            setScrollAnchor(m_history->unreadBarItem(), 0);
+        }
+        if (m_history->loadState() != 1) {
+            m_history->setOldestLoaded(false);
+            m_history->setLoadState(0);
+        }
+        m_readTimer.start();
+    }
+    if (!m_reactionsTimer.isActive()) {
+        m_reactionsTimer.start(ReactionsSoonMs);
+    }
+    applyScroll();
+    checkLoad(0);
+}
+
+bool HistoryContent::isMessageVisible(qint32 id) const
+{
+    base::HistoryMessage* message = messageById(id);
+    const int index = message != nullptr && m_layout ? m_layout->indexOf(message) : -1;
+    if (index < 0) {
+        return false;
+    }
+    const int top = m_layout->rowTop(index) + m_topOffset;
+    const int value = m_scrollArea->verticalScrollBar()->value();
+    return top < value + m_scrollArea->height() && top + m_layout->rowHeight(index) > value;
+}
+
+base::HistoryMessage* HistoryContent::lastEditableMessage() const
+{
+    if (!m_layout) {
+        return nullptr;
+    }
+    for (int index = m_layout->count() - 1; index >= 0; --index) {
+        auto* message = static_cast<base::HistoryMessage*>(m_layout->itemAt(index));
+        if (message->canEdit()) {
+            return message;
+        }
+    }
+    return nullptr;
+}
+
+void HistoryContent::updateBand(int top, int bottom)
+{
+    update(0, top + m_topOffset, width(), bottom - top);
+}
+
+void HistoryContent::anchorToUnreadBar()
+{
+    if (m_history->unreadBarItem() == nullptr) {
+        return;
+    }
+    layoutHistory(m_scrollArea->width());
+    resizeToHistory();
+    setScrollAnchor(m_history->unreadBarItem(), 0);
+    applyScroll();
+}
+
+void HistoryContent::onNewMessages()
+{
+    if (m_history == nullptr) {
+        return;
+    }
+    if (isInView()) {
+        readHistory(false);
+        return;
+    }
+    if (m_history->isInDialogs() && m_history->isUnreadBarLoaded()) {
+        m_history->updateUnreadBar();
+        anchorToUnreadBar();
+    }
+}
+
+void HistoryContent::refreshUnreadBar()
+{
+    if (m_history == nullptr || isInView()) {
+        return;
+    }
+    m_history->updateUnreadBar();
+    anchorToUnreadBar();
+}
+
+void HistoryContent::checkLoad(int delayMs)
+{
+    if (m_history == nullptr || !m_active || !isPersistent()) {
+        return;
+    }
+    if (delayMs != 0) {
+        if (!m_loadTimer.isActive() || m_loadTimer.remainingTime() > delayMs) {
+            m_loadTimer.start(delayMs);
+        }
+        return;
+    }
+    m_loadTimer.stop();
+    base::HistoriesManager* histories = manager();
+    const qint32 target = m_history->aroundId();
+    if (target != NewestMessage && !hasLoaded(m_history, target)) {
+        histories->loadAround(m_history, target);
+        return;
+    }
+    const QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    const int value = bar->value();
+    const int maximum = bar->maximum();
+    const int height = m_scrollArea->height();
+    if ((maximum == 0 || maximum - height < value) && m_history->loadState() != 1) {
+        histories->loadNewer(m_history);
+    }
+    if (value >= height && maximum != 0 && m_history->isUnreadBarLoaded()) {
+        return;
+    }
+    histories->loadOlder(m_history);
+}
+
+void HistoryContent::onHistoryLoaded(base::History* history)
+{
+    if (m_pendingScrollId != -1 && m_history != nullptr && hasLoaded(m_history, m_pendingScrollId)) {
+        const qint32 pending = std::exchange(m_pendingScrollId, -1);
+        layoutHistory(m_scrollArea->width());
+        resizeToHistory();
+        scrollToMessage(pending, true);
+    }
+    if (history == m_history && m_active && isPersistent()) {
+        checkLoad(LoadDelayMs);
+    }
+}
+
+void HistoryContent::onHistoryLoadFailed(base::History* history)
+{
+    if (history == m_history && m_active && isPersistent()) {
+        checkLoad(LoadRetryMs);
+    }
+}
+
+void HistoryContent::onUnreadBarLoaded(base::History* history)
+{
+    if (history != m_history) {
+        return;
+    }
+    anchorToUnreadBar();
+    m_readTimer.start();
+}
+
+void HistoryContent::onLoadingChanged(base::History* history)
+{
+    if (history == m_history) {
+        followLoading();
+    }
+}
+
+void HistoryContent::followLoading()
+{
+    base::HistoriesManager* histories = manager();
+    if (histories != nullptr && histories->isLoading(m_history)) {
+        m_loadingBarDelay.start();
+        return;
+    }
+    m_loadingBarDelay.stop();
+    m_loadingBar.stop();
+    update();
+}
+
+void HistoryContent::onLoadingBarDelay()
+{
+    base::HistoriesManager* histories = manager();
+    if (histories == nullptr || m_history == nullptr || !histories->isLoading(m_history)) {
+        m_loadingBar.stop();
+        return;
+    }
+    if (m_loadingBar.isFinished()) {
+        m_loadingBar.animate(0, px(200), LoadingBarMs);
+    }
+}
+
+void HistoryContent::readHistory(bool forceRead)
+{
+    if (m_history == nullptr || !m_layout || !m_history->isInDialogs() || m_history->unreadCount() == 0 ||
+        !m_history->isUnreadBarLoaded()) {
+        return;
+    }
+    if (!forceRead && !isInView()) {
+        return;
+    }
+    const int value = m_scrollArea->verticalScrollBar()->value();
+    const int y = value - m_topOffset + m_scrollArea->height() + px(16) / 2;
+    const int index = m_layout->lastRowAbove(y);
+    const auto* message =
+        index >= 0 ? static_cast<const base::HistoryMessage*>(m_layout->itemAt(index)) : nullptr;
+    const qint32 id = message != nullptr && !message->isLocal() ? message->id() : m_history->topMessageId();
+    manager()->markRead(m_history, id);
+}
+
+void HistoryContent::updateReactions()
+{
+    if (m_history == nullptr || !m_layout || m_layout->isEmpty()) {
+        return;
+    }
+    const int value = m_scrollArea->verticalScrollBar()->value();
+    const int bottom = int((value - m_topOffset) + 1.1 * m_scrollArea->height());
+    int index = m_layout->lastRowAbove(value - m_topOffset);
+    const auto* first =
+        index >= 0 ? static_cast<const base::HistoryMessage*>(m_layout->itemAt(index)) : nullptr;
+    if (first == nullptr || first->isLocal()) {
+        index = m_layout->indexOf(messageById(m_history->oldestLoadedId()));
+    }
+    QSet<base::HistoryMessage*> messages;
+    if (index >= 0) {
+        messages.insert(static_cast<base::HistoryMessage*>(m_layout->itemAt(index)));
+        for (++index; index < m_layout->count() && m_layout->rowTop(index) < bottom; ++index) {
+            auto* message = static_cast<base::HistoryMessage*>(m_layout->itemAt(index));
+            if (message->isMessage() && !message->isDeleted() && !message->isOut()) {
+                messages.insert(message);
+            }
+        }
+    }
+    if (!messages.isEmpty()) {
+        manager()->loadReactions(m_history, messages);
+    }
+    m_reactionsTimer.start(ReactionsIntervalMs);
+}
+
+void HistoryContent::onHistoryUpdated(base::History* history, quint32 flags)
+{
+    if (history != nullptr && history == m_history && (flags & base::HistoryChange::Draft)) {
+        setDraftTarget(draftTargetOf(history));
+    }
+}
+
+void HistoryContent::resizeEvent(QResizeEvent*)
+{
+    m_catRect.moveCenter(rect().center());
+    if (m_history != nullptr && m_layout && m_layout->height() < height()) {
+        checkLoad(0);
+    }
+}
+
+void HistoryContent::showEvent(QShowEvent*)
+{
+    m_readTimer.start(ReadDelayMs);
+    m_reactionsTimer.start(ReactionsSoonMs);
+}
+
+void HistoryContent::paintCenteredNotice(QPainter& painter, const QString& text)
+{
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const QFont font = StyleFont(px(14), 0, 0)->font;
+    painter.setFont(font);
+    const QRect bounds = painter.fontMetrics().boundingRect(QRect(0, 0, width() - 2 * px(24), height()),
+                                                            Qt::AlignCenter | Qt::TextWordWrap, text);
+    QRectF box = QRectF(bounds).adjusted(-(px(16) + 0.5), -(px(8) + 0.5), px(16) + 0.5, px(8) + 0.5);
+    box.moveCenter(QRectF(rect()).center());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(125, 150, 170, 96));
+    painter.drawRoundedRect(box, px(11), px(11));
+    painter.setPen(Qt::white);
+    painter.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, text);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void HistoryContent::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRect clip = event->rect();
+    if (clip != rect()) {
+        painter.setClipRect(clip);
+    }
+    if (!m_loadingBar.isFinished()) {
+        painter.setOpacity(0.5);
+        const int w = int(m_loadingBar.value() / 199.0 * width());
+        painter.fillRect(0, 0, w, px(2), QColor(46, 125, 106));
+        painter.setOpacity(1);
+    }
+    if (m_history == nullptr) {
+        paintCenteredNotice(painter, tr("Please select a conversation\nto start messaging"));
+        return;
+    }
+    if (m_layout && m_layout->isStale()) {
+        // Rows may name items that left the chat: they are laid out again before painting.
+        QMetaObject::invokeMethod(this, &HistoryContent::syncRows, Qt::QueuedConnection);
+        return;
+    }
+    if (m_layout && !m_layout->isEmpty()) {
+        drawHistory(painter, clip.top(), clip.bottom() + 1);
+        return;
+    }
+    if (m_history->lastMessage() == nullptr) {
+        if (const StylePixmap* cat = guiStyle().icon(CatIconSlot)) {
+            painter.drawPixmap(QRect((width() - m_catRect.width()) / 2, (height() - m_catRect.height()) / 2,
+                                     m_catRect.width(), m_catRect.height()),
+                               cat->pixmap());
+        }
+    }
+}
+
+void HistoryContent::drawHistory(QPainter& painter, int top, int bottom)
+{
+    int index = m_layout->firstBelow(top - m_topOffset);
+    if (index >= m_layout->count()) {
+        AppLog::instance()->write(nullptr, 3, true, 0, "drawHistory() bad item index, item not found");
+        return;
+    }
+    for (; index < m_layout->count(); ++index) {
+        const int y = m_layout->rowTop(index) + m_topOffset;
+        if (y >= bottom) {
+            break;
+        }
+        const int height = m_layout->rowHeight(index);
+        if (height == 0) {
+            continue;
+        }
+        HistoryItemView* view = m_layout->viewAt(index);
+        const auto* message = static_cast<const base::HistoryMessage*>(m_layout->itemAt(index));
+        if (message->id() == m_highlightId && !m_highlight.isFinished()) {
+            QRect bubble;
+            if (const auto* row = dynamic_cast<const HistoryMessageView*>(view)) {
+                bubble = row->bubbleRect();
+            } else if (const auto* service = dynamic_cast<const HistoryServiceMessageView*>(view)) {
+                bubble = service->bubbleRect();
+            }
+            bubble.translate(0, y + view->componentsHeight());
+            painter.fillRect(QRect(0, bubble.top() - px(2), width(), bubble.height() + px(4)),
+                             m_highlight.current());
+        }
+        quint8 state = 0;
+        if (!m_selection.isEmpty() && m_selection.contains(view->item()->serial())) {
+            state |= HistoryItemView::Selected;
+        }
+        if (message->id() == m_draftTargetId) {
+            state |= HistoryItemView::Outlined;
+        }
+        const TextRange range = view->item()->serial() == m_textSerial ? m_textRange : TextRange{};
+        view->paintWithComponents(painter, y, state, range);
+    }
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,258 @@
+#pragma once
+
+#include "base/context/contextmember.h"
+#include "base/history/historiesmanagersubscriber.h"
+#include "gui/history/historylayout.h"
+#include "gui/text/link.h"
+#include "gui/text/textrange.h"
+#include "gui/widgets/animatedcolor.h"
+#include "gui/widgets/animatedvalue.h"
+#include "gui/widgets/contextmenu.h"
+
+#include <QList>
+#include <QPoint>
+#include <QPointer>
+#include <QRect>
+#include <QSet>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace cvd::base {
+class HistoriesManager;
+class History;
+class HistoryItem;
+class HistoryMessage;
+} // namespace cvd::base
+
+namespace cvd::gui {
+
+class HistoryView;
+class ScrollArea;
+
+// The messages of one chat, painted row by row inside the chat view's scroll area, bottom-aligned
+// when they do not fill it. It keeps the scroll position on a row while slices load above or
+// below and the width changes, asks for older, newer or surrounding slices as the user scrolls,
+// marks what was seen read, refreshes the reactions of the rows in view and highlights a message
+// it jumps to. Rows and the scroll anchor are known by their item's serial, never by a pointer
+// that could outlive its item.
+class HistoryContent : public QWidget, public base::ContextMember, public base::HistoriesManagerSubscriber
+{
+    Q_OBJECT
+
+public:
+    static constexpr qint32 NewestMessage = 0x7FFFFFFF;
+    static constexpr int ReadDelayMs = 500;
+    static constexpr int ReactionsIntervalMs = 15000;
+    static constexpr int ReactionsSoonMs = 1000;
+    static constexpr int LoadDelayMs = 100;
+    static constexpr int LoadRetryMs = 2000;
+    static constexpr int LoadingBarDelayMs = 500;
+    static constexpr int LoadingBarMs = 2500;
+    static constexpr int HighlightMs = 2500;
+    static constexpr int AutoScrollMs = 10;
+
+    // What dragging with the left button does to the messages it passes.
+    enum SelectionMode
+    {
+        NoDragSelection = 0,
+        DragSelect = 1,
+        DragDeselect = 2,
+    };
+
+    HistoryContent(HistoryView* view, ScrollArea* scrollArea);
+    ~HistoryContent() override;
+
+    base::History* history() const { return m_history; }
+    void setHistory(base::History* history);
+    void reset();
+    // The rows laid out for the history's width; null without a history.
+    HistoryLayout* layout() const { return m_layout.get(); }
+    // Lays the rows out for the width, returns the height.
+    int layoutHistory(int width, bool refresh = false);
+    void resizeToHistory();
+    void applyScroll();
+    void showMessage(qint32 id);
+    void scrollToMessage(qint32 id, bool highlight);
+    bool isMessageVisible(qint32 id) const;
+    // Repaints the rows from top to bottom, history coordinates.
+    void updateBand(int top, int bottom);
+    void onNewMessages();
+    void refreshUnreadBar();
+    void checkLoad(int delayMs);
+    int topOffset() const { return m_topOffset; }
+    // The item the scroll position is kept on; null at the end.
+    base::HistoryItem* scrollAnchorItem();
+    int scrollAnchorOffset() const { return m_anchorOffset; }
+    void setScrollAnchor(const base::HistoryItem* item, int offset);
+    // The newest own message whose text may be edited; null when none is listed.
+    base::HistoryMessage* lastEditableMessage() const;
+    bool isLoadingBarRunning() const { return !m_loadingBar.isFinished(); }
+    qint32 highlightId() const { return m_highlightId; }
+    QTimer& readTimer() { return m_readTimer; }
+    QTimer& reactionsTimer() { return m_reactionsTimer; }
+    QTimer& loadTimer() { return m_loadTimer; }
+    QTimer& loadingBarDelay() { return m_loadingBarDelay; }
+
+    // Questions about messages first bring the rows in line with the chat's items, so none names
+    // a message that left. The selected messages in id order.
+    QList<base::HistoryMessage*> selectedMessages();
+    int selectedCount()
+    {
+        syncRows();
+        return int(m_selection.size());
+    }
+    bool isSelected(const base::HistoryItem* item) const;
+    // The message whose text is being selected, and the range; null and empty when none.
+    base::HistoryMessage* textSelectedMessage();
+    TextRange textSelection() const { return m_textRange; }
+    int dragSelectionMode() const { return m_dragMode; }
+    int autoScrollStep() const { return m_autoScrollStep; }
+    const base::LinkPtr& hoveredLink() const { return m_hoveredLink; }
+    QTimer& autoScrollTimer() { return m_autoScrollTimer; }
+    QTimer& tripleClickTimer() { return m_tripleClickTimer; }
+    // The milliseconds clock of clicks; the process clock unless a test gives its own.
+    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+
+    // The message menu, opened by a right click on a message's bubble.
+    void showPopupMenu(const QPoint& globalPos, base::HistoryMessage* message, const base::LinkPtr& link);
+    ContextMenu* popupMenu() const { return m_popupMenu.data(); }
+    bool isPopupMenuOpen() const { return !m_popupMenu.isNull(); }
+    // The message the menu was opened on; null once it left the chat.
+    base::HistoryMessage* popupMessage();
+    const base::LinkPtr& popupLink() const { return m_popupLink; }
+    qint32 draftTargetId() const { return m_draftTargetId; }
+
+    bool isHistoriesListener() const override { return true; }
+    void onContextChanged(base::Context* old) override;
+    void onHistoryUpdated(base::History* history, quint32 flags) override;
+
+    void onHistoryLoaded(base::History* history) override;
+    void onHistoryLoadFailed(base::History* history) override;
+    void onUnreadBarLoaded(base::History* history) override;
+    void onLoadingChanged(base::History* history) override;
+    void onMediaLoaded(base::History*, base::SharedMediaType) override {}
+
+signals:
+    // The set of selected messages may have changed.
+    void selectionChanged();
+
+public slots:
+    void resetTextSelection();
+    void replyAction();
+    void editAction();
+    void forwardAction();
+    void deleteAction();
+    void selectAction();
+    void deselectAction();
+    void copyTextAction();
+    void resendAction();
+    void deleteMessages(bool forOthers);
+    void activatePopupMenuLink();
+    void saveAsPopupMenuLink();
+    void openWithDefaultAppPopupMenuLink();
+    void showInFolderPopupMenuLink();
+    void onAutoScroll();
+    void onTripleClickTimeout();
+    void onScroll(int value);
+    void onScrollRangeChanged(int min, int max);
+    void readHistory(bool forceRead);
+    void readHistory() { readHistory(false); }
+    void updateReactions();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    // Brings the rows in line with the history before an event reads them, and drops what
+    // refers to rows that left.
+    void syncRows();
+    void pruneSelection();
+    void updateHover(const QPoint& point);
+    void beginDragSelection(const QPoint& point);
+    void updateDragSelection(const QPoint& point);
+    // Where the pointer was last seen over this widget, following the scrolling since.
+    QPoint lastPointer() const;
+    void applyTextSelection(TextRange range, SelectionUnit unit);
+    void stopAutoScroll();
+    // The row under a history point, -1 for none.
+    int rowAt(const QPoint& historyPoint) const;
+    QPoint toHistory(const QPoint& widgetPoint) const
+    {
+        return {widgetPoint.x(), widgetPoint.y() - m_topOffset};
+    }
+    // Row coordinates of a history point: relative to the row's top, components included.
+    QPoint inRow(int index, const QPoint& historyPoint) const;
+    bool bubbleContains(int index, const QPoint& historyPoint) const;
+    qint64 now() const;
+    bool inTripleClickPause() const;
+    void toggleSelected(int index);
+    void closePopups();
+    void setDraftTarget(qint32 id);
+    void repaintMessage(const base::HistoryItem* item);
+    // Whether the chat's peer lets the user delete the messages for everyone.
+    bool allowsDeleteForAll(const QList<base::HistoryMessage*>& messages) const;
+    bool isInView() const;
+    bool isPersistent() const;
+    void drawHistory(QPainter& painter, int top, int bottom);
+    void followLoading();
+    void onLoadingBarDelay();
+    void anchorToUnreadBar();
+    void paintCenteredNotice(QPainter& painter, const QString& text);
+    base::HistoriesManager* manager() const;
+    base::HistoryMessage* messageById(qint32 id) const;
+
+    HistoryView* m_view;
+    ScrollArea* m_scrollArea;
+    base::History* m_history = nullptr;
+    std::unique_ptr<HistoryLayout> m_layout;
+    bool m_active = false;
+    qint32 m_pendingScrollId = -1;
+    bool m_adjustingScroll = false;
+    int m_topOffset = 0;
+    quint64 m_anchorSerial = 0;
+    int m_anchorOffset = 0;
+    qint32 m_highlightId = -1;
+    AnimatedColor m_highlight;
+    AnimatedValue<int> m_loadingBar;
+    QRect m_catRect;
+    QPoint m_pointerInViewport;
+    QPointer<ContextMenu> m_popupMenu;
+    quint64 m_popupSerial = 0;
+    base::LinkPtr m_popupLink;
+    qint32 m_draftTargetId = -1;
+    quint64 m_hoveredSerial = 0;
+    base::LinkPtr m_hoveredLink;
+    base::LinkPtr m_pressedLink;
+    QSet<quint64> m_selection;
+    int m_dragMode = NoDragSelection;
+    quint64 m_textSerial = 0;
+    TextRange m_textRange;
+    SelectionUnit m_textUnit = SelectionUnit::Character;
+    quint16 m_textAnchor = 0;
+    QPoint m_pressPoint;
+    QPoint m_lastClickPoint;
+    qint64 m_lastTripleClick = 0;
+    int m_autoScrollStep = 0;
+    std::function<qint64()> m_clock;
+    QTimer m_tripleClickTimer;
+    QTimer m_autoScrollTimer;
+    QTimer m_readTimer;
+    QTimer m_reactionsTimer;
+    QTimer m_loadTimer;
+    QTimer m_loadingBarDelay;
+};
+
+} // namespace cvd::gui

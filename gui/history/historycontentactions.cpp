@@ -1,0 +1,446 @@
+#include "base/context/context.h"
+#include "base/context/contextcontroller.h"
+#include "base/context/contextmodel.h"
+#include "base/context/forwardmessagescallback.h"
+#include "base/files/datacache.h"
+#include "base/history/draft.h"
+#include "base/history/historiesmanager.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/objects/cvconversationpeer.h"
+#include "base/objects/cvdocumentmedia.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvsender.h"
+#include "core/clock.h"
+#include "core/datetimeutils.h"
+#include "gui/dialogs/deletemessagesdialog.h"
+#include "gui/history/abstractmessageinput.h"
+#include "gui/history/historycontent.h"
+#include "gui/history/historyview.h"
+#include "gui/history/items/historyitemview.h"
+#include "gui/history/receivedfilecheck.h"
+#include "gui/screens/uifacade.h"
+#include "gui/text/abstracttextlink.h"
+#include "gui/text/historydocumentlink.h"
+#include "gui/text/historylongmessagelink.h"
+#include "gui/text/historyphotolink.h"
+#include "gui/widgets/contextmenu.h"
+#include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/scaledpx.h"
+#include "platform/platforminit.h"
+
+#include <QClipboard>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
+
+namespace cvd::gui {
+
+namespace {
+
+enum LinkKind
+{
+    TextLinkKind = 0,
+    DocumentLinkKind = 1,
+    LongMessageLinkKind = 2,
+    PhotoLinkKind = 3,
+    AudioLinkKind = 5,
+};
+
+base::CVMediaData* linkMedia(const base::Link* link)
+{
+    if (const auto* document = dynamic_cast<const base::HistoryDocumentLink*>(link)) {
+        return document->document();
+    }
+    if (const auto* story = dynamic_cast<const base::HistoryLongMessageLink*>(link)) {
+        return story->document();
+    }
+    if (const auto* photo = dynamic_cast<const base::HistoryPhotoLink*>(link)) {
+        return photo->photo();
+    }
+    return nullptr;
+}
+
+base::CVDocumentMedia* linkDocument(const base::Link* link)
+{
+    if (const auto* document = dynamic_cast<const base::HistoryDocumentLink*>(link)) {
+        return document->document();
+    }
+    if (const auto* story = dynamic_cast<const base::HistoryLongMessageLink*>(link)) {
+        return story->document();
+    }
+    return nullptr;
+}
+
+QString documentPath(const base::CVDocumentMedia* document)
+{
+    const base::Context* context = document != nullptr ? document->context() : nullptr;
+    return context != nullptr ? context->dataCache()->documentPath(document->id()) : QString();
+}
+
+QString senderName(const base::HistoryMessage* message)
+{
+    const base::CVSender* sender = message->isForwarded() ? message->originalSender() : message->sender();
+    return sender != nullptr ? sender->displayName() : QString();
+}
+
+} // namespace
+
+base::HistoryMessage* HistoryContent::popupMessage()
+{
+    syncRows();
+    const int index = m_layout && m_popupSerial != 0 ? m_layout->indexOfSerial(m_popupSerial) : -1;
+    return index < 0 ? nullptr : static_cast<base::HistoryMessage*>(m_layout->itemAt(index));
+}
+
+void HistoryContent::closePopups()
+{
+    if (m_popupMenu) {
+        m_popupMenu->hide();
+        m_popupMenu->deleteLater();
+        m_popupMenu = nullptr;
+    }
+    m_popupSerial = 0;
+    m_popupLink.clear();
+}
+
+void HistoryContent::repaintMessage(const base::HistoryItem* item)
+{
+    const int index = m_layout && item != nullptr ? m_layout->indexOf(item) : -1;
+    if (index >= 0) {
+        updateBand(m_layout->rowTop(index), m_layout->rowTop(index) + m_layout->rowHeight(index));
+    }
+}
+
+void HistoryContent::setDraftTarget(qint32 id)
+{
+    if (id == m_draftTargetId) {
+        return;
+    }
+    const qint32 old = std::exchange(m_draftTargetId, id);
+    repaintMessage(messageById(old));
+    repaintMessage(messageById(id));
+}
+
+void HistoryContent::showPopupMenu(const QPoint& globalPos, base::HistoryMessage* message,
+                                   const base::LinkPtr& link)
+{
+    if (m_popupMenu) {
+        m_popupMenu->deleteLater();
+        m_popupMenu = nullptr;
+    }
+    if (m_history == nullptr || !m_history->isInDialogs() || message == nullptr) {
+        return;
+    }
+    auto* menu = new ContextMenu(px(185), StyleColor(Qt::white), StyleColor(Qt::black),
+                                 StyleFont(px(13), 0, 0), false);
+    m_popupMenu = menu;
+    m_popupSerial = message->serial();
+    m_popupLink = link;
+    const auto add = [this, menu](const QString& text, void (HistoryContent::*slot)()) {
+        ContextMenuAction* action = menu->addAction(text);
+        connect(action, &QAction::toggled, this, slot, Qt::QueuedConnection);
+        return action;
+    };
+    if (message->needsResend() && message->isOut()) {
+        add(tr("Resend Message"), &HistoryContent::resendAction);
+        add(tr("Delete Message"), &HistoryContent::deleteAction);
+        ContextMenu::popup(menu, globalPos);
+        return;
+    }
+    const int kind = link ? link->kind() : -1;
+    const base::CVMediaData* media = linkMedia(link.data());
+    if (kind == DocumentLinkKind || kind == LongMessageLinkKind) {
+        const base::CVDocumentMedia* document = linkDocument(link.data());
+        if (media != nullptr && media->isDownloading()) {
+            add(tr("Cancel Download"), &HistoryContent::activatePopupMenuLink);
+        } else if (media != nullptr && media->isUploading()) {
+            add(tr("Cancel Upload"), &HistoryContent::activatePopupMenuLink);
+        } else if (media != nullptr && media->isDownloaded()) {
+            if (kind == DocumentLinkKind) {
+                const int documentKind = document->kind();
+                if (documentKind == base::CVDocumentMedia::Audio ||
+                    documentKind == base::CVDocumentMedia::Video) {
+                    add(tr("Play in the Default Player"), &HistoryContent::openWithDefaultAppPopupMenuLink);
+                } else if (documentKind == base::CVDocumentMedia::Image) {
+                    add(tr("Open in the Default Viewer"), &HistoryContent::openWithDefaultAppPopupMenuLink);
+                }
+                add(tr("Save Document As.."), &HistoryContent::saveAsPopupMenuLink);
+            } else {
+                add(tr("Save Story As.."), &HistoryContent::saveAsPopupMenuLink);
+            }
+            add(tr("Show in Folder.."), &HistoryContent::showInFolderPopupMenuLink);
+        }
+    } else if (kind == PhotoLinkKind) {
+        const auto* photo = static_cast<const base::CVPhotoMedia*>(media);
+        if (photo != nullptr && photo->largestPhoto(false)) {
+            add(tr("Open in the Default Viewer"), &HistoryContent::openWithDefaultAppPopupMenuLink);
+            add(tr("Save Photo As.."), &HistoryContent::saveAsPopupMenuLink);
+        }
+    }
+    const bool selection = !m_selection.isEmpty();
+    const bool inSelection = isSelected(message);
+    if (!selection && !message->isLocal()) {
+        if (m_history->peer() != nullptr && !m_history->peer()->isReadOnly()) {
+            add(tr("Reply"), &HistoryContent::replyAction);
+            if (message->canEdit()) {
+                add(tr("Edit"), &HistoryContent::editAction);
+            }
+        }
+        if (const auto* textLink = dynamic_cast<const AbstractTextLink*>(link.data()); textLink != nullptr) {
+            const QString address = textLink->target();
+            ContextMenuAction* copy = menu->addAction(tr("Copy Link Address"));
+            connect(copy, &QAction::toggled, this,
+                    [address] { QGuiApplication::clipboard()->setText(address, QClipboard::Clipboard); });
+        }
+        if (kind != LongMessageLinkKind) {
+            add(tr("Copy Text"), &HistoryContent::copyTextAction);
+        }
+        add(tr("Forward Message"), &HistoryContent::forwardAction);
+        add(tr("Delete Message"), &HistoryContent::deleteAction);
+    } else if (!selection) {
+        add(tr("Delete Message"), &HistoryContent::deleteAction);
+    } else if (inSelection) {
+        if (kind != LongMessageLinkKind) {
+            add(tr("Copy Text"), &HistoryContent::copyTextAction);
+        }
+        add(tr("Forward Selected"), &HistoryContent::forwardAction);
+        add(tr("Delete Selected"), &HistoryContent::deleteAction);
+    }
+    if (!message->isLocal()) {
+        if (inSelection) {
+            add(tr("Clear Selection"), &HistoryContent::deselectAction);
+        } else {
+            add(tr("Select Message"), &HistoryContent::selectAction);
+        }
+    }
+    ContextMenu::popup(menu, globalPos);
+}
+
+void HistoryContent::replyAction()
+{
+    base::HistoryMessage* message = popupMessage();
+    if (m_history == nullptr || message == nullptr) {
+        return;
+    }
+    const AbstractMessageInput* input = m_view->messageInput();
+    auto draft = std::make_unique<base::Draft>(
+        base::Draft::Reply, input != nullptr ? input->plainText() : QString(), Clock::instance().serverNow());
+    draft->setTarget(message);
+    m_history->setDraft(std::move(draft));
+}
+
+void HistoryContent::editAction()
+{
+    base::HistoryMessage* message = popupMessage();
+    if (m_history == nullptr || message == nullptr) {
+        return;
+    }
+    auto draft =
+        std::make_unique<base::Draft>(base::Draft::Edit, message->text(), Clock::instance().serverNow());
+    draft->setTarget(message);
+    m_history->setDraft(std::move(draft));
+}
+
+void HistoryContent::forwardAction()
+{
+    QList<base::HistoryMessage*> messages;
+    if (!m_selection.isEmpty()) {
+        messages = selectedMessages();
+        m_selection.clear();
+        emit selectionChanged();
+        update();
+    } else if (base::HistoryMessage* message = popupMessage()) {
+        messages.append(message);
+        m_popupSerial = 0;
+    }
+    if (m_history == nullptr || messages.isEmpty() || context() == nullptr) {
+        return;
+    }
+    context()->setPeerClickCallback(std::make_unique<base::ForwardMessagesCallback>(messages, context()));
+}
+
+bool HistoryContent::allowsDeleteForAll(const QList<base::HistoryMessage*>& messages) const
+{
+    const base::CVPeerData* peer = m_history != nullptr ? m_history->peer() : nullptr;
+    if (peer == nullptr || peer->isExternalUser() || peer->isReadOnly()) {
+        return false;
+    }
+    if (const auto* conversation = dynamic_cast<const base::CVConversationPeer*>(peer);
+        conversation != nullptr && peer->isConversation() && conversation->canDeleteForEveryone()) {
+        return true;
+    }
+    return std::all_of(messages.cbegin(), messages.cend(),
+                       [](const base::HistoryMessage* message) { return message->isOut(); });
+}
+
+void HistoryContent::deleteAction()
+{
+    base::HistoryMessage* popup = popupMessage();
+    if (m_selection.isEmpty() && popup != nullptr && popup->isLocal()) {
+        popup->setDeleted(true);
+        popup->requestUpdate(true);
+        if (context() != nullptr) {
+            const base::SentMessage sent = model()->sentMessageOf(popup);
+            if (!sent.isEmpty()) {
+                model()->unregisterSentMessage(sent.randomId);
+            }
+        }
+        return;
+    }
+    if (m_history == nullptr || (m_selection.isEmpty() && popup == nullptr)) {
+        return;
+    }
+    const QList<base::HistoryMessage*> messages =
+        m_selection.isEmpty() ? QList<base::HistoryMessage*>{popup} : selectedMessages();
+    auto* dialog =
+        new DeleteMessagesDialog(m_history->peer(), allowsDeleteForAll(messages), int(messages.size()));
+    connect(dialog, &DeleteMessagesDialog::deleteSelected, this, [this] { deleteMessages(true); });
+    connect(dialog, &DeleteMessagesDialog::hideSelected, this, [this] { deleteMessages(false); });
+    UiFacade::instance()->showDialog(dialog, 1, 0);
+    if (dialog->parent() == nullptr) {
+        dialog->deleteLater();
+    }
+}
+
+void HistoryContent::deleteMessages(bool forOthers)
+{
+    if (m_history == nullptr || manager() == nullptr) {
+        return;
+    }
+    if (!m_selection.isEmpty()) {
+        const QList<base::HistoryMessage*> messages = selectedMessages();
+        manager()->deleteMessages(m_history, QSet<base::HistoryMessage*>(messages.cbegin(), messages.cend()),
+                                  forOthers);
+        m_selection.clear();
+        emit selectionChanged();
+        update();
+    } else if (base::HistoryMessage* message = popupMessage()) {
+        manager()->deleteMessages(m_history, {message}, forOthers);
+        m_popupSerial = 0;
+    }
+}
+
+void HistoryContent::selectAction()
+{
+    base::HistoryMessage* message = popupMessage();
+    if (message == nullptr || isSelected(message) || message->isLocal()) {
+        return;
+    }
+    m_selection.insert(message->serial());
+    if (m_textSerial == message->serial()) {
+        resetTextSelection();
+        m_textSerial = 0;
+    }
+    repaintMessage(message);
+    emit selectionChanged();
+}
+
+void HistoryContent::deselectAction()
+{
+    m_selection.clear();
+    emit selectionChanged();
+    update();
+}
+
+void HistoryContent::copyTextAction()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) {
+        return;
+    }
+    const QList<base::HistoryMessage*> messages = selectedMessages();
+    if (messages.size() > 1) {
+        QStringList entries;
+        for (const base::HistoryMessage* message : messages) {
+            const QString date = formatDateTime(QDateTime::fromSecsSinceEpoch(message->date()),
+                                                QStringLiteral("dd.MM.yy hh:mm:ss"));
+            entries.append(QStringLiteral("%1 (%2)\n%3").arg(senderName(message), date, message->text()));
+        }
+        clipboard->setText(entries.join(QStringLiteral("\n\n")));
+        return;
+    }
+    if (messages.size() == 1) {
+        clipboard->setText(messages.first()->text());
+        return;
+    }
+    base::HistoryMessage* message = popupMessage();
+    if (message == nullptr) {
+        return;
+    }
+    const int index = m_layout->indexOf(message);
+    if (message->serial() == m_textSerial && m_textRange.from != m_textRange.to && index >= 0) {
+        clipboard->setText(m_layout->viewAt(index)->selectedText(m_textRange));
+    } else {
+        clipboard->setText(message->text());
+    }
+}
+
+void HistoryContent::resendAction()
+{
+    base::HistoryMessage* message = popupMessage();
+    if (m_history != nullptr && message != nullptr && context() != nullptr &&
+        context()->controller() != nullptr) {
+        context()->controller()->resendMessage(message);
+    }
+}
+
+void HistoryContent::activatePopupMenuLink()
+{
+    if (m_popupLink) {
+        m_popupLink->onClick();
+    }
+}
+
+void HistoryContent::saveAsPopupMenuLink()
+{
+    if (const auto* document = dynamic_cast<const base::HistoryDocumentLink*>(m_popupLink.data())) {
+        document->saveAs();
+    } else if (const auto* story = dynamic_cast<const base::HistoryLongMessageLink*>(m_popupLink.data())) {
+        story->saveAs();
+    } else if (const auto* photo = dynamic_cast<const base::HistoryPhotoLink*>(m_popupLink.data())) {
+        photo->saveAs();
+    }
+}
+
+void HistoryContent::openWithDefaultAppPopupMenuLink()
+{
+    if (const auto* link = dynamic_cast<const base::HistoryDocumentLink*>(m_popupLink.data())) {
+        const base::CVDocumentMedia* document = link->document();
+        if (document == nullptr) {
+            return;
+        }
+        const QString path = documentPath(document);
+        switch (checkReceivedFile(path, document->kind())) {
+        case ReceivedFileVerdict::Open:
+            QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+            break;
+        case ReceivedFileVerdict::Runnable:
+            UiFacade::instance()->showErrorMessage(
+                tr("This file is a program or a script and is not opened from the chat."), QString());
+            break;
+        case ReceivedFileVerdict::KindMismatch:
+            UiFacade::instance()->showErrorMessage(
+                tr("This file is not the kind of file it was sent as and is not opened."), QString());
+            break;
+        case ReceivedFileVerdict::Missing:
+            break;
+        }
+    } else if (const auto* photo = dynamic_cast<const base::HistoryPhotoLink*>(m_popupLink.data())) {
+        base::CVPhotoMedia* media = photo->photo();
+        if (media != nullptr && media->largestPhoto(false) && context() != nullptr) {
+            context()->openPhoto(media->largestPhoto(false));
+        }
+    }
+}
+
+void HistoryContent::showInFolderPopupMenuLink()
+{
+    const QString path = documentPath(linkDocument(m_popupLink.data()));
+    if (!path.isEmpty()) {
+        platform::showInFolder(path);
+    }
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,503 @@
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "core/clock.h"
+#include "gui/history/historycontent.h"
+#include "gui/history/historyview.h"
+#include "gui/history/items/historydocument.h"
+#include "gui/history/items/historymessageview.h"
+#include "gui/widgets/scaledpx.h"
+#include "gui/widgets/scrollarea.h"
+#include "mmedia/player.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int DocumentLinkKind = 1;
+
+const HistoryDocument* documentOf(const HistoryItemView* view)
+{
+    const auto* message = dynamic_cast<const HistoryMessageView*>(view);
+    return message != nullptr ? dynamic_cast<const HistoryDocument*>(message->media()) : nullptr;
+}
+
+int tripleClickPauseMs()
+{
+    return int(1.5 * QApplication::doubleClickInterval());
+}
+
+} // namespace
+
+qint64 HistoryContent::now() const
+{
+    return m_clock ? m_clock() : Clock::instance().elapsedMs();
+}
+
+bool HistoryContent::inTripleClickPause() const
+{
+    return m_lastTripleClick != 0 && now() - m_lastTripleClick <= tripleClickPauseMs();
+}
+
+void HistoryContent::syncRows()
+{
+    if (m_layout && m_layout->isStale()) {
+        layoutHistory(m_scrollArea->width());
+        resizeToHistory();
+    }
+}
+
+void HistoryContent::pruneSelection()
+{
+    if (!m_layout) {
+        return;
+    }
+    if (m_hoveredSerial != 0 && m_layout->indexOfSerial(m_hoveredSerial) < 0) {
+        m_hoveredSerial = 0;
+    }
+    if (m_textSerial != 0 && m_layout->indexOfSerial(m_textSerial) < 0) {
+        m_textSerial = 0;
+        m_textRange = {};
+    }
+    const qsizetype before = m_selection.size();
+    m_selection.removeIf([this](quint64 serial) { return m_layout->indexOfSerial(serial) < 0; });
+    if (m_selection.size() != before) {
+        emit selectionChanged();
+    }
+}
+
+QList<base::HistoryMessage*> HistoryContent::selectedMessages()
+{
+    syncRows();
+    QList<base::HistoryMessage*> messages;
+    for (quint64 serial : m_selection) {
+        const int index = m_layout ? m_layout->indexOfSerial(serial) : -1;
+        if (index >= 0) {
+            messages.append(static_cast<base::HistoryMessage*>(m_layout->itemAt(index)));
+        }
+    }
+    std::sort(messages.begin(), messages.end(),
+              [](const base::HistoryMessage* a, const base::HistoryMessage* b) { return a->id() < b->id(); });
+    return messages;
+}
+
+bool HistoryContent::isSelected(const base::HistoryItem* item) const
+{
+    return item != nullptr && m_selection.contains(item->serial());
+}
+
+base::HistoryMessage* HistoryContent::textSelectedMessage()
+{
+    syncRows();
+    const int index = m_layout && m_textSerial != 0 ? m_layout->indexOfSerial(m_textSerial) : -1;
+    return index < 0 ? nullptr : static_cast<base::HistoryMessage*>(m_layout->itemAt(index));
+}
+
+int HistoryContent::rowAt(const QPoint& historyPoint) const
+{
+    return m_layout ? m_layout->indexAt(historyPoint.y()) : -1;
+}
+
+QPoint HistoryContent::inRow(int index, const QPoint& historyPoint) const
+{
+    return {historyPoint.x(), historyPoint.y() - m_layout->rowTop(index)};
+}
+
+bool HistoryContent::bubbleContains(int index, const QPoint& historyPoint) const
+{
+    const QPoint point = inRow(index, historyPoint);
+    return m_layout->viewAt(index)->itemContains(point.x(), point.y());
+}
+
+void HistoryContent::updateHover(const QPoint& point)
+{
+    Qt::CursorShape shape = Qt::ArrowCursor;
+    if (m_history != nullptr && m_layout && m_dragMode == NoDragSelection && m_selection.isEmpty() &&
+        !m_view->isGiphyBrowserVisible()) {
+        const QPoint at = toHistory(point);
+        const int index = rowAt(at);
+        quint64 serial = 0;
+        m_hoveredLink.clear();
+        if (index >= 0) {
+            HistoryItemView* view = m_layout->viewAt(index);
+            serial = view->item()->serial();
+            const QPoint row = inRow(index, at);
+            bool overText = false;
+            view->itemHitTest(row.x(), row.y(), m_hoveredLink, overText);
+            if (m_hoveredLink) {
+                const HistoryDocument* document = documentOf(view);
+                shape = m_hoveredLink->kind() == DocumentLinkKind && document != nullptr &&
+                                document->isVideoPlaying()
+                            ? Qt::SizeAllCursor
+                            : Qt::PointingHandCursor;
+            } else if (overText) {
+                shape = Qt::IBeamCursor;
+            }
+            view->mouseMove(QPoint(row.x(), row.y() - view->componentsHeight()));
+        }
+        if (m_hoveredSerial != 0 && m_hoveredSerial != serial) {
+            const int previous = m_layout->indexOfSerial(m_hoveredSerial);
+            if (previous >= 0) {
+                m_layout->viewAt(previous)->mouseMove(QPoint());
+            }
+        }
+        m_hoveredSerial = serial;
+    } else {
+        m_hoveredLink.clear();
+    }
+    if (cursor().shape() != shape) {
+        setCursor(shape);
+    }
+}
+
+void HistoryContent::enterEvent(QEnterEvent* event)
+{
+    syncRows();
+    updateHover(event->position().toPoint());
+}
+
+void HistoryContent::leaveEvent(QEvent*)
+{
+    m_dragMode = NoDragSelection;
+    m_pressedLink.clear();
+    m_hoveredLink.clear();
+    stopAutoScroll();
+    setCursor(Qt::ArrowCursor);
+}
+
+void HistoryContent::stopAutoScroll()
+{
+    if (m_autoScrollStep != 0) {
+        m_autoScrollStep = 0;
+        m_autoScrollTimer.stop();
+    }
+}
+
+void HistoryContent::onAutoScroll()
+{
+    QScrollBar* bar = m_scrollArea->verticalScrollBar();
+    bar->setValue(bar->value() + m_autoScrollStep);
+}
+
+void HistoryContent::onTripleClickTimeout()
+{
+    m_lastClickPoint = QPoint();
+}
+
+void HistoryContent::applyTextSelection(TextRange range, SelectionUnit unit)
+{
+    const int index = m_layout && m_textSerial != 0 ? m_layout->indexOfSerial(m_textSerial) : -1;
+    if (index < 0) {
+        return;
+    }
+    const TextRange adjusted = m_layout->viewAt(index)->adjustSelection(range, unit);
+    if (adjusted == m_textRange) {
+        return;
+    }
+    m_textRange = adjusted;
+    updateBand(m_layout->rowTop(index), m_layout->rowTop(index) + m_layout->rowHeight(index));
+    if (adjusted.from == adjusted.to) {
+        m_view->setFocus(Qt::OtherFocusReason);
+    } else {
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void HistoryContent::resetTextSelection()
+{
+    m_textAnchor = 0;
+    applyTextSelection({}, SelectionUnit::Character);
+}
+
+void HistoryContent::mousePressEvent(QMouseEvent* event)
+{
+    if (m_history == nullptr) {
+        event->ignore();
+        return;
+    }
+    syncRows();
+    if (isPopupMenuOpen()) {
+        return;
+    }
+    if (!m_layout || m_layout->isEmpty()) {
+        if (m_catRect.contains(event->pos())) {
+            mmedia::Player::instance()->playSound(mmedia::Player::Cat, false);
+        }
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        return;
+    }
+    m_pressPoint = QPoint(event->pos().x(), qRound(event->position().y()) - m_topOffset);
+    const int index = rowAt(m_pressPoint);
+    if (index >= 0) {
+        HistoryItemView* view = m_layout->viewAt(index);
+        const QPoint row = inRow(index, m_pressPoint);
+        view->mousePress(QPoint(row.x(), row.y() - view->componentsHeight()));
+    }
+    if (m_hoveredLink) {
+        m_pressedLink = m_hoveredLink;
+        m_pressPoint = QPoint();
+        return;
+    }
+    if (inTripleClickPause()) {
+        return;
+    }
+    resetTextSelection();
+    m_textSerial = 0;
+    if (index < 0 || !m_layout->viewAt(index)->isSelectable() || !bubbleContains(index, m_pressPoint)) {
+        return;
+    }
+    SelectionUnit unit = SelectionUnit::Character;
+    if (!m_lastClickPoint.isNull() &&
+        (m_pressPoint - m_lastClickPoint).manhattanLength() < QApplication::startDragDistance()) {
+        m_lastClickPoint = QPoint();
+        m_tripleClickTimer.stop();
+        m_lastTripleClick = now();
+        unit = SelectionUnit::Paragraph;
+    }
+    HistoryItemView* view = m_layout->viewAt(index);
+    const QPoint row = inRow(index, m_pressPoint);
+    m_textSerial = view->item()->serial();
+    m_textUnit = unit;
+    m_textAnchor = view->itemTextCursorAt(row.x(), row.y());
+    applyTextSelection({m_textAnchor, m_textAnchor}, unit);
+}
+
+void HistoryContent::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (m_history == nullptr) {
+        event->ignore();
+        return;
+    }
+    syncRows();
+    if (event->button() != Qt::LeftButton || inTripleClickPause() || !m_selection.isEmpty() || !m_layout) {
+        return;
+    }
+    resetTextSelection();
+    m_textSerial = 0;
+    const QPoint at(event->pos().x(), qRound(event->position().y()) - m_topOffset);
+    const int index = rowAt(at);
+    if (index < 0) {
+        return;
+    }
+    HistoryItemView* view = m_layout->viewAt(index);
+    const QPoint row = inRow(index, at);
+    if (view->isSelectable() && bubbleContains(index, at)) {
+        m_lastClickPoint = at;
+        m_pressPoint = at;
+        m_tripleClickTimer.start(tripleClickPauseMs());
+        m_textSerial = view->item()->serial();
+        m_textUnit = SelectionUnit::Word;
+        m_textAnchor = view->itemTextCursorAt(row.x(), row.y());
+        applyTextSelection({m_textAnchor, m_textAnchor}, SelectionUnit::Word);
+    } else if (view->componentAt(row.y()) == HistoryItemComponent::UnreadBar) {
+        QScrollBar* bar = m_scrollArea->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        m_history->updateUnreadBar();
+    }
+}
+
+QPoint HistoryContent::lastPointer() const
+{
+    return mapFrom(m_scrollArea->viewport(), m_pointerInViewport);
+}
+
+void HistoryContent::mouseMoveEvent(QMouseEvent* event)
+{
+    syncRows();
+    const QPoint point = event->pos();
+    m_pointerInViewport = mapTo(m_scrollArea->viewport(), point);
+    if ((event->buttons() & Qt::LeftButton) && !m_pressPoint.isNull() && m_layout) {
+        if (m_dragMode == NoDragSelection) {
+            beginDragSelection(point);
+        }
+        if (m_dragMode != NoDragSelection) {
+            updateDragSelection(point);
+            const int distance = point.y() - m_scrollArea->verticalScrollBar()->value();
+            const int area = m_scrollArea->height();
+            int step = 0;
+            if (distance < 0) {
+                step = std::max(std::min(distance / px(4), -1), -px(20));
+            } else if (distance <= area) {
+                stopAutoScroll();
+                updateHover(point);
+                return;
+            } else {
+                step = std::min(std::max((distance - area) / px(4), 1), px(20));
+            }
+            m_autoScrollStep = step;
+            if (!m_autoScrollTimer.isActive()) {
+                m_autoScrollTimer.start(AutoScrollMs);
+            }
+        } else if (m_selection.isEmpty()) {
+            const int index = m_textSerial != 0 ? m_layout->indexOfSerial(m_textSerial) : -1;
+            const QPoint at(point.x(), qRound(event->position().y()) - m_topOffset);
+            if (index >= 0 && bubbleContains(index, at)) {
+                const QPoint row = inRow(index, at);
+                const quint16 cursorAt = m_layout->viewAt(index)->itemTextCursorAt(row.x(), row.y());
+                const TextRange range{std::min(m_textAnchor, cursorAt), std::max(m_textAnchor, cursorAt)};
+                if (range != m_textRange) {
+                    applyTextSelection(range, m_textUnit);
+                }
+            }
+        }
+    }
+    updateHover(point);
+}
+
+void HistoryContent::beginDragSelection(const QPoint& point)
+{
+    if (m_pressPoint.isNull() || m_history == nullptr || !m_layout) {
+        return;
+    }
+    const QPoint cursor = toHistory(point);
+    const int pressed = rowAt(m_pressPoint);
+    const int under = rowAt(cursor);
+    if (pressed < 0 || under < 0) {
+        return;
+    }
+    const int textRow = m_textSerial != 0 ? m_layout->indexOfSerial(m_textSerial) : -1;
+    if (textRow >= 0 && bubbleContains(textRow, cursor)) {
+        return;
+    }
+    if (pressed == under && std::abs(cursor.y() - m_pressPoint.y()) <= px(15)) {
+        return;
+    }
+    const base::HistoryItem* item = m_layout->itemAt(pressed);
+    m_dragMode = item->isMessage() && isSelected(item) ? DragDeselect : DragSelect;
+    m_hoveredLink.clear();
+    m_pressedLink.clear();
+    resetTextSelection();
+    m_textSerial = 0;
+}
+
+void HistoryContent::updateDragSelection(const QPoint& point)
+{
+    if (m_pressPoint.isNull() || m_history == nullptr || !m_layout || m_layout->isEmpty()) {
+        return;
+    }
+    const int first = rowAt(m_pressPoint);
+    const int second = rowAt(toHistory(point));
+    if (first < 0 || second < 0) {
+        return;
+    }
+    const int from = std::min(m_layout->rowTop(first), m_layout->rowTop(second));
+    const int to = std::max(m_layout->rowTop(first) + m_layout->rowHeight(first),
+                            m_layout->rowTop(second) + m_layout->rowHeight(second));
+    for (int index = m_layout->firstBelow(from); index < m_layout->count() && m_layout->rowTop(index) < to;
+         ++index) {
+        const auto* message = static_cast<const base::HistoryMessage*>(m_layout->itemAt(index));
+        if (!message->isMessage() || message->isDeleted() || message->isLocal()) {
+            continue;
+        }
+        const qsizetype before = m_selection.size();
+        if (m_dragMode == DragSelect) {
+            m_selection.insert(message->serial());
+        } else {
+            m_selection.remove(message->serial());
+        }
+        if (m_selection.size() != before) {
+            updateBand(m_layout->rowTop(index), m_layout->rowTop(index) + m_layout->rowHeight(index));
+            emit selectionChanged();
+        }
+    }
+}
+
+void HistoryContent::toggleSelected(int index)
+{
+    const auto* message = static_cast<const base::HistoryMessage*>(m_layout->itemAt(index));
+    if (!message->isMessage() || message->isDeleted() || message->isLocal()) {
+        return;
+    }
+    if (!m_selection.remove(message->serial())) {
+        m_selection.insert(message->serial());
+    }
+    updateBand(m_layout->rowTop(index), m_layout->rowTop(index) + m_layout->rowHeight(index));
+    emit selectionChanged();
+}
+
+void HistoryContent::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (m_history == nullptr) {
+        event->ignore();
+        return;
+    }
+    syncRows();
+    const QPoint at = toHistory(event->pos());
+    if (event->button() == Qt::RightButton && m_layout) {
+        const int index = rowAt(at);
+        if (index >= 0 && bubbleContains(index, at)) {
+            HistoryItemView* view = m_layout->viewAt(index);
+            const QPoint row = inRow(index, at);
+            base::LinkPtr link;
+            bool overText = false;
+            view->itemHitTest(row.x(), row.y(), link, overText);
+            auto* message = static_cast<base::HistoryMessage*>(view->item());
+            const HistoryDocument* document = documentOf(view);
+            if (document != nullptr && document->isPlayingVideo()) {
+                mmedia::Player::instance()->stop(mmedia::Player::instance()->currentTrack());
+            } else if (!message->isDeleted()) {
+                showPopupMenu(event->globalPosition().toPoint(), message, link);
+            }
+        }
+    } else if (event->button() == Qt::LeftButton && m_layout) {
+        const int pressed = m_pressPoint.isNull() ? -1 : rowAt(m_pressPoint);
+        if (m_dragMode == NoDragSelection && !m_selection.isEmpty() && !m_pressPoint.isNull()) {
+            if (pressed >= 0 && pressed == rowAt(at)) {
+                toggleSelected(pressed);
+            }
+        } else {
+            m_dragMode = NoDragSelection;
+            if (pressed >= 0) {
+                HistoryItemView* view = m_layout->viewAt(pressed);
+                const QPoint row = inRow(pressed, m_pressPoint);
+                view->mouseRelease(QPoint(row.x(), row.y() - view->componentsHeight()));
+            }
+        }
+        if (m_pressedLink) {
+            const base::LinkPtr link = std::exchange(m_pressedLink, {});
+            if (link->equals(m_hoveredLink.data())) {
+                link->onClick();
+            }
+        }
+        m_pressPoint = QPoint();
+    }
+    stopAutoScroll();
+}
+
+void HistoryContent::wheelEvent(QWheelEvent* event)
+{
+    syncRows();
+    const QPoint point = event->position().toPoint();
+    m_pointerInViewport = mapTo(m_scrollArea->viewport(), point);
+    if (m_dragMode != NoDragSelection) {
+        updateDragSelection(point);
+    } else {
+        beginDragSelection(point);
+    }
+    event->ignore();
+}
+
+void HistoryContent::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->modifiers() & Qt::ControlModifier) && event->key() == Qt::Key_C &&
+        m_textRange.from != m_textRange.to) {
+        const int index = m_layout && m_textSerial != 0 ? m_layout->indexOfSerial(m_textSerial) : -1;
+        if (index >= 0) {
+            QGuiApplication::clipboard()->setText(m_layout->viewAt(index)->selectedText(m_textRange),
+                                                  QClipboard::Clipboard);
+        }
+    }
+    event->accept();
+}
+
+} // namespace cvd::gui

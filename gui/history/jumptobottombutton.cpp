@@ -1,0 +1,37 @@
+#include "gui/history/jumptobottombutton.h"
+
+#include "gui/history/unreadcounterwidget.h"
+#include "gui/style/guistyle.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/scaledpx.h"
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int ToBottomIconSlot = 102;
+
+} // namespace
+
+JumpToBottomButton::JumpToBottomButton(QWidget* parent)
+    : CVAnimatedWidget(parent)
+    , m_button(new IconButton(this, *guiStyle().icon(ToBottomIconSlot), px(ButtonSize), StyleColor(Qt::white),
+                              IconButton::CircleBackground, StyleColor(249, 249, 249)))
+    , m_counter(new UnreadCounterWidget(this))
+{
+    m_button->setBorderColor(StyleColor(172, 172, 172));
+    m_button->setAccessibleName(tr("Jump to the newest message"));
+    resize(px(ButtonSize), px(ButtonSize) + px(CounterOverlap));
+    m_button->setGeometry(0, px(CounterOverlap), px(ButtonSize), px(ButtonSize));
+    m_counter->raise();
+    m_counter->move((width() - m_counter->width()) / 2, 0);
+    connect(m_button, &IconButton::clicked, this, &JumpToBottomButton::clicked);
+}
+
+void JumpToBottomButton::setUnreadCount(int count)
+{
+    m_counter->setCount(count);
+    m_counter->move((width() - m_counter->width()) / 2, 0);
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,412 @@
+#include "base/context/contextmodel.h"
+#include "base/history/historiesmanager.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "devserver/historystore.h"
+#include "gui/history/historycontent.h"
+#include "gui/history/historylayout.h"
+#include "gui/history/historyview.h"
+#include "gui/history/items/historyitemview.h"
+#include "gui/history/items/historymessageview.h"
+#include "gui/history/receivedfilecheck.h"
+#include "gui/history/reportspambar.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/animationmanager.h"
+#include "gui/widgets/contextmenu.h"
+#include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/scrollarea.h"
+#include "tests/base/api/apirig.h"
+#include "tests/base/context/controllerfixtures.h"
+#include "tests/base/support/schemamessages.h"
+#include "tests/gui/animationclock.h"
+#include "tests/gui/widgetfixture.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+using base::History;
+using base::HistoryMessage;
+using base::PeerId;
+
+namespace {
+
+constexpr qint32 AuthorId = 5;
+
+} // namespace
+
+// The chat view opened through the facade, its rows loaded from the loopback back end's chats.
+class TestHistoryView : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    AnimationClock m_clock;
+    std::unique_ptr<devserver::HistoryStore> m_store;
+    qint32 m_nextChat = 100;
+
+    base::Context* context() { return m_rig.active(); }
+    base::ContextModel* model() { return context()->model(); }
+
+    static QString key(qint64 chat) { return QStringLiteral("chat %1").arg(chat); }
+
+    // A listed chat whose messages 1 to count the server holds, the newest known.
+    History* chatWith(int count, const QString& text = QStringLiteral("Message %1"))
+    {
+        const qint32 chat = m_nextChat++;
+        model()->addChat(fixtures::publicChat(chat));
+        for (qint32 id = 1; id <= count; ++id) {
+            auto message = schemaMessage(id, AuthorId, PeerId(PeerId::Chat, chat), text.arg(id));
+            message->date = qint32(QDateTime(QDate(2026, 3, 1 + id / 20), QTime(9, 0)).toSecsSinceEpoch());
+            m_store->add(key(chat), message);
+        }
+        History* history = model()->history(PeerId(PeerId::Chat, chat), true);
+        history->addToDialogs();
+        history->setTopMessage(count, 0);
+        return history;
+    }
+
+    // The chat opened as a user opens it, in a shown main window.
+    HistoryView* open(History* history)
+    {
+        UiFacade* facade = UiFacade::instance();
+        if (facade->mainWindow() == nullptr) {
+            if (!facade->createMainWindow()) {
+                return nullptr;
+            }
+            facade->mainWindow()->resize(900, 640);
+            facade->mainWindow()->show();
+        }
+        facade->showPeerHistory(history->peer());
+        m_clock.settle();
+        auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
+        if (window == nullptr || window->mainScreen() == nullptr) {
+            return nullptr;
+        }
+        return qobject_cast<HistoryView*>(window->mainScreen()->view(AbstractView::HistoryViewId));
+    }
+
+    static QList<qint32> rowIds(const HistoryContent* content)
+    {
+        QList<qint32> ids;
+        const HistoryLayout* rows = content->layout();
+        for (int i = 0; rows != nullptr && i < rows->count(); ++i) {
+            ids.append(static_cast<const HistoryMessage*>(rows->itemAt(i))->id());
+        }
+        return ids;
+    }
+
+    // The centre of a row's bubble in the content's coordinates.
+    static QPoint bubbleCentre(const HistoryContent* content, int index)
+    {
+        const HistoryLayout* rows = content->layout();
+        const auto* view = dynamic_cast<const HistoryMessageView*>(rows->viewAt(index));
+        const QRect bubble = view->bubbleRect().translated(0, rows->rowTop(index) + content->topOffset() +
+                                                                  view->componentsHeight());
+        return bubble.center();
+    }
+
+    static int rowOf(const HistoryContent* content, qint32 id) { return int(rowIds(content).indexOf(id)); }
+
+    static QStringList menuTexts(const HistoryContent* content)
+    {
+        QStringList texts;
+        if (ContextMenu* menu = content->popupMenu()) {
+            for (const ContextMenuAction* action : menu->menuActions()) {
+                texts.append(action->text());
+            }
+        }
+        return texts;
+    }
+
+    // The chat opened and its newest part loaded.
+    HistoryView* openLoaded(History* history, qint32 newest)
+    {
+        HistoryView* view = open(history);
+        if (view == nullptr ||
+            !QTest::qWaitFor([&] { return rowIds(view->content()).contains(newest); }, ApiRig::WaitMs) ||
+            !settled(history)) {
+            return nullptr;
+        }
+        return view;
+    }
+
+    bool settled(History* history)
+    {
+        base::HistoriesManager* manager = context()->historiesManager();
+        return QTest::qWaitFor([&] { return !manager->isLoading(history); }, ApiRig::WaitMs) && m_rig.fence();
+    }
+
+    // A picture of the window for a person to look at, where CVD_SCREENSHOTS names a folder.
+    static void shoot(QWidget* widget, const char* name)
+    {
+        const QString folder = qEnvironmentVariable("CVD_SCREENSHOTS");
+        if (!folder.isEmpty()) {
+            widget->window()->grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(name)));
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        QVERIFY(m_rig.start());
+        m_store = std::make_unique<devserver::HistoryStore>(m_rig.fixtures.get());
+        model()->addUser(fixtures::user(AuthorId), true);
+        MainScreen::setViewFactory(AbstractView::HistoryViewId,
+                                   [](MainScreen* screen) { return new HistoryView(screen); });
+        // The chats page shares the screen with the chat.
+        MainScreen::setPageFactory(
+            0, [](MainScreen* screen) { return new QWidget(screen); }, true);
+    }
+
+    void cleanupTestCase()
+    {
+        UiFacade::instance()->destroyWindows();
+        MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
+        MainScreen::setPageFactory(0, {}, false);
+        m_rig.stop();
+        m_store.reset();
+    }
+
+    void opensAtTheNewestMessage()
+    {
+        History* history = chatWith(120);
+        HistoryView* view = open(history);
+        QVERIFY(view);
+        QCOMPARE(view->peer(), history->peer());
+        HistoryContent* content = view->content();
+        QVERIFY(QTest::qWaitFor([&] { return rowIds(content).contains(120); }, ApiRig::WaitMs));
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        const QList<qint32> ids = rowIds(content);
+        QCOMPARE(ids.last(), 120);
+        QVERIFY(std::is_sorted(ids.begin(), ids.end()));
+        shoot(view, "opened");
+    }
+
+    void olderRowsKeepTheViewInPlace()
+    {
+        History* history = chatWith(200);
+        HistoryView* view = openLoaded(history, 200);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        const auto screenTop = [&](qint32 id) {
+            return content->layout()->rowTop(rowOf(content, id)) - bar->value();
+        };
+        // At the top the first row is the anchor; the older rows put above it leave it on screen
+        // where it was.
+        const int loaded = int(rowIds(content).size());
+        bar->setValue(0);
+        const qint32 anchored = rowIds(content).first();
+        const int before = screenTop(anchored);
+        QVERIFY(QTest::qWaitFor([&] { return rowIds(content).size() > loaded; }, ApiRig::WaitMs));
+        QVERIFY(settled(history));
+        QVERIFY(rowIds(content).first() < anchored);
+        QCOMPARE(screenTop(anchored), before);
+        // A new message at the bottom leaves a scrolled-up chat where it is, and one at the end at
+        // its end.
+        const int value = bar->value();
+        history->appendMessages({schemaMessage(201, AuthorId, history->peerId(), QStringLiteral("New"))});
+        QVERIFY(QTest::qWaitFor([&] { return rowIds(content).contains(201); }, ApiRig::WaitMs));
+        QCOMPARE(bar->value(), value);
+        QCOMPARE(screenTop(anchored), before);
+        bar->setValue(bar->maximum());
+        history->appendMessages({schemaMessage(202, AuthorId, history->peerId(), QStringLiteral("Newer"))});
+        QVERIFY(QTest::qWaitFor([&] { return rowIds(content).contains(202); }, ApiRig::WaitMs));
+        QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void aShortChatSitsAtTheBottom()
+    {
+        History* history = chatWith(3);
+        HistoryView* view = openLoaded(history, 3);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QCOMPARE(rowIds(content), (QList<qint32>{1, 2, 3}));
+        const int area = view->scrollArea()->height();
+        QCOMPARE(content->topOffset(), area - content->layout()->height());
+        QVERIFY(content->topOffset() > 0);
+        QCOMPARE(view->scrollArea()->verticalScrollBar()->maximum(), 0);
+        // The whole chat is known: nothing older is asked for again.
+        QVERIFY(history->isOldestLoaded());
+        shoot(view, "short");
+    }
+
+    void menuEntries_data()
+    {
+        QTest::addColumn<bool>("out");
+        QTest::addColumn<bool>("selectFirst");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("incoming") << false << false
+                                  << QStringList{"Reply", "Copy Text", "Forward Message", "Delete Message",
+                                                 "Select Message"};
+        QTest::newRow("own and sent")
+            << true << false << QStringList{"Reply",           "Edit",           "Copy Text",
+                                            "Forward Message", "Delete Message", "Select Message"};
+        QTest::newRow("selected") << false << true
+                                  << QStringList{"Copy Text", "Forward Selected", "Delete Selected",
+                                                 "Clear Selection"};
+    }
+
+    void menuEntries()
+    {
+        QFETCH(bool, out);
+        QFETCH(bool, selectFirst);
+        QFETCH(QStringList, entries);
+        History* history = chatWith(0);
+        auto message = schemaMessage(1, out ? 1 : AuthorId, history->peerId(), QStringLiteral("Hello there"));
+        message->isOutgoing = out;
+        m_store->add(key(history->peerId().id), message);
+        history->setTopMessage(1, 0);
+        HistoryView* view = openLoaded(history, 1);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        const QPoint at = bubbleCentre(content, 0);
+        if (selectFirst) {
+            QTest::mouseClick(content, Qt::RightButton, {}, at);
+            content->selectAction();
+            QCOMPARE(content->selectedCount(), 1);
+        }
+        QTest::mouseClick(content, Qt::RightButton, {}, at);
+        QCOMPARE(menuTexts(content), entries);
+        QCOMPARE(content->popupMessage(), content->layout()->itemAt(0));
+        content->deselectAction();
+    }
+
+    void selectionBar()
+    {
+        History* history = chatWith(120);
+        HistoryView* view = openLoaded(history, 120);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        const int last = content->layout()->count() - 1;
+        // A drag from one bubble to another selects the messages between.
+        QTest::mousePress(content, Qt::LeftButton, {}, bubbleCentre(content, last - 4));
+        QTest::mouseMove(content, bubbleCentre(content, last - 2));
+        QTest::mouseMove(content, bubbleCentre(content, last));
+        QTest::mouseRelease(content, Qt::LeftButton, {}, bubbleCentre(content, last));
+        QCOMPARE(content->selectedCount(), 5);
+        QVERIFY(view->forwardButton()->isVisible());
+        QCOMPARE(view->forwardButton()->text(), QStringLiteral("FORWARD 5"));
+        QCOMPARE(view->deleteButton()->text(), QStringLiteral("DELETE 5"));
+        shoot(view, "selected");
+        // A click toggles a message while there is a selection.
+        QTest::mouseClick(content, Qt::LeftButton, {}, bubbleCentre(content, last));
+        QCOMPARE(content->selectedCount(), 4);
+        // Messages that leave the chat leave the selection.
+        const qint32 firstSelected = rowIds(content).at(last - 4);
+        history->deleteUntil(firstSelected + 1);
+        QVERIFY(QTest::qWaitFor([&] { return content->selectedCount() == 2; }, ApiRig::WaitMs));
+        for (HistoryMessage* message : content->selectedMessages()) {
+            QVERIFY(message->id() > firstSelected + 1);
+        }
+        content->deselectAction();
+        QVERIFY(!view->forwardButton()->isVisible());
+    }
+
+    void aMessageThatLeavesIsNoLongerTheMenusMessage()
+    {
+        History* history = chatWith(10);
+        HistoryView* view = openLoaded(history, 10);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QTest::mouseClick(content, Qt::RightButton, {}, bubbleCentre(content, rowOf(content, 5)));
+        QVERIFY(content->popupMessage());
+        history->deleteUntil(5);
+        QCOMPARE(content->popupMessage(), nullptr);
+        content->editAction();
+        QCOMPARE(history->draft(), nullptr);
+    }
+
+    void droppedFiles()
+    {
+        const QString folder = QDir::tempPath() + QStringLiteral("/dropped");
+        QVERIFY(QDir().mkpath(folder));
+        QFile file(folder + QStringLiteral("/note.txt"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file.fileName()), QUrl::fromLocalFile(folder),
+                      QUrl(QStringLiteral("https://example.org/a.png")),
+                      QUrl::fromLocalFile(folder + QStringLiteral("/missing.txt"))});
+        QCOMPARE(HistoryView::droppedFiles(&data), QStringList{file.fileName()});
+        QDir(folder).removeRecursively();
+    }
+
+    void receivedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("verdict");
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            QImage image(4, 4, QImage::Format_RGB32);
+            image.fill(Qt::red);
+            image.save(&buffer, "PNG");
+        }
+        QTest::newRow("a picture") << png << "photo.png" << 1 << int(ReceivedFileVerdict::Open);
+        QTest::newRow("a script sent as a picture")
+            << QByteArray("#!/bin/sh\necho hi\n") << "photo.png" << 1 << int(ReceivedFileVerdict::Runnable);
+        QTest::newRow("a launcher sent as a picture")
+            << QByteArray("[Desktop Entry]\nType=Application\nExec=sh\n") << "photo.desktop" << 1
+            << int(ReceivedFileVerdict::Runnable);
+        QTest::newRow("a program sent as a video") << QByteArray("\x7f"
+                                                                 "ELF\x02\x01\x01",
+                                                                 7)
+                                                   << "clip.mp4" << 3 << int(ReceivedFileVerdict::Runnable);
+        QTest::newRow("text sent as a picture")
+            << QByteArray("just words") << "photo.png" << 1 << int(ReceivedFileVerdict::KindMismatch);
+        QTest::newRow("a picture named as text")
+            << png << "notes.txt" << 1 << int(ReceivedFileVerdict::KindMismatch);
+    }
+
+    void receivedFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, name);
+        QFETCH(int, kind);
+        QFETCH(int, verdict);
+        const QString path = QDir::tempPath() + QLatin1Char('/') + name;
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QCOMPARE(int(checkReceivedFile(path, kind)), verdict);
+        QFile::remove(path);
+        QCOMPARE(int(checkReceivedFile(path, kind)), int(ReceivedFileVerdict::Missing));
+    }
+
+    void aStrangersChatWithoutThePermissionKeepsNoRoomForTheSpamBar()
+    {
+        const qint32 stranger = 77;
+        model()->addUser(fixtures::user(stranger), true);
+        History* history = model()->history(PeerId(PeerId::User, stranger), true);
+        history->addToDialogs();
+        QVERIFY(history->needsContactPanel());
+        HistoryView* view = open(history);
+        QVERIFY(view);
+        QVERIFY(!view->showsReportSpamBar());
+        QVERIFY(!view->reportSpamBar()->isVisible());
+        QCOMPARE(view->scrollArea()->y(), view->titleRect().height() + 1);
+    }
+};
+
+QTEST_MAIN(TestHistoryView)
+#include "tst_historyview.moc"
