@@ -12,6 +12,7 @@
 #include "gui/history/reportspambar.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/pages/mainscreenpage.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/contextmenu.h"
@@ -41,6 +42,14 @@ using base::PeerId;
 namespace {
 
 constexpr qint32 AuthorId = 5;
+
+// An empty page 0 beside the chat.
+class ChatsPage : public MainScreenPage
+{
+public:
+    using MainScreenPage::MainScreenPage;
+    int pageId() const override { return 0; }
+};
 
 } // namespace
 
@@ -165,16 +174,15 @@ private slots:
         model()->addUser(fixtures::user(AuthorId), true);
         MainScreen::setViewFactory(AbstractView::HistoryViewId,
                                    [](MainScreen* screen) { return new HistoryView(screen); });
-        // The chats page shares the screen with the chat.
-        MainScreen::setPageFactory(
-            0, [](MainScreen* screen) { return new QWidget(screen); }, true);
+        // A chats page shares the screen with the chat.
+        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ChatsPage(screen); });
     }
 
     void cleanupTestCase()
     {
         UiFacade::instance()->destroyWindows();
         MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
-        MainScreen::setPageFactory(0, {}, false);
+        MainScreen::setPageFactory(0, {});
         m_rig.stop();
         m_store.reset();
     }
