@@ -2,6 +2,7 @@
 
 #include "calls/rtclib/irtcconnection.h"
 #include "calls/rtclib/irtcconnectionevents.h"
+#include "calls/signalingpayloads.h"
 
 #include <QMetaObject>
 #include <QObject>
@@ -179,5 +180,55 @@ private:
             ++eventsAfterRelease;
         }
     }
+    template <typename F> void later(F f) { QMetaObject::invokeMethod(this, f, Qt::QueuedConnection); }
+};
+
+// The events of a connection a test plays whose signaling the test carries itself: candidates
+// and the connected state come back on the test's thread, the remote picture and sound are
+// measured; the descriptions are the subclass's.
+class SignaledConnection : public QObject, public cvd::rtclib::IRtcConnectionEvents
+{
+public:
+    QList<cvd::calls::payload::Candidate> candidates;
+    bool connected = false;
+    FrameProbe remoteFrames;
+    std::atomic<double> remoteAudioRms{0};
+
+    void onLocalCandidate(int32_t index, const std::string&, const std::string& candidate) override
+    {
+        later([this, index, candidate] { candidates.append({QString::fromStdString(candidate), index}); });
+    }
+    void onRendererChanged(cvd::rtclib::VideoRendererPtr renderer,
+                           cvd::rtclib::VideoRendererType type) override
+    {
+        if (renderer && type == cvd::rtclib::RemoteVideoRenderer) {
+            renderer->setSink(&remoteFrames);
+        }
+    }
+    void onConnected() override
+    {
+        later([this] { connected = true; });
+    }
+    void onDisconnected() override {}
+    void onError(const std::string&) override {}
+    void onConnectionEvent() override {}
+    void onRenegotiationNeeded(const cvd::rtclib::OfferOptions&) override {}
+    void onClosed() override {}
+    void onStatsReport(const std::string&) override {}
+    void onRecordEvent(cvd::rtclib::VideoRecordPtr) override {}
+    void onVideoFrame(cvd::rtclib::VideoFramePtr) override {}
+    void onAudioData(cvd::rtclib::AudioDataPtr data) override
+    {
+        if (data->source != 1 || data->samples.empty()) {
+            return;
+        }
+        double sum = 0;
+        for (const int16_t sample : data->samples) {
+            sum += double(sample) * sample;
+        }
+        remoteAudioRms = std::sqrt(sum / double(data->samples.size())) / 32768.0;
+    }
+
+protected:
     template <typename F> void later(F f) { QMetaObject::invokeMethod(this, f, Qt::QueuedConnection); }
 };

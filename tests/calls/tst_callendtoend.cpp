@@ -26,59 +26,19 @@ constexpr int MediaTimeoutMs = 30000;
 
 // The user Ann's side of the call: a connection of the calls library in the test, whose signaling
 // the test carries through the back end's relay.
-class RemotePeer : public QObject, public rtclib::IRtcConnectionEvents
+class RemotePeer : public SignaledConnection
 {
     Q_OBJECT
 
 public:
     rtclib::IRtcConnection* connection = nullptr;
     QString answer;
-    QList<payload::Candidate> candidates;
-    bool connected = false;
-    FrameProbe remoteFrames;
-    std::atomic<double> remoteAudioRms{0};
 
     void onOfferReady(const std::string&) override {}
     void onAnswerReady(const std::string& sdp) override
     {
         later([this, sdp] { answer = QString::fromStdString(sdp); });
     }
-    void onLocalCandidate(int32_t index, const std::string&, const std::string& candidate) override
-    {
-        later([this, index, candidate] { candidates.append({QString::fromStdString(candidate), index}); });
-    }
-    void onRendererChanged(rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) override
-    {
-        if (renderer && type == rtclib::RemoteVideoRenderer) {
-            renderer->setSink(&remoteFrames);
-        }
-    }
-    void onConnected() override
-    {
-        later([this] { connected = true; });
-    }
-    void onDisconnected() override {}
-    void onError(const std::string&) override {}
-    void onConnectionEvent() override {}
-    void onRenegotiationNeeded(const rtclib::OfferOptions&) override {}
-    void onClosed() override {}
-    void onStatsReport(const std::string&) override {}
-    void onRecordEvent(rtclib::VideoRecordPtr) override {}
-    void onVideoFrame(rtclib::VideoFramePtr) override {}
-    void onAudioData(rtclib::AudioDataPtr data) override
-    {
-        if (data->source != 1 || data->samples.empty()) {
-            return;
-        }
-        double sum = 0;
-        for (const int16_t sample : data->samples) {
-            sum += double(sample) * sample;
-        }
-        remoteAudioRms = std::sqrt(sum / double(data->samples.size())) / 32768.0;
-    }
-
-private:
-    template <typename F> void later(F f) { QMetaObject::invokeMethod(this, f, Qt::QueuedConnection); }
 };
 
 } // namespace

@@ -45,18 +45,14 @@ QSharedPointer<conference::TLInputConferenceParticipant> inputUser(qint32 user)
 
 // One connection of a participant played by the test: its local descriptions and candidates
 // come back on the test's thread, its remote picture and sound are measured.
-class Leg : public QObject, public rtclib::IRtcConnectionEvents
+class Leg : public SignaledConnection
 {
     Q_OBJECT
 
 public:
     rtclib::IRtcConnection* connection = nullptr;
     QString local;
-    QList<payload::Candidate> candidates;
     int sent = 0;
-    bool connected = false;
-    FrameProbe remoteFrames;
-    std::atomic<double> remoteAudioRms{0};
 
     Leg(qint32 flags)
     {
@@ -78,42 +74,6 @@ public:
     {
         later([this, sdp] { local = QString::fromStdString(sdp); });
     }
-    void onLocalCandidate(int32_t index, const std::string&, const std::string& candidate) override
-    {
-        later([this, index, candidate] { candidates.append({QString::fromStdString(candidate), index}); });
-    }
-    void onRendererChanged(rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) override
-    {
-        if (renderer && type == rtclib::RemoteVideoRenderer) {
-            renderer->setSink(&remoteFrames);
-        }
-    }
-    void onConnected() override
-    {
-        later([this] { connected = true; });
-    }
-    void onDisconnected() override {}
-    void onError(const std::string&) override {}
-    void onConnectionEvent() override {}
-    void onRenegotiationNeeded(const rtclib::OfferOptions&) override {}
-    void onClosed() override {}
-    void onStatsReport(const std::string&) override {}
-    void onRecordEvent(rtclib::VideoRecordPtr) override {}
-    void onVideoFrame(rtclib::VideoFramePtr) override {}
-    void onAudioData(rtclib::AudioDataPtr data) override
-    {
-        if (data->source != 1 || data->samples.empty()) {
-            return;
-        }
-        double sum = 0;
-        for (const int16_t sample : data->samples) {
-            sum += double(sample) * sample;
-        }
-        remoteAudioRms = std::sqrt(sum / double(data->samples.size())) / 32768.0;
-    }
-
-private:
-    template <typename F> void later(F f) { QMetaObject::invokeMethod(this, f, Qt::QueuedConnection); }
 };
 
 // A participant played by the test: calls-library connections whose signaling goes straight to
