@@ -463,6 +463,31 @@ private slots:
         QCOMPARE(aboutAsked.count(), about ? 1 : 0);
     }
 
+    // The window buttons are light glyphs on the bar's colour, not light squares.
+    void titleBarButtonsShowTheirGlyphs()
+    {
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        TitleBar* bar = window.titleBar();
+        const QImage image = bar->grab().toImage();
+        const QColor barColor(46, 125, 106);
+        for (IconButton* button : {bar->minimizeButton(), bar->maximizeButton(), bar->closeButton()}) {
+            const QRect icon = button->iconRect().translated(button->pos());
+            QCOMPARE(image.pixelColor(icon.topLeft()), barColor);
+            QCOMPARE(image.pixelColor(icon.bottomRight()), barColor);
+            int light = 0;
+            for (int y = icon.top(); y <= icon.bottom(); ++y) {
+                for (int x = icon.left(); x <= icon.right(); ++x) {
+                    light += image.pixelColor(x, y).lightness() > 150 ? 1 : 0;
+                }
+            }
+            QVERIFY2(light > 4, qPrintable(button->accessibleName()));
+        }
+    }
+
     void titleBarFollowsTheWindow()
     {
         setGuiStyle(1.0f);
