@@ -24,7 +24,10 @@
 #include "core/logcategories.h"
 #include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
+#include "gui/history/audiovoicerecorder.h"
+#include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
+#include "gui/history/messageinput.h"
 #include "gui/screens/home/homescreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -44,6 +47,7 @@
 #include "gui/style/themeresources.h"
 #include "gui/widgets/animateddots.h"
 #include "gui/widgets/animationmanager.h"
+#include "mmedia/audiorecorder.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "mmedia/player.h"
 #include "models/installcontextmodels.h"
@@ -118,6 +122,9 @@ bool DefaultStartupSteps::initializeMultimedia()
     // The built-in sounds are part of the theme.
     gui::registerThemeResources();
     const bool started = mmedia::Player::initAudioPlayback();
+    // The composer records voice messages through the process's audio recorder.
+    m_voiceRecorder = std::make_unique<gui::AudioVoiceRecorder>(mmedia::AudioRecorder::instance(), nullptr);
+    gui::VoiceRecorder::setInstance(m_voiceRecorder.get());
     // The media objects probe files and bytes through the player's readers.
     base::MediaProbe::setProbes({
         [](const QByteArray& data) { return mmedia::Player::getDuration(data); },
@@ -177,6 +184,13 @@ bool DefaultStartupSteps::createMainWindow()
     gui::MainScreen::setPageFactory(7, [](gui::MainScreen* screen) { return new gui::PageCalendar(screen); });
     gui::MainScreen::setViewFactory(gui::AbstractView::HistoryViewId,
                                     [](gui::MainScreen* screen) { return new gui::HistoryView(screen); });
+    // Outside the main screen a chat view sits in a call screen's chat panel.
+    gui::HistoryView::setTitleBarFactory([](gui::HistoryView* view) {
+        return new gui::HistoryTitleBar(view, view->context(), view->mainScreen() == nullptr,
+                                        [view] { return view->history(); });
+    });
+    gui::HistoryView::setMessageInputFactory(
+        [](gui::HistoryView* view) { return new gui::MessageInput(view, view->context()); });
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }

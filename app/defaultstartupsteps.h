@@ -15,6 +15,10 @@ class CVAppManager;
 class ContextKinds;
 } // namespace base
 
+namespace gui {
+class VoiceRecorder;
+}
+
 namespace platform {
 class DBusNotificationService;
 class NotificationsManager;
@@ -62,6 +66,7 @@ private:
     std::unique_ptr<AppNotificationsHost> m_notificationsHost;
     std::unique_ptr<platform::DBusNotificationService> m_notificationService;
     std::unique_ptr<platform::NotificationsManager> m_notifications;
+    std::unique_ptr<gui::VoiceRecorder> m_voiceRecorder;
 };
 
 } // namespace cvd

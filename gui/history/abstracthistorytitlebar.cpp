@@ -3,7 +3,7 @@
 namespace cvd::gui {
 
 AbstractHistoryTitleBar::AbstractHistoryTitleBar(QWidget* parent)
-    : QWidget(parent)
+    : CVWidget(parent)
 {}
 
 AbstractHistoryTitleBar::~AbstractHistoryTitleBar() = default;

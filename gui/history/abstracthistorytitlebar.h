@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QWidget>
+#include "gui/widgets/cvwidget.h"
 
 namespace cvd::gui {
 
 // What the chat view asks of the bar above the chat: it is made by the factory the view is given
 // (HistoryView::setTitleBarFactory), placed and shown by the view, and reads the shown chat from
 // the view it was made for. Its signals are connected by the view.
-class AbstractHistoryTitleBar : public QWidget
+class AbstractHistoryTitleBar : public CVWidget
 {
     Q_OBJECT
 

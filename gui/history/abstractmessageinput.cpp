@@ -3,7 +3,7 @@
 namespace cvd::gui {
 
 AbstractMessageInput::AbstractMessageInput(QWidget* parent)
-    : QWidget(parent)
+    : CVWidget(parent)
 {}
 
 AbstractMessageInput::~AbstractMessageInput() = default;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "gui/widgets/cvwidget.h"
 
 namespace cvd::base {
 class History;
@@ -12,7 +12,7 @@ namespace cvd::gui {
 // is given (HistoryView::setMessageInputFactory), placed at the view's bottom edge with the height
 // it chooses, given the shown history and told when it changes. The composer keeps its own
 // pop-ups (emoji, GIFs, attachments, completions) and hides them in hidePopups.
-class AbstractMessageInput : public QWidget
+class AbstractMessageInput : public CVWidget
 {
     Q_OBJECT
 

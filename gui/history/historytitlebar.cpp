@@ -59,9 +59,11 @@ StylePixmap styleIcon(int slot)
 
 } // namespace
 
-HistoryTitleBar::HistoryTitleBar(QWidget* parent, base::Context* context, bool inCallScreen)
-    : CVWidget(parent)
+HistoryTitleBar::HistoryTitleBar(QWidget* parent, base::Context* context, bool inCallScreen,
+                                 HistorySource source)
+    : AbstractHistoryTitleBar(parent)
     , base::ContextMember(context)
+    , m_source(std::move(source))
     , m_inCallScreen(inCallScreen)
     , m_visible(ButtonCount, true)
     , m_hoverTimer(new QTimer(this))
@@ -151,6 +153,7 @@ void HistoryTitleBar::refresh()
 {
     m_hoverTimer->stop();
     m_statusTimer->stop();
+    m_history = m_source ? m_source() : nullptr;
     if (peer() == nullptr) {
         hide();
         return;
@@ -344,7 +347,7 @@ void HistoryTitleBar::paintEvent(QPaintEvent* event)
 
 void HistoryTitleBar::resizeEvent(QResizeEvent* event)
 {
-    CVWidget::resizeEvent(event);
+    AbstractHistoryTitleBar::resizeEvent(event);
     layoutButtons();
 }
 
@@ -367,7 +370,7 @@ void HistoryTitleBar::mouseMoveEvent(QMouseEvent* event)
 
 void HistoryTitleBar::leaveEvent(QEvent* event)
 {
-    CVWidget::leaveEvent(event);
+    AbstractHistoryTitleBar::leaveEvent(event);
     if (m_inCallScreen) {
         return;
     }

@@ -3,12 +3,13 @@
 #include "base/calls/callwatcher.h"
 #include "base/context/contextmember.h"
 #include "base/objects/peerstatusline.h"
-#include "gui/widgets/cvwidget.h"
+#include "gui/history/abstracthistorytitlebar.h"
 
 #include <QBitArray>
 #include <QTimer>
 
 #include <array>
+#include <functional>
 
 namespace cvd::gui {
 
@@ -17,7 +18,7 @@ class IconButton;
 // The bar above a chat: the peer's avatar, name and status (or what the others are doing) and
 // the back, search, call, suspend and close buttons. Inside the call screen only a title and
 // the close button.
-class HistoryTitleBar : public CVWidget, public base::ContextMember, public calls::CallWatcher
+class HistoryTitleBar : public AbstractHistoryTitleBar, public base::ContextMember, public calls::CallWatcher
 {
     Q_OBJECT
 
@@ -36,16 +37,17 @@ public:
         ButtonCount = 9,
     };
 
-    HistoryTitleBar(QWidget* parent, base::Context* context, bool inCallScreen);
+    // The chat to show, asked at every refresh; the view gives its own.
+    using HistorySource = std::function<base::History*()>;
 
-    // The chat shown; the bar follows it from the next refresh on.
-    void setHistory(base::History* history) { m_history = history; }
+    HistoryTitleBar(QWidget* parent, base::Context* context, bool inCallScreen, HistorySource source);
+
     base::History* history() const { return m_history; }
-    void refresh();
-    void setAvatarShown(bool shown);
-    void setBackButtonVisible(bool visible);
+    void refresh() override;
+    void setAvatarShown(bool shown) override;
+    void setBackButtonVisible(bool visible) override;
     void setButtonVisible(int index, bool visible);
-    void setSearchChecked(bool checked);
+    void setSearchChecked(bool checked) override;
     IconButton* button(int index) const { return m_buttons[std::size_t(index)]; }
     const base::PeerStatusLine& statusLine() const { return m_status; }
     int rightReserve() const;
@@ -56,15 +58,6 @@ public:
     void onCallStateChanged(CallStates) override { updateCallButtons(); }
 
 signals:
-    void searchClicked();
-    void scheduledCallClicked();
-    void videoCallClicked();
-    void audioCallClicked();
-    void screenCallClicked();
-    void conferenceCallClicked();
-    void conferenceCallEntered();
-    void conferenceCallLeaved();
-    void backClicked();
     void closeClicked();
     // The pointer rested on a group chat's status line: the view shows the members, or hides them.
     void peerDetailsRequested();
@@ -87,6 +80,7 @@ private:
     void onSuspendClicked();
     QString shownStatusText() const;
 
+    HistorySource m_source;
     base::History* m_history = nullptr;
     bool m_inCallScreen;
     bool m_avatarShown = false;

@@ -109,7 +109,7 @@ int emojiTextSize()
 } // namespace
 
 MessageInput::MessageInput(QWidget* parent, base::Context* context, ElapsedMs now)
-    : CVWidget(parent)
+    : AbstractMessageInput(parent)
     , base::ContextMember(context)
     , m_padding(px(Padding))
     , m_previewTimer(new QTimer(this))
@@ -287,7 +287,7 @@ bool MessageInput::isEmpty() const
     return m_input->document()->isEmpty();
 }
 
-QString MessageInput::plainText()
+QString MessageInput::plainText() const
 {
     if (!m_cachedText.isEmpty()) {
         return m_cachedText;

@@ -3,10 +3,10 @@
 #include "base/context/contextmember.h"
 #include "base/context/webpagesmanager.h"
 #include "gui/emoji/emojientry.h"
+#include "gui/history/abstractmessageinput.h"
 #include "gui/history/composerattachment.h"
 #include "gui/history/composerbar.h"
 #include "gui/widgets/animatedvalue.h"
-#include "gui/widgets/cvwidget.h"
 
 #include <QSharedPointer>
 #include <QTimer>
@@ -33,7 +33,7 @@ class VoiceRecorder;
 // The composer under a chat: the text input with its attach, emoji, send, voice and sync-drafts
 // buttons, and the bar above it that shows the edit, reply or forward draft, a link preview or a
 // geo point. A send runs the chat's draft command; the text is the chat's draft meanwhile.
-class MessageInput : public CVWidget, public base::ContextMember, public base::WebpagesSubscriber
+class MessageInput : public AbstractMessageInput, public base::ContextMember, public base::WebpagesSubscriber
 {
     Q_OBJECT
 
@@ -44,16 +44,19 @@ public:
     MessageInput(QWidget* parent, base::Context* context, ElapsedMs now = {});
     ~MessageInput() override;
 
-    void setHistory(base::History* history);
+    void setHistory(base::History* history) override;
     base::History* history() const { return m_history; }
-    void detach();
-    void saveDraft();
-    void clear();
-    QString plainText();
-    bool isEmpty() const;
+    void detach() override;
+    void saveDraft() override;
+    void clear() override;
+    QString plainText() const override;
+    bool isEmpty() const override;
     void setText(const QString& text);
     TextInput* textInput() const { return m_input; }
-    void setMaxInputHeight(int maximum);
+    void setMaxInputHeight(int maximum) override;
+    // The composer shows no pop-ups over the chat: nothing to hide, no GIF browser open.
+    void hidePopups() override {}
+    bool isGiphyBrowserVisible() const override { return false; }
     void setPadding(int padding);
     // The mention or bot command that ends at the text cursor, empty when none.
     QString completionToken() const;
@@ -78,14 +81,10 @@ public:
     void onWebpageUpdated(base::CVWebpageMedia* page) override;
 
 signals:
-    void attachmentButtonClicked();
     void attachmentButtonEnter();
     void attachmentButtonLeave();
     void emojiButtonEnter();
     void emojiButtonLeave();
-    void unhandledNavigationKey(int key);
-    void messageAreaFocusIn();
-    void heightChanged();
     void cursorPositionChanged();
     // 1 GIFs, 2 stickers.
     void giphyBrowserCalled(int giphySearchType, const QString& searchQuery);
@@ -139,7 +138,7 @@ private:
     base::History* m_history = nullptr;
     int m_padding;
     bool m_draftInSync = true;
-    QString m_cachedText;
+    mutable QString m_cachedText;
     QTimer* m_previewTimer;
     QString m_pendingUrl;
     ElapsedMs m_now;

@@ -2,6 +2,7 @@
 #include "app/appnotificationshost.h"
 #include "app/defaultstartupsteps.h"
 #include "base/objects/mediaprobe.h"
+#include "gui/history/audiovoicerecorder.h"
 #include "mmedia/audioplaydevice.h"
 #include "mmedia/player.h"
 
@@ -12,7 +13,8 @@
 using namespace cvd;
 
 // The multimedia step of the start-up on OpenAL Soft's null back end: the device opens, the
-// theme's six sounds load, and the media objects' probes read through the player.
+// theme's six sounds load, the media objects' probes read through the player, and the composer's
+// voice recorder is installed.
 class TestMultimediaStartup : public QObject
 {
     Q_OBJECT
@@ -26,6 +28,8 @@ private slots:
         LogCapture log;
         QVERIFY(steps.initializeMultimedia());
         QVERIFY(log.lines().isEmpty());
+        // The composer records through the audio recorder.
+        QVERIFY(qobject_cast<gui::AudioVoiceRecorder*>(gui::VoiceRecorder::instance()));
         mmedia::AudioPlayDevice* device = mmedia::AudioPlayDevice::instance();
         QVERIFY(device->isOpened());
         for (int sound = 0; sound < 6; ++sound) {

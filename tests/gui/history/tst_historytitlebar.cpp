@@ -149,9 +149,8 @@ private slots:
         setVideoCaptureProbe([camera] { return camera; });
         m_calls.setCallState(inCall ? cvd::CallStates::ACTIVE : cvd::CallStates::INACTIVE);
 
-        HistoryTitleBar bar(nullptr, &m_context, false);
+        HistoryTitleBar bar(nullptr, &m_context, false, [&] { return historyOf(peer); });
         bar.resize(700, 56);
-        bar.setHistory(historyOf(peer));
         bar.refresh();
         QCOMPARE(visibleButtons(bar), shown);
     }
@@ -160,9 +159,9 @@ private slots:
     {
         m_context.grant({8});
         m_calls.setCallState(cvd::CallStates::ACTIVE);
-        HistoryTitleBar bar(nullptr, &m_context, false);
+        HistoryTitleBar bar(nullptr, &m_context, false,
+                            [&] { return historyOf(PeerId(PeerId::User, UserId)); });
         bar.resize(700, 56);
-        bar.setHistory(historyOf(PeerId(PeerId::User, UserId)));
         bar.refresh();
         QVERIFY(bar.button(HistoryTitleBar::AudioCall)->isHidden());
         m_calls.setCallState(cvd::CallStates::INACTIVE);
@@ -174,9 +173,9 @@ private slots:
     {
         m_context.grant({8});
         setVideoCaptureProbe([] { return true; });
-        HistoryTitleBar bar(nullptr, &m_context, false);
+        HistoryTitleBar bar(nullptr, &m_context, false,
+                            [&] { return historyOf(PeerId(PeerId::User, UserId)); });
         bar.resize(700, 56);
-        bar.setHistory(historyOf(PeerId(PeerId::User, UserId)));
         bar.refresh();
         const QList<int> order{HistoryTitleBar::ScreenCall, HistoryTitleBar::AudioCall,
                                HistoryTitleBar::VideoCall, HistoryTitleBar::ScheduledCall,
@@ -209,9 +208,8 @@ private slots:
         QFETCH(bool, creator);
         QFETCH(bool, suspended);
         CVPeerData* chat = m_context.model()->addAnonymousChat(anonymousChat(creator, suspended));
-        HistoryTitleBar bar(nullptr, &m_context, false);
+        HistoryTitleBar bar(nullptr, &m_context, false, [&] { return historyOf(chat->peerId()); });
         bar.resize(700, 56);
-        bar.setHistory(historyOf(chat->peerId()));
         bar.refresh();
         QCOMPARE(!bar.button(HistoryTitleBar::Suspend)->isHidden(), creator);
         if (creator) {
@@ -221,9 +219,9 @@ private slots:
 
     void insideTheCallScreen()
     {
-        HistoryTitleBar bar(nullptr, &m_context, true);
+        HistoryTitleBar bar(nullptr, &m_context, true,
+                            [&] { return historyOf(PeerId(PeerId::Chat, ChatId)); });
         bar.resize(400, 56);
-        bar.setHistory(historyOf(PeerId(PeerId::Chat, ChatId)));
         bar.refresh();
         QCOMPARE(visibleButtons(bar), Buttons{HistoryTitleBar::Close});
         QCOMPARE(bar.button(HistoryTitleBar::Close)->geometry().right() + 1, 400 - 8);
@@ -247,9 +245,8 @@ private slots:
         QFETCH(bool, closes);
         History* history = historyOf(PeerId(PeerId::Chat, ChatId));
         m_context.setCurrentPeer(history->peerId());
-        HistoryTitleBar bar(nullptr, &m_context, false);
+        HistoryTitleBar bar(nullptr, &m_context, false, [&] { return history; });
         bar.resize(700, 56);
-        bar.setHistory(history);
         bar.refresh();
         QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(8, 20));
         QTest::mouseRelease(&bar, Qt::LeftButton, {}, release);
@@ -258,9 +255,9 @@ private slots:
 
     void hoveringTheStatusAsksForTheMembers()
     {
-        HistoryTitleBar bar(nullptr, &m_context, false);
+        HistoryTitleBar bar(nullptr, &m_context, false,
+                            [&] { return historyOf(PeerId(PeerId::Chat, ChatId)); });
         bar.resize(700, 56);
-        bar.setHistory(historyOf(PeerId(PeerId::Chat, ChatId)));
         bar.refresh();
         QVERIFY(!bar.statusLine().text.isEmpty());
         QSignalSpy hidden(&bar, &HistoryTitleBar::peerDetailsHidden);

@@ -5,9 +5,11 @@
 #include "devserver/historystore.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/historylayout.h"
+#include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/history/items/historyitemview.h"
 #include "gui/history/items/historymessageview.h"
+#include "gui/history/messageinput.h"
 #include "gui/history/receivedfilecheck.h"
 #include "gui/history/reportspambar.h"
 #include "gui/screens/mainscreen.h"
@@ -19,11 +21,13 @@
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/scrollarea.h"
+#include "gui/widgets/textinput.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/gui/animationclock.h"
 #include "tests/gui/widgetfixture.h"
+#include "tl/generated/messages.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -174,6 +178,13 @@ private slots:
         model()->addUser(fixtures::user(AuthorId), true);
         MainScreen::setViewFactory(AbstractView::HistoryViewId,
                                    [](MainScreen* screen) { return new HistoryView(screen); });
+        // The title bar and the composer as the program joins them.
+        HistoryView::setTitleBarFactory([](HistoryView* view) {
+            return new HistoryTitleBar(view, view->context(), false, [view] { return view->history(); });
+        });
+        HistoryView::setMessageInputFactory(
+            [](HistoryView* view) { return new MessageInput(view, view->context()); });
+        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, QSharedPointer<tl::CVL_void>::create());
         // A chats page shares the screen with the chat.
         MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ChatsPage(screen); });
     }
@@ -182,6 +193,8 @@ private slots:
     {
         UiFacade::instance()->destroyWindows();
         MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
+        HistoryView::setTitleBarFactory({});
+        HistoryView::setMessageInputFactory({});
         MainScreen::setPageFactory(0, {});
         m_rig.stop();
         m_store.reset();
@@ -202,6 +215,46 @@ private slots:
         QCOMPARE(ids.last(), 120);
         QVERIFY(std::is_sorted(ids.begin(), ids.end()));
         shoot(view, "opened");
+    }
+
+    // The chat shows its peer above the rows and the composer below them; what is typed and sent
+    // leaves the composer and becomes the newest row.
+    void aTypedMessageIsSentAndListed()
+    {
+        History* history = chatWith(3);
+        HistoryView* view = openLoaded(history, 3);
+        QVERIFY(view);
+        auto* bar = qobject_cast<HistoryTitleBar*>(view->titleBar());
+        auto* input = qobject_cast<MessageInput*>(view->messageInput());
+        QVERIFY(bar && input);
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->history(), history);
+        QCOMPARE(bar->geometry(), view->titleRect());
+        QVERIFY(input->isVisible());
+        QCOMPARE(input->history(), history);
+        const QRect rows = view->scrollArea()->geometry();
+        QVERIFY(rows.top() > bar->geometry().bottom());
+        QVERIFY(input->y() > rows.bottom());
+        QCOMPARE(input->geometry().bottom(), view->height() - 1);
+        QVERIFY(input->textInput()->hasFocus());
+
+        const int mark = m_rig.mark();
+        QTest::keyClicks(input->textInput(), QStringLiteral("Hello from the composer"));
+        shoot(view, "composing");
+        QTest::keyClick(input->textInput(), Qt::Key_Return);
+        QVERIFY(m_rig.waitFor(tl::messages::TLPSendMessage::TypeId, 1, mark));
+        const QByteArray sent =
+            ApiRig::bytesOf(m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark).first(), 4096);
+        QVERIFY(sent.contains("Hello from the composer"));
+        QVERIFY(input->isEmpty());
+        HistoryContent* content = view->content();
+        QVERIFY(QTest::qWaitFor([&] { return rowIds(content).size() == 4; }, ApiRig::WaitMs));
+        const auto* newest = static_cast<const HistoryMessage*>(content->layout()->itemAt(3));
+        QCOMPARE(newest->text(), QStringLiteral("Hello from the composer"));
+        QVERIFY(newest->isOut());
+        QScrollBar* scroll = view->scrollArea()->verticalScrollBar();
+        QCOMPARE(scroll->value(), scroll->maximum());
+        shoot(view, "sent");
     }
 
     void olderRowsKeepTheViewInPlace()
