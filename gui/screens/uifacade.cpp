@@ -501,6 +501,10 @@ void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int replaceA
     MainWindow* main = window();
     auto* content = qobject_cast<Dialog*>(dialog);
     if (main == nullptr || content == nullptr) {
+        // Handed over but not shown: nobody else would delete it.
+        if (dialog != nullptr) {
+            dialog->deleteLater();
+        }
         return;
     }
     main->showDialog(content, closeOnOutsideClick != 0, replaceAll != 0);

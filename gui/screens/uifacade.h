@@ -114,8 +114,8 @@ public:
     void showMessage(const QString& text, const QString& dialogId);
     void showErrorMessage(const QString& text, const QString& dialogId);
     void showErrorHappened();
-    // Hands a Dialog to the main window's overlay layer; without a main window nothing happens and
-    // the dialog stays the caller's.
+    // Hands a Dialog to the main window's overlay layer; without a main window (or for anything
+    // but a Dialog) it is not shown and is deleted later.
     void showDialog(QObject* dialog, int closeOnOutsideClick, int replaceAll);
 
     // Yes/No questions; the action runs on yes.

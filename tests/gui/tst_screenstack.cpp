@@ -348,6 +348,17 @@ private slots:
         QCOMPARE(other->currentPeerId(), peer->peerId());
     }
 
+    // A dialog handed over before there is a main window is not shown, and not left behind.
+    void dialogWithoutAMainWindowIsDeleted()
+    {
+        QVERIFY(UiFacade::instance()->mainWindow() == nullptr);
+        QPointer<MessageBox> box = new MessageBox(QStringLiteral("Nowhere"), MessageBox::Ok, false);
+        UiFacade::instance()->showDialog(box, 1, 0);
+        QVERIFY(box && box->isHidden());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(box.isNull());
+    }
+
     void dialogStaysAboveAScreenChange()
     {
         ProbeScreen::registerAll(&m_log);

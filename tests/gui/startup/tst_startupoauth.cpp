@@ -1,5 +1,7 @@
 #include "signinrig.h"
 
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/uifacade.h"
 #include "gui/startup/oauth2customflow.h"
 #include "gui/startup/startupoauthpage.h"
 #include "gui/widgets/messagebox.h"
@@ -153,6 +155,9 @@ private slots:
         QFETCH(bool, plainHttp);
         QFETCH(QString, line);
         QVERIFY(start(QStringLiteral("azure"), plainHttp));
+        // The failure box is shown in the main window's overlay, which owns it from then on.
+        cvd::gui::MainWindow window;
+        cvd::gui::UiFacade::instance()->setMainWindow(&window);
         QTcpServer holder;
         QVERIFY(holder.listen(QHostAddress::LocalHost));
         LogCapture log(1);
@@ -167,7 +172,6 @@ private slots:
         }
         QVERIFY(!page->view()->isVisible());
         QCOMPARE(page->view()->url(), QUrl());
-        delete page->failureBox();
     }
 
     // A redirect with an error: one log line and the failure box; "Try Again" starts over on a
