@@ -16,6 +16,7 @@
 #include "base/manager/eventnotification.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvsender.h"
+#include "base/objects/joinableconferencecall.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
 #include "gui/screens/uifacade.h"
@@ -110,6 +111,28 @@ void AppHost::showPeerHistory(base::Context* context, const base::PeerId& peer)
 void AppHost::showMainPage()
 {
     gui::UiFacade::instance()->showMainPage(0);
+}
+
+void AppHost::showWaitingRoom(base::Context* context, const base::InvitationInfo& info)
+{
+    // The waiting room belongs to the active context's screens.
+    if (base::isActiveContext(context)) {
+        gui::UiFacade::instance()->showWaitingRoomForLink(info);
+    }
+}
+
+void AppHost::showWaitingRoom(base::Context* context, base::meetings::ScheduledMeeting* meeting)
+{
+    if (base::isActiveContext(context)) {
+        gui::UiFacade::instance()->showWaitingRoomForMeeting(meeting);
+    }
+}
+
+void AppHost::showCallScreen(base::Context* context, const base::PeerId& peer)
+{
+    if (base::ConferenceCall* call = context->model()->conferenceCall(peer)) {
+        gui::UiFacade::instance()->showCallScreen(base::JoinableConferenceCall{call, base::InvitationInfo()});
+    }
 }
 
 void AppHost::joinMeeting(base::Context* context, const base::InvitationInfo& info)

@@ -41,10 +41,10 @@ public:
     bool isMainWindowActive() const override;
     void showPeerHistory(base::Context* context, const base::PeerId& peer) override;
     void showMainPage() override;
-    void showWaitingRoom(base::Context*, const base::InvitationInfo&) override {}
-    void showWaitingRoom(base::Context*, base::meetings::ScheduledMeeting*) override {}
+    void showWaitingRoom(base::Context* context, const base::InvitationInfo& info) override;
+    void showWaitingRoom(base::Context* context, base::meetings::ScheduledMeeting* meeting) override;
     void showJoinCallDialog(base::Context*, const base::InvitationInfo&, bool) override {}
-    void showCallScreen(base::Context*, const base::PeerId&) override {}
+    void showCallScreen(base::Context* context, const base::PeerId& peer) override;
     void askGuestName(base::Context*, std::function<void(const QString&)>) override {}
     void setCallGuiMode(int) override {}
     void showScheduledCall(base::Context*, const base::ScheduledCallKey&) override {}

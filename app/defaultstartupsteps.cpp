@@ -22,6 +22,7 @@
 #include "core/applog.h"
 #include "core/globalconfig.h"
 #include "core/logcategories.h"
+#include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
 #include "gui/history/audiovoicerecorder.h"
@@ -170,6 +171,10 @@ bool DefaultStartupSteps::createMainWindow()
     gui::MainWindow::setScreenFactory(
         gui::MainWindow::HomeScreenId,
         [](gui::MainWindow* window, base::Context* context) { return new gui::HomeScreen(window, context); });
+    gui::MainWindow::setScreenFactory(gui::MainWindow::WaitingRoomScreenId,
+                                      [](gui::MainWindow* window, base::Context* context) {
+                                          return new gui::MeetingWaitingRoomScreen(window, context);
+                                      });
     gui::MainScreen::setPageFactory(
         0, [](gui::MainScreen* screen) { return new gui::PageChats(screen, false); });
     if (config::hasFeature(13)) {

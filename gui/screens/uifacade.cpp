@@ -9,9 +9,11 @@
 #include "base/manager/cvappmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/joinableconferencecall.h"
 #include "core/applog.h"
 #include "gui/calls/calldialog.h"
 #include "gui/calls/callwindow.h"
+#include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -276,6 +278,43 @@ bool UiFacade::isHistoryShown() const
     const MainWindow* main = window();
     return main != nullptr && main->currentScreenId() == MainWindow::MainScreenId &&
            main->mainScreen() != nullptr && main->mainScreen()->state() == 2;
+}
+
+void UiFacade::showCallScreen(const base::JoinableConferenceCall& call)
+{
+    MainWindow* main = window();
+    calls::CallsManager* manager = calls::CallsManager::instance();
+    if (main == nullptr || isLocked() || call.call == nullptr || manager == nullptr) {
+        return;
+    }
+    closeConferenceInvitation();
+    manager->joinConferenceCall(call, false);
+    showScreen(MainWindow::CallScreenId);
+    activateMainWindow();
+}
+
+void UiFacade::showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeting)
+{
+    MainWindow* main = window();
+    if (main == nullptr || meeting == nullptr || isLocked()) {
+        return;
+    }
+    if (auto* room = qobject_cast<MeetingWaitingRoomScreen*>(main->waitingRoomScreen())) {
+        room->showMeeting(meeting);
+        main->switchToScreen(MainWindow::WaitingRoomScreenId);
+    }
+}
+
+void UiFacade::showWaitingRoomForLink(const base::InvitationInfo& invitation)
+{
+    MainWindow* main = window();
+    if (main == nullptr || isLocked()) {
+        return;
+    }
+    if (auto* room = qobject_cast<MeetingWaitingRoomScreen*>(main->waitingRoomScreen())) {
+        room->showInvitation(invitation);
+        main->switchToScreen(MainWindow::WaitingRoomScreenId);
+    }
 }
 
 base::ConferenceCall* UiFacade::conferenceInvitation() const

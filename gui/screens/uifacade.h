@@ -19,6 +19,11 @@ namespace cvd::base {
 class ConferenceCall;
 class CVPeerData;
 class CVPhotoMedia;
+class InvitationInfo;
+struct JoinableConferenceCall;
+namespace meetings {
+class ScheduledMeeting;
+}
 } // namespace cvd::base
 
 namespace cvd::gui {
@@ -108,6 +113,13 @@ public:
     void showMainPage(int pageId);
     // The chat (screen 4, view 2) of the active context is open.
     bool isHistoryShown() const;
+    // Closes a pending invitation, joins the conference call through the calls manager and opens
+    // the call screen (5); nothing while locked.
+    void showCallScreen(const base::JoinableConferenceCall& call);
+    // The waiting room (screen 6) filled with the meeting or the link's invitation; nothing while
+    // locked or without an active context.
+    void showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeting);
+    void showWaitingRoomForLink(const base::InvitationInfo& invitation);
 
     // A notice, or an error notice in the attention colour, without buttons in the main window's
     // overlay; the dialog id may be empty. Nothing without a main window.

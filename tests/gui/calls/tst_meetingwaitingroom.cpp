@@ -1,0 +1,320 @@
+#include "base/objects/cvchat.h"
+#include "base/objects/invitationinfo.h"
+#include "gui/calls/meetingcountdowntimer.h"
+#include "gui/calls/meetingwaitingroomscreen.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/shellapplication.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/animationmanager.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/label.h"
+#include "tests/base/support/contextfixture.h"
+#include "tests/base/support/schemamessages.h"
+#include "tests/base/updates/userstreamrig.h"
+#include "tests/gui/widgetfixture.h"
+#include "tests/models/scheduledevents.h"
+#include "tests/support/recordingcallsmanager.h"
+#include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_scheduled_meeting.h"
+
+#include <QDateTime>
+#include <QTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+
+namespace {
+
+constexpr qint32 ChatId = 8;
+constexpr qint64 MeetingId = 500;
+constexpr int Gap = 16;
+
+// 2027-03-01 09:05 local time.
+qint64 nineOFive()
+{
+    return QDateTime(QDate(2027, 3, 1), QTime(9, 5)).toSecsSinceEpoch();
+}
+
+class LockableApplication : public ShellApplication
+{
+public:
+    bool isLocked() const override { return locked; }
+    bool unlock(const QString&) override { return true; }
+    void saveSettings(int) override {}
+    void removePasscode() override {}
+    void sendLog() override {}
+    bool hasPasscode() const override { return false; }
+    void lock() override { locked = true; }
+
+    bool locked = false;
+};
+
+base::InvitationInfo invitation(const QString& title, qint64 start)
+{
+    tl::calls::scheduled::meeting::TL_invitationInfo info;
+    info.title = title;
+    info.meetingId = MeetingId;
+    info.chatId = ChatId;
+    if (start != 0) {
+        info.startAt = scheduledevents::at(start);
+    }
+    return base::InvitationInfo::fromMeetingInfo(QStringLiteral("token"), info);
+}
+
+QSharedPointer<tl::updates::TLUserUpdate> conferenceStarted(qint64 callId)
+{
+    auto action = QSharedPointer<tl::TL_messageActionConferenceCallCreated>::create();
+    action->callId = callId;
+    auto creator = QSharedPointer<tl::calls::conference::TL_conferenceParticipantId>::create();
+    creator->userId = 5;
+    action->createdBy = creator;
+    action->type = QSharedPointer<tl::calls::conference::TL_conferenceCallTypeBroadcast>::create();
+    action->service = QSharedPointer<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
+    auto message = QSharedPointer<tl::TL_messageService>::create();
+    message->id = int(50 + callId);
+    message->fromId = schemaSender(5);
+    message->toId = schemaPeer(base::PeerId(base::PeerId::Chat, ChatId));
+    message->action = action;
+    auto update = QSharedPointer<tl::updates::TL_userUpdateNewMessage>::create();
+    update->message = message;
+    return update;
+}
+
+QSharedPointer<tl::updates::TLUserUpdate> meetingCancelled()
+{
+    auto update = QSharedPointer<tl::updates::TL_userUpdateCancelScheduledMeeting>::create();
+    update->scheduledMeetingId = MeetingId;
+    update->userId = UserStreamRig::SelfId;
+    update->title = QStringLiteral("weekly");
+    return update;
+}
+
+} // namespace
+
+// The waiting room of a meeting: what it shows, its countdown and when it leaves by itself.
+class TestMeetingWaitingRoom : public QObject
+{
+    Q_OBJECT
+
+private:
+    LockableApplication m_app;
+    RecordingCallsManager m_calls;
+    std::unique_ptr<UserStreamRig> m_rig;
+
+    // The signed-in client with the meeting's chat, a main window and the waiting room registered.
+    MainWindow* startSignedIn()
+    {
+        m_rig = std::make_unique<UserStreamRig>();
+        if (!m_rig->start()) {
+            return nullptr;
+        }
+        m_rig->model()->peerOrCreate(base::PeerId(base::PeerId::Chat, ChatId));
+        if (!base::isActiveContext(m_rig->context())) {
+            m_rig->manager()->activateContext(UserStreamRig::Organization, base::PeerId(), false);
+        }
+        MainWindow::setScreenFactory(MainWindow::WaitingRoomScreenId, [](MainWindow* w, base::Context* c) {
+            return new MeetingWaitingRoomScreen(w, c);
+        });
+        if (!UiFacade::instance()->createMainWindow()) {
+            return nullptr;
+        }
+        return qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+    }
+
+    MeetingWaitingRoomScreen* room(MainWindow* window)
+    {
+        return qobject_cast<MeetingWaitingRoomScreen*>(window->waitingRoomScreen());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        UiFacade::instance()->setApplication(&m_app);
+    }
+
+    void cleanup()
+    {
+        UiFacade::instance()->destroyWindows();
+        MainWindow::setScreenFactory(MainWindow::WaitingRoomScreenId, {});
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_rig.reset();
+        m_calls.calls.clear();
+        m_app.locked = false;
+        AnimationManager::instance()->stopAll();
+    }
+
+    // The title, the information line, the avatar's initials and the block they make.
+    void filling_data()
+    {
+        QTest::addColumn<bool>("fromLink");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<qint64>("start");
+        QTest::addColumn<QString>("info");
+        QTest::addColumn<QString>("initials");
+        const QString info =
+            QStringLiteral("The meeting will start on 01.03.2027, 09:05\nPlease join on time");
+        QTest::newRow("meeting") << false << "weekly" << nineOFive() << info << "W";
+        QTest::newRow("meeting without start") << false << "weekly" << qint64(0) << QString() << "W";
+        QTest::newRow("link") << true << "ötv" << nineOFive() << info << "Ö";
+        QTest::newRow("link without title") << true << QString() << nineOFive() << info << "?";
+        QTest::newRow("link without title or start") << true << QString() << qint64(0) << QString() << "?";
+    }
+
+    void filling()
+    {
+        QFETCH(bool, fromLink);
+        QFETCH(QString, title);
+        QFETCH(qint64, start);
+        QFETCH(QString, info);
+        QFETCH(QString, initials);
+        ContextFixture fixture;
+        MeetingWaitingRoomScreen screen(nullptr, &fixture.context, [] { return nineOFive() - 60; });
+        screen.resize(1000, 700);
+        if (fromLink) {
+            screen.showInvitation(invitation(title, start));
+        } else {
+            auto object = scheduledevents::meetingObject(MeetingId, start);
+            object->title = title;
+            screen.showMeeting(fixture.model()->addScheduledMeeting(*object, false));
+        }
+        screen.show();
+        QCOMPARE(screen.awaitedMeetingId(), MeetingId);
+        QCOMPARE(screen.titleLabel()->text(), title);
+        QCOMPARE(screen.infoLabel()->text(), info);
+        QCOMPARE(screen.infoLabel()->isHidden(), info.isEmpty());
+        QCOMPARE(screen.titleLabel()->isHidden(), title.isEmpty());
+        QCOMPARE(screen.placeholderText(), initials);
+        QCOMPARE(screen.countdown()->isCounting(), start != 0);
+
+        // Hidden lines take no room: the block stays centred and the gaps close.
+        const QRect avatar = screen.avatarRect();
+        const int titleHeight = title.isEmpty() ? 0 : screen.titleLabel()->height();
+        const int infoHeight = info.isEmpty() ? 0 : screen.infoLabel()->height();
+        const int countdownHeight = screen.countdown()->height();
+        QCOMPARE(avatar,
+                 QRect((1000 - 100) / 2,
+                       (700 - 6 * Gap - 100 - titleHeight - infoHeight - countdownHeight) / 2, 100, 100));
+        int bottom = avatar.bottom() + 1 + Gap;
+        if (!title.isEmpty()) {
+            QCOMPARE(screen.titleLabel()->y(), bottom + Gap);
+            QVERIFY(qAbs(2 * screen.titleLabel()->x() + screen.titleLabel()->width() - 1000) <= 1);
+            bottom = screen.titleLabel()->geometry().bottom() + 1;
+        }
+        if (!info.isEmpty()) {
+            QCOMPARE(screen.infoLabel()->y(), bottom + Gap);
+            bottom = screen.infoLabel()->geometry().bottom() + 1;
+        }
+        QCOMPARE(screen.countdown()->geometry(), QRect(36, bottom + 3 * Gap, 1000 - 72, countdownHeight));
+    }
+
+    void countdown_data()
+    {
+        QTest::addColumn<qint64>("left");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a minute and a half") << qint64(90) << "00:01:30";
+        QTest::newRow("just under a day") << qint64(86399) << "23:59:59";
+        QTest::newRow("a day") << qint64(86400) << "1 day 00:00:00";
+        QTest::newRow("two days") << qint64(2 * 86400 + 3661) << "2 days 01:01:01";
+        QTest::newRow("reached") << qint64(0) << QString();
+        QTest::newRow("past") << qint64(-5) << QString();
+    }
+
+    void countdown()
+    {
+        QFETCH(qint64, left);
+        QFETCH(QString, text);
+        qint64 now = nineOFive() - left;
+        MeetingCountdownTimer countdown(nullptr, [&now] { return now; });
+        countdown.setStartTime(nineOFive());
+        QCOMPARE(countdown.text(), text);
+        QCOMPARE(countdown.isCounting(), !text.isEmpty());
+        now = nineOFive();
+        QCOMPARE(countdown.text(), QString());
+        countdown.setStartTime(0);
+        QVERIFY(!countdown.isCounting());
+    }
+
+    // Once the meeting's chat has a conference call the room joins it and opens the call screen,
+    // once; later updates of the chat leave the call alone.
+    void leavesForTheCallOnce()
+    {
+        MainWindow* window = startSignedIn();
+        QVERIFY(window != nullptr);
+        auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), ChatId);
+        UiFacade::instance()->showWaitingRoomForMeeting(meeting);
+        QCOMPARE(window->currentScreenId(), int(MainWindow::WaitingRoomScreenId));
+        QVERIFY(!room(window)->backButton()->isHidden());
+
+        QVERIFY(m_rig->push({conferenceStarted(77)}));
+        QTRY_COMPARE(window->currentScreenId(), int(MainWindow::CallScreenId));
+        QCOMPARE(room(window)->awaitedMeetingId(), 0);
+        QCOMPARE(m_calls.calls.filter("join").size(), 1);
+        QVERIFY(m_calls.calls.filter("join").first().startsWith(QStringLiteral("join 1:%1/").arg(ChatId)));
+
+        QVERIFY(m_rig->push({conferenceStarted(78)}));
+        QCoreApplication::processEvents();
+        QCOMPARE(m_calls.calls.filter("join").size(), 1);
+    }
+
+    // A cancelled meeting without chat sends the user back to the main screen; one with a chat
+    // waits on, since its chat may still start a call.
+    void cancelledMeeting_data()
+    {
+        QTest::addColumn<qint32>("chat");
+        QTest::addColumn<int>("screen");
+        QTest::newRow("without chat") << 0 << int(MainWindow::MainScreenId);
+        QTest::newRow("with chat") << ChatId << int(MainWindow::WaitingRoomScreenId);
+    }
+
+    void cancelledMeeting()
+    {
+        QFETCH(qint32, chat);
+        QFETCH(int, screen);
+        MainWindow* window = startSignedIn();
+        QVERIFY(window != nullptr);
+        auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), chat);
+        UiFacade::instance()->showWaitingRoomForMeeting(meeting);
+        QCOMPARE(window->currentScreenId(), int(MainWindow::WaitingRoomScreenId));
+        QVERIFY(m_rig->push({meetingCancelled()}));
+        QVERIFY(meeting->isClosed());
+        QCOMPARE(window->currentScreenId(), screen);
+        QCOMPARE(room(window)->awaitedMeetingId() != 0, screen == MainWindow::WaitingRoomScreenId);
+    }
+
+    void backButtonLeavesForTheMainScreen()
+    {
+        MainWindow* window = startSignedIn();
+        QVERIFY(window != nullptr);
+        UiFacade::instance()->showWaitingRoomForLink(invitation(QStringLiteral("weekly"), nineOFive()));
+        QCOMPARE(window->currentScreenId(), int(MainWindow::WaitingRoomScreenId));
+        window->resize(1000, 700);
+        window->show();
+        AnimationManager::instance()->stopAll();
+        QTest::mouseClick(room(window)->backButton(), Qt::LeftButton);
+        QCOMPARE(window->currentScreenId(), int(MainWindow::MainScreenId));
+    }
+
+    void noBackButtonWithoutAnAccount()
+    {
+        ContextFixture fixture;
+        MeetingWaitingRoomScreen screen(nullptr, &fixture.context);
+        screen.prepareToShow();
+        QVERIFY(screen.backButton()->isHidden());
+    }
+
+    void lockedOpensNothing()
+    {
+        MainWindow* window = startSignedIn();
+        QVERIFY(window != nullptr);
+        UiFacade::instance()->showScreen(MainWindow::MainScreenId);
+        m_app.locked = true;
+        auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(), ChatId);
+        UiFacade::instance()->showWaitingRoomForMeeting(meeting);
+        UiFacade::instance()->showWaitingRoomForLink(invitation(QStringLiteral("weekly"), nineOFive()));
+        QCOMPARE(window->currentScreenId(), int(MainWindow::MainScreenId));
+    }
+};
+
+QTEST_MAIN(TestMeetingWaitingRoom)
+#include "tst_meetingwaitingroom.moc"
