@@ -1,5 +1,7 @@
 #include "gui/history/items/choicelayoutitem.h"
 
+#include "base/history/inlinechoice.h"
+#include "gui/history/items/historyinlinechoice.h"
 #include "gui/history/items/itempainting.h"
 #include "gui/history/items/textoptions.h"
 
@@ -7,11 +9,13 @@
 
 namespace cvd::gui {
 
-ChoiceLayoutItem::ChoiceLayoutItem(const QString& value, const QString& label, bool startsRow, int padding)
-    : m_value(value)
-    , m_label(label)
-    , m_startsRow(startsRow)
+ChoiceLayoutItem::ChoiceLayoutItem(HistoryInlineChoice* owner, const QString& value, const QString& label,
+                                   bool startsRow, int padding)
+    : TileLayoutItem(owner, 0, 0, startsRow)
+    , m_owner(owner)
     , m_padding(padding)
+    , m_value(value)
+    , m_label(label)
 {
     m_labelText.setText(historyFont(13), label, PlainTextOptions);
 }
@@ -35,8 +39,30 @@ int ChoiceLayoutItem::heightForWidth(int width) const
     return m_labelText.heightForWidth(width - 2 * m_padding) + 2 * m_padding;
 }
 
-void ChoiceLayoutItem::paint(QPainter& painter, const QRect& rect, bool highlighted) const
+int ChoiceLayoutItem::width() const
 {
+    return preferredWidth(layout()->availableWidth());
+}
+
+int ChoiceLayoutItem::height() const
+{
+    return qMax(layout()->rowHeight(), heightForWidth(width()));
+}
+
+void ChoiceLayoutItem::onClicked()
+{
+    if (m_owner->type() == base::InlineChoice::MultiChoice) {
+        m_checked = !m_checked;
+    } else {
+        m_owner->selectButton(m_value, m_label, m_checked);
+    }
+    update();
+}
+
+void ChoiceLayoutItem::paint(QPainter& painter)
+{
+    const QRect rect = geometry();
+    const bool highlighted = m_owner->type() == base::InlineChoice::MultiChoice && m_checked;
     paintRoundedBox(painter, rect, highlighted ? StyleColor(46, 125, 106) : StyleColor(0, 0, 0, 32),
                     StyleColor(), historyPx(4));
     painter.setPen(highlighted ? Qt::white : Qt::black);

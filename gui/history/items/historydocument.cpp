@@ -26,6 +26,8 @@ namespace {
 constexpr int Icon = 40;
 constexpr int IconGap = 8;
 constexpr int Radius = 9;
+// How long after a pointer move over a video its seek bar stays.
+constexpr qint64 RecentPointerMs = 999;
 
 qint32 durationOf(const base::CVDocumentMedia& document)
 {
@@ -343,7 +345,7 @@ void HistoryDocument::paintBox(QPainter& painter, const QRect& box, bool row, bo
         painter.drawText(
             left, box.y() + m_nameText.font()->height + status->ascent,
             status->metrics.elidedText(statusLine, Qt::ElideRight, textWidth - ownerTimeWidth()));
-    } else if (!animation && active) {
+    } else if (!animation && (active || isHovered()) && isSeekBarShown()) {
         painter.drawPixmap(box.topLeft(), m_controlsBackground);
         const int statusWidth = status->metrics.horizontalAdvance(statusLine);
         paintRoundedBox(painter,
@@ -358,7 +360,67 @@ void HistoryDocument::paintBox(QPainter& painter, const QRect& box, bool row, bo
         painter.drawText(box.x() + box.width() - statusWidth - historyPx(8),
                          box.y() + status->ascent + historyPx(6), statusLine);
     }
+    if (active && track->isVideo() && !animation && isSeekBarShown()) {
+        // In item coordinates, as the pointer reaches it.
+        painter.save();
+        painter.translate(box.topLeft());
+        const int controls = historyPx(ControlsHeight);
+        m_seekBar.paintInRect(painter, QRect(0, box.height() - controls, box.width(), controls),
+                              historyPx(Radius), track);
+        painter.restore();
+    }
     m_frameDirty = false;
+}
+
+bool HistoryDocument::isHovered() const
+{
+    return !m_pointer.isNull() && 0 < m_pointer.x() && m_pointer.x() < width();
+}
+
+bool HistoryDocument::isSeekBarShown() const
+{
+    if (!isInlineVideo() || !hasThumbnail()) {
+        return false;
+    }
+    const QSharedPointer<mmedia::MediaTrack> track = liveTrack();
+    if (track && track->isPaused()) {
+        return true;
+    }
+    if (!isHovered()) {
+        return false;
+    }
+    const bool recent =
+        owner() != nullptr && owner()->now() - owner()->lastPointerRepaint() <= RecentPointerMs;
+    return recent || m_pointer.y() > height() - historyPx(ControlsHeight);
+}
+
+void HistoryDocument::mouseMove(const QPoint& point)
+{
+    m_pointer = point;
+    const QSharedPointer<mmedia::MediaTrack> track = liveTrack();
+    if (track && track->isVideo()) {
+        m_seekBar.mouseMove(point);
+    }
+}
+
+void HistoryDocument::mousePress(const QPoint& point)
+{
+    if (!isInlineVideo() || !liveTrack()) {
+        return;
+    }
+    m_seekBar.mousePress(point);
+    repaintOwner();
+}
+
+void HistoryDocument::mouseRelease(const QPoint&)
+{
+    // The overlay seeks on the next paint, at the point of the press.
+    if (isInlineVideo() && liveTrack()) {
+        m_seekBar.mouseRelease();
+    } else {
+        m_seekBar.reset();
+    }
+    repaintOwner();
 }
 
 bool HistoryDocument::hitTest(int x, int y, base::LinkPtr& out)

@@ -3,6 +3,7 @@
 #include "gui/history/items/historymedia.h"
 #include "gui/text/documentitem.h"
 #include "gui/text/richtext.h"
+#include "gui/widgets/mediacontrolsoverlay.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -42,6 +43,9 @@ public:
     QSharedPointer<mmedia::MediaTrack> mediaTrack() override;
     void play() override;
     void stop() override;
+    void mouseMove(const QPoint& point) override;
+    void mousePress(const QPoint& point) override;
+    void mouseRelease(const QPoint& point) override;
 
     base::CVDocumentMedia* document() const override { return m_document; }
     bool isPlayingVideo() const;
@@ -49,12 +53,16 @@ public:
     // The text under the name: size, progress or duration.
     QString statusText() const;
     QSharedPointer<mmedia::MediaTrack> liveTrack() const { return m_track.toStrongRef(); }
+    // The seek bar shows over an inline video: while paused, just after the pointer moved over the
+    // video, or with the pointer over the bar.
+    bool isSeekBarShown() const;
 
 private:
     bool hasThumbnail() const;
     bool isInlineVideo() const;
     void updateLink();
     void paintBox(QPainter& painter, const QRect& box, bool row, bool selected);
+    bool isHovered() const;
 
     base::CVDocumentMedia* m_document;
     QWeakPointer<mmedia::MediaTrack> m_track;
@@ -65,6 +73,9 @@ private:
     QSize m_thumbSize;
     QPixmap m_controlsBackground;
     RichText m_nameText;
+    MediaControlsOverlay m_seekBar{MediaControlsOverlay::Inline};
+    // The last pointer over the item in its coordinates; null once it left.
+    QPoint m_pointer;
 };
 
 } // namespace cvd::gui

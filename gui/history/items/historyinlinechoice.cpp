@@ -3,6 +3,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvsender.h"
+#include "gui/history/items/choicelayoutitem.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/itempainting.h"
 #include "gui/text/keyboardbuttonlink.h"
@@ -23,45 +24,81 @@ constexpr int BottomSpace = 24;
 constexpr int SubmitHeight = 28;
 constexpr int SubmitTop = 4;
 
+int tileHeight()
+{
+    return historyFont(13)->height + 2 * historyPx(TilePadding) - 1;
+}
+
 } // namespace
 
 HistoryInlineChoice::HistoryInlineChoice(const base::InlineChoice& choice)
     : HistoryMedia(nullptr)
+    , TileLayout(tileHeight())
     , m_kind(choice.kind)
 {
+    // Rows of equal height keep the buttons' own widths instead of stretching them to the row.
+    setUniformRowHeight(true);
+    setTileSpacing(historyPx(TileGap));
+    setFrameWidth(0);
     const bool keyboard = choice.kind == base::InlineChoice::Keyboard;
-    m_tiles.reserve(std::size_t(choice.buttons.size()));
     for (const base::InlineChoice::Button& button : choice.buttons) {
-        m_tiles.emplace_back(button.value, button.label, keyboard && button.startsRow,
-                             historyPx(TilePadding));
+        auto* tile = new ChoiceLayoutItem(this, button.value, button.label, keyboard && button.startsRow,
+                                          historyPx(TilePadding));
+        if (!addItem(qint64(count()), tile)) {
+            delete tile;
+        }
+    }
+}
+
+QRect HistoryInlineChoice::tileRect(int index) const
+{
+    const TileLayoutItem* tile = itemAt(index);
+    return tile != nullptr ? tile->geometry() : QRect();
+}
+
+const ChoiceLayoutItem& HistoryInlineChoice::tile(int index) const
+{
+    return *static_cast<const ChoiceLayoutItem*>(itemAt(index));
+}
+
+void HistoryInlineChoice::selectButton(const QString& value, const QString& label, bool checked)
+{
+    m_selectedValue = value;
+    m_selectedLabel = label;
+    m_selectedChecked = checked;
+}
+
+void HistoryInlineChoice::updateArea(const QRect&)
+{
+    if (!m_resizing) {
+        repaintOwner();
+    }
+}
+
+void HistoryInlineChoice::setContentSize(const QSize& size)
+{
+    TileLayout::setContentSize(size);
+    if (!m_resizing) {
+        relayoutOwner();
     }
 }
 
 int HistoryInlineChoice::resizeGetHeight(int a)
 {
+    const int inset = historyPx(Margin);
+    m_resizing = true;
+    setRowHeight(tileHeight());
+    setRect(
+        QRect(historyPx(SideInset) + inset, historyPx(TopInset) + inset, rect().width(), rect().height()));
     const int available = a - 2 * historyPx(SideInset);
-    const int margin = historyPx(Margin);
-    const int gap = historyPx(TileGap);
-    const int tileHeight = historyFont(13)->height + 2 * historyPx(TilePadding) - 1;
-    m_rects.clear();
-    int x = 0;
-    int y = 0;
-    int widest = 0;
-    bool rowOpen = false;
-    for (const ChoiceLayoutItem& tile : m_tiles) {
-        const int w = tile.preferredWidth(available);
-        if (rowOpen && (tile.startsRow() || x + w > available)) {
-            x = 0;
-            y += tileHeight + gap;
-        }
-        m_rects.append(
-            QRect(historyPx(SideInset) + margin + x, historyPx(TopInset) + margin + y, w, tileHeight));
-        x += w + gap;
-        widest = qMax(widest, x - gap);
-        rowOpen = true;
+    if (available != availableWidth()) {
+        setAvailableWidth(available, false);
+    } else {
+        relayout();
     }
-    const int layoutWidth = m_tiles.empty() ? 0 : widest + 2 * margin;
-    const int layoutHeight = m_tiles.empty() ? 0 : y + tileHeight + 2 * margin;
+    m_resizing = false;
+    const int layoutWidth = isEmpty() ? 0 : contentWidth() + 2 * inset;
+    const int layoutHeight = isEmpty() ? 0 : rect().height() + 2 * inset;
     int h = layoutHeight + historyPx(BottomSpace) + historyPx(TopInset);
     if (m_kind == base::InlineChoice::MultiChoice) {
         h += historyPx(SubmitHeight) + historyPx(SubmitTop);
@@ -84,11 +121,10 @@ void HistoryInlineChoice::paint(QPainter& painter, int x, int y)
 {
     const QRect box(x, y, width(), height());
     paintRoundedBox(painter, box, StyleColor(Qt::white), StyleColor(), historyPx(4));
-    for (int i = 0; i < int(m_tiles.size()); ++i) {
-        const ChoiceLayoutItem& tile = m_tiles.at(std::size_t(i));
-        tile.paint(painter, m_rects.at(i).translated(x, y),
-                   m_kind == base::InlineChoice::MultiChoice && tile.isChecked());
-    }
+    painter.save();
+    painter.translate(x, y);
+    TileLayout::paint(painter);
+    painter.restore();
     if (m_kind == base::InlineChoice::MultiChoice) {
         const QRect submit = submitRect().translated(x, y);
         const StyleColor base(46, 125, 106);
@@ -101,19 +137,13 @@ void HistoryInlineChoice::paint(QPainter& painter, int x, int y)
     }
 }
 
-int HistoryInlineChoice::tileAt(const QPoint& point) const
-{
-    for (int i = 0; i < m_rects.size(); ++i) {
-        if (m_rects.at(i).contains(point)) {
-            return i;
-        }
-    }
-    return -1;
-}
-
 void HistoryInlineChoice::mouseMove(const QPoint& point)
 {
-    m_hoveredTile = tileAt(point);
+    if (point.isNull()) {
+        clearHover();
+    } else {
+        handleMouseMove(point);
+    }
     if (m_kind == base::InlineChoice::MultiChoice) {
         m_submitHovered = submitRect().contains(point);
     }
@@ -122,7 +152,8 @@ void HistoryInlineChoice::mouseMove(const QPoint& point)
 
 void HistoryInlineChoice::mousePress(const QPoint& point)
 {
-    m_pressedTile = tileAt(point);
+    handleMouseMove(point);
+    m_pressedTile = hoveredItem();
     if (m_kind == base::InlineChoice::MultiChoice) {
         m_submitPressed = submitRect().contains(point);
     }
@@ -137,19 +168,12 @@ void HistoryInlineChoice::activate(base::LinkPtr link)
 
 void HistoryInlineChoice::mouseRelease(const QPoint& point)
 {
-    const int released = tileAt(point);
-    if (released >= 0 && released == m_pressedTile) {
-        ChoiceLayoutItem& tile = m_tiles[std::size_t(released)];
-        if (m_kind == base::InlineChoice::MultiChoice) {
-            tile.setChecked(!tile.isChecked());
-        } else {
-            m_selectedValue = tile.value();
-            m_selectedLabel = tile.label();
-            m_selectedChecked = tile.isChecked();
-        }
-        repaintOwner();
+    handleMouseMove(point);
+    // Only a release over the pressed tile clicks it.
+    const TileLayoutItem* pressed = std::exchange(m_pressedTile, nullptr);
+    if (hoveredItem() != nullptr && hoveredItem() == pressed) {
+        handleRelease();
     }
-    m_pressedTile = -1;
     setLink({});
     base::HistoryMessage* message = owner() != nullptr ? owner()->message() : nullptr;
     base::CVPeerData* peer =
@@ -167,9 +191,9 @@ void HistoryInlineChoice::mouseRelease(const QPoint& point)
     } else if (submitRect().contains(point)) {
         m_submitPressed = false;
         QStringList ids;
-        for (const ChoiceLayoutItem& tile : m_tiles) {
-            if (tile.isChecked()) {
-                ids.append(tile.value());
+        for (int i = 0; i < count(); ++i) {
+            if (tile(i).isChecked()) {
+                ids.append(tile(i).value());
             }
         }
         activate(base::LinkPtr(new base::MultiChoiceItemLink(peer, senderId, messageId, ids)));

@@ -124,25 +124,34 @@ HistoryMedia* HistoryMessageView::shownMedia() const
     return m_media && !m_media->isEmpty() ? m_media.get() : nullptr;
 }
 
+QPoint HistoryMessageView::toMedia(const QPoint& point) const
+{
+    // The pointer leaving the row stays the null point.
+    if (point.isNull() || shownMedia() == nullptr) {
+        return point;
+    }
+    return point - mediaPosition();
+}
+
 void HistoryMessageView::mouseMove(const QPoint& point)
 {
     HistoryItemView::mouseMove(point);
     if (m_media) {
-        m_media->mouseMove(point);
+        m_media->mouseMove(toMedia(point));
     }
 }
 
 void HistoryMessageView::mousePress(const QPoint& point)
 {
     if (m_media) {
-        m_media->mousePress(point);
+        m_media->mousePress(toMedia(point));
     }
 }
 
 void HistoryMessageView::mouseRelease(const QPoint& point)
 {
     if (m_media) {
-        m_media->mouseRelease(point);
+        m_media->mouseRelease(toMedia(point));
     }
 }
 
@@ -527,8 +536,8 @@ bool HistoryMessageView::hitTest(int x, int y, base::LinkPtr& link, bool& overTe
             if (chat != nullptr && !chat->isReadOnly()) {
                 for (int i = 0; i < reactions.size(); ++i) {
                     if (reactionRect(i).contains(x, y) && reactions.at(i).emoji() != 0) {
-                        link = base::LinkPtr(new base::MessageReactionLink(chat, m_message->id(),
-                                                                           reactions.at(i).reaction()));
+                        link = base::LinkPtr(
+                            new base::MessageReactionLink(chat, m_message->id(), reactions.at(i).reaction()));
                         return true;
                     }
                 }

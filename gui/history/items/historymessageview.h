@@ -81,6 +81,8 @@ public:
     int headerHeight() const;
     // The pill of a reaction in row coordinates; empty past the last one.
     QRect reactionRect(int index) const;
+    // The shown media's top-left corner in row coordinates.
+    QPoint mediaPosition() const;
 
 private:
     base::CVPeerData* peer() const;
@@ -89,7 +91,8 @@ private:
     int reactionPillContent(int index) const;
     bool showsReactionCount(int count) const;
     int mediaTop() const;
-    QPoint mediaPosition() const;
+    // A row point in the media's coordinates.
+    QPoint toMedia(const QPoint& point) const;
     bool drawsBubble() const;
     bool drawsTail() const;
     void paintTimeAndStatus(QPainter& painter, const QRect& rect, bool overMedia) const;

@@ -2,19 +2,21 @@
 
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvphotomedia.h"
-#include "core/appsettings.h"
-#include "core/globalconfig.h"
 #include "gui/history/items/itempainting.h"
+#include "gui/history/items/photogalleryitem.h"
 #include "gui/text/historyphotogallerylink.h"
 
 #include <QPainter>
 #include <QPainterPath>
+
+#include <algorithm>
 
 namespace cvd::gui {
 
 namespace {
 
 constexpr int MaxWidth = 420;
+constexpr int RowHeight = 100;
 constexpr int TileGap = 3;
 constexpr int Radius = 9;
 
@@ -33,13 +35,21 @@ QList<base::CVMediaData*> asMediaList(const QList<base::CVPhotoMedia*>& photos)
 HistoryPhotoGallery::HistoryPhotoGallery(const QList<base::CVPhotoMedia*>& photos)
     : HistoryMedia(nullptr, asMediaList(photos))
     , m_photos(photos)
+    , m_layout(this, historyPx(RowHeight))
 {
-    m_layout.setMargin(historyPx(TileGap));
+    m_layout.setBalanceLastRows(true);
+    m_layout.setSingleFirstTile(true);
+    m_layout.setTileSpacing(historyPx(TileGap));
+    m_layout.setFrameWidth(0);
+    m_tiles.reserve(std::size_t(photos.size()));
     for (base::CVPhotoMedia* photo : photos) {
-        // A photo without sizes gets a square tile.
-        const QSharedPointer<base::AbstractPhoto> big = photo->largestPhoto(false);
-        m_layout.addTile(big ? QSize(big->width(), big->height()) : QSize());
-        m_loads.push_back(std::make_unique<PhotoLoadState>([this] { repaintOwner(); }));
+        auto* tile = new PhotoGalleryItem(&m_layout, photo);
+        // Photos sharing an id still get tiles of their own.
+        if (!m_layout.addItem(photo->id(), tile) && !m_layout.addItem(tile)) {
+            delete tile;
+            tile = nullptr;
+        }
+        m_tiles.push_back(tile);
     }
     m_galleryLink = QSharedPointer<base::HistoryPhotoGalleryLink>::create(this);
     setLink(m_galleryLink);
@@ -57,6 +67,27 @@ base::CVPhotoMedia* HistoryPhotoGallery::photoAt(int index) const
     return index >= 0 && index < m_photos.size() ? m_photos.at(index) : nullptr;
 }
 
+QRect HistoryPhotoGallery::tileRect(int index) const
+{
+    if (index < 0 || index >= int(m_tiles.size()) || m_tiles[std::size_t(index)] == nullptr) {
+        return {};
+    }
+    return m_tiles[std::size_t(index)]->place();
+}
+
+int HistoryPhotoGallery::hoveredTile() const
+{
+    const auto found = std::find(m_tiles.cbegin(), m_tiles.cend(), m_layout.hoveredItem());
+    return m_layout.hoveredItem() != nullptr && found != m_tiles.cend() ? int(found - m_tiles.cbegin()) : -1;
+}
+
+void HistoryPhotoGallery::onTileChanged() const
+{
+    if (!m_resizing) {
+        repaintOwner();
+    }
+}
+
 int HistoryPhotoGallery::resizeGetHeight(int availableWidth)
 {
     const int count = int(m_photos.size());
@@ -64,15 +95,25 @@ int HistoryPhotoGallery::resizeGetHeight(int availableWidth)
     const int maxWidth = historyPx(MaxWidth);
     const int w = qMin(maxWidth, availableWidth);
     const int rowHeight = qRound(float(historyPx(baseRow)) / float(maxWidth) * float(w));
-    m_layout.layout(w, rowHeight);
-    for (int i = 0; i < m_photos.size(); ++i) {
-        const QRect tile = m_layout.tileRect(i);
+    m_resizing = true;
+    const bool newRows = rowHeight != m_layout.rowHeight();
+    m_layout.setRowHeight(rowHeight);
+    if (w != m_layout.availableWidth()) {
+        m_layout.setAvailableWidth(w, false);
+    } else if (newRows) {
+        m_layout.relayout();
+    }
+    m_resizing = false;
+    for (PhotoGalleryItem* tile : m_tiles) {
+        if (tile == nullptr) {
+            continue;
+        }
         if (const QSharedPointer<base::AbstractPhoto> shown =
-                m_photos.at(i)->photoForWidth(tile.width(), false)) {
-            m_loads[std::size_t(i)]->setProgressAtOnce(shown->loadedBytes());
+                tile->photo()->photoForWidth(tile->place().width(), false)) {
+            tile->loadState().setProgressAtOnce(shown->loadedBytes());
         }
     }
-    setSize(m_layout.size().width(), m_layout.size().height());
+    setSize(m_layout.rect().width(), m_layout.rect().height());
     return height();
 }
 
@@ -82,45 +123,35 @@ void HistoryPhotoGallery::paint(QPainter& painter, int x, int y)
         return;
     }
     painter.save();
+    painter.translate(x, y);
     QPainterPath clip;
-    clip.addRoundedRect(QRectF(x, y, width(), height()), historyPx(Radius), historyPx(Radius));
+    clip.addRoundedRect(QRectF(0, 0, width(), height()), historyPx(Radius), historyPx(Radius));
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipPath(clip, Qt::IntersectClip);
-    for (int i = 0; i < m_photos.size(); ++i) {
-        paintTile(painter, i, m_layout.tileRect(i).translated(x, y));
-    }
+    m_layout.paint(painter);
     painter.restore();
-}
-
-void HistoryPhotoGallery::paintTile(QPainter& painter, int index, const QRect& tile)
-{
-    base::CVPhotoMedia& photo = *m_photos.at(index);
-    const bool automatic = config::appSettings().autoPhotoDownload();
-    const PhotoPicture picture =
-        photoPicture(photo, tile.width(), tile.height(), automatic, base::AbstractPhoto::IgnoreAspectRatio,
-                     base::AbstractPhoto::Blur | base::AbstractPhoto::RoundedCorners |
-                         base::AbstractPhoto::IgnoreAspectRatio);
-    if (picture.pixmap.isNull()) {
-        return;
-    }
-    painter.drawPixmap(tile.topLeft(), picture.pixmap);
-    m_loads[std::size_t(index)]->paint(painter, tile, photo, picture.shown, automatic);
 }
 
 bool HistoryPhotoGallery::hitTest(int x, int y, base::LinkPtr& out)
 {
-    const int index = m_layout.tileAt(QPoint(x, y));
-    if (index < 0) {
-        return false;
+    for (int i = 0; i < int(m_tiles.size()); ++i) {
+        if (tileRect(i).contains(x, y)) {
+            m_galleryLink->setIndex(i);
+            out = m_galleryLink;
+            return true;
+        }
     }
-    m_galleryLink->setIndex(index);
-    out = m_galleryLink;
-    return true;
+    return false;
 }
 
 void HistoryPhotoGallery::mouseMove(const QPoint& point)
 {
-    m_hovered = m_layout.tileAt(point);
+    // The null point is the pointer leaving, not the first tile's corner.
+    if (point.isNull()) {
+        m_layout.clearHover();
+    } else {
+        m_layout.handleMouseMove(point);
+    }
 }
 
 } // namespace cvd::gui

@@ -2,10 +2,8 @@
 
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/photogallerylayout.h"
-#include "gui/history/items/photoloadstate.h"
 #include "gui/text/photoitem.h"
 
-#include <memory>
 #include <vector>
 
 namespace cvd::base {
@@ -14,6 +12,8 @@ class HistoryPhotoGalleryLink;
 } // namespace cvd::base
 
 namespace cvd::gui {
+
+class PhotoGalleryItem;
 
 // The photos of one message as a mosaic of tiles in rows, clipped to a rounded rectangle.
 class HistoryPhotoGallery final : public HistoryMedia, public base::PhotoItem
@@ -39,17 +39,20 @@ public:
 
     // Null for an index outside the gallery.
     base::CVPhotoMedia* photoAt(int index) const;
-    const PhotoGalleryLayout& layout() const { return m_layout; }
-    int hoveredTile() const { return m_hovered; }
+    // The tile of the photo at the index in item coordinates; null when it has none.
+    QRect tileRect(int index) const;
+    // -1 when no tile is hovered.
+    int hoveredTile() const;
+    // A tile asked to be repainted; nothing while the gallery lays itself out.
+    void onTileChanged() const;
 
 private:
-    void paintTile(QPainter& painter, int index, const QRect& tile);
-
     QList<base::CVPhotoMedia*> m_photos;
     PhotoGalleryLayout m_layout;
-    std::vector<std::unique_ptr<PhotoLoadState>> m_loads;
+    // The tiles in photo order, owned by the layout; null for a photo the layout refused.
+    std::vector<PhotoGalleryItem*> m_tiles;
     QSharedPointer<base::HistoryPhotoGalleryLink> m_galleryLink;
-    int m_hovered = -1;
+    bool m_resizing = false;
 };
 
 } // namespace cvd::gui

@@ -1,34 +1,22 @@
 #pragma once
 
-#include <QList>
-#include <QRect>
-#include <QSize>
+#include "gui/widgets/tiles/tilelayout.h"
 
 namespace cvd::gui {
 
-// Tiles of photos in justified rows: each row is as wide as the layout, its tiles keep their
-// aspect ratios at a common height near the row height. A last row never keeps a lone tile
-// when the row before can give one, and while the first row holds one tile a landscape tile
-// starts a new row.
-class PhotoGalleryLayout
+class HistoryPhotoGallery;
+
+// The tiles of a gallery in justified rows; a tile that changes repaints the gallery's message.
+class PhotoGalleryLayout final : public TileLayout
 {
 public:
-    // The photo's own size; an empty size counts as a square.
-    void addTile(const QSize& size);
-    int tileCount() const { return int(m_sizes.size()); }
-    void setMargin(int margin) { m_margin = margin; }
-    // Lays the tiles out; the rectangles are relative to the layout's top-left corner.
-    void layout(int width, int rowHeight);
-    QRect tileRect(int index) const { return m_rects.value(index); }
-    QSize size() const { return m_size; }
-    // The tile under the point, -1 for none.
-    int tileAt(const QPoint& point) const;
+    PhotoGalleryLayout(HistoryPhotoGallery* gallery, int rowHeight);
+
+protected:
+    void updateArea(const QRect& area) override;
 
 private:
-    QList<QSize> m_sizes;
-    QList<QRect> m_rects;
-    QSize m_size;
-    int m_margin = 0;
+    HistoryPhotoGallery* m_gallery;
 };
 
 } // namespace cvd::gui

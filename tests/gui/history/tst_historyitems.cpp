@@ -176,18 +176,21 @@ private slots:
         QTest::addColumn<int>("photos");
         QTest::addColumn<int>("available");
         QTest::addColumn<int>("rowHeight");
-        QTest::newRow("one photo") << 1.0f << 1 << 600 << 110;
-        QTest::newRow("eight photos in 300") << 1.0f << 8 << 300 << 43;
-        QTest::newRow("two photos at 1.25") << 1.25f << 2 << 600 << 125;
+        QTest::addColumn<int>("firstRow");
+        QTest::newRow("one photo") << 1.0f << 1 << 600 << 110 << 1;
+        QTest::newRow("eight photos in 300") << 1.0f << 8 << 300 << 43 << 5;
+        QTest::newRow("two photos at 1.25") << 1.25f << 2 << 600 << 125 << 2;
     }
 
     void galleryRows()
     {
-        // Square photos: the last row keeps the row height, so its tiles show it.
+        // Square photos in justified rows: a row takes tiles while it stays at least the row
+        // height tall, and every row, the last one too, spans the gallery's width.
         QFETCH(float, scale);
         QFETCH(int, photos);
         QFETCH(int, available);
         QFETCH(int, rowHeight);
+        QFETCH(int, firstRow);
         useScale(scale);
         ItemFixture f;
         auto* message =
@@ -195,11 +198,22 @@ private slots:
         auto* item = dynamic_cast<HistoryPhotoGallery*>(f.view(message)->media());
         QVERIFY(item != nullptr);
         item->resizeGetHeight(available);
-        QCOMPARE(item->layout().tileRect(photos - 1).height(), rowHeight);
-        QVERIFY(item->width() <= qMin(available, historyPx(420)));
+        QCOMPARE(item->width(), qMin(available, historyPx(420)));
+        int inFirstRow = 0;
         for (int i = 0; i < photos; ++i) {
-            QVERIFY(QRect(0, 0, item->width(), item->height()).contains(item->layout().tileRect(i)));
+            const QRect tile = item->tileRect(i);
+            QVERIFY(QRect(0, 0, item->width(), item->height()).contains(tile));
+            inFirstRow += tile.top() == 0 ? 1 : 0;
+            const bool lastInRow = i + 1 == photos || item->tileRect(i + 1).top() != tile.top();
+            if (lastInRow) {
+                QCOMPARE(tile.right(), item->width() - 1);
+            } else {
+                QCOMPARE(item->tileRect(i + 1).height(), tile.height());
+            }
         }
+        QCOMPARE(inFirstRow, firstRow);
+        QVERIFY(item->tileRect(0).height() >= rowHeight);
+        QCOMPARE(item->tileRect(photos - 1).bottom(), item->height() - 1);
     }
 
     void galleryOfPhotosWithoutSizes()
@@ -217,11 +231,9 @@ private slots:
         QPainter painter(&image);
         view->paint(painter, 0, 0, {});
         base::LinkPtr link;
-        QVERIFY(item->hitTest(item->layout().tileRect(0).center().x(),
-                              item->layout().tileRect(0).center().y(), link));
+        QVERIFY(item->hitTest(item->tileRect(0).center().x(), item->tileRect(0).center().y(), link));
         QCOMPARE(static_cast<base::HistoryPhotoGalleryLink*>(link.data())->index(), 0);
-        QVERIFY(item->hitTest(item->layout().tileRect(1).center().x(),
-                              item->layout().tileRect(1).center().y(), link));
+        QVERIFY(item->hitTest(item->tileRect(1).center().x(), item->tileRect(1).center().y(), link));
         QCOMPARE(static_cast<base::HistoryPhotoGalleryLink*>(link.data())->index(), 1);
     }
 
@@ -289,6 +301,90 @@ private slots:
         LinkActions::install(nullptr);
         // The link button has no id: its click sends nothing.
         QCOMPARE(actions.calls, (QStringList{QStringLiteral("button 7 7 19 42")}));
+    }
+
+    void mediaTakesThePointerInItsOwnCoordinates()
+    {
+        // The row hands its media the pointer relative to the media, as its hit test does.
+        useScale(1.0f);
+        ItemFixture f;
+        RecordingActions actions;
+        LinkActions::install(&actions);
+        HistoryMessageView* keyboard =
+            f.view(f.message(f.user, 37, false, QStringLiteral("Pick"), keyboardMedia({{"Yes", "No"}})));
+        auto* choice = dynamic_cast<HistoryInlineChoice*>(keyboard->media());
+        QVERIFY(choice != nullptr);
+        const QPoint no = keyboard->mediaPosition() + choice->tileRect(1).center();
+        keyboard->mouseMove(no);
+        keyboard->mousePress(no);
+        keyboard->mouseRelease(no);
+        LinkActions::install(nullptr);
+        QCOMPARE(actions.calls, (QStringList{QStringLiteral("button 7 7 37 42")}));
+
+        HistoryMessageView* album =
+            f.view(f.message(f.group, 38, false, {}, galleryMedia({QSize(300, 200), QSize(200, 300)})));
+        auto* gallery = dynamic_cast<HistoryPhotoGallery*>(album->media());
+        QVERIFY(gallery != nullptr);
+        album->mouseMove(album->mediaPosition() + gallery->tileRect(1).center());
+        QCOMPARE(gallery->hoveredTile(), 1);
+        album->mouseMove(QPoint());
+        QCOMPARE(gallery->hoveredTile(), -1);
+    }
+
+    void videoSeekBar_data()
+    {
+        QTest::addColumn<bool>("paused");
+        QTest::addColumn<QString>("pointer");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("paused") << true << "none" << qint64(0) << true;
+        QTest::newRow("playing, no pointer") << false << "none" << qint64(0) << false;
+        QTest::newRow("playing, just moved over the picture") << false << "top" << qint64(999) << true;
+        QTest::newRow("playing, still over the picture") << false << "top" << qint64(1000) << false;
+        QTest::newRow("playing, over the bar") << false << "bottom" << qint64(5000) << true;
+    }
+
+    void videoSeekBar()
+    {
+        QFETCH(bool, paused);
+        QFETCH(QString, pointer);
+        QFETCH(qint64, elapsed);
+        QFETCH(bool, shown);
+        useScale(1.0f);
+        ItemFixture f;
+        HistoryMessageView* view =
+            f.view(f.message(f.user, 39, false, {}, documentMedia("video/mp4", "clip.mp4", QSize(320, 180))));
+        auto* item = dynamic_cast<HistoryDocument*>(view->media());
+        QVERIFY(item != nullptr);
+        const QSharedPointer<mmedia::MediaTrack> track = item->mediaTrack();
+        QVERIFY(track);
+        track->setState(mmedia::MediaTrackBase::Playing);
+        item->resizeGetHeight(300);
+        // The band of the bar at the video's bottom, where the caption never reaches.
+        const auto paintRow = [view, item] {
+            QImage image(view->width(), view->height(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            view->paint(painter, 0, 0, {});
+            const int bar = historyPx(HistoryDocument::ControlsHeight);
+            return image.copy(
+                QRect(view->mediaPosition() + QPoint(0, item->height() - bar), QSize(item->width(), bar)));
+        };
+        const QImage hidden = paintRow();
+        track->setState(paused ? mmedia::MediaTrackBase::Paused : mmedia::MediaTrackBase::Playing);
+        qint64 now = 10000;
+        view->setClock([&now] { return now; });
+        if (pointer != "none") {
+            const int y = pointer == "top" ? 10 : item->height() - 5;
+            view->mouseMove(view->mediaPosition() + QPoint(item->width() / 2, y));
+        }
+        now += elapsed;
+        QCOMPARE(item->isSeekBarShown(), shown);
+        QCOMPARE(paintRow() != hidden, shown);
+        // The bar is no part of the picture's click area while the video plays or pauses.
+        base::LinkPtr link;
+        QVERIFY(!item->hitTest(item->width() / 2, item->height() - 5, link));
+        QVERIFY(item->hitTest(item->width() / 2, 10, link));
     }
 
     void multiChoiceSubmitsTheCheckedItems()
