@@ -157,6 +157,7 @@ void History::clear()
         slot = {};
     }
     m_mediaComplete.fill(false);
+    clearBlocks();
     // The dialog list's counter loses what this chat held.
     updateUnreadCount();
     context()->queuePeerUpdate(m_peer, PeerChange::ListedInDialogs | PeerChange::HistoryCleared |
@@ -262,6 +263,7 @@ void History::removeItem(HistoryItem* item)
     if (!m_items.removeOne(item)) {
         return;
     }
+    removeFromBlock(item);
     m_changedItems.remove(item);
     if (m_unreadBarItem == item) {
         m_unreadBarItem = nullptr;
@@ -345,11 +347,10 @@ void History::addNewItem(HistoryMessage* message)
     // Away from the newest part the list shows an older window: what arrives waits in the
     // registry, and the loaded span keeps the ids between the window and it unloaded.
     if (m_loadState == 1) {
-        m_items.append(message);
+        appendItem(message);
         if (!message->isLocal()) {
             widenLoadedIds(message);
         }
-        m_layoutInvalid = true;
         ++m_itemsVersion;
         queueUpdate(HistoryChange::Layout);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/history/historyblock.h"
 #include "base/history/sharedmediatype.h"
 #include "base/objects/cvmodelobject.h"
 #include "base/objects/cvuseraction.h"
@@ -11,9 +12,11 @@
 #include <QSharedPointer>
 
 #include <array>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tl {
 class TLMessage;
@@ -46,9 +49,9 @@ inline constexpr quint32 Draft = 0x20;
 inline constexpr quint32 CloudDraft = 0x40;
 } // namespace HistoryChange
 
-// The client's picture of one chat: its items in the order they were added, its newest message,
-// its read marks and its place among the dialogs. Made and owned by the registry, one per peer;
-// the registry owns the items as well.
+// The client's picture of one chat: its items in the order they were added, held in blocks, its
+// newest message, its read marks and its place among the dialogs. Made and owned by the registry,
+// one per peer; the registry owns the items as well.
 class History : public CVModelObject
 {
 public:
@@ -181,6 +184,51 @@ public:
     HistoryMessage* createForwardCopy(qint32 localId, anonymous::CVAnonymousUser* sender,
                                       const HistoryMessage* source);
 
+    // The listed items in blocks, oldest first: a slice makes a block of its own, single new
+    // messages fill the last block up to BlockCapacity. items() lists the same items in one run.
+    static constexpr qint32 BlockCapacity = 50;
+    const std::vector<std::unique_ptr<HistoryBlock>>& blocks() const { return m_blocks; }
+    // How the items are measured for a chat view's width, and the space above the first and below
+    // the last block; without a measure every item keeps the height it was last given.
+    void setItemHeight(HistoryBlock::ItemHeight itemHeight, qint32 padding);
+    // Lays the blocks out for the width unless the layout for it is valid; the total height.
+    qint32 resizeGetHeight(qint32 width);
+    qint32 layoutWidth() const { return m_layoutWidth; }
+    qint32 layoutHeight() const { return m_layoutHeight; }
+    // The blocks' tops and the height from the blocks' heights, nothing laid out again.
+    void recountPositions();
+    // An item asked to be redrawn; with relayout its block is laid out again at the last width and
+    // the following blocks move by the change.
+    void updateItem(HistoryItem* item, bool relayout);
+    void invalidateLayout();
+    // The item whose band holds y, the first one inside the top padding; null outside the height.
+    HistoryItem* itemAt(qint32 y) const;
+    // The item at the view's top and how far into it the view starts; null at the very bottom.
+    HistoryItem* scrollAnchor() const { return m_scrollAnchor; }
+    qint32 scrollAnchorOffset() const { return m_scrollAnchorOffset; }
+    void setScrollAnchor(HistoryItem* item, qint32 offset);
+    // The view's top moved to y: the anchor becomes the item there.
+    void updateScrollAnchor(qint32 y);
+
+    enum ItemSearchFunctorResult
+    {
+        Found = 0,
+        Continue = 1,
+        Stop = 2,
+    };
+    using ItemSearchFunctor = std::function<ItemSearchFunctorResult(const HistoryItem*)>;
+    // Walks back from the last item lying wholly above y.
+    HistoryItem* findItemAbove(qint32 y, const ItemSearchFunctor& search) const;
+    // Walks back from the newest item.
+    HistoryItem* findItemFromBottom(const ItemSearchFunctor& search) const;
+    // The newest (oldest) listed item that is not hidden.
+    HistoryItem* lastVisibleItem() const;
+    HistoryItem* firstVisibleItem() const;
+    // The last message or service message wholly above y.
+    HistoryItem* messageAbove(qint32 y) const;
+    // The newest message the user may still edit, searched back to the edit window's start.
+    HistoryItem* findLastEditableMessage() const;
+
     // An item asked to be redrawn; with relayout the layout is invalidated as well.
     void onItemChanged(HistoryItem* item, bool relayout);
     // The items waiting to be redrawn, handed to the view once.
@@ -214,6 +262,12 @@ public:
 private:
     // A new message at the bottom, listed only in load state 1.
     void addNewItem(HistoryMessage* message);
+    // Lists the item in the last block, or in a new one when that is full.
+    void appendItem(HistoryItem* item);
+    // Lists a slice as a block of its own above or below the others.
+    void addBlock(const QList<HistoryItem*>& items, bool atTop);
+    void removeFromBlock(HistoryItem* item);
+    void clearBlocks();
     void placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop);
     QList<HistoryMessage*> registerSlice(const QList<QSharedPointer<tl::TLMessage>>& newestFirst);
     // A message of a slice becomes the last one when it is the newest known.
@@ -248,6 +302,13 @@ private:
     HistoryMessage* m_lastMessage = nullptr;
     HistoryItem* m_unreadBarItem = nullptr;
     QList<HistoryItem*> m_items;
+    std::vector<std::unique_ptr<HistoryBlock>> m_blocks;
+    HistoryBlock::ItemHeight m_itemHeight;
+    qint32 m_padding = 0;
+    qint32 m_layoutWidth = 0;
+    qint32 m_layoutHeight = 0;
+    HistoryItem* m_scrollAnchor = nullptr;
+    qint32 m_scrollAnchorOffset = 0;
     QSet<HistoryItem*> m_changedItems;
     bool m_layoutInvalid = false;
     quint64 m_itemsVersion = 0;

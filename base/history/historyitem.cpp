@@ -1,6 +1,7 @@
 #include "base/history/historyitem.h"
 
 #include "base/history/history.h"
+#include "base/history/historyblock.h"
 #include "base/objects/cvpeerdata.h"
 
 namespace cvd::base {
@@ -22,8 +23,13 @@ PeerId HistoryItem::peerId() const
 void HistoryItem::requestUpdate(bool relayout)
 {
     if (m_history != nullptr) {
-        m_history->onItemChanged(this, relayout);
+        m_history->updateItem(this, relayout);
     }
+}
+
+qint32 HistoryItem::absoluteTop() const
+{
+    return m_block != nullptr ? m_block->y() + m_y : -1;
 }
 
 } // namespace cvd::base

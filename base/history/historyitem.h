@@ -5,6 +5,7 @@
 namespace cvd::base {
 
 class History;
+class HistoryBlock;
 
 // One entry of a chat's item list. Items live in the registry until it is cleared; the history
 // only points at them.
@@ -27,9 +28,41 @@ public:
     // Asks the history to redraw the item; relayout recomputes its height as well.
     void requestUpdate(bool relayout);
 
+    // The block that lists the item, null while it is not listed, and its place there.
+    HistoryBlock* block() const { return m_block; }
+    qint32 indexInBlock() const { return m_indexInBlock; }
+    // The top within the block and the height, components included, as last laid out.
+    qint32 y() const { return m_y; }
+    qint32 height() const { return m_height; }
+    // The top within the history; -1 while not listed.
+    qint32 absoluteTop() const;
+
 private:
+    friend class History;
+    friend class HistoryBlock;
+
+    void attachToBlock(HistoryBlock* block, qint32 index)
+    {
+        m_block = block;
+        m_indexInBlock = index;
+    }
+    void detachFromBlock()
+    {
+        m_block = nullptr;
+        m_indexInBlock = -1;
+    }
+    void place(qint32 y, qint32 height)
+    {
+        m_y = y;
+        m_height = height;
+    }
+
     History* m_history;
     quint64 m_serial;
+    HistoryBlock* m_block = nullptr;
+    qint32 m_indexInBlock = -1;
+    qint32 m_y = 0;
+    qint32 m_height = 0;
 };
 
 } // namespace cvd::base

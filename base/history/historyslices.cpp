@@ -64,14 +64,10 @@ void History::placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop)
     if (block.isEmpty()) {
         return;
     }
-    if (atTop) {
-        block.append(m_items);
-        m_items = std::move(block);
-    } else {
-        m_items.append(block);
+    addBlock(block, atTop);
+    if (!atTop) {
         context()->queuePeerUpdate(m_peer, PeerChange::Messages);
     }
-    m_layoutInvalid = true;
     ++m_itemsVersion;
     queueUpdate(HistoryChange::Height | HistoryChange::Layout);
 }
@@ -95,6 +91,7 @@ void History::takeAsNewest(HistoryMessage* message)
 void History::clearItems()
 {
     m_items.clear();
+    clearBlocks();
     m_changedItems.clear();
     m_unreadBarItem = nullptr;
     m_layoutInvalid = true;

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QList>
+
+#include <functional>
+
+namespace cvd::base {
+
+class HistoryItem;
+
+// A run of a history's items, oldest first, laid out as one piece: a change inside it lays out
+// only this block and moves the following ones. The history owns its blocks; the items are the
+// registry's.
+class HistoryBlock
+{
+public:
+    // An item's height, components included, in a chat view of the width.
+    using ItemHeight = std::function<qint32(HistoryItem* item, qint32 historyWidth)>;
+
+    HistoryBlock() = default;
+
+    HistoryBlock(const HistoryBlock&) = delete;
+    HistoryBlock& operator=(const HistoryBlock&) = delete;
+
+    HistoryBlock* next() const { return m_next; }
+    HistoryBlock* previous() const { return m_previous; }
+    const QList<HistoryItem*>& items() const { return m_items; }
+    qint32 count() const { return qint32(m_items.size()); }
+    // The sum of the items' heights and the block's top in the history.
+    qint32 height() const { return m_height; }
+    qint32 y() const { return m_y; }
+
+    // The item takes the last place and learns its block and index.
+    qint32 appendItem(HistoryItem* item);
+    // The items before the first one, in order.
+    void prependItems(const QList<HistoryItem*>& items);
+    // The item leaves; the following ones move up in the list and in the block.
+    void removeItem(HistoryItem* item);
+    // Every item leaves; the block is empty.
+    void removeAll();
+    // Null outside the list.
+    HistoryItem* item(qint32 index) const;
+    bool isEmpty() const { return m_items.isEmpty(); }
+    // Places every item below the previous one at its height for the width.
+    qint32 resizeGetHeight(qint32 historyWidth, const ItemHeight& itemHeight);
+
+private:
+    friend class History;
+
+    void reindexFrom(qint32 index);
+
+    HistoryBlock* m_next = nullptr;
+    HistoryBlock* m_previous = nullptr;
+    QList<HistoryItem*> m_items;
+    qint32 m_height = 0;
+    qint32 m_y = 0;
+};
+
+} // namespace cvd::base
