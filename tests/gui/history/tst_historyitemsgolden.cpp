@@ -10,6 +10,9 @@
 #include "base/objects/cvphotomedia.h"
 #include "core/appsettings.h"
 #include "core/globalconfig.h"
+#include "gui/history/items/historydocument.h"
+#include "gui/history/items/historymessageview.h"
+#include "gui/history/items/mediatrack.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -140,6 +143,20 @@ private slots:
             auto* image = f.message(f.user, 91, true, QStringLiteral("The picture"),
                                     documentMedia("image/png", "plan.png", QSize(320, 180)));
             return paintRows({f.view(file), f.view(image)});
+        });
+        QTest::newRow("paused_video") << Scene([](ItemFixture& f) {
+            // A paused inline video shows its caption and its seek bar over the picture.
+            auto* clip =
+                f.message(f.user, 92, false, {}, documentMedia("video/mp4", "clip.mp4", QSize(320, 180)));
+            HistoryMessageView* view = f.view(clip);
+            auto* video = dynamic_cast<HistoryDocument*>(view->media());
+            if (video == nullptr) {
+                return QImage();
+            }
+            // The item keeps only a weak reference: the track lives while the scene holds it.
+            const QSharedPointer<mmedia::MediaTrack> track = video->mediaTrack();
+            track->setState(mmedia::MediaTrackBase::Paused);
+            return paintRows({view});
         });
         QTest::newRow("voice_and_gif") << Scene([](ItemFixture& f) {
             auto* voice = f.message(f.user, 100, false, {}, audioMedia(75));
