@@ -75,21 +75,63 @@ QSharedPointer<tl::TLUserStatus> statusOf(const DemoPerson& person)
     return offline;
 }
 
-QSharedPointer<tl::TL_userSelf> selfUser(qint32 organizationId)
+// The accounts that are people of the demo themselves; every other account is the demo user.
+struct DemoIdentity
 {
+    qint32 id;
+    const char* firstName;
+    const char* lastName;
+    const char* phone;
+    const char* email;
+};
+
+constexpr DemoIdentity DemoUser{DemoAccount::AccountId, "Demo", "User", "10000000000", "demo@example.org"};
+constexpr DemoIdentity Colleague{DemoAccount::ColleagueId, "Grace", "Hill", "10000000001",
+                                 "grace@example.org"};
+
+const DemoIdentity& identityOf(qint32 accountId)
+{
+    return accountId == Colleague.id ? Colleague : DemoUser;
+}
+
+QSharedPointer<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId)
+{
+    const DemoIdentity& identity = identityOf(accountId);
     auto self = QSharedPointer<tl::TL_userSelf>::create();
-    self->id = DemoAccount::AccountId;
+    self->id = identity.id;
     self->organizationId = organizationId;
-    self->firstName = QStringLiteral("Demo");
-    self->lastName = QStringLiteral("User");
-    self->phone = QStringLiteral("10000000000");
-    self->email = QStringLiteral("demo@example.org");
+    self->firstName = QString::fromLatin1(identity.firstName);
+    self->lastName = QString::fromLatin1(identity.lastName);
+    self->phone = QString::fromLatin1(identity.phone);
+    self->email = QString::fromLatin1(identity.email);
     self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
     auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
     online->expires = minutesAgo(-5);
     self->status = online;
     self->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForAll>::create();
     return self;
+}
+
+// One demo account's user as the other sees it: a mutual contact, online.
+QSharedPointer<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId)
+{
+    auto user = QSharedPointer<tl::TL_user>::create();
+    user->id = identity.id;
+    user->organizationId = organizationId;
+    user->firstName = QString::fromLatin1(identity.firstName);
+    user->lastName = QString::fromLatin1(identity.lastName);
+    user->accessHash = qint64(identity.id) * 7919;
+    user->email = QString::fromLatin1(identity.email);
+    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+    online->expires = minutesAgo(-5);
+    user->status = online;
+    auto link = QSharedPointer<tl::contacts::TL_link>::create();
+    link->myContact = true;
+    link->foreignContact = true;
+    user->link = link;
+    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+    return user;
 }
 
 QSharedPointer<tl::TL_user> userOf(const DemoPerson& person)
@@ -111,26 +153,37 @@ QSharedPointer<tl::TL_user> userOf(const DemoPerson& person)
     return user;
 }
 
-QSharedPointer<tl::TL_userFull> selfFull(qint32 organizationId)
+QSharedPointer<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId)
 {
+    const DemoIdentity& identity = identityOf(accountId);
     auto info = QSharedPointer<tl::TL_userInfo>::create();
-    info->realFirstName = QStringLiteral("Demo");
-    info->realLastName = QStringLiteral("User");
+    info->realFirstName = QString::fromLatin1(identity.firstName);
+    info->realLastName = QString::fromLatin1(identity.lastName);
     info->gender = QSharedPointer<tl::TL_genderNotSpecified>::create();
     info->birthday = QSharedPointer<tl::TL_dateTimeEmpty>::create();
-    info->email = QStringLiteral("demo@example.org");
+    info->email = QString::fromLatin1(identity.email);
     info->about = QStringLiteral("Tries things out.");
     auto full = QSharedPointer<tl::TL_userFull>::create();
-    full->user = selfUser(organizationId);
+    full->user = selfUser(accountId, organizationId);
     full->info = info;
     return full;
 }
 
-QSharedPointer<tl::contacts::TL_contacts> contactsOf(qint32 organizationId)
+// The people of the organization, with the dialog partners among the demo accounts; the colleague
+// knows the demo user alone.
+QSharedPointer<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizationId,
+                                                     const QList<qint32>& partners)
 {
     auto answer = QSharedPointer<tl::contacts::TL_contacts>::create();
+    for (const qint32 partner : partners) {
+        auto contact = QSharedPointer<tl::TL_contact>::create();
+        contact->userId = partner;
+        contact->mutual = true;
+        answer->contacts.append(contact);
+        answer->users.append(userOf(identityOf(partner), organizationId));
+    }
     for (const DemoPerson& person : People) {
-        if (person.organizationId != organizationId) {
+        if (person.organizationId != organizationId || accountId == Colleague.id) {
             continue;
         }
         auto contact = QSharedPointer<tl::TL_contact>::create();
@@ -192,13 +245,33 @@ bool asksRegularChats(const DevServer::Call& call)
     return false;
 }
 
-QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 organizationId)
+// The conversations with the organization's people and the account's dialogs with other accounts.
+QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qint32 organizationId,
+                                                                   const AccountDialogs* dialogs)
 {
     auto answer = QSharedPointer<tl::conversation::TL_conversations>::create();
     auto peers = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    const QList<qint32> partners =
+        organizationId == DemoAccount::ClinicId ? dialogs->partnersOf(accountId) : QList<qint32>();
+    for (const qint32 partner : partners) {
+        const QSharedPointer<tl::TLMessage> newest = dialogs->newestFor(accountId, partner);
+        if (newest == nullptr) {
+            continue;
+        }
+        auto conversation = QSharedPointer<tl::conversation::TL_conversation>::create();
+        conversation->peer = peerOf(partner);
+        conversation->topMessage = newest->id;
+        conversation->topMessageDate = newest->date;
+        conversation->displayMessageDate = newest->date;
+        conversation->unreadCount = dialogs->unreadFor(accountId, partner);
+        conversation->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        answer->conversations.append(conversation);
+        answer->messages.append(newest);
+        peers->users.append(userOf(identityOf(partner), organizationId));
+    }
     qint32 messageId = 0;
     for (const DemoPerson& person : People) {
-        if (person.organizationId != organizationId) {
+        if (person.organizationId != organizationId || accountId == Colleague.id) {
             continue;
         }
         const qint32 date = minutesAgo(person.lastMessageMinutesAgo);
@@ -299,7 +372,8 @@ QList<QSharedPointer<org::TL_organization>> DemoAccount::publicOrganizations()
 
 DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     : m_accounts(server, table)
-    , m_streams(server, table, 3)
+    , m_streams(server, table, ClinicId)
+    , m_dialogs(server, table, &m_accounts, ClinicId)
 {
     const QList<AccountBook::Membership> both = {{3, QStringLiteral("Demo Clinic"), true},
                                                  {4, QStringLiteral("Demo Studio"), true}};
@@ -307,6 +381,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                           QString(), both);
     m_accounts.addAccount(QStringLiteral("15550101"), QString(), QString(), QStringLiteral("two-step demo"),
                           {{3, QStringLiteral("Demo Clinic"), true}});
+    m_dialogs.addDialog(AccountId, ColleagueId);
+    m_dialogs.send(ColleagueId, AccountId, QStringLiteral("Are you in the clinic today?"));
     m_accounts.addAccount(QString(), QStringLiteral("mail@example.org"), QStringLiteral("mail-demo"),
                           QString(), {{4, QStringLiteral("Demo Studio"), true}});
     m_accounts.addAccount(QStringLiteral("15550102"), QString(), QString(), QString(), {});
@@ -326,26 +402,34 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     table->answer(tl::account::TLPUpdateAccountNotifySettings::TypeId,
                   QSharedPointer<tl::CVL_void>::create());
     table->answer(tl::account::TLPResetAccountNotifySettings::TypeId, QSharedPointer<tl::CVL_void>::create());
-    // What an organization context loads at start, for the organization the request came in.
-    const auto perOrganization = [table](quint32 typeId, auto build) {
-        table->setHandler(typeId, [table, build](const DevServer::Call&) {
-            return DevServer::Reply::result(build(organizationOf(table)));
+    // What an organization context loads at start, for the account and the organization the
+    // request came in.
+    const auto perCaller = [this, table](quint32 typeId, auto build) {
+        table->setHandler(typeId, [this, table, build](const DevServer::Call& call) {
+            return DevServer::Reply::result(build(m_accounts.accountOf(call), organizationOf(table)));
         });
     };
-    perOrganization(tl::users::TLPGetUsers::TypeId, [](qint32 organizationId) {
+    perCaller(tl::users::TLPGetUsers::TypeId, [](qint32 accountId, qint32 organizationId) {
         auto answer = QSharedPointer<tl::users::TL_users>::create();
-        answer->users.append(selfUser(organizationId));
+        answer->users.append(selfUser(accountId, organizationId));
         return answer;
     });
-    perOrganization(tl::users::TLPGetFullUser::TypeId, selfFull);
-    perOrganization(tl::contacts::TLPGetContacts::TypeId, contactsOf);
-    perOrganization(tl::contacts::TLPGetStatuses::TypeId, statusesOf);
-    table->setHandler(tl::conversation::TLPGetConversations::TypeId, [table](const DevServer::Call& call) {
-        if (!asksRegularChats(call)) {
-            return DevServer::Reply::result(QSharedPointer<tl::conversation::TL_conversations>::create());
-        }
-        return DevServer::Reply::result(conversationsOf(organizationOf(table)));
+    perCaller(tl::users::TLPGetFullUser::TypeId, selfFull);
+    perCaller(tl::contacts::TLPGetContacts::TypeId, [this](qint32 accountId, qint32 organizationId) {
+        const QList<qint32> partners =
+            organizationId == ClinicId ? m_dialogs.partnersOf(accountId) : QList<qint32>();
+        return contactsOf(accountId, organizationId, partners);
     });
+    perCaller(tl::contacts::TLPGetStatuses::TypeId,
+              [](qint32, qint32 organizationId) { return statusesOf(organizationId); });
+    table->setHandler(
+        tl::conversation::TLPGetConversations::TypeId, [this, table](const DevServer::Call& call) {
+            if (!asksRegularChats(call)) {
+                return DevServer::Reply::result(QSharedPointer<tl::conversation::TL_conversations>::create());
+            }
+            return DevServer::Reply::result(
+                conversationsOf(m_accounts.accountOf(call), organizationOf(table), &m_dialogs));
+        });
     table->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
                   QSharedPointer<tl::calls::conference::TL_getConferenceCallsResponse>::create());
     auto noCalls = QSharedPointer<tl::calls::scheduled::TL_getScheduledCallsResponse>::create();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/accountbook.h"
+#include "devserver/accountdialogs.h"
 #include "devserver/fixturetable.h"
 #include "devserver/updatestreams.h"
 
@@ -16,7 +17,8 @@ namespace cvd::devserver {
 // The demo accounts for runs by hand (their table is in the README) with what the account manager
 // and the contexts ask at start, the update states and differences included. Keys sign in through
 // the account book's sign-in requests; with the automatic sign-in the first key the server agrees
-// is signed in to the phone account with two organizations until that key logs out.
+// is signed in to the phone account with two organizations until that key logs out. That account
+// and the two-step one talk to each other in their first organization, each in its own program.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -24,6 +26,9 @@ class DemoAccount : public QObject
 public:
     // The phone account with two organizations.
     static constexpr qint32 AccountId = 1001;
+    // The two-step account, a colleague in the first organization of the one above.
+    static constexpr qint32 ColleagueId = 1002;
+    static constexpr qint32 ClinicId = 3;
 
     enum SignIn
     {
@@ -34,6 +39,7 @@ public:
     DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn);
 
     AccountBook* accounts() { return &m_accounts; }
+    AccountDialogs* dialogs() { return &m_dialogs; }
     // The key signed in to the account with two organizations, 0 when none.
     quint64 boundKeyId() const { return m_accounts.keyOfAccount(AccountId); }
 
@@ -46,6 +52,8 @@ private:
     AccountBook m_accounts;
     // The account's and the first organization's update streams, empty until a test fills them.
     UpdateStreams m_streams;
+    // After the streams: the first organization's user streams are the dialogs' own, per account.
+    AccountDialogs m_dialogs;
 };
 
 } // namespace cvd::devserver

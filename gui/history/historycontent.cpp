@@ -7,6 +7,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "core/applog.h"
+#include "gui/history/historycontentaccessible.h"
 #include "gui/history/historyview.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/historyservicemessageview.h"
@@ -53,6 +54,7 @@ HistoryContent::HistoryContent(HistoryView* view, ScrollArea* scrollArea)
     , m_highlight([this] { update(); })
     , m_loadingBar(0, easeLinear, [this] { update(0, 0, width(), px(2)); })
 {
+    installHistoryAccessibility();
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::NoFocus);
     const QScrollBar* bar = scrollArea->verticalScrollBar();

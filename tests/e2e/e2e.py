@@ -1,6 +1,6 @@
-"""What the end-to-end scenarios share: the back end and the program as processes, the program's
-controls found on the accessibility bus by role and name, typing and pressing as a user does,
-bounded waits, and a screenshot with both logs kept when a scenario fails."""
+"""What the end-to-end scenarios share: the back end and one or more programs as processes, the
+programs' controls found on the accessibility bus by role and name, typing and pressing as a user
+does, bounded waits, and a screenshot with the logs kept when a scenario fails."""
 
 import os
 import re
@@ -253,18 +253,53 @@ def display_ready():
         return False
 
 
-def run(scenarios, corvani, devserver, keep):
-    """Runs each scenario against a fresh back end and program; keeps what a failure leaves."""
+def window_of(program):
+    """The X window of the program's main window, once it is mapped."""
+    def look():
+        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--pid", str(program.pid)],
+                               capture_output=True, text=True)
+        ids = found.stdout.split()
+        return ids[0] if len(ids) == 1 else None
+    return wait_for("the window of program %d" % program.pid, look)
+
+
+def place(program, x, y):
+    """Moves the program's window to (x, y) on the display and waits until it is there."""
+    window = window_of(program)
+    subprocess.run(["xdotool", "windowmove", window, str(x), str(y)], check=True)
+
+    def arrived():
+        shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
+                               capture_output=True, text=True).stdout
+        return "X=%d\n" % x in shown and "Y=%d\n" % y in shown
+    wait_for("the window of program %d at %d, %d" % (program.pid, x, y), arrived)
+
+
+def side_by_side(programs, width=1024):
+    """Places the programs' windows next to each other, none covering another: the pointer then
+    reaches the control it aims at in each, and the keys go to the window under it."""
+    for index, program in enumerate(programs):
+        place(program, index * width, 0)
+
+
+def run(scenarios, corvani, devserver, keep, clients=1):
+    """Runs each scenario against a fresh back end with that many programs, each with folders of
+    its own (side by side when there are several); keeps what a failure leaves."""
     # The virtual display may still be starting when the first program would connect to it.
     wait_for("the display", display_ready)
     failed = 0
     for scenario in scenarios:
         folder = tempfile.mkdtemp(prefix="e2e-%s-" % scenario.__name__)
         back_end = BackEnd(devserver, folder)
-        program = Program(corvani, folder, back_end.deployment)
+        programs = []
         passed = False
         try:
-            scenario(back_end, program)
+            for index in range(clients):
+                own = folder if clients == 1 else os.path.join(folder, "program%d" % (index + 1))
+                programs.append(Program(corvani, own, back_end.deployment))
+            if clients > 1:
+                side_by_side(programs)
+            scenario(back_end, *programs)
             passed = True
             print("PASS", scenario.__name__)
         except Exception as error:
@@ -273,7 +308,8 @@ def run(scenarios, corvani, devserver, keep):
             traceback.print_exc()
             screenshot(os.path.join(folder, "screen.png"))
         finally:
-            program.stop()
+            for program in programs:
+                program.stop()
             back_end.stop()
         if not passed and keep:
             target = os.path.join(keep, scenario.__name__)

@@ -1,6 +1,9 @@
 #include "base/context/context.h"
+#include "base/context/contextcontroller.h"
 #include "base/context/contextkinds.h"
 #include "base/context/contextmodel.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
@@ -21,6 +24,8 @@
 #include "tl/generated/account.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/config.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/tl.h"
 
 #include <QtTest>
 
@@ -51,6 +56,8 @@ struct DemoBackEnd
     bool start()
     {
         cvd::config::resetGlobalConfig();
+        // A fresh back end knows no key: the client starts without the one of a test before.
+        cvd::config::currentAuthKey() = cvd::config::CurrentAuthKey();
         return server.listen() && deployment.install(server);
     }
 
@@ -182,6 +189,72 @@ private slots:
                 QVERIFY(log.contains("INFO", "app::manager",
                                      QStringLiteral("context created, organizationId = %1").arg(id)));
             }
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+    }
+
+    // The demo user's dialog with the colleague: its newest message comes with the conversations,
+    // the colleague's next one arrives in the user stream, and what the user sends reaches the
+    // colleague's side and comes back confirmed.
+    void theColleaguesDialogCarriesMessagesBothWays()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            QVERIFY(manager.start());
+            QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs));
+            accounts.getCurrentAccount();
+            QVERIFY(QTest::qWaitFor([&] { return manager.findContext(DemoAccount::ClinicId) != nullptr; },
+                                    WaitMs));
+            manager.activateContext(DemoAccount::ClinicId, cvd::base::PeerId(), false);
+            cvd::base::Context* clinic = manager.findContext(DemoAccount::ClinicId);
+            QVERIFY(QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
+            QCOMPARE(clinic->model()->selfId(), qint64(DemoAccount::AccountId));
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId colleague(cvd::base::PeerId::User, DemoAccount::ColleagueId);
+            const auto newest = [&]() -> cvd::base::HistoryMessage* {
+                cvd::base::History* history = clinic->model()->history(colleague, false);
+                return history != nullptr ? history->lastMessage() : nullptr;
+            };
+            QVERIFY(QTest::qWaitFor(
+                [&] { return newest() != nullptr && newest()->text() == "Are you in the clinic today?"; },
+                WaitMs));
+            QVERIFY(!newest()->isOut());
+
+            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+            dialogs->send(DemoAccount::ColleagueId, DemoAccount::AccountId,
+                          QStringLiteral("Shall I bring the files?"));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return newest() != nullptr && newest()->text() == "Shall I bring the files?"; },
+                WaitMs));
+            QCOMPARE(newest()->id(), 2);
+            QVERIFY(!newest()->isOut());
+
+            QVERIFY(clinic->controller()->sendMessage(colleague, QStringLiteral("Yes, please."), {}, {}));
+            QVERIFY(newest()->isLocal());
+            const quint64 sent = newest()->serial();
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    const auto seen = dialogs->newestFor(DemoAccount::ColleagueId, DemoAccount::AccountId);
+                    return seen != nullptr && seen->id == 3;
+                },
+                WaitMs));
+            const auto seen = dialogs->newestFor(DemoAccount::ColleagueId, DemoAccount::AccountId)
+                                  .dynamicCast<tl::TL_message>();
+            QVERIFY(seen && !seen->isOutgoing && seen->isUnread);
+            QCOMPARE(seen->message->asRichText()->text.toQString(), QStringLiteral("Yes, please."));
+            // The sender's copy carries the random id: the local message becomes message 3.
+            QVERIFY(QTest::qWaitFor([&] { return newest()->id() == 3 && !newest()->isLocal(); }, WaitMs));
+            QCOMPARE(newest()->serial(), sent);
+            QVERIFY(newest()->isOut());
+            QCOMPARE(newest()->text(), QStringLiteral("Yes, please."));
             manager.stop(cvd::AppExitReasons::SystemQuit);
         }
         cvd::rpc::setRpcService(nullptr);

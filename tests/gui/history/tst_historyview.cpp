@@ -29,6 +29,7 @@
 #include "tests/gui/widgetfixture.h"
 #include "tl/generated/messages.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -255,6 +256,42 @@ private slots:
         QScrollBar* scroll = view->scrollArea()->verticalScrollBar();
         QCOMPARE(scroll->value(), scroll->maximum());
         shoot(view, "sent");
+    }
+
+    // The rows are on the accessibility bus as a list of items named by their text, showing while
+    // they are in view; the items of messages that leave the chat leave the list.
+    void theRowsAreAccessible()
+    {
+        History* history = chatWith(60);
+        HistoryView* view = openLoaded(history, 60);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(content);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        const QList<qint32> ids = rowIds(content);
+        QCOMPARE(list->childCount(), ids.size());
+        QAccessibleInterface* newest = list->child(int(ids.size()) - 1);
+        QVERIFY(newest);
+        QCOMPARE(newest->role(), QAccessible::ListItem);
+        QCOMPARE(newest->text(QAccessible::Name), QStringLiteral("Message 60"));
+        QCOMPARE(list->child(int(ids.size()) - 1), newest);
+        QCOMPARE(list->indexOfChild(newest), int(ids.size()) - 1);
+        QCOMPARE(newest->parent(), list);
+        QVERIFY(!newest->state().invisible);
+        const QRect area(view->scrollArea()->mapToGlobal(QPoint()), view->scrollArea()->size());
+        QVERIFY(area.intersects(newest->rect()));
+        QCOMPARE(list->childAt(newest->rect().center().x(), newest->rect().center().y()), newest);
+        QAccessibleInterface* oldest = list->child(0);
+        QCOMPARE(oldest->text(QAccessible::Name), QStringLiteral("Message %1").arg(ids.first()));
+        QVERIFY(oldest->state().invisible);
+
+        const QAccessible::Id gone = QAccessible::uniqueId(oldest);
+        history->deleteUntil(ids.first());
+        QVERIFY(QTest::qWaitFor([&] { return !rowIds(content).contains(ids.first()); }, ApiRig::WaitMs));
+        QCOMPARE(list->childCount(), ids.size() - 1);
+        QCOMPARE(QAccessible::accessibleInterface(gone), nullptr);
+        QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Message %1").arg(ids.at(1)));
     }
 
     void olderRowsKeepTheViewInPlace()

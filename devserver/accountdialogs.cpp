@@ -1,0 +1,272 @@
+#include "devserver/accountdialogs.h"
+
+#include "devserver/accountbook.h"
+#include "devserver/fixturetable.h"
+#include "tl/generated/messages.h"
+#include "tl/generated/reactions.h"
+#include "tl/generated/server/tlserver.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
+
+#include <QDateTime>
+
+namespace cvd::devserver {
+
+namespace {
+
+template <typename T> T readRequest(const DevServer::Call& call)
+{
+    T request;
+    tl::core::TLstream body = *call.body;
+    tl::server::read(body, request);
+    return request;
+}
+
+QSharedPointer<tl::TL_mentionedUserEntities> noEntities()
+{
+    return QSharedPointer<tl::TL_mentionedUserEntities>::create();
+}
+
+QSharedPointer<tl::TLSenderId> senderOf(qint32 userId)
+{
+    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    quenmark->id = userId;
+    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    composite->id = quenmark;
+    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    sender->userId = composite;
+    return sender;
+}
+
+QSharedPointer<tl::updates::TL_userState> userState(qint32 seq)
+{
+    auto state = QSharedPointer<tl::updates::TL_userState>::create();
+    state->seq = seq;
+    return state;
+}
+
+} // namespace
+
+AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, AccountBook* accounts,
+                               qint32 organizationId)
+    : m_server(server)
+    , m_fixtures(fixtures)
+    , m_accounts(accounts)
+    , m_organizationId(organizationId)
+{
+    fixtures->setHandler(tl::messages::TLPGetHistory::TypeId, [this](const DevServer::Call& call) {
+        const auto request = readRequest<tl::messages::TLPGetHistory>(call);
+        qint32 account = 0;
+        qint32 other = 0;
+        const Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
+        if (dialog == nullptr) {
+            auto none = QSharedPointer<tl::messages::TL_messages>::create();
+            none->mentionedUserEntities = noEntities();
+            return DevServer::Reply::result(none);
+        }
+        return history(account, *dialog, request.offsetId.value, request.limit.value);
+    });
+    fixtures->setHandler(tl::messages::TLPSendMessage::TypeId, [this](const DevServer::Call& call) {
+        const auto request = readRequest<tl::messages::TLPSendMessage>(call);
+        qint32 account = 0;
+        qint32 other = 0;
+        const auto* content = request.content ? request.content->asInputMessageContentText() : nullptr;
+        if (dialogOf(call, request.peer.get(), &account, &other) != nullptr && content != nullptr) {
+            const auto* text = content->text ? content->text->asRichText() : nullptr;
+            send(account, other, text != nullptr ? text->text.toQString() : QString(),
+                 request.randomId.value);
+        }
+        return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+    });
+    fixtures->setHandler(tl::messages::TLPReadHistory::TypeId, [this](const DevServer::Call& call) {
+        const auto request = readRequest<tl::messages::TLPReadHistory>(call);
+        qint32 account = 0;
+        qint32 other = 0;
+        if (Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other)) {
+            qint32& mark = dialog->readMarks[account];
+            mark = qMax(mark, request.maxId.value);
+        }
+        return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+    });
+    fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,
+                         [this](const DevServer::Call& call) { return state(call); });
+    fixtures->setHandler(tl::updates::TLPGetUserDifference::TypeId,
+                         [this](const DevServer::Call& call) { return difference(call); });
+}
+
+AccountDialogs::Pair AccountDialogs::pairOf(qint32 account, qint32 other)
+{
+    return account < other ? Pair(account, other) : Pair(other, account);
+}
+
+void AccountDialogs::addDialog(qint32 account, qint32 other)
+{
+    m_dialogs.insert(pairOf(account, other), Dialog());
+    m_partners[account].append(other);
+    m_partners[other].append(account);
+}
+
+QList<qint32> AccountDialogs::partnersOf(qint32 account) const
+{
+    return m_partners.value(account);
+}
+
+bool AccountDialogs::isOwn() const
+{
+    return m_fixtures->received().last().organizationId == m_organizationId;
+}
+
+AccountDialogs::Dialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer,
+                                                 qint32* account, qint32* other)
+{
+    const auto* user = peer != nullptr ? peer->asInputPeerUser() : nullptr;
+    if (user == nullptr || !isOwn()) {
+        return nullptr;
+    }
+    *account = m_accounts->accountOf(call);
+    *other = user->userId.value;
+    const auto found = m_dialogs.find(pairOf(*account, *other));
+    return found != m_dialogs.end() ? &*found : nullptr;
+}
+
+qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 randomId)
+{
+    Dialog& dialog = m_dialogs[pairOf(from, to)];
+    const qint32 id = dialog.messages.isEmpty() ? 1 : dialog.messages.lastKey() + 1;
+    dialog.messages.insert(id, {from, to, qint32(QDateTime::currentSecsSinceEpoch()), text});
+    deliver(from, messageFor(from, id, dialog), randomId);
+    deliver(to, messageFor(to, id, dialog), 0);
+    return id;
+}
+
+QSharedPointer<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id,
+                                                         const Dialog& dialog) const
+{
+    const Message& stored = dialog.messages.value(id);
+    auto text = QSharedPointer<tl::messages::TL_richText>::create();
+    text->text = stored.text;
+    auto to = QSharedPointer<tl::TL_peerUser>::create();
+    to->userId = stored.to;
+    auto message = QSharedPointer<tl::TL_message>::create();
+    message->id = id;
+    message->isOutgoing = stored.from == account;
+    message->isUnread = id > dialog.readMarks.value(stored.to);
+    message->fromId = senderOf(stored.from);
+    message->toId = to;
+    message->date = stored.date;
+    message->message = text;
+    message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+    message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    return message;
+}
+
+QSharedPointer<tl::TLMessage> AccountDialogs::newestFor(qint32 account, qint32 other) const
+{
+    const Dialog dialog = m_dialogs.value(pairOf(account, other));
+    return dialog.messages.isEmpty() ? nullptr : messageFor(account, dialog.messages.lastKey(), dialog);
+}
+
+qint32 AccountDialogs::unreadFor(qint32 account, qint32 other) const
+{
+    const Dialog dialog = m_dialogs.value(pairOf(account, other));
+    const qint32 mark = dialog.readMarks.value(account);
+    qint32 unread = 0;
+    for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
+        unread += it->to == account ? 1 : 0;
+    }
+    return unread;
+}
+
+DevServer::Reply AccountDialogs::history(qint32 account, const Dialog& dialog, qint32 offsetId,
+                                         qint32 limit) const
+{
+    QList<qint32> ids;
+    bool more = false;
+    if (limit >= 0) {
+        // Older than the offset, newest first.
+        auto it = offsetId > 0 ? dialog.messages.lowerBound(offsetId) : dialog.messages.cend();
+        while (it != dialog.messages.cbegin()) {
+            --it;
+            if (ids.size() == limit) {
+                more = true;
+                break;
+            }
+            ids.append(it.key());
+        }
+    } else {
+        // Newer than the offset, gathered oldest first and answered newest first.
+        for (auto it = dialog.messages.upperBound(offsetId); it != dialog.messages.cend(); ++it) {
+            if (ids.size() == -qsizetype(limit)) {
+                more = true;
+                break;
+            }
+            ids.prepend(it.key());
+        }
+    }
+    QList<QSharedPointer<tl::TLMessage>> messages;
+    for (const qint32 id : std::as_const(ids)) {
+        messages.append(messageFor(account, id, dialog));
+    }
+    if (more) {
+        auto reply = QSharedPointer<tl::messages::TL_messagesSlice>::create();
+        reply->count = qint32(dialog.messages.size());
+        reply->messages.append(messages);
+        reply->mentionedUserEntities = noEntities();
+        return DevServer::Reply::result(reply);
+    }
+    auto reply = QSharedPointer<tl::messages::TL_messages>::create();
+    reply->messages.append(messages);
+    reply->mentionedUserEntities = noEntities();
+    return DevServer::Reply::result(reply);
+}
+
+void AccountDialogs::deliver(qint32 account, const QSharedPointer<tl::TLMessage>& message, qint64 randomId)
+{
+    Stream& stream = m_streams[account];
+    auto update = QSharedPointer<tl::updates::TL_userUpdateNewMessage>::create();
+    update->organizationId = m_organizationId;
+    update->message = message;
+    update->randomId = randomId;
+    update->seq = ++stream.seq;
+    stream.updates.insert(stream.seq, update);
+    const QHash<qint64, DevServer::SessionInfo> sessions = m_server->sessions();
+    for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
+        if (m_accounts->accountOfKey(it->keyId) == account) {
+            auto container = QSharedPointer<tl::updates::TL_userUpdatesShort>::create();
+            container->organizationId = m_organizationId;
+            container->update = update;
+            m_server->pushUpdateTo(it.key(), container);
+        }
+    }
+}
+
+DevServer::Reply AccountDialogs::state(const DevServer::Call& call) const
+{
+    if (!isOwn()) {
+        return DevServer::Reply::result(userState(0));
+    }
+    const qint32 account = m_accounts->accountOf(call);
+    QSharedPointer<tl::updates::TL_userState> answer = userState(seq(account));
+    for (const qint32 other : partnersOf(account)) {
+        answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + unreadFor(account, other);
+    }
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply AccountDialogs::difference(const DevServer::Call& call) const
+{
+    const auto request = readRequest<tl::updates::TLPGetUserDifference>(call);
+    const Stream stream = m_streams.value(m_accounts->accountOf(call));
+    if (!isOwn() || request.seq.value >= stream.seq) {
+        return DevServer::Reply::result(QSharedPointer<tl::updates::TL_userDifferenceEmpty>::create());
+    }
+    auto answer = QSharedPointer<tl::updates::TL_userDifference>::create();
+    for (auto it = stream.updates.upperBound(request.seq.value); it != stream.updates.cend(); ++it) {
+        answer->updates.append(it.value().dynamicCast<tl::updates::TLUserUpdate>());
+    }
+    answer->mentionedUserEntities = noEntities();
+    answer->state = userState(stream.seq);
+    return DevServer::Reply::result(answer);
+}
+
+} // namespace cvd::devserver

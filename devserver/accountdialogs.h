@@ -1,0 +1,85 @@
+#pragma once
+
+#include "devserver/devserver.h"
+
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QSharedPointer>
+#include <QString>
+
+namespace tl {
+class TLMessage;
+class TLInputPeer;
+} // namespace tl
+
+namespace cvd::devserver {
+
+class AccountBook;
+class FixtureTable;
+
+// The one-to-one dialogs between accounts of one organization: a pair's messages are kept once and
+// each side sees them in its own direction, unread until that side's read mark passes them. A
+// message sent in a dialog goes into the user stream of both accounts under each one's next seq
+// and is pushed to every session signed in to either; the organization's user state and
+// difference requests are answered per account from those streams, and the history of a dialog
+// from its messages, newest first.
+class AccountDialogs
+{
+public:
+    AccountDialogs(DevServer* server, FixtureTable* fixtures, AccountBook* accounts, qint32 organizationId);
+
+    void addDialog(qint32 account, qint32 other);
+    // Sends as the account would and returns the message's id; the random id goes back to the
+    // sender with its copy.
+    qint32 send(qint32 from, qint32 to, const QString& text, qint64 randomId = 0);
+
+    // The accounts the account has a dialog with, in the order they were added.
+    QList<qint32> partnersOf(qint32 account) const;
+    // The newest message of the dialog as the account sees it; null when it holds none.
+    QSharedPointer<tl::TLMessage> newestFor(qint32 account, qint32 other) const;
+    qint32 unreadFor(qint32 account, qint32 other) const;
+    qint32 seq(qint32 account) const { return m_streams.value(account).seq; }
+
+private:
+    struct Message
+    {
+        qint32 from = 0;
+        qint32 to = 0;
+        qint32 date = 0;
+        QString text;
+    };
+    struct Dialog
+    {
+        QMap<qint32, Message> messages;
+        QHash<qint32, qint32> readMarks;
+    };
+    struct Stream
+    {
+        qint32 seq = 0;
+        QMap<qint32, QSharedPointer<tl::core::CVLObject>> updates;
+    };
+
+    using Pair = QPair<qint32, qint32>;
+    static Pair pairOf(qint32 account, qint32 other);
+
+    // The dialog of the caller's account with the user the peer names, null when there is none.
+    Dialog* dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* other);
+    bool isOwn() const;
+    QSharedPointer<tl::TLMessage> messageFor(qint32 account, qint32 id, const Dialog& dialog) const;
+    DevServer::Reply history(qint32 account, const Dialog& dialog, qint32 offsetId, qint32 limit) const;
+    DevServer::Reply state(const DevServer::Call& call) const;
+    DevServer::Reply difference(const DevServer::Call& call) const;
+    // Logs the update under the account's next seq and pushes it to the account's sessions.
+    void deliver(qint32 account, const QSharedPointer<tl::TLMessage>& message, qint64 randomId);
+
+    DevServer* m_server;
+    FixtureTable* m_fixtures;
+    AccountBook* m_accounts;
+    qint32 m_organizationId;
+    QMap<Pair, Dialog> m_dialogs;
+    QHash<qint32, QList<qint32>> m_partners;
+    QHash<qint32, Stream> m_streams;
+};
+
+} // namespace cvd::devserver
