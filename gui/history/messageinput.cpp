@@ -478,9 +478,17 @@ void MessageInput::onMessageInputDone()
     if (!command->allowsEmptyText() && m_input->document()->isEmpty()) {
         return;
     }
-    const int result =
-        command->run(m_history, plainText().trimmed(), attachmentMessageMedia(), attachmentInputMedia());
-    if (result == base::HistoryInputCommand::Done) {
+    const QString text = plainText().trimmed();
+    const QSharedPointer<tl::TLMessageMedia> media = attachmentMessageMedia();
+    const QSharedPointer<tl::TLInputMedia> inputMedia = attachmentInputMedia();
+    const bool newMessage = draft == nullptr || draft->kind() == base::Draft::Message;
+    const int result = command->run(m_history, text, media, inputMedia);
+    // A new message too long for one goes as a document or in parts, as the user answers.
+    const bool asked = result == base::HistoryInputCommand::TextTooLong && newMessage;
+    if (asked) {
+        askToSendAsDocument(text, media, inputMedia);
+    }
+    if (result == base::HistoryInputCommand::Done || asked) {
         m_history->setDraft(nullptr);
         clear();
     } else if (result == base::HistoryInputCommand::TextTooLong) {

@@ -121,6 +121,8 @@ private:
     bool isRecording() const;
     void sendUserAction(int type);
     void askToReplaceDraft();
+    void askToSendAsDocument(const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
+                             const QSharedPointer<tl::TLInputMedia>& inputMedia);
     void paintRecording(QPainter& painter);
 
     // Link previews, geo points, pasted media and voice messages.

@@ -5,6 +5,7 @@
 #include "base/files/filetasksmanager.h"
 #include "base/files/pixmapuploadtask.h"
 #include "base/history/history.h"
+#include "base/history/historycommandsendmessage.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
@@ -14,7 +15,9 @@
 #include "gui/history/localfiles.h"
 #include "gui/history/messageinput.h"
 #include "gui/history/voicerecorder.h"
+#include "gui/screens/uifacade.h"
 #include "gui/text/entityfinder.h"
+#include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textinput.h"
 #include "tl/generated/opengraph.h"
@@ -23,6 +26,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QMimeData>
+#include <QPointer>
 #include <QRegularExpression>
 
 namespace cvd::gui {
@@ -326,6 +330,24 @@ void MessageInput::onAudioRecordDataReady(const QByteArray& data, qint64 duratio
             FileTaskPtr(new AudioUploadTask(context(), m_history->peerId(), data, durationMs)));
     }
     m_sendRecording = false;
+}
+
+void MessageInput::askToSendAsDocument(const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
+                                       const QSharedPointer<tl::TLInputMedia>& inputMedia)
+{
+    auto* box = new MessageBox(tr("Do you want to send long message as document?"), MessageBox::YesNo, false);
+    // The answer may come after the composer moved on: the chat is found again by its peer.
+    const QPointer<base::Context> owner(context());
+    const base::PeerId peer = m_history->peerId();
+    const auto history = [owner, peer]() -> base::History* {
+        return owner != nullptr ? owner->model()->history(peer, false) : nullptr;
+    };
+    connect(box, &MessageBox::confirmed, box,
+            [history, text] { base::HistoryCommandSendMessage::sendAsDocument(history(), text); });
+    connect(box, &MessageBox::canceled, box, [history, text, media, inputMedia] {
+        base::HistoryCommandSendMessage::sendInParts(history(), text, media, inputMedia);
+    });
+    UiFacade::instance()->showDialog(box, 0, 0);
 }
 
 } // namespace cvd::gui

@@ -2,6 +2,7 @@
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "core/globalconfig.h"
 #include "devserver/historystore.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/historylayout.h"
@@ -14,12 +15,15 @@
 #include "gui/history/reportspambar.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
 #include "gui/screens/pages/mainscreenpage.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/contextmenu.h"
 #include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
+#include "gui/widgets/messagebox.h"
 #include "gui/widgets/scrollarea.h"
 #include "gui/widgets/textinput.h"
 #include "tests/base/api/apirig.h"
@@ -28,6 +32,7 @@
 #include "tests/gui/animationclock.h"
 #include "tests/gui/widgetfixture.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/storage.h"
 
 #include <QAccessible>
 #include <QBuffer>
@@ -130,6 +135,13 @@ private:
         return bubble.center();
     }
 
+    static MessageBox* shownBox()
+    {
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        DialogHolder* holder = window != nullptr ? window->overlayLayer()->openHolder() : nullptr;
+        return holder != nullptr ? qobject_cast<MessageBox*>(holder->dialog()) : nullptr;
+    }
+
     static int rowOf(const HistoryContent* content, qint32 id) { return int(rowIds(content).indexOf(id)); }
 
     static QStringList menuTexts(const HistoryContent* content)
@@ -200,6 +212,8 @@ private slots:
         m_rig.stop();
         m_store.reset();
     }
+
+    void cleanup() { config::setServerConfig(config::ServerConfig()); }
 
     void opensAtTheNewestMessage()
     {
@@ -292,6 +306,56 @@ private slots:
         QCOMPARE(list->childCount(), ids.size() - 1);
         QCOMPARE(QAccessible::accessibleInterface(gone), nullptr);
         QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Message %1").arg(ids.at(1)));
+    }
+
+    void aLongMessage_data()
+    {
+        QTest::addColumn<bool>("asDocument");
+        QTest::newRow("as a document") << true;
+        QTest::newRow("in parts") << false;
+    }
+
+    // A new message longer than the server takes is asked about: the composer empties at once and
+    // the text goes as a document, or in parts of the server's length that never split a character.
+    void aLongMessage()
+    {
+        QFETCH(bool, asDocument);
+        History* history = chatWith(1);
+        HistoryView* view = openLoaded(history, 1);
+        QVERIFY(view);
+        auto* input = qobject_cast<MessageInput*>(view->messageInput());
+        config::ServerConfig limits;
+        limits.maxMessageLength = 10;
+        config::setServerConfig(limits);
+        // 21 units: the first boundary falls between the two halves of the emoji.
+        const QString text = QStringLiteral("abcdefghi") + QString::fromUtf8("\xF0\x9F\x98\x80") +
+                             QStringLiteral("jklmnopqrs");
+        input->textInput()->setPlainText(text);
+        const int mark = m_rig.mark();
+        QTest::keyClick(input->textInput(), Qt::Key_Return);
+        MessageBox* box = shownBox();
+        QVERIFY(box);
+        QCOMPARE(box->accessibleName(), QStringLiteral("Do you want to send long message as document?"));
+        QVERIFY(input->isEmpty());
+        QCOMPARE(history->draft(), nullptr);
+        if (asDocument) {
+            box->holder()->accept();
+            QVERIFY(m_rig.waitFor(tl::storage::TLPInitUpload::TypeId, 1, mark));
+            QVERIFY(m_rig.fence());
+            QCOMPARE(m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark).size(), 0);
+        } else {
+            box->holder()->cancel();
+            QVERIFY(m_rig.waitFor(tl::messages::TLPSendMessage::TypeId, 3, mark));
+            QVERIFY(QTest::qWaitFor([&] { return rowIds(view->content()).size() == 4; }, ApiRig::WaitMs));
+            const HistoryLayout* rows = view->content()->layout();
+            QStringList parts;
+            for (int i = rows->count() - 3; i < rows->count(); ++i) {
+                parts.append(static_cast<const HistoryMessage*>(rows->itemAt(i))->text());
+            }
+            QCOMPARE(parts, (QStringList{QStringLiteral("abcdefghi"),
+                                         QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("jklmnopq"),
+                                         QStringLiteral("rs")}));
+        }
     }
 
     void olderRowsKeepTheViewInPlace()

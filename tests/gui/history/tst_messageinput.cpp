@@ -185,8 +185,14 @@ private slots:
         QCOMPARE(arrivedSince(tl::messages::TLPSendMessage::TypeId, mark), 0);
     }
 
-    void aTooLongTextStays()
+    // An edit longer than the server takes is not sent; the text stays to be shortened. (A new
+    // message that long is asked about instead, in the chat view's test.)
+    void aTooLongEditStays()
     {
+        auto draft = std::make_unique<Draft>(Draft::Edit, QString(), 0);
+        draft->setTarget(serverMessage(90, QStringLiteral("earlier"), true));
+        history()->setDraft(std::move(draft));
+        QCoreApplication::processEvents();
         cvd::config::ServerConfig config;
         config.maxMessageLength = 5;
         cvd::config::setServerConfig(config);
@@ -195,8 +201,9 @@ private slots:
         m_input->onMessageInputDone();
         cvd::config::setServerConfig(cvd::config::ServerConfig());
         QVERIFY(m_rig.fence());
-        QCOMPARE(arrivedSince(tl::messages::TLPSendMessage::TypeId, mark), 0);
+        QCOMPARE(arrivedSince(tl::messages::TLPEditMessage::TypeId, mark), 0);
         QCOMPARE(m_input->plainText(), QStringLiteral("far too long"));
+        QVERIFY(history()->draft() != nullptr);
     }
 
     void typingIsThrottled()
