@@ -135,6 +135,21 @@ void AppHost::showCallScreen(base::Context* context, const base::PeerId& peer)
     }
 }
 
+void AppHost::showScheduledCall(base::Context* context, const base::ScheduledCallKey& call)
+{
+    gui::UiFacade::instance()->showScheduledCall(context->model()->scheduledCall(call));
+}
+
+void AppHost::showScheduledMeeting(base::Context* context, quint64 meetingId)
+{
+    base::CVAppManager* manager = base::CVAppManager::instance();
+    if (manager == nullptr) {
+        return;
+    }
+    manager->activateContext(context->organizationId(), base::PeerId(), false);
+    gui::UiFacade::instance()->showScheduledMeeting(context->model()->scheduledMeeting(meetingId));
+}
+
 void AppHost::joinMeeting(base::Context* context, const base::InvitationInfo& info)
 {
     context->callsController()->joinMeeting(info);

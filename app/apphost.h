@@ -47,8 +47,8 @@ public:
     void showCallScreen(base::Context* context, const base::PeerId& peer) override;
     void askGuestName(base::Context*, std::function<void(const QString&)>) override {}
     void setCallGuiMode(int) override {}
-    void showScheduledCall(base::Context*, const base::ScheduledCallKey&) override {}
-    void showScheduledMeeting(base::Context*, quint64) override {}
+    void showScheduledCall(base::Context* context, const base::ScheduledCallKey& call) override;
+    void showScheduledMeeting(base::Context* context, quint64 meetingId) override;
     void askAccountPassword(std::function<void(const QString&)>) override {}
     void confirmDeleteAccount(bool, const QString&) override {}
 

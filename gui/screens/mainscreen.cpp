@@ -12,6 +12,7 @@
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/pages/callspage.h"
 #include "gui/screens/pages/mainscreenpage.h"
+#include "gui/screens/pages/meetingspage.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/splitter.h"
 
@@ -258,6 +259,14 @@ void MainScreen::openCallsPage()
         calls->setTab(PageCalls::UpcomingTab);
     }
     setCurrentPage(MainScreenPage::CallsPageId);
+}
+
+void MainScreen::openMeetingsPage(int tab)
+{
+    if (auto* meetings = qobject_cast<PageMeetings*>(page(MainScreenPage::MeetingsPageId))) {
+        meetings->showTab(tab);
+    }
+    setCurrentPage(MainScreenPage::MeetingsPageId);
 }
 
 void MainScreen::showProfile(base::CVPeerData* peer, bool reset)

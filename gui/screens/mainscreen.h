@@ -67,6 +67,8 @@ public:
     MainScreenPage* chatsPage() { return page(0); }
     // The calls page on its first tab.
     void openCallsPage();
+    // The meetings page on a tab (0 upcoming, 1 previous, 2 invitations).
+    void openMeetingsPage(int tab);
     MainMenu* menu() const { return m_menu; }
     void setCurrentPage(int pageId);
     int currentPageId() const { return m_currentPageId; }

@@ -10,6 +10,8 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/joinableconferencecall.h"
+#include "base/objects/scheduledcall.h"
+#include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
 #include "gui/calls/calldialog.h"
 #include "gui/calls/callwindow.h"
@@ -17,6 +19,7 @@
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/pages/meetingspage.h"
 #include "gui/screens/shellapplication.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/dialog.h"
@@ -315,6 +318,53 @@ void UiFacade::showWaitingRoomForLink(const base::InvitationInfo& invitation)
         room->showInvitation(invitation);
         main->switchToScreen(MainWindow::WaitingRoomScreenId);
     }
+}
+
+void UiFacade::openMeetingsPage(int tab)
+{
+    const base::AccountManager* accounts = base::AccountManager::instance();
+    MainWindow* main = window();
+    if (main == nullptr || accounts == nullptr || accounts->account() == nullptr ||
+        !accounts->account()->canUseMeetings()) {
+        return;
+    }
+    activateMainWindow();
+    if (auto* screen = qobject_cast<MainScreen*>(main->screen(MainWindow::MainScreenId))) {
+        screen->openMeetingsPage(tab);
+    }
+    showScreen(MainWindow::MainScreenId);
+}
+
+void UiFacade::showMeetingRequests()
+{
+    openMeetingsPage(PageMeetings::InvitationsTab);
+}
+
+void UiFacade::showScheduledMeeting(base::meetings::ScheduledMeeting* meeting)
+{
+    if (meeting == nullptr) {
+        return;
+    }
+    openMeetingsPage(meeting->isPendingRequest() ? PageMeetings::InvitationsTab
+                     : meeting->hasChat()        ? PageMeetings::PreviousTab
+                                                 : PageMeetings::UpcomingTab);
+}
+
+void UiFacade::showScheduledCall(base::meetings::ScheduledCall* call)
+{
+    base::CVAppManager* manager = base::CVAppManager::instance();
+    if (call == nullptr || manager == nullptr) {
+        return;
+    }
+    manager->activateContext(call->organizationId(), base::PeerId(), false);
+    activateMainWindow();
+    showPeerInfo(call->peer(), false);
+    if (MainWindow* main = window()) {
+        if (auto* screen = qobject_cast<MainScreen*>(main->screen(MainWindow::MainScreenId))) {
+            screen->openCallsPage();
+        }
+    }
+    showScreen(MainWindow::MainScreenId);
 }
 
 base::ConferenceCall* UiFacade::conferenceInvitation() const

@@ -22,8 +22,9 @@ class CVPhotoMedia;
 class InvitationInfo;
 struct JoinableConferenceCall;
 namespace meetings {
+class ScheduledCall;
 class ScheduledMeeting;
-}
+} // namespace meetings
 } // namespace cvd::base
 
 namespace cvd::gui {
@@ -120,6 +121,12 @@ public:
     // locked or without an active context.
     void showWaitingRoomForMeeting(base::meetings::ScheduledMeeting* meeting);
     void showWaitingRoomForLink(const base::InvitationInfo& invitation);
+    // For a member who may use meetings: the meetings page on its invitations, or on the tab that
+    // lists the meeting (invitations, previous for one with a chat, else upcoming).
+    void showMeetingRequests();
+    void showScheduledMeeting(base::meetings::ScheduledMeeting* meeting);
+    // The call's organization becomes active, with the peer's profile and the calls page.
+    void showScheduledCall(base::meetings::ScheduledCall* call);
 
     // A notice, or an error notice in the attention colour, without buttons in the main window's
     // overlay; the dialog id may be empty. Nothing without a main window.
@@ -167,6 +174,7 @@ private:
     friend class CVSingleton<UiFacade>;
     UiFacade();
     MainWindow* window() const;
+    void openMeetingsPage(int tab);
     void confirm(const QString& text, std::function<void()> action);
 
     ShellApplication* m_application = nullptr;

@@ -1,15 +1,23 @@
 #include "base/objects/cvchat.h"
 #include "base/objects/invitationinfo.h"
+#include "base/objects/scheduledcall.h"
+#include "core/featureoverride.h"
 #include "gui/calls/meetingcountdowntimer.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
+#include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/pages/callspage.h"
+#include "gui/screens/pages/mainscreenpage.h"
+#include "gui/screens/pages/meetingspage.h"
 #include "gui/screens/shellapplication.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
+#include "gui/widgets/segmentedbutton.h"
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/support/schemamessages.h"
+#include "tests/base/support/schemausers.h"
 #include "tests/base/updates/userstreamrig.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/scheduledevents.h"
@@ -91,7 +99,8 @@ QSharedPointer<tl::updates::TLUserUpdate> meetingCancelled()
 
 } // namespace
 
-// The waiting room of a meeting: what it shows, its countdown and when it leaves by itself.
+// The waiting room of a meeting: what it shows, its countdown and when it leaves by itself; and
+// the facade's other openers of meetings and scheduled calls.
 class TestMeetingWaitingRoom : public QObject
 {
     Q_OBJECT
@@ -141,6 +150,9 @@ private slots:
         m_rig.reset();
         m_calls.calls.clear();
         m_app.locked = false;
+        config::overrideFeature(8, std::nullopt);
+        MainScreen::setPageFactory(MainScreenPage::CallsPageId, {});
+        MainScreen::setPageFactory(MainScreenPage::MeetingsPageId, {});
         AnimationManager::instance()->stopAll();
     }
 
@@ -313,6 +325,65 @@ private slots:
         UiFacade::instance()->showWaitingRoomForMeeting(meeting);
         UiFacade::instance()->showWaitingRoomForLink(invitation(QStringLiteral("weekly"), nineOFive()));
         QCOMPARE(window->currentScreenId(), int(MainWindow::MainScreenId));
+    }
+
+    // A meeting notice opens the meetings page on the tab that lists the meeting, for members who
+    // may use meetings only.
+    void meetingOpeners_data()
+    {
+        QTest::addColumn<bool>("meetings");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("tab");
+        QTest::newRow("invitations") << true << 0 << int(PageMeetings::InvitationsTab);
+        QTest::newRow("request") << true << 1 << int(PageMeetings::InvitationsTab);
+        QTest::newRow("with chat") << true << 2 << int(PageMeetings::PreviousTab);
+        QTest::newRow("planned") << true << 3 << int(PageMeetings::UpcomingTab);
+        QTest::newRow("meetings off") << false << 3 << -1;
+    }
+
+    void meetingOpeners()
+    {
+        QFETCH(bool, meetings);
+        QFETCH(int, kind);
+        QFETCH(int, tab);
+        MainScreen::setPageFactory(MainScreenPage::MeetingsPageId,
+                                   [](MainScreen* screen) { return new PageMeetings(screen); });
+        MainWindow* window = startSignedIn();
+        QVERIFY(window != nullptr);
+        config::overrideFeature(8, meetings);
+        UiFacade::instance()->showScreen(MainWindow::PlaceholderScreenId);
+        if (kind == 0) {
+            UiFacade::instance()->showMeetingRequests();
+        } else {
+            auto* meeting = scheduledevents::meeting(m_rig->model(), MeetingId, nineOFive(),
+                                                     kind == 2 ? ChatId : 0, 0, kind == 1);
+            UiFacade::instance()->showScheduledMeeting(meeting);
+        }
+        if (tab == -1) {
+            QCOMPARE(window->currentScreenId(), int(MainWindow::PlaceholderScreenId));
+            return;
+        }
+        QCOMPARE(window->currentScreenId(), int(MainWindow::MainScreenId));
+        QCOMPARE(window->mainScreen()->currentPageId(), int(MainScreenPage::MeetingsPageId));
+        auto* page = qobject_cast<PageMeetings*>(window->mainScreen()->page(MainScreenPage::MeetingsPageId));
+        QCOMPARE(page->tabs()->selectedIndex(), tab);
+    }
+
+    // A scheduled-call notice opens the calls page of the call's organization on its first tab.
+    void scheduledCallOpener()
+    {
+        MainScreen::setPageFactory(MainScreenPage::CallsPageId,
+                                   [](MainScreen* screen) { return new PageCalls(screen); });
+        MainWindow* window = startSignedIn();
+        QVERIFY(window != nullptr);
+        m_rig->model()->addUser(schemaUser(5), true);
+        auto* call = scheduledevents::call(m_rig->model(), 3, 5, nineOFive());
+        UiFacade::instance()->showScreen(MainWindow::PlaceholderScreenId);
+        UiFacade::instance()->showScheduledCall(call);
+        QCOMPARE(window->currentScreenId(), int(MainWindow::MainScreenId));
+        QCOMPARE(window->mainScreen()->currentPageId(), int(MainScreenPage::CallsPageId));
+        auto* page = qobject_cast<PageCalls*>(window->mainScreen()->page(MainScreenPage::CallsPageId));
+        QCOMPARE(page->currentTab(), int(PageCalls::UpcomingTab));
     }
 };
 
