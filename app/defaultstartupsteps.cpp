@@ -29,6 +29,7 @@
 #include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/history/messageinput.h"
+#include "gui/medical/medicalpanel.h"
 #include "gui/screens/home/homescreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -196,6 +197,9 @@ bool DefaultStartupSteps::createMainWindow()
     });
     gui::HistoryView::setMessageInputFactory(
         [](gui::HistoryView* view) { return new gui::MessageInput(view, view->context()); });
+    gui::AbstractMedicalPanel::setMaker([](QWidget* parent, gui::CallScreen* callScreen) {
+        return new gui::MedicalPanel(parent, callScreen);
+    });
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }
