@@ -5,8 +5,10 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
+#include "base/objects/cvchatpeer.h"
 #include "base/objects/cvpeerdata.h"
 #include "core/globalconfig.h"
+#include "gui/calls/abstractmedicalpanel.h"
 #include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callpanelrecordbutton.h"
 #include "gui/calls/callsmanagerlink.h"
@@ -14,6 +16,7 @@
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
+#include "gui/style/imagehelpers.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/buttontooltip.h"
 #include "gui/widgets/durationformat.h"
@@ -447,6 +450,7 @@ void CallControlPanel::updateButtons(bool silent)
     const bool createdBySelf = c != nullptr && c->isInitiator();
     const bool canSpeak = c != nullptr && c->canSpeak();
     const bool strip = m_mode == SharingStripMode;
+    const bool sidePanelMode = m_mode == 1 || m_mode == FullScreenMode;
 
     button(Accept)->iconButton()->setActive(active || announced);
     button(EndCall)->iconButton()->setActive(active || announced);
@@ -482,10 +486,10 @@ void CallControlPanel::updateButtons(bool silent)
         c != nullptr && c->canUseCamera() && isCameraConditionMet(),
         // Add users: the upgrade dialog is not part of this program yet.
         false,
-        // Chat, Dr. Console and Participants: the call screen has no side panel to open yet.
-        false,
-        false,
-        false,
+        (accepted || multiparty) && !announced && sidePanelMode,
+        accepted && multiparty && sidePanelMode && AbstractMedicalPanel::isAvailable() && c != nullptr &&
+            !anonymousChatVisitId(dynamic_cast<const base::CVChatPeer*>(c->peer())).isEmpty(),
+        accepted && multiparty && sidePanelMode,
         (c != nullptr && !accepted && c->isIncoming() && !multiparty) || announced,
         true,
     };

@@ -102,6 +102,12 @@ HistoryView::HistoryView(QWidget* parent, MainScreen* screen)
     build();
 }
 
+HistoryView::HistoryView(QWidget* parent, base::Context* context)
+    : AbstractView(parent, context)
+{
+    build();
+}
+
 HistoryView::~HistoryView() = default;
 
 void HistoryView::build()

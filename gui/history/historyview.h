@@ -48,6 +48,7 @@ public:
 
     explicit HistoryView(MainScreen* screen);
     HistoryView(QWidget* parent, MainScreen* screen);
+    HistoryView(QWidget* parent, base::Context* context);
     ~HistoryView() override;
 
     int viewId() const override { return HistoryViewId; }

@@ -27,6 +27,7 @@ constexpr int CloseIconSlot = 280;
 constexpr std::array<int, MedicalPanel::SectionCount> SectionIconSlots{336, 337, 338, 339, 340};
 constexpr std::array<const char*, MedicalPanel::SectionCount> SectionNames{"notes", "diagnosis", "radiology",
                                                                            "lab-tests", "prescription"};
+const QColor Background(41, 41, 41);
 const QString VisitIdKey = QStringLiteral("visitId");
 const QString TokenKey = QStringLiteral("token");
 
@@ -63,7 +64,10 @@ MedicalPanel::MedicalPanel(QWidget* parent, CallScreen* callScreen)
     m_closeButton->resize(m_closeButton->sizeHint());
     connect(m_closeButton, &AbstractButton::clicked, this, &AbstractMedicalPanel::closeClicked);
     m_webView->setContextMenuPolicy(Qt::NoContextMenu);
-    m_webView->setPage(new MedicalPanelWebPage(m_profile, m_webView));
+    auto* page = new MedicalPanelWebPage(m_profile, m_webView);
+    // A blank page in the panel's own colour, not white.
+    page->setBackgroundColor(Background);
+    m_webView->setPage(page);
     m_buttonsGroup->setCheckedId(0);
     relayout();
 }
@@ -197,7 +201,7 @@ void MedicalPanel::resizeEvent(QResizeEvent* event)
 void MedicalPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(41, 41, 41));
+    painter.fillRect(rect(), Background);
 }
 
 } // namespace cvd::gui

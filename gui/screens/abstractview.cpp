@@ -14,6 +14,12 @@ AbstractView::AbstractView(QWidget* parent, MainScreen* screen)
     , m_screen(screen)
 {}
 
+AbstractView::AbstractView(QWidget* parent, base::Context* context)
+    : CVAnimatedWidget(parent)
+    , ContextMember(context)
+    , m_screen(nullptr)
+{}
+
 MainScreen* AbstractView::mainScreen() const
 {
     return qobject_cast<MainScreen*>(parent());

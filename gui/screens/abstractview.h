@@ -30,6 +30,8 @@ public:
     // The main screen is the parent widget.
     explicit AbstractView(MainScreen* screen);
     AbstractView(QWidget* parent, MainScreen* screen);
+    // A view outside the main screen, bound to the context.
+    AbstractView(QWidget* parent, base::Context* context);
 
     virtual int viewId() const = 0;
     // On the view that becomes current, and on the current one when the screen shows again.

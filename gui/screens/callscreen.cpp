@@ -3,8 +3,10 @@
 #include "base/calls/callentity.h"
 #include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callwidget.h"
+#include "gui/screens/callsidepanel.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/scaledpx.h"
+#include "gui/widgets/splitter.h"
 
 namespace cvd::gui {
 
@@ -12,19 +14,52 @@ namespace {
 
 constexpr int ScreenMode = 1;
 
+bool isMultiparty(const calls::CallEntity* call)
+{
+    return call != nullptr && call->isMultiparty();
+}
+
 } // namespace
 
 CallScreen::CallScreen(QWidget* parent, base::Context* context)
     : AbstractScreen(parent)
     , base::ContextMember(context)
     , m_callWidget(new CallWidget(this, ScreenMode, QSize(px(120), px(120))))
+    , m_sidePanel(new CallSidePanel(this))
+    , m_splitter(new Splitter(this, Splitter::SideBySide, nullptr, nullptr, px(10), 0))
 {
     setAccessibleName(tr("Call screen"));
     m_callWidget->hide();
+    m_sidePanel->hide();
+    m_splitter->setColors(StyleColor(52, 52, 52), StyleColor(94, 118, 142));
+    m_splitter->hide();
+    connect(m_sidePanel, &CallSidePanel::participantsCloseClicked, this, [this] {
+        m_sidePanel->setParticipantsVisible(false, true);
+        m_callWidget->setParticipantsChecked(false);
+    });
+    connect(m_sidePanel, &CallSidePanel::historyCloseClicked, this, [this] {
+        m_sidePanel->setChatVisible(false, true);
+        m_callWidget->setChatChecked(false);
+    });
+    connect(m_sidePanel, &CallSidePanel::medicalCloseClicked, this, [this] {
+        m_splitter->hide();
+        m_sidePanel->setSecondColumnMode(CallSidePanel::NoSecondColumn, true);
+        m_callWidget->setWebViewChecked(false);
+    });
+    connect(m_sidePanel, &CallSidePanel::animated, this, &CallScreen::relayout);
+    connect(m_sidePanel, &CallSidePanel::animationFinished, this, &CallScreen::onSidePanelSettled);
+    connect(m_callWidget, &CallWidget::chatToggled, this, &CallScreen::onChatToggled);
+    connect(m_callWidget, &CallWidget::participantsToggled, this, &CallScreen::onParticipantsToggled);
+    connect(m_callWidget, &CallWidget::webViewToggled, this, [this](bool on) {
+        setSecondColumnMode(on ? CallSidePanel::MedicalColumn : CallSidePanel::NoSecondColumn);
+        m_callWidget->setWebViewChecked(on &&
+                                        m_sidePanel->secondColumnMode() == CallSidePanel::MedicalColumn);
+    });
     connect(m_callWidget, &CallWidget::videoClicked, this, &CallScreen::videoClicked);
     connect(m_callWidget, &CallWidget::videoHovered, this, &CallScreen::videoHovered);
     connect(m_callWidget, &CallWidget::scrollVideosButtonClicked, this,
             &CallScreen::scrollVideosButtonClicked);
+    connect(m_splitter, &Splitter::moved, this, &CallScreen::relayout);
     connect(UiFacade::instance(), &UiFacade::mainWndStateChanged, this, [this] {
         const calls::CallEntity* call = callslink::currentCall();
         if (call != nullptr && call->isActive() && UiFacade::instance()->callGuiMode() == 1) {
@@ -43,6 +78,31 @@ qint32 CallScreen::centralVideoSubscriptionId() const
     return m_callWidget->centralSubscriptionId();
 }
 
+int CallScreen::state() const
+{
+    return m_sidePanel->isChatColumnOpen() ? ChatColumnOpenState : 0;
+}
+
+void CallScreen::setSecondColumnMode(int mode)
+{
+    if (m_sidePanel->secondColumnMode() == mode) {
+        return;
+    }
+    m_secondColumnMode = mode;
+    const bool before = m_sidePanel->isChatColumnOpen() || m_sidePanel->hasSecondColumn();
+    const bool after = m_sidePanel->isChatColumnOpen() || mode != CallSidePanel::NoSecondColumn;
+    if (before != after) {
+        detachSplitter();
+        if (after) {
+            m_sidePanel->show();
+        }
+    }
+    m_sidePanel->setSecondColumnMode(mode, true);
+    if (mode == CallSidePanel::MedicalColumn) {
+        m_callWidget->setWebViewChecked(true);
+    }
+}
+
 void CallScreen::prepareToShow()
 {
     m_callWidget->setGeometry(rect());
@@ -58,20 +118,55 @@ void CallScreen::activate()
     if (call == nullptr || call->state() == CallStates::INACTIVE) {
         return;
     }
+    if (isMultiparty(call)) {
+        m_chatColumnOpen = true;
+        m_sidePanel->setParticipantsVisible(true, false);
+    }
     setMode(Call);
 }
 
 void CallScreen::setMode(int mode)
 {
     m_mode = mode;
-    if (mode == Call) {
-        m_callWidget->initialize();
-        m_callWidget->setGeometry(rect());
-        m_callWidget->show();
-    } else {
-        m_callWidget->reset();
-        m_callWidget->hide();
+    if (mode != Call) {
+        tearDown();
+        relayout();
+        return;
     }
+    m_callWidget->initialize();
+    m_callWidget->show();
+    const calls::CallEntity* call = callslink::currentCall();
+    if (isMultiparty(call) && (m_chatColumnOpen || m_secondColumnMode != CallSidePanel::NoSecondColumn)) {
+        setConferenceCall(call->conferenceCall());
+        const int w = m_sidePanelWidth != 0 ? m_sidePanelWidth : (px(500) + px(300)) / 3;
+        m_sidePanel->show();
+        m_sidePanel->setConferenceCall(call->conferenceCall());
+        m_sidePanel->setChatColumnOpen(m_chatColumnOpen, true);
+        m_sidePanel->setSecondColumnMode(m_secondColumnMode, false);
+        m_splitter->setRatio(width() > 0 ? float(width() - w) / float(width()) : 0.0f);
+        setSplitterRange(m_chatColumnOpen, m_secondColumnMode != CallSidePanel::NoSecondColumn);
+        m_splitter->setArea(rect());
+        m_splitter->setWidgets(m_callWidget, m_sidePanel);
+        m_splitter->showAndRaise();
+        m_callWidget->setChatChecked(m_chatColumnOpen && m_sidePanel->isChatVisible());
+        m_callWidget->setParticipantsChecked(m_chatColumnOpen && m_sidePanel->isParticipantsVisible());
+        m_callWidget->setWebViewChecked(m_secondColumnMode == CallSidePanel::MedicalColumn);
+    }
+    relayout();
+}
+
+void CallScreen::tearDown()
+{
+    setConferenceCall(nullptr);
+    m_callWidget->reset();
+    m_callWidget->hide();
+    m_sidePanel->setConferenceCall(nullptr);
+    m_sidePanel->clear();
+    m_sidePanel->hide();
+    detachSplitter();
+    m_chatColumnOpen = false;
+    m_secondColumnMode = CallSidePanel::NoSecondColumn;
+    m_sidePanelWidth = 0;
 }
 
 void CallScreen::leave()
@@ -101,23 +196,125 @@ void CallScreen::onCallStateChanged(CallStates state)
     if (!m_active) {
         return;
     }
+    const calls::CallEntity* call = callslink::currentCall();
     if (state == CallStates::CONNECTING) {
+        if (isMultiparty(call)) {
+            m_sidePanel->setParticipantsVisible(true, false);
+            m_chatColumnOpen = true;
+        }
         setMode(Call);
+    } else if (state == CallStates::ACTIVE) {
+        if (call != nullptr && call->conferenceCall() != nullptr) {
+            setConferenceCall(call->conferenceCall());
+            m_sidePanel->setConferenceCall(call->conferenceCall());
+        }
+        relayout();
     } else if (state == CallStates::INACTIVE) {
         m_active = false;
         leave();
+    } else {
+        relayout();
+    }
+}
+
+void CallScreen::onParticipantsChanged()
+{
+    m_sidePanel->relayout();
+}
+
+void CallScreen::onChatToggled(bool on)
+{
+    const bool open = on || m_sidePanel->isParticipantsVisible();
+    if (open != m_sidePanel->isChatColumnOpen()) {
+        m_chatColumnOpen = on;
+        detachSplitter();
+        if (on) {
+            m_sidePanel->show();
+        }
+    }
+    if (on != m_sidePanel->isChatVisible()) {
+        m_sidePanel->setChatVisible(on, true);
+        m_callWidget->setChatChecked(on);
+    }
+}
+
+void CallScreen::onParticipantsToggled(bool on)
+{
+    const bool open = on || m_sidePanel->isChatVisible();
+    if (open != m_sidePanel->isChatColumnOpen()) {
+        m_chatColumnOpen = on;
+        detachSplitter();
+        if (on) {
+            m_sidePanel->show();
+        }
+    }
+    if (on != m_sidePanel->isParticipantsVisible()) {
+        m_sidePanel->setParticipantsVisible(on, true);
+        m_callWidget->setParticipantsChecked(on);
+    }
+}
+
+void CallScreen::onSidePanelSettled()
+{
+    const bool first = m_sidePanel->isChatColumnOpen();
+    const bool second = m_sidePanel->hasSecondColumn();
+    if (first || second) {
+        m_splitter->setRatio(width() > 0 ? float(m_callWidget->width()) / float(width()) : 0.0f);
+        setSplitterRange(first, second);
+        m_splitter->setArea(rect());
+        m_splitter->setWidgets(m_callWidget, m_sidePanel);
+        m_splitter->showAndRaise();
+    } else {
+        detachSplitter();
+        m_sidePanel->hide();
+    }
+    relayout();
+}
+
+void CallScreen::setSplitterRange(bool firstColumn, bool secondColumn)
+{
+    m_splitter->setSecondSizeRange((secondColumn ? px(300) : 0) + (firstColumn ? px(280) : 0),
+                                   (secondColumn ? px(500) : 0) + (firstColumn ? px(400) : 0));
+}
+
+void CallScreen::detachSplitter()
+{
+    m_splitter->setWidgets(nullptr, nullptr);
+    m_splitter->hide();
+}
+
+void CallScreen::relayout()
+{
+    if (m_sidePanel->isAnimating()) {
+        // The call widget keeps its width while the panel slides beside it.
+        m_callWidget->setGeometry(0, 0, qMax(0, width() - m_sidePanel->width()), height());
+        m_sidePanel->move(m_callWidget->geometry().right() + 1, 0);
+    } else if (!m_sidePanel->isChatColumnOpen() && !m_sidePanel->hasSecondColumn()) {
+        m_callWidget->setGeometry(rect());
+    } else {
+        m_splitter->setArea(rect());
+        m_splitter->relayout();
     }
 }
 
 void CallScreen::resizeEvent(QResizeEvent* event)
 {
     AbstractScreen::resizeEvent(event);
-    m_callWidget->setGeometry(rect());
+    relayout();
 }
 
 void CallScreen::showChildren()
 {
     m_callWidget->setVisible(m_mode == Call);
+    const calls::CallEntity* call = callslink::currentCall();
+    if (call != nullptr && call->state() != CallStates::INACTIVE && isMultiparty(call) &&
+        (m_chatColumnOpen || m_secondColumnMode != CallSidePanel::NoSecondColumn)) {
+        m_sidePanel->show();
+        m_sidePanel->setChatColumnOpen(m_chatColumnOpen, false);
+        m_sidePanel->setSecondColumnMode(m_secondColumnMode, false);
+        m_splitter->showAndRaise();
+        relayout();
+    }
 }
 
 } // namespace cvd::gui

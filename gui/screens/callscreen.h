@@ -2,6 +2,7 @@
 
 #include "base/calls/callwatcher.h"
 #include "base/context/contextmember.h"
+#include "base/objects/conferencecallsubscriber.h"
 #include "gui/screens/abstractscreen.h"
 
 namespace cvd::base {
@@ -10,11 +11,17 @@ class Context;
 
 namespace cvd::gui {
 
+class CallSidePanel;
 class CallWidget;
+class Splitter;
 
 // Screen 5 of the main window: the current call inside the main window (call GUI mode 1), its
-// call widget filling the screen. Idle until the window switches to it with a call running.
-class CallScreen : public AbstractScreen, public base::ContextMember, public calls::CallWatcher
+// call widget and, at its right behind a splitter, the side panel with the call's chat,
+// participants or medical console. Idle until the window switches to it with a call running.
+class CallScreen : public AbstractScreen,
+                   public base::ContextMember,
+                   public calls::CallWatcher,
+                   public base::ConferenceCallSubscriber
 {
     Q_OBJECT
 
@@ -25,21 +32,28 @@ public:
         Join = 1,
         Call = 2,
     };
+    static constexpr int ChatColumnOpenState = 2;
 
     CallScreen(QWidget* parent, base::Context* context);
     ~CallScreen() override;
 
     CallWidget* callWidget() const { return m_callWidget; }
+    CallSidePanel* sidePanel() const { return m_sidePanel; }
+    Splitter* splitter() const { return m_splitter; }
     int mode() const { return m_mode; }
     bool isActive() const { return m_active; }
     qint32 centralVideoSubscriptionId() const;
+    // Opens (1 participants, 2 medical console) or closes (0) the side panel's second column.
+    void setSecondColumnMode(int mode);
 
     void prepareToShow() override;
     void onHidden() override {}
     bool isStartupScreen() const override { return false; }
     void activate() override;
     void deactivate() override;
+    int state() const override;
     void onCallStateChanged(CallStates state) override;
+    void onParticipantsChanged() override;
 
 signals:
     void videoClicked(qint32 subscriptionId);
@@ -53,9 +67,21 @@ protected:
 private:
     void setMode(int mode);
     void leave();
+    void tearDown();
+    void onChatToggled(bool on);
+    void onParticipantsToggled(bool on);
+    void onSidePanelSettled();
+    void setSplitterRange(bool firstColumn, bool secondColumn);
+    void detachSplitter();
+    void relayout();
 
     CallWidget* m_callWidget;
+    CallSidePanel* m_sidePanel;
+    Splitter* m_splitter;
     bool m_active = false;
+    bool m_chatColumnOpen = false;
+    int m_secondColumnMode = 0;
+    int m_sidePanelWidth = 0;
     int m_mode = Idle;
 };
 
