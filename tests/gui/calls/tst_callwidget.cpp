@@ -143,10 +143,12 @@ private slots:
         QTest::newRow("accepted, active")
             << 1 << false << quint32(CallEntity::Incoming | CallEntity::Accepted)
             << int(cvd::CallStates::ACTIVE)
-            << QList<int>{B::Back, B::FullScreen, B::Screencast, B::Record, B::Microphone, B::EndCall};
+            << QList<int>{B::Back,       B::FullScreen, B::Screencast, B::Record,
+                          B::Microphone, B::Chat,       B::EndCall};
         QTest::newRow("conference, active")
             << 1 << true << quint32(CallEntity::Accepted) << int(cvd::CallStates::ACTIVE)
-            << QList<int>{B::Back, B::FullScreen, B::Screencast, B::Record, B::Microphone, B::EndCall};
+            << QList<int>{B::Back,       B::FullScreen, B::Screencast,   B::Record,
+                          B::Microphone, B::Chat,       B::Participants, B::EndCall};
         QTest::newRow("conference, sharing strip")
             << 4 << true << quint32(CallEntity::Accepted) << int(cvd::CallStates::ACTIVE)
             << QList<int>{B::Back, B::Screencast, B::Microphone, B::EndCall};
