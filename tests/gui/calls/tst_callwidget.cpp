@@ -197,6 +197,10 @@ private slots:
                  cvd::CallStates::ACTIVE);
         widget(1, QSize(600, 500));
         CallControlPanel* panel = m_widget->controlPanel();
+        // The Chat slot's room on top of the widths below.
+        const int chat = panel->button(B::Chat)->width() + panel->spacing();
+        m_widget->resize(600 + chat, 500);
+        QVERIFY(panel->isButtonShown(B::Chat));
         QVERIFY(panel->isButtonShown(B::More));
         QVERIFY(panel->isButtonOverflowed(B::Back));
         QVERIFY(panel->isButtonOverflowed(B::FullScreen));
@@ -213,7 +217,7 @@ private slots:
         QCOMPARE(back.size(), 1);
 
         // The record slot chosen from the menu asks for a folder; none chosen leaves it unchecked.
-        m_widget->resize(540, 500);
+        m_widget->resize(540 + chat, 500);
         QVERIFY(panel->isButtonOverflowed(B::Record));
         bool asked = false;
         panel->setFolderChooser([&asked] {
