@@ -97,31 +97,35 @@ public:
 
 public slots:
     void startCallP2P(const cvd::base::CVPeerData* peer, cvd::CallTypes callType,
-                      cvd::rtclib::DesktopCaptureSourceId desktopCaptureSourceId = {});
-    void startQuickCall(const cvd::base::CVPeerData* peer, cvd::base::ConferenceCallParams parameters);
-    void acceptCall();
+                      cvd::rtclib::DesktopCaptureSourceId desktopCaptureSourceId = {}) override;
+    void startQuickCall(const cvd::base::CVPeerData* peer,
+                        cvd::base::ConferenceCallParams parameters) override;
+    void acceptCall() override;
     void dropCall(int dropType = DropForAll) override;
     void deactivate();
     void setErrorState(bool dropCall = true) override;
-    void switchMicrophone();
-    void switchCamera();
-    void enableDesktopSharing(cvd::rtclib::DesktopCaptureSourceId sourceId);
-    void disableDesktopSharing();
+    void switchMicrophone() override;
+    void switchCamera() override;
+    void enableDesktopSharing(cvd::rtclib::DesktopCaptureSourceId sourceId) override;
+    void disableDesktopSharing() override;
 
-    void startConferenceCall(const cvd::base::CVPeerData* peer, cvd::base::ConferenceCallParams parameters);
+    void startConferenceCall(const cvd::base::CVPeerData* peer,
+                             cvd::base::ConferenceCallParams parameters) override;
     bool publishVideo();
     void subscribeVideos();
     bool subscribeVideo(const cvd::base::CallParticipantId& participant) override;
     void subscribeAnyVideo();
-    void unsubscribeVideo(cvd::tsubscriptionid subscriptionId);
-    bool switchToAnotherVideo(cvd::tsubscriptionid subscriptionId);
+    void unsubscribeVideo(cvd::tsubscriptionid subscriptionId) override;
+    bool switchToAnotherVideo(cvd::tsubscriptionid subscriptionId) override;
     void removeSubscriptionRequest(const cvd::base::CallParticipantId& participant) override;
     QList<cvd::tsubscriptionid> subscriptions() const;
-    void switchSubscriptionTo(cvd::tsubscriptionid subscriptionId, cvd::base::CallParticipantId participant);
-    void switchSubscriptionSubstream(cvd::tsubscriptionid subscriptionId, cvd::CallVideoSubstream substream);
-    void requestToSpeak();
-    void setAllowedToSpeak(cvd::base::CallParticipantId participant, bool allowed);
-    void setAllParticipantsMuted(bool muted);
+    void switchSubscriptionTo(cvd::tsubscriptionid subscriptionId,
+                              cvd::base::CallParticipantId participant) override;
+    void switchSubscriptionSubstream(cvd::tsubscriptionid subscriptionId,
+                                     cvd::CallVideoSubstream substream) override;
+    void requestToSpeak() override;
+    void setAllowedToSpeak(cvd::base::CallParticipantId participant, bool allowed) override;
+    void setAllParticipantsMuted(bool muted) override;
 
 signals:
     void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);

@@ -11,8 +11,9 @@
 #include <QString>
 
 namespace cvd::base {
+class CVPeerData;
 class ConferenceCall;
-}
+} // namespace cvd::base
 
 namespace cvd::base::meetings {
 class ScheduledCall;
@@ -65,6 +66,32 @@ public:
     virtual void signalingConferenceCallChanged(const OrgCallId& id,
                                                 const base::ConferenceCallType& type) = 0;
     virtual void signalingConferenceCallCanDrop(qint64 callId) = 0;
+
+    // Starting a call: one-to-one with a user, a conference or a quick call in a chat. Each refuses,
+    // with its log line, while a call runs.
+    virtual void startCallP2P(const base::CVPeerData* peer, CallTypes callType,
+                              rtclib::DesktopCaptureSourceId desktopCaptureSourceId = {}) = 0;
+    virtual void startConferenceCall(const base::CVPeerData* peer, base::ConferenceCallParams parameters) = 0;
+    virtual void startQuickCall(const base::CVPeerData* peer, base::ConferenceCallParams parameters) = 0;
+    virtual void acceptCall() = 0;
+
+    // The user's switches during a call.
+    virtual void switchMicrophone() = 0;
+    virtual void switchCamera() = 0;
+    virtual void enableDesktopSharing(rtclib::DesktopCaptureSourceId sourceId) = 0;
+    virtual void disableDesktopSharing() = 0;
+    virtual void requestToSpeak() = 0;
+    virtual void setAllowedToSpeak(base::CallParticipantId participant, bool allowed) = 0;
+    virtual void setAllParticipantsMuted(bool muted) = 0;
+
+    // What a conference's video subscriptions show.
+    virtual void switchSubscriptionTo(tsubscriptionid subscriptionId,
+                                      base::CallParticipantId participant) = 0;
+    virtual void switchSubscriptionSubstream(tsubscriptionid subscriptionId,
+                                             CallVideoSubstream substream) = 0;
+    virtual void unsubscribeVideo(tsubscriptionid subscriptionId) = 0;
+    // False when no other participant's video can take the subscription.
+    virtual bool switchToAnotherVideo(tsubscriptionid subscriptionId) = 0;
 
     virtual void dropCall(int dropType) = 0;
     // Ends an active call as failed, telling the server when dropCall and the call exists there.

@@ -1,6 +1,7 @@
 #include "gui/calls/callcontrolpanel.h"
 
 #include "base/calls/callentity.h"
+#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
@@ -80,6 +81,17 @@ const StylePixmap* icon(int slot)
 const calls::CallEntity* call()
 {
     return callslink::currentCall();
+}
+
+// Runs the operation on the calls manager; false without one.
+template <typename Operation> bool withManager(Operation operation)
+{
+    calls::CallsManager* manager = calls::CallsManager::instance();
+    if (manager == nullptr) {
+        return false;
+    }
+    operation(*manager);
+    return true;
 }
 
 bool callFlag(quint32 flag)
@@ -783,7 +795,7 @@ void CallControlPanel::onAllowToSpeakChanged(bool)
 void CallControlPanel::onMuteAudioButtonClicked()
 {
     if (isCallActive() || invitation() != nullptr) {
-        callslink::invoke("switchMicrophone");
+        withManager([](calls::CallsManager& m) { m.switchMicrophone(); });
     }
 }
 
@@ -795,13 +807,13 @@ void CallControlPanel::onMuteVideoButtonClicked()
     const calls::CallEntity* c = call();
     if (invitation() != nullptr || c == nullptr || c->hasFlag(calls::CallEntity::SharingOff) ||
         c->hasOption(calls::CallEntity::SeparateScreenTrack)) {
-        callslink::invoke("switchCamera");
+        withManager([](calls::CallsManager& m) { m.switchCamera(); });
         return;
     }
     const bool pausedForSharing = c->hasFlag(calls::CallEntity::CameraMutedForSharing);
-    callslink::invoke("disableDesktopSharing");
+    withManager([](calls::CallsManager& m) { m.disableDesktopSharing(); });
     if (!pausedForSharing) {
-        callslink::invoke("switchCamera");
+        withManager([](calls::CallsManager& m) { m.switchCamera(); });
     }
     button(Screencast)->setChecked(false);
     button(Whiteboard)->setChecked(false);
@@ -810,14 +822,14 @@ void CallControlPanel::onMuteVideoButtonClicked()
 void CallControlPanel::onShareDesktopButtonClicked()
 {
     if (button(Screencast)->iconButton()->isChecked()) {
-        callslink::invoke("disableDesktopSharing");
+        withManager([](calls::CallsManager& m) { m.disableDesktopSharing(); });
         UiFacade::instance()->setCallGuiMode(1);
         return;
     }
     // Without a source chooser the whole first screen is shared.
     rtclib::DesktopCaptureSourceId source;
     source.sourceId = 0;
-    if (callslink::invoke("enableDesktopSharing", Q_ARG(cvd::rtclib::DesktopCaptureSourceId, source))) {
+    if (withManager([&source](calls::CallsManager& m) { m.enableDesktopSharing(source); })) {
         UiFacade::instance()->setCallGuiMode(SharingStripMode);
         UiFacade::instance()->closeMainWindow();
     }
@@ -826,7 +838,7 @@ void CallControlPanel::onShareDesktopButtonClicked()
 void CallControlPanel::onWhiteboardButtonClicked()
 {
     if (button(Whiteboard)->iconButton()->isChecked()) {
-        callslink::invoke("disableDesktopSharing");
+        withManager([](calls::CallsManager& m) { m.disableDesktopSharing(); });
     } else {
         callslink::invoke("enableWhiteboard");
     }
@@ -838,27 +850,26 @@ void CallControlPanel::onRequestToSpeakToggled(bool toggled)
         return;
     }
     if (toggled) {
-        callslink::invoke("requestToSpeak");
+        withManager([](calls::CallsManager& m) { m.requestToSpeak(); });
     } else {
-        callslink::invoke("setAllowedToSpeak",
-                          Q_ARG(cvd::base::CallParticipantId, conferenceCall()->selfParticipantId()),
-                          Q_ARG(bool, false));
+        const base::CallParticipantId self = conferenceCall()->selfParticipantId();
+        withManager([&self](calls::CallsManager& m) { m.setAllowedToSpeak(self, false); });
     }
 }
 
 void CallControlPanel::onFinishToSpeakClicked()
 {
     if (m_initialized && conferenceCall() != nullptr) {
-        callslink::invoke("setAllowedToSpeak",
-                          Q_ARG(cvd::base::CallParticipantId, conferenceCall()->selfParticipantId()),
-                          Q_ARG(bool, false));
+        const base::CallParticipantId self = conferenceCall()->selfParticipantId();
+        withManager([&self](calls::CallsManager& m) { m.setAllowedToSpeak(self, false); });
     }
 }
 
 void CallControlPanel::onUnmuteAllParticipantsClicked()
 {
     if (m_initialized && conferenceCall() != nullptr) {
-        callslink::invoke("setAllParticipantsMuted", Q_ARG(bool, hasUnmutedParticipants(conferenceCall())));
+        const bool muted = hasUnmutedParticipants(conferenceCall());
+        withManager([muted](calls::CallsManager& m) { m.setAllParticipantsMuted(muted); });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "gui/calls/callmicrophonemonitor.h"
 
 #include "base/calls/callentity.h"
+#include "base/calls/callsmanager.h"
 #include "calls/callsaudiodetector.h"
 #include "calls/callsmodule.h"
 #include "core/globalconfig.h"
@@ -179,7 +180,9 @@ void CallMicrophoneMonitor::onHintTick()
 void CallMicrophoneMonitor::onHintClicked()
 {
     if (isMicrophoneMuted()) {
-        callslink::invoke("switchMicrophone");
+        if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+            manager->switchMicrophone();
+        }
         m_mutedHintTimer.stop();
     }
     m_mutedHint->hide();

@@ -8,9 +8,9 @@ namespace cvd::calls {
 class CallEntity;
 }
 
-// How the call screens reach the process-wide calls manager: its current call, and its Qt
-// signals and slots by name, so that the screens keep working whichever engine is installed and
-// whichever of its operations it offers yet.
+// How the call screens reach the process-wide calls manager beyond its interface: its current
+// call, its Qt signals by name, and by name the slots an engine may offer that the interface does
+// not name (recording, the whiteboard).
 namespace cvd::gui::callslink {
 
 // The calls manager as a QObject; null without one.

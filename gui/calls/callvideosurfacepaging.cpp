@@ -3,7 +3,6 @@
 #include "base/calls/callsmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
-#include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callvideolayout.h"
 #include "gui/calls/callvideosurface.h"
 #include "gui/calls/videowidget.h"
@@ -21,26 +20,30 @@ constexpr int VisibleVideosToSwitch = 6;
 
 void CallVideoSurface::switchSubscriptionTo(qint32 subscriptionId, const base::CallParticipantId& participant)
 {
-    callslink::invoke("switchSubscriptionTo", Q_ARG(qint32, subscriptionId),
-                      Q_ARG(cvd::base::CallParticipantId, participant));
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        manager->switchSubscriptionTo(subscriptionId, participant);
+    }
 }
 
 void CallVideoSurface::switchSubscriptionSubstream(qint32 subscriptionId, int substream)
 {
-    if (subscriptionId != 0) {
-        callslink::invoke("switchSubscriptionSubstream", Q_ARG(qint32, subscriptionId),
-                          Q_ARG(int, substream));
+    calls::CallsManager* manager = calls::CallsManager::instance();
+    if (subscriptionId != 0 && manager != nullptr) {
+        manager->switchSubscriptionSubstream(subscriptionId, CallVideoSubstream(substream));
     }
 }
 
 void CallVideoSurface::unsubscribeVideo(qint32 subscriptionId)
 {
-    callslink::invoke("unsubscribeVideo", Q_ARG(qint32, subscriptionId));
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        manager->unsubscribeVideo(subscriptionId);
+    }
 }
 
 bool CallVideoSurface::switchToAnotherVideo(qint32 subscriptionId)
 {
-    return callslink::invoke("switchToAnotherVideo", Q_ARG(qint32, subscriptionId));
+    calls::CallsManager* manager = calls::CallsManager::instance();
+    return manager != nullptr && manager->switchToAnotherVideo(subscriptionId);
 }
 
 bool CallVideoSurface::hasMoreVideosThanTiles() const

@@ -161,8 +161,11 @@ void CallWidget::initialize()
         setConferenceCall(call()->isMultiparty() ? context->model()->conferenceCall(address.peerId)
                                                  : nullptr);
         m_controlPanel->setAvatarShown(call()->isBroadcast());
-        m_panelConnections.append(connect(m_controlPanel, &CallControlPanel::callAcceptClicked, this,
-                                          [] { callslink::invoke("acceptCall"); }));
+        m_panelConnections.append(connect(m_controlPanel, &CallControlPanel::callAcceptClicked, this, [] {
+            if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+                manager->acceptCall();
+            }
+        }));
         m_panelConnections.append(
             connect(m_controlPanel, &CallControlPanel::callDropClicked, this, &CallWidget::onDropCall));
     }

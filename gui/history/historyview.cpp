@@ -17,6 +17,7 @@
 #include "core/clock.h"
 #include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/abstractmessageinput.h"
+#include "gui/history/conferencecallsmenu.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/jumptobottombutton.h"
 #include "gui/history/reportspambar.h"
@@ -146,6 +147,7 @@ void HistoryView::build()
         m_titleBar->hide();
         connect(m_titleBar, &AbstractHistoryTitleBar::backClicked, this, &HistoryView::backClicked);
     }
+    buildCalls();
     if (m_input != nullptr) {
         m_input->hide();
         connect(m_input, &AbstractMessageInput::heightChanged, this, &HistoryView::adjustLayout);
@@ -192,6 +194,7 @@ void HistoryView::adjustLayout()
     }
     const int bottom = m_titleRect.bottom();
     const int th = m_titleRect.height();
+    placeCallControls(bottom);
     m_spamBar->setGeometry(1, bottom + 2, w - 1, px(ReportSpamBar::BarHeight));
     m_spamBar->raise();
     int top = th + 1;
@@ -240,6 +243,8 @@ void HistoryView::prepareToShow()
     if (m_input != nullptr) {
         m_input->hidePopups();
     }
+    m_conferenceMenu->hideAfter(0);
+    updateJoinCallBar();
     reportNavigation();
     refreshGeometry();
 }
@@ -266,6 +271,8 @@ void HistoryView::clear()
     }
     m_content->reset();
     m_spamBar->hide();
+    m_joinCallBar->hide();
+    m_conferenceMenu->hideAfter(0);
     adjustLayout();
 }
 
@@ -305,7 +312,10 @@ void HistoryView::setPeer(base::CVPeerData* peer)
     if (m_input != nullptr) {
         m_input->setVisible(!m_readOnly);
     }
+    m_conferenceMenu->setPeer(m_peer);
+    m_conferenceMenu->hideAfter(0);
     m_spamBar->setVisible(showsReportSpamBar());
+    updateJoinCallBar();
     if (m_titleBar != nullptr && mainScreen() != nullptr) {
         m_titleBar->refresh();
     }
@@ -366,6 +376,7 @@ void HistoryView::showChildren()
             m_input->show();
         }
         m_spamBar->setVisible(showsReportSpamBar());
+        updateJoinCallBar();
     }
     m_scrollArea->show();
     updateToBottomButton();
@@ -464,6 +475,10 @@ void HistoryView::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
         m_spamBar->setVisible(showsReportSpamBar());
         adjustLayout();
     }
+    if (flags & (base::PeerChange::CallState | base::PeerChange::OwnRole)) {
+        updateJoinCallBar();
+    }
+    m_conferenceMenu->setPeer(peer);
 }
 
 void HistoryView::onRolesChanged()
@@ -493,6 +508,7 @@ void HistoryView::onHistoryUpdated(base::History* history, quint32 flags)
     if (flags & base::HistoryChange::UnreadAdded) {
         m_content->onNewMessages();
         updateToBottomButton();
+        updateJoinCallBar();
     }
     if (flags & 0x10) {
         m_content->refreshUnreadBar();

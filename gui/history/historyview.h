@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/calls/callwatcher.h"
+#include "calls/rtclib/rtctypes.h"
 #include "gui/screens/abstractview.h"
 
 #include <QRect>
@@ -17,6 +19,7 @@ namespace cvd::gui {
 
 class AbstractHistoryTitleBar;
 class AbstractMessageInput;
+class ConferenceCallsMenu;
 class FlatButton;
 class HistoryContent;
 class JumpToBottomButton;
@@ -26,10 +29,11 @@ class TextButton;
 
 // The chat view: one peer's chat in the main screen's view area (view 2), or in a call screen's
 // chat panel. It places the title bar, the scrolling history and the composer, switches them when
-// the shown peer changes, keeps the peer's draft and tells the server which chat is open. The title
-// bar and the composer are made by the factories registered at start-up; without them the view
-// shows the history alone.
-class HistoryView : public AbstractView
+// the shown peer changes, keeps the peer's draft and tells the server which chat is open; it starts
+// the calls and conferences the title bar asks for and offers to join the chat's running
+// conference. The title bar and the composer are made by the factories registered at start-up;
+// without them the view shows the history alone.
+class HistoryView : public AbstractView, public calls::CallWatcher
 {
     Q_OBJECT
 
@@ -39,6 +43,7 @@ public:
     static constexpr int ReportSpamPermission = 13;
     static constexpr int ToBottomFadeInMs = 250;
     static constexpr int ToBottomFadeOutMs = 200;
+    static constexpr int JoinCallBarHeight = 38;
 
     using TitleBarFactory = std::function<AbstractHistoryTitleBar*(HistoryView* view)>;
     using MessageInputFactory = std::function<AbstractMessageInput*(HistoryView* view)>;
@@ -72,6 +77,8 @@ public:
     FlatButton* forwardButton() const { return m_forward; }
     FlatButton* deleteButton() const { return m_delete; }
     TextButton* cancelButton() const { return m_cancel; }
+    ConferenceCallsMenu* conferenceCallsMenu() const { return m_conferenceMenu; }
+    FlatButton* joinCallBar() const { return m_joinCallBar; }
     // The local regular files of a drop; folders, missing files and remote addresses are left out.
     static QStringList droppedFiles(const QMimeData* data);
     // A stranger's chat the user may report: the bar shows and its room is kept, both by this.
@@ -90,6 +97,11 @@ public:
     void onHistoryUpdated(base::History* history, quint32 flags) override;
     void onHistoryCleared(base::History* history) override;
     void onRolesChanged() override;
+    void onCallStateChanged(CallStates state) override;
+
+    // Shows the join-call bar while the chat's running conference may be joined and no call or
+    // conference invitation is shown.
+    void updateJoinCallBar();
 
 signals:
     void messageSent();
@@ -101,6 +113,14 @@ public slots:
     void scrollToBottom();
     void updateToBottomButton();
     void onSelectionChanged();
+    void showConferenceCallsMenu();
+    void hideConferenceCallsMenu();
+    void onVideoCall();
+    void onAudioCall();
+    void onScreenSharingCall(const cvd::rtclib::DesktopCaptureSourceId& sourceId);
+    void onConferenceCall();
+    void onJoinCall();
+    void onMenuConferenceCallsItemSelected(int id);
 
 protected:
     void showChildren() override;
@@ -113,6 +133,9 @@ private:
     void reportSpam();
     void dismissSpamBar();
     void build();
+    void buildCalls();
+    void placeCallControls(int titleBottom);
+    void startCall(CallTypes type, const rtclib::DesktopCaptureSourceId& sourceId = {});
     // Composer height, layout, rows for the scroll area's width.
     void refreshGeometry();
     void layoutRows(bool refresh);
@@ -132,6 +155,8 @@ private:
     FlatButton* m_forward = nullptr;
     FlatButton* m_delete = nullptr;
     TextButton* m_cancel = nullptr;
+    ConferenceCallsMenu* m_conferenceMenu = nullptr;
+    FlatButton* m_joinCallBar = nullptr;
 };
 
 } // namespace cvd::gui

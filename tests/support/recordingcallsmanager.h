@@ -2,6 +2,7 @@
 
 #include "base/calls/callsmanager.h"
 #include "base/objects/conferencecall.h"
+#include "base/objects/cvpeerdata.h"
 #include "base/objects/scheduledcall.h"
 
 #include <QStringList>
@@ -22,6 +23,21 @@ public:
         mutableCall().setKey(cvd::calls::CallKey(qint32(organizationId), peer, callId));
         mutableCall().setFlag(cvd::calls::CallEntity::Incoming, incoming);
         setCallState(state);
+    }
+
+    static QString peerName(const cvd::base::CVPeerData* peer)
+    {
+        return peer != nullptr ? QStringLiteral("%1:%2").arg(peer->peerId().kind).arg(peer->peerId().id)
+                               : QStringLiteral("none");
+    }
+
+    static QString params(const cvd::base::ConferenceCallParams& parameters)
+    {
+        return QStringLiteral("kind %1 video %2 speak %3 camera %4")
+            .arg(parameters.type.kind)
+            .arg(int(parameters.type.videoAllowed))
+            .arg(int(parameters.type.defaultAllowedToSpeak))
+            .arg(int(parameters.cameraEnabled));
     }
 
     static QString key(const cvd::calls::OrgCallId& id)
@@ -114,6 +130,60 @@ public:
     void signalingConferenceCallCanDrop(qint64 callId) override
     {
         calls.append(QStringLiteral("can drop %1").arg(callId));
+    }
+    void startCallP2P(const cvd::base::CVPeerData* peer, cvd::CallTypes callType,
+                      cvd::rtclib::DesktopCaptureSourceId source) override
+    {
+        calls.append(QStringLiteral("start call %1 type %2 source %3")
+                         .arg(peerName(peer))
+                         .arg(int(callType))
+                         .arg(source.sourceId));
+    }
+    void startConferenceCall(const cvd::base::CVPeerData* peer,
+                             cvd::base::ConferenceCallParams parameters) override
+    {
+        calls.append(QStringLiteral("start conference %1 %2").arg(peerName(peer), params(parameters)));
+    }
+    void startQuickCall(const cvd::base::CVPeerData* peer,
+                        cvd::base::ConferenceCallParams parameters) override
+    {
+        calls.append(QStringLiteral("start quick call %1 %2").arg(peerName(peer), params(parameters)));
+    }
+    void acceptCall() override { calls.append(QStringLiteral("accept")); }
+    void switchMicrophone() override { calls.append(QStringLiteral("microphone")); }
+    void switchCamera() override { calls.append(QStringLiteral("camera")); }
+    void enableDesktopSharing(cvd::rtclib::DesktopCaptureSourceId sourceId) override
+    {
+        calls.append(QStringLiteral("share %1").arg(sourceId.sourceId));
+    }
+    void disableDesktopSharing() override { calls.append(QStringLiteral("stop sharing")); }
+    void requestToSpeak() override { calls.append(QStringLiteral("request to speak")); }
+    void setAllowedToSpeak(cvd::base::CallParticipantId participant, bool allowed) override
+    {
+        calls.append(QStringLiteral("allow %1 %2").arg(participant.id).arg(int(allowed)));
+    }
+    void setAllParticipantsMuted(bool muted) override
+    {
+        calls.append(QStringLiteral("mute all %1").arg(int(muted)));
+    }
+    void switchSubscriptionTo(cvd::tsubscriptionid subscriptionId,
+                              cvd::base::CallParticipantId participant) override
+    {
+        calls.append(QStringLiteral("switch %1 %2").arg(subscriptionId).arg(participant.id));
+    }
+    void switchSubscriptionSubstream(cvd::tsubscriptionid subscriptionId,
+                                     cvd::CallVideoSubstream substream) override
+    {
+        calls.append(QStringLiteral("substream %1 %2").arg(subscriptionId).arg(int(substream)));
+    }
+    void unsubscribeVideo(cvd::tsubscriptionid subscriptionId) override
+    {
+        calls.append(QStringLiteral("unsubscribe %1").arg(subscriptionId));
+    }
+    bool switchToAnotherVideo(cvd::tsubscriptionid subscriptionId) override
+    {
+        calls.append(QStringLiteral("another %1").arg(subscriptionId));
+        return true;
     }
     void dropCall(int dropType) override { calls.append(QStringLiteral("drop call %1").arg(dropType)); }
     void setErrorState(bool dropCall) override

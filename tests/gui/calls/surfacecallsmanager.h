@@ -20,33 +20,33 @@ public:
     bool recordingAccepted = true;
 
 public slots:
-    void switchSubscriptionTo(qint32 subscriptionId, cvd::base::CallParticipantId participant)
+    void switchSubscriptionTo(qint32 subscriptionId, cvd::base::CallParticipantId participant) override
     {
         requests.append(QStringLiteral("switch %1 %2").arg(subscriptionId).arg(participant.id));
     }
-    void switchSubscriptionSubstream(qint32 subscriptionId, int substream)
+    void switchSubscriptionSubstream(qint32 subscriptionId, cvd::CallVideoSubstream substream) override
     {
-        requests.append(QStringLiteral("substream %1 %2").arg(subscriptionId).arg(substream));
+        requests.append(QStringLiteral("substream %1 %2").arg(subscriptionId).arg(int(substream)));
     }
-    void unsubscribeVideo(qint32 subscriptionId)
+    void unsubscribeVideo(qint32 subscriptionId) override
     {
         requests.append(QStringLiteral("unsubscribe %1").arg(subscriptionId));
     }
-    void switchMicrophone()
+    void switchMicrophone() override
     {
         requests.append(QStringLiteral("microphone"));
         record().setFlag(cvd::calls::CallEntity::MicrophoneMuted,
                          !record().hasFlag(cvd::calls::CallEntity::MicrophoneMuted));
         emit audioMuteChanged(record().hasFlag(cvd::calls::CallEntity::MicrophoneMuted));
     }
-    void acceptCall() { requests.append(QStringLiteral("accept")); }
-    void switchCamera() { requests.append(QStringLiteral("camera")); }
+    void acceptCall() override { requests.append(QStringLiteral("accept")); }
+    void switchCamera() override { requests.append(QStringLiteral("camera")); }
     bool setRecordingEnabled(bool enabled, const QString& path)
     {
         requests.append(QStringLiteral("record %1 %2").arg(int(enabled)).arg(path));
         return recordingAccepted;
     }
-    bool switchToAnotherVideo(qint32 subscriptionId)
+    bool switchToAnotherVideo(qint32 subscriptionId) override
     {
         requests.append(QStringLiteral("another %1").arg(subscriptionId));
         return anotherVideoFound;

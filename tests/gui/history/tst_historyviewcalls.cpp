@@ -1,0 +1,303 @@
+// The calls the chat view starts: the title bar's call buttons, the conference calls menu and the
+// join-call bar of a chat whose conference runs.
+#include "base/calls/videocapture.h"
+#include "base/context/contextmodel.h"
+#include "base/history/history.h"
+#include "base/objects/conferencecall.h"
+#include "gui/history/abstracthistorytitlebar.h"
+#include "gui/history/conferencecallsmenu.h"
+#include "gui/history/historyview.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/pages/mainscreenpage.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/menutoolboxitem.h"
+#include "tests/base/api/apirig.h"
+#include "tests/base/context/controllerfixtures.h"
+#include "tests/gui/animationclock.h"
+#include "tests/gui/widgetfixture.h"
+#include "tests/support/recordingcallsmanager.h"
+
+#include <QtTest>
+
+using namespace cvd;
+using namespace cvd::gui;
+using base::History;
+using base::PeerId;
+
+namespace {
+
+constexpr qint32 UserId = 5;
+constexpr qint32 MemberChatId = 40;
+constexpr qint32 OwnChatId = 41;
+
+class ChatsPage : public MainScreenPage
+{
+public:
+    using MainScreenPage::MainScreenPage;
+    int pageId() const override { return 0; }
+};
+
+// The title bar seam with nothing on it: the test presses its buttons by their signals.
+class SignalTitleBar : public AbstractHistoryTitleBar
+{
+public:
+    using AbstractHistoryTitleBar::AbstractHistoryTitleBar;
+    void refresh() override {}
+    void setBackButtonVisible(bool) override {}
+    void setAvatarShown(bool) override {}
+    void setSearchChecked(bool) override {}
+};
+
+QSharedPointer<tl::TL_chatPublic> ownChat(qint32 id)
+{
+    auto chat = fixtures::publicChat(id);
+    chat->role = QSharedPointer<tl::TL_roleCreator>::create();
+    return chat;
+}
+
+} // namespace
+
+class TestHistoryViewCalls : public QObject
+{
+    Q_OBJECT
+
+    ApiRig m_rig;
+    AnimationClock m_clock;
+    RecordingCallsManager* m_calls = nullptr;
+
+    base::ContextModel* model() { return m_rig.active()->model(); }
+
+    HistoryView* open(const PeerId& peer)
+    {
+        UiFacade* facade = UiFacade::instance();
+        if (facade->mainWindow() == nullptr) {
+            if (!facade->createMainWindow()) {
+                return nullptr;
+            }
+            facade->mainWindow()->resize(900, 640);
+            facade->mainWindow()->show();
+        }
+        History* history = model()->history(peer, true);
+        history->addToDialogs();
+        facade->showPeerHistory(history->peer());
+        m_clock.settle();
+        auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
+        if (window == nullptr || window->mainScreen() == nullptr) {
+            return nullptr;
+        }
+        auto* view = qobject_cast<HistoryView*>(window->mainScreen()->view(AbstractView::HistoryViewId));
+        return view != nullptr && view->peer() == history->peer() ? view : nullptr;
+    }
+
+    static QStringList shownItems(const ConferenceCallsMenu* menu)
+    {
+        QStringList texts;
+        for (const MenuToolBoxItem* item : menu->items()) {
+            if (item->isActive()) {
+                texts.append(item->text());
+            }
+        }
+        return texts;
+    }
+
+    // The queued peer updates delivered and the animations run.
+    void settle()
+    {
+        QCoreApplication::sendPostedEvents();
+        m_clock.settle();
+    }
+
+    // What the calls manager was asked since the last look.
+    QStringList asked() { return std::exchange(m_calls->calls, {}); }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        QVERIFY(m_rig.start());
+        model()->addUser(fixtures::user(UserId), true);
+        model()->addChat(fixtures::publicChat(MemberChatId));
+        model()->addChat(ownChat(OwnChatId));
+        HistoryView::setTitleBarFactory([](HistoryView* view) { return new SignalTitleBar(view); });
+        MainScreen::setViewFactory(AbstractView::HistoryViewId,
+                                   [](MainScreen* screen) { return new HistoryView(screen); });
+        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ChatsPage(screen); });
+    }
+
+    void init() { m_calls = new RecordingCallsManager; }
+
+    void cleanup()
+    {
+        delete m_calls;
+        m_calls = nullptr;
+        base::setVideoCaptureProbe({});
+    }
+
+    void cleanupTestCase()
+    {
+        UiFacade::instance()->destroyWindows();
+        HistoryView::setTitleBarFactory({});
+        MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
+        MainScreen::setPageFactory(0, {});
+        m_rig.stop();
+    }
+
+    void callButtonsCallTheShownUser_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("request");
+        QTest::newRow("video") << "video"
+                               << "start call 0:5 type 0 source -1";
+        QTest::newRow("audio") << "audio"
+                               << "start call 0:5 type 1 source -1";
+        QTest::newRow("screen sharing, the whole first screen") << "screen"
+                                                                << "start call 0:5 type 2 source 0";
+    }
+
+    void callButtonsCallTheShownUser()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, request);
+        HistoryView* view = open(PeerId(PeerId::User, UserId));
+        QVERIFY(view);
+        AbstractHistoryTitleBar* bar = view->titleBar();
+        QVERIFY(bar);
+        asked();
+        if (button == "video") {
+            emit bar->videoCallClicked();
+        } else if (button == "audio") {
+            emit bar->audioCallClicked();
+        } else {
+            emit bar->screenCallClicked();
+        }
+        QCOMPARE(asked(), QStringList{request});
+    }
+
+    void aChatIsNotCalledOneToOne()
+    {
+        HistoryView* view = open(PeerId(PeerId::Chat, MemberChatId));
+        QVERIFY(view);
+        asked();
+        emit view->titleBar()->audioCallClicked();
+        emit view->titleBar()->videoCallClicked();
+        QCOMPARE(asked(), QStringList());
+    }
+
+    void conferenceMenuByRole_data()
+    {
+        QTest::addColumn<qint32>("chat");
+        QTest::addColumn<QStringList>("items");
+        QTest::newRow("member") << MemberChatId << QStringList{"Video Conference", "Audio Conference"};
+        QTest::newRow("creator") << OwnChatId
+                                 << QStringList{"Video Conference", "Audio Conference", "Broadcasting"};
+    }
+
+    void conferenceMenuByRole()
+    {
+        QFETCH(qint32, chat);
+        QFETCH(QStringList, items);
+        HistoryView* view = open(PeerId(PeerId::Chat, chat));
+        QVERIFY(view);
+        ConferenceCallsMenu* menu = view->conferenceCallsMenu();
+        QCOMPARE(shownItems(menu), items);
+        emit view->titleBar()->conferenceCallEntered();
+        m_clock.settle();
+        QVERIFY(menu->isVisible());
+        // The menu hangs from the title bar's right end.
+        QCOMPARE(menu->geometry().right(), view->width() - 6);
+    }
+
+    void aUserOffersNoConferenceMenu()
+    {
+        HistoryView* view = open(PeerId(PeerId::User, UserId));
+        QVERIFY(view);
+        QCOMPARE(shownItems(view->conferenceCallsMenu()), QStringList());
+        emit view->titleBar()->conferenceCallClicked();
+        m_clock.settle();
+        QVERIFY(!view->conferenceCallsMenu()->isVisible());
+    }
+
+    void conferenceMenuStartsTheChosenKind_data()
+    {
+        QTest::addColumn<int>("item");
+        QTest::addColumn<bool>("camera");
+        QTest::addColumn<QString>("request");
+        const QString chat = QStringLiteral("start conference 1:%1 ").arg(OwnChatId);
+        QTest::newRow("video, no camera")
+            << int(ConferenceCallsMenu::VideoConference) << false << chat + "kind 0 video 1 speak 1 camera 0";
+        QTest::newRow("video with a camera")
+            << int(ConferenceCallsMenu::VideoConference) << true << chat + "kind 0 video 1 speak 1 camera 1";
+        QTest::newRow("audio, camera off")
+            << int(ConferenceCallsMenu::AudioConference) << true << chat + "kind 0 video 0 speak 1 camera 0";
+        QTest::newRow("broadcast with a camera")
+            << int(ConferenceCallsMenu::Broadcasting) << true << chat + "kind 2 video 1 speak 0 camera 1";
+        QTest::newRow("broadcast, no camera")
+            << int(ConferenceCallsMenu::Broadcasting) << false << chat + "kind 2 video 1 speak 0 camera 0";
+    }
+
+    void conferenceMenuStartsTheChosenKind()
+    {
+        QFETCH(int, item);
+        QFETCH(bool, camera);
+        QFETCH(QString, request);
+        base::setVideoCaptureProbe([camera] { return camera; });
+        HistoryView* view = open(PeerId(PeerId::Chat, OwnChatId));
+        QVERIFY(view);
+        asked();
+        emit view->conferenceCallsMenu()->itemSelected(item);
+        QCOMPARE(asked(), QStringList{request});
+    }
+
+    void joinCallBar()
+    {
+        const PeerId chat(PeerId::Chat, MemberChatId);
+        HistoryView* view = open(chat);
+        QVERIFY(view);
+        FlatButton* bar = view->joinCallBar();
+        QVERIFY(bar->isHidden());
+
+        model()->addConferenceCall(chat, 77, {}, base::ConferenceCallType(0, true, true));
+        settle();
+        QVERIFY(bar->isVisible());
+        QCOMPARE(bar->text(), QStringLiteral("Click to join conference"));
+        // It takes the place below the title bar.
+        QCOMPARE(bar->geometry(), QRect(1, view->titleRect().bottom() + 2, view->width() - 1, 38));
+
+        // A running call takes it away; the end of the call brings it back.
+        m_calls->setCall(0, PeerId(PeerId::User, UserId), 5, CallStates::CONNECTING);
+        QVERIFY(bar->isHidden());
+        m_calls->setCallState(CallStates::INACTIVE);
+        settle();
+        QVERIFY(bar->isVisible());
+
+        // A broadcast is joined at once.
+        model()->addConferenceCall(chat, 78, {}, base::ConferenceCallType(2, true, false));
+        settle();
+        QCOMPARE(bar->text(), QStringLiteral("Click to join broadcasting"));
+        asked();
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QCOMPARE(asked(), QStringList{QStringLiteral("join 1:%1/78 mute 0").arg(MemberChatId)});
+        QVERIFY(bar->isHidden());
+
+        model()->removeConferenceCall(chat);
+        settle();
+        QVERIFY(bar->isHidden());
+    }
+
+    void theEndOfACallOpensItsChat()
+    {
+        HistoryView* view = open(PeerId(PeerId::Chat, MemberChatId));
+        QVERIFY(view);
+        m_calls->setCall(m_rig.active()->organizationId(), PeerId(PeerId::User, UserId), 9,
+                         CallStates::ACTIVE);
+        m_calls->setCallState(CallStates::INACTIVE);
+        settle();
+        QVERIFY(view->peer() != nullptr);
+        QCOMPARE(view->peer()->peerId(), PeerId(PeerId::User, UserId));
+    }
+};
+
+QTEST_MAIN(TestHistoryViewCalls)
+#include "tst_historyviewcalls.moc"
