@@ -165,16 +165,16 @@ void HistoryView::onJoinCall()
         return;
     }
     conference->requestFullInfo();
+    base::JoinableConferenceCall joinable;
+    joinable.call = conference;
     if (conference->isBroadcast()) {
         if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-            base::JoinableConferenceCall joinable;
-            joinable.call = conference;
             manager->joinConferenceCall(joinable, false);
         }
         m_joinCallBar->hide();
         return;
     }
-    UiFacade::instance()->showConferenceInvitation(conference, false);
+    UiFacade::instance()->showCallScreen(joinable);
 }
 
 void HistoryView::onCallStateChanged(CallStates state)

@@ -284,6 +284,13 @@ private slots:
         model()->removeConferenceCall(chat);
         settle();
         QVERIFY(bar->isHidden());
+
+        // Any other conference is joined through the call screen.
+        model()->addConferenceCall(chat, 79, {}, base::ConferenceCallType(0, true, true));
+        settle();
+        QVERIFY(bar->isVisible());
+        QTest::mouseClick(bar, Qt::LeftButton);
+        QCOMPARE(asked(), QStringList{QStringLiteral("join 1:%1/79 mute 0").arg(MemberChatId)});
     }
 
     void theEndOfACallOpensItsChat()
