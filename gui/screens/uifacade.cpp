@@ -154,6 +154,7 @@ void UiFacade::refreshUnreadCounters()
 void UiFacade::reset()
 {
     setCallGuiMode(0);
+    closeConferenceInvitation();
     m_previewWindow.reset();
     if (MainWindow* main = window()) {
         main->closeAllScreens();

@@ -370,6 +370,18 @@ private slots:
         QTRY_VERIFY(!w->invitationTimer().isActive());
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
     }
+
+    // A context change or sign-out leaves no invitation pending.
+    void resetClosesTheInvitation()
+    {
+        conference(cvd::base::ConferenceCallType::Democracy, 2, 0, false);
+        m_calls->setCall(Org, Bob, 0, cvd::CallStates::INACTIVE);
+        UiFacade::instance()->showConferenceInvitation(m_conference, false);
+        QCOMPARE(UiFacade::instance()->conferenceInvitation(), m_conference);
+        UiFacade::instance()->reset();
+        QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
+        QCOMPARE(UiFacade::instance()->callGuiMode(), 0);
+    }
 };
 
 QTEST_MAIN(TestCallWidget)
