@@ -108,6 +108,16 @@ void AppHost::showPeerHistory(base::Context* context, const base::PeerId& peer)
     gui::UiFacade::instance()->showPeerHistory(context->model()->peer(peer));
 }
 
+void AppHost::showConferenceInvitation(base::Context* context, const base::PeerId& chat, bool ring)
+{
+    gui::UiFacade::instance()->showConferenceInvitation(context->model()->conferenceCall(chat), ring);
+}
+
+void AppHost::closeConferenceInvitation()
+{
+    gui::UiFacade::instance()->closeConferenceInvitation();
+}
+
 void AppHost::showMainPage()
 {
     gui::UiFacade::instance()->showMainPage(0);

@@ -55,8 +55,8 @@ public:
     void dropCurrentCall() override {}
     bool isCallActive() const override { return false; }
     void joinMeeting(base::Context* context, const base::InvitationInfo& info) override;
-    void showConferenceInvitation(base::Context*, const base::PeerId&, bool) override {}
-    void closeConferenceInvitation() override {}
+    void showConferenceInvitation(base::Context* context, const base::PeerId& chat, bool ring) override;
+    void closeConferenceInvitation() override;
     void showTextNotification(const QString& text) override;
     bool notifyMessage(base::Context* context, const base::HistoryMessage* message, bool playSound) override;
     void removeNotifications(qint64 organizationId, const base::PeerId& peer, qint32 maxMessageId) override;

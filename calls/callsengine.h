@@ -83,8 +83,7 @@ public:
     void signalingConferenceCallChanged(const OrgCallId& id, const base::ConferenceCallType& type) override;
     void signalingConferenceCallCanDrop(qint64 callId) override;
 
-    // An announced conference: the record is prepared for the join preview.
-    void signalingJoinableConferenceCall(base::ConferenceCall* conference);
+    void signalingJoinableConferenceCall(base::ConferenceCall* conference) override;
 
     void stopCall(const OrgCallId& key, const base::OrgPeerId& target) override;
     void joinConferenceCall(const base::JoinableConferenceCall& call, bool forceCameraMute = false) override;

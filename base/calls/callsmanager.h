@@ -52,7 +52,8 @@ public:
     virtual void disableRemoteVideo(bool disabled) = 0;
     virtual void disableRemoteDesktopVideo(bool disabled) = 0;
 
-    // Conference signaling.
+    // Conference signaling. An announced conference prepares the record for its join preview.
+    virtual void signalingJoinableConferenceCall(base::ConferenceCall* conference) = 0;
     virtual void signalingConferenceCallJoined(const OrgCallId& id, const QString& answer) = 0;
     virtual void signalingConferenceCallAnswerAudio(const OrgCallId& id, const QString& answer) = 0;
     virtual void signalingConferenceCallAnswerVideo(const OrgCallId& id, const QString& answer) = 0;

@@ -393,6 +393,10 @@ void UiFacade::showConferenceInvitation(base::ConferenceCall* call, bool ring)
     m_invitationPeer = address.peerId;
     m_invitationCallId = call->callId();
     emit conferenceInvitationChanged();
+    // The calls manager prepares the record for the join preview.
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        manager->signalingJoinableConferenceCall(call);
+    }
     m_previousCallGuiMode = m_callGuiMode;
     if (ring) {
         mmedia::Player::instance()->playSound(mmedia::Player::RingTone, true);

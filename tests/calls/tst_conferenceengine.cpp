@@ -185,6 +185,35 @@ private slots:
         QVERIFY(hasLine(log, "ERROR - calls::manager - signalingConferenceJoined() ignored ( another call;"));
     }
 
+    // An announced conference prepares the idle call for its join preview, and the join takes
+    // it from there; a running call is left alone.
+    void announcedConference()
+    {
+        cvd::base::ConferenceCall* call = addConference({1, false, true});
+        CallsEngine* engine = m_rig.engine();
+        engine->signalingJoinableConferenceCall(call);
+        const CallEntity& record = m_rig.call();
+        QCOMPARE(record.state(), CallStates::INACTIVE);
+        QCOMPARE(record.peerId(), Chat);
+        QCOMPARE(record.callId(), CallId);
+        QVERIFY(record.isMultiparty());
+        QVERIFY(record.isModerated());
+        QCOMPARE(record.callType(), int(cvd::CallTypes::Audio));
+        QVERIFY(record.hasFlag(CallEntity::Invited | CallEntity::CameraMuted | CallEntity::SharingOff));
+        engine->joinConferenceCall({call, {}});
+        QCOMPARE(record.state(), CallStates::CONNECTING);
+        QVERIFY(!record.hasFlag(CallEntity::Invited));
+        QVERIFY(m_rig.settle());
+
+        engine->deactivate();
+        m_rig.setCall(Organization, OtherChat, 5, CallStates::ACTIVE);
+        LogCapture log;
+        engine->signalingJoinableConferenceCall(call);
+        QCOMPARE(record.peerId(), OtherChat);
+        QVERIFY(!record.hasFlag(CallEntity::Invited));
+        QVERIFY(hasLine(log, "sig => joinable conference call failed, the call state is active"));
+    }
+
     // Joining sets up the call as the conference's kind asks.
     void joins_data()
     {

@@ -122,6 +122,10 @@ public:
                          .arg(subscriptionId)
                          .arg(candidate));
     }
+    void signalingJoinableConferenceCall(cvd::base::ConferenceCall* conference) override
+    {
+        calls.append(QStringLiteral("joinable %1").arg(conference->callId()));
+    }
     void signalingConferenceCallChanged(const cvd::calls::OrgCallId& id,
                                         const cvd::base::ConferenceCallType& type) override
     {
