@@ -192,6 +192,7 @@ public:
     QList<cvd::calls::payload::Candidate> candidates;
     bool connected = false;
     FrameProbe remoteFrames;
+    FrameProbe remoteScreen;
     std::atomic<double> remoteAudioRms{0};
 
     void onLocalCandidate(int32_t index, const std::string&, const std::string& candidate) override
@@ -203,6 +204,8 @@ public:
     {
         if (renderer && type == cvd::rtclib::RemoteVideoRenderer) {
             renderer->setSink(&remoteFrames);
+        } else if (renderer && type == cvd::rtclib::RemoteScreenRenderer) {
+            renderer->setSink(&remoteScreen);
         }
     }
     void onConnected() override

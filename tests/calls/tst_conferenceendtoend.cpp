@@ -3,12 +3,14 @@
 #include "base/calls/videocapture.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
+#include "base/objects/invitationinfo.h"
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
 #include "devserver/conferenceservice.h"
 #include "rtcpeer.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
@@ -88,6 +90,14 @@ public:
         service->listen(user, [this](const QSharedPointer<updates::TLTransientUpdate>& update) {
             received.append(update);
         });
+    }
+
+    // A participant still in the conference when its case ends leaves it.
+    ~Guest()
+    {
+        if (audio) {
+            leave();
+        }
     }
 
     const qint32 user;
@@ -337,6 +347,13 @@ private slots:
                  qPrintable(QStringLiteral("the media server did not come up: ") + m_service->failure()));
     }
 
+    // Each case starts without a call.
+    void cleanup()
+    {
+        m_rig.engine()->deactivate();
+        QVERIFY(m_rig.settle());
+    }
+
     void cleanupTestCase()
     {
         m_rig.stop();
@@ -472,6 +489,139 @@ private slots:
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
         QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), qint64(0));
         QVERIFY(m_service->events().contains(QStringLiteral("end %1 %2").arg(callId).arg(CallsRig::SelfId)));
+    }
+
+    // A conference somebody else started is joined by its invitation's token; the client's
+    // subscriptions show the publishers, and one of them is switched to the other publisher.
+    void joinByTokenAndSwitchVideo()
+    {
+        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        Guest bob(m_service.get(), CallsRig::PeerUser + 1);
+        conference::TLPCreateConferenceCall create;
+        create.peer = chatPeer();
+        auto open = QSharedPointer<conference::TL_inputConferenceCallParametersDemocracy>::create();
+        open->videoAllowed = true;
+        create.parameters = open;
+        const auto made = m_service->create(ann.user, create);
+        QCOMPARE(made.kind, cvd::devserver::DevServer::Reply::Result);
+        const qint64 callId = made.object.dynamicCast<conference::TL_conferenceCallCreateResponse>()->callId;
+        m_service->setToken(callId, QStringLiteral("invitation-token"));
+        devices->selectVideoCaptureDevice("cam-blue");
+        QVERIFY(ann.join(callId));
+        QVERIFY(ann.publish());
+        devices->selectVideoCaptureDevice("cam-green");
+        QVERIFY(bob.join(callId));
+        QVERIFY(bob.publish());
+
+        std::map<qint32, FrameProbe> seen;
+        QObject context;
+        connect(
+            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
+            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
+                if (renderer && type == rtclib::RemoteVideoRenderer) {
+                    renderer->setSink(&seen[id]);
+                }
+            });
+        cvd::base::ConferenceCall* call = m_rig.registry()->addConferenceCall(
+            Chat, callId, CallParticipantId::forUser(ann.user), cvd::base::ConferenceCallType(0, true, true));
+        const int mark = m_rig.mark();
+        engine->joinConferenceCall({call, cvd::base::InvitationInfo::fromTokenInfo(
+                                              QStringLiteral("invitation-token"),
+                                              tl::conversation::TL_conferenceCallInvitationTokenInfo())},
+                                   true);
+        QVERIFY(waitMedia([&] { return m_rig.call().state() == CallStates::ACTIVE; }, {&ann, &bob}));
+        QCOMPARE(m_rig.received(conference::TLPJoinConferenceCallByToken::TypeId, mark), 1);
+        QCOMPARE(m_rig.received(conference::TLPJoinConferenceCall::TypeId, mark), 0);
+        QCOMPARE(m_service->participants(callId),
+                 (QList<qint32>{CallsRig::SelfId, CallsRig::PeerUser, CallsRig::PeerUser + 1}));
+
+        const auto subscriptionOf = [&](qint32 user) {
+            return m_rig.call().subscriptionOf(CallParticipantId::forUser(user));
+        };
+        QVERIFY(waitMedia([&] { return subscriptionOf(ann.user) != 0 && subscriptionOf(bob.user) != 0; },
+                          {&ann, &bob}));
+        const qint32 showsAnn = subscriptionOf(ann.user);
+        QVERIFY(waitMedia([&] { return seen[showsAnn].dominates(0); }, {&ann, &bob}));
+
+        // The subscription that showed Ann's blue shows Bob's green.
+        engine->switchSubscriptionTo(showsAnn, CallParticipantId::forUser(bob.user));
+        QVERIFY2(waitMedia([&] { return seen[showsAnn].dominates(1); }, {&ann, &bob}),
+                 qPrintable(QStringLiteral("%1 frames, BGR %2 %3 %4")
+                                .arg(seen[showsAnn].frames())
+                                .arg(seen[showsAnn].mean(0))
+                                .arg(seen[showsAnn].mean(1))
+                                .arg(seen[showsAnn].mean(2))));
+        QVERIFY(m_service->events().contains(
+            QStringLiteral("switch %1 to %2 %3").arg(showsAnn).arg(callId).arg(bob.user)));
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        ann.leave();
+        bob.leave();
+        QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), qint64(0));
+    }
+
+    // A participant shares the screen of its X display: a subscription to it carries the screen
+    // beside the camera.
+    void screenSharing()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("screen sharing needs an X display; tst_conferencescreen runs this case under xvfb-run");
+        }
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        engine->startConferenceCall(m_rig.registry()->peer(Chat),
+                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        QVERIFY(ann.join(callId));
+        QVERIFY(!engine->videoPublishRtc().hasConnection());
+
+        engine->enableDesktopSharing({0, 0});
+        QVERIFY(!m_rig.call().hasFlag(cvd::calls::CallEntity::SharingOff));
+        // The service takes the client for a publisher once the media server has its media.
+        const QString publishing = QStringLiteral("publishing %1 %2").arg(callId).arg(CallsRig::SelfId);
+        QVERIFY(waitMedia([&] { return m_service->events().contains(publishing); }, {&ann}));
+        const qint32 seesClient = ann.subscribe(CallsRig::SelfId);
+        QVERIFY(seesClient != 0);
+        QVERIFY2(waitMedia([&] { return ann.subscriptions[seesClient]->remoteScreen.frames() > 0; }, {&ann}),
+                 qPrintable(m_service->events().join(u'|')));
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
+    // The moderator who leaves hands the conference over: the server makes it open, the
+    // moderator's drop follows and the others go on without it.
+    void moderatorHandsOver()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        engine->startConferenceCall(m_rig.registry()->peer(Chat),
+                                    {{cvd::base::ConferenceCallType::Moderated, true, true}, false});
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        QVERIFY(ann.join(callId));
+        QCOMPARE(m_service->participants(callId), (QList<qint32>{CallsRig::SelfId, CallsRig::PeerUser}));
+
+        engine->dropCall(cvd::calls::CallsEngine::Leave);
+        QCOMPARE(m_rig.call().state(), CallStates::HANDING_OVER);
+        QVERIFY2(QTest::qWaitFor([&] { return m_service->participants(callId) == QList<qint32>{ann.user}; },
+                                 MediaTimeoutMs),
+                 qPrintable(m_service->events().join(u'|')));
+        QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), callId);
+        const auto changed = ann.updatesOf<updates::TL_transientUpdateConferenceCallChanged>();
+        QVERIFY(!changed.isEmpty());
+        QVERIFY(changed.last()->type->asConferenceCallTypeDemocracy() != nullptr);
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+
+        ann.leave();
+        QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), qint64(0));
     }
 };
 

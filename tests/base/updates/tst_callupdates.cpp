@@ -191,6 +191,14 @@ Update changedUpdate()
     return update;
 }
 
+// What the server reports once the moderator has handed the conference over.
+Update openedUpdate()
+{
+    auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallChanged>();
+    update->type = QSharedPointer<conf::TL_conferenceCallTypeDemocracy>::create();
+    return update;
+}
+
 Update joinedUpdate(bool janus)
 {
     auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallJoined>();
@@ -513,6 +521,9 @@ private slots:
         const int handingOver = int(CallStates::HANDING_OVER);
         QTest::newRow("moderated call changed while handed over")
             << true << handingOver << changedUpdate() << QStringList{"drop call 0", "changed 3/1:5/7 kind 2"}
+            << QString() << true;
+        QTest::newRow("moderated call opened while handed over")
+            << true << handingOver << openedUpdate() << QStringList{"drop call 0", "changed 3/1:5/7 kind 0"}
             << QString() << true;
         QTest::newRow("open call changed while handed over")
             << false << handingOver << changedUpdate() << QStringList{"changed 3/1:5/7 kind 2"} << QString()
