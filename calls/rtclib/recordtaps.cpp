@@ -38,7 +38,7 @@ void RecordTaps::setMode(int32_t mode, bool encoded)
 bool RecordTaps::recording(int32_t stream) const
 {
     const int32_t mode = m_mode.load();
-    return mode != record::Off && (mode & (stream == 0 ? record::RemoteVideo : record::RemoteScreen));
+    return mode != record::Off && (mode & (stream == 0 ? record::LocalVideo : record::RemoteVideo));
 }
 
 void RecordTaps::tapAudio(GstPad* pad, int32_t source)

@@ -8,8 +8,9 @@
 
 namespace cvd::rtclib::detail {
 
-// The copies of a connection's media for the call recorder: audio on both sides, the peer's
-// video encoded or decoded, handed out through the connection's events while a mode is set.
+// The copies of a connection's media for the call recorder: audio on both sides, this side's
+// camera decoded (stream 0) and the peer's camera encoded or decoded (stream 1), handed out
+// through the connection's events while a mode is set.
 class RecordTaps
 {
 public:
@@ -21,7 +22,7 @@ public:
     // frames; the taps must outlive the pads' data flow.
     void tapAudio(GstPad* pad, int32_t source);
     void tapEncodedVideo(GstPad* pad, int32_t stream);
-    // A decoded frame of the peer's stream, B, G, R, unused.
+    // A decoded frame of the stream, B, G, R, unused.
     void videoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height, int32_t stride);
 
 private:

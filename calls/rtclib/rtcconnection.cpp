@@ -243,8 +243,9 @@ GstElement* RtcConnection::buildVideoSource(GstElement* source, int width, int h
 void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRendererType type)
 {
     VideoRenderer::FrameTap tap;
-    if (type == RemoteVideoRenderer || type == RemoteScreenRenderer) {
-        const int32_t stream = type == RemoteVideoRenderer ? 0 : 1;
+    if (type == LocalCameraRenderer || type == RemoteVideoRenderer) {
+        // The recorder's streams: 0 this side's camera, 1 the peer's.
+        const int32_t stream = type == LocalCameraRenderer ? 0 : 1;
         tap = [this, stream](const uint8_t* data, int32_t width, int32_t height, int32_t stride) {
             m_records.videoFrame(stream, data, width, height, stride);
         };
@@ -661,9 +662,11 @@ void RtcConnection::receiveVideo(GstPad* pad, int32_t stream)
     GstElement* depay = make(bin, "rtpvp8depay");
     GstElement* decoder = make(bin, "vp8dec");
     gst_element_link(depay, decoder);
-    GstPad* tap = gst_element_get_static_pad(depay, "src");
-    m_records.tapEncodedVideo(tap, stream);
-    gst_object_unref(tap);
+    if (stream == 0) {
+        GstPad* tap = gst_element_get_static_pad(depay, "src");
+        m_records.tapEncodedVideo(tap, 1);
+        gst_object_unref(tap);
+    }
     addRenderer(bin, decoder, stream == 0 ? RemoteVideoRenderer : RemoteScreenRenderer);
     addReceiveBin(m_pipeline, pad, bin, depay);
 }

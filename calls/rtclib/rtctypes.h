@@ -39,8 +39,8 @@ inline constexpr int32_t Conference = 256;   // a connection to the conference s
 namespace record {
 inline constexpr int32_t Off = -1;
 inline constexpr int32_t AudioOnly = 0;
-inline constexpr int32_t RemoteVideo = 1;  // video stream 0
-inline constexpr int32_t RemoteScreen = 2; // video stream 1
+inline constexpr int32_t LocalVideo = 1;  // video stream 0: this side's camera, decoded
+inline constexpr int32_t RemoteVideo = 2; // video stream 1: the peer's camera, encoded or decoded
 } // namespace record
 
 // One TURN or STUN server.
@@ -110,7 +110,7 @@ struct OfferOptions
 // An encoded video frame (VP8) as it arrived from the peer.
 struct VideoRecord
 {
-    int32_t stream = 0; // first field: 0 remote camera, 1 remote screen
+    int32_t stream = 1; // first field: 1, the peer's camera
     int32_t width = 0;
     int32_t height = 0;
     bool keyFrame = false;
@@ -120,7 +120,7 @@ struct VideoRecord
 // A decoded video frame, 4 bytes a pixel in the order B, G, R, unused.
 struct VideoFrame
 {
-    int32_t stream = 0; // first field: 0 remote camera, 1 remote screen
+    int32_t stream = 0; // first field: 0 this side's camera, 1 the peer's camera
     int32_t width = 0;
     int32_t height = 0;
     int32_t stride = 0;

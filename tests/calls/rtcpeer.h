@@ -79,6 +79,7 @@ public:
     std::atomic<int> renegotiations{0};
     std::atomic<int> keyFrameWidth{0};
     std::atomic<int> decodedFrameWidth{0};
+    std::atomic<int> localFrameWidth{0};
     std::atomic<int> eventsAfterRelease{0};
     std::atomic<bool> released{false};
 
@@ -148,15 +149,20 @@ public:
     void onRecordEvent(cvd::rtclib::VideoRecordPtr record) override
     {
         note();
-        if (record->keyFrame && record->stream == 0) {
+        if (record->keyFrame && record->stream == 1) {
             keyFrameWidth = record->width;
         }
     }
     void onVideoFrame(cvd::rtclib::VideoFramePtr frame) override
     {
         note();
-        if (frame->stream == 0 && frame->data.size() == size_t(frame->stride) * size_t(frame->height)) {
+        if (frame->data.size() != size_t(frame->stride) * size_t(frame->height)) {
+            return;
+        }
+        if (frame->stream == 1) {
             decodedFrameWidth = frame->width;
+        } else if (frame->stream == 0) {
+            localFrameWidth = frame->width;
         }
     }
     void onAudioData(cvd::rtclib::AudioDataPtr data) override

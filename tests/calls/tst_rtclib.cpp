@@ -170,12 +170,15 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(b.remoteAudioRms > 0.05, MediaTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(b.remoteFrames.dominates(2), MediaTimeoutMs);
 
-        // The recorder gets the peer's video as it came, or decoded.
+        // The recorder gets the peer's video as it came, or decoded, and its own camera apart.
         b.connection->setRecordMode(record::RemoteVideo, true);
         QTRY_COMPARE_WITH_TIMEOUT(b.keyFrameWidth.load(), 640, MediaTimeoutMs);
         QCOMPARE(b.decodedFrameWidth.load(), 0);
-        b.connection->setRecordMode(record::RemoteVideo | record::RemoteScreen, false);
+        b.connection->setRecordMode(record::RemoteVideo, false);
         QTRY_COMPARE_WITH_TIMEOUT(b.decodedFrameWidth.load(), 640, MediaTimeoutMs);
+        QCOMPARE(b.localFrameWidth.load(), 0);
+        b.connection->setRecordMode(record::LocalVideo | record::RemoteVideo, false);
+        QTRY_COMPARE_WITH_TIMEOUT(b.localFrameWidth.load(), 640, MediaTimeoutMs);
 
         manager->setCallActive(false);
         QVERIFY(!devices->isAudioCaptureRunning());

@@ -25,7 +25,48 @@ struct StreamProbe
     int height = 0;
     // Every packet's timestamp is set and none goes backwards.
     bool timestampsInOrder = true;
+    // For video, the mean colour of the last picture decoded as B, G, R; all -1 when none was.
+    double lastPicture[3] = {-1, -1, -1};
 };
+
+// Whether the last picture is mostly one channel (B, G, R as 0, 1, 2).
+inline bool pictureDominatedBy(const StreamProbe& probe, int channel)
+{
+    const double* bgr = probe.lastPicture;
+    return bgr[channel] > 150 && bgr[(channel + 1) % 3] >= 0 && bgr[(channel + 1) % 3] < 90 &&
+           bgr[(channel + 2) % 3] >= 0 && bgr[(channel + 2) % 3] < 90;
+}
+
+inline QString pictureText(const StreamProbe& probe)
+{
+    return QStringLiteral("BGR %1 %2 %3")
+        .arg(probe.lastPicture[0])
+        .arg(probe.lastPicture[1])
+        .arg(probe.lastPicture[2]);
+}
+
+// The mean colour of a YUV 4:2:0 picture (BT.601, studio range) as B, G, R.
+inline void meanColour(const AVFrame* frame, double* bgr)
+{
+    double sums[3] = {0, 0, 0};
+    qint64 counts[3] = {0, 0, 0};
+    for (int plane = 0; plane < 3; ++plane) {
+        const int width = plane == 0 ? frame->width : (frame->width + 1) / 2;
+        const int height = plane == 0 ? frame->height : (frame->height + 1) / 2;
+        for (int y = 0; y < height; y += 2) {
+            for (int x = 0; x < width; x += 2) {
+                sums[plane] += frame->data[plane][qsizetype(y) * frame->linesize[plane] + x];
+                ++counts[plane];
+            }
+        }
+    }
+    const double luma = (sums[0] / double(qMax<qint64>(counts[0], 1)) - 16) * 1.164;
+    const double cb = sums[1] / double(qMax<qint64>(counts[1], 1)) - 128;
+    const double cr = sums[2] / double(qMax<qint64>(counts[2], 1)) - 128;
+    bgr[0] = qBound(0.0, luma + 2.017 * cb, 255.0);
+    bgr[1] = qBound(0.0, luma - 0.392 * cb - 0.813 * cr, 255.0);
+    bgr[2] = qBound(0.0, luma + 1.596 * cr, 255.0);
+}
 
 inline QList<StreamProbe> probeMediaFile(const QString& path)
 {
@@ -52,7 +93,7 @@ inline QList<StreamProbe> probeMediaFile(const QString& path)
         probe.height = parameters->height;
         streams.append(probe);
         AVCodecContext* decoder = nullptr;
-        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO) {
+        if (parameters->codec_type == AVMEDIA_TYPE_AUDIO || parameters->codec_type == AVMEDIA_TYPE_VIDEO) {
             const AVCodec* codec = avcodec_find_decoder(parameters->codec_id);
             decoder = avcodec_alloc_context3(codec);
             avcodec_parameters_to_context(decoder, parameters);
@@ -70,6 +111,9 @@ inline QList<StreamProbe> probeMediaFile(const QString& path)
     auto drain = [&](int index) {
         while (avcodec_receive_frame(decoders[index], frame) == 0) {
             streams[index].decodedSamples += frame->nb_samples;
+            if (streams[index].type == AVMEDIA_TYPE_VIDEO && frame->format == AV_PIX_FMT_YUV420P) {
+                meanColour(frame, streams[index].lastPicture);
+            }
             av_frame_unref(frame);
         }
     };
