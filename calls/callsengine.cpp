@@ -251,6 +251,7 @@ void CallsEngine::reset()
     }
     m_subscriptionRtcs.clear();
     m_requestedParticipants.clear();
+    m_recordedParticipant = base::CallParticipantId();
     m_droppedByRemote = false;
     m_peerRefreshTimer.stop();
     m_pingTimer.stop();

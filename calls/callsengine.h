@@ -126,6 +126,14 @@ public slots:
     void setAllowedToSpeak(cvd::base::CallParticipantId participant, bool allowed) override;
     void setAllParticipantsMuted(bool muted) override;
 
+    // Records the active call into the folder: a conference's sound and published video, or both
+    // sides of a one-to-one call. False when the call is not active or its connection refused.
+    bool setRecordingEnabled(bool enabled, const QString& locationPath = QString());
+    void setRecordingEnabled(cvd::tsubscriptionid subscriptionId, bool enabled, const QString& locationPath);
+    // The participant's video is recorded from whichever subscription shows it, now or later.
+    void setRecordingEnabled(const cvd::base::CallParticipantId& participantId, bool enabled,
+                             const QString& locationPath);
+
 signals:
     void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);
     void videoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
@@ -171,6 +179,12 @@ private:
     bool isObserved(const OrgCallId& id) const;
     // Moves a subscription's participant when one leaves.
     void replaceSubscribed(const Participant& participant);
+    void setSubscriptionRecordingEnabled(tsubscriptionid subscriptionId, bool enabled,
+                                         const QString& locationPath);
+    void setParticipantRecordingEnabled(const base::CallParticipantId& participant, bool enabled,
+                                        const QString& locationPath);
+    // Starts recording a subscription that shows the recorded participant.
+    void recordSubscription(tsubscriptionid subscriptionId);
 
     ICallsRpcSender* sender();
     void connectRtc(RtcProxy* proxy);
@@ -198,6 +212,8 @@ private:
     RtcProxy m_videoPublishRtc;
     std::map<tsubscriptionid, SubscriptionRtc> m_subscriptionRtcs;
     std::set<base::CallParticipantId> m_requestedParticipants;
+    // Whose video subscription is recorded; null when nobody's.
+    base::CallParticipantId m_recordedParticipant;
     // The server dropped the call.
     bool m_droppedByRemote = false;
     QTimer m_peerRefreshTimer;

@@ -342,6 +342,11 @@ void CallsEngine::signalingConferenceCallOffer(const OrgCallId& id, const QStrin
     }
     m_requestedParticipants.erase(participant);
     record.setSubscriptionParticipant(subscriptionId, participant);
+    if (!m_recordedParticipant.isNull() && participant == m_recordedParticipant) {
+        connect(
+            proxy, &RtcProxy::connected, this, [this, subscriptionId] { recordSubscription(subscriptionId); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+    }
 }
 
 RtcProxy* CallsEngine::createSubscription(tsubscriptionid subscriptionId, const QString& offer)
@@ -505,6 +510,9 @@ void CallsEngine::switchSubscriptionTo(tsubscriptionid subscriptionId, base::Cal
             if (const base::ConferenceCall::Participant found = conference->participant(participant)) {
                 record.setSubscriptionVideoMuted(subscriptionId, found->isAllVideoMuted());
             }
+        }
+        if (participant == m_recordedParticipant) {
+            recordSubscription(subscriptionId);
         }
         emit subscriptionVideoSwitched(subscriptionId, participant);
     }

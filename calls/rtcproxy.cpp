@@ -275,6 +275,7 @@ void RtcProxy::close()
     m_state = None;
     m_remoteSdpSet = false;
     m_recordMode = -1;
+    m_recordLocation.clear();
     resetRecorders(false);
 }
 
@@ -316,6 +317,7 @@ bool RtcProxy::setRecordMode(qint32 mode, bool encoded, const QString& location)
         }
     }
     m_recordMode = mode;
+    m_recordLocation = mode != -1 ? location : QString();
     m_connection->setRecordMode(mode, encoded);
     log(1, 0, "Set record mode =", mode, ", encoded =", encoded ? 1 : 0);
     return true;

@@ -67,6 +67,8 @@ public:
     // for the mode already set, or when a recorder cannot start.
     bool setRecordMode(qint32 mode, bool encoded, const QString& location);
     qint32 recordMode() const { return m_recordMode.load(); }
+    // The folder of the running recording; empty while none runs.
+    const QString& recordLocation() const { return m_recordLocation; }
     // Stops the media and emits closed; the connection stays until release.
     void close();
     void release();
@@ -126,6 +128,7 @@ private:
     QTimer* m_renegotiationTimer = nullptr;
     // Read on the library's threads.
     std::atomic<qint32> m_recordMode{-1};
+    QString m_recordLocation;
     // Each audio source's samples not yet handed on: the recorders mix 10 ms blocks of both
     // sources, whatever sizes the library delivers.
     struct PendingAudio

@@ -111,6 +111,10 @@ private slots:
         devices->selectVideoCaptureDevice("cam-red");
         engine->startCallP2P(ann, cvd::CallTypes::Video);
         QCOMPARE(m_rig.call().state(), CallStates::CONNECTING);
+        // Nothing is recorded before the call is active.
+        const QString calls = m_folder.filePath(QStringLiteral("Calls/Call records"));
+        QVERIFY(!engine->setRecordingEnabled(true, calls));
+        QVERIFY(!cvd::calls::CallsRecorder::instance(0)->isInitialized());
         QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
         const qint64 callId = m_rig.call().callId();
         const QString offer = m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).value(0);
@@ -151,8 +155,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
         QVERIFY(QTest::qWaitFor([&] { return remote.remoteAudioRms > 0.05; }, MediaTimeoutMs));
 
-        // While recorded, the call's sound goes to the audio recording and Ann's picture to the
-        // video recording; switching recording off finishes both files.
+        // While recorded, the call's sound goes to the audio recording and the client's own picture
+        // to the video recording; switching recording off finishes both files.
         const QString records = m_folder.filePath(QStringLiteral("Call records"));
         cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
         QVERIFY(rtc.setRecordMode(1, false, records));
@@ -174,6 +178,41 @@ private slots:
         QCOMPARE(video.size(), 2);
         QCOMPARE(video[1].codec, QStringLiteral("vp8"));
         QVERIFY2(video[1].packets > 5, qPrintable(QString::number(video[1].packets)));
+        QVERIFY2(pictureDominatedBy(video[1], 2), qPrintable(pictureText(video[1])));
+
+        // The user's recording of the call records the sound, then the client's and Ann's
+        // pictures each with the sound, into the folder the user chose.
+        QVERIFY(engine->setRecordingEnabled(true, calls));
+        QCOMPARE(rtc.recordMode(), 3);
+        for (int index = 0; index < 3; ++index) {
+            QCOMPARE(cvd::calls::CallsRecorder::instance(index)->owner(), &rtc);
+        }
+        const int framesRecorded = local.frames();
+        QVERIFY(QTest::qWaitFor([&] { return local.frames() > framesRecorded + 60; }, MediaTimeoutMs));
+        QVERIFY(engine->setRecordingEnabled(false));
+        QCOMPARE(rtc.recordMode(), -1);
+        QVERIFY(!cvd::calls::CallsRecorder::instance(2)->isInitialized());
+        const QStringList recorded =
+            QDir(calls).entryList({QStringLiteral("*.mkv")}, QDir::Files, QDir::Name);
+        QCOMPARE(recorded.size(), 3);
+        const QList<StreamProbe> sound = probeMediaFile(
+            calls + QLatin1Char('/') + recorded.filter(QStringLiteral("(Audio only)")).value(0));
+        QCOMPARE(sound.size(), 1);
+        QVERIFY2(sound[0].spanMs > 500, qPrintable(QString::number(sound[0].spanMs)));
+        const QList<StreamProbe> camera = probeMediaFile(
+            calls + QLatin1Char('/') + recorded.filter(QStringLiteral("(Video local)")).value(0));
+        QCOMPARE(camera.size(), 2);
+        QCOMPARE(camera[0].codec, QStringLiteral("opus"));
+        QVERIFY2(camera[0].spanMs > 500, qPrintable(QString::number(camera[0].spanMs)));
+        QCOMPARE(camera[1].codec, QStringLiteral("vp8"));
+        QVERIFY2(camera[1].packets > 5, qPrintable(QString::number(camera[1].packets)));
+        QVERIFY2(pictureDominatedBy(camera[1], 2), qPrintable(pictureText(camera[1])));
+        const QList<StreamProbe> peer = probeMediaFile(
+            calls + QLatin1Char('/') + recorded.filter(QStringLiteral("(Video remote)")).value(0));
+        QCOMPARE(peer.size(), 2);
+        QCOMPARE(peer[1].codec, QStringLiteral("vp8"));
+        QVERIFY2(peer[1].packets > 5, qPrintable(QString::number(peer[1].packets)));
+        QVERIFY2(pictureDominatedBy(peer[1], 0), qPrintable(pictureText(peer[1])));
 
         // Mute and camera off reach Ann, and the server hears of the camera.
         engine->switchMicrophone();

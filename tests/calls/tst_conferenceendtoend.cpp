@@ -1,4 +1,5 @@
 #include "callsrig.h"
+#include "tests/mmedia/containerprobe.h"
 
 #include "base/calls/videocapture.h"
 #include "base/objects/conferencecall.h"
@@ -8,12 +9,14 @@
 #include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
 #include "devserver/conferenceservice.h"
+#include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -457,6 +460,64 @@ private slots:
         QVERIFY(
             waitMedia([&] { return ann.audio->remoteAudioRms > 0.02 && bob.audio->remoteAudioRms > 0.02; },
                       {&ann, &bob}));
+
+        // Recorded, the conference's sound goes to a file, the client's published video with the
+        // sound to another and a chosen participant's video to a third; choosing another
+        // participant starts a file of theirs, and stopping the recording stops them all.
+        using cvd::calls::CallsRecorder;
+        const QString records = m_folder.filePath(QStringLiteral("Call records"));
+        QVERIFY(engine->setRecordingEnabled(true, records));
+        QCOMPARE(engine->audioRoomRtc().recordMode(), 0);
+        QCOMPARE(CallsRecorder::instance(0)->owner(), &engine->audioRoomRtc());
+        cvd::calls::RtcProxy* bobsVideo = engine->subscriptionRtc(subscriptionOf(bob.user));
+        cvd::calls::RtcProxy* annsVideo = engine->subscriptionRtc(subscriptionOf(ann.user));
+        QVERIFY(bobsVideo != nullptr && annsVideo != nullptr);
+        const auto recordFrames = [&](qint32 user) {
+            const int before = seen[subscriptionOf(user)].frames();
+            return waitMedia([&] { return seen[subscriptionOf(user)].frames() > before + 30; }, {&ann, &bob});
+        };
+        engine->setRecordingEnabled(CallParticipantId::forUser(bob.user), true, records);
+        QCOMPARE(bobsVideo->recordMode(), 2);
+        QCOMPARE(CallsRecorder::instance(2)->owner(), bobsVideo);
+        QVERIFY(recordFrames(bob.user));
+        engine->setRecordingEnabled(CallParticipantId::forUser(ann.user), true, records);
+        QCOMPARE(bobsVideo->recordMode(), -1);
+        QCOMPARE(annsVideo->recordMode(), 2);
+        QCOMPARE(CallsRecorder::instance(2)->owner(), annsVideo);
+        QVERIFY(recordFrames(ann.user));
+        QVERIFY(engine->setRecordingEnabled(false));
+        QCOMPARE(annsVideo->recordMode(), -1);
+        QCOMPARE(engine->audioRoomRtc().recordMode(), -1);
+        for (int index = 0; index < CallsRecorder::Count; ++index) {
+            QVERIFY(!CallsRecorder::instance(index)->isInitialized());
+        }
+        const QStringList files = QDir(records).entryList({QStringLiteral("*.mkv")}, QDir::Files, QDir::Name);
+        const QStringList sound = files.filter(QStringLiteral("(Audio only)"));
+        QCOMPARE(sound.size(), 1);
+        const QList<StreamProbe> mixed = probeMediaFile(records + QLatin1Char('/') + sound[0]);
+        QCOMPARE(mixed.size(), 1);
+        QVERIFY2(mixed[0].spanMs > 500, qPrintable(QString::number(mixed[0].spanMs)));
+        const QStringList own = files.filter(QStringLiteral("(Video local)"));
+        QCOMPARE(own.size(), 1);
+        const QList<StreamProbe> published = probeMediaFile(records + QLatin1Char('/') + own[0]);
+        QCOMPARE(published.size(), 2);
+        QVERIFY2(pictureDominatedBy(published[1], 2), qPrintable(pictureText(published[1])));
+        // One of Bob (green), one of Ann (blue).
+        const QStringList videos = files.filter(QStringLiteral("(Video remote)"));
+        QCOMPARE(videos.size(), 2);
+        QStringList colours;
+        for (const QString& name : videos) {
+            const QList<StreamProbe> video = probeMediaFile(records + QLatin1Char('/') + name);
+            QCOMPARE(video.size(), 2);
+            QCOMPARE(video[1].codec, QStringLiteral("vp8"));
+            QVERIFY2(video[1].packets > 5,
+                     qPrintable(name + QLatin1Char(' ') + QString::number(video[1].packets)));
+            colours.append(pictureDominatedBy(video[1], 0)   ? QStringLiteral("blue")
+                           : pictureDominatedBy(video[1], 1) ? QStringLiteral("green")
+                                                             : pictureText(video[1]));
+        }
+        colours.sort();
+        QCOMPARE(colours, (QStringList{QStringLiteral("blue"), QStringLiteral("green")}));
 
         // The moderator mutes everybody else.
         engine->setAllParticipantsMuted(true);
