@@ -23,6 +23,7 @@
 #include "core/globalconfig.h"
 #include "core/logcategories.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
+#include "gui/calls/callrecordingsurface.h"
 #include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
 #include "gui/history/audiovoicerecorder.h"
@@ -41,6 +42,7 @@
 #include "gui/screens/pages/meetingspage.h"
 #include "gui/screens/pages/settingspage.h"
 #include "gui/screens/popuppresenter.h"
+#include "gui/screens/recordedcallscreen.h"
 #include "gui/screens/systemtrayicon.h"
 #include "gui/screens/uifacade.h"
 #include "gui/startup/startupscreen.h"
@@ -51,6 +53,7 @@
 #include "gui/widgets/animationmanager.h"
 #include "mmedia/audiorecorder.h"
 #include "mmedia/callrecord/callsrecorder.h"
+#include "mmedia/callrecord/callsvideocombiner.h"
 #include "mmedia/player.h"
 #include "models/installcontextmodels.h"
 #include "platform/linux/dbusnotificationservice.h"
@@ -200,6 +203,13 @@ bool DefaultStartupSteps::createMainWindow()
     gui::AbstractMedicalPanel::setMaker([](QWidget* parent, gui::CallScreen* callScreen) {
         return new gui::MedicalPanel(parent, callScreen);
     });
+    // The combined call video draws a surface of its own and follows the call screen.
+    calls::CallsVideoCombiner::setSurfaceFactory(
+        [] { return std::make_unique<gui::CallRecordingSurface>(); });
+    calls::CallsVideoCombiner::setCallScreenLookup([]() -> calls::RecordingCallScreen* {
+        auto* window = qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
+        return gui::RecordedCallScreen::of(window != nullptr ? window->callScreen() : nullptr);
+    });
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }
@@ -287,6 +297,7 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
     case Cleanup::PlayerAndRecorder:
         mmedia::Player::instance()->releaseAnimations();
         mmedia::Player::instance()->reset();
+        mmedia::AudioRecorder::deleteInstance();
         break;
     case Cleanup::AudioDevice:
         mmedia::Player::releaseAudioPlayback();

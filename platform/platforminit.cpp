@@ -10,6 +10,7 @@
 #include "platform/toastregistry.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #include <atomic>
 
@@ -46,6 +47,14 @@ void uninitialize()
 bool showInFolder(const QString& path)
 {
     return SystemServices::shell().showItemInFolder(QDir::toNativeSeparators(path));
+}
+
+QString defaultRecordsFolder()
+{
+    const QString folder =
+        QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) +
+                                 QDir::separator() + QStringLiteral("Corvani"));
+    return QDir().mkpath(folder) ? folder : QDir::homePath();
 }
 
 qint64 userIdleTimeMs()

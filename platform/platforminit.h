@@ -11,6 +11,9 @@ bool initialize();
 void uninitialize();
 
 bool showInFolder(const QString& path);
+// The folder offered for call records: the product's folder in the downloads folder, made when
+// missing; the home folder when it cannot be made.
+QString defaultRecordsFolder();
 
 // Milliseconds since the user's last input: the system's figure, or the program's own since the
 // last markUserActivity when the system gives none.

@@ -24,13 +24,14 @@
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/menutoolbox.h"
 #include "gui/widgets/scaledpx.h"
+#include "mmedia/callrecord/callsvideocombiner.h"
+#include "platform/platforminit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QPainter>
 #include <QPainterPath>
-#include <QStandardPaths>
 
 namespace cvd::gui {
 
@@ -879,7 +880,7 @@ QString CallControlPanel::chooseRecordsFolder() const
         return m_folderChooser();
     }
     QFileDialog dialog(QApplication::activeWindow(), tr("Select directory for records"),
-                       QStandardPaths::writableLocation(QStandardPaths::MoviesLocation), QString());
+                       platform::defaultRecordsFolder(), QString());
     dialog.setFileMode(QFileDialog::Directory);
     if (dialog.exec() != QDialog::Accepted) {
         return {};
@@ -892,6 +893,7 @@ void CallControlPanel::onRecordButtonToggled(bool checked)
 {
     if (!checked) {
         callslink::invoke("setRecordingEnabled", Q_ARG(bool, false), Q_ARG(QString, QString()));
+        calls::CallsVideoCombiner::instance()->setRecordingEnabled(false, QString());
         return;
     }
     const QString base = chooseRecordsFolder();
@@ -906,12 +908,17 @@ void CallControlPanel::onRecordButtonToggled(bool checked)
         return;
     }
     base::ConferenceCall* conference = conferenceCall();
-    if (conference != nullptr && conference->isVideoAllowed() && conference->participantCount() < 3) {
-        for (const auto& p : conference->participants()) {
-            if (!p->isSelf()) {
-                callslink::invoke("setRecordingEnabled", Q_ARG(cvd::base::CallParticipantId, p->id()),
-                                  Q_ARG(bool, true), Q_ARG(QString, path));
-                break;
+    if (conference != nullptr && conference->isVideoAllowed()) {
+        if (conference->participantCount() >= 3) {
+            // All videos, combined as the call screen shows them.
+            calls::CallsVideoCombiner::instance()->setRecordingEnabled(true, path);
+        } else {
+            for (const auto& p : conference->participants()) {
+                if (!p->isSelf()) {
+                    callslink::invoke("setRecordingEnabled", Q_ARG(cvd::base::CallParticipantId, p->id()),
+                                      Q_ARG(bool, true), Q_ARG(QString, path));
+                    break;
+                }
             }
         }
     }

@@ -32,6 +32,20 @@ QMetaObject::Connection connect(const char* signal, QObject* receiver, const cha
                             receiver->metaObject()->method(slotIndex));
 }
 
+namespace {
+
+// Overloads of one name and arity differ in their types: the argument must be the parameter's type.
+bool takes(const QMetaMethod& method, int index, const QGenericArgument& argument)
+{
+    if (QMetaObject::normalizedType(argument.name()) == method.parameterTypeName(index)) {
+        return true;
+    }
+    const QMetaType type = QMetaType::fromName(argument.name());
+    return type.isValid() && type == method.parameterMetaType(index);
+}
+
+} // namespace
+
 bool invoke(const char* name, QGenericArgument a, QGenericArgument b, QGenericArgument c)
 {
     QObject* target = manager();
@@ -44,6 +58,14 @@ bool invoke(const char* name, QGenericArgument a, QGenericArgument b, QGenericAr
     for (int i = 0; i < meta->methodCount(); ++i) {
         const QMetaMethod method = meta->method(i);
         if (method.name() != name || method.parameterCount() != arity) {
+            continue;
+        }
+        const QGenericArgument arguments[] = {a, b, c};
+        bool matches = true;
+        for (int k = 0; k < arity && matches; ++k) {
+            matches = takes(method, k, arguments[k]);
+        }
+        if (!matches) {
             continue;
         }
         if (method.returnMetaType() == QMetaType::fromType<bool>()) {

@@ -177,6 +177,15 @@ void CallVideoSurface::start()
                                          rtclib::RemoteVideoRenderer);
         }
         onRemoteVideoMuteChanged(current->hasFlag(calls::CallEntity::RemoteVideoOff));
+    } else if (auto* engine = dynamic_cast<calls::CallsEngine*>(calls::CallsManager::instance())) {
+        // A surface started during the call shows the subscriptions that run already.
+        engine->forEachSubscriptionRenderer([this](tsubscriptionid subscriptionId,
+                                                   rtclib::VideoRendererPtr renderer,
+                                                   rtclib::VideoRendererType type) {
+            if (renderer) {
+                onRemoteVideoRendererChanged(renderer, type, subscriptionId);
+            }
+        });
     }
     refreshLocalVideo();
     connectTiles(true);

@@ -1,5 +1,7 @@
 #include "gui/calls/videorendererwrapper.h"
 
+#include "gui/calls/videosinkfanout.h"
+
 #include <QMutexLocker>
 
 #include <cstring>
@@ -21,7 +23,7 @@ void VideoRendererWrapper::setRenderer(const rtclib::VideoRendererPtr& renderer)
         return;
     }
     if (m_renderer) {
-        m_renderer->setSink(nullptr);
+        VideoSinkFanOut::detach(m_renderer, this);
     }
     {
         const QMutexLocker lock(&m_mutex);
@@ -29,7 +31,7 @@ void VideoRendererWrapper::setRenderer(const rtclib::VideoRendererPtr& renderer)
     }
     m_renderer = renderer;
     if (m_renderer) {
-        m_renderer->setSink(this);
+        VideoSinkFanOut::attach(m_renderer, this);
     }
 }
 

@@ -10,7 +10,8 @@ namespace cvd::gui {
 
 // The bridge between one renderer of the calls library and the GUI thread. The library hands
 // frames to onFrame on its own threads; the wrapper keeps a copy of the newest one and tells
-// the GUI thread with frameReady. A renderer is attached for as long as the wrapper holds it.
+// the GUI thread with frameReady. A renderer is attached for as long as the wrapper holds it;
+// several wrappers may show one renderer.
 class VideoRendererWrapper : public QObject, public rtclib::IVideoFrameSink
 {
     Q_OBJECT

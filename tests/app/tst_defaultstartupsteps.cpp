@@ -7,10 +7,14 @@
 #include "base/objects/httploader.h"
 #include "calls/callsengine.h"
 #include "core/globalconfig.h"
+#include "gui/screens/uifacade.h"
+#include "mmedia/callrecord/callsrecorder.h"
+#include "mmedia/callrecord/callsvideocombiner.h"
 #include "platform/linux/xdgemailcomposer.h"
 #include "platform/outlookmail.h"
 #include "recordingsteps.h"
 #include "tests/rpc/rpcfixture.h"
+#include "tests/support/recordingcallsmanager.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -94,6 +98,33 @@ private slots:
         steps.cleanUp(StartupSteps::Cleanup::CallsManager);
         QCOMPARE(calls::CallsEngine::instance()->currentCall().state(), CallStates::INACTIVE);
         steps.cleanUp(StartupSteps::Cleanup::CallsLibrary);
+    }
+
+    // The program's windows give the combined call video its surface: switched on during a call,
+    // it records into recorder 2.
+    void combinedCallVideoHasItsSurface()
+    {
+        RecordingSteps recording;
+        CVApp app(m_argc, m_argv, &recording);
+        QVERIFY(m_data.isValid());
+        config::setAppDataPath(m_data.path());
+        TestNetworkService network;
+        DefaultStartupSteps steps;
+        steps.applyStyle(1);
+        QVERIFY(steps.createAppManager(&app, &network));
+        QVERIFY(steps.createMainWindow());
+        RecordingCallsManager calls;
+        calls.setCall(1, base::PeerId(base::PeerId::User, 5), 1, CallStates::ACTIVE);
+        QTemporaryDir records;
+        calls::CallsVideoCombiner* combiner = calls::CallsVideoCombiner::instance();
+        combiner->setRecordingEnabled(true, records.path());
+        QVERIFY(combiner->isRecordingEnabled());
+        QVERIFY(calls::CallsRecorder::instance(2)->isInitialized());
+        combiner->setRecordingEnabled(false, QString());
+        QVERIFY(!calls::CallsRecorder::instance(2)->isInitialized());
+        calls.setCallState(CallStates::INACTIVE);
+        steps.cleanUp(StartupSteps::Cleanup::Windows);
+        steps.cleanUp(StartupSteps::Cleanup::AppManager);
     }
 };
 

@@ -46,6 +46,18 @@ public slots:
         requests.append(QStringLiteral("record %1 %2").arg(int(enabled)).arg(path));
         return recordingAccepted;
     }
+    // Two overloads of one arity: the caller's argument types choose.
+    void setRecordingEnabled(qint32 subscriptionId, bool enabled, const QString& path)
+    {
+        requests.append(
+            QStringLiteral("record subscription %1 %2 %3").arg(subscriptionId).arg(int(enabled)).arg(path));
+    }
+    void setRecordingEnabled(const cvd::base::CallParticipantId& participant, bool enabled,
+                             const QString& path)
+    {
+        requests.append(
+            QStringLiteral("record participant %1 %2 %3").arg(participant.id).arg(int(enabled)).arg(path));
+    }
     bool switchToAnotherVideo(qint32 subscriptionId) override
     {
         requests.append(QStringLiteral("another %1").arg(subscriptionId));

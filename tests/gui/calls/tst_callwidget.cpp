@@ -3,6 +3,7 @@
 #include "gui/calls/callcontrolpanel.h"
 #include "gui/calls/calldropdialog.h"
 #include "gui/calls/callpanelbutton.h"
+#include "gui/calls/callrecordingsurface.h"
 #include "gui/calls/callvideosurface.h"
 #include "gui/calls/callwidget.h"
 #include "gui/screens/uifacade.h"
@@ -11,6 +12,7 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/menutoolbox.h"
+#include "mmedia/callrecord/callsvideocombiner.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/schemaparticipants.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
@@ -19,6 +21,7 @@
 
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using cvd::base::CallParticipantId;
@@ -295,6 +298,48 @@ private slots:
         QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
         QCOMPARE(m_calls->requests, requests);
         QCOMPARE(panel->button(B::Record)->iconButton()->isChecked(), checked);
+    }
+
+    void recordingAConference_data()
+    {
+        QTest::addColumn<int>("participants");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<bool>("combined");
+        QTest::newRow("one other: that participant's video")
+            << 1 << QStringList{"record 1 %1", "record participant 10 1 %1"} << false;
+        QTest::newRow("three others: all videos combined") << 3 << QStringList{"record 1 %1"} << true;
+    }
+
+    // In a conference with video the recording also takes the other participant's video, or all
+    // videos combined when there are more; stopping stops the combined video too.
+    void recordingAConference()
+    {
+        QFETCH(int, participants);
+        QFETCH(QStringList, requests);
+        QFETCH(bool, combined);
+        QTemporaryDir folder;
+        const QString path = folder.path() + QStringLiteral("/Call records");
+        cvd::calls::CallsVideoCombiner::setSurfaceFactory(
+            [] { return std::make_unique<cvd::gui::CallRecordingSurface>(); });
+        conference(cvd::base::ConferenceCallType::Moderated, participants, CallEntity::Accepted, true);
+        widget(1);
+        CallControlPanel* panel = m_widget->controlPanel();
+        panel->setFolderChooser([&folder] { return folder.path(); });
+        QVERIFY(panel->isButtonShown(B::Record));
+        QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
+        for (QString& request : requests) {
+            request = request.arg(path);
+        }
+        QCOMPARE(m_calls->requests, requests);
+        cvd::calls::CallsVideoCombiner* combiner = cvd::calls::CallsVideoCombiner::instance();
+        QCOMPARE(combiner->isRecordingEnabled(), combined);
+
+        m_calls->requests.clear();
+        QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
+        QCOMPARE(m_calls->requests, QStringList{QStringLiteral("record 0 ")});
+        QVERIFY(!combiner->isRecordingEnabled());
+        QVERIFY(!panel->button(B::Record)->iconButton()->isChecked());
+        cvd::calls::CallsVideoCombiner::setSurfaceFactory({});
     }
 
     // A broadcast shows LIVE and the participant count only in modes 1 and 5 while it runs.

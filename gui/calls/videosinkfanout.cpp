@@ -1,0 +1,69 @@
+#include "gui/calls/videosinkfanout.h"
+
+#include <QMutexLocker>
+
+#include <map>
+#include <memory>
+
+namespace cvd::gui {
+
+namespace {
+
+// Renderers with a sink attached, by renderer; GUI thread only.
+std::map<const rtclib::IVideoRenderer*, std::unique_ptr<VideoSinkFanOut>>& fanOuts()
+{
+    static std::map<const rtclib::IVideoRenderer*, std::unique_ptr<VideoSinkFanOut>> map;
+    return map;
+}
+
+} // namespace
+
+void VideoSinkFanOut::attach(const rtclib::VideoRendererPtr& renderer, rtclib::IVideoFrameSink* sink)
+{
+    if (!renderer || sink == nullptr) {
+        return;
+    }
+    auto& map = fanOuts();
+    auto it = map.find(renderer.get());
+    if (it == map.end()) {
+        it = map.emplace(renderer.get(), std::unique_ptr<VideoSinkFanOut>(new VideoSinkFanOut())).first;
+        it->second->m_sinks.append(sink);
+        renderer->setSink(it->second.get());
+        return;
+    }
+    const QMutexLocker lock(&it->second->m_mutex);
+    if (!it->second->m_sinks.contains(sink)) {
+        it->second->m_sinks.append(sink);
+    }
+}
+
+void VideoSinkFanOut::detach(const rtclib::VideoRendererPtr& renderer, rtclib::IVideoFrameSink* sink)
+{
+    auto& map = fanOuts();
+    const auto it = renderer ? map.find(renderer.get()) : map.end();
+    if (it == map.end()) {
+        return;
+    }
+    bool last = false;
+    {
+        // A frame being handed out holds the lock, so none reaches the sink after this.
+        const QMutexLocker lock(&it->second->m_mutex);
+        it->second->m_sinks.removeAll(sink);
+        last = it->second->m_sinks.isEmpty();
+    }
+    if (last) {
+        // Outside the lock: the renderer delivers under a lock of its own.
+        renderer->setSink(nullptr);
+        map.erase(it);
+    }
+}
+
+void VideoSinkFanOut::onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride)
+{
+    const QMutexLocker lock(&m_mutex);
+    for (qsizetype i = 0; i < m_sinks.size(); ++i) {
+        m_sinks[i]->onFrame(data, width, height, stride);
+    }
+}
+
+} // namespace cvd::gui
