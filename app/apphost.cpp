@@ -22,6 +22,8 @@
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/messagebox.h"
+#include "mmedia/audiorecorder.h"
+#include "mmedia/player.h"
 #include "platform/notifications/notificationsmanager.h"
 #include "platform/platforminit.h"
 #include "platform/registry.h"
@@ -329,6 +331,12 @@ void AppHost::cleanupAllCachedData()
 void AppHost::resetFileTasks()
 {
     FileTasksManager::deleteInstance();
+}
+
+void AppHost::resetMedia()
+{
+    mmedia::Player::instance()->reset();
+    mmedia::AudioRecorder::instance()->cancelRecording();
 }
 
 } // namespace cvd

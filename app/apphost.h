@@ -68,7 +68,7 @@ public:
     void setNotificationsHeld(bool held) override;
     void stopAnimations() override;
     void resetFileTasks() override;
-    void resetMedia() override {}
+    void resetMedia() override;
     void cleanupAllCachedData() override;
 
 private:

@@ -13,7 +13,27 @@ namespace {
 // 0 not known yet, 1 available, 2 unavailable.
 std::atomic<int> captureAnswer{0};
 
+AudioRecorder*& instanceSlot()
+{
+    static AudioRecorder* recorder = nullptr;
+    return recorder;
+}
+
 } // namespace
+
+AudioRecorder* AudioRecorder::instance()
+{
+    if (instanceSlot() == nullptr) {
+        instanceSlot() = new AudioRecorder();
+    }
+    return instanceSlot();
+}
+
+void AudioRecorder::deleteInstance()
+{
+    delete instanceSlot();
+    instanceSlot() = nullptr;
+}
 
 AudioRecorder::AudioRecorder()
     : m_thread(this)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/cvsingleton.h"
-
 #include <QByteArray>
 #include <QObject>
 #include <QThread>
@@ -13,12 +11,17 @@ class AudioRecorderWorker;
 // Records voice messages from the microphone, on a thread of its own (GUI thread interface).
 // A recording reports recording() when it runs and stopped() when it ends; a stop that asks for
 // the data ends with dataReady (an Ogg Opus file and its length in ms) when anything was encoded.
-class AudioRecorder : public QObject, public CVSingleton<AudioRecorder>
+class AudioRecorder : public QObject
 {
     Q_OBJECT
 
 public:
     ~AudioRecorder() override;
+
+    // The process-wide recorder, made on first use on the GUI thread.
+    static AudioRecorder* instance();
+    // Deletes the recorder and ends its thread; the next instance() makes a new one.
+    static void deleteInstance();
 
     // Ends a running recording without data (the user logs out).
     void cancelRecording();
@@ -42,7 +45,6 @@ public slots:
     void onWorkerStateChanged(qint32 state);
 
 private:
-    friend class CVSingleton<AudioRecorder>;
     AudioRecorder();
 
     void createWorker();
