@@ -27,7 +27,16 @@ QSharedPointer<tl::TL_mentionedUserEntities> noEntities()
     return QSharedPointer<tl::TL_mentionedUserEntities>::create();
 }
 
-QSharedPointer<tl::TLSenderId> senderOf(qint32 userId)
+QSharedPointer<tl::updates::TL_userState> userState(qint32 seq)
+{
+    auto state = QSharedPointer<tl::updates::TL_userState>::create();
+    state->seq = seq;
+    return state;
+}
+
+} // namespace
+
+QSharedPointer<tl::TLSenderId> userSender(qint32 userId)
 {
     auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
     quenmark->id = userId;
@@ -37,15 +46,6 @@ QSharedPointer<tl::TLSenderId> senderOf(qint32 userId)
     sender->userId = composite;
     return sender;
 }
-
-QSharedPointer<tl::updates::TL_userState> userState(qint32 seq)
-{
-    auto state = QSharedPointer<tl::updates::TL_userState>::create();
-    state->seq = seq;
-    return state;
-}
-
-} // namespace
 
 AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, AccountBook* accounts,
                                qint32 organizationId)
@@ -151,7 +151,7 @@ QSharedPointer<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 
     message->id = id;
     message->isOutgoing = stored.from == account;
     message->isUnread = id > dialog.readMarks.value(stored.to);
-    message->fromId = senderOf(stored.from);
+    message->fromId = userSender(stored.from);
     message->toId = to;
     message->date = stored.date;
     message->message = text;

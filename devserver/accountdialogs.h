@@ -11,12 +11,16 @@
 namespace tl {
 class TLMessage;
 class TLInputPeer;
+class TLSenderId;
 } // namespace tl
 
 namespace cvd::devserver {
 
 class AccountBook;
 class FixtureTable;
+
+// The sender of a message written by the user.
+QSharedPointer<tl::TLSenderId> userSender(qint32 userId);
 
 // The one-to-one dialogs between accounts of one organization: a pair's messages are kept once and
 // each side sees them in its own direction, unread until that side's read mark passes them. A

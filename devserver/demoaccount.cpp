@@ -209,17 +209,6 @@ QSharedPointer<tl::TL_usersStatuses> statusesOf(qint32 organizationId)
     return answer;
 }
 
-QSharedPointer<tl::TLSenderId> senderOf(qint32 userId)
-{
-    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
-    quenmark->id = userId;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
-    composite->id = quenmark;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
-    sender->userId = composite;
-    return sender;
-}
-
 QSharedPointer<tl::TL_peerUser> peerOf(qint32 userId)
 {
     auto peer = QSharedPointer<tl::TL_peerUser>::create();
@@ -281,7 +270,7 @@ QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accoun
         message->id = ++messageId;
         message->isOutgoing = person.lastMessageOutgoing;
         message->isUnread = !person.lastMessageOutgoing;
-        message->fromId = senderOf(person.lastMessageOutgoing ? DemoAccount::AccountId : person.id);
+        message->fromId = userSender(person.lastMessageOutgoing ? DemoAccount::AccountId : person.id);
         message->toId = peerOf(person.lastMessageOutgoing ? person.id : DemoAccount::AccountId);
         message->date = date;
         message->message = text;
