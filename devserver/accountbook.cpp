@@ -5,6 +5,7 @@
 #include "devserver/demoaccount.h"
 #include "devserver/fixturetable.h"
 #include "tl/generated/account.h"
+#include "tl/generated/administration.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/server/tlserver.h"
@@ -188,6 +189,14 @@ QSharedPointer<tl::TL_account> AccountBook::accountObject(qint32 id) const
             DemoAccount::organization(membership.organizationId, membership.name, membership.registered);
         if (membership.registered) {
             result->joinedOrganizations.append(organization);
+            if (m_memberRole) {
+                auto context = QSharedPointer<tl::administration::TL_roleContextOrganization>::create();
+                context->organizationId = membership.organizationId;
+                auto role = QSharedPointer<tl::administration::TL_membership>::create();
+                role->role = m_memberRole;
+                role->context = context;
+                result->roles.append(role);
+            }
         } else {
             result->invitedOrganizations.append(organization);
         }

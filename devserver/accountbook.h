@@ -14,6 +14,9 @@
 namespace tl {
 class TL_account;
 }
+namespace tl::administration {
+class TL_accountRole;
+}
 namespace tl::auth {
 class TL_authorization;
 }
@@ -81,6 +84,12 @@ public:
     // Signs the next key agreed in to the account whenever no key is (the direct start by hand).
     void bindFirstAgreedKeyTo(qint32 accountId);
 
+    // The role each account holds in the organizations it joined; none while unset.
+    void setMemberRole(QSharedPointer<tl::administration::TL_accountRole> role)
+    {
+        m_memberRole = std::move(role);
+    }
+
     // Whether TLPSendCode needs a token from issueCaptchaToken; on by default.
     void setCaptchaRequired(bool required) { m_captchaRequired = required; }
     // A token good for one code request.
@@ -138,6 +147,7 @@ private:
     QHash<QString, PendingOAuth> m_oauthCodes;
     QList<QString> m_captchaTokens;
     bool m_captchaRequired = true;
+    QSharedPointer<tl::administration::TL_accountRole> m_memberRole;
 };
 
 } // namespace cvd::devserver

@@ -113,21 +113,37 @@ qint32 CallRelay::userOf(qint64 sessionId) const
     if (it != m_sessionUsers.cend()) {
         return *it;
     }
+    if (m_resolveUser) {
+        if (const qint32 user = m_resolveUser(sessionId); user != 0) {
+            return user;
+        }
+    }
     return m_sessionUsers.isEmpty() ? 0 : m_sessionUsers.first();
 }
 
 void CallRelay::deliver(qint32 toUser, const QSharedPointer<tl::core::CVLObject>& update)
 {
+    QList<qint64> sessions;
     for (auto it = m_sessionUsers.cbegin(); it != m_sessionUsers.cend(); ++it) {
-        if (it.value() != toUser) {
-            continue;
+        if (it.value() == toUser) {
+            sessions.append(it.key());
         }
+    }
+    if (m_resolveUser) {
+        const QList<qint64> known = m_server->sessions().keys();
+        for (const qint64 sessionId : known) {
+            if (!m_sessionUsers.contains(sessionId) && m_resolveUser(sessionId) == toUser) {
+                sessions.append(sessionId);
+            }
+        }
+    }
+    for (const qint64 sessionId : sessions) {
         auto container = QSharedPointer<tl::updates::TL_transientUpdates>::create();
         container->organizationId = m_organizationId;
         container->updates.append(update.dynamicCast<tl::updates::TLTransientUpdate>());
         container->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
-        container->useq = ++m_useq[it.key()];
-        m_server->pushUpdateTo(it.key(), container);
+        container->useq = ++m_useq[sessionId];
+        m_server->pushUpdateTo(sessionId, container);
     }
 }
 

@@ -38,11 +38,18 @@ public:
         DropDuringRinging,
     };
 
+    // The user a session speaks for, 0 when none.
+    using SessionUsers = std::function<qint32(qint64 sessionId)>;
+
     CallRelay(DevServer* server, FixtureTable* fixtures, qint32 organizationId);
 
     // Requests of the session come from the user; updates for the user go to the session. Requests
-    // of a session not bound come from the first account bound.
+    // of a session not bound come from the user the session users give, else from the first
+    // account bound.
     void bindSession(qint64 sessionId, qint32 userId);
+    // Sessions not bound speak for the user this gives (a signed-in key's account, say); updates
+    // for that user reach them too.
+    void setSessionUsers(SessionUsers users) { m_resolveUser = std::move(users); }
     void setTurnServers(const QList<QSharedPointer<tl::calls::TLTurnConfig>>& servers, bool relayOnly);
     void misbehave(Fault fault, int nth = 1);
     // The next candidates sent are refused with the error code.
@@ -106,6 +113,7 @@ private:
     DevServer* m_server;
     qint32 m_organizationId;
     QMap<qint64, qint32> m_sessionUsers;
+    SessionUsers m_resolveUser;
     QHash<qint64, qint32> m_useq;
     QMap<qint64, Call> m_calls;
     qint64 m_nextCallId = 1000;

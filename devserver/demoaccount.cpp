@@ -1,6 +1,7 @@
 #include "devserver/demoaccount.h"
 
 #include "tl/generated/account.h"
+#include "tl/generated/administration.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/business.h"
 #include "tl/generated/calls_conference.h"
@@ -363,7 +364,20 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     : m_accounts(server, table)
     , m_streams(server, table, ClinicId)
     , m_dialogs(server, table, &m_accounts, ClinicId)
+    , m_calls(server, table, ClinicId)
 {
+    // Members call each other and hold conferences.
+    auto member = QSharedPointer<tl::administration::TL_accountRole>::create();
+    member->id = 1;
+    member->name = QStringLiteral("Member");
+    member->roleType = QSharedPointer<tl::administration::TL_accountRoleTypeOrganization>::create();
+    member->permissions.append(QSharedPointer<tl::administration::TL_permissionStartP2PCall>::create());
+    member->permissions.append(
+        QSharedPointer<tl::administration::TL_permissionStartConferenceCall>::create());
+    m_accounts.setMemberRole(member);
+    m_calls.setSessionUsers([this, server](qint64 sessionId) {
+        return m_accounts.accountOfKey(server->sessions().value(sessionId).keyId);
+    });
     const QList<AccountBook::Membership> both = {{3, QStringLiteral("Demo Clinic"), true},
                                                  {4, QStringLiteral("Demo Studio"), true}};
     m_accounts.addAccount(QStringLiteral("15550100"), QStringLiteral("demo@example.org"), QString(),

@@ -2,6 +2,7 @@
 
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
+#include "devserver/callrelay.h"
 #include "devserver/fixturetable.h"
 #include "devserver/updatestreams.h"
 
@@ -18,7 +19,9 @@ namespace cvd::devserver {
 // and the contexts ask at start, the update states and differences included. Keys sign in through
 // the account book's sign-in requests; with the automatic sign-in the first key the server agrees
 // is signed in to the phone account with two organizations until that key logs out. That account
-// and the two-step one talk to each other in their first organization, each in its own program.
+// and the two-step one talk to each other in their first organization, each in its own program;
+// the calls of that organization are relayed between the programs signed in, each session
+// speaking for the account its key is signed in to.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -40,6 +43,7 @@ public:
 
     AccountBook* accounts() { return &m_accounts; }
     AccountDialogs* dialogs() { return &m_dialogs; }
+    CallRelay* callRelay() { return &m_calls; }
     // The key signed in to the account with two organizations, 0 when none.
     quint64 boundKeyId() const { return m_accounts.keyOfAccount(AccountId); }
 
@@ -54,6 +58,7 @@ private:
     UpdateStreams m_streams;
     // After the streams: the first organization's user streams are the dialogs' own, per account.
     AccountDialogs m_dialogs;
+    CallRelay m_calls;
 };
 
 } // namespace cvd::devserver

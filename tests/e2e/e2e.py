@@ -83,7 +83,8 @@ class BackEnd:
 class Program:
     """corvani with a data folder and XDG folders of its own, pointed at the back end."""
 
-    def __init__(self, path, folder, deployment):
+    def __init__(self, path, folder, deployment, devices=None):
+        """devices, when given, is the text of the calls library's test sources."""
         self.folder = folder
         self.data = os.path.join(folder, "data")
         home = os.path.join(folder, "home")
@@ -104,6 +105,11 @@ class Program:
             "QT_QPA_PLATFORM": "xcb",
             "QTWEBENGINE_CHROMIUM_FLAGS": "--disable-gpu",
         })
+        if devices is not None:
+            devices_path = os.path.join(folder, "devices.txt")
+            with open(devices_path, "w") as file:
+                file.write(devices)
+            env["CVD_RTCLIB_TEST_DEVICES"] = devices_path
         env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
         if os.geteuid() == 0:
             # Chromium's sandbox refuses to run as root, as test machines often do.
@@ -282,7 +288,7 @@ def side_by_side(programs, width=1024):
         place(program, index * width, 0)
 
 
-def run(scenarios, corvani, devserver, keep, clients=1):
+def run(scenarios, corvani, devserver, keep, clients=1, devices=None):
     """Runs each scenario against a fresh back end with that many programs, each with folders of
     its own (side by side when there are several); keeps what a failure leaves."""
     # The virtual display may still be starting when the first program would connect to it.
@@ -296,7 +302,7 @@ def run(scenarios, corvani, devserver, keep, clients=1):
         try:
             for index in range(clients):
                 own = folder if clients == 1 else os.path.join(folder, "program%d" % (index + 1))
-                programs.append(Program(corvani, own, back_end.deployment))
+                programs.append(Program(corvani, own, back_end.deployment, devices))
             if clients > 1:
                 side_by_side(programs)
             scenario(back_end, *programs)
