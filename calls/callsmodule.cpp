@@ -1,6 +1,7 @@
 #include "calls/callsmodule.h"
 
 #include "calls/logcategories.h"
+#include "calls/rtclib/libraryloader.h"
 #include "calls/rtclib/rtclib.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
@@ -92,11 +93,17 @@ bool initCallsModule()
 bool initCallsModule(const QStringList& arguments)
 {
     const bool forceAlsa = arguments.contains(QStringLiteral("calls-force-alsa"));
+    // The library opens at its first use; the configured devices are chosen as it starts.
+    rtclib::LibraryLoader::setStartedHook([] {
+        applyVideoCaptureDevice();
+        applyAudioInputDevice();
+        applyAudioPlaybackDevice();
+    });
     if (!rtclib::Initialize(&rtcLogBridge, config::callsConfig().h264Enabled(), forceAlsa)) {
         return false;
     }
     qRegisterMetaType<rtclib::DesktopCaptureSourceId>("cvd::rtclib::DesktopCaptureSourceId");
-    updateConfig();
+    rtclib::EnableLog(config::callsConfig().extendedLogsEnabled());
     return true;
 }
 

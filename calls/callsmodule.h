@@ -24,7 +24,8 @@ inline constexpr quint32 NoEchoCancellation = 2;
 inline constexpr quint32 LayeredVideo = 4;
 } // namespace connection
 
-// Starts the library with the application's arguments, then applies the configuration.
+// Readies the library with the application's arguments; false when it is not installed. The
+// library opens at its first use (a call, a device list), which applies the configured devices.
 bool initCallsModule();
 // initCallsModule with the arguments given.
 bool initCallsModule(const QStringList& arguments);

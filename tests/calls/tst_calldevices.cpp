@@ -4,6 +4,7 @@
 #include "calls/logcategories.h"
 #include "calls/phonedevicesmanager.h"
 #include "calls/rtclib/idevicemanager.h"
+#include "calls/rtclib/rtclib.h"
 #include "core/globalconfig.h"
 
 #include <QFile>
@@ -69,6 +70,8 @@ private slots:
         plug({});
         qputenv("CVD_RTCLIB_TEST_DEVICES", m_file.toLocal8Bit());
         QVERIFY(initCallsModule(QStringList{QStringLiteral("corvani")}));
+        // The library opens at its first use: here, so that the cases see only their own selections.
+        QVERIFY(rtclib::GetDeviceManager());
     }
 
     void init() { config::setCallsConfig(config::CallsConfig()); }

@@ -1,0 +1,160 @@
+#include "calls/rtclib/libraryloader.h"
+
+#include "calls/rtclib/moduleentry.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibrary>
+
+#include <mutex>
+#include <string>
+
+namespace cvd::rtclib {
+
+namespace {
+
+struct State
+{
+    std::recursive_mutex mutex;
+    QLibrary library;
+    const ModuleEntry* entry = nullptr;
+    std::function<void()> startedHook;
+    LogCallback log = nullptr;
+    bool h264Enabled = false;
+    bool forceAlsa = false;
+    bool logEnabled = false;
+    bool initialized = false;
+    bool started = false;
+};
+
+State& state()
+{
+    static State instance;
+    return instance;
+}
+
+void logError(const State& s, const QString& text)
+{
+    if (s.log) {
+        s.log(2, text.toUtf8().constData());
+    }
+}
+
+bool open(State& s)
+{
+    if (s.entry) {
+        return true;
+    }
+    s.library.setFileName(LibraryLoader::modulePath());
+    if (!s.library.load()) {
+        logError(s, QStringLiteral("rtclib: the module does not load: ") + s.library.errorString());
+        return false;
+    }
+    using EntryFunction = const ModuleEntry* (*)();
+    const auto function = reinterpret_cast<EntryFunction>(s.library.resolve(ModuleEntrySymbol));
+    s.entry = function ? function() : nullptr;
+    if (!s.entry) {
+        logError(s, QStringLiteral("rtclib: the module has no entry"));
+        return false;
+    }
+    return true;
+}
+
+// Opens and starts the library the first time it is needed after Initialize.
+bool start(State& s)
+{
+    if (s.started) {
+        return true;
+    }
+    if (!s.initialized) {
+        return false;
+    }
+    if (!open(s) || !s.entry->initialize(s.log, s.h264Enabled, s.forceAlsa)) {
+        s.initialized = false;
+        return false;
+    }
+    s.started = true;
+    s.entry->enableLog(s.logEnabled);
+    if (s.startedHook) {
+        s.startedHook();
+    }
+    return true;
+}
+
+} // namespace
+
+void LibraryLoader::setStartedHook(std::function<void()> hook)
+{
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.startedHook = std::move(hook);
+}
+
+bool LibraryLoader::isLoaded()
+{
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
+    return s.entry != nullptr;
+}
+
+QString LibraryLoader::modulePath()
+{
+    const QString beside =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/") + QStringLiteral(CVD_RTCLIB_MODULE_NAME);
+    return QFileInfo::exists(beside) ? beside : QStringLiteral(CVD_RTCLIB_MODULE_PATH);
+}
+
+bool Initialize(LogCallback log, bool h264Enabled, bool forceAlsa)
+{
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.log = log;
+    if (s.started) {
+        return s.entry->initialize(log, h264Enabled, forceAlsa);
+    }
+    if (!s.entry && !QFileInfo::exists(LibraryLoader::modulePath())) {
+        return false;
+    }
+    s.h264Enabled = h264Enabled;
+    s.forceAlsa = forceAlsa;
+    s.initialized = true;
+    // An open module starts at once: the program has used the library already.
+    return !s.entry || start(s);
+}
+
+void EnableLog(bool enabled)
+{
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
+    s.logEnabled = enabled;
+    if (s.started) {
+        s.entry->enableLog(enabled);
+    }
+}
+
+void Cleanup()
+{
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
+    if (s.started) {
+        s.entry->cleanup();
+    }
+    s.started = false;
+    s.initialized = false;
+}
+
+IRtcManager* GetRtcManager()
+{
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
+    return start(s) ? s.entry->rtcManager() : nullptr;
+}
+
+IDeviceManager* GetDeviceManager()
+{
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
+    return start(s) ? s.entry->deviceManager() : nullptr;
+}
+
+} // namespace cvd::rtclib

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace cvd::rtclib {
+
+// The program's side of the calls library. The library (GStreamer, its plug-ins and device
+// providers) is a module of its own: rtclib.h's functions, as the program links them, open it the
+// first time GetRtcManager or GetDeviceManager is asked after Initialize, and start it there with
+// Initialize's arguments. Initialize itself fails only when the module is not installed.
+// Used on the GUI thread.
+class LibraryLoader
+{
+public:
+    // Runs once each time the library has started, before the manager asked for is handed out.
+    static void setStartedHook(std::function<void()> hook);
+    // Whether the module is open in this process; once open it stays open.
+    static bool isLoaded();
+    // The module's file: beside the program, else where the build made it.
+    static QString modulePath();
+};
+
+} // namespace cvd::rtclib

@@ -1,0 +1,95 @@
+#include "../support/logcapture.h"
+#include "calls/callsmodule.h"
+#include "calls/logcategories.h"
+#include "calls/rtclib/libraryloader.h"
+#include "calls/rtclib/rtclib.h"
+#include "core/globalconfig.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace cvd;
+using namespace cvd::calls;
+
+namespace {
+
+// Whether a library whose file name starts with the prefix is mapped into this process.
+bool mapped(const QByteArray& prefix)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const qsizetype slash = line.lastIndexOf('/');
+        if (slash >= 0 && line.mid(slash + 1).startsWith(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// The calls library is a module opened at its first use, never by the start-up.
+class TestCallsLibraryLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        const QString devices = m_folder.filePath(QStringLiteral("devices.txt"));
+        QFile file(devices);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("camera c1 smpte Front\ncamera c2 ball Side\nmicrophone m1 440 Desk\n"
+                   "microphone m2 880 Headset\nspeaker s1 Speaker\n");
+        file.close();
+        qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
+        config::callsConfig().setVideoCaptureDevice(QStringLiteral("c2"));
+        config::callsConfig().setAudioInputDevice(QStringLiteral("m2"));
+    }
+
+    void cleanupTestCase() { rtclib::Cleanup(); }
+
+    void firstUseOpensAndConfigures()
+    {
+        LogCapture log(1);
+        QVERIFY(initCallsModule(QStringList()));
+        QVERIFY(!rtclib::LibraryLoader::isLoaded());
+        QVERIFY(!mapped("libgstreamer-1.0"));
+        QVERIFY(log.lines().filter(QStringLiteral("calls::module")).isEmpty());
+
+        QCOMPARE(audioInputDevices().size(), 2);
+        QVERIFY(rtclib::LibraryLoader::isLoaded());
+        QVERIFY(mapped("libgstreamer-1.0"));
+        QVERIFY(log.contains("INFO", logcat::CallsModule,
+                             QStringLiteral("calls:updateConfig() set video capture device: c2")));
+        QVERIFY(log.contains("INFO", logcat::CallsModule,
+                             QStringLiteral("calls:updateConfig() set audio input device: m2")));
+        QCOMPARE(log.lines().filter(QStringLiteral("set audio input device")).size(), 1);
+    }
+
+    // After a clean-up nothing is handed out until the next start, which the open module runs at once.
+    void restartAfterCleanup()
+    {
+        rtclib::Cleanup();
+        QVERIFY(!rtclib::GetDeviceManager());
+        QVERIFY(!rtclib::GetRtcManager());
+        LogCapture log(1);
+        QVERIFY(initCallsModule(QStringList()));
+        QVERIFY(log.contains("INFO", logcat::CallsModule,
+                             QStringLiteral("calls:updateConfig() set video capture device: c2")));
+        QVERIFY(rtclib::GetRtcManager());
+        QVERIFY(hasVideoCaptureDevice());
+    }
+
+private:
+    QTemporaryDir m_folder;
+};
+
+QTEST_GUILESS_MAIN(TestCallsLibraryLoad)
+#include "tst_callslibraryload.moc"
