@@ -3,6 +3,7 @@
 #include "core/globalconfig.h"
 #include "gui/emoji/emojilist.h"
 #include "gui/emoji/recentemoji.h"
+#include "gui/style/imagehelpers.h"
 
 #include <QApplication>
 #include <QFutureWatcher>
@@ -29,7 +30,7 @@ std::unique_ptr<EmojiSprites>& sprites()
 // Decodes a sheet and scales it to cells of size pixels; safe on any thread.
 QImage loadSheet(const QString& path, int size)
 {
-    QImage loaded(path, "WEBP");
+    QImage loaded = readImageFile(path, "webp");
     if (loaded.isNull())
         return loaded;
     loaded.convertTo(QImage::Format_ARGB32_Premultiplied);

@@ -2,12 +2,10 @@
 
 #include "core/deploymentsettings.h"
 #include "core/environment.h"
-#include "gui/startup/recaptchawebpage.h"
+#include "gui/web/webview.h"
+#include "gui/web/webviewfactory.h"
 
 #include <QRegularExpression>
-#include <QWebChannel>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace cvd::gui {
 
@@ -67,45 +65,45 @@ QString GRecaptchaWidget::pageHtml(const QString& siteKey, const QString& script
 
 GRecaptchaWidget::GRecaptchaWidget(QWidget* parent)
     : CVWidget(parent)
-    , m_profile(new QWebEngineProfile(QString(), this))
-    , m_view(new QWebEngineView(this))
-    , m_channel(new QWebChannel(this))
+    , m_view(WebViewFactory::create(this))
 {
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* page = new RecaptchaWebPage(m_profile, m_view);
-    m_view->setPage(page);
-    m_channel->registerObject(QString::fromLatin1(ChannelName), this);
-    page->setWebChannel(m_channel, 0);
-    connect(page, &QWebEnginePage::contentsSizeChanged, this, &GRecaptchaWidget::contentsResized);
     m_resetTimer.setSingleShot(true);
     m_resetTimer.setInterval(ResetDelayMs);
     connect(&m_resetTimer, &QTimer::timeout, this, [this] {
         m_resetTimer.stop();
         reset();
     });
+    if (m_view == nullptr) {
+        // Without a page there is no check to pass.
+        QMetaObject::invokeMethod(this, &GRecaptchaWidget::error, Qt::QueuedConnection);
+        return;
+    }
     const config::DeploymentSettings settings = config::DeploymentSettings::current();
-    page->setHtml(pageHtml(config::recaptchaSiteKey(), settings.recaptchaScriptUrl),
-                  QUrl(config::webBaseUrl()));
+    m_view->newPage({settings.pinnedCertificates, true});
+    m_view->registerObject(QString::fromLatin1(ChannelName), this);
+    m_view->setContentsSizeHandler([this](const QSizeF& size) { emit contentsResized(size); });
+    m_view->setHtml(pageHtml(config::recaptchaSiteKey(), settings.recaptchaScriptUrl),
+                    QUrl(config::webBaseUrl()));
 }
 
 GRecaptchaWidget::~GRecaptchaWidget()
 {
-    m_channel->deregisterObject(this);
-    // The page goes before its profile.
-    delete m_view;
+    if (m_view != nullptr) {
+        m_view->deregisterObject(this);
+    }
 }
 
 void GRecaptchaWidget::execute()
 {
     if (m_loaded && !m_resetTimer.isActive()) {
-        m_view->page()->runJavaScript(QStringLiteral("grecaptcha.execute();"));
+        m_view->runJavaScript(QStringLiteral("grecaptcha.execute();"));
     }
 }
 
 void GRecaptchaWidget::reset()
 {
     if (m_loaded) {
-        m_view->page()->runJavaScript(QStringLiteral("grecaptcha.reset();"));
+        m_view->runJavaScript(QStringLiteral("grecaptcha.reset();"));
     }
 }
 
@@ -134,7 +132,9 @@ void GRecaptchaWidget::onGrOutsideClick()
 
 void GRecaptchaWidget::resizeEvent(QResizeEvent*)
 {
-    m_view->setGeometry(rect());
+    if (m_view != nullptr) {
+        m_view->setGeometry(rect());
+    }
     if (m_loaded) {
         m_resetTimer.start();
     }

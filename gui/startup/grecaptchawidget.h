@@ -5,11 +5,9 @@
 #include <QSizeF>
 #include <QTimer>
 
-class QWebChannel;
-class QWebEngineProfile;
-class QWebEngineView;
-
 namespace cvd::gui {
+
+class WebView;
 
 // An invisible captcha check in an embedded web page: the provider's script renders it, and the
 // page's script reports back through a web channel (loaded, a token, an error, an expiry).
@@ -25,7 +23,8 @@ public:
     void execute();
     void reset();
     QTimer* resetTimer() { return &m_resetTimer; }
-    QWebEngineView* view() const { return m_view; }
+    // Null where the web module does not load.
+    WebView* view() const { return m_view; }
 
     // The page's HTML for a site key; empty when the key is not 40 letters, digits, '_' or '-'.
     static QString pageHtml(const QString& siteKey, const QString& scriptBaseUrl);
@@ -48,9 +47,7 @@ protected:
 
 private:
     bool m_loaded = false;
-    QWebEngineProfile* m_profile;
-    QWebEngineView* m_view;
-    QWebChannel* m_channel;
+    WebView* m_view;
     QTimer m_resetTimer;
 };
 

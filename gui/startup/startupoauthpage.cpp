@@ -2,20 +2,19 @@
 
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
+#include "core/deploymentsettings.h"
 #include "core/environment.h"
 #include "core/error.h"
 #include "gui/screens/uifacade.h"
 #include "gui/startup/oauth2customflow.h"
-#include "gui/startup/pinnedcertificates.h"
 #include "gui/startup/startupscreen.h"
+#include "gui/web/webview.h"
+#include "gui/web/webviewfactory.h"
 #include "gui/widgets/messagebox.h"
 #include "rpc/rpccallbackex.h"
 #include "tl/generated/auth.h"
 
 #include <QOAuthHttpServerReplyHandler>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace cvd::gui {
 
@@ -41,14 +40,17 @@ StartupOAuthPage::StartupOAuthPage(QWidget* parent, quint16 replyPort)
     : StartupPage(parent, NoLogo | NoDoneButton | NoBackButton | NoTopMargin, UnlimitedWidth)
     , m_flow(new OAuth2CustomFlow(this))
     , m_config(config::currentOAuthClientConfig())
-    , m_view(new QWebEngineView(this))
+    , m_view(WebViewFactory::create(this))
     // Only this machine may deliver the code.
     , m_replyHandler(new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, replyPort, this))
     , m_replyPort(replyPort)
 {
-    m_view->setContextMenuPolicy(Qt::NoContextMenu);
-    // Shown once an attempt has the provider's page.
-    m_view->hide();
+    if (m_view != nullptr) {
+        // Shown once an attempt has the provider's page.
+        m_view->hide();
+        connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, m_view,
+                [this](const QUrl& url) { m_view->setUrl(url); });
+    }
     m_replyHandler->setCallbackText(QString());
     m_flow->setReplyHandler(m_replyHandler);
     connect(
@@ -60,15 +62,9 @@ StartupOAuthPage::StartupOAuthPage(QWidget* parent, quint16 replyPort)
             onFlowError(error, description);
         },
         Qt::DirectConnection);
-    connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, m_view,
-            [this](const QUrl& url) { m_view->setUrl(url); });
 }
 
-StartupOAuthPage::~StartupOAuthPage()
-{
-    // The view's page goes before the profiles it was made on.
-    delete m_view;
-}
+StartupOAuthPage::~StartupOAuthPage() = default;
 
 void StartupOAuthPage::prepare()
 {
@@ -88,6 +84,11 @@ void StartupOAuthPage::prepare()
 
 void StartupOAuthPage::startAttempt(bool configReady)
 {
+    if (m_view == nullptr) {
+        logFailure("OAuth2 failed:", QStringLiteral("no web view"));
+        showFailureBox();
+        return;
+    }
     // The code comes only to a handler of this machine that listens, from an https provider.
     if (!m_replyHandler->isListening()) {
         logFailure("OAuth2 failed:",
@@ -105,18 +106,8 @@ void StartupOAuthPage::startAttempt(bool configReady)
     m_flow->setScope(m_config.scope);
     m_flow->setClientIdentifier(m_config.clientId);
     setBusy(false);
-    // Every attempt starts without the web state of the one before; the old page goes before
-    // its profile.
-    auto* profile = new QWebEngineProfile(QString(), this);
-    auto* page = new QWebEnginePage(profile, m_view);
-    acceptPinnedCertificates(page);
-    m_view->setPage(page);
-    if (m_webPage != nullptr) {
-        m_webPage->deleteLater();
-        m_webProfile->deleteLater();
-    }
-    m_webPage = page;
-    m_webProfile = profile;
+    // Every attempt starts without the web state of the one before.
+    m_view->newPage({config::DeploymentSettings::current().pinnedCertificates, false});
     m_view->show();
     if (!m_flow->start()) {
         showFailureBox();
@@ -128,7 +119,9 @@ void StartupOAuthPage::onStatusChanged(int status)
     if (status != int(QAbstractOAuth::Status::TemporaryCredentialsReceived)) {
         return;
     }
-    m_view->hide();
+    if (m_view != nullptr) {
+        m_view->hide();
+    }
     setBusy(true);
     send(QSharedPointer<tl::auth::TLPAuthorizeByOAuth>::create(providerType(m_config.type), m_flow->code(),
                                                                m_replyHandler->callback()),
@@ -193,8 +186,9 @@ int StartupOAuthPage::contentHeight() const
 
 void StartupOAuthPage::layoutContent()
 {
-    const QRect content = contentRect();
-    m_view->setGeometry(content);
+    if (m_view != nullptr) {
+        m_view->setGeometry(contentRect());
+    }
 }
 
 } // namespace cvd::gui

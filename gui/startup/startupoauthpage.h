@@ -7,9 +7,6 @@
 #include <QPointer>
 
 class QOAuthHttpServerReplyHandler;
-class QWebEnginePage;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace cvd {
 class OAuth2CustomFlow;
@@ -18,6 +15,7 @@ class OAuth2CustomFlow;
 namespace cvd::gui {
 
 class MessageBox;
+class WebView;
 
 // Single sign-on through an identity provider whose sign-in page shows in an embedded view: the
 // provider redirects to a reply handler on the loopback address, and the back end exchanges the
@@ -36,7 +34,8 @@ public:
 
     OAuth2CustomFlow* flow() const { return m_flow; }
     QOAuthHttpServerReplyHandler* replyHandler() const { return m_replyHandler; }
-    QWebEngineView* view() const { return m_view; }
+    // The provider's page; null where the web module does not load.
+    WebView* view() const { return m_view; }
     // The failure box while it is open.
     MessageBox* failureBox() const;
     // An attempt may start only with an https provider address and a listening reply handler.
@@ -58,10 +57,7 @@ private:
 
     OAuth2CustomFlow* m_flow;
     config::OAuthClientConfig m_config;
-    QWebEngineView* m_view;
-    // The attempt's web page and its off-the-record profile.
-    QWebEnginePage* m_webPage = nullptr;
-    QWebEngineProfile* m_webProfile = nullptr;
+    WebView* m_view;
     QOAuthHttpServerReplyHandler* m_replyHandler;
     quint16 m_replyPort;
     QPointer<MessageBox> m_failureBox;

@@ -3,6 +3,8 @@
 #include "base/objects/cvanonymouschat.h"
 #include "gui/style/guistyle.h"
 
+#include <QFile>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 
@@ -60,6 +62,18 @@ void blurLine(const quint64* in, int inStride, quint64* out, int n)
 }
 
 } // namespace
+
+QImage readImageFile(const QString& path, const char* format)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return QImage();
+    }
+    QImageReader reader(&file, format);
+    // Probing would load and ask every image plugin, even for a format named.
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
 
 QImage blurImage(const QImage& source)
 {

@@ -10,6 +10,9 @@ class CVChatPeer;
 
 namespace cvd::gui {
 
+// The image of a file in the format named ("png", "webp"), read by that format's reader alone:
+// no other image plugin is loaded or asked. Null when the file does not hold that format.
+QImage readImageFile(const QString& path, const char* format);
 // A fast blur with the kernel 1 2 3 4 3 2 1 in both directions, edges repeated; RGB32 result.
 // Images smaller than 8 x 8 come back unchanged.
 QImage blurImage(const QImage& image);

@@ -1,5 +1,6 @@
 #include "gui/style/stylepixmap.h"
 
+#include "gui/style/imagehelpers.h"
 #include "gui/style/stylecolor.h"
 
 #include <QImage>
@@ -31,7 +32,7 @@ StylePixmap::StylePixmap(const QPixmap& pixmap, bool useRatio, float ratio)
 }
 
 StylePixmap::StylePixmap(const QString& path, bool useRatio, float ratio)
-    : m_pixmap(path)
+    : m_pixmap(QPixmap::fromImage(readImageFile(path, "png")))
     , m_useRatio(useRatio)
     , m_ratio(ratio)
 {

@@ -15,6 +15,7 @@ class StylePixmap
 public:
     StylePixmap() = default;
     StylePixmap(const QPixmap& pixmap, bool useRatio, float ratio);
+    // A PNG file; null when it is missing or holds another format.
     StylePixmap(const QString& path, bool useRatio, float ratio);
 
     const QPixmap& pixmap() const { return m_pixmap; }

@@ -4,6 +4,7 @@
 #include "gui/screens/uifacade.h"
 #include "gui/startup/oauth2customflow.h"
 #include "gui/startup/startupoauthpage.h"
+#include "gui/web/webview.h"
 #include "gui/widgets/messagebox.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/auth.h"
@@ -12,9 +13,6 @@
 #include <QOAuthHttpServerReplyHandler>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 using cvd::gui::StartupOAuthPage;
 using cvd::gui::StartupScreen;
@@ -184,8 +182,8 @@ private slots:
         page->show();
         page->prepare();
         QVERIFY(QTest::qWaitFor([&] { return page->view()->isVisible(); }, WaitMs));
-        const QWebEnginePage* first = page->view()->page();
-        const QWebEngineProfile* firstProfile = first->profile();
+        const QObject* first = page->view()->page();
+        const QObject* firstProfile = page->view()->profile();
         page->flow()->callbackReceived({{QStringLiteral("state"), page->flow()->state()},
                                         {QStringLiteral("error"), QStringLiteral("access_denied")},
                                         {QStringLiteral("error_subcode"), QStringLiteral("cancel")}});
@@ -195,8 +193,8 @@ private slots:
         emit page->failureBox()->confirmed();
         QVERIFY(QTest::qWaitFor([&] { return page->view()->page() != first && page->view()->isVisible(); },
                                 WaitMs));
-        QCOMPARE(page->view()->page()->profile()->isOffTheRecord(), true);
-        QVERIFY(page->view()->page()->profile() != firstProfile);
+        QCOMPARE(page->view()->isOffTheRecord(), true);
+        QVERIFY(page->view()->profile() != firstProfile);
         delete page->failureBox();
     }
 

@@ -4,13 +4,13 @@
 #include "base/manager/applink.h"
 #include "core/errorregistry.h"
 #include "gui/startup/grecaptchawidget.h"
-#include "gui/startup/linkshandlerwebpage.h"
 #include "gui/startup/sentcodeinfo.h"
 #include "gui/startup/startupcodepage.h"
 #include "gui/startup/startuporganizationpage.h"
 #include "gui/startup/startuporganizationsignuppage.h"
 #include "gui/startup/startupphonepage.h"
 #include "gui/startup/startupqrcodeauthpage.h"
+#include "gui/web/webview.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
@@ -326,7 +326,7 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, opened);
-        QCOMPARE(LinksHandlerWebPage::isOpenable(QUrl(url)), opened);
+        QCOMPARE(isOpenableWebLink(QUrl(url)), opened);
     }
 
     void siteKeyIntoThePage_data()

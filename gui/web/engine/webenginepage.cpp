@@ -1,0 +1,37 @@
+#include "gui/web/engine/webenginepage.h"
+
+#include "gui/web/engine/linkshandlerwebpage.h"
+
+#include <QCryptographicHash>
+#include <QWebEngineCertificateError>
+
+namespace cvd::gui {
+
+WebEnginePage::WebEnginePage(QWebEngineProfile* profile, const QStringList& pinnedCertificates,
+                             bool linksToBrowser, QObject* parent)
+    : QWebEnginePage(profile, parent)
+    , m_linksToBrowser(linksToBrowser)
+{
+    connect(this, &QWebEnginePage::certificateError, this,
+            [pinnedCertificates](QWebEngineCertificateError error) {
+                const QList<QSslCertificate> chain = error.certificateChain();
+                if (!chain.isEmpty() &&
+                    pinnedCertificates.contains(
+                        QString::fromLatin1(chain.first().digest(QCryptographicHash::Sha256).toHex()),
+                        Qt::CaseInsensitive)) {
+                    error.acceptCertificate();
+                } else {
+                    error.rejectCertificate();
+                }
+            });
+}
+
+QWebEnginePage* WebEnginePage::createWindow(WebWindowType type)
+{
+    if (m_linksToBrowser && type == WebBrowserTab) {
+        return new LinksHandlerWebPage(profile(), this);
+    }
+    return QWebEnginePage::createWindow(type);
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,112 @@
+#include "gui/web/webview.h"
+#include "gui/web/webviewfactory.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTest>
+
+#include <memory>
+#include <unistd.h>
+
+using cvd::gui::WebView;
+using cvd::gui::WebViewFactory;
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+// Whether a library whose file name starts with the prefix is mapped into this process.
+bool mapped(const QByteArray& prefix)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QList<QByteArray> lines = maps.readAll().split('\n');
+    for (const QByteArray& line : lines) {
+        const qsizetype slash = line.lastIndexOf('/');
+        if (slash >= 0 && line.mid(slash + 1).startsWith(prefix)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// What a page's script hands the program through the web channel.
+class Probe : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList calls;
+
+public slots:
+    void hit(const QString& text) { calls.append(text); }
+};
+
+const char PageHtml[] =
+    "<!DOCTYPE html><html><head><script src='qrc:///qtwebchannel/qwebchannel.js'></script><script>"
+    "new QWebChannel(qt.webChannelTransport, function (channel) { channel.objects.probe.hit('loaded'); });"
+    "</script></head><body></body></html>";
+
+} // namespace
+
+// Web pages come from the web module, which a process opens only with its first view.
+class TestWebViewFactory : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void moduleOpensWithTheFirstView()
+    {
+        QVERIFY(!WebViewFactory::isLoaded());
+        QVERIFY(!mapped("libQt6WebEngineCore"));
+        QWidget window;
+        std::unique_ptr<WebView> view(WebViewFactory::create(&window));
+        QVERIFY(view);
+        QVERIFY(WebViewFactory::isLoaded());
+        QVERIFY(mapped("libQt6WebEngineCore"));
+        QVERIFY(!view->page());
+        QCOMPARE(view->url(), QUrl());
+    }
+
+    // The page's script reaches a registered object; a new page has a profile of its own, off the record.
+    void pagesAndTheirChannel()
+    {
+        QWidget window;
+        window.resize(320, 200);
+        auto* view = WebViewFactory::create(&window);
+        QVERIFY(view);
+        Probe probe;
+        view->registerObject(QStringLiteral("probe"), &probe);
+        view->newPage({});
+        const QObject* first = view->page();
+        const QObject* firstProfile = view->profile();
+        QVERIFY(first && firstProfile);
+        QVERIFY(view->isOffTheRecord());
+        view->setHtml(QString::fromLatin1(PageHtml), QUrl(QStringLiteral("https://example.invalid/")));
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(probe.calls, QStringList{QStringLiteral("loaded")}, WaitMs);
+
+        view->newPage({});
+        QVERIFY(view->page() != first);
+        QVERIFY(view->profile() != firstProfile);
+        QVERIFY(view->isOffTheRecord());
+        view->setHtml(QString::fromLatin1(PageHtml), QUrl(QStringLiteral("https://example.invalid/")));
+        QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 2, WaitMs);
+        view->deregisterObject(&probe);
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    if (geteuid() == 0) {
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    }
+    QApplication app(argc, argv);
+    TestWebViewFactory test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_webviewfactory.moc"
