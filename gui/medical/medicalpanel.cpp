@@ -2,11 +2,13 @@
 
 #include "base/manager/accountmanager.h"
 #include "core/applog.h"
+#include "core/deploymentsettings.h"
 #include "core/entitypatterns.h"
 #include "core/globalconfig.h"
 #include "gui/medical/medicalpanelbutton.h"
-#include "gui/medical/medicalpanelwebpage.h"
 #include "gui/style/guistyle.h"
+#include "gui/web/webview.h"
+#include "gui/web/webviewfactory.h"
 #include "gui/widgets/buttonsgroup.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
@@ -14,8 +16,6 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QUrlQuery>
-#include <QWebEngineProfile>
-#include <QWebEngineView>
 
 namespace cvd::gui {
 
@@ -45,8 +45,7 @@ MedicalPanel::MedicalPanel(QWidget* parent, CallScreen* callScreen)
     , m_buttonsGroup(new ButtonsGroup(this))
     , m_closeButton(new IconButton(this, *guiStyle().icon(CloseIconSlot), px(10), StyleColor(Qt::transparent),
                                    IconButton::LightenOnHover, StyleColor(46, 125, 106)))
-    , m_profile(new QWebEngineProfile(QString(), this))
-    , m_webView(new QWebEngineView(this))
+    , m_webView(WebViewFactory::create(this))
 {
     setAccessibleName(tr("Medical console"));
     for (int i = 0; i < SectionCount; ++i) {
@@ -63,20 +62,19 @@ MedicalPanel::MedicalPanel(QWidget* parent, CallScreen* callScreen)
     m_closeButton->setAccessibleName(tr("Close"));
     m_closeButton->resize(m_closeButton->sizeHint());
     connect(m_closeButton, &AbstractButton::clicked, this, &AbstractMedicalPanel::closeClicked);
-    m_webView->setContextMenuPolicy(Qt::NoContextMenu);
-    auto* page = new MedicalPanelWebPage(m_profile, m_webView);
-    // A blank page in the panel's own colour, not white.
-    page->setBackgroundColor(Background);
-    m_webView->setPage(page);
+    if (m_webView != nullptr) {
+        // New tabs the console opens send their links to the desktop's browser.
+        m_webView->newPage({config::DeploymentSettings::current().pinnedCertificates, true});
+        // A blank page in the panel's own colour, not white.
+        m_webView->setBackgroundColor(Background);
+    } else {
+        log(ErrorLevel, QStringLiteral("Medical panel failed: no web view"));
+    }
     m_buttonsGroup->setCheckedId(0);
     relayout();
 }
 
-MedicalPanel::~MedicalPanel()
-{
-    // The page goes before its profile.
-    delete m_webView;
-}
+MedicalPanel::~MedicalPanel() = default;
 
 QString MedicalPanel::sectionName(int index)
 {
@@ -170,7 +168,9 @@ void MedicalPanel::openSection(int index)
 void MedicalPanel::load(const QUrl& address)
 {
     m_requestedAddress = address;
-    m_webView->load(address);
+    if (m_webView != nullptr) {
+        m_webView->setUrl(address);
+    }
 }
 
 void MedicalPanel::relayout()
@@ -188,7 +188,9 @@ void MedicalPanel::relayout()
     } else {
         m_closeButton->move(width() - close.width() - px(10), px(10));
     }
-    m_webView->setGeometry(rect().adjusted(0, 0, m_sectionsVisible ? -m_buttonColumnWidth : 0, 0));
+    if (m_webView != nullptr) {
+        m_webView->setGeometry(rect().adjusted(0, 0, m_sectionsVisible ? -m_buttonColumnWidth : 0, 0));
+    }
     m_closeButton->raise();
 }
 

@@ -6,15 +6,13 @@
 
 #include <array>
 
-class QWebEngineProfile;
-class QWebEngineView;
-
 namespace cvd::gui {
 
 class ButtonsGroup;
 class CallScreen;
 class IconButton;
 class MedicalPanelButton;
+class WebView;
 
 // The medical console of the current patient visit beside a call: five section buttons in a
 // column at the right and the console's page, in an off-the-record profile, beside them.
@@ -39,7 +37,8 @@ public:
     const QUrl& requestedAddress() const { return m_requestedAddress; }
     MedicalPanelButton* sectionButton(int index) const { return m_sectionButtons.at(size_t(index)); }
     IconButton* closeButton() const { return m_closeButton; }
-    QWebEngineView* webView() const { return m_webView; }
+    // Null where the web module does not load.
+    WebView* webView() const { return m_webView; }
 
     // The section's name in the console's addresses; empty outside 0-4.
     static QString sectionName(int index);
@@ -67,8 +66,7 @@ private:
     std::array<MedicalPanelButton*, SectionCount> m_sectionButtons{};
     ButtonsGroup* m_buttonsGroup;
     IconButton* m_closeButton;
-    QWebEngineProfile* m_profile;
-    QWebEngineView* m_webView;
+    WebView* m_webView;
     QUrl m_requestedAddress;
 };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QSizeF>
 #include <QStringList>
 #include <QUrl>
@@ -30,6 +31,10 @@ public:
     virtual void newPage(const PageOptions& options) = 0;
     virtual void setUrl(const QUrl& url) = 0;
     virtual QUrl url() const = 0;
+    // The current page's title; empty before the first newPage.
+    virtual QString title() const = 0;
+    // What the current page shows before and behind its content.
+    virtual void setBackgroundColor(const QColor& color) = 0;
     virtual void setHtml(const QString& html, const QUrl& baseUrl) = 0;
     virtual void runJavaScript(const QString& script) = 0;
     // The object the page's script reaches as channel.objects.<name> (qwebchannel.js), its public

@@ -14,6 +14,7 @@ EngineWebView::EngineWebView(QWidget* parent)
     , m_channel(new QWebChannel(this))
 {
     m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    setFocusProxy(m_view);
 }
 
 EngineWebView::~EngineWebView()
@@ -50,6 +51,18 @@ void EngineWebView::setUrl(const QUrl& url)
 QUrl EngineWebView::url() const
 {
     return m_page != nullptr ? m_view->url() : QUrl();
+}
+
+QString EngineWebView::title() const
+{
+    return m_page != nullptr ? m_page->title() : QString();
+}
+
+void EngineWebView::setBackgroundColor(const QColor& color)
+{
+    if (m_page != nullptr) {
+        m_page->setBackgroundColor(color);
+    }
 }
 
 void EngineWebView::setHtml(const QString& html, const QUrl& baseUrl)

@@ -19,6 +19,8 @@ public:
     void newPage(const PageOptions& options) override;
     void setUrl(const QUrl& url) override;
     QUrl url() const override;
+    QString title() const override;
+    void setBackgroundColor(const QColor& color) override;
     void setHtml(const QString& html, const QUrl& baseUrl) override;
     void runJavaScript(const QString& script) override;
     void registerObject(const QString& name, QObject* object) override;

@@ -4,6 +4,7 @@
 #include "devserver/medicalconsolestandin.h"
 #include "gui/medical/medicalpanel.h"
 #include "gui/medical/medicalpanelbutton.h"
+#include "gui/web/webview.h"
 #include "gui/widgets/iconbutton.h"
 #include "tests/base/manager/managerrig.h"
 #include "tests/gui/widgetfixture.h"
@@ -14,8 +15,6 @@
 #include <QDir>
 #include <QSignalSpy>
 #include <QUrlQuery>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 #include <QtTest>
 
 #include <unistd.h>
@@ -328,8 +327,13 @@ private slots:
         panel.show();
         panel.setVisitId(QStringLiteral("V-17"));
         QVERIFY(loads(panel, QStringLiteral("notes")));
-        QWidget* view = panel.webView()->focusProxy();
+        // The widget the page's input reaches, at the end of the focus proxies.
+        QWidget* view = panel.webView();
         QVERIFY(view != nullptr);
+        while (view->focusProxy() != nullptr) {
+            view = view->focusProxy();
+        }
+        QVERIFY(view != panel.webView());
         QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, MedicalConsoleStandIn::LinkHeight / 2));
         if (opened) {
             QTRY_COMPARE_WITH_TIMEOUT(m_browser.opened, QList<QUrl>{link}, WaitMs);
