@@ -163,6 +163,10 @@ protected:
     void onConferenceCallDestroyed() override;
 
 private:
+    // The record of a conference or quick call this side starts; false (logged) while a call runs.
+    bool prepareConferenceStart(const cvd::base::CVPeerData* peer,
+                                const cvd::base::ConferenceCallParams& parameters, const char* operation);
+
     // A subscription's proxy, closed and deleted later whenever its entry goes.
     struct SubscriptionRtc
     {

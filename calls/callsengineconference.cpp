@@ -49,26 +49,37 @@ bool CallsEngine::startAudioRoom(const char* operation)
     return true;
 }
 
-void CallsEngine::startConferenceCall(const base::CVPeerData* peer, base::ConferenceCallParams parameters)
+bool CallsEngine::prepareConferenceStart(const base::CVPeerData* peer,
+                                         const base::ConferenceCallParams& parameters, const char* operation)
 {
     CallEntity& record = call();
     if (record.state() != CallStates::INACTIVE || peer == nullptr) {
-        log(3, "startConferenceCall() failed, the call state is active");
-        return;
+        log(3, QStringLiteral("%1() failed, the call state is active").arg(QLatin1String(operation)));
+        return false;
     }
     record.reset();
     const base::OrgPeerId id = peer->orgPeerId();
     record.setKey(CallKey(qint32(id.organizationId), id.peerId, 0));
     record.setMultiparty(true);
     record.setConferenceParams(parameters);
-    const bool broadcast = parameters.type.kind == base::ConferenceCallType::Broadcast;
-    record.setMediaRole(broadcast ? CallEntity::Broadcaster : CallEntity::Participant);
+    record.setMediaRole(parameters.type.kind == base::ConferenceCallType::Broadcast
+                            ? CallEntity::Broadcaster
+                            : CallEntity::Participant);
     record.setCallType(parameters.type.videoAllowed ? int(CallTypes::Video) : int(CallTypes::Audio));
     record.setFlag(CallEntity::CameraMuted, !(base::hasVideoCaptureDevice() && parameters.cameraEnabled));
     record.setFlag(CallEntity::SharingOff | CallEntity::RemoteVideoOff | CallEntity::RemoteDesktopOff |
                        CallEntity::Accepted,
                    true);
-    record.setState(CallStates::CONNECTING);
+    return true;
+}
+
+void CallsEngine::startConferenceCall(const base::CVPeerData* peer, base::ConferenceCallParams parameters)
+{
+    if (!prepareConferenceStart(peer, parameters, "startConferenceCall")) {
+        return;
+    }
+    call().setState(CallStates::CONNECTING);
+    const bool broadcast = parameters.type.kind == base::ConferenceCallType::Broadcast;
     if (broadcast) {
         sender()->sendCreate();
         return;

@@ -307,26 +307,11 @@ void CallsEngine::startScheduledCall(base::meetings::ScheduledCall* scheduled, c
 
 void CallsEngine::startQuickCall(const base::CVPeerData* peer, base::ConferenceCallParams parameters)
 {
-    CallEntity& record = call();
-    if (record.state() != CallStates::INACTIVE || peer == nullptr) {
-        log(3, "startQuickCall() failed, the call state is active");
+    if (!prepareConferenceStart(peer, parameters, "startQuickCall")) {
         return;
     }
-    record.reset();
-    const base::OrgPeerId id = peer->orgPeerId();
-    record.setKey(CallKey(qint32(id.organizationId), id.peerId, 0));
-    record.setMultiparty(true);
-    record.setConferenceParams(parameters);
-    record.setMediaRole(parameters.type.kind == base::ConferenceCallType::Broadcast
-                            ? CallEntity::Broadcaster
-                            : CallEntity::Participant);
-    record.setCallType(parameters.type.videoAllowed ? int(CallTypes::Video) : int(CallTypes::Audio));
-    record.setFlag(CallEntity::QuickCall, true);
-    record.setFlag(CallEntity::CameraMuted, !(base::hasVideoCaptureDevice() && parameters.cameraEnabled));
-    record.setFlag(CallEntity::SharingOff | CallEntity::RemoteVideoOff | CallEntity::RemoteDesktopOff |
-                       CallEntity::Accepted,
-                   true);
-    record.setState(CallStates::CONNECTING);
+    call().setFlag(CallEntity::QuickCall, true);
+    call().setState(CallStates::CONNECTING);
 }
 
 } // namespace cvd::calls
