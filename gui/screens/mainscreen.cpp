@@ -1,18 +1,22 @@
 #include "gui/screens/mainscreen.h"
 
+#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
 #include "gui/screens/abstractview.h"
 #include "gui/screens/dummyview.h"
 #include "gui/screens/mainmenu.h"
+#include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/pages/callspage.h"
 #include "gui/screens/pages/mainscreenpage.h"
 #include "gui/screens/pages/meetingspage.h"
+#include "gui/screens/uifacade.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/splitter.h"
 
@@ -357,8 +361,23 @@ void MainScreen::onPeerClickCallbackChanged(bool set)
         }
         return;
     }
+    beginRecipientChoice();
+}
+
+void MainScreen::beginRecipientChoice()
+{
+    setCurrentPage(0);
+    const auto* window = qobject_cast<const MainWindow*>(parentWidget());
     if (isCompact()) {
         showView(AbstractView::PlaceholderViewId, false, true);
+    } else if (window != nullptr && window->currentScreenId() == MainWindow::CallScreenId) {
+        // The chat beside a call: the chats to choose from are on this screen.
+        const calls::CallsManager* calls = calls::CallsManager::instance();
+        base::CVAppManager* manager = base::CVAppManager::instance();
+        if (calls != nullptr && manager != nullptr) {
+            manager->activateContext(calls->currentCall().organizationId(), base::PeerId(), false);
+        }
+        UiFacade::instance()->showScreen(MainWindow::MainScreenId);
     }
     if (!m_recipientOverlay) {
         m_recipientOverlay = new OverlayLayer(this, false);
@@ -388,6 +407,13 @@ void MainScreen::onPeerInfoUpdated(quint64)
         if (built) {
             built->update();
         }
+    }
+}
+
+void MainScreen::onCallStateChanged(CallStates state)
+{
+    if (state == CallStates::DISCONNECTING && m_recipientOverlay) {
+        m_recipientOverlay->fadeOut();
     }
 }
 

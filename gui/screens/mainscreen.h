@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/callwatcher.h"
 #include "base/context/contextmember.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/overlaylayer.h"
@@ -19,8 +20,9 @@ class Splitter;
 
 // Screen 4: the signed-in workspace of one organization context: the current page and, beside it
 // behind a draggable splitter, the current view, with a short back stack of the views left. In the
-// compact layout the page and the view take the whole area in turns.
-class MainScreen : public AbstractScreen, public base::ContextMember
+// compact layout the page and the view take the whole area in turns. While a recipient is being
+// chosen (forwarding, sharing a contact) the view area says so and the chats page shows.
+class MainScreen : public AbstractScreen, public base::ContextMember, public calls::CallWatcher
 {
     Q_OBJECT
 
@@ -93,6 +95,7 @@ public:
     void onActivePeerChanged(base::CVPeerData* peer, bool opened) override;
     void onPeerClickCallbackChanged(bool set) override;
     void onPeerInfoUpdated(quint64 peerKey) override;
+    void onCallStateChanged(CallStates state) override;
 
 public slots:
     void layoutScreen();
@@ -107,6 +110,7 @@ private:
     bool isCompact() const { return windowLayoutMode() == 1; }
     QRect menuRect() const;
     QRect contentRect() const;
+    void beginRecipientChoice();
     void dropRecipientOverlay();
     void updateSplitterVisibility();
     void placeChildren();

@@ -1,6 +1,7 @@
 #include "animationclock.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/context/peerclickcallback.h"
 #include "base/objects/cvuser.h"
 #include "core/applog.h"
 #include "gui/screens/abstractview.h"
@@ -23,6 +24,7 @@
 #include "screenprobe.h"
 #include "tests/base/manager/managerrig.h"
 #include "tests/base/support/schemausers.h"
+#include "tests/support/recordingcallsmanager.h"
 #include "widgetfixture.h"
 
 #include <QApplication>
@@ -112,6 +114,21 @@ public:
     QString tip;
     QMenu* menu = nullptr;
     bool shown = false;
+};
+
+// A recipient choice that only counts its end.
+class CountingCallback : public base::PeerClickCallback
+{
+public:
+    explicit CountingCallback(int* ended)
+        : m_ended(ended)
+    {}
+    ~CountingCallback() override { ++*m_ended; }
+
+    void onPeerClicked(const base::PeerId&) override {}
+
+private:
+    int* m_ended;
 };
 
 } // namespace
@@ -669,6 +686,50 @@ private slots:
         MainScreen::setPageFactory(0, {});
         MainScreen::setPageFactory(6, {});
         config::setMainSplitterRatio(0.0f);
+    }
+
+    // A recipient to choose, also from the chat beside a call: the chats page and the text over
+    // the view area of the main screen; the call's end lets the choice go.
+    void recipientChoice()
+    {
+        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ProbePage(screen, 0, true); });
+        MainScreen::setPageFactory(6, [](MainScreen* screen) { return new ProbePage(screen, 6, false); });
+        MainWindow::setScreenFactory(
+            5, [this](MainWindow* window, base::Context*) { return new ProbeScreen(window, 5, &m_log); });
+        signIn();
+        UiFacade* facade = UiFacade::instance();
+        QVERIFY(facade->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
+        window->setGeometry(100, 100, 1000, 700);
+        window->show();
+        facade->showScreen(4);
+        MainScreen* main = window->mainScreen();
+        main->setCurrentPage(6);
+        RecordingCallsManager calls;
+        calls.setCall(7, base::PeerId(base::PeerId::User, 5), 1, CallStates::ACTIVE);
+        facade->setCallGuiMode(1);
+        m_clock.settle();
+        QCOMPARE(window->currentScreenId(), 5);
+
+        base::Context* context = m_rig.manager->activeContext();
+        int ended = 0;
+        context->setPeerClickCallback(std::make_unique<CountingCallback>(&ended));
+        m_clock.settle();
+        QCOMPARE(window->currentScreenId(), 4);
+        QCOMPARE(main->currentPageId(), 0);
+        const OverlayLayer* overlay = main->recipientOverlay();
+        QVERIFY(overlay != nullptr && overlay->isVisible());
+        QCOMPARE(overlay->text(), QStringLiteral("Choose recipient.."));
+        QCOMPARE(overlay->geometry(), main->viewRect());
+
+        calls.setCallState(CallStates::DISCONNECTING);
+        m_clock.settle();
+        QCOMPARE(ended, 1);
+        QVERIFY(!context->hasPeerClickCallback());
+        QCOMPARE(main->recipientOverlay(), nullptr);
+        calls.setCallState(CallStates::INACTIVE);
+        MainScreen::setPageFactory(0, {});
+        MainScreen::setPageFactory(6, {});
     }
 
     void unreadCountersReachTheBadgeAndTheMenu()
