@@ -172,6 +172,21 @@ void AppHost::closeAll()
     gui::UiFacade::instance()->reset();
 }
 
+void AppHost::refreshCallGui()
+{
+    gui::UiFacade::instance()->updateCallGuiMode();
+}
+
+void AppHost::setCallGuiMode(int mode)
+{
+    gui::UiFacade::instance()->setCallGuiMode(mode);
+}
+
+void AppHost::confirmDeleteAccount(bool creatorOfChats, const QString& password)
+{
+    gui::UiFacade::instance()->confirmDeleteAccount(creatorOfChats, password);
+}
+
 void AppHost::refreshMainWindow()
 {
     gui::UiFacade::instance()->refreshUnreadCounters();

@@ -36,7 +36,7 @@ public:
     void offerCrashLog(const QString& text) override;
     void showConnectionStateDialog() override {}
     void closeAll() override;
-    void refreshCallGui() override {}
+    void refreshCallGui() override;
     void refreshMainWindow() override;
     bool isMainWindowActive() const override;
     void showPeerHistory(base::Context* context, const base::PeerId& peer) override;
@@ -46,11 +46,11 @@ public:
     void showJoinCallDialog(base::Context*, const base::InvitationInfo&, bool) override {}
     void showCallScreen(base::Context* context, const base::PeerId& peer) override;
     void askGuestName(base::Context*, std::function<void(const QString&)>) override {}
-    void setCallGuiMode(int) override {}
+    void setCallGuiMode(int mode) override;
     void showScheduledCall(base::Context* context, const base::ScheduledCallKey& call) override;
     void showScheduledMeeting(base::Context* context, quint64 meetingId) override;
     void askAccountPassword(std::function<void(const QString&)>) override {}
-    void confirmDeleteAccount(bool, const QString&) override {}
+    void confirmDeleteAccount(bool creatorOfChats, const QString& password) override;
 
     void dropCurrentCall() override {}
     bool isCallActive() const override { return false; }

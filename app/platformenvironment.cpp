@@ -28,11 +28,7 @@ void showFatalBox(const QString& text, std::function<void()> confirmed)
     auto* box = new gui::MessageBox(text, gui::MessageBox::Ok, false);
     box->setFlag(gui::Dialog::NotDismissable, true);
     QObject::connect(box, &gui::MessageBox::confirmed, box, std::move(confirmed));
-    gui::UiFacade* facade = gui::UiFacade::instance();
-    facade->showDialog(box, 0, 1);
-    if (box->holder() == nullptr) {
-        delete box;
-    }
+    gui::UiFacade::instance()->showDialog(box, 0, 1);
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "gui/calls/calldialog.h"
 #include "gui/calls/callwindow.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
+#include "gui/history/historyview.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -158,6 +159,10 @@ void UiFacade::reset()
     m_previewWindow.reset();
     if (MainWindow* main = window()) {
         main->closeAllScreens();
+        // Closing every screen takes the lock screen too; while locked nothing else may show.
+        if (isLocked()) {
+            main->switchToScreen(MainWindow::LockScreenId);
+        }
     }
 }
 
@@ -382,7 +387,7 @@ base::ConferenceCall* UiFacade::conferenceInvitation() const
 
 void UiFacade::showConferenceInvitation(base::ConferenceCall* call, bool ring)
 {
-    if (call == nullptr || hasConferenceInvitation() || m_callGuiMode != 0) {
+    if (call == nullptr || isLocked() || hasConferenceInvitation() || m_callGuiMode != 0) {
         return;
     }
     const base::OrgPeerId address = call->orgPeerId();
@@ -465,7 +470,9 @@ void UiFacade::updateCallGuiMode()
         return;
     }
     const calls::CallEntity& call = manager->currentCall();
-    if (!call.isMultiparty() || !call.isActive()) {
+    // A quick call is multi-party but no conference: it takes the call screen only once active.
+    const bool conference = call.isMultiparty() && !call.hasFlag(calls::CallEntity::QuickCall);
+    if (!conference && (!call.isMultiparty() || !call.isActive())) {
         setCallGuiMode(3);
     } else if (m_mainWindow == nullptr || !isMainWindowHidden()) {
         setCallGuiMode(1);
@@ -547,6 +554,14 @@ void UiFacade::setCallGuiMode(int mode)
         }
         break;
     case 1:
+        if (MainScreen* screen = main != nullptr ? main->mainScreen() : nullptr) {
+            // The chat moves to the call screen's panel: its draft is kept and the view lets go.
+            if (auto* history = qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId))) {
+                history->updateJoinCallBar();
+                history->saveDraft();
+                history->setPeer(nullptr);
+            }
+        }
         showScreen(MainWindow::CallScreenId);
         activateMainWindow();
         break;

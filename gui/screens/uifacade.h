@@ -63,7 +63,7 @@ public:
     void fadeInTrayBadge();
     // The unread counters are summed again in the next event-loop turn.
     void refreshUnreadCounters();
-    // No call interface and no screens; the main window stays.
+    // No call interface and no screens but the lock screen while locked; the main window stays.
     void reset();
     // Deletes the preview window and the main window (at quit).
     void destroyWindows();
@@ -84,8 +84,8 @@ public:
     int callGuiMode() const { return m_callGuiMode; }
     // 0 no call interface, 1 the call screen, 2 the call dialog, 3 and 5 the main screen with the
     // floating call window, 4 the floating window only. Nothing while locked; a call of another
-    // organization never takes the call screen. The floating window and the call dialog come with
-    // the call screens; until then modes 2 and 4 show nothing of their own.
+    // organization never takes the call screen. Mode 1 saves the draft of the main screen's chat
+    // and empties its view, since the call screen shows the chat beside the call.
     void setCallGuiMode(int mode);
     int previousCallGuiMode() const { return m_previousCallGuiMode; }
     // The conference call announced to the user before joining it; null when none or when the
@@ -93,7 +93,7 @@ public:
     base::ConferenceCall* conferenceInvitation() const;
     bool hasConferenceInvitation() const { return conferenceInvitation() != nullptr; }
     // Announces a conference the user is invited to in the floating call window; nothing while
-    // another is announced or a call interface shows.
+    // locked, while another is announced or while a call interface shows.
     void showConferenceInvitation(base::ConferenceCall* call, bool ring);
     void closeConferenceInvitation();
     // The call interface the current call and the main window's state call for.

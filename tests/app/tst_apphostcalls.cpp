@@ -1,13 +1,20 @@
 // The program's host and the calls: a chat's conference announced to the user reaches the call
-// window and the calls manager, and closing it ends the announcement.
+// window and the calls manager, and closing it ends the announcement; the managers' call
+// presentation and the account's second deletion question reach the facade.
 #include "app/apphost.h"
 #include "base/context/contextmodel.h"
+#include "base/manager/accountmanager.h"
 #include "base/objects/conferencecall.h"
+#include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/messagebox.h"
 #include "tests/base/api/apirig.h"
+#include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/recordingcallsmanager.h"
+#include "tl/generated/account.h"
 
 #include <QTest>
 
@@ -74,6 +81,44 @@ private slots:
         m_host.closeConferenceInvitation();
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
         QCOMPARE(UiFacade::instance()->callGuiMode(), 0);
+    }
+
+    // The managers choose the presentation through the host: a mode asked for is taken, and a
+    // refresh re-evaluates it for the call (a one-to-one call keeps the main screen).
+    void callPresentation()
+    {
+        SurfaceCallsManager calls;
+        calls.setCall(ApiRig::ActiveId, PeerId(PeerId::User, 5), 1, cvd::CallStates::INACTIVE);
+        calls.record().setCallType(0);
+        calls.record().setMediaRole(cvd::calls::CallEntity::Participant);
+        calls.setCallState(cvd::CallStates::PREACTIVE);
+        m_host.setCallGuiMode(4);
+        QCOMPARE(UiFacade::instance()->callGuiMode(), 4);
+        m_host.refreshCallGui();
+        QCOMPARE(UiFacade::instance()->callGuiMode(), 3);
+        calls.setCallState(cvd::CallStates::INACTIVE);
+        m_host.setCallGuiMode(3);
+        m_host.refreshCallGui();
+        QCOMPARE(UiFacade::instance()->callGuiMode(), 0);
+    }
+
+    // The server refuses to delete the account of a creator of chats: the user is asked again.
+    void deletionAskedAgain()
+    {
+        cvd::base::AccountManager accounts(&m_host);
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        m_rig.fixtures->fail(tl::account::TLPDeleteAccount::TypeId, 22);
+        accounts.deleteAccount(false, QStringLiteral("secret"));
+        const auto shown = [] {
+            const auto* window = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
+            const cvd::gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
+            return layer != nullptr && layer->openHolder() != nullptr
+                       ? qobject_cast<cvd::gui::MessageBox*>(layer->openHolder()->dialog())
+                       : nullptr;
+        };
+        QVERIFY(QTest::qWaitFor([&] { return shown() != nullptr; }, ApiRig::WaitMs));
+        QCOMPARE(shown()->text(),
+                 QStringLiteral("You're creator of some chats. Do you want to delete account anyway?"));
     }
 
     // A chat without a running conference announces nothing.

@@ -1,0 +1,280 @@
+// How the facade presents the current call in the main window: the call screen, the main screen
+// with the floating call window or the floating window alone, chosen by the call and by the
+// window's state, never while the application is locked.
+#include "base/context/contextmodel.h"
+#include "base/history/draft.h"
+#include "base/history/history.h"
+#include "base/objects/conferencecall.h"
+#include "gui/calls/callwindow.h"
+#include "gui/history/historyview.h"
+#include "gui/history/messageinput.h"
+#include "gui/screens/abstractview.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/shellapplication.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/animationmanager.h"
+#include "gui/widgets/textinput.h"
+#include "tests/base/api/apirig.h"
+#include "tests/gui/calls/surfacecallsmanager.h"
+#include "tests/gui/widgetfixture.h"
+#include "tests/models/conversations.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+using cvd::CallStates;
+using cvd::base::CallParticipantId;
+using cvd::base::PeerId;
+using cvd::calls::CallEntity;
+using cvd::gui::AbstractView;
+using cvd::gui::HistoryView;
+using cvd::gui::MainScreen;
+using cvd::gui::MainWindow;
+using cvd::gui::UiFacade;
+
+namespace {
+
+const PeerId Bob(PeerId::User, 5);
+const PeerId Chat(PeerId::Chat, 2);
+
+// The application object with only its lock.
+class LockingApplication : public cvd::gui::ShellApplication
+{
+public:
+    bool isLocked() const override { return locked; }
+    bool unlock(const QString&) override { return false; }
+    void saveSettings(int) override {}
+    void removePasscode() override {}
+    void sendLog() override {}
+    bool hasPasscode() const override { return true; }
+    void lock() override { locked = true; }
+
+    bool locked = false;
+};
+
+} // namespace
+
+class TestCallGuiMode : public QObject
+{
+    Q_OBJECT
+
+private:
+    ApiRig m_rig;
+    LockingApplication m_app;
+    std::unique_ptr<SurfaceCallsManager> m_calls;
+
+    UiFacade* facade() { return UiFacade::instance(); }
+    MainWindow* window() { return qobject_cast<MainWindow*>(facade()->mainWindow()); }
+    cvd::base::ContextModel* model() { return m_rig.active()->model(); }
+
+    void setCall(qint32 organization, bool multiparty, bool quick, CallStates state)
+    {
+        m_calls->setCall(organization, multiparty ? Chat : Bob, 1, CallStates::INACTIVE);
+        m_calls->record().setMultiparty(multiparty);
+        m_calls->record().setCallType(0);
+        m_calls->record().setMediaRole(CallEntity::Participant);
+        m_calls->record().setFlag(0xffffffff, false);
+        m_calls->record().setFlag(CallEntity::Accepted, true);
+        m_calls->record().setFlag(CallEntity::QuickCall, quick);
+        m_calls->setCallState(state);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        QVERIFY(m_rig.start());
+        conversations::user(model(), 5, QStringLiteral("Bob"));
+        facade()->setApplication(&m_app);
+        QVERIFY(facade()->createMainWindow());
+        window()->resize(1000, 700);
+        window()->show();
+    }
+
+    void cleanupTestCase()
+    {
+        facade()->destroyWindows();
+        facade()->setApplication(nullptr);
+        m_rig.stop();
+    }
+
+    void init()
+    {
+        m_calls = std::make_unique<SurfaceCallsManager>();
+        facade()->showScreen(MainWindow::MainScreenId);
+        QCOMPARE(window()->currentScreenId(), int(MainWindow::MainScreenId));
+    }
+
+    void cleanup()
+    {
+        m_app.locked = false;
+        m_calls->setCallState(CallStates::INACTIVE);
+        facade()->closeConferenceInvitation();
+        facade()->setCallGuiMode(0);
+        window()->showNormal();
+        m_calls.reset();
+        model()->removeConferenceCall(Chat);
+        cvd::AnimationManager::instance()->stopAll();
+    }
+
+    void setMode_data()
+    {
+        QTest::addColumn<qint32>("organization");
+        QTest::addColumn<int>("requested");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("screen");
+        QTest::addColumn<bool>("floating");
+        QTest::newRow("call screen") << ApiRig::ActiveId << 1 << 1 << int(MainWindow::CallScreenId) << false;
+        QTest::newRow("call of another organization")
+            << ApiRig::OtherId << 1 << 3 << int(MainWindow::MainScreenId) << true;
+        QTest::newRow("main screen and the floating window")
+            << ApiRig::ActiveId << 3 << 3 << int(MainWindow::MainScreenId) << true;
+        QTest::newRow("floating window only")
+            << ApiRig::ActiveId << 4 << 4 << int(MainWindow::MainScreenId) << true;
+    }
+
+    // Each mode shows its presentation and says so once; asking for it again says nothing, and
+    // mode 0 goes back to the main screen.
+    void setMode()
+    {
+        QFETCH(qint32, organization);
+        QFETCH(int, requested);
+        QFETCH(int, mode);
+        QFETCH(int, screen);
+        QFETCH(bool, floating);
+        // Not yet under way: no state of the call asks for a presentation of its own.
+        setCall(organization, false, false, CallStates::INACTIVE);
+        QCOMPARE(facade()->callGuiMode(), 0);
+        QSignalSpy announced(facade(), &UiFacade::callGuiModeChanged);
+        facade()->setCallGuiMode(requested);
+        QCOMPARE(facade()->callGuiMode(), mode);
+        QCOMPARE(facade()->previousCallGuiMode(), 0);
+        QCOMPARE(window()->currentScreenId(), screen);
+        QCOMPARE(facade()->callWindow() != nullptr, floating);
+        QCOMPARE(announced.count(), 1);
+        QCOMPARE(announced.first().first().toInt(), mode);
+        facade()->setCallGuiMode(requested);
+        QCOMPARE(announced.count(), 1);
+
+        facade()->setCallGuiMode(0);
+        QCOMPARE(window()->currentScreenId(), int(MainWindow::MainScreenId));
+        QCOMPARE(facade()->callWindow(), nullptr);
+        QCOMPARE(announced.count(), 2);
+    }
+
+    void reevaluation_data()
+    {
+        QTest::addColumn<bool>("multiparty");
+        QTest::addColumn<bool>("quick");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<bool>("sharing");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("mode");
+        const int active = int(CallStates::ACTIVE);
+        const int connecting = int(CallStates::CONNECTING);
+        const int ending = int(CallStates::DISCONNECTING);
+        QTest::newRow("one-to-one") << false << false << active << "visible" << false << 1 << 3;
+        QTest::newRow("conference joining") << true << false << connecting << "visible" << false << 3 << 1;
+        QTest::newRow("conference") << true << false << active << "visible" << false << 3 << 1;
+        QTest::newRow("conference ending") << true << false << ending << "visible" << false << 1 << 1;
+        QTest::newRow("quick call ending") << true << true << ending << "visible" << false << 1 << 3;
+        QTest::newRow("quick call") << true << true << active << "visible" << false << 3 << 1;
+        QTest::newRow("conference in the tray") << true << false << active << "hidden" << false << 1 << 3;
+        QTest::newRow("sharing from the tray") << true << false << active << "hidden" << true << 1 << 4;
+        QTest::newRow("minimized keeps its window")
+            << true << false << active << "minimized" << false << 5 << 5;
+        QTest::newRow("no call") << false << false << int(CallStates::INACTIVE) << "visible" << false << 3
+                                 << 0;
+    }
+
+    // What the call and the window's state call for, re-evaluated on every change of the window.
+    void reevaluation()
+    {
+        QFETCH(bool, multiparty);
+        QFETCH(bool, quick);
+        QFETCH(int, state);
+        QFETCH(QString, shown);
+        QFETCH(bool, sharing);
+        QFETCH(int, from);
+        QFETCH(int, mode);
+        setCall(ApiRig::ActiveId, multiparty, quick, CallStates(state));
+        if (sharing) {
+            m_calls->record().setDesktopCaptureSource(cvd::rtclib::DesktopCaptureSourceId{1, 3});
+        }
+        facade()->setCallGuiMode(from);
+        QCOMPARE(facade()->callGuiMode(), from);
+        if (shown == "hidden") {
+            window()->hide();
+        } else if (shown == "minimized") {
+            window()->showMinimized();
+        }
+        facade()->updateCallGuiMode();
+        QCOMPARE(facade()->callGuiMode(), mode);
+    }
+
+    // The chat open beside the page moves to the call screen: its draft is kept and the main
+    // screen's chat view lets it go.
+    void callScreenTakesTheChat()
+    {
+        MainScreen::setViewFactory(AbstractView::HistoryViewId,
+                                   [](MainScreen* screen) { return new HistoryView(screen); });
+        HistoryView::setMessageInputFactory(
+            [](HistoryView* view) { return new cvd::gui::MessageInput(view, view->context()); });
+        facade()->reset();
+        facade()->showPeerHistory(model()->peer(Bob));
+        auto* view = qobject_cast<HistoryView*>(window()->mainScreen()->view(AbstractView::HistoryViewId));
+        QVERIFY(view != nullptr);
+        QCOMPARE(view->peer(), model()->peer(Bob));
+        auto* input = qobject_cast<cvd::gui::MessageInput*>(view->messageInput());
+        QVERIFY(input != nullptr);
+        input->textInput()->setPlainText(QStringLiteral("half a thought"));
+
+        setCall(ApiRig::ActiveId, false, false, CallStates::PREACTIVE);
+        facade()->setCallGuiMode(1);
+        QCOMPARE(window()->currentScreenId(), int(MainWindow::CallScreenId));
+        QCOMPARE(view->peer(), nullptr);
+        const cvd::base::History* history = model()->history(Bob, false);
+        QVERIFY(history != nullptr && history->draft() != nullptr);
+        QCOMPARE(history->draft()->text(), QStringLiteral("half a thought"));
+        HistoryView::setMessageInputFactory({});
+        MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
+        facade()->reset();
+    }
+
+    // Locked, no call interface appears: neither a mode nor an announced conference.
+    void lockedShowsNoCall()
+    {
+        facade()->showScreen(MainWindow::LockScreenId);
+        m_app.locked = true;
+        setCall(ApiRig::ActiveId, false, false, CallStates::PREACTIVE);
+        facade()->setCallGuiMode(1);
+        QCOMPARE(facade()->callGuiMode(), 0);
+
+        m_calls->setCallState(CallStates::INACTIVE);
+        cvd::base::ConferenceCall* conference = model()->addConferenceCall(
+            Chat, 100, CallParticipantId::forUser(10), cvd::base::ConferenceCallType(0, true, true));
+        facade()->showConferenceInvitation(conference, true);
+        QVERIFY(!facade()->hasConferenceInvitation());
+        QCOMPARE(facade()->callGuiMode(), 0);
+        QCOMPARE(facade()->callWindow(), nullptr);
+        QCOMPARE(window()->currentScreenId(), int(MainWindow::LockScreenId));
+    }
+
+    // A reset while locked (another organization's notice activating it) keeps the lock screen.
+    void resetKeepsTheLockScreen()
+    {
+        facade()->showScreen(MainWindow::LockScreenId);
+        m_app.locked = true;
+        facade()->reset();
+        QCOMPARE(window()->currentScreenId(), int(MainWindow::LockScreenId));
+        QVERIFY(window()->currentScreen()->isVisible());
+        m_app.locked = false;
+        facade()->reset();
+        QCOMPARE(window()->currentScreenId(), -1);
+    }
+};
+
+QTEST_MAIN(TestCallGuiMode)
+#include "tst_callguimode.moc"
