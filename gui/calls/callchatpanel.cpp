@@ -89,6 +89,11 @@ void CallChatPanel::clear()
     relayout();
 }
 
+void CallChatPanel::closePopups()
+{
+    m_history->hidePopups();
+}
+
 void CallChatPanel::showCallPeer()
 {
     const calls::CallEntity* call = callslink::currentCall();

@@ -32,6 +32,8 @@ public:
     // Only while the chat shows: none empties the chat view, a peer shows the current call's.
     void refreshPeer(base::CVPeerData* peer);
     void clear();
+    // Hides the chat view's pop-ups, as before the panel slides.
+    void closePopups();
 
     HistoryView* historyView() const { return m_history; }
     CallParticipantsList* participantsList() const { return m_participants; }

@@ -32,6 +32,9 @@ signals:
     void conferenceCallEntered();
     void conferenceCallLeaved();
     void screenCallClicked();
+    // The pointer rested on a group chat's status line: the view shows the members, or hides them.
+    void peerDetailsRequested();
+    void peerDetailsHidden();
 };
 
 } // namespace cvd::gui

@@ -59,9 +59,6 @@ public:
 
 signals:
     void closeClicked();
-    // The pointer rested on a group chat's status line: the view shows the members, or hides them.
-    void peerDetailsRequested();
-    void peerDetailsHidden();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

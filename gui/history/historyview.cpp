@@ -17,12 +17,14 @@
 #include "core/clock.h"
 #include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/abstractmessageinput.h"
+#include "gui/history/chatmembersselector.h"
 #include "gui/history/conferencecallsmenu.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/jumptobottombutton.h"
 #include "gui/history/reportspambar.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/pages/chatspage.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/flatbutton.h"
@@ -143,9 +145,22 @@ void HistoryView::build()
     const QScrollBar* bar = m_scrollArea->verticalScrollBar();
     connect(bar, &QScrollBar::valueChanged, this, &HistoryView::updateToBottomButton);
     connect(bar, &QScrollBar::rangeChanged, this, &HistoryView::updateToBottomButton);
+    m_members = new ChatMembersSelector(this, context());
+    m_members->adjustToContent();
+    m_members->hide();
     if (m_titleBar != nullptr) {
         m_titleBar->hide();
         connect(m_titleBar, &AbstractHistoryTitleBar::backClicked, this, &HistoryView::backClicked);
+        connect(m_titleBar, &AbstractHistoryTitleBar::searchClicked, this, &HistoryView::onSearch);
+        connect(m_titleBar, &AbstractHistoryTitleBar::peerDetailsRequested, this,
+                &HistoryView::showPeerDetails);
+        connect(m_titleBar, &AbstractHistoryTitleBar::peerDetailsHidden, this, &HistoryView::hidePeerDetails);
+        if (MainScreen* screen = mainScreen()) {
+            if (auto* chats = qobject_cast<PageChats*>(screen->chatsPage())) {
+                connect(chats, &PageChats::messagesSearchModeChanged, m_titleBar,
+                        &AbstractHistoryTitleBar::setSearchChecked);
+            }
+        }
     }
     buildCalls();
     if (m_input != nullptr) {
@@ -238,12 +253,62 @@ void HistoryView::resizeEvent(QResizeEvent*)
     refreshGeometry();
 }
 
-void HistoryView::prepareToShow()
+void HistoryView::hidePopups()
 {
     if (m_input != nullptr) {
         m_input->hidePopups();
     }
-    m_conferenceMenu->hideAfter(0);
+    for (ToolBox* box : std::initializer_list<ToolBox*>{m_conferenceMenu, m_members}) {
+        if (box->isVisible()) {
+            box->hideAfter(0);
+        }
+    }
+}
+
+void HistoryView::showPeerDetails()
+{
+    auto* chat = dynamic_cast<base::CVConversationPeer*>(m_peer);
+    if (m_history == nullptr || !m_history->isInDialogs() || chat == nullptr || !m_peer->isChat() ||
+        !chat->isMember()) {
+        return;
+    }
+    const QRect title = m_titleBar != nullptr ? m_titleBar->geometry() : m_titleRect;
+    m_members->move(title.bottomLeft() + QPoint(px(5), px(5)));
+    m_members->setConversation(chat);
+    m_members->showFor(0);
+}
+
+void HistoryView::hidePeerDetails()
+{
+    if (m_members->isVisible()) {
+        m_members->hideAfter(PeerDetailsHideMs);
+    }
+}
+
+void HistoryView::onSearch()
+{
+    MainScreen* screen = mainScreen();
+    if (screen == nullptr) {
+        return;
+    }
+    screen->setCurrentPage(0);
+    auto* chats = qobject_cast<PageChats*>(screen->chatsPage());
+    if (chats == nullptr) {
+        return;
+    }
+    if (chats->isMessagesSearchMode()) {
+        chats->searchInChat(nullptr);
+    } else if (m_peer != nullptr) {
+        chats->searchInChat(m_peer);
+        if (UiFacade::instance()->mainWindowLayoutMode() == 1) {
+            screen->showView(AbstractView::PlaceholderViewId, false, true);
+        }
+    }
+}
+
+void HistoryView::prepareToShow()
+{
+    hidePopups();
     updateJoinCallBar();
     reportNavigation();
     refreshGeometry();
@@ -272,7 +337,7 @@ void HistoryView::clear()
     m_content->reset();
     m_spamBar->hide();
     m_joinCallBar->hide();
-    m_conferenceMenu->hideAfter(0);
+    hidePopups();
     adjustLayout();
 }
 
@@ -294,8 +359,8 @@ void HistoryView::setPeer(base::CVPeerData* peer)
         const bool blocked = m_input->blockSignals(true);
         m_input->clear();
         m_input->blockSignals(blocked);
-        m_input->hidePopups();
     }
+    hidePopups();
     m_history = nullptr;
     m_readOnly = true;
     if (peer != nullptr && context() != nullptr) {
@@ -313,7 +378,6 @@ void HistoryView::setPeer(base::CVPeerData* peer)
         m_input->setVisible(!m_readOnly);
     }
     m_conferenceMenu->setPeer(m_peer);
-    m_conferenceMenu->hideAfter(0);
     m_spamBar->setVisible(showsReportSpamBar());
     updateJoinCallBar();
     if (m_titleBar != nullptr && mainScreen() != nullptr) {

@@ -19,6 +19,7 @@ namespace cvd::gui {
 
 class AbstractHistoryTitleBar;
 class AbstractMessageInput;
+class ChatMembersSelector;
 class ConferenceCallsMenu;
 class FlatButton;
 class HistoryContent;
@@ -44,6 +45,7 @@ public:
     static constexpr int ToBottomFadeInMs = 250;
     static constexpr int ToBottomFadeOutMs = 200;
     static constexpr int JoinCallBarHeight = 38;
+    static constexpr int PeerDetailsHideMs = 150;
 
     using TitleBarFactory = std::function<AbstractHistoryTitleBar*(HistoryView* view)>;
     using MessageInputFactory = std::function<AbstractMessageInput*(HistoryView* view)>;
@@ -79,11 +81,14 @@ public:
     TextButton* cancelButton() const { return m_cancel; }
     ConferenceCallsMenu* conferenceCallsMenu() const { return m_conferenceMenu; }
     FlatButton* joinCallBar() const { return m_joinCallBar; }
+    ChatMembersSelector* membersList() const { return m_members; }
     // The local regular files of a drop; folders, missing files and remote addresses are left out.
     static QStringList droppedFiles(const QMimeData* data);
     // A stranger's chat the user may report: the bar shows and its room is kept, both by this.
     bool showsReportSpamBar() const;
     bool isGiphyBrowserVisible() const;
+    // The composer's pop-ups, the conference menu and the members list, at once.
+    void hidePopups();
 
     // The composer's text becomes the history's draft unless the peer is read-only.
     void saveDraft();
@@ -121,6 +126,9 @@ public slots:
     void onConferenceCall();
     void onJoinCall();
     void onMenuConferenceCallsItemSelected(int id);
+    void showPeerDetails();
+    void hidePeerDetails();
+    void onSearch();
 
 protected:
     void showChildren() override;
@@ -157,6 +165,7 @@ private:
     TextButton* m_cancel = nullptr;
     ConferenceCallsMenu* m_conferenceMenu = nullptr;
     FlatButton* m_joinCallBar = nullptr;
+    ChatMembersSelector* m_members = nullptr;
 };
 
 } // namespace cvd::gui

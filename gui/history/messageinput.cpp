@@ -17,6 +17,7 @@
 #include "core/globalconfig.h"
 #include "gui/emoji/emojilist.h"
 #include "gui/emoji/emojimatcher.h"
+#include "gui/history/composerpopups.h"
 #include "gui/history/voicerecorder.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -181,6 +182,10 @@ MessageInput::MessageInput(QWidget* parent, base::Context* context, ElapsedMs no
     if (base::WebpagesManager* manager = webpages()) {
         manager->addSubscriber(this);
     }
+    // Without a parent there is no chat to float the pop-ups over.
+    if (parent != nullptr) {
+        m_popups = new ComposerPopups(this, context);
+    }
     updateButtons();
     layoutChildren();
 }
@@ -190,6 +195,18 @@ MessageInput::~MessageInput()
     if (base::WebpagesManager* manager = webpages()) {
         manager->removeSubscriber(this);
     }
+}
+
+void MessageInput::hidePopups()
+{
+    if (m_popups != nullptr) {
+        m_popups->hideAll();
+    }
+}
+
+bool MessageInput::isGiphyBrowserVisible() const
+{
+    return m_popups != nullptr && m_popups->isGiphyBrowserVisible();
 }
 
 IconButton* MessageInput::makeButton(int iconSlot, int hoverSlot)
@@ -223,6 +240,9 @@ void MessageInput::setHistory(base::History* history)
     cancelLinkPreview();
     m_sendRecording = false;
     m_history = history;
+    if (m_popups != nullptr) {
+        m_popups->setHistory(history);
+    }
     if (history != nullptr) {
         m_draftInSync = history->isDraftSynced();
         setText(history->draft() != nullptr ? history->draft()->text() : QString());
@@ -248,6 +268,9 @@ void MessageInput::detach()
     cancelLinkPreview();
     m_sendRecording = false;
     m_history = nullptr;
+    if (m_popups != nullptr) {
+        m_popups->setHistory(nullptr);
+    }
     m_draftInSync = true;
     setText(QString());
     setEnabled(false);

@@ -26,6 +26,7 @@ class Draft;
 
 namespace cvd::gui {
 
+class ComposerPopups;
 class IconButton;
 class TextInput;
 class VoiceRecorder;
@@ -54,9 +55,10 @@ public:
     void setText(const QString& text);
     TextInput* textInput() const { return m_input; }
     void setMaxInputHeight(int maximum) override;
-    // The composer shows no pop-ups over the chat: nothing to hide, no GIF browser open.
-    void hidePopups() override {}
-    bool isGiphyBrowserVisible() const override { return false; }
+    void hidePopups() override;
+    bool isGiphyBrowserVisible() const override;
+    // Null for a composer made without a parent.
+    ComposerPopups* popups() const { return m_popups; }
     void setPadding(int padding);
     // The mention or bot command that ends at the text cursor, empty when none.
     QString completionToken() const;
@@ -162,6 +164,7 @@ private:
     IconButton* m_sendButton;
     IconButton* m_voiceButton;
     IconButton* m_clearButton;
+    ComposerPopups* m_popups = nullptr;
 };
 
 } // namespace cvd::gui

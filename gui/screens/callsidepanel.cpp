@@ -149,6 +149,7 @@ void CallSidePanel::setChatColumnOpen(bool open, bool animated)
     if (animated) {
         m_splitter->setWidgets(nullptr, nullptr);
         m_splitter->hide();
+        m_chatPanel->closePopups();
         m_animating = true;
         m_chatOffset.animate(m_chatOffset.value(), target, SlideMs);
     } else {

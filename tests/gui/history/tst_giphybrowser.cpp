@@ -1,6 +1,7 @@
 // The GIF grid against the loopback back end's GIF search and web stand-in: pages, their offsets
 // and limits, one page at a time, the state texts, the tiles and their downloads, and the
 // browser's emptying when it fades out.
+#include "base/context/contextmodel.h"
 #include "base/files/httploadmanager.h"
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/mediaprobe.h"
@@ -8,17 +9,21 @@
 #include "devserver/discovery/tlsidentity.h"
 #include "devserver/discovery/webfilesstandin.h"
 #include "devserver/gifcatalogue.h"
+#include "gui/history/composerpopups.h"
 #include "gui/history/emojiselector.h"
 #include "gui/history/giphybrowser.h"
 #include "gui/history/giphybrowsercontent.h"
 #include "gui/history/giphyitem.h"
+#include "gui/history/messageinput.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scrollarea.h"
 #include "gui/widgets/searchfield.h"
 #include "gui/widgets/tabbar.h"
+#include "gui/widgets/textinput.h"
 #include "mmedia/player.h"
 #include "net/networklayer.h"
 #include "tests/base/api/apirig.h"
+#include "tests/base/context/controllerfixtures.h"
 #include "tests/gui/animationclock.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/trustedidentity.h"
@@ -31,6 +36,7 @@ using cvd::devserver::GifCatalogue;
 using cvd::gui::EmojiSelector;
 using cvd::gui::GiphyBrowser;
 using cvd::gui::GiphyBrowserContent;
+using cvd::gui::ToolBox;
 
 namespace {
 
@@ -325,6 +331,57 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(selector.currentTab(), int(EmojiSelector::EmojiTab));
         QVERIFY(selector.searchField()->isHidden());
+    }
+    // A GIF picked in the composer's browser or in the emoji selector's GIF tab is sent to the
+    // chat; from the browser it also empties the composer, ending its command.
+    void aPickedGifIsSentToTheChat_data()
+    {
+        QTest::addColumn<bool>("fromSelector");
+        QTest::newRow("browser") << false;
+        QTest::newRow("selector") << true;
+    }
+
+    void aPickedGifIsSentToTheChat()
+    {
+        QFETCH(bool, fromSelector);
+        fill(2, QStringLiteral("cat"));
+        m_catalogue->add(QStringLiteral("picked-cat"), QStringLiteral("cat"), twoFrameGif(), 160, 80, false);
+        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, QSharedPointer<tl::CVL_void>::create());
+        cvd::base::Context* context = m_rig.active();
+        context->model()->addUser(fixtures::user(77), true);
+        QWidget host;
+        host.resize(600, 700);
+        auto* input = new cvd::gui::MessageInput(&host, context);
+        input->setGeometry(0, 600, 600, 100);
+        host.show();
+        input->setHistory(context->model()->history(cvd::base::PeerId(cvd::base::PeerId::User, 77), true));
+        cvd::gui::ComposerPopups* popups = input->popups();
+        GiphyBrowserContent* grid = nullptr;
+        if (fromSelector) {
+            emit input->emojiButtonEnter();
+            m_clock.settle();
+            popups->emojiSelector()->tabBar()->selectItem(EmojiSelector::GifsTab);
+            QTest::keyClicks(popups->emojiSelector()->searchField()->input(), QStringLiteral("cat"));
+            grid = popups->emojiSelector()->giphyContent();
+        } else {
+            QTest::keyClicks(input->textInput(), QStringLiteral("@gif cat"));
+            m_clock.settle();
+            QVERIFY(popups->giphyBrowser()->isVisible());
+            grid = popups->giphyBrowser()->content();
+        }
+        const qint64 id = cvd::base::CVGiphyMedia::idFromString(QStringLiteral("picked-cat"));
+        QVERIFY(QTest::qWaitFor([&] { return grid->item(id) != nullptr; }, ApiRig::WaitMs));
+        const int mark = m_rig.mark();
+        emit grid->itemSelected(id);
+        QVERIFY(m_rig.waitFor(tl::messages::TLPSendMessage::TypeId, 1, mark));
+        const QByteArray sent =
+            ApiRig::bytesOf(m_rig.arrived(tl::messages::TLPSendMessage::TypeId, mark).first(), 4096);
+        QVERIFY(sent.contains("picked-cat"));
+        QCOMPARE(grid->count(), 0);
+        QVERIFY(input->isEmpty());
+        ToolBox* source =
+            fromSelector ? static_cast<ToolBox*>(popups->emojiSelector()) : popups->giphyBrowser();
+        QVERIFY(source->isHideTimerActive());
     }
 };
 
