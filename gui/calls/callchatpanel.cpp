@@ -3,6 +3,7 @@
 #include "base/calls/callentity.h"
 #include "gui/calls/callparticipantslist.h"
 #include "gui/calls/callsmanagerlink.h"
+#include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/iconbutton.h"
@@ -36,6 +37,10 @@ CallChatPanel::CallChatPanel(QWidget* parent, base::Context* context)
     m_historyClose->setAccessibleName(tr("Close chat"));
     m_historyClose->resize(px(HeaderHeight), px(HeaderHeight));
     connect(m_historyClose, &IconButton::clicked, this, &CallChatPanel::historyCloseClicked);
+    // A chat view with a title bar brings its own close button: the panel's header stays away.
+    if (AbstractHistoryTitleBar* bar = m_history->titleBar()) {
+        connect(bar, &AbstractHistoryTitleBar::closeClicked, this, &CallChatPanel::historyCloseClicked);
+    }
     m_participants->setCloseVisible(true);
     connect(m_participants, &CallParticipantsList::closeClicked, this,
             &CallChatPanel::participantsCloseClicked);
@@ -100,13 +105,19 @@ void CallChatPanel::showCallPeer()
     m_history->setPeer(call != nullptr ? call->peer() : nullptr);
 }
 
+bool CallChatPanel::hasOwnHeader() const
+{
+    return m_history->titleBar() == nullptr;
+}
+
 void CallChatPanel::relayout()
 {
-    const int header = px(HeaderHeight);
+    const bool ownHeader = hasOwnHeader();
+    const int header = ownHeader ? px(HeaderHeight) : 0;
     // With both parts the chat takes the upper half.
     const int chatHeight = m_participantsVisible ? height() / 2 : height();
-    m_historyTitle->setVisible(m_chatVisible);
-    m_historyClose->setVisible(m_chatVisible);
+    m_historyTitle->setVisible(m_chatVisible && ownHeader);
+    m_historyClose->setVisible(m_chatVisible && ownHeader);
     m_history->setVisible(m_chatVisible);
     m_participants->setVisible(m_participantsVisible);
     int top = 0;

@@ -16,7 +16,8 @@ class IconButton;
 class Label;
 
 // The first column of the call screen's side panel: the chat of the current call's peer, the
-// participants of its conference, or both, the chat above. Each part has a close button.
+// participants of its conference, or both, the chat above. Each part has a close button: the
+// chat's is its title bar's, or the panel's own header's when the view has no title bar.
 class CallChatPanel : public CVWidget, public base::ContextMember
 {
     Q_OBJECT
@@ -37,7 +38,9 @@ public:
 
     HistoryView* historyView() const { return m_history; }
     CallParticipantsList* participantsList() const { return m_participants; }
+    // The panel's own header (title and close button), for a chat view without a title bar.
     IconButton* historyCloseButton() const { return m_historyClose; }
+    bool hasOwnHeader() const;
 
 signals:
     void participantsCloseClicked();

@@ -35,6 +35,8 @@ signals:
     // The pointer rested on a group chat's status line: the view shows the members, or hides them.
     void peerDetailsRequested();
     void peerDetailsHidden();
+    // The close button of the bar inside a call screen's chat panel.
+    void closeClicked();
 };
 
 } // namespace cvd::gui

@@ -57,9 +57,6 @@ public:
     void onRolesChanged() override { updateCallButtons(); }
     void onCallStateChanged(CallStates) override { updateCallButtons(); }
 
-signals:
-    void closeClicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

@@ -188,7 +188,11 @@ bool HistoryView::isGiphyBrowserVisible() const
 
 int HistoryView::titleHeight() const
 {
-    return mainScreen() != nullptr ? px(MainTitleHeight) : 0;
+    // A view of its own context sits in a call screen's chat panel.
+    if (mainScreen() != nullptr) {
+        return px(MainTitleHeight);
+    }
+    return context() != nullptr ? px(CallTitleHeight) : 0;
 }
 
 void HistoryView::adjustLayout()
@@ -327,7 +331,7 @@ void HistoryView::clear()
     m_history = nullptr;
     m_peer = nullptr;
     m_readOnly = true;
-    if (m_titleBar != nullptr && mainScreen() != nullptr) {
+    if (m_titleBar != nullptr) {
         m_titleBar->refresh();
     }
     if (m_input != nullptr) {
@@ -380,7 +384,7 @@ void HistoryView::setPeer(base::CVPeerData* peer)
     m_conferenceMenu->setPeer(m_peer);
     m_spamBar->setVisible(showsReportSpamBar());
     updateJoinCallBar();
-    if (m_titleBar != nullptr && mainScreen() != nullptr) {
+    if (m_titleBar != nullptr) {
         m_titleBar->refresh();
     }
     if (m_input != nullptr) {

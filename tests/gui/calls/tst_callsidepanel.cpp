@@ -8,6 +8,7 @@
 #include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callparticipantslist.h"
 #include "gui/calls/callwidget.h"
+#include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/medical/medicalpanel.h"
 #include "gui/screens/callscreen.h"
@@ -424,6 +425,42 @@ private slots:
         QVERIFY(!panel()->isVisible());
         QCOMPARE(m_screen->callWidget()->geometry(), m_screen->rect());
         QCOMPARE(m_screen->state(), 0);
+    }
+
+    // The chat view's title bar brings the chat's one close button; the panel's own header stays
+    // away, and the bar's button closes the chat like the header's did.
+    void chatTitleBarCloses()
+    {
+        cvd::gui::HistoryView::setTitleBarFactory([](cvd::gui::HistoryView* view) {
+            return new cvd::gui::HistoryTitleBar(view, view->context(), true,
+                                                 [view] { return view->history(); });
+        });
+        oneToOne();
+        screen()->activate();
+        cvd::gui::HistoryView::setTitleBarFactory({});
+        cvd::gui::CallChatPanel* chat = panel()->chatPanel();
+        QVERIFY(!chat->hasOwnHeader());
+        QTest::mouseClick(slot(B::Chat), Qt::LeftButton);
+        slide();
+        QVERIFY(panel()->isChatVisible());
+        auto* bar = qobject_cast<cvd::gui::HistoryTitleBar*>(chat->historyView()->titleBar());
+        QVERIFY(bar != nullptr);
+        QVERIFY(bar->isVisible());
+        QVERIFY(!chat->historyCloseButton()->isVisible());
+        QCOMPARE(bar->geometry().top(), 0);
+        QList<cvd::gui::IconButton*> shownCloses;
+        for (auto* button : chat->findChildren<cvd::gui::IconButton*>()) {
+            if (button->isVisible() && button->accessibleName().contains(QStringLiteral("Close"))) {
+                shownCloses.append(button);
+            }
+        }
+        QCOMPARE(shownCloses.size(), 1);
+
+        QTest::mouseClick(bar->button(cvd::gui::HistoryTitleBar::Close), Qt::LeftButton);
+        QVERIFY(!slot(B::Chat)->isChecked());
+        QVERIFY(!panel()->isChatVisible());
+        slide();
+        QVERIFY(!panel()->isVisible());
     }
 };
 
