@@ -131,6 +131,26 @@ private slots:
         QCOMPARE(style->icon(8)->pixmap().size(), QSize(350, 350)); // the doodle replaced the raster
     }
 
+    // The end-call icon of the control row is a red disc with the white handset on it, the
+    // corners left clear.
+    void discIcon()
+    {
+        const auto style = loadedStyle(1);
+        const QImage drop = style->icon(261)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(drop.size(), QSize(30, 30));
+        QCOMPARE(qAlpha(drop.pixel(0, 0)), 0);
+        const QColor rim = drop.pixelColor(15, 2);
+        QCOMPARE(rim.alpha(), 255);
+        QCOMPARE(rim.rgb() & RGB_MASK, QColor(0xf3, 0x4f, 0x49).rgb() & RGB_MASK);
+        int white = 0;
+        for (int y = 0; y < drop.height(); ++y) {
+            for (int x = 0; x < drop.width(); ++x) {
+                white += drop.pixel(x, y) == qRgba(255, 255, 255, 255) ? 1 : 0;
+            }
+        }
+        QVERIFY(white > 20);
+    }
+
     void smallShadowFollowsTheScale_data()
     {
         QTest::addColumn<int>("index");

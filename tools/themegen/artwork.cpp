@@ -32,6 +32,20 @@ QByteArray recolouredSvg(const QByteArray& svg, const QString& colour)
     return text.toUtf8();
 }
 
+QByteArray discSvg(const QByteArray& svg, const QString& colour)
+{
+    // The symbolic icons are 16 x 16; the glyph takes the middle 60 % of the disc.
+    const QString white = QString::fromUtf8(recolouredSvg(svg, QStringLiteral("#ffffff")));
+    const qsizetype open = white.indexOf(QLatin1Char('>'), white.indexOf(QStringLiteral("<svg")));
+    const qsizetype close = white.lastIndexOf(QStringLiteral("</svg>"));
+    const QString body = open >= 0 && close > open ? white.mid(open + 1, close - open - 1) : QString();
+    return QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 16 16\" width=\"16\" "
+                          "height=\"16\"><circle cx=\"8\" cy=\"8\" r=\"8\" fill=\"%1\"/>"
+                          "<g transform=\"translate(3.2 3.2) scale(0.6)\">%2</g></svg>")
+        .arg(colour, body)
+        .toUtf8();
+}
+
 QString rasterColour(const QString& name)
 {
     static const QList<QPair<QString, QString>> words{

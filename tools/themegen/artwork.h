@@ -8,6 +8,8 @@
 QByteArray themeSvg(const QString& themeDir, const QString& iconName);
 // The SVG with the theme's foreground colours replaced by colour (#rrggbb).
 QByteArray recolouredSvg(const QByteArray& svg, const QString& colour);
+// The icon's artwork in white on a disc of colour (#rrggbb) that fills the icon's square.
+QByteArray discSvg(const QByteArray& svg, const QString& colour);
 // The colour a raster icon is drawn in, from the words of its name.
 QString rasterColour(const QString& name);
 QImage renderSvg(const QByteArray& svg, int width, int height);

@@ -82,9 +82,10 @@ QString iconTableSource(const QList<IconRow>& rows)
             rgb = 0xff000000u | row.colour.mid(1).toUInt(nullptr, 16);
         }
         const bool slotSource = row.kind == QLatin1String("mirror") || row.kind == QLatin1String("cutout");
-        const char* mode = row.colour.isEmpty()                 ? "IconColourMode::None"
-                           : row.mode == QLatin1String("white") ? "IconColourMode::White"
-                                                                : "IconColourMode::Dark";
+        // A disc's colour is drawn into its artwork: the loader takes that as it is.
+        const char* mode = row.colour.isEmpty() || row.mode == QLatin1String("disc") ? "IconColourMode::None"
+                           : row.mode == QLatin1String("white")                      ? "IconColourMode::White"
+                                                                                     : "IconColourMode::Dark";
         s << "    {" << row.slot << ", " << kindName(row.kind) << ", " << cString(row.name) << ", "
           << row.size << ", " << (row.keepHeight ? "true" : "false") << ", " << mode << ", " << palette
           << ", 0x" << QString::number(rgb, 16) << "u, " << (slotSource ? row.source.toInt() : -1) << ", "

@@ -127,7 +127,8 @@ void writeIcons(Output& out, const QList<IconRow>& rows, const QString& themeDir
                 continue;
             }
             out.write(QStringLiteral("icons/svg/%1.svg").arg(name),
-                      recolouredSvg(svg, vectorColours.value(name)));
+                      row.mode == QLatin1String("disc") ? discSvg(svg, row.colour)
+                                                        : recolouredSvg(svg, vectorColours.value(name)));
         } else if (row.kind == QLatin1String("logo")) {
             out.write(QStringLiteral("product/%1.svg").arg(name), productSvg(name));
         } else if (row.kind == QLatin1String("background")) {
