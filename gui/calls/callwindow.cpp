@@ -4,6 +4,9 @@
 #include "base/manager/cvappmanager.h"
 #include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callwidget.h"
+#include "gui/screens/callscreen.h"
+#include "gui/screens/callsidepanel.h"
+#include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -127,22 +130,31 @@ void CallWindow::onFullScreenChanged()
 
 void CallWindow::onChatClicked()
 {
-    if (m_mode == FullScreenMode) {
-        UiFacade::instance()->setCallGuiMode(1);
-    }
+    openSidePanel([](CallScreen* screen) { screen->onChatToggled(true); });
 }
 
 void CallWindow::onParticipantsClicked()
 {
-    if (m_mode == FullScreenMode) {
-        UiFacade::instance()->setCallGuiMode(1);
-    }
+    openSidePanel([](CallScreen* screen) { screen->onParticipantsToggled(true); });
 }
 
 void CallWindow::onWebViewClicked()
 {
-    if (m_mode == FullScreenMode) {
-        UiFacade::instance()->setCallGuiMode(1);
+    openSidePanel([](CallScreen* screen) { screen->setSecondColumnMode(CallSidePanel::MedicalColumn); });
+}
+
+void CallWindow::openSidePanel(void (*open)(CallScreen* screen))
+{
+    if (m_mode != FullScreenMode) {
+        return;
+    }
+    // Back to the call screen: the facade deletes this window on the way, so nothing of it is
+    // touched after the switch.
+    UiFacade* ui = UiFacade::instance();
+    ui->setCallGuiMode(1);
+    auto* main = qobject_cast<MainWindow*>(ui->mainWindow());
+    if (ui->callGuiMode() == 1 && main != nullptr && main->callScreen() != nullptr) {
+        open(main->callScreen());
     }
 }
 

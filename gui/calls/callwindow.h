@@ -5,6 +5,7 @@
 
 namespace cvd::gui {
 
+class CallScreen;
 class CallWidget;
 
 // The top-level window that carries a call outside the main window: floating with video
@@ -26,6 +27,8 @@ public:
     void onCallStateChanged(CallStates state) override;
 
 public slots:
+    // In full screen: back to the call screen, which opens the chat, the participants or the
+    // medical console beside the call. The other modes ignore them.
     void onChatClicked();
     void onParticipantsClicked();
     void onWebViewClicked();
@@ -42,6 +45,7 @@ protected:
 private:
     void updateHeaderOptions();
     void updateSize();
+    void openSidePanel(void (*open)(CallScreen* screen));
 
     int m_mode;
     CallWidget* m_callWidget;

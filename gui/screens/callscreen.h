@@ -29,6 +29,8 @@ public:
     enum Mode : int
     {
         Idle = 0,
+        // The join page of a conference; the facade joins at once instead, so the screen goes
+        // from idle to the call when the joined call connects.
         Join = 1,
         Call = 2,
     };
@@ -54,6 +56,10 @@ public:
     int state() const override;
     void onCallStateChanged(CallStates state) override;
     void onParticipantsChanged() override;
+    // The call widget's chat and participants toggles; the full-screen call window opens the
+    // side panel through them too.
+    void onChatToggled(bool on);
+    void onParticipantsToggled(bool on);
 
 signals:
     void videoClicked(qint32 subscriptionId);
@@ -68,8 +74,6 @@ private:
     void setMode(int mode);
     void leave();
     void tearDown();
-    void onChatToggled(bool on);
-    void onParticipantsToggled(bool on);
     void onSidePanelSettled();
     void setSplitterRange(bool firstColumn, bool secondColumn);
     void detachSplitter();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/calls/callwatcher.h"
 #include "base/context/contextmember.h"
 #include "gui/widgets/animatedvalue.h"
 #include "gui/widgets/cvwidget.h"
@@ -22,8 +23,9 @@ class Splitter;
 // closed on their own: the call's chat and participants, and a stack of the participants list
 // (second-column mode 1) and the medical console (mode 2), made when it first opens. While a
 // column slides the panel and, unless maximized, the main window change width with it, so that
-// the call widget keeps its size; a splitter divides the two open columns.
-class CallSidePanel : public CVWidget, public base::ContextMember
+// the call widget keeps its size; a splitter divides the two open columns. As a call watcher it
+// is registered with the calls manager for as long as it lives.
+class CallSidePanel : public CVWidget, public base::ContextMember, public calls::CallWatcher
 {
     Q_OBJECT
 

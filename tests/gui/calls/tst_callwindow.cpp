@@ -1,11 +1,16 @@
+#include "gui/calls/abstractmedicalpanel.h"
+#include "gui/calls/callcontrolpanel.h"
 #include "gui/calls/calldialog.h"
+#include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callwidget.h"
 #include "gui/calls/callwindow.h"
 #include "gui/screens/callscreen.h"
+#include "gui/screens/callsidepanel.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
+#include "gui/widgets/iconbutton.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
@@ -15,13 +20,27 @@
 
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;
+using cvd::gui::CallScreen;
+using cvd::gui::CallSidePanel;
 using cvd::gui::CallWindow;
+using B = cvd::gui::CallControlPanel;
 using cvd::gui::UiFacade;
 
 namespace {
 
 constexpr qint32 Org = ApiRig::ActiveId;
 const PeerId Bob(PeerId::User, 5);
+
+// The medical console's page without the web engine: the call screen only opens and closes it.
+class ConsolePage : public cvd::gui::AbstractMedicalPanel
+{
+public:
+    explicit ConsolePage(QWidget* parent)
+        : AbstractMedicalPanel(parent)
+    {}
+    void setVisitId(const QString&) override {}
+    void setSectionsVisible(bool) override {}
+};
 
 } // namespace
 
@@ -128,6 +147,49 @@ private slots:
         QVERIFY(window->options() & CallWindow::CloseOnDoubleClick);
         window->onChatClicked();
         QCOMPARE(ui->callGuiMode(), 3);
+    }
+
+    void fullScreenOpensSidePanel_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::newRow("chat") << 0;
+        QTest::newRow("participants") << 1;
+        QTest::newRow("medical console") << 2;
+    }
+
+    // The full-screen window's side-panel toggles go back to the call screen and open that panel
+    // there, with the call widget's toggle checked.
+    void fullScreenOpensSidePanel()
+    {
+        QFETCH(int, slot);
+        cvd::gui::AbstractMedicalPanel::setMaker(
+            [](QWidget* parent, CallScreen*) { return new ConsolePage(parent); });
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(5);
+        QPointer<CallWindow> window = ui->callWindow();
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->mode(), 5);
+        if (slot == 0) {
+            window->onChatClicked();
+        } else if (slot == 1) {
+            window->onParticipantsClicked();
+        } else {
+            window->onWebViewClicked();
+        }
+        cvd::gui::AbstractMedicalPanel::setMaker({});
+        QVERIFY(window.isNull());
+        QCOMPARE(ui->callGuiMode(), 1);
+        CallScreen* screen = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow())->callScreen();
+        QVERIFY(screen != nullptr);
+        QCOMPARE(screen->mode(), int(CallScreen::Call));
+        CallSidePanel* panel = screen->sidePanel();
+        QCOMPARE(panel->isChatVisible(), slot == 0);
+        QCOMPARE(panel->isParticipantsVisible(), slot == 1);
+        QCOMPARE(panel->secondColumnMode(), slot == 2 ? int(CallSidePanel::MedicalColumn) : 0);
+        const int toggle = slot == 0 ? B::Chat : slot == 1 ? B::Participants : B::DrConsole;
+        QVERIFY(screen->callWidget()->controlPanel()->button(toggle)->iconButton()->isChecked());
     }
 
     // Mode 2 shows the call dialog over the main window; another mode closes it.
