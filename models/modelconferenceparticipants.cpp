@@ -126,6 +126,8 @@ QVariant ModelConferenceParticipants::data(const QModelIndex& index, int role) c
             UsersComparator{participant.id().id, priority(participant), nameOf(participant), false});
     case PulseRole:
         return m_pulse.currentValue().toInt();
+    case SelfRole:
+        return participant.isSelf();
     default:
         return {};
     }

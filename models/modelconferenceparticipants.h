@@ -41,6 +41,7 @@ public:
         FilterMatchRole = Qt::UserRole + 9,      // bool: the name holds the filter text
         SortRole = Qt::UserRole + 10,            // UsersComparator
         PulseRole = Qt::UserRole + 11,           // int 0 to 100
+        SelfRole = Qt::UserRole + 12,            // bool: the participant is the user
     };
 
     static constexpr int PulseDurationMs = 650;

@@ -136,7 +136,7 @@ void CallParticipantDelegate::paint(QPainter* painter, const QStyleOptionViewIte
     }
     const QString text = nameFont->metrics.elidedText(
         caller != nullptr ? caller->displayName() : QStringLiteral("???"), Qt::ElideRight, name.width());
-    const bool self = participant != nullptr && participant->isSelf();
+    const bool self = index.data(Model::SelfRole).toBool();
     painter->setFont(nameFont->font);
     painter->setPen(self ? rows::Brand.lighter(120) : QColor(Qt::white));
     if (m_listLayout) {

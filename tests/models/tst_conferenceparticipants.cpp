@@ -172,6 +172,13 @@ private slots:
         participants.setConferenceCall(m_call.get());
         cvd::ModelVideoActiveConferenceParticipants video(&participants);
         QCOMPARE(order(video), (QList<qint64>{12, 13}));
+        // "Is self" has a role of its own, apart from the filter match.
+        QList<bool> selfRows;
+        for (int row = 0; row < video.rowCount(); ++row) {
+            selfRows.append(video.index(row, 0).data(ModelConferenceParticipants::SelfRole).toBool());
+            QVERIFY(!video.index(row, 0).data(ModelConferenceParticipants::FilterMatchRole).toBool());
+        }
+        QCOMPARE(selfRows, (QList<bool>{false, true}));
         participants.setExcludeSelf(true);
         QCOMPARE(order(video), QList<qint64>{12});
         QCOMPARE(participants.rowCount(), 2);

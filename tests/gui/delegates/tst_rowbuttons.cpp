@@ -328,6 +328,18 @@ private slots:
         QCOMPARE(delegate.stateIcons(model.index(0)), icons);
     }
 
+    // The user's own row shows the name in the brand colour; a row that only matches the filter
+    // text looks like any other.
+    void participantSelfName()
+    {
+        using Model = ModelConferenceParticipants;
+        CallParticipantDelegate delegate(nullptr);
+        const QColor back(0, 0, 0);
+        const QImage plain = paintRows(delegate, {Row{}}, 300, back);
+        QCOMPARE(paintRows(delegate, {Row{{Model::FilterMatchRole, true}}}, 300, back), plain);
+        QVERIFY(paintRows(delegate, {Row{{Model::SelfRole, true}}}, 300, back) != plain);
+    }
+
     // The speaking ring: 2 px wider than the avatar and opaque at level 0, 6 px and almost clear at 100.
     void speakingRing_data()
     {
