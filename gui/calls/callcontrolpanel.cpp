@@ -14,6 +14,7 @@
 #include "gui/calls/callpanelrecordbutton.h"
 #include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callwidget.h"
+#include "gui/calls/conferenceparticipantsdialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
@@ -910,19 +911,35 @@ void CallControlPanel::onRecordButtonToggled(bool checked)
     base::ConferenceCall* conference = conferenceCall();
     if (conference != nullptr && conference->isVideoAllowed()) {
         if (conference->participantCount() >= 3) {
-            // All videos, combined as the call screen shows them.
-            calls::CallsVideoCombiner::instance()->setRecordingEnabled(true, path);
+            chooseRecordedVideo(conference, path);
         } else {
             for (const auto& p : conference->participants()) {
                 if (!p->isSelf()) {
-                    callslink::invoke("setRecordingEnabled", Q_ARG(cvd::base::CallParticipantId, p->id()),
-                                      Q_ARG(bool, true), Q_ARG(QString, path));
+                    recordParticipant(p->id(), path);
                     break;
                 }
             }
         }
     }
     button(Record)->setChecked(true);
+}
+
+void CallControlPanel::recordParticipant(const base::CallParticipantId& participant, const QString& path)
+{
+    callslink::invoke("setRecordingEnabled", Q_ARG(cvd::base::CallParticipantId, participant),
+                      Q_ARG(bool, true), Q_ARG(QString, path));
+}
+
+void CallControlPanel::chooseRecordedVideo(base::ConferenceCall* conference, const QString& path)
+{
+    auto* dialog = new ConferenceParticipantsDialog(conference, tr("Record selected or all videos?"),
+                                                    tr("Select"), tr("Record all"), true, false);
+    connect(dialog, &ConferenceParticipantsDialog::participantSelected, this,
+            [this, path](const base::CallParticipantId& id) { recordParticipant(id, path); });
+    // All videos, combined as the call screen shows them.
+    connect(dialog, &ConferenceParticipantsDialog::canceled, this,
+            [path] { calls::CallsVideoCombiner::instance()->setRecordingEnabled(true, path); });
+    UiFacade::instance()->showDialog(dialog, 1, 0);
 }
 
 void CallControlPanel::showOverflowMenu()

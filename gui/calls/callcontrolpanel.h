@@ -155,6 +155,9 @@ private:
     void updateMuteAllChecked();
     void showDuration();
     QString chooseRecordsFolder() const;
+    void recordParticipant(const base::CallParticipantId& participant, const QString& path);
+    // With three or more participants the user picks one, or all videos combined.
+    void chooseRecordedVideo(base::ConferenceCall* conference, const QString& path);
 
     int m_mode;
     CallWidget* m_callWidget;

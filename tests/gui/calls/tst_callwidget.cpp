@@ -6,11 +6,13 @@
 #include "gui/calls/callrecordingsurface.h"
 #include "gui/calls/callvideosurface.h"
 #include "gui/calls/callwidget.h"
+#include "gui/calls/conferenceparticipantsdialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/menutoolbox.h"
 #include "mmedia/callrecord/callsvideocombiner.h"
 #include "tests/base/api/apirig.h"
@@ -29,6 +31,7 @@ using cvd::base::PeerId;
 using cvd::calls::CallEntity;
 using cvd::gui::CallControlPanel;
 using cvd::gui::CallWidget;
+using cvd::gui::ConferenceParticipantsDialog;
 using cvd::gui::UiFacade;
 using P = cvd::base::ConferenceCallParticipant;
 using B = CallControlPanel;
@@ -303,20 +306,28 @@ private slots:
     void recordingAConference_data()
     {
         QTest::addColumn<int>("participants");
+        QTest::addColumn<QString>("choice");
         QTest::addColumn<QStringList>("requests");
         QTest::addColumn<bool>("combined");
         QTest::newRow("one other: that participant's video")
-            << 1 << QStringList{"record 1 %1", "record participant 10 1 %1"} << false;
-        QTest::newRow("three others: all videos combined") << 3 << QStringList{"record 1 %1"} << true;
+            << 1 << QString() << QStringList{"record 1 %1", "record participant 10 1 %1"} << false;
+        QTest::newRow("three others, one selected")
+            << 3 << "select" << QStringList{"record 1 %1", "record participant 11 1 %1"} << false;
+        QTest::newRow("three others, all videos combined")
+            << 3 << "all" << QStringList{"record 1 %1"} << true;
     }
 
-    // In a conference with video the recording also takes the other participant's video, or all
-    // videos combined when there are more; stopping stops the combined video too.
+    // In a conference with video the recording also takes the other participant's video; with
+    // more the user picks one in a list, or all videos combined. Stopping stops the combined
+    // video too.
     void recordingAConference()
     {
         QFETCH(int, participants);
+        QFETCH(QString, choice);
         QFETCH(QStringList, requests);
         QFETCH(bool, combined);
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
         QTemporaryDir folder;
         const QString path = folder.path() + QStringLiteral("/Call records");
         cvd::calls::CallsVideoCombiner::setSurfaceFactory(
@@ -327,12 +338,29 @@ private slots:
         panel->setFolderChooser([&folder] { return folder.path(); });
         QVERIFY(panel->isButtonShown(B::Record));
         QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
+        auto* dialog = UiFacade::instance()->mainWindow()->findChild<ConferenceParticipantsDialog*>();
+        QCOMPARE(dialog != nullptr, !choice.isEmpty());
+        if (dialog != nullptr) {
+            QCOMPARE(dialog->title(), QStringLiteral("Record selected or all videos?"));
+            QCOMPARE(dialog->acceptText(), QStringLiteral("Select"));
+            QCOMPARE(dialog->cancelText(), QStringLiteral("Record all"));
+            QAbstractItemView* list = dialog->listView();
+            QCOMPARE(list->model()->rowCount(), participants);
+            if (choice == QLatin1String("select")) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                                  list->visualRect(list->model()->index(1, 0)).center());
+                QTest::mouseClick(dialog->holder()->acceptButton(), Qt::LeftButton);
+            } else {
+                QTest::mouseClick(dialog->holder()->cancelButton(), Qt::LeftButton);
+            }
+        }
         for (QString& request : requests) {
             request = request.arg(path);
         }
         QCOMPARE(m_calls->requests, requests);
         cvd::calls::CallsVideoCombiner* combiner = cvd::calls::CallsVideoCombiner::instance();
         QCOMPARE(combiner->isRecordingEnabled(), combined);
+        QVERIFY(panel->button(B::Record)->iconButton()->isChecked());
 
         m_calls->requests.clear();
         QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
@@ -340,6 +368,7 @@ private slots:
         QVERIFY(!combiner->isRecordingEnabled());
         QVERIFY(!panel->button(B::Record)->iconButton()->isChecked());
         cvd::calls::CallsVideoCombiner::setSurfaceFactory({});
+        UiFacade::instance()->destroyWindows();
     }
 
     // A broadcast shows LIVE and the participant count only in modes 1 and 5 while it runs.
