@@ -192,6 +192,43 @@ private slots:
         QVERIFY(screen->callWidget()->controlPanel()->button(toggle)->iconButton()->isChecked());
     }
 
+    void windowSlotsSwitchTheMode_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("to");
+        QTest::newRow("back from the floating window") << 3 << int(B::Back) << 1;
+        QTest::newRow("full screen from the floating window") << 3 << int(B::FullScreen) << 5;
+        QTest::newRow("back from full screen") << 5 << int(B::Back) << 3;
+    }
+
+    // The window's own slots replace the window: the call goes on in the mode they chose.
+    void windowSlotsSwitchTheMode()
+    {
+        QFETCH(int, from);
+        QFETCH(int, slot);
+        QFETCH(int, to);
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(from);
+        QPointer<CallWindow> window = ui->callWindow();
+        QVERIFY(window != nullptr);
+        window->resize(1400, 700);
+        const cvd::gui::CallControlPanel* controls = window->callWidget()->controlPanel();
+        QVERIFY(controls->isButtonShown(slot));
+        QTest::mouseClick(controls->button(slot)->iconButton(), Qt::LeftButton);
+        QTRY_VERIFY(window.isNull());
+        QCOMPARE(ui->callGuiMode(), to);
+        if (to == 1) {
+            QCOMPARE(ui->callWindow(), nullptr);
+        } else {
+            QVERIFY(ui->callWindow() != nullptr);
+            QCOMPARE(ui->callWindow()->mode(), to);
+            QVERIFY(ui->callWindow()->callWidget()->isInitialized());
+        }
+    }
+
     // Mode 2 shows the call dialog over the main window; another mode closes it.
     void callDialog()
     {
