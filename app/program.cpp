@@ -29,9 +29,6 @@ int runProgram(int& argc, char** argv, StartupSteps* steps)
     try {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         qputenv("QMLSCENE_DEVICE", "softwarecontext");
-        // The embedded web pages of sign-in share the application's GL contexts; Qt WebEngine
-        // needs this before the application object exists.
-        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 
         CVApp app(argc, argv, steps);
         FirstPaintProbe::installIfAsked(&app);

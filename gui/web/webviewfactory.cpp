@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QLibrary>
+#include <QOpenGLContext>
+#include <QtGui/private/qopenglcontext_p.h>
 
 namespace cvd::gui {
 
@@ -24,6 +26,30 @@ Module& module()
     return instance;
 }
 
+void dropShareContext()
+{
+    QOpenGLContext* context = qt_gl_global_share_context();
+    qt_gl_set_global_share_context(nullptr);
+    delete context;
+}
+
+// Qt WebEngine draws with the application's shared GL context, which it takes for granted once it
+// loads. The application does not make it at start, where it delays the first paint; the first
+// view makes it here, as the application would, and it goes with the application.
+void provideShareContext()
+{
+    if (qt_gl_global_share_context() != nullptr) {
+        return;
+    }
+    auto* context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    if (!context->create()) {
+        AppLog::instance()->write(nullptr, 2, true, 0, "web views: no shared GL context");
+    }
+    qt_gl_set_global_share_context(context);
+    qAddPostRoutine(dropShareContext);
+}
+
 // Opens the module once; a module that failed is not tried again.
 WebModuleEntry::Create entry()
 {
@@ -32,6 +58,7 @@ WebModuleEntry::Create entry()
         return m.create;
     }
     m.tried = true;
+    provideShareContext();
     m.library.setFileName(WebViewFactory::modulePath());
     if (!m.library.load()) {
         AppLog::instance()->write(nullptr, 3, true, 0, "web module does not load:", m.library.errorString());

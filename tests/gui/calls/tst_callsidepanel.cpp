@@ -466,8 +466,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // The console's pages share the application's GL contexts; Chromium's sandbox refuses root.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The console's pages run Chromium, whose sandbox refuses root.
     if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }

@@ -362,8 +362,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // The pages share the application's GL contexts; Chromium's sandbox refuses to run as root.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Chromium's sandbox refuses to run as root.
     if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }

@@ -35,11 +35,10 @@
 
 inline constexpr int WaitMs = 15000;
 
-// Before the application exists: the embedded pages share its GL contexts, and Chromium's
-// sandbox, which refuses to run as root as test machines often do, stays off there.
+// Before the application exists: Chromium's sandbox, which refuses to run as root as test
+// machines often do, stays off there.
 inline void webEngineTestSetUp()
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }

@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QOpenGLContext>
 #include <QTest>
 
 #include <memory>
@@ -51,7 +52,8 @@ const char PageHtml[] =
 
 } // namespace
 
-// Web pages come from the web module, which a process opens only with its first view.
+// Web pages come from the web module, which a process opens only with its first view; the shared
+// GL context Qt WebEngine draws with comes with it.
 class TestWebViewFactory : public QObject
 {
     Q_OBJECT
@@ -61,11 +63,13 @@ private slots:
     {
         QVERIFY(!WebViewFactory::isLoaded());
         QVERIFY(!mapped("libQt6WebEngineCore"));
+        QVERIFY(!QOpenGLContext::globalShareContext());
         QWidget window;
         std::unique_ptr<WebView> view(WebViewFactory::create(&window));
         QVERIFY(view);
         QVERIFY(WebViewFactory::isLoaded());
         QVERIFY(mapped("libQt6WebEngineCore"));
+        QVERIFY(QOpenGLContext::globalShareContext());
         QVERIFY(!view->page());
         QCOMPARE(view->url(), QUrl());
     }
@@ -100,7 +104,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     if (geteuid() == 0) {
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
