@@ -244,6 +244,7 @@ void EmojiSelector::layoutContent()
     m_stripRect = QRect(m, below, box.width() - 2 * m, c);
     m_search->setGeometry(left, below, scrollWidth, px(SearchHeight));
     m_giphyContent->setAvailableWidth(m_scrollArea->viewport()->width(), true);
+    m_giphyContent->setEmptyHeight(m_scrollArea->viewport()->height());
 }
 
 void EmojiSelector::paintContent(QPainter& painter)

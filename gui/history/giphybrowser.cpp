@@ -37,7 +37,7 @@ GiphyBrowser::GiphyBrowser(QWidget* parent, base::Context* context)
 
 QRect GiphyBrowser::visibleRect(int value) const
 {
-    return m_scrollArea->viewport()->rect().translated(0, value);
+    return QRect(QPoint(0, value), m_scrollArea->contentsRect().size());
 }
 
 void GiphyBrowser::search(int type, const QString& query)
@@ -85,7 +85,11 @@ void GiphyBrowser::layoutContent()
     const int a = shadowSize() + Inset + scrollBarWidth() / 2;
     m_scrollArea->setGeometry(inner.left() + a, inner.top() + a, inner.width() - (2 * a - Inset),
                               inner.height() - 2 * a);
-    m_content->setAvailableWidth(m_scrollArea->viewport()->width(), true);
+    // The contents rectangle is right before the box is first shown; the viewport follows later.
+    const QRect view = m_scrollArea->contentsRect();
+    m_content->setAvailableWidth(view.width(), true);
+    // Without tiles the grid fills the view, so that its state text shows.
+    m_content->setEmptyHeight(view.height());
 }
 
 } // namespace cvd::gui

@@ -383,6 +383,37 @@ private slots:
             fromSelector ? static_cast<ToolBox*>(popups->emojiSelector()) : popups->giphyBrowser();
         QVERIFY(source->isHideTimerActive());
     }
+    // A search without results shows its state in the middle of the view: the empty grid fills it.
+    void theStateShowsInTheView_data()
+    {
+        QTest::addColumn<bool>("fromSelector");
+        QTest::newRow("browser") << false;
+        QTest::newRow("selector") << true;
+    }
+
+    void theStateShowsInTheView()
+    {
+        QFETCH(bool, fromSelector);
+        fill(0, QStringLiteral("owl"));
+        GiphyBrowser browser(nullptr, m_rig.active());
+        EmojiSelector selector(nullptr, m_rig.active(), false);
+        cvd::gui::ToolBox* box = fromSelector ? static_cast<cvd::gui::ToolBox*>(&selector) : &browser;
+        box->adjustToContent();
+        box->show();
+        GiphyBrowserContent* grid = fromSelector ? selector.giphyContent() : browser.content();
+        const QWidget* view =
+            fromSelector ? selector.scrollArea()->viewport() : browser.scrollArea()->viewport();
+        if (fromSelector) {
+            selector.tabBar()->selectItem(EmojiSelector::GifsTab);
+            QTest::keyClicks(selector.searchField()->input(), QStringLiteral("owl"));
+        } else {
+            browser.search(GiphyBrowserContent::Gifs, QStringLiteral("owl"));
+        }
+        QVERIFY(QTest::qWaitFor([&] { return grid->state() == GiphyBrowserContent::NothingFound; },
+                                ApiRig::WaitMs));
+        QVERIFY(view->height() > 0);
+        QCOMPARE(grid->height(), view->height());
+    }
 };
 
 QTEST_MAIN(TestGiphyBrowser)
