@@ -119,7 +119,9 @@ class TestComposerPopups : public QObject
         const qint32 id = m_nextChat++;
         base::CVChat* chat = model()->addChat(fixtures::publicChat(id));
         for (qint32 user = 60; user < 63; ++user) {
-            chat->addMember(model()->addUser(fixtures::user(user), true), 0, true);
+            base::CVUser* member = model()->addUser(fixtures::user(user), true);
+            member->setAlias(QStringLiteral("ann%1").arg(user));
+            chat->addMember(member, 0, true);
         }
         return listed(PeerId(PeerId::Chat, id));
     }
@@ -300,39 +302,45 @@ private slots:
         QVERIFY(!view->isGiphyBrowserVisible());
     }
 
-    // A bot's commands are offered right above the composer as the token is typed; Return picks
-    // the first and completes the token. Other chats offer none.
-    void commandsAreCompletedInABotsChat_data()
+    // A bot's commands and a group chat's members are offered right above the composer as the
+    // token is typed; Return picks the first and completes the token. A person's chat offers none.
+    void tokensAreCompleted_data()
     {
-        QTest::addColumn<qint32>("user");
-        QTest::addColumn<bool>("offered");
-        QTest::newRow("bot") << BotId << true;
-        QTest::newRow("person") << UserId << false;
+        QTest::addColumn<int>("chat");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("completed");
+        QTest::newRow("bot command") << 0 << "/st"
+                                     << "/start ";
+        QTest::newRow("member") << 2 << "hi @ann6"
+                                << "hi @ann60 ";
+        QTest::newRow("person") << 1 << "/st" << QString();
     }
 
-    void commandsAreCompletedInABotsChat()
+    void tokensAreCompleted()
     {
-        QFETCH(qint32, user);
-        QFETCH(bool, offered);
-        HistoryView* view = open(listed(PeerId(PeerId::User, user)));
+        QFETCH(int, chat);
+        QFETCH(QString, typed);
+        QFETCH(QString, completed);
+        History* history = chat == 2 ? groupChat() : listed(PeerId(PeerId::User, chat == 0 ? BotId : UserId));
+        HistoryView* view = open(history);
         QVERIFY(view);
         MessageInput* input = composer(view);
         input->clear();
         AutocompleteList* list = input->popups()->autocompleteList();
         QCOMPARE(list->parentWidget(), view);
         QVERIFY(!list->isVisible());
-        QTest::keyClicks(input->textInput(), QStringLiteral("/st"));
-        QCOMPARE(list->isEmpty(), !offered);
-        if (!offered) {
+        QTest::keyClicks(input->textInput(), typed);
+        QCOMPARE(list->isEmpty(), completed.isEmpty());
+        if (completed.isEmpty()) {
             return;
         }
         QVERIFY(QTest::qWaitFor([&] { return list->isVisible(); }, ApiRig::WaitMs));
         m_clock.settle();
         QCOMPARE(list->geometry(),
                  QRect(1, input->y() - list->height() - 1, view->width() - 1, list->height()));
-        shoot(view, "completions");
+        shoot(view, chat == 0 ? "commands" : "mentions");
         QTest::keyClick(input->textInput(), Qt::Key_Return);
-        QCOMPARE(input->plainText(), QStringLiteral("/start "));
+        QCOMPARE(input->plainText(), completed);
         QVERIFY(list->isEmpty());
     }
 
