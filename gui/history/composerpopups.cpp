@@ -14,6 +14,8 @@
 #include "gui/history/giphybrowser.h"
 #include "gui/history/giphybrowsercontent.h"
 #include "gui/history/messageinput.h"
+#include "gui/screens/abstractview.h"
+#include "gui/screens/mainscreen.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textinput.h"
 
@@ -59,10 +61,14 @@ ComposerPopups::ComposerPopups(MessageInput* input, base::Context* context)
     , m_input(input)
 {
     QWidget* view = input->parentWidget();
-    QWidget* window = view->window();
-    m_attachments = new AttachmentsMenu(window);
-    m_emoji = new EmojiSelector(window, context, false);
-    m_giphy = new GiphyBrowser(window, context);
+    // On the main screen the boxes go with the screen; elsewhere they float on the window.
+    const auto* chat = qobject_cast<const AbstractView*>(view);
+    QWidget* host = chat != nullptr && chat->mainScreen() != nullptr
+                        ? static_cast<QWidget*>(chat->mainScreen())
+                        : view->window();
+    m_attachments = new AttachmentsMenu(host);
+    m_emoji = new EmojiSelector(host, context, false);
+    m_giphy = new GiphyBrowser(host, context);
     m_autocomplete = new AutocompleteList(input->textInput(), view);
     m_attachments->setContentMargins(QMargins(0, 0, 0, px(12)));
     m_emoji->setContentMargins(QMargins(0, 0, px(5), px(12)));

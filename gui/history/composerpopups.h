@@ -19,9 +19,9 @@ class MessageInput;
 
 // The composer's pop-ups over its chat: the attachments menu and the emoji selector, open while
 // the pointer rests on their buttons; the GIF browser of the "@gif " and "@sticker " commands; the
-// completion list right above the composer. The three boxes float on the composer's window, the
-// completion list lies in the chat view, the composer's parent. It also runs what they pick: an
-// emoji is typed, a GIF sent, an attachment picked and sent as files.
+// completion list right above the composer. The three boxes float on the main screen of the chat
+// view, the composer's parent, or else on its window; the completion list lies in the view. It also runs what
+// they pick: an emoji is typed, a GIF sent, an attachment picked and sent as files.
 class ComposerPopups : public QObject
 {
     Q_OBJECT

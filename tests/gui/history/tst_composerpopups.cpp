@@ -232,7 +232,7 @@ private slots:
         ComposerPopups* popups = input->popups();
         QVERIFY(popups);
         ToolBox* box = emoji ? static_cast<ToolBox*>(popups->emojiSelector()) : popups->attachmentsMenu();
-        QCOMPARE(box->parentWidget(), view->window());
+        QCOMPARE(box->parentWidget(), view->mainScreen());
         QVERIFY(!box->isVisible());
 
         emit(emoji ? input->emojiButtonEnter() : input->attachmentButtonEnter());
