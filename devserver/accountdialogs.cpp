@@ -2,6 +2,7 @@
 
 #include "devserver/accountbook.h"
 #include "devserver/fixturetable.h"
+#include "tl/generated/calls_recent.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/server/tlserver.h"
@@ -222,13 +223,30 @@ DevServer::Reply AccountDialogs::history(qint32 account, const Dialog& dialog, q
 
 void AccountDialogs::deliver(qint32 account, const QSharedPointer<tl::TLMessage>& message, qint64 randomId)
 {
-    Stream& stream = m_streams[account];
     auto update = QSharedPointer<tl::updates::TL_userUpdateNewMessage>::create();
     update->organizationId = m_organizationId;
     update->message = message;
     update->randomId = randomId;
-    update->seq = ++stream.seq;
-    stream.updates.insert(stream.seq, update);
+    update->seq = m_streams[account].seq + 1;
+    deliver(account, update->seq.value, update);
+}
+
+void AccountDialogs::announceRecentCall(qint32 account,
+                                        const QSharedPointer<tl::calls::recent::TL_recentCall>& call)
+{
+    auto update = QSharedPointer<tl::updates::TL_userUpdateNewRecentCall>::create();
+    update->organizationId = m_organizationId;
+    update->recentCall = call;
+    update->seq = m_streams[account].seq + 1;
+    deliver(account, update->seq.value, update);
+}
+
+void AccountDialogs::deliver(qint32 account, qint32 seq,
+                             const QSharedPointer<tl::updates::TLUserUpdate>& update)
+{
+    Stream& stream = m_streams[account];
+    stream.seq = seq;
+    stream.updates.insert(seq, update);
     const QHash<qint64, DevServer::SessionInfo> sessions = m_server->sessions();
     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
         if (m_accounts->accountOfKey(it->keyId) == account) {

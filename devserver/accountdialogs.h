@@ -13,6 +13,12 @@ class TLMessage;
 class TLInputPeer;
 class TLSenderId;
 } // namespace tl
+namespace tl::calls::recent {
+class TL_recentCall;
+}
+namespace tl::updates {
+class TLUserUpdate;
+}
 
 namespace cvd::devserver {
 
@@ -44,6 +50,8 @@ public:
     QSharedPointer<tl::TLMessage> newestFor(qint32 account, qint32 other) const;
     qint32 unreadFor(qint32 account, qint32 other) const;
     qint32 seq(qint32 account) const { return m_streams.value(account).seq; }
+    // A call the account now finds among its recent calls, in its user stream like a message.
+    void announceRecentCall(qint32 account, const QSharedPointer<tl::calls::recent::TL_recentCall>& call);
 
 private:
     struct Message
@@ -74,8 +82,9 @@ private:
     DevServer::Reply history(qint32 account, const Dialog& dialog, qint32 offsetId, qint32 limit) const;
     DevServer::Reply state(const DevServer::Call& call) const;
     DevServer::Reply difference(const DevServer::Call& call) const;
-    // Logs the update under the account's next seq and pushes it to the account's sessions.
     void deliver(qint32 account, const QSharedPointer<tl::TLMessage>& message, qint64 randomId);
+    // Logs the update, which carries the seq given, and pushes it to the account's sessions.
+    void deliver(qint32 account, qint32 seq, const QSharedPointer<tl::updates::TLUserUpdate>& update);
 
     DevServer* m_server;
     FixtureTable* m_fixtures;

@@ -259,19 +259,28 @@ void CallRelay::pushDrop(qint64 callId, qint32 from, const QSharedPointer<tl::ca
     update->reason = reason;
     deliver(to, update);
     if (m_recentCalls != nullptr) {
-        auto recent = QSharedPointer<tl::calls::recent::TL_recentCall>::create();
-        recent->callId = callId;
-        auto peer = QSharedPointer<tl::TL_peerUser>::create();
-        peer->userId = it->callee;
-        recent->peer = peer;
-        recent->type = QSharedPointer<tl::calls::TL_callTypeRegular>::create();
-        recent->isOutgoing = true;
-        auto created = QSharedPointer<tl::TL_realDateTime>::create();
-        created->timestamp = it->createdAt;
-        recent->createdAt = created;
-        recent->duration = now() - it->createdAt;
-        recent->isStarted = it->answered;
-        m_recentCalls->add(recent);
+        record(callId, *it, it->caller);
+        record(callId, *it, it->callee);
+    }
+}
+
+void CallRelay::record(qint64 callId, const Call& call, qint32 account)
+{
+    auto recent = QSharedPointer<tl::calls::recent::TL_recentCall>::create();
+    recent->callId = callId;
+    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    peer->userId = otherSide(call, account);
+    recent->peer = peer;
+    recent->type = QSharedPointer<tl::calls::TL_callTypeRegular>::create();
+    recent->isOutgoing = account == call.caller;
+    auto created = QSharedPointer<tl::TL_realDateTime>::create();
+    created->timestamp = call.createdAt;
+    recent->createdAt = created;
+    recent->duration = now() - call.createdAt;
+    recent->isStarted = call.answered;
+    m_recentCalls->add(recent, account);
+    if (m_announce) {
+        m_announce(account, recent);
     }
 }
 

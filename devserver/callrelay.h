@@ -14,6 +14,9 @@ namespace tl::calls {
 class TLDropReason;
 class TLTurnConfig;
 } // namespace tl::calls
+namespace tl::calls::recent {
+class TL_recentCall;
+}
 
 namespace cvd::devserver {
 
@@ -40,6 +43,9 @@ public:
 
     // The user a session speaks for, 0 when none.
     using SessionUsers = std::function<qint32(qint64 sessionId)>;
+    // Tells the account of the call it now lists.
+    using RecentCallAnnouncer =
+        std::function<void(qint32 account, const QSharedPointer<tl::calls::recent::TL_recentCall>& call)>;
 
     CallRelay(DevServer* server, FixtureTable* fixtures, qint32 organizationId);
 
@@ -55,8 +61,13 @@ public:
     // The next candidates sent are refused with the error code.
     void failCandidates(qint32 errorCode, int times);
     void releaseAnswers();
-    // A finished call is added to the recent calls there.
-    void recordCallsIn(RecentCallStore* store) { m_recentCalls = store; }
+    // A finished call is added to the recent calls there, once for each side as that side sees
+    // it, and announced to each side.
+    void recordCallsIn(RecentCallStore* store, RecentCallAnnouncer announce = {})
+    {
+        m_recentCalls = store;
+        m_announce = std::move(announce);
+    }
 
     // The remote side's moves, for an account without a session; the offer returns the call id.
     qint64 offer(qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly);
@@ -99,6 +110,7 @@ private:
     void note(const QString& what, qint64 callId, qint32 from, qint32 to);
     void pushAnswer(qint64 callId, qint32 from, const QString& payload, bool audioOnly);
     void pushDrop(qint64 callId, qint32 from, const QSharedPointer<tl::calls::TLDropReason>& reason);
+    void record(qint64 callId, const Call& call, qint32 account);
 
     DevServer::Reply onOffer(const DevServer::Call& call);
     DevServer::Reply onAnswer(const DevServer::Call& call);
@@ -127,6 +139,7 @@ private:
     QStringList m_events;
     QList<Sent> m_sent;
     RecentCallStore* m_recentCalls = nullptr;
+    RecentCallAnnouncer m_announce;
 };
 
 } // namespace cvd::devserver

@@ -365,6 +365,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_streams(server, table, ClinicId)
     , m_dialogs(server, table, &m_accounts, ClinicId)
     , m_calls(server, table, ClinicId)
+    , m_recentCalls(table)
 {
     // Members call each other and hold conferences.
     auto member = QSharedPointer<tl::administration::TL_accountRole>::create();
@@ -377,6 +378,14 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_accounts.setMemberRole(member);
     m_calls.setSessionUsers([this, server](qint64 sessionId) {
         return m_accounts.accountOfKey(server->sessions().value(sessionId).keyId);
+    });
+    m_calls.recordCallsIn(
+        &m_recentCalls, [this](qint32 account, const QSharedPointer<tl::calls::recent::TL_recentCall>& call) {
+            m_dialogs.announceRecentCall(account, call);
+        });
+    // Other organizations list no calls.
+    m_recentCalls.setAsker([this, table](const DevServer::Call& call) {
+        return organizationOf(table) == ClinicId ? m_accounts.accountOf(call) : -1;
     });
     const QList<AccountBook::Membership> both = {{3, QStringLiteral("Demo Clinic"), true},
                                                  {4, QStringLiteral("Demo Studio"), true}};

@@ -4,6 +4,7 @@
 #include "devserver/accountdialogs.h"
 #include "devserver/callrelay.h"
 #include "devserver/fixturetable.h"
+#include "devserver/recentcallstore.h"
 #include "devserver/updatestreams.h"
 
 #include <QObject>
@@ -21,7 +22,8 @@ namespace cvd::devserver {
 // is signed in to the phone account with two organizations until that key logs out. That account
 // and the two-step one talk to each other in their first organization, each in its own program;
 // the calls of that organization are relayed between the programs signed in, each session
-// speaking for the account its key is signed in to.
+// speaking for the account its key is signed in to, and each account lists the calls it held
+// there among its recent calls.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -59,6 +61,7 @@ private:
     // After the streams: the first organization's user streams are the dialogs' own, per account.
     AccountDialogs m_dialogs;
     CallRelay m_calls;
+    RecentCallStore m_recentCalls;
 };
 
 } // namespace cvd::devserver

@@ -19,9 +19,9 @@ void RecentCallStore::addUser(const QSharedPointer<tl::TLUser>& user)
     m_users.append(user);
 }
 
-void RecentCallStore::add(const QSharedPointer<tl::calls::recent::TLRecentCall>& call)
+void RecentCallStore::add(const QSharedPointer<tl::calls::recent::TLRecentCall>& call, qint32 account)
 {
-    m_calls.append(call);
+    m_calls.append({account, call});
 }
 
 void RecentCallStore::fail(qint32 errorCode, int times)
@@ -43,10 +43,11 @@ DevServer::Reply RecentCallStore::answer(const DevServer::Call& call)
         return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
     }
     m_requests.append(page);
+    const qint32 asker = m_asker ? m_asker(call) : 0;
     QList<QSharedPointer<tl::calls::recent::TLRecentCall>> older;
-    for (const auto& known : std::as_const(m_calls)) {
-        if (known->callId.value < offset) {
-            older.append(known);
+    for (const Entry& known : std::as_const(m_calls)) {
+        if ((known.account == 0 || known.account == asker) && known.call->callId.value < offset) {
+            older.append(known.call);
         }
     }
     std::sort(older.begin(), older.end(),

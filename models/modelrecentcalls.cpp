@@ -38,6 +38,14 @@ QVariant ModelRecentCalls::data(const QModelIndex& index, int role) const
     const base::RecentCall& call = *m_rows[index.row()];
     base::CVPeerData* peer = call.peer();
     switch (role) {
+    case Qt::AccessibleTextRole:
+        return peer != nullptr ? peer->displayName() : tr("Unknown");
+    case Qt::AccessibleDescriptionRole:
+        // What the row's mark shows.
+        if (!call.isStarted()) {
+            return tr("Missed call");
+        }
+        return call.isOutgoing() ? tr("Outgoing call") : tr("Incoming call");
     case PeerIdRole:
         return QVariant::fromValue(peer != nullptr ? peer->peerId() : base::PeerId());
     case PeerRole:

@@ -91,6 +91,9 @@ private slots:
         cvd::base::setVideoCaptureProbe([] { return cvd::calls::hasVideoCaptureDevice(); });
         QVERIFY(m_rig.start());
         m_recent = std::make_unique<cvd::devserver::RecentCallStore>(&m_rig.fixtures());
+        m_recent->setAsker([this](const cvd::devserver::DevServer::Call& call) {
+            return m_rig.relay->userOf(call.sessionId);
+        });
         m_rig.relay->recordCallsIn(m_recent.get());
     }
 

@@ -95,6 +95,40 @@ private slots:
         QVERIFY(!model.index(2, 0).data(ModelRecentCalls::CallIdRole).isValid());
     }
 
+    // Screen readers get the name and the mark a row shows.
+    void recentRowsSpoken_data()
+    {
+        QTest::addColumn<qint64>("id");
+        QTest::addColumn<qint32>("userId");
+        QTest::addColumn<bool>("started");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("incoming") << qint64(5) << 42 << true << "Alice"
+                                  << "Incoming call";
+        QTest::newRow("outgoing") << qint64(6) << 43 << true << "Bob"
+                                  << "Outgoing call";
+        QTest::newRow("missed outgoing") << qint64(8) << 42 << false << "Alice"
+                                         << "Missed call";
+        QTest::newRow("unknown party") << qint64(7) << 99 << true << "Unknown"
+                                       << "Incoming call";
+    }
+
+    void recentRowsSpoken()
+    {
+        QFETCH(qint64, id);
+        QFETCH(qint32, userId);
+        QFETCH(bool, started);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        auto call = recent(id, userId, 1000);
+        call->isStarted = started;
+        registry()->addRecentCall(*call);
+        ModelRecentCalls model(m_context.get());
+        const QModelIndex row = model.index(0, 0);
+        QCOMPARE(row.data(Qt::AccessibleTextRole).toString(), name);
+        QCOMPARE(row.data(Qt::AccessibleDescriptionRole).toString(), description);
+    }
+
     // Rows point into the registry: a clear or the end of the context empties the model.
     void registryEndsEmptyTheModels()
     {

@@ -9,6 +9,8 @@
 #include "base/manager/persistentaccount.h"
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/cvorganization.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/recentcall.h"
 #include "contextfixture.h"
 #include "core/globalconfig.h"
 #include "devserver/configreply.h"
@@ -255,6 +257,46 @@ private slots:
             QCOMPARE(newest()->serial(), sent);
             QVERIFY(newest()->isOut());
             QCOMPARE(newest()->text(), QStringLiteral("Yes, please."));
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+    }
+
+    // A call of the clinic that ends is listed by each side in its own direction: the colleague's
+    // unanswered call reaches the demo user's program in its user stream as a missed incoming one.
+    void theClinicsEndedCallIsListed()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            QVERIFY(manager.start());
+            QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs));
+            accounts.getCurrentAccount();
+            QVERIFY(QTest::qWaitFor([&] { return manager.findContext(DemoAccount::ClinicId) != nullptr; },
+                                    WaitMs));
+            manager.activateContext(DemoAccount::ClinicId, cvd::base::PeerId(), false);
+            cvd::base::Context* clinic = manager.findContext(DemoAccount::ClinicId);
+            QVERIFY(QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
+            clinic->controller()->loadConversations(0);
+            QVERIFY(QTest::qWaitFor(
+                [clinic] { return clinic->model()->user(DemoAccount::ColleagueId) != nullptr; }, WaitMs));
+
+            cvd::devserver::CallRelay* relay = backEnd.demo.callRelay();
+            const qint64 callId =
+                relay->offer(DemoAccount::ColleagueId, DemoAccount::AccountId, QString(), true);
+            relay->drop(callId, DemoAccount::ColleagueId);
+            QVERIFY(QTest::qWaitFor([&] { return clinic->model()->recentCall(quint64(callId)) != nullptr; },
+                                    WaitMs));
+            const cvd::base::RecentCall* listed = clinic->model()->recentCall(quint64(callId));
+            QVERIFY(!listed->isOutgoing());
+            QVERIFY(!listed->isStarted());
+            QCOMPARE(listed->peer(), clinic->model()->user(DemoAccount::ColleagueId));
             manager.stop(cvd::AppExitReasons::SystemQuit);
         }
         cvd::rpc::setRpcService(nullptr);
