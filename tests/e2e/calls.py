@@ -1,7 +1,10 @@
 """Two programs on one back end call each other as two users do: the demo user calls the colleague
-from their chat's title bar, the colleague's program rings and the colleague accepts, both hold the
-call, the demo user hangs up and both programs go back to the main screen. Test tones stand in for
-the microphones."""
+from their chat's title bar, the colleague's program rings and the colleague accepts. Each screen
+shows the other's camera; the demo user's muted microphone still hears the tone and the program
+says so; the demo user's camera off is seen by the colleague; the demo user hangs up, both programs
+go back to the main screen and list the call among their previous calls. Test patterns and tones
+stand in for the cameras and microphones: red and 440 Hz for the demo user, blue and 660 Hz for the
+colleague."""
 
 import argparse
 import os
@@ -10,8 +13,15 @@ import sys
 import chat
 import e2e
 
-DEVICES = ("microphone mic-a 440 Tone A\n"
+DEVICES = ("camera camera-a red Camera A\n"
+           "microphone mic-a 440 Tone A\n"
+           "speaker speaker Speaker\n",
+           "camera camera-b blue Camera B\n"
+           "microphone mic-b 660 Tone B\n"
            "speaker speaker Speaker\n")
+RED = (255, 0, 0)
+BLUE = (0, 0, 255)
+MUTED_HINT = "Are you talking? Your mic is muted. Click to unmute"
 
 
 def call_state(program, state, after=0):
@@ -19,11 +29,43 @@ def call_state(program, state, after=0):
                  lambda: ("call state: " + state) in program.log()[after:])
 
 
+def near(colour, wanted):
+    return colour is not None and all(abs(a - b) < 64 for a, b in zip(colour, wanted))
+
+
+def shows_peer_camera(program, colour):
+    """The other side's tile shows the pattern of its camera."""
+    def look():
+        tile = e2e.look_for(program, "filler", "Video")
+        return tile is not None and near(e2e.colour_of(tile), colour)
+    e2e.wait_for("the other side's camera in program %d" % program.pid, look)
+
+
+def shows_no_peer_camera(program, colour):
+    """The other side's tile is gone and nothing of its pattern is left on the call's surface."""
+    e2e.wait_for("the other side's tile to go in program %d" % program.pid,
+                 lambda: e2e.look_for(program, "filler", "Video") is None)
+    surface = e2e.find(program, "filler", "Call video")
+    e2e.wait_for("no camera of the other side in program %d" % program.pid,
+                 lambda: not near(e2e.colour_of(surface), colour))
+
+
+def lists_previous_call(program, name, description):
+    e2e.press(program, "push button", "Calls")
+    e2e.press(program, "push button", "Previous")
+    calls = e2e.find(program, "list", "Calls")
+
+    def listed():
+        rows = [calls.getChildAtIndex(i) for i in range(calls.childCount)]
+        return any(row.name == name and row.description == description for row in rows)
+    e2e.wait_for("%s (%s) among the previous calls" % (name, description), listed)
+
+
 def call_from_the_chat(back_end, caller, callee):
     chat.sign_in_demo_user(back_end, caller)
     chat.sign_in_colleague(back_end, callee)
     e2e.click(e2e.find(caller, "list item", chat.COLLEAGUE))
-    e2e.press(caller, "push button", "Audio call")
+    e2e.press(caller, "push button", "Video call")
 
     # The colleague's program rings; the colleague answers.
     e2e.press(callee, "push button", "Accept")
@@ -31,8 +73,23 @@ def call_from_the_chat(back_end, caller, callee):
     call_state(callee, "ACTIVE")
     for program in (caller, callee):
         e2e.find(program, "push button", "End call")
+    shows_peer_camera(caller, BLUE)
+    shows_peer_camera(callee, RED)
     if os.environ.get("CVD_SCREENSHOTS"):
         e2e.screenshot(os.path.join(os.environ["CVD_SCREENSHOTS"], "call-active.png"))
+
+    # The tone goes on under the muted microphone: the demo user's program notices the talking.
+    e2e.press(caller, "push button", "Mute mic")
+    e2e.find(caller, "push button", "Unmute mic")
+    e2e.press(caller, "push button", MUTED_HINT)
+    e2e.find(caller, "push button", "Mute mic")
+
+    e2e.press(caller, "push button", "Stop video")
+    shows_no_peer_camera(callee, RED)
+    if os.environ.get("CVD_SCREENSHOTS"):
+        e2e.screenshot(os.path.join(os.environ["CVD_SCREENSHOTS"], "call-camera-off.png"))
+    e2e.press(caller, "push button", "Start video")
+    shows_peer_camera(callee, RED)
 
     marks = [len(caller.log()), len(callee.log())]
     e2e.press(caller, "push button", "End call")
@@ -41,6 +98,8 @@ def call_from_the_chat(back_end, caller, callee):
     for program in (caller, callee):
         e2e.wait_for("the call controls to go", lambda: not e2e.shows_text(program, "End call"))
         e2e.find(program, "list", "Chats")
+    lists_previous_call(caller, chat.COLLEAGUE, "Outgoing call")
+    lists_previous_call(callee, chat.DEMO_USER, "Incoming call")
 
 
 def main():

@@ -151,8 +151,8 @@ def showing(accessible):
         return False
 
 
-def find(program, role, name, timeout=WAIT_S):
-    """The first showing control of the role whose name is the text given."""
+def look_for(program, role, name):
+    """The first showing control of the role whose name is the text given, None when none shows."""
 
     def matches(a):
         try:
@@ -160,14 +160,17 @@ def find(program, role, name, timeout=WAIT_S):
         except Exception:
             return False
 
-    def look():
-        # Controls come and go while a page changes: a vanished one is looked for again.
-        try:
-            app = program.application()
-            return pyatspi.findDescendant(app, matches, breadth_first=True) if app is not None else None
-        except Exception:
-            return None
-    return wait_for("%s %r" % (role, name), look, timeout)
+    # Controls come and go while a page changes: a vanished one is looked for again.
+    try:
+        app = program.application()
+        return pyatspi.findDescendant(app, matches, breadth_first=True) if app is not None else None
+    except Exception:
+        return None
+
+
+def find(program, role, name, timeout=WAIT_S):
+    """The first showing control of the role whose name is the text given, once it shows."""
+    return wait_for("%s %r" % (role, name), lambda: look_for(program, role, name), timeout)
 
 
 def shows_text(program, text):
@@ -250,6 +253,17 @@ def screenshot(path):
         print("no screenshot:", error)
 
 
+def colour_of(accessible):
+    """The mean colour (r, g, b) of the middle quarter of the control as the display shows it."""
+    from PIL import ImageGrab, ImageStat
+    x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    if w < 4 or h < 4:
+        return None
+    box = (x + w // 4, y + h // 4, x + 3 * w // 4, y + 3 * h // 4)
+    picture = ImageGrab.grab(bbox=box, xdisplay=os.environ.get("DISPLAY")).convert("RGB")
+    return tuple(int(c) for c in ImageStat.Stat(picture).mean)
+
+
 def display_ready():
     try:
         from PIL import ImageGrab
@@ -290,7 +304,8 @@ def side_by_side(programs, width=1024):
 
 def run(scenarios, corvani, devserver, keep, clients=1, devices=None):
     """Runs each scenario against a fresh back end with that many programs, each with folders of
-    its own (side by side when there are several); keeps what a failure leaves."""
+    its own (side by side when there are several); keeps what a failure leaves. devices is the
+    test sources' text for every program, or a sequence of one text per program."""
     # The virtual display may still be starting when the first program would connect to it.
     wait_for("the display", display_ready)
     failed = 0
@@ -302,7 +317,8 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None):
         try:
             for index in range(clients):
                 own = folder if clients == 1 else os.path.join(folder, "program%d" % (index + 1))
-                programs.append(Program(corvani, own, back_end.deployment, devices))
+                own_devices = devices[index] if isinstance(devices, (list, tuple)) else devices
+                programs.append(Program(corvani, own, back_end.deployment, own_devices))
             if clients > 1:
                 side_by_side(programs)
             scenario(back_end, *programs)
