@@ -81,7 +81,10 @@ def call_from_the_chat(back_end, caller, callee):
     # The tone goes on under the muted microphone: the demo user's program notices the talking.
     e2e.press(caller, "push button", "Mute mic")
     e2e.find(caller, "push button", "Unmute mic")
-    e2e.press(caller, "push button", MUTED_HINT)
+    hint = e2e.find(caller, "push button", MUTED_HINT)
+    if os.environ.get("CVD_SCREENSHOTS"):
+        e2e.screenshot(os.path.join(os.environ["CVD_SCREENSHOTS"], "call-muted-hint.png"))
+    e2e.click(hint)
     e2e.find(caller, "push button", "Mute mic")
 
     e2e.press(caller, "push button", "Stop video")
