@@ -181,6 +181,7 @@ void GifPlayWorker::stop(const QSharedPointer<MediaTrackBase>& track)
     const void* key = track->mediaKey();
     for (auto it = m_tasks.begin(); it != m_tasks.end();) {
         if (keyOf(*it->second) == key) {
+            markStopped(*it->second);
             it = m_tasks.erase(it);
         } else {
             ++it;
@@ -190,7 +191,18 @@ void GifPlayWorker::stop(const QSharedPointer<MediaTrackBase>& track)
 
 void GifPlayWorker::stopAll()
 {
+    for (const auto& [id, task] : m_tasks) {
+        markStopped(*task);
+    }
     m_tasks.clear();
+}
+
+void GifPlayWorker::markStopped(const GifTask& task)
+{
+    // A track left playing would never be started again.
+    if (task.track->isPlaying() || task.track->isPaused()) {
+        task.track->setState(MediaTrackBase::Stopped);
+    }
 }
 
 } // namespace cvd::mmedia

@@ -65,6 +65,7 @@ private:
     void startDecode(GifTask* task);
     static void decodeFrame(GifTask* task);
     static const void* keyOf(const GifTask& task);
+    static void markStopped(const GifTask& task);
 
     std::map<qint64, std::unique_ptr<GifTask>> m_tasks;
     QThreadPool m_pool;

@@ -1,3 +1,4 @@
+#include "base/context/context.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "core/clock.h"
@@ -138,6 +139,7 @@ void History::recountPositions()
 
 void History::updateItem(HistoryItem* item, bool relayout)
 {
+    context()->queueHistoryIdUpdate(qint64(item->serial()));
     HistoryBlock* block = item->block();
     if (!relayout || block == nullptr || !m_itemHeight || m_layoutInvalid) {
         onItemChanged(item, relayout);

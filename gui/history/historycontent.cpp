@@ -5,6 +5,7 @@
 #include "base/history/draft.h"
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
+#include "base/history/historyblock.h"
 #include "base/history/historymessage.h"
 #include "core/applog.h"
 #include "gui/history/historycontentaccessible.h"
@@ -168,8 +169,6 @@ void HistoryContent::reset()
     closePopups();
     m_adjustingScroll = false;
     m_topOffset = 0;
-    m_anchorSerial = 0;
-    m_anchorOffset = 0;
     m_readTimer.stop();
     m_reactionsTimer.stop();
     m_loadTimer.stop();
@@ -209,20 +208,21 @@ void HistoryContent::resizeToHistory()
     resize(m_layout->width(), height);
 }
 
-base::HistoryItem* HistoryContent::scrollAnchorItem()
+base::HistoryItem* HistoryContent::scrollAnchorItem() const
 {
-    syncRows();
-    if (!m_layout || m_anchorSerial == 0) {
-        return nullptr;
-    }
-    const int index = m_layout->indexOfSerial(m_anchorSerial);
-    return index < 0 ? nullptr : m_layout->itemAt(index);
+    return m_history != nullptr ? m_history->scrollAnchor() : nullptr;
 }
 
-void HistoryContent::setScrollAnchor(const base::HistoryItem* item, int offset)
+int HistoryContent::scrollAnchorOffset() const
 {
-    m_anchorSerial = item != nullptr ? item->serial() : 0;
-    m_anchorOffset = item != nullptr ? offset : 0;
+    return m_history != nullptr ? m_history->scrollAnchorOffset() : 0;
+}
+
+void HistoryContent::setScrollAnchor(base::HistoryItem* item, int offset)
+{
+    if (m_history != nullptr) {
+        m_history->setScrollAnchor(item, item != nullptr ? offset : 0);
+    }
 }
 
 void HistoryContent::applyScroll()
@@ -232,9 +232,9 @@ void HistoryContent::applyScroll()
     const int maximum = bar->maximum();
     if (maximum != 0) {
         int target = maximum;
-        const int index = m_layout && m_anchorSerial != 0 ? m_layout->indexOfSerial(m_anchorSerial) : -1;
-        if (index >= 0) {
-            target = std::max(std::min(m_layout->rowTop(index) + m_anchorOffset, maximum), 0);
+        const base::HistoryItem* anchor = scrollAnchorItem();
+        if (anchor != nullptr && anchor->block() != nullptr) {
+            target = std::max(std::min(anchor->absoluteTop() + scrollAnchorOffset(), maximum), 0);
         }
         bar->setValue(target);
         m_scrollArea->revealScrollBar();
@@ -254,11 +254,14 @@ void HistoryContent::onScroll(int value)
         setScrollAnchor(nullptr, 0);
     } else {
         const int y = value - m_topOffset;
-        const int index = std::min(m_layout->firstBelow(y), m_layout->count() - 1);
-        if (index < 0) {
-            setScrollAnchor(nullptr, 0);
-        } else {
-            setScrollAnchor(m_layout->itemAt(index), y - m_layout->rowTop(index));
+        m_history->updateScrollAnchor(y);
+        if (m_history->scrollAnchor() == nullptr && !m_history->items().isEmpty()) {
+            // Above the first row or below the last one, the nearest row keeps the place.
+            base::HistoryItem* nearest = m_history->itemAt(y);
+            if (nearest == nullptr) {
+                nearest = m_history->items().constLast();
+            }
+            m_history->setScrollAnchor(nearest, y - nearest->absoluteTop());
         }
     }
     readHistory(true);
@@ -352,16 +355,8 @@ bool HistoryContent::isMessageVisible(qint32 id) const
 
 base::HistoryMessage* HistoryContent::lastEditableMessage() const
 {
-    if (!m_layout) {
-        return nullptr;
-    }
-    for (int index = m_layout->count() - 1; index >= 0; --index) {
-        auto* message = static_cast<base::HistoryMessage*>(m_layout->itemAt(index));
-        if (message->canEdit()) {
-            return message;
-        }
-    }
-    return nullptr;
+    return m_history != nullptr ? static_cast<base::HistoryMessage*>(m_history->findLastEditableMessage())
+                                : nullptr;
 }
 
 void HistoryContent::updateBand(int top, int bottom)
@@ -542,6 +537,21 @@ void HistoryContent::updateReactions()
     m_reactionsTimer.start(ReactionsIntervalMs);
 }
 
+void HistoryContent::onContextDestroyed()
+{
+    // The history goes with its context: nothing of it is touched later.
+    reset();
+    ContextMember::onContextDestroyed();
+}
+
+void HistoryContent::onHistoryIdUpdated(quint64 serial)
+{
+    if (m_hoveredSerial != 0 && serial == m_hoveredSerial) {
+        syncRows();
+        updateHover(lastPointer());
+    }
+}
+
 void HistoryContent::onHistoryUpdated(base::History* history, quint32 flags)
 {
     if (history != nullptr && history == m_history && (flags & base::HistoryChange::Draft)) {
@@ -597,7 +607,7 @@ void HistoryContent::paintEvent(QPaintEvent* event)
         paintCenteredNotice(painter, tr("Please select a conversation\nto start messaging"));
         return;
     }
-    if (m_layout && m_layout->isStale()) {
+    if (m_layout && m_layout->needsLayout()) {
         // Rows may name items that left the chat: they are laid out again before painting.
         QMetaObject::invokeMethod(this, &HistoryContent::syncRows, Qt::QueuedConnection);
         return;
@@ -617,43 +627,60 @@ void HistoryContent::paintEvent(QPaintEvent* event)
 
 void HistoryContent::drawHistory(QPainter& painter, int top, int bottom)
 {
-    int index = m_layout->firstBelow(top - m_topOffset);
-    if (index >= m_layout->count()) {
+    // Whole blocks, then items, above the clip are skipped by their bottoms.
+    const std::vector<std::unique_ptr<base::HistoryBlock>>& blocks = m_history->blocks();
+    const auto block = std::find_if(blocks.cbegin(), blocks.cend(),
+                                    [&](const auto& b) { return b->y() + b->height() + m_topOffset > top; });
+    qint32 first = -1;
+    if (block != blocks.cend()) {
+        const QList<base::HistoryItem*>& items = (*block)->items();
+        const auto item = std::find_if(items.cbegin(), items.cend(), [&](const base::HistoryItem* i) {
+            return i->absoluteTop() + i->height() + m_topOffset > top;
+        });
+        first = item != items.cend() ? qint32(item - items.cbegin()) : -1;
+    }
+    if (first < 0) {
         AppLog::instance()->write(nullptr, 3, true, 0, "drawHistory() bad item index, item not found");
         return;
     }
-    for (; index < m_layout->count(); ++index) {
-        const int y = m_layout->rowTop(index) + m_topOffset;
-        if (y >= bottom) {
-            break;
-        }
-        const int height = m_layout->rowHeight(index);
-        if (height == 0) {
-            continue;
-        }
-        HistoryItemView* view = m_layout->viewAt(index);
-        const auto* message = static_cast<const base::HistoryMessage*>(m_layout->itemAt(index));
-        if (message->id() == m_highlightId && !m_highlight.isFinished()) {
-            QRect bubble;
-            if (const auto* row = dynamic_cast<const HistoryMessageView*>(view)) {
-                bubble = row->bubbleRect();
-            } else if (const auto* service = dynamic_cast<const HistoryServiceMessageView*>(view)) {
-                bubble = service->bubbleRect();
+    for (const base::HistoryBlock* b = block->get(); b != nullptr; b = b->next(), first = 0) {
+        for (qint32 index = first; index < b->count(); ++index) {
+            const base::HistoryItem* item = b->item(index);
+            const int y = item->absoluteTop() + m_topOffset;
+            if (y >= bottom) {
+                return;
             }
-            bubble.translate(0, y + view->componentsHeight());
-            painter.fillRect(QRect(0, bubble.top() - px(2), width(), bubble.height() + px(4)),
-                             m_highlight.current());
+            HistoryItemView* view = item->height() > 0 ? m_layout->viewOf(item) : nullptr;
+            if (view != nullptr) {
+                drawRow(painter, *view, y);
+            }
         }
-        quint8 state = 0;
-        if (!m_selection.isEmpty() && m_selection.contains(view->item()->serial())) {
-            state |= HistoryItemView::Selected;
-        }
-        if (message->id() == m_draftTargetId) {
-            state |= HistoryItemView::Outlined;
-        }
-        const TextRange range = view->item()->serial() == m_textSerial ? m_textRange : TextRange{};
-        view->paintWithComponents(painter, y, state, range);
     }
+}
+
+void HistoryContent::drawRow(QPainter& painter, HistoryItemView& view, int y)
+{
+    const auto* message = static_cast<const base::HistoryMessage*>(view.item());
+    if (message->id() == m_highlightId && !m_highlight.isFinished()) {
+        QRect bubble;
+        if (const auto* row = dynamic_cast<const HistoryMessageView*>(&view)) {
+            bubble = row->bubbleRect();
+        } else if (const auto* service = dynamic_cast<const HistoryServiceMessageView*>(&view)) {
+            bubble = service->bubbleRect();
+        }
+        bubble.translate(0, y + view.componentsHeight());
+        painter.fillRect(QRect(0, bubble.top() - px(2), width(), bubble.height() + px(4)),
+                         m_highlight.current());
+    }
+    quint8 state = 0;
+    if (!m_selection.isEmpty() && m_selection.contains(message->serial())) {
+        state |= HistoryItemView::Selected;
+    }
+    if (message->id() == m_draftTargetId) {
+        state |= HistoryItemView::Outlined;
+    }
+    const TextRange range = message->serial() == m_textSerial ? m_textRange : TextRange{};
+    view.paintWithComponents(painter, y, state, range);
 }
 
 } // namespace cvd::gui

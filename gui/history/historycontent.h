@@ -36,8 +36,8 @@ class ScrollArea;
 // when they do not fill it. It keeps the scroll position on a row while slices load above or
 // below and the width changes, asks for older, newer or surrounding slices as the user scrolls,
 // marks what was seen read, refreshes the reactions of the rows in view and highlights a message
-// it jumps to. Rows and the scroll anchor are known by their item's serial, never by a pointer
-// that could outlive its item.
+// it jumps to. The history's blocks hold the rows' places and the scroll anchor; what the widget
+// keeps of rows is known by their item's serial, never by a pointer that could outlive its item.
 class HistoryContent : public QWidget, public base::ContextMember, public base::HistoriesManagerSubscriber
 {
     Q_OBJECT
@@ -83,11 +83,11 @@ public:
     void refreshUnreadBar();
     void checkLoad(int delayMs);
     int topOffset() const { return m_topOffset; }
-    // The item the scroll position is kept on; null at the end.
-    base::HistoryItem* scrollAnchorItem();
-    int scrollAnchorOffset() const { return m_anchorOffset; }
-    void setScrollAnchor(const base::HistoryItem* item, int offset);
-    // The newest own message whose text may be edited; null when none is listed.
+    // The item the history keeps the scroll position on; null at the end.
+    base::HistoryItem* scrollAnchorItem() const;
+    int scrollAnchorOffset() const;
+    void setScrollAnchor(base::HistoryItem* item, int offset);
+    // The newest own message the server still lets the user edit; null when none is listed.
     base::HistoryMessage* lastEditableMessage() const;
     bool isLoadingBarRunning() const { return !m_loadingBar.isFinished(); }
     qint32 highlightId() const { return m_highlightId; }
@@ -95,6 +95,9 @@ public:
     QTimer& reactionsTimer() { return m_reactionsTimer; }
     QTimer& loadTimer() { return m_loadTimer; }
     QTimer& loadingBarDelay() { return m_loadingBarDelay; }
+
+    // The view of the listed item with the serial; null when it is not a row of the chat.
+    HistoryItemView* rowView(quint64 serial);
 
     // Questions about messages first bring the rows in line with the chat's items, so none names
     // a message that left. The selected messages in id order.
@@ -127,7 +130,9 @@ public:
 
     bool isHistoriesListener() const override { return true; }
     void onContextChanged(base::Context* old) override;
+    void onContextDestroyed() override;
     void onHistoryUpdated(base::History* history, quint32 flags) override;
+    void onHistoryIdUpdated(quint64 serial) override;
 
     void onHistoryLoaded(base::History* history) override;
     void onHistoryLoadFailed(base::History* history) override;
@@ -207,6 +212,7 @@ private:
     bool isInView() const;
     bool isPersistent() const;
     void drawHistory(QPainter& painter, int top, int bottom);
+    void drawRow(QPainter& painter, HistoryItemView& view, int y);
     void followLoading();
     void onLoadingBarDelay();
     void anchorToUnreadBar();
@@ -222,8 +228,6 @@ private:
     qint32 m_pendingScrollId = -1;
     bool m_adjustingScroll = false;
     int m_topOffset = 0;
-    quint64 m_anchorSerial = 0;
-    int m_anchorOffset = 0;
     qint32 m_highlightId = -1;
     AnimatedColor m_highlight;
     AnimatedValue<int> m_loadingBar;

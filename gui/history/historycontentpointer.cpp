@@ -47,9 +47,16 @@ bool HistoryContent::inTripleClickPause() const
     return m_lastTripleClick != 0 && now() - m_lastTripleClick <= tripleClickPauseMs();
 }
 
+HistoryItemView* HistoryContent::rowView(quint64 serial)
+{
+    syncRows();
+    const int index = m_layout ? m_layout->indexOfSerial(serial) : -1;
+    return index >= 0 ? m_layout->viewAt(index) : nullptr;
+}
+
 void HistoryContent::syncRows()
 {
-    if (m_layout && m_layout->isStale()) {
+    if (m_layout && m_layout->needsLayout()) {
         layoutHistory(m_scrollArea->width());
         resizeToHistory();
     }

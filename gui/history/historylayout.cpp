@@ -1,6 +1,7 @@
 #include "gui/history/historylayout.h"
 
 #include "base/history/history.h"
+#include "base/history/historyblock.h"
 #include "base/history/historyservicemessage.h"
 #include "gui/history/items/historyitemcomponent.h"
 #include "gui/history/items/historymessageview.h"
@@ -10,22 +11,12 @@
 #include <QSet>
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace cvd::gui {
 
-HistoryLayout::HistoryLayout(base::History* history)
-    : m_history(history)
-{}
+namespace {
 
-HistoryLayout::~HistoryLayout() = default;
-
-int HistoryLayout::padding()
-{
-    return historyPx(10);
-}
-
-std::unique_ptr<HistoryItemView> HistoryLayout::makeView(base::HistoryItem* item)
+std::unique_ptr<HistoryItemView> makeView(base::HistoryItem* item)
 {
     if (auto* service = dynamic_cast<base::HistoryServiceMessage*>(item)) {
         return std::make_unique<HistoryServiceMessageView>(service);
@@ -33,9 +24,33 @@ std::unique_ptr<HistoryItemView> HistoryLayout::makeView(base::HistoryItem* item
     return std::make_unique<HistoryMessageView>(static_cast<base::HistoryMessage*>(item));
 }
 
+} // namespace
+
+HistoryLayout::HistoryLayout(base::History* history)
+    : m_history(history)
+{
+    m_history->setItemHeight([this](base::HistoryItem* item, qint32 width) { return measure(item, width); },
+                             padding());
+}
+
+HistoryLayout::~HistoryLayout()
+{
+    m_history->setItemHeight({}, 0);
+}
+
+int HistoryLayout::padding()
+{
+    return historyPx(10);
+}
+
 bool HistoryLayout::isStale() const
 {
     return m_history->itemsVersion() != m_version;
+}
+
+bool HistoryLayout::needsLayout() const
+{
+    return isStale() || m_history->isLayoutInvalid();
 }
 
 bool HistoryLayout::sync()
@@ -44,153 +59,148 @@ bool HistoryLayout::sync()
         return false;
     }
     m_version = m_history->itemsVersion();
-    std::unordered_map<const base::HistoryItem*, Row> old;
-    old.reserve(m_rows.size());
-    for (Row& row : m_rows) {
-        old.emplace(row.item, std::move(row));
-    }
     const QList<base::HistoryItem*>& items = m_history->items();
-    std::vector<Row> rows;
+    std::unordered_map<const base::HistoryItem*, Row> rows;
     rows.reserve(std::size_t(items.size()));
-    for (base::HistoryItem* item : items) {
-        auto found = old.find(item);
-        if (found != old.end() && found->second.serial == item->serial()) {
-            rows.push_back(std::move(found->second));
-            old.erase(found);
-            continue;
-        }
-        Row row;
-        row.item = item;
-        row.serial = item->serial();
-        row.view = makeView(item);
-        row.height = -1;
-        rows.push_back(std::move(row));
-    }
-    m_rows = std::move(rows);
+    m_items.assign(items.cbegin(), items.cend());
     m_index.clear();
     m_serials.clear();
-    m_index.reserve(qsizetype(m_rows.size()));
-    m_serials.reserve(qsizetype(m_rows.size()));
+    m_index.reserve(items.size());
+    m_serials.reserve(items.size());
     for (int i = 0; i < count(); ++i) {
-        m_index.insert(m_rows[std::size_t(i)].item, i);
-        m_serials.insert(m_rows[std::size_t(i)].serial, i);
+        base::HistoryItem* item = m_items[std::size_t(i)];
+        // Only listed items are read: a view whose item left is dropped unread.
+        auto found = m_rows.find(item);
+        if (found != m_rows.end() && found->second.serial == item->serial()) {
+            rows.emplace(item, std::move(found->second));
+        }
+        m_index.insert(item, i);
+        m_serials.insert(item->serial(), i);
     }
+    m_rows = std::move(rows);
     return true;
 }
 
-void HistoryLayout::layRow(Row& row, bool refresh)
+HistoryLayout::Row& HistoryLayout::rowOf(base::HistoryItem* item)
 {
-    if (refresh) {
-        if (auto* message = dynamic_cast<HistoryMessageView*>(row.view.get())) {
-            message->refresh();
-        }
+    Row& row = m_rows[item];
+    if (row.view == nullptr || row.serial != item->serial()) {
+        row.serial = item->serial();
+        row.view = makeView(item);
+        row.day = row.view->dayDate();
     }
-    row.view->resizeWithComponents(m_width);
-    row.height = row.view->isHidden() ? 0 : row.view->componentsHeight() + row.view->height();
+    return row;
 }
 
-bool HistoryLayout::placeComponents()
+base::HistoryItem* HistoryLayout::previousShown(const base::HistoryItem* item)
 {
-    bool moved = false;
-    QDate previous;
-    const base::HistoryItem* bar = m_history->unreadBarItem();
-    m_unreadBarItem = bar;
-    for (Row& row : m_rows) {
-        HistoryItemView* view = row.view.get();
-        const bool hidden = view->isHidden();
-        bool day = false;
-        if (!hidden) {
-            const QDate date = view->dayDate();
-            day = !previous.isValid() || date != previous;
-            previous = date;
+    const base::HistoryBlock* block = item->block();
+    for (qint32 index = item->indexInBlock() - 1; block != nullptr;) {
+        for (; index >= 0; --index) {
+            base::HistoryItem* candidate = block->item(index);
+            if (!HistoryItemView::isItemHidden(candidate)) {
+                return candidate;
+            }
         }
-        const bool unread = !hidden && row.item == bar;
-        bool changed = false;
-        if (view->hasComponent(HistoryItemComponent::DaySeparator) != day) {
-            view->setComponent(HistoryItemComponent::DaySeparator, day, false);
-            changed = true;
-        }
-        if (view->hasComponent(HistoryItemComponent::UnreadBar) != unread) {
-            view->setComponent(HistoryItemComponent::UnreadBar, unread, false);
-            changed = true;
-        }
-        if (changed && row.height >= 0) {
-            row.height = hidden ? 0 : view->componentsHeight() + view->height();
-            moved = true;
-        }
+        block = block->previous();
+        index = block != nullptr ? block->count() - 1 : -1;
     }
-    return moved;
+    return nullptr;
+}
+
+int HistoryLayout::shownHeight(const HistoryItemView* view)
+{
+    return view->isHidden() ? 0 : view->componentsHeight() + view->height();
+}
+
+int HistoryLayout::measure(base::HistoryItem* item, int width)
+{
+    Row& row = rowOf(item);
+    HistoryItemView* view = row.view.get();
+    const bool hidden = view->isHidden();
+    bool day = false;
+    if (!hidden) {
+        base::HistoryItem* previous = previousShown(item);
+        day = previous == nullptr || rowOf(previous).day != row.day;
+    }
+    view->setComponent(HistoryItemComponent::DaySeparator, day, false);
+    view->setComponent(HistoryItemComponent::UnreadBar, !hidden && item == m_history->unreadBarItem(), false);
+    if (view->historyWidth() != width) {
+        view->resizeWithComponents(width);
+    }
+    return shownHeight(view);
+}
+
+int HistoryLayout::height() const
+{
+    return m_items.empty() ? 0 : m_history->layoutHeight();
 }
 
 int HistoryLayout::resizeGetHeight(int width, bool refresh)
 {
-    const bool rowsChanged = sync();
+    sync();
     const QSet<base::HistoryItem*> changed = m_history->takeChangedItems();
-    const bool newWidth = width != m_width;
+    const int before = height();
+    const bool whole = m_history->isLayoutInvalid() || width != m_width;
     m_width = width;
-    bool moved = rowsChanged;
-    int firstMoved = m_height;
-    if (rowsChanged || !changed.isEmpty() || m_unreadBarItem != m_history->unreadBarItem()) {
-        if (placeComponents()) {
-            moved = true;
-            firstMoved = 0;
-        }
-    }
-    if (rowsChanged || newWidth) {
-        for (Row& row : m_rows) {
-            if (newWidth || row.height < 0) {
-                layRow(row, false);
-                moved = true;
-            }
-        }
-    }
+    // A moved unread bar changes the heights of the rows it leaves and joins.
+    bool relayout = m_unreadBarItem != m_history->unreadBarItem();
+    m_unreadBarItem = m_history->unreadBarItem();
     for (base::HistoryItem* item : changed) {
-        const int index = indexOf(item);
-        if (index < 0) {
+        if (indexOf(item) < 0) {
             continue;
         }
-        Row& row = m_rows[std::size_t(index)];
-        const int before = row.height;
-        layRow(row, refresh);
-        if (row.height != before) {
-            moved = true;
-            firstMoved = std::min(firstMoved, row.top);
-        } else {
-            m_dirty.append({row.top, row.top + row.height});
+        Row& row = rowOf(item);
+        if (refresh) {
+            if (auto* message = dynamic_cast<HistoryMessageView*>(row.view.get())) {
+                message->refresh();
+            }
+        }
+        const int was = item->height();
+        row.view->resizeWithComponents(width);
+        if (measure(item, width) != was) {
+            relayout = true;
+        } else if (!whole) {
+            m_dirty.append({item->absoluteTop(), item->absoluteTop() + was});
         }
     }
-    if (moved || newWidth) {
-        sumTops();
-        m_dirty.append({rowsChanged || newWidth ? 0 : firstMoved, std::max(m_height, firstMoved)});
+    if (relayout) {
+        m_history->invalidateLayout();
     }
-    return m_height;
+    m_history->resizeGetHeight(width);
+    if (whole || relayout || height() != before) {
+        m_dirty.append({0, std::max(height(), before)});
+    }
+    return height();
 }
 
-void HistoryLayout::sumTops()
+int HistoryLayout::rowTop(int index) const
 {
-    int top = padding();
-    for (Row& row : m_rows) {
-        row.top = top;
-        top += row.height;
-    }
-    m_height = m_rows.empty() ? 0 : top + padding();
+    return itemAt(index)->absoluteTop();
+}
+
+int HistoryLayout::rowHeight(int index) const
+{
+    return itemAt(index)->height();
 }
 
 int HistoryLayout::firstBelow(int y) const
 {
-    auto it = std::upper_bound(m_rows.begin(), m_rows.end(), y,
-                               [](int value, const Row& row) { return value < row.top + row.height; });
-    return int(it - m_rows.begin());
+    if (y < 0) {
+        return 0;
+    }
+    const base::HistoryItem* item = m_history->itemAt(y);
+    return item != nullptr ? indexOf(item) : count();
 }
 
 int HistoryLayout::indexAt(int y) const
 {
-    const int index = firstBelow(y);
-    if (index >= count()) {
+    const base::HistoryItem* item = m_history->itemAt(y);
+    if (item == nullptr) {
         return -1;
     }
-    const Row& row = m_rows[std::size_t(index)];
-    return y >= row.top && y < row.top + row.height ? index : -1;
+    const int top = item->absoluteTop();
+    return y >= top && y < top + item->height() ? indexOf(item) : -1;
 }
 
 int HistoryLayout::indexOf(const base::HistoryItem* item) const
@@ -200,8 +210,9 @@ int HistoryLayout::indexOf(const base::HistoryItem* item) const
 
 HistoryItemView* HistoryLayout::viewOf(const base::HistoryItem* item) const
 {
-    const int index = indexOf(item);
-    return index < 0 ? nullptr : viewAt(index);
+    const auto found = m_rows.find(item);
+    return found != m_rows.end() && found->second.serial == item->serial() ? found->second.view.get()
+                                                                           : nullptr;
 }
 
 int HistoryLayout::indexOfSerial(quint64 serial) const
@@ -211,13 +222,10 @@ int HistoryLayout::indexOfSerial(quint64 serial) const
 
 int HistoryLayout::lastRowAbove(int y) const
 {
-    for (int index = std::min(firstBelow(y), count()) - 1; index >= 0; --index) {
-        const Row& row = m_rows[std::size_t(index)];
-        if (row.height > 0 && row.top + row.height <= y) {
-            return index;
-        }
-    }
-    return -1;
+    const base::HistoryItem* item = m_history->findItemAbove(y, [](const base::HistoryItem* candidate) {
+        return candidate->height() > 0 ? base::History::Found : base::History::Continue;
+    });
+    return item != nullptr ? indexOf(item) : -1;
 }
 
 } // namespace cvd::gui

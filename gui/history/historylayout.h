@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QPair>
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace cvd::base {
@@ -16,10 +18,10 @@ namespace cvd::gui {
 
 class HistoryItemView;
 
-// The rows of one history laid out for a chat view's width: a view per listed item, each row's
-// top, the day separator above the first row of each day and the unread bar above the first unread
-// message. Only new and changed rows are laid out again, every row only for a new width; the
-// tops are summed again when heights moved.
+// The rows of one history in a chat view: a view per listed item, made when the history first
+// measures it, with the day separator above the first row of each day and the unread bar above the
+// first unread message. The history lays its blocks out with the measure this installs, so tops,
+// heights and the item at a point are the blocks'; rows are numbered in the history's item order.
 class HistoryLayout
 {
 public:
@@ -31,25 +33,27 @@ public:
 
     base::History* history() const { return m_history; }
 
-    // Follows the history's item list: views for new items, none for items that left. Nothing is
-    // read of an item that left, so a destroyed one is never touched. True when rows changed.
+    // Follows the history's item list: the rows' numbering, no view for items that left. Nothing
+    // is read of an item that left, so a destroyed one is never touched. True when rows changed.
     bool sync();
     // The history's item list changed since the last sync.
     bool isStale() const;
-    // Syncs, lays the changed items out again (reading their data again when refresh is set) and,
-    // for a new width, every row; returns the height, padding included.
+    // Stale, or the history's blocks wait to be laid out again.
+    bool needsLayout() const;
+    // Syncs, lays the changed items out again (reading their data again when refresh is set) and
+    // has the history lay its blocks out for the width; returns the height, padding included.
     int resizeGetHeight(int width, bool refresh = false);
 
     int width() const { return m_width; }
-    int height() const { return m_height; }
+    int height() const;
     static int padding();
 
-    int count() const { return int(m_rows.size()); }
-    bool isEmpty() const { return m_rows.empty(); }
-    base::HistoryItem* itemAt(int index) const { return m_rows[std::size_t(index)].item; }
-    HistoryItemView* viewAt(int index) const { return m_rows[std::size_t(index)].view.get(); }
-    int rowTop(int index) const { return m_rows[std::size_t(index)].top; }
-    int rowHeight(int index) const { return m_rows[std::size_t(index)].height; }
+    int count() const { return int(m_items.size()); }
+    bool isEmpty() const { return m_items.empty(); }
+    base::HistoryItem* itemAt(int index) const { return m_items[std::size_t(index)]; }
+    HistoryItemView* viewAt(int index) const { return viewOf(itemAt(index)); }
+    int rowTop(int index) const;
+    int rowHeight(int index) const;
     // The row whose band holds y; -1 above, below or between no rows.
     int indexAt(int y) const;
     // The first row whose bottom lies below y; count() when none.
@@ -59,7 +63,7 @@ public:
     HistoryItemView* viewOf(const base::HistoryItem* item) const;
     // The row of the item with the serial, -1 when it left.
     int indexOfSerial(quint64 serial) const;
-    // The last message row lying wholly above y; -1 when none.
+    // The last row with a height lying wholly above y; -1 when none.
     int lastRowAbove(int y) const;
 
     // The bands (top, bottom) of rows that changed since the last call.
@@ -68,27 +72,27 @@ public:
 private:
     struct Row
     {
-        base::HistoryItem* item = nullptr;
         quint64 serial = 0;
         std::unique_ptr<HistoryItemView> view;
-        int top = 0;
-        int height = 0;
+        QDate day;
     };
 
-    static std::unique_ptr<HistoryItemView> makeView(base::HistoryItem* item);
-    // Day separators and the unread bar on the rows that carry them; true when one moved.
-    bool placeComponents();
-    void layRow(Row& row, bool refresh);
-    void sumTops();
+    // The measure the history's blocks are laid out with: the row's components follow its place,
+    // its body is laid out again only for a new width.
+    int measure(base::HistoryItem* item, int width);
+    Row& rowOf(base::HistoryItem* item);
+    // The nearest listed item before this one that shows, null for none.
+    static base::HistoryItem* previousShown(const base::HistoryItem* item);
+    static int shownHeight(const HistoryItemView* view);
 
     base::History* m_history;
-    std::vector<Row> m_rows;
+    std::unordered_map<const base::HistoryItem*, Row> m_rows;
+    std::vector<base::HistoryItem*> m_items;
     QHash<const base::HistoryItem*, int> m_index;
     QHash<quint64, int> m_serials;
     quint64 m_version = ~quint64(0);
     const base::HistoryItem* m_unreadBarItem = nullptr;
     int m_width = 0;
-    int m_height = 0;
     QList<QPair<int, int>> m_dirty;
 };
 

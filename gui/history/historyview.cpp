@@ -10,6 +10,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvconversationpeer.h"
+#include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
@@ -20,6 +21,9 @@
 #include "gui/history/chatmembersselector.h"
 #include "gui/history/conferencecallsmenu.h"
 #include "gui/history/historycontent.h"
+#include "gui/history/historylayout.h"
+#include "gui/history/items/historymedia.h"
+#include "gui/history/items/historymessageview.h"
 #include "gui/history/jumptobottombutton.h"
 #include "gui/history/reportspambar.h"
 #include "gui/screens/mainscreen.h"
@@ -32,6 +36,8 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollarea.h"
 #include "gui/widgets/textbutton.h"
+#include "mmedia/mediatrackbase.h"
+#include "mmedia/player.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -365,6 +371,11 @@ void HistoryView::setPeer(base::CVPeerData* peer)
         m_input->blockSignals(blocked);
     }
     hidePopups();
+    mmedia::Player* player = mmedia::Player::instance();
+    player->releaseAnimations();
+    if (const auto track = player->currentTrack(); track != nullptr && track->isPlaying()) {
+        player->stop({});
+    }
     m_history = nullptr;
     m_readOnly = true;
     if (peer != nullptr && context() != nullptr) {
@@ -590,6 +601,41 @@ void HistoryView::onHistoryCleared(base::History* history)
         m_content->setHistory(history);
         layoutRows(false);
     }
+}
+
+void HistoryView::onHistoryIdUpdated(quint64 serial)
+{
+    if (m_history == nullptr || !(mainScreen() != nullptr ? isCurrent() : isVisible())) {
+        return;
+    }
+    HistoryItemView* row = m_content->rowView(serial);
+    if (row == nullptr) {
+        return;
+    }
+    const auto* message = static_cast<const base::HistoryMessage*>(row->item());
+    const auto* bubble = dynamic_cast<const HistoryMessageView*>(row);
+    HistoryMedia* media = bubble != nullptr ? bubble->media() : nullptr;
+    if (media != nullptr && media->isDownloaded()) {
+        const auto* document = media->type() == MediaDocument
+                                   ? dynamic_cast<const base::CVDocumentMedia*>(media->media())
+                                   : nullptr;
+        const bool video = document != nullptr && document->kind() == base::CVDocumentMedia::Video;
+        const bool animation = media->type() == MediaGiphy || (video && document->isAnimated());
+        if ((media->type() == MediaGiphy || video) && UiFacade::instance()->isMediaPreviewVisible()) {
+            return;
+        }
+        const bool audio = media->type() == MediaAudio ||
+                           (document != nullptr && document->kind() == base::CVDocumentMedia::Audio);
+        if (m_content->isMessageVisible(message->id())) {
+            if (animation) {
+                media->play();
+            }
+        } else if (!audio) {
+            media->stop();
+        }
+    }
+    const int top = row->item()->absoluteTop();
+    m_content->updateBand(top, top + row->item()->height());
 }
 
 bool HistoryView::showsReportSpamBar() const

@@ -101,6 +101,7 @@ public:
     void onMessageSent(base::CVPeerData* peer) override;
     void onHistoryUpdated(base::History* history, quint32 flags) override;
     void onHistoryCleared(base::History* history) override;
+    void onHistoryIdUpdated(quint64 serial) override;
     void onRolesChanged() override;
     void onCallStateChanged(CallStates state) override;
 

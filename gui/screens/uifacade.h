@@ -155,6 +155,7 @@ public:
     // Shows the photo in the preview window, made on first use at the main window screen's top left.
     void showPhotoPreview(base::CVPhotoMedia* photo);
     void setMediaPreviewFactory(MediaPreviewWindow::Factory factory);
+    bool isMediaPreviewVisible() const { return m_previewWindow != nullptr && m_previewWindow->isVisible(); }
 
     // A local passcode is set; false without an application.
     bool hasPasscode() const;

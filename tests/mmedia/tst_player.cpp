@@ -191,6 +191,12 @@ private slots:
         QVERIFY(player()->gifWorker()->isPlaying(7));
         player()->stop(gif);
         QVERIFY(!player()->gifWorker()->isPlaying(7));
+        // A stopped animation can be started again.
+        QVERIFY(gif->isStopped());
+        player()->play(gif);
+        QVERIFY(gif->isPlaying());
+        player()->releaseAnimations();
+        QVERIFY(gif->isStopped());
     }
 
     void volumeReachesTheWorker()

@@ -53,6 +53,10 @@ HistoryDocument::~HistoryDocument()
 {
     if (const QSharedPointer<mmedia::MediaTrack> track = liveTrack()) {
         track->detachMedia();
+        // Nothing shows the animation any more.
+        if (track->isAnimation() && track->isPlaying()) {
+            mmedia::Player::instance()->stop(track);
+        }
     }
 }
 

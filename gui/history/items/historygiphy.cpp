@@ -36,6 +36,10 @@ HistoryGiphy::~HistoryGiphy()
 {
     if (const QSharedPointer<mmedia::MediaTrack> track = liveTrack()) {
         track->detachMedia();
+        // Nothing shows the animation any more.
+        if (track->isAnimation() && track->isPlaying()) {
+            mmedia::Player::instance()->stop(track);
+        }
     }
 }
 

@@ -87,7 +87,14 @@ void HistoryMessageView::refresh()
     } else {
         m_reply.reset();
     }
-    setMedia(createHistoryMedia(*m_message));
+    // A GIF or a document keeps its item while it shows the same media: the item holds the
+    // player's track, and a new one would start the playback over.
+    const bool keepsTrack = m_media != nullptr &&
+                            (m_media->type() == MediaGiphy || m_media->type() == MediaDocument) &&
+                            m_media->media() == m_message->media();
+    if (!keepsTrack) {
+        setMedia(createHistoryMedia(*m_message));
+    }
     if (const auto* document = dynamic_cast<const base::CVDocumentMedia*>(m_message->media())) {
         setTracksPointer(document->kind() == base::CVDocumentMedia::Video && !document->isAnimated());
     }

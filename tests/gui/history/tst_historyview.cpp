@@ -1,15 +1,21 @@
 #include "base/context/contextmodel.h"
+#include "base/history/draft.h"
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvgiphymedia.h"
+#include "core/clock.h"
 #include "core/globalconfig.h"
 #include "devserver/historystore.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/historylayout.h"
 #include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
+#include "gui/history/items/historyitemcomponent.h"
 #include "gui/history/items/historyitemview.h"
+#include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymessageview.h"
+#include "gui/history/items/mediatrack.h"
 #include "gui/history/messageinput.h"
 #include "gui/history/receivedfilecheck.h"
 #include "gui/history/reportspambar.h"
@@ -26,11 +32,16 @@
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scrollarea.h"
 #include "gui/widgets/textinput.h"
+#include "mmedia/gifplayworker.h"
+#include "mmedia/player.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/gui/animationclock.h"
+#include "tests/gui/history/schemamedia.h"
+#include "tests/gui/history/twoframegif.h"
 #include "tests/gui/widgetfixture.h"
+#include "tests/mmedia/testtrack.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/storage.h"
 
@@ -389,6 +400,160 @@ private slots:
         history->appendMessages({schemaMessage(202, AuthorId, history->peerId(), QStringLiteral("Newer"))});
         QVERIFY(QTest::qWaitFor([&] { return rowIds(content).contains(202); }, ApiRig::WaitMs));
         QCOMPARE(bar->value(), bar->maximum());
+    }
+
+    void theUpKeyEditsTheLastOwnMessage_data()
+    {
+        QTest::addColumn<qint32>("age");
+        QTest::addColumn<bool>("edits");
+        QTest::newRow("within the edit window") << 60 << true;
+        QTest::newRow("past the edit window") << 31 * 86400 << false;
+    }
+
+    // The up key in an empty composer edits the newest own message, behind newer incoming ones,
+    // while the server still takes its edit; past the edit window it only scrolls.
+    void theUpKeyEditsTheLastOwnMessage()
+    {
+        QFETCH(qint32, age);
+        QFETCH(bool, edits);
+        History* history = chatWith(0);
+        const qint32 now = Clock::instance().serverNow();
+        auto own = schemaMessage(1, 1, history->peerId(), QStringLiteral("Mine"));
+        own->isOutgoing = true;
+        own->date = now - age;
+        auto theirs = schemaMessage(2, AuthorId, history->peerId(), QStringLiteral("Theirs"));
+        theirs->date = now - 30;
+        m_store->add(key(history->peerId().id), own);
+        m_store->add(key(history->peerId().id), theirs);
+        history->setTopMessage(2, 0);
+        HistoryView* view = openLoaded(history, 2);
+        QVERIFY(view);
+        auto* input = qobject_cast<MessageInput*>(view->messageInput());
+        QVERIFY(input && input->isEmpty());
+        QTest::keyClick(input->textInput(), Qt::Key_Up);
+        const base::Draft* draft = history->draft();
+        if (!edits) {
+            QCOMPARE(draft, nullptr);
+            return;
+        }
+        QVERIFY(draft);
+        QCOMPARE(draft->kind(), base::Draft::Edit);
+        QVERIFY(draft->target());
+        QCOMPARE(draft->target()->id(), 1);
+    }
+
+    // The history keeps the place: the row at the top edge and how far into it. A narrower view
+    // lays the rows out again and keeps that row where it was.
+    void theHistoryKeepsThePlace()
+    {
+        History* history = chatWith(120);
+        HistoryView* view = openLoaded(history, 120);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+        const int y = bar->value() - content->topOffset();
+        base::HistoryItem* anchor = history->scrollAnchor();
+        QVERIFY(anchor);
+        QCOMPARE(anchor, history->itemAt(y));
+        const int offset = history->scrollAnchorOffset();
+        QCOMPARE(offset, y - anchor->absoluteTop());
+        const QSize size = view->window()->size();
+        view->window()->resize(size.width() - 240, size.height());
+        m_clock.settle();
+        QCOMPARE(history->layoutWidth(), view->scrollArea()->width());
+        QCOMPARE(history->scrollAnchor(), anchor);
+        QCOMPARE(bar->value() - content->topOffset(), anchor->absoluteTop() + offset);
+        view->window()->resize(size);
+        m_clock.settle();
+    }
+
+    // The first shown row of each day carries the date; a hidden one hands it to the next row.
+    void eachDayOpensWithItsDate()
+    {
+        History* history = chatWith(60);
+        HistoryView* view = openLoaded(history, 60);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        const HistoryLayout* rows = content->layout();
+        const auto dated = [&](qint32 id) {
+            return rows->viewAt(rowOf(content, id))->hasComponent(HistoryItemComponent::DaySeparator);
+        };
+        const QList<qint32> ids = rowIds(content);
+        QVERIFY(ids.contains(40));
+        for (const qint32 id : ids) {
+            QCOMPARE(dated(id), id == ids.first() || id % 20 == 0);
+        }
+        auto* first = static_cast<HistoryMessage*>(rows->itemAt(rowOf(content, 40)));
+        first->setDeleted(true);
+        first->requestUpdate(true);
+        QVERIFY(QTest::qWaitFor([&] { return dated(41); }, ApiRig::WaitMs));
+        QCOMPARE(first->height(), 0);
+        QCOMPARE(rows->rowTop(rowOf(content, 41)), first->absoluteTop());
+    }
+
+    // Another chat stops what the player shows of this one.
+    void anotherChatReleasesTheAnimations()
+    {
+        HistoryView* view = openLoaded(chatWith(1), 1);
+        QVERIFY(view);
+        mmedia::Player* player = mmedia::Player::instance();
+        const auto gif = QSharedPointer<TestTrack>::create(7, mmedia::MediaTrackBase::Gif, twoFrameGif(), 1);
+        player->play(gif);
+        QVERIFY(player->gifWorker());
+        QVERIFY(openLoaded(chatWith(1), 1));
+        QCOMPARE(player->gifWorker(), nullptr);
+    }
+
+    // A GIF row that changes while in view plays; once scrolled away, its next change stops it.
+    void aGifPlaysWhileInView()
+    {
+        History* history = chatWith(80);
+        auto schema = schemaMessage(81, AuthorId, history->peerId());
+        const auto gifMedia =
+            qSharedPointerCast<tl::TL_messageMediaGiphy>(itemtesting::giphyMedia(120, 90, true));
+        // The rendition a chat row shows.
+        qSharedPointerCast<tl::TL_giphyResourceSize>(gifMedia->sizes.first())->type = "x";
+        schema->media = gifMedia;
+        schema->date = qint32(QDateTime(QDate(2026, 3, 5), QTime(9, 0)).toSecsSinceEpoch());
+        m_store->add(key(history->peerId().id), schema);
+        history->setTopMessage(81, 0);
+        HistoryMessage* message = model()->addMessage(schema, true);
+        QVERIFY(message);
+        auto* gif = static_cast<base::CVGiphyMedia*>(message->media());
+        QVERIFY(gif->selectedResource());
+        gif->selectedResource()->data = twoFrameGif();
+        HistoryView* view = openLoaded(history, 81);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        const auto* row = dynamic_cast<HistoryMessageView*>(content->layout()->viewAt(rowOf(content, 81)));
+        QVERIFY(row && row->media());
+        const auto animating = [](const QSharedPointer<mmedia::MediaTrack>& track) {
+            const mmedia::GifPlayWorker* worker = mmedia::Player::instance()->gifWorker();
+            return worker != nullptr && worker->isPlaying(track->id()) && track->isPlaying();
+        };
+        message->requestUpdate(false);
+        const QSharedPointer<mmedia::MediaTrack> track = row->media()->mediaTrack();
+        QVERIFY(QTest::qWaitFor([&] { return animating(track); }, ApiRig::WaitMs));
+        // Frames go on in the same track.
+        QVERIFY(QTest::qWaitFor([&] { return !track->currentFrame().isNull(); }, ApiRig::WaitMs));
+        QVERIFY(m_rig.fence());
+        QCOMPARE(row->media()->mediaTrack(), track);
+        QVERIFY(animating(track));
+        // Out of view, the row's next change stops it; back in view it plays again.
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        bar->setValue(0);
+        QVERIFY(!content->isMessageVisible(81));
+        message->requestUpdate(false);
+        QVERIFY(QTest::qWaitFor([&] { return !animating(track); }, ApiRig::WaitMs));
+        QVERIFY(settled(history));
+        bar->setValue(bar->maximum());
+        QVERIFY(content->isMessageVisible(81));
+        message->requestUpdate(false);
+        QVERIFY(QTest::qWaitFor([&] { return animating(track); }, ApiRig::WaitMs));
+        // A row that leaves stops its animation.
+        history->deleteUntil(81);
+        QVERIFY(QTest::qWaitFor([&] { return !animating(track); }, ApiRig::WaitMs));
     }
 
     void aShortChatSitsAtTheBottom()
