@@ -192,12 +192,13 @@ private slots:
     void aFailedPartIsSentOnceMore()
     {
         QFETCH(int, failures);
+        // Part 4 goes out only once one of the first four is confirmed.
         const auto file = photoFile(6 * Upload::PartSize + 7, char('p' + failures));
-        m_store->fail(file->localId(), 2, notInitialized(), failures);
+        m_store->fail(file->localId(), 4, notInitialized(), failures);
         Heard heard;
         upload(file, &heard);
         QVERIFY(QTest::qWaitFor([&] { return heard.finished || heard.failed > 0; }, ApiRig::WaitMs));
-        QCOMPARE(eventsOf(*file).count(QStringLiteral("failed part 2")), failures);
+        QCOMPARE(eventsOf(*file).count(QStringLiteral("failed part 4")), failures);
         if (failures == 1) {
             QVERIFY(heard.finished);
             QCOMPARE(eventsOf(*file).count(QStringLiteral("init")), 1);
@@ -207,13 +208,13 @@ private slots:
         QVERIFY(manager()->hasFailedUpload(quint64(file->localId())));
         QVERIFY(m_rig.fence());
 
-        // The retry sends again what was not confirmed, each once, without a new init: part 0 at
-        // least was confirmed before part 2 failed for the second time.
+        // The retry sends again what was not confirmed, each once, without a new init: a part at
+        // least was confirmed before part 4 was sent.
         const int from = int(m_store->events().size());
         manager()->retryUpload(quint64(file->localId()));
         QVERIFY(QTest::qWaitFor([&] { return heard.finished; }, ApiRig::WaitMs));
         const QStringList after = eventsOf(*file, from);
-        QVERIFY(after.contains(QStringLiteral("part 2")));
+        QVERIFY(after.contains(QStringLiteral("part 4")));
         QVERIFY2(!after.contains(QStringLiteral("init")), qPrintable(after.join(", ")));
         QVERIFY2(after.size() < 7, qPrintable(after.join(", ")));
         QCOMPARE(QSet<QString>(after.cbegin(), after.cend()).size(), after.size());
