@@ -5,7 +5,6 @@
 #include "calls/rtclib/rtclib.h"
 
 #include <QFile>
-#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,6 +22,22 @@ public:
     rtclib::VideoRendererType type() const override { return rtclib::RemoteVideoRenderer; }
     void setSink(rtclib::IVideoFrameSink*) override {}
     void stop() override {}
+};
+
+// The camera's announcements as a receiver on this thread hears them: queued, so each comes
+// after the renderer it names is set.
+class Announcements : public QObject
+{
+public:
+    explicit Announcements(LocalCamera* camera)
+    {
+        connect(
+            camera, &LocalCamera::rendererChanged, this,
+            [this](const rtclib::VideoRendererPtr& renderer) { heard.append(renderer); },
+            Qt::QueuedConnection);
+    }
+
+    QList<rtclib::VideoRendererPtr> heard;
 };
 
 } // namespace
@@ -56,25 +71,23 @@ private slots:
     void previewLifecycle()
     {
         LocalCamera camera;
-        QSignalSpy changes(&camera, &LocalCamera::rendererChanged);
+        Announcements changes(&camera);
         QVERIFY(camera.start());
         QVERIFY(!camera.start());
-        QTRY_VERIFY_WITH_TIMEOUT(camera.renderer() != nullptr, MediaTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(changes.heard.size(), 1, MediaTimeoutMs);
         const rtclib::VideoRendererPtr shown = camera.renderer();
+        QVERIFY(shown);
         QCOMPARE(shown->type(), rtclib::LocalCameraRenderer);
-        QCOMPARE(changes.size(), 1);
-        QCOMPARE(changes.first().first().value<rtclib::VideoRendererPtr>(), shown);
+        QCOMPARE(changes.heard.first(), shown);
 
         camera.onRendererChanged(std::make_shared<OtherRenderer>(), rtclib::RemoteVideoRenderer);
         QCOMPARE(camera.renderer(), shown);
-        QCOMPARE(changes.size(), 1);
 
         camera.stop();
-        QCOMPARE(changes.size(), 2);
-        QVERIFY(!changes.last().first().value<rtclib::VideoRendererPtr>());
         QCOMPARE(camera.renderer(), shown);
         camera.stop();
-        QCOMPARE(changes.size(), 2);
+        QTRY_COMPARE(changes.heard.size(), 2);
+        QVERIFY(!changes.heard.last());
 
         // Started again, it announces a new renderer.
         QVERIFY(camera.start());
