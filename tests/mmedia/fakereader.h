@@ -27,7 +27,7 @@ public:
     {
         QMutexLocker locker(&m_mutex);
         m_produced = qMin(m_total, positionMs * 48);
-        seeks.append(positionMs);
+        m_seeks.append(positionMs);
     }
     QImage previewImage() override { return {}; }
     qint32 rotation() const override { return 0; }
@@ -58,10 +58,16 @@ public:
     }
     ReadResult readVideoFrame(cvd::mmedia::VideoFrame*, bool) override { return EndOfStream; }
 
-    QList<qint64> seeks;
+    // The positions asked for, in order; read on any thread.
+    QList<qint64> seeks() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_seeks;
+    }
 
 private:
-    QMutex m_mutex;
+    mutable QMutex m_mutex;
+    QList<qint64> m_seeks;
     qint64 m_total;
     qint64 m_reported;
     qint64 m_piece;

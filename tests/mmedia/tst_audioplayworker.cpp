@@ -107,13 +107,17 @@ private slots:
     void pausingFadesOutFirst()
     {
         AudioWorkerRig rig(std::make_shared<FakeReader>(10 * Second, 10 * Second, Second));
-        rig.run([&rig] {
+        int stateAfterPause = -1;
+        int sourceAfterPause = -1;
+        rig.run([&] {
             rig.worker->play(1, false);
             rig.worker->pause();
+            stateAfterPause = rig.lastState();
+            sourceAfterPause = device()->sourceState(-1);
         });
         // The fade takes 64 ms and the pause follows 64 ms later: nothing is paused yet.
-        QCOMPARE(rig.lastState(), 0);
-        QCOMPARE(device()->sourceState(-1), 1);
+        QCOMPARE(stateAfterPause, 0);
+        QCOMPARE(sourceAfterPause, 1);
         QTRY_COMPARE(rig.lastState(), 1);
         QCOMPARE(device()->streamGain(), 0.f);
         rig.run([&rig] { rig.worker->resume(100); });
@@ -124,11 +128,13 @@ private slots:
     void stoppingFadesOutThenStops()
     {
         AudioWorkerRig rig(std::make_shared<FakeReader>(10 * Second, 10 * Second, Second));
-        rig.run([&rig] {
+        int stateAfterStop = -1;
+        rig.run([&] {
             rig.worker->play(1, false);
             rig.worker->stop(false);
+            stateAfterStop = rig.lastState();
         });
-        QCOMPARE(rig.lastState(), 0);
+        QCOMPARE(stateAfterStop, 0);
         QTRY_COMPARE(rig.lastState(), 2);
         QCOMPARE(device()->sourceState(-1), 3);
         QCOMPARE(rig.finished->size(), 0);
@@ -160,7 +166,7 @@ private slots:
         rig.run([&rig] { rig.worker->play(1, true); });
         QTRY_COMPARE(rig.lastState(), 1);
         rig.run([&rig] { rig.worker->setPosition(4000); });
-        QCOMPARE(reader->seeks, QList<qint64>{4000});
+        QCOMPARE(reader->seeks(), QList<qint64>{4000});
         QTRY_COMPARE(rig.pausedFrames->size() + rig.progress->size(), 1);
         QCOMPARE(rig.pausedFrames->size(), video ? 1 : 0);
         if (!video) {
@@ -172,12 +178,14 @@ private slots:
     {
         auto reader = std::make_shared<FakeReader>(10 * Second, 10 * Second, Second);
         AudioWorkerRig rig(reader);
-        rig.run([&rig] {
+        QList<qint64> seeksAfterCall{-1};
+        rig.run([&] {
             rig.worker->play(1, false);
             rig.worker->setPosition(3000);
+            seeksAfterCall = reader->seeks();
         });
-        QVERIFY(reader->seeks.isEmpty());
-        QTRY_COMPARE(reader->seeks, QList<qint64>{3064});
+        QVERIFY(seeksAfterCall.isEmpty());
+        QTRY_COMPARE(reader->seeks(), QList<qint64>{3064});
         QTRY_VERIFY(!rig.progress->isEmpty());
         QVERIFY(rig.progress->last().at(0).toLongLong() >= 3064);
     }
@@ -192,7 +200,7 @@ private slots:
             rig.worker->setVolume(0.f);
             rig.worker->setPosition(3000);
         });
-        QTRY_COMPARE(reader->seeks, QList<qint64>{3064});
+        QTRY_COMPARE(reader->seeks(), QList<qint64>{3064});
         QCOMPARE(rig.lastState(), 0);
     }
 

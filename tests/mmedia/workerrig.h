@@ -3,26 +3,63 @@
 #include "mmedia/audioplayworker.h"
 #include "mmedia/mediareader.h"
 
-#include <QSignalSpy>
+#include <QMutex>
 #include <QThread>
+#include <QVariant>
 
 #include <memory>
 
-// An audio play worker on a thread of its own, with spies on its reports; slots are called on
-// the worker's thread as the player's queued commands are.
+// The reports of one signal, written on the worker's thread and read on any.
+class Reports
+{
+public:
+    void append(QVariantList arguments)
+    {
+        QMutexLocker locker(&m_mutex);
+        m_reports.append(std::move(arguments));
+    }
+    qsizetype size() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_reports.size();
+    }
+    bool isEmpty() const { return size() == 0; }
+    QVariantList at(qsizetype index) const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_reports.at(index);
+    }
+    QVariantList first() const { return at(0); }
+    QVariantList last() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_reports.last();
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QList<QVariantList> m_reports;
+};
+
+// An audio play worker on a thread of its own, with its reports recorded as they are made; slots
+// are called on the worker's thread as the player's queued commands are.
 class AudioWorkerRig
 {
 public:
     explicit AudioWorkerRig(std::shared_ptr<cvd::mmedia::MediaReader> reader)
         : m_reader(std::move(reader))
     {
+        using cvd::mmedia::AudioPlayWorker;
         m_thread.start();
-        worker = new cvd::mmedia::AudioPlayWorker(&m_thread, [this] { return m_reader; });
-        states = std::make_unique<QSignalSpy>(worker, &cvd::mmedia::AudioPlayWorker::stateChanged);
-        progress = std::make_unique<QSignalSpy>(worker, &cvd::mmedia::AudioPlayWorker::progress);
-        finished = std::make_unique<QSignalSpy>(worker, &cvd::mmedia::AudioPlayWorker::finished);
-        pausedFrames =
-            std::make_unique<QSignalSpy>(worker, &cvd::mmedia::AudioPlayWorker::canReadPausedVideoFrame);
+        worker = new AudioPlayWorker(&m_thread, [this] { return m_reader; });
+        QObject::connect(worker, &AudioPlayWorker::stateChanged, worker,
+                         [heard = states.get()](int state) { heard->append({state}); });
+        QObject::connect(worker, &AudioPlayWorker::progress, worker,
+                         [heard = progress.get()](qint64 position) { heard->append({position}); });
+        QObject::connect(worker, &AudioPlayWorker::finished, worker,
+                         [heard = finished.get()] { heard->append({}); });
+        QObject::connect(worker, &AudioPlayWorker::canReadPausedVideoFrame, worker,
+                         [heard = pausedFrames.get()] { heard->append({}); });
     }
 
     ~AudioWorkerRig()
@@ -42,10 +79,10 @@ public:
     int lastState() const { return states->isEmpty() ? -1 : states->last().at(0).toInt(); }
 
     cvd::mmedia::AudioPlayWorker* worker;
-    std::unique_ptr<QSignalSpy> states;
-    std::unique_ptr<QSignalSpy> progress;
-    std::unique_ptr<QSignalSpy> finished;
-    std::unique_ptr<QSignalSpy> pausedFrames;
+    const std::unique_ptr<Reports> states = std::make_unique<Reports>();
+    const std::unique_ptr<Reports> progress = std::make_unique<Reports>();
+    const std::unique_ptr<Reports> finished = std::make_unique<Reports>();
+    const std::unique_ptr<Reports> pausedFrames = std::make_unique<Reports>();
 
 private:
     std::shared_ptr<cvd::mmedia::MediaReader> m_reader;
