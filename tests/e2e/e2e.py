@@ -15,6 +15,8 @@ import traceback
 import pyatspi
 
 WAIT_S = 30
+# A program's start on a loaded machine: its libraries, its window and its place on the bus.
+START_WAIT_S = 180
 
 
 class Failure(Exception):
@@ -134,6 +136,18 @@ class Program:
             except Exception:
                 continue
         return None
+
+    def wait_started(self):
+        """Waits until a window of the program shows on the accessibility bus."""
+        def started():
+            if self.process.poll() is not None:
+                raise Failure("program %d ended with %d" % (self.pid, self.process.returncode))
+            app = self.application()
+            try:
+                return app is not None and any(showing(window) for window in app)
+            except Exception:
+                return False
+        wait_for("the start of program %d" % self.pid, started, START_WAIT_S)
 
     def stop(self):
         self.process.terminate()
@@ -319,6 +333,8 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None):
                 own = folder if clients == 1 else os.path.join(folder, "program%d" % (index + 1))
                 own_devices = devices[index] if isinstance(devices, (list, tuple)) else devices
                 programs.append(Program(corvani, own, back_end.deployment, own_devices))
+            for program in programs:
+                program.wait_started()
             if clients > 1:
                 side_by_side(programs)
             scenario(back_end, *programs)
