@@ -62,10 +62,15 @@ QByteArray fileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// Waits, without sleeping, until the worker has taken most of what was queued.
-void throttle(CallsRecorder* recorder)
+// The buffers a recorder copies sound blocks and video frames into; what finds them all taken is lost.
+constexpr qsizetype AudioBuffers = 128;
+constexpr qsizetype VideoBuffers = 16;
+
+// Waits, without sleeping, until the worker has taken most of what was queued: no more than a
+// quarter of the buffers stay taken.
+void throttle(CallsRecorder* recorder, qsizetype buffers)
 {
-    while (recorder->queuedRecords() > 32) {
+    while (recorder->queuedRecords() > buffers / 4) {
         std::this_thread::yield();
     }
 }
@@ -286,7 +291,7 @@ void TestCallsRecorder::producersWriteAValidWebm()
             while (produced[1 - source].load() < i - 4) {
                 std::this_thread::yield();
             }
-            throttle(audio);
+            throttle(audio, AudioBuffers);
             audio->recordAudioData(pcm.block);
             produced[source].store(i + 1);
         }
@@ -300,7 +305,7 @@ void TestCallsRecorder::producersWriteAValidWebm()
             }
             RawVideoFrame frame = picture.frame;
             frame.renderTimeMs = n * 100;
-            throttle(video);
+            throttle(video, VideoBuffers);
             video->recordRawVideoFrame(frame);
         }
     });
@@ -348,7 +353,7 @@ void TestCallsRecorder::resetWhileProducersRun()
     auto speaker = [&](qint32 source) {
         Pcm pcm(480, source);
         while (running.load()) {
-            throttle(audio);
+            throttle(audio, AudioBuffers);
             if (audio->recordAudioData(pcm.block)) {
                 ++fed;
             }
