@@ -10,6 +10,8 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvwebpagemedia.h"
 #include "core/applog.h"
+#include "core/clock.h"
+#include "core/globalconfig.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/opengraph.h"
 #include "tl/generated/reactions.h"
@@ -352,8 +354,16 @@ void HistoryMessage::setText(const QString& text)
 
 bool HistoryMessage::canEdit() const
 {
-    return isMessage() && isOut() && !isLocal() && !isFailed() && !isForwarded() && !isDeleted() &&
-           !isHidden();
+    if (!isMessage() || !isOut() || isLocal() || isFailed() || isForwarded() || isDeleted() || isHidden()) {
+        return false;
+    }
+    // A link preview is the only media that leaves the text editable.
+    const bool shownMedia = (m_media != nullptr && dynamic_cast<const CVWebpageMedia*>(m_media) == nullptr) ||
+                            !m_galleryPhotos.isEmpty() || m_geoPoint.has_value();
+    if (shownMedia) {
+        return false;
+    }
+    return qint64(Clock::instance().serverNow()) - m_date < config::serverConfig().editMessageTimeout;
 }
 
 bool HistoryMessage::needsResend() const

@@ -576,14 +576,32 @@ private slots:
     {
         QTest::addColumn<bool>("out");
         QTest::addColumn<bool>("selectFirst");
+        QTest::addColumn<qint32>("age");
+        QTest::addColumn<QSharedPointer<tl::TLMessageMedia>>("media");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("incoming") << false << false
+        const QStringList own{"Reply",           "Edit",           "Copy Text",
+                              "Forward Message", "Delete Message", "Select Message"};
+        QStringList uneditable = own;
+        uneditable.removeOne("Edit");
+        // Both media have a link to copy.
+        QStringList preview = own;
+        preview.insert(2, "Copy Link Address");
+        QStringList location = uneditable;
+        location.insert(1, "Copy Link Address");
+        const qint32 window = config::serverConfig().editMessageTimeout;
+        QTest::newRow("incoming") << false << false << 60 << QSharedPointer<tl::TLMessageMedia>()
                                   << QStringList{"Reply", "Copy Text", "Forward Message", "Delete Message",
                                                  "Select Message"};
-        QTest::newRow("own and sent")
-            << true << false << QStringList{"Reply",           "Edit",           "Copy Text",
-                                            "Forward Message", "Delete Message", "Select Message"};
-        QTest::newRow("selected") << false << true
+        QTest::newRow("own and sent") << true << false << 60 << QSharedPointer<tl::TLMessageMedia>() << own;
+        QTest::newRow("own, edit window ending")
+            << true << false << window - 60 << QSharedPointer<tl::TLMessageMedia>() << own;
+        QTest::newRow("own, past the edit window")
+            << true << false << window << QSharedPointer<tl::TLMessageMedia>() << uneditable;
+        QTest::newRow("own with a link preview")
+            << true << false << 60 << itemtesting::webpageMedia(QSize(80, 60)) << preview;
+        QTest::newRow("own with a location")
+            << true << false << 60 << itemtesting::geoMedia(52.5, 13.4) << location;
+        QTest::newRow("selected") << false << true << 60 << QSharedPointer<tl::TLMessageMedia>()
                                   << QStringList{"Copy Text", "Forward Selected", "Delete Selected",
                                                  "Clear Selection"};
     }
@@ -592,10 +610,16 @@ private slots:
     {
         QFETCH(bool, out);
         QFETCH(bool, selectFirst);
+        QFETCH(qint32, age);
+        QFETCH(QSharedPointer<tl::TLMessageMedia>, media);
         QFETCH(QStringList, entries);
         History* history = chatWith(0);
         auto message = schemaMessage(1, out ? 1 : AuthorId, history->peerId(), QStringLiteral("Hello there"));
         message->isOutgoing = out;
+        message->date = Clock::instance().serverNow() - age;
+        if (media) {
+            message->media = media;
+        }
         m_store->add(key(history->peerId().id), message);
         history->setTopMessage(1, 0);
         HistoryView* view = openLoaded(history, 1);
