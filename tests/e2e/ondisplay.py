@@ -15,7 +15,10 @@ def main():
         sys.exit(__doc__)
     read, write = os.pipe()
     server = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write), "-screen", "0", sys.argv[1] + "x24", "-nolisten", "tcp"],
+        ["Xvfb", "-displayfd", str(write), "-screen", "0", sys.argv[1] + "x24", "-nolisten", "tcp",
+         # A server that resets when its last client leaves refuses the next one meanwhile: the
+         # display check's own connection or a program's start would race the reset.
+         "-noreset"],
         pass_fds=[write], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write)
     with os.fdopen(read) as told:
