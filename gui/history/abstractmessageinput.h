@@ -35,6 +35,8 @@ public:
     virtual void hidePopups() = 0;
     // The GIF browser is open; the chat then ignores the pointer.
     virtual bool isGiphyBrowserVisible() const = 0;
+    // Top of the composer together with the completion list shown above it.
+    virtual int occupiedTop() const { return y(); }
 
 signals:
     void heightChanged();

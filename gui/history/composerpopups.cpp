@@ -94,6 +94,7 @@ ComposerPopups::ComposerPopups(MessageInput* input, base::Context* context)
     connect(m_autocomplete, &AutocompleteList::heightChanged, this, &ComposerPopups::placeAutocomplete);
     connect(m_autocomplete, &AutocompleteList::selected, this, &ComposerPopups::onAutocompleteSelected);
     input->installEventFilter(this);
+    m_autocomplete->installEventFilter(this);
 }
 
 ComposerPopups::~ComposerPopups()
@@ -108,6 +109,12 @@ bool ComposerPopups::eventFilter(QObject* watched, QEvent* event)
     if (watched == m_input && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         placeBoxes();
         placeAutocomplete();
+    }
+    // The chat view draws its edge beside the list.
+    if (watched == m_autocomplete && (event->type() == QEvent::Show || event->type() == QEvent::Hide ||
+                                      event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
+        QWidget* view = m_input->parentWidget();
+        view->update(0, 0, 1, view->height());
     }
     return false;
 }
@@ -137,6 +144,11 @@ void ComposerPopups::hideAll()
 bool ComposerPopups::isGiphyBrowserVisible() const
 {
     return m_giphy != nullptr && m_giphy->isVisible();
+}
+
+int ComposerPopups::occupiedTop() const
+{
+    return m_autocomplete->isVisible() ? m_autocomplete->y() : m_input->y();
 }
 
 QPoint ComposerPopups::floatingPoint(int x, int y) const

@@ -36,6 +36,7 @@ public:
     void setHistory(base::History* history);
     void hideAll();
     bool isGiphyBrowserVisible() const;
+    int occupiedTop() const;
 
     AttachmentsMenu* attachmentsMenu() const { return m_attachments; }
     EmojiSelector* emojiSelector() const { return m_emoji; }

@@ -775,7 +775,7 @@ void HistoryView::paintEvent(QPaintEvent* event)
         const int top = m_input->y();
         painter.drawLine(0, top - 1, width(), top - 1);
         if (wide) {
-            painter.drawLine(0, top, 0, height());
+            painter.drawLine(0, m_input->occupiedTop(), 0, height());
         }
     }
 }

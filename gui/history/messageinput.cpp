@@ -209,6 +209,11 @@ bool MessageInput::isGiphyBrowserVisible() const
     return m_popups != nullptr && m_popups->isGiphyBrowserVisible();
 }
 
+int MessageInput::occupiedTop() const
+{
+    return m_popups != nullptr ? m_popups->occupiedTop() : y();
+}
+
 IconButton* MessageInput::makeButton(int iconSlot, int hoverSlot)
 {
     auto* button = new IconButton(this, StylePixmap(), px(ButtonSize), StyleColor(Qt::transparent), 0,

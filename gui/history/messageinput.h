@@ -57,6 +57,7 @@ public:
     void setMaxInputHeight(int maximum) override;
     void hidePopups() override;
     bool isGiphyBrowserVisible() const override;
+    int occupiedTop() const override;
     // Null for a composer made without a parent.
     ComposerPopups* popups() const { return m_popups; }
     void setPadding(int padding);

@@ -338,6 +338,9 @@ private slots:
         m_clock.settle();
         QCOMPARE(list->geometry(),
                  QRect(1, input->y() - list->height() - 1, view->width() - 1, list->height()));
+        // The view's left edge runs on beside the list as beside the composer.
+        const QImage drawn = view->grab().toImage();
+        QCOMPARE(drawn.pixelColor(0, list->y() + list->height() / 2), drawn.pixelColor(0, input->y() + 2));
         shoot(view, chat == 0 ? "commands" : "mentions");
         QTest::keyClick(input->textInput(), Qt::Key_Return);
         QCOMPARE(input->plainText(), completed);
