@@ -2,6 +2,7 @@
 
 #include "devserver/accountbook.h"
 #include "devserver/fixturetable.h"
+#include "tl/generated/calls.h"
 #include "tl/generated/calls_recent.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
@@ -59,23 +60,31 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
         qint32 account = 0;
         qint32 other = 0;
+        if (const Group* group = groupOf(call, request.peer.get(), &account, &other)) {
+            return history(
+                group->dialog, request.offsetId.value, request.limit.value,
+                [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); });
+        }
         const Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
         if (dialog == nullptr) {
             auto none = QSharedPointer<tl::messages::TL_messages>::create();
             none->mentionedUserEntities = noEntities();
             return DevServer::Reply::result(none);
         }
-        return history(account, *dialog, request.offsetId.value, request.limit.value);
+        return history(*dialog, request.offsetId.value, request.limit.value,
+                       [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); });
     });
     fixtures->setHandler(tl::messages::TLPSendMessage::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPSendMessage>(call);
         qint32 account = 0;
         qint32 other = 0;
         const auto* content = request.content ? request.content->asInputMessageContentText() : nullptr;
-        if (dialogOf(call, request.peer.get(), &account, &other) != nullptr && content != nullptr) {
-            const auto* text = content->text ? content->text->asRichText() : nullptr;
-            send(account, other, text != nullptr ? text->text.toQString() : QString(),
-                 request.randomId.value);
+        const auto* text = content != nullptr && content->text ? content->text->asRichText() : nullptr;
+        const QString written = text != nullptr ? text->text.toQString() : QString();
+        if (content != nullptr && groupOf(call, request.peer.get(), &account, &other) != nullptr) {
+            post(other, account, written, request.randomId.value);
+        } else if (content != nullptr && dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
+            send(account, other, written, request.randomId.value);
         }
         return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
     });
@@ -83,7 +92,10 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         const auto request = readRequest<tl::messages::TLPReadHistory>(call);
         qint32 account = 0;
         qint32 other = 0;
-        if (Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other)) {
+        Group* group = groupOf(call, request.peer.get(), &account, &other);
+        Dialog* dialog =
+            group != nullptr ? &group->dialog : dialogOf(call, request.peer.get(), &account, &other);
+        if (dialog != nullptr) {
             qint32& mark = dialog->readMarks[account];
             mark = qMax(mark, request.maxId.value);
         }
@@ -112,6 +124,135 @@ QList<qint32> AccountDialogs::partnersOf(qint32 account) const
     return m_partners.value(account);
 }
 
+void AccountDialogs::addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members)
+{
+    Group& group = m_groups[chatId];
+    group.title = title;
+    group.members = members;
+    group.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
+}
+
+QList<qint32> AccountDialogs::groupChatsOf(qint32 account) const
+{
+    QList<qint32> chats;
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        if (it->members.contains(account)) {
+            chats.append(it.key());
+        }
+    }
+    return chats;
+}
+
+QSharedPointer<tl::TLChat> AccountDialogs::groupChat(qint32 chatId) const
+{
+    const Group group = m_groups.value(chatId);
+    auto chat = QSharedPointer<tl::TL_chatPrivate>::create();
+    chat->id = chatId;
+    chat->title = group.title;
+    chat->democracy = true;
+    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
+    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->participantsCount = qint32(group.members.size());
+    chat->version = 1;
+    chat->createdAt = group.createdAt;
+    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->historyVisibility = true;
+    return chat;
+}
+
+AccountDialogs::Group* AccountDialogs::groupOf(const DevServer::Call& call, tl::TLInputPeer* peer,
+                                               qint32* account, qint32* chatId)
+{
+    const auto* chat = peer != nullptr ? peer->asInputPeerChat() : nullptr;
+    if (chat == nullptr || !isOwn()) {
+        return nullptr;
+    }
+    *account = m_accounts->accountOf(call);
+    *chatId = chat->chatId.value;
+    const auto found = m_groups.find(*chatId);
+    return found != m_groups.end() && found->members.contains(*account) ? &*found : nullptr;
+}
+
+qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QString& text, qint64 randomId)
+{
+    return postMessage(chatId, {from, 0, qint32(QDateTime::currentSecsSinceEpoch()), text, nullptr},
+                       randomId);
+}
+
+qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QSharedPointer<tl::TLMessageAction>& action)
+{
+    return postMessage(chatId, {from, 0, qint32(QDateTime::currentSecsSinceEpoch()), QString(), action}, 0);
+}
+
+qint32 AccountDialogs::postMessage(qint32 chatId, const Message& message, qint64 randomId)
+{
+    const auto found = m_groups.find(chatId);
+    if (found == m_groups.end()) {
+        return 0;
+    }
+    Dialog& dialog = found->dialog;
+    const qint32 id = dialog.messages.isEmpty() ? 1 : dialog.messages.lastKey() + 1;
+    dialog.messages.insert(id, message);
+    for (const qint32 member : std::as_const(found->members)) {
+        deliver(member, messageIn(chatId, member, id), member == message.from ? randomId : 0);
+    }
+    return id;
+}
+
+QSharedPointer<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 account, qint32 id) const
+{
+    const Dialog& dialog = m_groups[chatId].dialog;
+    const Message& stored = dialog.messages[id];
+    auto to = QSharedPointer<tl::TL_peerChat>::create();
+    to->chatId = chatId;
+    const bool unread = id > dialog.readMarks.value(account);
+    if (stored.action) {
+        auto service = QSharedPointer<tl::TL_messageService>::create();
+        service->id = id;
+        service->isOutgoing = stored.from == account;
+        service->isUnread = unread;
+        service->fromId = userSender(stored.from);
+        service->toId = to;
+        service->date = stored.date;
+        service->action = stored.action;
+        return service;
+    }
+    auto text = QSharedPointer<tl::messages::TL_richText>::create();
+    text->text = stored.text;
+    auto message = QSharedPointer<tl::TL_message>::create();
+    message->id = id;
+    message->isOutgoing = stored.from == account;
+    message->isUnread = unread;
+    message->fromId = userSender(stored.from);
+    message->toId = to;
+    message->date = stored.date;
+    message->message = text;
+    message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+    message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    return message;
+}
+
+QSharedPointer<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) const
+{
+    const auto found = m_groups.constFind(chatId);
+    if (found == m_groups.cend() || found->dialog.messages.isEmpty()) {
+        return nullptr;
+    }
+    return messageIn(chatId, account, found->dialog.messages.lastKey());
+}
+
+qint32 AccountDialogs::unreadIn(qint32 chatId, qint32 account) const
+{
+    const Dialog dialog = m_groups.value(chatId).dialog;
+    const qint32 mark = dialog.readMarks.value(account);
+    qint32 unread = 0;
+    for (auto it = dialog.messages.upperBound(mark); it != dialog.messages.cend(); ++it) {
+        unread += it->from != account ? 1 : 0;
+    }
+    return unread;
+}
+
 bool AccountDialogs::isOwn() const
 {
     return m_fixtures->received().last().organizationId == m_organizationId;
@@ -134,7 +275,7 @@ qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 
 {
     Dialog& dialog = m_dialogs[pairOf(from, to)];
     const qint32 id = dialog.messages.isEmpty() ? 1 : dialog.messages.lastKey() + 1;
-    dialog.messages.insert(id, {from, to, qint32(QDateTime::currentSecsSinceEpoch()), text});
+    dialog.messages.insert(id, {from, to, qint32(QDateTime::currentSecsSinceEpoch()), text, nullptr});
     deliver(from, messageFor(from, id, dialog), randomId);
     deliver(to, messageFor(to, id, dialog), 0);
     return id;
@@ -178,8 +319,9 @@ qint32 AccountDialogs::unreadFor(qint32 account, qint32 other) const
     return unread;
 }
 
-DevServer::Reply AccountDialogs::history(qint32 account, const Dialog& dialog, qint32 offsetId,
-                                         qint32 limit) const
+DevServer::Reply
+AccountDialogs::history(const Dialog& dialog, qint32 offsetId, qint32 limit,
+                        const std::function<QSharedPointer<tl::TLMessage>(qint32 id)>& messageOf) const
 {
     QList<qint32> ids;
     bool more = false;
@@ -206,7 +348,7 @@ DevServer::Reply AccountDialogs::history(qint32 account, const Dialog& dialog, q
     }
     QList<QSharedPointer<tl::TLMessage>> messages;
     for (const qint32 id : std::as_const(ids)) {
-        messages.append(messageFor(account, id, dialog));
+        messages.append(messageOf(id));
     }
     if (more) {
         auto reply = QSharedPointer<tl::messages::TL_messagesSlice>::create();
@@ -267,6 +409,9 @@ DevServer::Reply AccountDialogs::state(const DevServer::Call& call) const
     QSharedPointer<tl::updates::TL_userState> answer = userState(seq(account));
     for (const qint32 other : partnersOf(account)) {
         answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + unreadFor(account, other);
+    }
+    for (const qint32 chatId : groupChatsOf(account)) {
+        answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + unreadIn(chatId, account);
     }
     return DevServer::Reply::result(answer);
 }

@@ -8,8 +8,12 @@
 #include <QSharedPointer>
 #include <QString>
 
+#include <functional>
+
 namespace tl {
+class TLChat;
 class TLMessage;
+class TLMessageAction;
 class TLInputPeer;
 class TLSenderId;
 } // namespace tl
@@ -33,7 +37,8 @@ QSharedPointer<tl::TLSenderId> userSender(qint32 userId);
 // message sent in a dialog goes into the user stream of both accounts under each one's next seq
 // and is pushed to every session signed in to either; the organization's user state and
 // difference requests are answered per account from those streams, and the history of a dialog
-// from its messages, newest first.
+// from its messages, newest first. Group chats of several accounts work alike: what is written
+// or happens in one reaches every member's stream.
 class AccountDialogs
 {
 public:
@@ -43,6 +48,19 @@ public:
     // Sends as the account would and returns the message's id; the random id goes back to the
     // sender with its copy.
     qint32 send(qint32 from, qint32 to, const QString& text, qint64 randomId = 0);
+
+    void addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members);
+    // Writes as the member would, or records an event of the chat (a service message); the
+    // message's id.
+    qint32 post(qint32 chatId, qint32 from, const QString& text, qint64 randomId = 0);
+    qint32 post(qint32 chatId, qint32 from, const QSharedPointer<tl::TLMessageAction>& action);
+    // The group chats the account is a member of, ascending.
+    QList<qint32> groupChatsOf(qint32 account) const;
+    QList<qint32> membersOf(qint32 chatId) const { return m_groups.value(chatId).members; }
+    // The chat as its member sees it.
+    QSharedPointer<tl::TLChat> groupChat(qint32 chatId) const;
+    QSharedPointer<tl::TLMessage> newestIn(qint32 chatId, qint32 account) const;
+    qint32 unreadIn(qint32 chatId, qint32 account) const;
 
     // The accounts the account has a dialog with, in the order they were added.
     QList<qint32> partnersOf(qint32 account) const;
@@ -60,11 +78,19 @@ private:
         qint32 to = 0;
         qint32 date = 0;
         QString text;
+        QSharedPointer<tl::TLMessageAction> action;
     };
     struct Dialog
     {
         QMap<qint32, Message> messages;
         QHash<qint32, qint32> readMarks;
+    };
+    struct Group
+    {
+        QString title;
+        QList<qint32> members;
+        qint32 createdAt = 0;
+        Dialog dialog;
     };
     struct Stream
     {
@@ -77,9 +103,14 @@ private:
 
     // The dialog of the caller's account with the user the peer names, null when there is none.
     Dialog* dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* other);
+    // The group chat the peer names when the caller's account is a member, null otherwise.
+    Group* groupOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* chatId);
     bool isOwn() const;
     QSharedPointer<tl::TLMessage> messageFor(qint32 account, qint32 id, const Dialog& dialog) const;
-    DevServer::Reply history(qint32 account, const Dialog& dialog, qint32 offsetId, qint32 limit) const;
+    QSharedPointer<tl::TLMessage> messageIn(qint32 chatId, qint32 account, qint32 id) const;
+    qint32 postMessage(qint32 chatId, const Message& message, qint64 randomId);
+    DevServer::Reply history(const Dialog& dialog, qint32 offsetId, qint32 limit,
+                             const std::function<QSharedPointer<tl::TLMessage>(qint32 id)>& messageOf) const;
     DevServer::Reply state(const DevServer::Call& call) const;
     DevServer::Reply difference(const DevServer::Call& call) const;
     void deliver(qint32 account, const QSharedPointer<tl::TLMessage>& message, qint64 randomId);
@@ -93,6 +124,7 @@ private:
     QMap<Pair, Dialog> m_dialogs;
     QHash<qint32, QList<qint32>> m_partners;
     QHash<qint32, Stream> m_streams;
+    QMap<qint32, Group> m_groups;
 };
 
 } // namespace cvd::devserver

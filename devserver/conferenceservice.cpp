@@ -210,6 +210,12 @@ void ConferenceService::setToken(qint64 callId, const QString& token)
     }
 }
 
+QSharedPointer<conference::TLConferenceCallType> ConferenceService::typeOf(qint64 callId) const
+{
+    const auto it = m_conferences.constFind(callId);
+    return it != m_conferences.cend() ? typeOf(*it) : nullptr;
+}
+
 qint64 ConferenceService::conferenceOf(qint32 chatId) const
 {
     for (const Conference& conference : m_conferences) {
@@ -366,6 +372,7 @@ DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCre
             }
         });
     });
+    emit started(callId, chatId, user);
     auto created = QSharedPointer<conference::TL_conferenceCallCreateResponse>::create();
     created->callId = callId;
     return DevServer::Reply::result(created);
@@ -910,7 +917,11 @@ void ConferenceService::leave(Conference& conference, qint32 user)
     m_client->message(m_audioManager, destroy, {}, {});
     m_client->message(m_videoManager, destroy, {}, {});
     note(QStringLiteral("end"), conference.callId, user);
-    m_conferences.remove(conference.callId);
+    const qint64 callId = conference.callId;
+    const qint32 chatId = conference.chatId;
+    const qint32 duration = qint32(QDateTime::currentSecsSinceEpoch()) - conference.createdAt;
+    m_conferences.remove(callId);
+    emit ended(callId, chatId, user, duration);
 }
 
 } // namespace cvd::devserver

@@ -108,6 +108,8 @@ public:
     DevServer::Reply fullInfo(qint32 user,
                               const tl::calls::conference::TLPGetConferenceCallFullInfo& request);
 
+    // The kind of a running conference; null when there is none.
+    QSharedPointer<tl::calls::conference::TLConferenceCallType> typeOf(qint64 callId) const;
     // The running conference of a chat; 0 when there is none.
     qint64 conferenceOf(qint32 chatId) const;
     // The users in a conference, ascending.
@@ -118,6 +120,9 @@ public:
 signals:
     void ready();
     void failed(QString reason);
+    // A conference of the chat began; it ended with the last participant's leaving.
+    void started(qint64 callId, qint32 chatId, qint32 createdBy);
+    void ended(qint64 callId, qint32 chatId, qint32 lastUser, qint32 durationS);
 
 private:
     // One media connection of a participant on the media server, and the candidates that came

@@ -1,5 +1,7 @@
 #include "devserver/demoaccount.h"
 
+#include "devserver/conferenceservice.h"
+
 #include "tl/generated/account.h"
 #include "tl/generated/administration.h"
 #include "tl/generated/auth.h"
@@ -89,9 +91,13 @@ struct DemoIdentity
 constexpr DemoIdentity DemoUser{DemoAccount::AccountId, "Demo", "User", "10000000000", "demo@example.org"};
 constexpr DemoIdentity Colleague{DemoAccount::ColleagueId, "Grace", "Hill", "10000000001",
                                  "grace@example.org"};
+constexpr DemoIdentity Nurse{DemoAccount::NurseId, "Iris", "Park", "10000000002", "iris@example.org"};
 
 const DemoIdentity& identityOf(qint32 accountId)
 {
+    if (accountId == Nurse.id) {
+        return Nurse;
+    }
     return accountId == Colleague.id ? Colleague : DemoUser;
 }
 
@@ -184,7 +190,7 @@ QSharedPointer<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 or
         answer->users.append(userOf(identityOf(partner), organizationId));
     }
     for (const DemoPerson& person : People) {
-        if (person.organizationId != organizationId || accountId == Colleague.id) {
+        if (person.organizationId != organizationId || accountId == Colleague.id || accountId == Nurse.id) {
             continue;
         }
         auto contact = QSharedPointer<tl::TL_contact>::create();
@@ -259,9 +265,29 @@ QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accoun
         answer->messages.append(newest);
         peers->users.append(userOf(identityOf(partner), organizationId));
     }
+    const QList<qint32> groups =
+        organizationId == DemoAccount::ClinicId ? dialogs->groupChatsOf(accountId) : QList<qint32>();
+    for (const qint32 chatId : groups) {
+        const QSharedPointer<tl::TLMessage> newest = dialogs->newestIn(chatId, accountId);
+        if (newest == nullptr) {
+            continue;
+        }
+        auto chat = QSharedPointer<tl::TL_peerChat>::create();
+        chat->chatId = chatId;
+        auto conversation = QSharedPointer<tl::conversation::TL_conversation>::create();
+        conversation->peer = chat;
+        conversation->topMessage = newest->id;
+        conversation->topMessageDate = newest->date;
+        conversation->displayMessageDate = newest->date;
+        conversation->unreadCount = dialogs->unreadIn(chatId, accountId);
+        conversation->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        answer->conversations.append(conversation);
+        answer->messages.append(newest);
+        peers->chats.append(dialogs->groupChat(chatId));
+    }
     qint32 messageId = 0;
     for (const DemoPerson& person : People) {
-        if (person.organizationId != organizationId || accountId == Colleague.id) {
+        if (person.organizationId != organizationId || accountId == Colleague.id || accountId == Nurse.id) {
             continue;
         }
         const qint32 date = minutesAgo(person.lastMessageMinutesAgo);
@@ -398,6 +424,13 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_accounts.addAccount(QString(), QStringLiteral("mail@example.org"), QStringLiteral("mail-demo"),
                           QString(), {{4, QStringLiteral("Demo Studio"), true}});
     m_accounts.addAccount(QStringLiteral("15550102"), QString(), QString(), QString(), {});
+    m_accounts.addAccount(QStringLiteral("15550103"), QString(), QString(), QString(),
+                          {{3, QStringLiteral("Demo Clinic"), true}});
+    // The three of the clinic know each other and share the team's chat.
+    m_dialogs.addDialog(AccountId, NurseId);
+    m_dialogs.addDialog(ColleagueId, NurseId);
+    m_dialogs.addGroupChat(TeamChatId, QStringLiteral("Clinic team"), {AccountId, ColleagueId, NurseId});
+    m_dialogs.post(TeamChatId, NurseId, QStringLiteral("Shall we go through the week together?"));
     if (signIn == SignInFirstKey) {
         m_accounts.bindFirstAgreedKeyTo(AccountId);
     }
@@ -454,6 +487,31 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     table->answer(tl::business::TLPGetExtendedUserProfile::TypeId, extended);
     table->answer(tl::account::TLPGetTwoAuthPasswordSettings::TypeId,
                   QSharedPointer<tl::account::TL_twoAuthPasswordSettingsEmpty>::create());
+}
+
+void DemoAccount::holdConferences(ConferenceService* service)
+{
+    QObject::connect(service, &ConferenceService::started, this,
+                     [this, service](qint64 callId, qint32 chatId, qint32 createdBy) {
+                         auto creator =
+                             QSharedPointer<tl::calls::conference::TL_conferenceParticipantId>::create();
+                         creator->userId = createdBy;
+                         auto created = QSharedPointer<tl::TL_messageActionConferenceCallCreated>::create();
+                         created->callId = callId;
+                         created->createdBy = creator;
+                         created->type = service->typeOf(callId);
+                         created->isStartedBySystem = false;
+                         created->service =
+                             QSharedPointer<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
+                         m_dialogs.post(chatId, createdBy, created);
+                     });
+    QObject::connect(service, &ConferenceService::ended, this,
+                     [this](qint64 callId, qint32 chatId, qint32 endedBy, qint32 durationS) {
+                         auto finished = QSharedPointer<tl::TL_messageActionConferenceCallFinished>::create();
+                         finished->callId = callId;
+                         finished->duration = durationS;
+                         m_dialogs.post(chatId, endedBy, finished);
+                     });
 }
 
 } // namespace cvd::devserver

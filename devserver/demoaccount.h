@@ -16,6 +16,8 @@ class TL_organization;
 
 namespace cvd::devserver {
 
+class ConferenceService;
+
 // The demo accounts for runs by hand (their table is in the README) with what the account manager
 // and the contexts ask at start, the update states and differences included. Keys sign in through
 // the account book's sign-in requests; with the automatic sign-in the first key the server agrees
@@ -23,7 +25,8 @@ namespace cvd::devserver {
 // and the two-step one talk to each other in their first organization, each in its own program;
 // the calls of that organization are relayed between the programs signed in, each session
 // speaking for the account its key is signed in to, and each account lists the calls it held
-// there among its recent calls.
+// there among its recent calls. The accounts of that organization share a group chat, where a
+// conference can be held once a conference service is given.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -33,7 +36,10 @@ public:
     static constexpr qint32 AccountId = 1001;
     // The two-step account, a colleague in the first organization of the one above.
     static constexpr qint32 ColleagueId = 1002;
+    // A third member of the first organization, in the group chat with the two above.
+    static constexpr qint32 NurseId = 1005;
     static constexpr qint32 ClinicId = 3;
+    static constexpr qint32 TeamChatId = 7;
 
     enum SignIn
     {
@@ -46,6 +52,8 @@ public:
     AccountBook* accounts() { return &m_accounts; }
     AccountDialogs* dialogs() { return &m_dialogs; }
     CallRelay* callRelay() { return &m_calls; }
+    // Conferences of the group chat begin and end with its service messages.
+    void holdConferences(ConferenceService* service);
     // The key signed in to the account with two organizations, 0 when none.
     quint64 boundKeyId() const { return m_accounts.keyOfAccount(AccountId); }
 

@@ -4,6 +4,10 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace cvd::devserver {
 
 namespace {
@@ -34,6 +38,8 @@ JanusProcess::JanusProcess(QObject* parent)
     : QObject(parent)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
+    // The media server ends with the back end however that ends, a signal's end included.
+    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
     connect(&m_process, &QProcess::readyRead, this, [this] {
         m_output += QString::fromUtf8(m_process.readAll());
         if (!m_listening && m_output.contains(QLatin1String("HTTP webserver started"))) {

@@ -1,3 +1,4 @@
+#include "devserver/conferenceservice.h"
 #include "devserver/configreply.h"
 #include "devserver/demoaccount.h"
 #include "devserver/devserver.h"
@@ -37,14 +38,23 @@ int main(int argc, char* argv[])
         QStringLiteral("signed-in"),
         QStringLiteral(
             "With --demo: sign the first key agreed in to the phone account with two organizations."));
+    const QCommandLineOption conferencesOption(
+        QStringLiteral("conference-media"),
+        QStringLiteral(
+            "With --demo: hold the conferences of \"Demo Clinic\" on a local janus media server."));
     parser.addOption(portOption);
     parser.addOption(deploymentOption);
     parser.addOption(demoOption);
     parser.addOption(signedInOption);
+    parser.addOption(conferencesOption);
     parser.process(app);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    if (parser.isSet(conferencesOption) && !parser.isSet(demoOption)) {
+        err << "devserver: --conference-media needs --demo" << Qt::endl;
+        return 2;
+    }
     bool portOk = false;
     const uint port = parser.value(portOption).toUInt(&portOk);
     if (!portOk || port > 65535) {
@@ -65,6 +75,7 @@ int main(int argc, char* argv[])
     cvd::devserver::FixtureTable fixtures(&server);
     std::unique_ptr<cvd::devserver::DemoAccount> demo;
     std::unique_ptr<cvd::devserver::SignInWebStandIn> web;
+    std::unique_ptr<cvd::devserver::ConferenceService> conferences;
     if (parser.isSet(demoOption)) {
         const bool signedIn = parser.isSet(signedInOption);
         demo = std::make_unique<cvd::devserver::DemoAccount>(
@@ -85,6 +96,20 @@ int main(int argc, char* argv[])
             return 1;
         }
         out << "sign-in web stand-in on " << web->baseUrl() << Qt::endl;
+        if (parser.isSet(conferencesOption)) {
+            conferences = std::make_unique<cvd::devserver::ConferenceService>(
+                &server, &fixtures, demo->callRelay(), cvd::devserver::DemoAccount::ClinicId);
+            demo->holdConferences(conferences.get());
+            // The demo goes on without conferences when the media server does not come up.
+            QObject::connect(conferences.get(), &cvd::devserver::ConferenceService::ready,
+                             [&out] { out << "conference media server ready" << Qt::endl; });
+            QObject::connect(
+                conferences.get(), &cvd::devserver::ConferenceService::failed,
+                [&out](const QString& reason) { out << "conferences are off: " << reason << Qt::endl; });
+            if (!conferences->start()) {
+                out << "conferences are off: " << conferences->failure() << Qt::endl;
+            }
+        }
         if (signedIn) {
             out << "demo account " << cvd::devserver::DemoAccount::AccountId << " for the first key agreed"
                 << Qt::endl;

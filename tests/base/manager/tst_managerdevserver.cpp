@@ -8,7 +8,9 @@
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
 #include "base/objects/businesscategorylist.h"
+#include "base/objects/conferencecall.h"
 #include "base/objects/cvorganization.h"
+#include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/recentcall.h"
 #include "contextfixture.h"
@@ -25,6 +27,7 @@
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/auth.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/config.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
@@ -297,6 +300,86 @@ private slots:
             QVERIFY(!listed->isOutgoing());
             QVERIFY(!listed->isStarted());
             QCOMPARE(listed->peer(), clinic->model()->user(DemoAccount::ColleagueId));
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+    }
+
+    // The clinic's team chat: it comes with the conversations and its newest message, what the
+    // user writes there reaches the other members, and a conference begun in it by another member
+    // announces itself to the user's program with its service message until its end takes it back.
+    void theTeamChatCarriesMessagesAndConferences()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            QVERIFY(manager.start());
+            QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs));
+            accounts.getCurrentAccount();
+            QVERIFY(QTest::qWaitFor([&] { return manager.findContext(DemoAccount::ClinicId) != nullptr; },
+                                    WaitMs));
+            manager.activateContext(DemoAccount::ClinicId, cvd::base::PeerId(), false);
+            cvd::base::Context* clinic = manager.findContext(DemoAccount::ClinicId);
+            QVERIFY(QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId team(cvd::base::PeerId::Chat, DemoAccount::TeamChatId);
+            const auto newest = [&]() -> cvd::base::HistoryMessage* {
+                cvd::base::History* history = clinic->model()->history(team, false);
+                return history != nullptr ? history->lastMessage() : nullptr;
+            };
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return newest() != nullptr &&
+                           newest()->text() == "Shall we go through the week together?";
+                },
+                WaitMs));
+            QCOMPARE(clinic->model()->peer(team)->displayName(), QStringLiteral("Clinic team"));
+            QVERIFY(clinic->model()->peer(team)->canStartConference());
+
+            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+            QVERIFY(clinic->controller()->sendMessage(team, QStringLiteral("Friday suits me."), {}, {}));
+            for (const qint32 member : {DemoAccount::ColleagueId, DemoAccount::NurseId}) {
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        const auto seen =
+                            dialogs->newestIn(DemoAccount::TeamChatId, member).dynamicCast<tl::TL_message>();
+                        return seen && !seen->isOutgoing &&
+                               seen->message->asRichText()->text.toQString() == "Friday suits me.";
+                    },
+                    WaitMs));
+            }
+            QVERIFY(QTest::qWaitFor([&] { return newest()->id() == 2 && newest()->isOut(); }, WaitMs));
+
+            namespace conference = tl::calls::conference;
+            auto creator = QSharedPointer<conference::TL_conferenceParticipantId>::create();
+            creator->userId = DemoAccount::ColleagueId;
+            auto created = QSharedPointer<tl::TL_messageActionConferenceCallCreated>::create();
+            created->callId = 77;
+            created->createdBy = creator;
+            auto open = QSharedPointer<conference::TL_conferenceCallTypeDemocracy>::create();
+            open->videoAllowed = true;
+            created->type = open;
+            created->isStartedBySystem = false;
+            created->service = QSharedPointer<conference::TL_conferenceCallServiceJanus>::create();
+            dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, created);
+            QVERIFY(
+                QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) != nullptr; }, WaitMs));
+            QCOMPARE(clinic->model()->conferenceCall(team)->callId(), qint64(77));
+            QVERIFY(host.events.contains(
+                QStringLiteral("showConferenceInvitation %1:%2 1").arg(team.kind).arg(team.id)));
+
+            auto finished = QSharedPointer<tl::TL_messageActionConferenceCallFinished>::create();
+            finished->callId = 77;
+            finished->duration = 60;
+            dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, finished);
+            QVERIFY(
+                QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) == nullptr; }, WaitMs));
             manager.stop(cvd::AppExitReasons::SystemQuit);
         }
         cvd::rpc::setRpcService(nullptr);

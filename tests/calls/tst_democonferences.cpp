@@ -1,0 +1,93 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+
+namespace {
+
+constexpr int WaitMs = 30000;
+
+// The children of a process, as the kernel lists them per thread.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    const QStringList threads = QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& thread : threads) {
+        QFile file(tasks + QLatin1Char('/') + thread + QStringLiteral("/children"));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QList<QByteArray> ids = file.readAll().split(' ');
+            for (const QByteArray& id : ids) {
+                if (!id.trimmed().isEmpty()) {
+                    children.append(id.trimmed().toLongLong());
+                }
+            }
+        }
+    }
+    return children;
+}
+
+QString commandOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/comm").arg(pid));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
+}
+
+// Gone, or a zombie nobody reaps: either way it runs no more.
+bool hasEnded(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return true;
+    }
+    const QByteArray stat = file.readAll();
+    const qsizetype name = stat.lastIndexOf(')');
+    return name < 0 || stat.mid(name + 2, 1) == "Z";
+}
+
+} // namespace
+
+// The back end program with the demo's conferences: its media server comes up with it and ends
+// with it, also when the back end is killed.
+class TestDemoConferences : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void theMediaServerEndsWithTheBackEnd()
+    {
+        QProcess server;
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(QStringLiteral(CVD_DEVSERVER),
+                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
+                      QStringLiteral("--conference-media")});
+        QVERIFY(server.waitForStarted());
+        QByteArray console;
+        const bool ready = QTest::qWaitFor(
+            [&] {
+                console += server.readAll();
+                return console.contains("conference media server ready") ||
+                       console.contains("conferences are off");
+            },
+            WaitMs);
+        QVERIFY2(ready && console.contains("conference media server ready"), console.constData());
+        qint64 janus = 0;
+        for (const qint64 child : childrenOf(server.processId())) {
+            janus = commandOf(child) == QLatin1String("janus") ? child : janus;
+        }
+        QVERIFY2(janus != 0, "the back end runs no media server of its own");
+
+        ::kill(pid_t(server.processId()), SIGKILL);
+        QVERIFY(server.waitForFinished(WaitMs));
+        const bool ended = QTest::qWaitFor([&] { return hasEnded(janus); }, WaitMs);
+        if (!ended) {
+            ::kill(pid_t(janus), SIGKILL);
+        }
+        QVERIFY2(ended, "the media server outlived the back end");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemoConferences)
+#include "tst_democonferences.moc"
