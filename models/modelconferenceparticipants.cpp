@@ -128,9 +128,25 @@ QVariant ModelConferenceParticipants::data(const QModelIndex& index, int role) c
         return m_pulse.currentValue().toInt();
     case SelfRole:
         return participant.isSelf();
+    case Qt::AccessibleTextRole:
+        return nameOf(participant);
+    case Qt::AccessibleDescriptionRole:
+        return describe(participant);
     default:
         return {};
     }
+}
+
+QString ModelConferenceParticipants::describe(const base::ConferenceCallParticipant& participant) const
+{
+    QStringList parts{participant.isAudioMuted() ? tr("Microphone off") : tr("Microphone on")};
+    if (participant.isVideoPublished() && !participant.isCameraMuted()) {
+        parts.append(tr("camera on"));
+    }
+    if (participant.isVideoPublished() && !participant.isScreenMuted()) {
+        parts.append(tr("screen shared"));
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 void ModelConferenceParticipants::reload()

@@ -70,6 +70,8 @@ private:
     void refreshRow(const base::CallParticipantId& id);
     bool matchesFilter(const base::ConferenceCallParticipant& participant) const;
     qint64 priority(const base::ConferenceCallParticipant& participant) const;
+    // What a screen reader says of the participant's row: microphone, camera, shared screen.
+    QString describe(const base::ConferenceCallParticipant& participant) const;
 
     QMap<base::CallParticipantId, int> m_rows;
     QList<Participant> m_participants;

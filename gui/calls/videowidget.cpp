@@ -50,6 +50,7 @@ VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setAccessibleName(kind == Local ? tr("Your video") : tr("Video"));
+    describe();
     connect(m_camera, &VideoRendererWrapper::frameReady, this, &VideoWidget::updateContent,
             Qt::QueuedConnection);
     connect(m_screen, &VideoRendererWrapper::frameReady, this, &VideoWidget::updateContent,
@@ -98,6 +99,7 @@ void VideoWidget::setCameraPaused(bool paused)
 {
     m_camera->setHidden(paused);
     queueAdjustSize();
+    describe();
     update();
 }
 
@@ -105,6 +107,7 @@ void VideoWidget::setScreenPaused(bool paused)
 {
     m_screen->setHidden(paused);
     queueAdjustSize();
+    describe();
     update();
 }
 
@@ -186,8 +189,19 @@ void VideoWidget::setVideoState(int state)
     if (state == Disabled) {
         emit videoDisabled();
     }
+    describe();
     adjustSize(true);
     update();
+}
+
+void VideoWidget::describe()
+{
+    // What the tile shows, for screen readers: the video state and a shared screen.
+    const QString text =
+        m_state != Disabled && showsScreen() ? tr("%1, screen shared").arg(statusText()) : statusText();
+    if (accessibleDescription() != text) {
+        setAccessibleDescription(text);
+    }
 }
 
 void VideoWidget::setVideoDisabled(bool disabled)
@@ -296,6 +310,7 @@ void VideoWidget::updateContent()
     if ((m_options & HideWithoutVideo) && isVisible() != hasVisibleVideo()) {
         queueAdjustSize();
     }
+    describe();
 }
 
 void VideoWidget::setRoundedCorners(bool rounded)

@@ -141,6 +141,7 @@ protected:
 private:
     bool showsCamera() const;
     bool showsScreen() const;
+    void describe();
     QSize naturalSize() const;
     void attach(VideoRendererWrapper* slot, const rtclib::VideoRendererPtr& renderer);
     void queueAdjustSize();

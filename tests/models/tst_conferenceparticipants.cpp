@@ -105,6 +105,32 @@ private slots:
         QCOMPARE(participants.context(), nullptr);
     }
 
+    // A row tells screen readers the participant's name and what the participant sends.
+    void accessibleRows_data()
+    {
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("listening") << quint32(0) << "Microphone on";
+        QTest::newRow("muted") << quint32(P::IsAudioMuted) << "Microphone off";
+        QTest::newRow("camera and screen")
+            << quint32(P::IsVideoPublished) << "Microphone on, camera on, screen shared";
+        QTest::newRow("screen only") << quint32(P::IsVideoPublished | P::IsCameraMuted | P::IsAudioMuted)
+                                     << "Microphone off, screen shared";
+    }
+
+    void accessibleRows()
+    {
+        QFETCH(quint32, flags);
+        QFETCH(QString, description);
+        makeCall(ConferenceCallType::Democracy);
+        m_call->addParticipant(schemaParticipant(12, P::IsConnected | flags));
+        ModelConferenceParticipants participants;
+        participants.setConferenceCall(m_call.get());
+        const QModelIndex alice = participants.index(0);
+        QCOMPARE(alice.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Alice"));
+        QCOMPARE(alice.data(Qt::AccessibleDescriptionRole).toString(), description);
+    }
+
     void orderByKindOfCall_data()
     {
         QTest::addColumn<qint32>("kind");

@@ -255,6 +255,24 @@ private slots:
         QCOMPARE(third->caller(), nullptr);
     }
 
+    // A tile tells screen readers what it shows: its video once frames come, and a screen the
+    // participant shares beside the camera while it is not paused.
+    void tilesDescribeWhatTheyShow()
+    {
+        conference(1);
+        m_surface->start();
+        subscribe(1);
+        VideoWidget* tile = m_surface->tileOf(1);
+        QCOMPARE(tile->accessibleName(), QStringLiteral("User 10"));
+        QCOMPARE(tile->accessibleDescription(), QStringLiteral("Video active"));
+        const auto screen = source(cvd::rtclib::RemoteScreenRenderer);
+        emit m_calls->subscriptionRendererChanged(1, screen, cvd::rtclib::RemoteScreenRenderer);
+        screen->push(Frame, Qt::green);
+        QCOMPARE(tile->accessibleDescription(), QStringLiteral("Video active, screen shared"));
+        m_conference->participant(CallParticipantId::forUser(10))->setFlag(P::IsScreenMuted, true);
+        QCOMPARE(tile->accessibleDescription(), QStringLiteral("Video active"));
+    }
+
     void paging_data()
     {
         QTest::addColumn<int>("direction");
