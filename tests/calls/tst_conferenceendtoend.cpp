@@ -175,11 +175,15 @@ public:
             MediaTimeoutMs);
     }
 
-    bool publish()
+    // With the screen, the X display goes out beside the camera.
+    bool publish(bool screen = false)
     {
         video = std::make_unique<Leg>(rtclib::media::Camera | rtclib::media::SendVideo |
                                       rtclib::media::NoRemoteVideo | rtclib::media::SendOnly |
-                                      rtclib::media::Conference);
+                                      rtclib::media::Conference | (screen ? rtclib::media::Screen : 0));
+        if (screen) {
+            video->connection->startDesktopCapture({0, 0}, 0);
+        }
         video->connection->createOffer({});
         if (!QTest::qWaitFor([&] { return !video->local.isEmpty(); }, MediaTimeoutMs)) {
             return false;
@@ -650,6 +654,47 @@ private slots:
         QVERIFY(seesClient != 0);
         QVERIFY2(waitMedia([&] { return ann.subscriptions[seesClient]->remoteScreen.frames() > 0; }, {&ann}),
                  qPrintable(m_service->events().join(u'|')));
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
+    // A participant shares the screen of its X display beside its camera: the client's
+    // subscription to it shows the screen on a screen renderer and the camera on a video renderer.
+    void participantSharesScreen()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("screen sharing needs an X display; tst_conferencescreen runs this case under xvfb-run");
+        }
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        std::map<rtclib::VideoRendererType, FrameProbe> seen;
+        QObject context;
+        connect(engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
+                [&](cvd::tsubscriptionid, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
+                    if (renderer) {
+                        renderer->setSink(&seen[type]);
+                    }
+                });
+        engine->startConferenceCall(m_rig.registry()->peer(Chat),
+                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        QVERIFY(ann.join(callId));
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        QVERIFY(ann.publish(true));
+        QVERIFY(waitMedia([&] { return engine->subscriptions().size() == 1; }, {&ann}));
+        QVERIFY2(waitMedia(
+                     [&] {
+                         return seen[rtclib::RemoteScreenRenderer].frames() > 0 &&
+                                seen[rtclib::RemoteVideoRenderer].dominates(0);
+                     },
+                     {&ann}),
+                 qPrintable(QStringLiteral("screen %1 frames, camera %2 frames; %3")
+                                .arg(seen[rtclib::RemoteScreenRenderer].frames())
+                                .arg(seen[rtclib::RemoteVideoRenderer].frames())
+                                .arg(m_service->events().join(u'|'))));
 
         engine->dropCall();
         QVERIFY(
