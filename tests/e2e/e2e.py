@@ -23,6 +23,14 @@ class Failure(Exception):
     pass
 
 
+class Skipped(Exception):
+    """A scenario that cannot run here, with the reason."""
+
+
+# The scenarios run() skipped.
+SKIPPED = []
+
+
 def wait_for(what, check, timeout=WAIT_S, step=0.1):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -34,16 +42,17 @@ def wait_for(what, check, timeout=WAIT_S, step=0.1):
 
 
 class BackEnd:
-    """devserver --demo on a free loopback port; its console is read for the codes it sends."""
+    """devserver --demo on a free loopback port; its console is read for the codes it sends.
+    options are further devserver options (--conference-media)."""
 
-    def __init__(self, path, folder):
+    def __init__(self, path, folder, options=()):
         self.folder = folder
         self.deployment = os.path.join(folder, "deployment.json")
         self.log_path = os.path.join(folder, "devserver.log")
         self.lines = []
         self.lock = threading.Lock()
         self.process = subprocess.Popen(
-            [path, "--port", "0", "--demo", "--deployment", self.deployment],
+            [path, "--port", "0", "--demo", "--deployment", self.deployment, *options],
             stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         threading.Thread(target=self._read, daemon=True).start()
         wait_for("the deployment override", lambda: os.path.exists(self.deployment)
@@ -69,6 +78,13 @@ class BackEnd:
                         return match.group(1)
             return None
         return wait_for("the code for " + destination, find)
+
+    def wait_line(self, *texts):
+        """The first console line that holds one of the texts, once it appears."""
+        def find():
+            with self.lock:
+                return next((line for line in self.lines if any(t in line for t in texts)), None)
+        return wait_for("the console line " + " or ".join(map(repr, texts)), find)
 
     def line_count(self):
         with self.lock:
@@ -316,19 +332,24 @@ def side_by_side(programs, width=1024):
         place(program, index * width, 0)
 
 
-def run(scenarios, corvani, devserver, keep, clients=1, devices=None):
-    """Runs each scenario against a fresh back end with that many programs, each with folders of
-    its own (side by side when there are several); keeps what a failure leaves. devices is the
-    test sources' text for every program, or a sequence of one text per program."""
+def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=(), ready=None):
+    """Runs each scenario against a fresh back end (with the devserver options given) with that
+    many programs, each with folders of its own (side by side when there are several); keeps what
+    a failure leaves. devices is the test sources' text for every program, or a sequence of one
+    text per program. ready, when given, is asked with the back end before the programs start and
+    returns the reason to skip the scenario, or None."""
     # The virtual display may still be starting when the first program would connect to it.
     wait_for("the display", display_ready)
     failed = 0
     for scenario in scenarios:
         folder = tempfile.mkdtemp(prefix="e2e-%s-" % scenario.__name__)
-        back_end = BackEnd(devserver, folder)
+        back_end = BackEnd(devserver, folder, options)
         programs = []
         passed = False
         try:
+            reason = ready(back_end) if ready is not None else None
+            if reason is not None:
+                raise Skipped(reason)
             for index in range(clients):
                 own = folder if clients == 1 else os.path.join(folder, "program%d" % (index + 1))
                 own_devices = devices[index] if isinstance(devices, (list, tuple)) else devices
@@ -340,6 +361,10 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None):
             scenario(back_end, *programs)
             passed = True
             print("PASS", scenario.__name__)
+        except Skipped as skipped:
+            passed = True
+            SKIPPED.append(scenario.__name__)
+            print("SKIP", scenario.__name__, "-", skipped)
         except Exception as error:
             failed += 1
             print("FAIL", scenario.__name__, "-", error)

@@ -1,0 +1,150 @@
+"""Three programs in one conference on the back end's media server, as three users hold it: the
+demo user starts a video conference in the clinic's team chat, the colleague and the nurse join it
+from their invitations and start their cameras, each lists the others with their cameras on, the
+nurse mutes and the others see it, the colleague shares the screen and the others see it shared,
+and the nurse leaves while the others go on. Test pictures and tones stand in for the cameras and
+microphones. Skipped, with the reason, where the media server cannot run."""
+
+import argparse
+import os
+import sys
+
+import pyatspi
+
+import chat
+import e2e
+import signin
+
+TEAM = "Clinic team"
+PHONE_NURSE = "15550103"
+NURSE = "Iris Park"
+NAMES = (chat.DEMO_USER, chat.COLLEAGUE, NURSE)
+
+DEVICES = ("camera cam-a ball Test camera\n"
+           "microphone mic-a 440 Tone A\n"
+           "speaker speaker Speaker\n")
+
+# Media through the media server take longer than the controls.
+MEDIA_WAIT_S = 60
+
+
+def media_server(back_end):
+    line = back_end.wait_line("conference media server ready", "conferences are off")
+    return None if "ready" in line else line
+
+
+def sign_in_nurse(back_end, program):
+    mark = back_end.line_count()
+    signin.enter_phone(program, PHONE_NURSE)
+    signin.enter_code(program, back_end.code_for("+" + PHONE_NURSE, mark))
+    signin.reaches_main_screen(program)
+
+
+def participant_row(program, name, muted, shows=""):
+    """Waits until the participants list shows the participant with the microphone on or off
+    (and what else the row says it shows)."""
+    def matches(a):
+        try:
+            description = a.description or ""
+            return (a is not None and a.getRoleName() == "list item" and a.name == name
+                    and ("Microphone off" in description) == muted and shows in description)
+        except Exception:
+            return False
+
+    def look():
+        try:
+            app = program.application()
+            return pyatspi.findDescendant(app, matches, breadth_first=True) if app is not None else None
+        except Exception:
+            return None
+    return e2e.wait_for("%s with the microphone %s" % (name, "off" if muted else "on"), look,
+                        MEDIA_WAIT_S)
+
+
+def shot(name):
+    folder = os.environ.get("CVD_SCREENSHOTS")
+    if folder:
+        e2e.screenshot(os.path.join(folder, name))
+
+
+def participants(program):
+    """Opens the participants list of the call unless it shows."""
+    if e2e.shows_text(program, "Participants ("):
+        return
+    e2e.press(program, "push button", "Participants")
+    e2e.wait_for("the participants list", lambda: e2e.shows_text(program, "Participants ("))
+
+
+def row_gone(program, name):
+    def gone():
+        app = program.application()
+        return app is not None and pyatspi.findDescendant(
+            app, lambda a: a is not None and a.getRoleName() == "list item" and a.name == name
+            and e2e.showing(a)) is None
+    e2e.wait_for("%s to leave the list" % name, gone, MEDIA_WAIT_S)
+
+
+def three_in_a_conference(back_end, demo, colleague, nurse):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    sign_in_nurse(back_end, nurse)
+
+    # The demo user starts a video conference in the team chat.
+    chat.open_chat(demo, TEAM)
+    e2e.press(demo, "push button", "Conference call")
+    e2e.click(e2e.find(demo, "menu item", "Video Conference"))
+    e2e.find(demo, "push button", "Leave call")
+
+    # The others' programs show the invitation; they join and start their cameras.
+    for program in (colleague, nurse):
+        e2e.press(program, "push button", "Accept")
+        e2e.find(program, "push button", "Leave call")
+        e2e.wait_for("the call to be active", lambda: "call state: ACTIVE" in program.log(), MEDIA_WAIT_S)
+        e2e.press(program, "push button", "Start video")
+        e2e.find(program, "push button", "Stop video")
+
+    # Each lists the others with their cameras on.
+    for program, own in zip((demo, colleague, nurse), NAMES):
+        participants(program)
+        for name in NAMES:
+            if name != own:
+                participant_row(program, name, False, "camera on")
+    shot("conference-three.png")
+
+    # The nurse mutes; the others see it.
+    e2e.press(nurse, "push button", "Mute mic")
+    e2e.find(nurse, "push button", "Unmute mic")
+    for program in (demo, colleague):
+        participant_row(program, NURSE, True)
+
+    # The colleague shares the screen; the others list it.
+    e2e.press(colleague, "push button", "Screencast")
+    for program in (demo, nurse):
+        participant_row(program, chat.COLLEAGUE, False, "screen shared")
+    shot("conference-screen.png")
+
+    # The nurse leaves: the nurse's call ends, the others go on without the nurse.
+    e2e.press(nurse, "push button", "Leave call")
+    e2e.wait_for("the nurse's call to end", lambda: "call state: INACTIVE" in nurse.log(), MEDIA_WAIT_S)
+    for program in (demo, colleague):
+        row_gone(program, NURSE)
+        e2e.find(program, "push button", "Leave call")
+    shot("conference-two.png")
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--corvani", required=True)
+    parser.add_argument("--devserver", required=True)
+    parser.add_argument("--keep", help="folder that keeps what a failed scenario leaves")
+    parser.add_argument("scenarios", nargs="*")
+    args = parser.parse_args()
+    everything = [three_in_a_conference]
+    chosen = [s for s in everything if not args.scenarios or s.__name__ in args.scenarios]
+    failed = e2e.run(chosen, args.corvani, args.devserver, args.keep, 3, DEVICES,
+                     options=("--conference-media",), ready=media_server)
+    sys.exit(1 if failed else (77 if e2e.SKIPPED else 0))
+
+
+if __name__ == "__main__":
+    main()
