@@ -101,7 +101,12 @@ void UiFacade::showMainWindow()
 
 void UiFacade::closeMainWindow()
 {
-    if (m_mainWindow) {
+    // Only calls close the window from here, to move out of it: without a tray, closing would ask
+    // whether to quit the program.
+    MainWindow* main = window();
+    if (main != nullptr && main->trayIcon() == nullptr) {
+        main->hide();
+    } else if (m_mainWindow) {
         m_mainWindow->close();
     }
 }

@@ -455,9 +455,13 @@ private slots:
         QTest::addColumn<int>("screen");
         QTest::addColumn<bool>("tray");
         QTest::addColumn<QString>("outcome");
-        QTest::newRow("placeholder quits") << 0 << true << "quit";
-        QTest::newRow("to the tray") << 1 << true << "hidden";
-        QTest::newRow("no tray asks") << 1 << false << "asked";
+        QTest::addColumn<bool>("byCall");
+        QTest::newRow("placeholder quits") << 0 << true << "quit" << false;
+        QTest::newRow("to the tray") << 1 << true << "hidden" << false;
+        QTest::newRow("no tray asks") << 1 << false << "asked" << false;
+        // A call that shares the screen or goes full screen moves out of the window.
+        QTest::newRow("a call, to the tray") << 1 << true << "hidden" << true;
+        QTest::newRow("a call, no tray") << 1 << false << "hidden" << true;
     }
 
     void closing()
@@ -465,6 +469,7 @@ private slots:
         QFETCH(int, screen);
         QFETCH(bool, tray);
         QFETCH(QString, outcome);
+        QFETCH(bool, byCall);
         ProbeScreen::registerAll(&m_log);
         RecordingTray* made = nullptr;
         MainWindow::setTrayIconFactory([tray, &made](MainWindow*) -> std::unique_ptr<TrayIcon> {
@@ -483,7 +488,11 @@ private slots:
         QCOMPARE(made != nullptr, tray);
         window->switchToScreen(screen);
         m_clock.settle();
-        QVERIFY(!window->close());
+        if (byCall) {
+            facade->closeMainWindow();
+        } else {
+            QVERIFY(!window->close());
+        }
         const OverlayLayer* layer = window->overlayLayer();
         const auto* box = layer != nullptr && layer->openHolder() != nullptr
                               ? qobject_cast<MessageBox*>(layer->openHolder()->dialog())
