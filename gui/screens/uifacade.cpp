@@ -478,7 +478,14 @@ void UiFacade::updateCallGuiMode()
     // A quick call is multi-party but no conference: it takes the call screen only once active.
     const bool conference = call.isMultiparty() && !call.hasFlag(calls::CallEntity::QuickCall);
     if (!conference && (!call.isMultiparty() || !call.isActive())) {
-        setCallGuiMode(3);
+        // Full screen and the sharing strip are this call's windows too; hiding the main window for
+        // them must not turn them back into the floating window.
+        const bool ownWindow =
+            call.isActive() &&
+            (m_callGuiMode == 5 || (m_callGuiMode == 4 && !call.desktopCaptureSource().isNone()));
+        if (!ownWindow) {
+            setCallGuiMode(3);
+        }
     } else if (m_mainWindow == nullptr || !isMainWindowHidden()) {
         setCallGuiMode(1);
     } else if (m_callGuiMode != 3 && m_callGuiMode != 4 && m_callGuiMode != 5) {

@@ -176,6 +176,8 @@ private slots:
         const int connecting = int(CallStates::CONNECTING);
         const int ending = int(CallStates::DISCONNECTING);
         QTest::newRow("one-to-one") << false << false << active << "visible" << false << 1 << 3;
+        QTest::newRow("one-to-one full screen") << false << false << active << "hidden" << false << 5 << 5;
+        QTest::newRow("one-to-one sharing") << false << false << active << "hidden" << true << 4 << 4;
         QTest::newRow("conference joining") << true << false << connecting << "visible" << false << 3 << 1;
         QTest::newRow("conference") << true << false << active << "visible" << false << 3 << 1;
         QTest::newRow("conference ending") << true << false << ending << "visible" << false << 1 << 1;
