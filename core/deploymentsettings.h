@@ -62,8 +62,8 @@ public:
     QString recaptchaTestSiteKey;
     // Base URL of the captcha provider, whose "/recaptcha/api.js" the captcha page loads.
     QString recaptchaScriptUrl;
-    // SHA-256 digests (hexadecimal) of certificates the embedded web pages accept besides the
-    // system's authorities, for a deployment whose HTTPS hosts use a certificate of their own.
+    // SHA-256 digests (hexadecimal) of certificates the embedded web pages and the media's HTTP loads
+    // accept besides the system's authorities, for HTTPS hosts with a certificate of their own.
     QStringList pinnedCertificates;
     QString oauthProvider;
     QString azureAuthorityUrl;

@@ -1,6 +1,7 @@
 #include "devserver/conferenceservice.h"
 #include "devserver/configreply.h"
 #include "devserver/demoaccount.h"
+#include "devserver/demogifs.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
 #include "devserver/signinwebstandin.h"
@@ -76,6 +77,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<cvd::devserver::DemoAccount> demo;
     std::unique_ptr<cvd::devserver::SignInWebStandIn> web;
     std::unique_ptr<cvd::devserver::ConferenceService> conferences;
+    std::unique_ptr<cvd::devserver::DemoGifs> gifs;
     if (parser.isSet(demoOption)) {
         const bool signedIn = parser.isSet(signedInOption);
         demo = std::make_unique<cvd::devserver::DemoAccount>(
@@ -110,6 +112,11 @@ int main(int argc, char* argv[])
                 out << "conferences are off: " << conferences->failure() << Qt::endl;
             }
         }
+        gifs = std::make_unique<cvd::devserver::DemoGifs>(&fixtures);
+        if (!gifs->start()) {
+            err << "devserver: cannot start the GIF files' stand-in" << Qt::endl;
+            return 1;
+        }
         if (signedIn) {
             out << "demo account " << cvd::devserver::DemoAccount::AccountId << " for the first key agreed"
                 << Qt::endl;
@@ -127,7 +134,8 @@ int main(int argc, char* argv[])
     if (web) {
         override.insert(QStringLiteral("webBaseUrl"), web->baseUrl());
         override.insert(QStringLiteral("recaptchaScriptUrl"), web->baseUrl());
-        override.insert(QStringLiteral("pinnedCertificates"), QJsonArray{web->certificateDigest()});
+        override.insert(QStringLiteral("pinnedCertificates"),
+                        QJsonArray{web->certificateDigest(), gifs->certificateDigest()});
     }
     const QByteArray deployment = QJsonDocument(override).toJson();
     if (parser.isSet(deploymentOption)) {

@@ -2,15 +2,36 @@
 
 #include "base/files/httploader.h"
 #include "base/files/httploadmanager.h"
+#include "core/deploymentsettings.h"
 #include "net/iplatformenvironment.h"
 #include "net/networklayer.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslError>
 #include <QUrl>
 
 namespace cvd::net {
+
+namespace {
+
+// A host whose certificate the deployment pins is trusted besides the system's authorities.
+void acceptPinnedCertificate(QNetworkReply* reply)
+{
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError>& errors) {
+        const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+        if (!certificate.isNull() &&
+            config::DeploymentSettings::current().pinnedCertificates.contains(
+                QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex()),
+                Qt::CaseInsensitive)) {
+            reply->ignoreSslErrors(errors);
+        }
+    });
+}
+
+} // namespace
 
 HttpLoadWorker::HttpLoadWorker(HttpLoadManager* manager)
     : m_manager(manager)
@@ -35,7 +56,9 @@ void HttpLoadWorker::processTasks()
             loader->refuse();
             continue;
         }
-        loader->start(access->get(QNetworkRequest(url)));
+        QNetworkReply* reply = access->get(QNetworkRequest(url));
+        acceptPinnedCertificate(reply);
+        loader->start(reply);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "base/files/httploader.h"
 #include "base/files/httploadmanager.h"
+#include "core/deploymentsettings.h"
 #include "devserver/discovery/httpsstandin.h"
 #include "devserver/discovery/tlsidentity.h"
 #include "devserver/discovery/webfilesstandin.h"
@@ -163,6 +164,48 @@ private slots:
         QVERIFY(fence());
         QCOMPARE(heard.finished, 0);
         QVERIFY(loader->data().isEmpty());
+    }
+
+    // A host with a certificate of its own, which no authority signed, is trusted only by its pin.
+    void aPinnedCertificateIsTrusted_data()
+    {
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<bool>("otherPinned");
+
+        QTest::newRow("no pin") << false << false;
+        QTest::newRow("another certificate pinned") << false << true;
+        QTest::newRow("its certificate pinned") << true << false;
+    }
+
+    void aPinnedCertificateIsTrusted()
+    {
+        QFETCH(bool, pinned);
+        QFETCH(bool, otherPinned);
+        const TlsIdentity identity = TlsIdentity::create({}, {QHostAddress::LocalHost});
+        QVERIFY(!identity.isNull());
+        HttpsStandIn server(identity);
+        QVERIFY(server.start(QHostAddress::LocalHost));
+        WebFilesStandIn files(&server);
+        files.add("/gif/own.gif", pattern(1000), "image/gif");
+        const cvd::config::DeploymentSettings before = cvd::config::DeploymentSettings::current();
+        cvd::config::DeploymentSettings settings = before;
+        const auto digest = [](const TlsIdentity& of) {
+            return QString::fromLatin1(of.certificate().digest(QCryptographicHash::Sha256).toHex());
+        };
+        if (pinned) {
+            settings.pinnedCertificates.append(digest(identity).toUpper());
+        }
+        if (otherPinned) {
+            settings.pinnedCertificates.append(digest(TlsIdentity::create({}, {QHostAddress::LocalHost})));
+        }
+        cvd::config::DeploymentSettings::setCurrent(settings);
+        Heard heard;
+        const auto loader = load(files.url("/gif/own.gif"), &heard);
+        const bool finished = ended(heard);
+        cvd::config::DeploymentSettings::setCurrent(before);
+        QVERIFY(finished);
+        QCOMPARE(loader->state(), int(pinned ? HttpLoader::Done : HttpLoader::Failed));
+        QCOMPARE(loader->data(), pinned ? pattern(1000) : QByteArray());
     }
 
     void failuresReachTheRequesterOnce_data()
