@@ -1,5 +1,7 @@
-// The attach button's menu: its rows with and without a camera, and the ids its rows report.
+// The attach button's menu: its rows with and without a camera, the ids its rows report, and its
+// icons inside their column.
 #include "base/calls/videocapture.h"
+#include "core/featureoverride.h"
 #include "gui/history/attachmentsmenu.h"
 #include "gui/widgets/menutoolboxitem.h"
 #include "tests/gui/widgetfixture.h"
@@ -24,7 +26,11 @@ class TestAttachmentsMenu : public QObject
 
 private slots:
     void initTestCase() { widgetfixture::loadStyle(); }
-    void cleanup() { cvd::base::setVideoCaptureProbe({}); }
+    void cleanup()
+    {
+        cvd::base::setVideoCaptureProbe({});
+        cvd::config::overrideFeature(0, std::nullopt);
+    }
 
     void rowsFollowTheCamera_data()
     {
@@ -42,6 +48,34 @@ private slots:
         AttachmentsMenu menu(nullptr);
         QCOMPARE(texts(menu), rows);
         QCOMPARE(menu.contentHeight(), 50 * int(rows.size()));
+    }
+
+    // Each icon is drawn inside the 32 px column centred in its 50 px row: left of the text
+    // nothing but the column is painted.
+    void iconsStayInTheirColumn()
+    {
+        cvd::base::setVideoCaptureProbe([] { return true; });
+        cvd::config::overrideFeature(0, true);
+        AttachmentsMenu menu(nullptr);
+        QCOMPARE(menu.items().size(), 8);
+        const QRect column(9, 9, 32, 32);
+        const int textStart = 32 + 9 / 2 + 9;
+        for (cvd::gui::MenuToolBoxItem* item : menu.items()) {
+            QCOMPARE(item->size(), QSize(200, 50));
+            const QImage row = widgetfixture::render(*item).convertToFormat(QImage::Format_RGB32);
+            int painted = 0;
+            for (int y = 0; y < row.height() - 1; ++y) {
+                for (int x = 0; x < textStart; ++x) {
+                    const bool blank = row.pixel(x, y) == qRgb(255, 255, 255);
+                    if (!column.contains(x, y)) {
+                        QVERIFY2(blank, qPrintable(QStringLiteral("%1 at %2,%3").arg(item->text()).arg(x).arg(y)));
+                    } else if (!blank) {
+                        ++painted;
+                    }
+                }
+            }
+            QVERIFY2(painted > 0, qPrintable(item->text()));
+        }
     }
 
     void rowsReportTheirIds_data()
