@@ -22,10 +22,11 @@ public:
     void toStream(TLstream& stream) const override;
     void fromStream(TLstream& stream) override
     {
-        if (stream.readCursor() >= stream.size()) {
+        const qint32 at = stream.readCursor();
+        if (at < 0 || at >= stream.size()) {
             throwEndOfStream();
         }
-        const quint32 id = stream[stream.readCursor()];
+        const quint32 id = stream.constData()[at];
         if (id != TrueId && id != FalseId) {
             throwBadId(id);
         }

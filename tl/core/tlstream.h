@@ -18,7 +18,7 @@ public:
 
     TLstream& operator<<(qint32 value);
     TLstream& operator<<(const QByteArray& bytes);
-    TLstream& operator>>(qint32& value)
+    Q_ALWAYS_INLINE TLstream& operator>>(qint32& value)
     {
         if (m_readCursor < 0 || m_readCursor >= size()) {
             throwEndOfStream("TLstream::operator>>");
@@ -28,7 +28,7 @@ public:
     }
     TLstream& operator>>(QByteArray& bytes);
 
-    quint32 readOneUnit()
+    Q_ALWAYS_INLINE quint32 readOneUnit()
     {
         if (m_readCursor < 0 || m_readCursor >= size()) {
             throwEndOfStream("TLstream::readOneUnit");
@@ -36,7 +36,7 @@ public:
         return m_units.constData()[m_readCursor++];
     }
 
-    const quint32& operator[](qint32 position) const
+    Q_ALWAYS_INLINE const quint32& operator[](qint32 position) const
     {
         if (position < 0 || position >= size()) {
             throwInvalidPosition();
