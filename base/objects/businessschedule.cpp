@@ -2,6 +2,7 @@
 
 #include "core/datetimeutils.h"
 #include "tl/generated/business.h"
+#include "tl/generated/tl.h"
 
 #include <algorithm>
 

@@ -1,6 +1,7 @@
 #include "base/objects/callparticipantid.h"
 
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/tl.h"
 
 namespace cvd::base {
 

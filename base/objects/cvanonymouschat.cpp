@@ -8,6 +8,7 @@
 #include "core/globalconfig.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
+#include "tl/generated/tl.h"
 
 namespace cvd::base::anonymous {
 

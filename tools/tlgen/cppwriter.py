@@ -18,6 +18,11 @@ def ns_header(ns):
     return "tl/generated/%s.h" % ns_file(ns)
 
 
+def bases_header(ns):
+    """The interfaces and abstract types of a namespace, the classes others derive from."""
+    return "tl/generated/bases/%s.h" % ns_file(ns)
+
+
 def field_namespaces(fields):
     return {f.type.type.ns for f in fields if f.type.type is not None}
 
@@ -30,14 +35,15 @@ def item_fields(item):
     return item.params
 
 
-def needed_namespaces(schema, items):
+def needed_namespaces(schema, items, fields=True):
     """Namespaces whose classes must be complete where the given constructors, types or
-    requests are built, written, read, sized or printed: their own, those of their fields,
-    and for a type those of the constructors its reader makes."""
+    requests are built, written, read, sized or printed: their own, those of their fields
+    (unless fields is false), and for a type those of the constructors its reader makes."""
     out = set()
     for item in items:
         out.add(tuple(item.ns))
-        out.update(field_namespaces(item_fields(item)))
+        if fields:
+            out.update(field_namespaces(item_fields(item)))
         if isinstance(item, AbstractType):
             ctors = schema.error_constructors() if item.error_root else item.constructors
             out.update(c.ns for c in ctors)
@@ -46,6 +52,16 @@ def needed_namespaces(schema, items):
 
 def source_includes(schema, items):
     return "".join('#include "%s"\n' % ns_header(ns) for ns in sorted(needed_namespaces(schema, items)))
+
+
+def codec_includes(schema, items):
+    """For sources that read, write, size and print the given items: the namespace headers
+    of the items and of the constructors their readers make; for the types of their fields,
+    whose objects are only reached through their abstract type, the base headers."""
+    full = needed_namespaces(schema, items, fields=False)
+    bases = {ns for item in items for ns in field_namespaces(item_fields(item))} - full
+    return "".join('#include "%s"\n' % ns_header(ns) for ns in sorted(full)) + "".join(
+        '#include "%s"\n' % bases_header(ns) for ns in sorted(bases))
 
 
 def ns_open(ns):

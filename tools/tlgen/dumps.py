@@ -8,7 +8,7 @@ through QString::arg, so a value holding "%1" comes out unchanged.
 Constructors without fields keep the empty texts of CVLModel. The transport family's
 classes print by the same rules."""
 
-from cppwriter import banner, ns_close, ns_open, source_includes
+from cppwriter import banner, codec_includes, ns_close, ns_open
 from tlschema import Request, SchemaError
 
 INCLUDES = '#include "tl/core/tldump.h"\n#include "tl/core/tlhex.h"\n'
@@ -102,7 +102,7 @@ def emit(schema, out):
         for item in ctors + reqs:
             groups.setdefault(item.ns, []).append(item)
         text = banner("log texts of %s.tl" % area)
-        text += source_includes(schema, ctors + reqs) + "\n" + INCLUDES + "\n"
+        text += codec_includes(schema, ctors + reqs) + "\n" + INCLUDES + "\n"
         for ns in sorted(groups):
             text += ns_open(ns) + "\n"
             for item in groups[ns]:

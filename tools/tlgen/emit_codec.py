@@ -1,7 +1,7 @@
 """Per area: the field operations of the constructors, the readers of the abstract types
 and the writers of the requests."""
 
-from cppwriter import banner, cpp_type, ns_close, ns_open, reader_call, source_includes
+from cppwriter import banner, codec_includes, cpp_type, ns_close, ns_open, reader_call
 
 INCLUDES = (
     '#include "tl/core/tlbadtypeidexception.h"\n'
@@ -104,7 +104,7 @@ def by_namespace(items):
 
 def source(schema, what, groups, body):
     text = banner(what)
-    text += source_includes(schema, [item for _, items in groups for item in items]) + "\n" + INCLUDES + "\n"
+    text += codec_includes(schema, [item for _, items in groups for item in items]) + "\n" + INCLUDES + "\n"
     for ns, items in groups:
         text += ns_open(ns) + "\n"
         for item in items:

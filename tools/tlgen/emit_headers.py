@@ -1,9 +1,10 @@
-"""Class declarations: one header per namespace, which makes complete the classes of that
-namespace and of the namespaces they derive from, and only names (forward declares) the
-other classes its fields and accessors refer to. A source includes the headers of what it
-uses, so a change to one area rebuilds only the sources that reach it."""
+"""Class declarations: per namespace a header of its interfaces and abstract types and one of
+its constructors and requests, which makes complete the classes of that namespace and those
+they derive from, and only names (forward declares) the other classes its fields and
+accessors refer to. A source includes the headers of what it uses, so a change to one area
+rebuilds only the sources that reach it."""
 
-from cppwriter import banner, cpp_type, forward_declarations, ns_close, ns_header, ns_open, ref, type_ref
+from cppwriter import banner, bases_header, cpp_type, forward_declarations, ns_close, ns_header, ns_open, ref, type_ref
 import dumps
 from tlschema import FAMILIES, MARKERS, SchemaError, upper_first
 
@@ -180,26 +181,30 @@ def marker_namespaces(r):
     return {tuple(MARKERS[m].split("::")[:-1]) for m in r.markers}
 
 
-def base_namespaces(schema, ns):
-    """Namespaces whose classes the classes of ns derive from."""
+def base_namespaces(schema, ns, derived=("interfaces", "types", "constructors", "requests")):
+    """Namespaces whose classes the given kinds of classes of ns derive from."""
     out = set()
-    for i in interface_classes(schema):
-        if i.ns == ns and i.parent_ref is not None:
-            out.add(i.parent_ref.ns)
-    for t in schema.types.values():
-        if t.ns == ns:
-            if t.parent is not None:
-                out.add(t.parent.ns)
-            if t.error_root:
-                out.add(())
-            out.update(b.ns for b in t.bases)
-    for c in schema.constructors:
-        if c.ns == ns:
-            out.add(c.type.ns)
-            out.update(b.ns for b in c.bases)
-    for r in schema.requests:
-        if r.ns == ns:
-            out.update(marker_namespaces(r))
+    if "interfaces" in derived:
+        for i in interface_classes(schema):
+            if i.ns == ns and i.parent_ref is not None:
+                out.add(i.parent_ref.ns)
+    if "types" in derived:
+        for t in schema.types.values():
+            if t.ns == ns:
+                if t.parent is not None:
+                    out.add(t.parent.ns)
+                if t.error_root:
+                    out.add(())
+                out.update(b.ns for b in t.bases)
+    if "constructors" in derived:
+        for c in schema.constructors:
+            if c.ns == ns:
+                out.add(c.type.ns)
+                out.update(b.ns for b in c.bases)
+    if "requests" in derived:
+        for r in schema.requests:
+            if r.ns == ns:
+                out.update(marker_namespaces(r))
     out.discard(tuple(ns))
     return out
 
@@ -216,31 +221,41 @@ def named_classes(ifaces, types, ctors, reqs):
     return out
 
 
+CORE_INCLUDES = (
+    '#include "tl/core/cvlmodel.h"\n#include "tl/core/tlobject.h"\n'
+    '#include "tl/core/tlrequestmarkers.h"\n#include "tl/core/tlvalues.h"\n'
+)
+
+
+def header_text(what, includes, declared, ns, body):
+    text = banner(what) + "#pragma once\n\n" + CORE_INCLUDES + includes
+    text += "\n#include <QSharedPointer>\n\n" + forward_declarations(declared) + "\n"
+    return text + ns_open(ns) + "\n" + body + ns_close(ns)
+
+
 def emit_namespace(schema, ns, out):
+    """Two headers per namespace: the classes others derive from (interfaces and abstract
+    types), and the namespace header with the constructors and requests. Headers include
+    only the base headers of other namespaces, so a field of a constructor changes the
+    sources that include its namespace header, not every source of a derived class."""
     ifaces = [i for i in interface_classes(schema) if i.ns == ns]
     ifaces = topo(ifaces, lambda i: [i.parent_ref] if i.parent_ref is not None and i.parent_ref.ns == ns else [])
     types = [t for t in schema.types.values() if t.ns == ns]
     types = topo(types, lambda t: [t.parent] if t.parent is not None and t.parent.ns == ns else [])
     ctors = [c for c in schema.constructors if c.ns == ns]
     reqs = [r for r in schema.requests if r.ns == ns]
-    text = banner("classes of namespace %s" % "::".join(("tl",) + ns)) + "#pragma once\n\n"
-    text += '#include "tl/core/cvlmodel.h"\n#include "tl/core/tlobject.h"\n'
-    text += '#include "tl/core/tlrequestmarkers.h"\n#include "tl/core/tlvalues.h"\n'
-    for dep in sorted(base_namespaces(schema, ns)):
-        text += '#include "%s"\n' % ns_header(dep)
-    text += "\n#include <QSharedPointer>\n\n"
-    text += forward_declarations(named_classes(ifaces, types, ctors, reqs)) + "\n"
-    text += ns_open(ns) + "\n"
-    for i in ifaces:
-        text += emit_interface(schema, i)
-    for t in types:
-        text += emit_type(schema, t)
-    for c in ctors:
-        text += emit_constructor(schema, c)
-    for r in reqs:
-        text += emit_request(schema, r)
-    text += ns_close(ns)
-    out.add(ns_header(ns), text)
+    name = "::".join(("tl",) + ns)
+    deps = base_namespaces(schema, ns, ("interfaces", "types"))
+    includes = "".join('#include "%s"\n' % bases_header(dep) for dep in sorted(deps))
+    body = "".join(emit_interface(schema, i) for i in ifaces) + "".join(emit_type(schema, t) for t in types)
+    out.add(bases_header(ns), header_text("interfaces and abstract types of namespace %s" % name, includes,
+                                          named_classes(ifaces, types, [], []), ns, body))
+    deps = base_namespaces(schema, ns, ("constructors", "requests"))
+    includes = '#include "%s"\n' % bases_header(ns)
+    includes += "".join('#include "%s"\n' % bases_header(dep) for dep in sorted(deps))
+    body = "".join(emit_constructor(schema, c) for c in ctors) + "".join(emit_request(schema, r) for r in reqs)
+    out.add(ns_header(ns), header_text("classes of namespace %s" % name, includes,
+                                       named_classes([], [], ctors, reqs), ns, body))
 
 
 def check_base_cycles(schema):

@@ -5,6 +5,7 @@
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/search.h"
+#include "tl/generated/tl.h"
 
 #include <QTest>
 
