@@ -6,9 +6,7 @@ go back to the main screen and list the call among their previous calls. Test pa
 stand in for the cameras and microphones: red and 440 Hz for the demo user, blue and 660 Hz for the
 colleague."""
 
-import argparse
 import os
-import sys
 
 import chat
 import e2e
@@ -106,15 +104,7 @@ def call_from_the_chat(back_end, caller, callee):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--corvani", required=True)
-    parser.add_argument("--devserver", required=True)
-    parser.add_argument("--keep", help="folder that keeps what a failed scenario leaves")
-    parser.add_argument("scenarios", nargs="*")
-    args = parser.parse_args()
-    everything = [call_from_the_chat]
-    chosen = [s for s in everything if not args.scenarios or s.__name__ in args.scenarios]
-    sys.exit(1 if e2e.run(chosen, args.corvani, args.devserver, args.keep, 2, DEVICES) else 0)
+    e2e.main([call_from_the_chat], clients=2, devices=DEVICES)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,7 @@
 colleague open their chat with each other, the demo user writes and the colleague's program shows
 the message arriving, the colleague answers and the demo user's program shows the answer."""
 
-import argparse
 import os
-import sys
 
 import pyatspi
 
@@ -66,15 +64,7 @@ def two_users_chat(back_end, demo, colleague):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--corvani", required=True)
-    parser.add_argument("--devserver", required=True)
-    parser.add_argument("--keep", help="folder that keeps what a failed scenario leaves")
-    parser.add_argument("scenarios", nargs="*")
-    args = parser.parse_args()
-    everything = [two_users_chat]
-    chosen = [s for s in everything if not args.scenarios or s.__name__ in args.scenarios]
-    sys.exit(1 if e2e.run(chosen, args.corvani, args.devserver, args.keep, clients=2) else 0)
+    e2e.main([two_users_chat], clients=2)
 
 
 if __name__ == "__main__":

@@ -5,9 +5,7 @@ nurse mutes and the others see it, the colleague shares the screen and the other
 and the nurse leaves while the others go on. Test pictures and tones stand in for the cameras and
 microphones. Skipped, with the reason, where the media server cannot run."""
 
-import argparse
 import os
-import sys
 
 import pyatspi
 
@@ -133,17 +131,8 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--corvani", required=True)
-    parser.add_argument("--devserver", required=True)
-    parser.add_argument("--keep", help="folder that keeps what a failed scenario leaves")
-    parser.add_argument("scenarios", nargs="*")
-    args = parser.parse_args()
-    everything = [three_in_a_conference]
-    chosen = [s for s in everything if not args.scenarios or s.__name__ in args.scenarios]
-    failed = e2e.run(chosen, args.corvani, args.devserver, args.keep, 3, DEVICES,
-                     options=("--conference-media",), ready=media_server)
-    sys.exit(1 if failed else (77 if e2e.SKIPPED else 0))
+    e2e.main([three_in_a_conference], clients=3, devices=DEVICES,
+             options=("--conference-media",), ready=media_server)
 
 
 if __name__ == "__main__":

@@ -2,6 +2,7 @@
 programs' controls found on the accessibility bus by role and name, typing and pressing as a user
 does, bounded waits, and a screenshot with the logs kept when a scenario fails."""
 
+import argparse
 import os
 import re
 import shutil
@@ -381,3 +382,17 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
             print("kept in", target)
         shutil.rmtree(folder, ignore_errors=True)
     return failed
+
+
+def main(everything, **run_options):
+    """Runs the scenarios named on the command line (every one when none is named) as run does,
+    and exits with 1 when one failed, 77 (skipped, for ctest) when one was skipped, else 0."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--corvani", required=True)
+    parser.add_argument("--devserver", required=True)
+    parser.add_argument("--keep", help="folder that keeps what a failed scenario leaves")
+    parser.add_argument("scenarios", nargs="*")
+    args = parser.parse_args()
+    chosen = [s for s in everything if not args.scenarios or s.__name__ in args.scenarios]
+    failed = run(chosen, args.corvani, args.devserver, args.keep, **run_options)
+    sys.exit(1 if failed else (77 if SKIPPED else 0))

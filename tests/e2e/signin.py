@@ -2,8 +2,6 @@
 first, the two-step password, and the e-mail log-in; each ends on the main screen, whose chats
 page lists the demo conversations."""
 
-import argparse
-import sys
 
 import e2e
 
@@ -76,15 +74,7 @@ def demo_chats(back_end, program):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--corvani", required=True)
-    parser.add_argument("--devserver", required=True)
-    parser.add_argument("--keep", help="folder that keeps what a failed scenario leaves")
-    parser.add_argument("scenarios", nargs="*")
-    args = parser.parse_args()
-    everything = [phone_and_code, two_step_password, email_log_in, demo_chats]
-    chosen = [s for s in everything if not args.scenarios or s.__name__ in args.scenarios]
-    sys.exit(1 if e2e.run(chosen, args.corvani, args.devserver, args.keep) else 0)
+    e2e.main([phone_and_code, two_step_password, email_log_in, demo_chats])
 
 
 if __name__ == "__main__":
