@@ -9,7 +9,7 @@ namespace cvd::base {
 
 void HistoryAudioLink::onClick()
 {
-    CVAudioMedia* audio = m_item->audio();
+    CVAudioMedia* audio = m_item != nullptr ? m_item->audio() : nullptr;
     if (audio == nullptr) {
         return;
     }
@@ -33,7 +33,7 @@ void HistoryAudioLink::onClick()
 bool HistoryAudioLink::equals(const Link* other) const
 {
     const auto* link = dynamic_cast<const HistoryAudioLink*>(other);
-    return link != nullptr && link->m_item == m_item;
+    return link != nullptr && m_item != nullptr && link->m_item == m_item;
 }
 
 } // namespace cvd::base

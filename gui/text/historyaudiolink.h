@@ -19,6 +19,7 @@ public:
     qint32 kind() const override { return 5; }
     void onClick() override;
     bool equals(const Link* other) const override;
+    void detach() override { m_item = nullptr; }
 
 private:
     AudioItem* m_item;

@@ -48,12 +48,12 @@ void HistoryDocumentLink::onClick()
 bool HistoryDocumentLink::equals(const Link* other) const
 {
     const auto* link = dynamic_cast<const HistoryDocumentLink*>(other);
-    return link != nullptr && link->m_item == m_item;
+    return link != nullptr && m_item != nullptr && link->m_item == m_item;
 }
 
 CVDocumentMedia* HistoryDocumentLink::document() const
 {
-    return m_item->document();
+    return m_item != nullptr ? m_item->document() : nullptr;
 }
 
 void HistoryDocumentLink::saveAs() const

@@ -27,6 +27,7 @@ public:
     qint32 kind() const override { return 1; }
     void onClick() override;
     bool equals(const Link* other) const override;
+    void detach() override { m_item = nullptr; }
 
     CVDocumentMedia* document() const;
     // Asks where to save the document, proposing its own file name made safe.

@@ -7,7 +7,7 @@ namespace cvd::base {
 
 void HistoryGiphyLink::onClick()
 {
-    CVGiphyMedia* giphy = m_item->giphy();
+    CVGiphyMedia* giphy = m_item != nullptr ? m_item->giphy() : nullptr;
     if (giphy == nullptr) {
         return;
     }
@@ -21,7 +21,7 @@ void HistoryGiphyLink::onClick()
 bool HistoryGiphyLink::equals(const Link* other) const
 {
     const auto* link = dynamic_cast<const HistoryGiphyLink*>(other);
-    return link != nullptr && link->m_item == m_item;
+    return link != nullptr && m_item != nullptr && link->m_item == m_item;
 }
 
 } // namespace cvd::base

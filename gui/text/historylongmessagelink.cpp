@@ -8,12 +8,12 @@ namespace cvd::base {
 bool HistoryLongMessageLink::equals(const Link* other) const
 {
     const auto* link = dynamic_cast<const HistoryLongMessageLink*>(other);
-    return link != nullptr && link->m_item == m_item;
+    return link != nullptr && m_item != nullptr && link->m_item == m_item;
 }
 
 CVDocumentMedia* HistoryLongMessageLink::document() const
 {
-    return m_item->document();
+    return m_item != nullptr ? m_item->document() : nullptr;
 }
 
 void HistoryLongMessageLink::saveAs() const

@@ -15,11 +15,14 @@ void HistoryPhotoGalleryLink::onClick()
 bool HistoryPhotoGalleryLink::equals(const Link* other) const
 {
     const auto* link = dynamic_cast<const HistoryPhotoGalleryLink*>(other);
-    return link != nullptr && link->m_gallery == m_gallery;
+    return link != nullptr && m_gallery != nullptr && link->m_gallery == m_gallery;
 }
 
 CVPhotoMedia* HistoryPhotoGalleryLink::photo() const
 {
+    if (m_gallery == nullptr) {
+        return nullptr;
+    }
     const QList<CVPhotoMedia*> photos = m_gallery->photos();
     return m_index >= 0 && m_index < photos.size() ? photos.at(m_index) : nullptr;
 }

@@ -20,6 +20,7 @@ public:
     void onClick() override;
     // The same gallery, whatever the index.
     bool equals(const Link* other) const override;
+    void detach() override { m_gallery = nullptr; }
 
     void setIndex(qint32 index) { m_index = index; }
     qint32 index() const { return m_index; }

@@ -21,11 +21,14 @@ void HistoryPhotoLink::onClick()
 bool HistoryPhotoLink::equals(const Link* other) const
 {
     const auto* link = dynamic_cast<const HistoryPhotoLink*>(other);
-    return link != nullptr && link->m_item == m_item;
+    return link != nullptr && m_item != nullptr && link->m_item == m_item;
 }
 
 CVPhotoMedia* HistoryPhotoLink::photo() const
 {
+    if (m_item == nullptr) {
+        return nullptr;
+    }
     const QList<CVPhotoMedia*> photos = m_item->photos();
     return photos.isEmpty() ? nullptr : photos.constFirst();
 }

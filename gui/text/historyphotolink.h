@@ -21,6 +21,7 @@ public:
     qint32 kind() const override { return 3; }
     void onClick() override;
     bool equals(const Link* other) const override;
+    void detach() override { m_item = nullptr; }
 
     CVPhotoMedia* photo() const;
     // Has the photo's context save its largest size where the user chooses, proposing the caption

@@ -16,6 +16,8 @@ public:
     virtual void onClick() = 0;
     // False for null and for links of another kind.
     virtual bool equals(const Link* other) const = 0;
+    // What the link acts on is gone: from now on the link does nothing and equals no other.
+    virtual void detach() {}
 };
 
 using LinkPtr = QSharedPointer<Link>;

@@ -10,7 +10,13 @@ HistoryMedia::HistoryMedia(base::CVMediaData* media, QList<base::CVMediaData*> m
     , m_mediaList(std::move(mediaList))
 {}
 
-HistoryMedia::~HistoryMedia() = default;
+HistoryMedia::~HistoryMedia()
+{
+    // Widgets and menus may still hold the link.
+    if (m_link) {
+        m_link->detach();
+    }
+}
 
 bool HistoryMedia::hitTest(int, int, base::LinkPtr& out)
 {

@@ -556,6 +556,39 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return !animating(track); }, ApiRig::WaitMs));
     }
 
+    // A GIF item rebuilt under a still pointer: the link kept from the hover acts on nothing.
+    void aGifRebuiltUnderThePointerTakesAClick()
+    {
+        History* history = chatWith(10);
+        auto schema = schemaMessage(11, AuthorId, history->peerId());
+        schema->media = itemtesting::giphyMedia(120, 90, true);
+        m_store->add(key(history->peerId().id), schema);
+        history->setTopMessage(11, 0);
+        HistoryMessage* message = model()->addMessage(schema, true);
+        QVERIFY(message);
+        HistoryView* view = openLoaded(history, 11);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        const auto mediaOf = [&] {
+            const auto* row =
+                dynamic_cast<HistoryMessageView*>(content->layout()->viewAt(rowOf(content, 11)));
+            return row != nullptr ? row->media() : nullptr;
+        };
+        const HistoryMedia* first = mediaOf();
+        QVERIFY(first && first->type() == MediaGiphy);
+        const QPoint at = bubbleCentre(content, rowOf(content, 11));
+        QTest::mouseMove(content, at);
+        const base::LinkPtr hovered = content->hoveredLink();
+        QVERIFY(hovered && hovered->equals(first->link().data()));
+        message->setMediaFromTL(itemtesting::giphyMedia(120, 90, true));
+        message->requestUpdate(true);
+        QVERIFY(QTest::qWaitFor([&] { return mediaOf() != first; }, ApiRig::WaitMs));
+        QVERIFY(!hovered->equals(hovered.data()));
+        QTest::mouseClick(content, Qt::LeftButton, {}, at);
+        auto* gif = static_cast<base::CVGiphyMedia*>(message->media());
+        QVERIFY(!gif->isDownloading());
+    }
+
     void aShortChatSitsAtTheBottom()
     {
         History* history = chatWith(3);
