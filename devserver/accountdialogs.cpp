@@ -218,19 +218,7 @@ QSharedPointer<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 ac
         service->action = stored.action;
         return service;
     }
-    auto text = QSharedPointer<tl::messages::TL_richText>::create();
-    text->text = stored.text;
-    auto message = QSharedPointer<tl::TL_message>::create();
-    message->id = id;
-    message->isOutgoing = stored.from == account;
-    message->isUnread = unread;
-    message->fromId = userSender(stored.from);
-    message->toId = to;
-    message->date = stored.date;
-    message->message = text;
-    message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
-    message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
-    return message;
+    return textMessage(stored, id, account, to, unread);
 }
 
 QSharedPointer<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) const
@@ -285,14 +273,20 @@ QSharedPointer<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 
                                                          const Dialog& dialog) const
 {
     const Message& stored = dialog.messages.value(id);
-    auto text = QSharedPointer<tl::messages::TL_richText>::create();
-    text->text = stored.text;
     auto to = QSharedPointer<tl::TL_peerUser>::create();
     to->userId = stored.to;
+    return textMessage(stored, id, account, to, id > dialog.readMarks.value(stored.to));
+}
+
+QSharedPointer<tl::TLMessage> AccountDialogs::textMessage(const Message& stored, qint32 id, qint32 account,
+                                                          const QSharedPointer<tl::TLPeer>& to, bool unread)
+{
+    auto text = QSharedPointer<tl::messages::TL_richText>::create();
+    text->text = stored.text;
     auto message = QSharedPointer<tl::TL_message>::create();
     message->id = id;
     message->isOutgoing = stored.from == account;
-    message->isUnread = id > dialog.readMarks.value(stored.to);
+    message->isUnread = unread;
     message->fromId = userSender(stored.from);
     message->toId = to;
     message->date = stored.date;

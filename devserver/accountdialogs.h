@@ -15,6 +15,7 @@ class TLChat;
 class TLMessage;
 class TLMessageAction;
 class TLInputPeer;
+class TLPeer;
 class TLSenderId;
 } // namespace tl
 namespace tl::calls::recent {
@@ -108,6 +109,9 @@ private:
     bool isOwn() const;
     QSharedPointer<tl::TLMessage> messageFor(qint32 account, qint32 id, const Dialog& dialog) const;
     QSharedPointer<tl::TLMessage> messageIn(qint32 chatId, qint32 account, qint32 id) const;
+    // A stored text message as the account sees it, sent to the peer.
+    static QSharedPointer<tl::TLMessage> textMessage(const Message& stored, qint32 id, qint32 account,
+                                                     const QSharedPointer<tl::TLPeer>& to, bool unread);
     qint32 postMessage(qint32 chatId, const Message& message, qint64 randomId);
     DevServer::Reply history(const Dialog& dialog, qint32 offsetId, qint32 limit,
                              const std::function<QSharedPointer<tl::TLMessage>(qint32 id)>& messageOf) const;
