@@ -81,6 +81,24 @@ class TestManagerDevServer : public QObject
     Q_OBJECT
 
 private:
+    // Starts the program signed in to the demo and opens the clinic once its user is known.
+    static cvd::base::Context* openClinic(CVAppManager& manager, AccountManager& accounts,
+                                          DemoBackEnd& backEnd)
+    {
+        if (!manager.start() || !QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs)) {
+            return nullptr;
+        }
+        accounts.getCurrentAccount();
+        if (!QTest::qWaitFor([&] { return manager.findContext(DemoAccount::ClinicId) != nullptr; }, WaitMs)) {
+            return nullptr;
+        }
+        manager.activateContext(DemoAccount::ClinicId, cvd::base::PeerId(), false);
+        cvd::base::Context* clinic = manager.findContext(DemoAccount::ClinicId);
+        const bool known =
+            QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs);
+        return known ? clinic : nullptr;
+    }
+
     TestPlatform m_platform;
 
 private slots:
@@ -213,14 +231,8 @@ private slots:
             CVAppManager manager(&host, &service);
             cvd::base::ContextKinds kinds(&manager);
             AccountManager accounts(&host);
-            QVERIFY(manager.start());
-            QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs));
-            accounts.getCurrentAccount();
-            QVERIFY(QTest::qWaitFor([&] { return manager.findContext(DemoAccount::ClinicId) != nullptr; },
-                                    WaitMs));
-            manager.activateContext(DemoAccount::ClinicId, cvd::base::PeerId(), false);
-            cvd::base::Context* clinic = manager.findContext(DemoAccount::ClinicId);
-            QVERIFY(QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
+            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            QVERIFY(clinic != nullptr);
             QCOMPARE(clinic->model()->selfId(), qint64(DemoAccount::AccountId));
             clinic->controller()->loadConversations(0);
             const cvd::base::PeerId colleague(cvd::base::PeerId::User, DemoAccount::ColleagueId);
@@ -278,14 +290,8 @@ private slots:
             CVAppManager manager(&host, &service);
             cvd::base::ContextKinds kinds(&manager);
             AccountManager accounts(&host);
-            QVERIFY(manager.start());
-            QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs));
-            accounts.getCurrentAccount();
-            QVERIFY(QTest::qWaitFor([&] { return manager.findContext(DemoAccount::ClinicId) != nullptr; },
-                                    WaitMs));
-            manager.activateContext(DemoAccount::ClinicId, cvd::base::PeerId(), false);
-            cvd::base::Context* clinic = manager.findContext(DemoAccount::ClinicId);
-            QVERIFY(QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
+            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             QVERIFY(QTest::qWaitFor(
                 [clinic] { return clinic->model()->user(DemoAccount::ColleagueId) != nullptr; }, WaitMs));
@@ -319,14 +325,8 @@ private slots:
             CVAppManager manager(&host, &service);
             cvd::base::ContextKinds kinds(&manager);
             AccountManager accounts(&host);
-            QVERIFY(manager.start());
-            QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs));
-            accounts.getCurrentAccount();
-            QVERIFY(QTest::qWaitFor([&] { return manager.findContext(DemoAccount::ClinicId) != nullptr; },
-                                    WaitMs));
-            manager.activateContext(DemoAccount::ClinicId, cvd::base::PeerId(), false);
-            cvd::base::Context* clinic = manager.findContext(DemoAccount::ClinicId);
-            QVERIFY(QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
+            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             const cvd::base::PeerId team(cvd::base::PeerId::Chat, DemoAccount::TeamChatId);
             const auto newest = [&]() -> cvd::base::HistoryMessage* {
