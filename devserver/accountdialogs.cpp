@@ -302,6 +302,11 @@ QSharedPointer<tl::TLMessage> AccountDialogs::newestFor(qint32 account, qint32 o
     return dialog.messages.isEmpty() ? nullptr : messageFor(account, dialog.messages.lastKey(), dialog);
 }
 
+void AccountDialogs::setUnreadElsewhere(std::function<qint32(qint32, qint32)> count)
+{
+    m_unreadElsewhere = std::move(count);
+}
+
 qint32 AccountDialogs::unreadFor(qint32 account, qint32 other) const
 {
     const Dialog dialog = m_dialogs.value(pairOf(account, other));
@@ -396,11 +401,16 @@ void AccountDialogs::deliver(qint32 account, qint32 seq,
 
 DevServer::Reply AccountDialogs::state(const DevServer::Call& call) const
 {
-    if (!isOwn()) {
-        return DevServer::Reply::result(userState(0));
-    }
     const qint32 account = m_accounts->accountOf(call);
+    const qint32 organizationId = m_fixtures->received().last().organizationId;
+    const qint32 elsewhere = m_unreadElsewhere ? m_unreadElsewhere(account, organizationId) : 0;
+    if (!isOwn()) {
+        QSharedPointer<tl::updates::TL_userState> answer = userState(0);
+        answer->dialogsUnreadCount = elsewhere;
+        return DevServer::Reply::result(answer);
+    }
     QSharedPointer<tl::updates::TL_userState> answer = userState(seq(account));
+    answer->dialogsUnreadCount = elsewhere;
     for (const qint32 other : partnersOf(account)) {
         answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + unreadFor(account, other);
     }

@@ -71,6 +71,9 @@ public:
     qint32 seq(qint32 account) const { return m_streams.value(account).seq; }
     // A call the account now finds among its recent calls, in its user stream like a message.
     void announceRecentCall(qint32 account, const QSharedPointer<tl::calls::recent::TL_recentCall>& call);
+    // The account's unread messages in an organization's chats kept elsewhere (with people who are
+    // not accounts), counted into its user state there.
+    void setUnreadElsewhere(std::function<qint32(qint32 account, qint32 organizationId)> count);
 
 private:
     struct Message
@@ -125,6 +128,7 @@ private:
     FixtureTable* m_fixtures;
     AccountBook* m_accounts;
     qint32 m_organizationId;
+    std::function<qint32(qint32, qint32)> m_unreadElsewhere;
     QMap<Pair, Dialog> m_dialogs;
     QHash<qint32, QList<qint32>> m_partners;
     QHash<qint32, Stream> m_streams;

@@ -176,6 +176,26 @@ QSharedPointer<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId
     return full;
 }
 
+// Whether the account has one of the organization's people among its contacts and chats.
+bool knowsPerson(const DemoPerson& person, qint32 accountId, qint32 organizationId)
+{
+    return person.organizationId == organizationId && accountId != Colleague.id && accountId != Nurse.id;
+}
+
+qint32 unreadWith(const DemoPerson& person)
+{
+    return person.lastMessageOutgoing ? 0 : 1;
+}
+
+qint32 unreadWithPeople(qint32 accountId, qint32 organizationId)
+{
+    qint32 unread = 0;
+    for (const DemoPerson& person : People) {
+        unread += knowsPerson(person, accountId, organizationId) ? unreadWith(person) : 0;
+    }
+    return unread;
+}
+
 // The people of the organization, with the dialog partners among the demo accounts; the colleague
 // knows the demo user alone.
 QSharedPointer<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizationId,
@@ -190,7 +210,7 @@ QSharedPointer<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 or
         answer->users.append(userOf(identityOf(partner), organizationId));
     }
     for (const DemoPerson& person : People) {
-        if (person.organizationId != organizationId || accountId == Colleague.id || accountId == Nurse.id) {
+        if (!knowsPerson(person, accountId, organizationId)) {
             continue;
         }
         auto contact = QSharedPointer<tl::TL_contact>::create();
@@ -287,7 +307,7 @@ QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accoun
     }
     qint32 messageId = 0;
     for (const DemoPerson& person : People) {
-        if (person.organizationId != organizationId || accountId == Colleague.id || accountId == Nurse.id) {
+        if (!knowsPerson(person, accountId, organizationId)) {
             continue;
         }
         const qint32 date = minutesAgo(person.lastMessageMinutesAgo);
@@ -308,7 +328,7 @@ QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accoun
         conversation->topMessage = messageId;
         conversation->topMessageDate = date;
         conversation->displayMessageDate = date;
-        conversation->unreadCount = person.lastMessageOutgoing ? 0 : 1;
+        conversation->unreadCount = unreadWith(person);
         conversation->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
         answer->messages.append(message);
@@ -393,6 +413,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_calls(server, table, ClinicId)
     , m_recentCalls(table)
 {
+    m_dialogs.setUnreadElsewhere(unreadWithPeople);
     // Members call each other and hold conferences.
     auto member = QSharedPointer<tl::administration::TL_accountRole>::create();
     member->id = 1;
@@ -481,6 +502,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     noCalls->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
     table->answer(tl::calls::scheduled::TLPGetScheduledCalls::TypeId, noCalls);
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
+    table->answer(tl::conversation::TLPGetListedChannels::TypeId,
+                  QSharedPointer<tl::conversation::TL_getListedChannelsResponse>::create());
     table->answer(tl::business::TLPGetBusinessProfile::TypeId, businessProfile());
     auto extended = QSharedPointer<tl::business::TL_extendedUserProfile>::create();
     extended->json = QString::fromLatin1(ExtendedProfileJson);

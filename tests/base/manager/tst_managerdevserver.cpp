@@ -197,6 +197,9 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return backEnd.demo.boundKeyId() != 0; }, WaitMs));
             accounts.getCurrentAccount();
             QVERIFY(QTest::qWaitFor([&] { return !accounts.account()->isEmpty(); }, WaitMs));
+            // The chats' unread messages, with the people's and with other accounts, as the
+            // conversations list them: the badge starts from this count.
+            const QHash<qint32, qint32> unread{{3, 4}, {4, 1}};
             for (const qint32 id : {3, 4}) {
                 cvd::base::Context* context = manager.findContext(id);
                 QVERIFY(context != nullptr && !context->isTemporary());
@@ -209,6 +212,8 @@ private slots:
                     },
                     WaitMs));
                 QCOMPARE(context->model()->selfId(), qint64(DemoAccount::AccountId));
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return context->model()->unreadCounter(0) == unread.value(id); }, WaitMs));
                 QVERIFY(log.contains("INFO", "app::manager",
                                      QStringLiteral("context created, organizationId = %1").arg(id)));
             }
