@@ -1,7 +1,9 @@
 #include "devserver/accountdialogs.h"
 
+#include "core/errorregistry.h"
 #include "devserver/accountbook.h"
 #include "devserver/fixturetable.h"
+#include "devserver/sentmedia.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_recent.h"
 #include "tl/generated/messages.h"
@@ -74,30 +76,16 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         return history(*dialog, request.offsetId.value, request.limit.value,
                        [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); });
     });
-    fixtures->setHandler(tl::messages::TLPSendMessage::TypeId, [this](const DevServer::Call& call) {
-        const auto request = readRequest<tl::messages::TLPSendMessage>(call);
-        qint32 account = 0;
-        qint32 other = 0;
-        const auto* content = request.content ? request.content->asInputMessageContentText() : nullptr;
-        const auto* text = content != nullptr && content->text ? content->text->asRichText() : nullptr;
-        const QString written = text != nullptr ? text->text.toQString() : QString();
-        if (content != nullptr && groupOf(call, request.peer.get(), &account, &other) != nullptr) {
-            post(other, account, written, request.randomId.value);
-        } else if (content != nullptr && dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
-            send(account, other, written, request.randomId.value);
-        }
-        return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
-    });
+    fixtures->setHandler(tl::messages::TLPSendMessage::TypeId,
+                         [this](const DevServer::Call& call) { return takeSent(call); });
     fixtures->setHandler(tl::messages::TLPReadHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPReadHistory>(call);
         qint32 account = 0;
         qint32 other = 0;
-        Group* group = groupOf(call, request.peer.get(), &account, &other);
-        Dialog* dialog =
-            group != nullptr ? &group->dialog : dialogOf(call, request.peer.get(), &account, &other);
-        if (dialog != nullptr) {
-            qint32& mark = dialog->readMarks[account];
-            mark = qMax(mark, request.maxId.value);
+        if (groupOf(call, request.peer.get(), &account, &other) != nullptr) {
+            readIn(other, account, request.maxId.value);
+        } else if (dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
+            read(account, other, request.maxId.value);
         }
         return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
     });
@@ -105,6 +93,103 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
                          [this](const DevServer::Call& call) { return state(call); });
     fixtures->setHandler(tl::updates::TLPGetUserDifference::TypeId,
                          [this](const DevServer::Call& call) { return difference(call); });
+}
+
+DevServer::Reply AccountDialogs::takeSent(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::messages::TLPSendMessage>(call);
+    const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
+    QSharedPointer<tl::messages::TLRichText> written;
+    QSharedPointer<tl::TLMessageMedia> media;
+    if (auto* text = request.content ? request.content->asInputMessageContentText() : nullptr) {
+        written = text->text;
+    } else if (auto* withMedia = request.content ? request.content->asInputMessageContentMedia() : nullptr) {
+        if (m_media == nullptr) {
+            return DevServer::Reply::error(FixtureTable::errorObject(
+                errorCodeForTypeId(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId)));
+        }
+        if (DevServer::Reply verdict = m_media->keep(withMedia->media, date, &media);
+            verdict.kind != DevServer::Reply::Result) {
+            return verdict;
+        }
+        written = withMedia->text;
+    }
+    const auto* rich = written ? written->asRichText() : nullptr;
+    const QString text = rich != nullptr ? rich->text.toQString() : QString();
+    qint32 account = 0;
+    qint32 other = 0;
+    if (request.content && groupOf(call, request.peer.get(), &account, &other) != nullptr) {
+        post(other, account, text, request.randomId.value, media);
+    } else if (request.content && dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
+        send(account, other, text, request.randomId.value, media);
+    }
+    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+}
+
+void AccountDialogs::read(qint32 account, qint32 other, qint32 maxId)
+{
+    const auto found = m_dialogs.find(pairOf(account, other));
+    if (found == m_dialogs.end()) {
+        return;
+    }
+    const qint32 read = markRead(&*found, account, maxId);
+    if (read < 0) {
+        return;
+    }
+    auto reader = QSharedPointer<tl::TL_peerUser>::create();
+    reader->userId = account;
+    auto writer = QSharedPointer<tl::TL_peerUser>::create();
+    writer->userId = other;
+    if (read > 0) {
+        announceRead(account, writer, maxId, read);
+    }
+    announceRead(other, reader, maxId, 0);
+}
+
+void AccountDialogs::readIn(qint32 chatId, qint32 account, qint32 maxId)
+{
+    const auto found = m_groups.find(chatId);
+    if (found == m_groups.end()) {
+        return;
+    }
+    const qint32 read = markRead(&found->dialog, account, maxId);
+    if (read < 0) {
+        return;
+    }
+    auto chat = QSharedPointer<tl::TL_peerChat>::create();
+    chat->chatId = chatId;
+    for (const qint32 member : std::as_const(found->members)) {
+        if (member != account || read > 0) {
+            announceRead(member, chat, maxId, member == account ? read : 0);
+        }
+    }
+}
+
+qint32 AccountDialogs::markRead(Dialog* dialog, qint32 account, qint32 maxId)
+{
+    qint32& mark = dialog->readMarks[account];
+    if (maxId <= mark) {
+        return -1;
+    }
+    qint32 read = 0;
+    for (auto it = dialog->messages.upperBound(mark); it != dialog->messages.cend() && it.key() <= maxId;
+         ++it) {
+        read += it->from != account ? 1 : 0;
+    }
+    mark = maxId;
+    return read;
+}
+
+void AccountDialogs::announceRead(qint32 account, const QSharedPointer<tl::TLPeer>& peer, qint32 readUntil,
+                                  qint32 read)
+{
+    auto update = QSharedPointer<tl::updates::TL_userUpdateReadHistory>::create();
+    update->organizationId = m_organizationId;
+    update->peer = peer;
+    update->readUntil = readUntil;
+    update->unreadDelta = -read;
+    update->seq = m_streams[account].seq + 1;
+    deliver(account, update->seq.value, update);
 }
 
 AccountDialogs::Pair AccountDialogs::pairOf(qint32 account, qint32 other)
@@ -174,15 +259,17 @@ AccountDialogs::Group* AccountDialogs::groupOf(const DevServer::Call& call, tl::
     return found != m_groups.end() && found->members.contains(*account) ? &*found : nullptr;
 }
 
-qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QString& text, qint64 randomId)
+qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QString& text, qint64 randomId,
+                            const QSharedPointer<tl::TLMessageMedia>& media)
 {
-    return postMessage(chatId, {from, 0, qint32(QDateTime::currentSecsSinceEpoch()), text, nullptr},
+    return postMessage(chatId, {from, 0, qint32(QDateTime::currentSecsSinceEpoch()), text, nullptr, media},
                        randomId);
 }
 
 qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QSharedPointer<tl::TLMessageAction>& action)
 {
-    return postMessage(chatId, {from, 0, qint32(QDateTime::currentSecsSinceEpoch()), QString(), action}, 0);
+    return postMessage(chatId,
+                       {from, 0, qint32(QDateTime::currentSecsSinceEpoch()), QString(), action, nullptr}, 0);
 }
 
 qint32 AccountDialogs::postMessage(qint32 chatId, const Message& message, qint64 randomId)
@@ -218,7 +305,7 @@ QSharedPointer<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 ac
         service->action = stored.action;
         return service;
     }
-    return textMessage(stored, id, account, to, unread);
+    return userMessage(stored, id, account, to, unread);
 }
 
 QSharedPointer<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) const
@@ -259,11 +346,12 @@ AccountDialogs::Dialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl
     return found != m_dialogs.end() ? &*found : nullptr;
 }
 
-qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 randomId)
+qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 randomId,
+                            const QSharedPointer<tl::TLMessageMedia>& media)
 {
     Dialog& dialog = m_dialogs[pairOf(from, to)];
     const qint32 id = dialog.messages.isEmpty() ? 1 : dialog.messages.lastKey() + 1;
-    dialog.messages.insert(id, {from, to, qint32(QDateTime::currentSecsSinceEpoch()), text, nullptr});
+    dialog.messages.insert(id, {from, to, qint32(QDateTime::currentSecsSinceEpoch()), text, nullptr, media});
     deliver(from, messageFor(from, id, dialog), randomId);
     deliver(to, messageFor(to, id, dialog), 0);
     return id;
@@ -275,10 +363,10 @@ QSharedPointer<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 
     const Message& stored = dialog.messages.value(id);
     auto to = QSharedPointer<tl::TL_peerUser>::create();
     to->userId = stored.to;
-    return textMessage(stored, id, account, to, id > dialog.readMarks.value(stored.to));
+    return userMessage(stored, id, account, to, id > dialog.readMarks.value(stored.to));
 }
 
-QSharedPointer<tl::TLMessage> AccountDialogs::textMessage(const Message& stored, qint32 id, qint32 account,
+QSharedPointer<tl::TLMessage> AccountDialogs::userMessage(const Message& stored, qint32 id, qint32 account,
                                                           const QSharedPointer<tl::TLPeer>& to, bool unread)
 {
     auto text = QSharedPointer<tl::messages::TL_richText>::create();
@@ -291,7 +379,11 @@ QSharedPointer<tl::TLMessage> AccountDialogs::textMessage(const Message& stored,
     message->toId = to;
     message->date = stored.date;
     message->message = text;
-    message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+    if (stored.media) {
+        message->media = stored.media;
+    } else {
+        message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+    }
     message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
     return message;
 }

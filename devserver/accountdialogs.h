@@ -14,6 +14,7 @@ namespace tl {
 class TLChat;
 class TLMessage;
 class TLMessageAction;
+class TLMessageMedia;
 class TLInputPeer;
 class TLPeer;
 class TLSenderId;
@@ -29,6 +30,7 @@ namespace cvd::devserver {
 
 class AccountBook;
 class FixtureTable;
+class SentMedia;
 
 // The sender of a message written by the user.
 QSharedPointer<tl::TLSenderId> userSender(qint32 userId);
@@ -45,15 +47,20 @@ class AccountDialogs
 public:
     AccountDialogs(DevServer* server, FixtureTable* fixtures, AccountBook* accounts, qint32 organizationId);
 
+    // Sent media is kept by the given keeper; without one, messages with media are refused.
+    void keepMediaWith(SentMedia* media) { m_media = media; }
+
     void addDialog(qint32 account, qint32 other);
     // Sends as the account would and returns the message's id; the random id goes back to the
     // sender with its copy.
-    qint32 send(qint32 from, qint32 to, const QString& text, qint64 randomId = 0);
+    qint32 send(qint32 from, qint32 to, const QString& text, qint64 randomId = 0,
+                const QSharedPointer<tl::TLMessageMedia>& media = {});
 
     void addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members);
     // Writes as the member would, or records an event of the chat (a service message); the
     // message's id.
-    qint32 post(qint32 chatId, qint32 from, const QString& text, qint64 randomId = 0);
+    qint32 post(qint32 chatId, qint32 from, const QString& text, qint64 randomId = 0,
+                const QSharedPointer<tl::TLMessageMedia>& media = {});
     qint32 post(qint32 chatId, qint32 from, const QSharedPointer<tl::TLMessageAction>& action);
     // The group chats the account is a member of, ascending.
     QList<qint32> groupChatsOf(qint32 account) const;
@@ -69,6 +76,10 @@ public:
     QSharedPointer<tl::TLMessage> newestFor(qint32 account, qint32 other) const;
     qint32 unreadFor(qint32 account, qint32 other) const;
     qint32 seq(qint32 account) const { return m_streams.value(account).seq; }
+    // The account reads its dialog with the other, or the group chat, up to the id: the other side
+    // learns that its messages were read, the account's sessions how many it read.
+    void read(qint32 account, qint32 other, qint32 maxId);
+    void readIn(qint32 chatId, qint32 account, qint32 maxId);
     // A call the account now finds among its recent calls, in its user stream like a message.
     void announceRecentCall(qint32 account, const QSharedPointer<tl::calls::recent::TL_recentCall>& call);
     // The account's unread messages in an organization's chats kept elsewhere (with people who are
@@ -83,6 +94,7 @@ private:
         qint32 date = 0;
         QString text;
         QSharedPointer<tl::TLMessageAction> action;
+        QSharedPointer<tl::TLMessageMedia> media;
     };
     struct Dialog
     {
@@ -112,14 +124,21 @@ private:
     bool isOwn() const;
     QSharedPointer<tl::TLMessage> messageFor(qint32 account, qint32 id, const Dialog& dialog) const;
     QSharedPointer<tl::TLMessage> messageIn(qint32 chatId, qint32 account, qint32 id) const;
-    // A stored text message as the account sees it, sent to the peer.
-    static QSharedPointer<tl::TLMessage> textMessage(const Message& stored, qint32 id, qint32 account,
+    // A stored message with its text and media as the account sees it, sent to the peer.
+    static QSharedPointer<tl::TLMessage> userMessage(const Message& stored, qint32 id, qint32 account,
                                                      const QSharedPointer<tl::TLPeer>& to, bool unread);
     qint32 postMessage(qint32 chatId, const Message& message, qint64 randomId);
     DevServer::Reply history(const Dialog& dialog, qint32 offsetId, qint32 limit,
                              const std::function<QSharedPointer<tl::TLMessage>(qint32 id)>& messageOf) const;
+    // Takes a message the caller sends into the chat or dialog its peer names.
+    DevServer::Reply takeSent(const DevServer::Call& call);
     DevServer::Reply state(const DevServer::Call& call) const;
     DevServer::Reply difference(const DevServer::Call& call) const;
+    // Moves the account's read mark up to the id; the count of others' messages it passed, -1 when
+    // the mark stays.
+    static qint32 markRead(Dialog* dialog, qint32 account, qint32 maxId);
+    // What the account learns of a read: its own of that many messages, the other side's with none.
+    void announceRead(qint32 account, const QSharedPointer<tl::TLPeer>& peer, qint32 readUntil, qint32 read);
     void deliver(qint32 account, const QSharedPointer<tl::TLMessage>& message, qint64 randomId);
     // Logs the update, which carries the seq given, and pushes it to the account's sessions.
     void deliver(qint32 account, qint32 seq, const QSharedPointer<tl::updates::TLUserUpdate>& update);
@@ -129,6 +148,7 @@ private:
     AccountBook* m_accounts;
     qint32 m_organizationId;
     std::function<qint32(qint32, qint32)> m_unreadElsewhere;
+    SentMedia* m_media = nullptr;
     QMap<Pair, Dialog> m_dialogs;
     QHash<qint32, QList<qint32>> m_partners;
     QHash<qint32, Stream> m_streams;

@@ -412,8 +412,12 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_dialogs(server, table, &m_accounts, ClinicId)
     , m_calls(server, table, ClinicId)
     , m_recentCalls(table)
+    , m_uploads(table)
+    , m_files(table, &m_uploads)
+    , m_media(&m_uploads, &m_files, ClinicId)
 {
     m_dialogs.setUnreadElsewhere(unreadWithPeople);
+    m_dialogs.keepMediaWith(&m_media);
     // Members call each other and hold conferences.
     auto member = QSharedPointer<tl::administration::TL_accountRole>::create();
     member->id = 1;

@@ -3,9 +3,12 @@
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
 #include "devserver/callrelay.h"
+#include "devserver/fileserver.h"
 #include "devserver/fixturetable.h"
 #include "devserver/recentcallstore.h"
+#include "devserver/sentmedia.h"
 #include "devserver/updatestreams.h"
+#include "devserver/uploadstore.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -26,7 +29,8 @@ class ConferenceService;
 // the calls of that organization are relayed between the programs signed in, each session
 // speaking for the account its key is signed in to, and each account lists the calls it held
 // there among its recent calls. The accounts of that organization share a group chat, where a
-// conference can be held once a conference service is given.
+// conference can be held once a conference service is given. Files are uploaded to the demo and
+// downloaded from it; what is sent with media keeps it, GIFs once a catalogue is given.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -52,6 +56,8 @@ public:
     AccountBook* accounts() { return &m_accounts; }
     AccountDialogs* dialogs() { return &m_dialogs; }
     CallRelay* callRelay() { return &m_calls; }
+    SentMedia* sentMedia() { return &m_media; }
+    const UploadStore* uploads() const { return &m_uploads; }
     // Conferences of the group chat begin and end with its service messages.
     void holdConferences(ConferenceService* service);
     // The key signed in to the account with two organizations, 0 when none.
@@ -70,6 +76,9 @@ private:
     AccountDialogs m_dialogs;
     CallRelay m_calls;
     RecentCallStore m_recentCalls;
+    UploadStore m_uploads;
+    FileServer m_files;
+    SentMedia m_media;
 };
 
 } // namespace cvd::devserver

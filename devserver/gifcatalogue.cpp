@@ -58,6 +58,13 @@ void GifCatalogue::add(const QString& id, const QString& names, const QByteArray
     found->id = id;
     found->sizes.append(size);
     m_gifs.add(names, Entry{found, sticker});
+    m_byId.insert(id, Entry{found, sticker});
+}
+
+QSharedPointer<tl::gif::TL_foundGif> GifCatalogue::find(const QString& id, bool sticker) const
+{
+    const auto found = m_byId.constFind(id);
+    return found != m_byId.cend() && found->sticker == sticker ? found->gif : nullptr;
 }
 
 DevServer::Reply GifCatalogue::answer(const QString& event, const QString& query, qint32 offset, qint32 limit,

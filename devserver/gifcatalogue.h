@@ -4,6 +4,7 @@
 #include "devserver/pagedsearch.h"
 
 #include <QByteArray>
+#include <QHash>
 
 namespace tl::gif {
 class TL_foundGif;
@@ -30,6 +31,8 @@ public:
     void fail(qint32 errorCode, int times = 1) { m_gifs.fail(errorCode, times); }
     // The next searches are not answered.
     void hold(int times) { m_held = times; }
+    // The GIF (or sticker) listed under the id, null when there is none.
+    QSharedPointer<tl::gif::TL_foundGif> find(const QString& id, bool sticker) const;
 
     // "<request> <query> <language> <offset> <limit>" of every search in order (trending ones
     // without query and language); failed ones start with "failed ".
@@ -47,6 +50,7 @@ private:
 
     WebFilesStandIn* m_files;
     PagedSearch<Entry> m_gifs;
+    QHash<QString, Entry> m_byId;
     int m_pageCap = 0;
     int m_held = 0;
 };

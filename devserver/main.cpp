@@ -117,6 +117,7 @@ int main(int argc, char* argv[])
             err << "devserver: cannot start the GIF files' stand-in" << Qt::endl;
             return 1;
         }
+        demo->sentMedia()->setGifs(gifs->catalogue());
         if (signedIn) {
             out << "demo account " << cvd::devserver::DemoAccount::AccountId << " for the first key agreed"
                 << Qt::endl;

@@ -2,6 +2,8 @@
 #include "base/context/contextcontroller.h"
 #include "base/context/contextkinds.h"
 #include "base/context/contextmodel.h"
+#include "base/files/filereader.h"
+#include "base/files/filesloader.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/manager/accountmanager.h"
@@ -9,6 +11,7 @@
 #include "base/manager/persistentaccount.h"
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/conferencecall.h"
+#include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
@@ -17,6 +20,7 @@
 #include "core/globalconfig.h"
 #include "devserver/configreply.h"
 #include "devserver/demoaccount.h"
+#include "devserver/demogifs.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
 #include "managerfixture.h"
@@ -29,9 +33,13 @@
 #include "tl/generated/auth.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/config.h"
+#include "tl/generated/gif.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 
+#include <QCryptographicHash>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using cvd::base::AccountManager;
@@ -71,6 +79,52 @@ struct DemoBackEnd
     DemoAccount demo;
     DeploymentOverride deployment;
 };
+
+// The bytes of a stored file as the program downloads them; empty when the download fails.
+QByteArray download(const cvd::base::FileLocation& location, qint32 size)
+{
+    bool done = false;
+    bool failed = true;
+    std::unique_ptr<cvd::base::FilesLoader> loader = cvd::base::FilesLoader::create(
+        location, size, QString(), cvd::base::FilesLoader::PhotoCache, [&](bool failure, const QString&) {
+            done = true;
+            failed = failure;
+        });
+    if (!loader) {
+        return {};
+    }
+    loader->start(false);
+    return QTest::qWaitFor([&] { return done; }, WaitMs) && !failed ? loader->data() : QByteArray();
+}
+
+cvd::base::FileLocation locationOf(const QSharedPointer<tl::TLPhotoSize>& size)
+{
+    const auto* remote = size ? size->asPhotoSize() : nullptr;
+    if (remote == nullptr) {
+        return {};
+    }
+    const auto* location = remote->location->asFileLocation();
+    return {location->organizationId.value, location->fileId.value, location->accessHash.value, 0};
+}
+
+// A picture file of the size given, its pixels by position.
+QString writePicture(const QTemporaryDir& dir, const QString& name, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            picture.setPixel(x, y, qRgb(x * 4, y * 4, 128));
+        }
+    }
+    const QString path = dir.filePath(name);
+    return picture.save(path) ? path : QString();
+}
+
+QSharedPointer<cvd::net::FileReader> preparedFile(const QString& path)
+{
+    auto file = QSharedPointer<cvd::net::FileReader>::create(path);
+    return file->initialize(cvd::net::FileReader::Automatic) ? file : nullptr;
+}
 
 } // namespace
 
@@ -385,6 +439,347 @@ private slots:
             dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, finished);
             QVERIFY(
                 QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) == nullptr; }, WaitMs));
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+    }
+
+    // What the user sends with media reaches the other side with it, in its update stream and in
+    // what its history pages return, and the user's own message is confirmed: a GIF of the search
+    // service, a photo, a document, a voice message, photos one after the other and a gallery.
+    void sentMediaReachesTheOtherSide_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("a GIF to the colleague") << "gif" << false << 1;
+        QTest::newRow("a GIF in the team chat") << "gif" << true << 1;
+        QTest::newRow("a photo to the colleague") << "photo" << false << 1;
+        QTest::newRow("a photo in the team chat") << "photo" << true << 1;
+        QTest::newRow("a document to the colleague") << "document" << false << 1;
+        QTest::newRow("a voice message in the team chat") << "voice" << true << 1;
+        QTest::newRow("two photos one after the other") << "photos" << false << 2;
+        QTest::newRow("two photos in one gallery") << "gallery" << true << 1;
+    }
+
+    void sentMediaReachesTheOtherSide()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, team);
+        QFETCH(int, messages);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::devserver::DemoGifs gifs(&backEnd.fixtures);
+        QVERIFY(gifs.start());
+        backEnd.demo.sentMedia()->setGifs(gifs.catalogue());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        cvd::net::FilesLoader::install();
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId peer =
+                team ? cvd::base::PeerId(cvd::base::PeerId::Chat, DemoAccount::TeamChatId)
+                     : cvd::base::PeerId(cvd::base::PeerId::User, DemoAccount::ColleagueId);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    cvd::base::History* history = clinic->model()->history(peer, false);
+                    return history != nullptr && history->lastMessage() != nullptr;
+                },
+                WaitMs));
+            cvd::base::History* history = clinic->model()->history(peer, false);
+            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+            const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
+            const auto seenBy = [&](qint32 account) {
+                return (team ? dialogs->newestIn(DemoAccount::TeamChatId, account)
+                             : dialogs->newestFor(account, DemoAccount::AccountId))
+                    .dynamicCast<tl::TL_message>();
+            };
+            const qint32 before = history->lastMessage()->id();
+            const qint32 seqBefore = dialogs->seq(other);
+
+            QByteArray bytes;
+            QList<QImage> pictures;
+            const auto picture = [&](const QString& name, QSize size) {
+                const QString path = writePicture(dir, name, size);
+                pictures.append(QImage(path));
+                return preparedFile(path);
+            };
+            if (kind == "gif") {
+                const QSharedPointer<tl::gif::TL_foundGif> found = gifs.catalogue()->find("demo1", false);
+                QVERIFY(found);
+                cvd::base::CVGiphyMedia gif(*found, false, nullptr, clinic->model());
+                QVERIFY(clinic->controller()->sendMessage(peer, QString(), gif.toTLMessageMedia(),
+                                                          gif.toTLInputMedia()));
+            } else if (kind == "photo") {
+                const QSharedPointer<cvd::net::FileReader> file = picture("scan.png", QSize(64, 48));
+                QVERIFY(file && file->kind() == cvd::net::FileReader::Photo);
+                clinic->sendUpload(peer, file);
+            } else if (kind == "document") {
+                bytes = QByteArray("Minutes of the Monday meeting.\n").repeated(40);
+                QFile notes(dir.filePath("notes.txt"));
+                QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write(bytes) == bytes.size());
+                notes.close();
+                const QSharedPointer<cvd::net::FileReader> file = preparedFile(notes.fileName());
+                QVERIFY(file && file->kind() == cvd::net::FileReader::Document);
+                clinic->sendUpload(peer, file);
+            } else if (kind == "voice") {
+                bytes = QByteArray("OggS recorded voice").repeated(30);
+                auto file = QSharedPointer<cvd::net::FileReader>::create(QString());
+                QVERIFY(file->initializeVoice(bytes, 2999));
+                clinic->sendUpload(peer, file);
+            } else {
+                const QList<QSharedPointer<cvd::net::FileReader>> files{picture("one.png", QSize(40, 30)),
+                                                                        picture("two.png", QSize(30, 40))};
+                QVERIFY(files[0] && files[1]);
+                if (kind == "photos") {
+                    clinic->sendUploads(peer, files);
+                } else {
+                    clinic->sendPhotoGalleries(peer, files);
+                }
+            }
+            const qint32 last = before + messages;
+            QVERIFY(QTest::qWaitFor([&] { return seenBy(other) && seenBy(other)->id == last; }, WaitMs));
+            // The sender's messages are confirmed under their ids, nothing stays pending.
+            QVERIFY(QTest::qWaitFor(
+                [&] { return history->lastMessage()->id() == last && !history->lastMessage()->isLocal(); },
+                WaitMs));
+            for (qint32 id = before + 1; id <= last; ++id) {
+                const cvd::base::HistoryMessage* own = clinic->model()->message({peer, id});
+                QVERIFY(own != nullptr && own->isOut() && !own->isFailed());
+                QVERIFY(kind == "gallery" ? own->galleryPhotos().size() == 2 : own->media() != nullptr);
+            }
+            QCOMPARE(dialogs->seq(other), seqBefore + messages);
+            if (team) {
+                QCOMPARE(seenBy(DemoAccount::ColleagueId)->id.value, last);
+            }
+
+            const QSharedPointer<tl::TL_message> seen = seenBy(other);
+            QVERIFY(!seen->isOutgoing);
+            if (kind == "gif") {
+                const auto* gif = seen->media->asMessageMediaGiphy();
+                QVERIFY(gif != nullptr);
+                QCOMPARE(gif->id.toQString(), QStringLiteral("demo1"));
+                QCOMPARE(gif->sizes.size(), 1);
+                const auto* size = gif->sizes.first()->asGiphyResourceSize();
+                QCOMPARE(size->url.toQString(),
+                         gifs.catalogue()->find("demo1", false)->sizes.first()->url.toQString());
+                QCOMPARE(size->width.value, cvd::devserver::DemoGifs::Width);
+            } else if (kind == "document" || kind == "voice") {
+                qint64 id = 0;
+                qint64 accessHash = 0;
+                qint32 size = 0;
+                if (const auto* media = seen->media->asMessageMediaDocument()) {
+                    const auto* document = media->document->asDocument();
+                    QCOMPARE(document->mimeType.toQString(), QStringLiteral("text/plain"));
+                    const auto* name = document->attributes.first()->asDocumentAttributeFilename();
+                    QVERIFY(name != nullptr);
+                    QCOMPARE(name->fileName.toQString(), QStringLiteral("notes.txt"));
+                    id = document->id.value;
+                    accessHash = document->accessHash.value;
+                    size = document->size.value;
+                } else {
+                    const auto* voice = seen->media->asMessageMediaAudio();
+                    QVERIFY(voice != nullptr);
+                    const auto* audio = voice->audio->asAudio();
+                    QCOMPARE(audio->duration.value, 2);
+                    QCOMPARE(audio->mimeType.toQString(), QStringLiteral("audio/ogg; codecs=opus"));
+                    id = audio->id.value;
+                    accessHash = audio->accessHash.value;
+                    size = audio->size.value;
+                }
+                QCOMPARE(size, qint32(bytes.size()));
+                QCOMPARE(download({DemoAccount::ClinicId, id, accessHash, 0}, size), bytes);
+            } else {
+                QList<QSharedPointer<tl::TLPhoto>> photos;
+                if (const auto* gallery = seen->media->asMessageMediaPhotoGallery()) {
+                    photos = gallery->photos;
+                } else {
+                    QVERIFY(seen->media->asMessageMediaPhoto() != nullptr);
+                    photos.append(seen->media->asMessageMediaPhoto()->photo);
+                }
+                QCOMPARE(photos.size(), kind == "gallery" ? 2 : 1);
+                const QImage& sent = pictures[kind == "gallery" ? 0 : pictures.size() - 1];
+                const auto* photo = photos.first()->asPhoto();
+                QCOMPARE(photo->sizes.size(), 2);
+                const auto* small = photo->sizes[0]->asPhotoSize();
+                const auto* full = photo->sizes[1]->asPhotoSize();
+                QVERIFY(small != nullptr && full != nullptr);
+                QCOMPARE(small->type.toQString(), QStringLiteral("s"));
+                QCOMPARE(full->type.toQString(), QStringLiteral("x"));
+                QCOMPARE(QSize(full->width.value, full->height.value), sent.size());
+                const QImage shown =
+                    QImage::fromData(download(locationOf(photo->sizes[0]), small->size.value));
+                QCOMPARE(shown.size(), QSize(small->width.value, small->height.value));
+                QVERIFY(shown.width() <= 90 && shown.height() <= 90);
+                const QImage whole =
+                    QImage::fromData(download(locationOf(photo->sizes[1]), full->size.value));
+                QCOMPARE(whole.size(), sent.size());
+            }
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+    }
+
+    // The other side reading the user's message shows in the user's program as the chat's read mark.
+    void theOtherSidesReadMarkArrives_data()
+    {
+        QTest::addColumn<bool>("team");
+        QTest::newRow("the colleague") << false;
+        QTest::newRow("a member of the team chat") << true;
+    }
+
+    void theOtherSidesReadMarkArrives()
+    {
+        QFETCH(bool, team);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId peer =
+                team ? cvd::base::PeerId(cvd::base::PeerId::Chat, DemoAccount::TeamChatId)
+                     : cvd::base::PeerId(cvd::base::PeerId::User, DemoAccount::ColleagueId);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    cvd::base::History* history = clinic->model()->history(peer, false);
+                    return history != nullptr && history->lastMessage() != nullptr;
+                },
+                WaitMs));
+            cvd::base::History* history = clinic->model()->history(peer, false);
+            QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("See you at four."), {}, {}));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return history->lastMessage()->id() == 2 && !history->lastMessage()->isLocal(); },
+                WaitMs));
+            QVERIFY(history->serverReadUntil(false) < 2);
+
+            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+            if (team) {
+                dialogs->readIn(DemoAccount::TeamChatId, DemoAccount::NurseId, 2);
+            } else {
+                dialogs->read(DemoAccount::ColleagueId, DemoAccount::AccountId, 2);
+            }
+            QVERIFY(QTest::qWaitFor([&] { return history->serverReadUntil(false) == 2; }, WaitMs));
+            // The user's own incoming messages stay unread.
+            QVERIFY(history->serverReadUntil(true) < 1);
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+    }
+
+    // Media the server cannot keep is refused: the user's message fails and the colleague gets
+    // nothing.
+    void unfitMediaIsRefused_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a GIF the catalogue does not list") << "unknown gif";
+        QTest::newRow("a file never uploaded") << "no upload";
+        QTest::newRow("an uploaded file named with too many parts") << "wrong parts";
+        QTest::newRow("a photo that is no picture") << "no picture";
+    }
+
+    void unfitMediaIsRefused()
+    {
+        QFETCH(QString, kind);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::devserver::DemoGifs gifs(&backEnd.fixtures);
+        QVERIFY(gifs.start());
+        backEnd.demo.sentMedia()->setGifs(gifs.catalogue());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId colleague(cvd::base::PeerId::User, DemoAccount::ColleagueId);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    cvd::base::History* history = clinic->model()->history(colleague, false);
+                    return history != nullptr && history->lastMessage() != nullptr;
+                },
+                WaitMs));
+            cvd::base::History* history = clinic->model()->history(colleague, false);
+            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+            const auto newestSeen = [&] {
+                return dialogs->newestFor(DemoAccount::ColleagueId, DemoAccount::AccountId)->id.value;
+            };
+            const QByteArray bytes = QByteArray("Agenda for Tuesday.\n").repeated(20);
+            QFile agenda(dir.filePath("agenda.txt"));
+            QVERIFY(agenda.open(QIODevice::WriteOnly) && agenda.write(bytes) == bytes.size());
+            agenda.close();
+            const auto documentOf = [&](qint64 fileId, qint32 parts) {
+                const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
+                auto media = QSharedPointer<tl::TL_inputMediaUploadedDocument>::create();
+                media->file = QSharedPointer<tl::TL_inputFile>::create(
+                    fileId, parts, QStringLiteral("agenda.txt"), tl::core::TLstring::fromBytes(md5));
+                media->mimeType = QStringLiteral("text/plain");
+                media->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+                return media;
+            };
+
+            if (kind == "unknown gif") {
+                auto size = QSharedPointer<tl::gif::TL_foundGifSize>::create();
+                size->type = QStringLiteral("m");
+                size->url = QStringLiteral("https://127.0.0.1:1/gifs/none.gif");
+                size->gifUrl = size->url;
+                size->width = 100;
+                size->height = 100;
+                tl::gif::TL_foundGif unknown;
+                unknown.id = QStringLiteral("none");
+                unknown.sizes.append(size);
+                cvd::base::CVGiphyMedia gif(unknown, false, nullptr, clinic->model());
+                QVERIFY(clinic->controller()->sendMessage(colleague, QString(), gif.toTLMessageMedia(),
+                                                          gif.toTLInputMedia()));
+            } else if (kind == "no upload") {
+                QVERIFY(
+                    clinic->controller()->sendMessage(colleague, QString(), nullptr, documentOf(4242, 1)));
+            } else if (kind == "wrong parts") {
+                const QSharedPointer<cvd::net::FileReader> file = preparedFile(agenda.fileName());
+                QVERIFY(file);
+                clinic->sendUpload(colleague, file);
+                const qint32 sent = newestSeen() + 1;
+                QVERIFY(QTest::qWaitFor([&] { return newestSeen() == sent; }, WaitMs));
+                QVERIFY(QTest::qWaitFor([&] { return history->lastMessage()->id() == sent; }, WaitMs));
+                QVERIFY(clinic->controller()->sendMessage(colleague, QString(), nullptr,
+                                                          documentOf(file->localId(), 2)));
+            } else {
+                auto file = QSharedPointer<cvd::net::FileReader>::create(cvd::net::FileReader::Photo,
+                                                                         dir.filePath("scan.jpg"), bytes);
+                auto photo = QSharedPointer<tl::TL_photo>::create();
+                photo->id = file->localId();
+                photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+                file->setPhoto(photo);
+                clinic->sendUpload(colleague, file);
+            }
+            const qint32 seenBefore = newestSeen();
+            const qint32 seqBefore = dialogs->seq(DemoAccount::ColleagueId);
+            QVERIFY(QTest::qWaitFor([&] { return history->lastMessage()->isLocal(); }, WaitMs));
+            cvd::base::HistoryMessage* refused = history->lastMessage();
+            QVERIFY(QTest::qWaitFor([&] { return refused->isFailed(); }, WaitMs));
+            QVERIFY(refused->isLocal());
+            QCOMPARE(newestSeen(), seenBefore);
+            QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), seqBefore);
             manager.stop(cvd::AppExitReasons::SystemQuit);
         }
         cvd::rpc::setRpcService(nullptr);

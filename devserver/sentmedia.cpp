@@ -1,0 +1,291 @@
+#include "devserver/sentmedia.h"
+
+#include "core/errorregistry.h"
+#include "devserver/fileserver.h"
+#include "devserver/fixturetable.h"
+#include "devserver/gifcatalogue.h"
+#include "devserver/uploadstore.h"
+#include "tl/generated/gif.h"
+#include "tl/generated/tl.h"
+
+#include <QBuffer>
+#include <QImage>
+
+namespace cvd::devserver {
+
+namespace {
+
+// The side the small size of a photo fits in.
+constexpr int SmallSide = 90;
+// Files the server makes itself (the small sizes) are numbered from here.
+constexpr qint64 FirstThumbId = 0x7ffe000000000000;
+
+DevServer::Reply refusal(quint32 errorTypeId)
+{
+    return DevServer::Reply::error(FixtureTable::errorObject(errorCodeForTypeId(errorTypeId)));
+}
+
+DevServer::Reply taken()
+{
+    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+}
+
+bool isTaken(const DevServer::Reply& reply)
+{
+    return reply.kind == DevServer::Reply::Result;
+}
+
+QSharedPointer<tl::TLGeoPoint> geoOf(const QSharedPointer<tl::TLInputGeoPoint>& input)
+{
+    const auto* point = input ? input->asInputGeoPoint() : nullptr;
+    if (point == nullptr) {
+        return QSharedPointer<tl::TL_geoPointEmpty>::create();
+    }
+    auto geo = QSharedPointer<tl::TL_geoPoint>::create();
+    geo->latitude = point->latitude;
+    geo->longitude = point->longitude;
+    return geo;
+}
+
+qint64 fileIdOf(const QSharedPointer<tl::TLInputFile>& file)
+{
+    const auto* uploaded = file ? file->asInputFile() : nullptr;
+    return uploaded != nullptr ? uploaded->id.value : 0;
+}
+
+QSharedPointer<tl::TL_photoSizeEmpty> noSize(const QString& type)
+{
+    auto size = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    size->type = type;
+    return size;
+}
+
+} // namespace
+
+SentMedia::SentMedia(const UploadStore* uploads, FileServer* files, qint32 organizationId)
+    : m_uploads(uploads)
+    , m_files(files)
+    , m_organizationId(organizationId)
+    , m_nextThumbId(FirstThumbId)
+{}
+
+DevServer::Reply SentMedia::keep(const QSharedPointer<tl::TLInputMedia>& input, qint32 date,
+                                 QSharedPointer<tl::TLMessageMedia>* kept)
+{
+    if (!input) {
+        return refusal(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
+    }
+    if (const auto* gif = input->asInputMediaGiphy()) {
+        const QSharedPointer<tl::gif::TL_foundGif> found =
+            m_gifs != nullptr ? m_gifs->find(gif->id.toQString(), gif->isSticker.value) : nullptr;
+        if (!found) {
+            return refusal(tl::TL_errorBadRequest::TypeId);
+        }
+        auto media = QSharedPointer<tl::TL_messageMediaGiphy>::create();
+        media->id = gif->id;
+        media->isSticker = gif->isSticker;
+        for (const auto& listed : std::as_const(found->sizes)) {
+            auto size = QSharedPointer<tl::TL_giphyResourceSize>::create();
+            size->type = listed->type;
+            size->url = listed->url;
+            size->gifUrl = listed->gifUrl;
+            size->file = QSharedPointer<tl::TL_fileLocation>::create();
+            size->width = listed->width;
+            size->height = listed->height;
+            media->sizes.append(size);
+        }
+        *kept = media;
+        return taken();
+    }
+    DevServer::Reply verdict = taken();
+    if (const auto* photo = input->asInputMediaUploadedPhotoExt()) {
+        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        media->photo =
+            photoOf(photo->file, photo->caption.toQString(), geoOf(photo->geoPoint), date, &verdict);
+        *kept = media;
+        return verdict;
+    }
+    if (const auto* photo = input->asInputMediaUploadedPhoto()) {
+        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        media->photo = photoOf(photo->file, QString(), geoOf(nullptr), date, &verdict);
+        *kept = media;
+        return verdict;
+    }
+    if (const auto* gallery = input->asInputMediaUploadedPhotoGallery()) {
+        if (gallery->files.isEmpty()) {
+            return refusal(tl::TL_errorBadRequest::TypeId);
+        }
+        auto media = QSharedPointer<tl::TL_messageMediaPhotoGallery>::create();
+        for (const auto& file : std::as_const(gallery->files)) {
+            media->photos.append(photoOf(file, QString(), geoOf(nullptr), date, &verdict));
+            if (!isTaken(verdict)) {
+                return verdict;
+            }
+        }
+        *kept = media;
+        return verdict;
+    }
+    const auto* plain = input->asInputMediaUploadedDocument();
+    const auto* thumbed = input->asInputMediaUploadedThumbDocument();
+    if (plain != nullptr || thumbed != nullptr) {
+        const QSharedPointer<tl::TLInputFile> file = plain != nullptr ? plain->file : thumbed->file;
+        verdict = m_uploads->check(file);
+        if (isTaken(verdict) && thumbed != nullptr) {
+            verdict = m_uploads->check(thumbed->thumb);
+        }
+        if (!isTaken(verdict)) {
+            return verdict;
+        }
+        const qint64 id = fileIdOf(file);
+        auto document = QSharedPointer<tl::TL_document>::create();
+        document->id = id;
+        document->accessHash = FileServer::accessHash(id);
+        document->date = date;
+        document->mimeType = plain != nullptr ? plain->mimeType : thumbed->mimeType;
+        document->size = m_uploads->files().value(id).totalSize;
+        document->thumb = thumbed != nullptr ? pictureSize(fileIdOf(thumbed->thumb), QStringLiteral("s"))
+                                             : noSize(QStringLiteral("s"));
+        document->attributes = plain != nullptr ? plain->attributes : thumbed->attributes;
+        document->doctype = plain != nullptr ? plain->doctype : thumbed->doctype;
+        auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+        media->document = document;
+        m_kept.insert(id, media);
+        *kept = media;
+        return verdict;
+    }
+    if (const auto* voice = input->asInputMediaUploadedAudio()) {
+        verdict = m_uploads->check(voice->file);
+        if (!isTaken(verdict)) {
+            return verdict;
+        }
+        const qint64 id = fileIdOf(voice->file);
+        auto audio = QSharedPointer<tl::TL_audio>::create();
+        audio->id = id;
+        audio->accessHash = FileServer::accessHash(id);
+        audio->date = date;
+        audio->duration = voice->duration;
+        audio->mimeType = voice->mimeType;
+        audio->size = m_uploads->files().value(id).totalSize;
+        auto media = QSharedPointer<tl::TL_messageMediaAudio>::create();
+        media->audio = audio;
+        m_kept.insert(id, media);
+        *kept = media;
+        return verdict;
+    }
+    if (const auto* place = input->asInputMediaGeoPoint()) {
+        const QSharedPointer<tl::TLGeoPoint> geo = geoOf(place->geoPoint);
+        if (geo->asGeoPoint() == nullptr) {
+            return refusal(tl::TL_errorBadRequest::TypeId);
+        }
+        auto media = QSharedPointer<tl::TL_messageMediaGeo>::create();
+        media->geo = geo;
+        *kept = media;
+        return verdict;
+    }
+    if (const auto* contact = input->asInputMediaContact()) {
+        auto media = QSharedPointer<tl::TL_messageMediaContact>::create();
+        media->phoneNumber = contact->phoneNumber;
+        media->email = contact->email;
+        media->firstName = contact->firstName;
+        media->lastName = contact->lastName;
+        *kept = media;
+        return verdict;
+    }
+    return storedMedia(input, kept);
+}
+
+DevServer::Reply SentMedia::storedMedia(const QSharedPointer<tl::TLInputMedia>& input,
+                                        QSharedPointer<tl::TLMessageMedia>* kept) const
+{
+    qint64 id = 0;
+    qint64 accessHash = 0;
+    quint32 kind = 0;
+    if (const auto* photo = input->asInputMediaPhoto()) {
+        const auto* named = photo->id ? photo->id->asInputPhoto() : nullptr;
+        id = named != nullptr ? named->id.value : 0;
+        accessHash = named != nullptr ? named->accessHash.value : 0;
+        kind = tl::TL_messageMediaPhoto::TypeId;
+    } else if (const auto* document = input->asInputMediaDocument()) {
+        id = document->id.value;
+        accessHash = document->accessHash.value;
+        kind = tl::TL_messageMediaDocument::TypeId;
+    } else if (const auto* audio = input->asInputMediaAudio()) {
+        id = audio->id.value;
+        accessHash = audio->accessHash.value;
+        kind = tl::TL_messageMediaAudio::TypeId;
+    } else {
+        return refusal(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
+    }
+    const QSharedPointer<tl::TLMessageMedia> found = m_kept.value(id);
+    if (!found || found->typeId() != kind || accessHash != FileServer::accessHash(id)) {
+        return refusal(tl::TL_errorBadRequest::TypeId);
+    }
+    *kept = found;
+    return taken();
+}
+
+QSharedPointer<tl::TLPhoto> SentMedia::photoOf(const QSharedPointer<tl::TLInputFile>& file,
+                                               const QString& caption,
+                                               const QSharedPointer<tl::TLGeoPoint>& geo, qint32 date,
+                                               DevServer::Reply* verdict)
+{
+    *verdict = m_uploads->check(file);
+    if (!isTaken(*verdict)) {
+        return nullptr;
+    }
+    const qint64 id = fileIdOf(file);
+    const QByteArray bytes = m_uploads->files().value(id).bytes();
+    const QImage picture = QImage::fromData(bytes);
+    if (picture.isNull()) {
+        *verdict = refusal(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
+        return nullptr;
+    }
+    const QImage small = picture.scaled(SmallSide, SmallSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QByteArray smallBytes;
+    QBuffer buffer(&smallBytes);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    const qint64 smallId = m_nextThumbId++;
+    m_files->add(smallId, smallBytes);
+
+    auto photo = QSharedPointer<tl::TL_photo>::create();
+    photo->id = id;
+    photo->accessHash = FileServer::accessHash(id);
+    photo->date = date;
+    photo->caption = caption;
+    photo->geo = geo;
+    photo->sizes.append(sizeOf(QStringLiteral("s"), smallId, small.size(), smallBytes.size()));
+    photo->sizes.append(sizeOf(QStringLiteral("x"), id, picture.size(), bytes.size()));
+    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+    media->photo = photo;
+    m_kept.insert(id, media);
+    return photo;
+}
+
+QSharedPointer<tl::TLPhotoSize> SentMedia::pictureSize(qint64 fileId, const QString& type) const
+{
+    const QByteArray bytes = m_uploads->files().value(fileId).bytes();
+    const QImage picture = QImage::fromData(bytes);
+    if (picture.isNull()) {
+        return noSize(type);
+    }
+    return sizeOf(type, fileId, picture.size(), bytes.size());
+}
+
+QSharedPointer<tl::TLPhotoSize> SentMedia::sizeOf(const QString& type, qint64 fileId, QSize pixels,
+                                                  qsizetype bytes) const
+{
+    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    location->fileId = fileId;
+    location->organizationId = m_organizationId;
+    location->accessHash = FileServer::accessHash(fileId);
+    auto size = QSharedPointer<tl::TL_photoSize>::create();
+    size->type = type;
+    size->location = location;
+    size->width = pixels.width();
+    size->height = pixels.height();
+    size->size = qint32(bytes);
+    return size;
+}
+
+} // namespace cvd::devserver

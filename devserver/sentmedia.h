@@ -1,0 +1,64 @@
+#pragma once
+
+#include "devserver/devserver.h"
+
+#include <QHash>
+#include <QSharedPointer>
+#include <QSize>
+
+namespace tl {
+class TLGeoPoint;
+class TLInputFile;
+class TLInputMedia;
+class TLMessageMedia;
+class TLPhoto;
+class TLPhotoSize;
+} // namespace tl
+
+namespace cvd::devserver {
+
+class FileServer;
+class GifCatalogue;
+class UploadStore;
+
+// The media a message is sent with, kept as the server keeps it: an uploaded photo becomes a
+// stored photo with a small size and the full one, a document or voice message a stored file with
+// what the client said of it, each served by the file server; a GIF of the search service becomes
+// the catalogue's GIF, a place and a contact stay as given, and media kept before is sent again by
+// its id and access hash. A file not uploaded whole, a photo that is no picture, a GIF the catalogue
+// does not list and media the server keeps no such thing for are refused with the server's error.
+class SentMedia
+{
+public:
+    SentMedia(const UploadStore* uploads, FileServer* files, qint32 organizationId);
+
+    // Without a catalogue, every GIF is refused.
+    void setGifs(const GifCatalogue* gifs) { m_gifs = gifs; }
+
+    // The message media for the input media in *kept and a result, or the error that refuses it.
+    DevServer::Reply keep(const QSharedPointer<tl::TLInputMedia>& input, qint32 date,
+                          QSharedPointer<tl::TLMessageMedia>* kept);
+
+private:
+    // The stored photo of the uploaded file; null, with the error in *verdict, when it is none.
+    QSharedPointer<tl::TLPhoto> photoOf(const QSharedPointer<tl::TLInputFile>& file, const QString& caption,
+                                        const QSharedPointer<tl::TLGeoPoint>& geo, qint32 date,
+                                        DevServer::Reply* verdict);
+    // The size of an uploaded picture under the type, its bytes served as they came; an empty size
+    // for bytes that are no picture.
+    QSharedPointer<tl::TLPhotoSize> pictureSize(qint64 fileId, const QString& type) const;
+    QSharedPointer<tl::TLPhotoSize> sizeOf(const QString& type, qint64 fileId, QSize pixels,
+                                           qsizetype bytes) const;
+    DevServer::Reply storedMedia(const QSharedPointer<tl::TLInputMedia>& input,
+                                 QSharedPointer<tl::TLMessageMedia>* kept) const;
+
+    const UploadStore* m_uploads;
+    FileServer* m_files;
+    qint32 m_organizationId;
+    const GifCatalogue* m_gifs = nullptr;
+    // The photos, documents and voice messages kept, by their id.
+    QHash<qint64, QSharedPointer<tl::TLMessageMedia>> m_kept;
+    qint64 m_nextThumbId;
+};
+
+} // namespace cvd::devserver
