@@ -1,6 +1,7 @@
 """Two users chatting, each in a program of their own on one back end: the demo user and the
 colleague open their chat with each other, the demo user writes and the colleague's program shows
-the message arriving, the colleague answers and the demo user's program shows the answer."""
+the message arriving, the colleague answers with a text and a GIF of the search, and the demo user's
+program shows the answer and the GIF."""
 
 import os
 
@@ -12,6 +13,8 @@ import signin
 COLLEAGUE = "Grace Hill"
 DEMO_USER = "Demo User"
 GREETING = "Are you in the clinic today?"
+# The background of the first GIF "cat" finds in the demo's catalogue, a colour shown nowhere else.
+GIF_COLOUR = (255, 224, 178)
 
 
 def sign_in_demo_user(back_end, program):
@@ -46,6 +49,45 @@ def shows_message(program, text):
     e2e.wait_for("the message %r" % text, lambda: e2e.shows_text(program, text))
 
 
+def named(program, name):
+    """The first showing control of any role with the name, once it shows."""
+    def look():
+        app = program.application()
+        if app is None:
+            return None
+        return pyatspi.findDescendant(app, lambda a: a is not None and a.name == name and e2e.showing(a),
+                                      breadth_first=True)
+    return e2e.wait_for("a control %r" % name, look)
+
+
+def shows_colour(program, colour, least=400, tolerance=16):
+    """Whether the program's window shows at least that many pixels of the colour."""
+    from PIL import ImageGrab
+    app = program.application()
+    if app is None or app.childCount == 0:
+        return False
+    x, y, w, h = app.getChildAtIndex(0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    picture = ImageGrab.grab(bbox=(x, y, x + w, y + h), xdisplay=os.environ.get("DISPLAY")).convert("RGB")
+    low = tuple(max(0, c - tolerance) for c in colour)
+    high = tuple(min(255, c + tolerance) for c in colour)
+    near = 0
+    for pixel in picture.getdata():
+        if all(lo <= c <= hi for c, lo, hi in zip(pixel, low, high)):
+            near += 1
+            if near >= least:
+                return True
+    return False
+
+
+def send_gif(program, composer, query):
+    """Searches the GIFs with the composer's command and sends the first one found."""
+    e2e.type_into(composer, "@gif " + query)
+    browser = named(program, "GIFs")
+    e2e.wait_for("the GIFs found", lambda: shows_colour(program, GIF_COLOUR))
+    x, y, _, _ = browser.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    pyatspi.Registry.generateMouseEvent(x + 40, y + 40, pyatspi.MOUSE_B1C)
+
+
 def two_users_chat(back_end, demo, colleague):
     sign_in_demo_user(back_end, demo)
     sign_in_colleague(back_end, colleague)
@@ -58,6 +100,8 @@ def two_users_chat(back_end, demo, colleague):
     shows_message(colleague, "Yes, until five.")
     send(to_demo, "I will come by at four.")
     shows_message(demo, "I will come by at four.")
+    send_gif(colleague, to_demo, "cat")
+    e2e.wait_for("the GIF in the demo user's chat", lambda: shows_colour(demo, GIF_COLOUR))
     shots = os.environ.get("CVD_SCREENSHOTS")
     if shots:
         e2e.screenshot(os.path.join(shots, "two_users_chat.png"))
