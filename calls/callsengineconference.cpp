@@ -326,7 +326,11 @@ void CallsEngine::signalingConferenceCallOffer(const OrgCallId& id, const QStrin
         return;
     }
     if (RtcProxy* existing = subscriptionId != 0 ? subscriptionRtc(subscriptionId) : nullptr) {
-        if (!existing->isNegotiating()) {
+        if (existing->state() == RtcProxy::Connected) {
+            // The media server renegotiates a subscription that is up: the publisher's streams changed.
+            existing->setRemoteSdp(offer, true);
+            record.setSubscriptionParticipant(subscriptionId, participant);
+        } else if (!existing->isNegotiating()) {
             log(3, "signalingConferenceCallOffer() video subscribtion (", subscriptionId, ") already exists");
         } else if (existing->remoteSdpSet()) {
             log(3, "signalingConferenceCallOffer() video subscribtion (", subscriptionId,

@@ -101,6 +101,22 @@ QSharedPointer<Update> updateFor(qint32 organizationId, qint32 chatId, qint64 ca
     return update;
 }
 
+template <typename Leg> void takeVideoMids(Leg& leg, const QJsonObject& data)
+{
+    const QJsonArray streams = data.value(QStringLiteral("streams")).toArray();
+    if (streams.isEmpty()) {
+        return;
+    }
+    leg.videoMids.clear();
+    for (const QJsonValue& stream : streams) {
+        if (stream.toObject().value(QStringLiteral("type")).toString() == QLatin1String("video")) {
+            leg.videoMids.append(stream.toObject().value(QStringLiteral("mid")).toString());
+        }
+    }
+    // The first video is the camera; a shared screen comes after it.
+    leg.mid = leg.videoMids.value(0);
+}
+
 template <typename Request> Request readRequest(const DevServer::Call& call)
 {
     Request request;
@@ -144,6 +160,7 @@ ConferenceService::ConferenceService(DevServer* server, FixtureTable* fixtures, 
     route(fixtures, &ConferenceService::setParticipantsMuted);
     route(fixtures, &ConferenceService::setType);
     route(fixtures, &ConferenceService::fullInfo);
+    route(fixtures, &ConferenceService::renegotiate);
     fixtures->setHandler(conference::TLPPing::TypeId, [](const DevServer::Call&) {
         return DevServer::Reply::result(QSharedPointer<conference::TL_pingResultOk>::create());
     });
@@ -475,32 +492,26 @@ void ConferenceService::negotiate(qint64 callId, qint32 user, Locate locate, con
             return;
         }
         leg->handle = handle;
-        m_client->message(
-            handle, body, jsep, [this, callId, user, locate, doneWith](const JanusClient::Answer& answer) {
-                Participant* still = participant(callId, user);
-                Leg* leg = still != nullptr ? locate(*still) : nullptr;
-                if (leg == nullptr) {
-                    return;
-                }
-                if (!answer.error.isEmpty()) {
-                    note(QStringLiteral("media server refused: ") + answer.error, callId, user);
-                    return;
-                }
-                const QJsonArray streams = answer.data.value(QStringLiteral("streams")).toArray();
-                for (const QJsonValue& stream : streams) {
-                    if (stream.toObject().value(QStringLiteral("type")).toString() ==
-                        QLatin1String("video")) {
-                        leg->mid = stream.toObject().value(QStringLiteral("mid")).toString();
-                    }
-                }
-                leg->negotiated = true;
-                doneWith(answer.data, answer.jsep);
-                if (Participant* after = participant(callId, user)) {
-                    if (Leg* ready = locate(*after)) {
-                        flushCandidates(*ready);
-                    }
-                }
-            });
+        m_client->message(handle, body, jsep,
+                          [this, callId, user, locate, doneWith](const JanusClient::Answer& answer) {
+                              Participant* still = participant(callId, user);
+                              Leg* leg = still != nullptr ? locate(*still) : nullptr;
+                              if (leg == nullptr) {
+                                  return;
+                              }
+                              if (!answer.error.isEmpty()) {
+                                  note(QStringLiteral("media server refused: ") + answer.error, callId, user);
+                                  return;
+                              }
+                              takeVideoMids(*leg, answer.data);
+                              leg->negotiated = true;
+                              doneWith(answer.data, answer.jsep);
+                              if (Participant* after = participant(callId, user)) {
+                                  if (Leg* ready = locate(*after)) {
+                                      flushCandidates(*ready);
+                                  }
+                              }
+                          });
     });
 }
 
@@ -922,6 +933,93 @@ void ConferenceService::leave(Conference& conference, qint32 user)
     const qint32 duration = qint32(QDateTime::currentSecsSinceEpoch()) - conference.createdAt;
     m_conferences.remove(callId);
     emit ended(callId, chatId, user, duration);
+}
+
+DevServer::Reply ConferenceService::renegotiate(qint32 user,
+                                                const conference::TLPRequestConnectionRenegotiation& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    Participant* sender = found != nullptr ? participant(found->callId, user) : nullptr;
+    const auto* offer = request.offer ? request.offer->asInputOffer() : nullptr;
+    const bool publication =
+        request.connectionType && request.connectionType->asInputConnectionTypeVideoPub() != nullptr;
+    if (sender == nullptr) {
+        return refuse<tl::TL_errorNotFoundCall>();
+    }
+    if (!publication || offer == nullptr || sender->publisher.handle == 0) {
+        return refuse<tl::TL_errorBadRequest>();
+    }
+    // The publisher's new offer configures its handle; the streams it adds go to its subscribers.
+    const qint64 callId = found->callId;
+    const qint32 chatId = found->chatId;
+    const QStringList before = sender->publisher.videoMids;
+    note(QStringLiteral("renegotiate publisher"), callId, user);
+    m_client->message(sender->publisher.handle, {{QStringLiteral("request"), QStringLiteral("configure")}},
+                      jsepOf(QStringLiteral("offer"), offer->offer.toQString()),
+                      [this, callId, chatId, user, before](const JanusClient::Answer& answer) {
+                          Participant* still = participant(callId, user);
+                          if (still == nullptr) {
+                              return;
+                          }
+                          if (!answer.error.isEmpty() || answer.jsep.isEmpty()) {
+                              note(QStringLiteral("media server refused: ") + answer.error, callId, user);
+                              return;
+                          }
+                          takeVideoMids(still->publisher, answer.data);
+                          QStringList added;
+                          for (const QString& mid : std::as_const(still->publisher.videoMids)) {
+                              if (!before.contains(mid)) {
+                                  added.append(mid);
+                              }
+                          }
+                          auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallAnswerVideo>(
+                              m_organizationId, chatId, callId);
+                          update->answerVideo = payloadOf(answer.jsep);
+                          deliver(user, update);
+                          offerNewStreams(callId, user, added);
+                      });
+    return DevServer::Reply::result(done());
+}
+
+void ConferenceService::offerNewStreams(qint64 callId, qint32 publisher, const QStringList& mids)
+{
+    const auto it = m_conferences.find(callId);
+    if (it == m_conferences.end() || mids.isEmpty()) {
+        return;
+    }
+    QJsonArray streams;
+    for (const QString& mid : mids) {
+        streams.append(QJsonObject{{QStringLiteral("feed"), publisher}, {QStringLiteral("mid"), mid}});
+    }
+    const qint32 chatId = it->chatId;
+    for (Participant& subscriber : it->participants) {
+        for (auto sub = subscriber.subscribedTo.cbegin(); sub != subscriber.subscribedTo.cend(); ++sub) {
+            const qint32 subscriptionId = sub.key();
+            const qint64 handle = subscriber.subscriptions.value(subscriptionId).handle;
+            if (sub.value() != publisher || handle == 0) {
+                continue;
+            }
+            const qint32 user = subscriber.user;
+            note(QStringLiteral("offer %1 new streams of").arg(subscriptionId), callId, publisher);
+            m_client->message(
+                handle,
+                {{QStringLiteral("request"), QStringLiteral("subscribe")},
+                 {QStringLiteral("streams"), streams}},
+                {},
+                [this, callId, chatId, user, subscriptionId, publisher](const JanusClient::Answer& answer) {
+                    if (participant(callId, user) == nullptr || answer.jsep.isEmpty()) {
+                        note(QStringLiteral("media server refused: ") + answer.error, callId, user);
+                        return;
+                    }
+                    auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubscribed>(
+                        m_organizationId, chatId, callId);
+                    update->participantId = participantIdOf(publisher);
+                    update->subscriptionId = subscriptionId;
+                    update->offerVideo = payloadOf(answer.jsep);
+                    deliver(user, update);
+                });
+        }
+    }
 }
 
 } // namespace cvd::devserver

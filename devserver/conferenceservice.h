@@ -32,6 +32,7 @@ class TLPRequestToSpeak;
 class TLPSetAllowedToSpeak;
 class TLPSetParticipantsMuted;
 class TLPSetConferenceCallType;
+class TLPRequestConnectionRenegotiation;
 class TLPGetConferenceCallFullInfo;
 class TLInputConferencePeer;
 class TLInputJoinConferenceCallParameters;
@@ -105,6 +106,8 @@ public:
     DevServer::Reply setParticipantsMuted(qint32 user,
                                           const tl::calls::conference::TLPSetParticipantsMuted& request);
     DevServer::Reply setType(qint32 user, const tl::calls::conference::TLPSetConferenceCallType& request);
+    DevServer::Reply renegotiate(qint32 user,
+                                 const tl::calls::conference::TLPRequestConnectionRenegotiation& request);
     DevServer::Reply fullInfo(qint32 user,
                               const tl::calls::conference::TLPGetConferenceCallFullInfo& request);
 
@@ -133,6 +136,8 @@ private:
         bool negotiated = false;
         QList<std::pair<QString, qint32>> candidates;
         QString mid;
+        // Every video stream the media server names for the leg, in order.
+        QStringList videoMids;
     };
     struct Participant
     {
@@ -180,6 +185,8 @@ private:
     void leave(Conference& conference, qint32 user);
     void setState(Conference& conference, qint32 user, quint32 mask, bool on);
     void onMediaUp(qint64 handle);
+    // Offers the subscribers of the publisher its streams that came with a renegotiation.
+    void offerNewStreams(qint64 callId, qint32 publisher, const QStringList& mids);
     void audioMute(const Conference& conference, qint32 user, bool muted);
 
     QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>

@@ -28,8 +28,8 @@ public:
     virtual void muteCamera(bool muted) = 0;
     virtual void muteScreen(bool muted) = 0;
     virtual VideoRendererPtr renderer(VideoRendererType type) = 0;
-    // Captures the source (X11 only) on a screen track of its own, once per connection; best
-    // before the first offer, since a later track is sent only after a new negotiation.
+    // Captures the source (X11 only) on a screen track of its own, once per connection; on a
+    // negotiated connection the new track asks for a renegotiation (onConnectionEvent).
     // excludedWindow is not left out: a screen capture shows the screen as it is.
     virtual void startDesktopCapture(const DesktopCaptureSourceId& source, int64_t excludedWindow) = 0;
     // Enabling a track unmutes it.

@@ -19,7 +19,9 @@ public:
     virtual void onConnected() = 0;
     virtual void onDisconnected() = 0;
     virtual void onError(const std::string& text) = 0;
-    // The connection failed or dropped after it was up; the answer is renegotiate.
+    // The connection needs a new negotiation: it failed after it was up, or a track was added to
+    // it once negotiated; the answer is renegotiate. A renegotiation of a connection that is up
+    // ends with onConnected once the remote description is applied.
     virtual void onConnectionEvent() = 0;
     virtual void onRenegotiationNeeded(const OfferOptions& options) = 0;
     virtual void onClosed() = 0;

@@ -98,9 +98,17 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
     });
 }
 
+// A remote description in flight; one that renegotiates a connection that is up brings it back
+// to connected, since its transport never went down.
+struct RemoteDescription
+{
+    EventGatePtr gate;
+    bool renegotiated;
+};
+
 void onRemoteDescriptionSet(GstPromise* promise, gpointer data)
 {
-    auto* gate = static_cast<EventGatePtr*>(data);
+    auto* request = static_cast<RemoteDescription*>(data);
     const GstStructure* reply =
         gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(promise) : nullptr;
     GError* error = nullptr;
@@ -111,13 +119,15 @@ void onRemoteDescriptionSet(GstPromise* promise, gpointer data)
     if (error) {
         const std::string text = std::string("remote description refused: ") + error->message;
         g_clear_error(&error);
-        (*gate)->deliver([&](IRtcConnectionEvents& events) { events.onError(text); });
+        request->gate->deliver([&](IRtcConnectionEvents& events) { events.onError(text); });
+    } else if (request->renegotiated) {
+        request->gate->deliver([](IRtcConnectionEvents& events) { events.onConnected(); });
     }
 }
 
-void freeGate(gpointer data)
+void freeRemoteDescription(gpointer data)
 {
-    delete static_cast<EventGatePtr*>(data);
+    delete static_cast<RemoteDescription*>(data);
 }
 
 } // namespace
@@ -240,7 +250,7 @@ GstElement* RtcConnection::buildVideoSource(GstElement* source, int width, int h
     return tee;
 }
 
-void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRendererType type)
+void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRendererType type, bool running)
 {
     VideoRenderer::FrameTap tap;
     if (type == LocalCameraRenderer || type == RemoteVideoRenderer) {
@@ -260,6 +270,11 @@ void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRend
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_renderers[type] = created;
+    }
+    if (running) {
+        // A sink added to a playing pipeline would take it back to preroll, which its live
+        // sources never finish: every stream of the connection would stop.
+        g_object_set(created->element(), "async", FALSE, nullptr);
     }
     GstElement* queue = make(bin, "queue");
     g_object_set(queue, "leaky", 2, "max-size-buffers", 2, nullptr);
@@ -431,8 +446,9 @@ void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
     }
     GstWebRTCSessionDescription* description = gst_webrtc_session_description_new(
         isOffer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
-    GstPromise* promise =
-        gst_promise_new_with_change_func(&onRemoteDescriptionSet, new EventGatePtr(m_gate), &freeGate);
+    m_negotiated = true;
+    GstPromise* promise = gst_promise_new_with_change_func(
+        &onRemoteDescriptionSet, new RemoteDescription{m_gate, m_connected.load()}, &freeRemoteDescription);
     g_signal_emit_by_name(m_webrtc, "set-remote-description", description, promise);
     gst_webrtc_session_description_free(description);
 }
@@ -499,7 +515,10 @@ void RtcConnection::startDesktopCapture(const DesktopCaptureSourceId& source, in
         return;
     }
     if (m_screenBalance) {
-        postError("desktop capture: running already");
+        // Sharing the captured source again goes on with its track, which the screen switch unmutes.
+        if (source != m_screenSource) {
+            postError("desktop capture: running already");
+        }
         return;
     }
     const char* display = std::getenv("DISPLAY");
@@ -518,9 +537,11 @@ void RtcConnection::startDesktopCapture(const DesktopCaptureSourceId& source, in
     if (source.kind == 1) {
         g_object_set(capture, "xid", guint64(source.sourceId), nullptr);
     }
+    m_screenSource = source;
     GstElement* tee = buildVideoSource(capture, 0, 0, m_options.screenFrameRate, &m_screenBalance);
-    addRenderer(m_pipeline, tee, LocalScreenRenderer);
-    if (m_webrtc && (m_flags & media::SendVideo)) {
+    addRenderer(m_pipeline, tee, LocalScreenRenderer, true);
+    const bool sent = m_webrtc && (m_flags & media::SendVideo);
+    if (sent) {
         linkToWebrtc(tee, true);
     }
     gst_element_sync_state_with_parent(m_pipeline);
@@ -532,6 +553,10 @@ void RtcConnection::startDesktopCapture(const DesktopCaptureSourceId& source, in
         },
         nullptr);
     gst_iterator_free(elements);
+    // A track added to a negotiated connection goes out only after a new negotiation.
+    if (sent && m_negotiated) {
+        post([](IRtcConnectionEvents& events) { events.onConnectionEvent(); });
+    }
 }
 
 void RtcConnection::setScreenTrackEnabled(bool enabled)

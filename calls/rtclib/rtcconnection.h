@@ -56,7 +56,8 @@ private:
 
     GstElement* buildVideoSource(GstElement* source, int width, int height, int frameRate,
                                  GstElement** balance);
-    void addRenderer(GstElement* bin, GstElement* upstream, VideoRendererType type);
+    // running: the pipeline plays already.
+    void addRenderer(GstElement* bin, GstElement* upstream, VideoRendererType type, bool running = false);
     void linkToWebrtc(GstElement* tee, bool sendOnly);
     void linkPayloader(GstElement* payloader, const char* media, bool sendOnly);
     void addReceiveOnly(const char* media);
@@ -80,8 +81,10 @@ private:
     GstElement* m_webrtc = nullptr;
     GstElement* m_cameraBalance = nullptr;
     GstElement* m_screenBalance = nullptr;
+    DesktopCaptureSourceId m_screenSource;
     bool m_closed = false;
     std::atomic<bool> m_connected{false};
+    bool m_negotiated = false; // a remote description was handed over
     std::mutex m_mutex;
     VideoRendererPtr m_renderers[4];
     std::vector<int> m_videoMlines; // the remote description's video lines, in order

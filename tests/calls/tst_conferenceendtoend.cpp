@@ -58,6 +58,10 @@ public:
     rtclib::IRtcConnection* connection = nullptr;
     QString local;
     int sent = 0;
+    // The library asked for a new negotiation.
+    bool renegotiationNeeded = false;
+    // A new remote offer is being answered.
+    bool answering = false;
 
     Leg(qint32 flags)
     {
@@ -78,6 +82,10 @@ public:
     void onAnswerReady(const std::string& sdp) override
     {
         later([this, sdp] { local = QString::fromStdString(sdp); });
+    }
+    void onConnectionEvent() override
+    {
+        later([this] { renegotiationNeeded = true; });
     }
 };
 
@@ -121,7 +129,8 @@ public:
         return found;
     }
 
-    // Sends the candidates gathered since the last turn.
+    // Sends the candidates gathered since the last turn and answers the media server's new
+    // offers of subscriptions that are up.
     void pump()
     {
         send(audio.get(), QSharedPointer<conference::TL_conferenceCallCandidateTypeAudio>::create());
@@ -130,6 +139,24 @@ public:
             auto type = QSharedPointer<conference::TL_conferenceCallCandidateTypeVideoSub>::create();
             type->subscriptionId = id;
             send(leg.get(), type);
+        }
+        const auto offers = updatesOf<updates::TL_transientUpdateConferenceCallVideoSubscribed>();
+        for (; m_offersTaken < offers.size(); ++m_offersTaken) {
+            const auto it = subscriptions.find(offers[m_offersTaken]->subscriptionId);
+            if (it == subscriptions.end()) {
+                continue;
+            }
+            it->second->local.clear();
+            it->second->answering = true;
+            it->second->connection->setRemoteDescription(
+                payload::sdpOf(offers[m_offersTaken]->offerVideo.toQString()).toStdString(), true);
+            it->second->connection->createAnswer();
+        }
+        for (auto& [id, leg] : subscriptions) {
+            if (leg->answering && !leg->local.isEmpty()) {
+                leg->answering = false;
+                startSubscription(id, leg->local);
+            }
         }
     }
 
@@ -230,6 +257,7 @@ public:
             return 0;
         }
         const auto offered = updatesOf<updates::TL_transientUpdateConferenceCallVideoSubscribed>().last();
+        m_offersTaken = int(updatesOf<updates::TL_transientUpdateConferenceCallVideoSubscribed>().size());
         const qint32 id = offered->subscriptionId;
         auto leg = std::make_unique<Leg>(rtclib::media::Conference);
         leg->connection->setRemoteDescription(payload::sdpOf(offered->offerVideo.toQString()).toStdString(),
@@ -240,13 +268,43 @@ public:
         if (!QTest::qWaitFor([&] { return !made->local.isEmpty(); }, MediaTimeoutMs)) {
             return 0;
         }
-        conference::TLPStartVideoSubscription start;
-        start.peer = chatPeer();
-        start.callId = callId;
-        start.subscriptionId = id;
-        start.sdp = payload::description(made->local, false);
-        m_service->startSubscription(user, start);
+        startSubscription(id, made->local);
         return id;
+    }
+
+    // Shares the X display beside the published camera: the new track is negotiated anew with
+    // the media server.
+    bool shareScreen()
+    {
+        video->connection->startDesktopCapture({0, 0}, 0);
+        if (!QTest::qWaitFor([&] { return video->renegotiationNeeded; }, MediaTimeoutMs)) {
+            return false;
+        }
+        const int answers = int(updatesOf<updates::TL_transientUpdateConferenceCallAnswerVideo>().size());
+        video->local.clear();
+        video->connection->createOffer({true});
+        if (!QTest::qWaitFor([&] { return !video->local.isEmpty(); }, MediaTimeoutMs)) {
+            return false;
+        }
+        auto offer = QSharedPointer<conference::TL_inputOffer>::create();
+        offer->offer = payload::description(video->local, true);
+        conference::TLPRequestConnectionRenegotiation request;
+        request.peer = chatPeer();
+        request.callId = callId;
+        request.connectionType = QSharedPointer<conference::TL_inputConnectionTypeVideoPub>::create();
+        request.offer = offer;
+        if (m_service->renegotiate(user, request).kind != cvd::devserver::DevServer::Reply::Result ||
+            !QTest::qWaitFor(
+                [&] {
+                    return updatesOf<updates::TL_transientUpdateConferenceCallAnswerVideo>().size() > answers;
+                },
+                MediaTimeoutMs)) {
+            return false;
+        }
+        const auto answer = updatesOf<updates::TL_transientUpdateConferenceCallAnswerVideo>().last();
+        video->connection->setRemoteDescription(payload::sdpOf(answer->answerVideo.toQString()).toStdString(),
+                                                false);
+        return true;
     }
 
     void leave()
@@ -275,6 +333,16 @@ public:
     }
 
 private:
+    void startSubscription(qint32 id, const QString& answer)
+    {
+        conference::TLPStartVideoSubscription start;
+        start.peer = chatPeer();
+        start.callId = callId;
+        start.subscriptionId = id;
+        start.sdp = payload::description(answer, false);
+        m_service->startSubscription(user, start);
+    }
+
     void send(Leg* leg, const QSharedPointer<conference::TLConferenceCallCandidateType>& type)
     {
         if (leg == nullptr) {
@@ -292,6 +360,7 @@ private:
     }
 
     cvd::devserver::ConferenceService* m_service;
+    int m_offersTaken = 0;
 };
 
 } // namespace
@@ -695,6 +764,128 @@ private slots:
                                 .arg(seen[rtclib::RemoteScreenRenderer].frames())
                                 .arg(seen[rtclib::RemoteVideoRenderer].frames())
                                 .arg(m_service->events().join(u'|'))));
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
+    // The client shares its screen once its camera is published and seen: the publication is
+    // negotiated anew and the subscriber gets the screen beside the camera, whose switch goes on
+    // working. Stopping the share is told to the others, and sharing the screen again resumes it
+    // on the same track.
+    void sharesScreenAfterJoining_data()
+    {
+        QTest::addColumn<bool>("stops");
+        QTest::addColumn<bool>("again");
+        QTest::newRow("shares the screen after joining") << false << false;
+        QTest::newRow("stops sharing") << true << false;
+        QTest::newRow("shares again after stopping") << true << true;
+    }
+
+    void sharesScreenAfterJoining()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("screen sharing needs an X display; tst_conferencescreen runs this case under xvfb-run");
+        }
+        QFETCH(bool, stops);
+        QFETCH(bool, again);
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        engine->startConferenceCall(m_rig.registry()->peer(Chat),
+                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, true});
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        QVERIFY(ann.join(callId));
+        const QString publishing = QStringLiteral("publishing %1 %2").arg(callId).arg(CallsRig::SelfId);
+        QVERIFY(waitMedia([&] { return m_service->events().contains(publishing); }, {&ann}));
+        const qint32 seesClient = ann.subscribe(CallsRig::SelfId);
+        QVERIFY(seesClient != 0);
+        Leg& seen = *ann.subscriptions[seesClient];
+        QVERIFY(waitMedia([&] { return seen.remoteFrames.dominates(2); }, {&ann}));
+        QCOMPARE(seen.remoteScreen.frames(), 0);
+
+        engine->enableDesktopSharing({0, 0});
+        QVERIFY2(waitMedia([&] { return seen.remoteScreen.frames() > 0; }, {&ann}),
+                 qPrintable(m_service->events().join(u'|')));
+        QVERIFY(m_service->events().contains(
+            QStringLiteral("renegotiate publisher %1 %2").arg(callId).arg(CallsRig::SelfId)));
+        // The camera goes on beside it, and the publication stays up without renegotiating again.
+        QVERIFY(waitMedia([&] { return seen.remoteFrames.dominates(2); }, {&ann}));
+        QCOMPARE(engine->videoPublishRtc().state(), int(cvd::calls::RtcProxy::Connected));
+        const auto clientState = [&] {
+            QSharedPointer<conference::TL_callParticipantState> state;
+            for (const auto& changed :
+                 ann.updatesOf<updates::TL_transientUpdateCallParticipantStateChanged>()) {
+                const auto* entry = changed->participant->asConferenceCallParticipant();
+                if (entry->userId->asQuenmarkUserId()->id.value == CallsRig::SelfId) {
+                    state = entry->state.dynamicCast<conference::TL_callParticipantState>();
+                }
+            }
+            return state;
+        };
+        QVERIFY(waitMedia([&] { return clientState() && !clientState()->screenMuted; }, {&ann}));
+        // The camera is switched off and on beside the shared screen.
+        engine->switchCamera();
+        QVERIFY(waitMedia([&] { return seen.remoteFrames.isBlack() && clientState()->videoMuted; }, {&ann}));
+        engine->switchCamera();
+        QVERIFY(
+            waitMedia([&] { return seen.remoteFrames.dominates(2) && !clientState()->videoMuted; }, {&ann}));
+
+        if (stops) {
+            engine->disableDesktopSharing();
+            QVERIFY(m_rig.call().hasFlag(cvd::calls::CallEntity::SharingOff));
+            QVERIFY(waitMedia([&] { return clientState()->screenMuted; }, {&ann}));
+            QVERIFY(seen.remoteFrames.dominates(2));
+        }
+        if (again) {
+            engine->enableDesktopSharing({0, 0});
+            QVERIFY(waitMedia([&] { return !clientState()->screenMuted; }, {&ann}));
+            QCOMPARE(engine->videoPublishRtc().state(), int(cvd::calls::RtcProxy::Connected));
+        }
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
+    // A participant shares its screen once the client subscribed to its camera: the media server
+    // offers the client's subscription the new stream, and the client shows it on a screen renderer.
+    void participantSharesScreenAfterJoining()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("screen sharing needs an X display; tst_conferencescreen runs this case under xvfb-run");
+        }
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        std::map<rtclib::VideoRendererType, FrameProbe> seen;
+        QObject context;
+        connect(engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
+                [&](cvd::tsubscriptionid, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
+                    if (renderer) {
+                        renderer->setSink(&seen[type]);
+                    }
+                });
+        engine->startConferenceCall(m_rig.registry()->peer(Chat),
+                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        QVERIFY(ann.join(callId));
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        QVERIFY(ann.publish());
+        QVERIFY(waitMedia([&] { return seen[rtclib::RemoteVideoRenderer].dominates(0); }, {&ann}));
+        const QList<qint32> subscriptions = engine->subscriptions();
+        QCOMPARE(subscriptions.size(), 1);
+
+        QVERIFY(ann.shareScreen());
+        QVERIFY2(waitMedia([&] { return seen[rtclib::RemoteScreenRenderer].frames() > 0; }, {&ann}),
+                 qPrintable(m_service->events().join(u'|')));
+        // The same subscription carries both, and it is up.
+        QCOMPARE(engine->subscriptions(), subscriptions);
+        QVERIFY(waitMedia([&] { return seen[rtclib::RemoteVideoRenderer].dominates(0); }, {&ann}));
+        QCOMPARE(engine->subscriptionRtc(subscriptions.first())->state(),
+                 int(cvd::calls::RtcProxy::Connected));
 
         engine->dropCall();
         QVERIFY(
