@@ -1,7 +1,7 @@
 """Two users chatting, each in a program of their own on one back end: the demo user and the
 colleague open their chat with each other, the demo user writes and the colleague's program shows
-the message arriving, the colleague answers with a text and a GIF of the search, and the demo user's
-program shows the answer and the GIF."""
+the message arriving, the colleague answers with a text, a GIF of the search and a photo picked in
+the attachments menu, and the demo user's program shows the answer, the GIF and the photo."""
 
 import os
 
@@ -15,6 +15,8 @@ DEMO_USER = "Demo User"
 GREETING = "Are you in the clinic today?"
 # The background of the first GIF "cat" finds in the demo's catalogue, a colour shown nowhere else.
 GIF_COLOUR = (255, 224, 178)
+# The one colour of the photo the colleague sends.
+PHOTO_COLOUR = (214, 32, 160)
 
 
 def sign_in_demo_user(back_end, program):
@@ -88,6 +90,22 @@ def send_gif(program, composer, query):
     pyatspi.Registry.generateMouseEvent(x + 40, y + 40, pyatspi.MOUSE_B1C)
 
 
+def send_photo(program, folder, colour):
+    """Picks a photo of the one colour through the attachments menu's "Photo" and sends it."""
+    from PIL import Image
+    path = os.path.join(folder, "scan.png")
+    Image.new("RGB", (240, 160), colour).save(path)
+    x, y, w, h = e2e.find(program, "push button", "Attach").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The menu opens while the pointer is over the button.
+    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "abs")
+    # The file dialog runs inside the item's click: a click of the pointer, not an action the bus
+    # would wait for.
+    e2e.click(e2e.find(program, "menu item", "Photo"))
+    e2e.type_into(e2e.find(program, "text", "File name:"), path)
+    pyatspi.Registry.generateKeyboardEvent(0xff0d, None, pyatspi.KEY_SYM)
+    e2e.press(program, "push button", "Send")
+
+
 def two_users_chat(back_end, demo, colleague):
     sign_in_demo_user(back_end, demo)
     sign_in_colleague(back_end, colleague)
@@ -102,6 +120,8 @@ def two_users_chat(back_end, demo, colleague):
     shows_message(demo, "I will come by at four.")
     send_gif(colleague, to_demo, "cat")
     e2e.wait_for("the GIF in the demo user's chat", lambda: shows_colour(demo, GIF_COLOUR))
+    send_photo(colleague, colleague.folder, PHOTO_COLOUR)
+    e2e.wait_for("the photo in the demo user's chat", lambda: shows_colour(demo, PHOTO_COLOUR))
     shots = os.environ.get("CVD_SCREENSHOTS")
     if shots:
         e2e.screenshot(os.path.join(shots, "two_users_chat.png"))
