@@ -74,6 +74,9 @@ public:
     QStringList candidates;
     cvd::rtclib::VideoRendererPtr renderers[4];
     FrameProbe remoteFrames;
+    FrameProbe remoteScreen;
+    std::atomic<int> connections{0};
+    std::atomic<int> connectionEvents{0};
     std::atomic<int> remoteAudioBuffers{0};
     std::atomic<double> remoteAudioRms{0};
     std::atomic<int> renegotiations{0};
@@ -118,12 +121,15 @@ public:
         note();
         if (renderer && type == cvd::rtclib::RemoteVideoRenderer) {
             renderer->setSink(&remoteFrames);
+        } else if (renderer && type == cvd::rtclib::RemoteScreenRenderer) {
+            renderer->setSink(&remoteScreen);
         }
         later([this, renderer, type] { renderers[type] = renderer; });
     }
     void onConnected() override
     {
         note();
+        ++connections;
         later([this] { connected = true; });
     }
     void onDisconnected() override
@@ -136,7 +142,11 @@ public:
         note();
         later([this, text] { errors.append(QString::fromStdString(text)); });
     }
-    void onConnectionEvent() override { note(); }
+    void onConnectionEvent() override
+    {
+        note();
+        ++connectionEvents;
+    }
     void onRenegotiationNeeded(const cvd::rtclib::OfferOptions& options) override
     {
         note();

@@ -407,6 +407,53 @@ private slots:
         }
     }
 
+    // A screen shared once the call is up is a new track: the sharing side asks for a new
+    // negotiation, the camera goes on meanwhile, and after it the other side shows the screen and
+    // the sharing side is connected again.
+    void screenSharedDuringTheCall()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("screen sharing needs an X display; tst_rtclibscreen runs this case under xvfb-run");
+        }
+        IRtcManager* manager = GetRtcManager();
+        RtcPeer a;
+        RtcPeer b;
+        a.other = &b;
+        b.other = &a;
+        a.connection = manager->createConnection(&a, ConnectionOptions());
+        b.connection = manager->createConnection(&b, ConnectionOptions());
+        const ReleaseOnExit releaseA{&a};
+        const ReleaseOnExit releaseB{&b};
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2), MediaTimeoutMs);
+        QCOMPARE(a.connectionEvents.load(), 0);
+        const int connections = a.connections.load();
+
+        a.connection->startDesktopCapture(DesktopCaptureSourceId{0, 0}, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(a.connectionEvents.load(), 1, MediaTimeoutMs);
+        const int frames = b.remoteFrames.frames();
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteFrames.frames() > frames + 10, MediaTimeoutMs);
+        a.connection->renegotiate();
+        QTRY_COMPARE_WITH_TIMEOUT(a.renegotiations.load(), 1, MediaTimeoutMs);
+        a.connection->createOffer(OfferOptions{true});
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteScreen.frames() > 0, MediaTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(a.connections.load(), connections + 1, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteFrames.dominates(2), MediaTimeoutMs);
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+
+        // The same source again goes on with its track; nothing is negotiated anew.
+        a.connection->startDesktopCapture(DesktopCaptureSourceId{0, 0}, 0);
+        a.connection->renegotiate();
+        QTRY_COMPARE_WITH_TIMEOUT(a.renegotiations.load(), 2, MediaTimeoutMs);
+        // Any error came before the renegotiation's event and is queued ahead of what follows.
+        QCoreApplication::processEvents();
+        QCOMPARE(a.connectionEvents.load(), 1);
+        QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join('\n')));
+    }
+
     void previewShowsTheCamera()
     {
         IRtcManager* manager = GetRtcManager();
