@@ -32,17 +32,19 @@ AttachmentsMenu::AttachmentsMenu(QWidget* parent)
     : MenuToolBox(parent, QSize(px(200), px(50)))
 {
     const int iconBox = px(32);
-    addItem(Screenshot, tr("Screenshot"), styleIcon(ScreenshotSlot), iconBox);
+    // Each icon stands white on its badge, its own colours while the row is highlighted.
+    const bool badge = true;
+    addItem(Screenshot, tr("Screenshot"), styleIcon(ScreenshotSlot), iconBox, badge);
     if (base::hasVideoCaptureDevice()) {
-        addItem(TakePhoto, tr("Take Photo"), styleIcon(CameraSlot), iconBox);
+        addItem(TakePhoto, tr("Take Photo"), styleIcon(CameraSlot), iconBox, badge);
     }
-    addItem(Photo, tr("Photo"), styleIcon(ImageSlot), iconBox);
-    addItem(File, tr("File"), styleIcon(FileSlot), iconBox);
+    addItem(Photo, tr("Photo"), styleIcon(ImageSlot), iconBox, badge);
+    addItem(File, tr("File"), styleIcon(FileSlot), iconBox, badge);
     if (config::hasFeature(MeetingDocumentsFeature)) {
-        addItem(MeetingMinutes, tr("Meetings Minutes"), styleIcon(MinutesSlot), iconBox);
-        addItem(MeetingPresentation, tr("Meeting Presentation"), styleIcon(PresentationSlot), iconBox);
-        addItem(Kpi, tr("KPI"), styleIcon(KpiSlot), iconBox);
-        addItem(Report, tr("Report"), styleIcon(ReportSlot), iconBox);
+        addItem(MeetingMinutes, tr("Meetings Minutes"), styleIcon(MinutesSlot), iconBox, badge);
+        addItem(MeetingPresentation, tr("Meeting Presentation"), styleIcon(PresentationSlot), iconBox, badge);
+        addItem(Kpi, tr("KPI"), styleIcon(KpiSlot), iconBox, badge);
+        addItem(Report, tr("Report"), styleIcon(ReportSlot), iconBox, badge);
     }
 }
 

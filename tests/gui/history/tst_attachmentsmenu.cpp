@@ -1,5 +1,5 @@
 // The attach button's menu: its rows with and without a camera, the ids its rows report, and its
-// icons inside their column.
+// icons on their badges inside their column.
 #include "base/calls/videocapture.h"
 #include "core/featureoverride.h"
 #include "gui/history/attachmentsmenu.h"
@@ -64,17 +64,22 @@ private slots:
             QCOMPARE(item->size(), QSize(200, 50));
             const QImage row = widgetfixture::render(*item).convertToFormat(QImage::Format_RGB32);
             int painted = 0;
+            int onBadge = 0;
             for (int y = 0; y < row.height() - 1; ++y) {
                 for (int x = 0; x < textStart; ++x) {
                     const bool blank = row.pixel(x, y) == qRgb(255, 255, 255);
                     if (!column.contains(x, y)) {
-                        QVERIFY2(blank, qPrintable(QStringLiteral("%1 at %2,%3").arg(item->text()).arg(x).arg(y)));
+                        QVERIFY2(blank,
+                                 qPrintable(QStringLiteral("%1 at %2,%3").arg(item->text()).arg(x).arg(y)));
                     } else if (!blank) {
                         ++painted;
+                        onBadge += row.pixel(x, y) == item->badgeColor().rgb() ? 1 : 0;
                     }
                 }
             }
             QVERIFY2(painted > 0, qPrintable(item->text()));
+            // The icon stands on its badge.
+            QVERIFY2(onBadge > 0, qPrintable(item->text()));
         }
     }
 
