@@ -6,8 +6,6 @@
 
 #include <memory>
 
-struct AVFrame;
-
 namespace cvd::mmedia {
 
 struct RecordingContext;
@@ -47,12 +45,6 @@ private:
     // recording.
     bool captureAndEncode();
     bool encodeFrame(qsizetype offset, qsizetype bytes);
-    // The number of packets written, or a negative FFmpeg code.
-    qint32 writePackets();
-    bool flushEncoder();
-    // Flushes the encoder and ends the file; false when part of it could not be written.
-    bool finishFile();
-    bool sendFrame(AVFrame* frame);
     void fail();
 
     std::unique_ptr<RecordingContext> m_context;

@@ -1,92 +1,109 @@
 #include "mmedia/ffmpegmediareader.h"
 
-#include "mmedia/ffmpegreaderimpl.h"
+#include "core/applog.h"
+#include "mmedia/ffmpegmodule.h"
+#include "mmedia/ffmpegmoduleentry.h"
+#include "mmedia/logcategories.h"
 
 namespace cvd::mmedia {
 
 FFmpegMediaReader::FFmpegMediaReader(const QByteArray& data)
-    : m_impl(std::make_unique<Impl>(data))
-{}
+{
+    if (const FFmpegModuleEntry* module = FFmpegModule::instance().entry()) {
+        m_impl.reset(module->createReaderOfData(data));
+    }
+}
 
 FFmpegMediaReader::FFmpegMediaReader(QIODevice* device)
-    : m_impl(std::make_unique<Impl>(device))
-{}
+{
+    if (const FFmpegModuleEntry* module = FFmpegModule::instance().entry()) {
+        m_impl.reset(module->createReaderOfDevice(device));
+    }
+}
 
 FFmpegMediaReader::~FFmpegMediaReader() = default;
 
 bool FFmpegMediaReader::open()
 {
+    if (!m_impl) {
+        AppLog::instance()->write(logcat::Media, 3, true, 0, "FFmpeg: no decoders");
+        return false;
+    }
     return m_impl->open();
 }
 
 void FFmpegMediaReader::close()
 {
-    m_impl->close();
+    if (m_impl) {
+        m_impl->close();
+    }
 }
 
 qint64 FFmpegMediaReader::duration() const
 {
-    return m_impl->duration();
+    return m_impl ? m_impl->duration() : 0;
 }
 
 void FFmpegMediaReader::setPosition(qint64 positionMs)
 {
-    m_impl->setPosition(positionMs);
+    if (m_impl) {
+        m_impl->setPosition(positionMs);
+    }
 }
 
 QImage FFmpegMediaReader::previewImage()
 {
-    return m_impl->previewImage();
+    return m_impl ? m_impl->previewImage() : QImage();
 }
 
 qint32 FFmpegMediaReader::rotation() const
 {
-    return m_impl->rotation();
+    return m_impl ? m_impl->rotation() : 0;
 }
 
 bool FFmpegMediaReader::isAnimation() const
 {
-    return m_impl->isAnimation();
+    return m_impl && m_impl->isAnimation();
 }
 
 bool FFmpegMediaReader::hasVideo() const
 {
-    return m_impl->hasVideo();
+    return m_impl && m_impl->hasVideo();
 }
 
 bool FFmpegMediaReader::hasAudio() const
 {
-    return m_impl->hasAudio();
+    return m_impl && m_impl->hasAudio();
 }
 
 quint32 FFmpegMediaReader::audioFormat() const
 {
-    return m_impl->audioFormat();
+    return m_impl ? m_impl->audioFormat() : 0;
 }
 
 qint32 FFmpegMediaReader::sampleRate() const
 {
-    return m_impl->sampleRate();
+    return m_impl ? m_impl->sampleRate() : 0;
 }
 
 qint64 FFmpegMediaReader::durationInSamples() const
 {
-    return m_impl->durationInSamples();
+    return m_impl ? m_impl->durationInSamples() : 0;
 }
 
 double FFmpegMediaReader::audioClock() const
 {
-    return m_impl->audioClock();
+    return m_impl ? m_impl->audioClock() : 0.0;
 }
 
 MediaReader::ReadResult FFmpegMediaReader::readAudio(QByteArray& pcm, qint64& samples)
 {
-    return m_impl->readAudio(pcm, samples);
+    return m_impl ? m_impl->readAudio(pcm, samples) : NotOpened;
 }
 
 MediaReader::ReadResult FFmpegMediaReader::readVideoFrame(VideoFrame* frame, bool fromQueue)
 {
-    return m_impl->readVideoFrame(frame, fromQueue);
+    return m_impl ? m_impl->readVideoFrame(frame, fromQueue) : NotOpened;
 }
 
 } // namespace cvd::mmedia

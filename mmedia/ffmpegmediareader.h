@@ -10,12 +10,11 @@ namespace cvd::mmedia {
 
 // The reader of audio and video through FFmpeg, from memory or from a device that the caller
 // keeps open for the reader's lifetime. The audio and video workers may share one reader: video
-// packets met while reading audio wait on a queue that readVideoFrame takes from.
+// packets met while reading audio wait on a queue that readVideoFrame takes from. Without the
+// FFmpeg module it opens nothing.
 class FFmpegMediaReader : public MediaReader
 {
 public:
-    class Impl;
-
     explicit FFmpegMediaReader(const QByteArray& data);
     explicit FFmpegMediaReader(QIODevice* device);
     ~FFmpegMediaReader() override;
@@ -39,7 +38,7 @@ public:
     ReadResult readVideoFrame(VideoFrame* frame, bool fromQueue) override;
 
 private:
-    std::unique_ptr<Impl> m_impl;
+    std::unique_ptr<MediaReader> m_impl;
 };
 
 } // namespace cvd::mmedia

@@ -1,14 +1,13 @@
 #include "mmedia/mediaerrors.h"
 
 #include "core/applog.h"
+#include "mmedia/averrorline.h"
+#include "mmedia/ffmpegmodule.h"
+#include "mmedia/ffmpegmoduleentry.h"
 #include "mmedia/logcategories.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>
-
-extern "C" {
-#include <libavutil/error.h>
-}
 
 #include <QString>
 
@@ -29,18 +28,13 @@ bool checkAlError(const char* message, ALCdevice* device)
 
 void logAvError(qint32 code, const char* message)
 {
-    if (code == 0) {
-        AppLog::instance()->write(logcat::AudioMixer, 3, true, 0, message);
-        return;
-    }
     char text[64] = {};
-    av_strerror(code, text, sizeof(text));
-    // The code in base 16 as a signed number: -11 reads -b.
-    const QString hex =
-        code < 0 ? QLatin1Char('-') + QString::number(-qint64(code), 16) : QString::number(code, 16);
-    AppLog::instance()->write(
-        logcat::AudioMixer, 3, true, 0,
-        QStringLiteral("%1 (AV errno: 0x%2) %3").arg(QLatin1String(message), hex, QString::fromUtf8(text)));
+    if (code != 0) {
+        if (const FFmpegModuleEntry* module = FFmpegModule::instance().entry()) {
+            module->errorText(code, text, sizeof(text));
+        }
+    }
+    AppLog::instance()->write(logcat::AudioMixer, 3, true, 0, avErrorLine(code, message, text));
 }
 
 } // namespace cvd::mmedia

@@ -1,21 +1,14 @@
 #include "mmedia/callrecord/callsaudiomixer.h"
 
 #include "core/applog.h"
+#include "mmedia/audioresampler.h"
+#include "mmedia/ffmpegmodule.h"
+#include "mmedia/ffmpegmoduleentry.h"
 #include "mmedia/logcategories.h"
-#include "mmedia/mediaerrors.h"
-
-extern "C" {
-#include <libavutil/channel_layout.h>
-#include <libavutil/mathematics.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-}
 
 #include <cstring>
 
 namespace cvd::calls {
-
-using mmedia::logAvError;
 
 namespace {
 
@@ -51,7 +44,7 @@ void CallsAudioMixer::reset()
             input.pool.clear();
             input.pool.init(PoolSize, FrameBytes);
         }
-        swr_free(&input.resampler);
+        input.resampler.reset();
         input.resamplerRate = 0;
         input.resamplerChannels = 0;
     }
@@ -63,45 +56,25 @@ bool CallsAudioMixer::convert(Input& input, const AudioData& block, qint64* samp
     if (input.resampler != nullptr &&
         (input.resamplerRate != block.sampleRate || input.resamplerChannels != block.channels)) {
         // The source changed its format: a resampler of the new one.
-        swr_free(&input.resampler);
+        input.resampler.reset();
     }
     if (input.resampler == nullptr) {
-        input.resampler = swr_alloc();
-        if (input.resampler == nullptr) {
-            logAvError(0, "call recorder: swr_alloc failed");
-            m_failed = true;
-            return false;
+        const mmedia::FFmpegModuleEntry* module = mmedia::FFmpegModule::instance().entry();
+        if (module != nullptr) {
+            input.resampler.reset(
+                module->createResampler(qint32(block.channels), block.sampleRate, 2, OutputRate));
         }
-        AVChannelLayout inLayout;
-        av_channel_layout_default(&inLayout, int(block.channels));
-        AVChannelLayout outLayout;
-        av_channel_layout_default(&outLayout, 2);
-        av_opt_set_chlayout(input.resampler, "in_chlayout", &inLayout, 0);
-        av_opt_set_int(input.resampler, "in_sample_rate", block.sampleRate, 0);
-        av_opt_set_sample_fmt(input.resampler, "in_sample_fmt", AV_SAMPLE_FMT_S16, 0);
-        av_opt_set_chlayout(input.resampler, "out_chlayout", &outLayout, 0);
-        av_opt_set_int(input.resampler, "out_sample_rate", OutputRate, 0);
-        av_opt_set_sample_fmt(input.resampler, "out_sample_fmt", AV_SAMPLE_FMT_S16, 0);
-        av_channel_layout_uninit(&inLayout);
-        av_channel_layout_uninit(&outLayout);
-        const int result = swr_init(input.resampler);
-        if (result < 0) {
-            logAvError(result, "call recorder: swr_init failed");
-            swr_free(&input.resampler);
+        if (input.resampler == nullptr) {
             m_failed = true;
             return false;
         }
         input.resamplerRate = block.sampleRate;
         input.resamplerChannels = block.channels;
     }
-    const qint64 wanted = av_rescale_rnd(swr_get_delay(input.resampler, block.sampleRate) + block.samples,
-                                         OutputRate, block.sampleRate, AV_ROUND_UP);
-    uint8_t* out = m_scratch;
-    const uint8_t* in = block.data;
-    const int converted =
-        swr_convert(input.resampler, &out, int(qMin<qint64>(wanted, MaxSamples)), &in, int(block.samples));
+    const qint64 wanted = input.resampler->outputSamples(block.samples);
+    const qint32 converted = input.resampler->convert(m_scratch, qint32(qMin<qint64>(wanted, MaxSamples)),
+                                                      block.data, qint32(block.samples));
     if (converted < 0) {
-        logAvError(converted, "call recorder: swr_convert");
         m_failed = true;
         return false;
     }

@@ -5,7 +5,11 @@
 
 #include <QList>
 
-struct SwrContext;
+#include <memory>
+
+namespace cvd::mmedia {
+class AudioResampler;
+}
 
 namespace cvd::calls {
 
@@ -43,7 +47,7 @@ private:
     {
         QList<AudioData> frames;
         BuffersQueue pool;
-        SwrContext* resampler = nullptr;
+        std::unique_ptr<mmedia::AudioResampler> resampler;
         qint32 resamplerRate = 0;
         qint64 resamplerChannels = 0;
     };

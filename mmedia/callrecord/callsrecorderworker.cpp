@@ -4,18 +4,10 @@
 #include "mmedia/callrecord/callsaudiomixer.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "mmedia/callrecord/logcategories.h"
-#include "mmedia/mediaerrors.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/display.h>
-#include <libavutil/mathematics.h>
-#include <libavutil/mem.h>
-#include <libavutil/opt.h>
-#include <libavutil/samplefmt.h>
-}
+#include "mmedia/callrecord/videobitrate.h"
+#include "mmedia/callrecord/webmwriter.h"
+#include "mmedia/ffmpegmodule.h"
+#include "mmedia/ffmpegmoduleentry.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -23,30 +15,17 @@ extern "C" {
 #include <QMutexLocker>
 #include <QThread>
 
-#include <cmath>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace cvd::calls {
 
-using mmedia::logAvError;
-
 namespace {
-
-constexpr int IoBufferSize = 8192;
-constexpr AVRational Milliseconds{1, 1000};
-constexpr AVRational EncoderAudioBase{1, 48000};
 
 template <typename... Parts> void log(int level, quint8 verbosity, const Parts&... parts)
 {
     AppLog::instance()->write(logcat::RecorderWorker, level, true, verbosity, parts...);
-}
-
-void ffmpegLogCallback(void*, int level, const char* format, va_list arguments)
-{
-    if (level > AV_LOG_ERROR) {
-        return;
-    }
-    log(1, 1, "FFmpeg:", QString::vasprintf(format, arguments).trimmed());
 }
 
 } // namespace
@@ -54,10 +33,7 @@ void ffmpegLogCallback(void*, int level, const char* format, va_list arguments)
 CallsRecorderWorker::CallsRecorderWorker(CallsRecorder* recorder)
     : m_recorder(recorder)
     , m_audioMixer(std::make_unique<CallsAudioMixer>())
-{
-    av_log_set_level(AV_LOG_ERROR);
-    av_log_set_callback(&ffmpegLogCallback);
-}
+{}
 
 CallsRecorderWorker::~CallsRecorderWorker()
 {
@@ -136,35 +112,24 @@ bool CallsRecorderWorker::init(const QString& locationPath)
     m_writePos = 0;
     m_fileDataPos = 0;
 
-    if (m_ioBuffer == nullptr && m_ioContext == nullptr) {
-        m_ioBuffer = static_cast<uint8_t*>(av_malloc(IoBufferSize));
-        if (m_ioBuffer == nullptr) {
-            logAvError(0, "calls recorder: av_malloc failed");
-            return false;
-        }
-    }
-    if (m_ioContext == nullptr) {
-        m_ioContext = avio_alloc_context(m_ioBuffer, IoBufferSize, 1, this, &CallsRecorderWorker::readPacket,
-                                         &CallsRecorderWorker::writePacket, &CallsRecorderWorker::seek);
-        if (m_ioContext == nullptr) {
-            logAvError(0, "calls recorder: avio_alloc_context failed");
-            return false;
-        }
-        m_ioBuffer = nullptr;
-    }
-    const AVOutputFormat* format = av_guess_format("webm", nullptr, nullptr);
-    if (format == nullptr) {
-        log(3, 0, "unable to find '", "webm", "' format");
+    const mmedia::FFmpegModuleEntry* module = mmedia::FFmpegModule::instance().entry();
+    if (module == nullptr) {
+        log(3, 0, "no WebM muxer");
         return false;
     }
-    const int result = avformat_alloc_output_context2(&m_formatContext, format, nullptr, nullptr);
-    if (result < 0 || m_formatContext == nullptr) {
-        logAvError(result, "calls recorder: avformat_alloc_output_context2 failed");
+    WebmWriterHost host;
+    host.opaque = this;
+    host.read = &CallsRecorderWorker::readPacket;
+    host.write = &CallsRecorderWorker::writePacket;
+    host.seek = &CallsRecorderWorker::seek;
+    host.muxerMutex = &m_muxerMutex;
+    host.fail = [this] { fail(); };
+    host.isFailed = [this] { return m_failed.load(); };
+    host.isExternalAudio = [this] { return isExternalAudio(); };
+    m_writer.reset(module->createWebmWriter(host));
+    if (!m_writer) {
         return false;
     }
-    m_formatContext->pb = m_ioContext;
-    m_formatContext->flags |= AVFMT_FLAG_CUSTOM_IO;
-    m_outputOpened = true;
     m_stopped.store(false);
     if (m_thread == nullptr) {
         m_thread = new QThread();
@@ -185,14 +150,11 @@ void CallsRecorderWorker::processRecords()
 
 void CallsRecorderWorker::processRecord(const CallRecord& record)
 {
-    if (m_failed.load()) {
+    if (m_failed.load() || !m_writer) {
         return;
     }
     if (record.kind == CallRecord::VideoBreak) {
-        const auto it = m_videoStreams.find(record.payload.trackType);
-        if (it != m_videoStreams.end()) {
-            it->needKeyFrame = true;
-        }
+        m_writer->requestKeyFrame(record.payload.trackType);
         return;
     }
     if (record.kind > CallRecord::VideoBreak || record.kind < 0) {
@@ -201,65 +163,48 @@ void CallsRecorderWorker::processRecord(const CallRecord& record)
     const bool video = record.kind == CallRecord::RawVideo || record.kind == CallRecord::EncodedVideo;
     const qint32 track =
         record.kind == CallRecord::RawVideo ? record.payload.raw.trackType : record.payload.encoded.trackType;
-    if (!m_headerWritten) {
-        if (m_audioStream == nullptr && !addAudioStream(2, 48000, 2)) {
+    if (!m_writer->isHeaderWritten()) {
+        if (!m_writer->hasAudioStream() && !m_writer->addAudioStream(2, 48000, 2)) {
             return;
         }
         bool due = false;
         const qint32 index = m_recorder->index();
         if (index == 0) {
-            due = m_audioStream != nullptr;
+            due = m_writer->hasAudioStream();
         } else if (index == 1 || index == 2 || index == 3) {
             const bool wanted = index == 3 || track == index - 1;
-            if (video && wanted && !m_videoStreams.contains(track) && !addVideoStreamFor(record)) {
+            if (video && wanted && !m_writer->hasVideoStream(track) && !addVideoStreamFor(record)) {
                 fail();
                 return;
             }
-            due = m_audioStream != nullptr &&
-                  (index == 3 ? m_videoStreams.contains(0) && m_videoStreams.contains(1)
-                              : m_videoStreams.contains(index - 1));
+            due = m_writer->hasAudioStream() &&
+                  (index == 3 ? m_writer->hasVideoStream(0) && m_writer->hasVideoStream(1)
+                              : m_writer->hasVideoStream(index - 1));
         } else {
             return;
         }
-        if (due && m_formatContext->nb_streams > 0 && !m_failed.load()) {
-            QMutexLocker locker(&m_muxerMutex);
-            const int result = avformat_write_header(m_formatContext, nullptr);
-            if (result < 0) {
-                logAvError(result, "calls recorder: avformat_write_header failed");
-                fail();
-            } else {
-                m_headerWritten = true;
-            }
+        if (due && m_writer->streamCount() > 0 && !m_failed.load()) {
+            m_writer->writeHeader();
         }
-        if (!m_headerWritten) {
+        if (!m_writer->isHeaderWritten()) {
             return;
         }
     }
     const bool external = isExternalAudio();
     if (!external) {
         if (record.kind == CallRecord::AudioLost) {
-            skipAudio(record.payload.audio);
+            m_writer->skipAudio(record.payload.audio.samples, record.payload.audio.sampleRate);
         } else if (record.kind == CallRecord::Audio && !m_audioMixer->addAudioFrame(record.payload.audio)) {
             log(3, 0, "CallsRecorderWorker::processRecord() call _audioMixer->addAudioFrame() failed");
         }
     }
     if (record.kind == CallRecord::RawVideo) {
-        writeVideoFrame(record.payload.raw);
+        m_writer->writeVideoFrame(record.payload.raw);
     } else if (record.kind == CallRecord::EncodedVideo && !m_failed.load()) {
-        writeVideoFrame(record.payload.encoded);
+        m_writer->writeVideoFrame(record.payload.encoded);
     }
     if (!external) {
         mixAudio(record.payload.audio);
-    }
-}
-
-void CallsRecorderWorker::skipAudio(const AudioData& block)
-{
-    if (m_audioStream != nullptr && block.sampleRate > 0) {
-        if (m_audioPts < 0) {
-            m_audioPts = 0;
-        }
-        m_audioPts += av_rescale_q(block.samples, AVRational{1, block.sampleRate}, m_audioStream->time_base);
     }
 }
 
@@ -276,590 +221,48 @@ void CallsRecorderWorker::mixAudio(const AudioData& current)
             return;
         }
         if (result == CallsAudioMixer::Discarded) {
-            skipAudio(current);
+            m_writer->skipAudio(current.samples, current.sampleRate);
             continue;
         }
         if (!isValidAudioData(mixed)) {
             log(3, 0, "CallsRecorderWorker::processRecord() audioDataMix is not valid");
             continue;
         }
-        if (!m_headerWritten || m_failed.load()) {
+        if (!m_writer->isHeaderWritten() || m_failed.load()) {
             continue;
         }
-        encodeMixedAudio(mixed);
-    }
-}
-
-void CallsRecorderWorker::encodeMixedAudio(const AudioData& mixed)
-{
-    AVCodecContext* encoder = m_audioCodecContext;
-    const int size =
-        av_samples_get_buffer_size(nullptr, int(mixed.channels), encoder->frame_size, encoder->sample_fmt, 0);
-    if (size <= 0) {
-        logAvError(size, "calls recorder: av_samples_get_buffer_size failed");
-        fail();
-        return;
-    }
-    if (size != m_audioSamplesSize) {
-        int result = 0;
-        if (m_audioSamples == nullptr) {
-            result = av_samples_alloc_array_and_samples(&m_audioSamples, nullptr, int(mixed.channels),
-                                                        encoder->frame_size, encoder->sample_fmt, 0);
-            if (result < 0) {
-                logAvError(result, "calls recorder: av_samples_alloc_array_and_samples failed");
+        m_writer->encodeAudio(mixed, [](const AVPacket* packet) {
+            for (qint32 index = 1; index <= 2; ++index) {
+                if (CallsRecorder* target = CallsRecorder::instance(index)) {
+                    target->writeExternalAudioPacket(packet);
+                }
             }
-        } else {
-            av_freep(&m_audioSamples[0]);
-            result = av_samples_alloc(m_audioSamples, nullptr, int(mixed.channels), encoder->frame_size,
-                                      encoder->sample_fmt, 0);
-            if (result < 0) {
-                logAvError(result, "calls recorder: av_samples_alloc failed");
-            }
-        }
-        if (result < 0) {
-            fail();
-            return;
-        }
-        m_audioSamplesSize = size;
-        m_audioSamplesFill = 0;
-    }
-    if (m_audioSamplesFill + mixed.length > m_audioSamplesSize) {
-        std::memset(m_audioSamples[0] + m_audioSamplesFill, 0,
-                    size_t(m_audioSamplesSize - m_audioSamplesFill));
-        m_audioSamplesFill = m_audioSamplesSize;
-        log(3, 0, "calls recorder: audio samples data overflow");
-    } else {
-        std::memcpy(m_audioSamples[0] + m_audioSamplesFill, mixed.data, size_t(mixed.length));
-        m_audioSamplesFill += qint32(mixed.length);
-    }
-    if (m_audioSamplesFill < m_audioSamplesSize) {
-        return;
-    }
-    m_audioSamplesFill = 0;
-    AVFrame* frame = av_frame_alloc();
-    if (frame == nullptr) {
-        logAvError(0, "calls recorder: av_frame_alloc failed");
-        fail();
-        return;
-    }
-    frame->format = encoder->sample_fmt;
-    av_channel_layout_copy(&frame->ch_layout, &encoder->ch_layout);
-    frame->sample_rate = mixed.sampleRate;
-    frame->nb_samples = encoder->frame_size;
-    if (m_audioPts < 0) {
-        m_audioPts = 0;
-    }
-    // The running time is kept in the stream's time base; the encoder counts in its own.
-    frame->pts = av_rescale_q(m_audioPts, m_audioStream->time_base, encoder->time_base);
-    m_audioPts +=
-        av_rescale_q(encoder->frame_size, AVRational{1, mixed.sampleRate}, m_audioStream->time_base);
-    int result = avcodec_fill_audio_frame(frame, int(mixed.channels), encoder->sample_fmt, m_audioSamples[0],
-                                          m_audioSamplesSize, 0);
-    if (result >= 0) {
-        result = avcodec_send_frame(encoder, frame);
-    }
-    av_frame_free(&frame);
-    if (result != 0) {
-        logAvError(result, "calls recorder: avcodec_send_frame failed for audio");
-        fail();
-        return;
-    }
-    AVPacket* packet = av_packet_alloc();
-    for (;;) {
-        result = avcodec_receive_packet(encoder, packet);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
-            break;
-        }
-        if (result < 0) {
-            logAvError(result, "calls recorder: avcodec_receive_packet failed for audio");
-            fail();
-            break;
-        }
-        sendAudioPacket(packet);
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-}
-
-void CallsRecorderWorker::sendAudioPacket(AVPacket* packet)
-{
-    // Timestamps of the encoder's own time base; each file rescales them to its stream's.
-    packet->time_base = m_audioCodecContext->time_base;
-    if (!writeAudioPacket(packet)) {
-        return;
-    }
-    for (qint32 index = 1; index <= 2; ++index) {
-        if (CallsRecorder* target = CallsRecorder::instance(index)) {
-            target->writeExternalAudioPacket(packet);
-        }
+        });
     }
 }
 
 bool CallsRecorderWorker::writeAudioPacket(const AVPacket* packet)
 {
     QMutexLocker locker(&m_muxerMutex);
-    if (m_audioStream == nullptr || !m_headerWritten || m_formatContext == nullptr) {
-        return false;
-    }
-    AVPacket* copy = av_packet_clone(packet);
-    if (copy == nullptr) {
-        logAvError(0, "calls recorder: av_packet_clone failed for audio");
-        return false;
-    }
-    av_packet_rescale_ts(copy, packet->time_base, m_audioStream->time_base);
-    copy->time_base = m_audioStream->time_base;
-    copy->stream_index = m_audioStream->index;
-    if (isExternalAudio()) {
-        m_audioPts = copy->pts;
-    }
-    const int result = av_interleaved_write_frame(m_formatContext, copy);
-    av_packet_free(&copy);
-    if (result < 0) {
-        logAvError(result, "calls recorder: av_interleaved_write_frame failed for audio");
-        return false;
-    }
-    return true;
-}
-
-bool CallsRecorderWorker::addAudioStream(qint32 bytesPerSample, qint32 sampleRate, qint32 channels)
-{
-    if (m_formatContext == nullptr || m_audioStream != nullptr || m_failed.load()) {
-        return false;
-    }
-    m_audioCodec = avcodec_find_encoder(AV_CODEC_ID_OPUS);
-    if (m_audioCodec == nullptr) {
-        log(3, 0, "unable to find Opus audio codec");
-        fail();
-        return false;
-    }
-    AVStream* stream = avformat_new_stream(m_formatContext, nullptr);
-    if (stream == nullptr) {
-        logAvError(0, "calls recorder: avformat_new_stream failed for audio");
-        fail();
-        return false;
-    }
-    stream->id = int(m_formatContext->nb_streams) - 1;
-    m_audioCodecContext = avcodec_alloc_context3(m_audioCodec);
-    if (m_audioCodecContext == nullptr) {
-        logAvError(0, "calls recorder: avcodec_alloc_context3 failed for audio");
-        fail();
-        return false;
-    }
-    AVCodecContext* context = m_audioCodecContext;
-    context->bit_rate = 64000;
-    context->sample_rate = sampleRate;
-    context->time_base = EncoderAudioBase;
-    if (bytesPerSample == 1) {
-        context->sample_fmt = AV_SAMPLE_FMT_U8;
-    } else if (bytesPerSample == 2) {
-        context->sample_fmt = AV_SAMPLE_FMT_S16;
-    } else {
-        log(3, 0, "unsupported audio bits per pample =", bytesPerSample * 8);
-        fail();
-        return false;
-    }
-    if (channels == 1) {
-        av_channel_layout_from_mask(&context->ch_layout, AV_CH_FRONT_CENTER);
-    } else if (channels == 2) {
-        av_channel_layout_from_mask(&context->ch_layout, AV_CH_FRONT_LEFT | AV_CH_FRONT_RIGHT);
-    } else {
-        log(3, 0, "unsupported audio channels count =", channels);
-        fail();
-        return false;
-    }
-    if ((m_formatContext->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
-        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    int result = avcodec_open2(context, m_audioCodec, nullptr);
-    if (result < 0) {
-        logAvError(result, "calls recorder: avcodec_open2 failed");
-        fail();
-        return false;
-    }
-    result = avcodec_parameters_from_context(stream->codecpar, context);
-    if (result < 0) {
-        logAvError(result, "calls recorder: avcodec_parameters_from_context failed");
-        fail();
-        return false;
-    }
-    QMutexLocker locker(&m_muxerMutex);
-    m_audioStream = stream;
-    return true;
+    return m_writer && m_writer->writeAudioPacket(packet);
 }
 
 qint64 CallsRecorderWorker::videoBitRate(qint32 width, qint32 height, qint32 fps)
 {
-    if (width <= 0 || height <= 0 || fps <= 0) {
-        return 0;
-    }
-    float factor = 1.0f;
-    if (fps < 30) {
-        factor = qMin(0.5f, 2.0f * float(fps) / 45.0f);
-    } else if (fps > 30) {
-        factor = qMax(2.0f, float(fps) * 1.5f / 60.0f);
-    }
-    static constexpr struct
-    {
-        qint64 limit;
-        qint64 rate;
-    } rows[] = {{102240, 500000},   {230400, 700000},   {409920, 1250000},  {921600, 2750000},
-                {2073600, 4500000}, {3686400, 9500000}, {8294400, 23500000}};
-    const qint64 pixels = qint64(width) * height;
-    for (const auto& row : rows) {
-        if (row.limit > pixels) {
-            return qint64(float(row.rate) * factor * float(pixels) / float(row.limit) + 0.5f);
-        }
-    }
-    return 0;
-}
-
-bool CallsRecorderWorker::addVideoStream(qint32 codec, qint32 width, qint32 height, qint32 trackType)
-{
-    if (m_formatContext == nullptr || m_failed.load()) {
-        return false;
-    }
-    const AVCodec* found = nullptr;
-    switch (codec) {
-    case 0:
-        found = avcodec_find_encoder(AV_CODEC_ID_VP8);
-        break;
-    case 1:
-        found = avcodec_find_decoder(AV_CODEC_ID_VP8);
-        break;
-    case 2:
-        found = avcodec_find_decoder(AV_CODEC_ID_VP9);
-        break;
-    case 3:
-        found = avcodec_find_decoder(AV_CODEC_ID_H264);
-        break;
-    default:
-        log(3, 0, "invalid video codec");
-        break;
-    }
-    if (found == nullptr) {
-        log(3, 0, "unable to find codec (", codec, ")");
-        fail();
-        return false;
-    }
-    AVCodecContext* context = avcodec_alloc_context3(found);
-    if (context == nullptr) {
-        logAvError(0, "calls recorder: avcodec_alloc_context3 failed for video");
-        fail();
-        return false;
-    }
-    if ((m_formatContext->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
-        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    if (codec == 0) {
-        context->time_base = Milliseconds;
-        context->width = width;
-        context->height = height;
-        context->gop_size = 60;
-        context->pix_fmt = AV_PIX_FMT_YUV420P;
-        context->bit_rate = videoBitRate(width, height, 30);
-        // A call is recorded as it happens: no frames held back for look-ahead.
-        av_opt_set(context->priv_data, "deadline", "realtime", 0);
-        av_opt_set_int(context->priv_data, "lag-in-frames", 0, 0);
-        av_opt_set_int(context->priv_data, "cpu-used", 8, 0);
-    }
-    int result = avcodec_open2(context, found, nullptr);
-    if (result < 0) {
-        logAvError(result, "calls recorder: avcodec_open2 failed");
-        avcodec_free_context(&context);
-        fail();
-        return false;
-    }
-    AVCodecParameters* parameters = avcodec_parameters_alloc();
-    if (parameters == nullptr) {
-        logAvError(0, "calls recorder: avcodec_parameters_alloc failed");
-        avcodec_free_context(&context);
-        fail();
-        return false;
-    }
-    result = avcodec_parameters_from_context(parameters, context);
-    if (result < 0) {
-        logAvError(result, "calls recorder: avcodec_parameters_from_context failed");
-        avcodec_parameters_free(&parameters);
-        avcodec_free_context(&context);
-        fail();
-        return false;
-    }
-    parameters->width = width;
-    parameters->height = height;
-    AVStream* stream = avformat_new_stream(m_formatContext, nullptr);
-    if (stream == nullptr) {
-        logAvError(0, "calls recorder: avformat_new_stream failed for video");
-        avcodec_parameters_free(&parameters);
-        avcodec_free_context(&context);
-        fail();
-        return false;
-    }
-    stream->id = int(m_formatContext->nb_streams) - 1;
-    avcodec_parameters_copy(stream->codecpar, parameters);
-    avcodec_parameters_free(&parameters);
-    if (codec == 0) {
-        stream->time_base = Milliseconds;
-    }
-    VideoStream entry;
-    entry.stream = stream;
-    entry.codec = found;
-    entry.codecContext = context;
-    entry.width = width;
-    entry.height = height;
-    m_videoStreams.insert(trackType, entry);
-    log(1, 1,
-        "CallsRecorderWorker::addVideoStream() added video stream [ codec =", static_cast<const void*>(found),
-        ", width =", width, ", height =", height, "]");
-    return true;
+    return calls::videoBitRate(width, height, fps);
 }
 
 bool CallsRecorderWorker::addVideoStreamFor(const CallRecord& record)
 {
     if (record.kind == CallRecord::RawVideo) {
         const RawVideoFrame& frame = record.payload.raw;
-        return addVideoStream(0, frame.width, frame.height, frame.trackType);
+        return m_writer->addVideoStream(0, frame.width, frame.height, frame.trackType);
     }
     const EncodedVideoFrame& frame = record.payload.encoded;
     if (!frame.keyFrame) {
         return false;
     }
-    return addVideoStream(frame.codec, frame.width, frame.height, frame.trackType);
-}
-
-void CallsRecorderWorker::writeVideoFrame(const EncodedVideoFrame& frame)
-{
-    const auto it = m_videoStreams.find(frame.trackType);
-    if (it == m_videoStreams.end()) {
-        return;
-    }
-    VideoStream& s = *it;
-    if (s.needKeyFrame && !frame.keyFrame) {
-        return;
-    }
-    if (frame.keyFrame && frame.renderTimeMs == 0) {
-        log(1, 1, "CallsRecorderWorker::writeVideoFrame() new video encoding start detected");
-        s.renderTimeOffset = s.lastRenderTime + 1;
-    }
-    const qint64 t = s.renderTimeOffset + frame.renderTimeMs;
-    if (t < s.lastRenderTime) {
-        log(3, 0, "incorrect renderTimeMs =", t, "<", s.lastRenderTime);
-        s.needKeyFrame = true;
-        return;
-    }
-    if (s.firstRenderTime == 0) {
-        s.firstRenderTime = t;
-    }
-    s.needKeyFrame = false;
-    AVPacket* packet = av_packet_alloc();
-    if (packet == nullptr || av_new_packet(packet, int(frame.size)) < 0) {
-        logAvError(0, "calls recorder: av_new_packet failed for video");
-        av_packet_free(&packet);
-        s.needKeyFrame = true;
-        return;
-    }
-    std::memcpy(packet->data, frame.data, size_t(frame.size));
-    packet->pts = packet->dts = av_rescale_q(t - s.firstRenderTime, Milliseconds, s.stream->time_base);
-    packet->stream_index = s.stream->index;
-    if (frame.keyFrame) {
-        packet->flags |= AV_PKT_FLAG_KEY;
-    }
-    if (frame.keyFrame && frame.width > 0 && frame.height > 0 &&
-        (frame.width != s.width || frame.height != s.height)) {
-        uint8_t* side = av_packet_new_side_data(packet, AV_PKT_DATA_PARAM_CHANGE, 12);
-        if (side != nullptr) {
-            const quint32 values[3] = {8, quint32(frame.width), quint32(frame.height)};
-            std::memcpy(side, values, sizeof(values));
-            s.width = frame.width;
-            s.height = frame.height;
-            log(1, 1,
-                QStringLiteral("new video resolution = %0x%1 (trackType = %2)")
-                    .replace(QLatin1String("%0"), QString::number(frame.width))
-                    .replace(QLatin1String("%1"), QString::number(frame.height))
-                    .replace(QLatin1String("%2"), QString::number(frame.trackType)));
-        } else {
-            log(3, 0, "setting new video resolution failed");
-        }
-    }
-    if (frame.rotation > 0 || s.rotation > 0) {
-        auto* matrix =
-            reinterpret_cast<int32_t*>(av_packet_new_side_data(packet, AV_PKT_DATA_DISPLAYMATRIX, 36));
-        if (matrix != nullptr) {
-            av_display_rotation_set(matrix, double(frame.rotation));
-        }
-        if (frame.rotation != s.rotation) {
-            log(1, 1,
-                QStringLiteral("new video rotation angle = %0 (trackType = %1)")
-                    .replace(QLatin1String("%0"), QString::number(frame.rotation))
-                    .replace(QLatin1String("%1"), QString::number(frame.trackType)));
-            s.rotation = frame.rotation;
-        }
-    }
-    const int result = av_interleaved_write_frame(m_formatContext, packet);
-    av_packet_free(&packet);
-    if (result < 0) {
-        logAvError(result, "calls recorder: av_interleaved_write_frame failed for video");
-        s.needKeyFrame = true;
-        return;
-    }
-    s.lastRenderTime = t;
-}
-
-bool CallsRecorderWorker::reopenVideoEncoder(VideoStream& s, const RawVideoFrame& frame, qint32 fps)
-{
-    const AVRational timeBase = s.codecContext->time_base;
-    const AVPixelFormat pixelFormat = s.codecContext->pix_fmt;
-    avcodec_free_context(&s.codecContext);
-    s.codecContext = avcodec_alloc_context3(s.codec);
-    if (s.codecContext == nullptr) {
-        logAvError(0, "calls recorder: avcodec_alloc_context3 failed for video");
-        fail();
-        return false;
-    }
-    AVCodecContext* context = s.codecContext;
-    if ((m_formatContext->oformat->flags & AVFMT_GLOBALHEADER) != 0) {
-        context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    context->time_base = timeBase;
-    context->pix_fmt = pixelFormat;
-    context->gop_size = int(double(fps) * 2000 / 1000.0 + 0.5);
-    context->bit_rate = videoBitRate(frame.width, frame.height, fps);
-    context->width = frame.width;
-    context->height = frame.height;
-    s.stream->codecpar->width = frame.width;
-    s.stream->codecpar->height = frame.height;
-    av_opt_set(context->priv_data, "deadline", "realtime", 0);
-    av_opt_set_int(context->priv_data, "lag-in-frames", 0, 0);
-    av_opt_set_int(context->priv_data, "cpu-used", 8, 0);
-    log(1, 1,
-        QStringLiteral("new video params: %0x%1, %2 FPS, bitrate=%3 kbps, trackType = %4")
-            .replace(QLatin1String("%0"), QString::number(frame.width))
-            .replace(QLatin1String("%1"), QString::number(frame.height))
-            .replace(QLatin1String("%2"), QString::number(fps))
-            .replace(QLatin1String("%3"), QString::number(context->bit_rate / 1000))
-            .replace(QLatin1String("%4"), QString::number(frame.trackType)));
-    const int result = avcodec_open2(context, s.codec, nullptr);
-    if (result < 0) {
-        logAvError(result, "calls recorder: avcodec_open2 failed");
-        fail();
-        return false;
-    }
-    return true;
-}
-
-bool CallsRecorderWorker::writeVideoFrame(const RawVideoFrame& frame)
-{
-    const bool external = isExternalAudio();
-    if ((external && m_audioPts.load() == -1) || !m_headerWritten || m_failed.load()) {
-        return false;
-    }
-    const auto it = m_videoStreams.find(frame.trackType);
-    if (it == m_videoStreams.end()) {
-        return false;
-    }
-    VideoStream& s = *it;
-    if (frame.renderTimeMs == 0) {
-        log(1, 1, "CallsRecorderWorker::writeVideoFrame() new video encoding start detected");
-        if (s.lastRenderTime > 0) {
-            s.renderTimeOffset = s.lastRenderTime + 1;
-        }
-    }
-    const qint64 t = s.renderTimeOffset + frame.renderTimeMs;
-    if (t < s.lastRenderTime) {
-        log(3, 0, "incorrect renderTimeMs =", t, "<", s.lastRenderTime);
-        return false;
-    }
-    if (s.firstRenderTime == 0) {
-        s.firstRenderTime = t;
-    }
-    qint32 measured = s.fps;
-    if (t / 1000 > s.lastRenderTime / 1000) {
-        measured = s.frameCounter;
-        s.frameCounter = 0;
-    }
-    s.frameCounter += 1;
-    const bool sizeChanged = frame.width != s.codecContext->width || frame.height != s.codecContext->height;
-    if (sizeChanged || std::abs(float(measured) / 30.0f - float(s.fps) / 30.0f) >= 0.1f) {
-        if (!reopenVideoEncoder(s, frame, measured)) {
-            return false;
-        }
-    }
-    AVFrame* picture = av_frame_alloc();
-    if (picture == nullptr) {
-        logAvError(0, "calls recorder: av_frame_alloc failed for video");
-        fail();
-        return false;
-    }
-    picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = frame.width;
-    picture->height = frame.height;
-    auto* data = const_cast<uint8_t*>(frame.data);
-    picture->data[0] = data;
-    picture->data[1] = data + uPlaneOffset(frame);
-    picture->data[2] = data + vPlaneOffset(frame);
-    picture->linesize[0] = frame.strideY;
-    picture->linesize[1] = frame.strideU;
-    picture->linesize[2] = frame.strideV;
-    if (external && s.audioOffsetMs == 0) {
-        s.audioOffsetMs = av_rescale_q(m_audioPts.load(), m_audioStream->time_base, Milliseconds);
-        log(1, 1, "CallsRecorderWorker::writeVideoFrame() render time offset =", s.renderTimeOffset, "ms");
-    }
-    picture->pts =
-        av_rescale_q(s.audioOffsetMs - s.firstRenderTime + t, Milliseconds, s.codecContext->time_base);
-    const bool resized = frame.width != s.width || frame.height != s.height;
-    if (resized) {
-        QMutexLocker locker(&m_muxerMutex);
-        av_interleaved_write_frame(m_formatContext, nullptr);
-        picture->key_frame = 1;
-        picture->pict_type = AV_PICTURE_TYPE_I;
-    }
-    int result = avcodec_send_frame(s.codecContext, picture);
-    av_frame_free(&picture);
-    if (result != 0) {
-        logAvError(result, "calls recorder: avcodec_send_frame failed for video");
-        fail();
-        return false;
-    }
-    AVPacket* packet = av_packet_alloc();
-    bool written = true;
-    for (;;) {
-        result = avcodec_receive_packet(s.codecContext, packet);
-        if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) {
-            break;
-        }
-        if (result < 0) {
-            logAvError(result, "calls recorder: avcodec_receive_packet failed for video");
-            fail();
-            av_packet_free(&packet);
-            return false;
-        }
-        av_packet_rescale_ts(packet, s.codecContext->time_base, s.stream->time_base);
-        packet->stream_index = s.stream->index;
-        if (frame.width != s.width || frame.height != s.height) {
-            uint8_t* side = av_packet_new_side_data(packet, AV_PKT_DATA_PARAM_CHANGE, 12);
-            if (side != nullptr) {
-                const quint32 values[3] = {8, quint32(frame.width), quint32(frame.height)};
-                std::memcpy(side, values, sizeof(values));
-                s.width = frame.width;
-                s.height = frame.height;
-            } else {
-                log(3, 0, "setting new video resolution failed");
-            }
-        }
-        QMutexLocker locker(&m_muxerMutex);
-        const int write = av_interleaved_write_frame(m_formatContext, packet);
-        if (write < 0) {
-            logAvError(write, "calls recorder: av_interleaved_write_frame failed for video");
-            written = false;
-        }
-        av_packet_unref(packet);
-    }
-    av_packet_free(&packet);
-    if (!written) {
-        return false;
-    }
-    s.lastRenderTime = t;
-    s.fps = measured;
-    return true;
+    return m_writer->addVideoStream(frame.codec, frame.width, frame.height, frame.trackType);
 }
 
 void CallsRecorderWorker::stop()
@@ -873,48 +276,16 @@ void CallsRecorderWorker::stop()
         m_thread->wait();
     }
     QMutexLocker locker(&m_muxerMutex);
-    if (m_outputOpened && m_headerWritten) {
-        av_interleaved_write_frame(m_formatContext, nullptr);
-        av_write_trailer(m_formatContext);
-        avio_flush(m_ioContext);
+    if (m_writer && m_writer->isHeaderWritten()) {
+        m_writer->finish();
         writeFile(m_fileData.constData(), m_fileData.size(), true);
     }
-    releaseOutput();
+    m_writer.reset();
     m_audioMixer->reset();
     m_fileData.clear();
     m_writePos = 0;
     m_fileDataPos = 0;
-    m_headerWritten = false;
     m_failed.store(false);
-}
-
-void CallsRecorderWorker::releaseOutput()
-{
-    if (m_formatContext != nullptr) {
-        avformat_free_context(m_formatContext);
-        m_formatContext = nullptr;
-    }
-    if (m_ioContext != nullptr) {
-        av_freep(&m_ioContext->buffer);
-        avio_context_free(&m_ioContext);
-    }
-    if (m_ioBuffer != nullptr) {
-        av_freep(&m_ioBuffer);
-    }
-    avcodec_free_context(&m_audioCodecContext);
-    m_audioStream = nullptr;
-    if (m_audioSamples != nullptr) {
-        av_freep(&m_audioSamples[0]);
-        av_freep(&m_audioSamples);
-    }
-    m_audioSamplesSize = 0;
-    m_audioSamplesFill = 0;
-    m_audioPts.store(-1);
-    for (VideoStream& s : m_videoStreams) {
-        avcodec_free_context(&s.codecContext);
-    }
-    m_videoStreams.clear();
-    m_outputOpened = false;
 }
 
 void CallsRecorderWorker::openWindow(const QString& filePath, quint32 dataPartSize)
@@ -939,7 +310,7 @@ int CallsRecorderWorker::writePacket(void* opaque, uint8_t* data, int length)
         const qint64 onDisk = qMin<qint64>(remaining, worker->m_fileDataPos - worker->m_writePos);
         if (!worker->writeFile(bytes, onDisk, false)) {
             worker->fail();
-            return AVERROR(EIO);
+            return -EIO;
         }
         worker->m_writePos += onDisk;
         bytes += onDisk;
@@ -955,7 +326,7 @@ int CallsRecorderWorker::writePacket(void* opaque, uint8_t* data, int length)
     std::memcpy(worker->m_fileData.data() + offset, bytes, size_t(remaining));
     worker->m_writePos += remaining;
     if (!worker->dropDataPartToFile() && worker->m_failed.load()) {
-        return AVERROR(EIO);
+        return -EIO;
     }
     return length;
 }

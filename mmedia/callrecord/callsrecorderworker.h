@@ -11,18 +11,14 @@
 #include <atomic>
 #include <memory>
 
-struct AVCodec;
-struct AVCodecContext;
-struct AVFormatContext;
-struct AVIOContext;
 struct AVPacket;
-struct AVStream;
 class QThread;
 
 namespace cvd::calls {
 
 class CallsAudioMixer;
 class CallsRecorder;
+class WebmWriter;
 
 // Turns one recorder's records into a WebM file on a thread of its own: streams, header, mixed and
 // Opus-encoded audio, VP8-encoded or copied video, through an in-memory window that moves to disk
@@ -66,36 +62,10 @@ public slots:
     void processRecords();
 
 private:
-    struct VideoStream
-    {
-        AVStream* stream = nullptr;
-        const AVCodec* codec = nullptr;
-        AVCodecContext* codecContext = nullptr;
-        qint32 width = 0;
-        qint32 height = 0;
-        qint32 rotation = 0;
-        bool needKeyFrame = true;
-        qint64 renderTimeOffset = 0;
-        qint64 audioOffsetMs = 0;
-        qint64 firstRenderTime = 0;
-        qint64 lastRenderTime = 0;
-        qint32 frameCounter = 0;
-        qint32 fps = 0;
-    };
-
     void processRecord(const CallRecord& record);
-    bool addAudioStream(qint32 bytesPerSample, qint32 sampleRate, qint32 channels);
-    bool addVideoStream(qint32 codec, qint32 width, qint32 height, qint32 trackType);
     bool addVideoStreamFor(const CallRecord& record);
-    bool writeVideoFrame(const RawVideoFrame& frame);
-    void writeVideoFrame(const EncodedVideoFrame& frame);
-    bool reopenVideoEncoder(VideoStream& s, const RawVideoFrame& frame, qint32 fps);
-    void skipAudio(const AudioData& block);
     void mixAudio(const AudioData& current);
-    void encodeMixedAudio(const AudioData& mixed);
-    void sendAudioPacket(AVPacket* packet);
     bool isExternalAudio() const;
-    void releaseOutput();
     void fail();
 
     CallsRecorder* m_recorder;
@@ -103,20 +73,7 @@ private:
     std::atomic<bool> m_stopped{true};
     QString m_filePath;
     quint32 m_dataPartSize = 0;
-    uint8_t* m_ioBuffer = nullptr;
-    AVIOContext* m_ioContext = nullptr;
-    AVFormatContext* m_formatContext = nullptr;
-    bool m_outputOpened = false;
-    QMap<qint64, VideoStream> m_videoStreams;
-    AVStream* m_audioStream = nullptr;
-    const AVCodec* m_audioCodec = nullptr;
-    AVCodecContext* m_audioCodecContext = nullptr;
-    uint8_t** m_audioSamples = nullptr;
-    qint32 m_audioSamplesSize = 0;
-    qint32 m_audioSamplesFill = 0;
-    // In the audio stream's time base; written by recorder 0's worker in external audio mode.
-    std::atomic<qint64> m_audioPts{-1};
-    bool m_headerWritten = false;
+    std::unique_ptr<WebmWriter> m_writer;
     std::atomic<bool> m_failed{false};
     std::unique_ptr<CallsAudioMixer> m_audioMixer;
     QByteArray m_fileData;

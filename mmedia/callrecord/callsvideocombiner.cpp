@@ -7,12 +7,11 @@
 #include "mmedia/callrecord/logcategories.h"
 #include "mmedia/callrecord/recordingcallscreen.h"
 #include "mmedia/callrecord/recordingsurface.h"
+#include "mmedia/ffmpegmodule.h"
+#include "mmedia/ffmpegmoduleentry.h"
+#include "mmedia/framescaler.h"
 #include "mmedia/mediaerrors.h"
 #include "net/networklayer.h"
-
-extern "C" {
-#include <libswscale/swscale.h>
-}
 
 namespace cvd::calls {
 
@@ -139,8 +138,9 @@ void CallsVideoCombiner::init()
         m_frame->size = m_frameBuffer.size();
     }
     if (m_scaler == nullptr) {
-        m_scaler = sws_getContext(Width, Height, AV_PIX_FMT_BGRA, Width, Height, AV_PIX_FMT_YUV420P, 0,
-                                  nullptr, nullptr, nullptr);
+        if (const mmedia::FFmpegModuleEntry* module = mmedia::FFmpegModule::instance().entry()) {
+            m_scaler.reset(module->createScaler(Width, Height));
+        }
     }
     if (RecordingCallScreen* screen = callScreen(); screen != nullptr && m_screenConnections.isEmpty()) {
         m_screenConnections.append(connect(screen, &RecordingCallScreen::videoClicked, this,
@@ -180,12 +180,11 @@ void CallsVideoCombiner::onTimer()
     m_frame->renderTimeMs = now - m_startTime;
     m_surface->render(*m_picture);
 
-    const uint8_t* source[1] = {m_picture->constBits()};
-    const int sourceStride[1] = {int(m_picture->bytesPerLine())};
-    uint8_t* planes[3] = {m_frameBuffer.data(), m_frameBuffer.data() + Width * Height,
-                          m_frameBuffer.data() + Width * Height + (Width / 2) * (Height / 2)};
-    const int strides[3] = {Width, Width / 2, Width / 2};
-    const int rows = sws_scale(m_scaler, source, sourceStride, 0, Height, planes, strides);
+    quint8* const planes[3] = {m_frameBuffer.data(), m_frameBuffer.data() + Width * Height,
+                               m_frameBuffer.data() + Width * Height + (Width / 2) * (Height / 2)};
+    const qint32 strides[3] = {Width, Width / 2, Width / 2};
+    const qint32 rows =
+        m_scaler->scale(m_picture->constBits(), qint32(m_picture->bytesPerLine()), planes, strides);
     if (rows == Height) {
         recorder->recordRawVideoFrame(*m_frame);
     } else {
@@ -199,8 +198,7 @@ void CallsVideoCombiner::releaseResources()
     m_frame.reset();
     m_frameBuffer.clear();
     m_frameBuffer.shrink_to_fit();
-    sws_freeContext(m_scaler);
-    m_scaler = nullptr;
+    m_scaler.reset();
     for (const QMetaObject::Connection& connection : m_screenConnections) {
         disconnect(connection);
     }

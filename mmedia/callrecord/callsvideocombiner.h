@@ -14,7 +14,9 @@
 #include <memory>
 #include <vector>
 
-struct SwsContext;
+namespace cvd::mmedia {
+class FrameScaler;
+}
 
 namespace cvd::calls {
 
@@ -64,7 +66,7 @@ private:
     std::unique_ptr<QImage> m_picture;
     std::unique_ptr<RawVideoFrame> m_frame;
     std::vector<quint8> m_frameBuffer;
-    SwsContext* m_scaler = nullptr;
+    std::unique_ptr<mmedia::FrameScaler> m_scaler;
     bool m_syncCentralVideo = false;
     qint64 m_startTime = 0;
     QList<QMetaObject::Connection> m_screenConnections;

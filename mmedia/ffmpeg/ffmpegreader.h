@@ -1,11 +1,16 @@
 #pragma once
 
-#include "mmedia/ffmpegmediareader.h"
+#include "mmedia/mediareader.h"
+
+#include <QByteArray>
+#include <QImage>
 
 #include <QList>
 #include <QMutex>
 
 #include <atomic>
+
+class QIODevice;
 
 extern "C" {
 struct AVCodec;
@@ -21,14 +26,14 @@ struct SwsContext;
 namespace cvd::mmedia {
 
 // What FFmpegMediaReader does, over FFmpeg's demuxer, decoders, resampler and scaler.
-class FFmpegMediaReader::Impl : public MediaReader
+class FFmpegReader : public MediaReader
 {
 public:
-    explicit Impl(const QByteArray& data);
-    explicit Impl(QIODevice* device);
-    ~Impl() override;
-    Impl(const Impl&) = delete;
-    Impl& operator=(const Impl&) = delete;
+    explicit FFmpegReader(const QByteArray& data);
+    explicit FFmpegReader(QIODevice* device);
+    ~FFmpegReader() override;
+    FFmpegReader(const FFmpegReader&) = delete;
+    FFmpegReader& operator=(const FFmpegReader&) = delete;
 
     bool open() override;
     void close() override;

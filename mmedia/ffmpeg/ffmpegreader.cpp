@@ -1,10 +1,9 @@
-#include "mmedia/ffmpegreaderimpl.h"
+#include "mmedia/ffmpeg/ffmpegreader.h"
 
-#include "core/applog.h"
-#include "mmedia/audioplaydevice.h"
+#include "mmedia/alformat.h"
+#include "mmedia/ffmpeg/modulelog.h"
 #include "mmedia/frameimage.h"
 #include "mmedia/logcategories.h"
-#include "mmedia/mediaerrors.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -26,6 +25,8 @@ extern "C" {
 
 namespace cvd::mmedia {
 
+using ffmpeg::logAvError;
+
 namespace {
 
 constexpr int IoBufferSize = 8192;
@@ -35,7 +36,7 @@ constexpr int DrainMarker = -1;
 
 void logMedia(const QString& message)
 {
-    AppLog::instance()->write(logcat::Media, 3, true, 0, message);
+    ffmpeg::log(logcat::Media, 3, 0, message);
 }
 
 qint64 roundHalfAway(double value)
@@ -92,26 +93,26 @@ qint64 packetTime(const AVPacket* packet)
 
 } // namespace
 
-FFmpegMediaReader::Impl::Impl(const QByteArray& data)
+FFmpegReader::FFmpegReader(const QByteArray& data)
     : m_data(data)
     , m_videoIndex(AVERROR_STREAM_NOT_FOUND)
     , m_audioIndex(AVERROR_STREAM_NOT_FOUND)
 {}
 
-FFmpegMediaReader::Impl::Impl(QIODevice* device)
+FFmpegReader::FFmpegReader(QIODevice* device)
     : m_device(device)
     , m_videoIndex(AVERROR_STREAM_NOT_FOUND)
     , m_audioIndex(AVERROR_STREAM_NOT_FOUND)
 {}
 
-FFmpegMediaReader::Impl::~Impl()
+FFmpegReader::~FFmpegReader()
 {
     close();
 }
 
-int FFmpegMediaReader::Impl::readData(void* opaque, uint8_t* buffer, int size)
+int FFmpegReader::readData(void* opaque, uint8_t* buffer, int size)
 {
-    auto* self = static_cast<Impl*>(opaque);
+    auto* self = static_cast<FFmpegReader*>(opaque);
     const qint64 count = qMin<qint64>(size, self->m_data.size() - self->m_readPosition);
     if (count <= 0) {
         // FFmpeg 5 wants an error code at the end, not 0.
@@ -122,9 +123,9 @@ int FFmpegMediaReader::Impl::readData(void* opaque, uint8_t* buffer, int size)
     return int(count);
 }
 
-int64_t FFmpegMediaReader::Impl::seekData(void* opaque, int64_t offset, int whence)
+int64_t FFmpegReader::seekData(void* opaque, int64_t offset, int whence)
 {
-    auto* self = static_cast<Impl*>(opaque);
+    auto* self = static_cast<FFmpegReader*>(opaque);
     const qint64 size = self->m_data.size();
     qint64 target = 0;
     switch (whence & ~AVSEEK_FORCE) {
@@ -149,21 +150,20 @@ int64_t FFmpegMediaReader::Impl::seekData(void* opaque, int64_t offset, int when
     return target;
 }
 
-int FFmpegMediaReader::Impl::readDevice(void* opaque, uint8_t* buffer, int size)
+int FFmpegReader::readDevice(void* opaque, uint8_t* buffer, int size)
 {
-    auto* self = static_cast<Impl*>(opaque);
+    auto* self = static_cast<FFmpegReader*>(opaque);
     const qint64 count = self->m_device->read(reinterpret_cast<char*>(buffer), size);
     if (count < 0) {
-        AppLog::instance()->write(logcat::Media, 3, true, 0,
-                                  "FFmpegPlayerCore::Impl::_read() return -1 (buf_size =", size, ")");
+        ffmpeg::log(logcat::Media, 3, 0, "FFmpegPlayerCore::Impl::_read() return -1 (buf_size =", size, ")");
         return -1;
     }
     return count == 0 ? AVERROR_EOF : int(count);
 }
 
-int64_t FFmpegMediaReader::Impl::seekDevice(void* opaque, int64_t offset, int whence)
+int64_t FFmpegReader::seekDevice(void* opaque, int64_t offset, int whence)
 {
-    auto* self = static_cast<Impl*>(opaque);
+    auto* self = static_cast<FFmpegReader*>(opaque);
     QIODevice* device = self->m_device;
     bool done = false;
     switch (whence & ~AVSEEK_FORCE) {
@@ -183,15 +183,15 @@ int64_t FFmpegMediaReader::Impl::seekDevice(void* opaque, int64_t offset, int wh
     }
     const qint64 position = done ? device->pos() : -1;
     if (position == -1) {
-        AppLog::instance()->write(logcat::Media, 3, true, 0,
-                                  "FFmpegPlayerCore::Impl::_seek() return -1 (offset =", qint64(offset),
-                                  ", whence =", whence, ")");
+        ffmpeg::log(logcat::Media, 3, 0,
+                    "FFmpegPlayerCore::Impl::_seek() return -1 (offset =", qint64(offset),
+                    ", whence =", whence, ")");
         return -1;
     }
     return position;
 }
 
-bool FFmpegMediaReader::Impl::open()
+bool FFmpegReader::open()
 {
     if (m_opened) {
         return true;
@@ -270,7 +270,7 @@ bool FFmpegMediaReader::Impl::open()
     return true;
 }
 
-bool FFmpegMediaReader::Impl::openVideo()
+bool FFmpegReader::openVideo()
 {
     m_videoIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (m_videoIndex < 0) {
@@ -307,7 +307,7 @@ bool FFmpegMediaReader::Impl::openVideo()
     return true;
 }
 
-bool FFmpegMediaReader::Impl::openAudio()
+bool FFmpegReader::openAudio()
 {
     m_audioIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, &m_audioDecoder, 0);
     if (m_audioIndex < 0) {
@@ -345,14 +345,14 @@ bool FFmpegMediaReader::Impl::openAudio()
     }
     m_inputFormat = m_audioContext->sample_fmt;
     const quint64 layout = channelMask(m_audioContext->ch_layout);
-    if (AudioPlayDevice::alFormat(layout, m_inputFormat, m_inputRate, &m_alFormat, &m_bytesPerFrame)) {
+    if (alBufferFormat(layout, m_inputFormat, m_inputRate, &m_alFormat, &m_bytesPerFrame)) {
         m_outputRate = m_inputRate;
         return true;
     }
     return setUpResampler(layout);
 }
 
-bool FFmpegMediaReader::Impl::setUpResampler(quint64 layout)
+bool FFmpegReader::setUpResampler(quint64 layout)
 {
     m_outputRate = m_inputRate == 44100 ? 44100 : 48000;
     AVChannelLayout input;
@@ -386,7 +386,7 @@ bool FFmpegMediaReader::Impl::setUpResampler(quint64 layout)
     return true;
 }
 
-void FFmpegMediaReader::Impl::clearVideoQueue()
+void FFmpegReader::clearVideoQueue()
 {
     QMutexLocker locker(&m_queueMutex);
     for (AVPacket* packet : std::as_const(m_videoQueue)) {
@@ -395,7 +395,7 @@ void FFmpegMediaReader::Impl::clearVideoQueue()
     m_videoQueue.clear();
 }
 
-void FFmpegMediaReader::Impl::close()
+void FFmpegReader::close()
 {
     clearVideoQueue();
     av_frame_free(&m_videoFrame);
@@ -436,17 +436,17 @@ void FFmpegMediaReader::Impl::close()
     m_opened = false;
 }
 
-bool FFmpegMediaReader::Impl::hasVideo() const
+bool FFmpegReader::hasVideo() const
 {
     return m_opened && m_videoIndex >= 0;
 }
 
-bool FFmpegMediaReader::Impl::hasAudio() const
+bool FFmpegReader::hasAudio() const
 {
     return m_opened && m_audioIndex >= 0;
 }
 
-bool FFmpegMediaReader::Impl::isAnimation() const
+bool FFmpegReader::isAnimation() const
 {
     if (!m_opened || m_audioIndex >= 0 || m_videoContext == nullptr || m_duration > AnimationMaxDurationMs) {
         return false;
@@ -455,7 +455,7 @@ bool FFmpegMediaReader::Impl::isAnimation() const
     return size <= AnimationMaxBytes && m_videoContext->codec_id == AV_CODEC_ID_H264;
 }
 
-MediaReader::ReadResult FFmpegMediaReader::Impl::readAudio(QByteArray& pcm, qint64& samples)
+MediaReader::ReadResult FFmpegReader::readAudio(QByteArray& pcm, qint64& samples)
 {
     if (!m_opened) {
         return NotOpened;
@@ -511,7 +511,7 @@ MediaReader::ReadResult FFmpegMediaReader::Impl::readAudio(QByteArray& pcm, qint
     return receiveAudio(pcm, samples) ? Ok : Error;
 }
 
-bool FFmpegMediaReader::Impl::receiveAudio(QByteArray& pcm, qint64& samples)
+bool FFmpegReader::receiveAudio(QByteArray& pcm, qint64& samples)
 {
     // A packet may hold several frames; a decoder that wants more input answers EAGAIN.
     for (;;) {
@@ -531,7 +531,7 @@ bool FFmpegMediaReader::Impl::receiveAudio(QByteArray& pcm, qint64& samples)
     }
 }
 
-bool FFmpegMediaReader::Impl::appendAudioFrame(QByteArray& pcm, qint64& samples)
+bool FFmpegReader::appendAudioFrame(QByteArray& pcm, qint64& samples)
 {
     const int count = m_audioFrame->nb_samples;
     int bytes = 0;
@@ -583,7 +583,7 @@ bool FFmpegMediaReader::Impl::appendAudioFrame(QByteArray& pcm, qint64& samples)
     return true;
 }
 
-bool FFmpegMediaReader::Impl::flushResampler(QByteArray& pcm, qint64& samples)
+bool FFmpegReader::flushResampler(QByteArray& pcm, qint64& samples)
 {
     const qint64 pending = swr_get_delay(m_resampler, m_outputRate);
     if (pending <= 0 || m_conversion == nullptr) {
@@ -603,7 +603,7 @@ bool FFmpegMediaReader::Impl::flushResampler(QByteArray& pcm, qint64& samples)
     return true;
 }
 
-MediaReader::ReadResult FFmpegMediaReader::Impl::readVideoFrame(VideoFrame* frame, bool fromQueue)
+MediaReader::ReadResult FFmpegReader::readVideoFrame(VideoFrame* frame, bool fromQueue)
 {
     if (!m_opened) {
         return NotOpened;
@@ -709,7 +709,7 @@ MediaReader::ReadResult FFmpegMediaReader::Impl::readVideoFrame(VideoFrame* fram
     }
 }
 
-bool FFmpegMediaReader::Impl::convertFrame(VideoFrame* frame)
+bool FFmpegReader::convertFrame(VideoFrame* frame)
 {
     const int width = m_videoFrame->width;
     const int height = m_videoFrame->height;
@@ -752,7 +752,7 @@ bool FFmpegMediaReader::Impl::convertFrame(VideoFrame* frame)
     return true;
 }
 
-void FFmpegMediaReader::Impl::flushVideoDecoder()
+void FFmpegReader::flushVideoDecoder()
 {
     av_frame_unref(m_videoFrame);
     avcodec_flush_buffers(m_videoContext);
@@ -760,14 +760,14 @@ void FFmpegMediaReader::Impl::flushVideoDecoder()
     m_videoEnded = false;
 }
 
-void FFmpegMediaReader::Impl::flushAudioDecoder()
+void FFmpegReader::flushAudioDecoder()
 {
     av_frame_unref(m_audioFrame);
     avcodec_flush_buffers(m_audioContext);
     m_audioDrained = false;
 }
 
-void FFmpegMediaReader::Impl::setPosition(qint64 positionMs)
+void FFmpegReader::setPosition(qint64 positionMs)
 {
     if (!m_opened) {
         return;
@@ -784,7 +784,7 @@ void FFmpegMediaReader::Impl::setPosition(qint64 positionMs)
     seekWithVideo(positionMs);
 }
 
-void FFmpegMediaReader::Impl::seekAudio(qint64 positionMs)
+void FFmpegReader::seekAudio(qint64 positionMs)
 {
     flushAudioDecoder();
     const AVStream* stream = m_format->streams[m_audioIndex];
@@ -799,7 +799,7 @@ void FFmpegMediaReader::Impl::seekAudio(qint64 positionMs)
     }
 }
 
-void FFmpegMediaReader::Impl::seekWithVideo(qint64 positionMs)
+void FFmpegReader::seekWithVideo(qint64 positionMs)
 {
     QMutexLocker decoding(&m_decodingMutex);
     clearVideoQueue();
@@ -857,7 +857,7 @@ void FFmpegMediaReader::Impl::seekWithVideo(qint64 positionMs)
     }
 }
 
-QImage FFmpegMediaReader::Impl::previewImage()
+QImage FFmpegReader::previewImage()
 {
     if (!m_opened) {
         return {};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLibrary>
+#include <QMutex>
+#include <QString>
+
+namespace cvd::mmedia {
+
+struct FFmpegModuleEntry;
+
+// The program's side of FFmpeg: the decoders, encoders, muxers and scalers live in a module of
+// their own, opened the first time a media user needs them, so the program starts without FFmpeg's
+// libraries. The module is taken only from the program's folder, its library folder
+// (../lib/corvani) or, for a program of the build tree, where the build made it: never from the
+// current folder or a search path of the environment. Thread-safe.
+class FFmpegModule
+{
+public:
+    // Looks for the module on behalf of a program in programFolder.
+    explicit FFmpegModule(const QString& programFolder);
+
+    // The module of this process, found from the running program's folder.
+    static FFmpegModule& instance();
+
+    // The module's file for the program's folder, empty when there is none.
+    QString path() const;
+    // Opens the module once and hands it the log; null when it is missing or does not load (logged).
+    const FFmpegModuleEntry* entry();
+
+private:
+    QString m_programFolder;
+    QMutex m_mutex;
+    QLibrary m_library;
+    const FFmpegModuleEntry* m_entry = nullptr;
+    bool m_tried = false;
+};
+
+} // namespace cvd::mmedia
