@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -106,6 +107,21 @@ private slots:
         QVERIFY(module.entry() == nullptr);
         QCOMPARE(log.lines().size(), 1);
         QVERIFY(log.lines().first().contains(QLatin1String("FFmpeg module does not load")));
+    }
+
+    // A program away from the module plays nothing and mixes nothing, and goes on.
+    void withoutTheModuleMediaUsersFailWithoutCrashing()
+    {
+        QTemporaryDir root;
+        QVERIFY(root.isValid());
+        const QString probe = root.filePath(QStringLiteral("probe"));
+        QVERIFY(QFile::copy(QStringLiteral(CVD_ABSENT_PROBE), probe));
+        QProcess process;
+        process.start(probe, {QStringLiteral(CVD_MEDIA_FIXTURES "/voice.ogg")});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QCOMPARE(process.readAllStandardOutput(), QByteArray("module 0 opened 0 read 0 mixed 0\n"));
     }
 };
 
