@@ -3,7 +3,6 @@
 #include "mmedia/callrecord/callrecord.h"
 
 #include <QByteArray>
-#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QString>
