@@ -129,14 +129,18 @@ void CallVideoSurface::connectManager()
     };
     link("rendererChanged(cvd::rtclib::VideoRendererPtr,cvd::rtclib::VideoRendererType)",
          "onManagerRendererChanged(cvd::rtclib::VideoRendererPtr,cvd::rtclib::VideoRendererType)");
-    link("subscriptionRendererChanged(qint32,cvd::rtclib::VideoRendererPtr,cvd::rtclib::VideoRendererType)",
-         "onManagerSubscriptionRendererChanged(qint32,cvd::rtclib::VideoRendererPtr,cvd::rtclib::"
-         "VideoRendererType)");
+    // The subscription id is named as the engine's signals name it: a connection by name matches
+    // the type's spelling, and qint32 for cvd::tsubscriptionid would connect nothing.
+    link("subscriptionRendererChanged(cvd::tsubscriptionid,cvd::rtclib::VideoRendererPtr,cvd::rtclib::"
+         "VideoRendererType)",
+         "onManagerSubscriptionRendererChanged(cvd::tsubscriptionid,cvd::rtclib::VideoRendererPtr,"
+         "cvd::rtclib::VideoRendererType)");
     link("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)",
          "onManagerVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
-    link("subscriptionVideoMuteChanged(qint32,bool)", "onManagerSubscriptionVideoMuteChanged(qint32,bool)");
-    link("subscriptionVideoSwitched(qint32,cvd::base::CallParticipantId)",
-         "onSubscriptionVideoSwitched(qint32,cvd::base::CallParticipantId)");
+    link("subscriptionVideoMuteChanged(cvd::tsubscriptionid,bool)",
+         "onManagerSubscriptionVideoMuteChanged(cvd::tsubscriptionid,bool)");
+    link("subscriptionVideoSwitched(cvd::tsubscriptionid,cvd::base::CallParticipantId)",
+         "onSubscriptionVideoSwitched(cvd::tsubscriptionid,cvd::base::CallParticipantId)");
 }
 
 void CallVideoSurface::start()
@@ -263,7 +267,7 @@ void CallVideoSurface::onManagerRendererChanged(rtclib::VideoRendererPtr rendere
     }
 }
 
-void CallVideoSurface::onManagerSubscriptionRendererChanged(qint32 subscriptionId,
+void CallVideoSurface::onManagerSubscriptionRendererChanged(cvd::tsubscriptionid subscriptionId,
                                                             rtclib::VideoRendererPtr renderer,
                                                             rtclib::VideoRendererType type)
 {
@@ -280,7 +284,8 @@ void CallVideoSurface::onManagerVideoMuteChanged(rtclib::VideoRendererType type,
     }
 }
 
-void CallVideoSurface::onManagerSubscriptionVideoMuteChanged(qint32 subscriptionId, bool videoMuted)
+void CallVideoSurface::onManagerSubscriptionVideoMuteChanged(cvd::tsubscriptionid subscriptionId,
+                                                             bool videoMuted)
 {
     onRemoteVideoMuteChanged(videoMuted, subscriptionId);
 }
@@ -417,7 +422,7 @@ void CallVideoSurface::bindTileToParticipant(VideoWidget* tile, const base::Call
     tile->setCaller(p->callerUser());
 }
 
-void CallVideoSurface::onSubscriptionVideoSwitched(qint32 subscriptionId,
+void CallVideoSurface::onSubscriptionVideoSwitched(cvd::tsubscriptionid subscriptionId,
                                                    base::CallParticipantId participantId)
 {
     if (subscriptionId == OneToOneSubscription || participantId.isNull() || call() == nullptr ||

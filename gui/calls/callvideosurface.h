@@ -122,7 +122,8 @@ public slots:
                                       cvd::rtclib::VideoRendererType type, qint32 subscriptionId);
     void onRemoteVideoRendererChanged(cvd::rtclib::VideoRendererPtr renderer,
                                       cvd::rtclib::VideoRendererType type);
-    void onSubscriptionVideoSwitched(qint32 subscriptionId, cvd::base::CallParticipantId participantId);
+    void onSubscriptionVideoSwitched(cvd::tsubscriptionid subscriptionId,
+                                     cvd::base::CallParticipantId participantId);
     void onButtonScrollVideosLeftClicked();
     void onButtonScrollVideosRightClicked();
 
@@ -133,10 +134,11 @@ protected:
 private slots:
     void onManagerRendererChanged(cvd::rtclib::VideoRendererPtr renderer,
                                   cvd::rtclib::VideoRendererType type);
-    void onManagerSubscriptionRendererChanged(qint32 subscriptionId, cvd::rtclib::VideoRendererPtr renderer,
+    void onManagerSubscriptionRendererChanged(cvd::tsubscriptionid subscriptionId,
+                                              cvd::rtclib::VideoRendererPtr renderer,
                                               cvd::rtclib::VideoRendererType type);
     void onManagerVideoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
-    void onManagerSubscriptionVideoMuteChanged(qint32 subscriptionId, bool videoMuted);
+    void onManagerSubscriptionVideoMuteChanged(cvd::tsubscriptionid subscriptionId, bool videoMuted);
     void onPreviewMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
 
 private:

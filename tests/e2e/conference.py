@@ -1,9 +1,10 @@
 """Three programs in one conference on the back end's media server, as three users hold it: the
 demo user starts a video conference in the clinic's team chat, the colleague and the nurse join it
-from their invitations and start their cameras, each lists the others with their cameras on, the
-nurse mutes and the others see it, the colleague shares the screen and the others see it shared,
-and the nurse leaves while the others go on. Test pictures and tones stand in for the cameras and
-microphones. Skipped, with the reason, where the media server cannot run."""
+from their invitations and start their cameras, each lists the others with their cameras on and
+shows their pictures, the nurse mutes and the others see it, the colleague shares the screen and
+the others see it shared, and the nurse leaves while the others go on. Test pictures and tones
+stand in for the cameras and microphones. Skipped, with the reason, where the media server cannot
+run."""
 
 import os
 
@@ -18,9 +19,12 @@ PHONE_NURSE = "15550103"
 NURSE = "Iris Park"
 NAMES = (chat.DEMO_USER, chat.COLLEAGUE, NURSE)
 
-DEVICES = ("camera cam-a ball Test camera\n"
+# Each program's camera shows a colour of its own: the demo user's red, the colleague's green, the
+# nurse's blue (as red, green, blue channels of the display).
+COLOURS = ("red", "green", "blue")
+DEVICES = ["camera cam-a %s Test camera\n"
            "microphone mic-a 440 Tone A\n"
-           "speaker speaker Speaker\n")
+           "speaker speaker Speaker\n" % colour for colour in COLOURS]
 
 # Media through the media server take longer than the controls.
 MEDIA_WAIT_S = 60
@@ -57,6 +61,36 @@ def participant_row(program, name, muted, shows=""):
             return None
     return e2e.wait_for("%s with the microphone %s" % (name, "off" if muted else "on"), look,
                         MEDIA_WAIT_S)
+
+
+def video_tile(program, name):
+    """Waits until the program shows the participant's video: the tile says the video is active
+    once its pictures arrive."""
+    def matches(a):
+        try:
+            return (a is not None and a.name == name and a.getRoleName() != "list item"
+                    and "Video active" in (a.description or "") and e2e.showing(a))
+        except Exception:
+            return False
+
+    def look():
+        try:
+            app = program.application()
+            return pyatspi.findDescendant(app, matches, breadth_first=True) if app is not None else None
+        except Exception:
+            return None
+    return e2e.wait_for("%s's video" % name, look, MEDIA_WAIT_S)
+
+
+def shows_colour(program, name, colour):
+    """Waits until the participant's tile shows the colour of the participant's camera."""
+    channel = COLOURS.index(colour)
+
+    def dominated():
+        shown = e2e.colour_of(video_tile(program, name))
+        return shown is not None and all(shown[channel] > shown[other] + 60
+                                         for other in range(3) if other != channel)
+    e2e.wait_for("%s's %s picture" % (name, colour), dominated, MEDIA_WAIT_S)
 
 
 def shot(name):
@@ -101,12 +135,13 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
         e2e.press(program, "push button", "Start video")
         e2e.find(program, "push button", "Stop video")
 
-    # Each lists the others with their cameras on.
+    # Each lists the others with their cameras on and shows their pictures.
     for program, own in zip((demo, colleague, nurse), NAMES):
         participants(program)
-        for name in NAMES:
+        for name, colour in zip(NAMES, COLOURS):
             if name != own:
                 participant_row(program, name, False, "camera on")
+                shows_colour(program, name, colour)
     shot("conference-three.png")
 
     # The nurse mutes; the others see it.

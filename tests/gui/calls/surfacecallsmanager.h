@@ -64,12 +64,15 @@ public slots:
         return anotherVideoFound;
     }
 
+    // Spelled as the engine spells them: the surfaces connect to them by name.
 signals:
     void rendererChanged(cvd::rtclib::VideoRendererPtr renderer, cvd::rtclib::VideoRendererType type);
-    void subscriptionRendererChanged(qint32 subscriptionId, cvd::rtclib::VideoRendererPtr renderer,
+    void subscriptionRendererChanged(cvd::tsubscriptionid subscriptionId,
+                                     cvd::rtclib::VideoRendererPtr renderer,
                                      cvd::rtclib::VideoRendererType type);
     void videoMuteChanged(cvd::rtclib::VideoRendererType type, bool isMuted);
     void audioMuteChanged(bool isMuted);
-    void subscriptionVideoMuteChanged(qint32 subscriptionId, bool videoMuted);
-    void subscriptionVideoSwitched(qint32 subscriptionId, cvd::base::CallParticipantId participantId);
+    void subscriptionVideoMuteChanged(cvd::tsubscriptionid subscriptionId, bool videoMuted);
+    void subscriptionVideoSwitched(cvd::tsubscriptionid subscriptionId,
+                                   cvd::base::CallParticipantId participantId);
 };
