@@ -20,6 +20,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace cvd::calls {
 
 namespace {
@@ -188,6 +190,8 @@ void CallsEngine::onCallStateChanged(CallStates state)
         log(1, "call state: ACTIVE");
         if (!record.isMultiparty()) {
             m_oneToOneRtc.setCameraEnabled(!record.hasFlag(CallEntity::CameraMuted));
+        } else if (std::exchange(m_cameraUnreported, false)) {
+            sender()->sendConferenceCallMuteVideo(record.hasFlag(CallEntity::CameraMuted));
         }
         m_peerRefreshTimer.start();
         m_dropTimer.stop();
@@ -253,6 +257,7 @@ void CallsEngine::reset()
     m_requestedParticipants.clear();
     m_recordedParticipant = base::CallParticipantId();
     m_droppedByRemote = false;
+    m_cameraUnreported = false;
     m_peerRefreshTimer.stop();
     m_pingTimer.stop();
     m_dropTimer.stop();
@@ -565,6 +570,8 @@ void CallsEngine::switchCamera()
     setCameraMuted(!currentCall().hasFlag(CallEntity::CameraMuted));
     const CallEntity& record = currentCall();
     if (record.state() != CallStates::ACTIVE) {
+        // A conference's join may have told the server the camera's earlier state.
+        m_cameraUnreported = m_cameraUnreported || (record.isMultiparty() && record.isActive());
         return;
     }
     if (record.isMultiparty()) {

@@ -220,6 +220,9 @@ private:
     base::CallParticipantId m_recordedParticipant;
     // The server dropped the call.
     bool m_droppedByRemote = false;
+    // The camera was switched in a conference before the call was active; the server hears of it
+    // once it is.
+    bool m_cameraUnreported = false;
     QTimer m_peerRefreshTimer;
     QTimer m_pingTimer;
     QTimer m_dropTimer;

@@ -8,6 +8,7 @@
 #include "calls/signalingpayloads.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 
 #include <QFile>
@@ -153,7 +154,8 @@ private slots:
               conference::TLPSwitchVideoSubstream::TypeId, conference::TLPRequestToSpeak::TypeId,
               conference::TLPStopVideoSubscription::TypeId, conference::TLPPublishVideo::TypeId,
               conference::TLPRequestConnectionRenegotiation::TypeId,
-              conference::TLPStartVideoSubscription::TypeId, conference::TLPSendCandidate::TypeId}) {
+              conference::TLPStartVideoSubscription::TypeId, conference::TLPSendCandidate::TypeId,
+              conference::TLPMuteVideo::TypeId}) {
             m_rig.fixtures().answer(request, QSharedPointer<tl::CVL_void>::create());
         }
     }
@@ -407,6 +409,43 @@ private slots:
         engine->signalingConferenceCallCanDrop(CallId);
         QCOMPARE(m_rig.call().state(), CallStates::INACTIVE);
         QVERIFY(!engine->videoPublishRtc().hasConnection());
+    }
+
+    // A camera switched on before the conference's call is active reaches the server once it is.
+    void cameraSwitchedBeforeActive_data()
+    {
+        QTest::addColumn<CallStates>("before");
+        QTest::newRow("connecting") << CallStates::CONNECTING;
+        QTest::newRow("joined by token") << CallStates::PREACTIVE;
+        QTest::newRow("reconnecting") << CallStates::RECONNECTING;
+    }
+
+    void cameraSwitchedBeforeActive()
+    {
+        QFETCH(CallStates, before);
+        setConference(before);
+        m_rig.call().setFlag(CallEntity::CameraMuted, true);
+        const int mark = m_rig.mark();
+        m_rig.engine()->switchCamera();
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(conference::TLPMuteVideo::TypeId, mark), 0);
+        m_rig.call().setState(CallStates::ACTIVE);
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(conference::TLPMuteVideo::TypeId, mark), 1);
+        const auto& all = m_rig.fixtures().received();
+        const auto sent = std::find_if(all.begin() + mark, all.end(), [](const auto& request) {
+            return request.typeId == conference::TLPMuteVideo::TypeId;
+        });
+        conference::TLPMuteVideo request;
+        tl::server::read(*sent->body, request);
+        QCOMPARE(request.callId.value, CallId);
+        QVERIFY(!request.muted);
+
+        // Reported once: the next active state sends nothing more.
+        m_rig.call().setState(CallStates::RECONNECTING);
+        m_rig.call().setState(CallStates::ACTIVE);
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(conference::TLPMuteVideo::TypeId, mark), 1);
     }
 
     // A subscription that never comes up gives up after a few renegotiations and is removed.
