@@ -12,6 +12,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace cvd::devserver {
 
 namespace {
@@ -113,8 +115,6 @@ template <typename Leg> void takeVideoMids(Leg& leg, const QJsonObject& data)
             leg.videoMids.append(stream.toObject().value(QStringLiteral("mid")).toString());
         }
     }
-    // The first video is the camera; a shared screen comes after it.
-    leg.mid = leg.videoMids.value(0);
 }
 
 template <typename Request> Request readRequest(const DevServer::Call& call)
@@ -753,25 +753,29 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
     if (feed == nullptr || (feed->state & VideoPublished) == 0) {
         return refuse<tl::TL_errorBadRequestUserNotPublisher>();
     }
+    // Each stream of the subscription takes the new publisher's stream of its kind: camera to
+    // camera, screen to screen.
     const Leg& leg = subscriber->subscriptions[subscriptionId];
-    const QJsonObject stream{{QStringLiteral("feed"), publisher},
-                             {QStringLiteral("mid"), feed->publisher.mid},
-                             {QStringLiteral("sub_mid"), leg.mid}};
+    QJsonArray streams;
+    for (qsizetype i = 0; i < std::min(leg.videoMids.size(), feed->publisher.videoMids.size()); ++i) {
+        streams.append(QJsonObject{{QStringLiteral("feed"), publisher},
+                                   {QStringLiteral("mid"), feed->publisher.videoMids[i]},
+                                   {QStringLiteral("sub_mid"), leg.videoMids[i]}});
+    }
     const qint64 callId = found->callId;
     const qint32 chatId = found->chatId;
     subscriber->subscribedTo[subscriptionId] = publisher;
     note(QStringLiteral("switch %1 to").arg(subscriptionId), callId, publisher);
-    m_client->message(leg.handle,
-                      {{QStringLiteral("request"), QStringLiteral("switch")},
-                       {QStringLiteral("streams"), QJsonArray{stream}}},
-                      {},
-                      [this, callId, chatId, user, subscriptionId, publisher](const JanusClient::Answer&) {
-                          auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSwitched>(
-                              m_organizationId, chatId, callId);
-                          update->participantId = participantIdOf(publisher);
-                          update->subscriptionId = subscriptionId;
-                          deliver(user, update);
-                      });
+    m_client->message(
+        leg.handle,
+        {{QStringLiteral("request"), QStringLiteral("switch")}, {QStringLiteral("streams"), streams}}, {},
+        [this, callId, chatId, user, subscriptionId, publisher](const JanusClient::Answer&) {
+            auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSwitched>(
+                m_organizationId, chatId, callId);
+            update->participantId = participantIdOf(publisher);
+            update->subscriptionId = subscriptionId;
+            deliver(user, update);
+        });
     return DevServer::Reply::result(done());
 }
 

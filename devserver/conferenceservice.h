@@ -135,8 +135,8 @@ private:
         qint64 handle = 0;
         bool negotiated = false;
         QList<std::pair<QString, qint32>> candidates;
-        QString mid;
-        // Every video stream the media server names for the leg, in order.
+        // Every video stream the media server names for the leg, in the order of the media lines:
+        // a publisher's camera comes before its screen, and a subscription's streams follow them.
         QStringList videoMids;
     };
     struct Participant

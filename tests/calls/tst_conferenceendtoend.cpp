@@ -892,6 +892,56 @@ private slots:
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
     }
 
+    // A subscription switched to a participant that shares its screen beside its camera shows
+    // that participant's camera where it showed the camera before.
+    void switchToParticipantSharingScreen()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("screen sharing needs an X display; tst_conferencescreen runs this case under xvfb-run");
+        }
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        std::map<std::pair<cvd::tsubscriptionid, rtclib::VideoRendererType>, FrameProbe> seen;
+        QObject context;
+        connect(
+            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
+            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
+                if (renderer) {
+                    renderer->setSink(&seen[{id, type}]);
+                }
+            });
+        engine->startConferenceCall(m_rig.registry()->peer(Chat),
+                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        Guest bob(m_service.get(), CallsRig::PeerUser + 1);
+        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+        devices->selectVideoCaptureDevice("cam-blue");
+        QVERIFY(ann.join(callId));
+        QVERIFY(ann.publish(true));
+        devices->selectVideoCaptureDevice("cam-green");
+        QVERIFY(bob.join(callId));
+        QVERIFY(bob.publish());
+        const CallParticipantId seesBob = CallParticipantId::forUser(bob.user);
+        QVERIFY(waitMedia([&] { return m_rig.call().subscriptionOf(seesBob) != 0; }, {&ann, &bob}));
+        const cvd::tsubscriptionid showsBob = m_rig.call().subscriptionOf(seesBob);
+        FrameProbe& camera = seen[{showsBob, rtclib::RemoteVideoRenderer}];
+        QVERIFY(waitMedia([&] { return camera.dominates(1); }, {&ann, &bob}));
+
+        engine->switchSubscriptionTo(showsBob, CallParticipantId::forUser(ann.user));
+        QVERIFY2(waitMedia([&] { return camera.dominates(0); }, {&ann, &bob}),
+                 qPrintable(QStringLiteral("%1 frames, BGR %2 %3 %4; %5")
+                                .arg(camera.frames())
+                                .arg(camera.mean(0))
+                                .arg(camera.mean(1))
+                                .arg(camera.mean(2))
+                                .arg(m_service->events().join(u'|'))));
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
     // The moderator who leaves hands the conference over: the server makes it open, the
     // moderator's drop follows and the others go on without it.
     void moderatorHandsOver()
