@@ -1,3 +1,15 @@
+# cvd_drop_debug_names(<target>)
+# Removes from a linked program the name tables of split debug information (CVD_DROP_DEBUG_NAMES):
+# no index is built from them, and each static program would carry a copy for all its libraries.
+function(cvd_drop_debug_names name)
+    if(CVD_DROP_DEBUG_NAMES)
+        add_custom_command(TARGET ${name} POST_BUILD
+            COMMAND ${CMAKE_OBJCOPY} --remove-section=.debug_gnu_pubnames --remove-section=.debug_gnu_pubtypes
+                $<TARGET_FILE:${name}>
+            VERBATIM)
+    endif()
+endfunction()
+
 # cvd_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
 # One Qt Test executable registered with ctest under its area's label. It runs in folders of its
 # own (tests/support/testhome.cpp): HOME and the XDG folders never are the user's.
@@ -6,6 +18,7 @@ function(cvd_add_test name)
     find_package(Qt6 REQUIRED COMPONENTS Test)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test cvd_testhome ${ARG_LIBS})
+    cvd_drop_debug_names(${name})
     add_test(NAME ${name} COMMAND ${name})
     set(label "${ARG_LABEL}")
     if(NOT label)
@@ -22,6 +35,7 @@ function(cvd_add_bench name)
     find_package(benchmark REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+    cvd_drop_debug_names(${name})
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.05)
     set_tests_properties(${name} PROPERTIES LABELS "bench")
 endfunction()
