@@ -204,7 +204,12 @@ void HistoryContent::resizeToHistory()
     }
     const int historyHeight = m_layout->height();
     const int height = std::max(area.height(), historyHeight);
-    m_topOffset = height - historyHeight;
+    // A short chat sits at the bottom: rows that move with the offset are drawn again.
+    const int topOffset = height - historyHeight;
+    if (topOffset != m_topOffset) {
+        m_topOffset = topOffset;
+        update();
+    }
     resize(m_layout->width(), height);
 }
 

@@ -106,14 +106,9 @@ def send_photo(program, folder, colour):
     e2e.press(program, "push button", "Send")
 
 
-def sees_colour(program, chat, what, colour):
-    """Waits until the open chat shows the colour. The view may miss rows that arrived while the
-    chat's first message stood unread under the unread bar: the chat is then opened once more."""
-    try:
-        e2e.wait_for(what, lambda: shows_colour(program, colour), timeout=10)
-    except e2e.Failure:
-        open_chat(program, chat)
-        e2e.wait_for(what, lambda: shows_colour(program, colour))
+def sees_colour(program, what, colour):
+    """Waits until the open chat shows the colour."""
+    e2e.wait_for(what, lambda: shows_colour(program, colour))
 
 
 def two_users_chat(back_end, demo, colleague):
@@ -129,9 +124,9 @@ def two_users_chat(back_end, demo, colleague):
     send(to_demo, "I will come by at four.")
     shows_message(demo, "I will come by at four.")
     send_gif(colleague, to_demo, "cat")
-    sees_colour(demo, COLLEAGUE, "the GIF in the demo user's chat", GIF_COLOUR)
+    sees_colour(demo, "the GIF in the demo user's chat", GIF_COLOUR)
     send_photo(colleague, colleague.folder, PHOTO_COLOUR)
-    sees_colour(demo, COLLEAGUE, "the photo in the demo user's chat", PHOTO_COLOUR)
+    sees_colour(demo, "the photo in the demo user's chat", PHOTO_COLOUR)
     shots = os.environ.get("CVD_SCREENSHOTS")
     if shots:
         e2e.screenshot(os.path.join(shots, "two_users_chat.png"))

@@ -16,6 +16,7 @@
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/mediatrack.h"
+#include "gui/history/jumptobottombutton.h"
 #include "gui/history/messageinput.h"
 #include "gui/history/receivedfilecheck.h"
 #include "gui/history/reportspambar.h"
@@ -46,6 +47,7 @@
 #include "tl/generated/storage.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
@@ -72,6 +74,27 @@ public:
     int pageId() const override { return 0; }
 };
 
+// What a widget painted since it was last asked.
+class PaintRecorder : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+
+    QRegion take() { return std::exchange(m_painted, QRegion()); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            m_painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+
+private:
+    QRegion m_painted;
+};
+
 } // namespace
 
 // The chat view opened through the facade, its rows loaded from the loopback back end's chats.
@@ -90,19 +113,24 @@ private:
 
     static QString key(qint64 chat) { return QStringLiteral("chat %1").arg(chat); }
 
-    // A listed chat whose messages 1 to count the server holds, the newest known.
-    History* chatWith(int count, const QString& text = QStringLiteral("Message %1"))
+    // A listed chat whose messages 1 to count the server holds, the newest known; those from
+    // unreadFrom on are unread.
+    History* chatWith(int count, const QString& text = QStringLiteral("Message %1"), qint32 unreadFrom = 0)
     {
         const qint32 chat = m_nextChat++;
         model()->addChat(fixtures::publicChat(chat));
         for (qint32 id = 1; id <= count; ++id) {
             auto message = schemaMessage(id, AuthorId, PeerId(PeerId::Chat, chat), text.arg(id));
             message->date = qint32(QDateTime(QDate(2026, 3, 1 + id / 20), QTime(9, 0)).toSecsSinceEpoch());
+            message->isUnread = unreadFrom > 0 && id >= unreadFrom;
             m_store->add(key(chat), message);
         }
         History* history = model()->history(PeerId(PeerId::Chat, chat), true);
         history->addToDialogs();
         history->setTopMessage(count, 0);
+        if (unreadFrom > 0) {
+            history->markRead(unreadFrom - 1, true);
+        }
         return history;
     }
 
@@ -603,6 +631,74 @@ private slots:
         // The whole chat is known: nothing older is asked for again.
         QVERIFY(history->isOldestLoaded());
         shoot(view, "short");
+    }
+
+    // Messages that arrive while the chat's first unread message stands under the unread bar
+    // are listed: at the bottom the view follows them, else the jump button shows.
+    void anArrivalUnderTheUnreadBarIsListed_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<bool>("active");
+        QTest::newRow("short chat, window active") << 3 << true;
+        QTest::newRow("short chat, window inactive") << 3 << false;
+        QTest::newRow("long chat, window active") << 40 << true;
+        QTest::newRow("long chat, window inactive") << 40 << false;
+    }
+
+    void anArrivalUnderTheUnreadBarIsListed()
+    {
+        QFETCH(int, count);
+        QFETCH(bool, active);
+        History* history = chatWith(count, QStringLiteral("Message %1"), count);
+        const PeerId peer = history->peerId();
+        if (!active) {
+            QApplication::setActiveWindow(nullptr);
+        }
+        HistoryView* view = openLoaded(history, count);
+        QVERIFY(view);
+        QWidget* window = view->window();
+        if (active) {
+            window->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(window));
+        } else {
+            QApplication::setActiveWindow(nullptr);
+            // Away from the window the unread messages stay unread.
+            QVERIFY(history->unreadBarItem() != nullptr);
+        }
+        HistoryContent* content = view->content();
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        PaintRecorder painted(content);
+        m_clock.settle();
+        for (qint32 id = count + 1; id <= count + 4; ++id) {
+            auto message =
+                schemaMessage(id, AuthorId, peer, QStringLiteral("Arrival %1\nwith\nlines").arg(id));
+            message->isUnread = true;
+            message->date = qint32(QDateTime(QDate(2026, 3, 3), QTime(10, 0)).toSecsSinceEpoch());
+            painted.take();
+            QVERIFY(model()->addMessage(message, false));
+            history->updateUnreadCount();
+            QVERIFY2(QTest::qWaitFor([&] { return rowOf(content, id) >= 0; }, ApiRig::WaitMs),
+                     qPrintable(QStringLiteral("%1 not listed").arg(id)));
+            m_clock.settle();
+            const int row = rowOf(content, id);
+            const QRect shown(0, content->layout()->rowTop(row) + content->topOffset(), content->width(),
+                              content->layout()->rowHeight(row));
+            const QRegion seen = content->visibleRegion().intersected(shown);
+            if (bar->value() == bar->maximum()) {
+                QVERIFY(!seen.isEmpty());
+                QRegion drawn;
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        drawn += painted.take();
+                        return seen.subtracted(drawn).isEmpty();
+                    },
+                    ApiRig::WaitMs));
+            } else {
+                QVERIFY(view->jumpToBottomButton()->isVisible());
+            }
+        }
+        shoot(view, "arrivals");
+        window->activateWindow();
     }
 
     void menuEntries_data()
