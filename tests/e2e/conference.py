@@ -2,9 +2,9 @@
 demo user starts a video conference in the clinic's team chat, the colleague and the nurse join it
 from their invitations and start their cameras, each lists the others with their cameras on and
 shows their pictures, the nurse mutes and the others see it, the colleague shares the screen and
-the others see it shared, and the nurse leaves while the others go on. Test pictures and tones
-stand in for the cameras and microphones. Skipped, with the reason, where the media server cannot
-run."""
+the others see it shared and get its pictures, and the nurse leaves while the others go on. Test
+pictures and tones stand in for the cameras and microphones. Skipped, with the reason, where the
+media server cannot run."""
 
 import os
 
@@ -63,13 +63,14 @@ def participant_row(program, name, muted, shows=""):
                         MEDIA_WAIT_S)
 
 
-def video_tile(program, name):
+def video_tile(program, name, shows="Video active"):
     """Waits until the program shows the participant's video: the tile says the video is active
-    once its pictures arrive."""
+    once its pictures arrive, and that a shared screen is shown once the screen's pictures do."""
     def matches(a):
         try:
+            description = a.description or ""
             return (a is not None and a.name == name and a.getRoleName() != "list item"
-                    and "Video active" in (a.description or "") and e2e.showing(a))
+                    and "Video active" in description and shows in description and e2e.showing(a))
         except Exception:
             return False
 
@@ -79,7 +80,7 @@ def video_tile(program, name):
             return pyatspi.findDescendant(app, matches, breadth_first=True) if app is not None else None
         except Exception:
             return None
-    return e2e.wait_for("%s's video" % name, look, MEDIA_WAIT_S)
+    return e2e.wait_for("%s's video (%s)" % (name, shows), look, MEDIA_WAIT_S)
 
 
 def shows_colour(program, name, colour):
@@ -150,10 +151,11 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
     for program in (demo, colleague):
         participant_row(program, NURSE, True)
 
-    # The colleague shares the screen; the others list it.
+    # The colleague shares the screen; the others list it and get its pictures.
     e2e.press(colleague, "push button", "Screencast")
     for program in (demo, nurse):
         participant_row(program, chat.COLLEAGUE, False, "screen shared")
+        video_tile(program, chat.COLLEAGUE, "screen shared")
     shot("conference-screen.png")
 
     # The nurse leaves: the nurse's call ends, the others go on without the nurse.
