@@ -108,6 +108,10 @@ int main(int argc, char* argv[])
             QObject::connect(
                 conferences.get(), &cvd::devserver::ConferenceService::failed,
                 [&out](const QString& reason) { out << "conferences are off: " << reason << Qt::endl; });
+            QObject::connect(conferences.get(), &cvd::devserver::ConferenceService::ended,
+                             [&out](qint64 callId) {
+                                 out << "conference " << callId << " ended, room closed" << Qt::endl;
+                             });
             if (!conferences->start()) {
                 out << "conferences are off: " << conferences->failure() << Qt::endl;
             }

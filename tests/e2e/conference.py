@@ -2,9 +2,9 @@
 demo user starts a video conference in the clinic's team chat, the colleague and the nurse join it
 from their invitations and start their cameras, each lists the others with their cameras on and
 shows their pictures, the nurse mutes and the others see it, the colleague shares the screen and
-the others see it shared and get its pictures, and the nurse leaves while the others go on. Test
-pictures and tones stand in for the cameras and microphones. Skipped, with the reason, where the
-media server cannot run."""
+the others see it shared and get its pictures, the nurse leaves while the others go on, and the
+conference ends once the others leave. Test pictures and tones stand in for the cameras and
+microphones. Skipped, with the reason, where the media server cannot run."""
 
 import os
 
@@ -165,6 +165,15 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
         row_gone(program, NURSE)
         e2e.find(program, "push button", "Leave call")
     shot("conference-two.png")
+
+    # The others leave: the conference ends, each program's team chat says so and the back end
+    # closes the room.
+    for program in (demo, colleague):
+        e2e.press(program, "push button", "Leave call")
+    back_end.wait_line(" ended, room closed")
+    for program in (demo, colleague, nurse):
+        chat.open_chat(program, TEAM)
+        chat.shows_message(program, "Conference ended (")
 
 
 def main():
