@@ -64,7 +64,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         qint32 other = 0;
         if (const Group* group = groupOf(call, request.peer.get(), &account, &other)) {
             return history(
-                group->dialog, request.offsetId.value, request.limit.value,
+                group->dialog, account, request.offsetId.value, request.limit.value,
                 [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); });
         }
         const Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
@@ -73,11 +73,15 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
             none->mentionedUserEntities = noEntities();
             return DevServer::Reply::result(none);
         }
-        return history(*dialog, request.offsetId.value, request.limit.value,
+        return history(*dialog, account, request.offsetId.value, request.limit.value,
                        [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); });
     });
-    fixtures->setHandler(tl::messages::TLPSendMessage::TypeId,
-                         [this](const DevServer::Call& call) { return takeSent(call); });
+    fixtures->setHandler(tl::messages::TLPSendMessage::TypeId, [this](const DevServer::Call& call) {
+        return takeSent<tl::messages::TLPSendMessage>(call);
+    });
+    fixtures->setHandler(tl::messages::TLPSendMessageReply::TypeId, [this](const DevServer::Call& call) {
+        return takeSent<tl::messages::TLPSendMessageReply>(call);
+    });
     fixtures->setHandler(tl::messages::TLPReadHistory::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<tl::messages::TLPReadHistory>(call);
         qint32 account = 0;
@@ -89,15 +93,41 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         }
         return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
     });
+    handleChanges(fixtures);
     fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,
                          [this](const DevServer::Call& call) { return state(call); });
     fixtures->setHandler(tl::updates::TLPGetUserDifference::TypeId,
                          [this](const DevServer::Call& call) { return difference(call); });
 }
 
-DevServer::Reply AccountDialogs::takeSent(const DevServer::Call& call)
+namespace {
+
+qint32 replyToOf(const tl::messages::TLPSendMessage&)
 {
-    const auto request = readRequest<tl::messages::TLPSendMessage>(call);
+    return 0;
+}
+
+qint32 replyToOf(const tl::messages::TLPSendMessageReply& request)
+{
+    return request.replyToMsgId.value;
+}
+
+} // namespace
+
+template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevServer::Call& call)
+{
+    const auto request = readRequest<Request>(call);
+    const qint32 replyTo = replyToOf(request);
+    qint32 account = 0;
+    qint32 other = 0;
+    Group* group = request.content ? groupOf(call, request.peer.get(), &account, &other) : nullptr;
+    Dialog* dialog =
+        request.content && group == nullptr ? dialogOf(call, request.peer.get(), &account, &other) : nullptr;
+    const Dialog* target = group != nullptr ? &group->dialog : dialog;
+    if (replyTo != 0 && (replyTo < 0 || target == nullptr || !target->messages.contains(replyTo))) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+    }
     const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
     QSharedPointer<tl::messages::TLRichText> written;
     QSharedPointer<tl::TLMessageMedia> media;
@@ -116,12 +146,10 @@ DevServer::Reply AccountDialogs::takeSent(const DevServer::Call& call)
     }
     const auto* rich = written ? written->asRichText() : nullptr;
     const QString text = rich != nullptr ? rich->text.toQString() : QString();
-    qint32 account = 0;
-    qint32 other = 0;
-    if (request.content && groupOf(call, request.peer.get(), &account, &other) != nullptr) {
-        post(other, account, text, request.randomId.value, media);
-    } else if (request.content && dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
-        send(account, other, text, request.randomId.value, media);
+    if (group != nullptr) {
+        post(other, account, text, request.randomId.value, media, replyTo);
+    } else if (dialog != nullptr) {
+        send(account, other, text, request.randomId.value, media, replyTo);
     }
     return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
 }
@@ -260,16 +288,30 @@ AccountDialogs::Group* AccountDialogs::groupOf(const DevServer::Call& call, tl::
 }
 
 qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QString& text, qint64 randomId,
-                            const QSharedPointer<tl::TLMessageMedia>& media)
+                            const QSharedPointer<tl::TLMessageMedia>& media, qint32 replyTo)
 {
-    return postMessage(chatId, {from, 0, qint32(QDateTime::currentSecsSinceEpoch()), text, nullptr, media},
-                       randomId);
+    return postMessage(chatId, written(from, 0, text, media, replyTo), randomId);
+}
+
+AccountDialogs::Message AccountDialogs::written(qint32 from, qint32 to, const QString& text,
+                                                const QSharedPointer<tl::TLMessageMedia>& media,
+                                                qint32 replyTo)
+{
+    Message message;
+    message.from = from;
+    message.to = to;
+    message.date = qint32(QDateTime::currentSecsSinceEpoch());
+    message.text = text;
+    message.media = media;
+    message.replyTo = replyTo;
+    return message;
 }
 
 qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QSharedPointer<tl::TLMessageAction>& action)
 {
-    return postMessage(chatId,
-                       {from, 0, qint32(QDateTime::currentSecsSinceEpoch()), QString(), action, nullptr}, 0);
+    Message event = written(from, 0, QString(), nullptr, 0);
+    event.action = action;
+    return postMessage(chatId, event, 0);
 }
 
 qint32 AccountDialogs::postMessage(qint32 chatId, const Message& message, qint64 randomId)
@@ -279,7 +321,7 @@ qint32 AccountDialogs::postMessage(qint32 chatId, const Message& message, qint64
         return 0;
     }
     Dialog& dialog = found->dialog;
-    const qint32 id = dialog.messages.isEmpty() ? 1 : dialog.messages.lastKey() + 1;
+    const qint32 id = ++dialog.lastId;
     dialog.messages.insert(id, message);
     for (const qint32 member : std::as_const(found->members)) {
         deliver(member, messageIn(chatId, member, id), member == message.from ? randomId : 0);
@@ -311,10 +353,8 @@ QSharedPointer<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 ac
 QSharedPointer<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) const
 {
     const auto found = m_groups.constFind(chatId);
-    if (found == m_groups.cend() || found->dialog.messages.isEmpty()) {
-        return nullptr;
-    }
-    return messageIn(chatId, account, found->dialog.messages.lastKey());
+    const qint32 id = found != m_groups.cend() ? newestShown(found->dialog, account) : 0;
+    return id != 0 ? messageIn(chatId, account, id) : nullptr;
 }
 
 qint32 AccountDialogs::unreadIn(qint32 chatId, qint32 account) const
@@ -347,14 +387,13 @@ AccountDialogs::Dialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl
 }
 
 qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 randomId,
-                            const QSharedPointer<tl::TLMessageMedia>& media)
+                            const QSharedPointer<tl::TLMessageMedia>& media, qint32 replyTo)
 {
-    Dialog& dialog = m_dialogs[pairOf(from, to)];
-    const qint32 id = dialog.messages.isEmpty() ? 1 : dialog.messages.lastKey() + 1;
-    dialog.messages.insert(id, {from, to, qint32(QDateTime::currentSecsSinceEpoch()), text, nullptr, media});
-    deliver(from, messageFor(from, id, dialog), randomId);
-    deliver(to, messageFor(to, id, dialog), 0);
-    return id;
+    Place place;
+    place.dialog = &m_dialogs[pairOf(from, to)];
+    place.account = from;
+    place.other = to;
+    return store(place, written(from, to, text, media, replyTo), randomId);
 }
 
 QSharedPointer<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id,
@@ -366,32 +405,79 @@ QSharedPointer<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 
     return userMessage(stored, id, account, to, id > dialog.readMarks.value(stored.to));
 }
 
-QSharedPointer<tl::TLMessage> AccountDialogs::userMessage(const Message& stored, qint32 id, qint32 account,
-                                                          const QSharedPointer<tl::TLPeer>& to, bool unread)
+namespace {
+
+// A user's message, or a reply when it answers another, with what every such message carries.
+template <typename Message>
+QSharedPointer<Message> filled(qint32 id, bool outgoing, bool unread,
+                               const QSharedPointer<tl::TLSenderId>& from,
+                               const QSharedPointer<tl::TLPeer>& to, qint32 date, const QString& written,
+                               const QSharedPointer<tl::TLMessageMedia>& media,
+                               const QSharedPointer<tl::reactions::TL_messageReactions>& reactions)
 {
     auto text = QSharedPointer<tl::messages::TL_richText>::create();
-    text->text = stored.text;
-    auto message = QSharedPointer<tl::TL_message>::create();
+    text->text = written;
+    auto message = QSharedPointer<Message>::create();
     message->id = id;
-    message->isOutgoing = stored.from == account;
+    message->isOutgoing = outgoing;
     message->isUnread = unread;
-    message->fromId = userSender(stored.from);
+    message->fromId = from;
     message->toId = to;
-    message->date = stored.date;
+    message->date = date;
     message->message = text;
-    if (stored.media) {
-        message->media = stored.media;
+    if (media) {
+        message->media = media;
     } else {
         message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
     }
-    message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    message->reactions = reactions;
     return message;
+}
+
+} // namespace
+
+QSharedPointer<tl::TLMessage> AccountDialogs::userMessage(const Message& stored, qint32 id, qint32 account,
+                                                          const QSharedPointer<tl::TLPeer>& to, bool unread)
+{
+    const bool outgoing = stored.from == account;
+    const auto reactions = reactionsFor(stored, account);
+    if (stored.originalFrom != 0) {
+        auto copy = filled<tl::TL_messageForwarded>(id, outgoing, unread, userSender(stored.from), to,
+                                                    stored.date, stored.text, stored.media, reactions);
+        copy->originalFrom = userSender(stored.originalFrom);
+        copy->originalDate = stored.originalDate;
+        return copy;
+    }
+    if (stored.replyTo != 0) {
+        auto reply = filled<tl::TL_messageReply>(id, outgoing, unread, userSender(stored.from), to,
+                                                 stored.date, stored.text, stored.media, reactions);
+        reply->replyTo = stored.replyTo;
+        reply->isEdited = stored.edited;
+        return reply;
+    }
+    auto message = filled<tl::TL_message>(id, outgoing, unread, userSender(stored.from), to, stored.date,
+                                          stored.text, stored.media, reactions);
+    message->isEdited = stored.edited;
+    return message;
+}
+
+qint32 AccountDialogs::newestShown(const Dialog& dialog, qint32 account)
+{
+    const QSet<qint32> hidden = dialog.hidden.value(account);
+    for (auto it = dialog.messages.cend(); it != dialog.messages.cbegin();) {
+        --it;
+        if (!hidden.contains(it.key())) {
+            return it.key();
+        }
+    }
+    return 0;
 }
 
 QSharedPointer<tl::TLMessage> AccountDialogs::newestFor(qint32 account, qint32 other) const
 {
     const Dialog dialog = m_dialogs.value(pairOf(account, other));
-    return dialog.messages.isEmpty() ? nullptr : messageFor(account, dialog.messages.lastKey(), dialog);
+    const qint32 id = newestShown(dialog, account);
+    return id != 0 ? messageFor(account, id, dialog) : nullptr;
 }
 
 void AccountDialogs::setUnreadElsewhere(std::function<qint32(qint32, qint32)> count)
@@ -411,9 +497,10 @@ qint32 AccountDialogs::unreadFor(qint32 account, qint32 other) const
 }
 
 DevServer::Reply
-AccountDialogs::history(const Dialog& dialog, qint32 offsetId, qint32 limit,
+AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
                         const std::function<QSharedPointer<tl::TLMessage>(qint32 id)>& messageOf) const
 {
+    const QSet<qint32> hidden = dialog.hidden.value(account);
     QList<qint32> ids;
     bool more = false;
     if (limit >= 0) {
@@ -421,6 +508,9 @@ AccountDialogs::history(const Dialog& dialog, qint32 offsetId, qint32 limit,
         auto it = offsetId > 0 ? dialog.messages.lowerBound(offsetId) : dialog.messages.cend();
         while (it != dialog.messages.cbegin()) {
             --it;
+            if (hidden.contains(it.key())) {
+                continue;
+            }
             if (ids.size() == limit) {
                 more = true;
                 break;
@@ -430,6 +520,9 @@ AccountDialogs::history(const Dialog& dialog, qint32 offsetId, qint32 limit,
     } else {
         // Newer than the offset, gathered oldest first and answered newest first.
         for (auto it = dialog.messages.upperBound(offsetId); it != dialog.messages.cend(); ++it) {
+            if (hidden.contains(it.key())) {
+                continue;
+            }
             if (ids.size() == -qsizetype(limit)) {
                 more = true;
                 break;

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QSharedPointer>
 #include <QString>
 
@@ -19,6 +20,9 @@ class TLInputPeer;
 class TLPeer;
 class TLSenderId;
 } // namespace tl
+namespace tl::reactions {
+class TL_messageReactions;
+}
 namespace tl::calls::recent {
 class TL_recentCall;
 }
@@ -52,15 +56,15 @@ public:
 
     void addDialog(qint32 account, qint32 other);
     // Sends as the account would and returns the message's id; the random id goes back to the
-    // sender with its copy.
+    // sender with its copy. A reply names the message it answers.
     qint32 send(qint32 from, qint32 to, const QString& text, qint64 randomId = 0,
-                const QSharedPointer<tl::TLMessageMedia>& media = {});
+                const QSharedPointer<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
 
     void addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members);
     // Writes as the member would, or records an event of the chat (a service message); the
     // message's id.
     qint32 post(qint32 chatId, qint32 from, const QString& text, qint64 randomId = 0,
-                const QSharedPointer<tl::TLMessageMedia>& media = {});
+                const QSharedPointer<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
     qint32 post(qint32 chatId, qint32 from, const QSharedPointer<tl::TLMessageAction>& action);
     // The group chats the account is a member of, ascending.
     QList<qint32> groupChatsOf(qint32 account) const;
@@ -95,12 +99,33 @@ private:
         QString text;
         QSharedPointer<tl::TLMessageAction> action;
         QSharedPointer<tl::TLMessageMedia> media;
+        qint32 replyTo = 0;
+        bool edited = false;
+        // The first writer and date of a forwarded copy.
+        qint32 originalFrom = 0;
+        qint32 originalDate = 0;
+        // The reactions each account chose, the latest first.
+        QHash<qint32, QStringList> reactions;
     };
     struct Dialog
     {
         QMap<qint32, Message> messages;
+        qint32 lastId = 0;
         QHash<qint32, qint32> readMarks;
+        // The messages each account hid from its own view.
+        QHash<qint32, QSet<qint32>> hidden;
     };
+    // The caller's dialog or group chat that a request's peer names; no dialog when there is none.
+    struct Place
+    {
+        Dialog* dialog = nullptr;
+        qint32 account = 0;
+        // The partner, or the chat's id.
+        qint32 other = 0;
+        bool group = false;
+    };
+    using UpdateFor = std::function<QSharedPointer<tl::updates::TLUserUpdate>(
+        qint32 account, const QSharedPointer<tl::TLPeer>& peer, qint32 seq)>;
     struct Group
     {
         QString title;
@@ -114,6 +139,9 @@ private:
         QMap<qint32, QSharedPointer<tl::core::CVLObject>> updates;
     };
 
+    static Message written(qint32 from, qint32 to, const QString& text,
+                           const QSharedPointer<tl::TLMessageMedia>& media, qint32 replyTo);
+
     using Pair = QPair<qint32, qint32>;
     static Pair pairOf(qint32 account, qint32 other);
 
@@ -121,6 +149,25 @@ private:
     Dialog* dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* other);
     // The group chat the peer names when the caller's account is a member, null otherwise.
     Group* groupOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* chatId);
+    Place placeOf(const DevServer::Call& call, tl::TLInputPeer* peer);
+    QList<qint32> membersOf(const Place& place) const;
+    // The chat or dialog as the account sees it.
+    static QSharedPointer<tl::TLPeer> peerOf(const Place& place, qint32 account);
+    QSharedPointer<tl::TLMessage> messageOf(const Place& place, qint32 account, qint32 id) const;
+    // Stores the message in the place and delivers it to every member; its id.
+    qint32 store(const Place& place, const Message& message, qint64 randomId);
+    // Tells the accounts of a change, each with the update made for the peer as it sees it.
+    void announce(const Place& place, const QList<qint32>& accounts, const UpdateFor& update);
+    // Edits, deletions, hiding, reactions and forwarding in the dialogs and group chats.
+    void handleChanges(FixtureTable* fixtures);
+    DevServer::Reply edit(const DevServer::Call& call);
+    DevServer::Reply remove(const DevServer::Call& call, bool forEveryone);
+    DevServer::Reply react(const DevServer::Call& call);
+    DevServer::Reply forward(const DevServer::Call& call);
+    static QSharedPointer<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored,
+                                                                           qint32 account);
+    // The newest message the account has not hidden; 0 when none.
+    static qint32 newestShown(const Dialog& dialog, qint32 account);
     bool isOwn() const;
     QSharedPointer<tl::TLMessage> messageFor(qint32 account, qint32 id, const Dialog& dialog) const;
     QSharedPointer<tl::TLMessage> messageIn(qint32 chatId, qint32 account, qint32 id) const;
@@ -128,10 +175,11 @@ private:
     static QSharedPointer<tl::TLMessage> userMessage(const Message& stored, qint32 id, qint32 account,
                                                      const QSharedPointer<tl::TLPeer>& to, bool unread);
     qint32 postMessage(qint32 chatId, const Message& message, qint64 randomId);
-    DevServer::Reply history(const Dialog& dialog, qint32 offsetId, qint32 limit,
+    DevServer::Reply history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
                              const std::function<QSharedPointer<tl::TLMessage>(qint32 id)>& messageOf) const;
-    // Takes a message the caller sends into the chat or dialog its peer names.
-    DevServer::Reply takeSent(const DevServer::Call& call);
+    // Takes a message the caller sends into the chat or dialog its peer names; a reply to a message
+    // the chat does not hold is refused.
+    template <typename Request> DevServer::Reply takeSent(const DevServer::Call& call);
     DevServer::Reply state(const DevServer::Call& call) const;
     DevServer::Reply difference(const DevServer::Call& call) const;
     // Moves the account's read mark up to the id; the count of others' messages it passed, -1 when

@@ -4,6 +4,7 @@
 #include "base/context/contextmodel.h"
 #include "base/files/filereader.h"
 #include "base/files/filesloader.h"
+#include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/manager/accountmanager.h"
@@ -27,6 +28,7 @@
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "rpc/rpcservice.h"
+#include "tests/base/support/recordingboxes.h"
 #include "tests/net/clientfixture.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
@@ -35,6 +37,7 @@
 #include "tl/generated/config.h"
 #include "tl/generated/gif.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 
 #include <QCryptographicHash>
@@ -679,6 +682,224 @@ private slots:
             manager.stop(cvd::AppExitReasons::SystemQuit);
         }
         cvd::rpc::setRpcService(nullptr);
+    }
+
+    // A reply is kept with the message it answers: the sender's copy is confirmed, the other side
+    // gets the reference and its answer shows the quoted message; a reply to a message the chat
+    // does not hold fails and reaches no one.
+    void aReplyReachesTheOtherSide_data()
+    {
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("to the colleague") << false << true;
+        QTest::newRow("in the team chat") << true << true;
+        QTest::newRow("to a message the dialog lacks") << false << false;
+        QTest::newRow("to a message the team chat lacks") << true << false;
+    }
+
+    void aReplyReachesTheOtherSide()
+    {
+        QFETCH(bool, team);
+        QFETCH(bool, held);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId peer =
+                team ? cvd::base::PeerId(cvd::base::PeerId::Chat, DemoAccount::TeamChatId)
+                     : cvd::base::PeerId(cvd::base::PeerId::User, DemoAccount::ColleagueId);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    cvd::base::History* history = clinic->model()->history(peer, false);
+                    return history != nullptr && history->lastMessage() != nullptr;
+                },
+                WaitMs));
+            cvd::base::History* history = clinic->model()->history(peer, false);
+            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+            const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
+            const auto seenBy = [&](qint32 account) {
+                return team ? dialogs->newestIn(DemoAccount::TeamChatId, account)
+                            : dialogs->newestFor(account, DemoAccount::AccountId);
+            };
+            const qint32 answered = held ? history->lastMessage()->id() : 99;
+            const qint32 seqBefore = dialogs->seq(other);
+            const qint32 newestBefore = seenBy(other)->id.value;
+
+            clinic->controller()->sendMessageReply(peer, answered, QStringLiteral("Noted."), {}, {});
+            cvd::base::HistoryMessage* reply = history->lastMessage();
+            QVERIFY(reply->isLocal() && reply->isReply());
+            if (!held) {
+                QVERIFY(QTest::qWaitFor([&] { return reply->isFailed(); }, WaitMs));
+                QCOMPARE(dialogs->seq(other), seqBefore);
+                QCOMPARE(seenBy(other)->id.value, newestBefore);
+                manager.stop(cvd::AppExitReasons::SystemQuit);
+                cvd::rpc::setRpcService(nullptr);
+                return;
+            }
+            QVERIFY(QTest::qWaitFor([&] { return !reply->isLocal(); }, WaitMs));
+            QVERIFY(!reply->isFailed());
+            QCOMPARE(reply->id(), answered + 1);
+            QCOMPARE(reply->replyTo(), answered);
+            const auto seen = seenBy(other).dynamicCast<tl::TL_messageReply>();
+            QVERIFY(seen && !seen->isOutgoing);
+            QCOMPARE(seen->replyTo.value, answered);
+            QCOMPARE(seen->message->asRichText()->text.toQString(), QStringLiteral("Noted."));
+
+            // The other side answers the reply; the program shows the quoted message.
+            if (team) {
+                dialogs->post(DemoAccount::TeamChatId, other, QStringLiteral("Thanks."), 0, {}, reply->id());
+            } else {
+                dialogs->send(other, DemoAccount::AccountId, QStringLiteral("Thanks."), 0, {}, reply->id());
+            }
+            QVERIFY(QTest::qWaitFor([&] { return history->lastMessage()->id() == reply->id() + 1; }, WaitMs));
+            cvd::base::HistoryMessage* answer = history->lastMessage();
+            QVERIFY(answer->isReply() && !answer->isOut());
+            QVERIFY(answer->replyMessage() != nullptr);
+            QCOMPARE(answer->replyMessage()->text(), QStringLiteral("Noted."));
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+    }
+
+    // What the user does to a message it sent reaches the other side: an edit, a deletion for
+    // everyone, a reaction, a forward into the team chat; hiding changes only the user's view.
+    // Another's message can be neither edited nor taken back from everyone.
+    void messageActionsReachTheOtherSide_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("team");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("an edit for the colleague") << "edit" << false << true;
+        QTest::newRow("an edit in the team chat") << "edit" << true << true;
+        QTest::newRow("a deletion for the colleague") << "delete" << false << true;
+        QTest::newRow("a deletion in the team chat") << "delete" << true << true;
+        QTest::newRow("hiding from the user's own view") << "hide" << false << true;
+        QTest::newRow("a reaction the colleague sees") << "react" << false << true;
+        QTest::newRow("a reaction in the team chat") << "react" << true << true;
+        QTest::newRow("a forward into the team chat") << "forward" << false << true;
+        QTest::newRow("an edit of the colleague's message") << "edit" << false << false;
+        QTest::newRow("a deletion of a member's message") << "delete" << true << false;
+    }
+
+    void messageActionsReachTheOtherSide()
+    {
+        QFETCH(QString, action);
+        QFETCH(bool, team);
+        QFETCH(bool, own);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        RecordingBoxes boxes;
+        cvd::base::ApiUi::setInstance(&boxes);
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId teamChat(cvd::base::PeerId::Chat, DemoAccount::TeamChatId);
+            const cvd::base::PeerId peer =
+                team ? teamChat : cvd::base::PeerId(cvd::base::PeerId::User, DemoAccount::ColleagueId);
+            const auto loaded = [&](const cvd::base::PeerId& id) {
+                cvd::base::History* history = clinic->model()->history(id, false);
+                return history != nullptr && history->lastMessage() != nullptr;
+            };
+            QVERIFY(QTest::qWaitFor([&] { return loaded(peer) && loaded(teamChat); }, WaitMs));
+            cvd::base::History* history = clinic->model()->history(peer, false);
+            QVERIFY(QTest::qWaitFor([&] { return history->isInDialogs(); }, WaitMs));
+            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+            const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
+            const auto seenBy = [&](qint32 account, bool inTeam) {
+                return inTeam ? dialogs->newestIn(DemoAccount::TeamChatId, account)
+                              : dialogs->newestFor(account, DemoAccount::AccountId);
+            };
+            const auto textOf = [](const QSharedPointer<tl::TLMessage>& message) {
+                const auto plain = message.dynamicCast<tl::TL_message>();
+                return plain ? plain->message->asRichText()->text.toQString() : QString();
+            };
+            if (own) {
+                QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("Draft text."), {}, {}));
+            } else if (team) {
+                dialogs->post(DemoAccount::TeamChatId, other, QStringLiteral("Draft text."));
+            } else {
+                dialogs->send(other, DemoAccount::AccountId, QStringLiteral("Draft text."));
+            }
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return !history->lastMessage()->isLocal() &&
+                           history->lastMessage()->text() == "Draft text.";
+                },
+                WaitMs));
+            cvd::base::HistoryMessage* message = history->lastMessage();
+            const qint32 id = message->id();
+            QCOMPARE(seenBy(other, team)->id.value, id);
+            const qint32 seqBefore = dialogs->seq(other);
+
+            if (action == "edit") {
+                clinic->controller()->editMessage(peer, id, QStringLiteral("Final text."), {});
+                if (!own) {
+                    QVERIFY(QTest::qWaitFor([&] { return !boxes.events.isEmpty(); }, WaitMs));
+                    QVERIFY(boxes.events.first().contains("wasn't changed due to a limitation"));
+                    QCOMPARE(textOf(seenBy(other, team)), QStringLiteral("Draft text."));
+                    QCOMPARE(message->text(), QStringLiteral("Draft text."));
+                } else {
+                    QVERIFY(QTest::qWaitFor([&] { return message->text() == "Final text."; }, WaitMs));
+                    const auto seen = seenBy(other, team).dynamicCast<tl::TL_message>();
+                    QCOMPARE(textOf(seen), QStringLiteral("Final text."));
+                    QVERIFY(seen->isEdited);
+                }
+            } else if (action == "delete" || action == "hide") {
+                clinic->historiesManager()->deleteMessages(history, {message}, action == "delete");
+                if (!own) {
+                    QVERIFY(QTest::qWaitFor([&] { return !boxes.events.isEmpty(); }, WaitMs));
+                    QVERIFY(boxes.events.first().contains("wasn't deleted due to a limitation"));
+                    QCOMPARE(seenBy(other, team)->id.value, id);
+                    QVERIFY(!message->isDeleted());
+                } else {
+                    QVERIFY(QTest::qWaitFor([&] { return message->isDeleted(); }, WaitMs));
+                    QCOMPARE(seenBy(other, team)->id.value < id, action == "delete");
+                    QCOMPARE(dialogs->seq(other) > seqBefore, action == "delete");
+                }
+            } else if (action == "react") {
+                clinic->controller()->sendReaction(peer, id, QStringLiteral("\U0001F44D"));
+                QVERIFY(QTest::qWaitFor([&] { return message->reactions().size() == 1; }, WaitMs));
+                QVERIFY(message->reactions().first().isChosen());
+                const auto seen = seenBy(other, team).dynamicCast<tl::TL_message>();
+                QCOMPARE(seen->reactions->asMessageReactions()->reactionCounters.size(), 1);
+                const auto* counter =
+                    seen->reactions->asMessageReactions()->reactionCounters.first()->asReactionCounter();
+                QCOMPARE(counter->count.value, 1);
+                QCOMPARE(counter->chosenAt->asRealDateTime()->timestamp.value, 0);
+                QVERIFY(dialogs->seq(other) > seqBefore);
+            } else if (action == "forward") {
+                cvd::base::History* target = clinic->model()->history(teamChat, false);
+                clinic->controller()->forwardMessages(peer, teamChat, {message});
+                QVERIFY(QTest::qWaitFor(
+                    [&] {
+                        cvd::base::HistoryMessage* last = target->lastMessage();
+                        return !last->isLocal() && last->isForwarded() && last->text() == "Draft text.";
+                    },
+                    WaitMs));
+                const auto copy = seenBy(DemoAccount::NurseId, true).dynamicCast<tl::TL_messageForwarded>();
+                QVERIFY(copy);
+                QCOMPARE(copy->message->asRichText()->text.toQString(), QStringLiteral("Draft text."));
+                QVERIFY(copy->originalFrom->asSenderIdUser() != nullptr);
+            }
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
+        cvd::base::ApiUi::setInstance(nullptr);
     }
 
     // Media the server cannot keep is refused: the user's message fails and the colleague gets
