@@ -132,9 +132,9 @@ DcEndpoints dcEndpointsFrom(const tl::config::TLNetworkConfiguration& configurat
     return endpoints;
 }
 
-QSharedPointer<tl::calls::TL_turnConfig> toTurnConfigObject(const TurnConfig& turn)
+tl::Ptr<tl::calls::TL_turnConfig> toTurnConfigObject(const TurnConfig& turn)
 {
-    auto object = QSharedPointer<tl::calls::TL_turnConfig>::create();
+    auto object = tl::Ptr<tl::calls::TL_turnConfig>::create();
     object->url = tl::core::TLstring(turn.url());
     object->username = tl::core::TLstring(turn.username());
     object->credential = tl::core::TLstring(turn.credential());

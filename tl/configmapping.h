@@ -6,8 +6,6 @@
 #include "tl/generated/calls.h"
 #include "tl/generated/config.h"
 
-#include <QSharedPointer>
-
 // Conversions between the server's configuration objects and the configuration records of core.
 namespace cvd::config {
 
@@ -19,7 +17,7 @@ ServerConfig serverConfigFrom(const tl::config::TLConfig& config);
 // DcEndpoints::MaxPublished are published.
 DcEndpoints dcEndpointsFrom(const tl::config::TLNetworkConfiguration& configuration);
 
-QSharedPointer<tl::calls::TL_turnConfig> toTurnConfigObject(const TurnConfig& turn);
+tl::Ptr<tl::calls::TL_turnConfig> toTurnConfigObject(const TurnConfig& turn);
 TurnConfig turnConfigFrom(const tl::calls::TLTurnConfig& turn);
 
 } // namespace cvd::config

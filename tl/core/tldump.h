@@ -3,8 +3,8 @@
 #include "core/cvexception.h"
 #include "tl/core/cvlobject.h"
 #include "tl/core/tlhex.h"
+#include "tl/core/tlptr.h"
 
-#include <QSharedPointer>
 #include <QString>
 
 namespace tl::core {
@@ -21,12 +21,12 @@ inline QString maskedText()
     return QStringLiteral("(masked)");
 }
 
-template <typename T> QString objectText(const QSharedPointer<T>& object)
+template <typename T> QString objectText(const Ptr<T>& object)
 {
     return object ? object->toString() : nullObjectText();
 }
 
-template <typename T> QString objectHexText(const QSharedPointer<T>& object)
+template <typename T> QString objectHexText(const Ptr<T>& object)
 {
     return object ? object->toHexString() : nullObjectText();
 }
@@ -36,7 +36,7 @@ inline QString itemText(const CVLObject& value)
     return value.toString();
 }
 
-template <typename T> QString itemText(const QSharedPointer<T>& object)
+template <typename T> QString itemText(const Ptr<T>& object)
 {
     return objectText(object);
 }
@@ -46,7 +46,7 @@ inline QString itemHexText(const CVLObject& value)
     return value.toHexString();
 }
 
-template <typename T> QString itemHexText(const QSharedPointer<T>& object)
+template <typename T> QString itemHexText(const Ptr<T>& object)
 {
     return objectHexText(object);
 }
@@ -105,7 +105,7 @@ template <typename Map> QString mapHexText(const Map& map)
 }
 
 // Objects that are not set cannot be put on the wire: the send path refuses the request.
-template <typename T> const T& requireObject(const QSharedPointer<T>& object, const char* location)
+template <typename T> const T& requireObject(const Ptr<T>& object, const char* location)
 {
     if (!object) {
         throw CVException(location, "null object");

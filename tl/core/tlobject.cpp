@@ -4,7 +4,7 @@
 
 namespace tl {
 
-QSharedPointer<TLRequest> TLRequest::create(core::TLstream&)
+tl::Ptr<TLRequest> TLRequest::create(core::TLstream&)
 {
     throw CVException("TLRequest::create", "not implemented");
 }

@@ -2,6 +2,7 @@
 
 #include "tl/core/cvlmodel.h"
 #include "tl/core/cvlrequest.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 
@@ -18,7 +19,7 @@ class TLRequest : public virtual TLObject, public virtual core::CVLRequest
 {
 public:
     // Requests are never read: always throws.
-    static QSharedPointer<TLRequest> create(core::TLstream& stream);
+    static tl::Ptr<TLRequest> create(core::TLstream& stream);
 };
 
 // The parallel roots of the transport schema.

@@ -3,21 +3,21 @@
 #include "tl/core/cvlobject.h"
 #include "tl/core/tldump.h"
 #include "tl/core/tlminunits.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlstream.h"
 
 #include <QMap>
-#include <QSharedPointer>
 
 namespace tl::core {
 
 // A map from scalar keys to schema objects, walked in key order; values boxed on the wire
 // and read through their type's reader.
-template <typename K, typename V> class TLptrMap : public CVLObject, public QMap<K, QSharedPointer<V>>
+template <typename K, typename V> class TLptrMap : public CVLObject, public QMap<K, Ptr<V>>
 {
 public:
     static constexpr quint32 BoxId = 0x2dc6d526;
 
-    using QMap<K, QSharedPointer<V>>::QMap;
+    using QMap<K, Ptr<V>>::QMap;
     TLptrMap() = default;
 
     quint32 typeId() const override { return BoxId; }

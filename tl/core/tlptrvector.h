@@ -2,22 +2,22 @@
 
 #include "tl/core/cvlobject.h"
 #include "tl/core/tldump.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlstream.h"
 
 #include <QList>
-#include <QSharedPointer>
 #include <QVarLengthArray>
 
 namespace tl::core {
 
 // A list of schema objects held by shared pointer, elements boxed on the wire and read
 // through their type's reader.
-template <typename T> class TLptrVector : public CVLObject, public QList<QSharedPointer<T>>
+template <typename T> class TLptrVector : public CVLObject, public QList<Ptr<T>>
 {
 public:
     static constexpr quint32 BoxId = 0x1cb5c415;
 
-    using QList<QSharedPointer<T>>::QList;
+    using QList<Ptr<T>>::QList;
     TLptrVector() = default;
 
     quint32 typeId() const override { return BoxId; }
@@ -25,7 +25,7 @@ public:
     qint32 byteSize() const override
     {
         qint32 size = 4;
-        for (const QSharedPointer<T>& item : *this) {
+        for (const Ptr<T>& item : *this) {
             size += requireObject(item, "TLptrVector::byteSize").byteSize();
         }
         return size;
@@ -33,11 +33,11 @@ public:
 
     void toStream(TLstream& stream) const override
     {
-        for (const QSharedPointer<T>& item : *this) {
+        for (const Ptr<T>& item : *this) {
             requireObject(item, "TLptrVector::toStream");
         }
         stream << qint32(this->size());
-        for (const QSharedPointer<T>& item : *this) {
+        for (const Ptr<T>& item : *this) {
             item->toStream(stream);
         }
     }
@@ -58,14 +58,14 @@ public:
         }
         // The items are read before the list's storage is taken: a long list is a large request,
         // and the allocator then merges the small blocks that the items would have reused.
-        QVarLengthArray<QSharedPointer<T>, 128> items;
+        QVarLengthArray<Ptr<T>, 128> items;
         items.reserve(count);
         for (qint32 i = 0; i < count; ++i) {
             items.append(T::create(stream));
         }
         this->clear();
         this->reserve(count);
-        for (QSharedPointer<T>& item : items) {
+        for (Ptr<T>& item : items) {
             this->append(std::move(item));
         }
     }

@@ -2,9 +2,8 @@
 
 #include "tl/core/cvlmodel.h"
 #include "tl/core/tlbadtypeidexception.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlstream.h"
-
-#include <QSharedPointer>
 
 #include <type_traits>
 
@@ -17,9 +16,9 @@ inline quint32 peekTypeId(const TLstream& stream)
 }
 
 // A new object of the constructor class, read in its boxed form.
-template <typename T> QSharedPointer<T> readObject(TLstream& stream)
+template <typename T> Ptr<T> readObject(TLstream& stream)
 {
-    QSharedPointer<T> object = QSharedPointer<T>::create();
+    Ptr<T> object = Ptr<T>::create();
     if constexpr (std::is_base_of_v<CVLModel, T>) {
         const quint32 id = stream.readOneUnit();
         if (id != T::TypeId) {
@@ -34,9 +33,9 @@ template <typename T> QSharedPointer<T> readObject(TLstream& stream)
 
 // The object of a constructor without fields, its id at the read cursor already matched by the
 // caller. Nothing in such an object can change, so every read shares one.
-template <typename T> QSharedPointer<T> readFieldless(TLstream& stream)
+template <typename T> Ptr<T> readFieldless(TLstream& stream)
 {
-    static const QSharedPointer<T> shared = QSharedPointer<T>::create();
+    static const Ptr<T> shared = Ptr<T>::create();
     stream.readOneUnit();
     return shared;
 }

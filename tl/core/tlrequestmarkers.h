@@ -70,14 +70,14 @@ class TLConversationRequest : public virtual TLOrganizationRequest
 {
 public:
     // The input peer of the conversation the request works in.
-    virtual QSharedPointer<TLInputPeer> conversationPeer() const = 0;
+    virtual tl::Ptr<TLInputPeer> conversationPeer() const = 0;
 };
 
 class TLConferenceCallRequest : public virtual TLOrganizationRequest
 {
 public:
     // The input peer of the conference the request works in.
-    virtual QSharedPointer<calls::conference::TLInputConferencePeer> conferencePeer() const = 0;
+    virtual tl::Ptr<calls::conference::TLInputConferencePeer> conferencePeer() const = 0;
 };
 
 class TLLogoutRequest : public virtual TLAuthorizedRequest, public virtual CVLLogoutRequest

@@ -97,9 +97,9 @@ def cpp_type(ns_from, ft):
     if ft.kind == "scalar":
         return "core::" + ft.scalar
     if ft.kind == "object":
-        return "QSharedPointer<%s>" % type_ref(ns_from, ft.type)
+        return "tl::Ptr<%s>" % type_ref(ns_from, ft.type)
     if ft.kind == "request":
-        return "QSharedPointer<%s>" % ref(ns_from, (), "TLRequest")
+        return "tl::Ptr<%s>" % ref(ns_from, (), "TLRequest")
     if ft.kind == "vector":
         return "core::TLTypeBoxed<core::TLvector<core::%s>>" % ft.scalar
     if ft.kind == "ptrvector":

@@ -73,7 +73,7 @@ def type_reader(schema, t):
     elif t.has_reader():
         ctors = t.constructors
     if ctors is not None:
-        text += "QSharedPointer<%s> %s::create(core::TLstream& stream)\n{\n" % (t.name, t.name)
+        text += "tl::Ptr<%s> %s::create(core::TLstream& stream)\n{\n" % (t.name, t.name)
         text += reader_body(t.ns, t.name, ctors) + "}\n\n"
     return text
 

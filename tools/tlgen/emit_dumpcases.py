@@ -92,7 +92,7 @@ class Maker:
         return self.constructor(c)
 
     def null(self, cpp_type):
-        return Value("QSharedPointer<%s>()" % cpp_type, NULL_TEXT, NULL_TEXT)
+        return Value("tl::Ptr<%s>()" % cpp_type, NULL_TEXT, NULL_TEXT)
 
     def constructor(self, c):
         self.namespaces.add(tuple(c.ns))
@@ -106,7 +106,7 @@ class Maker:
             texts.append("\t[%s] = %s" % (f.name, MASK_TEXT if secret else v.text))
             hexes.append(MASK_TEXT if secret else v.hex)
         self.depth -= 1
-        body = "auto o{d} = QSharedPointer<tl::{c}>::create(); {lines} return o{d};".format(
+        body = "auto o{d} = tl::Ptr<tl::{c}>::create(); {lines} return o{d};".format(
             d=self.depth + 1, c=c.cpp, lines=" ".join(lines))
         return Value("[] { %s }()" % body, "\n".join(texts), " ".join(hexes))
 
@@ -120,7 +120,7 @@ class Maker:
                 "o%d->%s = %s;" % (self.depth, p.member, v.cpp)]
             items.append(MASK_TEXT if p.name in r.mask else v.hex)
         self.depth -= 1
-        body = "auto o{d} = QSharedPointer<tl::{c}>::create(); {lines} return o{d};".format(
+        body = "auto o{d} = tl::Ptr<tl::{c}>::create(); {lines} return o{d};".format(
             d=self.depth + 1, c=r.cpp, lines=" ".join(lines))
         text = " ".join(items)
         return Value("[] { %s }()" % body, text, text)
@@ -184,7 +184,7 @@ def literal(text):
 
 
 def case(name, value):
-    return ('    cases.append({"%s", [] { return QSharedPointer<tl::core::CVLObject>(%s); },\n'
+    return ('    cases.append({"%s", [] { return tl::Ptr<tl::core::CVLObject>(%s); },\n'
             "        %s,\n        %s});\n") % (name, value.cpp, literal(value.text), literal(value.hex))
 
 
@@ -193,11 +193,11 @@ def emit(schema, out):
              if any(c.area == a and c.fields and c.type.family == "" for c in schema.constructors)
              or any(r.area == a and r.family == "" for r in schema.requests)]
     head = banner("log-text cases") + "#pragma once\n\n"
-    head += '#include "tl/core/cvlobject.h"\n\n#include <QList>\n#include <QSharedPointer>\n#include <QString>\n\n'
+    head += '#include "tl/core/tlptr.h"\n\n#include <QList>\n#include <QString>\n\n'
     head += "namespace tltest {\n\n"
     head += ("// An object with a value of its own in every field, and the texts it must give.\n"
              "struct DumpCase\n{\n    const char* name;\n"
-             "    QSharedPointer<tl::core::CVLObject> (*make)();\n    QString text;\n    QString hex;\n};\n\n")
+             "    tl::Ptr<tl::core::CVLObject> (*make)();\n    QString text;\n    QString hex;\n};\n\n")
     head += "".join("void appendDumpCases_%s(QList<DumpCase>& cases);\n" % a for a in areas)
     head += "\ninline QList<DumpCase> dumpCases()\n{\n    QList<DumpCase> cases;\n"
     head += "".join("    appendDumpCases_%s(cases);\n" % a for a in areas)

@@ -98,7 +98,7 @@ def emit_type(schema, t):
     ns = t.ns
     text = "class %s : %s\n{\npublic:\n    ~%s() override;\n" % (t.name, ", ".join(type_bases(schema, t)), t.name)
     if t.has_reader():
-        text += "    static QSharedPointer<%s> create(core::TLstream& stream);\n" % t.name
+        text += "    static tl::Ptr<%s> create(core::TLstream& stream);\n" % t.name
     for slot in t.slots:
         text += "    virtual %s %s() { return nullptr; }\n" % (slot_return(t, slot, ns), slot_accessor(slot))
     text += members(ns, t.held)

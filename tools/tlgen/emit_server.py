@@ -33,12 +33,12 @@ def request_reader(r):
 
 
 def type_reader(t):
-    text = "void read(core::TLstream& stream, QSharedPointer<%s>& object)\n{\n" % q(t)
+    text = "void read(core::TLstream& stream, tl::Ptr<%s>& object)\n{\n" % q(t)
     text += "    const quint32 id = core::peekTypeId(stream);\n    switch (id) {\n"
     for c in t.constructors:
         text += "    case %s::TypeId: {\n" % q(c)
         if any(f.type.kind == "request" for f in c.fields):
-            text += "        auto read = QSharedPointer<%s>::create();\n" % q(c)
+            text += "        auto read = tl::Ptr<%s>::create();\n" % q(c)
             text += "        stream.readOneUnit();\n"
             text += "".join("        %s\n" % read_param(f, "read->") for f in c.fields)
             text += "        object = read;\n"
@@ -55,12 +55,12 @@ def reader_name(family):
 
 def area_dispatch(family, area, reqs):
     """The requests of one area and family: null for an id of another area."""
-    text = "QSharedPointer<%s> %s_%s(quint32 id, core::TLstream& stream)\n{\n" % (
+    text = "tl::Ptr<%s> %s_%s(quint32 id, core::TLstream& stream)\n{\n" % (
         FAMILIES[family][4], reader_name(family), area)
     text += "    switch (id) {\n"
     for r in reqs:
         text += "    case %s::TypeId: {\n" % q(r)
-        text += "        auto request = QSharedPointer<%s>::create();\n" % q(r)
+        text += "        auto request = tl::Ptr<%s>::create();\n" % q(r)
         text += "        read(stream, *request);\n        return request;\n    }\n"
     return text + "    default:\n        return nullptr;\n    }\n}\n\n"
 
@@ -68,10 +68,10 @@ def area_dispatch(family, area, reqs):
 def dispatch(schema, family):
     root = FAMILIES[family][4]
     name = reader_name(family)
-    text = "QSharedPointer<%s> %s(core::TLstream& stream)\n{\n" % (root, name)
+    text = "tl::Ptr<%s> %s(core::TLstream& stream)\n{\n" % (root, name)
     text += "    const quint32 id = core::peekTypeId(stream);\n"
     for area in areas_of(schema, family):
-        text += "    if (QSharedPointer<%s> request = %s_%s(id, stream)) {\n        return request;\n    }\n" % (
+        text += "    if (tl::Ptr<%s> request = %s_%s(id, stream)) {\n        return request;\n    }\n" % (
             root, name, area)
     text += '    throw core::TLBadTypeIdException("%s::read", id);\n}\n\n' % root
     return text
@@ -84,9 +84,9 @@ def plain_errors(schema):
 
 
 def error_maker(schema):
-    text = "QSharedPointer<core::CVLObject> makeError(quint32 id)\n{\n    switch (id) {\n"
+    text = "tl::Ptr<core::CVLObject> makeError(quint32 id)\n{\n    switch (id) {\n"
     for c in plain_errors(schema):
-        text += "    case %s::TypeId:\n        return QSharedPointer<%s>::create();\n" % (q(c), q(c))
+        text += "    case %s::TypeId:\n        return tl::Ptr<%s>::create();\n" % (q(c), q(c))
     return text + "    default:\n        return nullptr;\n    }\n}\n\n"
 
 
@@ -106,19 +106,19 @@ def emit(schema, out):
     head += ns_open(("server",)) + "\n"
     head += "// Reads a request the client wrote: checks its id, then reads its parameters.\n"
     for f in families(schema):
-        head += "QSharedPointer<%s> %s(core::TLstream& stream);\n" % (FAMILIES[f][4], reader_name(f))
+        head += "tl::Ptr<%s> %s(core::TLstream& stream);\n" % (FAMILIES[f][4], reader_name(f))
     head += "\n// The same for one request class; the id must be its own.\n"
     for r in schema.requests:
         head += "void read(core::TLstream& stream, %s& request);\n" % q(r)
     head += "\n// The error of the id with its fields empty; null for other ids and for errors that hold objects.\n"
-    head += "QSharedPointer<core::CVLObject> makeError(quint32 id);\n"
+    head += "tl::Ptr<core::CVLObject> makeError(quint32 id);\n"
     head += "\n// Readers of the types only the client sends.\n"
     for t in send_types:
-        head += "void read(core::TLstream& stream, QSharedPointer<%s>& object);\n" % q(t)
+        head += "void read(core::TLstream& stream, tl::Ptr<%s>& object);\n" % q(t)
     head += "\n// The requests of one area, by id; null for the id of another area.\n"
     for f in families(schema):
         for area in areas_of(schema, f):
-            head += "QSharedPointer<%s> %s_%s(quint32 id, core::TLstream& stream);\n" % (
+            head += "tl::Ptr<%s> %s_%s(quint32 id, core::TLstream& stream);\n" % (
                 FAMILIES[f][4], reader_name(f), area)
     head += "\n" + ns_close(("server",))
     out.add(HEADER, head)

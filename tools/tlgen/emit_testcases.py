@@ -43,7 +43,7 @@ def fill(schema, owner, f, empty_request):
     if ft.kind == "object":
         return ["%s = %s(v);" % (m, fn(ft.type))]
     if ft.kind == "request":
-        return ["%s = QSharedPointer<tl::%s>::create();" % (m, empty_request.cpp)]
+        return ["%s = tl::Ptr<tl::%s>::create();" % (m, empty_request.cpp)]
     if ft.kind == "vector":
         return ["%s.append(%s);" % (m, scalar_next(ft.scalar))] * 2
     if ft.kind == "ptrvector":
@@ -57,8 +57,8 @@ def fill(schema, owner, f, empty_request):
 
 
 def constructor_maker(schema, c, empty_request):
-    text = "QSharedPointer<tl::%s> %s(SchemaValues& v)\n{\n" % (c.cpp, fn(c))
-    text += "    auto o = QSharedPointer<tl::%s>::create();\n" % c.cpp
+    text = "tl::Ptr<tl::%s> %s(SchemaValues& v)\n{\n" % (c.cpp, fn(c))
+    text += "    auto o = tl::Ptr<tl::%s>::create();\n" % c.cpp
     if c.fields:
         text += "    v.enter();\n"
         for f in c.fields:
@@ -70,7 +70,7 @@ def constructor_maker(schema, c, empty_request):
 
 
 def type_maker(schema, t, cheap):
-    text = "QSharedPointer<tl::%s> %s(SchemaValues& v)\n{\n" % (t.cpp, fn(t))
+    text = "tl::Ptr<tl::%s> %s(SchemaValues& v)\n{\n" % (t.cpp, fn(t))
     if len(t.constructors) == 1:
         return text + "    return %s(v);\n}\n\n" % fn(t.constructors[0])
     text += "    if (v.deep()) {\n        return %s(v);\n    }\n" % fn(cheap[t.dotted + t.family])
@@ -101,11 +101,11 @@ def root_type(t):
 
 def reader_expr(t):
     if t.send_only:
-        return ("[](tl::core::TLstream& s) -> QSharedPointer<tl::core::CVLModel> {\n"
-                "             QSharedPointer<tl::%s> o;\n             tl::server::read(s, o);\n"
+        return ("[](tl::core::TLstream& s) -> tl::Ptr<tl::core::CVLModel> {\n"
+                "             tl::Ptr<tl::%s> o;\n             tl::server::read(s, o);\n"
                 "             return o;\n         }") % t.cpp
     root = root_type(t)
-    return ("[](tl::core::TLstream& s) -> QSharedPointer<tl::core::CVLModel> { return tl::%s::create(s); }"
+    return ("[](tl::core::TLstream& s) -> tl::Ptr<tl::core::CVLModel> { return tl::%s::create(s); }"
             % root.cpp)
 
 
@@ -113,20 +113,20 @@ def constructor_reader_expr(c):
     """How a case reads the constructor back: its type's reader, or the constructor itself
     where the receiver picks it by its id."""
     if c.type.props.get("noreader"):
-        return ("[](tl::core::TLstream& s) -> QSharedPointer<tl::core::CVLModel> {\n"
+        return ("[](tl::core::TLstream& s) -> tl::Ptr<tl::core::CVLModel> {\n"
                 "             return tl::core::readObject<tl::%s>(s);\n         }") % c.cpp
     return reader_expr(c.type)
 
 
 def request_reader(r):
     name = "readRequest" if r.family == "" else "read%sRequest" % r.family.capitalize()
-    return ("[](tl::core::TLstream& s) -> QSharedPointer<tl::core::CVLRequest> { return tl::server::%s(s); }"
+    return ("[](tl::core::TLstream& s) -> tl::Ptr<tl::core::CVLRequest> { return tl::server::%s(s); }"
             % name)
 
 
 def request_maker(schema, r, empty_request):
-    text = "QSharedPointer<tl::core::CVLRequest> %s(SchemaValues& v)\n{\n" % fn(r)
-    text += "    auto o = QSharedPointer<tl::%s>::create();\n" % r.cpp
+    text = "tl::Ptr<tl::core::CVLRequest> %s(SchemaValues& v)\n{\n" % fn(r)
+    text += "    auto o = tl::Ptr<tl::%s>::create();\n" % r.cpp
     if not r.params:
         text += "    Q_UNUSED(v);\n"
     for p in r.params:
@@ -145,9 +145,9 @@ def emit(schema, out):
              or any(r.area == a for r in schema.requests)]
     for t in schema.types.values():
         if t.constructors:
-            head += "QSharedPointer<tl::%s> %s(SchemaValues& v);\n" % (t.cpp, fn(t))
+            head += "tl::Ptr<tl::%s> %s(SchemaValues& v);\n" % (t.cpp, fn(t))
     for c in schema.constructors:
-        head += "QSharedPointer<tl::%s> %s(SchemaValues& v);\n" % (c.cpp, fn(c))
+        head += "tl::Ptr<tl::%s> %s(SchemaValues& v);\n" % (c.cpp, fn(c))
     head += "\n"
     for a in areas:
         ident = a.replace("-", "_")
@@ -182,7 +182,7 @@ def emit(schema, out):
         text += "void appendConstructorCases_%s(QList<ConstructorCase>& cases)\n{\n" % ident
         text += "    Q_UNUSED(cases);\n"
         for c in ctors:
-            text += ('    cases.append({"%s", %s, %s, [](SchemaValues& v) -> QSharedPointer<tl::core::CVLModel> '
+            text += ('    cases.append({"%s", %s, %s, [](SchemaValues& v) -> tl::Ptr<tl::core::CVLModel> '
                      "{ return %s(v); },\n         %s,\n         diff_%s});\n") % (
                 c.cpp, "true" if c.type.family else "false", "true" if c.type.is_error() else "false",
                 fn(c), constructor_reader_expr(c), fn(c))
