@@ -55,7 +55,7 @@ void AppLinkActions::sendToOpenChat(const QString& text)
         return;
     }
     context->controller()->sendMessage(context->currentPeerId(), text,
-                                       QSharedPointer<tl::TL_messageMediaEmpty>::create(), nullptr);
+                                       tl::Ptr<tl::TL_messageMediaEmpty>::create(), nullptr);
 }
 
 void AppLinkActions::clickButton(base::CVPeerData* peer, qint64 senderId, qint32 messageId, qint32 value)

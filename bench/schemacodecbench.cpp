@@ -22,57 +22,57 @@ constexpr int ChatCount = 10;
 // photos, the chats.
 constexpr int ObjectsPerReply = 2 + MessageCount * 7 + UserCount * 3 + ChatCount * 5;
 
-QSharedPointer<TL_photoEmpty> emptyPhoto()
+tl::Ptr<TL_photoEmpty> emptyPhoto()
 {
-    return QSharedPointer<TL_photoEmpty>::create();
+    return tl::Ptr<TL_photoEmpty>::create();
 }
 
-QSharedPointer<messages::TL_messages> reply()
+tl::Ptr<messages::TL_messages> reply()
 {
-    auto result = QSharedPointer<messages::TL_messages>::create();
+    auto result = tl::Ptr<messages::TL_messages>::create();
     for (int i = 0; i < MessageCount; ++i) {
-        auto message = QSharedPointer<TL_message>::create();
+        auto message = tl::Ptr<TL_message>::create();
         message->id = 1000 + i;
         message->date = 1700000000 + i;
         message->isOutgoing = i % 3 == 0;
-        auto userId = QSharedPointer<TL_quenmarkUserId>::create();
+        auto userId = tl::Ptr<TL_quenmarkUserId>::create();
         userId->id = i % UserCount;
-        auto composite = QSharedPointer<TL_compositeUserIdQuenmark>::create();
+        auto composite = tl::Ptr<TL_compositeUserIdQuenmark>::create();
         composite->id = userId;
-        auto sender = QSharedPointer<TL_senderIdUser>::create();
+        auto sender = tl::Ptr<TL_senderIdUser>::create();
         sender->userId = composite;
         message->fromId = sender;
-        auto peer = QSharedPointer<TL_peerChat>::create();
+        auto peer = tl::Ptr<TL_peerChat>::create();
         peer->chatId = i % ChatCount;
         message->toId = peer;
-        auto text = QSharedPointer<messages::TL_richText>::create();
+        auto text = tl::Ptr<messages::TL_richText>::create();
         text->text = core::TLstring(QStringLiteral("message text number %1, long enough to matter").arg(i));
         message->message = text;
-        message->media = QSharedPointer<TL_messageMediaEmpty>::create();
-        message->reactions = QSharedPointer<reactions::TL_messageReactions>::create();
+        message->media = tl::Ptr<TL_messageMediaEmpty>::create();
+        message->reactions = tl::Ptr<reactions::TL_messageReactions>::create();
         result->messages.append(message);
     }
-    auto entities = QSharedPointer<TL_mentionedUserEntities>::create();
+    auto entities = tl::Ptr<TL_mentionedUserEntities>::create();
     for (int i = 0; i < UserCount; ++i) {
-        auto user = QSharedPointer<TL_user>::create();
+        auto user = tl::Ptr<TL_user>::create();
         user->id = i;
         user->firstName = "First";
         user->lastName = "Last";
         user->username = "user.name";
         user->photo = emptyPhoto();
-        user->status = QSharedPointer<TL_userStatusRecently>::create();
-        user->link = QSharedPointer<contacts::TL_link>::create();
-        user->accountType = QSharedPointer<TL_accountTypeRegular>::create();
+        user->status = tl::Ptr<TL_userStatusRecently>::create();
+        user->link = tl::Ptr<contacts::TL_link>::create();
+        user->accountType = tl::Ptr<TL_accountTypeRegular>::create();
         entities->users.append(user);
     }
     for (int i = 0; i < ChatCount; ++i) {
-        auto chat = QSharedPointer<TL_chatPrivate>::create();
+        auto chat = tl::Ptr<TL_chatPrivate>::create();
         chat->id = i;
         chat->title = "A chat of the organization";
-        chat->role = QSharedPointer<TL_roleRegular>::create();
+        chat->role = tl::Ptr<TL_roleRegular>::create();
         chat->photo = emptyPhoto();
-        chat->callRingPolicy = QSharedPointer<calls::TL_callRingPolicyRegular>::create();
-        chat->regularWritePolicy = QSharedPointer<messages::TL_writePolicyAlwaysAllowed>::create();
+        chat->callRingPolicy = tl::Ptr<calls::TL_callRingPolicyRegular>::create();
+        chat->regularWritePolicy = tl::Ptr<messages::TL_writePolicyAlwaysAllowed>::create();
         entities->chats.append(chat);
     }
     result->mentionedUserEntities = entities;

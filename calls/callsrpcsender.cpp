@@ -120,7 +120,7 @@ void CallsRpcSender::getTurnConfig(TurnCallback callback)
         fail(false);
         return;
     }
-    auto request = QSharedPointer<tl::calls::TLPGetTurnConfig>::create();
+    auto request = tl::Ptr<tl::calls::TLPGetTurnConfig>::create();
     request->peer = peer->inputPeer();
     send(request,
          rpc::RpcCallbackEx<tl::calls::TLTurnConfigs>::create(
@@ -158,30 +158,30 @@ void CallsRpcSender::sendOffer()
         fail(false);
         return;
     }
-    auto turns = QSharedPointer<tl::calls::TL_turnConfigs>::create();
+    auto turns = tl::Ptr<tl::calls::TL_turnConfigs>::create();
     for (const TurnConfig& server : m_call->turnServers()) {
         if (!config::isValidTurnUrl(server.url)) {
             log(2, "sendOffer()", "invalid turn found");
             continue;
         }
-        auto turn = QSharedPointer<tl::calls::TL_turnConfig>::create();
+        auto turn = tl::Ptr<tl::calls::TL_turnConfig>::create();
         turn->url = server.url;
         turn->username = server.username;
         turn->credential = server.credential;
         turns->turns.append(turn);
     }
     turns->relayOnly = m_call->hasOption(CallEntity::RelayOnly);
-    auto offer = QSharedPointer<tl::calls::TL_offer>::create();
+    auto offer = tl::Ptr<tl::calls::TL_offer>::create();
     offer->audioOnly = m_call->hasFlag(CallEntity::CameraMuted) && m_call->hasFlag(CallEntity::SharingOff);
     offer->payload = m_call->offer(CallRtc::OneToOne);
     offer->turnConfigs = turns;
 
-    auto request = QSharedPointer<tl::calls::TLPSendOffer>::create();
+    auto request = tl::Ptr<tl::calls::TLPSendOffer>::create();
     request->peer = peer->inputPeer();
     request->offer = offer;
     bool scheduled = false;
     if (!m_call->isOneToOneMeeting()) {
-        request->context = QSharedPointer<tl::calls::TL_offerContextRegularCall>::create();
+        request->context = tl::Ptr<tl::calls::TL_offerContextRegularCall>::create();
     } else if (m_call->isAwaitingRemoteOffer()) {
         fail(true);
         return;
@@ -191,7 +191,7 @@ void CallsRpcSender::sendOffer()
             fail(true);
             return;
         }
-        auto context = QSharedPointer<tl::calls::TL_offerContextScheduledCall>::create();
+        auto context = tl::Ptr<tl::calls::TL_offerContextScheduledCall>::create();
         context->callId = m_call->callId();
         context->token = m_call->token();
         context->randomId = randomId;
@@ -228,10 +228,10 @@ void CallsRpcSender::sendAnswer()
         fail(true);
         return;
     }
-    auto answer = QSharedPointer<tl::calls::TL_answer>::create();
+    auto answer = tl::Ptr<tl::calls::TL_answer>::create();
     answer->audioOnly = m_call->hasFlag(CallEntity::CameraMuted) && m_call->hasFlag(CallEntity::SharingOff);
     answer->payload = m_call->answer(CallRtc::OneToOne);
-    auto request = QSharedPointer<tl::calls::TLPSendAnswer>::create();
+    auto request = tl::Ptr<tl::calls::TLPSendAnswer>::create();
     request->peer = peer->inputPeer();
     request->callId = m_call->callId();
     request->answer = answer;
@@ -261,7 +261,7 @@ void CallsRpcSender::sendCandidateAttempt(const QString& candidate, int retries,
         fail(true);
         return;
     }
-    auto request = QSharedPointer<tl::calls::TLPSendCandidate>::create();
+    auto request = tl::Ptr<tl::calls::TLPSendCandidate>::create();
     request->peer = peer->inputPeer();
     request->callId = m_call->callId();
     request->message = candidate;
@@ -295,7 +295,7 @@ void CallsRpcSender::sendPing()
         return;
     }
     if (!m_call->isMultiparty()) {
-        auto request = QSharedPointer<tl::calls::TLPPing>::create();
+        auto request = tl::Ptr<tl::calls::TLPPing>::create();
         request->peer = peer->inputPeer();
         request->callId = m_call->callId();
         m_pingOp = send(request, errorOnly("TLPPing"), Options, 0);
@@ -307,7 +307,7 @@ void CallsRpcSender::sendPing()
     } else {
         log(3, "sendPing() conference call not found");
     }
-    auto request = QSharedPointer<tl::calls::conference::TLPPing>::create();
+    auto request = tl::Ptr<tl::calls::conference::TLPPing>::create();
     request->peer = base::inputConferencePeer(peer);
     request->callId = m_call->callId();
     request->version = version;
@@ -336,18 +336,18 @@ void CallsRpcSender::sendDrop()
         return;
     }
     if (!m_call->isMultiparty()) {
-        auto request = QSharedPointer<tl::calls::TLPSendDrop>::create();
+        auto request = tl::Ptr<tl::calls::TLPSendDrop>::create();
         request->peer = peer->inputPeer();
         request->callId = m_call->callId();
-        request->reason = QSharedPointer<tl::calls::TL_dropReasonCancel>::create();
+        request->reason = tl::Ptr<tl::calls::TL_dropReasonCancel>::create();
         m_ends.send(request, errorOnly("TLPSendDrop"), Options, 0, context());
         return;
     }
     log(1, "TLPDropCall");
-    auto request = QSharedPointer<tl::calls::conference::TLPDropCall>::create();
+    auto request = tl::Ptr<tl::calls::conference::TLPDropCall>::create();
     request->peer = base::inputConferencePeer(peer);
     request->callId = m_call->callId();
-    request->reason = QSharedPointer<tl::calls::conference::TL_conferenceCallDropReasonFinished>::create();
+    request->reason = tl::Ptr<tl::calls::conference::TL_conferenceCallDropReasonFinished>::create();
     m_ends.send(request, errorOnly("TLPDropCall"), Options, 0, context());
 }
 
@@ -363,10 +363,10 @@ void CallsRpcSender::sendBusy(const CallKey& key)
         log(3, "sendBusy()", "peer not found");
         return;
     }
-    auto request = QSharedPointer<tl::calls::TLPSendDrop>::create();
+    auto request = tl::Ptr<tl::calls::TLPSendDrop>::create();
     request->peer = peer->inputPeer();
     request->callId = key.callId;
-    request->reason = QSharedPointer<tl::calls::TL_dropReasonBusy>::create();
+    request->reason = tl::Ptr<tl::calls::TL_dropReasonBusy>::create();
     // In the offer's own organization, which need not be the current call's.
     m_ends.send(request, errorOnly("TLPSendDrop"), Options, 0, context);
 }
@@ -388,7 +388,7 @@ void CallsRpcSender::sendDisableVideo(bool disabled)
         log(3, "sendDisableVideo()", "peer not found");
         return;
     }
-    auto request = QSharedPointer<tl::calls::TLPDisableVideo>::create();
+    auto request = tl::Ptr<tl::calls::TLPDisableVideo>::create();
     request->peer = peer->inputPeer();
     request->callId = m_call->callId();
     request->disabled = disabled;
@@ -406,7 +406,7 @@ void CallsRpcSender::sendScreenSharingDisabled(bool disabled)
         log(3, "sendScreenSharingDisabled()", "peer not found");
         return;
     }
-    auto request = QSharedPointer<tl::calls::TLPDisableScreenSharing>::create();
+    auto request = tl::Ptr<tl::calls::TLPDisableScreenSharing>::create();
     request->peer = peer->inputPeer();
     request->callId = m_call->callId();
     request->disabled = disabled;
@@ -422,14 +422,14 @@ void CallsRpcSender::sendUpdateConnectionState(bool connected)
     }
     log(1, "TLPUpdateConnectionState", connected ? 1 : 0);
     if (!m_call->isMultiparty()) {
-        auto request = QSharedPointer<tl::calls::TLPUpdateConnectionState>::create();
+        auto request = tl::Ptr<tl::calls::TLPUpdateConnectionState>::create();
         request->peer = peer->inputPeer();
         request->callId = m_call->callId();
         request->connected = connected;
         m_connectionStateOp = send(request, errorOnly("TLPUpdateConnectionState"), Options, 0);
         return;
     }
-    auto request = QSharedPointer<tl::calls::conference::TLPUpdateConnectionState>::create();
+    auto request = tl::Ptr<tl::calls::conference::TLPUpdateConnectionState>::create();
     request->peer = base::inputConferencePeer(peer);
     request->callId = m_call->callId();
     request->connected = connected;
@@ -444,16 +444,16 @@ void CallsRpcSender::sendRequestConnectionRenegotiation(CallRtc rtcType, const Q
         return;
     }
     m_call->clearConnection(rtcType, subscriptionId);
-    QSharedPointer<tl::calls::conference::TLInputConnectionType> type;
+    tl::Ptr<tl::calls::conference::TLInputConnectionType> type;
     switch (rtcType) {
     case CallRtc::AudioRoom:
-        type = QSharedPointer<tl::calls::conference::TL_inputConnectionTypeAudio>::create();
+        type = tl::Ptr<tl::calls::conference::TL_inputConnectionTypeAudio>::create();
         break;
     case CallRtc::VideoPublish:
-        type = QSharedPointer<tl::calls::conference::TL_inputConnectionTypeVideoPub>::create();
+        type = tl::Ptr<tl::calls::conference::TL_inputConnectionTypeVideoPub>::create();
         break;
     case CallRtc::VideoSubscription: {
-        auto subscription = QSharedPointer<tl::calls::conference::TL_inputConnectionTypeVideoSub>::create();
+        auto subscription = tl::Ptr<tl::calls::conference::TL_inputConnectionTypeVideoSub>::create();
         subscription->subscriptionId = subscriptionId;
         type = subscription;
         break;
@@ -462,16 +462,16 @@ void CallsRpcSender::sendRequestConnectionRenegotiation(CallRtc rtcType, const Q
         log(3, "TLPRequestConnectionRenegotiation rtcType =", int(rtcType), "is not supported");
         return;
     }
-    QSharedPointer<tl::calls::conference::TLInputOffer> input;
+    tl::Ptr<tl::calls::conference::TLInputOffer> input;
     if (rtcType == CallRtc::VideoSubscription) {
-        input = QSharedPointer<tl::calls::conference::TL_inputOfferEmpty>::create();
+        input = tl::Ptr<tl::calls::conference::TL_inputOfferEmpty>::create();
     } else {
-        auto text = QSharedPointer<tl::calls::conference::TL_inputOffer>::create();
+        auto text = tl::Ptr<tl::calls::conference::TL_inputOffer>::create();
         text->offer = offer;
         input = text;
     }
     log(1, QStringLiteral("TLPRequestConnectionRenegotiation (%1)").arg(int(rtcType)));
-    auto request = QSharedPointer<tl::calls::conference::TLPRequestConnectionRenegotiation>::create();
+    auto request = tl::Ptr<tl::calls::conference::TLPRequestConnectionRenegotiation>::create();
     request->peer = base::inputConferencePeer(peer);
     request->callId = m_call->callId();
     request->connectionType = type;
@@ -494,7 +494,7 @@ void CallsRpcSender::sendUpgradeCall(const QSet<qint64>& userIds)
     if (peer == nullptr || context == nullptr) {
         return;
     }
-    auto request = QSharedPointer<tl::calls::TLPUpgradeCall>::create();
+    auto request = tl::Ptr<tl::calls::TLPUpgradeCall>::create();
     request->peer = peer->inputPeer();
     request->callId = m_call->callId();
     for (const qint64 id : userIds) {
@@ -527,7 +527,7 @@ void CallsRpcSender::sendStatsAndRating(const CallKey& key, float rating, const 
         return;
     }
     log(1, "TLPSetStatsAndRating");
-    auto request = QSharedPointer<tl::calls::stats::TLPSetStatsAndRating>::create();
+    auto request = tl::Ptr<tl::calls::stats::TLPSetStatsAndRating>::create();
     request->peer = peer->inputPeer();
     request->callId = key.callId;
     request->rating = double(rating);

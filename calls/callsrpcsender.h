@@ -4,6 +4,7 @@
 #include "calls/icallsrpcsender.h"
 #include "core/asyncop.h"
 #include "rpc/rpcsenderincontext.h"
+#include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
 
@@ -96,7 +97,7 @@ public:
     static constexpr qint32 SubscribeRetryMs = 2000;
 
 private:
-    using InputPeer = QSharedPointer<tl::calls::conference::TLInputConferencePeer>;
+    using InputPeer = tl::Ptr<tl::calls::conference::TLInputConferencePeer>;
 
     void sendCandidateAttempt(const QString& candidate, int retries, base::RetryBackoff backoff);
     void sendConferenceCandidateAttempt(const QString& candidate, CallRtc rtcType,

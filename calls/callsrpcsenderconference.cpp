@@ -58,9 +58,9 @@ bool isCode(const Error& error, quint32 typeId)
     return error.code() == errorCodeForTypeId(typeId);
 }
 
-QSharedPointer<conference::TLInputVideoSubstreamParams> substream(qint32 spatialLayer)
+tl::Ptr<conference::TLInputVideoSubstreamParams> substream(qint32 spatialLayer)
 {
-    auto params = QSharedPointer<conference::TL_inputVideoSubstreamParamsSVC>::create();
+    auto params = tl::Ptr<conference::TL_inputVideoSubstreamParamsSVC>::create();
     params->spatialLayer = spatialLayer;
     params->temporalLayer = 2;
     return params;
@@ -98,7 +98,7 @@ void CallsRpcSender::sendCreate()
         return;
     }
     log(1, "TLPCreateConferenceCall");
-    auto request = QSharedPointer<conference::TLPCreateConferenceCall>::create();
+    auto request = tl::Ptr<conference::TLPCreateConferenceCall>::create();
     request->peer = peer;
     request->parameters = m_call->conferenceParams().type.toInputParameters();
     const base::CVPeerData* chat = m_call->peer();
@@ -155,7 +155,7 @@ void CallsRpcSender::sendConferenceCallJoin()
             return;
         }
     }
-    auto parameters = QSharedPointer<conference::TL_inputJoinConferenceCallParametersJanus>::create();
+    auto parameters = tl::Ptr<conference::TL_inputJoinConferenceCallParametersJanus>::create();
     parameters->callId = m_call->callId();
     const bool silenced = m_call->isModerated() && !m_call->isInitiator() &&
                           !m_call->conferenceParams().type.defaultAllowedToSpeak;
@@ -164,9 +164,9 @@ void CallsRpcSender::sendConferenceCallJoin()
     parameters->videoMuted = m_call->hasFlag(CallEntity::CameraMuted);
     parameters->screenMuted = m_call->hasFlag(CallEntity::SharingOff);
     if (m_call->isBroadcast()) {
-        parameters->offerAudio = QSharedPointer<conference::TL_inputOfferEmpty>::create();
+        parameters->offerAudio = tl::Ptr<conference::TL_inputOfferEmpty>::create();
     } else {
-        auto offer = QSharedPointer<conference::TL_inputOffer>::create();
+        auto offer = tl::Ptr<conference::TL_inputOffer>::create();
         offer->offer = m_call->offer(CallRtc::AudioRoom);
         parameters->offerAudio = offer;
     }
@@ -180,7 +180,7 @@ void CallsRpcSender::sendConferenceCallJoin()
     };
     if (!byToken) {
         verbose("TLPJoinConferenceCall");
-        auto request = QSharedPointer<conference::TLPJoinConferenceCall>::create();
+        auto request = tl::Ptr<conference::TLPJoinConferenceCall>::create();
         request->peer = peer;
         request->parameters = parameters;
         send(request, failed("TLPJoinConferenceCall"), Options, 0);
@@ -194,7 +194,7 @@ void CallsRpcSender::sendConferenceCallJoin()
     }
     if (!meeting) {
         verbose("TLPJoinConferenceCallByToken");
-        auto request = QSharedPointer<conference::TLPJoinConferenceCallByToken>::create();
+        auto request = tl::Ptr<conference::TLPJoinConferenceCallByToken>::create();
         request->peer = peer;
         request->token = m_call->token();
         request->name = name;
@@ -203,7 +203,7 @@ void CallsRpcSender::sendConferenceCallJoin()
         return;
     }
     verbose("TLPJoinMeetingCallByToken");
-    auto request = QSharedPointer<tl::calls::scheduled::meeting::TLPJoinMeetingCallByToken>::create();
+    auto request = tl::Ptr<tl::calls::scheduled::meeting::TLPJoinMeetingCallByToken>::create();
     request->token = m_call->token();
     request->name = name;
     request->parameters = parameters;
@@ -222,10 +222,10 @@ void CallsRpcSender::onJoinFailed(const char* request, const Error& error)
                 return;
             }
             log(1, "TLPDropCall");
-            auto drop = QSharedPointer<conference::TLPDropCall>::create();
+            auto drop = tl::Ptr<conference::TLPDropCall>::create();
             drop->peer = peer;
             drop->callId = m_call->callId();
-            drop->reason = QSharedPointer<conference::TL_conferenceCallDropReasonFinished>::create();
+            drop->reason = tl::Ptr<conference::TL_conferenceCallDropReasonFinished>::create();
             send(drop,
                  rpc::RpcCallbackEx<tl::CVLVoid>::create(
                      [this](const tl::CVLVoid&) {
@@ -260,23 +260,23 @@ void CallsRpcSender::sendConferenceCallSetType(qint32 type)
         log(3, "sendConferenceCallSetType()", "unsupported type =", type);
         return;
     }
-    QSharedPointer<conference::TLInputConferenceCallType> input;
+    tl::Ptr<conference::TLInputConferenceCallType> input;
     if (type == base::ConferenceCallType::Moderated) {
         const base::ConferenceCall* call = conferenceCall();
         if (call == nullptr) {
             return;
         }
-        auto moderated = QSharedPointer<conference::TL_inputConferenceCallTypeModerated>::create();
+        auto moderated = tl::Ptr<conference::TL_inputConferenceCallTypeModerated>::create();
         moderated->defaultAllowedToSpeak = call->type().defaultAllowedToSpeak;
         input = moderated;
     } else {
-        input = QSharedPointer<conference::TL_inputConferenceCallTypeDemocracy>::create();
+        input = tl::Ptr<conference::TL_inputConferenceCallTypeDemocracy>::create();
     }
     const InputPeer peer = conferencePeer("sendConferenceCallSetType");
     if (!peer) {
         return;
     }
-    auto request = QSharedPointer<conference::TLPSetConferenceCallType>::create();
+    auto request = tl::Ptr<conference::TLPSetConferenceCallType>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->type = input;
@@ -297,7 +297,7 @@ void CallsRpcSender::sendConferenceCallPublishVideo()
         return;
     }
     log(1, "TLPPublishVideo");
-    auto request = QSharedPointer<conference::TLPPublishVideo>::create();
+    auto request = tl::Ptr<conference::TLPPublishVideo>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->sdp = m_call->offer(CallRtc::VideoPublish);
@@ -326,7 +326,7 @@ void CallsRpcSender::sendSubscribeAttempt(const base::CallParticipantId& partici
     }
     const QString text = QStringLiteral("TLPSubscribeVideo( [rid] = %1 )").arg(participant.id);
     log(1, text);
-    auto request = QSharedPointer<conference::TLPSubscribeVideo>::create();
+    auto request = tl::Ptr<conference::TLPSubscribeVideo>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->participant = participant.toInputParticipant();
@@ -373,7 +373,7 @@ void CallsRpcSender::sendStartVideoSubscription(tsubscriptionid subscriptionId)
         return;
     }
     log(1, "TLPStartVideoSubscription");
-    auto request = QSharedPointer<conference::TLPStartVideoSubscription>::create();
+    auto request = tl::Ptr<conference::TLPStartVideoSubscription>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->subscriptionId = subscriptionId;
@@ -394,7 +394,7 @@ void CallsRpcSender::sendStopVideoSubscription(tsubscriptionid subscriptionId)
         return;
     }
     log(1, "TLPStopVideoSubscription");
-    auto request = QSharedPointer<conference::TLPStopVideoSubscription>::create();
+    auto request = tl::Ptr<conference::TLPStopVideoSubscription>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->subscriptionId = subscriptionId;
@@ -427,17 +427,17 @@ void CallsRpcSender::sendConferenceCandidateAttempt(const QString& candidate, Ca
         fail(true);
         return;
     }
-    QSharedPointer<conference::TLConferenceCallCandidateType> type;
+    tl::Ptr<conference::TLConferenceCallCandidateType> type;
     switch (rtcType) {
     case CallRtc::OneToOne:
     case CallRtc::VideoPublish:
-        type = QSharedPointer<conference::TL_conferenceCallCandidateTypeVideoPub>::create();
+        type = tl::Ptr<conference::TL_conferenceCallCandidateTypeVideoPub>::create();
         break;
     case CallRtc::AudioRoom:
-        type = QSharedPointer<conference::TL_conferenceCallCandidateTypeAudio>::create();
+        type = tl::Ptr<conference::TL_conferenceCallCandidateTypeAudio>::create();
         break;
     case CallRtc::VideoSubscription: {
-        auto subscription = QSharedPointer<conference::TL_conferenceCallCandidateTypeVideoSub>::create();
+        auto subscription = tl::Ptr<conference::TL_conferenceCallCandidateTypeVideoSub>::create();
         subscription->subscriptionId = subscriptionId;
         type = subscription;
         break;
@@ -446,7 +446,7 @@ void CallsRpcSender::sendConferenceCandidateAttempt(const QString& candidate, Ca
         log(3, "sendConferenceCallCandidate() rtcType =", int(rtcType), "is invalid");
         return;
     }
-    auto request = QSharedPointer<conference::TLPSendCandidate>::create();
+    auto request = tl::Ptr<conference::TLPSendCandidate>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->candidateType = type;
@@ -502,7 +502,7 @@ void CallsRpcSender::sendConferenceCallMuteVideo(bool muted)
     if (!peer) {
         return;
     }
-    auto request = QSharedPointer<conference::TLPMuteVideo>::create();
+    auto request = tl::Ptr<conference::TLPMuteVideo>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->muted = muted;
@@ -515,7 +515,7 @@ void CallsRpcSender::sendConferenceCallMuteAudio(bool muted)
     if (!peer) {
         return;
     }
-    auto request = QSharedPointer<conference::TLPMuteAudio>::create();
+    auto request = tl::Ptr<conference::TLPMuteAudio>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->muted = muted;
@@ -528,7 +528,7 @@ void CallsRpcSender::sendConferenceCallMuteScreen(bool muted)
     if (!peer) {
         return;
     }
-    auto request = QSharedPointer<conference::TLPMuteScreen>::create();
+    auto request = tl::Ptr<conference::TLPMuteScreen>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->muted = muted;
@@ -557,7 +557,7 @@ void CallsRpcSender::sendConferenceCallSwitchVideo(tsubscriptionid subscriptionI
                .arg(m_call->callId())
                .arg(participant.id)
                .arg(subscriptionId));
-    auto request = QSharedPointer<conference::TLPSwitchVideo>::create();
+    auto request = tl::Ptr<conference::TLPSwitchVideo>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->participant = participant.toInputParticipant();
@@ -595,7 +595,7 @@ void CallsRpcSender::sendGroupCallSwitchVideoSubstream(tsubscriptionid subscript
                .arg(m_call->callId())
                .arg(subscriptionId)
                .arg(int(layer)));
-    auto request = QSharedPointer<conference::TLPSwitchVideoSubstream>::create();
+    auto request = tl::Ptr<conference::TLPSwitchVideoSubstream>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->subscriptionId = subscriptionId;
@@ -617,7 +617,7 @@ void CallsRpcSender::sendConferenceCallRequestToSpeak()
     if (!peer) {
         return;
     }
-    auto request = QSharedPointer<conference::TLPRequestToSpeak>::create();
+    auto request = tl::Ptr<conference::TLPRequestToSpeak>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     send(request, errorOnly("TLPRequestToSpeak"), Options, 0);
@@ -638,7 +638,7 @@ void CallsRpcSender::sendConferenceCallSetAllowedToSpeak(const base::CallPartici
     if (!peer) {
         return;
     }
-    auto request = QSharedPointer<conference::TLPSetAllowedToSpeak>::create();
+    auto request = tl::Ptr<conference::TLPSetAllowedToSpeak>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->participant = participant.toInputParticipant();
@@ -655,7 +655,7 @@ void CallsRpcSender::sendConferenceCallSetParticipantsMuted(bool muted)
     if (!peer || !m_call->isModerated()) {
         return;
     }
-    auto request = QSharedPointer<conference::TLPSetParticipantsMuted>::create();
+    auto request = tl::Ptr<conference::TLPSetParticipantsMuted>::create();
     request->peer = peer;
     request->callId = m_call->callId();
     request->muted = muted;

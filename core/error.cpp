@@ -2,6 +2,7 @@
 
 #include "core/errorregistry.h"
 #include "tl/core/cvlmodel.h"
+#include "tl/core/tlptr.h"
 
 #include <QSet>
 
@@ -11,7 +12,7 @@ Error::Error(qint32 code)
     : m_code(code)
 {}
 
-Error::Error(QSharedPointer<tl::core::CVLModel> object)
+Error::Error(tl::Ptr<tl::core::CVLModel> object)
     : m_code(object ? errorCodeForTypeId(object->typeId()) : UnknownErrorCode)
     , m_object(std::move(object))
 {}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 #include <QString>
 
@@ -16,17 +18,17 @@ class Error
 public:
     explicit Error(qint32 code = 0);
     // The code comes from the object's constructor id; the object is kept.
-    explicit Error(QSharedPointer<tl::core::CVLModel> object);
+    explicit Error(tl::Ptr<tl::core::CVLModel> object);
 
     qint32 code() const { return m_code; }
-    const QSharedPointer<tl::core::CVLModel>& object() const { return m_object; }
+    const tl::Ptr<tl::core::CVLModel>& object() const { return m_object; }
     QString toString() const;
     // Temporary failures worth repeating: the time-out, the session clean-up and the flood wait.
     bool isRetryable() const;
 
 private:
     qint32 m_code = 0;
-    QSharedPointer<tl::core::CVLModel> m_object;
+    tl::Ptr<tl::core::CVLModel> m_object;
 };
 
 } // namespace cvd

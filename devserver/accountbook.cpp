@@ -23,7 +23,7 @@ constexpr int CodeLength = 5;
 
 template <typename T> DevServer::Reply fault()
 {
-    return DevServer::Reply::error(QSharedPointer<T>::create());
+    return DevServer::Reply::error(tl::Ptr<T>::create());
 }
 
 DevServer::Reply unauthorized()
@@ -33,7 +33,7 @@ DevServer::Reply unauthorized()
 
 DevServer::Reply done()
 {
-    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
 template <typename T> T readRequest(const DevServer::Call& call)
@@ -174,13 +174,13 @@ const AccountBook::Account* AccountBook::accountByEmail(const QString& email) co
     return nullptr;
 }
 
-QSharedPointer<tl::TL_account> AccountBook::accountObject(qint32 id) const
+tl::Ptr<tl::TL_account> AccountBook::accountObject(qint32 id) const
 {
     const Account* source = account(id);
     if (source == nullptr) {
         return nullptr;
     }
-    auto result = QSharedPointer<tl::TL_account>::create();
+    auto result = tl::Ptr<tl::TL_account>::create();
     result->id = source->id;
     result->phone = source->phone;
     result->email = source->email;
@@ -190,9 +190,9 @@ QSharedPointer<tl::TL_account> AccountBook::accountObject(qint32 id) const
         if (membership.registered) {
             result->joinedOrganizations.append(organization);
             if (m_memberRole) {
-                auto context = QSharedPointer<tl::administration::TL_roleContextOrganization>::create();
+                auto context = tl::Ptr<tl::administration::TL_roleContextOrganization>::create();
                 context->organizationId = membership.organizationId;
-                auto role = QSharedPointer<tl::administration::TL_membership>::create();
+                auto role = tl::Ptr<tl::administration::TL_membership>::create();
                 role->role = m_memberRole;
                 role->context = context;
                 result->roles.append(role);
@@ -298,7 +298,7 @@ DevServer::Reply AccountBook::checkCode(QHash<QString, PendingCode>& pending, co
     if (it->code != code) {
         if (++it->attempts >= MaxCodeAttempts) {
             pending.erase(it);
-            auto error = QSharedPointer<tl::TL_errorBadRequestTooManyAttempts>::create();
+            auto error = tl::Ptr<tl::TL_errorBadRequestTooManyAttempts>::create();
             error->retryTimeout = RetryTimeoutSeconds;
             return DevServer::Reply::error(error);
         }
@@ -310,7 +310,7 @@ DevServer::Reply AccountBook::checkCode(QHash<QString, PendingCode>& pending, co
 DevServer::Reply AccountBook::authorized(quint64 keyId, qint32 accountId)
 {
     bind(keyId, accountId);
-    auto authorization = QSharedPointer<tl::auth::TL_authorization>::create();
+    auto authorization = tl::Ptr<tl::auth::TL_authorization>::create();
     authorization->expires = qint32(now() + AuthorizationSeconds);
     authorization->account = accountObject(accountId);
     return DevServer::Reply::result(authorization);
@@ -326,7 +326,7 @@ void AccountBook::install(FixtureTable* table)
         if (!isPhone(phone)) {
             return fault<tl::TL_errorBadRequestPhoneNumberInvalid>();
         }
-        auto answer = QSharedPointer<auth::TL_checkedPhone>::create();
+        auto answer = tl::Ptr<auth::TL_checkedPhone>::create();
         answer->phoneRegistered = accountByPhone(phone.mid(1)) != nullptr;
         answer->phoneInvited = false;
         return DevServer::Reply::result(answer);
@@ -352,22 +352,20 @@ void AccountBook::install(FixtureTable* table)
             return fault<tl::TL_errorBadRequestWrongDeliveryType>();
         }
         if (++m_codeRequests[digits] > MaxCodeRequests) {
-            auto error = QSharedPointer<tl::TL_errorBadRequestTooManyAttempts>::create();
+            auto error = tl::Ptr<tl::TL_errorBadRequestTooManyAttempts>::create();
             error->retryTimeout = RetryTimeoutSeconds;
             return DevServer::Reply::error(error);
         }
         const PendingCode pending = newCode(digits);
         m_phoneCodes.insert(digits, pending);
-        auto answer = QSharedPointer<auth::TL_sentCode>::create();
+        auto answer = tl::Ptr<auth::TL_sentCode>::create();
         answer->phoneRegistered = registered;
         answer->phoneCodeHash = pending.hash;
         answer->retryTimeout = RetryTimeoutSeconds;
-        answer->availableDeliveryTypes.append(QSharedPointer<auth::TL_authCodeDeliveryTypeSMS>::create());
-        answer->availableDeliveryTypes.append(
-            QSharedPointer<auth::TL_authCodeDeliveryTypePhoneCall>::create());
+        answer->availableDeliveryTypes.append(tl::Ptr<auth::TL_authCodeDeliveryTypeSMS>::create());
+        answer->availableDeliveryTypes.append(tl::Ptr<auth::TL_authCodeDeliveryTypePhoneCall>::create());
         if (registered) {
-            answer->availableDeliveryTypes.append(
-                QSharedPointer<auth::TL_authCodeDeliveryTypeQuenmark>::create());
+            answer->availableDeliveryTypes.append(tl::Ptr<auth::TL_authCodeDeliveryTypeQuenmark>::create());
         }
         return DevServer::Reply::result(answer);
     });
@@ -399,7 +397,7 @@ void AccountBook::install(FixtureTable* table)
             // The code stays good while the password is asked for.
             if (!sameBytes(hashOf(request.password.toQString(), existing->twoStepSalt),
                            existing->twoStepHash)) {
-                auto error = QSharedPointer<tl::TL_errorBadRequestPasswordInvalid>::create();
+                auto error = tl::Ptr<tl::TL_errorBadRequestPasswordInvalid>::create();
                 error->hint = existing->twoStepHint;
                 return DevServer::Reply::error(error);
             }
@@ -421,7 +419,7 @@ void AccountBook::install(FixtureTable* table)
         if (existing == nullptr || existing->passwordHash.isEmpty() ||
             !sameBytes(hashOf(request.password.toQString(), existing->passwordSalt),
                        existing->passwordHash)) {
-            return DevServer::Reply::error(QSharedPointer<tl::TL_errorBadRequestPasswordInvalid>::create());
+            return DevServer::Reply::error(tl::Ptr<tl::TL_errorBadRequestPasswordInvalid>::create());
         }
         return authorized(key, existing->id);
     });
@@ -502,7 +500,7 @@ void AccountBook::install(FixtureTable* table)
         const quint64 key = keyOf(call);
         const QString code = QString::fromLatin1(randomBytesOf(16).toHex());
         m_qrCodes.insert(code, key);
-        auto answer = QSharedPointer<auth::TL_requestAuthenticationResponse>::create();
+        auto answer = tl::Ptr<auth::TL_requestAuthenticationResponse>::create();
         answer->code = code;
         return DevServer::Reply::result(answer);
     });
@@ -520,7 +518,7 @@ void AccountBook::install(FixtureTable* table)
         }
         const PendingOAuth pending = m_oauthCodes.take(request.code.toQString());
         if (pending.accountId == 0 || pending.redirectUri != request.redirectUri.toQString()) {
-            auto error = QSharedPointer<tl::TL_errorUnauthorizedByOauth>::create();
+            auto error = tl::Ptr<tl::TL_errorUnauthorizedByOauth>::create();
             error->response = QStringLiteral("invalid_grant");
             return DevServer::Reply::error(error);
         }
@@ -567,7 +565,7 @@ void AccountBook::install(FixtureTable* table)
             return unauthorized();
         }
         m_bindings.remove(keyOf(call));
-        return DevServer::Reply::result(QSharedPointer<auth::TL_logoutResponse>::create());
+        return DevServer::Reply::result(tl::Ptr<auth::TL_logoutResponse>::create());
     });
 }
 

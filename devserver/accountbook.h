@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/devserver.h"
+#include "tl/core/tlptr.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -73,7 +74,7 @@ public:
     const Account* account(qint32 id) const;
     const Account* accountByPhone(const QString& phone) const;
     const Account* accountByEmail(const QString& email) const;
-    QSharedPointer<tl::TL_account> accountObject(qint32 id) const;
+    tl::Ptr<tl::TL_account> accountObject(qint32 id) const;
 
     // The account a key is signed in to, 0 when none.
     qint32 accountOfKey(quint64 keyId) const { return m_bindings.value(keyId); }
@@ -85,10 +86,7 @@ public:
     void bindFirstAgreedKeyTo(qint32 accountId);
 
     // The role each account holds in the organizations it joined; none while unset.
-    void setMemberRole(QSharedPointer<tl::administration::TL_accountRole> role)
-    {
-        m_memberRole = std::move(role);
-    }
+    void setMemberRole(tl::Ptr<tl::administration::TL_accountRole> role) { m_memberRole = std::move(role); }
 
     // Whether TLPSendCode needs a token from issueCaptchaToken; on by default.
     void setCaptchaRequired(bool required) { m_captchaRequired = required; }
@@ -147,7 +145,7 @@ private:
     QHash<QString, PendingOAuth> m_oauthCodes;
     QList<QString> m_captchaTokens;
     bool m_captchaRequired = true;
-    QSharedPointer<tl::administration::TL_accountRole> m_memberRole;
+    tl::Ptr<tl::administration::TL_accountRole> m_memberRole;
 };
 
 } // namespace cvd::devserver

@@ -30,7 +30,7 @@ DevServer::Reply refused(quint32 errorTypeId)
 
 DevServer::Reply done()
 {
-    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
 } // namespace
@@ -66,19 +66,19 @@ QList<qint32> AccountDialogs::membersOf(const Place& place) const
     return place.group ? m_groups.value(place.other).members : QList<qint32>{place.account, place.other};
 }
 
-QSharedPointer<tl::TLPeer> AccountDialogs::peerOf(const Place& place, qint32 account)
+tl::Ptr<tl::TLPeer> AccountDialogs::peerOf(const Place& place, qint32 account)
 {
     if (place.group) {
-        auto chat = QSharedPointer<tl::TL_peerChat>::create();
+        auto chat = tl::Ptr<tl::TL_peerChat>::create();
         chat->chatId = place.other;
         return chat;
     }
-    auto user = QSharedPointer<tl::TL_peerUser>::create();
+    auto user = tl::Ptr<tl::TL_peerUser>::create();
     user->userId = account == place.account ? place.other : place.account;
     return user;
 }
 
-QSharedPointer<tl::TLMessage> AccountDialogs::messageOf(const Place& place, qint32 account, qint32 id) const
+tl::Ptr<tl::TLMessage> AccountDialogs::messageOf(const Place& place, qint32 account, qint32 id) const
 {
     return place.group ? messageIn(place.other, account, id) : messageFor(account, id, *place.dialog);
 }
@@ -117,12 +117,12 @@ DevServer::Reply AccountDialogs::edit(const DevServer::Call& call)
     }
     // Only the writer changes a message.
     if (found->from != place.account) {
-        auto forbidden = QSharedPointer<tl::TL_errorForbiddenActionForMessages>::create();
+        auto forbidden = tl::Ptr<tl::TL_errorForbiddenActionForMessages>::create();
         forbidden->messages.append(found.key());
         return DevServer::Reply::error(forbidden);
     }
-    QSharedPointer<tl::messages::TLRichText> written;
-    QSharedPointer<tl::TLMessageMedia> media = found->media;
+    tl::Ptr<tl::messages::TLRichText> written;
+    tl::Ptr<tl::TLMessageMedia> media = found->media;
     if (auto* text = request.content->asInputMessageContentText()) {
         written = text->text;
     } else if (auto* withMedia = request.content->asInputMessageContentMedia()) {
@@ -141,15 +141,15 @@ DevServer::Reply AccountDialogs::edit(const DevServer::Call& call)
     found->media = media;
     found->edited = true;
     const qint32 id = found.key();
-    announce(place, membersOf(place), [&](qint32, const QSharedPointer<tl::TLPeer>& peer, qint32 seq) {
-        auto text = QSharedPointer<tl::messages::TL_richText>::create();
+    announce(place, membersOf(place), [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
+        auto text = tl::Ptr<tl::messages::TL_richText>::create();
         text->text = found->text;
-        auto update = QSharedPointer<tl::updates::TL_userUpdateEditMessage>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateEditMessage>::create();
         update->organizationId = m_organizationId;
         update->peer = peer;
         update->messageId = id;
         update->newText = text;
-        update->newMedia = media ? media : QSharedPointer<tl::TL_messageMediaEmpty>::create();
+        update->newMedia = media ? media : tl::Ptr<tl::TL_messageMediaEmpty>::create();
         update->seq = seq;
         return update;
     });
@@ -158,7 +158,7 @@ DevServer::Reply AccountDialogs::edit(const DevServer::Call& call)
 
 DevServer::Reply AccountDialogs::remove(const DevServer::Call& call, bool forEveryone)
 {
-    QSharedPointer<tl::TLInputPeer> target;
+    tl::Ptr<tl::TLInputPeer> target;
     QList<qint32> asked;
     if (forEveryone) {
         const auto request = readRequest<tl::messages::TLPDeleteMessages>(call);
@@ -178,7 +178,7 @@ DevServer::Reply AccountDialogs::remove(const DevServer::Call& call, bool forEve
         return refused(tl::TL_errorNotFoundConversation::TypeId);
     }
     tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLint>> removed;
-    auto forbidden = QSharedPointer<tl::TL_errorForbiddenActionForMessages>::create();
+    auto forbidden = tl::Ptr<tl::TL_errorForbiddenActionForMessages>::create();
     for (const qint32 id : std::as_const(asked)) {
         const auto found = place.dialog->messages.constFind(id);
         if (found == place.dialog->messages.cend() ||
@@ -198,24 +198,24 @@ DevServer::Reply AccountDialogs::remove(const DevServer::Call& call, bool forEve
         }
     }
     if (!removed.isEmpty()) {
-        announce(place, forEveryone ? membersOf(place) : QList<qint32>{place.account},
-                 [&](qint32, const QSharedPointer<tl::TLPeer>& peer,
-                     qint32 seq) -> QSharedPointer<tl::updates::TLUserUpdate> {
-                     if (forEveryone) {
-                         auto update = QSharedPointer<tl::updates::TL_userUpdateDeleteMessages>::create();
-                         update->organizationId = m_organizationId;
-                         update->peer = peer;
-                         update->messages = removed;
-                         update->seq = seq;
-                         return update;
-                     }
-                     auto update = QSharedPointer<tl::updates::TL_userUpdateHideMessages>::create();
-                     update->organizationId = m_organizationId;
-                     update->peer = peer;
-                     update->messages = removed;
-                     update->seq = seq;
-                     return update;
-                 });
+        announce(
+            place, forEveryone ? membersOf(place) : QList<qint32>{place.account},
+            [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
+                if (forEveryone) {
+                    auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteMessages>::create();
+                    update->organizationId = m_organizationId;
+                    update->peer = peer;
+                    update->messages = removed;
+                    update->seq = seq;
+                    return update;
+                }
+                auto update = tl::Ptr<tl::updates::TL_userUpdateHideMessages>::create();
+                update->organizationId = m_organizationId;
+                update->peer = peer;
+                update->messages = removed;
+                update->seq = seq;
+                return update;
+            });
     }
     if (!forbidden->messages.isEmpty()) {
         return DevServer::Reply::error(forbidden);
@@ -223,8 +223,8 @@ DevServer::Reply AccountDialogs::remove(const DevServer::Call& call, bool forEve
     return done();
 }
 
-QSharedPointer<tl::reactions::TL_messageReactions> AccountDialogs::reactionsFor(const Message& stored,
-                                                                                qint32 account)
+tl::Ptr<tl::reactions::TL_messageReactions> AccountDialogs::reactionsFor(const Message& stored,
+                                                                         qint32 account)
 {
     QMap<QString, qint32> counts;
     for (auto it = stored.reactions.cbegin(); it != stored.reactions.cend(); ++it) {
@@ -233,15 +233,15 @@ QSharedPointer<tl::reactions::TL_messageReactions> AccountDialogs::reactionsFor(
         }
     }
     const QStringList own = stored.reactions.value(account);
-    auto reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    auto reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
     for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        auto emoji = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+        auto emoji = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
         emoji->emoticon = it.key();
-        auto chosenAt = QSharedPointer<tl::TL_realDateTime>::create();
+        auto chosenAt = tl::Ptr<tl::TL_realDateTime>::create();
         // The latest choice first; 0 for a reaction the account did not choose.
         const qsizetype position = own.indexOf(it.key());
         chosenAt->timestamp = position < 0 ? 0 : qint64(own.size() - position);
-        auto counter = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+        auto counter = tl::Ptr<tl::reactions::TL_reactionCounter>::create();
         counter->reaction = emoji;
         counter->count = it.value();
         counter->chosenAt = chosenAt;
@@ -272,16 +272,15 @@ DevServer::Reply AccountDialogs::react(const DevServer::Call& call)
     }
     const qint32 id = found.key();
     const Message stored = *found;
-    announce(place, membersOf(place),
-             [&](qint32 account, const QSharedPointer<tl::TLPeer>& peer, qint32 seq) {
-                 auto update = QSharedPointer<tl::updates::TL_userUpdateMessageReactions>::create();
-                 update->organizationId = m_organizationId;
-                 update->peer = peer;
-                 update->messageId = id;
-                 update->reactions = reactionsFor(stored, account);
-                 update->seq = seq;
-                 return update;
-             });
+    announce(place, membersOf(place), [&](qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateMessageReactions>::create();
+        update->organizationId = m_organizationId;
+        update->peer = peer;
+        update->messageId = id;
+        update->reactions = reactionsFor(stored, account);
+        update->seq = seq;
+        return update;
+    });
     return done();
 }
 

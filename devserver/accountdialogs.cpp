@@ -26,27 +26,27 @@ template <typename T> T readRequest(const DevServer::Call& call)
     return request;
 }
 
-QSharedPointer<tl::TL_mentionedUserEntities> noEntities()
+tl::Ptr<tl::TL_mentionedUserEntities> noEntities()
 {
-    return QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    return tl::Ptr<tl::TL_mentionedUserEntities>::create();
 }
 
-QSharedPointer<tl::updates::TL_userState> userState(qint32 seq)
+tl::Ptr<tl::updates::TL_userState> userState(qint32 seq)
 {
-    auto state = QSharedPointer<tl::updates::TL_userState>::create();
+    auto state = tl::Ptr<tl::updates::TL_userState>::create();
     state->seq = seq;
     return state;
 }
 
 } // namespace
 
-QSharedPointer<tl::TLSenderId> userSender(qint32 userId)
+tl::Ptr<tl::TLSenderId> userSender(qint32 userId)
 {
-    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto quenmark = tl::Ptr<tl::TL_quenmarkUserId>::create();
     quenmark->id = userId;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    auto composite = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
     composite->id = quenmark;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdUser>::create();
     sender->userId = composite;
     return sender;
 }
@@ -69,7 +69,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         }
         const Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
         if (dialog == nullptr) {
-            auto none = QSharedPointer<tl::messages::TL_messages>::create();
+            auto none = tl::Ptr<tl::messages::TL_messages>::create();
             none->mentionedUserEntities = noEntities();
             return DevServer::Reply::result(none);
         }
@@ -91,7 +91,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         } else if (dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
             read(account, other, request.maxId.value);
         }
-        return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
     });
     handleChanges(fixtures);
     fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,
@@ -129,8 +129,8 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
             FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
     }
     const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
-    QSharedPointer<tl::messages::TLRichText> written;
-    QSharedPointer<tl::TLMessageMedia> media;
+    tl::Ptr<tl::messages::TLRichText> written;
+    tl::Ptr<tl::TLMessageMedia> media;
     if (auto* text = request.content ? request.content->asInputMessageContentText() : nullptr) {
         written = text->text;
     } else if (auto* withMedia = request.content ? request.content->asInputMessageContentMedia() : nullptr) {
@@ -151,7 +151,7 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     } else if (dialog != nullptr) {
         send(account, other, text, request.randomId.value, media, replyTo);
     }
-    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
 void AccountDialogs::read(qint32 account, qint32 other, qint32 maxId)
@@ -164,9 +164,9 @@ void AccountDialogs::read(qint32 account, qint32 other, qint32 maxId)
     if (read < 0) {
         return;
     }
-    auto reader = QSharedPointer<tl::TL_peerUser>::create();
+    auto reader = tl::Ptr<tl::TL_peerUser>::create();
     reader->userId = account;
-    auto writer = QSharedPointer<tl::TL_peerUser>::create();
+    auto writer = tl::Ptr<tl::TL_peerUser>::create();
     writer->userId = other;
     if (read > 0) {
         announceRead(account, writer, maxId, read);
@@ -184,7 +184,7 @@ void AccountDialogs::readIn(qint32 chatId, qint32 account, qint32 maxId)
     if (read < 0) {
         return;
     }
-    auto chat = QSharedPointer<tl::TL_peerChat>::create();
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
     chat->chatId = chatId;
     for (const qint32 member : std::as_const(found->members)) {
         if (member != account || read > 0) {
@@ -208,10 +208,10 @@ qint32 AccountDialogs::markRead(Dialog* dialog, qint32 account, qint32 maxId)
     return read;
 }
 
-void AccountDialogs::announceRead(qint32 account, const QSharedPointer<tl::TLPeer>& peer, qint32 readUntil,
+void AccountDialogs::announceRead(qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 readUntil,
                                   qint32 read)
 {
-    auto update = QSharedPointer<tl::updates::TL_userUpdateReadHistory>::create();
+    auto update = tl::Ptr<tl::updates::TL_userUpdateReadHistory>::create();
     update->organizationId = m_organizationId;
     update->peer = peer;
     update->readUntil = readUntil;
@@ -256,20 +256,20 @@ QList<qint32> AccountDialogs::groupChatsOf(qint32 account) const
     return chats;
 }
 
-QSharedPointer<tl::TLChat> AccountDialogs::groupChat(qint32 chatId) const
+tl::Ptr<tl::TLChat> AccountDialogs::groupChat(qint32 chatId) const
 {
     const Group group = m_groups.value(chatId);
-    auto chat = QSharedPointer<tl::TL_chatPrivate>::create();
+    auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
     chat->id = chatId;
     chat->title = group.title;
     chat->democracy = true;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+    chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     chat->participantsCount = qint32(group.members.size());
     chat->version = 1;
     chat->createdAt = group.createdAt;
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     chat->historyVisibility = true;
     return chat;
 }
@@ -288,14 +288,13 @@ AccountDialogs::Group* AccountDialogs::groupOf(const DevServer::Call& call, tl::
 }
 
 qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QString& text, qint64 randomId,
-                            const QSharedPointer<tl::TLMessageMedia>& media, qint32 replyTo)
+                            const tl::Ptr<tl::TLMessageMedia>& media, qint32 replyTo)
 {
     return postMessage(chatId, written(from, 0, text, media, replyTo), randomId);
 }
 
 AccountDialogs::Message AccountDialogs::written(qint32 from, qint32 to, const QString& text,
-                                                const QSharedPointer<tl::TLMessageMedia>& media,
-                                                qint32 replyTo)
+                                                const tl::Ptr<tl::TLMessageMedia>& media, qint32 replyTo)
 {
     Message message;
     message.from = from;
@@ -307,7 +306,7 @@ AccountDialogs::Message AccountDialogs::written(qint32 from, qint32 to, const QS
     return message;
 }
 
-qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QSharedPointer<tl::TLMessageAction>& action)
+qint32 AccountDialogs::post(qint32 chatId, qint32 from, const tl::Ptr<tl::TLMessageAction>& action)
 {
     Message event = written(from, 0, QString(), nullptr, 0);
     event.action = action;
@@ -329,15 +328,15 @@ qint32 AccountDialogs::postMessage(qint32 chatId, const Message& message, qint64
     return id;
 }
 
-QSharedPointer<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 account, qint32 id) const
+tl::Ptr<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 account, qint32 id) const
 {
     const Dialog& dialog = m_groups[chatId].dialog;
     const Message& stored = dialog.messages[id];
-    auto to = QSharedPointer<tl::TL_peerChat>::create();
+    auto to = tl::Ptr<tl::TL_peerChat>::create();
     to->chatId = chatId;
     const bool unread = id > dialog.readMarks.value(account);
     if (stored.action) {
-        auto service = QSharedPointer<tl::TL_messageService>::create();
+        auto service = tl::Ptr<tl::TL_messageService>::create();
         service->id = id;
         service->isOutgoing = stored.from == account;
         service->isUnread = unread;
@@ -350,7 +349,7 @@ QSharedPointer<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 ac
     return userMessage(stored, id, account, to, unread);
 }
 
-QSharedPointer<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) const
+tl::Ptr<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) const
 {
     const auto found = m_groups.constFind(chatId);
     const qint32 id = found != m_groups.cend() ? newestShown(found->dialog, account) : 0;
@@ -387,7 +386,7 @@ AccountDialogs::Dialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl
 }
 
 qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 randomId,
-                            const QSharedPointer<tl::TLMessageMedia>& media, qint32 replyTo)
+                            const tl::Ptr<tl::TLMessageMedia>& media, qint32 replyTo)
 {
     Place place;
     place.dialog = &m_dialogs[pairOf(from, to)];
@@ -396,11 +395,10 @@ qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 
     return store(place, written(from, to, text, media, replyTo), randomId);
 }
 
-QSharedPointer<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id,
-                                                         const Dialog& dialog) const
+tl::Ptr<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id, const Dialog& dialog) const
 {
     const Message& stored = dialog.messages.value(id);
-    auto to = QSharedPointer<tl::TL_peerUser>::create();
+    auto to = tl::Ptr<tl::TL_peerUser>::create();
     to->userId = stored.to;
     return userMessage(stored, id, account, to, id > dialog.readMarks.value(stored.to));
 }
@@ -409,15 +407,14 @@ namespace {
 
 // A user's message, or a reply when it answers another, with what every such message carries.
 template <typename Message>
-QSharedPointer<Message> filled(qint32 id, bool outgoing, bool unread,
-                               const QSharedPointer<tl::TLSenderId>& from,
-                               const QSharedPointer<tl::TLPeer>& to, qint32 date, const QString& written,
-                               const QSharedPointer<tl::TLMessageMedia>& media,
-                               const QSharedPointer<tl::reactions::TL_messageReactions>& reactions)
+tl::Ptr<Message> filled(qint32 id, bool outgoing, bool unread, const tl::Ptr<tl::TLSenderId>& from,
+                        const tl::Ptr<tl::TLPeer>& to, qint32 date, const QString& written,
+                        const tl::Ptr<tl::TLMessageMedia>& media,
+                        const tl::Ptr<tl::reactions::TL_messageReactions>& reactions)
 {
-    auto text = QSharedPointer<tl::messages::TL_richText>::create();
+    auto text = tl::Ptr<tl::messages::TL_richText>::create();
     text->text = written;
-    auto message = QSharedPointer<Message>::create();
+    auto message = tl::Ptr<Message>::create();
     message->id = id;
     message->isOutgoing = outgoing;
     message->isUnread = unread;
@@ -428,7 +425,7 @@ QSharedPointer<Message> filled(qint32 id, bool outgoing, bool unread,
     if (media) {
         message->media = media;
     } else {
-        message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+        message->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
     }
     message->reactions = reactions;
     return message;
@@ -436,8 +433,8 @@ QSharedPointer<Message> filled(qint32 id, bool outgoing, bool unread,
 
 } // namespace
 
-QSharedPointer<tl::TLMessage> AccountDialogs::userMessage(const Message& stored, qint32 id, qint32 account,
-                                                          const QSharedPointer<tl::TLPeer>& to, bool unread)
+tl::Ptr<tl::TLMessage> AccountDialogs::userMessage(const Message& stored, qint32 id, qint32 account,
+                                                   const tl::Ptr<tl::TLPeer>& to, bool unread)
 {
     const bool outgoing = stored.from == account;
     const auto reactions = reactionsFor(stored, account);
@@ -473,7 +470,7 @@ qint32 AccountDialogs::newestShown(const Dialog& dialog, qint32 account)
     return 0;
 }
 
-QSharedPointer<tl::TLMessage> AccountDialogs::newestFor(qint32 account, qint32 other) const
+tl::Ptr<tl::TLMessage> AccountDialogs::newestFor(qint32 account, qint32 other) const
 {
     const Dialog dialog = m_dialogs.value(pairOf(account, other));
     const qint32 id = newestShown(dialog, account);
@@ -498,7 +495,7 @@ qint32 AccountDialogs::unreadFor(qint32 account, qint32 other) const
 
 DevServer::Reply
 AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
-                        const std::function<QSharedPointer<tl::TLMessage>(qint32 id)>& messageOf) const
+                        const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const
 {
     const QSet<qint32> hidden = dialog.hidden.value(account);
     QList<qint32> ids;
@@ -530,26 +527,26 @@ AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, q
             ids.prepend(it.key());
         }
     }
-    QList<QSharedPointer<tl::TLMessage>> messages;
+    QList<tl::Ptr<tl::TLMessage>> messages;
     for (const qint32 id : std::as_const(ids)) {
         messages.append(messageOf(id));
     }
     if (more) {
-        auto reply = QSharedPointer<tl::messages::TL_messagesSlice>::create();
+        auto reply = tl::Ptr<tl::messages::TL_messagesSlice>::create();
         reply->count = qint32(dialog.messages.size());
         reply->messages.append(messages);
         reply->mentionedUserEntities = noEntities();
         return DevServer::Reply::result(reply);
     }
-    auto reply = QSharedPointer<tl::messages::TL_messages>::create();
+    auto reply = tl::Ptr<tl::messages::TL_messages>::create();
     reply->messages.append(messages);
     reply->mentionedUserEntities = noEntities();
     return DevServer::Reply::result(reply);
 }
 
-void AccountDialogs::deliver(qint32 account, const QSharedPointer<tl::TLMessage>& message, qint64 randomId)
+void AccountDialogs::deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId)
 {
-    auto update = QSharedPointer<tl::updates::TL_userUpdateNewMessage>::create();
+    auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
     update->organizationId = m_organizationId;
     update->message = message;
     update->randomId = randomId;
@@ -557,18 +554,16 @@ void AccountDialogs::deliver(qint32 account, const QSharedPointer<tl::TLMessage>
     deliver(account, update->seq.value, update);
 }
 
-void AccountDialogs::announceRecentCall(qint32 account,
-                                        const QSharedPointer<tl::calls::recent::TL_recentCall>& call)
+void AccountDialogs::announceRecentCall(qint32 account, const tl::Ptr<tl::calls::recent::TL_recentCall>& call)
 {
-    auto update = QSharedPointer<tl::updates::TL_userUpdateNewRecentCall>::create();
+    auto update = tl::Ptr<tl::updates::TL_userUpdateNewRecentCall>::create();
     update->organizationId = m_organizationId;
     update->recentCall = call;
     update->seq = m_streams[account].seq + 1;
     deliver(account, update->seq.value, update);
 }
 
-void AccountDialogs::deliver(qint32 account, qint32 seq,
-                             const QSharedPointer<tl::updates::TLUserUpdate>& update)
+void AccountDialogs::deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update)
 {
     Stream& stream = m_streams[account];
     stream.seq = seq;
@@ -576,7 +571,7 @@ void AccountDialogs::deliver(qint32 account, qint32 seq,
     const QHash<qint64, DevServer::SessionInfo> sessions = m_server->sessions();
     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
         if (m_accounts->accountOfKey(it->keyId) == account) {
-            auto container = QSharedPointer<tl::updates::TL_userUpdatesShort>::create();
+            auto container = tl::Ptr<tl::updates::TL_userUpdatesShort>::create();
             container->organizationId = m_organizationId;
             container->update = update;
             m_server->pushUpdateTo(it.key(), container);
@@ -590,11 +585,11 @@ DevServer::Reply AccountDialogs::state(const DevServer::Call& call) const
     const qint32 organizationId = m_fixtures->received().last().organizationId;
     const qint32 elsewhere = m_unreadElsewhere ? m_unreadElsewhere(account, organizationId) : 0;
     if (!isOwn()) {
-        QSharedPointer<tl::updates::TL_userState> answer = userState(0);
+        tl::Ptr<tl::updates::TL_userState> answer = userState(0);
         answer->dialogsUnreadCount = elsewhere;
         return DevServer::Reply::result(answer);
     }
-    QSharedPointer<tl::updates::TL_userState> answer = userState(seq(account));
+    tl::Ptr<tl::updates::TL_userState> answer = userState(seq(account));
     answer->dialogsUnreadCount = elsewhere;
     for (const qint32 other : partnersOf(account)) {
         answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + unreadFor(account, other);
@@ -610,9 +605,9 @@ DevServer::Reply AccountDialogs::difference(const DevServer::Call& call) const
     const auto request = readRequest<tl::updates::TLPGetUserDifference>(call);
     const Stream stream = m_streams.value(m_accounts->accountOf(call));
     if (!isOwn() || request.seq.value >= stream.seq) {
-        return DevServer::Reply::result(QSharedPointer<tl::updates::TL_userDifferenceEmpty>::create());
+        return DevServer::Reply::result(tl::Ptr<tl::updates::TL_userDifferenceEmpty>::create());
     }
-    auto answer = QSharedPointer<tl::updates::TL_userDifference>::create();
+    auto answer = tl::Ptr<tl::updates::TL_userDifference>::create();
     for (auto it = stream.updates.upperBound(request.seq.value); it != stream.updates.cend(); ++it) {
         answer->updates.append(it.value().dynamicCast<tl::updates::TLUserUpdate>());
     }

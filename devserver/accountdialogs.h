@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/devserver.h"
+#include "tl/core/tlptr.h"
 
 #include <QHash>
 #include <QMap>
@@ -37,7 +38,7 @@ class FixtureTable;
 class SentMedia;
 
 // The sender of a message written by the user.
-QSharedPointer<tl::TLSenderId> userSender(qint32 userId);
+tl::Ptr<tl::TLSenderId> userSender(qint32 userId);
 
 // The one-to-one dialogs between accounts of one organization: a pair's messages are kept once and
 // each side sees them in its own direction, unread until that side's read mark passes them. A
@@ -58,26 +59,26 @@ public:
     // Sends as the account would and returns the message's id; the random id goes back to the
     // sender with its copy. A reply names the message it answers.
     qint32 send(qint32 from, qint32 to, const QString& text, qint64 randomId = 0,
-                const QSharedPointer<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
+                const tl::Ptr<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
 
     void addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members);
     // Writes as the member would, or records an event of the chat (a service message); the
     // message's id.
     qint32 post(qint32 chatId, qint32 from, const QString& text, qint64 randomId = 0,
-                const QSharedPointer<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
-    qint32 post(qint32 chatId, qint32 from, const QSharedPointer<tl::TLMessageAction>& action);
+                const tl::Ptr<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
+    qint32 post(qint32 chatId, qint32 from, const tl::Ptr<tl::TLMessageAction>& action);
     // The group chats the account is a member of, ascending.
     QList<qint32> groupChatsOf(qint32 account) const;
     QList<qint32> membersOf(qint32 chatId) const { return m_groups.value(chatId).members; }
     // The chat as its member sees it.
-    QSharedPointer<tl::TLChat> groupChat(qint32 chatId) const;
-    QSharedPointer<tl::TLMessage> newestIn(qint32 chatId, qint32 account) const;
+    tl::Ptr<tl::TLChat> groupChat(qint32 chatId) const;
+    tl::Ptr<tl::TLMessage> newestIn(qint32 chatId, qint32 account) const;
     qint32 unreadIn(qint32 chatId, qint32 account) const;
 
     // The accounts the account has a dialog with, in the order they were added.
     QList<qint32> partnersOf(qint32 account) const;
     // The newest message of the dialog as the account sees it; null when it holds none.
-    QSharedPointer<tl::TLMessage> newestFor(qint32 account, qint32 other) const;
+    tl::Ptr<tl::TLMessage> newestFor(qint32 account, qint32 other) const;
     qint32 unreadFor(qint32 account, qint32 other) const;
     qint32 seq(qint32 account) const { return m_streams.value(account).seq; }
     // The account reads its dialog with the other, or the group chat, up to the id: the other side
@@ -85,7 +86,7 @@ public:
     void read(qint32 account, qint32 other, qint32 maxId);
     void readIn(qint32 chatId, qint32 account, qint32 maxId);
     // A call the account now finds among its recent calls, in its user stream like a message.
-    void announceRecentCall(qint32 account, const QSharedPointer<tl::calls::recent::TL_recentCall>& call);
+    void announceRecentCall(qint32 account, const tl::Ptr<tl::calls::recent::TL_recentCall>& call);
     // The account's unread messages in an organization's chats kept elsewhere (with people who are
     // not accounts), counted into its user state there.
     void setUnreadElsewhere(std::function<qint32(qint32 account, qint32 organizationId)> count);
@@ -97,8 +98,8 @@ private:
         qint32 to = 0;
         qint32 date = 0;
         QString text;
-        QSharedPointer<tl::TLMessageAction> action;
-        QSharedPointer<tl::TLMessageMedia> media;
+        tl::Ptr<tl::TLMessageAction> action;
+        tl::Ptr<tl::TLMessageMedia> media;
         qint32 replyTo = 0;
         bool edited = false;
         // The first writer and date of a forwarded copy.
@@ -124,8 +125,8 @@ private:
         qint32 other = 0;
         bool group = false;
     };
-    using UpdateFor = std::function<QSharedPointer<tl::updates::TLUserUpdate>(
-        qint32 account, const QSharedPointer<tl::TLPeer>& peer, qint32 seq)>;
+    using UpdateFor = std::function<tl::Ptr<tl::updates::TLUserUpdate>(
+        qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 seq)>;
     struct Group
     {
         QString title;
@@ -136,11 +137,11 @@ private:
     struct Stream
     {
         qint32 seq = 0;
-        QMap<qint32, QSharedPointer<tl::core::CVLObject>> updates;
+        QMap<qint32, tl::Ptr<tl::core::CVLObject>> updates;
     };
 
     static Message written(qint32 from, qint32 to, const QString& text,
-                           const QSharedPointer<tl::TLMessageMedia>& media, qint32 replyTo);
+                           const tl::Ptr<tl::TLMessageMedia>& media, qint32 replyTo);
 
     using Pair = QPair<qint32, qint32>;
     static Pair pairOf(qint32 account, qint32 other);
@@ -152,8 +153,8 @@ private:
     Place placeOf(const DevServer::Call& call, tl::TLInputPeer* peer);
     QList<qint32> membersOf(const Place& place) const;
     // The chat or dialog as the account sees it.
-    static QSharedPointer<tl::TLPeer> peerOf(const Place& place, qint32 account);
-    QSharedPointer<tl::TLMessage> messageOf(const Place& place, qint32 account, qint32 id) const;
+    static tl::Ptr<tl::TLPeer> peerOf(const Place& place, qint32 account);
+    tl::Ptr<tl::TLMessage> messageOf(const Place& place, qint32 account, qint32 id) const;
     // Stores the message in the place and delivers it to every member; its id.
     qint32 store(const Place& place, const Message& message, qint64 randomId);
     // Tells the accounts of a change, each with the update made for the peer as it sees it.
@@ -164,19 +165,18 @@ private:
     DevServer::Reply remove(const DevServer::Call& call, bool forEveryone);
     DevServer::Reply react(const DevServer::Call& call);
     DevServer::Reply forward(const DevServer::Call& call);
-    static QSharedPointer<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored,
-                                                                           qint32 account);
+    static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored, qint32 account);
     // The newest message the account has not hidden; 0 when none.
     static qint32 newestShown(const Dialog& dialog, qint32 account);
     bool isOwn() const;
-    QSharedPointer<tl::TLMessage> messageFor(qint32 account, qint32 id, const Dialog& dialog) const;
-    QSharedPointer<tl::TLMessage> messageIn(qint32 chatId, qint32 account, qint32 id) const;
+    tl::Ptr<tl::TLMessage> messageFor(qint32 account, qint32 id, const Dialog& dialog) const;
+    tl::Ptr<tl::TLMessage> messageIn(qint32 chatId, qint32 account, qint32 id) const;
     // A stored message with its text and media as the account sees it, sent to the peer.
-    static QSharedPointer<tl::TLMessage> userMessage(const Message& stored, qint32 id, qint32 account,
-                                                     const QSharedPointer<tl::TLPeer>& to, bool unread);
+    static tl::Ptr<tl::TLMessage> userMessage(const Message& stored, qint32 id, qint32 account,
+                                              const tl::Ptr<tl::TLPeer>& to, bool unread);
     qint32 postMessage(qint32 chatId, const Message& message, qint64 randomId);
     DevServer::Reply history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
-                             const std::function<QSharedPointer<tl::TLMessage>(qint32 id)>& messageOf) const;
+                             const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const;
     // Takes a message the caller sends into the chat or dialog its peer names; a reply to a message
     // the chat does not hold is refused.
     template <typename Request> DevServer::Reply takeSent(const DevServer::Call& call);
@@ -186,10 +186,10 @@ private:
     // the mark stays.
     static qint32 markRead(Dialog* dialog, qint32 account, qint32 maxId);
     // What the account learns of a read: its own of that many messages, the other side's with none.
-    void announceRead(qint32 account, const QSharedPointer<tl::TLPeer>& peer, qint32 readUntil, qint32 read);
-    void deliver(qint32 account, const QSharedPointer<tl::TLMessage>& message, qint64 randomId);
+    void announceRead(qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 readUntil, qint32 read);
+    void deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId);
     // Logs the update, which carries the seq given, and pushes it to the account's sessions.
-    void deliver(qint32 account, qint32 seq, const QSharedPointer<tl::updates::TLUserUpdate>& update);
+    void deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update);
 
     DevServer* m_server;
     FixtureTable* m_fixtures;

@@ -69,9 +69,9 @@ BusinessDirectory::BusinessDirectory(FixtureTable* fixtures)
             return fault;
         }
         const auto page = m_locations.page(query, request.offset.value, request.limit.value);
-        auto response = QSharedPointer<tl::business::TL_suggestLocationResponse>::create();
+        auto response = tl::Ptr<tl::business::TL_suggestLocationResponse>::create();
         for (const Place& place : page.items) {
-            auto location = QSharedPointer<tl::business::TL_businessLocation>::create();
+            auto location = tl::Ptr<tl::business::TL_businessLocation>::create();
             location->city = place.city;
             location->country = place.country;
             response->locations.append(location);
@@ -81,8 +81,8 @@ BusinessDirectory::BusinessDirectory(FixtureTable* fixtures)
     });
 }
 
-void BusinessDirectory::add(const QString& names, QSharedPointer<tl::business::TL_businessCard> card,
-                            QSharedPointer<tl::TLUser> user)
+void BusinessDirectory::add(const QString& names, tl::Ptr<tl::business::TL_businessCard> card,
+                            tl::Ptr<tl::TLUser> user)
 {
     m_businesses.add(names, {std::move(card), std::move(user)});
 }
@@ -94,7 +94,7 @@ void BusinessDirectory::addLocation(const QString& city, const QString& country)
 
 DevServer::Reply BusinessDirectory::answer(const PagedSearch<Business>::Page& page) const
 {
-    auto response = QSharedPointer<tl::business::TL_searchBusinessesResponse>::create();
+    auto response = tl::Ptr<tl::business::TL_searchBusinessesResponse>::create();
     for (const Business& business : page.items) {
         response->cards.append(business.card);
         if (business.user) {

@@ -2,6 +2,7 @@
 
 #include "devserver/fixturetable.h"
 #include "devserver/pagedsearch.h"
+#include "tl/core/tlptr.h"
 
 namespace tl {
 class TLUser;
@@ -23,8 +24,7 @@ public:
     explicit BusinessDirectory(FixtureTable* fixtures);
 
     // A card without a user is answered without one, as a server that lost it would.
-    void add(const QString& names, QSharedPointer<tl::business::TL_businessCard> card,
-             QSharedPointer<tl::TLUser> user);
+    void add(const QString& names, tl::Ptr<tl::business::TL_businessCard> card, tl::Ptr<tl::TLUser> user);
     void addLocation(const QString& city, const QString& country);
     void fail(qint32 errorCode, int times = 1) { m_businesses.fail(errorCode, times); }
     void failLocations(qint32 errorCode, int times = 1) { m_locations.fail(errorCode, times); }
@@ -38,8 +38,8 @@ public:
 private:
     struct Business
     {
-        QSharedPointer<tl::business::TL_businessCard> card;
-        QSharedPointer<tl::TLUser> user;
+        tl::Ptr<tl::business::TL_businessCard> card;
+        tl::Ptr<tl::TLUser> user;
     };
     struct Place
     {

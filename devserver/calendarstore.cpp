@@ -10,7 +10,7 @@ namespace cvd::devserver {
 
 namespace {
 
-qint64 seconds(const QSharedPointer<tl::TLRealDateTime>& time)
+qint64 seconds(const tl::Ptr<tl::TLRealDateTime>& time)
 {
     return time ? time->timestamp.value : 0;
 }
@@ -34,7 +34,7 @@ CalendarStore::CalendarStore(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return answer(call); });
 }
 
-void CalendarStore::add(const QSharedPointer<tl::calendar::TLCalendarEvent>& event)
+void CalendarStore::add(const tl::Ptr<tl::calendar::TLCalendarEvent>& event)
 {
     m_events.append(event);
 }
@@ -58,14 +58,14 @@ DevServer::Reply CalendarStore::answer(const DevServer::Call& call)
         return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
     }
     m_periods.append(period);
-    auto response = QSharedPointer<tl::calendar::TL_getCalendarResponse>::create();
-    for (const QSharedPointer<tl::calendar::TLCalendarEvent>& event : std::as_const(m_events)) {
+    auto response = tl::Ptr<tl::calendar::TL_getCalendarResponse>::create();
+    for (const tl::Ptr<tl::calendar::TLCalendarEvent>& event : std::as_const(m_events)) {
         const qint64 at = startOf(*event);
         if (at >= start && at <= end) {
             response->events.append(event);
         }
     }
-    response->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    response->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     return DevServer::Reply::result(response);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/fixturetable.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -20,7 +21,7 @@ public:
     // Answers the calendar requests of the table.
     explicit CalendarStore(FixtureTable* fixtures);
 
-    void add(const QSharedPointer<tl::calendar::TLCalendarEvent>& event);
+    void add(const tl::Ptr<tl::calendar::TLCalendarEvent>& event);
     void fail(qint32 errorCode, int times = 1);
 
     // The periods asked, "<start> <end>" in the order the requests came, failed ones written
@@ -30,7 +31,7 @@ public:
 private:
     DevServer::Reply answer(const DevServer::Call& call);
 
-    QList<QSharedPointer<tl::calendar::TLCalendarEvent>> m_events;
+    QList<tl::Ptr<tl::calendar::TLCalendarEvent>> m_events;
     qint32 m_errorCode = 0;
     int m_failures = 0;
     QStringList m_periods;

@@ -18,22 +18,22 @@ qint32 now()
     return qint32(QDateTime::currentSecsSinceEpoch());
 }
 
-qint32 userOfPeer(const QSharedPointer<tl::TLInputPeer>& peer)
+qint32 userOfPeer(const tl::Ptr<tl::TLInputPeer>& peer)
 {
     const auto* user = peer ? peer->asInputPeerUser() : nullptr;
     return user != nullptr ? user->userId.value : 0;
 }
 
-QSharedPointer<tl::calls::TLCallParticipant> participant(qint32 userId)
+tl::Ptr<tl::calls::TLCallParticipant> participant(qint32 userId)
 {
-    auto user = QSharedPointer<tl::calls::TL_callParticipantUser>::create();
+    auto user = tl::Ptr<tl::calls::TL_callParticipantUser>::create();
     user->userId = userId;
     return user;
 }
 
-QSharedPointer<tl::CVLVoid> done()
+tl::Ptr<tl::CVLVoid> done()
 {
-    return QSharedPointer<tl::CVL_void>::create();
+    return tl::Ptr<tl::CVL_void>::create();
 }
 
 template <typename Request> Request readRequest(const DevServer::Call& call)
@@ -71,7 +71,7 @@ void CallRelay::bindSession(qint64 sessionId, qint32 userId)
     m_sessionUsers.insert(sessionId, userId);
 }
 
-void CallRelay::setTurnServers(const QList<QSharedPointer<tl::calls::TLTurnConfig>>& servers, bool relayOnly)
+void CallRelay::setTurnServers(const QList<tl::Ptr<tl::calls::TLTurnConfig>>& servers, bool relayOnly)
 {
     m_turns = servers;
     m_relayOnly = relayOnly;
@@ -121,7 +121,7 @@ qint32 CallRelay::userOf(qint64 sessionId) const
     return m_sessionUsers.isEmpty() ? 0 : m_sessionUsers.first();
 }
 
-void CallRelay::deliver(qint32 toUser, const QSharedPointer<tl::core::CVLObject>& update)
+void CallRelay::deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& update)
 {
     QList<qint64> sessions;
     for (auto it = m_sessionUsers.cbegin(); it != m_sessionUsers.cend(); ++it) {
@@ -138,10 +138,10 @@ void CallRelay::deliver(qint32 toUser, const QSharedPointer<tl::core::CVLObject>
         }
     }
     for (const qint64 sessionId : sessions) {
-        auto container = QSharedPointer<tl::updates::TL_transientUpdates>::create();
+        auto container = tl::Ptr<tl::updates::TL_transientUpdates>::create();
         container->organizationId = m_organizationId;
         container->updates.append(update.dynamicCast<tl::updates::TLTransientUpdate>());
-        container->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+        container->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
         container->useq = ++m_useq[sessionId];
         m_server->pushUpdateTo(sessionId, container);
     }
@@ -157,16 +157,16 @@ qint64 CallRelay::offer(qint32 fromUser, qint32 toUser, const QString& payload, 
     const qint64 callId = m_nextCallId++;
     m_calls.insert(callId, {fromUser, toUser, now(), false, false});
     note(QStringLiteral("offer"), callId, fromUser, toUser);
-    auto turns = QSharedPointer<tl::calls::TL_turnConfigs>::create();
+    auto turns = tl::Ptr<tl::calls::TL_turnConfigs>::create();
     turns->relayOnly = m_relayOnly;
     turns->turns.append(m_turns);
-    auto offered = QSharedPointer<tl::calls::TL_offer>::create();
+    auto offered = tl::Ptr<tl::calls::TL_offer>::create();
     offered->audioOnly = audioOnly;
     offered->payload = payload;
     offered->turnConfigs = turns;
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = fromUser;
-    auto update = QSharedPointer<tl::updates::TL_transientUpdateOffer>::create();
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateOffer>::create();
     update->organizationId = m_organizationId;
     update->peer = peer;
     update->callParticipant = participant(fromUser);
@@ -175,7 +175,7 @@ qint64 CallRelay::offer(qint32 fromUser, qint32 toUser, const QString& payload, 
     update->offer = offered;
     deliver(toUser, update);
     if (m_faults.contains(Fault::DropDuringRinging)) {
-        pushDrop(callId, fromUser, QSharedPointer<tl::calls::TL_dropReasonCancel>::create());
+        pushDrop(callId, fromUser, tl::Ptr<tl::calls::TL_dropReasonCancel>::create());
     }
     return callId;
 }
@@ -198,10 +198,10 @@ void CallRelay::pushAnswer(qint64 callId, qint32 from, const QString& payload, b
         }
         call.answered = true;
         note(QStringLiteral("answer"), callId, from, call.caller);
-        auto answered = QSharedPointer<tl::calls::TL_answer>::create();
+        auto answered = tl::Ptr<tl::calls::TL_answer>::create();
         answered->audioOnly = audioOnly;
         answered->payload = payload;
-        auto update = QSharedPointer<tl::updates::TL_transientUpdateAnswer>::create();
+        auto update = tl::Ptr<tl::updates::TL_transientUpdateAnswer>::create();
         update->organizationId = m_organizationId;
         update->callParticipant = participant(from);
         update->callId = callId;
@@ -228,7 +228,7 @@ void CallRelay::candidate(qint64 callId, qint32 fromUser, const QString& text)
         return;
     }
     note(QStringLiteral("candidate"), callId, fromUser, to);
-    auto update = QSharedPointer<tl::updates::TL_transientUpdateCandidate>::create();
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateCandidate>::create();
     update->organizationId = m_organizationId;
     update->callParticipant = participant(fromUser);
     update->callId = callId;
@@ -238,10 +238,10 @@ void CallRelay::candidate(qint64 callId, qint32 fromUser, const QString& text)
 
 void CallRelay::drop(qint64 callId, qint32 fromUser)
 {
-    pushDrop(callId, fromUser, QSharedPointer<tl::calls::TL_dropReasonCancel>::create());
+    pushDrop(callId, fromUser, tl::Ptr<tl::calls::TL_dropReasonCancel>::create());
 }
 
-void CallRelay::pushDrop(qint64 callId, qint32 from, const QSharedPointer<tl::calls::TLDropReason>& reason)
+void CallRelay::pushDrop(qint64 callId, qint32 from, const tl::Ptr<tl::calls::TLDropReason>& reason)
 {
     const auto it = m_calls.find(callId);
     if (it == m_calls.end() || it->ended) {
@@ -251,7 +251,7 @@ void CallRelay::pushDrop(qint64 callId, qint32 from, const QSharedPointer<tl::ca
     const qint32 to = otherSide(*it, from);
     const bool busy = reason->typeId() == tl::calls::TL_dropReasonBusy::TypeId;
     note(busy ? QStringLiteral("busy") : QStringLiteral("drop"), callId, from, to);
-    auto update = QSharedPointer<tl::updates::TL_transientUpdateDrop>::create();
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateDrop>::create();
     update->organizationId = m_organizationId;
     update->callParticipant = participant(from);
     update->callId = callId;
@@ -266,14 +266,14 @@ void CallRelay::pushDrop(qint64 callId, qint32 from, const QSharedPointer<tl::ca
 
 void CallRelay::record(qint64 callId, const Call& call, qint32 account)
 {
-    auto recent = QSharedPointer<tl::calls::recent::TL_recentCall>::create();
+    auto recent = tl::Ptr<tl::calls::recent::TL_recentCall>::create();
     recent->callId = callId;
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = otherSide(call, account);
     recent->peer = peer;
-    recent->type = QSharedPointer<tl::calls::TL_callTypeRegular>::create();
+    recent->type = tl::Ptr<tl::calls::TL_callTypeRegular>::create();
     recent->isOutgoing = account == call.caller;
-    auto created = QSharedPointer<tl::TL_realDateTime>::create();
+    auto created = tl::Ptr<tl::TL_realDateTime>::create();
     created->timestamp = call.createdAt;
     recent->createdAt = created;
     recent->duration = now() - call.createdAt;
@@ -293,7 +293,7 @@ DevServer::Reply CallRelay::onOffer(const DevServer::Call& call)
     m_sent.append({from, QStringLiteral("offer"), payload});
     const qint64 callId =
         offer(from, userOfPeer(request.peer), payload, offered != nullptr && offered->audioOnly);
-    auto response = QSharedPointer<tl::calls::TL_sendOfferResponse>::create();
+    auto response = tl::Ptr<tl::calls::TL_sendOfferResponse>::create();
     response->callId = callId;
     return DevServer::Reply::result(response);
 }
@@ -359,7 +359,7 @@ DevServer::Reply CallRelay::onDisableVideo(const DevServer::Call& call)
     if (it != m_calls.cend()) {
         note(QStringLiteral("video %1").arg(bool(request.disabled) ? "off" : "on"), request.callId, from,
              otherSide(*it, from));
-        auto update = QSharedPointer<tl::updates::TL_transientUpdateVideoDisabled>::create();
+        auto update = tl::Ptr<tl::updates::TL_transientUpdateVideoDisabled>::create();
         update->organizationId = m_organizationId;
         update->callId = request.callId;
         update->disabled = request.disabled;
@@ -376,7 +376,7 @@ DevServer::Reply CallRelay::onDisableScreenSharing(const DevServer::Call& call)
     if (it != m_calls.cend()) {
         note(QStringLiteral("screen %1").arg(bool(request.disabled) ? "off" : "on"), request.callId, from,
              otherSide(*it, from));
-        auto update = QSharedPointer<tl::updates::TL_transientUpdateScreenSharingDisabled>::create();
+        auto update = tl::Ptr<tl::updates::TL_transientUpdateScreenSharingDisabled>::create();
         update->organizationId = m_organizationId;
         update->callId = request.callId;
         update->disabled = request.disabled;
@@ -387,7 +387,7 @@ DevServer::Reply CallRelay::onDisableScreenSharing(const DevServer::Call& call)
 
 DevServer::Reply CallRelay::onTurnConfig(const DevServer::Call&)
 {
-    auto configs = QSharedPointer<tl::calls::TL_turnConfigs>::create();
+    auto configs = tl::Ptr<tl::calls::TL_turnConfigs>::create();
     configs->relayOnly = m_relayOnly;
     configs->turns.append(m_turns);
     return DevServer::Reply::result(configs);

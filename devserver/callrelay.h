@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/fixturetable.h"
+#include "tl/core/tlptr.h"
 
 #include <QHash>
 #include <QList>
@@ -45,7 +46,7 @@ public:
     using SessionUsers = std::function<qint32(qint64 sessionId)>;
     // Tells the account of the call it now lists.
     using RecentCallAnnouncer =
-        std::function<void(qint32 account, const QSharedPointer<tl::calls::recent::TL_recentCall>& call)>;
+        std::function<void(qint32 account, const tl::Ptr<tl::calls::recent::TL_recentCall>& call)>;
 
     CallRelay(DevServer* server, FixtureTable* fixtures, qint32 organizationId);
 
@@ -56,7 +57,7 @@ public:
     // Sessions not bound speak for the user this gives (a signed-in key's account, say); updates
     // for that user reach them too.
     void setSessionUsers(SessionUsers users) { m_resolveUser = std::move(users); }
-    void setTurnServers(const QList<QSharedPointer<tl::calls::TLTurnConfig>>& servers, bool relayOnly);
+    void setTurnServers(const QList<tl::Ptr<tl::calls::TLTurnConfig>>& servers, bool relayOnly);
     void misbehave(Fault fault, int nth = 1);
     // The next candidates sent are refused with the error code.
     void failCandidates(qint32 errorCode, int times);
@@ -83,7 +84,7 @@ public:
     // The account a session is bound to (the first bound for a session that is not).
     qint32 userOf(qint64 sessionId) const;
     // Pushes the update in a transient container to every session of the account.
-    void deliver(qint32 toUser, const QSharedPointer<tl::core::CVLObject>& update);
+    void deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& update);
     // The last transient container pushed to each session, by useq.
     qint32 useq(qint64 sessionId) const { return m_useq.value(sessionId); }
 
@@ -109,7 +110,7 @@ private:
     }
     void note(const QString& what, qint64 callId, qint32 from, qint32 to);
     void pushAnswer(qint64 callId, qint32 from, const QString& payload, bool audioOnly);
-    void pushDrop(qint64 callId, qint32 from, const QSharedPointer<tl::calls::TLDropReason>& reason);
+    void pushDrop(qint64 callId, qint32 from, const tl::Ptr<tl::calls::TLDropReason>& reason);
     void record(qint64 callId, const Call& call, qint32 account);
 
     DevServer::Reply onOffer(const DevServer::Call& call);
@@ -129,7 +130,7 @@ private:
     QHash<qint64, qint32> m_useq;
     QMap<qint64, Call> m_calls;
     qint64 m_nextCallId = 1000;
-    QList<QSharedPointer<tl::calls::TLTurnConfig>> m_turns;
+    QList<tl::Ptr<tl::calls::TLTurnConfig>> m_turns;
     bool m_relayOnly = false;
     QMap<Fault, int> m_faults;
     int m_candidates = 0;

@@ -32,14 +32,14 @@ constexpr quint32 ScreenMuted = 16;
 constexpr quint32 AllowedToSpeak = 32;
 constexpr quint32 RequestedToSpeak = 64;
 
-QSharedPointer<tl::CVLVoid> done()
+tl::Ptr<tl::CVLVoid> done()
 {
-    return QSharedPointer<tl::CVL_void>::create();
+    return tl::Ptr<tl::CVL_void>::create();
 }
 
 template <typename Error> DevServer::Reply refuse()
 {
-    return DevServer::Reply::error(QSharedPointer<Error>::create());
+    return DevServer::Reply::error(tl::Ptr<Error>::create());
 }
 
 // The SDP of a signaling payload, and the payload of an SDP.
@@ -62,41 +62,40 @@ QJsonObject jsepOf(const QString& type, const QString& payload)
     return {{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdpOf(payload)}};
 }
 
-qint32 chatOf(const QSharedPointer<conference::TLInputConferencePeer>& peer)
+qint32 chatOf(const tl::Ptr<conference::TLInputConferencePeer>& peer)
 {
     const auto* chat = peer ? peer->asInputConferencePeerChat() : nullptr;
     return chat != nullptr ? chat->chatId.value : 0;
 }
 
-qint32 userOf(const QSharedPointer<conference::TLInputConferenceParticipant>& participant)
+qint32 userOf(const tl::Ptr<conference::TLInputConferenceParticipant>& participant)
 {
     const auto* user = participant ? participant->asInputConferenceParticipant() : nullptr;
     return user != nullptr ? user->userId.value : 0;
 }
 
-QSharedPointer<conference::TLConferencePeer> peerOf(qint32 chatId)
+tl::Ptr<conference::TLConferencePeer> peerOf(qint32 chatId)
 {
-    auto peer = QSharedPointer<conference::TL_conferencePeerChat>::create();
+    auto peer = tl::Ptr<conference::TL_conferencePeerChat>::create();
     peer->chatId = chatId;
     return peer;
 }
 
-QSharedPointer<conference::TLConferenceParticipantId> participantIdOf(qint32 user)
+tl::Ptr<conference::TLConferenceParticipantId> participantIdOf(qint32 user)
 {
-    auto id = QSharedPointer<conference::TL_conferenceParticipantId>::create();
+    auto id = tl::Ptr<conference::TL_conferenceParticipantId>::create();
     id->userId = user;
     return id;
 }
 
-QSharedPointer<tl::TL_mentionedUserEntities> noEntities()
+tl::Ptr<tl::TL_mentionedUserEntities> noEntities()
 {
-    return QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    return tl::Ptr<tl::TL_mentionedUserEntities>::create();
 }
 
-template <typename Update>
-QSharedPointer<Update> updateFor(qint32 organizationId, qint32 chatId, qint64 callId)
+template <typename Update> tl::Ptr<Update> updateFor(qint32 organizationId, qint32 chatId, qint64 callId)
 {
-    auto update = QSharedPointer<Update>::create();
+    auto update = tl::Ptr<Update>::create();
     update->organizationId = organizationId;
     update->peer = peerOf(chatId);
     update->callId = callId;
@@ -162,7 +161,7 @@ ConferenceService::ConferenceService(DevServer* server, FixtureTable* fixtures, 
     route(fixtures, &ConferenceService::fullInfo);
     route(fixtures, &ConferenceService::renegotiate);
     fixtures->setHandler(conference::TLPPing::TypeId, [](const DevServer::Call&) {
-        return DevServer::Reply::result(QSharedPointer<conference::TL_pingResultOk>::create());
+        return DevServer::Reply::result(tl::Ptr<conference::TL_pingResultOk>::create());
     });
     fixtures->setHandler(conference::TLPUpdateConnectionState::TypeId,
                          [](const DevServer::Call&) { return DevServer::Reply::result(done()); });
@@ -227,7 +226,7 @@ void ConferenceService::setToken(qint64 callId, const QString& token)
     }
 }
 
-QSharedPointer<conference::TLConferenceCallType> ConferenceService::typeOf(qint64 callId) const
+tl::Ptr<conference::TLConferenceCallType> ConferenceService::typeOf(qint64 callId) const
 {
     const auto it = m_conferences.constFind(callId);
     return it != m_conferences.cend() ? typeOf(*it) : nullptr;
@@ -253,8 +252,8 @@ void ConferenceService::note(const QString& what, qint64 callId, qint32 user)
     m_events.append(QStringLiteral("%1 %2 %3").arg(what).arg(callId).arg(user));
 }
 
-ConferenceService::Conference*
-ConferenceService::find(const QSharedPointer<conference::TLInputConferencePeer>& peer, qint64 callId)
+ConferenceService::Conference* ConferenceService::find(const tl::Ptr<conference::TLInputConferencePeer>& peer,
+                                                       qint64 callId)
 {
     const auto it = m_conferences.find(callId);
     return it != m_conferences.end() && it->chatId == chatOf(peer) ? &it.value() : nullptr;
@@ -270,7 +269,7 @@ ConferenceService::Participant* ConferenceService::participant(qint64 callId, qi
     return found != it->participants.end() ? &found.value() : nullptr;
 }
 
-void ConferenceService::deliver(qint32 user, const QSharedPointer<tl::updates::TLTransientUpdate>& update)
+void ConferenceService::deliver(qint32 user, const tl::Ptr<tl::updates::TLTransientUpdate>& update)
 {
     if (const Listener listener = m_listeners.value(user)) {
         listener(update);
@@ -280,7 +279,7 @@ void ConferenceService::deliver(qint32 user, const QSharedPointer<tl::updates::T
 }
 
 void ConferenceService::deliverAll(const Conference& conference,
-                                   const QSharedPointer<tl::updates::TLTransientUpdate>& update)
+                                   const tl::Ptr<tl::updates::TLTransientUpdate>& update)
 {
     const QList<qint32> users = conference.participants.keys();
     for (const qint32 user : users) {
@@ -288,10 +287,10 @@ void ConferenceService::deliverAll(const Conference& conference,
     }
 }
 
-QSharedPointer<conference::TLConferenceCallParticipant>
+tl::Ptr<conference::TLConferenceCallParticipant>
 ConferenceService::participantOf(const Participant& participant) const
 {
-    auto state = QSharedPointer<conference::TL_callParticipantState>::create();
+    auto state = tl::Ptr<conference::TL_callParticipantState>::create();
     state->isConnected = (participant.state & Connected) != 0;
     state->audioMuted = (participant.state & AudioMuted) != 0;
     state->videoPublished = (participant.state & VideoPublished) != 0;
@@ -302,26 +301,26 @@ ConferenceService::participantOf(const Participant& participant) const
     state->isRequestedToSpeak = (participant.state & RequestedToSpeak) != 0;
     state->svcEnabled = false;
     state->isSpeaking = false;
-    auto id = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto id = tl::Ptr<tl::TL_quenmarkUserId>::create();
     id->id = participant.user;
-    auto entry = QSharedPointer<conference::TL_conferenceCallParticipant>::create();
+    auto entry = tl::Ptr<conference::TL_conferenceCallParticipant>::create();
     entry->userId = id;
     entry->state = state;
     return entry;
 }
 
-QSharedPointer<conference::TLConferenceCallType> ConferenceService::typeOf(const Conference& conference) const
+tl::Ptr<conference::TLConferenceCallType> ConferenceService::typeOf(const Conference& conference) const
 {
     if (conference.kind == 1) {
-        auto type = QSharedPointer<conference::TL_conferenceCallTypeModerated>::create();
+        auto type = tl::Ptr<conference::TL_conferenceCallTypeModerated>::create();
         type->videoAllowed = conference.videoAllowed;
         type->defaultAllowedToSpeak = conference.defaultAllowedToSpeak;
         return type;
     }
     if (conference.kind == 2) {
-        return QSharedPointer<conference::TL_conferenceCallTypeBroadcast>::create();
+        return tl::Ptr<conference::TL_conferenceCallTypeBroadcast>::create();
     }
-    auto type = QSharedPointer<conference::TL_conferenceCallTypeDemocracy>::create();
+    auto type = tl::Ptr<conference::TL_conferenceCallTypeDemocracy>::create();
     type->videoAllowed = conference.videoAllowed;
     return type;
 }
@@ -345,7 +344,7 @@ DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCre
         return refuse<tl::TL_errorInternalServerError>();
     }
     if (const qint64 running = conferenceOf(chatId)) {
-        auto error = QSharedPointer<tl::TL_errorBadRequestOtherCallExists>::create();
+        auto error = tl::Ptr<tl::TL_errorBadRequestOtherCallExists>::create();
         error->callId = running;
         return DevServer::Reply::error(error);
     }
@@ -390,7 +389,7 @@ DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCre
         });
     });
     emit started(callId, chatId, user);
-    auto created = QSharedPointer<conference::TL_conferenceCallCreateResponse>::create();
+    auto created = tl::Ptr<conference::TL_conferenceCallCreateResponse>::create();
     created->callId = callId;
     return DevServer::Reply::result(created);
 }
@@ -419,13 +418,13 @@ DevServer::Reply ConferenceService::joinByToken(qint32 user,
 
 DevServer::Reply
 ConferenceService::joinWith(qint32 user, Conference* found,
-                            const QSharedPointer<conference::TLInputJoinConferenceCallParameters>& parameters)
+                            const tl::Ptr<conference::TLInputJoinConferenceCallParameters>& parameters)
 {
     if (found == nullptr) {
         return refuse<tl::TL_errorNotFoundCall>();
     }
     if (found->participants.contains(user)) {
-        auto error = QSharedPointer<tl::TL_errorBadRequestAlreadyInCall>::create();
+        auto error = tl::Ptr<tl::TL_errorBadRequestAlreadyInCall>::create();
         error->callId = found->callId;
         return DevServer::Reply::error(error);
     }
@@ -452,7 +451,7 @@ ConferenceService::joinWith(qint32 user, Conference* found,
     const auto joinedWith = [this, callId, chatId, user](const QString& answer) {
         auto update =
             updateFor<tl::updates::TL_transientUpdateConferenceCallJoined>(m_organizationId, chatId, callId);
-        auto data = QSharedPointer<conference::TL_conferenceCallJoinDataJanus>::create();
+        auto data = tl::Ptr<conference::TL_conferenceCallJoinDataJanus>::create();
         data->answer = answer;
         update->data = data;
         note(QStringLiteral("joined"), callId, user);
@@ -527,7 +526,7 @@ void ConferenceService::flushCandidates(Leg& leg)
 }
 
 ConferenceService::Leg* ConferenceService::legOf(Participant& participant,
-                                                 const QSharedPointer<tl::core::CVLObject>& kind)
+                                                 const tl::Ptr<tl::core::CVLObject>& kind)
 {
     const auto type = kind.dynamicCast<conference::TLConferenceCallCandidateType>();
     if (!type) {
@@ -869,7 +868,7 @@ DevServer::Reply ConferenceService::fullInfo(qint32, const conference::TLPGetCon
     if (found == nullptr) {
         return refuse<tl::TL_errorNotFoundCall>();
     }
-    auto basic = QSharedPointer<conference::TL_conferenceCall>::create();
+    auto basic = tl::Ptr<conference::TL_conferenceCall>::create();
     basic->organizationId = m_organizationId;
     basic->callId = found->callId;
     basic->peer = peerOf(found->chatId);
@@ -877,8 +876,8 @@ DevServer::Reply ConferenceService::fullInfo(qint32, const conference::TLPGetCon
     basic->createdAt = found->createdAt;
     basic->type = typeOf(*found);
     basic->isStartedBySystem = false;
-    basic->service = QSharedPointer<conference::TL_conferenceCallServiceJanus>::create();
-    auto info = QSharedPointer<conference::TL_conferenceCallFullInfo>::create();
+    basic->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
+    auto info = tl::Ptr<conference::TL_conferenceCallFullInfo>::create();
     info->basicInfo = basic;
     for (const Participant& participant : std::as_const(found->participants)) {
         info->participants.append(participantOf(participant));
@@ -915,7 +914,7 @@ void ConferenceService::leave(Conference& conference, qint32 user)
     note(QStringLiteral("leave"), conference.callId, user);
     auto finished = updateFor<tl::updates::TL_transientUpdateConferenceCallDrop>(
         m_organizationId, conference.chatId, conference.callId);
-    finished->reason = QSharedPointer<conference::TL_conferenceCallDropReasonFinished>::create();
+    finished->reason = tl::Ptr<conference::TL_conferenceCallDropReasonFinished>::create();
     finished->date = qint32(QDateTime::currentSecsSinceEpoch());
     deliver(user, finished);
     auto disconnected = updateFor<tl::updates::TL_transientUpdateCallParticipantDisconnected>(

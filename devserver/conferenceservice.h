@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/fixturetable.h"
+#include "tl/core/tlptr.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -62,7 +63,7 @@ class ConferenceService : public QObject
     Q_OBJECT
 
 public:
-    using Listener = std::function<void(const QSharedPointer<tl::updates::TLTransientUpdate>& update)>;
+    using Listener = std::function<void(const tl::Ptr<tl::updates::TLTransientUpdate>& update)>;
 
     // Takes over the conference requests of the fixtures; sessions and delivery are the relay's.
     ConferenceService(DevServer* server, FixtureTable* fixtures, CallRelay* relay, qint32 organizationId);
@@ -112,7 +113,7 @@ public:
                               const tl::calls::conference::TLPGetConferenceCallFullInfo& request);
 
     // The kind of a running conference; null when there is none.
-    QSharedPointer<tl::calls::conference::TLConferenceCallType> typeOf(qint64 callId) const;
+    tl::Ptr<tl::calls::conference::TLConferenceCallType> typeOf(qint64 callId) const;
     // The running conference of a chat; 0 when there is none.
     qint64 conferenceOf(qint32 chatId) const;
     // The users in a conference, ascending.
@@ -168,10 +169,10 @@ private:
 
     template <typename Request>
     void route(FixtureTable* fixtures, DevServer::Reply (ConferenceService::*member)(qint32, const Request&));
-    Conference* find(const QSharedPointer<tl::calls::conference::TLInputConferencePeer>& peer, qint64 callId);
+    Conference* find(const tl::Ptr<tl::calls::conference::TLInputConferencePeer>& peer, qint64 callId);
     DevServer::Reply
     joinWith(qint32 user, Conference* conference,
-             const QSharedPointer<tl::calls::conference::TLInputJoinConferenceCallParameters>& parameters);
+             const tl::Ptr<tl::calls::conference::TLInputJoinConferenceCallParameters>& parameters);
     void whenReady(Conference& conference, std::function<void()> step);
     using Locate = std::function<Leg*(Participant& participant)>;
     using Negotiated = std::function<void(const QJsonObject& data, const QJsonObject& jsep)>;
@@ -181,7 +182,7 @@ private:
                    const QJsonObject& jsep, Negotiated done);
     Participant* participant(qint64 callId, qint32 user);
     void flushCandidates(Leg& leg);
-    Leg* legOf(Participant& participant, const QSharedPointer<tl::core::CVLObject>& type);
+    Leg* legOf(Participant& participant, const tl::Ptr<tl::core::CVLObject>& type);
     void leave(Conference& conference, qint32 user);
     void setState(Conference& conference, qint32 user, quint32 mask, bool on);
     void onMediaUp(qint64 handle);
@@ -189,12 +190,11 @@ private:
     void offerNewStreams(qint64 callId, qint32 publisher, const QStringList& mids);
     void audioMute(const Conference& conference, qint32 user, bool muted);
 
-    QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>
+    tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>
     participantOf(const Participant& participant) const;
-    QSharedPointer<tl::calls::conference::TLConferenceCallType> typeOf(const Conference& conference) const;
-    void deliver(qint32 user, const QSharedPointer<tl::updates::TLTransientUpdate>& update);
-    void deliverAll(const Conference& conference,
-                    const QSharedPointer<tl::updates::TLTransientUpdate>& update);
+    tl::Ptr<tl::calls::conference::TLConferenceCallType> typeOf(const Conference& conference) const;
+    void deliver(qint32 user, const tl::Ptr<tl::updates::TLTransientUpdate>& update);
+    void deliverAll(const Conference& conference, const tl::Ptr<tl::updates::TLTransientUpdate>& update);
     void note(const QString& what, qint64 callId, qint32 user);
 
     DevServer* m_server;

@@ -4,42 +4,42 @@
 
 namespace cvd::devserver {
 
-QSharedPointer<tl::config::TL_config> configReply(const config::ServerConfig& values, qint32 date,
-                                                  qint32 expires, const QString& host, quint16 port)
+tl::Ptr<tl::config::TL_config> configReply(const config::ServerConfig& values, qint32 date, qint32 expires,
+                                           const QString& host, quint16 port)
 {
     using namespace tl::config;
-    auto endpoint = QSharedPointer<TL_dcEndpointPlain>::create();
+    auto endpoint = tl::Ptr<TL_dcEndpointPlain>::create();
     endpoint->host = host;
     endpoint->port = port;
-    auto dc = QSharedPointer<TL_dcConfiguration>::create();
+    auto dc = tl::Ptr<TL_dcConfiguration>::create();
     dc->dcId = values.thisDc;
     dc->endpoints.append(endpoint);
-    auto network = QSharedPointer<TL_networkConfiguration>::create();
+    auto network = tl::Ptr<TL_networkConfiguration>::create();
     network->dcConfigurations.append(dc);
 
-    auto protocol = QSharedPointer<TL_protocolConfig>::create();
+    auto protocol = tl::Ptr<TL_protocolConfig>::create();
     protocol->testMode = values.testMode;
     protocol->thisDc = values.thisDc;
     protocol->sessionExpireTimeout = values.sessionExpireTimeout;
     protocol->networkConfiguration = network;
     protocol->maxPacketLength = values.maxPacketLength;
 
-    auto call = QSharedPointer<TL_callConfig>::create();
+    auto call = tl::Ptr<TL_callConfig>::create();
     call->callTimeout = values.callTimeout;
     call->acceptTimeout = values.acceptTimeout;
-    auto bot = QSharedPointer<TL_botConfig>::create();
+    auto bot = tl::Ptr<TL_botConfig>::create();
     bot->feedbackResultTimeout = 30;
-    auto code = QSharedPointer<TL_authCodeConfig>::create();
+    auto code = tl::Ptr<TL_authCodeConfig>::create();
     code->codeLength = values.codeLength;
-    auto organization = QSharedPointer<TL_organizationConfig>::create();
+    auto organization = tl::Ptr<TL_organizationConfig>::create();
     organization->minNameLength = values.minOrganizationNameLength;
     organization->maxNameLength = values.maxOrganizationNameLength;
     organization->defaultOrganizationId = values.defaultOrganizationId;
-    auto alias = QSharedPointer<TL_aliasConfig>::create();
+    auto alias = tl::Ptr<TL_aliasConfig>::create();
     alias->minAliasLength = values.minAliasLength;
     alias->maxAliasLength = values.maxAliasLength;
 
-    auto user = QSharedPointer<TL_userConfig>::create();
+    auto user = tl::Ptr<TL_userConfig>::create();
     user->maxCountryLength = values.maxCountryLength;
     user->minFirstNameLength = values.minFirstNameLength;
     user->maxFirstNameLength = values.maxFirstNameLength;
@@ -51,7 +51,7 @@ QSharedPointer<tl::config::TL_config> configReply(const config::ServerConfig& va
     user->maxOrganizationLength = values.maxOrganizationLength;
     user->onlineExpireTimeout = values.onlineExpireTimeout;
 
-    auto conversation = QSharedPointer<TL_conversationConfig>::create();
+    auto conversation = tl::Ptr<TL_conversationConfig>::create();
     conversation->maxTitleLength = values.maxChatTitleLength;
     conversation->minTitleLength = values.minChatTitleLength;
     conversation->maxAboutLength = values.maxAboutLength;
@@ -66,19 +66,19 @@ QSharedPointer<tl::config::TL_config> configReply(const config::ServerConfig& va
     conversation->maxUserReactionsPerMessage = values.maxUserReactionsPerMessage;
     conversation->maxUniqueReactionsPerMessage = values.maxUniqueReactionsPerMessage;
 
-    auto gif = QSharedPointer<TL_gifConfig>::create();
+    auto gif = tl::Ptr<TL_gifConfig>::create();
     gif->maxLimit = 50;
-    auto conference = QSharedPointer<TL_conferenceCallsConfig>::create();
+    auto conference = tl::Ptr<TL_conferenceCallsConfig>::create();
     conference->timeout = values.conferenceTimeout;
     conference->maxDuration = 0;
     conference->maxVideoPublishers = values.maxVideoPublishers;
-    conference->service = QSharedPointer<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
-    auto auth = QSharedPointer<TL_authConfig>::create();
+    conference->service = tl::Ptr<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
+    auto auth = tl::Ptr<TL_authConfig>::create();
     auth->minPasswordLength = values.minPasswordLength;
-    auto contact = QSharedPointer<TL_contactConfig>::create();
+    auto contact = tl::Ptr<TL_contactConfig>::create();
     contact->maxGroupNameLength = 64;
 
-    auto reply = QSharedPointer<TL_config>::create();
+    auto reply = tl::Ptr<TL_config>::create();
     reply->date = date;
     reply->expires = expires;
     reply->fileSizeLimit = values.fileSizeLimit;

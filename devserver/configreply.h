@@ -10,7 +10,7 @@ namespace cvd::devserver {
 
 // The answer to the configuration request: the values of the record, valid from date for expires
 // seconds, with one plain endpoint, the back end's own address.
-QSharedPointer<tl::config::TL_config> configReply(const config::ServerConfig& values, qint32 date,
-                                                  qint32 expires, const QString& host, quint16 port);
+tl::Ptr<tl::config::TL_config> configReply(const config::ServerConfig& values, qint32 date, qint32 expires,
+                                           const QString& host, quint16 port);
 
 } // namespace cvd::devserver

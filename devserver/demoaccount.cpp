@@ -66,14 +66,14 @@ qint32 organizationOf(const FixtureTable* table)
     return table->received().last().organizationId;
 }
 
-QSharedPointer<tl::TLUserStatus> statusOf(const DemoPerson& person)
+tl::Ptr<tl::TLUserStatus> statusOf(const DemoPerson& person)
 {
     if (person.seenMinutesAgo == 0) {
-        auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+        auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
         online->expires = minutesAgo(-5);
         return online;
     }
-    auto offline = QSharedPointer<tl::TL_userStatusOffline>::create();
+    auto offline = tl::Ptr<tl::TL_userStatusOffline>::create();
     offline->wasOnline = minutesAgo(person.seenMinutesAgo);
     return offline;
 }
@@ -101,76 +101,76 @@ const DemoIdentity& identityOf(qint32 accountId)
     return accountId == Colleague.id ? Colleague : DemoUser;
 }
 
-QSharedPointer<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId)
+tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId)
 {
     const DemoIdentity& identity = identityOf(accountId);
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = identity.id;
     self->organizationId = organizationId;
     self->firstName = QString::fromLatin1(identity.firstName);
     self->lastName = QString::fromLatin1(identity.lastName);
     self->phone = QString::fromLatin1(identity.phone);
     self->email = QString::fromLatin1(identity.email);
-    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+    self->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
     online->expires = minutesAgo(-5);
     self->status = online;
-    self->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForAll>::create();
+    self->statusPrivacy = tl::Ptr<tl::TL_userStatusPrivacyForAll>::create();
     return self;
 }
 
 // One demo account's user as the other sees it: a mutual contact, online.
-QSharedPointer<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId)
+tl::Ptr<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId)
 {
-    auto user = QSharedPointer<tl::TL_user>::create();
+    auto user = tl::Ptr<tl::TL_user>::create();
     user->id = identity.id;
     user->organizationId = organizationId;
     user->firstName = QString::fromLatin1(identity.firstName);
     user->lastName = QString::fromLatin1(identity.lastName);
     user->accessHash = qint64(identity.id) * 7919;
     user->email = QString::fromLatin1(identity.email);
-    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+    user->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
     online->expires = minutesAgo(-5);
     user->status = online;
-    auto link = QSharedPointer<tl::contacts::TL_link>::create();
+    auto link = tl::Ptr<tl::contacts::TL_link>::create();
     link->myContact = true;
     link->foreignContact = true;
     user->link = link;
-    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+    user->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
     return user;
 }
 
-QSharedPointer<tl::TL_user> userOf(const DemoPerson& person)
+tl::Ptr<tl::TL_user> userOf(const DemoPerson& person)
 {
-    auto user = QSharedPointer<tl::TL_user>::create();
+    auto user = tl::Ptr<tl::TL_user>::create();
     user->id = person.id;
     user->organizationId = person.organizationId;
     user->firstName = QString::fromLatin1(person.firstName);
     user->lastName = QString::fromLatin1(person.lastName);
     user->accessHash = qint64(person.id) * 7919;
     user->email = QStringLiteral("%1@example.org").arg(QString::fromLatin1(person.firstName).toLower());
-    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    user->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     user->status = statusOf(person);
-    auto link = QSharedPointer<tl::contacts::TL_link>::create();
+    auto link = tl::Ptr<tl::contacts::TL_link>::create();
     link->myContact = true;
     link->foreignContact = true;
     user->link = link;
-    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+    user->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
     return user;
 }
 
-QSharedPointer<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId)
+tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId)
 {
     const DemoIdentity& identity = identityOf(accountId);
-    auto info = QSharedPointer<tl::TL_userInfo>::create();
+    auto info = tl::Ptr<tl::TL_userInfo>::create();
     info->realFirstName = QString::fromLatin1(identity.firstName);
     info->realLastName = QString::fromLatin1(identity.lastName);
-    info->gender = QSharedPointer<tl::TL_genderNotSpecified>::create();
-    info->birthday = QSharedPointer<tl::TL_dateTimeEmpty>::create();
+    info->gender = tl::Ptr<tl::TL_genderNotSpecified>::create();
+    info->birthday = tl::Ptr<tl::TL_dateTimeEmpty>::create();
     info->email = QString::fromLatin1(identity.email);
     info->about = QStringLiteral("Tries things out.");
-    auto full = QSharedPointer<tl::TL_userFull>::create();
+    auto full = tl::Ptr<tl::TL_userFull>::create();
     full->user = selfUser(accountId, organizationId);
     full->info = info;
     return full;
@@ -198,12 +198,12 @@ qint32 unreadWithPeople(qint32 accountId, qint32 organizationId)
 
 // The people of the organization, with the dialog partners among the demo accounts; the colleague
 // knows the demo user alone.
-QSharedPointer<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizationId,
-                                                     const QList<qint32>& partners)
+tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizationId,
+                                              const QList<qint32>& partners)
 {
-    auto answer = QSharedPointer<tl::contacts::TL_contacts>::create();
+    auto answer = tl::Ptr<tl::contacts::TL_contacts>::create();
     for (const qint32 partner : partners) {
-        auto contact = QSharedPointer<tl::TL_contact>::create();
+        auto contact = tl::Ptr<tl::TL_contact>::create();
         contact->userId = partner;
         contact->mutual = true;
         answer->contacts.append(contact);
@@ -213,7 +213,7 @@ QSharedPointer<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 or
         if (!knowsPerson(person, accountId, organizationId)) {
             continue;
         }
-        auto contact = QSharedPointer<tl::TL_contact>::create();
+        auto contact = tl::Ptr<tl::TL_contact>::create();
         contact->userId = person.id;
         contact->mutual = true;
         answer->contacts.append(contact);
@@ -222,12 +222,12 @@ QSharedPointer<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 or
     return answer;
 }
 
-QSharedPointer<tl::TL_usersStatuses> statusesOf(qint32 organizationId)
+tl::Ptr<tl::TL_usersStatuses> statusesOf(qint32 organizationId)
 {
-    auto answer = QSharedPointer<tl::TL_usersStatuses>::create();
+    auto answer = tl::Ptr<tl::TL_usersStatuses>::create();
     for (const DemoPerson& person : People) {
         if (person.organizationId == organizationId) {
-            auto container = QSharedPointer<tl::TL_userStatusContainer>::create();
+            auto container = tl::Ptr<tl::TL_userStatusContainer>::create();
             container->userId = person.id;
             container->status = statusOf(person);
             answer->statuses.append(container);
@@ -236,9 +236,9 @@ QSharedPointer<tl::TL_usersStatuses> statusesOf(qint32 organizationId)
     return answer;
 }
 
-QSharedPointer<tl::TL_peerUser> peerOf(qint32 userId)
+tl::Ptr<tl::TL_peerUser> peerOf(qint32 userId)
 {
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = userId;
     return peer;
 }
@@ -262,25 +262,25 @@ bool asksRegularChats(const DevServer::Call& call)
 }
 
 // The conversations with the organization's people and the account's dialogs with other accounts.
-QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qint32 organizationId,
-                                                                   const AccountDialogs* dialogs)
+tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qint32 organizationId,
+                                                            const AccountDialogs* dialogs)
 {
-    auto answer = QSharedPointer<tl::conversation::TL_conversations>::create();
-    auto peers = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    auto answer = tl::Ptr<tl::conversation::TL_conversations>::create();
+    auto peers = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     const QList<qint32> partners =
         organizationId == DemoAccount::ClinicId ? dialogs->partnersOf(accountId) : QList<qint32>();
     for (const qint32 partner : partners) {
-        const QSharedPointer<tl::TLMessage> newest = dialogs->newestFor(accountId, partner);
+        const tl::Ptr<tl::TLMessage> newest = dialogs->newestFor(accountId, partner);
         if (newest == nullptr) {
             continue;
         }
-        auto conversation = QSharedPointer<tl::conversation::TL_conversation>::create();
+        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
         conversation->peer = peerOf(partner);
         conversation->topMessage = newest->id;
         conversation->topMessageDate = newest->date;
         conversation->displayMessageDate = newest->date;
         conversation->unreadCount = dialogs->unreadFor(accountId, partner);
-        conversation->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
         answer->messages.append(newest);
         peers->users.append(userOf(identityOf(partner), organizationId));
@@ -288,19 +288,19 @@ QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accoun
     const QList<qint32> groups =
         organizationId == DemoAccount::ClinicId ? dialogs->groupChatsOf(accountId) : QList<qint32>();
     for (const qint32 chatId : groups) {
-        const QSharedPointer<tl::TLMessage> newest = dialogs->newestIn(chatId, accountId);
+        const tl::Ptr<tl::TLMessage> newest = dialogs->newestIn(chatId, accountId);
         if (newest == nullptr) {
             continue;
         }
-        auto chat = QSharedPointer<tl::TL_peerChat>::create();
+        auto chat = tl::Ptr<tl::TL_peerChat>::create();
         chat->chatId = chatId;
-        auto conversation = QSharedPointer<tl::conversation::TL_conversation>::create();
+        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
         conversation->peer = chat;
         conversation->topMessage = newest->id;
         conversation->topMessageDate = newest->date;
         conversation->displayMessageDate = newest->date;
         conversation->unreadCount = dialogs->unreadIn(chatId, accountId);
-        conversation->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
         answer->messages.append(newest);
         peers->chats.append(dialogs->groupChat(chatId));
@@ -311,9 +311,9 @@ QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accoun
             continue;
         }
         const qint32 date = minutesAgo(person.lastMessageMinutesAgo);
-        auto text = QSharedPointer<tl::messages::TL_richText>::create();
+        auto text = tl::Ptr<tl::messages::TL_richText>::create();
         text->text = QString::fromLatin1(person.lastMessage);
-        auto message = QSharedPointer<tl::TL_message>::create();
+        auto message = tl::Ptr<tl::TL_message>::create();
         message->id = ++messageId;
         message->isOutgoing = person.lastMessageOutgoing;
         message->isUnread = !person.lastMessageOutgoing;
@@ -321,15 +321,15 @@ QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accoun
         message->toId = peerOf(person.lastMessageOutgoing ? person.id : DemoAccount::AccountId);
         message->date = date;
         message->message = text;
-        message->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
-        message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
-        auto conversation = QSharedPointer<tl::conversation::TL_conversation>::create();
+        message->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
+        message->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
+        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
         conversation->peer = peerOf(person.id);
         conversation->topMessage = messageId;
         conversation->topMessageDate = date;
         conversation->displayMessageDate = date;
         conversation->unreadCount = unreadWith(person);
-        conversation->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
         answer->messages.append(message);
         peers->users.append(userOf(person));
@@ -338,12 +338,12 @@ QSharedPointer<tl::conversation::TL_conversations> conversationsOf(qint32 accoun
     return answer;
 }
 
-QSharedPointer<tl::business::TL_businessCategoriesResponse> businessCategories()
+tl::Ptr<tl::business::TL_businessCategoriesResponse> businessCategories()
 {
-    auto answer = QSharedPointer<tl::business::TL_businessCategoriesResponse>::create();
+    auto answer = tl::Ptr<tl::business::TL_businessCategoriesResponse>::create();
     qint64 id = 0;
     for (const char* name : BusinessCategories) {
-        auto category = QSharedPointer<tl::business::TL_businessCategory>::create();
+        auto category = tl::Ptr<tl::business::TL_businessCategory>::create();
         category->id = ++id;
         category->name = QString::fromLatin1(name);
         answer->businessCategories.append(category);
@@ -352,56 +352,55 @@ QSharedPointer<tl::business::TL_businessCategoriesResponse> businessCategories()
 }
 
 // The demo user's business profile, not switched on.
-QSharedPointer<tl::business::TL_businessProfile> businessProfile()
+tl::Ptr<tl::business::TL_businessProfile> businessProfile()
 {
-    auto privacy = QSharedPointer<tl::business::TL_businessProfilePrivacy>::create();
+    auto privacy = tl::Ptr<tl::business::TL_businessProfilePrivacy>::create();
     privacy->searchable = true;
-    auto info = QSharedPointer<tl::business::TL_businessInfo>::create();
+    auto info = tl::Ptr<tl::business::TL_businessInfo>::create();
     info->name = QStringLiteral("Demo Practice");
     info->description = QStringLiteral("Appointments on weekdays.");
     info->address = QStringLiteral("1 Main Street, Springfield");
     info->email = QStringLiteral("demo@example.org");
     info->categoryId = 1;
     info->privacy = privacy;
-    info->updatedAt = QSharedPointer<tl::TL_dateTimeEmpty>::create();
-    auto profile = QSharedPointer<tl::business::TL_businessProfile>::create();
+    info->updatedAt = tl::Ptr<tl::TL_dateTimeEmpty>::create();
+    auto profile = tl::Ptr<tl::business::TL_businessProfile>::create();
     profile->info = info;
-    profile->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    profile->schedule = QSharedPointer<tl::business::TL_businessSchedule>::create();
-    profile->availability = QSharedPointer<tl::business::TL_businessAvailabilityAvailable>::create();
-    profile->status = QSharedPointer<tl::business::TL_businessProfileStatusInactive>::create();
-    profile->updatedAt = QSharedPointer<tl::TL_dateTimeEmpty>::create();
+    profile->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    profile->schedule = tl::Ptr<tl::business::TL_businessSchedule>::create();
+    profile->availability = tl::Ptr<tl::business::TL_businessAvailabilityAvailable>::create();
+    profile->status = tl::Ptr<tl::business::TL_businessProfileStatusInactive>::create();
+    profile->updatedAt = tl::Ptr<tl::TL_dateTimeEmpty>::create();
     return profile;
 }
 
 } // namespace
 
-QSharedPointer<org::TL_organization> DemoAccount::organization(qint32 id, const QString& name,
-                                                               bool registered)
+tl::Ptr<org::TL_organization> DemoAccount::organization(qint32 id, const QString& name, bool registered)
 {
-    auto result = QSharedPointer<org::TL_organization>::create();
+    auto result = tl::Ptr<org::TL_organization>::create();
     result->id = id;
-    auto email = QSharedPointer<tl::TL_email>::create();
+    auto email = tl::Ptr<tl::TL_email>::create();
     email->address = QStringLiteral("office%1@example.org").arg(id);
     result->email = email;
     result->name = name;
     result->description = QStringLiteral("Demo organization");
     result->alias = QStringLiteral("demo%1").arg(id);
-    result->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    result->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     if (registered) {
-        result->registrationState = QSharedPointer<org::TL_registrationStateRegistered>::create();
+        result->registrationState = tl::Ptr<org::TL_registrationStateRegistered>::create();
     } else {
-        result->registrationState = QSharedPointer<org::TL_registrationStateRegistrationOpen>::create();
+        result->registrationState = tl::Ptr<org::TL_registrationStateRegistrationOpen>::create();
     }
-    auto category = QSharedPointer<tl::categories::TL_organizationCategory>::create();
+    auto category = tl::Ptr<tl::categories::TL_organizationCategory>::create();
     category->id = 1;
     category->name = QStringLiteral("Demo");
     result->category = category;
-    result->subcategory = QSharedPointer<tl::categories::TL_organizationSubcategoryEmpty>::create();
+    result->subcategory = tl::Ptr<tl::categories::TL_organizationSubcategoryEmpty>::create();
     return result;
 }
 
-QList<QSharedPointer<org::TL_organization>> DemoAccount::publicOrganizations()
+QList<tl::Ptr<org::TL_organization>> DemoAccount::publicOrganizations()
 {
     return {organization(9, QStringLiteral("Demo Public Library"), false)};
 }
@@ -419,21 +418,20 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_dialogs.setUnreadElsewhere(unreadWithPeople);
     m_dialogs.keepMediaWith(&m_media);
     // Members call each other and hold conferences.
-    auto member = QSharedPointer<tl::administration::TL_accountRole>::create();
+    auto member = tl::Ptr<tl::administration::TL_accountRole>::create();
     member->id = 1;
     member->name = QStringLiteral("Member");
-    member->roleType = QSharedPointer<tl::administration::TL_accountRoleTypeOrganization>::create();
-    member->permissions.append(QSharedPointer<tl::administration::TL_permissionStartP2PCall>::create());
-    member->permissions.append(
-        QSharedPointer<tl::administration::TL_permissionStartConferenceCall>::create());
+    member->roleType = tl::Ptr<tl::administration::TL_accountRoleTypeOrganization>::create();
+    member->permissions.append(tl::Ptr<tl::administration::TL_permissionStartP2PCall>::create());
+    member->permissions.append(tl::Ptr<tl::administration::TL_permissionStartConferenceCall>::create());
     m_accounts.setMemberRole(member);
     m_calls.setSessionUsers([this, server](qint64 sessionId) {
         return m_accounts.accountOfKey(server->sessions().value(sessionId).keyId);
     });
-    m_calls.recordCallsIn(
-        &m_recentCalls, [this](qint32 account, const QSharedPointer<tl::calls::recent::TL_recentCall>& call) {
-            m_dialogs.announceRecentCall(account, call);
-        });
+    m_calls.recordCallsIn(&m_recentCalls,
+                          [this](qint32 account, const tl::Ptr<tl::calls::recent::TL_recentCall>& call) {
+                              m_dialogs.announceRecentCall(account, call);
+                          });
     // Other organizations list no calls.
     m_recentCalls.setAsker([this, table](const DevServer::Call& call) {
         return organizationOf(table) == ClinicId ? m_accounts.accountOf(call) : -1;
@@ -460,18 +458,17 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         m_accounts.bindFirstAgreedKeyTo(AccountId);
     }
     table->answer(tl::account::TLPGetNotifySettings::TypeId,
-                  QSharedPointer<tl::account::TL_getNotifySettingsResponse>::create());
+                  tl::Ptr<tl::account::TL_getNotifySettingsResponse>::create());
     table->answer(tl::business::TLPGetBusinessProfileStatus::TypeId,
-                  QSharedPointer<tl::business::TL_businessProfileStatusInactive>::create());
-    auto noMore = QSharedPointer<org::TL_searchOrganizationsResponse>::create();
+                  tl::Ptr<tl::business::TL_businessProfileStatusInactive>::create());
+    auto noMore = tl::Ptr<org::TL_searchOrganizationsResponse>::create();
     for (const auto& organization : publicOrganizations()) {
         noMore->organizations.append(organization);
     }
     table->answer(org::TLPGetPublicOrganizations::TypeId, noMore);
-    table->answer(tl::account::TLPUpdateStatus::TypeId, QSharedPointer<tl::CVL_void>::create());
-    table->answer(tl::account::TLPUpdateAccountNotifySettings::TypeId,
-                  QSharedPointer<tl::CVL_void>::create());
-    table->answer(tl::account::TLPResetAccountNotifySettings::TypeId, QSharedPointer<tl::CVL_void>::create());
+    table->answer(tl::account::TLPUpdateStatus::TypeId, tl::Ptr<tl::CVL_void>::create());
+    table->answer(tl::account::TLPUpdateAccountNotifySettings::TypeId, tl::Ptr<tl::CVL_void>::create());
+    table->answer(tl::account::TLPResetAccountNotifySettings::TypeId, tl::Ptr<tl::CVL_void>::create());
     // What an organization context loads at start, for the account and the organization the
     // request came in.
     const auto perCaller = [this, table](quint32 typeId, auto build) {
@@ -480,7 +477,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         });
     };
     perCaller(tl::users::TLPGetUsers::TypeId, [](qint32 accountId, qint32 organizationId) {
-        auto answer = QSharedPointer<tl::users::TL_users>::create();
+        auto answer = tl::Ptr<tl::users::TL_users>::create();
         answer->users.append(selfUser(accountId, organizationId));
         return answer;
     });
@@ -495,46 +492,45 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     table->setHandler(
         tl::conversation::TLPGetConversations::TypeId, [this, table](const DevServer::Call& call) {
             if (!asksRegularChats(call)) {
-                return DevServer::Reply::result(QSharedPointer<tl::conversation::TL_conversations>::create());
+                return DevServer::Reply::result(tl::Ptr<tl::conversation::TL_conversations>::create());
             }
             return DevServer::Reply::result(
                 conversationsOf(m_accounts.accountOf(call), organizationOf(table), &m_dialogs));
         });
     table->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
-                  QSharedPointer<tl::calls::conference::TL_getConferenceCallsResponse>::create());
-    auto noCalls = QSharedPointer<tl::calls::scheduled::TL_getScheduledCallsResponse>::create();
-    noCalls->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+                  tl::Ptr<tl::calls::conference::TL_getConferenceCallsResponse>::create());
+    auto noCalls = tl::Ptr<tl::calls::scheduled::TL_getScheduledCallsResponse>::create();
+    noCalls->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     table->answer(tl::calls::scheduled::TLPGetScheduledCalls::TypeId, noCalls);
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
     table->answer(tl::conversation::TLPGetListedChannels::TypeId,
-                  QSharedPointer<tl::conversation::TL_getListedChannelsResponse>::create());
+                  tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
     table->answer(tl::business::TLPGetBusinessProfile::TypeId, businessProfile());
-    auto extended = QSharedPointer<tl::business::TL_extendedUserProfile>::create();
+    auto extended = tl::Ptr<tl::business::TL_extendedUserProfile>::create();
     extended->json = QString::fromLatin1(ExtendedProfileJson);
     table->answer(tl::business::TLPGetExtendedUserProfile::TypeId, extended);
     table->answer(tl::account::TLPGetTwoAuthPasswordSettings::TypeId,
-                  QSharedPointer<tl::account::TL_twoAuthPasswordSettingsEmpty>::create());
+                  tl::Ptr<tl::account::TL_twoAuthPasswordSettingsEmpty>::create());
 }
 
 void DemoAccount::holdConferences(ConferenceService* service)
 {
     QObject::connect(service, &ConferenceService::started, this,
                      [this, service](qint64 callId, qint32 chatId, qint32 createdBy) {
-                         auto creator =
-                             QSharedPointer<tl::calls::conference::TL_conferenceParticipantId>::create();
+                         auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantId>::create();
                          creator->userId = createdBy;
-                         auto created = QSharedPointer<tl::TL_messageActionConferenceCallCreated>::create();
+                         auto created = tl::Ptr<tl::TL_messageActionConferenceCallCreated>::create();
                          created->callId = callId;
                          created->createdBy = creator;
                          created->type = service->typeOf(callId);
                          created->isStartedBySystem = false;
                          created->service =
-                             QSharedPointer<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
+                             tl::Ptr<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
                          m_dialogs.post(chatId, createdBy, created);
                      });
     QObject::connect(service, &ConferenceService::ended, this,
                      [this](qint64 callId, qint32 chatId, qint32 endedBy, qint32 durationS) {
-                         auto finished = QSharedPointer<tl::TL_messageActionConferenceCallFinished>::create();
+                         auto finished = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();
                          finished->callId = callId;
                          finished->duration = durationS;
                          m_dialogs.post(chatId, endedBy, finished);

@@ -9,6 +9,7 @@
 #include "devserver/sentmedia.h"
 #include "devserver/updatestreams.h"
 #include "devserver/uploadstore.h"
+#include "tl/core/tlptr.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -63,10 +64,10 @@ public:
     // The key signed in to the account with two organizations, 0 when none.
     quint64 boundKeyId() const { return m_accounts.keyOfAccount(AccountId); }
 
-    static QSharedPointer<tl::organization::TL_organization> organization(qint32 id, const QString& name,
-                                                                          bool registered);
+    static tl::Ptr<tl::organization::TL_organization> organization(qint32 id, const QString& name,
+                                                                   bool registered);
     // The organizations anybody may find and sign up to.
-    static QList<QSharedPointer<tl::organization::TL_organization>> publicOrganizations();
+    static QList<tl::Ptr<tl::organization::TL_organization>> publicOrganizations();
 
 private:
     AccountBook m_accounts;

@@ -4,6 +4,7 @@
 #include "devserver/devserverconnection.h"
 #include "devserver/dhgroup.h"
 #include "net/dhexchange.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlstream.h"
 
 #include <QDateTime>
@@ -132,12 +133,12 @@ DevServer::SessionInfo& DevServer::sessionFor(qint64 sessionId, bool* created)
     return it.value();
 }
 
-void DevServer::pushUpdate(const QSharedPointer<tl::core::CVLObject>& object)
+void DevServer::pushUpdate(const tl::Ptr<tl::core::CVLObject>& object)
 {
     pushUpdate(object, Push());
 }
 
-void DevServer::pushUpdate(const QSharedPointer<tl::core::CVLObject>& object, const Push& how)
+void DevServer::pushUpdate(const tl::Ptr<tl::core::CVLObject>& object, const Push& how)
 {
     tl::core::TLstream body;
     object->toStream(body);
@@ -153,7 +154,7 @@ void DevServer::pushMessage(const tl::core::TLstream& body, const Push& how)
     }
 }
 
-void DevServer::pushUpdateTo(qint64 sessionId, const QSharedPointer<tl::core::CVLObject>& object)
+void DevServer::pushUpdateTo(qint64 sessionId, const tl::Ptr<tl::core::CVLObject>& object)
 {
     tl::core::TLstream body;
     object->toStream(body);

@@ -2,6 +2,7 @@
 
 #include "devserver/clientmessagechecks.h"
 #include "devserver/serverkeypair.h"
+#include "tl/core/tlptr.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -48,13 +49,10 @@ public:
             Silence,
         };
         Kind kind = Silence;
-        QSharedPointer<tl::core::CVLObject> object;
+        tl::Ptr<tl::core::CVLObject> object;
 
-        static Reply result(QSharedPointer<tl::core::CVLObject> object)
-        {
-            return {Result, std::move(object)};
-        }
-        static Reply error(QSharedPointer<tl::core::CVLObject> object) { return {Error, std::move(object)}; }
+        static Reply result(tl::Ptr<tl::core::CVLObject> object) { return {Result, std::move(object)}; }
+        static Reply error(tl::Ptr<tl::core::CVLObject> object) { return {Error, std::move(object)}; }
         static Reply silence() { return {Silence, nullptr}; }
     };
 
@@ -102,7 +100,7 @@ public:
         // Client messages must carry the session's salt; others get a bad-salt notice.
         bool checkSalt = true;
         // The answer to the init connection: a result, or this error object.
-        QSharedPointer<tl::core::CVLObject> initError;
+        tl::Ptr<tl::core::CVLObject> initError;
         ExchangeFault exchangeFault = ExchangeFault::None;
         // The group offered instead of the server's own (empty or 0 keep it), and a server half
         // sent instead of g^a mod p.
@@ -175,12 +173,12 @@ public:
     // Answers a call that its handler left unanswered.
     void reply(const Call& call, const Reply& reply);
     // Sends the object to every session that has a connection, as a message that answers nothing.
-    void pushUpdate(const QSharedPointer<tl::core::CVLObject>& object);
-    void pushUpdate(const QSharedPointer<tl::core::CVLObject>& object, const Push& how);
+    void pushUpdate(const tl::Ptr<tl::core::CVLObject>& object);
+    void pushUpdate(const tl::Ptr<tl::core::CVLObject>& object, const Push& how);
     // The same with a body given as bytes.
     void pushMessage(const tl::core::TLstream& body, const Push& how);
     // Sends the object to the session alone, when it has a connection.
-    void pushUpdateTo(qint64 sessionId, const QSharedPointer<tl::core::CVLObject>& object);
+    void pushUpdateTo(qint64 sessionId, const tl::Ptr<tl::core::CVLObject>& object);
     // Every session gets a new salt and is told so at its next message.
     void rotateSalts();
     // Writes the last packet sent on each connection that carried a message of the constructor

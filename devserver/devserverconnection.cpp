@@ -288,7 +288,7 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
         return;
     }
     if (id == tl::MT_msgsAck::TypeId) {
-        const QSharedPointer<tl::MTMsgsAck> ack = tl::MTMsgsAck::create(body);
+        const tl::Ptr<tl::MTMsgsAck> ack = tl::MTMsgsAck::create(body);
         for (const tl::core::TLlong& acked : std::as_const(ack->msgIds)) {
             session.acknowledged.append(acked);
             emit m_server->acknowledged(acked);
@@ -346,7 +346,7 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
         if (m_server->script().initError) {
             answer(msgId, true, m_server->script().initError, out);
         } else {
-            answer(msgId, false, QSharedPointer<tl::CVL_void>::create(), out);
+            answer(msgId, false, tl::Ptr<tl::CVL_void>::create(), out);
         }
         return;
     }
@@ -373,7 +373,7 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
     const DevServer::Handler* handler = m_server->handlerFor(id);
     if (handler == nullptr) {
         // A request the test gave no handler for is one the server does not support.
-        answer(msgId, true, QSharedPointer<tl::TL_errorBadRequestFeatureNotSupported>::create(), out);
+        answer(msgId, true, tl::Ptr<tl::TL_errorBadRequestFeatureNotSupported>::create(), out);
         return;
     }
     DevServer::Call call;
@@ -391,8 +391,8 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
     }
 }
 
-void DevServerConnection::answer(qint64 reqMsgId, bool isError,
-                                 const QSharedPointer<tl::core::CVLObject>& object, Outgoing& out)
+void DevServerConnection::answer(qint64 reqMsgId, bool isError, const tl::Ptr<tl::core::CVLObject>& object,
+                                 Outgoing& out)
 {
     answerWith(reqMsgId, isError, objectStream(*object), out);
 }
@@ -508,7 +508,7 @@ void DevServerConnection::resendMessages(quint32 typeId)
 }
 
 void DevServerConnection::sendAnswer(qint64 reqMsgId, bool isError,
-                                     const QSharedPointer<tl::core::CVLObject>& object)
+                                     const tl::Ptr<tl::core::CVLObject>& object)
 {
     Outgoing out;
     answer(reqMsgId, isError, object, out);

@@ -29,8 +29,8 @@ const char* faultName(FileServer::Fault fault)
 
 DevServer::Reply filePart(const QByteArray& bytes)
 {
-    auto file = QSharedPointer<tl::storage::TL_file>::create();
-    file->type = QSharedPointer<tl::storage::TL_fileTypePartial>::create();
+    auto file = tl::Ptr<tl::storage::TL_file>::create();
+    file->type = tl::Ptr<tl::storage::TL_fileTypePartial>::create();
     file->bytes = tl::core::TLstring::fromBytes(bytes);
     return DevServer::Reply::result(file);
 }

@@ -54,7 +54,7 @@ FixtureTable::FixtureTable(DevServer* server)
     });
 }
 
-QSharedPointer<tl::core::CVLObject> FixtureTable::errorObject(qint32 errorCode)
+tl::Ptr<tl::core::CVLObject> FixtureTable::errorObject(qint32 errorCode)
 {
     const auto errors = serverErrors();
     const qint64 index = qint64(errorCode) - FirstServerErrorCode;
@@ -62,10 +62,10 @@ QSharedPointer<tl::core::CVLObject> FixtureTable::errorObject(qint32 errorCode)
         return nullptr;
     }
     const quint32 typeId = errors[size_t(index)].id;
-    if (QSharedPointer<tl::core::CVLObject> error = tl::server::makeError(typeId)) {
+    if (tl::Ptr<tl::core::CVLObject> error = tl::server::makeError(typeId)) {
         return error;
     }
-    return QSharedPointer<ErrorObject>::create(typeId);
+    return tl::Ptr<ErrorObject>::create(typeId);
 }
 
 void FixtureTable::install(quint32 requestTypeId)
@@ -80,7 +80,7 @@ void FixtureTable::setReplies(quint32 requestTypeId, QList<DevServer::Reply> rep
     install(requestTypeId);
 }
 
-void FixtureTable::answer(quint32 requestTypeId, QSharedPointer<tl::core::CVLObject> object)
+void FixtureTable::answer(quint32 requestTypeId, tl::Ptr<tl::core::CVLObject> object)
 {
     setReplies(requestTypeId, {DevServer::Reply::result(std::move(object))});
 }
@@ -124,7 +124,7 @@ DevServer::Reply FixtureTable::dispatch(const DevServer::Call& call, qint32 orga
     }
     const auto replies = m_replies.find(call.typeId);
     if (replies == m_replies.end() || replies->isEmpty()) {
-        return DevServer::Reply::error(QSharedPointer<tl::TL_errorBadRequestFeatureNotSupported>::create());
+        return DevServer::Reply::error(tl::Ptr<tl::TL_errorBadRequestFeatureNotSupported>::create());
     }
     return replies->size() > 1 ? replies->takeFirst() : replies->first();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/devserver.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QMap>
@@ -26,7 +27,7 @@ public:
     explicit FixtureTable(DevServer* server);
 
     void setReplies(quint32 requestTypeId, QList<DevServer::Reply> replies);
-    void answer(quint32 requestTypeId, QSharedPointer<tl::core::CVLObject> object);
+    void answer(quint32 requestTypeId, tl::Ptr<tl::core::CVLObject> object);
     // The error object of the error registry's code, its fields empty.
     void fail(quint32 requestTypeId, qint32 errorCode);
     void silence(quint32 requestTypeId);
@@ -36,7 +37,7 @@ public:
     const QList<Received>& received() const { return m_received; }
     QList<quint32> receivedTypeIds() const;
 
-    static QSharedPointer<tl::core::CVLObject> errorObject(qint32 errorCode);
+    static tl::Ptr<tl::core::CVLObject> errorObject(qint32 errorCode);
 
 private:
     DevServer::Reply dispatch(const DevServer::Call& call, qint32 organizationId);

@@ -48,20 +48,20 @@ void GifCatalogue::add(const QString& id, const QString& names, const QByteArray
 {
     const QByteArray path = "/gifs/" + id.toUtf8() + ".gif";
     m_files->add(path, gif, "image/gif");
-    auto size = QSharedPointer<tl::gif::TL_foundGifSize>::create();
+    auto size = tl::Ptr<tl::gif::TL_foundGifSize>::create();
     size->type = QStringLiteral("m");
     size->url = m_files->url(path);
     size->gifUrl = m_files->url(path);
     size->width = width;
     size->height = height;
-    auto found = QSharedPointer<tl::gif::TL_foundGif>::create();
+    auto found = tl::Ptr<tl::gif::TL_foundGif>::create();
     found->id = id;
     found->sizes.append(size);
     m_gifs.add(names, Entry{found, sticker});
     m_byId.insert(id, Entry{found, sticker});
 }
 
-QSharedPointer<tl::gif::TL_foundGif> GifCatalogue::find(const QString& id, bool sticker) const
+tl::Ptr<tl::gif::TL_foundGif> GifCatalogue::find(const QString& id, bool sticker) const
 {
     const auto found = m_byId.constFind(id);
     return found != m_byId.cend() && found->sticker == sticker ? found->gif : nullptr;
@@ -80,7 +80,7 @@ DevServer::Reply GifCatalogue::answer(const QString& event, const QString& query
     const qint32 size = m_pageCap > 0 ? qMin(limit, qint32(m_pageCap)) : limit;
     const auto page =
         m_gifs.page(query, offset, size, [sticker](const Entry& entry) { return entry.sticker == sticker; });
-    auto response = QSharedPointer<tl::gif::TL_foundGifs>::create();
+    auto response = tl::Ptr<tl::gif::TL_foundGifs>::create();
     for (const Entry& entry : page.items) {
         response->gifs.append(entry.gif);
     }

@@ -2,6 +2,7 @@
 
 #include "devserver/fixturetable.h"
 #include "devserver/pagedsearch.h"
+#include "tl/core/tlptr.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -32,7 +33,7 @@ public:
     // The next searches are not answered.
     void hold(int times) { m_held = times; }
     // The GIF (or sticker) listed under the id, null when there is none.
-    QSharedPointer<tl::gif::TL_foundGif> find(const QString& id, bool sticker) const;
+    tl::Ptr<tl::gif::TL_foundGif> find(const QString& id, bool sticker) const;
 
     // "<request> <query> <language> <offset> <limit>" of every search in order (trending ones
     // without query and language); failed ones start with "failed ".
@@ -41,7 +42,7 @@ public:
 private:
     struct Entry
     {
-        QSharedPointer<tl::gif::TL_foundGif> gif;
+        tl::Ptr<tl::gif::TL_foundGif> gif;
         bool sticker = false;
     };
 

@@ -9,12 +9,12 @@ namespace cvd::devserver {
 
 namespace {
 
-QSharedPointer<tl::TL_mentionedUserEntities> noEntities()
+tl::Ptr<tl::TL_mentionedUserEntities> noEntities()
 {
-    return QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    return tl::Ptr<tl::TL_mentionedUserEntities>::create();
 }
 
-QSharedPointer<tl::TLMessageMedia> mediaOf(const tl::TLMessage& message)
+tl::Ptr<tl::TLMessageMedia> mediaOf(const tl::TLMessage& message)
 {
     if (const auto* plain = dynamic_cast<const tl::TL_message*>(&message)) {
         return plain->media;
@@ -113,7 +113,7 @@ HistoryStore::HistoryStore(FixtureTable* fixtures)
         if (DevServer::Reply failed = fault(chat, event); failed.kind == DevServer::Reply::Error) {
             return failed;
         }
-        auto reply = QSharedPointer<tl::messages::TL_messages>::create();
+        auto reply = tl::Ptr<tl::messages::TL_messages>::create();
         const auto& messages = m_chats.value(chat);
         for (const auto& id : request.messages) {
             if (const auto found = messages.find(id.value); found != messages.end()) {
@@ -145,7 +145,7 @@ QString HistoryStore::chatKey(const tl::TLInputPeer& peer)
     }
 }
 
-void HistoryStore::add(const QString& chat, const QSharedPointer<tl::TLMessage>& message)
+void HistoryStore::add(const QString& chat, const tl::Ptr<tl::TLMessage>& message)
 {
     m_chats[chat].insert(message->id.value, message);
 }
@@ -163,8 +163,8 @@ DevServer::Reply HistoryStore::fault(const QString& chat, const QString& event)
 DevServer::Reply HistoryStore::media(const QString& chat, const tl::conversation::TLInputMediaType& type,
                                      qint32 offsetId, qint32 limit)
 {
-    const QMap<qint32, QSharedPointer<tl::TLMessage>> messages = m_chats.value(chat);
-    QList<QSharedPointer<tl::TLMessage>> page;
+    const QMap<qint32, tl::Ptr<tl::TLMessage>> messages = m_chats.value(chat);
+    QList<tl::Ptr<tl::TLMessage>> page;
     bool more = false;
     auto it = offsetId > 0 ? messages.lowerBound(offsetId) : messages.end();
     while (it != messages.begin()) {
@@ -179,13 +179,13 @@ DevServer::Reply HistoryStore::media(const QString& chat, const tl::conversation
         page.append(*it);
     }
     if (more) {
-        auto reply = QSharedPointer<tl::messages::TL_messagesSlice>::create();
+        auto reply = tl::Ptr<tl::messages::TL_messagesSlice>::create();
         reply->count = qint32(page.size());
         reply->messages.append(page);
         reply->mentionedUserEntities = noEntities();
         return DevServer::Reply::result(reply);
     }
-    auto reply = QSharedPointer<tl::messages::TL_messages>::create();
+    auto reply = tl::Ptr<tl::messages::TL_messages>::create();
     reply->messages.append(page);
     reply->mentionedUserEntities = noEntities();
     return DevServer::Reply::result(reply);
@@ -193,8 +193,8 @@ DevServer::Reply HistoryStore::media(const QString& chat, const tl::conversation
 
 DevServer::Reply HistoryStore::history(const QString& chat, qint32 offsetId, qint32 limit)
 {
-    const QMap<qint32, QSharedPointer<tl::TLMessage>> messages = m_chats.value(chat);
-    QList<QSharedPointer<tl::TLMessage>> slice;
+    const QMap<qint32, tl::Ptr<tl::TLMessage>> messages = m_chats.value(chat);
+    QList<tl::Ptr<tl::TLMessage>> slice;
     bool more = false;
     if (limit >= 0) {
         // Older than the offset, newest first.
@@ -218,13 +218,13 @@ DevServer::Reply HistoryStore::history(const QString& chat, qint32 offsetId, qin
         }
     }
     if (more) {
-        auto reply = QSharedPointer<tl::messages::TL_messagesSlice>::create();
+        auto reply = tl::Ptr<tl::messages::TL_messagesSlice>::create();
         reply->count = qint32(messages.size());
         reply->messages.append(slice);
         reply->mentionedUserEntities = noEntities();
         return DevServer::Reply::result(reply);
     }
-    auto reply = QSharedPointer<tl::messages::TL_messages>::create();
+    auto reply = tl::Ptr<tl::messages::TL_messages>::create();
     reply->messages.append(slice);
     reply->mentionedUserEntities = noEntities();
     return DevServer::Reply::result(reply);

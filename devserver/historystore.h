@@ -2,6 +2,7 @@
 
 #include "devserver/countedfaults.h"
 #include "devserver/fixturetable.h"
+#include "tl/core/tlptr.h"
 
 #include <QMap>
 #include <QSharedPointer>
@@ -46,17 +47,14 @@ public:
     // "chat <id>", "user <id>", "channel <id>", "anonymous <id>" or "bookmarks".
     static QString chatKey(const tl::TLInputPeer& peer);
 
-    void add(const QString& chat, const QSharedPointer<tl::TLMessage>& message);
+    void add(const QString& chat, const tl::Ptr<tl::TLMessage>& message);
     // The chat's history and messages requests fail with the error code the given number of times.
     void fail(const QString& chat, qint32 errorCode, int times = 1);
 
     // The chat's read mark, -1 before the first one.
     qint32 readMark(const QString& chat) const { return m_readMarks.value(chat, -1); }
     // The chat's saved draft; null before the first save.
-    QSharedPointer<tl::messages::TLMessageDraft> draft(const QString& chat) const
-    {
-        return m_drafts.value(chat);
-    }
+    tl::Ptr<tl::messages::TLMessageDraft> draft(const QString& chat) const { return m_drafts.value(chat); }
     bool holds(const QString& chat, qint32 id) const { return m_chats.value(chat).contains(id); }
 
     // "history <chat> <offset> <limit>", "messages <chat> <id,...>", "media <chat> <kind> <offset>
@@ -72,17 +70,17 @@ private:
     void setChangeHandlers(FixtureTable* fixtures);
     // The fault set for the chat, written down with the event; a result reply when there is none.
     DevServer::Reply fault(const QString& chat, const QString& event);
-    QSharedPointer<tl::messages::TLMessageDraft> savedDraft(const QString& chat,
-                                                            const tl::messages::TLInputMessageDraft& draft);
+    tl::Ptr<tl::messages::TLMessageDraft> savedDraft(const QString& chat,
+                                                     const tl::messages::TLInputMessageDraft& draft);
     // The message's reactions: those of the other users as stored, with the account's own added.
-    QSharedPointer<tl::reactions::TLMessageReactions> reactions(const QString& chat,
-                                                                const tl::TLMessage& message) const;
+    tl::Ptr<tl::reactions::TLMessageReactions> reactions(const QString& chat,
+                                                         const tl::TLMessage& message) const;
     // Logs the update under the user stream's next seq and pushes it.
-    template <typename U> void publish(const QSharedPointer<U>& update);
+    template <typename U> void publish(const tl::Ptr<U>& update);
 
-    QMap<QString, QMap<qint32, QSharedPointer<tl::TLMessage>>> m_chats;
+    QMap<QString, QMap<qint32, tl::Ptr<tl::TLMessage>>> m_chats;
     QMap<QString, qint32> m_readMarks;
-    QMap<QString, QSharedPointer<tl::messages::TLMessageDraft>> m_drafts;
+    QMap<QString, tl::Ptr<tl::messages::TLMessageDraft>> m_drafts;
     // The account's reactions by chat and message, the latest first.
     QMap<QString, QMap<qint32, QStringList>> m_ownReactions;
     CountedFaults<QString> m_faults;

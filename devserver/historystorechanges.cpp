@@ -14,31 +14,31 @@ namespace cvd::devserver {
 
 namespace {
 
-QSharedPointer<tl::TLPeer> peerOf(const tl::TLInputPeer& peer)
+tl::Ptr<tl::TLPeer> peerOf(const tl::TLInputPeer& peer)
 {
     switch (peer.typeId()) {
     case tl::TL_inputPeerChat::TypeId: {
-        auto chat = QSharedPointer<tl::TL_peerChat>::create();
+        auto chat = tl::Ptr<tl::TL_peerChat>::create();
         chat->chatId = static_cast<const tl::TL_inputPeerChat&>(peer).chatId;
         return chat;
     }
     case tl::TL_inputPeerUser::TypeId: {
-        auto user = QSharedPointer<tl::TL_peerUser>::create();
+        auto user = tl::Ptr<tl::TL_peerUser>::create();
         user->userId = static_cast<const tl::TL_inputPeerUser&>(peer).userId;
         return user;
     }
     case tl::TL_inputPeerChannel::TypeId: {
-        auto channel = QSharedPointer<tl::TL_peerChannel>::create();
+        auto channel = tl::Ptr<tl::TL_peerChannel>::create();
         channel->channelId = static_cast<const tl::TL_inputPeerChannel&>(peer).channelId;
         return channel;
     }
     case tl::TL_inputPeerAnonymousChat::TypeId: {
-        auto chat = QSharedPointer<tl::TL_peerAnonymousChat>::create();
+        auto chat = tl::Ptr<tl::TL_peerAnonymousChat>::create();
         chat->anonChatId = static_cast<const tl::TL_inputPeerAnonymousChat&>(peer).anonChatId;
         return chat;
     }
     default:
-        return QSharedPointer<tl::TL_peerBookmarks>::create();
+        return tl::Ptr<tl::TL_peerBookmarks>::create();
     }
 }
 
@@ -51,7 +51,7 @@ QString joined(const tl::core::TLvector<tl::core::TLint>& ids)
     return texts.join(QLatin1Char(','));
 }
 
-QSharedPointer<tl::reactions::TLMessageReactions> reactionsOf(const tl::TLMessage& message)
+tl::Ptr<tl::reactions::TLMessageReactions> reactionsOf(const tl::TLMessage& message)
 {
     if (const auto* plain = dynamic_cast<const tl::TL_message*>(&message)) {
         return plain->reactions;
@@ -65,14 +65,14 @@ QSharedPointer<tl::reactions::TLMessageReactions> reactionsOf(const tl::TLMessag
     return {};
 }
 
-QSharedPointer<tl::CVL_void> done()
+tl::Ptr<tl::CVL_void> done()
 {
-    return QSharedPointer<tl::CVL_void>::create();
+    return tl::Ptr<tl::CVL_void>::create();
 }
 
 } // namespace
 
-template <typename U> void HistoryStore::publish(const QSharedPointer<U>& update)
+template <typename U> void HistoryStore::publish(const tl::Ptr<U>& update)
 {
     if (m_updates == nullptr) {
         return;
@@ -99,7 +99,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         if (maxId > old) {
             m_readMarks.insert(chat, maxId);
             // The other sessions are told how many ids the account has read now.
-            auto update = QSharedPointer<tl::updates::TL_userUpdateReadHistory>::create();
+            auto update = tl::Ptr<tl::updates::TL_userUpdateReadHistory>::create();
             update->peer = peerOf(*request.peer);
             update->readUntil = maxId;
             update->unreadDelta = std::max(old, 0) - maxId;
@@ -121,9 +121,9 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         if (!request.draft) {
             return DevServer::Reply::result(done());
         }
-        const QSharedPointer<tl::messages::TLMessageDraft> saved = savedDraft(chat, *request.draft);
+        const tl::Ptr<tl::messages::TLMessageDraft> saved = savedDraft(chat, *request.draft);
         m_drafts.insert(chat, saved);
-        auto update = QSharedPointer<tl::updates::TL_userUpdateDraftChanged>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateDraftChanged>::create();
         update->peer = peerOf(*request.peer);
         update->draft = saved;
         publish(update);
@@ -140,7 +140,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
             if (DevServer::Reply failed = fault(chat, event); failed.kind == DevServer::Reply::Error) {
                 return failed;
             }
-            QMap<qint32, QSharedPointer<tl::TLMessage>>& messages = m_chats[chat];
+            QMap<qint32, tl::Ptr<tl::TLMessage>>& messages = m_chats[chat];
             tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLint>> removed;
             for (const auto& id : request.messages) {
                 if (messages.remove(id.value) > 0) {
@@ -151,12 +151,12 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
                 return DevServer::Reply::result(done());
             }
             if (forEveryone) {
-                auto update = QSharedPointer<tl::updates::TL_userUpdateDeleteMessages>::create();
+                auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteMessages>::create();
                 update->peer = peerOf(*request.peer);
                 update->messages = removed;
                 publish(update);
             } else {
-                auto update = QSharedPointer<tl::updates::TL_userUpdateHideMessages>::create();
+                auto update = tl::Ptr<tl::updates::TL_userUpdateHideMessages>::create();
                 update->peer = peerOf(*request.peer);
                 update->messages = removed;
                 publish(update);
@@ -177,7 +177,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
             failed.kind == DevServer::Reply::Error) {
             return failed;
         }
-        auto reply = QSharedPointer<tl::messages::TL_getMessagesReactionsResponse>::create();
+        auto reply = tl::Ptr<tl::messages::TL_getMessagesReactionsResponse>::create();
         const auto& messages = m_chats.value(chat);
         for (const auto& id : request.messages) {
             if (const auto found = messages.find(id.value); found != messages.end()) {
@@ -210,7 +210,7 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
             return DevServer::Reply::result(done());
         }
         m_ownReactions[chat].insert(id, chosen);
-        auto update = QSharedPointer<tl::updates::TL_userUpdateMessageReactions>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateMessageReactions>::create();
         update->peer = peerOf(*request.peer);
         update->messageId = id;
         update->reactions = reactions(chat, **found);
@@ -219,8 +219,8 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
     });
 }
 
-QSharedPointer<tl::reactions::TLMessageReactions> HistoryStore::reactions(const QString& chat,
-                                                                          const tl::TLMessage& message) const
+tl::Ptr<tl::reactions::TLMessageReactions> HistoryStore::reactions(const QString& chat,
+                                                                   const tl::TLMessage& message) const
 {
     const auto stored = reactionsOf(message).dynamicCast<tl::reactions::TL_messageReactions>();
     const QStringList own = m_ownReactions.value(chat).value(message.id.value);
@@ -228,10 +228,10 @@ QSharedPointer<tl::reactions::TLMessageReactions> HistoryStore::reactions(const 
         return stored;
     }
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    auto counted = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    auto counted = tl::Ptr<tl::reactions::TL_messageReactions>::create();
     QStringList missing = own;
     const auto chosenAt = [&](const QString& emoji) {
-        auto time = QSharedPointer<tl::TL_realDateTime>::create();
+        auto time = tl::Ptr<tl::TL_realDateTime>::create();
         // The latest choice first.
         time->timestamp = now - own.indexOf(emoji);
         return time;
@@ -242,7 +242,7 @@ QSharedPointer<tl::reactions::TLMessageReactions> HistoryStore::reactions(const 
             if (emoji == nullptr) {
                 continue;
             }
-            auto copy = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+            auto copy = tl::Ptr<tl::reactions::TL_reactionCounter>::create();
             copy->reaction = counter->reaction;
             copy->count = counter->count;
             copy->chosenAt = counter->chosenAt;
@@ -255,9 +255,9 @@ QSharedPointer<tl::reactions::TLMessageReactions> HistoryStore::reactions(const 
         }
     }
     for (const QString& text : std::as_const(missing)) {
-        auto emoji = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+        auto emoji = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
         emoji->emoticon = text;
-        auto counter = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+        auto counter = tl::Ptr<tl::reactions::TL_reactionCounter>::create();
         counter->reaction = emoji;
         counter->count = 1;
         counter->chosenAt = chosenAt(text);
@@ -266,30 +266,30 @@ QSharedPointer<tl::reactions::TLMessageReactions> HistoryStore::reactions(const 
     return counted;
 }
 
-QSharedPointer<tl::messages::TLMessageDraft>
-HistoryStore::savedDraft(const QString& chat, const tl::messages::TLInputMessageDraft& draft)
+tl::Ptr<tl::messages::TLMessageDraft> HistoryStore::savedDraft(const QString& chat,
+                                                               const tl::messages::TLInputMessageDraft& draft)
 {
     const qint32 now = qint32(QDateTime::currentSecsSinceEpoch());
     const auto& messages = m_chats.value(chat);
-    const auto stored = [&messages](qint32 id) -> QSharedPointer<tl::TLMessage> {
+    const auto stored = [&messages](qint32 id) -> tl::Ptr<tl::TLMessage> {
         if (const auto found = messages.find(id); found != messages.end()) {
             return *found;
         }
-        auto empty = QSharedPointer<tl::TL_messageEmpty>::create();
+        auto empty = tl::Ptr<tl::TL_messageEmpty>::create();
         empty->id = id;
         empty->isDeleted = true;
         return empty;
     };
     switch (draft.typeId()) {
     case tl::messages::TL_inputMessageDraft::TypeId: {
-        auto saved = QSharedPointer<tl::messages::TL_messageDraft>::create();
+        auto saved = tl::Ptr<tl::messages::TL_messageDraft>::create();
         saved->text = static_cast<const tl::messages::TL_inputMessageDraft&>(draft).text;
         saved->date = now;
         return saved;
     }
     case tl::messages::TL_inputMessageDraftReply::TypeId: {
         const auto& reply = static_cast<const tl::messages::TL_inputMessageDraftReply&>(draft);
-        auto saved = QSharedPointer<tl::messages::TL_messageDraftReply>::create();
+        auto saved = tl::Ptr<tl::messages::TL_messageDraftReply>::create();
         saved->text = reply.text;
         saved->replyTo = stored(reply.replyTo.value);
         saved->date = now;
@@ -297,7 +297,7 @@ HistoryStore::savedDraft(const QString& chat, const tl::messages::TLInputMessage
     }
     case tl::messages::TL_inputMessageDraftEdit::TypeId: {
         const auto& edit = static_cast<const tl::messages::TL_inputMessageDraftEdit&>(draft);
-        auto saved = QSharedPointer<tl::messages::TL_messageDraftEdit>::create();
+        auto saved = tl::Ptr<tl::messages::TL_messageDraftEdit>::create();
         saved->text = edit.text;
         saved->original = stored(edit.original.value);
         saved->date = now;
@@ -305,9 +305,9 @@ HistoryStore::savedDraft(const QString& chat, const tl::messages::TLInputMessage
     }
     case tl::messages::TL_inputMessageDraftForward::TypeId: {
         const auto& forward = static_cast<const tl::messages::TL_inputMessageDraftForward&>(draft);
-        auto saved = QSharedPointer<tl::messages::TL_messageDraftForward>::create();
+        auto saved = tl::Ptr<tl::messages::TL_messageDraftForward>::create();
         saved->text = forward.text;
-        saved->source = forward.source ? peerOf(*forward.source) : QSharedPointer<tl::TLPeer>();
+        saved->source = forward.source ? peerOf(*forward.source) : tl::Ptr<tl::TLPeer>();
         const auto sourceMessages = m_chats.value(forward.source ? chatKey(*forward.source) : QString());
         for (const auto& id : forward.originals) {
             if (const auto found = sourceMessages.find(id.value); found != sourceMessages.end()) {
@@ -318,7 +318,7 @@ HistoryStore::savedDraft(const QString& chat, const tl::messages::TLInputMessage
         return saved;
     }
     default:
-        return QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        return tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
     }
 }
 

@@ -8,7 +8,7 @@
 namespace cvd::devserver {
 
 MeetingDirectory::MeetingDirectory(FixtureTable* fixtures)
-    : m_peers(QSharedPointer<tl::TL_mentionedUserEntities>::create())
+    : m_peers(tl::Ptr<tl::TL_mentionedUserEntities>::create())
 {
     fixtures->setHandler(tl::search::TLPSearchScheduledMeetings::TypeId, [this](const DevServer::Call& call) {
         tl::search::TLPSearchScheduledMeetings request;
@@ -20,7 +20,7 @@ MeetingDirectory::MeetingDirectory(FixtureTable* fixtures)
             return fault;
         }
         const auto page = m_meetings.page(query, request.offset.value, request.limit.value);
-        auto response = QSharedPointer<tl::search::TL_searchScheduledMeetingsResponse>::create();
+        auto response = tl::Ptr<tl::search::TL_searchScheduledMeetingsResponse>::create();
         response->meetings.append(page.items);
         response->mentionedUserEntities = m_peers;
         response->totalHits = page.total;

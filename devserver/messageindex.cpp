@@ -28,13 +28,13 @@ QString filterName(quint32 typeId)
 } // namespace
 
 MessageIndex::MessageIndex(FixtureTable* fixtures)
-    : m_peers(QSharedPointer<tl::TL_mentionedUserEntities>::create())
+    : m_peers(tl::Ptr<tl::TL_mentionedUserEntities>::create())
 {
     fixtures->setHandler(tl::search::TLPSearchMessages::TypeId, [this](const DevServer::Call& call) {
         tl::search::TLPSearchMessages request;
         tl::server::read(*call.body, request);
         QStringList filters;
-        for (const QSharedPointer<tl::search::TLSearchMessagesFilter>& filter : request.filters) {
+        for (const tl::Ptr<tl::search::TLSearchMessagesFilter>& filter : request.filters) {
             filters.append(filter ? filterName(filter->typeId()) : QStringLiteral("null"));
         }
         const QString query = request.query.toQString();
@@ -68,7 +68,7 @@ MessageIndex::MessageIndex(FixtureTable* fixtures)
 
 DevServer::Reply MessageIndex::answer(const PagedSearch<Entry>::Page& page) const
 {
-    auto response = QSharedPointer<tl::search::TL_foundMessages>::create();
+    auto response = tl::Ptr<tl::search::TL_foundMessages>::create();
     for (const Entry& entry : page.items) {
         response->messages.append(entry.message);
     }

@@ -2,6 +2,7 @@
 
 #include "devserver/fixturetable.h"
 #include "devserver/pagedsearch.h"
+#include "tl/core/tlptr.h"
 
 namespace tl {
 class TLMessage;
@@ -19,12 +20,12 @@ class MessageIndex
 public:
     explicit MessageIndex(FixtureTable* fixtures);
 
-    void add(const QString& chat, const QString& text, QSharedPointer<tl::TLMessage> message)
+    void add(const QString& chat, const QString& text, tl::Ptr<tl::TLMessage> message)
     {
         m_messages.add(text, {chat, std::move(message)});
     }
     // The peers every answer carries.
-    void setPeers(QSharedPointer<tl::TL_mentionedUserEntities> peers) { m_peers = std::move(peers); }
+    void setPeers(tl::Ptr<tl::TL_mentionedUserEntities> peers) { m_peers = std::move(peers); }
     void fail(qint32 errorCode, int times = 1) { m_messages.fail(errorCode, times); }
 
     // "all <query> <offset> <limit> <filter,...>" (filters "dialogs", "regular", "channels",
@@ -36,13 +37,13 @@ private:
     struct Entry
     {
         QString chat;
-        QSharedPointer<tl::TLMessage> message;
+        tl::Ptr<tl::TLMessage> message;
     };
 
     DevServer::Reply answer(const PagedSearch<Entry>::Page& page) const;
 
     PagedSearch<Entry> m_messages;
-    QSharedPointer<tl::TL_mentionedUserEntities> m_peers;
+    tl::Ptr<tl::TL_mentionedUserEntities> m_peers;
 };
 
 } // namespace cvd::devserver

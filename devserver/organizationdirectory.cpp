@@ -18,7 +18,7 @@ OrganizationDirectory::OrganizationDirectory(FixtureTable* fixtures)
                 return fault;
             }
             const auto page = m_organizations.page(query, request.offset.value, request.limit.value);
-            auto response = QSharedPointer<tl::organization::TL_searchOrganizationsResponse>::create();
+            auto response = tl::Ptr<tl::organization::TL_searchOrganizationsResponse>::create();
             response->organizations.append(page.items);
             response->moreAvailable = page.more;
             return DevServer::Reply::result(response);

@@ -2,6 +2,7 @@
 
 #include "devserver/fixturetable.h"
 #include "devserver/pagedsearch.h"
+#include "tl/core/tlptr.h"
 
 namespace tl::organization {
 class TLOrganization;
@@ -16,7 +17,7 @@ class OrganizationDirectory
 public:
     explicit OrganizationDirectory(FixtureTable* fixtures);
 
-    void add(const QString& names, QSharedPointer<tl::organization::TLOrganization> organization)
+    void add(const QString& names, tl::Ptr<tl::organization::TLOrganization> organization)
     {
         m_organizations.add(names, std::move(organization));
     }
@@ -26,7 +27,7 @@ public:
     const QStringList& events() const { return m_organizations.events(); }
 
 private:
-    PagedSearch<QSharedPointer<tl::organization::TLOrganization>> m_organizations;
+    PagedSearch<tl::Ptr<tl::organization::TLOrganization>> m_organizations;
 };
 
 } // namespace cvd::devserver

@@ -14,12 +14,12 @@ RecentCallStore::RecentCallStore(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return answer(call); });
 }
 
-void RecentCallStore::addUser(const QSharedPointer<tl::TLUser>& user)
+void RecentCallStore::addUser(const tl::Ptr<tl::TLUser>& user)
 {
     m_users.append(user);
 }
 
-void RecentCallStore::add(const QSharedPointer<tl::calls::recent::TLRecentCall>& call, qint32 account)
+void RecentCallStore::add(const tl::Ptr<tl::calls::recent::TLRecentCall>& call, qint32 account)
 {
     m_calls.append({account, call});
 }
@@ -44,7 +44,7 @@ DevServer::Reply RecentCallStore::answer(const DevServer::Call& call)
     }
     m_requests.append(page);
     const qint32 asker = m_asker ? m_asker(call) : 0;
-    QList<QSharedPointer<tl::calls::recent::TLRecentCall>> older;
+    QList<tl::Ptr<tl::calls::recent::TLRecentCall>> older;
     for (const Entry& known : std::as_const(m_calls)) {
         if ((known.account == 0 || known.account == asker) && known.call->callId.value < offset) {
             older.append(known.call);
@@ -52,15 +52,15 @@ DevServer::Reply RecentCallStore::answer(const DevServer::Call& call)
     }
     std::sort(older.begin(), older.end(),
               [](const auto& a, const auto& b) { return a->callId.value > b->callId.value; });
-    QSharedPointer<tl::calls::recent::TLRecentCalls> answer;
+    tl::Ptr<tl::calls::recent::TLRecentCalls> answer;
     if (older.size() > limit) {
-        answer = QSharedPointer<tl::calls::recent::TL_recentCallsSlice>::create();
+        answer = tl::Ptr<tl::calls::recent::TL_recentCallsSlice>::create();
         older.resize(limit);
     } else {
-        answer = QSharedPointer<tl::calls::recent::TL_recentCalls>::create();
+        answer = tl::Ptr<tl::calls::recent::TL_recentCalls>::create();
     }
     answer->calls.append(older);
-    auto entities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     entities->users.append(m_users);
     answer->mentionedUserEntities = entities;
     return DevServer::Reply::result(answer);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/fixturetable.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -32,9 +33,9 @@ public:
     explicit RecentCallStore(FixtureTable* fixtures);
 
     void setAsker(Asker asker) { m_asker = std::move(asker); }
-    void addUser(const QSharedPointer<tl::TLUser>& user);
+    void addUser(const tl::Ptr<tl::TLUser>& user);
     // account 0: listed to everybody.
-    void add(const QSharedPointer<tl::calls::recent::TLRecentCall>& call, qint32 account = 0);
+    void add(const tl::Ptr<tl::calls::recent::TLRecentCall>& call, qint32 account = 0);
     void fail(qint32 errorCode, int times = 1);
 
     // The pages asked, "<offset> <limit>" in the order they came, failed ones written
@@ -47,11 +48,11 @@ private:
     struct Entry
     {
         qint32 account = 0;
-        QSharedPointer<tl::calls::recent::TLRecentCall> call;
+        tl::Ptr<tl::calls::recent::TLRecentCall> call;
     };
 
     Asker m_asker;
-    QList<QSharedPointer<tl::TLUser>> m_users;
+    QList<tl::Ptr<tl::TLUser>> m_users;
     QList<Entry> m_calls;
     qint32 m_errorCode = 0;
     int m_failures = 0;

@@ -10,7 +10,7 @@ namespace cvd::devserver {
 
 namespace {
 
-qint64 seconds(const QSharedPointer<tl::TLRealDateTime>& time)
+qint64 seconds(const tl::Ptr<tl::TLRealDateTime>& time)
 {
     return time ? time->timestamp.value : 0;
 }
@@ -33,7 +33,7 @@ ScheduledCallStore::ScheduledCallStore(FixtureTable* fixtures)
                          });
 }
 
-void ScheduledCallStore::add(List list, const QSharedPointer<tl::calls::scheduled::TLScheduledCall>& call)
+void ScheduledCallStore::add(List list, const tl::Ptr<tl::calls::scheduled::TLScheduledCall>& call)
 {
     m_calls[list].append(call);
     std::stable_sort(m_calls[list].begin(), m_calls[list].end(),
@@ -55,23 +55,23 @@ DevServer::Reply ScheduledCallStore::answer(List list, qint64 offset, qint32 lim
         return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
     }
     m_pages.append(page);
-    QList<QSharedPointer<tl::calls::scheduled::TLScheduledCall>> later;
+    QList<tl::Ptr<tl::calls::scheduled::TLScheduledCall>> later;
     for (const auto& call : std::as_const(m_calls[list])) {
         if (seconds(call->startAt) > offset) {
             later.append(call);
         }
     }
-    QSharedPointer<tl::calls::scheduled::TLGetScheduledCallsResponse> response;
+    tl::Ptr<tl::calls::scheduled::TLGetScheduledCallsResponse> response;
     if (later.size() > limit) {
         later = later.mid(0, limit);
-        response = QSharedPointer<tl::calls::scheduled::TL_getScheduledCallsResponseSlice>::create();
+        response = tl::Ptr<tl::calls::scheduled::TL_getScheduledCallsResponseSlice>::create();
     } else {
-        response = QSharedPointer<tl::calls::scheduled::TL_getScheduledCallsResponse>::create();
+        response = tl::Ptr<tl::calls::scheduled::TL_getScheduledCallsResponse>::create();
     }
     for (const auto& call : std::as_const(later)) {
         response->calls.append(call);
     }
-    response->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    response->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     return DevServer::Reply::result(response);
 }
 

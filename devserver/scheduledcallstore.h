@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/fixturetable.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -28,7 +29,7 @@ public:
     // Answers the two list requests of the table.
     explicit ScheduledCallStore(FixtureTable* fixtures);
 
-    void add(List list, const QSharedPointer<tl::calls::scheduled::TLScheduledCall>& call);
+    void add(List list, const tl::Ptr<tl::calls::scheduled::TLScheduledCall>& call);
     void fail(qint32 errorCode, int times = 1);
 
     // The pages asked, "<list> <offset>" in the order the requests came, failed ones written
@@ -38,7 +39,7 @@ public:
 private:
     DevServer::Reply answer(List list, qint64 offset, qint32 limit);
 
-    QList<QSharedPointer<tl::calls::scheduled::TLScheduledCall>> m_calls[2];
+    QList<tl::Ptr<tl::calls::scheduled::TLScheduledCall>> m_calls[2];
     qint32 m_errorCode = 0;
     int m_failures = 0;
     QStringList m_pages;

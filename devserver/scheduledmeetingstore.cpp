@@ -13,12 +13,12 @@ namespace {
 
 namespace meeting = tl::calls::scheduled::meeting;
 
-qint64 seconds(const QSharedPointer<tl::TLRealDateTime>& time)
+qint64 seconds(const tl::Ptr<tl::TLRealDateTime>& time)
 {
     return time ? time->timestamp.value : 0;
 }
 
-qint64 startOf(const QSharedPointer<meeting::TLScheduledMeeting>& item)
+qint64 startOf(const tl::Ptr<meeting::TLScheduledMeeting>& item)
 {
     const auto* known = dynamic_cast<const meeting::TL_scheduledMeeting*>(item.data());
     return known != nullptr ? seconds(known->startAt) : 0;
@@ -51,11 +51,11 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
             if (failing()) {
                 return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
             }
-            auto answer = QSharedPointer<meeting::TL_scheduledMeetingParticipants>::create();
+            auto answer = tl::Ptr<meeting::TL_scheduledMeetingParticipants>::create();
             for (const auto& participant : m_participants.value(request.scheduledMeetingId.value)) {
                 answer->participants.append(participant);
             }
-            answer->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+            answer->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
             return DevServer::Reply::result(answer);
         });
     fixtures->setHandler(meeting::TLPUpdateScheduledMeetingInvitationToken::TypeId,
@@ -67,13 +67,13 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
                              }
                              const qint64 id = request.scheduledMeetingId.value;
                              const int renewal = ++m_renewals[id];
-                             auto answer = QSharedPointer<meeting::TL_invitationTokenResponse>::create();
+                             auto answer = tl::Ptr<meeting::TL_invitationTokenResponse>::create();
                              answer->token = QStringLiteral("token-%1-%2").arg(id).arg(renewal);
                              return DevServer::Reply::result(answer);
                          });
 }
 
-void ScheduledMeetingStore::add(List list, const QSharedPointer<meeting::TLScheduledMeeting>& item)
+void ScheduledMeetingStore::add(List list, const tl::Ptr<meeting::TLScheduledMeeting>& item)
 {
     m_meetings[list].append(item);
     std::stable_sort(m_meetings[list].begin(), m_meetings[list].end(),
@@ -81,7 +81,7 @@ void ScheduledMeetingStore::add(List list, const QSharedPointer<meeting::TLSched
 }
 
 void ScheduledMeetingStore::setParticipants(
-    qint64 meetingId, const QList<QSharedPointer<meeting::TLScheduledMeetingParticipant>>& participants)
+    qint64 meetingId, const QList<tl::Ptr<meeting::TLScheduledMeetingParticipant>>& participants)
 {
     m_participants.insert(meetingId, participants);
 }
@@ -112,7 +112,7 @@ DevServer::Reply ScheduledMeetingStore::page(List list, qint64 offset, qint32 li
     if (m_ignoresOffset) {
         offset = list == Previous ? std::numeric_limits<qint64>::max() : 0;
     }
-    QList<QSharedPointer<meeting::TLScheduledMeeting>> found;
+    QList<tl::Ptr<meeting::TLScheduledMeeting>> found;
     for (const auto& item : std::as_const(m_meetings[list])) {
         if (list == Previous ? startOf(item) < offset : startOf(item) > offset) {
             found.append(item);
@@ -121,17 +121,17 @@ DevServer::Reply ScheduledMeetingStore::page(List list, qint64 offset, qint32 li
     if (list == Previous) {
         std::reverse(found.begin(), found.end());
     }
-    QSharedPointer<meeting::TLGetScheduledMeetingsResponse> response;
+    tl::Ptr<meeting::TLGetScheduledMeetingsResponse> response;
     if (found.size() > limit) {
         found = found.mid(0, std::max(limit, 0));
-        response = QSharedPointer<meeting::TL_getScheduledMeetingsResponseSlice>::create();
+        response = tl::Ptr<meeting::TL_getScheduledMeetingsResponseSlice>::create();
     } else {
-        response = QSharedPointer<meeting::TL_getScheduledMeetingsResponse>::create();
+        response = tl::Ptr<meeting::TL_getScheduledMeetingsResponse>::create();
     }
     for (const auto& item : std::as_const(found)) {
         response->meetings.append(item);
     }
-    response->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    response->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     return DevServer::Reply::result(response);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/fixturetable.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QMap>
@@ -33,11 +34,10 @@ public:
     // Answers the list, participants and token requests of the table.
     explicit ScheduledMeetingStore(FixtureTable* fixtures);
 
-    void add(List list, const QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeeting>& meeting);
-    void
-    setParticipants(qint64 meetingId,
-                    const QList<QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeetingParticipant>>&
-                        participants);
+    void add(List list, const tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>& meeting);
+    void setParticipants(
+        qint64 meetingId,
+        const QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeetingParticipant>>& participants);
     void fail(qint32 errorCode, int times = 1);
     // A server that pages wrongly answers every page from the list's start.
     void setIgnoresOffset(bool ignores) { m_ignoresOffset = ignores; }
@@ -51,9 +51,8 @@ private:
     // True, counting one down, while the next request is to fail.
     bool failing();
 
-    QList<QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeeting>> m_meetings[3];
-    QMap<qint64, QList<QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeetingParticipant>>>
-        m_participants;
+    QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>> m_meetings[3];
+    QMap<qint64, QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeetingParticipant>>> m_participants;
     QMap<qint64, int> m_renewals;
     qint32 m_errorCode = 0;
     int m_failures = 0;

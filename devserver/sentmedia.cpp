@@ -27,7 +27,7 @@ DevServer::Reply refusal(quint32 errorTypeId)
 
 DevServer::Reply taken()
 {
-    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
 bool isTaken(const DevServer::Reply& reply)
@@ -35,27 +35,27 @@ bool isTaken(const DevServer::Reply& reply)
     return reply.kind == DevServer::Reply::Result;
 }
 
-QSharedPointer<tl::TLGeoPoint> geoOf(const QSharedPointer<tl::TLInputGeoPoint>& input)
+tl::Ptr<tl::TLGeoPoint> geoOf(const tl::Ptr<tl::TLInputGeoPoint>& input)
 {
     const auto* point = input ? input->asInputGeoPoint() : nullptr;
     if (point == nullptr) {
-        return QSharedPointer<tl::TL_geoPointEmpty>::create();
+        return tl::Ptr<tl::TL_geoPointEmpty>::create();
     }
-    auto geo = QSharedPointer<tl::TL_geoPoint>::create();
+    auto geo = tl::Ptr<tl::TL_geoPoint>::create();
     geo->latitude = point->latitude;
     geo->longitude = point->longitude;
     return geo;
 }
 
-qint64 fileIdOf(const QSharedPointer<tl::TLInputFile>& file)
+qint64 fileIdOf(const tl::Ptr<tl::TLInputFile>& file)
 {
     const auto* uploaded = file ? file->asInputFile() : nullptr;
     return uploaded != nullptr ? uploaded->id.value : 0;
 }
 
-QSharedPointer<tl::TL_photoSizeEmpty> noSize(const QString& type)
+tl::Ptr<tl::TL_photoSizeEmpty> noSize(const QString& type)
 {
-    auto size = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    auto size = tl::Ptr<tl::TL_photoSizeEmpty>::create();
     size->type = type;
     return size;
 }
@@ -69,27 +69,27 @@ SentMedia::SentMedia(const UploadStore* uploads, FileServer* files, qint32 organ
     , m_nextThumbId(FirstThumbId)
 {}
 
-DevServer::Reply SentMedia::keep(const QSharedPointer<tl::TLInputMedia>& input, qint32 date,
-                                 QSharedPointer<tl::TLMessageMedia>* kept)
+DevServer::Reply SentMedia::keep(const tl::Ptr<tl::TLInputMedia>& input, qint32 date,
+                                 tl::Ptr<tl::TLMessageMedia>* kept)
 {
     if (!input) {
         return refusal(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
     }
     if (const auto* gif = input->asInputMediaGiphy()) {
-        const QSharedPointer<tl::gif::TL_foundGif> found =
+        const tl::Ptr<tl::gif::TL_foundGif> found =
             m_gifs != nullptr ? m_gifs->find(gif->id.toQString(), gif->isSticker.value) : nullptr;
         if (!found) {
             return refusal(tl::TL_errorBadRequest::TypeId);
         }
-        auto media = QSharedPointer<tl::TL_messageMediaGiphy>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaGiphy>::create();
         media->id = gif->id;
         media->isSticker = gif->isSticker;
         for (const auto& listed : std::as_const(found->sizes)) {
-            auto size = QSharedPointer<tl::TL_giphyResourceSize>::create();
+            auto size = tl::Ptr<tl::TL_giphyResourceSize>::create();
             size->type = listed->type;
             size->url = listed->url;
             size->gifUrl = listed->gifUrl;
-            size->file = QSharedPointer<tl::TL_fileLocation>::create();
+            size->file = tl::Ptr<tl::TL_fileLocation>::create();
             size->width = listed->width;
             size->height = listed->height;
             media->sizes.append(size);
@@ -99,14 +99,14 @@ DevServer::Reply SentMedia::keep(const QSharedPointer<tl::TLInputMedia>& input, 
     }
     DevServer::Reply verdict = taken();
     if (const auto* photo = input->asInputMediaUploadedPhotoExt()) {
-        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
         media->photo =
             photoOf(photo->file, photo->caption.toQString(), geoOf(photo->geoPoint), date, &verdict);
         *kept = media;
         return verdict;
     }
     if (const auto* photo = input->asInputMediaUploadedPhoto()) {
-        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
         media->photo = photoOf(photo->file, QString(), geoOf(nullptr), date, &verdict);
         *kept = media;
         return verdict;
@@ -115,7 +115,7 @@ DevServer::Reply SentMedia::keep(const QSharedPointer<tl::TLInputMedia>& input, 
         if (gallery->files.isEmpty()) {
             return refusal(tl::TL_errorBadRequest::TypeId);
         }
-        auto media = QSharedPointer<tl::TL_messageMediaPhotoGallery>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaPhotoGallery>::create();
         for (const auto& file : std::as_const(gallery->files)) {
             media->photos.append(photoOf(file, QString(), geoOf(nullptr), date, &verdict));
             if (!isTaken(verdict)) {
@@ -128,7 +128,7 @@ DevServer::Reply SentMedia::keep(const QSharedPointer<tl::TLInputMedia>& input, 
     const auto* plain = input->asInputMediaUploadedDocument();
     const auto* thumbed = input->asInputMediaUploadedThumbDocument();
     if (plain != nullptr || thumbed != nullptr) {
-        const QSharedPointer<tl::TLInputFile> file = plain != nullptr ? plain->file : thumbed->file;
+        const tl::Ptr<tl::TLInputFile> file = plain != nullptr ? plain->file : thumbed->file;
         verdict = m_uploads->check(file);
         if (isTaken(verdict) && thumbed != nullptr) {
             verdict = m_uploads->check(thumbed->thumb);
@@ -137,7 +137,7 @@ DevServer::Reply SentMedia::keep(const QSharedPointer<tl::TLInputMedia>& input, 
             return verdict;
         }
         const qint64 id = fileIdOf(file);
-        auto document = QSharedPointer<tl::TL_document>::create();
+        auto document = tl::Ptr<tl::TL_document>::create();
         document->id = id;
         document->accessHash = FileServer::accessHash(id);
         document->date = date;
@@ -147,7 +147,7 @@ DevServer::Reply SentMedia::keep(const QSharedPointer<tl::TLInputMedia>& input, 
                                              : noSize(QStringLiteral("s"));
         document->attributes = plain != nullptr ? plain->attributes : thumbed->attributes;
         document->doctype = plain != nullptr ? plain->doctype : thumbed->doctype;
-        auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaDocument>::create();
         media->document = document;
         m_kept.insert(id, media);
         *kept = media;
@@ -159,31 +159,31 @@ DevServer::Reply SentMedia::keep(const QSharedPointer<tl::TLInputMedia>& input, 
             return verdict;
         }
         const qint64 id = fileIdOf(voice->file);
-        auto audio = QSharedPointer<tl::TL_audio>::create();
+        auto audio = tl::Ptr<tl::TL_audio>::create();
         audio->id = id;
         audio->accessHash = FileServer::accessHash(id);
         audio->date = date;
         audio->duration = voice->duration;
         audio->mimeType = voice->mimeType;
         audio->size = m_uploads->files().value(id).totalSize;
-        auto media = QSharedPointer<tl::TL_messageMediaAudio>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaAudio>::create();
         media->audio = audio;
         m_kept.insert(id, media);
         *kept = media;
         return verdict;
     }
     if (const auto* place = input->asInputMediaGeoPoint()) {
-        const QSharedPointer<tl::TLGeoPoint> geo = geoOf(place->geoPoint);
+        const tl::Ptr<tl::TLGeoPoint> geo = geoOf(place->geoPoint);
         if (geo->asGeoPoint() == nullptr) {
             return refusal(tl::TL_errorBadRequest::TypeId);
         }
-        auto media = QSharedPointer<tl::TL_messageMediaGeo>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaGeo>::create();
         media->geo = geo;
         *kept = media;
         return verdict;
     }
     if (const auto* contact = input->asInputMediaContact()) {
-        auto media = QSharedPointer<tl::TL_messageMediaContact>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaContact>::create();
         media->phoneNumber = contact->phoneNumber;
         media->email = contact->email;
         media->firstName = contact->firstName;
@@ -194,8 +194,8 @@ DevServer::Reply SentMedia::keep(const QSharedPointer<tl::TLInputMedia>& input, 
     return storedMedia(input, kept);
 }
 
-DevServer::Reply SentMedia::storedMedia(const QSharedPointer<tl::TLInputMedia>& input,
-                                        QSharedPointer<tl::TLMessageMedia>* kept) const
+DevServer::Reply SentMedia::storedMedia(const tl::Ptr<tl::TLInputMedia>& input,
+                                        tl::Ptr<tl::TLMessageMedia>* kept) const
 {
     qint64 id = 0;
     qint64 accessHash = 0;
@@ -216,7 +216,7 @@ DevServer::Reply SentMedia::storedMedia(const QSharedPointer<tl::TLInputMedia>& 
     } else {
         return refusal(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
     }
-    const QSharedPointer<tl::TLMessageMedia> found = m_kept.value(id);
+    const tl::Ptr<tl::TLMessageMedia> found = m_kept.value(id);
     if (!found || found->typeId() != kind || accessHash != FileServer::accessHash(id)) {
         return refusal(tl::TL_errorBadRequest::TypeId);
     }
@@ -224,10 +224,9 @@ DevServer::Reply SentMedia::storedMedia(const QSharedPointer<tl::TLInputMedia>& 
     return taken();
 }
 
-QSharedPointer<tl::TLPhoto> SentMedia::photoOf(const QSharedPointer<tl::TLInputFile>& file,
-                                               const QString& caption,
-                                               const QSharedPointer<tl::TLGeoPoint>& geo, qint32 date,
-                                               DevServer::Reply* verdict)
+tl::Ptr<tl::TLPhoto> SentMedia::photoOf(const tl::Ptr<tl::TLInputFile>& file, const QString& caption,
+                                        const tl::Ptr<tl::TLGeoPoint>& geo, qint32 date,
+                                        DevServer::Reply* verdict)
 {
     *verdict = m_uploads->check(file);
     if (!isTaken(*verdict)) {
@@ -248,7 +247,7 @@ QSharedPointer<tl::TLPhoto> SentMedia::photoOf(const QSharedPointer<tl::TLInputF
     const qint64 smallId = m_nextThumbId++;
     m_files->add(smallId, smallBytes);
 
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = id;
     photo->accessHash = FileServer::accessHash(id);
     photo->date = date;
@@ -256,13 +255,13 @@ QSharedPointer<tl::TLPhoto> SentMedia::photoOf(const QSharedPointer<tl::TLInputF
     photo->geo = geo;
     photo->sizes.append(sizeOf(QStringLiteral("s"), smallId, small.size(), smallBytes.size()));
     photo->sizes.append(sizeOf(QStringLiteral("x"), id, picture.size(), bytes.size()));
-    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
     media->photo = photo;
     m_kept.insert(id, media);
     return photo;
 }
 
-QSharedPointer<tl::TLPhotoSize> SentMedia::pictureSize(qint64 fileId, const QString& type) const
+tl::Ptr<tl::TLPhotoSize> SentMedia::pictureSize(qint64 fileId, const QString& type) const
 {
     const QByteArray bytes = m_uploads->files().value(fileId).bytes();
     const QImage picture = QImage::fromData(bytes);
@@ -272,14 +271,14 @@ QSharedPointer<tl::TLPhotoSize> SentMedia::pictureSize(qint64 fileId, const QStr
     return sizeOf(type, fileId, picture.size(), bytes.size());
 }
 
-QSharedPointer<tl::TLPhotoSize> SentMedia::sizeOf(const QString& type, qint64 fileId, QSize pixels,
-                                                  qsizetype bytes) const
+tl::Ptr<tl::TLPhotoSize> SentMedia::sizeOf(const QString& type, qint64 fileId, QSize pixels,
+                                           qsizetype bytes) const
 {
-    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    auto location = tl::Ptr<tl::TL_fileLocation>::create();
     location->fileId = fileId;
     location->organizationId = m_organizationId;
     location->accessHash = FileServer::accessHash(fileId);
-    auto size = QSharedPointer<tl::TL_photoSize>::create();
+    auto size = tl::Ptr<tl::TL_photoSize>::create();
     size->type = type;
     size->location = location;
     size->width = pixels.width();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/devserver.h"
+#include "tl/core/tlptr.h"
 
 #include <QHash>
 #include <QSharedPointer>
@@ -36,28 +37,26 @@ public:
     void setGifs(const GifCatalogue* gifs) { m_gifs = gifs; }
 
     // The message media for the input media in *kept and a result, or the error that refuses it.
-    DevServer::Reply keep(const QSharedPointer<tl::TLInputMedia>& input, qint32 date,
-                          QSharedPointer<tl::TLMessageMedia>* kept);
+    DevServer::Reply keep(const tl::Ptr<tl::TLInputMedia>& input, qint32 date,
+                          tl::Ptr<tl::TLMessageMedia>* kept);
 
 private:
     // The stored photo of the uploaded file; null, with the error in *verdict, when it is none.
-    QSharedPointer<tl::TLPhoto> photoOf(const QSharedPointer<tl::TLInputFile>& file, const QString& caption,
-                                        const QSharedPointer<tl::TLGeoPoint>& geo, qint32 date,
-                                        DevServer::Reply* verdict);
+    tl::Ptr<tl::TLPhoto> photoOf(const tl::Ptr<tl::TLInputFile>& file, const QString& caption,
+                                 const tl::Ptr<tl::TLGeoPoint>& geo, qint32 date, DevServer::Reply* verdict);
     // The size of an uploaded picture under the type, its bytes served as they came; an empty size
     // for bytes that are no picture.
-    QSharedPointer<tl::TLPhotoSize> pictureSize(qint64 fileId, const QString& type) const;
-    QSharedPointer<tl::TLPhotoSize> sizeOf(const QString& type, qint64 fileId, QSize pixels,
-                                           qsizetype bytes) const;
-    DevServer::Reply storedMedia(const QSharedPointer<tl::TLInputMedia>& input,
-                                 QSharedPointer<tl::TLMessageMedia>* kept) const;
+    tl::Ptr<tl::TLPhotoSize> pictureSize(qint64 fileId, const QString& type) const;
+    tl::Ptr<tl::TLPhotoSize> sizeOf(const QString& type, qint64 fileId, QSize pixels, qsizetype bytes) const;
+    DevServer::Reply storedMedia(const tl::Ptr<tl::TLInputMedia>& input,
+                                 tl::Ptr<tl::TLMessageMedia>* kept) const;
 
     const UploadStore* m_uploads;
     FileServer* m_files;
     qint32 m_organizationId;
     const GifCatalogue* m_gifs = nullptr;
     // The photos, documents and voice messages kept, by their id.
-    QHash<qint64, QSharedPointer<tl::TLMessageMedia>> m_kept;
+    QHash<qint64, tl::Ptr<tl::TLMessageMedia>> m_kept;
     qint64 m_nextThumbId;
 };
 

@@ -165,7 +165,7 @@ void ServerKeyExchange::handleReqDHParams(tl::core::TLstream& message)
         return;
     }
     tl::core::TLstream inner = streamOf(plain.mid(21) + QByteArray(3, '\0'));
-    QSharedPointer<tl::MTPQInnerData> data;
+    tl::Ptr<tl::MTPQInnerData> data;
     tl::server::read(inner, data);
     const qint32 innerSize = data->byteSize();
     if (crypto::sha1(plain.mid(21, innerSize)) != plain.mid(1, 20) || !(data->nonce == m_nonce) ||
@@ -243,7 +243,7 @@ void ServerKeyExchange::handleSetClientDHParams(tl::core::TLstream& message)
         return;
     }
     tl::core::TLstream inner = streamOf(plain->mid(20));
-    QSharedPointer<tl::MTClientDHInnerData> data;
+    tl::Ptr<tl::MTClientDHInnerData> data;
     tl::server::read(inner, data);
     if (crypto::sha1(plain->mid(20, data->byteSize())) != plain->left(20) || !(data->nonce == m_nonce) ||
         !net::DhExchange::isAcceptablePublicValue(data->gB.bytes(), m_prime)) {

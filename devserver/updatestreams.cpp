@@ -10,32 +10,31 @@ namespace cvd::devserver {
 
 namespace {
 
-QSharedPointer<tl::TL_mentionedUserEntities> noPeers()
+tl::Ptr<tl::TL_mentionedUserEntities> noPeers()
 {
-    return QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    return tl::Ptr<tl::TL_mentionedUserEntities>::create();
 }
 
 template <typename T>
-tl::core::TLTypeBoxed<tl::core::TLptrVector<T>>
-listOf(const QList<QSharedPointer<tl::core::CVLObject>>& updates)
+tl::core::TLTypeBoxed<tl::core::TLptrVector<T>> listOf(const QList<tl::Ptr<tl::core::CVLObject>>& updates)
 {
     tl::core::TLTypeBoxed<tl::core::TLptrVector<T>> list;
-    for (const QSharedPointer<tl::core::CVLObject>& update : updates) {
+    for (const tl::Ptr<tl::core::CVLObject>& update : updates) {
         list.append(update.dynamicCast<T>());
     }
     return list;
 }
 
-QSharedPointer<tl::updates::TL_accountState> accountState(qint32 seq)
+tl::Ptr<tl::updates::TL_accountState> accountState(qint32 seq)
 {
-    auto state = QSharedPointer<tl::updates::TL_accountState>::create();
+    auto state = tl::Ptr<tl::updates::TL_accountState>::create();
     state->seq = seq;
     return state;
 }
 
-QSharedPointer<tl::updates::TL_userState> userState(qint32 seq)
+tl::Ptr<tl::updates::TL_userState> userState(qint32 seq)
 {
-    auto state = QSharedPointer<tl::updates::TL_userState>::create();
+    auto state = tl::Ptr<tl::updates::TL_userState>::create();
     state->seq = seq;
     return state;
 }
@@ -57,7 +56,7 @@ UpdateStreams::UpdateStreams(DevServer* server, FixtureTable* fixtures, qint32 o
                            [this](const DevServer::Call& call) { return onDifference(User, call); });
 }
 
-void UpdateStreams::record(Stream stream, qint32 seq, QSharedPointer<tl::core::CVLObject> update)
+void UpdateStreams::record(Stream stream, qint32 seq, tl::Ptr<tl::core::CVLObject> update)
 {
     Log& log = m_streams[stream];
     log.updates.insert(seq, std::move(update));
@@ -67,13 +66,13 @@ void UpdateStreams::record(Stream stream, qint32 seq, QSharedPointer<tl::core::C
 void UpdateStreams::push(Stream stream, const QList<qint32>& seqs)
 {
     for (const qint32 seq : seqs) {
-        const QSharedPointer<tl::core::CVLObject> update = m_streams[stream].updates.value(seq);
+        const tl::Ptr<tl::core::CVLObject> update = m_streams[stream].updates.value(seq);
         if (stream == Account) {
-            auto container = QSharedPointer<tl::updates::TL_accountUpdatesShort>::create();
+            auto container = tl::Ptr<tl::updates::TL_accountUpdatesShort>::create();
             container->update = update.dynamicCast<tl::updates::TLAccountUpdate>();
             m_server->pushUpdate(container);
         } else {
-            auto container = QSharedPointer<tl::updates::TL_userUpdatesShort>::create();
+            auto container = tl::Ptr<tl::updates::TL_userUpdatesShort>::create();
             container->organizationId = m_organizationId;
             container->update = update.dynamicCast<tl::updates::TLUserUpdate>();
             m_server->pushUpdate(container);
@@ -82,18 +81,18 @@ void UpdateStreams::push(Stream stream, const QList<qint32>& seqs)
 }
 
 void UpdateStreams::pushTogether(Stream stream, const QList<qint32>& seqs,
-                                 const QSharedPointer<tl::TL_mentionedUserEntities>& peers)
+                                 const tl::Ptr<tl::TL_mentionedUserEntities>& peers)
 {
-    QList<QSharedPointer<tl::core::CVLObject>> updates;
+    QList<tl::Ptr<tl::core::CVLObject>> updates;
     for (const qint32 seq : seqs) {
         updates.append(m_streams[stream].updates.value(seq));
     }
     if (stream == Account) {
-        auto container = QSharedPointer<tl::updates::TL_accountUpdates>::create();
+        auto container = tl::Ptr<tl::updates::TL_accountUpdates>::create();
         container->updates = listOf<tl::updates::TLAccountUpdate>(updates);
         m_server->pushUpdate(container);
     } else {
-        auto container = QSharedPointer<tl::updates::TL_userUpdates>::create();
+        auto container = tl::Ptr<tl::updates::TL_userUpdates>::create();
         container->organizationId = m_organizationId;
         container->updates = listOf<tl::updates::TLUserUpdate>(updates);
         container->mentionedUserEntities = peers.isNull() ? noPeers() : peers;
@@ -101,9 +100,9 @@ void UpdateStreams::pushTogether(Stream stream, const QList<qint32>& seqs,
     }
 }
 
-void UpdateStreams::pushTransient(qint32 useq, const QList<QSharedPointer<tl::core::CVLObject>>& updates)
+void UpdateStreams::pushTransient(qint32 useq, const QList<tl::Ptr<tl::core::CVLObject>>& updates)
 {
-    auto container = QSharedPointer<tl::updates::TL_transientUpdates>::create();
+    auto container = tl::Ptr<tl::updates::TL_transientUpdates>::create();
     container->organizationId = m_organizationId;
     container->updates = listOf<tl::updates::TLTransientUpdate>(updates);
     container->mentionedUserEntities = noPeers();
@@ -138,7 +137,7 @@ DevServer::Reply UpdateStreams::state(Stream stream)
     if (stream == Account) {
         return DevServer::Reply::result(accountState(log.seq));
     }
-    QSharedPointer<tl::updates::TL_userState> answer = userState(log.seq);
+    tl::Ptr<tl::updates::TL_userState> answer = userState(log.seq);
     answer->dialogsUnreadCount = log.behaviour.dialogsUnread;
     answer->chatsUnreadCount = log.behaviour.chatsUnread;
     answer->channelsUnreadCount = log.behaviour.channelsUnread;
@@ -152,7 +151,7 @@ DevServer::Reply UpdateStreams::onDifference(Stream stream, const DevServer::Cal
     body.readOneUnit();
     const qint32 from = qint32(body.readOneUnit());
     if (!isOwn(stream)) {
-        return DevServer::Reply::result(QSharedPointer<tl::updates::TL_userDifferenceEmpty>::create());
+        return DevServer::Reply::result(tl::Ptr<tl::updates::TL_userDifferenceEmpty>::create());
     }
     m_streams[stream].asked.append(from);
     if (m_streams[stream].behaviour.holdDifferences) {
@@ -171,13 +170,13 @@ DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from)
         }
         if (stream == Account) {
             return DevServer::Reply::error(
-                QSharedPointer<tl::TL_errorInternalServerErrorMissedAccountUpdates>::create());
+                tl::Ptr<tl::TL_errorInternalServerErrorMissedAccountUpdates>::create());
         }
-        auto error = QSharedPointer<tl::TL_errorInternalServerErrorMissedUserUpdates>::create();
+        auto error = tl::Ptr<tl::TL_errorInternalServerErrorMissedUserUpdates>::create();
         error->organizationId = m_organizationId;
         return DevServer::Reply::error(error);
     }
-    QList<QSharedPointer<tl::core::CVLObject>> updates;
+    QList<tl::Ptr<tl::core::CVLObject>> updates;
     qint32 last = from;
     for (auto it = log.updates.upperBound(from); it != log.updates.cend(); ++it) {
         if (log.behaviour.sliceSize > 0 && updates.size() == log.behaviour.sliceSize) {
@@ -188,31 +187,31 @@ DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from)
     }
     if (updates.isEmpty()) {
         if (stream == Account) {
-            return DevServer::Reply::result(QSharedPointer<tl::updates::TL_accountDifferenceEmpty>::create());
+            return DevServer::Reply::result(tl::Ptr<tl::updates::TL_accountDifferenceEmpty>::create());
         }
-        return DevServer::Reply::result(QSharedPointer<tl::updates::TL_userDifferenceEmpty>::create());
+        return DevServer::Reply::result(tl::Ptr<tl::updates::TL_userDifferenceEmpty>::create());
     }
     const bool slice = last < log.seq;
     if (stream == Account) {
         if (slice) {
-            auto answer = QSharedPointer<tl::updates::TL_accountDifferenceSlice>::create();
+            auto answer = tl::Ptr<tl::updates::TL_accountDifferenceSlice>::create();
             answer->updates = listOf<tl::updates::TLAccountUpdate>(updates);
             answer->intermediateState = accountState(last);
             return DevServer::Reply::result(answer);
         }
-        auto answer = QSharedPointer<tl::updates::TL_accountDifference>::create();
+        auto answer = tl::Ptr<tl::updates::TL_accountDifference>::create();
         answer->updates = listOf<tl::updates::TLAccountUpdate>(updates);
         answer->state = accountState(log.seq);
         return DevServer::Reply::result(answer);
     }
     if (slice) {
-        auto answer = QSharedPointer<tl::updates::TL_userDifferenceSlice>::create();
+        auto answer = tl::Ptr<tl::updates::TL_userDifferenceSlice>::create();
         answer->updates = listOf<tl::updates::TLUserUpdate>(updates);
         answer->mentionedUserEntities = noPeers();
         answer->intermediateState = userState(last);
         return DevServer::Reply::result(answer);
     }
-    auto answer = QSharedPointer<tl::updates::TL_userDifference>::create();
+    auto answer = tl::Ptr<tl::updates::TL_userDifference>::create();
     answer->updates = listOf<tl::updates::TLUserUpdate>(updates);
     answer->mentionedUserEntities = noPeers();
     answer->state = userState(log.seq);

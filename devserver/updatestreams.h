@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devserver/devserver.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QMap>
@@ -59,15 +60,15 @@ public:
     Behaviour& behaviour(Stream stream) { return m_streams[stream].behaviour; }
     qint32 organizationId() const { return m_organizationId; }
     // Logs the update under its own seq; the counter is the highest seq logged.
-    void record(Stream stream, qint32 seq, QSharedPointer<tl::core::CVLObject> update);
+    void record(Stream stream, qint32 seq, tl::Ptr<tl::core::CVLObject> update);
     qint32 seq(Stream stream) const { return m_streams[stream].seq; }
 
     // One short container per listed seq, in list order.
     void push(Stream stream, const QList<qint32>& seqs);
     // One full container holding the listed updates; a user container names the peers given.
     void pushTogether(Stream stream, const QList<qint32>& seqs,
-                      const QSharedPointer<tl::TL_mentionedUserEntities>& peers = {});
-    void pushTransient(qint32 useq, const QList<QSharedPointer<tl::core::CVLObject>>& updates);
+                      const tl::Ptr<tl::TL_mentionedUserEntities>& peers = {});
+    void pushTransient(qint32 useq, const QList<tl::Ptr<tl::core::CVLObject>>& updates);
 
     // Answers the difference requests held so far from the log as it is now.
     void releaseDifferences();
@@ -82,7 +83,7 @@ private:
     {
         Behaviour behaviour;
         qint32 seq = 0;
-        QMap<qint32, QSharedPointer<tl::core::CVLObject>> updates;
+        QMap<qint32, tl::Ptr<tl::core::CVLObject>> updates;
         QList<qint32> asked;
         int stateRequests = 0;
     };

@@ -34,7 +34,7 @@ UploadStore::UploadStore(FixtureTable* fixtures)
         file = File();
         file.totalSize = request.totalSize.value;
         file.partSize = request.partSize.value;
-        return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
     });
     fixtures->setHandler(tl::storage::TLPSaveFilePart::TypeId, [this](const DevServer::Call& call) {
         tl::storage::TLPSaveFilePart request;
@@ -50,11 +50,11 @@ UploadStore::UploadStore(FixtureTable* fixtures)
                 errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId)));
         }
         m_files[id].parts.insert(part, request.bytes.toByteArray());
-        return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
     });
 }
 
-DevServer::Reply UploadStore::check(const QSharedPointer<tl::TLInputFile>& file) const
+DevServer::Reply UploadStore::check(const tl::Ptr<tl::TLInputFile>& file) const
 {
     const auto* uploaded = file ? file->asInputFile() : nullptr;
     const auto found = uploaded ? m_files.constFind(uploaded->id.value) : m_files.constEnd();
@@ -72,13 +72,12 @@ DevServer::Reply UploadStore::check(const QSharedPointer<tl::TLInputFile>& file)
         return DevServer::Reply::error(
             FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
     }
-    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
-QList<QSharedPointer<tl::TLInputFile>>
-UploadStore::uploadedFiles(const QSharedPointer<tl::TLInputMedia>& media)
+QList<tl::Ptr<tl::TLInputFile>> UploadStore::uploadedFiles(const tl::Ptr<tl::TLInputMedia>& media)
 {
-    QList<QSharedPointer<tl::TLInputFile>> files;
+    QList<tl::Ptr<tl::TLInputFile>> files;
     if (!media) {
         return files;
     }
@@ -96,17 +95,17 @@ UploadStore::uploadedFiles(const QSharedPointer<tl::TLInputMedia>& media)
     return files;
 }
 
-DevServer::Reply UploadStore::checkMedia(const QSharedPointer<tl::TLInputMedia>& media) const
+DevServer::Reply UploadStore::checkMedia(const tl::Ptr<tl::TLInputMedia>& media) const
 {
-    for (const QSharedPointer<tl::TLInputFile>& file : uploadedFiles(media)) {
+    for (const tl::Ptr<tl::TLInputFile>& file : uploadedFiles(media)) {
         if (DevServer::Reply verdict = check(file); verdict.kind != DevServer::Reply::Result) {
             return verdict;
         }
     }
-    return DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create());
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
-void UploadStore::checkSentMessages(FixtureTable* fixtures, QSharedPointer<tl::core::CVLObject> reply)
+void UploadStore::checkSentMessages(FixtureTable* fixtures, tl::Ptr<tl::core::CVLObject> reply)
 {
     fixtures->setHandler(tl::messages::TLPSendMessage::TypeId, [this, reply](const DevServer::Call& call) {
         tl::messages::TLPSendMessage request;
@@ -117,7 +116,7 @@ void UploadStore::checkSentMessages(FixtureTable* fixtures, QSharedPointer<tl::c
         }
         DevServer::Reply verdict = checkMedia(content->media);
         const bool good = verdict.kind == DevServer::Reply::Result;
-        for (const QSharedPointer<tl::TLInputFile>& file : uploadedFiles(content->media)) {
+        for (const tl::Ptr<tl::TLInputFile>& file : uploadedFiles(content->media)) {
             const auto* named = file ? file->asInputFile() : nullptr;
             const QString event = good ? QStringLiteral("checked %1") : QStringLiteral("refused %1");
             m_events.append(event.arg(named ? named->id.value : 0));

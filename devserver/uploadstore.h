@@ -2,6 +2,7 @@
 
 #include "devserver/countedfaults.h"
 #include "devserver/fixturetable.h"
+#include "tl/core/tlptr.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -36,12 +37,12 @@ public:
 
     // What the server says of a file a client names as uploaded: Result when it was uploaded whole
     // in that many parts and the checksum is the raw MD5 digest of its bytes, else an error.
-    DevServer::Reply check(const QSharedPointer<tl::TLInputFile>& file) const;
+    DevServer::Reply check(const tl::Ptr<tl::TLInputFile>& file) const;
     // The same for every uploaded file of the media; Result for media of no uploaded file.
-    DevServer::Reply checkMedia(const QSharedPointer<tl::TLInputMedia>& media) const;
+    DevServer::Reply checkMedia(const tl::Ptr<tl::TLInputMedia>& media) const;
     // Sent messages with media are answered with the reply when their files check out, with the
     // error of the check otherwise ("checked <file id>" or "refused <file id>" in the events).
-    void checkSentMessages(FixtureTable* fixtures, QSharedPointer<tl::core::CVLObject> reply);
+    void checkSentMessages(FixtureTable* fixtures, tl::Ptr<tl::core::CVLObject> reply);
 
     // Answers the init and part requests of the table.
     explicit UploadStore(FixtureTable* fixtures);
@@ -58,8 +59,7 @@ public:
     const QStringList& events() const { return m_events; }
 
 private:
-    static QList<QSharedPointer<tl::TLInputFile>>
-    uploadedFiles(const QSharedPointer<tl::TLInputMedia>& media);
+    static QList<tl::Ptr<tl::TLInputFile>> uploadedFiles(const tl::Ptr<tl::TLInputMedia>& media);
     DevServer::Reply takeFault(qint64 fileId, qint32 part, const QString& event);
 
     QMap<qint64, File> m_files;

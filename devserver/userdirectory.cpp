@@ -26,7 +26,7 @@ UserDirectory::UserDirectory(FixtureTable* fixtures)
             return fault;
         }
         const auto page = m_users.page(request.query.toQString(), request.offset.value, request.limit.value);
-        auto response = QSharedPointer<tl::search::TL_searchUsersResponse>::create();
+        auto response = tl::Ptr<tl::search::TL_searchUsersResponse>::create();
         response->users.append(page.items);
         response->moreAvailable = page.more;
         return DevServer::Reply::result(response);
@@ -39,7 +39,7 @@ UserDirectory::UserDirectory(FixtureTable* fixtures)
             return fault;
         }
         const auto page = m_bots.page(request.query.toQString(), request.offset.value, request.limit.value);
-        auto response = QSharedPointer<tl::bot::TL_searchBotsResponse>::create();
+        auto response = tl::Ptr<tl::bot::TL_searchBotsResponse>::create();
         response->bots.append(page.items);
         response->totalHits = page.total;
         return DevServer::Reply::result(response);

@@ -2,6 +2,7 @@
 
 #include "devserver/fixturetable.h"
 #include "devserver/pagedsearch.h"
+#include "tl/core/tlptr.h"
 
 namespace tl {
 class TLUser;
@@ -17,8 +18,8 @@ class UserDirectory
 public:
     explicit UserDirectory(FixtureTable* fixtures);
 
-    void add(const QString& names, QSharedPointer<tl::TLUser> user) { m_users.add(names, std::move(user)); }
-    void addBot(const QString& names, QSharedPointer<tl::TLUser> bot) { m_bots.add(names, std::move(bot)); }
+    void add(const QString& names, tl::Ptr<tl::TLUser> user) { m_users.add(names, std::move(user)); }
+    void addBot(const QString& names, tl::Ptr<tl::TLUser> bot) { m_bots.add(names, std::move(bot)); }
     void clear()
     {
         m_users.clear();
@@ -34,8 +35,8 @@ public:
     const QStringList& botEvents() const { return m_bots.events(); }
 
 private:
-    PagedSearch<QSharedPointer<tl::TLUser>> m_users;
-    PagedSearch<QSharedPointer<tl::TLUser>> m_bots;
+    PagedSearch<tl::Ptr<tl::TLUser>> m_users;
+    PagedSearch<tl::Ptr<tl::TLUser>> m_bots;
 };
 
 } // namespace cvd::devserver

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
 #include "tl/core/tlptrvector.h"
 #include "tl/core/tltypeboxed.h"
 
@@ -41,7 +42,7 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<QSharedPointer<tl::auth::TLAuthSession>> m_sessions;
+    QList<tl::Ptr<tl::auth::TLAuthSession>> m_sessions;
 };
 
 } // namespace cvd

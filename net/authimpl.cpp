@@ -92,7 +92,7 @@ bool AuthImpl::initDH()
         return false;
     }
     setStage(InitDH);
-    m_owner->sendPlainMessage(QSharedPointer<tl::MTPReqPq>::create(m_nonce));
+    m_owner->sendPlainMessage(tl::Ptr<tl::MTPReqPq>::create(m_nonce));
     return true;
 }
 
@@ -219,8 +219,8 @@ bool AuthImpl::processInitDH(tl::MTResPQ& resPQ)
     }
 
     setStage(WaitServerDH);
-    m_owner->sendPlainMessage(QSharedPointer<tl::MTPReqDHParams>::create(
-        m_nonce, m_serverNonce, p, q, fingerprint, tl::core::TLstring::fromBytes(encrypted)));
+    m_owner->sendPlainMessage(tl::Ptr<tl::MTPReqDHParams>::create(m_nonce, m_serverNonce, p, q, fingerprint,
+                                                                  tl::core::TLstring::fromBytes(encrypted)));
     return true;
 }
 
@@ -255,7 +255,7 @@ bool AuthImpl::processServerDH(tl::MTServerDHParams& params)
     decrypted.resize(qint32(plain->size() / 4));
     std::memcpy(decrypted.data(), plain->constData(), size_t(plain->size()));
     decrypted.moveReadCursor(crypto::Sha1Size / 4);
-    const QSharedPointer<tl::MTServerDHInnerData> inner = tl::MTServerDHInnerData::create(decrypted);
+    const tl::Ptr<tl::MTServerDHInnerData> inner = tl::MTServerDHInnerData::create(decrypted);
 
     tl::core::TLstream serialized;
     inner->toStream(serialized);
@@ -322,7 +322,7 @@ bool AuthImpl::sendClientDH()
         return false;
     }
     setStage(WaitResponseToClientDH);
-    m_owner->sendPlainMessage(QSharedPointer<tl::MTPSetClientDHParams>::create(
+    m_owner->sendPlainMessage(tl::Ptr<tl::MTPSetClientDHParams>::create(
         m_nonce, m_serverNonce, tl::core::TLstring::fromBytes(*encrypted)));
     return true;
 }

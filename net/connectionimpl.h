@@ -6,6 +6,7 @@
 #include "net/incomingidwindow.h"
 #include "net/packetreader.h"
 #include "tl/core/tllong.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlstream.h"
 
 #include <QAbstractSocket>
@@ -86,7 +87,7 @@ public:
     ~ConnectionImpl() override;
 
     // Used by the key exchange: one plain message with key id 0.
-    void sendPlainMessage(const QSharedPointer<tl::core::CVLObject>& object);
+    void sendPlainMessage(const tl::Ptr<tl::core::CVLObject>& object);
 
 signals:
     void newAuthKey(cvd::base::AuthKeyPtr key);

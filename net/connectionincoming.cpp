@@ -264,7 +264,7 @@ bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
         return true;
     }
     case tl::MT_newSessionCreated::TypeId: {
-        const QSharedPointer<tl::MTNewSession> created = tl::MTNewSession::create(message);
+        const tl::Ptr<tl::MTNewSession> created = tl::MTNewSession::create(message);
         bool isNew = false;
         {
             QWriteLocker locker(&data.identityLock);
@@ -282,7 +282,7 @@ bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
         return true;
     }
     case tl::MT_msgsAck::TypeId: {
-        const QSharedPointer<tl::MTMsgsAck> ack = tl::MTMsgsAck::create(message);
+        const tl::Ptr<tl::MTMsgsAck> ack = tl::MTMsgsAck::create(message);
         QWriteLocker locker(&data.sentRequestsLock);
         const auto acknowledge = [&data](qint64 sentId) {
             const auto it = data.sentRequests.constFind(sentId);
@@ -307,7 +307,7 @@ bool ConnectionImpl::processMsg(tl::core::TLstream& message, qint64 msgId)
         handleBadMsg(*tl::MTBadMsg::create(message), msgId);
         return true;
     case tl::MT_pong::TypeId: {
-        const QSharedPointer<tl::MTPong> pong = tl::MTPong::create(message);
+        const tl::Ptr<tl::MTPong> pong = tl::MTPong::create(message);
         if (pong->pingId == m_pendingPingId) {
             m_pendingPingId = 0;
         }

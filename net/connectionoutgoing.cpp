@@ -78,7 +78,7 @@ void ConnectionImpl::writePacket(const tl::core::TLstream& message, qint64 keyId
     PacketReader::writePacket(m_socket, message, keyId);
 }
 
-void ConnectionImpl::sendPlainMessage(const QSharedPointer<tl::core::CVLObject>& object)
+void ConnectionImpl::sendPlainMessage(const tl::Ptr<tl::core::CVLObject>& object)
 {
     const qint64 msgId = nextMessageId();
     const qint32 size = object->byteSize();
@@ -94,15 +94,15 @@ void ConnectionImpl::sendInitConnection()
     const QString deviceModel = environment ? environment->deviceModel() : QString();
     const QString appName = environment ? environment->applicationName() : QString();
     const QString appVersion = environment ? environment->applicationVersion() : QString();
-    QSharedPointer<tl::TLSessionType> sessionType;
+    tl::Ptr<tl::TLSessionType> sessionType;
     if (m_session->id() == 0) {
-        sessionType = QSharedPointer<tl::TL_sessionTypeRpc>::create();
+        sessionType = tl::Ptr<tl::TL_sessionTypeRpc>::create();
     } else {
-        sessionType = QSharedPointer<tl::TL_sessionTypeFile>::create();
+        sessionType = tl::Ptr<tl::TL_sessionTypeFile>::create();
     }
-    const auto init = QSharedPointer<tl::TLPInitConnection>::create(
+    const auto init = tl::Ptr<tl::TLPInitConnection>::create(
         deviceModel, QSysInfo::productType(), QSysInfo::productVersion(), appName, appVersion,
-        QSharedPointer<tl::TL_appPlatformDesktop>::create(), m_session->data().layer,
+        tl::Ptr<tl::TL_appPlatformDesktop>::create(), m_session->data().layer,
         tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLRequiredPluginVersion>>(), languageCode(),
         sessionType);
     Request request(0, init, true, InitTimeoutMs, 1);
@@ -112,8 +112,8 @@ void ConnectionImpl::sendInitConnection()
 void ConnectionImpl::sendPing()
 {
     ++m_pingCounter;
-    Request request(0, QSharedPointer<tl::MTPPingDelayDisconnect>::create(m_pingCounter, PingDisconnectDelay),
-                    false, PingTimeoutMs, 1);
+    Request request(0, tl::Ptr<tl::MTPPingDelayDisconnect>::create(m_pingCounter, PingDisconnectDelay), false,
+                    PingTimeoutMs, 1);
     sendRequest(request);
     m_pendingPingId = m_pingCounter;
 }
@@ -203,7 +203,7 @@ void ConnectionImpl::processQueuedRequests()
     QList<QSharedPointer<Request>> outgoing;
     const QList<tl::core::TLlong> acks = m_pendingAcks;
     if (!m_pendingAcks.isEmpty()) {
-        auto ack = QSharedPointer<tl::MT_msgsAck>::create();
+        auto ack = tl::Ptr<tl::MT_msgsAck>::create();
         for (const tl::core::TLlong& id : std::as_const(m_pendingAcks)) {
             ack->msgIds.append(id);
         }

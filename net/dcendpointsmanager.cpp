@@ -50,7 +50,7 @@ config::DcEndpoints readConfiguration(const QByteArray& bytes)
     tl::core::TLstream stream;
     stream.resize(qint32((bytes.size() + 3) / 4));
     std::memcpy(stream.data(), bytes.constData(), std::size_t(bytes.size()));
-    const QSharedPointer<tl::config::TLNetworkConfiguration> configuration =
+    const tl::Ptr<tl::config::TLNetworkConfiguration> configuration =
         tl::config::TLNetworkConfiguration::create(stream);
     return configuration ? config::dcEndpointsFrom(*configuration) : config::DcEndpoints();
 }

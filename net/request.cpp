@@ -1,6 +1,7 @@
 #include "net/request.h"
 
 #include "net/networklayer.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::net {
 
@@ -13,8 +14,8 @@ constexpr qint32 BodyUnit = 8;
 
 } // namespace
 
-Request::Request(qint64 requestId, QSharedPointer<tl::core::CVLObject> object, bool contentRelated,
-                 qint64 timeout, qint32 maxSends)
+Request::Request(qint64 requestId, tl::Ptr<tl::core::CVLObject> object, bool contentRelated, qint64 timeout,
+                 qint32 maxSends)
     : m_requestId(requestId)
     , m_object(std::move(object))
     , m_contentRelated(contentRelated)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tl/core/cvlobject.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlstream.h"
 
 #include <QSharedPointer>
@@ -13,7 +14,7 @@ namespace cvd::net {
 class Request
 {
 public:
-    Request(qint64 requestId, QSharedPointer<tl::core::CVLObject> object, bool contentRelated, qint64 timeout,
+    Request(qint64 requestId, tl::Ptr<tl::core::CVLObject> object, bool contentRelated, qint64 timeout,
             qint32 maxSends);
     virtual ~Request() = default;
 
@@ -42,7 +43,7 @@ public:
     qint64 resendTimeout() const;
 
     qint64 requestId() const { return m_requestId; }
-    const QSharedPointer<tl::core::CVLObject>& object() const { return m_object; }
+    const tl::Ptr<tl::core::CVLObject>& object() const { return m_object; }
     bool isContentRelated() const { return m_contentRelated; }
     bool isAcknowledged() const { return m_acknowledged; }
     qint32 maxSendings() const { return m_maxSends; }
@@ -57,7 +58,7 @@ protected:
 
 private:
     qint64 m_requestId;
-    QSharedPointer<tl::core::CVLObject> m_object;
+    tl::Ptr<tl::core::CVLObject> m_object;
     bool m_contentRelated;
     qint64 m_timeout;
     qint32 m_maxSends;

@@ -73,7 +73,7 @@ qint64 Session::newRequestId()
     return qint64((quint64(quint32(networkServerNow())) << 32) | counter);
 }
 
-qint64 Session::sendRequest(const QSharedPointer<tl::core::CVLObject>& object,
+qint64 Session::sendRequest(const tl::Ptr<tl::core::CVLObject>& object,
                             QSharedPointer<rpc::RpcAbstractCallback> callback, qint64 timeout,
                             qint32 maxSends)
 {
@@ -127,7 +127,7 @@ void Session::cancelRequest(qint64 requestId)
             m_data.droppedRequests.insert(msgId, sent);
         }
         if (m_state == Started) {
-            queueOwnRequest(QSharedPointer<tl::MTPRpcDropAnswer>::create(msgId), DropAnswerTimeoutMs);
+            queueOwnRequest(tl::Ptr<tl::MTPRpcDropAnswer>::create(msgId), DropAnswerTimeoutMs);
         }
     }
     {
@@ -150,7 +150,7 @@ void Session::cancelRequest(qint64 requestId)
     }
 }
 
-void Session::queueOwnRequest(const QSharedPointer<tl::core::CVLObject>& object, qint64 timeout)
+void Session::queueOwnRequest(const tl::Ptr<tl::core::CVLObject>& object, qint64 timeout)
 {
     const qint64 requestId = newRequestId();
     QWriteLocker locker(&m_data.queuedRequestsLock);
@@ -410,7 +410,7 @@ void Session::destroy()
         QReadLocker locker(&m_data.identityLock);
         uniqueId = m_data.uniqueId;
     }
-    queueOwnRequest(QSharedPointer<tl::MTPDestroySession>::create(uniqueId), DestroySessionTimeoutMs);
+    queueOwnRequest(tl::Ptr<tl::MTPDestroySession>::create(uniqueId), DestroySessionTimeoutMs);
     emit haveRequests();
     m_stopTimer.start(StopDelayMs);
     setState(Closing);

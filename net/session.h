@@ -2,6 +2,7 @@
 
 #include "net/connectionstate.h"
 #include "net/sessiondata.h"
+#include "tl/core/tlptr.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -46,7 +47,7 @@ public:
     ~Session() override;
 
     // The request id, 0 when refused (the session is closing, or the object cannot be written).
-    qint64 sendRequest(const QSharedPointer<tl::core::CVLObject>& object,
+    qint64 sendRequest(const tl::Ptr<tl::core::CVLObject>& object,
                        QSharedPointer<rpc::RpcAbstractCallback> callback, qint64 timeout, qint32 maxSends);
     void cancelRequest(qint64 requestId);
     void setGlobalCallback(QSharedPointer<rpc::RpcAbstractCallback> callback);
@@ -89,7 +90,7 @@ public slots:
 
 private:
     void startRemoteSession();
-    void queueOwnRequest(const QSharedPointer<tl::core::CVLObject>& object, qint64 timeout);
+    void queueOwnRequest(const tl::Ptr<tl::core::CVLObject>& object, qint64 timeout);
     void setState(int state);
 
     qint32 m_id;

@@ -3,6 +3,7 @@
 #include "core/error.h"
 #include "rpc/rpcabstractcallback.h"
 #include "rpc/unhandlederror.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 
@@ -28,7 +29,7 @@ public:
         if (!isAlive() || !m_result) {
             return;
         }
-        const QSharedPointer<T> value = T::create(stream);
+        const tl::Ptr<T> value = T::create(stream);
         m_result(*value, m_param);
     }
 

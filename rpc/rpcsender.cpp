@@ -31,7 +31,7 @@ RpcSender::~RpcSender()
     cancelAll();
 }
 
-AsyncOp RpcSender::send(const QSharedPointer<tl::core::CVLRequest>& request,
+AsyncOp RpcSender::send(const tl::Ptr<tl::core::CVLRequest>& request,
                         QSharedPointer<RpcAbstractCallback> callback, const RpcSendOptions& options,
                         qint32 sessionNumber, IOrganizationContext* context)
 {
@@ -44,7 +44,7 @@ AsyncOp RpcSender::send(const QSharedPointer<tl::core::CVLRequest>& request,
     if (!actsInOrganization(request.data())) {
         requestId = session->sendRequest(request, callback, options.timeout, options.maxSends);
     } else if (context != nullptr) {
-        auto wrapper = QSharedPointer<tl::TL_invokeInOrganization>::create();
+        auto wrapper = tl::Ptr<tl::TL_invokeInOrganization>::create();
         wrapper->organizationId = context->organizationId();
         wrapper->organizationToken = tl::core::TLstring::fromBytes(context->organizationToken().toUtf8());
         wrapper->query = request.dynamicCast<tl::TLRequest>();

@@ -3,6 +3,7 @@
 #include "core/asyncop.h"
 #include "rpc/rpcbase.h"
 #include "rpc/rpcsendoptions.h"
+#include "tl/core/tlptr.h"
 
 #include <QMap>
 #include <QSharedPointer>
@@ -34,9 +35,8 @@ public:
     // Queues the request on the session of the number; a request made inside an organization goes
     // out wrapped with the context's organization id and token. A refused request reaches the
     // callback's error handler before this returns.
-    AsyncOp send(const QSharedPointer<tl::core::CVLRequest>& request,
-                 QSharedPointer<RpcAbstractCallback> callback, const RpcSendOptions& options,
-                 qint32 sessionNumber, IOrganizationContext* context);
+    AsyncOp send(const tl::Ptr<tl::core::CVLRequest>& request, QSharedPointer<RpcAbstractCallback> callback,
+                 const RpcSendOptions& options, qint32 sessionNumber, IOrganizationContext* context);
 
     bool cancelAll();
     bool hasPendingRequests() const { return !m_pending.isEmpty(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rpc/rpcsender.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::rpc {
 
@@ -11,9 +12,8 @@ public:
     virtual IOrganizationContext* context() const = 0;
 
     using RpcSender::send;
-    AsyncOp send(const QSharedPointer<tl::core::CVLRequest>& request,
-                 QSharedPointer<RpcAbstractCallback> callback, const RpcSendOptions& options,
-                 qint32 sessionNumber);
+    AsyncOp send(const tl::Ptr<tl::core::CVLRequest>& request, QSharedPointer<RpcAbstractCallback> callback,
+                 const RpcSendOptions& options, qint32 sessionNumber);
 };
 
 } // namespace cvd::rpc

@@ -54,7 +54,7 @@ void AbstractMessagesSearcher::onSearchResult(const tl::search::TLFoundMessages&
     if (answer.mentionedUserEntities && answer.mentionedUserEntities->asMentionedUserEntities() != nullptr) {
         model.addPeers(*answer.mentionedUserEntities->asMentionedUserEntities());
     }
-    for (const QSharedPointer<tl::TLMessage>& object : answer.messages) {
+    for (const tl::Ptr<tl::TLMessage>& object : answer.messages) {
         if (object.isNull() || !isDelivered(*object)) {
             continue;
         }

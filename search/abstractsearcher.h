@@ -3,6 +3,7 @@
 #include "base/manager/retrybackoff.h"
 #include "rpc/rpcsender.h"
 #include "search/isearchable.h"
+#include "tl/core/tlptr.h"
 
 #include <QPointer>
 #include <QSharedPointer>
@@ -77,7 +78,7 @@ protected:
     // Null for a searcher without a context and once the searcher's context is gone.
     base::Context* context() const;
     // The request of the next page, from the query, the limit and the offset.
-    virtual QSharedPointer<tl::TLRequest> createRequest() const = 0;
+    virtual tl::Ptr<tl::TLRequest> createRequest() const = 0;
     virtual QSharedPointer<rpc::RpcAbstractCallback> createCallback() = 0;
     // While a page's items are converted, registering them tells the views, which may ask for
     // more before the offset has moved: such asks are ignored.

@@ -28,9 +28,9 @@ void BotsSearcher::search(const QString& text)
     AbstractSearcher::search(text.startsWith(QLatin1Char('@')) ? text.mid(1) : text);
 }
 
-QSharedPointer<tl::TLRequest> BotsSearcher::createRequest() const
+tl::Ptr<tl::TLRequest> BotsSearcher::createRequest() const
 {
-    return QSharedPointer<tl::bot::TLPSearchBots>::create(query(), limit(), offset());
+    return tl::Ptr<tl::bot::TLPSearchBots>::create(query(), limit(), offset());
 }
 
 QSharedPointer<rpc::RpcAbstractCallback> BotsSearcher::createCallback()

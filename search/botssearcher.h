@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/abstractsearcher.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 
@@ -29,7 +30,7 @@ public:
     void search(const QString& text) override;
 
 protected:
-    QSharedPointer<tl::TLRequest> createRequest() const override;
+    tl::Ptr<tl::TLRequest> createRequest() const override;
     QSharedPointer<rpc::RpcAbstractCallback> createCallback() override;
 
 private:

@@ -34,16 +34,16 @@ void BusinessesSearcher::setFilter(const BusinessSearchFilter& filter)
     reset();
 }
 
-QSharedPointer<tl::TLRequest> BusinessesSearcher::createRequest() const
+tl::Ptr<tl::TLRequest> BusinessesSearcher::createRequest() const
 {
     if (m_filter.isEmpty()) {
-        return QSharedPointer<tl::business::TLPSearchBusinesses>::create(query(), limit(), offset());
+        return tl::Ptr<tl::business::TLPSearchBusinesses>::create(query(), limit(), offset());
     }
     tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLlong>> categories;
     if (m_filter.categoryId != 0) {
         categories.append(m_filter.categoryId);
     }
-    return QSharedPointer<tl::business::TLPSearchBusinessesAdvanced>::create(
+    return tl::Ptr<tl::business::TLPSearchBusinessesAdvanced>::create(
         query(), categories, m_filter.location, m_filter.availableNow, limit(), offset());
 }
 
@@ -65,7 +65,7 @@ void BusinessesSearcher::onSearchResult(const tl::business::TLSearchBusinessesRe
     QList<QSharedPointer<base::CVBusinessCard>> found;
     setConverting(true);
     model.addUsers(answer.users, true);
-    for (const QSharedPointer<tl::business::TLBusinessCard>& object : answer.cards) {
+    for (const tl::Ptr<tl::business::TLBusinessCard>& object : answer.cards) {
         tl::business::TL_businessCard* card = object.isNull() ? nullptr : object->asBusinessCard();
         if (card == nullptr) {
             continue;

@@ -2,6 +2,7 @@
 
 #include "search/abstractsearcher.h"
 #include "search/businesssearchfilter.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 
@@ -32,7 +33,7 @@ public:
     const BusinessSearchFilter& filter() const { return m_filter; }
 
 protected:
-    QSharedPointer<tl::TLRequest> createRequest() const override;
+    tl::Ptr<tl::TLRequest> createRequest() const override;
     QSharedPointer<rpc::RpcAbstractCallback> createCallback() override;
 
 private:

@@ -14,11 +14,11 @@ bool hasExistingChat(base::ContextModel& model, const base::CVUser& user)
 }
 
 QList<const base::CVUser*> registerFoundUsers(base::ContextModel& model,
-                                              const QList<QSharedPointer<tl::TLUser>>& objects,
-                                              FoundKinds kinds, bool excludeExistingChats)
+                                              const QList<tl::Ptr<tl::TLUser>>& objects, FoundKinds kinds,
+                                              bool excludeExistingChats)
 {
     QList<const base::CVUser*> found;
-    for (const QSharedPointer<tl::TLUser>& object : objects) {
+    for (const tl::Ptr<tl::TLUser>& object : objects) {
         if (object.isNull() || (object->asUserBot() == nullptr &&
                                 (kinds == FoundKinds::BotsOnly || object->asUser() == nullptr))) {
             continue;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QList>
 #include <QSharedPointer>
 
@@ -27,7 +29,7 @@ enum class FoundKinds
 // Registers the users of a found page and returns those to show: of the kinds asked for and, with
 // excludeExistingChats, without a chat the user already sees.
 QList<const base::CVUser*> registerFoundUsers(base::ContextModel& model,
-                                              const QList<QSharedPointer<tl::TLUser>>& objects,
-                                              FoundKinds kinds, bool excludeExistingChats);
+                                              const QList<tl::Ptr<tl::TLUser>>& objects, FoundKinds kinds,
+                                              bool excludeExistingChats);
 
 } // namespace cvd::search

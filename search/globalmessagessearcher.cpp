@@ -12,10 +12,10 @@ GlobalMessagesSearcher::GlobalMessagesSearcher(base::Context* context, int scope
     , m_scope(scope)
 {}
 
-QSharedPointer<tl::TLRequest> GlobalMessagesSearcher::createRequest() const
+tl::Ptr<tl::TLRequest> GlobalMessagesSearcher::createRequest() const
 {
-    return QSharedPointer<tl::search::TLPSearchMessages>::create(query(), limit(), offset(),
-                                                                 base::searchMessagesFilters(m_scope));
+    return tl::Ptr<tl::search::TLPSearchMessages>::create(query(), limit(), offset(),
+                                                          base::searchMessagesFilters(m_scope));
 }
 
 } // namespace cvd::search

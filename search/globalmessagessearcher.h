@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/abstractmessagessearcher.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::search {
 
@@ -13,7 +14,7 @@ public:
                            std::function<void()> resetCallback);
 
 protected:
-    QSharedPointer<tl::TLRequest> createRequest() const override;
+    tl::Ptr<tl::TLRequest> createRequest() const override;
 
 private:
     int m_scope;

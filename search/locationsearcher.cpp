@@ -19,9 +19,9 @@ LocationSearcher::LocationSearcher(base::Context* context, ResultsCallback resul
     , m_resultsCallback(std::move(resultsCallback))
 {}
 
-QSharedPointer<tl::TLRequest> LocationSearcher::createRequest() const
+tl::Ptr<tl::TLRequest> LocationSearcher::createRequest() const
 {
-    return QSharedPointer<tl::business::TLPSuggestLocation>::create(query(), limit(), offset());
+    return tl::Ptr<tl::business::TLPSuggestLocation>::create(query(), limit(), offset());
 }
 
 QSharedPointer<rpc::RpcAbstractCallback> LocationSearcher::createCallback()
@@ -34,7 +34,7 @@ QSharedPointer<rpc::RpcAbstractCallback> LocationSearcher::createCallback()
 void LocationSearcher::onSearchResult(const tl::business::TLSuggestLocationResponse& answer)
 {
     QList<Location> found;
-    for (const QSharedPointer<tl::business::TLBusinessLocation>& location : answer.locations) {
+    for (const tl::Ptr<tl::business::TLBusinessLocation>& location : answer.locations) {
         if (!location.isNull()) {
             found.append({location->city.toQString(), location->country.toQString()});
         }

@@ -2,6 +2,7 @@
 
 #include "search/abstractsearcher.h"
 #include "search/location.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 
@@ -21,7 +22,7 @@ public:
                      std::function<void()> resetCallback);
 
 protected:
-    QSharedPointer<tl::TLRequest> createRequest() const override;
+    tl::Ptr<tl::TLRequest> createRequest() const override;
     QSharedPointer<rpc::RpcAbstractCallback> createCallback() override;
 
 private:

@@ -23,9 +23,9 @@ MeetingsSearcher::MeetingsSearcher(base::Context* context, ResultsCallback resul
     , m_resultsCallback(std::move(resultsCallback))
 {}
 
-QSharedPointer<tl::TLRequest> MeetingsSearcher::createRequest() const
+tl::Ptr<tl::TLRequest> MeetingsSearcher::createRequest() const
 {
-    return QSharedPointer<tl::search::TLPSearchScheduledMeetings>::create(query(), limit(), offset());
+    return tl::Ptr<tl::search::TLPSearchScheduledMeetings>::create(query(), limit(), offset());
 }
 
 QSharedPointer<rpc::RpcAbstractCallback> MeetingsSearcher::createCallback()

@@ -30,9 +30,9 @@ OrganizationsSearcher::OrganizationsSearcher(ResultsCallback resultsCallback,
     , m_resultsCallback(std::move(resultsCallback))
 {}
 
-QSharedPointer<tl::TLRequest> OrganizationsSearcher::createRequest() const
+tl::Ptr<tl::TLRequest> OrganizationsSearcher::createRequest() const
 {
-    return QSharedPointer<tl::organization::TLPSearchOrganizations>::create(query(), limit(), offset());
+    return tl::Ptr<tl::organization::TLPSearchOrganizations>::create(query(), limit(), offset());
 }
 
 QSharedPointer<rpc::RpcAbstractCallback> OrganizationsSearcher::createCallback()
@@ -46,7 +46,7 @@ QSharedPointer<rpc::RpcAbstractCallback> OrganizationsSearcher::createCallback()
 void OrganizationsSearcher::onSearchResult(const tl::organization::TLSearchOrganizationsResponse& answer)
 {
     QList<QSharedPointer<base::CVOrganization>> found;
-    for (const QSharedPointer<tl::organization::TLOrganization>& object : answer.organizations) {
+    for (const tl::Ptr<tl::organization::TLOrganization>& object : answer.organizations) {
         if (object.isNull() || object->asOrganization() == nullptr) {
             continue;
         }

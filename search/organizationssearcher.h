@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/abstractsearcher.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 
@@ -26,7 +27,7 @@ public:
     OrganizationsSearcher(ResultsCallback resultsCallback, std::function<void()> resetCallback);
 
 protected:
-    QSharedPointer<tl::TLRequest> createRequest() const override;
+    tl::Ptr<tl::TLRequest> createRequest() const override;
     QSharedPointer<rpc::RpcAbstractCallback> createCallback() override;
 
 private:

@@ -10,7 +10,7 @@ PeerMessagesSearcher::PeerMessagesSearcher(base::Context* context, ResultsCallba
     : AbstractMessagesSearcher(context, std::move(resultsCallback), std::move(resetCallback))
 {}
 
-void PeerMessagesSearcher::setPeer(QSharedPointer<tl::TLInputPeer> peer)
+void PeerMessagesSearcher::setPeer(tl::Ptr<tl::TLInputPeer> peer)
 {
     m_peer = std::move(peer);
     reset();
@@ -25,10 +25,9 @@ void PeerMessagesSearcher::search(const QString& text)
     AbstractMessagesSearcher::search(text);
 }
 
-QSharedPointer<tl::TLRequest> PeerMessagesSearcher::createRequest() const
+tl::Ptr<tl::TLRequest> PeerMessagesSearcher::createRequest() const
 {
-    return QSharedPointer<tl::search::TLPSearchConversationMessages>::create(m_peer, query(), limit(),
-                                                                             offset());
+    return tl::Ptr<tl::search::TLPSearchConversationMessages>::create(m_peer, query(), limit(), offset());
 }
 
 } // namespace cvd::search

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "search/abstractmessagessearcher.h"
+#include "tl/core/tlptr.h"
 
 namespace tl {
 class TLInputPeer;
@@ -17,14 +18,14 @@ public:
                          std::function<void()> resetCallback);
 
     // Another chat is another search: the search is reset and the owner's rows emptied.
-    void setPeer(QSharedPointer<tl::TLInputPeer> peer);
+    void setPeer(tl::Ptr<tl::TLInputPeer> peer);
     void search(const QString& text) override;
 
 protected:
-    QSharedPointer<tl::TLRequest> createRequest() const override;
+    tl::Ptr<tl::TLRequest> createRequest() const override;
 
 private:
-    QSharedPointer<tl::TLInputPeer> m_peer;
+    tl::Ptr<tl::TLInputPeer> m_peer;
 };
 
 } // namespace cvd::search

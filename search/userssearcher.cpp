@@ -28,9 +28,9 @@ void UsersSearcher::search(const QString& text)
     AbstractSearcher::search(text.startsWith(QLatin1Char('@')) ? text.mid(1) : text);
 }
 
-QSharedPointer<tl::TLRequest> UsersSearcher::createRequest() const
+tl::Ptr<tl::TLRequest> UsersSearcher::createRequest() const
 {
-    return QSharedPointer<tl::search::TLPSearchUsers>::create(query(), limit(), offset());
+    return tl::Ptr<tl::search::TLPSearchUsers>::create(query(), limit(), offset());
 }
 
 QSharedPointer<rpc::RpcAbstractCallback> UsersSearcher::createCallback()

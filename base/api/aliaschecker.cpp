@@ -12,7 +12,7 @@ constexpr rpc::RpcSendOptions CheckOptions{5000, 3};
 
 } // namespace
 
-AliasChecker::AliasChecker(QSharedPointer<tl::alias::TLAliasType> aliasType, const QString& currentAlias,
+AliasChecker::AliasChecker(tl::Ptr<tl::alias::TLAliasType> aliasType, const QString& currentAlias,
                            QObject* parent)
     : QObject(parent)
     , m_aliasType(std::move(aliasType))
@@ -51,7 +51,7 @@ void AliasChecker::onTimerTimeout()
         return;
     }
     using Callback = rpc::RpcResultCallback<AliasChecker, void, tl::alias::TLCheckAliasResponse>;
-    send(QSharedPointer<tl::alias::TLPCheckAlias>::create(m_pending, m_aliasType),
+    send(tl::Ptr<tl::alias::TLPCheckAlias>::create(m_pending, m_aliasType),
          QSharedPointer<Callback>::create(this, &AliasChecker::onCheckResult, nullptr), CheckOptions, 0);
 }
 

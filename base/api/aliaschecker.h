@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rpc/rpcsenderactivecontext.h"
+#include "tl/core/tlptr.h"
 
 #include <QObject>
 #include <QSharedPointer>
@@ -34,7 +35,7 @@ public:
 
     static constexpr int DebounceMs = 250;
 
-    AliasChecker(QSharedPointer<tl::alias::TLAliasType> aliasType, const QString& currentAlias,
+    AliasChecker(tl::Ptr<tl::alias::TLAliasType> aliasType, const QString& currentAlias,
                  QObject* parent = nullptr);
 
     qint32 state() const { return m_state; }
@@ -53,7 +54,7 @@ private:
     void setState(qint32 state);
     void onCheckResult(const tl::alias::TLCheckAliasResponse& answer);
 
-    QSharedPointer<tl::alias::TLAliasType> m_aliasType;
+    tl::Ptr<tl::alias::TLAliasType> m_aliasType;
     QString m_currentAlias;
     qint32 m_state = Cleared;
     QString m_pending;

@@ -43,7 +43,7 @@ tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLInputUser>> plainInputUsers(co
     tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLInputUser>> users;
     for (const qint64 id : ids) {
         if (const CVUser* user = model->user(id)) {
-            auto input = QSharedPointer<tl::TL_inputUser>::create();
+            auto input = tl::Ptr<tl::TL_inputUser>::create();
             input->userId = qint32(id);
             input->accessHash = user->accessHash();
             users.append(input);
@@ -72,27 +72,27 @@ void logApiError(const char* label, const Error& error)
     AppLog::instance()->write(logcat::Api, 3, true, 0, label, error.toString());
 }
 
-QSharedPointer<tl::calls::conference::TLInputConferencePeer> inputConferencePeer(const CVPeerData* peer)
+tl::Ptr<tl::calls::conference::TLInputConferencePeer> inputConferencePeer(const CVPeerData* peer)
 {
     if (peer == nullptr) {
         return nullptr;
     }
     if (peer->isAnonymousChat()) {
-        auto input = QSharedPointer<tl::calls::conference::TL_inputConferencePeerAnonymousChat>::create();
+        auto input = tl::Ptr<tl::calls::conference::TL_inputConferencePeerAnonymousChat>::create();
         input->anonChatId = peer->peerId().id;
         return input;
     }
     if (peer->isChat()) {
-        auto input = QSharedPointer<tl::calls::conference::TL_inputConferencePeerChat>::create();
+        auto input = tl::Ptr<tl::calls::conference::TL_inputConferencePeerChat>::create();
         input->chatId = qint32(peer->peerId().id);
         return input;
     }
     return nullptr;
 }
 
-QSharedPointer<tl::TLInputPhotoCrop> autoPhotoCrop()
+tl::Ptr<tl::TLInputPhotoCrop> autoPhotoCrop()
 {
-    return QSharedPointer<tl::TL_inputPhotoCropAuto>::create();
+    return tl::Ptr<tl::TL_inputPhotoCropAuto>::create();
 }
 
 ApiWrapper::ApiWrapper(Context* context)
@@ -113,13 +113,13 @@ void ApiWrapper::clear()
     m_navigationState.cancel();
 }
 
-AsyncOp ApiWrapper::sendRequest(const QSharedPointer<tl::core::CVLRequest>& request,
+AsyncOp ApiWrapper::sendRequest(const tl::Ptr<tl::core::CVLRequest>& request,
                                 QSharedPointer<rpc::RpcAbstractCallback> callback)
 {
     return send(request, std::move(callback), StandardOptions, 0);
 }
 
-void ApiWrapper::sendLogged(const QSharedPointer<tl::core::CVLRequest>& request, const char* label)
+void ApiWrapper::sendLogged(const tl::Ptr<tl::core::CVLRequest>& request, const char* label)
 {
     sendRequest(request, QSharedPointer<rpc::RpcErrorCallbackEx>::create(
                              [label](const Error& error) { logApiError(label, error); }));
@@ -142,7 +142,7 @@ void ApiWrapper::showMessageIfActive(const QString& text) const
 void ApiWrapper::createChannel(const QString& title, const QString& about, bool restricted,
                                const QString& alias)
 {
-    auto request = QSharedPointer<tl::conversation::TLPCreateChannel>::create();
+    auto request = tl::Ptr<tl::conversation::TLPCreateChannel>::create();
     request->title = title;
     request->about = about;
     request->restricted = restricted;
@@ -151,17 +151,17 @@ void ApiWrapper::createChannel(const QString& title, const QString& about, bool 
         rpc::RpcResultCallbackWithParamEx<tl::conversation::TLCreateChannelResponse, ChannelReqParams>;
     auto callback = QSharedPointer<Callback>::create(
         [this](const tl::conversation::TLCreateChannelResponse& answer, const ChannelReqParams& params) {
-            auto channel = QSharedPointer<tl::TL_channel>::create();
+            auto channel = tl::Ptr<tl::TL_channel>::create();
             channel->id = answer.channelId;
             channel->title = params.title;
             channel->alias = params.alias;
-            channel->role = QSharedPointer<tl::TL_roleCreator>::create();
+            channel->role = tl::Ptr<tl::TL_roleCreator>::create();
             channel->signatures = false;
             channel->verified = true;
             channel->restricted = params.restricted;
             channel->accessHash = answer.accessHash;
             channel->pinnedMsgId = 0;
-            channel->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+            channel->photo = tl::Ptr<tl::TL_photoEmpty>::create();
             channel->participantsCount = 1;
             channel->version = 0;
             channel->about = params.about;
@@ -190,7 +190,7 @@ void ApiWrapper::createChannel(const QString& title, const QString& about, bool 
 
 void ApiWrapper::createChat(const QString& title, const QSet<qint64>& userIds)
 {
-    auto chat = QSharedPointer<tl::conversation::TL_inputChatPrivate>::create();
+    auto chat = tl::Ptr<tl::conversation::TL_inputChatPrivate>::create();
     chat->users = inputUsers(m_context->model(), userIds);
     chat->title = title;
     chat->democracy = true;
@@ -199,16 +199,16 @@ void ApiWrapper::createChat(const QString& title, const QSet<qint64>& userIds)
 
 void ApiWrapper::createPublicChat(const QString& title, const QSet<qint64>& userIds, const QString& alias)
 {
-    auto chat = QSharedPointer<tl::conversation::TL_inputChatPublic>::create();
+    auto chat = tl::Ptr<tl::conversation::TL_inputChatPublic>::create();
     chat->users = inputUsers(m_context->model(), userIds);
     chat->title = title;
     chat->alias = alias;
     sendCreateChat(chat);
 }
 
-void ApiWrapper::sendCreateChat(const QSharedPointer<tl::conversation::TLInputChat>& chat)
+void ApiWrapper::sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& chat)
 {
-    auto request = QSharedPointer<tl::conversation::TLPCreateChat>::create();
+    auto request = tl::Ptr<tl::conversation::TLPCreateChat>::create();
     request->chat = chat;
     sendRequest(request, rpc::RpcCallbackEx<tl::conversation::TLCreateChatResponse>::create(
                              [this](const tl::conversation::TLCreateChatResponse& answer) {
@@ -219,7 +219,7 @@ void ApiWrapper::sendCreateChat(const QSharedPointer<tl::conversation::TLInputCh
 
 void ApiWrapper::addConversationUsers(CVConversationPeer* peer, const QSet<qint64>& userIds)
 {
-    auto request = QSharedPointer<tl::conversation::TLPAddConversationUsers>::create();
+    auto request = tl::Ptr<tl::conversation::TLPAddConversationUsers>::create();
     request->peer = peer->inputPeer();
     request->users = plainInputUsers(m_context->model(), userIds);
     sendLogged(request, "TLPAddConversationUsers");
@@ -228,7 +228,7 @@ void ApiWrapper::addConversationUsers(CVConversationPeer* peer, const QSet<qint6
 void ApiWrapper::deleteAnonymousConversationUsers(anonymous::CVAnonymousChat* chat,
                                                   anonymous::CVAnonymousUser* user)
 {
-    auto request = QSharedPointer<tl::anonymous::TLPDeleteAnonymousConversationUsers>::create();
+    auto request = tl::Ptr<tl::anonymous::TLPDeleteAnonymousConversationUsers>::create();
     request->peer = chat->inputPeer();
     request->userIds.append(user->id());
     sendLogged(request, "TLPDeleteAnonymousConversationUsers");
@@ -236,16 +236,16 @@ void ApiWrapper::deleteAnonymousConversationUsers(anonymous::CVAnonymousChat* ch
 
 void ApiWrapper::deleteChannel(CVConversationPeer* peer)
 {
-    const QSharedPointer<tl::TLInputPeer> stored = peer->inputPeer();
+    const tl::Ptr<tl::TLInputPeer> stored = peer->inputPeer();
     const tl::TL_inputPeerChannel* channel = stored ? stored->asInputPeerChannel() : nullptr;
     if (channel == nullptr) {
         AppLog::instance()->write(logcat::Api, 3, true, 0, "deleteChannel() inputPeer not a channel");
         return;
     }
-    auto input = QSharedPointer<tl::TL_inputPeerChannel>::create();
+    auto input = tl::Ptr<tl::TL_inputPeerChannel>::create();
     input->channelId = channel->channelId;
     input->accessHash = channel->accessHash;
-    auto request = QSharedPointer<tl::conversation::TLPDeleteChannel>::create();
+    auto request = tl::Ptr<tl::conversation::TLPDeleteChannel>::create();
     request->peer = input;
     sendRequest(request, QSharedPointer<rpc::RpcErrorCallbackEx>::create([this](const Error& error) {
                     logApiError("TLPDeleteChannel", error);
@@ -262,14 +262,13 @@ void ApiWrapper::clearPeerHistory(CVPeerData* peer)
         AppLog::instance()->write(logcat::Api, 3, true, 0, "clearPeerHistory() peer without active history");
         return;
     }
-    sendLogged(
-        QSharedPointer<tl::messages::TLPDeleteHistory>::create(peer->inputPeer(), history->topMessageId()),
-        "TLPDeleteHistory");
+    sendLogged(tl::Ptr<tl::messages::TLPDeleteHistory>::create(peer->inputPeer(), history->topMessageId()),
+               "TLPDeleteHistory");
 }
 
 void ApiWrapper::leaveOrganization(bool leaveAnyway, const QString& password)
 {
-    auto request = QSharedPointer<tl::organization::TLPLeaveOrganization>::create();
+    auto request = tl::Ptr<tl::organization::TLPLeaveOrganization>::create();
     request->leaveAnyway = leaveAnyway;
     request->password = password;
     sendRequest(request, QSharedPointer<rpc::RpcErrorCallbackEx>::create(
@@ -311,7 +310,7 @@ void ApiWrapper::onLeaveError(const Error& error, bool leaveAnyway, const QStrin
 
 void ApiWrapper::addContact(qint64 userId, const QString& firstName, const QString& lastName)
 {
-    auto request = QSharedPointer<tl::contacts::TLPAddContact>::create();
+    auto request = tl::Ptr<tl::contacts::TLPAddContact>::create();
     request->userId = qint32(userId);
     request->firstName = firstName;
     request->lastName = lastName;
@@ -326,28 +325,27 @@ void ApiWrapper::addContact(qint64 userId, const QString& firstName, const QStri
 
 void ApiWrapper::block(qint64 userId)
 {
-    sendLogged(QSharedPointer<tl::account::TLPBlock>::create(qint32(userId)), "TLPBlock");
+    sendLogged(tl::Ptr<tl::account::TLPBlock>::create(qint32(userId)), "TLPBlock");
 }
 
 void ApiWrapper::addParticipantToScheduledMeeting(qint64 meetingId, const QSet<qint64>& userIds)
 {
-    auto request =
-        QSharedPointer<tl::calls::scheduled::meeting::TLPAddParticipantToScheduledMeeting>::create();
+    auto request = tl::Ptr<tl::calls::scheduled::meeting::TLPAddParticipantToScheduledMeeting>::create();
     request->scheduledMeetingId = meetingId;
     request->users = plainInputUsers(m_context->model(), userIds);
     sendLogged(request, "TLPAddParticipantToScheduledMeeting");
 }
 
-void ApiWrapper::addBusinessProfileGalleryPhoto(const QSharedPointer<tl::TLInputPhoto>& photo)
+void ApiWrapper::addBusinessProfileGalleryPhoto(const tl::Ptr<tl::TLInputPhoto>& photo)
 {
-    auto request = QSharedPointer<tl::business::TLPAddBusinessProfileGalleryPhoto>::create();
+    auto request = tl::Ptr<tl::business::TLPAddBusinessProfileGalleryPhoto>::create();
     request->photo = photo;
     sendLogged(request, "TLPAddBusinessProfileGalleryPhoto");
 }
 
 void ApiWrapper::delBusinessProfileGalleryPhoto(qint64 photoId)
 {
-    sendLogged(QSharedPointer<tl::business::TLPDelBusinessProfileGalleryPhoto>::create(photoId),
+    sendLogged(tl::Ptr<tl::business::TLPDelBusinessProfileGalleryPhoto>::create(photoId),
                "TLPDelBusinessProfileGalleryPhoto");
 }
 

@@ -3,6 +3,7 @@
 #include "base/objects/businessschedule.h"
 #include "core/asyncop.h"
 #include "rpc/rpcsenderincontext.h"
+#include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -58,9 +59,9 @@ class CVAnonymousUser;
 } // namespace anonymous
 
 // The input conference peer of a chat or an anonymous chat; null for any other peer.
-QSharedPointer<tl::calls::conference::TLInputConferencePeer> inputConferencePeer(const CVPeerData* peer);
+tl::Ptr<tl::calls::conference::TLInputConferencePeer> inputConferencePeer(const CVPeerData* peer);
 // The crop sent with every photo the wrapper sets.
-QSharedPointer<tl::TLInputPhotoCrop> autoPhotoCrop();
+tl::Ptr<tl::TLInputPhotoCrop> autoPhotoCrop();
 
 // The one door through which the screens ask the server for one thing at a time, in the
 // context that owns it: each method builds its request, sends it and applies the answer to the
@@ -99,7 +100,7 @@ public:
     void addContact(qint64 userId, const QString& firstName, const QString& lastName);
     void block(qint64 userId);
     void addParticipantToScheduledMeeting(qint64 meetingId, const QSet<qint64>& userIds);
-    void addBusinessProfileGalleryPhoto(const QSharedPointer<tl::TLInputPhoto>& photo);
+    void addBusinessProfileGalleryPhoto(const tl::Ptr<tl::TLInputPhoto>& photo);
     void delBusinessProfileGalleryPhoto(qint64 photoId);
 
     // Staff and membership.
@@ -110,14 +111,14 @@ public:
 
     // Editing chats and channels; a null photo removes the picture.
     void editConversationTitle(CVPeerData* conversation, const QString& title);
-    void editConversationPhoto(CVPeerData* conversation, const QSharedPointer<tl::TLInputPhoto>& photo);
+    void editConversationPhoto(CVPeerData* conversation, const tl::Ptr<tl::TLInputPhoto>& photo);
     void editChannelInfo(CVPeerData* channel, const QString& title, const QString& about);
     void editChannelSignatures(CVPeerData* channel, bool enabled);
     void editChatHistoryVisibility(CVPeerData* chat, bool visible);
 
     // The own business profile.
     void editBusinessInfo(const CVBusinessInfo& info);
-    void editBusinessProfilePhoto(const QSharedPointer<tl::TLInputPhoto>& photo);
+    void editBusinessProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& photo);
     void editBusinessSchedule(const BusinessSchedule::Items& schedule);
 
     // Invitation links.
@@ -171,7 +172,7 @@ public:
     void resumeAnonymousChat(anonymous::CVAnonymousChat* chat);
 
     // Conference calls.
-    void saveCallSnapshot(const QSharedPointer<tl::TLInputFile>& file, const CallSnapshot& snapshot,
+    void saveCallSnapshot(const tl::Ptr<tl::TLInputFile>& file, const CallSnapshot& snapshot,
                           std::function<void()> saved, std::function<void()> failed);
     void sendConferenceCallInvitation(ConferenceCall* call, const QStringList& phones,
                                       const QStringList& emails);
@@ -183,7 +184,7 @@ public:
     void updateUserNotifySettings(CVPeerData* peer, const NotifySettingState& settings);
     void updateNavigationState(const NavigationState& state);
     void setTyping(CVPeerData* peer, const CVUserAction& action);
-    void editProfilePhoto(const QSharedPointer<tl::TLInputPhoto>& photo);
+    void editProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& photo);
 
     // Aliases.
     void resolveAlias(const QString& alias);
@@ -191,11 +192,11 @@ public:
     void updateUserAlias(const QString& alias);
 
 private:
-    AsyncOp sendRequest(const QSharedPointer<tl::core::CVLRequest>& request,
+    AsyncOp sendRequest(const tl::Ptr<tl::core::CVLRequest>& request,
                         QSharedPointer<rpc::RpcAbstractCallback> callback);
     // Error-only handling with the standard error log under the label.
-    void sendLogged(const QSharedPointer<tl::core::CVLRequest>& request, const char* label);
-    void sendCreateChat(const QSharedPointer<tl::conversation::TLInputChat>& chat);
+    void sendLogged(const tl::Ptr<tl::core::CVLRequest>& request, const char* label);
+    void sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& chat);
     bool isActive() const;
     void onLeaveError(const Error& error, bool leaveAnyway, const QString& password);
     void showMessageIfActive(const QString& text) const;

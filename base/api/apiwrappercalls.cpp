@@ -44,28 +44,28 @@ tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLstring>> stringVector(const
     return vector;
 }
 
-QSharedPointer<tl::account::TLNavigationState> navigationStateToTL(const NavigationState& state)
+tl::Ptr<tl::account::TLNavigationState> navigationStateToTL(const NavigationState& state)
 {
     switch (state.kind) {
     case NavigationState::Conversation: {
-        auto tlState = QSharedPointer<tl::account::TL_navigationStateConversation>::create();
+        auto tlState = tl::Ptr<tl::account::TL_navigationStateConversation>::create();
         tlState->peer = state.peer->inputPeer();
         return tlState;
     }
     case NavigationState::ChatInfo: {
-        auto tlState = QSharedPointer<tl::account::TL_navigationStateChatInfo>::create();
+        auto tlState = tl::Ptr<tl::account::TL_navigationStateChatInfo>::create();
         tlState->chatId = qint32(state.peer->peerId().id);
         return tlState;
     }
     case NavigationState::UserInfo: {
-        auto tlState = QSharedPointer<tl::account::TL_navigationStateUserInfo>::create();
+        auto tlState = tl::Ptr<tl::account::TL_navigationStateUserInfo>::create();
         tlState->user = state.peer->asUser()->inputUser();
         return tlState;
     }
     case NavigationState::Conversations:
         break;
     }
-    return QSharedPointer<tl::account::TL_navigationStateConversations>::create();
+    return tl::Ptr<tl::account::TL_navigationStateConversations>::create();
 }
 
 } // namespace
@@ -73,12 +73,11 @@ QSharedPointer<tl::account::TLNavigationState> navigationStateToTL(const Navigat
 void ApiWrapper::deleteParticipant(const ConferenceCall& call,
                                    const QSharedPointer<ConferenceCallParticipant>& participant)
 {
-    const QSharedPointer<tl::calls::conference::TLInputConferencePeer> peer =
-        inputConferencePeer(call.peer());
+    const tl::Ptr<tl::calls::conference::TLInputConferencePeer> peer = inputConferencePeer(call.peer());
     if (!peer) {
         return;
     }
-    sendRequest(QSharedPointer<tl::calls::conference::TLPDeleteParticipant>::create(
+    sendRequest(tl::Ptr<tl::calls::conference::TLPDeleteParticipant>::create(
                     peer, call.callId(), participant->toInputParticipant()),
                 rpc::RpcCallbackEx<tl::CVLVoid>::create(
                     [](const tl::CVLVoid&) {},
@@ -88,7 +87,7 @@ void ApiWrapper::deleteParticipant(const ConferenceCall& call,
 void ApiWrapper::finishScheduledMeeting(qint64 meetingId, std::function<void()> onFinished,
                                         ErrorHandler onError)
 {
-    sendRequest(QSharedPointer<tl::calls::scheduled::meeting::TLPFinishScheduledMeeting>::create(meetingId),
+    sendRequest(tl::Ptr<tl::calls::scheduled::meeting::TLPFinishScheduledMeeting>::create(meetingId),
                 rpc::RpcCallbackEx<tl::CVLVoid>::create(
                     [onFinished](const tl::CVLVoid&) {
                         AppLog::instance()->write(logcat::Api, 1, true, 0, "TLPFinishScheduledMeeting");
@@ -106,64 +105,62 @@ void ApiWrapper::finishScheduledMeeting(qint64 meetingId, std::function<void()> 
 
 void ApiWrapper::getMessageReadStatus(CVPeerData* conversation, qint32 messageId)
 {
-    sendRequest(
-        QSharedPointer<tl::messages::TLPGetMessageReadStatus>::create(conversation->inputPeer(), messageId),
-        rpc::RpcCallbackEx<tl::messages::TLMessageReadStatus>::create(
-            [](const tl::messages::TLMessageReadStatus&) {},
-            [](const Error& error) { logApiError("TLPGetMessageReadStatus", error); }));
+    sendRequest(tl::Ptr<tl::messages::TLPGetMessageReadStatus>::create(conversation->inputPeer(), messageId),
+                rpc::RpcCallbackEx<tl::messages::TLMessageReadStatus>::create(
+                    [](const tl::messages::TLMessageReadStatus&) {},
+                    [](const Error& error) { logApiError("TLPGetMessageReadStatus", error); }));
 }
 
 void ApiWrapper::clickButton(CVPeerData* peer, qint32 botId, qint32 messageId, qint32 buttonId)
 {
     const qint64 queryId = m_context->pendingBotQueries()->add();
-    sendLogged(QSharedPointer<tl::ui::TLPClickButton>::create(peer->inputPeer(), botId, messageId, buttonId,
-                                                              queryId),
-               "TLPClickButton");
+    sendLogged(
+        tl::Ptr<tl::ui::TLPClickButton>::create(peer->inputPeer(), botId, messageId, buttonId, queryId),
+        "TLPClickButton");
 }
 
 void ApiWrapper::submitChoice(CVPeerData* peer, qint32 botId, qint32 messageId, const QStringList& items)
 {
     const qint64 queryId = m_context->pendingBotQueries()->add();
-    sendLogged(QSharedPointer<tl::ui::TLPSubmitChoice>::create(peer->inputPeer(), botId, messageId,
-                                                               stringVector(items), queryId),
+    sendLogged(tl::Ptr<tl::ui::TLPSubmitChoice>::create(peer->inputPeer(), botId, messageId,
+                                                        stringVector(items), queryId),
                "TLPSubmitChoice");
 }
 
 void ApiWrapper::startBot(qint32 botId)
 {
-    sendLogged(QSharedPointer<tl::bot::TLPStartBot>::create(botId), "TLPStartBot");
+    sendLogged(tl::Ptr<tl::bot::TLPStartBot>::create(botId), "TLPStartBot");
 }
 
 void ApiWrapper::stopBot(qint32 botId)
 {
-    sendLogged(QSharedPointer<tl::bot::TLPStopBot>::create(botId), "TLPStopBot");
+    sendLogged(tl::Ptr<tl::bot::TLPStopBot>::create(botId), "TLPStopBot");
 }
 
 void ApiWrapper::reportSpam(qint32 userId)
 {
-    sendLogged(QSharedPointer<tl::abuse::TLPReportSpam>::create(userId), "TLPReportSpam");
+    sendLogged(tl::Ptr<tl::abuse::TLPReportSpam>::create(userId), "TLPReportSpam");
 }
 
 void ApiWrapper::unblock(qint64 userId)
 {
-    sendLogged(QSharedPointer<tl::account::TLPUnblock>::create(qint32(userId)), "TLPUnblock");
+    sendLogged(tl::Ptr<tl::account::TLPUnblock>::create(qint32(userId)), "TLPUnblock");
 }
 
-void ApiWrapper::saveCallSnapshot(const QSharedPointer<tl::TLInputFile>& file, const CallSnapshot& snapshot,
+void ApiWrapper::saveCallSnapshot(const tl::Ptr<tl::TLInputFile>& file, const CallSnapshot& snapshot,
                                   std::function<void()> saved, std::function<void()> failed)
 {
     const CVPeerData* peer = m_context->model()->peer(snapshot.peer);
     if (peer == nullptr) {
         return;
     }
-    const QSharedPointer<tl::calls::conference::TLInputConferencePeer> conferencePeer =
-        inputConferencePeer(peer);
+    const tl::Ptr<tl::calls::conference::TLInputConferencePeer> conferencePeer = inputConferencePeer(peer);
     if (!conferencePeer) {
         return;
     }
-    sendRequest(QSharedPointer<tl::audit::TLPSaveCallSnapshot>::create(
-                    conferencePeer, snapshot.participant.toInputParticipant(), snapshot.callId,
-                    snapshot.description, file),
+    sendRequest(tl::Ptr<tl::audit::TLPSaveCallSnapshot>::create(conferencePeer,
+                                                                snapshot.participant.toInputParticipant(),
+                                                                snapshot.callId, snapshot.description, file),
                 rpc::RpcCallbackEx<tl::CVLVoid>::create(
                     [saved](const tl::CVLVoid&) {
                         if (saved) {
@@ -181,13 +178,12 @@ void ApiWrapper::saveCallSnapshot(const QSharedPointer<tl::TLInputFile>& file, c
 void ApiWrapper::sendConferenceCallInvitation(ConferenceCall* call, const QStringList& phones,
                                               const QStringList& emails)
 {
-    const QSharedPointer<tl::calls::conference::TLInputConferencePeer> peer =
-        inputConferencePeer(call->peer());
+    const tl::Ptr<tl::calls::conference::TLInputConferencePeer> peer = inputConferencePeer(call->peer());
     if (!peer) {
         return;
     }
-    sendRequest(QSharedPointer<tl::conversation::TLPSendConferenceCallInvitation>::create(
-                    peer, stringVector(phones), stringVector(emails)),
+    sendRequest(tl::Ptr<tl::conversation::TLPSendConferenceCallInvitation>::create(peer, stringVector(phones),
+                                                                                   stringVector(emails)),
                 rpc::RpcCallbackEx<tl::CVLVoid>::create(
                     [](const tl::CVLVoid&) {},
                     [](const Error& error) { logApiError("TLPSendConferenceCallInvitation", error); }));
@@ -195,38 +191,38 @@ void ApiWrapper::sendConferenceCallInvitation(ConferenceCall* call, const QStrin
 
 void ApiWrapper::resetUserNotifySettings()
 {
-    sendLogged(QSharedPointer<tl::users::TLPResetUserNotifySettings>::create(), "TLPResetUserNotifySettings");
+    sendLogged(tl::Ptr<tl::users::TLPResetUserNotifySettings>::create(), "TLPResetUserNotifySettings");
 }
 
 void ApiWrapper::updateUserNotifySettings(qint32 peerKind, const NotifySettingState& settings)
 {
-    QSharedPointer<tl::TLNotifyPeer> notifyPeer;
+    tl::Ptr<tl::TLNotifyPeer> notifyPeer;
     switch (peerKind) {
     case PeerId::User:
-        notifyPeer = QSharedPointer<tl::TL_notifyPeerUsers>::create();
+        notifyPeer = tl::Ptr<tl::TL_notifyPeerUsers>::create();
         break;
     case PeerId::Chat:
-        notifyPeer = QSharedPointer<tl::TL_notifyPeerChats>::create();
+        notifyPeer = tl::Ptr<tl::TL_notifyPeerChats>::create();
         break;
     case PeerId::Channel:
-        notifyPeer = QSharedPointer<tl::TL_notifyPeerChannels>::create();
+        notifyPeer = tl::Ptr<tl::TL_notifyPeerChannels>::create();
         break;
     case PeerId::ExternalUser:
-        notifyPeer = QSharedPointer<tl::TL_notifyPeerEmails>::create();
+        notifyPeer = tl::Ptr<tl::TL_notifyPeerEmails>::create();
         break;
     default:
         AppLog::instance()->write(logcat::Api, 3, true, 0, "updateUserNotifySettings() unknown peer type");
         return;
     }
-    sendLogged(QSharedPointer<tl::users::TLPUpdateUserNotifySettings>::create(notifyPeer, settings.toTL()),
+    sendLogged(tl::Ptr<tl::users::TLPUpdateUserNotifySettings>::create(notifyPeer, settings.toTL()),
                "TLPUpdateUserNotifySettings");
 }
 
 void ApiWrapper::updateUserNotifySettings(CVPeerData* peer, const NotifySettingState& settings)
 {
-    auto notifyPeer = QSharedPointer<tl::TL_notifyPeer>::create();
+    auto notifyPeer = tl::Ptr<tl::TL_notifyPeer>::create();
     notifyPeer->peer = peer->tlPeer();
-    sendLogged(QSharedPointer<tl::users::TLPUpdateUserNotifySettings>::create(notifyPeer, settings.toTL()),
+    sendLogged(tl::Ptr<tl::users::TLPUpdateUserNotifySettings>::create(notifyPeer, settings.toTL()),
                "TLPUpdateUserNotifySettings");
 }
 
@@ -235,7 +231,7 @@ void ApiWrapper::updateNavigationState(const NavigationState& state)
     if (m_context->isTemporary()) {
         return;
     }
-    auto request = QSharedPointer<tl::account::TLPUpdateNavigationState>::create();
+    auto request = tl::Ptr<tl::account::TLPUpdateNavigationState>::create();
     request->states.append(navigationStateToTL(state));
     m_navigationState =
         sendRequest(request, rpc::RpcCallbackEx<tl::CVLVoid>::create(
@@ -245,15 +241,15 @@ void ApiWrapper::updateNavigationState(const NavigationState& state)
 
 void ApiWrapper::setTyping(CVPeerData* peer, const CVUserAction& action)
 {
-    sendLogged(QSharedPointer<tl::messages::TLPSetTyping>::create(peer->inputPeer(), action.toTLaction(),
-                                                                  Clock::instance().serverNow()),
+    sendLogged(tl::Ptr<tl::messages::TLPSetTyping>::create(peer->inputPeer(), action.toTLaction(),
+                                                           Clock::instance().serverNow()),
                "TLPSetTyping");
 }
 
-void ApiWrapper::editProfilePhoto(const QSharedPointer<tl::TLInputPhoto>& photo)
+void ApiWrapper::editProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& photo)
 {
-    sendLogged(QSharedPointer<tl::photos::TLPEditProfilePhoto>::create(
-                   photo ? photo : QSharedPointer<tl::TL_inputPhotoEmpty>::create(), autoPhotoCrop()),
+    sendLogged(tl::Ptr<tl::photos::TLPEditProfilePhoto>::create(
+                   photo ? photo : tl::Ptr<tl::TL_inputPhotoEmpty>::create(), autoPhotoCrop()),
                "TLPEditProfilePhoto");
 }
 

@@ -33,14 +33,14 @@ namespace {
 constexpr rpc::RpcSendOptions AliasResolutionOptions{2000, 2};
 
 // A new TL_inputPeerChannel from the channel's stored one; null when it stores another kind.
-QSharedPointer<tl::TLInputPeer> channelInputPeer(const CVPeerData* channel)
+tl::Ptr<tl::TLInputPeer> channelInputPeer(const CVPeerData* channel)
 {
-    const QSharedPointer<tl::TLInputPeer> stored = channel->inputPeer();
+    const tl::Ptr<tl::TLInputPeer> stored = channel->inputPeer();
     const tl::TL_inputPeerChannel* source = stored ? stored->asInputPeerChannel() : nullptr;
     if (source == nullptr) {
         return nullptr;
     }
-    auto input = QSharedPointer<tl::TL_inputPeerChannel>::create();
+    auto input = tl::Ptr<tl::TL_inputPeerChannel>::create();
     input->channelId = source->channelId;
     input->accessHash = source->accessHash;
     return input;
@@ -51,14 +51,14 @@ QSharedPointer<tl::TLInputPeer> channelInputPeer(const CVPeerData* channel)
 void ApiWrapper::editConversationAdmins(CVPeerData* conversation, const QSet<qint64>& userIds,
                                         bool makeAdmins)
 {
-    QSharedPointer<tl::TLInputRole> role;
+    tl::Ptr<tl::TLInputRole> role;
     if (makeAdmins) {
-        role = QSharedPointer<tl::TL_inputRoleAdmin>::create();
+        role = tl::Ptr<tl::TL_inputRoleAdmin>::create();
     } else {
-        role = QSharedPointer<tl::TL_inputRoleRegular>::create();
+        role = tl::Ptr<tl::TL_inputRoleRegular>::create();
     }
     if (conversation->isAnonymousChat()) {
-        auto request = QSharedPointer<tl::anonymous::TLPUpdateAnonymousConversationStaff>::create();
+        auto request = tl::Ptr<tl::anonymous::TLPUpdateAnonymousConversationStaff>::create();
         for (const qint64 id : userIds) {
             request->userIds.append(id);
         }
@@ -70,7 +70,7 @@ void ApiWrapper::editConversationAdmins(CVPeerData* conversation, const QSet<qin
         sendLogged(request, "TLPUpdateAnonymousConversationStaff");
         return;
     }
-    auto request = QSharedPointer<tl::conversation::TLPUpdateConversationStaff>::create();
+    auto request = tl::Ptr<tl::conversation::TLPUpdateConversationStaff>::create();
     for (const qint64 id : userIds) {
         if (const CVUser* user = m_context->model()->user(id)) {
             request->users.append(user->inputUser());
@@ -88,15 +88,15 @@ void ApiWrapper::editConversationAdmins(CVPeerData* conversation, const QSet<qin
 
 void ApiWrapper::editChatDemocracy(CVPeerData* chat, bool democracy)
 {
-    auto input = QSharedPointer<tl::TL_inputPeerChat>::create();
+    auto input = tl::Ptr<tl::TL_inputPeerChat>::create();
     input->chatId = qint32(chat->peerId().id);
-    sendLogged(QSharedPointer<tl::conversation::TLPEditChatDemocracy>::create(input, democracy),
+    sendLogged(tl::Ptr<tl::conversation::TLPEditChatDemocracy>::create(input, democracy),
                "TLPEditChatDemocracy");
 }
 
 void ApiWrapper::deleteConversationUsers(CVPeerData* conversation, CVUser* user)
 {
-    auto request = QSharedPointer<tl::conversation::TLPDeleteConversationUsers>::create();
+    auto request = tl::Ptr<tl::conversation::TLPDeleteConversationUsers>::create();
     request->peer = conversation->inputPeer();
     request->users.append(user->inputUser());
     sendLogged(request, "TLPDeleteConversationUsers");
@@ -104,36 +104,34 @@ void ApiWrapper::deleteConversationUsers(CVPeerData* conversation, CVUser* user)
 
 void ApiWrapper::deleteConversation(CVPeerData* conversation, qint32 maxId, bool flag)
 {
-    sendRequest(QSharedPointer<tl::conversation::TLPDeleteConversation>::create(conversation->inputPeer(),
-                                                                                maxId, flag),
-                QSharedPointer<rpc::RpcErrorCallbackEx>::create([this](const Error& error) {
-                    logApiError("TLPDeleteConversation", error);
-                    if (error.code() == apierror::BadRequestChatNonEmpty) {
-                        showMessageIfActive(tr("Please remove all members from the chat before delete."));
-                    }
-                }));
+    sendRequest(
+        tl::Ptr<tl::conversation::TLPDeleteConversation>::create(conversation->inputPeer(), maxId, flag),
+        QSharedPointer<rpc::RpcErrorCallbackEx>::create([this](const Error& error) {
+            logApiError("TLPDeleteConversation", error);
+            if (error.code() == apierror::BadRequestChatNonEmpty) {
+                showMessageIfActive(tr("Please remove all members from the chat before delete."));
+            }
+        }));
 }
 
 void ApiWrapper::editConversationTitle(CVPeerData* conversation, const QString& title)
 {
-    sendLogged(
-        QSharedPointer<tl::conversation::TLPEditConversationTitle>::create(conversation->inputPeer(), title),
-        "TLPEditConversationTitle");
+    sendLogged(tl::Ptr<tl::conversation::TLPEditConversationTitle>::create(conversation->inputPeer(), title),
+               "TLPEditConversationTitle");
 }
 
-void ApiWrapper::editConversationPhoto(CVPeerData* conversation,
-                                       const QSharedPointer<tl::TLInputPhoto>& photo)
+void ApiWrapper::editConversationPhoto(CVPeerData* conversation, const tl::Ptr<tl::TLInputPhoto>& photo)
 {
-    auto request = QSharedPointer<tl::conversation::TLPEditConversationPhoto>::create();
+    auto request = tl::Ptr<tl::conversation::TLPEditConversationPhoto>::create();
     request->peer = conversation->inputPeer();
-    request->photo = photo ? photo : QSharedPointer<tl::TL_inputPhotoEmpty>::create();
+    request->photo = photo ? photo : tl::Ptr<tl::TL_inputPhotoEmpty>::create();
     request->crop = autoPhotoCrop();
     sendLogged(request, "TLPEditConversationPhoto");
 }
 
 void ApiWrapper::editChannelInfo(CVPeerData* channel, const QString& title, const QString& about)
 {
-    auto request = QSharedPointer<tl::conversation::TLPEditChannelInfo>::create();
+    auto request = tl::Ptr<tl::conversation::TLPEditChannelInfo>::create();
     request->peer = channelInputPeer(channel);
     request->title = title;
     request->about = about;
@@ -156,22 +154,21 @@ void ApiWrapper::editChannelInfo(CVPeerData* channel, const QString& title, cons
 
 void ApiWrapper::editChannelSignatures(CVPeerData* channel, bool enabled)
 {
-    sendLogged(QSharedPointer<tl::conversation::TLPEditChannelSignatures>::create(channelInputPeer(channel),
-                                                                                  enabled),
-               "TLPEditChannelSignatures");
+    sendLogged(
+        tl::Ptr<tl::conversation::TLPEditChannelSignatures>::create(channelInputPeer(channel), enabled),
+        "TLPEditChannelSignatures");
 }
 
 void ApiWrapper::editChatHistoryVisibility(CVPeerData* chat, bool visible)
 {
-    sendLogged(
-        QSharedPointer<tl::conversation::TLPEditChatHistoryVisibility>::create(chat->inputPeer(), visible),
-        "TLPEditChatHistoryVisibility");
+    sendLogged(tl::Ptr<tl::conversation::TLPEditChatHistoryVisibility>::create(chat->inputPeer(), visible),
+               "TLPEditChatHistoryVisibility");
 }
 
 void ApiWrapper::getInvitationInfo(const QString& token)
 {
     sendRequest(
-        QSharedPointer<tl::conversation::TLPGetInvitationInfo>::create(token),
+        tl::Ptr<tl::conversation::TLPGetInvitationInfo>::create(token),
         rpc::RpcCallbackEx<tl::conversation::TLInvitationInfo>::create(
             [this, token](const tl::conversation::TLInvitationInfo& answer) {
                 if (!isActive()) {
@@ -234,7 +231,7 @@ AsyncOp ApiWrapper::getCallInvitationInfo(bool isMeeting, const QString& token,
 {
     if (isMeeting) {
         return sendRequest(
-            QSharedPointer<tl::calls::scheduled::meeting::TLPGetInvitationInfo>::create(token),
+            tl::Ptr<tl::calls::scheduled::meeting::TLPGetInvitationInfo>::create(token),
             rpc::RpcCallbackEx<tl::calls::scheduled::meeting::TLInvitationInfo>::create(
                 [token, onResult](const tl::calls::scheduled::meeting::TLInvitationInfo& answer) {
                     if (const auto* info =
@@ -248,7 +245,7 @@ AsyncOp ApiWrapper::getCallInvitationInfo(bool isMeeting, const QString& token,
                 }));
     }
     return sendRequest(
-        QSharedPointer<tl::conversation::TLPGetConferenceCallInvitationTokenInfo>::create(token),
+        tl::Ptr<tl::conversation::TLPGetConferenceCallInvitationTokenInfo>::create(token),
         rpc::RpcCallbackEx<tl::conversation::TLConferenceCallInvitationTokenInfo>::create(
             [token, onResult](const tl::conversation::TLConferenceCallInvitationTokenInfo& answer) {
                 if (const auto* info =
@@ -270,14 +267,14 @@ void ApiWrapper::joinConversation(CVPeerData* peer)
         return;
     }
     if (conversation->isPublic()) {
-        auto request = QSharedPointer<tl::conversation::TLPAddConversationUsers>::create();
+        auto request = tl::Ptr<tl::conversation::TLPAddConversationUsers>::create();
         request->peer = peer->inputPeer();
-        request->users.append(QSharedPointer<tl::TL_inputUserSelf>::create());
+        request->users.append(tl::Ptr<tl::TL_inputUserSelf>::create());
         sendLogged(request, "TLPAddConversationUsers(userSelf)");
         return;
     }
     if (const CVChat* chat = peer->asChat()) {
-        sendLogged(QSharedPointer<tl::conversation::TLPJoinConversation>::create(chat->inviteToken()),
+        sendLogged(tl::Ptr<tl::conversation::TLPJoinConversation>::create(chat->inviteToken()),
                    "TLPJoinConversation(token)");
     }
 }
@@ -286,14 +283,14 @@ AsyncOp ApiWrapper::joinConversationByToken(const QString& token, std::function<
                                             std::function<void(const Error&)> failed)
 {
     return sendRequest(
-        QSharedPointer<tl::conversation::TLPJoinConversation>::create(token),
+        tl::Ptr<tl::conversation::TLPJoinConversation>::create(token),
         rpc::RpcCallbackEx<tl::CVLVoid>::create([joined](const tl::CVLVoid&) { joined(); },
                                                 [failed](const Error& error) { failed(error); }));
 }
 
 void ApiWrapper::suspendAnonymousChat(anonymous::CVAnonymousChat* chat)
 {
-    sendRequest(QSharedPointer<tl::anonymous::TLPSuspendAnonymousChat>::create(chat->inputPeer()),
+    sendRequest(tl::Ptr<tl::anonymous::TLPSuspendAnonymousChat>::create(chat->inputPeer()),
                 rpc::RpcCallbackEx<tl::TLEditResult>::create(
                     [](const tl::TLEditResult&) {},
                     [](const Error& error) {
@@ -306,7 +303,7 @@ void ApiWrapper::suspendAnonymousChat(anonymous::CVAnonymousChat* chat)
 
 void ApiWrapper::resumeAnonymousChat(anonymous::CVAnonymousChat* chat)
 {
-    sendRequest(QSharedPointer<tl::anonymous::TLPResumeAnonymousChat>::create(chat->inputPeer()),
+    sendRequest(tl::Ptr<tl::anonymous::TLPResumeAnonymousChat>::create(chat->inputPeer()),
                 rpc::RpcCallbackEx<tl::TLEditResult>::create(
                     [](const tl::TLEditResult&) {},
                     [](const Error& error) {
@@ -354,7 +351,7 @@ void ApiWrapper::resolveAlias(const QString& alias)
             logApiError("TLPResolveAlias", error);
         });
     m_aliasResolution =
-        send(QSharedPointer<tl::alias::TLPResolveAlias>::create(alias), callback, AliasResolutionOptions, 0);
+        send(tl::Ptr<tl::alias::TLPResolveAlias>::create(alias), callback, AliasResolutionOptions, 0);
 }
 
 void ApiWrapper::updateConversationAlias(CVPeerData* peer, const QString& alias)
@@ -369,15 +366,14 @@ void ApiWrapper::updateConversationAlias(CVPeerData* peer, const QString& alias)
     } else {
         return;
     }
-    sendLogged(QSharedPointer<tl::alias::TLPUpdateAlias>::create(peer->asConversation()->aliasType(), alias),
-               label);
+    sendLogged(tl::Ptr<tl::alias::TLPUpdateAlias>::create(peer->asConversation()->aliasType(), alias), label);
 }
 
 void ApiWrapper::updateUserAlias(const QString& alias)
 {
-    sendLogged(QSharedPointer<tl::alias::TLPUpdateAlias>::create(
-                   QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), alias),
-               "TLPUpdateAlias(TL_aliasTypeUser)");
+    sendLogged(
+        tl::Ptr<tl::alias::TLPUpdateAlias>::create(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), alias),
+        "TLPUpdateAlias(TL_aliasTypeUser)");
 }
 
 } // namespace cvd::base

@@ -53,7 +53,7 @@ std::function<void(const Error&)> extendedProfileError(const char* label, const 
 QList<CVPhotoMedia*> galleryPhotos(ContextModel* model, const tl::photos::TLPhotos& answer)
 {
     QList<CVPhotoMedia*> photos;
-    for (const QSharedPointer<tl::TLPhoto>& photo : answer.photos) {
+    for (const tl::Ptr<tl::TLPhoto>& photo : answer.photos) {
         if (CVPhotoMedia* media = model->addPhoto(photo)) {
             photos.append(media);
         }
@@ -65,21 +65,21 @@ QList<CVPhotoMedia*> galleryPhotos(ContextModel* model, const tl::photos::TLPhot
 
 void ApiWrapper::editBusinessInfo(const CVBusinessInfo& info)
 {
-    sendRequest(QSharedPointer<tl::business::TLPEditBusinessInfo>::create(info.toInput()),
+    sendRequest(tl::Ptr<tl::business::TLPEditBusinessInfo>::create(info.toInput()),
                 rpc::RpcCallbackEx<tl::CVLVoid>::create(
                     [](const tl::CVLVoid&) {},
                     [](const Error& error) { logApiError("TLPEditBusinessInfo", error); }));
 }
 
-void ApiWrapper::editBusinessProfilePhoto(const QSharedPointer<tl::TLInputPhoto>& photo)
+void ApiWrapper::editBusinessProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& photo)
 {
-    sendLogged(QSharedPointer<tl::business::TLPEditBusinessProfilePhoto>::create(photo, autoPhotoCrop()),
+    sendLogged(tl::Ptr<tl::business::TLPEditBusinessProfilePhoto>::create(photo, autoPhotoCrop()),
                "TLPEditBusinessProfilePhoto");
 }
 
 void ApiWrapper::editBusinessSchedule(const BusinessSchedule::Items& schedule)
 {
-    auto request = QSharedPointer<tl::business::TLPEditBusinessSchedule>::create();
+    auto request = tl::Ptr<tl::business::TLPEditBusinessSchedule>::create();
     for (const auto& item : BusinessSchedule::toTL(schedule)) {
         request->schedule.append(item);
     }
@@ -90,15 +90,14 @@ void ApiWrapper::editBusinessSchedule(const BusinessSchedule::Items& schedule)
 
 void ApiWrapper::deleteContacts(qint32 userId)
 {
-    auto request = QSharedPointer<tl::contacts::TLPDeleteContacts>::create();
+    auto request = tl::Ptr<tl::contacts::TLPDeleteContacts>::create();
     request->userIds.append(userId);
     sendLogged(request, "TLPDeleteContacts");
 }
 
 void ApiWrapper::editContact(qint32 userId, const QString& firstName, const QString& lastName)
 {
-    sendLogged(QSharedPointer<tl::contacts::TLPEditContact>::create(userId, firstName, lastName),
-               "TLPEditContact");
+    sendLogged(tl::Ptr<tl::contacts::TLPEditContact>::create(userId, firstName, lastName), "TLPEditContact");
 }
 
 void ApiWrapper::importContacts(const QString& firstName, const QString& lastName, const QString& phone,
@@ -109,9 +108,9 @@ void ApiWrapper::importContacts(const QString& firstName, const QString& lastNam
         logApiError("TLPImportContacts", Error(RpcCallFailedErrorCode));
         return;
     }
-    auto contact = QSharedPointer<tl::TL_inputContact>::create(clientId, phoneWithPlus(phone), email,
-                                                               firstName, lastName);
-    auto request = QSharedPointer<tl::contacts::TLPImportContacts>::create();
+    auto contact =
+        tl::Ptr<tl::TL_inputContact>::create(clientId, phoneWithPlus(phone), email, firstName, lastName);
+    auto request = tl::Ptr<tl::contacts::TLPImportContacts>::create();
     request->contacts.append(contact);
     request->regionCode = "ZZ";
     sendRequest(request, rpc::RpcCallbackEx<tl::contacts::TLImportedContacts>::create(
@@ -121,7 +120,7 @@ void ApiWrapper::importContacts(const QString& firstName, const QString& lastNam
                                      return;
                                  }
                                  m_context->model()->addUsers(answer.users, true);
-                                 const QSharedPointer<tl::TLUser>& first = answer.users.first();
+                                 const tl::Ptr<tl::TLUser>& first = answer.users.first();
                                  if (first && first->typeId() == tl::TL_user::TypeId && isActive()) {
                                      m_context->setCurrentPeer(PeerId(PeerId::User, first->id.value));
                                  }
@@ -131,12 +130,12 @@ void ApiWrapper::importContacts(const QString& firstName, const QString& lastNam
 
 void ApiWrapper::editUserInfo(const CVUserInfo& info)
 {
-    sendLogged(QSharedPointer<tl::users::TLPEditUserInfo>::create(info.toTL()), "TLPEditUserInfo");
+    sendLogged(tl::Ptr<tl::users::TLPEditUserInfo>::create(info.toTL()), "TLPEditUserInfo");
 }
 
 void ApiWrapper::getFullUser(CVUser* user)
 {
-    sendRequest(QSharedPointer<tl::users::TLPGetFullUser>::create(user->inputUser()),
+    sendRequest(tl::Ptr<tl::users::TLPGetFullUser>::create(user->inputUser()),
                 rpc::RpcCallbackEx<tl::TLUserFull>::create(
                     [this](const tl::TLUserFull& answer) {
                         if (answer.typeId() != tl::TL_userFull::TypeId || !answer.user) {
@@ -160,7 +159,7 @@ void ApiWrapper::getFullUser(CVUser* user)
 void ApiWrapper::getFullConversation(CVConversationPeer* peer)
 {
     auto request =
-        QSharedPointer<tl::conversation::TLPGetFullConversation>::create(peer->inputPeer(), peer->version());
+        tl::Ptr<tl::conversation::TLPGetFullConversation>::create(peer->inputPeer(), peer->version());
     sendRequest(request, rpc::RpcCallbackEx<tl::conversation::TLConversationFull>::create(
                              [this](const tl::conversation::TLConversationFull& answer) {
                                  m_context->model()->applyConversationFull(answer);
@@ -171,7 +170,7 @@ void ApiWrapper::getFullConversation(CVConversationPeer* peer)
 AsyncOp ApiWrapper::getExtendedUserProfile(CVUser* user, Done done)
 {
     const qint64 userId = user->peerId().id;
-    return sendRequest(QSharedPointer<tl::business::TLPGetExtendedUserProfile>::create(user->inputUser()),
+    return sendRequest(tl::Ptr<tl::business::TLPGetExtendedUserProfile>::create(user->inputUser()),
                        rpc::RpcCallbackEx<tl::business::TLExtendedUserProfile>::create(
                            [this, userId, done](const tl::business::TLExtendedUserProfile& answer) {
                                CVUser* target = m_context->model()->user(userId);
@@ -190,7 +189,7 @@ AsyncOp ApiWrapper::getExtendedUserProfile(CVUser* user, Done done)
 AsyncOp ApiWrapper::getExtendedUserProfileOfAnonUser(anonymous::CVAnonymousUser* user, Done done)
 {
     const qint64 userId = user->id();
-    return sendRequest(QSharedPointer<tl::business::TLPGetExtendedUserProfileOfAnonUser>::create(userId),
+    return sendRequest(tl::Ptr<tl::business::TLPGetExtendedUserProfileOfAnonUser>::create(userId),
                        rpc::RpcCallbackEx<tl::business::TLExtendedUserProfile>::create(
                            [this, userId, done](const tl::business::TLExtendedUserProfile& answer) {
                                anonymous::CVAnonymousUser* target = m_context->model()->anonymousUser(userId);
@@ -208,55 +207,53 @@ AsyncOp ApiWrapper::getExtendedUserProfileOfAnonUser(anonymous::CVAnonymousUser*
 AsyncOp ApiWrapper::getBusinessProfile(CVUser* user, Done done)
 {
     const qint64 userId = user->peerId().id;
-    return sendRequest(
-        QSharedPointer<tl::business::TLPGetBusinessProfile>::create(user->inputUser()),
-        QSharedPointer<SharedResultCallback<tl::business::TLBusinessProfile>>::create(
-            [this, userId, done](const QSharedPointer<tl::business::TLBusinessProfile>& answer) {
-                CVUser* target = m_context->model()->user(userId);
-                if (target == nullptr) {
-                    return;
-                }
-                target->updateProfile(answer);
-                if (done) {
-                    done(true);
-                }
-                m_context->queuePeerUpdate(target, PeerChange::BusinessProfile);
-            },
-            [done](const Error&) {
-                if (done) {
-                    done(false);
-                }
-            }));
+    return sendRequest(tl::Ptr<tl::business::TLPGetBusinessProfile>::create(user->inputUser()),
+                       QSharedPointer<SharedResultCallback<tl::business::TLBusinessProfile>>::create(
+                           [this, userId, done](const tl::Ptr<tl::business::TLBusinessProfile>& answer) {
+                               CVUser* target = m_context->model()->user(userId);
+                               if (target == nullptr) {
+                                   return;
+                               }
+                               target->updateProfile(answer);
+                               if (done) {
+                                   done(true);
+                               }
+                               m_context->queuePeerUpdate(target, PeerChange::BusinessProfile);
+                           },
+                           [done](const Error&) {
+                               if (done) {
+                                   done(false);
+                               }
+                           }));
 }
 
 AsyncOp ApiWrapper::getBusinessProfileOfAnonUser(anonymous::CVAnonymousUser* user, Done done)
 {
     const qint64 userId = user->id();
-    return sendRequest(
-        QSharedPointer<tl::business::TLPGetBusinessProfileOfAnonUser>::create(userId),
-        QSharedPointer<SharedResultCallback<tl::business::TLBusinessProfile>>::create(
-            [this, userId, done](const QSharedPointer<tl::business::TLBusinessProfile>& answer) {
-                anonymous::CVAnonymousUser* target = m_context->model()->anonymousUser(userId);
-                if (target == nullptr) {
-                    return;
-                }
-                target->updateProfile(answer);
-                if (done) {
-                    done(true);
-                }
-                m_context->notifyBusinessProfileLoaded(target);
-            },
-            [done](const Error&) {
-                if (done) {
-                    done(false);
-                }
-            }));
+    return sendRequest(tl::Ptr<tl::business::TLPGetBusinessProfileOfAnonUser>::create(userId),
+                       QSharedPointer<SharedResultCallback<tl::business::TLBusinessProfile>>::create(
+                           [this, userId, done](const tl::Ptr<tl::business::TLBusinessProfile>& answer) {
+                               anonymous::CVAnonymousUser* target = m_context->model()->anonymousUser(userId);
+                               if (target == nullptr) {
+                                   return;
+                               }
+                               target->updateProfile(answer);
+                               if (done) {
+                                   done(true);
+                               }
+                               m_context->notifyBusinessProfileLoaded(target);
+                           },
+                           [done](const Error&) {
+                               if (done) {
+                                   done(false);
+                               }
+                           }));
 }
 
 void ApiWrapper::getBusinessGallery(CVUser* user)
 {
     const qint64 userId = user->peerId().id;
-    sendRequest(QSharedPointer<tl::business::TLPGetBusinessGallery>::create(user->inputUser()),
+    sendRequest(tl::Ptr<tl::business::TLPGetBusinessGallery>::create(user->inputUser()),
                 rpc::RpcCallbackEx<tl::photos::TLPhotos>::create(
                     [this, userId](const tl::photos::TLPhotos& answer) {
                         ContextModel* model = m_context->model();
@@ -270,7 +267,7 @@ void ApiWrapper::getBusinessGallery(CVUser* user)
 void ApiWrapper::getBusinessGalleryOfAnonUser(anonymous::CVAnonymousUser* user)
 {
     const qint64 userId = user->id();
-    sendRequest(QSharedPointer<tl::business::TLPGetBusinessGalleryOfAnonUser>::create(userId),
+    sendRequest(tl::Ptr<tl::business::TLPGetBusinessGalleryOfAnonUser>::create(userId),
                 rpc::RpcCallbackEx<tl::photos::TLPhotos>::create(
                     [this, userId](const tl::photos::TLPhotos& answer) {
                         ContextModel* model = m_context->model();
@@ -285,9 +282,9 @@ AsyncOp ApiWrapper::getBusinessCurrentAvailability(CVUser* user,
                                                    std::function<void(const CVBusinessAvailability&)> handler)
 {
     return sendRequest(
-        QSharedPointer<tl::business::TLPGetBusinessCurrentAvailability>::create(user->inputUser()),
+        tl::Ptr<tl::business::TLPGetBusinessCurrentAvailability>::create(user->inputUser()),
         QSharedPointer<SharedResultCallback<tl::business::TLBusinessCurrentAvailability>>::create(
-            [handler](const QSharedPointer<tl::business::TLBusinessCurrentAvailability>& answer) {
+            [handler](const tl::Ptr<tl::business::TLBusinessCurrentAvailability>& answer) {
                 if (handler) {
                     handler(CVBusinessAvailability::fromCurrentAvailability(answer));
                 }
@@ -299,7 +296,7 @@ AsyncOp ApiWrapper::getAvailabilityStatus(CVUser* user, Done done)
 {
     const qint64 userId = user->peerId().id;
     return sendRequest(
-        QSharedPointer<tl::users::availability::TLPGetAvailabilityStatus>::create(qint32(userId)),
+        tl::Ptr<tl::users::availability::TLPGetAvailabilityStatus>::create(qint32(userId)),
         rpc::RpcCallbackEx<tl::users::availability::TLAvailabilityStatus>::create(
             [this, userId, done](const tl::users::availability::TLAvailabilityStatus& answer) {
                 CVUser* target = m_context->model()->user(userId);
@@ -325,16 +322,15 @@ AsyncOp ApiWrapper::getAvailabilityStatus(CVUser* user, Done done)
 
 AsyncOp ApiWrapper::setAvailabilityStatus(const AvailabilityStatus& status)
 {
-    return sendRequest(
-        QSharedPointer<tl::users::availability::TLPSetAvailabilityStatus>::create(status.toTL()),
-        rpc::RpcCallbackEx<tl::CVLVoid>::create(
-            [](const tl::CVLVoid&) {},
-            [](const Error& error) { logApiError("TLPSetAvailabilityStatus", error); }));
+    return sendRequest(tl::Ptr<tl::users::availability::TLPSetAvailabilityStatus>::create(status.toTL()),
+                       rpc::RpcCallbackEx<tl::CVLVoid>::create(
+                           [](const tl::CVLVoid&) {},
+                           [](const Error& error) { logApiError("TLPSetAvailabilityStatus", error); }));
 }
 
 void ApiWrapper::setBusinessAvailability(const CVBusinessAvailability& availability)
 {
-    sendRequest(QSharedPointer<tl::business::TLPSetBusinessAvailability>::create(availability.toTL()),
+    sendRequest(tl::Ptr<tl::business::TLPSetBusinessAvailability>::create(availability.toTL()),
                 rpc::RpcCallbackEx<tl::CVLVoid>::create(
                     [](const tl::CVLVoid&) {},
                     [](const Error& error) { logApiError("TLPSetBusinessAvailability", error); }));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rpc/rpccallbackex.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::base {
 
@@ -9,7 +10,7 @@ namespace cvd::base {
 template <typename T> class SharedResultCallback : public rpc::RpcCallbackEx<T>
 {
 public:
-    using SharedHandler = std::function<void(const QSharedPointer<T>&)>;
+    using SharedHandler = std::function<void(const tl::Ptr<T>&)>;
 
     SharedResultCallback(SharedHandler result, typename rpc::RpcCallbackEx<T>::ErrorHandler error)
         : rpc::RpcCallbackEx<T>({}, std::move(error))

@@ -19,9 +19,9 @@ constexpr rpc::RpcSendOptions Options{5000, 3};
 using Callback = rpc::RpcResultCallbackWithParam<CalendarController, void,
                                                  tl::calendar::TLGetCalendarResponse, base::TimeRange>;
 
-QSharedPointer<tl::TL_realDateTime> dateTime(qint64 seconds)
+tl::Ptr<tl::TL_realDateTime> dateTime(qint64 seconds)
 {
-    auto value = QSharedPointer<tl::TL_realDateTime>::create();
+    auto value = tl::Ptr<tl::TL_realDateTime>::create();
     value->timestamp = seconds;
     return value;
 }
@@ -63,7 +63,7 @@ void CalendarController::loadCalendar(const base::TimeRange& range)
         asked.from = range.from < loaded.from ? range.from : loaded.to;
         asked.to = range.to > loaded.to ? range.to : loaded.from;
     }
-    auto request = QSharedPointer<tl::calendar::TLPGetCalendar>::create();
+    auto request = tl::Ptr<tl::calendar::TLPGetCalendar>::create();
     request->start = dateTime(asked.from);
     request->end = dateTime(asked.to);
     m_calendarOp = send(request,

@@ -52,7 +52,7 @@ void showError(const QString& text)
     }
 }
 
-void addPeers(base::ContextModel* registry, const QSharedPointer<tl::TLMentionedUserEntities>& peers)
+void addPeers(base::ContextModel* registry, const tl::Ptr<tl::TLMentionedUserEntities>& peers)
 {
     if (const tl::TL_mentionedUserEntities* entities = peers ? peers->asMentionedUserEntities() : nullptr) {
         registry->addPeers(*entities);
@@ -89,7 +89,7 @@ void CallsController::loadConferenceCalls(std::function<void()> onLoaded, std::f
 {
     base::Context* owner = base::ContextMember::context();
     m_conferenceCallsOp = send(
-        QSharedPointer<tl::calls::conference::TLPGetConferenceCalls>::create(),
+        tl::Ptr<tl::calls::conference::TLPGetConferenceCalls>::create(),
         rpc::RpcCallbackEx<tl::calls::conference::TLGetConferenceCallsResponse>::create(
             [owner, onLoaded = std::move(onLoaded)](
                 const tl::calls::conference::TLGetConferenceCallsResponse& answer) {
@@ -118,19 +118,19 @@ void CallsController::loadMeetings(base::ScheduledMeetingType type)
         return;
     }
     const base::ContextModel* registry = model();
-    auto offset = QSharedPointer<tl::TL_realDateTime>::create();
+    auto offset = tl::Ptr<tl::TL_realDateTime>::create();
     offset->timestamp = type == base::ScheduledMeetingType::Previous ? registry->meetingsEarliestStart(list)
                                                                      : registry->meetingsLatestStart(list);
-    QSharedPointer<tl::core::CVLRequest> request;
+    tl::Ptr<tl::core::CVLRequest> request;
     switch (type) {
     case base::ScheduledMeetingType::Requests:
-        request = QSharedPointer<tlmeeting::TLPGetScheduledMeetingsRequests>::create(offset, MeetingsPage);
+        request = tl::Ptr<tlmeeting::TLPGetScheduledMeetingsRequests>::create(offset, MeetingsPage);
         break;
     case base::ScheduledMeetingType::Upcoming:
-        request = QSharedPointer<tlmeeting::TLPGetUpcomingScheduledMeetings>::create(offset, MeetingsPage);
+        request = tl::Ptr<tlmeeting::TLPGetUpcomingScheduledMeetings>::create(offset, MeetingsPage);
         break;
     case base::ScheduledMeetingType::Previous:
-        request = QSharedPointer<tlmeeting::TLPGetPreviousScheduledMeetings>::create(offset, MeetingsPage);
+        request = tl::Ptr<tlmeeting::TLPGetPreviousScheduledMeetings>::create(offset, MeetingsPage);
         break;
     }
     m_meetingsOps[list] =
@@ -179,15 +179,14 @@ void CallsController::loadScheduledCalls(base::ScheduledCallType type)
         return;
     }
     m_scheduledCallsLoading[list] = true;
-    auto offset = QSharedPointer<tl::TL_realDateTime>::create();
+    auto offset = tl::Ptr<tl::TL_realDateTime>::create();
     offset->timestamp = qint64(model()->scheduledCallsLatestStart(list));
-    QSharedPointer<tl::core::CVLRequest> request;
+    tl::Ptr<tl::core::CVLRequest> request;
     if (type == base::ScheduledCallType::Requests) {
-        request = QSharedPointer<tl::calls::scheduled::TLPGetScheduledCallsRequests>::create(
-            offset, ScheduledCallsPage);
-    } else {
         request =
-            QSharedPointer<tl::calls::scheduled::TLPGetScheduledCalls>::create(offset, ScheduledCallsPage);
+            tl::Ptr<tl::calls::scheduled::TLPGetScheduledCallsRequests>::create(offset, ScheduledCallsPage);
+    } else {
+        request = tl::Ptr<tl::calls::scheduled::TLPGetScheduledCalls>::create(offset, ScheduledCallsPage);
     }
     m_scheduledCallsOps[list] =
         send(request,
@@ -247,7 +246,7 @@ void CallsController::loadRecentCalls()
     if (base::ContextMember::context()->isTemporary() || m_recentCallsState != 0 || m_recentCallsApplying) {
         return;
     }
-    auto request = QSharedPointer<tl::calls::recent::TLPGetRecentCalls>::create();
+    auto request = tl::Ptr<tl::calls::recent::TLPGetRecentCalls>::create();
     request->offsetId = qint64(model()->lowestRecentCallId());
     request->limit = RecentCallsPage;
     m_recentCallsOp =
@@ -301,12 +300,11 @@ void CallsController::onGetRecentCallsError(const Error& error)
 
 void CallsController::loadConferenceCallFullInfo(const base::ConferenceCall& call)
 {
-    const QSharedPointer<tl::calls::conference::TLInputConferencePeer> peer =
-        base::inputConferencePeer(call.peer());
+    const tl::Ptr<tl::calls::conference::TLInputConferencePeer> peer = base::inputConferencePeer(call.peer());
     if (!peer) {
         return;
     }
-    auto request = QSharedPointer<tl::calls::conference::TLPGetConferenceCallFullInfo>::create();
+    auto request = tl::Ptr<tl::calls::conference::TLPGetConferenceCallFullInfo>::create();
     request->peer = peer;
     request->callId = call.callId();
     request->version = call.version();
@@ -331,7 +329,7 @@ void CallsController::loadParticipants(qint64 meetingId, std::function<void()> o
     if (base::ContextMember::context()->isTemporary()) {
         return;
     }
-    send(QSharedPointer<tlmeeting::TLPGetScheduledMeetingParticipants>::create(meetingId),
+    send(tl::Ptr<tlmeeting::TLPGetScheduledMeetingParticipants>::create(meetingId),
          rpc::RpcCallbackEx<tlmeeting::TLScheduledMeetingParticipants>::create(
              [this, meetingId,
               onLoaded = std::move(onLoaded)](const tlmeeting::TLScheduledMeetingParticipants& answer) {
@@ -360,7 +358,7 @@ void CallsController::loadParticipants(qint64 meetingId, std::function<void()> o
          Options, 0);
 }
 
-void CallsController::sendAction(const QSharedPointer<tl::core::CVLRequest>& request, const char* label,
+void CallsController::sendAction(const tl::Ptr<tl::core::CVLRequest>& request, const char* label,
                                  std::function<void()> onDone)
 {
     send(request,
@@ -379,9 +377,9 @@ void CallsController::sendAction(const QSharedPointer<tl::core::CVLRequest>& req
          Options, 0);
 }
 
-void CallsController::sendScheduledCallAction(
-    base::meetings::ScheduledCall* call, const char* label,
-    const std::function<QSharedPointer<tl::core::CVLRequest>()>& request, std::function<void()> onDone)
+void CallsController::sendScheduledCallAction(base::meetings::ScheduledCall* call, const char* label,
+                                              const std::function<tl::Ptr<tl::core::CVLRequest>()>& request,
+                                              std::function<void()> onDone)
 {
     if (call == nullptr || call->peer() == nullptr) {
         showError(tr("An error occured."));
@@ -395,7 +393,7 @@ void CallsController::acceptScheduledCallRequest(base::meetings::ScheduledCall* 
     sendScheduledCallAction(
         call, "acceptScheduledCallRequest",
         [call] {
-            return QSharedPointer<tl::calls::scheduled::TLPAcceptScheduledCallRequest>::create(
+            return tl::Ptr<tl::calls::scheduled::TLPAcceptScheduledCallRequest>::create(
                 call->id(), call->peer()->tlPeer());
         },
         [this, peer = call != nullptr ? call->peerId() : base::PeerId(),
@@ -410,18 +408,18 @@ void CallsController::acceptScheduledCallRequest(base::meetings::ScheduledCall* 
 void CallsController::declineScheduledCallRequest(base::meetings::ScheduledCall* call)
 {
     sendScheduledCallAction(call, "declineScheduledCallRequest", [call] {
-        return QSharedPointer<tl::calls::scheduled::TLPDeclineScheduledCallRequest>::create(
-            call->id(), call->peer()->tlPeer());
+        return tl::Ptr<tl::calls::scheduled::TLPDeclineScheduledCallRequest>::create(call->id(),
+                                                                                     call->peer()->tlPeer());
     });
 }
 
 void CallsController::cancelScheduledCall(base::meetings::ScheduledCall* call)
 {
     sendScheduledCallAction(call, "cancelScheduledCall", [call] {
-        auto input = QSharedPointer<tl::calls::scheduled::TL_cancelScheduledCallInput>::create();
+        auto input = tl::Ptr<tl::calls::scheduled::TL_cancelScheduledCallInput>::create();
         input->scheduledCallId = call->id();
         input->peer = call->peer()->tlPeer();
-        auto request = QSharedPointer<tl::calls::scheduled::TLPCancelScheduledCall>::create();
+        auto request = tl::Ptr<tl::calls::scheduled::TLPCancelScheduledCall>::create();
         request->calls.append(input);
         return request;
     });
@@ -430,8 +428,8 @@ void CallsController::cancelScheduledCall(base::meetings::ScheduledCall* call)
 void CallsController::acceptMeeting(base::meetings::ScheduledMeeting* meeting)
 {
     const quint64 id = quint64(meeting->id());
-    sendAction(QSharedPointer<tlmeeting::TLPAcceptScheduledMeetingRequest>::create(meeting->id()),
-               "accept meeting", [this, id] {
+    sendAction(tl::Ptr<tlmeeting::TLPAcceptScheduledMeetingRequest>::create(meeting->id()), "accept meeting",
+               [this, id] {
                    base::meetings::ScheduledMeeting* found = model()->scheduledMeeting(id);
                    if (found == nullptr) {
                        return;
@@ -446,25 +444,25 @@ void CallsController::acceptMeeting(base::meetings::ScheduledMeeting* meeting)
 
 void CallsController::declineMeeting(base::meetings::ScheduledMeeting* meeting)
 {
-    sendAction(QSharedPointer<tlmeeting::TLPDeclineScheduledMeetingRequest>::create(meeting->id()),
+    sendAction(tl::Ptr<tlmeeting::TLPDeclineScheduledMeetingRequest>::create(meeting->id()),
                "decline meeting");
 }
 
 void CallsController::cancelMeeting(base::meetings::ScheduledMeeting* meeting)
 {
-    auto request = QSharedPointer<tlmeeting::TLPCancelScheduledMeeting>::create();
+    auto request = tl::Ptr<tlmeeting::TLPCancelScheduledMeeting>::create();
     request->scheduledMeetingIds.append(meeting->id());
     sendAction(request, "cancel meeting");
 }
 
 void CallsController::startMeeting(base::meetings::ScheduledMeeting* meeting)
 {
-    sendAction(QSharedPointer<tlmeeting::TLPStartScheduledMeeting>::create(meeting->id()), "start meeting");
+    sendAction(tl::Ptr<tlmeeting::TLPStartScheduledMeeting>::create(meeting->id()), "start meeting");
 }
 
 void CallsController::joinMeeting(const base::InvitationInfo& invitation)
 {
-    auto request = QSharedPointer<tlmeeting::TLPJoinScheduledMeeting>::create();
+    auto request = tl::Ptr<tlmeeting::TLPJoinScheduledMeeting>::create();
     request->token = invitation.token();
     sendAction(request, "join meeting", [this, invitation] {
         openMeeting(model()->chat(invitation.peer().id), [this, invitation] {
@@ -478,7 +476,7 @@ void CallsController::joinMeeting(const base::InvitationInfo& invitation)
 void CallsController::updateInvitationToken(base::meetings::ScheduledMeeting* meeting)
 {
     const quint64 id = quint64(meeting->id());
-    send(QSharedPointer<tlmeeting::TLPUpdateScheduledMeetingInvitationToken>::create(meeting->id()),
+    send(tl::Ptr<tlmeeting::TLPUpdateScheduledMeetingInvitationToken>::create(meeting->id()),
          rpc::RpcCallbackEx<tlmeeting::TLInvitationTokenResponse>::create(
              [this, id](const tlmeeting::TLInvitationTokenResponse& answer) {
                  const auto* response = dynamic_cast<const tlmeeting::TL_invitationTokenResponse*>(&answer);

@@ -6,6 +6,7 @@
 #include "base/manager/retrybackoff.h"
 #include "core/asyncop.h"
 #include "rpc/rpcsenderincontext.h"
+#include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -110,10 +111,10 @@ private:
     void onGetRecentCallsError(const Error& error);
     void stopScheduledCalls(base::ScheduledCallType type);
     // A meeting or scheduled-call action: the success line, then the follow-up.
-    void sendAction(const QSharedPointer<tl::core::CVLRequest>& request, const char* label,
+    void sendAction(const tl::Ptr<tl::core::CVLRequest>& request, const char* label,
                     std::function<void()> onDone = {});
     void sendScheduledCallAction(base::meetings::ScheduledCall* call, const char* label,
-                                 const std::function<QSharedPointer<tl::core::CVLRequest>()>& request,
+                                 const std::function<tl::Ptr<tl::core::CVLRequest>()>& request,
                                  std::function<void()> onDone = {});
     // The meeting's chat, or the invitation's, with its call; else the waiting room.
     void openMeeting(base::CVChat* chat, const std::function<void()>& showWaitingRoom);

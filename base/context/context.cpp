@@ -23,6 +23,7 @@
 #include "base/updates/updateshandlerbase.h"
 #include "core/globalconfig.h"
 #include "tl/core/cvlobject.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::base {
 
@@ -500,7 +501,7 @@ bool Context::isFetchingDifference() const
     return m_userUpdatesHandler && m_userUpdatesHandler->isCatchingUp();
 }
 
-bool Context::handleUserUpdates(const QSharedPointer<tl::core::CVLObject>& container)
+bool Context::handleUserUpdates(const tl::Ptr<tl::core::CVLObject>& container)
 {
     if (!m_userUpdatesHandler || !acceptsUpdates(*container)) {
         return false;
@@ -508,7 +509,7 @@ bool Context::handleUserUpdates(const QSharedPointer<tl::core::CVLObject>& conta
     return m_userUpdatesHandler->handle(container);
 }
 
-bool Context::handleTransientUpdates(const QSharedPointer<tl::core::CVLObject>& container)
+bool Context::handleTransientUpdates(const tl::Ptr<tl::core::CVLObject>& container)
 {
     if (!m_transientUpdatesHandler || !acceptsUpdates(*container)) {
         return false;

@@ -4,6 +4,7 @@
 #include "base/manager/retrybackoff.h"
 #include "base/objects/peerid.h"
 #include "rpc/iorganizationcontext.h"
+#include "tl/core/tlptr.h"
 
 #include <QHash>
 #include <QList>
@@ -123,8 +124,8 @@ public:
     bool isFetchingDifference() const;
 
     // False, without handing the container on, while the context refuses updates.
-    bool handleUserUpdates(const QSharedPointer<tl::core::CVLObject>& container);
-    bool handleTransientUpdates(const QSharedPointer<tl::core::CVLObject>& container);
+    bool handleUserUpdates(const tl::Ptr<tl::core::CVLObject>& container);
+    bool handleTransientUpdates(const tl::Ptr<tl::core::CVLObject>& container);
 
     // Opens a chat (kind 255: none); opened is true when the user chose it. The members hear of
     // it, the registry releases what the previous chat had loaded and the desktop notifications

@@ -28,10 +28,10 @@ namespace {
 
 // The fields a local outgoing message and reply share.
 template <typename Message>
-QSharedPointer<Message> localMessage(CVPeerData* peer, qint32 id, const QString& text,
-                                     const QSharedPointer<tl::TLMessageMedia>& media)
+tl::Ptr<Message> localMessage(CVPeerData* peer, qint32 id, const QString& text,
+                              const tl::Ptr<tl::TLMessageMedia>& media)
 {
-    auto message = QSharedPointer<Message>::create();
+    auto message = tl::Ptr<Message>::create();
     message->isUnread = true;
     message->isOutgoing = true;
     message->isEdited = false;
@@ -42,7 +42,7 @@ QSharedPointer<Message> localMessage(CVPeerData* peer, qint32 id, const QString&
     message->message = plainRichText(text);
     message->media = media;
     message->viewsCount = 0;
-    message->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    message->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
     return message;
 }
 
@@ -77,7 +77,7 @@ void ContextController::updateStatus(qint32 status)
     }
     m_statusRetry.stop();
     m_statusRetry.disconnect(this);
-    m_statusRequest = send(QSharedPointer<tl::account::TLPUpdateStatus>::create(status != 1),
+    m_statusRequest = send(tl::Ptr<tl::account::TLPUpdateStatus>::create(status != 1),
                            rpc::RpcCallbackEx<tl::CVLVoid>::create(
                                [this](const tl::CVLVoid&) { m_backoff.reset(); },
                                [this, status](const Error& error) { onStatusError(status, error); }),
@@ -109,7 +109,7 @@ CVPeerData* ContextController::writablePeer(const PeerId& peerId) const
 }
 
 HistoryMessage* ContextController::createLocalMessage(CVPeerData* peer, const QString& text,
-                                                      const QSharedPointer<tl::TLMessageMedia>& media)
+                                                      const tl::Ptr<tl::TLMessageMedia>& media)
 {
     if (peer == nullptr) {
         return nullptr;
@@ -120,8 +120,8 @@ HistoryMessage* ContextController::createLocalMessage(CVPeerData* peer, const QS
 }
 
 bool ContextController::sendMessage(const PeerId& peerId, const QString& text,
-                                    const QSharedPointer<tl::TLMessageMedia>& media,
-                                    const QSharedPointer<tl::TLInputMedia>& inputMedia)
+                                    const tl::Ptr<tl::TLMessageMedia>& media,
+                                    const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     CVPeerData* peer = writablePeer(peerId);
     if (peer == nullptr) {
@@ -135,14 +135,13 @@ bool ContextController::sendMessage(const PeerId& peerId, const QString& text,
     return true;
 }
 
-bool ContextController::sendMediaMessage(HistoryMessage* message,
-                                         const QSharedPointer<tl::TLInputMedia>& inputMedia)
+bool ContextController::sendMediaMessage(HistoryMessage* message, const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     CVPeerData* peer = message->history() != nullptr ? message->history()->peer() : nullptr;
     if (peer == nullptr || peer->isReadOnly()) {
         return false;
     }
-    auto content = QSharedPointer<tl::messages::TL_inputMessageContentMedia>::create();
+    auto content = tl::Ptr<tl::messages::TL_inputMessageContentMedia>::create();
     content->text = plainRichText(message->text());
     content->media = inputMedia;
     sendRegistered(peer, message, std::nullopt, content);
@@ -150,8 +149,8 @@ bool ContextController::sendMediaMessage(HistoryMessage* message,
 }
 
 void ContextController::sendMessageReply(const PeerId& peerId, qint32 replyToId, const QString& text,
-                                         const QSharedPointer<tl::TLMessageMedia>& media,
-                                         const QSharedPointer<tl::TLInputMedia>& inputMedia)
+                                         const tl::Ptr<tl::TLMessageMedia>& media,
+                                         const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     CVPeerData* peer = writablePeer(peerId);
     if (peer == nullptr) {
@@ -166,7 +165,7 @@ void ContextController::sendMessageReply(const PeerId& peerId, qint32 replyToId,
 
 void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message,
                                        std::optional<qint32> replyToId,
-                                       const QSharedPointer<tl::messages::TLInputMessageContent>& content)
+                                       const tl::Ptr<tl::messages::TLInputMessageContent>& content)
 {
     const quint64 randomId = quint64(RandomMessageIdGenerator::instance()->next());
     m_context->model()->registerSentMessage({randomId, message, nullptr, 0});
@@ -175,31 +174,31 @@ void ContextController::sendRegistered(CVPeerData* peer, HistoryMessage* message
 }
 
 void ContextController::sendContent(CVPeerData* peer, quint64 randomId, std::optional<qint32> replyToId,
-                                    const QSharedPointer<tl::messages::TLInputMessageContent>& content)
+                                    const tl::Ptr<tl::messages::TLInputMessageContent>& content)
 {
     auto callback = rpc::RpcCallbackEx<tl::CVLVoid>::create(
         [](const tl::CVLVoid&) {},
         [this, randomId](const Error& error) { onSendMessageError(error, randomId); });
     if (replyToId) {
-        send(QSharedPointer<tl::messages::TLPSendMessageReply>::create(peer->inputPeer(), *replyToId, content,
-                                                                       qint64(randomId), true),
+        send(tl::Ptr<tl::messages::TLPSendMessageReply>::create(peer->inputPeer(), *replyToId, content,
+                                                                qint64(randomId), true),
              callback, {SendTimeoutMs, 3}, 0);
     } else {
-        send(QSharedPointer<tl::messages::TLPSendMessage>::create(peer->inputPeer(), content,
-                                                                  qint64(randomId), true),
-             callback, {SendTimeoutMs, 3}, 0);
+        send(
+            tl::Ptr<tl::messages::TLPSendMessage>::create(peer->inputPeer(), content, qint64(randomId), true),
+            callback, {SendTimeoutMs, 3}, 0);
     }
 }
 
 void ContextController::editMessage(const PeerId& peerId, qint32 messageId, const QString& text,
-                                    const QSharedPointer<tl::TLInputMedia>& inputMedia)
+                                    const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     CVPeerData* peer = writablePeer(peerId);
     if (peer == nullptr) {
         return;
     }
-    send(QSharedPointer<tl::messages::TLPEditMessage>::create(peer->inputPeer(), messageId,
-                                                              inputContent(text, inputMedia), false),
+    send(tl::Ptr<tl::messages::TLPEditMessage>::create(peer->inputPeer(), messageId,
+                                                       inputContent(text, inputMedia), false),
          rpc::RpcCallbackEx<tl::CVLVoid>::create([](const tl::CVLVoid&) {},
                                                  [this](const Error& error) { onEditMessageError(error); }),
          {SendTimeoutMs, 3}, 0);

@@ -3,6 +3,7 @@
 #include "base/manager/retrybackoff.h"
 #include "core/asyncop.h"
 #include "rpc/rpcsenderincontext.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QObject>
@@ -67,20 +68,19 @@ public:
     // An outgoing message in the peer's history under the next local id; null without a peer or
     // when the history cannot file it. Read-only peers are the caller's business.
     HistoryMessage* createLocalMessage(CVPeerData* peer, const QString& text,
-                                       const QSharedPointer<tl::TLMessageMedia>& media);
+                                       const tl::Ptr<tl::TLMessageMedia>& media);
     // Shows and sends a message; media is what the chat shows, inputMedia what the request
     // carries (null for text). False for an unknown or read-only peer or no local message.
-    bool sendMessage(const PeerId& peerId, const QString& text,
-                     const QSharedPointer<tl::TLMessageMedia>& media,
-                     const QSharedPointer<tl::TLInputMedia>& inputMedia);
+    bool sendMessage(const PeerId& peerId, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
+                     const tl::Ptr<tl::TLInputMedia>& inputMedia);
     // Sends a message shown earlier by createLocalMessage with its uploaded media.
-    bool sendMediaMessage(HistoryMessage* message, const QSharedPointer<tl::TLInputMedia>& inputMedia);
+    bool sendMediaMessage(HistoryMessage* message, const tl::Ptr<tl::TLInputMedia>& inputMedia);
     void sendMessageReply(const PeerId& peerId, qint32 replyToId, const QString& text,
-                          const QSharedPointer<tl::TLMessageMedia>& media,
-                          const QSharedPointer<tl::TLInputMedia>& inputMedia);
+                          const tl::Ptr<tl::TLMessageMedia>& media,
+                          const tl::Ptr<tl::TLInputMedia>& inputMedia);
     // The chat shows the change once the server's edit update arrives.
     void editMessage(const PeerId& peerId, qint32 messageId, const QString& text,
-                     const QSharedPointer<tl::TLInputMedia>& inputMedia);
+                     const tl::Ptr<tl::TLInputMedia>& inputMedia);
 
     // Shows a copy of each message in the destination chat and sends one forward of them all.
     void forwardMessages(const PeerId& sourceId, const PeerId& destinationId,
@@ -113,7 +113,7 @@ private:
     void onEditMessageError(const Error& error);
     void onForwardMessagesError(const Error& error, const QList<quint64>& randomIds);
     void sendForward(CVPeerData* source, CVPeerData* destination,
-                     const QList<QSharedPointer<tl::messages::TLInputMessageForwarded>>& forwarded,
+                     const QList<tl::Ptr<tl::messages::TLInputMessageForwarded>>& forwarded,
                      const QList<quint64>& randomIds);
     void onReactionSent(const PeerId& peerId, qint32 messageId, const QString& emoji, bool wasChosen);
     void onReactionError(const Error& error);
@@ -126,10 +126,10 @@ private:
     void onConversationsLoadError(const Error& error, qint32 category);
     // Registers the message under a new random id and sends it.
     void sendRegistered(CVPeerData* peer, HistoryMessage* message, std::optional<qint32> replyToId,
-                        const QSharedPointer<tl::messages::TLInputMessageContent>& content);
+                        const tl::Ptr<tl::messages::TLInputMessageContent>& content);
     // Sends a registered message; a reply when replyToId is given (message 0 included).
     void sendContent(CVPeerData* peer, quint64 randomId, std::optional<qint32> replyToId,
-                     const QSharedPointer<tl::messages::TLInputMessageContent>& content);
+                     const tl::Ptr<tl::messages::TLInputMessageContent>& content);
     CVPeerData* writablePeer(const PeerId& peerId) const;
 
     Context* m_context;

@@ -29,11 +29,11 @@ namespace cvd::base {
 
 namespace {
 
-using ForwardedList = QList<QSharedPointer<tl::messages::TLInputMessageForwarded>>;
+using ForwardedList = QList<tl::Ptr<tl::messages::TLInputMessageForwarded>>;
 
-QSharedPointer<tl::messages::TLInputMessageForwarded> forwardedItem(qint32 id, quint64 randomId)
+tl::Ptr<tl::messages::TLInputMessageForwarded> forwardedItem(qint32 id, quint64 randomId)
 {
-    return QSharedPointer<tl::messages::TL_inputMessageForwarded>::create(id, qint64(randomId));
+    return tl::Ptr<tl::messages::TL_inputMessageForwarded>::create(id, qint64(randomId));
 }
 
 } // namespace
@@ -71,9 +71,9 @@ void ContextController::sendForward(CVPeerData* source, CVPeerData* destination,
     for (const auto& item : forwarded) {
         list.append(item);
     }
-    send(QSharedPointer<tl::messages::TLPForwardMessages>::create(
-             source->inputPeer(), destination->inputPeer(), list, config::appSettings().anonymousForwarding(),
-             true),
+    send(tl::Ptr<tl::messages::TLPForwardMessages>::create(source->inputPeer(), destination->inputPeer(),
+                                                           list, config::appSettings().anonymousForwarding(),
+                                                           true),
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
              [](const tl::CVLVoid&) {},
              [this, randomIds](const Error& error) { onForwardMessagesError(error, randomIds); }),
@@ -113,7 +113,7 @@ bool ContextController::resendMessage(HistoryMessage* message)
     if (!record.isForward() && message->isForwarded()) {
         return false;
     }
-    QSharedPointer<tl::TLInputMedia> inputMedia;
+    tl::Ptr<tl::TLInputMedia> inputMedia;
     if (!record.isForward() && message->hasMedia()) {
         inputMedia = message->media() != nullptr ? message->media()->toTLInputMedia() : nullptr;
         if (!inputMedia) {
@@ -146,12 +146,12 @@ void ContextController::sendContact(const PeerId& destinationId, const PeerId& u
     if (user == nullptr || !(user->isContact() || user->isSelf())) {
         return;
     }
-    auto input = QSharedPointer<tl::TL_inputMediaContact>::create();
+    auto input = tl::Ptr<tl::TL_inputMediaContact>::create();
     input->phoneNumber = phoneWithPlus(user->phone());
     input->email = user->email();
     input->firstName = user->firstName();
     input->lastName = user->lastName();
-    auto shown = QSharedPointer<tl::TL_messageMediaContact>::create();
+    auto shown = tl::Ptr<tl::TL_messageMediaContact>::create();
     shown->phoneNumber = input->phoneNumber;
     shown->email = input->email;
     shown->firstName = input->firstName;

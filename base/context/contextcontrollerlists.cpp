@@ -46,7 +46,7 @@ void ContextController::loadContacts()
         m_contactsRetry.isActive()) {
         return;
     }
-    m_contactsRequest = send(QSharedPointer<tl::contacts::TLPGetContacts>::create(QString()),
+    m_contactsRequest = send(tl::Ptr<tl::contacts::TLPGetContacts>::create(QString()),
                              rpc::RpcCallbackEx<tl::contacts::TLContacts>::create(
                                  [this](const tl::contacts::TLContacts& result) { onContactsLoaded(result); },
                                  [this](const Error& error) { onContactsLoadError(error); }),
@@ -79,7 +79,7 @@ void ContextController::onContactsLoadError(const Error& error)
 
 void ContextController::loadStatuses()
 {
-    send(QSharedPointer<tl::contacts::TLPGetStatuses>::create(),
+    send(tl::Ptr<tl::contacts::TLPGetStatuses>::create(),
          rpc::RpcCallbackEx<tl::TLUsersStatuses>::create(
              [this](const tl::TLUsersStatuses& result) { onStatusesLoaded(result); },
              [this](const Error& error) { onStatusesLoadError(error); }),
@@ -119,7 +119,7 @@ void ContextController::loadConversations(qint32 category)
         return;
     }
     m_conversationsRequests[category] =
-        send(QSharedPointer<tl::conversation::TLPGetConversations>::create(
+        send(tl::Ptr<tl::conversation::TLPGetConversations>::create(
                  m_context->model()->dialogsOldestDate(category), ConversationsPageSize,
                  conversationsFilters(category)),
              rpc::RpcCallbackEx<tl::conversation::TLConversations>::create(

@@ -26,9 +26,9 @@ namespace cvd::base {
 
 namespace {
 
-QSharedPointer<tl::reactions::TLReaction> emojiReaction(const QString& emoji)
+tl::Ptr<tl::reactions::TLReaction> emojiReaction(const QString& emoji)
 {
-    auto reaction = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+    auto reaction = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
     reaction->emoticon = emoji;
     return reaction;
 }
@@ -85,7 +85,7 @@ void ContextController::sendReaction(const PeerId& peerId, qint32 messageId, con
             chosen.resize(limit);
         }
     }
-    send(QSharedPointer<tl::messages::TLPSendReaction>::create(peer->inputPeer(), messageId, chosen),
+    send(tl::Ptr<tl::messages::TLPSendReaction>::create(peer->inputPeer(), messageId, chosen),
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
              [this, peerId, messageId, emoji, wasChosen](const tl::CVLVoid&) {
                  onReactionSent(peerId, messageId, emoji, wasChosen);

@@ -47,11 +47,11 @@ void Context::sendPhotoGalleries(const PeerId& peerId, const QList<QSharedPointe
         if (i % perGallery == 0 || !current) {
             auto gallery = QSharedPointer<GalleryUpload>::create();
             for (qsizetype j = i; j < i + qMin(count - i, perGallery); ++j) {
-                if (const QSharedPointer<tl::TLPhoto> photo = files[j]->photo()) {
+                if (const tl::Ptr<tl::TLPhoto> photo = files[j]->photo()) {
                     gallery->photos.append(photo);
                 }
             }
-            auto media = QSharedPointer<tl::TL_messageMediaPhotoGallery>::create();
+            auto media = tl::Ptr<tl::TL_messageMediaPhotoGallery>::create();
             media->photos = gallery->photos;
             HistoryMessage* message = controller()->createLocalMessage(peer, files.first()->caption(), media);
             if (message == nullptr) {
@@ -60,7 +60,7 @@ void Context::sendPhotoGalleries(const PeerId& peerId, const QList<QSharedPointe
                 }
                 break;
             }
-            for (const QSharedPointer<tl::TLPhoto>& photo : std::as_const(gallery->photos)) {
+            for (const tl::Ptr<tl::TLPhoto>& photo : std::as_const(gallery->photos)) {
                 attachUploadPhoto(model(), message, photo);
             }
             gallery->key = message->id();
@@ -104,8 +104,7 @@ void Context::onPhotoGalleryUploadProgress(net::Upload* upload)
     const int action = complete ? CVUserAction::Cancel : CVUserAction::UploadPhoto;
     model()->forEachMessageOfMedia(media, [&](HistoryMessage* message) {
         if (finished) {
-            auto files =
-                QSharedPointer<tl::TL_inputMediaUploadedPhotoGallery>::create(gallery->uploadedFiles);
+            auto files = tl::Ptr<tl::TL_inputMediaUploadedPhotoGallery>::create(gallery->uploadedFiles);
             if (!controller()->sendMediaMessage(message, files)) {
                 AppLog::instance()->write(logcat::Context, 3, true, 0,
                                           "onUploadProgress() sendMessage failed");

@@ -105,8 +105,8 @@ void ContextImpl::reload()
     if (model()->selfUser() != nullptr) {
         loadSelfDetails();
     } else {
-        auto request = QSharedPointer<tl::users::TLPGetUsers>::create();
-        request->users.append(QSharedPointer<tl::TL_inputUserSelf>::create());
+        auto request = tl::Ptr<tl::users::TLPGetUsers>::create();
+        request->users.append(tl::Ptr<tl::TL_inputUserSelf>::create());
         send(request,
              rpc::RpcCallbackEx<tl::users::TLUsers>::create(
                  [this](const tl::users::TLUsers& answer) {
@@ -114,7 +114,7 @@ void ContextImpl::reload()
                          logError("TLPGetUsers(self) not found");
                          return;
                      }
-                     for (const QSharedPointer<tl::TLUser>& user : answer.users) {
+                     for (const tl::Ptr<tl::TLUser>& user : answer.users) {
                          model()->addUser(user, true);
                      }
                      if (model()->selfUser() != nullptr) {
@@ -144,12 +144,12 @@ void ContextImpl::loadBusinessCategories()
 {
     m_categoriesRetry.stop();
     model()->businessCategories().clear();
-    m_categoriesRequest = send(QSharedPointer<tl::business::TLPGetBusinessCategories>::create(),
+    m_categoriesRequest = send(tl::Ptr<tl::business::TLPGetBusinessCategories>::create(),
                                rpc::RpcCallbackEx<tl::business::TLBusinessCategoriesResponse>::create(
                                    [this](const tl::business::TLBusinessCategoriesResponse& answer) {
                                        m_categoriesBackoff.reset();
                                        BusinessCategoryList& list = model()->businessCategories();
-                                       for (const QSharedPointer<tl::business::TLBusinessCategory>& category :
+                                       for (const tl::Ptr<tl::business::TLBusinessCategory>& category :
                                             answer.businessCategories) {
                                            list.add(category->id.value, category->name.toQString());
                                        }
@@ -178,7 +178,7 @@ void ContextImpl::cancelRequests()
 
 void ContextImpl::confirmReceivedMessages(CVPeerData* peer, qint32 maxId)
 {
-    send(QSharedPointer<tl::messages::TLPReceiveMessages>::create(peer->inputPeer(), maxId),
+    send(tl::Ptr<tl::messages::TLPReceiveMessages>::create(peer->inputPeer(), maxId),
          QSharedPointer<rpc::RpcErrorCallbackEx>::create(
              [](const Error& error) { logError("TLPReceiveMessages", error.toString()); }),
          SendOptions, 0);

@@ -42,15 +42,15 @@ constexpr quint64 NoCallId = 0x7FFFFFFFFFFFFFFFULL;
 constexpr qint32 SelfStatusTime = 0x7FFFFFFF;
 constexpr qint64 TemporarySelfId = 0x7FFFFFFFFFFFFFFFLL;
 
-QSharedPointer<tl::TLInputPeer> inputPeerUser(qint32 id, qint64 accessHash)
+tl::Ptr<tl::TLInputPeer> inputPeerUser(qint32 id, qint64 accessHash)
 {
-    auto peer = QSharedPointer<tl::TL_inputPeerUser>::create();
+    auto peer = tl::Ptr<tl::TL_inputPeerUser>::create();
     peer->userId = id;
     peer->accessHash = accessHash;
     return peer;
 }
 
-qint32 statusPrivacyOf(const QSharedPointer<tl::TLUserStatusPrivacy>& privacy)
+qint32 statusPrivacyOf(const tl::Ptr<tl::TLUserStatusPrivacy>& privacy)
 {
     if (privacy && privacy->asUserStatusPrivacyForContacts()) {
         return 1;
@@ -217,12 +217,12 @@ qint64 ContextModel::unreadTotal() const
     return qint64(m_unreadCounters[0]) + m_unreadCounters[1] + m_unreadCounters[2];
 }
 
-void ContextModel::applyPhoto(CVPeerData* peer, const QSharedPointer<tl::TLPhoto>& photo)
+void ContextModel::applyPhoto(CVPeerData* peer, const tl::Ptr<tl::TLPhoto>& photo)
 {
     peer->setPhoto(addPhoto(photo));
 }
 
-CVUser* ContextModel::addUser(const QSharedPointer<tl::TLUser>& object, bool apply)
+CVUser* ContextModel::addUser(const tl::Ptr<tl::TLUser>& object, bool apply)
 {
     if (object.isNull()) {
         return nullptr;
@@ -335,14 +335,14 @@ CVUser* ContextModel::addUser(const QSharedPointer<tl::TLUser>& object, bool app
     return u;
 }
 
-void ContextModel::addUsers(const QList<QSharedPointer<tl::TLUser>>& users, bool apply)
+void ContextModel::addUsers(const QList<tl::Ptr<tl::TLUser>>& users, bool apply)
 {
     for (const auto& object : users) {
         addUser(object, apply);
     }
 }
 
-CVChat* ContextModel::addChat(const QSharedPointer<tl::TLChat>& object)
+CVChat* ContextModel::addChat(const tl::Ptr<tl::TLChat>& object)
 {
     if (object.isNull()) {
         return nullptr;
@@ -355,7 +355,7 @@ CVChat* ContextModel::addChat(const QSharedPointer<tl::TLChat>& object)
     return c;
 }
 
-CVChannel* ContextModel::addChannel(const QSharedPointer<tl::TLChannel>& object)
+CVChannel* ContextModel::addChannel(const tl::Ptr<tl::TLChannel>& object)
 {
     if (object.isNull()) {
         return nullptr;
@@ -368,7 +368,7 @@ CVChannel* ContextModel::addChannel(const QSharedPointer<tl::TLChannel>& object)
     return c;
 }
 
-void ContextModel::addChannels(const QList<QSharedPointer<tl::TLChannel>>& channels)
+void ContextModel::addChannels(const QList<tl::Ptr<tl::TLChannel>>& channels)
 {
     for (const auto& object : channels) {
         addChannel(object);
@@ -376,7 +376,7 @@ void ContextModel::addChannels(const QList<QSharedPointer<tl::TLChannel>>& chann
 }
 
 anonymous::CVAnonymousChat*
-ContextModel::addAnonymousChat(const QSharedPointer<tl::anonymous::TLAnonymousChat>& object)
+ContextModel::addAnonymousChat(const tl::Ptr<tl::anonymous::TLAnonymousChat>& object)
 {
     if (object.isNull()) {
         return nullptr;
@@ -389,7 +389,7 @@ ContextModel::addAnonymousChat(const QSharedPointer<tl::anonymous::TLAnonymousCh
     return c;
 }
 
-void ContextModel::addAnonymousUsers(const QList<QSharedPointer<tl::anonymous::TLAnonymousUser>>& users)
+void ContextModel::addAnonymousUsers(const QList<tl::Ptr<tl::anonymous::TLAnonymousUser>>& users)
 {
     for (const auto& object : users) {
         if (object.isNull()) {
@@ -403,7 +403,7 @@ void ContextModel::addAnonymousUsers(const QList<QSharedPointer<tl::anonymous::T
     }
 }
 
-CVExternalUser* ContextModel::addExternalUser(const QSharedPointer<tl::TLExternalUser>& object)
+CVExternalUser* ContextModel::addExternalUser(const tl::Ptr<tl::TLExternalUser>& object)
 {
     const auto* email = object ? object->asExternalUserEmail() : nullptr;
     if (email == nullptr) {
@@ -435,7 +435,7 @@ void ContextModel::addPeers(const tl::TL_mentionedUserEntities& entities)
     }
 }
 
-CVPhotoMedia* ContextModel::addPhoto(const QSharedPointer<tl::TLPhoto>& object)
+CVPhotoMedia* ContextModel::addPhoto(const tl::Ptr<tl::TLPhoto>& object)
 {
     const auto* photo = object ? object->asPhoto() : nullptr;
     if (photo == nullptr) {
@@ -450,12 +450,12 @@ CVPhotoMedia* ContextModel::addPhoto(const QSharedPointer<tl::TLPhoto>& object)
     return registered;
 }
 
-CVSender* ContextModel::sender(const QSharedPointer<tl::TLSenderId>& senderId, bool createPlaceholder)
+CVSender* ContextModel::sender(const tl::Ptr<tl::TLSenderId>& senderId, bool createPlaceholder)
 {
     if (senderId.isNull()) {
         return nullptr;
     }
-    QSharedPointer<tl::TLCompositeUserId> composite;
+    tl::Ptr<tl::TLCompositeUserId> composite;
     if (const auto* user = senderId->asSenderIdUser()) {
         composite = user->userId;
     } else if (const auto* signedPost = senderId->asSenderIdChannelSigned()) {
@@ -510,7 +510,7 @@ void ContextModel::removeConferenceCall(const PeerId& peerId)
     }
 }
 
-PeerId ContextModel::peerOfConference(const QSharedPointer<tl::calls::conference::TLConferencePeer>& peer)
+PeerId ContextModel::peerOfConference(const tl::Ptr<tl::calls::conference::TLConferencePeer>& peer)
 {
     if (const auto* anonymousChat = peer ? peer->asConferencePeerAnonymousChat() : nullptr) {
         return PeerId(PeerId::AnonymousChat, anonymousChat->anonChatId.value);

@@ -9,6 +9,7 @@
 #include "base/objects/conferencecalltype.h"
 #include "base/objects/notificationssettings.h"
 #include "base/objects/peerid.h"
+#include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -166,15 +167,15 @@ public:
     qint32 scheduledCallsLatestStart(int list) const { return qint32(m_scheduledCallsLatestStart[list]); }
 
     // Finds or creates the user and applies the object; a new user is always filled.
-    CVUser* addUser(const QSharedPointer<tl::TLUser>& user, bool apply);
-    void addUsers(const QList<QSharedPointer<tl::TLUser>>& users, bool apply);
-    CVChat* addChat(const QSharedPointer<tl::TLChat>& chat);
-    CVChannel* addChannel(const QSharedPointer<tl::TLChannel>& channel);
-    void addChannels(const QList<QSharedPointer<tl::TLChannel>>& channels);
-    anonymous::CVAnonymousChat* addAnonymousChat(const QSharedPointer<tl::anonymous::TLAnonymousChat>& chat);
-    void addAnonymousUsers(const QList<QSharedPointer<tl::anonymous::TLAnonymousUser>>& users);
+    CVUser* addUser(const tl::Ptr<tl::TLUser>& user, bool apply);
+    void addUsers(const QList<tl::Ptr<tl::TLUser>>& users, bool apply);
+    CVChat* addChat(const tl::Ptr<tl::TLChat>& chat);
+    CVChannel* addChannel(const tl::Ptr<tl::TLChannel>& channel);
+    void addChannels(const QList<tl::Ptr<tl::TLChannel>>& channels);
+    anonymous::CVAnonymousChat* addAnonymousChat(const tl::Ptr<tl::anonymous::TLAnonymousChat>& chat);
+    void addAnonymousUsers(const QList<tl::Ptr<tl::anonymous::TLAnonymousUser>>& users);
     // A known address is returned unchanged.
-    CVExternalUser* addExternalUser(const QSharedPointer<tl::TLExternalUser>& user);
+    CVExternalUser* addExternalUser(const tl::Ptr<tl::TLExternalUser>& user);
     // A full answer of a registered chat, channel or anonymous chat: its users, then the
     // conversation with its members when the answer is newer. Unknown conversations stay unknown.
     void applyConversationFull(const tl::conversation::TLConversationFull& full);
@@ -182,23 +183,22 @@ public:
     void addPeers(const tl::TL_mentionedUserEntities& entities);
     // A page of the conversation list i: each listed chat's history gets its newest message and
     // unread count and is listed among the dialogs; the list's oldest date moves down.
-    void parseConversations(const QList<QSharedPointer<tl::conversation::TLConversation>>& conversations,
-                            int list);
+    void parseConversations(const QList<tl::Ptr<tl::conversation::TLConversation>>& conversations, int list);
     NotificationsSettings& notificationsSettings() { return m_notificationsSettings; }
     // The settings of a kind, of all chats or of one peer; a peer's change is queued.
-    void setNotifySettings(const QSharedPointer<tl::TL_userNotifySettings>& settings);
+    void setNotifySettings(const tl::Ptr<tl::TL_userNotifySettings>& settings);
     // Every level and every peer back to the defaults.
     void resetNotifySettings();
     // Loaded images, the peers' avatars among them, are released, and link previews that no
     // message shows are deleted.
     void trimMedia();
     // A TL_photo updates its registered object or makes one; other photos give null.
-    CVPhotoMedia* addPhoto(const QSharedPointer<tl::TLPhoto>& photo);
+    CVPhotoMedia* addPhoto(const tl::Ptr<tl::TLPhoto>& photo);
     // A registered document is refilled, else one of the document's kind is made; null for none.
-    CVDocumentMedia* addDocument(const QSharedPointer<tl::TLDocument>& document);
-    CVAudioMedia* addAudio(const QSharedPointer<tl::TLAudio>& audio);
+    CVDocumentMedia* addDocument(const tl::Ptr<tl::TLDocument>& document);
+    CVAudioMedia* addAudio(const tl::Ptr<tl::TLAudio>& audio);
     // A registered preview is refilled only with update.
-    CVWebpageMedia* addWebpage(const QSharedPointer<tl::opengraph::TLWebPage>& page, bool update);
+    CVWebpageMedia* addWebpage(const tl::Ptr<tl::opengraph::TLWebPage>& page, bool update);
     CVWebpageMedia* addWebpage(const tl::opengraph::TLWebPage& page, bool update);
     // A registered GIF of the id is refilled and answered.
     CVGiphyMedia* addGiphy(const tl::TL_messageMediaGiphy& gif);
@@ -208,7 +208,7 @@ public:
     // Deletes the preview unless a message shows it.
     void releaseWebpage(qint64 id);
     // The sender a message names; an unregistered user gets a placeholder only with createPlaceholder.
-    CVSender* sender(const QSharedPointer<tl::TLSenderId>& senderId, bool createPlaceholder);
+    CVSender* sender(const tl::Ptr<tl::TLSenderId>& senderId, bool createPlaceholder);
 
     // Files a message under its history's peer and id; false when the key is taken.
     bool registerMessage(HistoryMessage* message);
@@ -218,8 +218,8 @@ public:
     // it look their message up again.
     void destroyMessage(HistoryMessage* message);
     // A server message in the history of its chat: the sender's for a message to the own user.
-    HistoryMessage* addMessage(const QSharedPointer<tl::TLMessage>& message, bool detached);
-    void addMessages(const QList<QSharedPointer<tl::TLMessage>>& messages, bool detached);
+    HistoryMessage* addMessage(const tl::Ptr<tl::TLMessage>& message, bool detached);
+    void addMessages(const QList<tl::Ptr<tl::TLMessage>>& messages, bool detached);
     // A local outgoing copy of source in the target's history, by the own user or the given one.
     HistoryMessage* addForwardCopy(const PeerId& target, qint32 localId, const HistoryMessage* source);
     HistoryMessage* addForwardCopyAs(const PeerId& target, qint32 localId, anonymous::CVAnonymousUser* sender,
@@ -258,8 +258,9 @@ public:
     meetings::ScheduledMeeting*
     addScheduledMeeting(const tl::calls::scheduled::meeting::TLScheduledMeeting& meeting, bool request);
     // A page of meeting list i (0: the invitations); the list's start bounds widen.
-    void mergeScheduledMeetings(
-        const QList<QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeeting>>& meetings, int list);
+    void
+    mergeScheduledMeetings(const QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>>& meetings,
+                           int list);
     meetings::ScheduledMeeting* scheduledMeeting(quint64 id) const { return m_scheduledMeetings.value(id); }
     QList<meetings::ScheduledMeeting*> scheduledMeetings() const;
     // The meetings of a class (0 invitation, 1 planned, 2 with a chat) that are not cancelled.
@@ -267,8 +268,7 @@ public:
     meetings::ScheduledCall* addScheduledCall(const tl::calls::scheduled::TLScheduledCall& call,
                                               bool notRequest);
     // A page of scheduled-call list i (0: the invitations); the list's latest start moves up.
-    void mergeScheduledCalls(const QList<QSharedPointer<tl::calls::scheduled::TLScheduledCall>>& calls,
-                             int list);
+    void mergeScheduledCalls(const QList<tl::Ptr<tl::calls::scheduled::TLScheduledCall>>& calls, int list);
     meetings::ScheduledCall* scheduledCall(const ScheduledCallKey& key) const
     {
         return m_scheduledCalls.value(key);
@@ -277,7 +277,7 @@ public:
     // The calls not cancelled whose value (0 an invitation, 1 otherwise) is the given one.
     int scheduledCallsCount(int value) const;
     // The meetings and calls of a calendar answer; the loaded range grows at one end.
-    void addCalendarEvents(const QList<QSharedPointer<tl::calendar::TLCalendarEvent>>& events,
+    void addCalendarEvents(const QList<tl::Ptr<tl::calendar::TLCalendarEvent>>& events,
                            const TimeRange& range);
     const TimeRange& calendarRange() const { return m_calendarRange; }
     // The calendar marks of a day: the scheduled calls' first, then the meetings'.
@@ -293,7 +293,7 @@ public:
     // Makes the registered calls those of the organization's list.
     void syncConferenceCalls(const tl::calls::conference::TL_getConferenceCallsResponse& response);
     void applyConferenceCallFullInfo(const tl::calls::conference::TL_conferenceCallFullInfo& info);
-    static PeerId peerOfConference(const QSharedPointer<tl::calls::conference::TLConferencePeer>& peer);
+    static PeerId peerOfConference(const tl::Ptr<tl::calls::conference::TLConferencePeer>& peer);
 
     // Puts back the start values of the scalar state (not the status privacy), then clears.
     void reset();
@@ -301,7 +301,7 @@ public:
     void clear();
 
 private:
-    void applyPhoto(CVPeerData* peer, const QSharedPointer<tl::TLPhoto>& photo);
+    void applyPhoto(CVPeerData* peer, const tl::Ptr<tl::TLPhoto>& photo);
 
     Context* m_context;
     CVUser* m_selfUser = nullptr;

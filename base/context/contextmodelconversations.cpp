@@ -57,8 +57,8 @@ void ContextModel::applyConversationFull(const tl::conversation::TLConversationF
     }
 }
 
-void ContextModel::parseConversations(
-    const QList<QSharedPointer<tl::conversation::TLConversation>>& conversations, int list)
+void ContextModel::parseConversations(const QList<tl::Ptr<tl::conversation::TLConversation>>& conversations,
+                                      int list)
 {
     for (const auto& object : conversations) {
         const auto* conversation = object ? object->asConversation() : nullptr;
@@ -83,7 +83,7 @@ void ContextModel::parseConversations(
     }
 }
 
-void ContextModel::setNotifySettings(const QSharedPointer<tl::TL_userNotifySettings>& settings)
+void ContextModel::setNotifySettings(const tl::Ptr<tl::TL_userNotifySettings>& settings)
 {
     if (settings.isNull() || settings->state.isNull() || settings->peer.isNull()) {
         return;

@@ -33,7 +33,7 @@ template <typename Media> bool rekey(QHash<qint64, Media*>& table, qint64 oldId,
 
 } // namespace
 
-CVDocumentMedia* ContextModel::addDocument(const QSharedPointer<tl::TLDocument>& object)
+CVDocumentMedia* ContextModel::addDocument(const tl::Ptr<tl::TLDocument>& object)
 {
     const auto* document = object ? object->asDocument() : nullptr;
     if (document == nullptr) {
@@ -55,7 +55,7 @@ CVDocumentMedia* ContextModel::addDocument(const QSharedPointer<tl::TLDocument>&
     return media;
 }
 
-CVAudioMedia* ContextModel::addAudio(const QSharedPointer<tl::TLAudio>& audio)
+CVAudioMedia* ContextModel::addAudio(const tl::Ptr<tl::TLAudio>& audio)
 {
     if (!audio) {
         return nullptr;
@@ -69,7 +69,7 @@ CVAudioMedia* ContextModel::addAudio(const QSharedPointer<tl::TLAudio>& audio)
     return registered;
 }
 
-CVWebpageMedia* ContextModel::addWebpage(const QSharedPointer<tl::opengraph::TLWebPage>& page, bool update)
+CVWebpageMedia* ContextModel::addWebpage(const tl::Ptr<tl::opengraph::TLWebPage>& page, bool update)
 {
     return page ? addWebpage(*page, update) : nullptr;
 }

@@ -64,7 +64,7 @@ ContextModel::addScheduledMeeting(const tl::calls::scheduled::meeting::TLSchedul
 }
 
 void ContextModel::mergeScheduledMeetings(
-    const QList<QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeeting>>& meetings, int list)
+    const QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>>& meetings, int list)
 {
     for (const auto& object : meetings) {
         if (object.isNull()) {
@@ -105,8 +105,8 @@ ScheduledCall* ContextModel::addScheduledCall(const tl::calls::scheduled::TLSche
     return call;
 }
 
-void ContextModel::mergeScheduledCalls(
-    const QList<QSharedPointer<tl::calls::scheduled::TLScheduledCall>>& calls, int list)
+void ContextModel::mergeScheduledCalls(const QList<tl::Ptr<tl::calls::scheduled::TLScheduledCall>>& calls,
+                                       int list)
 {
     for (const auto& object : calls) {
         if (object.isNull()) {
@@ -129,7 +129,7 @@ int ContextModel::scheduledCallsCount(int value) const
     }));
 }
 
-void ContextModel::addCalendarEvents(const QList<QSharedPointer<tl::calendar::TLCalendarEvent>>& events,
+void ContextModel::addCalendarEvents(const QList<tl::Ptr<tl::calendar::TLCalendarEvent>>& events,
                                      const TimeRange& range)
 {
     for (const auto& event : events) {

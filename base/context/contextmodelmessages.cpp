@@ -84,7 +84,7 @@ void ContextModel::destroyMessage(HistoryMessage* message)
     refreshLinkedMessages(key);
 }
 
-HistoryMessage* ContextModel::addMessage(const QSharedPointer<tl::TLMessage>& object, bool detached)
+HistoryMessage* ContextModel::addMessage(const tl::Ptr<tl::TLMessage>& object, bool detached)
 {
     if (object.isNull()) {
         return nullptr;
@@ -100,7 +100,7 @@ HistoryMessage* ContextModel::addMessage(const QSharedPointer<tl::TLMessage>& ob
     return h != nullptr ? h->addMessage(object, detached) : nullptr;
 }
 
-void ContextModel::addMessages(const QList<QSharedPointer<tl::TLMessage>>& messages, bool detached)
+void ContextModel::addMessages(const QList<tl::Ptr<tl::TLMessage>>& messages, bool detached)
 {
     for (const auto& object : messages) {
         addMessage(object, detached);

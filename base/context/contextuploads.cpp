@@ -51,14 +51,14 @@ int uploadAction(qint32 kind)
 }
 
 // The photo a completed upload sets, when the upload is a photo.
-QSharedPointer<tl::TLInputPhoto> uploadedPhoto(const net::Upload& upload)
+tl::Ptr<tl::TLInputPhoto> uploadedPhoto(const net::Upload& upload)
 {
-    const QSharedPointer<tl::TLInputMedia> media = upload.inputMedia();
+    const tl::Ptr<tl::TLInputMedia> media = upload.inputMedia();
     const auto* photo = media ? media->asInputMediaUploadedPhotoExt() : nullptr;
     if (photo == nullptr) {
         return {};
     }
-    return QSharedPointer<tl::TL_inputPhotoUploaded>::create(photo->file, QString(), photo->geoPoint);
+    return tl::Ptr<tl::TL_inputPhotoUploaded>::create(photo->file, QString(), photo->geoPoint);
 }
 
 } // namespace
@@ -228,7 +228,7 @@ void Context::onPeerPhotoUploaded(net::Upload* upload, const PeerId& peerId)
     if (!upload->finished()) {
         return;
     }
-    const QSharedPointer<tl::TLInputPhoto> photo = uploadedPhoto(*upload);
+    const tl::Ptr<tl::TLInputPhoto> photo = uploadedPhoto(*upload);
     CVPeerData* peer = photo ? model()->peer(peerId) : nullptr;
     if (peer == nullptr) {
         return;
@@ -245,7 +245,7 @@ void Context::onBusinessProfilePhotoUploaded(net::Upload* upload)
     if (!upload->finished()) {
         return;
     }
-    if (const QSharedPointer<tl::TLInputPhoto> photo = uploadedPhoto(*upload)) {
+    if (const tl::Ptr<tl::TLInputPhoto> photo = uploadedPhoto(*upload)) {
         apiWrapper()->editBusinessProfilePhoto(photo);
     }
 }
@@ -255,7 +255,7 @@ void Context::onBusinessGalleryPhotoUploaded(net::Upload* upload)
     if (!upload->finished()) {
         return;
     }
-    if (const QSharedPointer<tl::TLInputPhoto> photo = uploadedPhoto(*upload)) {
+    if (const tl::Ptr<tl::TLInputPhoto> photo = uploadedPhoto(*upload)) {
         apiWrapper()->addBusinessProfileGalleryPhoto(photo);
     }
 }

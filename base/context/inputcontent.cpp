@@ -5,22 +5,22 @@
 
 namespace cvd::base {
 
-QSharedPointer<tl::messages::TL_richText> plainRichText(const QString& text)
+tl::Ptr<tl::messages::TL_richText> plainRichText(const QString& text)
 {
-    auto rich = QSharedPointer<tl::messages::TL_richText>::create();
+    auto rich = tl::Ptr<tl::messages::TL_richText>::create();
     rich->text = text;
     return rich;
 }
 
-QSharedPointer<tl::messages::TLInputMessageContent>
-inputContent(const QString& text, const QSharedPointer<tl::TLInputMedia>& media)
+tl::Ptr<tl::messages::TLInputMessageContent> inputContent(const QString& text,
+                                                          const tl::Ptr<tl::TLInputMedia>& media)
 {
     if (media.isNull()) {
-        auto content = QSharedPointer<tl::messages::TL_inputMessageContentText>::create();
+        auto content = tl::Ptr<tl::messages::TL_inputMessageContentText>::create();
         content->text = plainRichText(text);
         return content;
     }
-    auto content = QSharedPointer<tl::messages::TL_inputMessageContentMedia>::create();
+    auto content = tl::Ptr<tl::messages::TL_inputMessageContentMedia>::create();
     content->text = plainRichText(text);
     content->media = media;
     return content;

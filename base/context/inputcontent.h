@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 #include <QString>
 
@@ -14,9 +16,9 @@ class TL_richText;
 namespace cvd::base {
 
 // A plain rich text without entities.
-QSharedPointer<tl::messages::TL_richText> plainRichText(const QString& text);
+tl::Ptr<tl::messages::TL_richText> plainRichText(const QString& text);
 // What a sent message carries: the text alone, or the text with the input media.
-QSharedPointer<tl::messages::TLInputMessageContent>
-inputContent(const QString& text, const QSharedPointer<tl::TLInputMedia>& media);
+tl::Ptr<tl::messages::TLInputMessageContent> inputContent(const QString& text,
+                                                          const tl::Ptr<tl::TLInputMedia>& media);
 
 } // namespace cvd::base

@@ -21,7 +21,7 @@ CVMediaData* findUploadMedia(const ContextModel* model, qint32 kind, qint64 file
     }
 }
 
-void attachUploadPhoto(ContextModel* model, HistoryMessage* message, const QSharedPointer<tl::TLPhoto>& photo)
+void attachUploadPhoto(ContextModel* model, HistoryMessage* message, const tl::Ptr<tl::TLPhoto>& photo)
 {
     CVPhotoMedia* media = model->addPhoto(photo);
     if (media == nullptr) {

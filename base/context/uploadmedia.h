@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 #include <QtGlobal>
 
@@ -17,7 +19,6 @@ class HistoryMessage;
 CVMediaData* findUploadMedia(const ContextModel* model, qint32 kind, qint64 fileId);
 // Registers the photo and files the message under it, once: a gallery message shows several
 // photos, and its own media slot holds none of them.
-void attachUploadPhoto(ContextModel* model, HistoryMessage* message,
-                       const QSharedPointer<tl::TLPhoto>& photo);
+void attachUploadPhoto(ContextModel* model, HistoryMessage* message, const tl::Ptr<tl::TLPhoto>& photo);
 
 } // namespace cvd::base

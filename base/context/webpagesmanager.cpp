@@ -68,7 +68,7 @@ void WebpagesManager::loadByUrl(const QString& url)
     }
     // Kept before the send: a refused request reaches its error handler before send returns.
     m_pendingByUrl.insert(url, AsyncOp());
-    AsyncOp op = send(QSharedPointer<tl::opengraph::TLPGetWebPageByUrl>::create(url),
+    AsyncOp op = send(tl::Ptr<tl::opengraph::TLPGetWebPageByUrl>::create(url),
                       rpc::RpcCallbackEx<tl::opengraph::TLWebPage>::create(
                           [this, url](const tl::opengraph::TLWebPage& answer) {
                               m_pendingByUrl.remove(url);
@@ -126,7 +126,7 @@ void WebpagesManager::load(qint64 id)
         return;
     }
     m_pendingById.insert(id, AsyncOp());
-    AsyncOp op = send(QSharedPointer<tl::opengraph::TLPGetWebPageById>::create(id),
+    AsyncOp op = send(tl::Ptr<tl::opengraph::TLPGetWebPageById>::create(id),
                       rpc::RpcCallbackEx<tl::opengraph::TLWebPage>::create(
                           [this, id](const tl::opengraph::TLWebPage& answer) {
                               m_pendingById.remove(id);

@@ -62,8 +62,8 @@ std::optional<double> exifCoordinate(const QExifValue& value)
 
 FileReader::FileReader(const QString& path)
     : m_path(path)
-    , m_photo(QSharedPointer<tl::TL_photoEmpty>::create())
-    , m_geo(QSharedPointer<tl::TL_geoPointEmpty>::create())
+    , m_photo(tl::Ptr<tl::TL_photoEmpty>::create())
+    , m_geo(tl::Ptr<tl::TL_geoPointEmpty>::create())
 {}
 
 FileReader::FileReader(qint32 kind, const QString& path, const QByteArray& bytes)
@@ -100,7 +100,7 @@ bool FileReader::initialize(int mode)
     m_fileName = info.fileName();
     m_thumbSize = emptyPhotoSize(QStringLiteral("m"));
     m_fullSize = emptyPhotoSize(QStringLiteral("full"));
-    auto name = QSharedPointer<tl::TL_documentAttributeFilename>::create();
+    auto name = tl::Ptr<tl::TL_documentAttributeFilename>::create();
     name->fileName = m_fileName;
     m_attributes.append(name);
 
@@ -122,7 +122,7 @@ bool FileReader::initialize(int mode)
                 return false;
             }
             if (!decoded.isNull()) {
-                auto imageSize = QSharedPointer<tl::TL_documentAttributeImageSize>::create();
+                auto imageSize = tl::Ptr<tl::TL_documentAttributeImageSize>::create();
                 imageSize->w = decoded.width();
                 imageSize->h = decoded.height();
                 m_attributes.append(imageSize);
@@ -174,7 +174,7 @@ void FileReader::prepareMedia(const QString& mediaClass)
             m_mimeType = QStringLiteral("application/octet-stream");
             return;
         }
-        auto audio = QSharedPointer<tl::TL_documentAttributeAudio>::create();
+        auto audio = tl::Ptr<tl::TL_documentAttributeAudio>::create();
         audio->duration = qint32(duration / 1000);
         m_attributes.append(audio);
         return;
@@ -186,7 +186,7 @@ void FileReader::prepareMedia(const QString& mediaClass)
         return;
     }
     if (!video.firstFrame.isNull()) {
-        auto attribute = QSharedPointer<tl::TL_documentAttributeVideo>::create();
+        auto attribute = tl::Ptr<tl::TL_documentAttributeVideo>::create();
         attribute->duration = qint32(video.durationMs / 1000);
         attribute->w = video.width;
         attribute->h = video.height;
@@ -194,7 +194,7 @@ void FileReader::prepareMedia(const QString& mediaClass)
         firstFrame = video.firstFrame;
     }
     if (animation || video.animated) {
-        m_attributes.append(QSharedPointer<tl::TL_documentAttributeAnimated>::create());
+        m_attributes.append(tl::Ptr<tl::TL_documentAttributeAnimated>::create());
     }
     if (!firstFrame.isNull()) {
         makeThumbnail(firstFrame, ThumbnailSide);
@@ -231,7 +231,7 @@ void FileReader::readGeotag()
         return;
     }
     // The references compare exactly: anything but "N" and "E" is south and west.
-    auto point = QSharedPointer<tl::TL_geoPoint>::create();
+    auto point = tl::Ptr<tl::TL_geoPoint>::create();
     point->latitude = latitudeRef.toString() == QLatin1String("N") ? *latitude : -*latitude;
     point->longitude = longitudeRef.toString() == QLatin1String("E") ? *longitude : -*longitude;
     m_geo = point;
@@ -239,7 +239,7 @@ void FileReader::readGeotag()
 
 void FileReader::buildPhoto(const QString& caption)
 {
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     if (const auto* previous = m_photo ? m_photo->asPhoto() : nullptr) {
         photo->id = previous->id;
         photo->accessHash = previous->accessHash;
@@ -258,9 +258,9 @@ void FileReader::buildPhoto(const QString& caption)
     m_photo = photo;
 }
 
-void FileReader::buildDocument(qint32 size, const QSharedPointer<tl::TLPhotoSize>& thumb)
+void FileReader::buildDocument(qint32 size, const tl::Ptr<tl::TLPhotoSize>& thumb)
 {
-    auto document = QSharedPointer<tl::TL_document>::create();
+    auto document = tl::Ptr<tl::TL_document>::create();
     document->id = localId();
     document->accessHash = 0;
     document->date = Clock::instance().serverNow();
@@ -281,7 +281,7 @@ bool FileReader::initializeVoice(const QByteArray& data, qint64 durationMs)
     m_kind = Audio;
     m_mimeType = QStringLiteral("audio/ogg; codecs=opus");
     m_fileName = QCoreApplication::translate("FileReader", "Voice message");
-    auto audio = QSharedPointer<tl::TL_audio>::create();
+    auto audio = tl::Ptr<tl::TL_audio>::create();
     audio->id = localId();
     audio->accessHash = 0;
     audio->date = Clock::instance().serverNow();
@@ -304,7 +304,7 @@ bool FileReader::initializeLongText(const QString& text)
     m_bytes = text.toUtf8();
     const qint32 previewLength = config::serverConfig().maxTextFilePreviewLength;
     const QString preview = text.size() < previewLength ? text : text.left(previewLength).trimmed();
-    auto attribute = QSharedPointer<tl::TL_documentAttributeTextPreview>::create();
+    auto attribute = tl::Ptr<tl::TL_documentAttributeTextPreview>::create();
     attribute->text = preview;
     m_attributes.append(attribute);
     buildDocument(qint32(m_bytes.size()), emptyPhotoSize(QStringLiteral("full")));
@@ -332,39 +332,39 @@ qint64 FileReader::size() const
     return readsFromDisk() ? QFileInfo(m_path).size() : m_bytes.size();
 }
 
-QSharedPointer<tl::TLMessageMedia> FileReader::messageMedia() const
+tl::Ptr<tl::TLMessageMedia> FileReader::messageMedia() const
 {
     if (m_kind == Photo && m_photo) {
-        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
         media->photo = m_photo;
         return media;
     }
     if (m_kind == Audio && m_audio) {
-        auto media = QSharedPointer<tl::TL_messageMediaAudio>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaAudio>::create();
         media->audio = m_audio;
         return media;
     }
     if (m_document) {
-        auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaDocument>::create();
         media->document = m_document;
         return media;
     }
-    return QSharedPointer<tl::TL_messageMediaEmpty>::create();
+    return tl::Ptr<tl::TL_messageMediaEmpty>::create();
 }
 
-QSharedPointer<tl::TLDocumentType> FileReader::documentTypeObject() const
+tl::Ptr<tl::TLDocumentType> FileReader::documentTypeObject() const
 {
     switch (m_documentType) {
     case 0:
-        return QSharedPointer<tl::TL_documentTypeMeetingMinutes>::create();
+        return tl::Ptr<tl::TL_documentTypeMeetingMinutes>::create();
     case 1:
-        return QSharedPointer<tl::TL_documentTypeMeetingPresentation>::create();
+        return tl::Ptr<tl::TL_documentTypeMeetingPresentation>::create();
     case 2:
-        return QSharedPointer<tl::TL_documentTypeMeetingReport>::create();
+        return tl::Ptr<tl::TL_documentTypeMeetingReport>::create();
     case 3:
-        return QSharedPointer<tl::TL_documentTypeMeetingKPI>::create();
+        return tl::Ptr<tl::TL_documentTypeMeetingKPI>::create();
     default:
-        return QSharedPointer<tl::TL_documentTypeFile>::create();
+        return tl::Ptr<tl::TL_documentTypeFile>::create();
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QList>
@@ -62,8 +64,8 @@ public:
 
     // What the upload sends: the bytes for photos, voice and long texts, the file now on disk else.
     qint64 size() const;
-    QSharedPointer<tl::TLMessageMedia> messageMedia() const;
-    QSharedPointer<tl::TLDocumentType> documentTypeObject() const;
+    tl::Ptr<tl::TLMessageMedia> messageMedia() const;
+    tl::Ptr<tl::TLDocumentType> documentTypeObject() const;
     // Drawn on first use, then fixed.
     qint64 localId() const;
     qint64 thumbnailId() const;
@@ -76,12 +78,12 @@ public:
     const QString& caption() const { return m_caption; }
     const QByteArray& bytes() const { return m_bytes; }
     const QByteArray& thumbnailBytes() const { return m_thumbnailBytes; }
-    QSharedPointer<tl::TLPhoto> photo() const { return m_photo; }
-    void setPhoto(const QSharedPointer<tl::TLPhoto>& photo) { m_photo = photo; }
-    QSharedPointer<tl::TLGeoPoint> geo() const { return m_geo; }
-    QSharedPointer<tl::TL_audio> audio() const { return m_audio; }
-    QSharedPointer<tl::TL_document> document() const { return m_document; }
-    const QList<QSharedPointer<tl::TLDocumentAttribute>>& attributes() const { return m_attributes; }
+    tl::Ptr<tl::TLPhoto> photo() const { return m_photo; }
+    void setPhoto(const tl::Ptr<tl::TLPhoto>& photo) { m_photo = photo; }
+    tl::Ptr<tl::TLGeoPoint> geo() const { return m_geo; }
+    tl::Ptr<tl::TL_audio> audio() const { return m_audio; }
+    tl::Ptr<tl::TL_document> document() const { return m_document; }
+    const QList<tl::Ptr<tl::TLDocumentAttribute>>& attributes() const { return m_attributes; }
     // The prepared photo the photo dialogs show, at most 1280 pixels on its longer side; an image,
     // not a pixmap, since it is made on the worker.
     const QImage& preview() const { return m_preview; }
@@ -95,7 +97,7 @@ private:
     void makeThumbnail(const QImage& image, int limit);
     void readGeotag();
     void buildPhoto(const QString& caption);
-    void buildDocument(qint32 size, const QSharedPointer<tl::TLPhotoSize>& thumb);
+    void buildDocument(qint32 size, const tl::Ptr<tl::TLPhotoSize>& thumb);
 
     qint32 m_kind = NotPrepared;
     qint32 m_documentType = PlainFileType;
@@ -107,13 +109,13 @@ private:
     QByteArray m_thumbnailBytes;
     mutable qint64 m_localId = 0;
     mutable qint64 m_thumbnailId = 0;
-    QSharedPointer<tl::TLPhoto> m_photo;
-    QSharedPointer<tl::TLPhotoSize> m_thumbSize;
-    QSharedPointer<tl::TLPhotoSize> m_fullSize;
-    QSharedPointer<tl::TLGeoPoint> m_geo;
-    QSharedPointer<tl::TL_audio> m_audio;
-    QSharedPointer<tl::TL_document> m_document;
-    QList<QSharedPointer<tl::TLDocumentAttribute>> m_attributes;
+    tl::Ptr<tl::TLPhoto> m_photo;
+    tl::Ptr<tl::TLPhotoSize> m_thumbSize;
+    tl::Ptr<tl::TLPhotoSize> m_fullSize;
+    tl::Ptr<tl::TLGeoPoint> m_geo;
+    tl::Ptr<tl::TL_audio> m_audio;
+    tl::Ptr<tl::TL_document> m_document;
+    QList<tl::Ptr<tl::TLDocumentAttribute>> m_attributes;
     QImage m_preview;
 };
 

@@ -133,10 +133,10 @@ void FilesLoader::sendPart(qint32 offset)
     if (!m_inFlight.contains(offset)) {
         m_inFlight.insert(offset, 0);
     }
-    send(QSharedPointer<tl::storage::TLPGetFile>::create(
+    send(tl::Ptr<tl::storage::TLPGetFile>::create(
              m_location.organizationId,
-             QSharedPointer<tl::TL_inputFileLocation>::create(m_location.fileId, m_location.accessHash),
-             offset, PartSize),
+             tl::Ptr<tl::TL_inputFileLocation>::create(m_location.fileId, m_location.accessHash), offset,
+             PartSize),
          rpc::RpcCallbackEx<tl::storage::TLFile>::create(
              [this, offset](const tl::storage::TLFile& file) { onPartLoaded(file, offset); },
              [this, offset](const Error& error) { onPartError(error, offset); }),

@@ -45,21 +45,20 @@ QByteArray encodeJpeg(const QImage& image)
     return bytes;
 }
 
-QSharedPointer<tl::TLPhotoSize> cachedPhotoSize(const QString& type, const QImage& image,
-                                                const QByteArray& bytes)
+tl::Ptr<tl::TLPhotoSize> cachedPhotoSize(const QString& type, const QImage& image, const QByteArray& bytes)
 {
-    auto size = QSharedPointer<tl::TL_photoSizeCached>::create();
+    auto size = tl::Ptr<tl::TL_photoSizeCached>::create();
     size->type = type;
-    size->location = QSharedPointer<tl::TL_fileLocation>::create();
+    size->location = tl::Ptr<tl::TL_fileLocation>::create();
     size->width = image.width();
     size->height = image.height();
     size->bytes = tl::core::TLstring::fromBytes(bytes);
     return size;
 }
 
-QSharedPointer<tl::TLPhotoSize> emptyPhotoSize(const QString& type)
+tl::Ptr<tl::TLPhotoSize> emptyPhotoSize(const QString& type)
 {
-    auto size = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    auto size = tl::Ptr<tl::TL_photoSizeEmpty>::create();
     size->type = type;
     return size;
 }

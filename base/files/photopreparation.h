@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSharedPointer>
@@ -24,9 +26,8 @@ QImage fitInto(const QImage& image, int side);
 // JPEG at the quality of prepared photos; empty when it cannot be encoded.
 QByteArray encodeJpeg(const QImage& image);
 // A size of the given type with the zero location.
-QSharedPointer<tl::TLPhotoSize> cachedPhotoSize(const QString& type, const QImage& image,
-                                                const QByteArray& bytes);
-QSharedPointer<tl::TLPhotoSize> emptyPhotoSize(const QString& type);
+tl::Ptr<tl::TLPhotoSize> cachedPhotoSize(const QString& type, const QImage& image, const QByteArray& bytes);
+tl::Ptr<tl::TLPhotoSize> emptyPhotoSize(const QString& type);
 // The first page of a PDF file drawn on white, fitted into a square of the side; null when the
 // file is no PDF with a page of positive size.
 QImage pdfFirstPage(const QString& path, int side);

@@ -9,12 +9,12 @@ namespace cvd::net {
 
 namespace {
 
-QSharedPointer<tl::TLInputGeoPoint> inputGeoPoint(const QSharedPointer<tl::TLGeoPoint>& geo)
+tl::Ptr<tl::TLInputGeoPoint> inputGeoPoint(const tl::Ptr<tl::TLGeoPoint>& geo)
 {
     if (const auto* point = geo ? geo->asGeoPoint() : nullptr) {
-        return QSharedPointer<tl::TL_inputGeoPoint>::create(point->latitude, point->longitude);
+        return tl::Ptr<tl::TL_inputGeoPoint>::create(point->latitude, point->longitude);
     }
-    return QSharedPointer<tl::TL_inputGeoPointEmpty>::create();
+    return tl::Ptr<tl::TL_inputGeoPointEmpty>::create();
 }
 
 } // namespace
@@ -100,37 +100,37 @@ bool Upload::init()
     return !m_files.isEmpty();
 }
 
-QSharedPointer<tl::TL_inputFile> Upload::inputFileOf(const File& file)
+tl::Ptr<tl::TL_inputFile> Upload::inputFileOf(const File& file)
 {
-    return QSharedPointer<tl::TL_inputFile>::create(file.id, file.partsCount, file.name,
-                                                    tl::core::TLstring::fromBytes(file.md5.result()));
+    return tl::Ptr<tl::TL_inputFile>::create(file.id, file.partsCount, file.name,
+                                             tl::core::TLstring::fromBytes(file.md5.result()));
 }
 
-QSharedPointer<tl::TL_inputFile> Upload::inputFile() const
+tl::Ptr<tl::TL_inputFile> Upload::inputFile() const
 {
-    return m_files.isEmpty() ? QSharedPointer<tl::TL_inputFile>() : inputFileOf(*m_files.first());
+    return m_files.isEmpty() ? tl::Ptr<tl::TL_inputFile>() : inputFileOf(*m_files.first());
 }
 
-QSharedPointer<tl::TLInputMedia> Upload::inputMedia() const
+tl::Ptr<tl::TLInputMedia> Upload::inputMedia() const
 {
-    const QSharedPointer<tl::TLInputFile> file = inputFile();
+    const tl::Ptr<tl::TLInputFile> file = inputFile();
     const FileReader& reader = *m_reader;
-    const QSharedPointer<tl::TLPhoto> shownPhoto = reader.photo();
+    const tl::Ptr<tl::TLPhoto> shownPhoto = reader.photo();
     const auto* photo = shownPhoto ? shownPhoto->asPhoto() : nullptr;
     if (reader.kind() == FileReader::Photo && photo != nullptr) {
-        return QSharedPointer<tl::TL_inputMediaUploadedPhotoExt>::create(file, photo->caption,
-                                                                         inputGeoPoint(reader.geo()));
+        return tl::Ptr<tl::TL_inputMediaUploadedPhotoExt>::create(file, photo->caption,
+                                                                  inputGeoPoint(reader.geo()));
     }
     if (reader.kind() == FileReader::Audio) {
-        const QSharedPointer<tl::TL_audio> audio = reader.audio();
-        auto media = QSharedPointer<tl::TL_inputMediaUploadedAudio>::create();
+        const tl::Ptr<tl::TL_audio> audio = reader.audio();
+        auto media = tl::Ptr<tl::TL_inputMediaUploadedAudio>::create();
         media->file = file;
         media->duration = audio ? qint32(audio->duration) : 0;
         media->mimeType = reader.mimeType();
         return media;
     }
     if (!reader.thumbnailBytes().isEmpty() && m_files.size() > 1) {
-        auto media = QSharedPointer<tl::TL_inputMediaUploadedThumbDocument>::create();
+        auto media = tl::Ptr<tl::TL_inputMediaUploadedThumbDocument>::create();
         media->file = file;
         media->thumb = inputFileOf(*m_files.last());
         media->mimeType = reader.mimeType();
@@ -138,7 +138,7 @@ QSharedPointer<tl::TLInputMedia> Upload::inputMedia() const
         media->doctype = reader.documentTypeObject();
         return media;
     }
-    auto media = QSharedPointer<tl::TL_inputMediaUploadedDocument>::create();
+    auto media = tl::Ptr<tl::TL_inputMediaUploadedDocument>::create();
     media->file = file;
     media->mimeType = reader.mimeType();
     media->doctype = reader.documentTypeObject();

@@ -2,6 +2,7 @@
 
 #include "core/asyncop.h"
 #include "core/error.h"
+#include "tl/core/tlptr.h"
 
 #include <QByteArray>
 #include <QCryptographicHash>
@@ -82,14 +83,14 @@ public:
     // Makes the files from the reader; false when no usable file results.
     bool init();
     // The main file with the raw MD5 digest of its bytes.
-    QSharedPointer<tl::TL_inputFile> inputFile() const;
+    tl::Ptr<tl::TL_inputFile> inputFile() const;
     // The uploaded reader as the media of a message or a photo.
-    QSharedPointer<tl::TLInputMedia> inputMedia() const;
+    tl::Ptr<tl::TLInputMedia> inputMedia() const;
 
 private:
     friend class UploadsManager;
 
-    static QSharedPointer<tl::TL_inputFile> inputFileOf(const File& file);
+    static tl::Ptr<tl::TL_inputFile> inputFileOf(const File& file);
 
     QList<QSharedPointer<PartRequest>> m_inFlight;
     QList<QSharedPointer<PartRequest>> m_pending;

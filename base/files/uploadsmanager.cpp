@@ -119,9 +119,8 @@ void UploadsManager::sendInitUpload(const UploadPtr& upload)
 {
     const quint64 id = upload->id();
     const QSharedPointer<Upload::File> file = upload->m_files.at(upload->m_currentFile);
-    send(QSharedPointer<tl::storage::TLPInitUpload>::create(
-             file->id, file->size, QSharedPointer<tl::storage::TL_uploadTypeDocument>::create(),
-             file->partSize),
+    send(tl::Ptr<tl::storage::TLPInitUpload>::create(
+             file->id, file->size, tl::Ptr<tl::storage::TL_uploadTypeDocument>::create(), file->partSize),
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
              [this, id](const tl::CVLVoid&) { handleInitUpload(id); },
              [this, id](const Error& error) { onInitUploadError(error, id); }),
@@ -204,7 +203,7 @@ void UploadsManager::sendPart(const UploadPtr& upload, const PartPtr& part)
     const quint8 sendings = ++part->sendings;
     upload->m_inFlight.append(part);
     const QWeakPointer<Upload::PartRequest> weak = part;
-    AsyncOp request = send(QSharedPointer<tl::storage::TLPSaveFilePart>::create(
+    AsyncOp request = send(tl::Ptr<tl::storage::TLPSaveFilePart>::create(
                                part->file->id, part->index, tl::core::TLstring::fromBytes(part->data)),
                            rpc::RpcCallbackEx<tl::CVLVoid>::create(
                                [this, weak](const tl::CVLVoid&) {

@@ -18,14 +18,14 @@ namespace cvd::base {
 
 namespace {
 
-QString draftText(const QSharedPointer<tl::messages::TLRichText>& text)
+QString draftText(const tl::Ptr<tl::messages::TLRichText>& text)
 {
     const auto* rich = text ? text->asRichText() : nullptr;
     return rich != nullptr ? rich->text.toQString() : QString();
 }
 
 // The message of a draft, registered without being shown; service messages are no target.
-HistoryMessage* registeredItem(ContextModel* model, const QSharedPointer<tl::TLMessage>& message)
+HistoryMessage* registeredItem(ContextModel* model, const tl::Ptr<tl::TLMessage>& message)
 {
     HistoryMessage* item = model->addMessage(message, true);
     return item != nullptr && item->isMessage() ? item : nullptr;
@@ -105,23 +105,23 @@ bool Draft::equals(const Draft* other) const
     return true;
 }
 
-QSharedPointer<tl::messages::TLInputMessageDraft> Draft::toTL() const
+tl::Ptr<tl::messages::TLInputMessageDraft> Draft::toTL() const
 {
     switch (m_kind) {
     case Edit: {
-        auto draft = QSharedPointer<tl::messages::TL_inputMessageDraftEdit>::create();
+        auto draft = tl::Ptr<tl::messages::TL_inputMessageDraftEdit>::create();
         draft->text = plainRichText(m_text);
         draft->original = m_target != nullptr ? m_target->id() : 0;
         return draft;
     }
     case Reply: {
-        auto draft = QSharedPointer<tl::messages::TL_inputMessageDraftReply>::create();
+        auto draft = tl::Ptr<tl::messages::TL_inputMessageDraftReply>::create();
         draft->text = plainRichText(m_text);
         draft->replyTo = m_target != nullptr ? m_target->id() : 0;
         return draft;
     }
     case Forward: {
-        auto draft = QSharedPointer<tl::messages::TL_inputMessageDraftForward>::create();
+        auto draft = tl::Ptr<tl::messages::TL_inputMessageDraftForward>::create();
         draft->text = plainRichText(m_text);
         if (m_forwardSource != nullptr) {
             draft->source = m_forwardSource->inputPeer();
@@ -134,13 +134,12 @@ QSharedPointer<tl::messages::TLInputMessageDraft> Draft::toTL() const
     case Message:
         break;
     }
-    auto draft = QSharedPointer<tl::messages::TL_inputMessageDraft>::create();
+    auto draft = tl::Ptr<tl::messages::TL_inputMessageDraft>::create();
     draft->text = plainRichText(m_text);
     return draft;
 }
 
-std::unique_ptr<Draft> Draft::fromTL(const QSharedPointer<tl::messages::TLMessageDraft>& draft,
-                                     Context* context)
+std::unique_ptr<Draft> Draft::fromTL(const tl::Ptr<tl::messages::TLMessageDraft>& draft, Context* context)
 {
     if (draft.isNull() || context == nullptr) {
         return nullptr;
@@ -169,7 +168,7 @@ std::unique_ptr<Draft> Draft::fromTL(const QSharedPointer<tl::messages::TLMessag
     }
     if (const auto* forward = draft->asMessageDraftForward()) {
         QList<HistoryMessage*> messages;
-        for (const QSharedPointer<tl::TLMessage>& original : forward->originals) {
+        for (const tl::Ptr<tl::TLMessage>& original : forward->originals) {
             if (HistoryMessage* item = registeredItem(model, original)) {
                 messages.append(item);
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/context/messagekey.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QSharedPointer>
@@ -38,7 +39,7 @@ public:
 
     // The draft of a schema draft: an edit or reply needs its message item, a forward a known
     // source chat; null otherwise and for the empty draft.
-    static std::unique_ptr<Draft> fromTL(const QSharedPointer<tl::messages::TLMessageDraft>& draft,
+    static std::unique_ptr<Draft> fromTL(const tl::Ptr<tl::messages::TLMessageDraft>& draft,
                                          Context* context);
 
     Kind kind() const { return m_kind; }
@@ -62,7 +63,7 @@ public:
     // Same kind, text and target messages; the date and a forward's source do not count.
     bool equals(const Draft* other) const;
     // The form the server saves: the text without styles and the targets by id.
-    QSharedPointer<tl::messages::TLInputMessageDraft> toTL() const;
+    tl::Ptr<tl::messages::TLInputMessageDraft> toTL() const;
 
 private:
     Kind m_kind;

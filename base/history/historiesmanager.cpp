@@ -32,38 +32,38 @@ constexpr rpc::RpcSendOptions ReadOptions{3000, 3};
 constexpr qint32 NotFoundConversationCode = 126;
 constexpr qint32 ForbiddenActionForMessagesCode = 89;
 
-QSharedPointer<tl::conversation::TLInputMediaType> mediaTypeOf(SharedMediaType type)
+tl::Ptr<tl::conversation::TLInputMediaType> mediaTypeOf(SharedMediaType type)
 {
     const auto document = [](auto doctype) {
-        auto media = QSharedPointer<tl::conversation::TL_inputMediaTypeDocument>::create();
+        auto media = tl::Ptr<tl::conversation::TL_inputMediaTypeDocument>::create();
         media->doctype = doctype;
         return media;
     };
     switch (type) {
     case SharedMediaType::Photos:
-        return QSharedPointer<tl::conversation::TL_inputMediaTypePhoto>::create();
+        return tl::Ptr<tl::conversation::TL_inputMediaTypePhoto>::create();
     case SharedMediaType::Files:
-        return document(QSharedPointer<tl::TL_documentTypeFile>::create());
+        return document(tl::Ptr<tl::TL_documentTypeFile>::create());
     case SharedMediaType::MeetingMinutes:
-        return document(QSharedPointer<tl::TL_documentTypeMeetingMinutes>::create());
+        return document(tl::Ptr<tl::TL_documentTypeMeetingMinutes>::create());
     case SharedMediaType::MeetingPresentation:
-        return document(QSharedPointer<tl::TL_documentTypeMeetingPresentation>::create());
+        return document(tl::Ptr<tl::TL_documentTypeMeetingPresentation>::create());
     case SharedMediaType::Report:
-        return document(QSharedPointer<tl::TL_documentTypeMeetingReport>::create());
+        return document(tl::Ptr<tl::TL_documentTypeMeetingReport>::create());
     case SharedMediaType::Kpi:
-        return document(QSharedPointer<tl::TL_documentTypeMeetingKPI>::create());
+        return document(tl::Ptr<tl::TL_documentTypeMeetingKPI>::create());
     case SharedMediaType::VoiceMessages:
-        return QSharedPointer<tl::conversation::TL_inputMediaTypeAudio>::create();
+        return tl::Ptr<tl::conversation::TL_inputMediaTypeAudio>::create();
     case SharedMediaType::WebLinks:
-        return QSharedPointer<tl::conversation::TL_inputMediaTypeWebPage>::create();
+        return tl::Ptr<tl::conversation::TL_inputMediaTypeWebPage>::create();
     case SharedMediaType::Contacts:
-        return QSharedPointer<tl::conversation::TL_inputMediaTypeContact>::create();
+        return tl::Ptr<tl::conversation::TL_inputMediaTypeContact>::create();
     case SharedMediaType::Gifs:
-        return QSharedPointer<tl::conversation::TL_inputMediaTypeGif>::create();
+        return tl::Ptr<tl::conversation::TL_inputMediaTypeGif>::create();
     case SharedMediaType::GeoPoints:
         break;
     }
-    return QSharedPointer<tl::conversation::TL_inputMediaTypeGeoPoint>::create();
+    return tl::Ptr<tl::conversation::TL_inputMediaTypeGeoPoint>::create();
 }
 
 tl::core::TLTypeBoxed<tl::core::TLvector<tl::core::TLint>> idsOf(const QSet<HistoryMessage*>& messages,
@@ -254,7 +254,7 @@ void HistoriesManager::loadAround(History* history, qint32 messageId)
 void HistoriesManager::requestSlice(Slice slice, History* history, qint32 offsetId, qint32 limit,
                                     bool newestPart)
 {
-    auto request = QSharedPointer<tl::messages::TLPGetHistory>::create();
+    auto request = tl::Ptr<tl::messages::TLPGetHistory>::create();
     request->peer = history->peer()->inputPeer();
     request->offsetId = offsetId;
     request->limit = limit;
@@ -317,7 +317,7 @@ void HistoriesManager::onSliceFailed(Slice slice, History* history, const Error&
 
 void HistoriesManager::loadMessage(History* history, qint32 messageId)
 {
-    auto request = QSharedPointer<tl::messages::TLPGetMessages>::create();
+    auto request = tl::Ptr<tl::messages::TLPGetMessages>::create();
     request->peer = history->peer()->inputPeer();
     request->messages.append(messageId);
     send(request,
@@ -369,8 +369,7 @@ void HistoriesManager::sendReadHistory(History* history)
     if (!history->isInDialogs() || history->serverReadUntil(true) >= history->readUntil()) {
         return;
     }
-    send(QSharedPointer<tl::messages::TLPReadHistory>::create(history->peer()->inputPeer(),
-                                                              history->readUntil()),
+    send(tl::Ptr<tl::messages::TLPReadHistory>::create(history->peer()->inputPeer(), history->readUntil()),
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
              [this, history](const tl::CVLVoid&) { m_readRetries.succeeded(history); },
              [this, history](const Error& error) {
@@ -384,12 +383,12 @@ void HistoriesManager::sendReadHistory(History* history)
 
 void HistoriesManager::saveDraft(History* history)
 {
-    static const QSharedPointer<tl::messages::TLInputMessageDraft> empty =
-        QSharedPointer<tl::messages::TL_inputMessageDraftEmpty>::create();
+    static const tl::Ptr<tl::messages::TLInputMessageDraft> empty =
+        tl::Ptr<tl::messages::TL_inputMessageDraftEmpty>::create();
     cancelPending(m_draftRequests, history);
     const Draft* draft = history->draft();
     m_draftRequests.insert(
-        history, send(QSharedPointer<tl::conversation::TLPUpdateDraft>::create(
+        history, send(tl::Ptr<tl::conversation::TLPUpdateDraft>::create(
                           history->peer()->inputPeer(), draft != nullptr ? draft->toTL() : empty),
                       QSharedPointer<rpc::RpcErrorCallbackEx>::create([this, history](const Error& error) {
                           AppLog::instance()->write(LogCategory, 3, true, 0, "TLPUpdateDraft",
@@ -405,7 +404,7 @@ void HistoriesManager::loadMedia(History* history, SharedMediaType type)
     if (requests.contains(history) || history->isMediaComplete(type)) {
         return;
     }
-    auto request = QSharedPointer<tl::conversation::TLPGetMedia>::create();
+    auto request = tl::Ptr<tl::conversation::TLPGetMedia>::create();
     request->peer = history->peer()->inputPeer();
     request->mediaTypes.append(mediaTypeOf(type));
     request->offsetId = std::max(history->oldestMediaId(type), 0);
@@ -456,7 +455,7 @@ void HistoriesManager::deleteMessages(History* history, const QSet<HistoryMessag
     }
     const auto ids = idsOf(messages, false);
     if (!forOthers) {
-        send(QSharedPointer<tl::messages::TLPHideMessages>::create(history->peer()->inputPeer(), ids),
+        send(tl::Ptr<tl::messages::TLPHideMessages>::create(history->peer()->inputPeer(), ids),
              QSharedPointer<rpc::RpcErrorCallbackEx>::create([](const Error& error) {
                  AppLog::instance()->write(LogCategory, 3, true, 0, "TLPHideMessages", error.toString());
              }),
@@ -464,7 +463,7 @@ void HistoriesManager::deleteMessages(History* history, const QSet<HistoryMessag
         return;
     }
     const qsizetype count = ids.size();
-    send(QSharedPointer<tl::messages::TLPDeleteMessages>::create(history->peer()->inputPeer(), ids),
+    send(tl::Ptr<tl::messages::TLPDeleteMessages>::create(history->peer()->inputPeer(), ids),
          QSharedPointer<rpc::RpcErrorCallbackEx>::create([count](const Error& error) {
              AppLog::instance()->write(LogCategory, 3, true, 0, "TLPDeleteMessages", error.toString());
              if (error.code() != ForbiddenActionForMessagesCode || ApiUi::instance() == nullptr) {
@@ -488,7 +487,7 @@ void HistoriesManager::loadReactions(History* history, const QSet<HistoryMessage
         return;
     }
     AsyncOp op =
-        send(QSharedPointer<tl::messages::TLPGetMessagesReactions>::create(history->peer()->inputPeer(), ids),
+        send(tl::Ptr<tl::messages::TLPGetMessagesReactions>::create(history->peer()->inputPeer(), ids),
              rpc::RpcCallbackEx<tl::messages::TLGetMessagesReactionsResponse>::create(
                  [this, history](const tl::messages::TLGetMessagesReactionsResponse& answer) {
                      onReactionsLoaded(history, answer);

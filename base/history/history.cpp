@@ -299,7 +299,7 @@ void History::updateUnreadBar()
     }
 }
 
-HistoryMessage* History::addMessage(const QSharedPointer<tl::TLMessage>& object, bool detached)
+HistoryMessage* History::addMessage(const tl::Ptr<tl::TLMessage>& object, bool detached)
 {
     if (object.isNull()) {
         return nullptr;

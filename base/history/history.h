@@ -5,6 +5,7 @@
 #include "base/objects/cvmodelobject.h"
 #include "base/objects/cvuseraction.h"
 #include "base/objects/peerid.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QMap>
@@ -126,8 +127,8 @@ public:
     void appendItems(const QList<HistoryMessage*>& newestFirst);
     void prependItems(const QList<HistoryMessage*>& newestFirst);
     // The same for schema messages, which are registered first.
-    void appendMessages(const QList<QSharedPointer<tl::TLMessage>>& newestFirst);
-    void prependMessages(const QList<QSharedPointer<tl::TLMessage>>& newestFirst);
+    void appendMessages(const QList<tl::Ptr<tl::TLMessage>>& newestFirst);
+    void prependMessages(const QList<tl::Ptr<tl::TLMessage>>& newestFirst);
     // Takes every item out of the list; the registry keeps the messages and the ids stay.
     void clearItems();
     // The first unread message lies in the loaded part, or nothing older needs loading to find it.
@@ -178,7 +179,7 @@ public:
     // message that is registered already is answered as it is. Only a history that holds its
     // newest part lists an arriving message; otherwise the message moves the newest id and the
     // last message but not the loaded span, and is listed once the newest part is loaded.
-    HistoryMessage* addMessage(const QSharedPointer<tl::TLMessage>& message, bool detached);
+    HistoryMessage* addMessage(const tl::Ptr<tl::TLMessage>& message, bool detached);
     // A local outgoing, unread copy of the source showing its text and media, sent by the own
     // user or by the given anonymous user.
     HistoryMessage* createForwardCopy(qint32 localId, anonymous::CVAnonymousUser* sender,
@@ -253,8 +254,7 @@ public:
 
     // The line a service message of the sender at the date shows for its action; the names and
     // titles it embeds can start no inline command.
-    QString serviceText(const tl::TLMessageAction& action, const QSharedPointer<tl::TLSenderId>& from,
-                        qint32 date);
+    QString serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl::TLSenderId>& from, qint32 date);
     // The users' (anonymous users') names joined with ", ", "Unknown" for those not known.
     QString userNames(const QList<qint64>& ids) const;
     QString anonymousUserNames(const QList<qint64>& ids) const;
@@ -269,7 +269,7 @@ private:
     void removeFromBlock(HistoryItem* item);
     void clearBlocks();
     void placeSlice(const QList<HistoryMessage*>& newestFirst, bool atTop);
-    QList<HistoryMessage*> registerSlice(const QList<QSharedPointer<tl::TLMessage>>& newestFirst);
+    QList<HistoryMessage*> registerSlice(const QList<tl::Ptr<tl::TLMessage>>& newestFirst);
     // A message of a slice becomes the last one when it is the newest known.
     void takeAsNewest(HistoryMessage* message);
     // A listed server message widens the span of loaded ids.

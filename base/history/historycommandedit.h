@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/history/historyinputcommand.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::base {
 
@@ -14,8 +15,8 @@ public:
         : m_target(target)
     {}
 
-    Result run(History* history, const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
-               const QSharedPointer<tl::TLInputMedia>& inputMedia) override;
+    Result run(History* history, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
+               const tl::Ptr<tl::TLInputMedia>& inputMedia) override;
 
 private:
     HistoryMessage* m_target;

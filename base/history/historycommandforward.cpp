@@ -4,12 +4,13 @@
 #include "base/context/contextcontroller.h"
 #include "base/history/history.h"
 #include "base/objects/cvpeerdata.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::base {
 
 HistoryInputCommand::Result HistoryCommandForward::run(History* history, const QString& text,
-                                                       const QSharedPointer<tl::TLMessageMedia>& media,
-                                                       const QSharedPointer<tl::TLInputMedia>& inputMedia)
+                                                       const tl::Ptr<tl::TLMessageMedia>& media,
+                                                       const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     CVPeerData* peer = writablePeer(history);
     if (peer == nullptr || m_source == nullptr || m_messages.isEmpty()) {

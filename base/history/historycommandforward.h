@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/history/historyinputcommand.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 
@@ -17,8 +18,8 @@ public:
         , m_messages(messages)
     {}
 
-    Result run(History* history, const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
-               const QSharedPointer<tl::TLInputMedia>& inputMedia) override;
+    Result run(History* history, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
+               const tl::Ptr<tl::TLInputMedia>& inputMedia) override;
     bool allowsEmptyText() const override { return true; }
 
 private:

@@ -5,12 +5,13 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvpeerdata.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::base {
 
 HistoryInputCommand::Result HistoryCommandReplyTo::run(History* history, const QString& text,
-                                                       const QSharedPointer<tl::TLMessageMedia>& media,
-                                                       const QSharedPointer<tl::TLInputMedia>& inputMedia)
+                                                       const tl::Ptr<tl::TLMessageMedia>& media,
+                                                       const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     CVPeerData* peer = writablePeer(history);
     if (peer == nullptr || m_target == nullptr) {

@@ -12,8 +12,8 @@
 namespace cvd::base {
 
 HistoryInputCommand::Result HistoryCommandSendMessage::run(History* history, const QString& text,
-                                                           const QSharedPointer<tl::TLMessageMedia>& media,
-                                                           const QSharedPointer<tl::TLInputMedia>& inputMedia)
+                                                           const tl::Ptr<tl::TLMessageMedia>& media,
+                                                           const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     CVPeerData* peer = writablePeer(history);
     if (peer == nullptr) {
@@ -27,8 +27,8 @@ HistoryInputCommand::Result HistoryCommandSendMessage::run(History* history, con
 }
 
 void HistoryCommandSendMessage::sendInParts(History* history, const QString& text,
-                                            const QSharedPointer<tl::TLMessageMedia>& media,
-                                            const QSharedPointer<tl::TLInputMedia>& inputMedia)
+                                            const tl::Ptr<tl::TLMessageMedia>& media,
+                                            const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     CVPeerData* peer = writablePeer(history);
     if (peer == nullptr) {
@@ -44,7 +44,7 @@ void HistoryCommandSendMessage::sendInParts(History* history, const QString& tex
         }
         const bool first = offset == 0;
         controller->sendMessage(peer->peerId(), text.mid(offset, length),
-                                first ? media : QSharedPointer<tl::TL_messageMediaEmpty>::create(),
+                                first ? media : tl::Ptr<tl::TL_messageMediaEmpty>::create(),
                                 first ? inputMedia : nullptr);
         offset += length;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/history/historyinputcommand.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::base {
 
@@ -9,14 +10,13 @@ namespace cvd::base {
 class HistoryCommandSendMessage : public HistoryInputCommand
 {
 public:
-    Result run(History* history, const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
-               const QSharedPointer<tl::TLInputMedia>& inputMedia) override;
+    Result run(History* history, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
+               const tl::Ptr<tl::TLInputMedia>& inputMedia) override;
 
     // The text in messages of at most the server's length, never splitting a character; the
     // media go with the first.
-    static void sendInParts(History* history, const QString& text,
-                            const QSharedPointer<tl::TLMessageMedia>& media,
-                            const QSharedPointer<tl::TLInputMedia>& inputMedia);
+    static void sendInParts(History* history, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
+                            const tl::Ptr<tl::TLInputMedia>& inputMedia);
     // The text as a text document.
     static void sendAsDocument(History* history, const QString& text);
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 #include <QString>
 
@@ -29,8 +31,8 @@ public:
     virtual ~HistoryInputCommand() = default;
 
     // media is the chat's local copy of what inputMedia sends; both may be null.
-    virtual Result run(History* history, const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
-                       const QSharedPointer<tl::TLInputMedia>& inputMedia) = 0;
+    virtual Result run(History* history, const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
+                       const tl::Ptr<tl::TLInputMedia>& inputMedia) = 0;
     virtual bool allowsEmptyText() const { return false; }
 
 protected:

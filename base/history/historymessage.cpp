@@ -24,19 +24,19 @@ namespace cvd::base {
 
 namespace {
 
-QString plainText(const QSharedPointer<tl::messages::TLRichText>& text)
+QString plainText(const tl::Ptr<tl::messages::TLRichText>& text)
 {
     const auto* rich = text ? text->asRichText() : nullptr;
     return rich != nullptr ? rich->text.toQString() : QString();
 }
 
-bool isMedia(const QSharedPointer<tl::TLMessageMedia>& media)
+bool isMedia(const tl::Ptr<tl::TLMessageMedia>& media)
 {
     return media && media->typeId() != tl::TL_messageMediaEmpty::TypeId;
 }
 
 // Only ordinary buttons and those that open an anonymous chat send their id.
-QString buttonValue(const QSharedPointer<tl::ui::TLButton>& button)
+QString buttonValue(const tl::Ptr<tl::ui::TLButton>& button)
 {
     if (const auto* ordinary = button->asButtonOrdinary()) {
         return QString::number(ordinary->id.value);
@@ -47,7 +47,7 @@ QString buttonValue(const QSharedPointer<tl::ui::TLButton>& button)
     return {};
 }
 
-std::optional<InlineChoice> inlineChoiceFromTL(const QSharedPointer<tl::TLMessageMedia>& object)
+std::optional<InlineChoice> inlineChoiceFromTL(const tl::Ptr<tl::TLMessageMedia>& object)
 {
     if (const auto* media = object->asMessageMediaKeyboard()) {
         InlineChoice choice{InlineChoice::Keyboard, {}};
@@ -202,7 +202,7 @@ void HistoryMessage::setMedia(CVMedia* media)
     }
 }
 
-void HistoryMessage::updateMediaFromServer(const QSharedPointer<tl::TLMessageMedia>& object)
+void HistoryMessage::updateMediaFromServer(const tl::Ptr<tl::TLMessageMedia>& object)
 {
     if (m_media == nullptr && !m_inlineChoice) {
         if (isMedia(object)) {
@@ -247,7 +247,7 @@ void HistoryMessage::updateMediaFromServer(const QSharedPointer<tl::TLMessageMed
     }
 }
 
-void HistoryMessage::setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& object)
+void HistoryMessage::setMediaFromTL(const tl::Ptr<tl::TLMessageMedia>& object)
 {
     m_sharedMediaType = sharedMediaTypeOf(object.get());
     ContextModel* model = history()->model();
@@ -397,7 +397,7 @@ bool HistoryMessage::setReactions(QList<MessageReaction> reactions)
     return true;
 }
 
-void HistoryMessage::setReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions)
+void HistoryMessage::setReactionsFromTL(const tl::Ptr<tl::reactions::TLMessageReactions>& reactions)
 {
     if (reactions) {
         setReactions(messageReactionsFromTL(reactions));

@@ -6,6 +6,7 @@
 #include "base/history/sharedcontact.h"
 #include "base/history/sharedmediatype.h"
 #include "core/geopoint.h"
+#include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -127,9 +128,9 @@ public:
     // Files the message under the media in the registry (out of the old one's).
     void setMedia(CVMedia* media);
     // The registry's object for a schema media; kinds without a media object give none.
-    void setMediaFromTL(const QSharedPointer<tl::TLMessageMedia>& media);
+    void setMediaFromTL(const tl::Ptr<tl::TLMessageMedia>& media);
     // A confirmed local message: its media object takes the server's id and data.
-    void updateMediaFromServer(const QSharedPointer<tl::TLMessageMedia>& media);
+    void updateMediaFromServer(const tl::Ptr<tl::TLMessageMedia>& media);
     // What a media shows that has no media object of its own; each is empty for other media.
     // The gallery's photos are registered, in message order.
     const QList<CVPhotoMedia*>& galleryPhotos() const { return m_galleryPhotos; }
@@ -140,7 +141,7 @@ public:
 
 private:
     void setFlag(Flag flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~quint32(flag)); }
-    void setReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions);
+    void setReactionsFromTL(const tl::Ptr<tl::reactions::TLMessageReactions>& reactions);
     void setGalleryPhotos(const QList<CVPhotoMedia*>& photos);
     void clearObjectlessMedia();
 

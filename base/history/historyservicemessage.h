@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/history/historymessage.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 
@@ -19,10 +20,10 @@ public:
     HistoryServiceMessage(History* history, tl::TL_messageService& message);
 
     bool isMessage() const override { return false; }
-    const QSharedPointer<tl::TLMessageAction>& action() const { return m_action; }
+    const tl::Ptr<tl::TLMessageAction>& action() const { return m_action; }
 
 private:
-    QSharedPointer<tl::TLMessageAction> m_action;
+    tl::Ptr<tl::TLMessageAction> m_action;
 };
 
 } // namespace cvd::base

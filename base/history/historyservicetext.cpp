@@ -87,7 +87,7 @@ QString History::anonymousUserNames(const QList<qint64>& ids) const
     return names.join(QStringLiteral(", "));
 }
 
-QString History::serviceText(const tl::TLMessageAction& action, const QSharedPointer<tl::TLSenderId>& from,
+QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl::TLSenderId>& from,
                              qint32 date)
 {
     CVSender* sender = model()->sender(from, false);

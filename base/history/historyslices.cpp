@@ -22,21 +22,21 @@ void History::prependItems(const QList<HistoryMessage*>& newestFirst)
     placeSlice(newestFirst, true);
 }
 
-void History::appendMessages(const QList<QSharedPointer<tl::TLMessage>>& newestFirst)
+void History::appendMessages(const QList<tl::Ptr<tl::TLMessage>>& newestFirst)
 {
     placeSlice(registerSlice(newestFirst), false);
 }
 
-void History::prependMessages(const QList<QSharedPointer<tl::TLMessage>>& newestFirst)
+void History::prependMessages(const QList<tl::Ptr<tl::TLMessage>>& newestFirst)
 {
     placeSlice(registerSlice(newestFirst), true);
 }
 
-QList<HistoryMessage*> History::registerSlice(const QList<QSharedPointer<tl::TLMessage>>& newestFirst)
+QList<HistoryMessage*> History::registerSlice(const QList<tl::Ptr<tl::TLMessage>>& newestFirst)
 {
     QList<HistoryMessage*> messages;
     messages.reserve(newestFirst.size());
-    for (const QSharedPointer<tl::TLMessage>& object : newestFirst) {
+    for (const tl::Ptr<tl::TLMessage>& object : newestFirst) {
         if (HistoryMessage* message = addMessage(object, true)) {
             messages.append(message);
         }

@@ -20,7 +20,7 @@ MessageReaction::MessageReaction(const QString& reaction, qint32 count, qint64 c
     , m_chosenAt(chosenAt)
 {}
 
-MessageReaction MessageReaction::fromTL(const QSharedPointer<tl::reactions::TLReactionCounter>& counter)
+MessageReaction MessageReaction::fromTL(const tl::Ptr<tl::reactions::TLReactionCounter>& counter)
 {
     if (counter->reaction.isNull()) {
         throw CVException(Location, "data == nullptr");
@@ -45,12 +45,11 @@ qint32 MessageReaction::emoji() const
     return m_emoji;
 }
 
-QList<MessageReaction>
-messageReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions)
+QList<MessageReaction> messageReactionsFromTL(const tl::Ptr<tl::reactions::TLMessageReactions>& reactions)
 {
     QList<MessageReaction> result;
     result.reserve(reactions->reactionCounters.size());
-    for (const QSharedPointer<tl::reactions::TLReactionCounter>& counter : reactions->reactionCounters) {
+    for (const tl::Ptr<tl::reactions::TLReactionCounter>& counter : reactions->reactionCounters) {
         result.append(MessageReaction::fromTL(counter));
     }
     return result;

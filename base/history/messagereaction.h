@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -19,7 +21,7 @@ public:
     MessageReaction(const QString& reaction, qint32 count, qint64 chosenAt);
 
     // Throws CVException without a reaction and TLBadTypeIdException for a reaction of another kind.
-    static MessageReaction fromTL(const QSharedPointer<tl::reactions::TLReactionCounter>& counter);
+    static MessageReaction fromTL(const tl::Ptr<tl::reactions::TLReactionCounter>& counter);
 
     // The emoji list position (1-based) of the emoji the text begins with; 0 for none, which is
     // looked up again on the next call.
@@ -45,7 +47,6 @@ private:
 };
 
 // The message's reactions in the server's order; an entry that throws drops the whole list.
-QList<MessageReaction>
-messageReactionsFromTL(const QSharedPointer<tl::reactions::TLMessageReactions>& reactions);
+QList<MessageReaction> messageReactionsFromTL(const tl::Ptr<tl::reactions::TLMessageReactions>& reactions);
 
 } // namespace cvd::base

@@ -216,7 +216,7 @@ void AccountManager::getCurrentAccount()
     if (config::currentAuthKey().kind == config::CurrentAuthKey::TemporaryKind) {
         return;
     }
-    send(QSharedPointer<tl::account::TLPGetCurrentAccount>::create(),
+    send(tl::Ptr<tl::account::TLPGetCurrentAccount>::create(),
          rpc::RpcCallbackEx<tl::TLAccount>::create(
              [this](const tl::TLAccount& account) {
                  m_accountRetry.backoff.reset();
@@ -251,7 +251,7 @@ void AccountManager::clear()
 
 void AccountManager::logout(std::function<void()> completion)
 {
-    send(QSharedPointer<tl::auth::TLPLogOut>::create(),
+    send(tl::Ptr<tl::auth::TLPLogOut>::create(),
          rpc::RpcCallbackEx<tl::auth::TLLogoutResponse>::create(
              [completion](const tl::auth::TLLogoutResponse&) {
                  if (completion) {
@@ -274,7 +274,7 @@ void AccountManager::getNotifySettings()
         return;
     }
     const qint64 accountId = account->id();
-    send(QSharedPointer<tl::account::TLPGetNotifySettings>::create(),
+    send(tl::Ptr<tl::account::TLPGetNotifySettings>::create(),
          rpc::RpcCallbackEx<tl::account::TLGetNotifySettingsResponse>::create(
              [this, accountId](const tl::account::TLGetNotifySettingsResponse& answer) {
                  m_notifySettingsRetry.backoff.reset();
@@ -282,12 +282,12 @@ void AccountManager::getNotifySettings()
                  if (target == nullptr) {
                      return;
                  }
-                 for (const QSharedPointer<tl::TLAccountNotifySettings>& settings : answer.accountSettings) {
+                 for (const tl::Ptr<tl::TLAccountNotifySettings>& settings : answer.accountSettings) {
                      if (settings) {
                          target->applyNotifySettings(*settings);
                      }
                  }
-                 for (const QSharedPointer<tl::TLUserNotifySettings>& entry : answer.userSettings) {
+                 for (const tl::Ptr<tl::TLUserNotifySettings>& entry : answer.userSettings) {
                      const auto settings = entry.dynamicCast<tl::TL_userNotifySettings>();
                      if (Context* context = settings ? findContext(settings->organizationId) : nullptr) {
                          context->model()->setNotifySettings(settings);
@@ -312,7 +312,7 @@ void AccountManager::getBusinessProfileStatus()
         return;
     }
     const qint64 accountId = account->id();
-    send(QSharedPointer<tl::business::TLPGetBusinessProfileStatus>::create(),
+    send(tl::Ptr<tl::business::TLPGetBusinessProfileStatus>::create(),
          rpc::RpcCallbackEx<tl::business::TLBusinessProfileStatus>::create(
              [this, accountId](const tl::business::TLBusinessProfileStatus& status) {
                  m_businessStatusRetry.backoff.reset();
@@ -336,7 +336,7 @@ void AccountManager::getBusinessProfileStatus()
 
 void AccountManager::getOAuthToken()
 {
-    send(QSharedPointer<tl::auth::TLPGetOAuthToken>::create(),
+    send(tl::Ptr<tl::auth::TLPGetOAuthToken>::create(),
          rpc::RpcCallbackEx<tl::auth::TLOAuthToken>::create(
              [this](const tl::auth::TLOAuthToken& answer) {
                  m_oauthRetry.backoff.reset();
@@ -357,7 +357,7 @@ void AccountManager::getOAuthToken()
 
 void AccountManager::downgradeFromBusiness()
 {
-    send(QSharedPointer<tl::business::TLPDowngradeFromBusiness>::create(),
+    send(tl::Ptr<tl::business::TLPDowngradeFromBusiness>::create(),
          rpc::RpcCallbackEx<tl::CVLVoid>::create(
              [this](const tl::CVLVoid&) {
                  if (PersistentAccount* account = m_account->asPersistent()) {
@@ -374,8 +374,7 @@ void AccountManager::downgradeFromBusiness()
 
 void AccountManager::getPublicOrganizations(qint32 offset)
 {
-    send(QSharedPointer<tl::organization::TLPGetPublicOrganizations>::create(PublicOrganizationsPageSize,
-                                                                             offset),
+    send(tl::Ptr<tl::organization::TLPGetPublicOrganizations>::create(PublicOrganizationsPageSize, offset),
          rpc::RpcCallbackEx<tl::organization::TLSearchOrganizationsResponse>::create(
              [this, offset](const tl::organization::TLSearchOrganizationsResponse& answer) {
                  m_organizationsRetry.backoff.reset();
@@ -383,8 +382,7 @@ void AccountManager::getPublicOrganizations(qint32 offset)
                  if (account == nullptr) {
                      return;
                  }
-                 for (const QSharedPointer<tl::organization::TLOrganization>& organization :
-                      answer.organizations) {
+                 for (const tl::Ptr<tl::organization::TLOrganization>& organization : answer.organizations) {
                      if (organization) {
                          account->addOrganization(*organization);
                      }
@@ -407,7 +405,7 @@ void AccountManager::getPublicOrganizations(qint32 offset)
 
 void AccountManager::authorizeTempAccount(const QString& token, ErrorFunction error)
 {
-    send(QSharedPointer<tl::auth::TLPAuthorizeTempAccount>::create(token),
+    send(tl::Ptr<tl::auth::TLPAuthorizeTempAccount>::create(token),
          rpc::RpcCallbackEx<tl::auth::TLTempAuthorization>::create(
              [this](const tl::auth::TLTempAuthorization& answer) { updateAuthorization(answer); },
              [error](const Error& failure) {
@@ -421,7 +419,7 @@ void AccountManager::authorizeTempAccount(const QString& token, ErrorFunction er
 
 void AccountManager::authorizeTempUser(qint32 organizationId, const QString& token, ErrorFunction error)
 {
-    send(QSharedPointer<tl::auth::TLPAuthorizeTempUser>::create(organizationId, token),
+    send(tl::Ptr<tl::auth::TLPAuthorizeTempUser>::create(organizationId, token),
          rpc::RpcCallbackEx<tl::auth::TLTempUserAuthorization>::create(
              [this](const tl::auth::TLTempUserAuthorization& answer) { updateTempUserAuthorization(answer); },
              [error](const Error& failure) {
@@ -436,7 +434,7 @@ void AccountManager::authorizeTempUser(qint32 organizationId, const QString& tok
 void AccountManager::getPasswordSettings(std::function<void(const AccountPasswordSettings&)> settings,
                                          std::function<void()> noPassword)
 {
-    send(QSharedPointer<tl::account::TLPGetTwoAuthPasswordSettings>::create(),
+    send(tl::Ptr<tl::account::TLPGetTwoAuthPasswordSettings>::create(),
          rpc::RpcCallbackEx<tl::account::TLTwoAuthPasswordSettings>::create(
              [settings, noPassword](const tl::account::TLTwoAuthPasswordSettings& answer) {
                  if (answer.typeId() == tl::account::TL_twoAuthPasswordSettings::TypeId) {
@@ -459,7 +457,7 @@ void AccountManager::getPasswordSettings(std::function<void(const AccountPasswor
 void AccountManager::verifyPassword(const QString& password, std::function<void()> valid,
                                     std::function<void()> invalid)
 {
-    send(QSharedPointer<tl::account::TLPVerifyTwoAuthPassword>::create(password),
+    send(tl::Ptr<tl::account::TLPVerifyTwoAuthPassword>::create(password),
          rpc::RpcCallbackEx<tl::account::TLVerifyTwoAuthPasswordResponse>::create(
              [valid, invalid](const tl::account::TLVerifyTwoAuthPasswordResponse& answer) {
                  if (answer.isValid) {
@@ -485,7 +483,7 @@ void AccountManager::verifyPassword(const QString& password, std::function<void(
 
 void AccountManager::deleteAccount(bool force, const QString& password)
 {
-    send(QSharedPointer<tl::account::TLPDeleteAccount>::create(force, password),
+    send(tl::Ptr<tl::account::TLPDeleteAccount>::create(force, password),
          rpc::RpcCallbackEx<tl::auth::TLLogoutResponse>::create(
              [](const tl::auth::TLLogoutResponse&) {
                  if (CVAppManager* manager = CVAppManager::instance()) {

@@ -19,17 +19,17 @@ QSharedPointer<rpc::RpcAbstractCallback> loggingCallback(const char* name)
                                                    });
 }
 
-QSharedPointer<tl::TLAccountNotifySettings> accountSettingsOf(qint8 kind)
+tl::Ptr<tl::TLAccountNotifySettings> accountSettingsOf(qint8 kind)
 {
     switch (kind) {
     case 0:
-        return QSharedPointer<tl::TL_accountNotifySettingsUsers>::create();
+        return tl::Ptr<tl::TL_accountNotifySettingsUsers>::create();
     case 1:
-        return QSharedPointer<tl::TL_accountNotifySettingsChats>::create();
+        return tl::Ptr<tl::TL_accountNotifySettingsChats>::create();
     case 2:
-        return QSharedPointer<tl::TL_accountNotifySettingsChannels>::create();
+        return tl::Ptr<tl::TL_accountNotifySettingsChannels>::create();
     case 3:
-        return QSharedPointer<tl::TL_accountNotifySettingsEmails>::create();
+        return tl::Ptr<tl::TL_accountNotifySettingsEmails>::create();
     default:
         return nullptr;
     }
@@ -39,21 +39,21 @@ QSharedPointer<tl::TLAccountNotifySettings> accountSettingsOf(qint8 kind)
 
 void AccountNotificationsController::updateState(qint8 kind, const NotifySettingState& state)
 {
-    const QSharedPointer<tl::TLAccountNotifySettings> settings = accountSettingsOf(kind);
+    const tl::Ptr<tl::TLAccountNotifySettings> settings = accountSettingsOf(kind);
     if (!settings) {
         AppLog::instance()->write(nullptr, 3, false, 0,
                                   "AccountNotificationsController::updateState() unknown peer type");
         return;
     }
     settings->state = state.toTL();
-    const auto request = QSharedPointer<tl::account::TLPUpdateAccountNotifySettings>::create();
+    const auto request = tl::Ptr<tl::account::TLPUpdateAccountNotifySettings>::create();
     request->settings = settings;
     send(request, loggingCallback("TLPUpdateAccountNotifySettings"), {}, 0, nullptr);
 }
 
 void AccountNotificationsController::reset()
 {
-    send(QSharedPointer<tl::account::TLPResetAccountNotifySettings>::create(),
+    send(tl::Ptr<tl::account::TLPResetAccountNotifySettings>::create(),
          loggingCallback("TLPResetAccountNotifySettings"), {}, 0, nullptr);
 }
 

@@ -53,7 +53,7 @@ QSharedPointer<AccountRole> AccountRole::fromTL(const adm::TLAccountRole& role)
     auto result = QSharedPointer<AccountRole>::create();
     result->id = role.id;
     result->name = role.name.toQString();
-    for (const QSharedPointer<adm::TLPermission>& permission : role.permissions) {
+    for (const tl::Ptr<adm::TLPermission>& permission : role.permissions) {
         if (permission) {
             result->permissions.insert(permissionNumber(permission->typeId()));
         }

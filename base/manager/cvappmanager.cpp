@@ -42,7 +42,7 @@ template <typename... Parts> void log(int level, quint8 verbosity, const Parts&.
 
 // The update envelopes have no reader: the id already picked one of their two constructors.
 template <typename Envelope, typename Full, typename Short>
-QSharedPointer<Envelope> readEnvelope(quint32 typeId, tl::core::TLstream& message)
+tl::Ptr<Envelope> readEnvelope(quint32 typeId, tl::core::TLstream& message)
 {
     if (typeId == Full::TypeId) {
         return tl::core::readObject<Full>(message);
@@ -294,8 +294,7 @@ void CVAppManager::requestServerConfig(std::function<void(bool)> done)
             }
         },
         [this, done](const Error& error) { onConfigError(error, done); });
-    m_configRequest =
-        send(QSharedPointer<tl::config::TLPGetConfig>::create(), callback, {5000, 3}, 0, nullptr);
+    m_configRequest = send(tl::Ptr<tl::config::TLPGetConfig>::create(), callback, {5000, 3}, 0, nullptr);
 }
 
 void CVAppManager::onConfigError(const Error& error, const std::function<void(bool)>& done)
@@ -492,7 +491,7 @@ void CVAppManager::handlerGlobal(tl::core::TLstream& message)
     }
     case tl::updates::TL_userUpdates::TypeId:
     case tl::updates::TL_userUpdatesShort::TypeId: {
-        const QSharedPointer<tl::updates::TLUserUpdates> updates =
+        const tl::Ptr<tl::updates::TLUserUpdates> updates =
             readEnvelope<tl::updates::TLUserUpdates, tl::updates::TL_userUpdates,
                          tl::updates::TL_userUpdatesShort>(typeId, message);
         if (Context* context = findContext(updates->organizationId)) {
@@ -502,7 +501,7 @@ void CVAppManager::handlerGlobal(tl::core::TLstream& message)
     }
     case tl::updates::TL_transientUpdates::TypeId:
     case tl::updates::TL_transientUpdatesShort::TypeId: {
-        const QSharedPointer<tl::updates::TLTransientUpdates> updates =
+        const tl::Ptr<tl::updates::TLTransientUpdates> updates =
             readEnvelope<tl::updates::TLTransientUpdates, tl::updates::TL_transientUpdates,
                          tl::updates::TL_transientUpdatesShort>(typeId, message);
         if (Context* context = findContext(updates->organizationId)) {

@@ -25,7 +25,7 @@ CVAppManager* manager()
     return CVAppManager::instance();
 }
 
-QString emailText(const QSharedPointer<tl::TLEmail>& email)
+QString emailText(const tl::Ptr<tl::TLEmail>& email)
 {
     return email ? email->address.toQString() : QString();
 }
@@ -104,7 +104,7 @@ void PersistentAccount::update(const tl::TLAccount& account)
         AppLog::instance()->write(nullptr, 4, false, 0, "PersistentAccount::update() different account id");
         return;
     }
-    const auto addOrUpdate = [this](const QSharedPointer<org::TLOrganization>& organization) {
+    const auto addOrUpdate = [this](const tl::Ptr<org::TLOrganization>& organization) {
         if (!organization) {
             return;
         }
@@ -114,22 +114,22 @@ void PersistentAccount::update(const tl::TLAccount& account)
             addOrganization(*organization);
         }
     };
-    for (const QSharedPointer<org::TLOrganization>& organization : account.joinedOrganizations) {
+    for (const tl::Ptr<org::TLOrganization>& organization : account.joinedOrganizations) {
         addOrUpdate(organization);
     }
     // The users the account knows join the registries of their organizations' contexts.
-    for (const QSharedPointer<tl::TLUser>& user : account.users) {
+    for (const tl::Ptr<tl::TLUser>& user : account.users) {
         if (Context* context = user ? findContext(user->organizationId) : nullptr) {
             context->model()->addUser(user, false);
         }
     }
-    for (const QSharedPointer<org::TLOrganization>& organization : account.invitedOrganizations) {
+    for (const tl::Ptr<org::TLOrganization>& organization : account.invitedOrganizations) {
         addOrUpdate(organization);
     }
     for (const QSharedPointer<CVOrganization>& organization : std::as_const(m_organizations)) {
         organization->clearRoles();
     }
-    for (const QSharedPointer<tl::administration::TLMembership>& membership : account.roles) {
+    for (const tl::Ptr<tl::administration::TLMembership>& membership : account.roles) {
         if (!membership || !membership->role || !membership->context) {
             continue;
         }
@@ -266,7 +266,7 @@ void PersistentAccount::setOrganizationName(qint32 id, const QString& name)
     changeOrganization(id, [&name](CVOrganization& organization) { organization.setName(name); });
 }
 
-void PersistentAccount::setOrganizationPhoto(qint32 id, const QSharedPointer<tl::TLPhoto>& photo)
+void PersistentAccount::setOrganizationPhoto(qint32 id, const tl::Ptr<tl::TLPhoto>& photo)
 {
     changeOrganization(id, [&photo](CVOrganization& organization) { organization.setPhoto(photo); });
 }

@@ -2,6 +2,7 @@
 
 #include "base/manager/account.h"
 #include "base/objects/notificationssettings.h"
+#include "tl/core/tlptr.h"
 
 #include <QMap>
 #include <QSharedPointer>
@@ -54,7 +55,7 @@ public:
     void joinOrganization(qint32 id, const QString& organizationToken);
     void leaveOrganization(qint32 id);
     void setOrganizationName(qint32 id, const QString& name);
-    void setOrganizationPhoto(qint32 id, const QSharedPointer<tl::TLPhoto>& photo);
+    void setOrganizationPhoto(qint32 id, const tl::Ptr<tl::TLPhoto>& photo);
     void setOrganizationRegistrationState(qint32 id, qint32 state);
     void notifyOrganizationUpdated(CVOrganization* organization);
 

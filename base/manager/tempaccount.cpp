@@ -26,9 +26,9 @@ bool TempAccount::canUseMeetings() const
     return config::hasFeature(8);
 }
 
-void TempAccount::addPermissionSets(const QList<QSharedPointer<tl::acl::TLTempPermissionSet>>& sets)
+void TempAccount::addPermissionSets(const QList<tl::Ptr<tl::acl::TLTempPermissionSet>>& sets)
 {
-    for (const QSharedPointer<tl::acl::TLTempPermissionSet>& set : sets) {
+    for (const tl::Ptr<tl::acl::TLTempPermissionSet>& set : sets) {
         if (!set) {
             continue;
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/manager/account.h"
+#include "tl/core/tlptr.h"
 
 #include <QMap>
 #include <QSharedPointer>
@@ -31,7 +32,7 @@ public:
     bool hasHomeScreen() const override { return false; }
 
     // A set whose token cannot be decoded is logged and skipped.
-    void addPermissionSets(const QList<QSharedPointer<tl::acl::TLTempPermissionSet>>& sets);
+    void addPermissionSets(const QList<tl::Ptr<tl::acl::TLTempPermissionSet>>& sets);
     QSharedPointer<TempPermissions> permissionSet(qint32 organizationId) const
     {
         return m_permissionSets.value(organizationId);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 #include <QString>
 
@@ -21,7 +23,7 @@ public:
 
     virtual void onAliasChanged() {}
     // The object that names this owner in alias requests.
-    virtual QSharedPointer<tl::alias::TLAliasType> aliasType() const = 0;
+    virtual tl::Ptr<tl::alias::TLAliasType> aliasType() const = 0;
 
 protected:
     AliasOwner() = default;

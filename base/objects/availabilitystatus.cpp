@@ -51,28 +51,28 @@ QString AvailabilityStatus::text() const
     }
 }
 
-QSharedPointer<tl::users::availability::TL_availabilityStatus> AvailabilityStatus::toTL() const
+tl::Ptr<tl::users::availability::TL_availabilityStatus> AvailabilityStatus::toTL() const
 {
     using namespace tl::users::availability;
-    QSharedPointer<TLAvailabilityStatusType> type;
+    tl::Ptr<TLAvailabilityStatusType> type;
     switch (m_kind) {
     case Available:
     case AvailableUntil:
-        type = QSharedPointer<TL_availabilityStatusTypeAvailable>::create();
+        type = tl::Ptr<TL_availabilityStatusTypeAvailable>::create();
         break;
     case AvailableAsBackup: {
-        auto backup = QSharedPointer<TL_availabilityStatusTypeAvailable>::create();
+        auto backup = tl::Ptr<TL_availabilityStatusTypeAvailable>::create();
         backup->customMetadata = BackupMetadata;
         type = backup;
         break;
     }
     case Unavailable:
-        type = QSharedPointer<TL_availabilityStatusTypeUnavailable>::create();
+        type = tl::Ptr<TL_availabilityStatusTypeUnavailable>::create();
         break;
     default:
         return {};
     }
-    auto status = QSharedPointer<TL_availabilityStatus>::create();
+    auto status = tl::Ptr<TL_availabilityStatus>::create();
     status->type = type;
     status->expiresAt = m_expiresAt;
     return status;

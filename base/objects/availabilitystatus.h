@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QSharedPointer>
@@ -41,7 +43,7 @@ public:
 
     QString text() const;
     // Null for a kind that cannot be sent.
-    QSharedPointer<tl::users::availability::TL_availabilityStatus> toTL() const;
+    tl::Ptr<tl::users::availability::TL_availabilityStatus> toTL() const;
 
 private:
     qint32 m_kind = Undefined;

@@ -4,15 +4,14 @@
 
 namespace cvd::base {
 
-CVOrgCategory::CVOrgCategory(const QSharedPointer<tl::categories::TLOrganizationCategory>& category)
+CVOrgCategory::CVOrgCategory(const tl::Ptr<tl::categories::TLOrganizationCategory>& category)
 {
     if (category) {
         set(category->id.value, category->priority.value, category->name.toQString());
     }
 }
 
-CVOrgSubcategory::CVOrgSubcategory(
-    const QSharedPointer<tl::categories::TLOrganizationSubcategory>& subcategory)
+CVOrgSubcategory::CVOrgSubcategory(const tl::Ptr<tl::categories::TLOrganizationSubcategory>& subcategory)
 {
     if (const auto* filled = subcategory ? subcategory->asOrganizationSubcategory() : nullptr) {
         set(filled->id.value, filled->priority.value, filled->name.toQString());

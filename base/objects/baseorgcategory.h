@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 #include <QString>
 
@@ -46,7 +48,7 @@ class CVOrgCategory final : public BaseOrgCategory
 public:
     CVOrgCategory() = default;
     // A missing category gives id 0 and an empty name.
-    explicit CVOrgCategory(const QSharedPointer<tl::categories::TLOrganizationCategory>& category);
+    explicit CVOrgCategory(const tl::Ptr<tl::categories::TLOrganizationCategory>& category);
 
     bool isSubcategory() const override { return false; }
 };
@@ -56,7 +58,7 @@ class CVOrgSubcategory final : public BaseOrgCategory
 public:
     CVOrgSubcategory() = default;
     // The empty subcategory gives id 0 and an empty name.
-    explicit CVOrgSubcategory(const QSharedPointer<tl::categories::TLOrganizationSubcategory>& subcategory);
+    explicit CVOrgSubcategory(const tl::Ptr<tl::categories::TLOrganizationSubcategory>& subcategory);
 
     bool isSubcategory() const override { return true; }
 };

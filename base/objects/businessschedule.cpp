@@ -10,7 +10,7 @@ namespace cvd::base {
 
 namespace {
 
-int dayOf(const QSharedPointer<tl::TLDayOfWeek>& day)
+int dayOf(const tl::Ptr<tl::TLDayOfWeek>& day)
 {
     if (day.isNull()) {
         return 0;
@@ -39,23 +39,23 @@ int dayOf(const QSharedPointer<tl::TLDayOfWeek>& day)
     return 0;
 }
 
-QSharedPointer<tl::TLDayOfWeek> dayToTL(int day)
+tl::Ptr<tl::TLDayOfWeek> dayToTL(int day)
 {
     switch (day) {
     case 1:
-        return QSharedPointer<tl::TL_dayOfWeekMonday>::create();
+        return tl::Ptr<tl::TL_dayOfWeekMonday>::create();
     case 2:
-        return QSharedPointer<tl::TL_dayOfWeekTuesday>::create();
+        return tl::Ptr<tl::TL_dayOfWeekTuesday>::create();
     case 3:
-        return QSharedPointer<tl::TL_dayOfWeekWednesday>::create();
+        return tl::Ptr<tl::TL_dayOfWeekWednesday>::create();
     case 4:
-        return QSharedPointer<tl::TL_dayOfWeekThursday>::create();
+        return tl::Ptr<tl::TL_dayOfWeekThursday>::create();
     case 5:
-        return QSharedPointer<tl::TL_dayOfWeekFriday>::create();
+        return tl::Ptr<tl::TL_dayOfWeekFriday>::create();
     case 6:
-        return QSharedPointer<tl::TL_dayOfWeekSaturday>::create();
+        return tl::Ptr<tl::TL_dayOfWeekSaturday>::create();
     case 7:
-        return QSharedPointer<tl::TL_dayOfWeekSunday>::create();
+        return tl::Ptr<tl::TL_dayOfWeekSunday>::create();
     default:
         return {};
     }
@@ -85,11 +85,11 @@ BusinessSchedule::Items BusinessSchedule::fromTL(const tl::business::TL_business
     return items;
 }
 
-QList<QSharedPointer<tl::business::TLBusinessScheduleItem>> BusinessSchedule::toTL(const Items& items)
+QList<tl::Ptr<tl::business::TLBusinessScheduleItem>> BusinessSchedule::toTL(const Items& items)
 {
-    QList<QSharedPointer<tl::business::TLBusinessScheduleItem>> result;
+    QList<tl::Ptr<tl::business::TLBusinessScheduleItem>> result;
     for (const BusinessScheduleItem& item : items) {
-        auto object = QSharedPointer<tl::business::TL_businessScheduleItem>::create();
+        auto object = tl::Ptr<tl::business::TL_businessScheduleItem>::create();
         object->interval = item.interval.toTL();
         for (int day : item.days) {
             if (auto d = dayToTL(day)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/timeinterval.h"
+#include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
 #include <QList>
@@ -29,7 +30,7 @@ public:
     using Items = QList<BusinessScheduleItem>;
 
     static Items fromTL(const tl::business::TL_businessSchedule& schedule);
-    static QList<QSharedPointer<tl::business::TLBusinessScheduleItem>> toTL(const Items& items);
+    static QList<tl::Ptr<tl::business::TLBusinessScheduleItem>> toTL(const Items& items);
     static void append(Items& items, const TimeInterval& interval, const QList<int>& days);
     static QList<TimeInterval> intervalsForDay(const Items& items, int day);
     // One line per range in local time, "CLOSED" for a day without one, days in the locale's order.

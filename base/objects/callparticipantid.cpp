@@ -7,7 +7,7 @@ namespace cvd::base {
 
 namespace {
 
-CallParticipantId fromAnonymous(const QSharedPointer<tl::TLAnonymousParticipantId>& id)
+CallParticipantId fromAnonymous(const tl::Ptr<tl::TLAnonymousParticipantId>& id)
 {
     if (id.isNull()) {
         return {};
@@ -24,7 +24,7 @@ CallParticipantId fromAnonymous(const QSharedPointer<tl::TLAnonymousParticipantI
 } // namespace
 
 CallParticipantId
-CallParticipantId::fromTL(const QSharedPointer<tl::calls::conference::TLConferenceParticipantId>& id)
+CallParticipantId::fromTL(const tl::Ptr<tl::calls::conference::TLConferenceParticipantId>& id)
 {
     if (id.isNull()) {
         return {};
@@ -39,7 +39,7 @@ CallParticipantId::fromTL(const QSharedPointer<tl::calls::conference::TLConferen
 }
 
 CallParticipantId CallParticipantId::fromTLParticipant(
-    const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant)
+    const tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>& participant)
 {
     if (participant.isNull()) {
         return {};
@@ -62,20 +62,19 @@ CallParticipantId CallParticipantId::fromTLParticipant(
     return {};
 }
 
-QSharedPointer<tl::calls::conference::TLInputConferenceParticipant>
-CallParticipantId::toInputParticipant() const
+tl::Ptr<tl::calls::conference::TLInputConferenceParticipant> CallParticipantId::toInputParticipant() const
 {
     using namespace tl::calls::conference;
     switch (kind) {
     case Anonymous: {
-        auto input = QSharedPointer<TL_inputConferenceParticipantAnonymous>::create();
+        auto input = tl::Ptr<TL_inputConferenceParticipantAnonymous>::create();
         input->anonUserId = id;
         return input;
     }
     case AnonymousSelf:
-        return QSharedPointer<TL_inputConferenceParticipantAnonymousSelf>::create();
+        return tl::Ptr<TL_inputConferenceParticipantAnonymousSelf>::create();
     default: {
-        auto input = QSharedPointer<TL_inputConferenceParticipant>::create();
+        auto input = tl::Ptr<TL_inputConferenceParticipant>::create();
         input->userId = qint32(quint32(quint64(id) & 0xFFFFFFFFu));
         return input;
     }

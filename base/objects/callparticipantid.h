@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QMetaType>
 #include <QSharedPointer>
 
@@ -32,11 +34,10 @@ struct CallParticipantId
     {}
     static constexpr CallParticipantId forUser(qint64 id) { return {User, id}; }
 
+    static CallParticipantId fromTL(const tl::Ptr<tl::calls::conference::TLConferenceParticipantId>& id);
     static CallParticipantId
-    fromTL(const QSharedPointer<tl::calls::conference::TLConferenceParticipantId>& id);
-    static CallParticipantId
-    fromTLParticipant(const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant);
-    QSharedPointer<tl::calls::conference::TLInputConferenceParticipant> toInputParticipant() const;
+    fromTLParticipant(const tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>& participant);
+    tl::Ptr<tl::calls::conference::TLInputConferenceParticipant> toInputParticipant() const;
 
     bool isNull() const { return id == 0; }
     friend bool operator==(const CallParticipantId& a, const CallParticipantId& b)

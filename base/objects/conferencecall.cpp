@@ -172,8 +172,8 @@ bool ConferenceCall::acceptVersion(qint32 version)
     return false;
 }
 
-ConferenceCall::Participant ConferenceCall::addParticipant(
-    const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& object)
+ConferenceCall::Participant
+ConferenceCall::addParticipant(const tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>& object)
 {
     if (object.isNull() || !(ConferenceCallParticipant::stateFlagsFromTL(object->state) &
                              ConferenceCallParticipant::IsConnected)) {

@@ -5,6 +5,7 @@
 #include "base/objects/conferencecalltype.h"
 #include "base/objects/cvmodelobject.h"
 #include "base/objects/peerid.h"
+#include "tl/core/tlptr.h"
 
 #include <QMap>
 #include <QSet>
@@ -27,7 +28,7 @@ class ConferenceCall : public CVModelObject
 public:
     using Participant = QSharedPointer<ConferenceCallParticipant>;
     using Participants = QMap<CallParticipantId, Participant>;
-    using SchemaParticipants = QList<QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>>;
+    using SchemaParticipants = QList<tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>>;
 
     ConferenceCall(ContextModel* model, const ConferenceCallType& type, qint64 callId, const PeerId& peerId,
                    const CallParticipantId& creatorId, qint32 version);
@@ -67,7 +68,7 @@ public:
     // Asks the context's calls controller for the whole call again.
     void requestFullInfo() const;
     Participant
-    addParticipant(const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant);
+    addParticipant(const tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>& participant);
     void removeParticipant(const CallParticipantId& id);
     void applyFullInfo(const tl::calls::conference::TL_conferenceCallFullInfo& info, qint32 version);
     void setParticipants(const SchemaParticipants& participants, qint32 version);

@@ -44,8 +44,7 @@ const char* flagName(quint32 flag)
 } // namespace
 
 ConferenceCallParticipant::ConferenceCallParticipant(
-    ConferenceCall* call,
-    const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant)
+    ConferenceCall* call, const tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>& participant)
     : m_call(call)
     , m_id(CallParticipantId::fromTLParticipant(participant))
     , m_flags(participant ? stateFlagsFromTL(participant->state) : 0)
@@ -86,7 +85,7 @@ CallerUser* ConferenceCallParticipant::callerUser()
     return m_callerCache != nullptr ? m_callerCache : m_unknownCaller.get();
 }
 
-QSharedPointer<tl::calls::conference::TLInputConferenceParticipant>
+tl::Ptr<tl::calls::conference::TLInputConferenceParticipant>
 ConferenceCallParticipant::toInputParticipant() const
 {
     return m_id.toInputParticipant();
@@ -168,14 +167,13 @@ void ConferenceCallParticipant::setState(quint32 word)
     m_stateApplied = true;
 }
 
-void ConferenceCallParticipant::setState(
-    const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state)
+void ConferenceCallParticipant::setState(const tl::Ptr<tl::calls::conference::TLCallParticipantState>& state)
 {
     setState(stateFlagsFromTL(state));
 }
 
 quint32 ConferenceCallParticipant::stateFlagsFromTL(
-    const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state)
+    const tl::Ptr<tl::calls::conference::TLCallParticipantState>& state)
 {
     const auto* s = state ? state->asCallParticipantState() : nullptr;
     if (s == nullptr) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/callparticipantid.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 
@@ -37,9 +38,8 @@ public:
         IsLeaving = 512,
     };
 
-    ConferenceCallParticipant(
-        ConferenceCall* call,
-        const QSharedPointer<tl::calls::conference::TLConferenceCallParticipant>& participant);
+    ConferenceCallParticipant(ConferenceCall* call,
+                              const tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>& participant);
     virtual ~ConferenceCallParticipant();
 
     ConferenceCallParticipant(const ConferenceCallParticipant&) = delete;
@@ -65,13 +65,12 @@ public:
     qint64 callId() const;
     // The known user or anonymous user, else the placeholder caller.
     CallerUser* callerUser();
-    QSharedPointer<tl::calls::conference::TLInputConferenceParticipant> toInputParticipant() const;
+    tl::Ptr<tl::calls::conference::TLInputConferenceParticipant> toInputParticipant() const;
 
     bool setFlag(quint32 flag, bool on, bool notifyChanged = true);
     void setState(quint32 word);
-    void setState(const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state);
-    static quint32
-    stateFlagsFromTL(const QSharedPointer<tl::calls::conference::TLCallParticipantState>& state);
+    void setState(const tl::Ptr<tl::calls::conference::TLCallParticipantState>& state);
+    static quint32 stateFlagsFromTL(const tl::Ptr<tl::calls::conference::TLCallParticipantState>& state);
 
 private:
     friend class ConferenceCall;

@@ -5,7 +5,7 @@
 namespace cvd::base {
 
 ConferenceCallType
-ConferenceCallType::fromTL(const QSharedPointer<tl::calls::conference::TLConferenceCallType>& type)
+ConferenceCallType::fromTL(const tl::Ptr<tl::calls::conference::TLConferenceCallType>& type)
 {
     if (const auto* democracy = type ? type->asConferenceCallTypeDemocracy() : nullptr) {
         return {Democracy, democracy->videoAllowed, true};
@@ -16,21 +16,20 @@ ConferenceCallType::fromTL(const QSharedPointer<tl::calls::conference::TLConfere
     return {Broadcast, true, false};
 }
 
-QSharedPointer<tl::calls::conference::TLInputConferenceCallParameters>
-ConferenceCallType::toInputParameters() const
+tl::Ptr<tl::calls::conference::TLInputConferenceCallParameters> ConferenceCallType::toInputParameters() const
 {
     using namespace tl::calls::conference;
     switch (kind) {
     case Moderated: {
-        auto parameters = QSharedPointer<TL_inputConferenceCallParametersModerated>::create();
+        auto parameters = tl::Ptr<TL_inputConferenceCallParametersModerated>::create();
         parameters->videoAllowed = videoAllowed;
         parameters->defaultAllowedToSpeak = defaultAllowedToSpeak;
         return parameters;
     }
     case Broadcast:
-        return QSharedPointer<TL_inputConferenceCallParametersBroadcast>::create();
+        return tl::Ptr<TL_inputConferenceCallParametersBroadcast>::create();
     default: {
-        auto parameters = QSharedPointer<TL_inputConferenceCallParametersDemocracy>::create();
+        auto parameters = tl::Ptr<TL_inputConferenceCallParametersDemocracy>::create();
         parameters->videoAllowed = videoAllowed;
         return parameters;
     }

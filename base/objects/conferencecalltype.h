@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QMetaType>
 #include <QSharedPointer>
 
@@ -31,8 +33,8 @@ struct ConferenceCallType
         , defaultAllowedToSpeak(defaultAllowedToSpeak)
     {}
 
-    static ConferenceCallType fromTL(const QSharedPointer<tl::calls::conference::TLConferenceCallType>& type);
-    QSharedPointer<tl::calls::conference::TLInputConferenceCallParameters> toInputParameters() const;
+    static ConferenceCallType fromTL(const tl::Ptr<tl::calls::conference::TLConferenceCallType>& type);
+    tl::Ptr<tl::calls::conference::TLInputConferenceCallParameters> toInputParameters() const;
 
     bool isVideoAllowed() const { return videoAllowed; }
     bool isDefaultAllowedToSpeak() const { return defaultAllowedToSpeak; }

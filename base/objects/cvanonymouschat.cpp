@@ -21,7 +21,7 @@ template <typename Chat> bool isSuspendedState(const Chat& chat)
     return chat.state && chat.state->asAnonymousChatStateSuspended();
 }
 
-qint64 anonUserIdOf(const QSharedPointer<tl::TLAnonymousParticipantId>& id, bool* self)
+qint64 anonUserIdOf(const tl::Ptr<tl::TLAnonymousParticipantId>& id, bool* self)
 {
     if (const auto* s = id ? id->asAnonymousParticipantIdSelf() : nullptr) {
         *self = true;
@@ -49,7 +49,7 @@ CVAnonymousChat::metadataFromTL(const tl::core::TLmap<tl::core::TLstring, tl::co
 CVAnonymousChat::CVAnonymousChat(ContextModel* model, const PeerId& peerId)
     : CVChatPeer(model, peerId)
 {
-    auto input = QSharedPointer<tl::TL_inputPeerAnonymousChat>::create();
+    auto input = tl::Ptr<tl::TL_inputPeerAnonymousChat>::create();
     input->anonChatId = peerId.id;
     setInputPeer(input);
 }
@@ -82,28 +82,28 @@ bool CVAnonymousChat::isMember() const
     return isTemporaryContext() ? hasConferenceCall() : !isOutsider();
 }
 
-QSharedPointer<tl::TLSenderId> CVAnonymousChat::senderId() const
+tl::Ptr<tl::TLSenderId> CVAnonymousChat::senderId() const
 {
-    auto sender = QSharedPointer<tl::TL_senderIdAnonymousUser>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdAnonymousUser>::create();
     sender->anonUserId = m_selfParticipantId;
     return sender;
 }
 
-QSharedPointer<tl::TLPeer> CVAnonymousChat::tlPeer() const
+tl::Ptr<tl::TLPeer> CVAnonymousChat::tlPeer() const
 {
-    auto peer = QSharedPointer<tl::TL_peerAnonymousChat>::create();
+    auto peer = tl::Ptr<tl::TL_peerAnonymousChat>::create();
     peer->anonChatId = peerId().id;
     return peer;
 }
 
-QSharedPointer<tl::alias::TLAliasType> CVAnonymousChat::aliasType() const
+tl::Ptr<tl::alias::TLAliasType> CVAnonymousChat::aliasType() const
 {
-    auto type = QSharedPointer<tl::alias::TL_aliasTypeAnonymousChat>::create();
+    auto type = tl::Ptr<tl::alias::TL_aliasTypeAnonymousChat>::create();
     type->anonChatId = peerId().id;
     return type;
 }
 
-bool CVAnonymousChat::update(const QSharedPointer<tl::anonymous::TLAnonymousChat>& chat, bool storeVersion)
+bool CVAnonymousChat::update(const tl::Ptr<tl::anonymous::TLAnonymousChat>& chat, bool storeVersion)
 {
     if (chat && chat->asAnonymousChatEmpty()) {
         setTitle(tr("Chat deleted"));

@@ -2,6 +2,7 @@
 
 #include "base/objects/cvchatpeer.h"
 #include "tl/core/tlmap.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlstring.h"
 
 #include <QMap>
@@ -23,8 +24,8 @@ class CVAnonymousChat final : public CVChatPeer
     Q_DECLARE_TR_FUNCTIONS(CVAnonymousChat)
 
 public:
-    using Participants = QList<QSharedPointer<tl::anonymous::TLAnonymousConversationParticipant>>;
-    using ParticipantIds = QList<QSharedPointer<tl::TLAnonymousParticipantId>>;
+    using Participants = QList<tl::Ptr<tl::anonymous::TLAnonymousConversationParticipant>>;
+    using ParticipantIds = QList<tl::Ptr<tl::TLAnonymousParticipantId>>;
     using Metadata = QMap<QString, QString>;
 
     CVAnonymousChat(ContextModel* model, const PeerId& peerId);
@@ -39,9 +40,9 @@ public:
     bool isGroupCallPeer() const override { return true; }
     bool canStartBroadcast() const override;
     bool isReadOnly() const override;
-    QSharedPointer<tl::TLSenderId> senderId() const override;
-    QSharedPointer<tl::TLPeer> tlPeer() const override;
-    QSharedPointer<tl::alias::TLAliasType> aliasType() const override;
+    tl::Ptr<tl::TLSenderId> senderId() const override;
+    tl::Ptr<tl::TLPeer> tlPeer() const override;
+    tl::Ptr<tl::alias::TLAliasType> aliasType() const override;
     bool canManageCall() const override { return true; }
     bool canRemoveCallParticipants() const override { return isAdminRole(); }
     bool canChangePhoto() const override { return isAdminRole(); }
@@ -49,7 +50,7 @@ public:
     bool canDeleteForEveryone() const override { return !m_inPrivate && isAdminRole(); }
     bool isMember() const override;
 
-    bool update(const QSharedPointer<tl::anonymous::TLAnonymousChat>& chat, bool storeVersion);
+    bool update(const tl::Ptr<tl::anonymous::TLAnonymousChat>& chat, bool storeVersion);
     void addParticipants(const Participants& participants);
     void setParticipants(const Participants& participants);
     void removeParticipants(const ParticipantIds& ids);

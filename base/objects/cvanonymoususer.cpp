@@ -21,7 +21,7 @@ CallParticipantId CVAnonymousUser::participantId() const
     return {m_isSelf ? CallParticipantId::AnonymousSelf : CallParticipantId::Anonymous, m_id};
 }
 
-void CVAnonymousUser::update(const QSharedPointer<tl::anonymous::TLAnonymousUser>& user)
+void CVAnonymousUser::update(const tl::Ptr<tl::anonymous::TLAnonymousUser>& user)
 {
     if (const auto* other = user ? user->asAnonymousUser() : nullptr) {
         setName(other->name.toQString());

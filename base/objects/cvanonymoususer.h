@@ -5,6 +5,7 @@
 #include "base/objects/cvbusinessprofileowner.h"
 #include "base/objects/cvmodelobject.h"
 #include "base/objects/cvsender.h"
+#include "tl/core/tlptr.h"
 
 namespace tl::anonymous {
 class TLAnonymousUser;
@@ -32,7 +33,7 @@ public:
     // CallerUser
     CallParticipantId participantId() const override;
 
-    void update(const QSharedPointer<tl::anonymous::TLAnonymousUser>& user);
+    void update(const tl::Ptr<tl::anonymous::TLAnonymousUser>& user);
     void setName(const QString& name);
     bool isSelf() const { return m_isSelf; }
     // The own user's follows the signed-in account.

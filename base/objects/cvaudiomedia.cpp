@@ -25,17 +25,17 @@ void CVAudioMedia::updateFromTL(const tl::TLAudio& audio)
     setSize(audio.size.value);
 }
 
-QSharedPointer<tl::TLInputMedia> CVAudioMedia::toTLInputMedia() const
+tl::Ptr<tl::TLInputMedia> CVAudioMedia::toTLInputMedia() const
 {
-    auto media = QSharedPointer<tl::TL_inputMediaAudio>::create();
+    auto media = tl::Ptr<tl::TL_inputMediaAudio>::create();
     media->id = id();
     media->accessHash = accessHash();
     return media;
 }
 
-QSharedPointer<tl::TLMessageMedia> CVAudioMedia::toTLMessageMedia() const
+tl::Ptr<tl::TLMessageMedia> CVAudioMedia::toTLMessageMedia() const
 {
-    auto audio = QSharedPointer<tl::TL_audio>::create();
+    auto audio = tl::Ptr<tl::TL_audio>::create();
     audio->id = id();
     audio->accessHash = accessHash();
     audio->date = date();
@@ -43,7 +43,7 @@ QSharedPointer<tl::TLMessageMedia> CVAudioMedia::toTLMessageMedia() const
     audio->mimeType = mimeType();
     audio->size = size();
     audio->dcId = dcId();
-    auto media = QSharedPointer<tl::TL_messageMediaAudio>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaAudio>::create();
     media->audio = audio;
     return media;
 }

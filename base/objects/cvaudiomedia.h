@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/cvfilemedia.h"
+#include "tl/core/tlptr.h"
 
 namespace tl {
 class TLAudio;
@@ -14,8 +15,8 @@ class CVAudioMedia final : public CVFileMedia
 public:
     CVAudioMedia(const tl::TLAudio& audio, ContextModel* model);
 
-    QSharedPointer<tl::TLInputMedia> toTLInputMedia() const override;
-    QSharedPointer<tl::TLMessageMedia> toTLMessageMedia() const override;
+    tl::Ptr<tl::TLInputMedia> toTLInputMedia() const override;
+    tl::Ptr<tl::TLMessageMedia> toTLMessageMedia() const override;
     // In the audio cache, or a recorded local file that exists.
     bool isDownloaded() const override;
     QByteArray localData() const override;

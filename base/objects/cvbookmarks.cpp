@@ -7,12 +7,12 @@ namespace cvd::base {
 CVBookmarks::CVBookmarks(ContextModel* model)
     : CVPeerData(model, Key)
 {
-    setInputPeer(QSharedPointer<tl::TL_inputPeerBookmarks>::create());
+    setInputPeer(tl::Ptr<tl::TL_inputPeerBookmarks>::create());
 }
 
-QSharedPointer<tl::TLPeer> CVBookmarks::tlPeer() const
+tl::Ptr<tl::TLPeer> CVBookmarks::tlPeer() const
 {
-    return QSharedPointer<tl::TL_peerBookmarks>::create();
+    return tl::Ptr<tl::TL_peerBookmarks>::create();
 }
 
 } // namespace cvd::base

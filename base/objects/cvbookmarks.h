@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/cvpeerdata.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::base {
 
@@ -20,7 +21,7 @@ public:
     QString displayName() const override { return tr("Saved Messages"); }
     bool isReadOnly() const override { return false; }
     PeerStatusLine statusText() const override { return {}; }
-    QSharedPointer<tl::TLPeer> tlPeer() const override;
+    tl::Ptr<tl::TLPeer> tlPeer() const override;
     void updateInitials() override {}
 };
 

@@ -4,7 +4,7 @@
 
 namespace cvd::base {
 
-CVBotInfo::CVBotInfo(const tl::bot::TL_botInfo& info, const QSharedPointer<tl::bot::TLBotState>& state)
+CVBotInfo::CVBotInfo(const tl::bot::TL_botInfo& info, const tl::Ptr<tl::bot::TLBotState>& state)
     : m_started(state && state->asBotStateStarted())
 {
     update(info);

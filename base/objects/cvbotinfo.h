@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/cvuserextendedinfo.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 #include <QPair>
@@ -20,7 +21,7 @@ class CVBotInfo final : public CVUserExtendedInfo
 public:
     using Command = QPair<QString, QString>;
 
-    CVBotInfo(const tl::bot::TL_botInfo& info, const QSharedPointer<tl::bot::TLBotState>& state);
+    CVBotInfo(const tl::bot::TL_botInfo& info, const tl::Ptr<tl::bot::TLBotState>& state);
 
     bool isBotInfo() const override { return true; }
     const CVBotInfo* asBotInfo() const override { return this; }

@@ -8,7 +8,7 @@
 namespace cvd::base {
 
 CVBusinessAvailability
-CVBusinessAvailability::fromAvailability(const QSharedPointer<tl::business::TLBusinessAvailability>& a)
+CVBusinessAvailability::fromAvailability(const tl::Ptr<tl::business::TLBusinessAvailability>& a)
 {
     if (a && a->asBusinessAvailabilityAvailable()) {
         return CVBusinessAvailability(Available);
@@ -25,8 +25,8 @@ CVBusinessAvailability::fromAvailability(const QSharedPointer<tl::business::TLBu
     return {};
 }
 
-CVBusinessAvailability CVBusinessAvailability::fromCurrentAvailability(
-    const QSharedPointer<tl::business::TLBusinessCurrentAvailability>& a)
+CVBusinessAvailability
+CVBusinessAvailability::fromCurrentAvailability(const tl::Ptr<tl::business::TLBusinessCurrentAvailability>& a)
 {
     if (a && a->asBusinessCurrentAvailabilityAvailable()) {
         return CVBusinessAvailability(Available);
@@ -45,18 +45,18 @@ CVBusinessAvailability CVBusinessAvailability::fromCurrentAvailability(
     return {};
 }
 
-QSharedPointer<tl::business::TLBusinessAvailability> CVBusinessAvailability::toTL() const
+tl::Ptr<tl::business::TLBusinessAvailability> CVBusinessAvailability::toTL() const
 {
     using namespace tl::business;
     switch (m_kind) {
     case Available:
-        return QSharedPointer<TL_businessAvailabilityAvailable>::create();
+        return tl::Ptr<TL_businessAvailabilityAvailable>::create();
     case Unavailable:
-        return QSharedPointer<TL_businessAvailabilityUnavailable>::create();
+        return tl::Ptr<TL_businessAvailabilityUnavailable>::create();
     case Busy:
-        return QSharedPointer<TL_businessAvailabilityBusy>::create();
+        return tl::Ptr<TL_businessAvailabilityBusy>::create();
     default:
-        return QSharedPointer<TL_businessAvailabilityScheduled>::create();
+        return tl::Ptr<TL_businessAvailabilityScheduled>::create();
     }
 }
 

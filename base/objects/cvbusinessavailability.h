@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QColor>
 #include <QCoreApplication>
 #include <QSharedPointer>
@@ -34,11 +36,10 @@ public:
         , m_to(to)
     {}
 
+    static CVBusinessAvailability fromAvailability(const tl::Ptr<tl::business::TLBusinessAvailability>& a);
     static CVBusinessAvailability
-    fromAvailability(const QSharedPointer<tl::business::TLBusinessAvailability>& a);
-    static CVBusinessAvailability
-    fromCurrentAvailability(const QSharedPointer<tl::business::TLBusinessCurrentAvailability>& a);
-    QSharedPointer<tl::business::TLBusinessAvailability> toTL() const;
+    fromCurrentAvailability(const tl::Ptr<tl::business::TLBusinessCurrentAvailability>& a);
+    tl::Ptr<tl::business::TLBusinessAvailability> toTL() const;
 
     qint32 kind() const { return m_kind; }
     const QTime& from() const { return m_from; }

@@ -21,9 +21,9 @@ CVBusinessInfo::CVBusinessInfo(const tl::business::TL_businessInfo& info)
     }
 }
 
-QSharedPointer<tl::business::TL_inputBusinessInfo> CVBusinessInfo::toInput() const
+tl::Ptr<tl::business::TL_inputBusinessInfo> CVBusinessInfo::toInput() const
 {
-    auto input = QSharedPointer<tl::business::TL_inputBusinessInfo>::create();
+    auto input = tl::Ptr<tl::business::TL_inputBusinessInfo>::create();
     input->name = m_name;
     input->description = m_description;
     input->address = m_address;
@@ -34,7 +34,7 @@ QSharedPointer<tl::business::TL_inputBusinessInfo> CVBusinessInfo::toInput() con
         input->tags.append(tl::core::TLstring(tag));
     }
     input->site = m_site;
-    auto privacy = QSharedPointer<tl::business::TL_businessProfilePrivacy>::create();
+    auto privacy = tl::Ptr<tl::business::TL_businessProfilePrivacy>::create();
     privacy->searchable = m_privacy.searchable;
     privacy->scheduledCallsEnabled = m_privacy.scheduledCallsEnabled;
     input->privacy = privacy;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 #include <QStringList>
 
@@ -29,7 +31,7 @@ public:
     CVBusinessInfo() = default;
     explicit CVBusinessInfo(const tl::business::TL_businessInfo& info);
 
-    QSharedPointer<tl::business::TL_inputBusinessInfo> toInput() const;
+    tl::Ptr<tl::business::TL_inputBusinessInfo> toInput() const;
 
     const QString& name() const { return m_name; }
     void setName(const QString& name) { m_name = name; }

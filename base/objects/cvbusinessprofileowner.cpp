@@ -27,7 +27,7 @@ bool CVBusinessProfileOwner::hasExtendedProfile() const
     return m_extendedProfile && !m_extendedProfile->name().isEmpty();
 }
 
-void CVBusinessProfileOwner::updateProfile(const QSharedPointer<tl::business::TLBusinessProfile>& profile)
+void CVBusinessProfileOwner::updateProfile(const tl::Ptr<tl::business::TLBusinessProfile>& profile)
 {
     const auto* object = profile ? profile->asBusinessProfile() : nullptr;
     if (object == nullptr) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSet>
 #include <QSharedPointer>
 #include <QString>
@@ -37,7 +39,7 @@ public:
     bool hasExtendedProfile() const;
 
     // The same profile object is updated in place once made.
-    void updateProfile(const QSharedPointer<tl::business::TLBusinessProfile>& profile);
+    void updateProfile(const tl::Ptr<tl::business::TLBusinessProfile>& profile);
     // A failed parse drops a previous extended profile.
     void setExtendedProfileJson(const QString& json);
     void setAvailabilityStatus(const tl::users::availability::TL_availabilityStatus& status);

@@ -10,9 +10,9 @@ namespace cvd::base {
 
 namespace {
 
-QSharedPointer<tl::TLInputPeer> inputPeerChannel(qint32 id, qint64 accessHash)
+tl::Ptr<tl::TLInputPeer> inputPeerChannel(qint32 id, qint64 accessHash)
 {
-    auto input = QSharedPointer<tl::TL_inputPeerChannel>::create();
+    auto input = tl::Ptr<tl::TL_inputPeerChannel>::create();
     input->channelId = id;
     input->accessHash = accessHash;
     return input;
@@ -26,34 +26,34 @@ CVChannel::CVChannel(ContextModel* model, const PeerId& peerId)
     setInputPeer(inputPeerChannel(qint32(peerId.id), 0));
 }
 
-QSharedPointer<tl::TLSenderId> CVChannel::senderId() const
+tl::Ptr<tl::TLSenderId> CVChannel::senderId() const
 {
     if (m_signatures) {
-        auto sender = QSharedPointer<tl::TL_senderIdChannelSigned>::create();
+        auto sender = tl::Ptr<tl::TL_senderIdChannelSigned>::create();
         sender->channelId = qint32(peerId().id);
         sender->userId = selfCompositeUserId();
         return sender;
     }
-    auto sender = QSharedPointer<tl::TL_senderIdChannel>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdChannel>::create();
     sender->channelId = qint32(peerId().id);
     return sender;
 }
 
-QSharedPointer<tl::TLPeer> CVChannel::tlPeer() const
+tl::Ptr<tl::TLPeer> CVChannel::tlPeer() const
 {
-    auto peer = QSharedPointer<tl::TL_peerChannel>::create();
+    auto peer = tl::Ptr<tl::TL_peerChannel>::create();
     peer->channelId = qint32(peerId().id);
     return peer;
 }
 
-QSharedPointer<tl::alias::TLAliasType> CVChannel::aliasType() const
+tl::Ptr<tl::alias::TLAliasType> CVChannel::aliasType() const
 {
-    auto type = QSharedPointer<tl::alias::TL_aliasTypeChannel>::create();
+    auto type = tl::Ptr<tl::alias::TL_aliasTypeChannel>::create();
     type->channelId = qint32(peerId().id);
     return type;
 }
 
-bool CVChannel::update(const QSharedPointer<tl::TLChannel>& object, bool storeVersion)
+bool CVChannel::update(const tl::Ptr<tl::TLChannel>& object, bool storeVersion)
 {
     if (object && object->asChannelEmpty()) {
         setTitle(tr("Channel deleted"));

@@ -2,6 +2,7 @@
 
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvsender.h"
+#include "tl/core/tlptr.h"
 
 namespace tl {
 class TLChannel;
@@ -16,7 +17,7 @@ class CVChannel final : public CVConversationPeer, public CVSender
     Q_DECLARE_TR_FUNCTIONS(CVChannel)
 
 public:
-    using Participants = QList<QSharedPointer<tl::TLChatParticipant>>;
+    using Participants = QList<tl::Ptr<tl::TLChatParticipant>>;
 
     CVChannel(ContextModel* model, const PeerId& peerId);
 
@@ -25,9 +26,9 @@ public:
     CVChannel* asChannel() override { return this; }
     CVSender* asSender() override { return this; }
     bool isReadOnly() const override { return role() == Outsider || role() == Regular; }
-    QSharedPointer<tl::TLSenderId> senderId() const override;
-    QSharedPointer<tl::TLPeer> tlPeer() const override;
-    QSharedPointer<tl::alias::TLAliasType> aliasType() const override;
+    tl::Ptr<tl::TLSenderId> senderId() const override;
+    tl::Ptr<tl::TLPeer> tlPeer() const override;
+    tl::Ptr<tl::alias::TLAliasType> aliasType() const override;
 
     // CVSender
     CVPeerData* asPeer() override { return this; }
@@ -35,7 +36,7 @@ public:
     qint64 id() const override { return peerId().id; }
     QString displayName() const override { return title(); }
 
-    bool update(const QSharedPointer<tl::TLChannel>& channel, bool storeVersion);
+    bool update(const tl::Ptr<tl::TLChannel>& channel, bool storeVersion);
 
     const QString& about() const { return m_about; }
     void setAbout(const QString& about) { m_about = about; }

@@ -19,7 +19,7 @@ constexpr int BroadcastsFeature = 7;
 CVChat::CVChat(ContextModel* model, const PeerId& peerId)
     : CVChatPeer(model, peerId)
 {
-    auto input = QSharedPointer<tl::TL_inputPeerChat>::create();
+    auto input = tl::Ptr<tl::TL_inputPeerChat>::create();
     input->chatId = qint32(peerId.id);
     setInputPeer(input);
 }
@@ -72,21 +72,21 @@ PeerStatusLine CVChat::statusText() const
     return membersLine(online);
 }
 
-QSharedPointer<tl::TLPeer> CVChat::tlPeer() const
+tl::Ptr<tl::TLPeer> CVChat::tlPeer() const
 {
-    auto peer = QSharedPointer<tl::TL_peerChat>::create();
+    auto peer = tl::Ptr<tl::TL_peerChat>::create();
     peer->chatId = qint32(peerId().id);
     return peer;
 }
 
-QSharedPointer<tl::alias::TLAliasType> CVChat::aliasType() const
+tl::Ptr<tl::alias::TLAliasType> CVChat::aliasType() const
 {
-    auto type = QSharedPointer<tl::alias::TL_aliasTypeChat>::create();
+    auto type = tl::Ptr<tl::alias::TL_aliasTypeChat>::create();
     type->chatId = qint32(peerId().id);
     return type;
 }
 
-bool CVChat::update(const QSharedPointer<tl::TLChat>& chat, bool storeVersion)
+bool CVChat::update(const tl::Ptr<tl::TLChat>& chat, bool storeVersion)
 {
     if (chat && chat->asChatEmpty()) {
         setTitle(tr("Chat deleted"));
@@ -153,7 +153,7 @@ void CVChat::setDemocracy(bool democracy, bool applyToMembers)
     }
 }
 
-qint32 CVChat::participantRole(const QSharedPointer<tl::TLChatParticipant>& participant)
+qint32 CVChat::participantRole(const tl::Ptr<tl::TLChatParticipant>& participant)
 {
     if (participant && participant->asChatParticipant()) {
         return Regular;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/cvchatpeer.h"
+#include "tl/core/tlptr.h"
 
 namespace tl {
 class TLChat;
@@ -15,7 +16,7 @@ class CVChat final : public CVChatPeer
     Q_DECLARE_TR_FUNCTIONS(CVChat)
 
 public:
-    using Participants = QList<QSharedPointer<tl::TLChatParticipant>>;
+    using Participants = QList<tl::Ptr<tl::TLChatParticipant>>;
 
     CVChat(ContextModel* model, const PeerId& peerId);
 
@@ -29,8 +30,8 @@ public:
     bool canStartBroadcast() const override;
     bool isCallRingSilent() const override { return m_callRingSilent; }
     PeerStatusLine statusText() const override;
-    QSharedPointer<tl::TLPeer> tlPeer() const override;
-    QSharedPointer<tl::alias::TLAliasType> aliasType() const override;
+    tl::Ptr<tl::TLPeer> tlPeer() const override;
+    tl::Ptr<tl::alias::TLAliasType> aliasType() const override;
 
     bool canManageCall() const override { return hasChatRights(); }
     bool canRemoveCallParticipants() const override { return hasChatRights(); }
@@ -40,7 +41,7 @@ public:
     bool isAdmin() const override { return hasChatRights(); }
 
     // Applies a newer schema chat; answers whether it applied. storeVersion false leaves the gate.
-    bool update(const QSharedPointer<tl::TLChat>& chat, bool storeVersion);
+    bool update(const tl::Ptr<tl::TLChat>& chat, bool storeVersion);
 
     bool isDemocracy() const { return m_democracy; }
     // With applyToMembers every member who is neither outsider nor creator gets admin (on) or regular.
@@ -53,7 +54,7 @@ public:
     void removeParticipants(const QList<qint64>& userIds);
     void updateParticipantRoles(const Participants& participants);
 
-    static qint32 participantRole(const QSharedPointer<tl::TLChatParticipant>& participant);
+    static qint32 participantRole(const tl::Ptr<tl::TLChatParticipant>& participant);
 
 private:
     bool hasChatRights() const;

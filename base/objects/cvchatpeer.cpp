@@ -53,7 +53,7 @@ void CVChatPeer::setWritePolicy(qint32 policy)
     queueUpdate(PeerChange::FullChat);
 }
 
-qint32 CVChatPeer::writePolicyFromTL(const QSharedPointer<tl::messages::TLWritePolicy>& policy)
+qint32 CVChatPeer::writePolicyFromTL(const tl::Ptr<tl::messages::TLWritePolicy>& policy)
 {
     return policy && policy->asWritePolicyAllowedWhileCall() ? WriteWhileCall : AlwaysWrite;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/cvconversationpeer.h"
+#include "tl/core/tlptr.h"
 
 namespace tl::messages {
 class TLWritePolicy;
@@ -34,7 +35,7 @@ public:
     // Queues the write-policy change flags when the value changed.
     void setWritePolicy(qint32 policy);
 
-    static qint32 writePolicyFromTL(const QSharedPointer<tl::messages::TLWritePolicy>& policy);
+    static qint32 writePolicyFromTL(const tl::Ptr<tl::messages::TLWritePolicy>& policy);
 
 protected:
     bool isTemporaryContext() const;

@@ -129,7 +129,7 @@ void CVConversationPeer::clearMembers()
     m_creator.reset();
 }
 
-CVUser* CVConversationPeer::addUserParticipant(const QSharedPointer<tl::TLChatParticipant>& participant)
+CVUser* CVConversationPeer::addUserParticipant(const tl::Ptr<tl::TLChatParticipant>& participant)
 {
     if (participant.isNull()) {
         return nullptr;
@@ -143,7 +143,7 @@ CVUser* CVConversationPeer::addUserParticipant(const QSharedPointer<tl::TLChatPa
     return user;
 }
 
-qint32 CVConversationPeer::roleFromTL(const QSharedPointer<tl::TLRole>& role)
+qint32 CVConversationPeer::roleFromTL(const tl::Ptr<tl::TLRole>& role)
 {
     if (role && role->asRoleRegular()) {
         return Regular;

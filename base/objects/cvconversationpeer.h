@@ -3,6 +3,7 @@
 #include "base/objects/aliasowner.h"
 #include "base/objects/cvchatparticipant.h"
 #include "base/objects/cvpeerdata.h"
+#include "tl/core/tlptr.h"
 
 #include <QMap>
 
@@ -82,12 +83,12 @@ public:
     void removeMember(qint64 id, bool updateCount);
     void clearMembers();
 
-    static qint32 roleFromTL(const QSharedPointer<tl::TLRole>& role);
+    static qint32 roleFromTL(const tl::Ptr<tl::TLRole>& role);
 
 protected:
     PeerStatusLine membersLine(qint32 online) const;
     // Adds the registered user a participant names with its role; null (logged) when unknown.
-    CVUser* addUserParticipant(const QSharedPointer<tl::TLChatParticipant>& participant);
+    CVUser* addUserParticipant(const tl::Ptr<tl::TLChatParticipant>& participant);
 
 private:
     QSharedPointer<CVChatParticipant> insertMember(qint64 id, QSharedPointer<CVChatParticipant> member,

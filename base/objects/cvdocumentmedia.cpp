@@ -14,7 +14,7 @@ namespace cvd::base {
 
 namespace {
 
-qint32 documentTypeFromTL(const QSharedPointer<tl::TLDocumentType>& type)
+qint32 documentTypeFromTL(const tl::Ptr<tl::TLDocumentType>& type)
 {
     if (type && type->asDocumentTypeMeetingKPI()) {
         return CVDocumentMedia::MeetingKpi;
@@ -31,19 +31,19 @@ qint32 documentTypeFromTL(const QSharedPointer<tl::TLDocumentType>& type)
     return CVDocumentMedia::File;
 }
 
-QSharedPointer<tl::TLDocumentType> documentTypeToTL(qint32 type)
+tl::Ptr<tl::TLDocumentType> documentTypeToTL(qint32 type)
 {
     switch (type) {
     case CVDocumentMedia::MeetingMinutes:
-        return QSharedPointer<tl::TL_documentTypeMeetingMinutes>::create();
+        return tl::Ptr<tl::TL_documentTypeMeetingMinutes>::create();
     case CVDocumentMedia::MeetingPresentation:
-        return QSharedPointer<tl::TL_documentTypeMeetingPresentation>::create();
+        return tl::Ptr<tl::TL_documentTypeMeetingPresentation>::create();
     case CVDocumentMedia::MeetingReport:
-        return QSharedPointer<tl::TL_documentTypeMeetingReport>::create();
+        return tl::Ptr<tl::TL_documentTypeMeetingReport>::create();
     case CVDocumentMedia::MeetingKpi:
-        return QSharedPointer<tl::TL_documentTypeMeetingKPI>::create();
+        return tl::Ptr<tl::TL_documentTypeMeetingKPI>::create();
     default:
-        return QSharedPointer<tl::TL_documentTypeFile>::create();
+        return tl::Ptr<tl::TL_documentTypeFile>::create();
     }
 }
 
@@ -94,33 +94,33 @@ void CVDocumentMedia::updateFromTL(const tl::TL_document& document)
     }
 }
 
-QSharedPointer<tl::TLInputMedia> CVDocumentMedia::toTLInputMedia() const
+tl::Ptr<tl::TLInputMedia> CVDocumentMedia::toTLInputMedia() const
 {
-    auto media = QSharedPointer<tl::TL_inputMediaDocument>::create();
+    auto media = tl::Ptr<tl::TL_inputMediaDocument>::create();
     media->id = id();
     media->accessHash = accessHash();
     return media;
 }
 
-QSharedPointer<tl::TLMessageMedia> CVDocumentMedia::toTLMessageMedia() const
+tl::Ptr<tl::TLMessageMedia> CVDocumentMedia::toTLMessageMedia() const
 {
-    auto document = QSharedPointer<tl::TL_document>::create();
+    auto document = tl::Ptr<tl::TL_document>::create();
     document->id = id();
     document->accessHash = accessHash();
     document->date = date();
     document->mimeType = mimeType();
     document->size = size();
-    auto thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    auto thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
     thumb->type = "full";
     document->thumb = thumb;
     document->dcId = dcId();
     if (!m_fileName.isEmpty()) {
-        auto name = QSharedPointer<tl::TL_documentAttributeFilename>::create();
+        auto name = tl::Ptr<tl::TL_documentAttributeFilename>::create();
         name->fileName = m_fileName;
         document->attributes.append(name);
     }
     document->doctype = documentTypeToTL(m_documentType);
-    auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaDocument>::create();
     media->document = document;
     return media;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/cvfilemedia.h"
+#include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
 
@@ -37,8 +38,8 @@ public:
     // The class the MIME type asks for, filled from the document.
     static CVDocumentMedia* create(const tl::TL_document& document, ContextModel* model);
 
-    QSharedPointer<tl::TLInputMedia> toTLInputMedia() const override;
-    QSharedPointer<tl::TLMessageMedia> toTLMessageMedia() const override;
+    tl::Ptr<tl::TLInputMedia> toTLInputMedia() const override;
+    tl::Ptr<tl::TLMessageMedia> toTLMessageMedia() const override;
     // With an empty path: a free name in the download folder, or the cache when none is free.
     void download(const QString& path) override;
     bool hasPhotoFile(qint64 fileId) const override;

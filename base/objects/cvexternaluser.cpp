@@ -7,15 +7,15 @@ namespace cvd::base {
 CVExternalUser::CVExternalUser(ContextModel* model, const PeerId& peerId)
     : CVPeerData(model, peerId)
 {
-    auto input = QSharedPointer<tl::TL_inputPeerEmail>::create();
+    auto input = tl::Ptr<tl::TL_inputPeerEmail>::create();
     input->userId = PeerId::emailAddress(peerId);
     setInputPeer(input);
     updateInitials();
 }
 
-QSharedPointer<tl::TLPeer> CVExternalUser::tlPeer() const
+tl::Ptr<tl::TLPeer> CVExternalUser::tlPeer() const
 {
-    auto peer = QSharedPointer<tl::TL_peerEmail>::create();
+    auto peer = tl::Ptr<tl::TL_peerEmail>::create();
     peer->id = PeerId::emailAddress(peerId());
     return peer;
 }

@@ -2,6 +2,7 @@
 
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvsender.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::base {
 
@@ -18,7 +19,7 @@ public:
     QString displayName() const override { return m_name.isEmpty() ? m_email : m_name; }
     bool isReadOnly() const override { return false; }
     PeerStatusLine statusText() const override { return {m_email, PeerStatusLine::grey(), 0}; }
-    QSharedPointer<tl::TLPeer> tlPeer() const override;
+    tl::Ptr<tl::TLPeer> tlPeer() const override;
     void updateInitials() override;
 
     // CVSender

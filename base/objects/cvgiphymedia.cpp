@@ -44,13 +44,13 @@ CVGiphyMedia::CVGiphyMedia(const tl::gif::TLFoundGif& gif, bool isSticker, Giphy
 {
     m_foundSizes = gif.sizes;
     for (const auto& found : gif.sizes) {
-        auto size = QSharedPointer<tl::TL_giphyResourceSize>::create();
+        auto size = tl::Ptr<tl::TL_giphyResourceSize>::create();
         size->type = found->type;
         size->url = found->url;
         size->gifUrl = found->gifUrl;
         size->width = found->width;
         size->height = found->height;
-        size->file = QSharedPointer<tl::TL_fileLocation>::create();
+        size->file = tl::Ptr<tl::TL_fileLocation>::create();
         size->fileSize = 0;
         m_resourceSizes.append(size);
     }
@@ -153,23 +153,23 @@ GiphyResource* CVGiphyMedia::selectedResource() const
     return resource(m_selectedIndex);
 }
 
-QSharedPointer<tl::TLInputMedia> CVGiphyMedia::toTLInputMedia() const
+tl::Ptr<tl::TLInputMedia> CVGiphyMedia::toTLInputMedia() const
 {
     if (m_idString.isEmpty()) {
         return {};
     }
-    auto media = QSharedPointer<tl::TL_inputMediaGiphy>::create();
+    auto media = tl::Ptr<tl::TL_inputMediaGiphy>::create();
     media->id = m_idString;
     media->isSticker = m_isSticker;
     return media;
 }
 
-QSharedPointer<tl::TLMessageMedia> CVGiphyMedia::toTLMessageMedia() const
+tl::Ptr<tl::TLMessageMedia> CVGiphyMedia::toTLMessageMedia() const
 {
     if (m_resourceSizes.isEmpty()) {
-        return QSharedPointer<tl::TL_messageMediaEmpty>::create();
+        return tl::Ptr<tl::TL_messageMediaEmpty>::create();
     }
-    auto media = QSharedPointer<tl::TL_messageMediaGiphy>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaGiphy>::create();
     media->id = m_idString;
     media->isSticker = m_isSticker;
     for (const auto& size : m_resourceSizes) {

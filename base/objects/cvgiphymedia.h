@@ -2,6 +2,7 @@
 
 #include "base/objects/cvfilemedia.h"
 #include "base/objects/giphyresource.h"
+#include "tl/core/tlptr.h"
 
 #include <QList>
 
@@ -44,8 +45,8 @@ public:
 
     static qint64 idFromString(const QString& idString);
 
-    QSharedPointer<tl::TLInputMedia> toTLInputMedia() const override;
-    QSharedPointer<tl::TLMessageMedia> toTLMessageMedia() const override;
+    tl::Ptr<tl::TLInputMedia> toTLInputMedia() const override;
+    tl::Ptr<tl::TLMessageMedia> toTLMessageMedia() const override;
     // Runs the next source; a GIF whose every source failed stays failed.
     void download(const QString& path) override;
     bool isDownloading() const override;
@@ -89,8 +90,8 @@ private:
     GiphyMediaOwner* m_owner = nullptr;
     QString m_idString;
     bool m_isSticker = false;
-    QList<QSharedPointer<tl::gif::TLFoundGifSize>> m_foundSizes;
-    QList<QSharedPointer<tl::TLGiphyResourceSize>> m_resourceSizes;
+    QList<tl::Ptr<tl::gif::TLFoundGifSize>> m_foundSizes;
+    QList<tl::Ptr<tl::TLGiphyResourceSize>> m_resourceSizes;
     int m_selectedIndex = -1;
     std::array<std::unique_ptr<GiphyResource>, SlotCount> m_resources;
     QList<GiphyLoadTask> m_tasks;

@@ -4,9 +4,9 @@
 
 namespace cvd::base {
 
-QSharedPointer<tl::TLMessageMedia> CVMedia::toTLMessageMedia() const
+tl::Ptr<tl::TLMessageMedia> CVMedia::toTLMessageMedia() const
 {
-    return QSharedPointer<tl::TL_messageMediaEmpty>::create();
+    return tl::Ptr<tl::TL_messageMediaEmpty>::create();
 }
 
 } // namespace cvd::base

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 
 namespace tl {
@@ -15,8 +17,8 @@ class CVMedia
 public:
     virtual ~CVMedia() = default;
 
-    virtual QSharedPointer<tl::TLInputMedia> toTLInputMedia() const { return {}; }
-    virtual QSharedPointer<tl::TLMessageMedia> toTLMessageMedia() const;
+    virtual tl::Ptr<tl::TLInputMedia> toTLInputMedia() const { return {}; }
+    virtual tl::Ptr<tl::TLMessageMedia> toTLMessageMedia() const;
     virtual bool isMediaData() const { return false; }
 
 protected:

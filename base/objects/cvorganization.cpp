@@ -14,9 +14,9 @@ namespace cvd::base {
 CVOrganization::CVOrganization(PersistentAccount* account, qint32 id, const QString& name,
                                const QString& description, const QString& email, const QString& alias,
                                bool editableProfiles,
-                               QSharedPointer<tl::categories::TLOrganizationCategory> category,
-                               QSharedPointer<tl::categories::TLOrganizationSubcategory> subcategory,
-                               QSharedPointer<tl::TLPhoto> photo, qint32 registrationState)
+                               tl::Ptr<tl::categories::TLOrganizationCategory> category,
+                               tl::Ptr<tl::categories::TLOrganizationSubcategory> subcategory,
+                               tl::Ptr<tl::TLPhoto> photo, qint32 registrationState)
     : m_account(account)
     , m_id(id)
     , m_name(name)
@@ -41,7 +41,7 @@ CVOrganization::~CVOrganization()
     }
 }
 
-void CVOrganization::setPhoto(QSharedPointer<tl::TLPhoto> photo)
+void CVOrganization::setPhoto(tl::Ptr<tl::TLPhoto> photo)
 {
     for (const auto& logo : m_logo) {
         if (logo) {
@@ -96,13 +96,12 @@ QSharedPointer<AbstractPhoto> CVOrganization::photo(int width) const
     return m_logo[chosen];
 }
 
-void CVOrganization::setCategory(const QSharedPointer<tl::categories::TLOrganizationCategory>& category)
+void CVOrganization::setCategory(const tl::Ptr<tl::categories::TLOrganizationCategory>& category)
 {
     m_category = CVOrgCategory(category);
 }
 
-void CVOrganization::setSubcategory(
-    const QSharedPointer<tl::categories::TLOrganizationSubcategory>& subcategory)
+void CVOrganization::setSubcategory(const tl::Ptr<tl::categories::TLOrganizationSubcategory>& subcategory)
 {
     m_subcategory = CVOrgSubcategory(subcategory);
 }

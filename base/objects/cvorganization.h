@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/baseorgcategory.h"
+#include "tl/core/tlptr.h"
 
 #include <QMap>
 
@@ -37,9 +38,9 @@ public:
 
     CVOrganization(PersistentAccount* account, qint32 id, const QString& name, const QString& description,
                    const QString& email, const QString& alias, bool editableProfiles,
-                   QSharedPointer<tl::categories::TLOrganizationCategory> category,
-                   QSharedPointer<tl::categories::TLOrganizationSubcategory> subcategory,
-                   QSharedPointer<tl::TLPhoto> photo, qint32 registrationState);
+                   tl::Ptr<tl::categories::TLOrganizationCategory> category,
+                   tl::Ptr<tl::categories::TLOrganizationSubcategory> subcategory, tl::Ptr<tl::TLPhoto> photo,
+                   qint32 registrationState);
     ~CVOrganization();
 
     CVOrganization(const CVOrganization&) = delete;
@@ -53,7 +54,7 @@ public:
     const QString& alias() const { return m_alias; }
     bool editableProfiles() const { return m_editableProfiles; }
     qint32 registrationState() const { return m_registrationState; }
-    const QSharedPointer<tl::TLPhoto>& photo() const { return m_photo; }
+    const tl::Ptr<tl::TLPhoto>& photo() const { return m_photo; }
     const CVOrgCategory& category() const { return m_category; }
     const CVOrgSubcategory& subcategory() const { return m_subcategory; }
 
@@ -62,10 +63,10 @@ public:
     void setEmail(const QString& email) { m_email = email; }
     void setAlias(const QString& alias) { m_alias = alias; }
     void setEditableProfiles(bool editable) { m_editableProfiles = editable; }
-    void setCategory(const QSharedPointer<tl::categories::TLOrganizationCategory>& category);
-    void setSubcategory(const QSharedPointer<tl::categories::TLOrganizationSubcategory>& subcategory);
+    void setCategory(const tl::Ptr<tl::categories::TLOrganizationCategory>& category);
+    void setSubcategory(const tl::Ptr<tl::categories::TLOrganizationSubcategory>& subcategory);
     // Rebuilds the logo sizes; each tells the account once it has loaded.
-    void setPhoto(QSharedPointer<tl::TLPhoto> photo);
+    void setPhoto(tl::Ptr<tl::TLPhoto> photo);
     // The logo for a width among the avatar sizes, preferring one already loaded; null without a logo.
     QSharedPointer<AbstractPhoto> photo(int width) const;
     void setRegistrationState(qint32 state) { m_registrationState = state; }
@@ -91,7 +92,7 @@ private:
     bool m_editableProfiles;
     CVOrgCategory m_category;
     CVOrgSubcategory m_subcategory;
-    QSharedPointer<tl::TLPhoto> m_photo;
+    tl::Ptr<tl::TLPhoto> m_photo;
     std::array<QSharedPointer<AbstractPhoto>, 10> m_logo;
     qint32 m_registrationState;
     QMap<qint64, QSharedPointer<AccountRole>> m_roles;

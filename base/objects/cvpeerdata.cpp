@@ -46,18 +46,18 @@ void CVPeerData::requestUpdate(quint64 value)
     context()->notifyPeerInfoUpdated(value);
 }
 
-QSharedPointer<tl::TLSenderId> CVPeerData::senderId() const
+tl::Ptr<tl::TLSenderId> CVPeerData::senderId() const
 {
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdUser>::create();
     sender->userId = selfCompositeUserId();
     return sender;
 }
 
-QSharedPointer<tl::TLCompositeUserId> CVPeerData::selfCompositeUserId() const
+tl::Ptr<tl::TLCompositeUserId> CVPeerData::selfCompositeUserId() const
 {
-    auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto user = tl::Ptr<tl::TL_quenmarkUserId>::create();
     user->id = qint32(model()->selfId());
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    auto composite = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
     composite->id = user;
     return composite;
 }

@@ -5,6 +5,7 @@
 #include "base/objects/notifysettingstate.h"
 #include "base/objects/peerid.h"
 #include "base/objects/peerstatusline.h"
+#include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
 #include <QSharedPointer>
@@ -73,8 +74,8 @@ public:
     virtual bool isReadOnly() const = 0;
     virtual PeerStatusLine statusText() const = 0;
     // The signed-in user as a sender.
-    virtual QSharedPointer<tl::TLSenderId> senderId() const;
-    virtual QSharedPointer<tl::TLPeer> tlPeer() const = 0;
+    virtual tl::Ptr<tl::TLSenderId> senderId() const;
+    virtual tl::Ptr<tl::TLPeer> tlPeer() const = 0;
     virtual QString publicLink() const { return {}; }
     virtual void updateInitials() = 0;
 
@@ -89,8 +90,8 @@ public:
     OrgPeerId orgPeerId() const;
     bool isCurrentPeer() const;
 
-    QSharedPointer<tl::TLInputPeer> inputPeer() const { return m_inputPeer; }
-    void setInputPeer(const QSharedPointer<tl::TLInputPeer>& inputPeer) { m_inputPeer = inputPeer; }
+    tl::Ptr<tl::TLInputPeer> inputPeer() const { return m_inputPeer; }
+    void setInputPeer(const tl::Ptr<tl::TLInputPeer>& inputPeer) { m_inputPeer = inputPeer; }
 
     const NotifySettingState& notifySettings() const { return m_notifySettings; }
     // True when the state differed and was stored; the caller then queues the change.
@@ -108,13 +109,13 @@ protected:
     // Queues change flags for this peer on its context.
     void queueUpdate(quint32 flags);
     // The signed-in user as a composite user id.
-    QSharedPointer<tl::TLCompositeUserId> selfCompositeUserId() const;
+    tl::Ptr<tl::TLCompositeUserId> selfCompositeUserId() const;
 
 private:
     PeerId m_peerId;
     NotifySettingState m_notifySettings;
     CVPhotoMedia* m_photoMedia = nullptr;
-    QSharedPointer<tl::TLInputPeer> m_inputPeer;
+    tl::Ptr<tl::TLInputPeer> m_inputPeer;
     History* m_history = nullptr;
 };
 

@@ -10,7 +10,7 @@ namespace {
 
 const char* const Letters[CVPhotoMedia::SlotCount] = {"s", "m", "x", "y", "w", "full", "a", "b", "c", "d"};
 
-FileLocation locationOf(const QSharedPointer<tl::TLFileLocation>& location)
+FileLocation locationOf(const tl::Ptr<tl::TLFileLocation>& location)
 {
     if (const auto* l = location ? location->asFileLocation() : nullptr) {
         return FileLocation{l->organizationId.value, l->fileId.value, l->accessHash.value};
@@ -60,16 +60,16 @@ void CVPhotoMedia::updateFromTL(const tl::TL_photo& photo)
     unloadPixmaps();
 }
 
-QSharedPointer<tl::TLInputMedia> CVPhotoMedia::toTLInputMedia() const
+tl::Ptr<tl::TLInputMedia> CVPhotoMedia::toTLInputMedia() const
 {
-    auto media = QSharedPointer<tl::TL_inputMediaPhoto>::create();
+    auto media = tl::Ptr<tl::TL_inputMediaPhoto>::create();
     media->id = toTLInputPhoto();
     return media;
 }
 
-QSharedPointer<tl::TLMessageMedia> CVPhotoMedia::toTLMessageMedia() const
+tl::Ptr<tl::TLMessageMedia> CVPhotoMedia::toTLMessageMedia() const
 {
-    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
     media->photo = toTLPhoto();
     return media;
 }
@@ -179,9 +179,9 @@ void CVPhotoMedia::unloadPixmaps()
     }
 }
 
-QSharedPointer<tl::TLPhoto> CVPhotoMedia::toTLPhoto() const
+tl::Ptr<tl::TLPhoto> CVPhotoMedia::toTLPhoto() const
 {
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = id();
     photo->accessHash = accessHash();
     photo->date = date();
@@ -195,9 +195,9 @@ QSharedPointer<tl::TLPhoto> CVPhotoMedia::toTLPhoto() const
     return photo;
 }
 
-QSharedPointer<tl::TLInputPhoto> CVPhotoMedia::toTLInputPhoto() const
+tl::Ptr<tl::TLInputPhoto> CVPhotoMedia::toTLInputPhoto() const
 {
-    auto input = QSharedPointer<tl::TL_inputPhoto>::create();
+    auto input = tl::Ptr<tl::TL_inputPhoto>::create();
     input->id = id();
     input->accessHash = accessHash();
     return input;
@@ -218,7 +218,7 @@ QString CVPhotoMedia::letterFromSizeIndex(int index)
     return index >= 0 && index < SlotCount ? QString::fromLatin1(Letters[index]) : QString();
 }
 
-PhotoSizeEntry CVPhotoMedia::photoFromTLSize(const QSharedPointer<tl::TLPhotoSize>& size)
+PhotoSizeEntry CVPhotoMedia::photoFromTLSize(const tl::Ptr<tl::TLPhotoSize>& size)
 {
     PhotoSizeEntry entry;
     if (size.isNull()) {
@@ -237,15 +237,15 @@ PhotoSizeEntry CVPhotoMedia::photoFromTLSize(const QSharedPointer<tl::TLPhotoSiz
     return entry;
 }
 
-QSharedPointer<tl::TLPhotoSize> CVPhotoMedia::photoSizeToTL(const QString& type,
-                                                            const QSharedPointer<AbstractPhoto>& photo)
+tl::Ptr<tl::TLPhotoSize> CVPhotoMedia::photoSizeToTL(const QString& type,
+                                                     const QSharedPointer<AbstractPhoto>& photo)
 {
-    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    auto location = tl::Ptr<tl::TL_fileLocation>::create();
     location->fileId = photo->location().fileId;
     location->organizationId = photo->location().organizationId;
     location->accessHash = photo->location().accessHash;
     if (photo->data().isEmpty()) {
-        auto size = QSharedPointer<tl::TL_photoSize>::create();
+        auto size = tl::Ptr<tl::TL_photoSize>::create();
         size->type = type;
         size->location = location;
         size->width = photo->width();
@@ -253,7 +253,7 @@ QSharedPointer<tl::TLPhotoSize> CVPhotoMedia::photoSizeToTL(const QString& type,
         size->size = photo->totalBytes();
         return size;
     }
-    auto size = QSharedPointer<tl::TL_photoSizeCached>::create();
+    auto size = tl::Ptr<tl::TL_photoSizeCached>::create();
     size->type = type;
     size->location = location;
     size->width = photo->width();

@@ -2,6 +2,7 @@
 
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvmediadata.h"
+#include "tl/core/tlptr.h"
 
 #include <array>
 
@@ -33,8 +34,8 @@ public:
 
     CVPhotoMedia(const tl::TL_photo& photo, ContextModel* model);
 
-    QSharedPointer<tl::TLInputMedia> toTLInputMedia() const override;
-    QSharedPointer<tl::TLMessageMedia> toTLMessageMedia() const override;
+    tl::Ptr<tl::TLInputMedia> toTLInputMedia() const override;
+    tl::Ptr<tl::TLMessageMedia> toTLMessageMedia() const override;
     bool isDownloading() const override;
     void cancelDownload() override;
     bool isDownloaded() const override;
@@ -50,23 +51,23 @@ public:
     QSharedPointer<AbstractPhoto> largestPhoto(bool avatar) const;
     QSharedPointer<AbstractPhoto> smallestPhoto(bool avatar) const;
     QSharedPointer<AbstractPhoto> cachedPhoto() const { return photoAt(m_cachedIndex); }
-    QSharedPointer<tl::TLGeoPoint> geo() const { return m_geo; }
+    tl::Ptr<tl::TLGeoPoint> geo() const { return m_geo; }
     void unloadPixmaps();
 
-    QSharedPointer<tl::TLPhoto> toTLPhoto() const;
-    QSharedPointer<tl::TLInputPhoto> toTLInputPhoto() const;
+    tl::Ptr<tl::TLPhoto> toTLPhoto() const;
+    tl::Ptr<tl::TLInputPhoto> toTLInputPhoto() const;
 
     static int sizeIndexFromLetter(const QString& letter);
     static QString letterFromSizeIndex(int index);
-    static PhotoSizeEntry photoFromTLSize(const QSharedPointer<tl::TLPhotoSize>& size);
-    static QSharedPointer<tl::TLPhotoSize> photoSizeToTL(const QString& type,
-                                                         const QSharedPointer<AbstractPhoto>& photo);
+    static PhotoSizeEntry photoFromTLSize(const tl::Ptr<tl::TLPhotoSize>& size);
+    static tl::Ptr<tl::TLPhotoSize> photoSizeToTL(const QString& type,
+                                                  const QSharedPointer<AbstractPhoto>& photo);
 
 private:
     void setMetadata(const tl::TL_photo& photo);
 
     std::array<QSharedPointer<AbstractPhoto>, SlotCount> m_photos;
-    QSharedPointer<tl::TLGeoPoint> m_geo;
+    tl::Ptr<tl::TLGeoPoint> m_geo;
     int m_cachedIndex = -1;
 };
 

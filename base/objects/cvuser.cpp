@@ -99,9 +99,9 @@ PeerStatusLine CVUser::statusText(qint32 now) const
     return {m_presence.text(now), PeerStatusLine::grey(), LastSeenRefreshMs};
 }
 
-QSharedPointer<tl::TLPeer> CVUser::tlPeer() const
+tl::Ptr<tl::TLPeer> CVUser::tlPeer() const
 {
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = qint32(peerId().id);
     return peer;
 }
@@ -121,9 +121,9 @@ void CVUser::updateInitials()
     setAvatarText(initials.isEmpty() ? QStringLiteral("--") : initials);
 }
 
-QSharedPointer<tl::alias::TLAliasType> CVUser::aliasType() const
+tl::Ptr<tl::alias::TLAliasType> CVUser::aliasType() const
 {
-    return QSharedPointer<tl::alias::TL_aliasTypeUser>::create();
+    return tl::Ptr<tl::alias::TL_aliasTypeUser>::create();
 }
 
 void CVUser::setFirstName(const QString& name)
@@ -172,12 +172,12 @@ void CVUser::clearExtendedInfo()
     updateInitials();
 }
 
-QSharedPointer<tl::TLInputUser> CVUser::inputUser() const
+tl::Ptr<tl::TLInputUser> CVUser::inputUser() const
 {
     if (isSelf()) {
-        return QSharedPointer<tl::TL_inputUserSelf>::create();
+        return tl::Ptr<tl::TL_inputUserSelf>::create();
     }
-    auto input = QSharedPointer<tl::TL_inputUser>::create();
+    auto input = tl::Ptr<tl::TL_inputUser>::create();
     input->userId = qint32(peerId().id);
     input->accessHash = m_accessHash;
     return input;

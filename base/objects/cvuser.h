@@ -6,6 +6,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvsender.h"
 #include "base/objects/userpresence.h"
+#include "tl/core/tlptr.h"
 
 #include <memory>
 
@@ -54,7 +55,7 @@ public:
     bool isReadOnly() const override;
     PeerStatusLine statusText() const override;
     PeerStatusLine statusText(qint32 now) const;
-    QSharedPointer<tl::TLPeer> tlPeer() const override;
+    tl::Ptr<tl::TLPeer> tlPeer() const override;
     QString publicLink() const override;
     void updateInitials() override;
 
@@ -65,7 +66,7 @@ public:
 
     // AliasOwner
     void onAliasChanged() override { updateInitials(); }
-    QSharedPointer<tl::alias::TLAliasType> aliasType() const override;
+    tl::Ptr<tl::alias::TLAliasType> aliasType() const override;
 
     // CallerUser
     CallParticipantId participantId() const override { return CallParticipantId::forUser(peerId().id); }
@@ -118,7 +119,7 @@ public:
     void setUserInfo(const CVUserInfo& info);
     void clearExtendedInfo();
 
-    QSharedPointer<tl::TLInputUser> inputUser() const;
+    tl::Ptr<tl::TLInputUser> inputUser() const;
 
 private:
     void setFlag(Flag flag, bool on) { m_flags = on ? (m_flags | flag) : (m_flags & ~quint16(flag)); }

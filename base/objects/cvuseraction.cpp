@@ -29,7 +29,7 @@ constexpr int ActionCount = int(sizeof(Actions) / sizeof(Actions[0]));
 
 } // namespace
 
-CVUserAction::CVUserAction(const QSharedPointer<tl::TLSendMessageAction>& action, int time)
+CVUserAction::CVUserAction(const tl::Ptr<tl::TLSendMessageAction>& action, int time)
     : m_time(time)
 {
     const quint32 id = action ? action->typeId() : 0;
@@ -42,32 +42,32 @@ CVUserAction::CVUserAction(const QSharedPointer<tl::TLSendMessageAction>& action
     AppLog::instance()->write(nullptr, 1, true, 0, "CVUserAction::CVUserAction() unknown action type");
 }
 
-QSharedPointer<tl::TLSendMessageAction> CVUserAction::toTLaction() const
+tl::Ptr<tl::TLSendMessageAction> CVUserAction::toTLaction() const
 {
     switch (m_type) {
     case Cancel:
-        return QSharedPointer<tl::TL_sendMessageActionCancel>::create();
+        return tl::Ptr<tl::TL_sendMessageActionCancel>::create();
     case Typing:
-        return QSharedPointer<tl::TL_sendMessageActionTyping>::create();
+        return tl::Ptr<tl::TL_sendMessageActionTyping>::create();
     case UploadPhoto:
-        return QSharedPointer<tl::TL_sendMessageActionUploadPhoto>::create();
+        return tl::Ptr<tl::TL_sendMessageActionUploadPhoto>::create();
     case UploadDocument:
-        return QSharedPointer<tl::TL_sendMessageActionUploadDocument>::create();
+        return tl::Ptr<tl::TL_sendMessageActionUploadDocument>::create();
     case UploadAudio:
-        return QSharedPointer<tl::TL_sendMessageActionUploadAudio>::create();
+        return tl::Ptr<tl::TL_sendMessageActionUploadAudio>::create();
     case UploadVideo:
-        return QSharedPointer<tl::TL_sendMessageActionUploadVideo>::create();
+        return tl::Ptr<tl::TL_sendMessageActionUploadVideo>::create();
     case RecordAudio:
-        return QSharedPointer<tl::TL_sendMessageActionRecordAudio>::create();
+        return tl::Ptr<tl::TL_sendMessageActionRecordAudio>::create();
     case RecordVideo:
-        return QSharedPointer<tl::TL_sendMessageActionRecordVideo>::create();
+        return tl::Ptr<tl::TL_sendMessageActionRecordVideo>::create();
     case GeoLocation:
-        return QSharedPointer<tl::TL_sendMessageActionGeoLocation>::create();
+        return tl::Ptr<tl::TL_sendMessageActionGeoLocation>::create();
     default:
         break;
     }
     AppLog::instance()->write(nullptr, 1, true, 0, "CVUserAction::toTLaction() unknown action type");
-    return QSharedPointer<tl::TL_sendMessageActionCancel>::create();
+    return tl::Ptr<tl::TL_sendMessageActionCancel>::create();
 }
 
 QString userActionText(int type)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QCoreApplication>
 #include <QSharedPointer>
 #include <QString>
@@ -31,12 +33,12 @@ public:
         : m_type(type)
         , m_time(time)
     {}
-    CVUserAction(const QSharedPointer<tl::TLSendMessageAction>& action, int time);
+    CVUserAction(const tl::Ptr<tl::TLSendMessageAction>& action, int time);
 
     int type() const { return m_type; }
     int time() const { return m_time; }
 
-    QSharedPointer<tl::TLSendMessageAction> toTLaction() const;
+    tl::Ptr<tl::TLSendMessageAction> toTLaction() const;
 
 private:
     qint32 m_type = Cancel;

@@ -8,7 +8,7 @@ namespace cvd::base {
 
 namespace {
 
-int genderOf(const QSharedPointer<tl::TLGender>& gender)
+int genderOf(const tl::Ptr<tl::TLGender>& gender)
 {
     if (gender && gender->asGenderMale()) {
         return CVUserInfo::Male;
@@ -19,19 +19,19 @@ int genderOf(const QSharedPointer<tl::TLGender>& gender)
     return CVUserInfo::NotSpecified;
 }
 
-QSharedPointer<tl::TLGender> genderToTL(int gender)
+tl::Ptr<tl::TLGender> genderToTL(int gender)
 {
     switch (gender) {
     case CVUserInfo::Male:
-        return QSharedPointer<tl::TL_genderMale>::create();
+        return tl::Ptr<tl::TL_genderMale>::create();
     case CVUserInfo::Female:
-        return QSharedPointer<tl::TL_genderFemale>::create();
+        return tl::Ptr<tl::TL_genderFemale>::create();
     default:
-        return QSharedPointer<tl::TL_genderNotSpecified>::create();
+        return tl::Ptr<tl::TL_genderNotSpecified>::create();
     }
 }
 
-QDate dateOf(const QSharedPointer<tl::TLDateTime>& date)
+QDate dateOf(const tl::Ptr<tl::TLDateTime>& date)
 {
     if (const auto* d = date ? date->asDateTime() : nullptr) {
         return QDateTime::fromSecsSinceEpoch(d->timestamp.value).toLocalTime().date();
@@ -39,12 +39,12 @@ QDate dateOf(const QSharedPointer<tl::TLDateTime>& date)
     return {};
 }
 
-QSharedPointer<tl::TLDateTime> dateToTL(const QDate& date)
+tl::Ptr<tl::TLDateTime> dateToTL(const QDate& date)
 {
     if (!date.isValid()) {
-        return QSharedPointer<tl::TL_dateTimeEmpty>::create();
+        return tl::Ptr<tl::TL_dateTimeEmpty>::create();
     }
-    auto result = QSharedPointer<tl::TL_dateTime>::create();
+    auto result = tl::Ptr<tl::TL_dateTime>::create();
     result->timestamp = date.startOfDay().toSecsSinceEpoch();
     return result;
 }
@@ -71,9 +71,9 @@ CVUserInfo::CVUserInfo(const tl::TL_userInfo& info)
                  info.title.toQString(), info.email.toQString(), info.about.toQString())
 {}
 
-QSharedPointer<tl::TL_inputUserInfo> CVUserInfo::toTL() const
+tl::Ptr<tl::TL_inputUserInfo> CVUserInfo::toTL() const
 {
-    auto info = QSharedPointer<tl::TL_inputUserInfo>::create();
+    auto info = tl::Ptr<tl::TL_inputUserInfo>::create();
     info->realFirstName = m_realFirstName;
     info->realLastName = m_realLastName;
     info->gender = genderToTL(m_gender);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/cvuserextendedinfo.h"
+#include "tl/core/tlptr.h"
 
 #include <QDate>
 #include <QSharedPointer>
@@ -32,7 +33,7 @@ public:
     bool isUserInfo() const override { return true; }
     const CVUserInfo* asUserInfo() const override { return this; }
 
-    QSharedPointer<tl::TL_inputUserInfo> toTL() const;
+    tl::Ptr<tl::TL_inputUserInfo> toTL() const;
 
     const QString& realFirstName() const { return m_realFirstName; }
     const QString& realLastName() const { return m_realLastName; }

@@ -43,44 +43,44 @@ void CVWebpageMedia::updateFromTL(const tl::opengraph::TLWebPage& page)
     }
 }
 
-QSharedPointer<tl::TLInputMedia> CVWebpageMedia::toTLInputMedia() const
+tl::Ptr<tl::TLInputMedia> CVWebpageMedia::toTLInputMedia() const
 {
-    auto media = QSharedPointer<tl::TL_inputMediaWebPage>::create();
+    auto media = tl::Ptr<tl::TL_inputMediaWebPage>::create();
     media->webPageId = id();
     return media;
 }
 
-QSharedPointer<tl::TLMessageMedia> CVWebpageMedia::toTLMessageMedia() const
+tl::Ptr<tl::TLMessageMedia> CVWebpageMedia::toTLMessageMedia() const
 {
-    auto media = QSharedPointer<tl::TL_messageMediaWebPage>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaWebPage>::create();
     switch (m_state) {
     case Loaded: {
-        auto page = QSharedPointer<tl::opengraph::TL_webPage>::create();
+        auto page = tl::Ptr<tl::opengraph::TL_webPage>::create();
         page->id = id();
         page->title = m_title;
         // A preview without image says so with an empty photo, never with a null field.
-        page->image = m_image ? m_image->toTLPhoto() : QSharedPointer<tl::TL_photoEmpty>::create();
+        page->image = m_image ? m_image->toTLPhoto() : tl::Ptr<tl::TL_photoEmpty>::create();
         page->url = m_url;
         page->description = m_description;
         media->webPage = page;
         break;
     }
     case Pending: {
-        auto page = QSharedPointer<tl::opengraph::TL_webPagePending>::create();
+        auto page = tl::Ptr<tl::opengraph::TL_webPagePending>::create();
         page->id = id();
         page->url = m_url;
         media->webPage = page;
         break;
     }
     case Unavailable: {
-        auto page = QSharedPointer<tl::opengraph::TL_webPageUnavailable>::create();
+        auto page = tl::Ptr<tl::opengraph::TL_webPageUnavailable>::create();
         page->id = id();
         page->url = m_url;
         media->webPage = page;
         break;
     }
     default: {
-        auto page = QSharedPointer<tl::opengraph::TL_webPageEmpty>::create();
+        auto page = tl::Ptr<tl::opengraph::TL_webPageEmpty>::create();
         page->id = id();
         media->webPage = page;
         break;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/cvmediadata.h"
+#include "tl/core/tlptr.h"
 
 #include <QCoreApplication>
 
@@ -29,8 +30,8 @@ public:
 
     CVWebpageMedia(const tl::opengraph::TLWebPage& page, ContextModel* model);
 
-    QSharedPointer<tl::TLInputMedia> toTLInputMedia() const override;
-    QSharedPointer<tl::TLMessageMedia> toTLMessageMedia() const override;
+    tl::Ptr<tl::TLInputMedia> toTLInputMedia() const override;
+    tl::Ptr<tl::TLMessageMedia> toTLMessageMedia() const override;
     // Asks the context's link-preview manager; the path is ignored.
     void download(const QString& path) override;
     bool isDownloading() const override;

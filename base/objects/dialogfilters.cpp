@@ -16,16 +16,16 @@ conversationsFilters(int category)
     using namespace tl::conversation;
     tl::core::TLTypeBoxed<tl::core::TLptrVector<TLConversationsFilter>> filters;
     if (category == 1) {
-        filters.append(QSharedPointer<TL_conversationsFilterChannels>::create());
+        filters.append(tl::Ptr<TL_conversationsFilterChannels>::create());
     } else if (category == 2) {
-        filters.append(QSharedPointer<TL_conversationsFilterAnonymousChats>::create());
+        filters.append(tl::Ptr<TL_conversationsFilterAnonymousChats>::create());
     } else {
-        filters.append(QSharedPointer<TL_conversationsFilterDialogs>::create());
-        filters.append(QSharedPointer<TL_conversationsFilterRegularChats>::create());
+        filters.append(tl::Ptr<TL_conversationsFilterDialogs>::create());
+        filters.append(tl::Ptr<TL_conversationsFilterRegularChats>::create());
         if (!config::hasFeature(SeparateAnonymousChatsFeature)) {
-            filters.append(QSharedPointer<TL_conversationsFilterAnonymousChats>::create());
+            filters.append(tl::Ptr<TL_conversationsFilterAnonymousChats>::create());
         }
-        filters.append(QSharedPointer<TL_conversationsFilterBots>::create());
+        filters.append(tl::Ptr<TL_conversationsFilterBots>::create());
     }
     return filters;
 }
@@ -36,14 +36,14 @@ searchMessagesFilters(int category)
     using namespace tl::search;
     tl::core::TLTypeBoxed<tl::core::TLptrVector<TLSearchMessagesFilter>> filters;
     if (category == 1) {
-        filters.append(QSharedPointer<TL_searchMessagesFilterChannels>::create());
+        filters.append(tl::Ptr<TL_searchMessagesFilterChannels>::create());
     } else if (category == 2) {
-        filters.append(QSharedPointer<TL_searchMessagesFilterAnonymousChats>::create());
+        filters.append(tl::Ptr<TL_searchMessagesFilterAnonymousChats>::create());
     } else {
-        filters.append(QSharedPointer<TL_searchMessagesFilterDialogs>::create());
-        filters.append(QSharedPointer<TL_searchMessagesFilterRegularChats>::create());
+        filters.append(tl::Ptr<TL_searchMessagesFilterDialogs>::create());
+        filters.append(tl::Ptr<TL_searchMessagesFilterRegularChats>::create());
         if (!config::hasFeature(SeparateAnonymousChatsFeature)) {
-            filters.append(QSharedPointer<TL_searchMessagesFilterAnonymousChats>::create());
+            filters.append(tl::Ptr<TL_searchMessagesFilterAnonymousChats>::create());
         }
     }
     return filters;

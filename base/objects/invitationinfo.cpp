@@ -50,34 +50,34 @@ InvitationInfo InvitationInfo::fromMeetingInfo(const QString& token,
     return result;
 }
 
-QSharedPointer<tl::TL_chatPublic> InvitationInfo::localChat() const
+tl::Ptr<tl::TL_chatPublic> InvitationInfo::localChat() const
 {
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+    auto chat = tl::Ptr<tl::TL_chatPublic>::create();
     chat->id = qint32(m_peer.id);
     chat->title = m_title;
-    chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
+    chat->role = tl::Ptr<tl::TL_roleOutsider>::create();
     chat->pinnedMsgId = 0;
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     chat->participantsCount = 0;
     chat->version = 0;
     chat->createdAt = 0;
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
     chat->callInvitationToken = m_token;
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAllowedWhileCall>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAllowedWhileCall>::create();
     return chat;
 }
 
-QSharedPointer<tl::anonymous::TL_anonymousChatGroupPublic> InvitationInfo::localAnonymousChat() const
+tl::Ptr<tl::anonymous::TL_anonymousChatGroupPublic> InvitationInfo::localAnonymousChat() const
 {
-    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPublic>::create();
+    auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPublic>::create();
     chat->id = m_peer.id;
     chat->title = m_title;
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
-    chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
+    chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    chat->role = tl::Ptr<tl::TL_roleOutsider>::create();
+    chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
     chat->participantsCount = 0;
     chat->version = 0;
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAllowedWhileCall>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAllowedWhileCall>::create();
     chat->callInvitationToken = m_token;
     return chat;
 }

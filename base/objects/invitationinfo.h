@@ -2,6 +2,7 @@
 
 #include "base/objects/conferencecalltype.h"
 #include "base/objects/peerid.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -52,8 +53,8 @@ public:
 
     // The invitation's chat as the client builds it before it knows more: an outsider's view with
     // the title, no photo, no members, writable during the call, the link's token as call token.
-    QSharedPointer<tl::TL_chatPublic> localChat() const;
-    QSharedPointer<tl::anonymous::TL_anonymousChatGroupPublic> localAnonymousChat() const;
+    tl::Ptr<tl::TL_chatPublic> localChat() const;
+    tl::Ptr<tl::anonymous::TL_anonymousChatGroupPublic> localAnonymousChat() const;
 
 private:
     QString m_token;

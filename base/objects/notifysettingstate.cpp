@@ -4,15 +4,15 @@
 
 namespace cvd::base {
 
-QSharedPointer<tl::TLNotifySettingState> NotifySettingState::toTL() const
+tl::Ptr<tl::TLNotifySettingState> NotifySettingState::toTL() const
 {
-    QSharedPointer<tl::TLNotifySettingState> state;
+    tl::Ptr<tl::TLNotifySettingState> state;
     if (muteUntil == Disabled) {
-        state = QSharedPointer<tl::TL_notifySettingStateDisabled>::create();
+        state = tl::Ptr<tl::TL_notifySettingStateDisabled>::create();
     } else if (muteUntil == 0) {
-        state = QSharedPointer<tl::TL_notifySettingStateEnabled>::create();
+        state = tl::Ptr<tl::TL_notifySettingStateEnabled>::create();
     } else {
-        const auto mutedState = QSharedPointer<tl::TL_notifySettingStateMuted>::create();
+        const auto mutedState = tl::Ptr<tl::TL_notifySettingStateMuted>::create();
         mutedState->muteUntil = muteUntil;
         state = mutedState;
     }

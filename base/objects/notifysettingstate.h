@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 #include <QtGlobal>
 
@@ -45,7 +47,7 @@ struct NotifySettingState
     }
     friend bool operator==(const NotifySettingState& a, const NotifySettingState& b) { return !a.differs(b); }
 
-    QSharedPointer<tl::TLNotifySettingState> toTL() const;
+    tl::Ptr<tl::TLNotifySettingState> toTL() const;
     static NotifySettingState fromTL(const tl::TLNotifySettingState& state);
 };
 

@@ -45,7 +45,7 @@ QString PeerId::emailAddress(const PeerId& key)
     return addresses.at(key.id - 1);
 }
 
-PeerId PeerId::fromCompositeUserId(const QSharedPointer<tl::TLCompositeUserId>& id)
+PeerId PeerId::fromCompositeUserId(const tl::Ptr<tl::TLCompositeUserId>& id)
 {
     if (id.isNull()) {
         return {};
@@ -61,7 +61,7 @@ PeerId PeerId::fromCompositeUserId(const QSharedPointer<tl::TLCompositeUserId>& 
     return {};
 }
 
-PeerId PeerId::fromSenderId(const QSharedPointer<tl::TLSenderId>& id)
+PeerId PeerId::fromSenderId(const tl::Ptr<tl::TLSenderId>& id)
 {
     if (id.isNull()) {
         return {};
@@ -78,7 +78,7 @@ PeerId PeerId::fromSenderId(const QSharedPointer<tl::TLSenderId>& id)
     return {};
 }
 
-PeerId PeerId::fromTLPeer(const QSharedPointer<tl::TLPeer>& peer)
+PeerId PeerId::fromTLPeer(const tl::Ptr<tl::TLPeer>& peer)
 {
     if (peer.isNull()) {
         return {};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QHashFunctions>
 #include <QMetaType>
 #include <QSharedPointer>
@@ -42,10 +44,10 @@ struct PeerId
     static PeerId forEmail(const QString& address);
     // The address of a kind 3 key; empty for any other key.
     static QString emailAddress(const PeerId& key);
-    static PeerId fromCompositeUserId(const QSharedPointer<tl::TLCompositeUserId>& id);
-    static PeerId fromSenderId(const QSharedPointer<tl::TLSenderId>& id);
+    static PeerId fromCompositeUserId(const tl::Ptr<tl::TLCompositeUserId>& id);
+    static PeerId fromSenderId(const tl::Ptr<tl::TLSenderId>& id);
     // The key of a schema peer; {255, 0} for an unknown constructor.
-    static PeerId fromTLPeer(const QSharedPointer<tl::TLPeer>& peer);
+    static PeerId fromTLPeer(const tl::Ptr<tl::TLPeer>& peer);
 
     friend bool operator==(const PeerId& a, const PeerId& b) { return a.kind == b.kind && a.id == b.id; }
     friend bool operator!=(const PeerId& a, const PeerId& b) { return !(a == b); }

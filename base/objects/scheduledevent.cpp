@@ -4,7 +4,7 @@
 
 namespace cvd::base::meetings {
 
-qint64 secondsOf(const QSharedPointer<tl::TLRealDateTime>& time)
+qint64 secondsOf(const tl::Ptr<tl::TLRealDateTime>& time)
 {
     return time ? time->timestamp.value : 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/objects/cvmodelobject.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -15,7 +16,7 @@ class ScheduledCall;
 class ScheduledMeeting;
 
 // The seconds since the epoch of a schema time; 0 when it is missing.
-qint64 secondsOf(const QSharedPointer<tl::TLRealDateTime>& time);
+qint64 secondsOf(const tl::Ptr<tl::TLRealDateTime>& time);
 
 // A call or meeting planned for later: its title, its start and whether it is an unanswered
 // invitation or already over.

@@ -18,7 +18,7 @@ ScheduledMeetingParticipant::ScheduledMeetingParticipant(
 {}
 
 qint32 ScheduledMeetingParticipant::invitationStatusFromTL(
-    const QSharedPointer<tl::calls::scheduled::meeting::TLInvitationStatus>& status)
+    const tl::Ptr<tl::calls::scheduled::meeting::TLInvitationStatus>& status)
 {
     if (status.isNull()) {
         return Unknown;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 
 namespace tl::calls::scheduled::meeting {
@@ -32,7 +34,7 @@ struct ScheduledMeetingParticipant
         const tl::calls::scheduled::meeting::TLScheduledMeetingParticipant& participant);
 
     static qint32
-    invitationStatusFromTL(const QSharedPointer<tl::calls::scheduled::meeting::TLInvitationStatus>& status);
+    invitationStatusFromTL(const tl::Ptr<tl::calls::scheduled::meeting::TLInvitationStatus>& status);
 
     // The registry's user of the id, looked up once found; null while it is unknown.
     CallerUser* user();

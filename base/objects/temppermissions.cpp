@@ -7,7 +7,7 @@ namespace cvd::base {
 
 namespace {
 
-qint64 conversationIdOf(const QSharedPointer<tl::calls::conference::TLConferencePeer>& peer)
+qint64 conversationIdOf(const tl::Ptr<tl::calls::conference::TLConferencePeer>& peer)
 {
     if (!peer) {
         return 0;
@@ -25,11 +25,11 @@ qint64 conversationIdOf(const QSharedPointer<tl::calls::conference::TLConference
 } // namespace
 
 TempPermissions::TempPermissions(qint32 organizationId, const QString& organizationToken,
-                                 const QList<QSharedPointer<tl::acl::TLTempPermission>>& permissions)
+                                 const QList<tl::Ptr<tl::acl::TLTempPermission>>& permissions)
     : m_organizationId(organizationId)
     , m_organizationToken(organizationToken)
 {
-    for (const QSharedPointer<tl::acl::TLTempPermission>& permission : permissions) {
+    for (const tl::Ptr<tl::acl::TLTempPermission>& permission : permissions) {
         if (!permission) {
             continue;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QList>
 #include <QSharedPointer>
 #include <QString>
@@ -29,7 +31,7 @@ public:
     };
 
     TempPermissions(qint32 organizationId, const QString& organizationToken,
-                    const QList<QSharedPointer<tl::acl::TLTempPermission>>& permissions);
+                    const QList<tl::Ptr<tl::acl::TLTempPermission>>& permissions);
 
     qint32 organizationId() const { return m_organizationId; }
     const QString& organizationToken() const { return m_organizationToken; }

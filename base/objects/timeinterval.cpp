@@ -9,7 +9,7 @@ namespace cvd::base {
 
 namespace {
 
-QTime timeOf(const QSharedPointer<tl::TLTime>& time)
+QTime timeOf(const tl::Ptr<tl::TLTime>& time)
 {
     if (const auto* t = time ? time->asTime() : nullptr) {
         return QTime(t->hours.value, t->minutes.value, t->seconds.value);
@@ -17,9 +17,9 @@ QTime timeOf(const QSharedPointer<tl::TLTime>& time)
     return {};
 }
 
-QSharedPointer<tl::TL_time> timeToTL(const QTime& time)
+tl::Ptr<tl::TL_time> timeToTL(const QTime& time)
 {
-    auto result = QSharedPointer<tl::TL_time>::create();
+    auto result = tl::Ptr<tl::TL_time>::create();
     result->hours = time.hour();
     result->minutes = time.minute();
     result->seconds = time.second();
@@ -38,9 +38,9 @@ TimeInterval TimeInterval::fromTL(const tl::TL_timeInterval& interval)
     return {timeOf(interval.from), timeOf(interval.to)};
 }
 
-QSharedPointer<tl::TL_timeInterval> TimeInterval::toTL() const
+tl::Ptr<tl::TL_timeInterval> TimeInterval::toTL() const
 {
-    auto interval = QSharedPointer<tl::TL_timeInterval>::create();
+    auto interval = tl::Ptr<tl::TL_timeInterval>::create();
     interval->from = timeToTL(from);
     interval->to = timeToTL(to);
     return interval;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QDate>
 #include <QSharedPointer>
 #include <QTime>
@@ -17,7 +19,7 @@ struct TimeInterval
     QTime to;
 
     static TimeInterval fromTL(const tl::TL_timeInterval& interval);
-    QSharedPointer<tl::TL_timeInterval> toTL() const;
+    tl::Ptr<tl::TL_timeInterval> toTL() const;
     // With toUtc the times are local times of today, stored as their UTC times of day.
     static TimeInterval make(const QTime& from, const QTime& to, bool toUtc);
     static TimeInterval make(const QTime& from, const QTime& to, bool toUtc, const QDate& today);

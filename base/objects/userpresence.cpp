@@ -62,7 +62,7 @@ QString lastSeenText(qint64 seconds)
     return QStringLiteral("last seen just now");
 }
 
-qint32 statusTimeOf(const QSharedPointer<tl::TLUserStatus>& status)
+qint32 statusTimeOf(const tl::Ptr<tl::TLUserStatus>& status)
 {
     if (status.isNull()) {
         return 0;

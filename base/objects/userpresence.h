@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QCoreApplication>
 #include <QSharedPointer>
 #include <QString>
@@ -39,6 +41,6 @@ private:
 QString lastSeenText(qint64 seconds);
 
 // The status time a schema status carries: expires of online, wasOnline of offline, else 0.
-qint32 statusTimeOf(const QSharedPointer<tl::TLUserStatus>& status);
+qint32 statusTimeOf(const tl::Ptr<tl::TLUserStatus>& status);
 
 } // namespace cvd::base

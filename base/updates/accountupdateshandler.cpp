@@ -84,7 +84,7 @@ void AccountUpdatesHandler::resetState()
 AsyncOp AccountUpdatesHandler::sendStateRequest()
 {
     using Callback = rpc::RpcResultCallback<AccountUpdatesHandler, void, tl::updates::TLAccountState>;
-    return send(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+    return send(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                 QSharedPointer<Callback>::create(this, &AccountUpdatesHandler::onUpdatesState,
                                                  &AccountUpdatesHandler::onUpdatesStateError),
                 Options, 0, nullptr);
@@ -93,7 +93,7 @@ AsyncOp AccountUpdatesHandler::sendStateRequest()
 AsyncOp AccountUpdatesHandler::sendDifferenceRequest()
 {
     using Callback = rpc::RpcResultCallback<AccountUpdatesHandler, void, tl::updates::TLAccountDifference>;
-    return send(QSharedPointer<tl::updates::TLPGetAccountDifference>::create(localSeq()),
+    return send(tl::Ptr<tl::updates::TLPGetAccountDifference>::create(localSeq()),
                 QSharedPointer<Callback>::create(this, &AccountUpdatesHandler::onUpdatesDifference,
                                                  &AccountUpdatesHandler::onUpdatesDifferenceError),
                 Options, 0, nullptr);
@@ -108,7 +108,7 @@ void AccountUpdatesHandler::clearPending()
 void AccountUpdatesHandler::addEntities(
     const tl::core::TLptrVector<tl::organization::TLOrganization>& organizations)
 {
-    for (const QSharedPointer<tl::organization::TLOrganization>& organization : organizations) {
+    for (const tl::Ptr<tl::organization::TLOrganization>& organization : organizations) {
         m_account->addOrganization(*organization);
     }
 }
@@ -123,7 +123,7 @@ void AccountUpdatesHandler::noDifferences()
     writeLog(1, 1, QStringLiteral("no differences"));
 }
 
-void AccountUpdatesHandler::processUpdate(const QSharedPointer<tl::updates::TLAccountUpdate>& update)
+void AccountUpdatesHandler::processUpdate(const tl::Ptr<tl::updates::TLAccountUpdate>& update)
 {
     AbstractAccountUpdatesHandler::process(*update);
 }

@@ -3,6 +3,7 @@
 #include "base/generated/abstractaccountupdateshandler.h"
 #include "base/updates/persiststreamhandler.h"
 #include "rpc/rpcsender.h"
+#include "tl/core/tlptr.h"
 
 #include <functional>
 
@@ -76,7 +77,7 @@ public:
     AsyncOp sendDifferenceRequest() override;
     void clearPending() override;
 
-    void processUpdate(const QSharedPointer<tl::updates::TLAccountUpdate>& update) override;
+    void processUpdate(const tl::Ptr<tl::updates::TLAccountUpdate>& update) override;
 
     void onUpdatesDifferenceError(const Error& error);
     void onUpdatesState(const tl::updates::TLAccountState& state);

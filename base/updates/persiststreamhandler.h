@@ -3,6 +3,7 @@
 #include "base/updates/persistupdateshandler.h"
 #include "base/updates/updatesprocessor.h"
 #include "tl/core/cvlobject.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -23,14 +24,14 @@ public:
     bool hasState() const override { return this->localSeq() != -1; }
     void onGapTimeout() override { requestDifference(); }
 
-    bool handleUpdates(const QSharedPointer<tl::core::CVLObject>& container) override
+    bool handleUpdates(const tl::Ptr<tl::core::CVLObject>& container) override
     {
         switch (container->typeId()) {
         case Stream::Updates::TypeId: {
             const auto& updates = dynamic_cast<const typename Stream::Updates&>(*container);
             // Every object an update names is known before any update is applied.
             addEntities(Stream::entities(updates));
-            for (const QSharedPointer<Update>& update : updates.updates) {
+            for (const tl::Ptr<Update>& update : updates.updates) {
                 this->park(update, update->getSeq());
             }
             break;
@@ -92,7 +93,7 @@ private:
         }
         addEntities(Stream::entities(difference));
         takeDifferenceState(state);
-        for (const QSharedPointer<Update>& update : difference.updates) {
+        for (const tl::Ptr<Update>& update : difference.updates) {
             this->processUpdate(update);
         }
         this->setLocalSeq(state.seq);

@@ -4,6 +4,7 @@
 #include "base/updates/updatesintervals.h"
 #include "core/applog.h"
 #include "core/error.h"
+#include "tl/core/tlptr.h"
 
 namespace cvd::base {
 
@@ -36,7 +37,7 @@ void PersistUpdatesHandler::onSessionCreated()
     }
 }
 
-bool PersistUpdatesHandler::handle(const QSharedPointer<tl::core::CVLObject>& container)
+bool PersistUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& container)
 {
     if (isPaused()) {
         AppLog::instance()->write(logcat::UpdatesPersist, 2, true, 0, "update skipped because of pause");

@@ -3,6 +3,7 @@
 #include "base/manager/retrybackoff.h"
 #include "base/updates/updateshandlerbase.h"
 #include "core/asyncop.h"
+#include "tl/core/tlptr.h"
 
 #include <QString>
 #include <QTimer>
@@ -22,7 +23,7 @@ public:
     ~PersistUpdatesHandler() override;
 
     void onSessionCreated() override;
-    bool handle(const QSharedPointer<tl::core::CVLObject>& container) override;
+    bool handle(const tl::Ptr<tl::core::CVLObject>& container) override;
     void onStart() override;
     void onPause() override;
     void onReset() override;
@@ -31,7 +32,7 @@ public:
     virtual void resetState() = 0;
     virtual AsyncOp sendStateRequest() = 0;
     virtual AsyncOp sendDifferenceRequest() = 0;
-    virtual bool handleUpdates(const QSharedPointer<tl::core::CVLObject>& container) = 0;
+    virtual bool handleUpdates(const tl::Ptr<tl::core::CVLObject>& container) = 0;
     // Cancels every outstanding request of the handler, drops the parked updates, stops the gap wait.
     virtual void clearPending() = 0;
 

@@ -45,7 +45,7 @@ QString flag(bool value)
 } // namespace
 
 TransientUpdatesHandler::ConferencePeer
-TransientUpdatesHandler::conferencePeer(const QSharedPointer<tl::calls::conference::TLConferencePeer>& peer,
+TransientUpdatesHandler::conferencePeer(const tl::Ptr<tl::calls::conference::TLConferencePeer>& peer,
                                         qint64 callId) const
 {
     ConferencePeer found;

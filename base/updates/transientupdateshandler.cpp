@@ -71,7 +71,7 @@ void TransientUpdatesHandler::onReset()
     dropPending();
 }
 
-bool TransientUpdatesHandler::handle(const QSharedPointer<tl::core::CVLObject>& container)
+bool TransientUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& container)
 {
     if (isPaused()) {
         AppLog::instance()->write(logcat::UpdatesTransient, 2, true, 0, "update skipped because of pause");
@@ -137,7 +137,7 @@ void TransientUpdatesHandler::answerBotQuery(qint64 randomId) const
     }
 }
 
-void TransientUpdatesHandler::processUpdate(const QSharedPointer<tl::updates::TLTransientUpdate>& update)
+void TransientUpdatesHandler::processUpdate(const tl::Ptr<tl::updates::TLTransientUpdate>& update)
 {
     AbstractTransientUpdatesHandler::process(*update);
 }

@@ -5,6 +5,7 @@
 #include "base/objects/peerid.h"
 #include "base/updates/updateshandlerbase.h"
 #include "base/updates/updatesprocessor.h"
+#include "tl/core/tlptr.h"
 
 #include <QString>
 
@@ -33,12 +34,12 @@ public:
     ~TransientUpdatesHandler() override;
 
     void onSessionCreated() override;
-    bool handle(const QSharedPointer<tl::core::CVLObject>& container) override;
+    bool handle(const tl::Ptr<tl::core::CVLObject>& container) override;
     void onStart() override;
     void onPause() override;
     void onReset() override;
 
-    void processUpdate(const QSharedPointer<tl::updates::TLTransientUpdate>& update) override;
+    void processUpdate(const tl::Ptr<tl::updates::TLTransientUpdate>& update) override;
     void onGapTimeout() override { processPending(true); }
 
     using AbstractTransientUpdatesHandler::process;
@@ -88,7 +89,7 @@ private:
         CVPeerData* peer = nullptr;
         ConferenceCall* call = nullptr;
     };
-    ConferencePeer conferencePeer(const QSharedPointer<tl::calls::conference::TLConferencePeer>& peer,
+    ConferencePeer conferencePeer(const tl::Ptr<tl::calls::conference::TLConferencePeer>& peer,
                                   qint64 callId) const;
     bool isConferencePeer(const ConferencePeer& found, const char* kind, qint64 callId) const;
     // The trace has the call's version as its last open argument.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tl/core/tlptr.h"
+
 #include <QSharedPointer>
 
 #include <functional>
@@ -24,7 +26,7 @@ public:
 
     virtual void onSessionCreated() = 0;
     // Applies one updates container after the pause, state and pending checks; true when taken.
-    virtual bool handle(const QSharedPointer<tl::core::CVLObject>& container) = 0;
+    virtual bool handle(const tl::Ptr<tl::core::CVLObject>& container) = 0;
     virtual void onStart() = 0;
     virtual void onPause() = 0;
     virtual void onReset() = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/updates/updatesintervals.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlptrvector.h"
 
 #include <QSharedPointer>
@@ -28,13 +29,13 @@ public:
     class SingleUpdate final : public AbstractUpdatesKeeper
     {
     public:
-        explicit SingleUpdate(QSharedPointer<T> update)
+        explicit SingleUpdate(tl::Ptr<T> update)
             : m_update(std::move(update))
         {}
         void apply(UpdatesProcessor& processor) override { processor.processUpdate(m_update); }
 
     private:
-        QSharedPointer<T> m_update;
+        tl::Ptr<T> m_update;
     };
 
     class MultipleUpdates final : public AbstractUpdatesKeeper
@@ -45,7 +46,7 @@ public:
         {}
         void apply(UpdatesProcessor& processor) override
         {
-            for (const QSharedPointer<T>& update : std::as_const(m_updates)) {
+            for (const tl::Ptr<T>& update : std::as_const(m_updates)) {
                 processor.processUpdate(update);
             }
         }
@@ -63,7 +64,7 @@ public:
     bool isWaitingOnGap() const { return m_gapTimer.isActive(); }
     int pendingCount() const { return int(m_pending.size()); }
 
-    virtual void processUpdate(const QSharedPointer<T>& update) = 0;
+    virtual void processUpdate(const tl::Ptr<T>& update) = 0;
     virtual void onGapTimeout() = 0;
 
 protected:
@@ -82,10 +83,7 @@ protected:
         m_pending[seq] = std::move(keeper);
     }
 
-    void park(const QSharedPointer<T>& update, qint32 seq)
-    {
-        park(seq, std::make_unique<SingleUpdate>(update));
-    }
+    void park(const tl::Ptr<T>& update, qint32 seq) { park(seq, std::make_unique<SingleUpdate>(update)); }
 
     void processPending(bool force)
     {

@@ -171,7 +171,7 @@ void UserUpdatesHandler::messageAction(tl::TL_messageService& message)
                 actionTarget(registry->chat(peerId.id), add->version, "ChatAddUsers", "chat not found")) {
             chat->addParticipants(add->participants);
         }
-        for (const QSharedPointer<tl::TLChatParticipant>& participant : add->participants) {
+        for (const tl::Ptr<tl::TLChatParticipant>& participant : add->participants) {
             if (!participant.isNull() && qint64(participant->userId.value) == registry->selfId()) {
                 loadConferenceCalls();
                 break;
@@ -266,8 +266,7 @@ void UserUpdatesHandler::messageAction(tl::TL_messageService& message)
     }
 }
 
-void UserUpdatesHandler::deleteChatUsers(CVChat* chat,
-                                         const QList<QSharedPointer<tl::TLChatParticipant>>& removed)
+void UserUpdatesHandler::deleteChatUsers(CVChat* chat, const QList<tl::Ptr<tl::TLChatParticipant>>& removed)
 {
     if (chat == nullptr) {
         return;
@@ -275,7 +274,7 @@ void UserUpdatesHandler::deleteChatUsers(CVChat* chat,
     ContextModel* registry = model();
     QList<qint64> ids;
     bool self = false;
-    for (const QSharedPointer<tl::TLChatParticipant>& participant : removed) {
+    for (const tl::Ptr<tl::TLChatParticipant>& participant : removed) {
         if (!participant.isNull()) {
             ids.append(participant->userId.value);
             self = self || ids.last() == registry->selfId();
@@ -294,13 +293,13 @@ void UserUpdatesHandler::deleteChatUsers(CVChat* chat,
 
 void UserUpdatesHandler::deleteAnonymousParticipants(
     anonymous::CVAnonymousChat* chat,
-    const QList<QSharedPointer<tl::anonymous::TLAnonymousConversationParticipant>>& removed)
+    const QList<tl::Ptr<tl::anonymous::TLAnonymousConversationParticipant>>& removed)
 {
     if (chat == nullptr) {
         return;
     }
     ContextModel* registry = model();
-    QList<QSharedPointer<tl::TLAnonymousParticipantId>> ids;
+    QList<tl::Ptr<tl::TLAnonymousParticipantId>> ids;
     QList<CallParticipantId> callIds;
     bool self = false;
     for (const auto& participant : removed) {

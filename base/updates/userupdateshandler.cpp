@@ -71,7 +71,7 @@ void UserUpdatesHandler::resetState()
 AsyncOp UserUpdatesHandler::sendStateRequest()
 {
     using Callback = rpc::RpcResultCallback<UserUpdatesHandler, void, tl::updates::TLUserState>;
-    return send(QSharedPointer<tl::updates::TLPGetUserState>::create(),
+    return send(tl::Ptr<tl::updates::TLPGetUserState>::create(),
                 QSharedPointer<Callback>::create(this, &UserUpdatesHandler::onUpdatesState,
                                                  &UserUpdatesHandler::onUpdatesStateError),
                 Options, 0);
@@ -80,7 +80,7 @@ AsyncOp UserUpdatesHandler::sendStateRequest()
 AsyncOp UserUpdatesHandler::sendDifferenceRequest()
 {
     using Callback = rpc::RpcResultCallback<UserUpdatesHandler, void, tl::updates::TLUserDifference>;
-    return send(QSharedPointer<tl::updates::TLPGetUserDifference>::create(localSeq()),
+    return send(tl::Ptr<tl::updates::TLPGetUserDifference>::create(localSeq()),
                 QSharedPointer<Callback>::create(this, &UserUpdatesHandler::onUpdatesDifference,
                                                  &UserUpdatesHandler::onUpdatesDifferenceError),
                 Options, 0);
@@ -92,7 +92,7 @@ void UserUpdatesHandler::clearPending()
     dropPending();
 }
 
-void UserUpdatesHandler::addEntities(const QSharedPointer<tl::TLMentionedUserEntities>& peers)
+void UserUpdatesHandler::addEntities(const tl::Ptr<tl::TLMentionedUserEntities>& peers)
 {
     ContextModel* registry = model();
     if (registry == nullptr || peers.isNull()) {
@@ -103,7 +103,7 @@ void UserUpdatesHandler::addEntities(const QSharedPointer<tl::TLMentionedUserEnt
     }
 }
 
-void UserUpdatesHandler::processUpdate(const QSharedPointer<tl::updates::TLUserUpdate>& update)
+void UserUpdatesHandler::processUpdate(const tl::Ptr<tl::updates::TLUserUpdate>& update)
 {
     AbstractUserUpdatesHandler::process(*update);
 }

@@ -4,6 +4,7 @@
 #include "base/generated/abstractuserupdateshandler.h"
 #include "base/updates/persiststreamhandler.h"
 #include "rpc/rpcsenderincontext.h"
+#include "tl/core/tlptr.h"
 
 namespace tl::updates {
 class TLUserUpdate;
@@ -57,7 +58,7 @@ struct UserStream
     using DifferenceFull = tl::updates::TL_userDifference;
     using DifferenceEmpty = tl::updates::TL_userDifferenceEmpty;
     using State = tl::updates::TL_userState;
-    using Entities = QSharedPointer<tl::TLMentionedUserEntities>;
+    using Entities = tl::Ptr<tl::TLMentionedUserEntities>;
 
     template <typename Carrier> static const Entities& entities(const Carrier& carrier)
     {
@@ -94,7 +95,7 @@ public:
     AsyncOp sendDifferenceRequest() override;
     void clearPending() override;
 
-    void processUpdate(const QSharedPointer<tl::updates::TLUserUpdate>& update) override;
+    void processUpdate(const tl::Ptr<tl::updates::TLUserUpdate>& update) override;
 
     void onUpdatesDifferenceError(const Error& error);
     void onUpdatesState(const tl::updates::TLUserState& state);
@@ -171,7 +172,7 @@ public:
 protected:
     void writeLog(int level, quint8 verbosity, const QString& text) const override;
     // The mentioned peers join the registry.
-    void addEntities(const QSharedPointer<tl::TLMentionedUserEntities>& peers) override;
+    void addEntities(const tl::Ptr<tl::TLMentionedUserEntities>& peers) override;
 
 private:
     // The registered user of the id; a kind's not-found line when it has one.
@@ -192,18 +193,17 @@ private:
     template <typename Conversation>
     Conversation* actionTarget(Conversation* conversation, qint32 version, const char* action,
                                const char* notFound) const;
-    void deleteChatUsers(CVChat* chat, const QList<QSharedPointer<tl::TLChatParticipant>>& removed);
+    void deleteChatUsers(CVChat* chat, const QList<tl::Ptr<tl::TLChatParticipant>>& removed);
     void deleteAnonymousParticipants(
         anonymous::CVAnonymousChat* chat,
-        const QList<QSharedPointer<tl::anonymous::TLAnonymousConversationParticipant>>& removed);
+        const QList<tl::Ptr<tl::anonymous::TLAnonymousConversationParticipant>>& removed);
     // The call and conference actions; false for an action of no other kind.
     bool callAction(const PeerId& peerId, tl::TLMessageAction& action);
     void endConferenceCall(const PeerId& peerId, qint64 callId);
     void conferenceCallCreated(const PeerId& peerId, tl::TL_messageActionConferenceCallCreated& created);
     void loadConferenceCalls();
     // Deleting and hiding alike: the messages stay in their history, marked deleted.
-    void deleteMessages(const QSharedPointer<tl::TLPeer>& peer,
-                        const tl::core::TLvector<tl::core::TLint>& ids);
+    void deleteMessages(const tl::Ptr<tl::TLPeer>& peer, const tl::core::TLvector<tl::core::TLint>& ids);
     // The registered scheduled call, or null after the kind's "call not found" line.
     meetings::ScheduledCall* knownScheduledCall(const ScheduledCallKey& key, const char* kind) const;
 };

@@ -26,7 +26,7 @@ namespace {
 
 constexpr qint32 AllMessages = 0x7FFFFFFF;
 
-QString plainText(const QSharedPointer<tl::messages::TLRichText>& text)
+QString plainText(const tl::Ptr<tl::messages::TLRichText>& text)
 {
     const auto* rich = text ? text->asRichText() : nullptr;
     return rich != nullptr ? rich->text.toQString() : QString();
@@ -154,7 +154,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateEditMessage& update)
     }
 }
 
-void UserUpdatesHandler::deleteMessages(const QSharedPointer<tl::TLPeer>& peer,
+void UserUpdatesHandler::deleteMessages(const tl::Ptr<tl::TLPeer>& peer,
                                         const tl::core::TLvector<tl::core::TLint>& ids)
 {
     ContextModel* registry = model();

@@ -49,7 +49,7 @@ QString startText(qint64 startAt)
     return QDateTime::fromSecsSinceEpoch(startAt).toString(QStringLiteral("hh:mm dd.MM.yyyy"));
 }
 
-ScheduledCallKey callKey(const QSharedPointer<tl::calls::scheduled::TLScheduledCall>& call)
+ScheduledCallKey callKey(const tl::Ptr<tl::calls::scheduled::TLScheduledCall>& call)
 {
     if (call.isNull()) {
         return {};
@@ -58,7 +58,7 @@ ScheduledCallKey callKey(const QSharedPointer<tl::calls::scheduled::TLScheduledC
     return {peer.kind, peer.id, quint64(qint64(call->id))};
 }
 
-ScheduledCallKey callKey(const QSharedPointer<tl::TLPeer>& peer, qint64 id)
+ScheduledCallKey callKey(const tl::Ptr<tl::TLPeer>& peer, qint64 id)
 {
     const PeerId peerId = PeerId::fromTLPeer(peer);
     return {peerId.kind, peerId.id, quint64(id)};

@@ -9,18 +9,18 @@ namespace cvd::devserver {
 
 namespace {
 
-QSharedPointer<tl::config::TLDcEndpoint> endpointObject(const config::ServerAddress& address)
+tl::Ptr<tl::config::TLDcEndpoint> endpointObject(const config::ServerAddress& address)
 {
-    QSharedPointer<tl::config::TLDcEndpoint> endpoint;
+    tl::Ptr<tl::config::TLDcEndpoint> endpoint;
     switch (address.kind()) {
     case config::ServerAddress::Tls:
-        endpoint = QSharedPointer<tl::config::TL_dcEndpointTLS>::create();
+        endpoint = tl::Ptr<tl::config::TL_dcEndpointTLS>::create();
         break;
     case config::ServerAddress::WebSocket:
-        endpoint = QSharedPointer<tl::config::TL_dcEndpointWS>::create();
+        endpoint = tl::Ptr<tl::config::TL_dcEndpointWS>::create();
         break;
     default:
-        endpoint = QSharedPointer<tl::config::TL_dcEndpointPlain>::create();
+        endpoint = tl::Ptr<tl::config::TL_dcEndpointPlain>::create();
         break;
     }
     endpoint->host = tl::core::TLstring(address.host());
@@ -50,7 +50,7 @@ bool EndpointListStandIn::start(quint16 port)
 
 QByteArray EndpointListStandIn::configurationBody(const QList<config::ServerAddress>& endpoints)
 {
-    auto dc = QSharedPointer<tl::config::TL_dcConfiguration>::create();
+    auto dc = tl::Ptr<tl::config::TL_dcConfiguration>::create();
     dc->dcId = 1;
     for (const config::ServerAddress& address : endpoints) {
         dc->endpoints.append(endpointObject(address));

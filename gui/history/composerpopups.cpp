@@ -18,6 +18,7 @@
 #include "gui/screens/mainscreen.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textinput.h"
+#include "tl/core/tlptr.h"
 
 #include <QEvent>
 
@@ -244,8 +245,8 @@ void ComposerPopups::onGiphyItemSelected(qint64 id)
     if (media == nullptr) {
         return;
     }
-    const QSharedPointer<tl::TLInputMedia> inputMedia = media->toTLInputMedia();
-    const QSharedPointer<tl::TLMessageMedia> messageMedia = media->toTLMessageMedia();
+    const tl::Ptr<tl::TLInputMedia> inputMedia = media->toTLInputMedia();
+    const tl::Ptr<tl::TLMessageMedia> messageMedia = media->toTLMessageMedia();
     if (fromSelector) {
         m_emoji->resetGiphy();
         m_emoji->hideAfter(HideMs);

@@ -120,13 +120,11 @@ void GiphyBrowserContent::loadMoreItems(int count)
             setState(Searching, tr("Searching..."));
             m_searchTimer->start(RequestSendings * RequestTimeoutMs);
         }
-        QSharedPointer<tl::core::CVLRequest> request;
+        tl::Ptr<tl::core::CVLRequest> request;
         if (m_searchType == Gifs) {
-            request =
-                QSharedPointer<tl::gif::TLPSearchGifs>::create(query, searchLanguage(), limit, m_offset);
+            request = tl::Ptr<tl::gif::TLPSearchGifs>::create(query, searchLanguage(), limit, m_offset);
         } else {
-            request =
-                QSharedPointer<tl::gif::TLPSearchStickers>::create(query, searchLanguage(), limit, m_offset);
+            request = tl::Ptr<tl::gif::TLPSearchStickers>::create(query, searchLanguage(), limit, m_offset);
         }
         m_request = send(request,
                          rpc::RpcCallbackEx<tl::gif::TLFoundGifs>::create(
@@ -141,11 +139,11 @@ void GiphyBrowserContent::loadMoreItems(int count)
     if (firstPage && m_history != nullptr) {
         addSentGifs();
     }
-    QSharedPointer<tl::core::CVLRequest> request;
+    tl::Ptr<tl::core::CVLRequest> request;
     if (m_searchType == Gifs) {
-        request = QSharedPointer<tl::gif::TLPSearchTrendingGifs>::create(limit, m_offset);
+        request = tl::Ptr<tl::gif::TLPSearchTrendingGifs>::create(limit, m_offset);
     } else {
-        request = QSharedPointer<tl::gif::TLPSearchTrendingStickers>::create(limit, m_offset);
+        request = tl::Ptr<tl::gif::TLPSearchTrendingStickers>::create(limit, m_offset);
     }
     m_request = send(request,
                      rpc::RpcCallbackEx<tl::gif::TLFoundGifs>::create(

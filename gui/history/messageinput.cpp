@@ -507,8 +507,8 @@ void MessageInput::onMessageInputDone()
         return;
     }
     const QString text = plainText().trimmed();
-    const QSharedPointer<tl::TLMessageMedia> media = attachmentMessageMedia();
-    const QSharedPointer<tl::TLInputMedia> inputMedia = attachmentInputMedia();
+    const tl::Ptr<tl::TLMessageMedia> media = attachmentMessageMedia();
+    const tl::Ptr<tl::TLInputMedia> inputMedia = attachmentInputMedia();
     const bool newMessage = draft == nullptr || draft->kind() == base::Draft::Message;
     const int result = command->run(m_history, text, media, inputMedia);
     // A new message too long for one goes as a document or in parts, as the user answers.

@@ -7,6 +7,7 @@
 #include "gui/history/composerattachment.h"
 #include "gui/history/composerbar.h"
 #include "gui/widgets/animatedvalue.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 #include <QTimer>
@@ -124,8 +125,8 @@ private:
     bool isRecording() const;
     void sendUserAction(int type);
     void askToReplaceDraft();
-    void askToSendAsDocument(const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
-                             const QSharedPointer<tl::TLInputMedia>& inputMedia);
+    void askToSendAsDocument(const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
+                             const tl::Ptr<tl::TLInputMedia>& inputMedia);
     void paintRecording(QPainter& painter);
 
     // Link previews, geo points, pasted media and voice messages.
@@ -136,8 +137,8 @@ private:
     void onPreviewTimeout();
     void takeWebpage(base::CVWebpageMedia* page);
     void attachmentBarContent();
-    QSharedPointer<tl::TLInputMedia> attachmentInputMedia() const;
-    QSharedPointer<tl::TLMessageMedia> attachmentMessageMedia() const;
+    tl::Ptr<tl::TLInputMedia> attachmentInputMedia() const;
+    tl::Ptr<tl::TLMessageMedia> attachmentMessageMedia() const;
     base::WebpagesManager* webpages() const;
 
     base::History* m_history = nullptr;

@@ -217,42 +217,42 @@ void MessageInput::attachmentBarContent()
     }
 }
 
-QSharedPointer<tl::TLInputMedia> MessageInput::attachmentInputMedia() const
+tl::Ptr<tl::TLInputMedia> MessageInput::attachmentInputMedia() const
 {
     if (m_attachment.kind == ComposerAttachment::LinkPreview) {
-        auto media = QSharedPointer<tl::TL_inputMediaWebPage>::create();
+        auto media = tl::Ptr<tl::TL_inputMediaWebPage>::create();
         media->webPageId = m_attachment.webpageId;
         return media;
     }
     if (m_attachment.kind == ComposerAttachment::Geo) {
-        auto point = QSharedPointer<tl::TL_inputGeoPoint>::create();
+        auto point = tl::Ptr<tl::TL_inputGeoPoint>::create();
         point->latitude = m_attachment.latitude;
         point->longitude = m_attachment.longitude;
-        auto media = QSharedPointer<tl::TL_inputMediaGeoPoint>::create();
+        auto media = tl::Ptr<tl::TL_inputMediaGeoPoint>::create();
         media->geoPoint = point;
         return media;
     }
     return nullptr;
 }
 
-QSharedPointer<tl::TLMessageMedia> MessageInput::attachmentMessageMedia() const
+tl::Ptr<tl::TLMessageMedia> MessageInput::attachmentMessageMedia() const
 {
     if (m_attachment.kind == ComposerAttachment::LinkPreview) {
-        auto page = QSharedPointer<tl::opengraph::TL_webPageEmpty>::create();
+        auto page = tl::Ptr<tl::opengraph::TL_webPageEmpty>::create();
         page->id = m_attachment.webpageId;
-        auto media = QSharedPointer<tl::TL_messageMediaWebPage>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaWebPage>::create();
         media->webPage = page;
         return media;
     }
     if (m_attachment.kind == ComposerAttachment::Geo) {
-        auto point = QSharedPointer<tl::TL_geoPoint>::create();
+        auto point = tl::Ptr<tl::TL_geoPoint>::create();
         point->latitude = m_attachment.latitude;
         point->longitude = m_attachment.longitude;
-        auto media = QSharedPointer<tl::TL_messageMediaGeo>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaGeo>::create();
         media->geo = point;
         return media;
     }
-    return QSharedPointer<tl::TL_messageMediaEmpty>::create();
+    return tl::Ptr<tl::TL_messageMediaEmpty>::create();
 }
 
 void MessageInput::onMediaPasted(const QMimeData* mimeData)
@@ -332,8 +332,8 @@ void MessageInput::onAudioRecordDataReady(const QByteArray& data, qint64 duratio
     m_sendRecording = false;
 }
 
-void MessageInput::askToSendAsDocument(const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
-                                       const QSharedPointer<tl::TLInputMedia>& inputMedia)
+void MessageInput::askToSendAsDocument(const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
+                                       const tl::Ptr<tl::TLInputMedia>& inputMedia)
 {
     auto* box = new MessageBox(tr("Do you want to send long message as document?"), MessageBox::YesNo, false);
     // The answer may come after the composer moved on: the chat is found again by its peer.

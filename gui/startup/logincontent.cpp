@@ -57,7 +57,7 @@ bool LoginContent::isValid() const
 void LoginContent::submit(std::function<void()> onDone)
 {
     page()->setBusy(true);
-    send(QSharedPointer<tl::auth::TLPSignInByEmail>::create(m_email->text(), m_password->text()),
+    send(tl::Ptr<tl::auth::TLPSignInByEmail>::create(m_email->text(), m_password->text()),
          rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
              [this, onDone](const tl::auth::TLAuthorization& authorization) {
                  page()->setBusy(false);

@@ -7,7 +7,7 @@ namespace cvd::gui {
 
 void PasswordRecoveryContent::submit(std::function<void()> onDone)
 {
-    sendCodeRequest(QSharedPointer<tl::auth::TLPRequestEmailPasswordRecovery>::create(emailInput()->text()),
+    sendCodeRequest(tl::Ptr<tl::auth::TLPRequestEmailPasswordRecovery>::create(emailInput()->text()),
                     "TLPRequestEmailPasswordRecovery", false, std::move(onDone));
 }
 

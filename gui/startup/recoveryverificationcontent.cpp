@@ -12,7 +12,7 @@ void RecoveryVerificationContent::submit(std::function<void()> onDone)
     if (!passwordsMatch()) {
         return;
     }
-    sendVerification(QSharedPointer<tl::auth::TLPResetEmailPassword>::create(
+    sendVerification(tl::Ptr<tl::auth::TLPResetEmailPassword>::create(
                          page()->pendingEmail(), codeInput()->text(), passwordInput()->text()),
                      std::move(onDone), [](const Error& error) {
                          StartupPage::logFailure("TLPResetEmailPassword", error.toString());

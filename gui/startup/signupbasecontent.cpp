@@ -57,7 +57,7 @@ void SignupBaseContent::layoutContent()
     m_email->move(0, y);
 }
 
-void SignupBaseContent::sendCodeRequest(const QSharedPointer<tl::core::CVLRequest>& request, const char* name,
+void SignupBaseContent::sendCodeRequest(const tl::Ptr<tl::core::CVLRequest>& request, const char* name,
                                         bool conflictToLogin, std::function<void()> onDone)
 {
     page()->setPendingEmail(m_email->text());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/startup/startupemailpagecontent.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 
@@ -34,8 +35,8 @@ public:
 
 protected:
     // The answer to the code request: the continuation, or the message for the error.
-    void sendCodeRequest(const QSharedPointer<tl::core::CVLRequest>& request, const char* name,
-                         bool conflictToLogin, std::function<void()> onDone);
+    void sendCodeRequest(const tl::Ptr<tl::core::CVLRequest>& request, const char* name, bool conflictToLogin,
+                         std::function<void()> onDone);
 
 private:
     Label* m_label;

@@ -7,7 +7,7 @@ namespace cvd::gui {
 
 void SignupContent::submit(std::function<void()> onDone)
 {
-    sendCodeRequest(QSharedPointer<tl::auth::TLPRequestEmailConfirmation>::create(emailInput()->text()),
+    sendCodeRequest(tl::Ptr<tl::auth::TLPRequestEmailConfirmation>::create(emailInput()->text()),
                     "TLPRequestEmailConfirmation", true, std::move(onDone));
 }
 

@@ -14,8 +14,8 @@ void SignupVerificationContent::submit(std::function<void()> onDone)
         return;
     }
     sendVerification(
-        QSharedPointer<tl::auth::TLPSignUpByEmail>::create(page()->pendingEmail(), passwordInput()->text(),
-                                                           codeInput()->text()),
+        tl::Ptr<tl::auth::TLPSignUpByEmail>::create(page()->pendingEmail(), passwordInput()->text(),
+                                                    codeInput()->text()),
         std::move(onDone), [this](const Error& error) {
             const QString name = error.toString();
             StartupPage::logFailure("TLPSignUpByEmail", name);

@@ -165,8 +165,8 @@ bool StartupCodePage::canProceed()
     }
     setBusy(true);
     screen->setEnteredCode(code);
-    send(QSharedPointer<tl::auth::TLPAuthorizeAccount>::create(lastPhone(), screen->sentCode().phoneCodeHash,
-                                                               code, QString()),
+    send(tl::Ptr<tl::auth::TLPAuthorizeAccount>::create(lastPhone(), screen->sentCode().phoneCodeHash, code,
+                                                        QString()),
          rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
              [this](const tl::auth::TLAuthorization& authorization) {
                  setBusy(false);
@@ -217,7 +217,7 @@ void StartupCodePage::cancelCodeDelivery(std::function<void()> continuation)
     StartupScreen* screen = startupScreen();
     setBusy(true);
     const QString hash = screen != nullptr ? screen->sentCode().phoneCodeHash : QString();
-    send(QSharedPointer<tl::auth::TLPCancelCodeDelivery>::create(lastPhone(), hash),
+    send(tl::Ptr<tl::auth::TLPCancelCodeDelivery>::create(lastPhone(), hash),
          rpc::RpcCallbackEx<tl::CVLVoid>::create([continuation](const tl::CVLVoid&) { continuation(); },
                                                  [continuation](const Error& error) {
                                                      logFailure("TLPCancelCodeDelivery", error.toString());

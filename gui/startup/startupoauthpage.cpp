@@ -20,12 +20,12 @@ namespace cvd::gui {
 
 namespace {
 
-QSharedPointer<tl::auth::TLOAuthType> providerType(quint32 type)
+tl::Ptr<tl::auth::TLOAuthType> providerType(quint32 type)
 {
     if (type == config::OAuthClientConfig::TypeQuarlen) {
-        return QSharedPointer<tl::auth::TL_oAuthTypeQuarlen>::create();
+        return tl::Ptr<tl::auth::TL_oAuthTypeQuarlen>::create();
     }
-    return QSharedPointer<tl::auth::TL_oAuthTypeAzure>::create();
+    return tl::Ptr<tl::auth::TL_oAuthTypeAzure>::create();
 }
 
 } // namespace
@@ -123,8 +123,8 @@ void StartupOAuthPage::onStatusChanged(int status)
         m_view->hide();
     }
     setBusy(true);
-    send(QSharedPointer<tl::auth::TLPAuthorizeByOAuth>::create(providerType(m_config.type), m_flow->code(),
-                                                               m_replyHandler->callback()),
+    send(tl::Ptr<tl::auth::TLPAuthorizeByOAuth>::create(providerType(m_config.type), m_flow->code(),
+                                                        m_replyHandler->callback()),
          rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
              [this](const tl::auth::TLAuthorization& authorization) {
                  setBusy(false);

@@ -56,8 +56,8 @@ bool StartupOrganizationSignupPage::canProceed()
         return false;
     }
     setBusy(true);
-    send(QSharedPointer<tl::auth::TLPRegisterUser>::create(screen->selectedOrganizationId(), m_name->text(),
-                                                           m_lastName->text()),
+    send(tl::Ptr<tl::auth::TLPRegisterUser>::create(screen->selectedOrganizationId(), m_name->text(),
+                                                    m_lastName->text()),
          rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
              [this](const tl::auth::TLAuthorization& authorization) {
                  setBusy(false);

@@ -62,8 +62,8 @@ bool StartupPasswordPage::canProceed()
     }
     setBusy(true);
     const SentCodeInfo& sent = screen->sentCode();
-    send(QSharedPointer<tl::auth::TLPAuthorizeAccount>::create(base::phoneWithPlus(config::lastLoginPhone()),
-                                                               sent.phoneCodeHash, sent.code, password),
+    send(tl::Ptr<tl::auth::TLPAuthorizeAccount>::create(base::phoneWithPlus(config::lastLoginPhone()),
+                                                        sent.phoneCodeHash, sent.code, password),
          rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
              [this](const tl::auth::TLAuthorization& authorization) {
                  setBusy(false);

@@ -99,7 +99,7 @@ void StartupPhonePage::proceed()
         screen->moveToPage(StartupScreen::CodePage);
         return;
     }
-    send(QSharedPointer<tl::auth::TLPCheckPhone>::create(base::phoneWithPlus(screen->phone())),
+    send(tl::Ptr<tl::auth::TLPCheckPhone>::create(base::phoneWithPlus(screen->phone())),
          rpc::RpcCallbackEx<tl::auth::TLCheckedPhone>::create(
              [this](const tl::auth::TLCheckedPhone& checked) {
                  if (StartupScreen* target = startupScreen()) {

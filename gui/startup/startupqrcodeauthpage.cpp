@@ -85,7 +85,7 @@ void StartupQrCodeAuthPage::requestCode()
     m_qr = QPixmap();
     m_retry->hide();
     m_spinner.animate(0.0f, 1.0f, SpinMs, true);
-    send(QSharedPointer<tl::auth::TLPRequestAuthentication>::create(),
+    send(tl::Ptr<tl::auth::TLPRequestAuthentication>::create(),
          rpc::RpcCallbackEx<tl::auth::TLRequestAuthenticationResponse>::create(
              [this](const tl::auth::TLRequestAuthenticationResponse& response) {
                  m_code = response.code.toQString();
@@ -110,7 +110,7 @@ void StartupQrCodeAuthPage::reveal()
 
 void StartupQrCodeAuthPage::poll()
 {
-    send(QSharedPointer<tl::auth::TLPGetCurrentAuthorization>::create(),
+    send(tl::Ptr<tl::auth::TLPGetCurrentAuthorization>::create(),
          rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
              [this](const tl::auth::TLAuthorization& authorization) {
                  if (base::AccountManager* accounts = base::AccountManager::instance()) {

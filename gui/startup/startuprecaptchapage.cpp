@@ -15,15 +15,15 @@ namespace cvd::gui {
 
 namespace {
 
-QSharedPointer<tl::auth::TLAuthCodeDeliveryType> deliveryObject(int type)
+tl::Ptr<tl::auth::TLAuthCodeDeliveryType> deliveryObject(int type)
 {
     switch (type) {
     case Sms:
-        return QSharedPointer<tl::auth::TL_authCodeDeliveryTypeSMS>::create();
+        return tl::Ptr<tl::auth::TL_authCodeDeliveryTypeSMS>::create();
     case VoiceCall:
-        return QSharedPointer<tl::auth::TL_authCodeDeliveryTypePhoneCall>::create();
+        return tl::Ptr<tl::auth::TL_authCodeDeliveryTypePhoneCall>::create();
     default:
-        return QSharedPointer<tl::auth::TL_authCodeDeliveryTypeQuenmark>::create();
+        return tl::Ptr<tl::auth::TL_authCodeDeliveryTypeQuenmark>::create();
     }
 }
 
@@ -103,8 +103,8 @@ void StartupRecaptchaPage::sendCode(int deliveryType, const QString& token)
         return;
     }
     setBusy(true);
-    send(QSharedPointer<tl::auth::TLPSendCode>::create(
-             base::phoneWithPlus(screen->phone()), deliveryObject(deliveryType), QStringLiteral("en"), token),
+    send(tl::Ptr<tl::auth::TLPSendCode>::create(base::phoneWithPlus(screen->phone()),
+                                                deliveryObject(deliveryType), QStringLiteral("en"), token),
          SentCodeCallback::create(
              [this](const SentCodeInfo& info) {
                  setBusy(false);

@@ -115,7 +115,7 @@ void VerificationBaseContent::layoutContent()
     m_confirmation->move(0, m_password->geometry().bottom() + 1 + spacing());
 }
 
-void VerificationBaseContent::sendVerification(const QSharedPointer<tl::core::CVLRequest>& request,
+void VerificationBaseContent::sendVerification(const tl::Ptr<tl::core::CVLRequest>& request,
                                                std::function<void()> onDone,
                                                std::function<void(const Error&)> onError)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/startup/startupemailpagecontent.h"
+#include "tl/core/tlptr.h"
 
 #include <QSharedPointer>
 
@@ -42,7 +43,7 @@ public:
 
 protected:
     // Sends the request; on its answer the verified state, the authorization and the continuation.
-    void sendVerification(const QSharedPointer<tl::core::CVLRequest>& request, std::function<void()> onDone,
+    void sendVerification(const tl::Ptr<tl::core::CVLRequest>& request, std::function<void()> onDone,
                           std::function<void(const Error&)> onError);
     void paintEvent(QPaintEvent* event) override;
 

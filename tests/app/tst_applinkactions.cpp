@@ -50,7 +50,7 @@ private slots:
         m_rig.active()->model()->addChat(fixtures::publicChat(ChatId));
         QVERIFY(m_rig.active()->model()->addMessage(
                     fixtures::serverMessage(fixtures::chatPeer(ChatId), MessageId), false) != nullptr);
-        m_rig.fixtures->answer(tl::messages::TLPSendReaction::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPSendReaction::TypeId, tl::Ptr<tl::CVL_void>::create());
         m_actions = std::make_unique<cvd::AppLinkActions>(nullptr);
         QCOMPARE(cvd::LinkActions::current(), m_actions.get());
     }
@@ -71,11 +71,11 @@ private slots:
     void mentionOpensTheResolvedPeer()
     {
         const quint32 resolve = tl::alias::TLPResolveAlias::TypeId;
-        auto answer = QSharedPointer<tl::alias::TL_resolveAliasResponse>::create();
-        auto resolved = QSharedPointer<tl::TL_peerUser>::create();
+        auto answer = tl::Ptr<tl::alias::TL_resolveAliasResponse>::create();
+        auto resolved = tl::Ptr<tl::TL_peerUser>::create();
         resolved->userId = UserId;
         answer->resolvedPeer = resolved;
-        auto entities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+        auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
         entities->users.append(fixtures::user(UserId));
         answer->mentionedUserEntities = entities;
         m_rig.fixtures->answer(resolve, answer);

@@ -21,6 +21,7 @@
 #include "tests/base/support/contextfixture.h"
 #include "tests/platform/privatebus.h"
 #include "tests/platform/recordingnotificationservice.h"
+#include "tl/core/tlptr.h"
 
 #include <QTest>
 
@@ -65,7 +66,7 @@ private:
 
     // An incoming message of the group chat in the organization, with the media when given.
     HistoryMessage* incoming(qint32 organizationId, qint32 id, const QString& text,
-                             const QSharedPointer<tl::TLMessageMedia>& media = {})
+                             const tl::Ptr<tl::TLMessageMedia>& media = {})
     {
         auto schema = fixtures::serverMessage(fixtures::chatPeer(ChatId), id, text);
         schema->isUnread = true;
@@ -76,7 +77,7 @@ private:
     }
 
     bool notify(qint32 organizationId, qint32 id, const QString& text = QStringLiteral("hello"),
-                const QSharedPointer<tl::TLMessageMedia>& media = {})
+                const tl::Ptr<tl::TLMessageMedia>& media = {})
     {
         return m_host->notifyMessage(context(organizationId), incoming(organizationId, id, text, media),
                                      true);
@@ -114,7 +115,7 @@ private slots:
             [](CVOrganization*) { return nullptr; },
             [](qint32 id, const QString&) { return new TestContext(id, true); });
         m_accounts = std::make_unique<AccountManager>(m_host.get());
-        auto signedIn = QSharedPointer<tl::TL_account>::create();
+        auto signedIn = tl::Ptr<tl::TL_account>::create();
         signedIn->id = 3;
         m_accounts->setAccount(*signedIn);
         for (const qint32 id : {ActiveId, OtherId}) {
@@ -214,8 +215,8 @@ private slots:
 
     void mediaMessageShowsItsPreview()
     {
-        auto photo = QSharedPointer<tl::TL_messageMediaPhoto>::create();
-        auto schemaPhoto = QSharedPointer<tl::TL_photo>::create();
+        auto photo = tl::Ptr<tl::TL_messageMediaPhoto>::create();
+        auto schemaPhoto = tl::Ptr<tl::TL_photo>::create();
         schemaPhoto->id = 44;
         photo->photo = schemaPhoto;
         QVERIFY(notify(ActiveId, 20, QString(), photo));

@@ -120,7 +120,7 @@ private slots:
             server.stop();
             server.forgetState();
             service.session(0)->sendRequest(
-                QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+                tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                 QSharedPointer<RecordingCallback>::create(&events, QStringLiteral("waiting")), 60000, 3);
             QVERIFY(server.listen(port));
 
@@ -150,7 +150,7 @@ private slots:
         cvd::config::resetGlobalConfig();
         DevServer server;
         QVERIFY(server.listen());
-        server.script().initError = QSharedPointer<tl::TL_errorUnsupportedLayer>::create();
+        server.script().initError = tl::Ptr<tl::TL_errorUnsupportedLayer>::create();
         DeploymentOverride deployment;
         QVERIFY(deployment.install(server));
         cvd::gui::UiFacade* facade = cvd::gui::UiFacade::instance();

@@ -42,17 +42,17 @@ public:
             return false;
         }
         relay = std::make_unique<cvd::devserver::CallRelay>(m_server.get(), m_fixtures.get(), Organization);
-        m_fixtures->answer(tl::bot::TLPStopBot::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_fixtures->answer(tl::bot::TLPStopBot::TypeId, tl::Ptr<tl::CVL_void>::create());
         if (!signIn() || !QTest::qWaitFor([&] { return !context()->transient()->isPaused(); }, WaitMs)) {
             return false;
         }
         for (auto it = m_server->sessions().cbegin(); it != m_server->sessions().cend(); ++it) {
             relay->bindSession(it.key(), SelfId);
         }
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = SelfId;
         registry()->addUser(self, true);
-        auto other = QSharedPointer<tl::TL_user>::create();
+        auto other = tl::Ptr<tl::TL_user>::create();
         other->id = PeerUser;
         other->firstName = QStringLiteral("Ann");
         registry()->addUser(other, true);
@@ -105,7 +105,7 @@ public:
     bool settle()
     {
         bool answered = false;
-        m_fence.send(QSharedPointer<tl::bot::TLPStopBot>::create(0xfe),
+        m_fence.send(tl::Ptr<tl::bot::TLPStopBot>::create(0xfe),
                      cvd::rpc::RpcCallbackEx<tl::CVLVoid>::create(
                          [&answered](const tl::CVLVoid&) { answered = true; }),
                      {5000, 3}, 0, context());

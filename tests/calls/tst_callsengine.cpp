@@ -77,10 +77,10 @@ private slots:
         meeting.id = MeetingId;
         meeting.chatId = CallsRig::PeerUser;
         meeting.title = QStringLiteral("Weekly");
-        meeting.startAt = QSharedPointer<tl::TL_realDateTime>::create();
+        meeting.startAt = tl::Ptr<tl::TL_realDateTime>::create();
         QVERIFY(m_rig.registry()->addScheduledMeeting(meeting, false) != nullptr);
         m_rig.fixtures().answer(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId,
-                                QSharedPointer<tl::CVL_void>::create());
+                                tl::Ptr<tl::CVL_void>::create());
     }
     void cleanupTestCase() { m_rig.stop(); }
     void cleanup()

@@ -266,7 +266,7 @@ private slots:
         QFETCH(int, state);
         QFETCH(QStringList, servers);
         QFETCH(int, asked);
-        auto turn = QSharedPointer<tl::calls::TL_turnConfig>::create();
+        auto turn = tl::Ptr<tl::calls::TL_turnConfig>::create();
         turn->url = QStringLiteral("turn:relay.example.org:3478");
         m_rig.relay->setTurnServers({turn}, true);
         cvd::config::setCustomTurnServer({url, QStringLiteral("me"), QStringLiteral("pw")});

@@ -34,16 +34,16 @@ namespace {
 constexpr int MediaTimeoutMs = 30000;
 const PeerId Chat(PeerId::Chat, CallsRig::ChatId);
 
-QSharedPointer<conference::TLInputConferencePeer> chatPeer()
+tl::Ptr<conference::TLInputConferencePeer> chatPeer()
 {
-    auto peer = QSharedPointer<conference::TL_inputConferencePeerChat>::create();
+    auto peer = tl::Ptr<conference::TL_inputConferencePeerChat>::create();
     peer->chatId = CallsRig::ChatId;
     return peer;
 }
 
-QSharedPointer<conference::TLInputConferenceParticipant> inputUser(qint32 user)
+tl::Ptr<conference::TLInputConferenceParticipant> inputUser(qint32 user)
 {
-    auto participant = QSharedPointer<conference::TL_inputConferenceParticipant>::create();
+    auto participant = tl::Ptr<conference::TL_inputConferenceParticipant>::create();
     participant->userId = user;
     return participant;
 }
@@ -98,9 +98,8 @@ public:
         : user(user)
         , m_service(service)
     {
-        service->listen(user, [this](const QSharedPointer<updates::TLTransientUpdate>& update) {
-            received.append(update);
-        });
+        service->listen(
+            user, [this](const tl::Ptr<updates::TLTransientUpdate>& update) { received.append(update); });
     }
 
     // A participant still in the conference when its case ends leaves it.
@@ -116,11 +115,11 @@ public:
     std::unique_ptr<Leg> audio;
     std::unique_ptr<Leg> video;
     std::map<qint32, std::unique_ptr<Leg>> subscriptions;
-    QList<QSharedPointer<updates::TLTransientUpdate>> received;
+    QList<tl::Ptr<updates::TLTransientUpdate>> received;
 
-    template <typename Update> QList<QSharedPointer<Update>> updatesOf() const
+    template <typename Update> QList<tl::Ptr<Update>> updatesOf() const
     {
-        QList<QSharedPointer<Update>> found;
+        QList<tl::Ptr<Update>> found;
         for (const auto& update : received) {
             if (auto cast = update.dynamicCast<Update>()) {
                 found.append(cast);
@@ -133,10 +132,10 @@ public:
     // offers of subscriptions that are up.
     void pump()
     {
-        send(audio.get(), QSharedPointer<conference::TL_conferenceCallCandidateTypeAudio>::create());
-        send(video.get(), QSharedPointer<conference::TL_conferenceCallCandidateTypeVideoPub>::create());
+        send(audio.get(), tl::Ptr<conference::TL_conferenceCallCandidateTypeAudio>::create());
+        send(video.get(), tl::Ptr<conference::TL_conferenceCallCandidateTypeVideoPub>::create());
         for (auto& [id, leg] : subscriptions) {
-            auto type = QSharedPointer<conference::TL_conferenceCallCandidateTypeVideoSub>::create();
+            auto type = tl::Ptr<conference::TL_conferenceCallCandidateTypeVideoSub>::create();
             type->subscriptionId = id;
             send(leg.get(), type);
         }
@@ -169,9 +168,9 @@ public:
         if (!QTest::qWaitFor([&] { return !audio->local.isEmpty(); }, MediaTimeoutMs)) {
             return false;
         }
-        auto offer = QSharedPointer<conference::TL_inputOffer>::create();
+        auto offer = tl::Ptr<conference::TL_inputOffer>::create();
         offer->offer = payload::description(audio->local, true);
-        auto parameters = QSharedPointer<conference::TL_inputJoinConferenceCallParametersJanus>::create();
+        auto parameters = tl::Ptr<conference::TL_inputJoinConferenceCallParametersJanus>::create();
         parameters->callId = callId;
         parameters->audioMuted = false;
         parameters->videoMuted = false;
@@ -244,7 +243,7 @@ public:
         request.peer = chatPeer();
         request.callId = callId;
         request.participant = inputUser(publisher);
-        auto layers = QSharedPointer<conference::TL_inputVideoSubstreamParamsSVC>::create();
+        auto layers = tl::Ptr<conference::TL_inputVideoSubstreamParamsSVC>::create();
         layers->temporalLayer = 2;
         request.substream = layers;
         if (m_service->subscribeVideo(user, request).kind != cvd::devserver::DevServer::Reply::Result ||
@@ -286,12 +285,12 @@ public:
         if (!QTest::qWaitFor([&] { return !video->local.isEmpty(); }, MediaTimeoutMs)) {
             return false;
         }
-        auto offer = QSharedPointer<conference::TL_inputOffer>::create();
+        auto offer = tl::Ptr<conference::TL_inputOffer>::create();
         offer->offer = payload::description(video->local, true);
         conference::TLPRequestConnectionRenegotiation request;
         request.peer = chatPeer();
         request.callId = callId;
-        request.connectionType = QSharedPointer<conference::TL_inputConnectionTypeVideoPub>::create();
+        request.connectionType = tl::Ptr<conference::TL_inputConnectionTypeVideoPub>::create();
         request.offer = offer;
         if (m_service->renegotiate(user, request).kind != cvd::devserver::DevServer::Reply::Result ||
             !QTest::qWaitFor(
@@ -312,7 +311,7 @@ public:
         conference::TLPDropCall request;
         request.peer = chatPeer();
         request.callId = callId;
-        request.reason = QSharedPointer<conference::TL_conferenceCallDropReasonFinished>::create();
+        request.reason = tl::Ptr<conference::TL_conferenceCallDropReasonFinished>::create();
         m_service->drop(user, request);
         subscriptions.clear();
         video.reset();
@@ -320,9 +319,9 @@ public:
     }
 
     // The last state the participant heard of its own.
-    QSharedPointer<conference::TL_callParticipantState> ownState() const
+    tl::Ptr<conference::TL_callParticipantState> ownState() const
     {
-        QSharedPointer<conference::TL_callParticipantState> state;
+        tl::Ptr<conference::TL_callParticipantState> state;
         for (const auto& changed : updatesOf<updates::TL_transientUpdateCallParticipantStateChanged>()) {
             const auto* entry = changed->participant->asConferenceCallParticipant();
             if (entry != nullptr && entry->userId->asQuenmarkUserId()->id.value == user) {
@@ -343,7 +342,7 @@ private:
         m_service->startSubscription(user, start);
     }
 
-    void send(Leg* leg, const QSharedPointer<conference::TLConferenceCallCandidateType>& type)
+    void send(Leg* leg, const tl::Ptr<conference::TLConferenceCallCandidateType>& type)
     {
         if (leg == nullptr) {
             return;
@@ -635,7 +634,7 @@ private slots:
         Guest bob(m_service.get(), CallsRig::PeerUser + 1);
         conference::TLPCreateConferenceCall create;
         create.peer = chatPeer();
-        auto open = QSharedPointer<conference::TL_inputConferenceCallParametersDemocracy>::create();
+        auto open = tl::Ptr<conference::TL_inputConferenceCallParametersDemocracy>::create();
         open->videoAllowed = true;
         create.parameters = open;
         const auto made = m_service->create(ann.user, create);
@@ -815,7 +814,7 @@ private slots:
         QVERIFY(waitMedia([&] { return seen.remoteFrames.dominates(2); }, {&ann}));
         QCOMPARE(engine->videoPublishRtc().state(), int(cvd::calls::RtcProxy::Connected));
         const auto clientState = [&] {
-            QSharedPointer<conference::TL_callParticipantState> state;
+            tl::Ptr<conference::TL_callParticipantState> state;
             for (const auto& changed :
                  ann.updatesOf<updates::TL_transientUpdateCallParticipantStateChanged>()) {
                 const auto* entry = changed->participant->asConferenceCallParticipant();

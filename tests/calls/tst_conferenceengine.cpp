@@ -38,16 +38,16 @@ bool hasLine(const LogCapture& log, const QString& text)
                        [&](const QString& line) { return line.contains(text); });
 }
 
-QSharedPointer<conference::TLConferenceCallParticipant> participant(qint32 user, bool published)
+tl::Ptr<conference::TLConferenceCallParticipant> participant(qint32 user, bool published)
 {
-    auto state = QSharedPointer<conference::TL_callParticipantState>::create();
+    auto state = tl::Ptr<conference::TL_callParticipantState>::create();
     state->isConnected = true;
     state->videoPublished = published;
     state->screenMuted = true;
     state->isAllowedToSpeak = true;
-    auto id = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto id = tl::Ptr<tl::TL_quenmarkUserId>::create();
     id->id = user;
-    auto entry = QSharedPointer<conference::TL_conferenceCallParticipant>::create();
+    auto entry = tl::Ptr<conference::TL_conferenceCallParticipant>::create();
     entry->userId = id;
     entry->state = state;
     return entry;
@@ -156,7 +156,7 @@ private slots:
               conference::TLPRequestConnectionRenegotiation::TypeId,
               conference::TLPStartVideoSubscription::TypeId, conference::TLPSendCandidate::TypeId,
               conference::TLPMuteVideo::TypeId}) {
-            m_rig.fixtures().answer(request, QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures().answer(request, tl::Ptr<tl::CVL_void>::create());
         }
     }
 

@@ -38,15 +38,15 @@ qint32 code(quint32 errorTypeId)
     return cvd::errorCodeForTypeId(errorTypeId);
 }
 
-QSharedPointer<conference::TLConferenceCallParticipant> participant(qint32 user, bool published)
+tl::Ptr<conference::TLConferenceCallParticipant> participant(qint32 user, bool published)
 {
-    auto state = QSharedPointer<conference::TL_callParticipantState>::create();
+    auto state = tl::Ptr<conference::TL_callParticipantState>::create();
     state->isConnected = true;
     state->videoPublished = published;
     state->screenMuted = true;
-    auto id = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto id = tl::Ptr<tl::TL_quenmarkUserId>::create();
     id->id = user;
-    auto entry = QSharedPointer<conference::TL_conferenceCallParticipant>::create();
+    auto entry = tl::Ptr<conference::TL_conferenceCallParticipant>::create();
     entry->userId = id;
     entry->state = state;
     return entry;
@@ -171,8 +171,7 @@ private slots:
         QFETCH(quint32, flags);
         QFETCH(bool, audioMuted);
         QFETCH(bool, emptyOffer);
-        m_rig.fixtures().answer(conference::TLPJoinConferenceCall::TypeId,
-                                QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures().answer(conference::TLPJoinConferenceCall::TypeId, tl::Ptr<tl::CVL_void>::create());
         setConference(CallStates::CONNECTING, {kind, true, defaultAllowed},
                       flags | CallEntity::CameraMuted | CallEntity::SharingOff);
         const int mark = m_rig.mark();
@@ -203,7 +202,7 @@ private slots:
     {
         const qint32 alreadyIn = code(tl::TL_errorBadRequestAlreadyInCall::TypeId);
         m_rig.fixtures().fail(conference::TLPJoinConferenceCall::TypeId, alreadyIn);
-        m_rig.fixtures().answer(conference::TLPDropCall::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures().answer(conference::TLPDropCall::TypeId, tl::Ptr<tl::CVL_void>::create());
         setConference(CallStates::CONNECTING);
         const int mark = m_rig.mark();
         LogCapture log;
@@ -262,11 +261,10 @@ private slots:
     // The created call's id goes into the key and the registry, and the join follows.
     void createThenJoin()
     {
-        auto created = QSharedPointer<conference::TL_conferenceCallCreateResponse>::create();
+        auto created = tl::Ptr<conference::TL_conferenceCallCreateResponse>::create();
         created->callId = 42;
         m_rig.fixtures().answer(conference::TLPCreateConferenceCall::TypeId, created);
-        m_rig.fixtures().answer(conference::TLPJoinConferenceCall::TypeId,
-                                QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures().answer(conference::TLPJoinConferenceCall::TypeId, tl::Ptr<tl::CVL_void>::create());
         m_rig.setCall(Organization, Chat, 0, CallStates::CONNECTING, 0, true);
         m_rig.call().setConferenceParams({{ConferenceCallType::Moderated, true, false}, true});
         const int mark = m_rig.mark();
@@ -334,7 +332,7 @@ private slots:
     {
         m_rig.fixtures().fail(conference::TLPSendCandidate::TypeId,
                               code(tl::TL_errorBadRequestFloodWait20::TypeId));
-        m_rig.fixtures().answer(conference::TLPDropCall::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures().answer(conference::TLPDropCall::TypeId, tl::Ptr<tl::CVL_void>::create());
         setConference(CallStates::ACTIVE);
         const int mark = m_rig.mark();
         LogCapture log;
@@ -442,8 +440,7 @@ private slots:
 
     void substreamLayers()
     {
-        m_rig.fixtures().answer(conference::TLPSwitchVideoSubstream::TypeId,
-                                QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures().answer(conference::TLPSwitchVideoSubstream::TypeId, tl::Ptr<tl::CVL_void>::create());
         setConference(CallStates::ACTIVE);
         const int mark = m_rig.mark();
         m_rig.sender()->sendGroupCallSwitchVideoSubstream(7, cvd::CallVideoSubstream::High);

@@ -1,6 +1,7 @@
 #include "core/error.h"
 #include "core/errorregistry.h"
 #include "tl/core/cvlmodel.h"
+#include "tl/core/tlptr.h"
 
 #include <QSet>
 #include <QTest>
@@ -221,7 +222,7 @@ void TestErrorRegistry::codesAndNames()
     QCOMPARE(Error(code).toString(), name);
     if (id != 0) {
         QCOMPARE(errorCodeForTypeId(id), code);
-        const auto object = QSharedPointer<FakeError>::create(id);
+        const auto object = tl::Ptr<FakeError>::create(id);
         const Error error(object);
         QCOMPARE(error.code(), code);
         QCOMPARE(error.toString(), name);
@@ -245,7 +246,7 @@ void TestErrorRegistry::unknownCodes()
 void TestErrorRegistry::unknownObjectKeepsIt()
 {
     // The id of a result constructor, not of an error.
-    const auto object = QSharedPointer<FakeError>::create(0xad6d32f3);
+    const auto object = tl::Ptr<FakeError>::create(0xad6d32f3);
     const Error error(object);
     QCOMPARE(error.code(), 0);
     QCOMPARE(error.toString(), QStringLiteral("Error::Unknown"));

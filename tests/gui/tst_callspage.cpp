@@ -75,9 +75,9 @@ private slots:
         widgetfixture::loadStyle();
         QVERIFY(m_rig.start());
         m_rig.fixtures->answer(tl::calls::scheduled::TLPCancelScheduledCall::TypeId,
-                               QSharedPointer<tl::CVL_void>::create());
+                               tl::Ptr<tl::CVL_void>::create());
         m_rig.fixtures->answer(tl::calls::scheduled::TLPDeclineScheduledCallRequest::TypeId,
-                               QSharedPointer<tl::CVL_void>::create());
+                               tl::Ptr<tl::CVL_void>::create());
         base::ContextModel* model = m_rig.active()->model();
         conversations::user(model, 5, QStringLiteral("Ann"));
         conversations::user(model, 6, QStringLiteral("Bob"));

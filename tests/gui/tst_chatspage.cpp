@@ -131,7 +131,7 @@ private slots:
     {
         RecordingHost host;
         base::AccountManager accounts(&host);
-        auto account = QSharedPointer<tl::TL_account>::create();
+        auto account = tl::Ptr<tl::TL_account>::create();
         account->id = 7;
         accounts.setAccount(*account);
         ContextFixture fixture;

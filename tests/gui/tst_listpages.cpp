@@ -43,25 +43,25 @@ namespace {
 
 base::CVUser* contact(base::ContextModel* model, qint32 id, const QString& name, bool isPublic)
 {
-    auto object = QSharedPointer<tl::TL_user>::create();
+    auto object = tl::Ptr<tl::TL_user>::create();
     object->id = id;
     object->firstName = name;
-    auto link = QSharedPointer<tl::contacts::TL_link>::create();
+    auto link = tl::Ptr<tl::contacts::TL_link>::create();
     link->myContact = true;
     link->publicContact = isPublic;
     object->link = link;
-    object->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    object->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     return model->addUser(object, true);
 }
 
-QSharedPointer<tl::TL_channel> schemaChannel(qint32 id, const QString& title)
+tl::Ptr<tl::TL_channel> schemaChannel(qint32 id, const QString& title)
 {
-    auto object = QSharedPointer<tl::TL_channel>::create();
+    auto object = tl::Ptr<tl::TL_channel>::create();
     object->id = id;
     object->title = title;
-    object->role = QSharedPointer<tl::TL_roleRegular>::create();
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    object->role = tl::Ptr<tl::TL_roleRegular>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     return object;
 }
 
@@ -153,7 +153,7 @@ private slots:
     void listedChannels()
     {
         m_rig.fixtures->answer(tl::conversation::TLPGetListedChannels::TypeId, [] {
-            auto answer = QSharedPointer<tl::conversation::TL_getListedChannelsResponse>::create();
+            auto answer = tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create();
             answer->channels = {schemaChannel(71, QStringLiteral("Announcements")),
                                 schemaChannel(72, QStringLiteral("Open talk"))};
             return answer;
@@ -203,7 +203,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([retry] { return retry->isActive(); }, ApiRig::WaitMs));
         QCOMPARE(m_rig.arrived(tl::conversation::TLPGetListedChannels::TypeId, mark).size(), 1);
         m_rig.fixtures->answer(tl::conversation::TLPGetListedChannels::TypeId,
-                               QSharedPointer<tl::conversation::TL_getListedChannelsResponse>::create());
+                               tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
         retry->stop();
         QMetaObject::invokeMethod(retry, "timeout", Qt::DirectConnection);
         QVERIFY(m_rig.waitFor(tl::conversation::TLPGetListedChannels::TypeId, 2, mark));

@@ -76,7 +76,7 @@ tl::TL_messageMediaGiphy messageGif()
 {
     tl::TL_messageMediaGiphy gif;
     gif.id = "gif-1";
-    auto size = QSharedPointer<tl::TL_giphyResourceSize>::create();
+    auto size = tl::Ptr<tl::TL_giphyResourceSize>::create();
     size->type = "x";
     size->url = QStringLiteral("https://media.example/x.mp4");
     size->width = 200;
@@ -106,18 +106,18 @@ std::unique_ptr<CVPhotoMedia> photoMedia(qint64 id, ContextModel* model, bool ca
     tl::TL_photo photo;
     photo.id = id;
     for (const char* type : {"m", "y"}) {
-        auto location = QSharedPointer<tl::TL_fileLocation>::create();
+        auto location = tl::Ptr<tl::TL_fileLocation>::create();
         location->fileId = id * 10 + type[0];
         const int width = type[0] == 'y' ? 1280 : 320;
         if (cached) {
-            auto size = QSharedPointer<tl::TL_photoSizeCached>::create();
+            auto size = tl::Ptr<tl::TL_photoSizeCached>::create();
             size->type = type;
             size->location = location;
             size->width = width;
             size->bytes = "jpeg";
             photo.sizes.append(size);
         } else {
-            auto size = QSharedPointer<tl::TL_photoSize>::create();
+            auto size = tl::Ptr<tl::TL_photoSize>::create();
             size->type = type;
             size->location = location;
             size->width = width;
@@ -133,23 +133,22 @@ tl::TL_document tlDocument(const QString& mime, const QString& name)
     object.id = 501;
     object.mimeType = mime;
     object.size = 2048;
-    auto thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    auto thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
     thumb->type = "s";
     object.thumb = thumb;
     if (!name.isEmpty()) {
-        auto attribute = QSharedPointer<tl::TL_documentAttributeFilename>::create();
+        auto attribute = tl::Ptr<tl::TL_documentAttributeFilename>::create();
         attribute->fileName = name;
         object.attributes.append(attribute);
     }
-    object.doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+    object.doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
     return object;
 }
 
 // A document the context's registry holds, as the documents of messages are.
 CVDocumentMedia* registeredDocument(CachedContext& context, const QString& name)
 {
-    return context.model()->addDocument(
-        QSharedPointer<tl::TL_document>::create(tlDocument("text/plain", name)));
+    return context.model()->addDocument(tl::Ptr<tl::TL_document>::create(tlDocument("text/plain", name)));
 }
 
 } // namespace

@@ -30,7 +30,7 @@ namespace {
 
 CVUser* addUser(ContextModel* model, qint64 id, bool contact)
 {
-    auto user = QSharedPointer<tl::TL_user>::create();
+    auto user = tl::Ptr<tl::TL_user>::create();
     user->id = id;
     CVUser* added = model->addUser(user, true);
     added->setMyContact(contact);
@@ -39,12 +39,12 @@ CVUser* addUser(ContextModel* model, qint64 id, bool contact)
 
 std::unique_ptr<anonymous::CVAnonymousUser> anonymousUser(ContextModel* model, qint64 id, bool business)
 {
-    auto source = QSharedPointer<tl::anonymous::TL_anonymousUser>::create();
+    auto source = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
     source->id = id;
     if (business) {
-        source->accountType = QSharedPointer<tl::TL_accountTypeBusiness>::create();
+        source->accountType = tl::Ptr<tl::TL_accountTypeBusiness>::create();
     } else {
-        source->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+        source->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
     }
     auto user = std::make_unique<anonymous::CVAnonymousUser>(model, id);
     user->update(source);

@@ -84,7 +84,7 @@ bool closeColours(const QColor& a, const QColor& b)
 }
 
 // A photo whose bytes came with the schema object: a solid square of the colour.
-QSharedPointer<tl::TL_photo> cachedPhoto(const char* type, int width, QColor color)
+tl::Ptr<tl::TL_photo> cachedPhoto(const char* type, int width, QColor color)
 {
     QImage image(width, width, QImage::Format_ARGB32);
     image.fill(color);
@@ -92,30 +92,30 @@ QSharedPointer<tl::TL_photo> cachedPhoto(const char* type, int width, QColor col
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
-    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    auto location = tl::Ptr<tl::TL_fileLocation>::create();
     location->fileId = width;
-    auto size = QSharedPointer<tl::TL_photoSizeCached>::create();
+    auto size = tl::Ptr<tl::TL_photoSizeCached>::create();
     size->type = type;
     size->location = location;
     size->width = width;
     size->height = width;
     size->bytes = tl::core::TLstring::fromBytes(bytes);
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = 11;
     photo->sizes = {size};
     return photo;
 }
 
-QSharedPointer<tl::TL_photo> remotePhoto(const char* type, int width)
+tl::Ptr<tl::TL_photo> remotePhoto(const char* type, int width)
 {
-    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    auto location = tl::Ptr<tl::TL_fileLocation>::create();
     location->fileId = width;
-    auto size = QSharedPointer<tl::TL_photoSize>::create();
+    auto size = tl::Ptr<tl::TL_photoSize>::create();
     size->type = type;
     size->location = location;
     size->width = width;
     size->height = width;
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = 12;
     photo->sizes = {size};
     return photo;
@@ -527,8 +527,7 @@ private slots:
         base::AvatarOwner owner;
         owner.setPlaceholderColors(2, 6);
         owner.setAvatarText(QStringLiteral("M"));
-        const QSharedPointer<tl::TL_photo> object =
-            loaded ? cachedPhoto("m", 64, Qt::blue) : remotePhoto("m", 64);
+        const tl::Ptr<tl::TL_photo> object = loaded ? cachedPhoto("m", 64, Qt::blue) : remotePhoto("m", 64);
         base::CVPhotoMedia media(*object, nullptr);
         const MediaAvatar avatar{withOwner ? &owner : nullptr, withMedia ? &media : nullptr};
         QImage image = canvas(40, 40);

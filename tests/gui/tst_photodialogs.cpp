@@ -69,11 +69,11 @@ private slots:
         m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
         context()->model()->addUser(schemaSelfUser(SelfId, "token7"), true);
         context()->model()->addChat(fixtures::publicChat(ChatId));
-        m_store->checkSentMessages(m_rig.fixtures.get(), QSharedPointer<tl::CVL_void>::create());
+        m_store->checkSentMessages(m_rig.fixtures.get(), tl::Ptr<tl::CVL_void>::create());
         for (const quint32 typeId :
              {tl::photos::TLPEditProfilePhoto::TypeId, tl::business::TLPEditBusinessProfilePhoto::TypeId,
               tl::messages::TLPSetTyping::TypeId}) {
-            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         base::FileDialogs::setInstance(&m_files);
         base::PhotoDialogs::setInstance(&m_photos);

@@ -24,9 +24,9 @@ namespace {
 
 tl::TL_photo photoOf(qint64 id, int width, int height)
 {
-    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    auto location = tl::Ptr<tl::TL_fileLocation>::create();
     location->fileId = id;
-    auto size = QSharedPointer<tl::TL_photoSize>::create();
+    auto size = tl::Ptr<tl::TL_photoSize>::create();
     size->type = "x";
     size->location = location;
     size->width = width;

@@ -50,7 +50,7 @@ class EditableContext : public TestContext
 public:
     EditableContext()
     {
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = 42;
         self->firstName = QStringLiteral("Dana");
         model()->addUser(self, true);
@@ -184,7 +184,7 @@ private slots:
         std::optional<base::AccountManager> accounts;
         if (signedIn) {
             accounts.emplace(&host);
-            auto object = QSharedPointer<tl::TL_account>::create();
+            auto object = tl::Ptr<tl::TL_account>::create();
             object->id = 7;
             accounts->setAccount(*object);
         }
@@ -248,11 +248,10 @@ private slots:
         ApiRig rig;
         QVERIFY(rig.start());
         AnimationClock clock;
-        rig.fixtures->answer(tl::business::TLPDowngradeFromBusiness::TypeId,
-                             QSharedPointer<tl::CVL_void>::create());
+        rig.fixtures->answer(tl::business::TLPDowngradeFromBusiness::TypeId, tl::Ptr<tl::CVL_void>::create());
         rig.fixtures->silence(tl::account::TLPGetNotifySettings::TypeId);
         base::AccountManager accounts(&rig.host);
-        auto object = QSharedPointer<tl::TL_account>::create();
+        auto object = tl::Ptr<tl::TL_account>::create();
         object->id = 7;
         accounts.setAccount(*object);
         accounts.account()->asPersistent()->setBusinessProfileActive(true);

@@ -11,27 +11,27 @@
 // Recent and scheduled calls as the schema gives them, with a user as the other party.
 namespace callobjects {
 
-inline QSharedPointer<tl::TL_realDateTime> at(qint64 seconds)
+inline tl::Ptr<tl::TL_realDateTime> at(qint64 seconds)
 {
-    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    auto time = tl::Ptr<tl::TL_realDateTime>::create();
     time->timestamp = seconds;
     return time;
 }
 
-inline QSharedPointer<tl::TLPeer> userPeer(qint32 userId)
+inline tl::Ptr<tl::TLPeer> userPeer(qint32 userId)
 {
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = userId;
     return peer;
 }
 
-inline QSharedPointer<tl::calls::recent::TL_recentCall>
-recent(qint64 id, qint32 userId, qint64 createdAt, const QString& title = QString(), qint32 duration = 0)
+inline tl::Ptr<tl::calls::recent::TL_recentCall> recent(qint64 id, qint32 userId, qint64 createdAt,
+                                                        const QString& title = QString(), qint32 duration = 0)
 {
-    auto call = QSharedPointer<tl::calls::recent::TL_recentCall>::create();
+    auto call = tl::Ptr<tl::calls::recent::TL_recentCall>::create();
     call->callId = id;
     call->peer = userPeer(userId);
-    call->type = QSharedPointer<tl::calls::TL_callTypeRegular>::create();
+    call->type = tl::Ptr<tl::calls::TL_callTypeRegular>::create();
     call->title = title;
     call->isOutgoing = (id % 2) == 0;
     call->createdAt = at(createdAt);
@@ -40,10 +40,9 @@ recent(qint64 id, qint32 userId, qint64 createdAt, const QString& title = QStrin
     return call;
 }
 
-inline QSharedPointer<tl::calls::scheduled::TL_scheduledCall> scheduled(qint64 id, qint32 userId,
-                                                                        qint64 startAt)
+inline tl::Ptr<tl::calls::scheduled::TL_scheduledCall> scheduled(qint64 id, qint32 userId, qint64 startAt)
 {
-    auto call = QSharedPointer<tl::calls::scheduled::TL_scheduledCall>::create();
+    auto call = tl::Ptr<tl::calls::scheduled::TL_scheduledCall>::create();
     call->id = id;
     call->peer = userPeer(userId);
     call->title = QStringLiteral("Call %1").arg(id);

@@ -18,38 +18,38 @@ namespace conversations {
 inline cvd::base::CVUser* user(cvd::base::ContextModel* model, qint32 id, const QString& name,
                                const QString& alias = QString(), bool contact = false)
 {
-    auto object = QSharedPointer<tl::TL_user>::create();
+    auto object = tl::Ptr<tl::TL_user>::create();
     object->id = id;
     object->firstName = name;
     object->username = alias;
-    auto link = QSharedPointer<tl::contacts::TL_link>::create();
+    auto link = tl::Ptr<tl::contacts::TL_link>::create();
     link->myContact = contact;
     object->link = link;
-    object->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    object->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     return model->addUser(object, true);
 }
 
 inline cvd::base::CVChat* chat(cvd::base::ContextModel* model, qint32 id, const QString& title)
 {
-    auto object = QSharedPointer<tl::TL_chatPublic>::create();
+    auto object = tl::Ptr<tl::TL_chatPublic>::create();
     object->id = id;
     object->title = title;
     object->version = 1;
-    object->role = QSharedPointer<tl::TL_roleRegular>::create();
-    object->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    object->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    object->role = tl::Ptr<tl::TL_roleRegular>::create();
+    object->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    object->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
     return model->addChat(object);
 }
 
 inline cvd::base::CVChannel* channel(cvd::base::ContextModel* model, qint32 id, const QString& title)
 {
-    auto object = QSharedPointer<tl::TL_channel>::create();
+    auto object = tl::Ptr<tl::TL_channel>::create();
     object->id = id;
     object->title = title;
-    object->role = QSharedPointer<tl::TL_roleRegular>::create();
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    object->role = tl::Ptr<tl::TL_roleRegular>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     return model->addChannel(object);
 }
 

@@ -29,17 +29,17 @@ inline QStringList titles(const QAbstractItemModel& model, int role)
     return found;
 }
 
-inline QSharedPointer<tl::TL_realDateTime> at(qint64 seconds)
+inline tl::Ptr<tl::TL_realDateTime> at(qint64 seconds)
 {
-    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    auto time = tl::Ptr<tl::TL_realDateTime>::create();
     time->timestamp = seconds;
     return time;
 }
 
-inline QSharedPointer<sched::meeting::TL_scheduledMeeting>
-meetingObject(qint64 id, qint64 start, qint32 chatId = 0, qint32 scheduledBy = 0)
+inline tl::Ptr<sched::meeting::TL_scheduledMeeting> meetingObject(qint64 id, qint64 start, qint32 chatId = 0,
+                                                                  qint32 scheduledBy = 0)
 {
-    auto m = QSharedPointer<sched::meeting::TL_scheduledMeeting>::create();
+    auto m = tl::Ptr<sched::meeting::TL_scheduledMeeting>::create();
     m->id = id;
     m->title = QStringLiteral("M%1").arg(id);
     m->startAt = at(start);
@@ -58,14 +58,14 @@ inline cvd::base::meetings::ScheduledMeeting* meeting(cvd::base::ContextModel* m
 inline cvd::base::meetings::ScheduledCall* call(cvd::base::ContextModel* model, qint64 id, qint32 userId,
                                                 qint64 start, qint32 scheduledBy = 0)
 {
-    auto c = QSharedPointer<sched::TL_scheduledCall>::create();
+    auto c = tl::Ptr<sched::TL_scheduledCall>::create();
     c->id = id;
     if (userId != 0) {
-        auto peer = QSharedPointer<tl::TL_peerUser>::create();
+        auto peer = tl::Ptr<tl::TL_peerUser>::create();
         peer->userId = userId;
         c->peer = peer;
     } else {
-        c->peer = QSharedPointer<tl::TL_peerChat>::create();
+        c->peer = tl::Ptr<tl::TL_peerChat>::create();
     }
     c->title = QStringLiteral("C%1").arg(id);
     c->scheduledBy = scheduledBy;

@@ -5,6 +5,7 @@
 #include "tests/models/conversations.h"
 #include "tests/models/scheduledevents.h"
 #include "tests/support/logcapture.h"
+#include "tl/core/tlptr.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -136,11 +137,11 @@ private slots:
 
     void hostIsMeForTheOwnUser()
     {
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = 5;
         self->firstName = QStringLiteral("Own");
-        self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-        self->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+        self->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        self->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
         model()->addUser(self, true);
         meeting(model(), 1, Now, 0, 5);
         ModelCalendar calendar(m_context.get());

@@ -12,6 +12,7 @@
 #include "tests/models/callobjects.h"
 #include "tests/search/person.h"
 #include "tests/support/logcapture.h"
+#include "tl/core/tlptr.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -204,9 +205,9 @@ private slots:
         }
         // A chat's change touches no call row.
         QSignalSpy changed(&recentCalls, &QAbstractItemModel::dataChanged);
-        auto channel = QSharedPointer<tl::TL_channel>::create();
+        auto channel = tl::Ptr<tl::TL_channel>::create();
         channel->id = 42;
-        channel->role = QSharedPointer<tl::TL_roleRegular>::create();
+        channel->role = tl::Ptr<tl::TL_roleRegular>::create();
         recentCalls.onPeerUpdated(registry()->addChannel(channel), cvd::base::PeerChange::Name);
         QCOMPARE(changed.size(), 0);
     }

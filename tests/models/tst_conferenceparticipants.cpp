@@ -186,7 +186,7 @@ private slots:
     void selfAndVideoProxies()
     {
         makeCall(ConferenceCallType::Democracy);
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = 13;
         self->firstName = QStringLiteral("Dave");
         model()->addUser(self, true);

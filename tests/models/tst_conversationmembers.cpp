@@ -27,14 +27,14 @@ namespace {
 
 constexpr qint32 SelfId = 1;
 
-QSharedPointer<tl::TL_chatPrivate> privateChat(qint32 id)
+tl::Ptr<tl::TL_chatPrivate> privateChat(qint32 id)
 {
-    auto chat = QSharedPointer<tl::TL_chatPrivate>::create();
+    auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
     chat->id = id;
     chat->title = "team";
     chat->version = 1;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     return chat;
 }
 
@@ -78,7 +78,7 @@ private slots:
     void init()
     {
         m_context = std::make_unique<TestContext>();
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = SelfId;
         self->firstName = QStringLiteral("Me");
         registry()->addUser(self, true);
@@ -196,10 +196,10 @@ private slots:
 
     void anonymousParticipants()
     {
-        auto self = QSharedPointer<tl::anonymous::TL_anonymousUserSelf>::create();
+        auto self = tl::Ptr<tl::anonymous::TL_anonymousUserSelf>::create();
         self->id = 10;
         self->name = QStringLiteral("me");
-        auto other = QSharedPointer<tl::anonymous::TL_anonymousUser>::create();
+        auto other = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
         other->id = 11;
         other->name = QStringLiteral("bob");
         registry()->addAnonymousUsers({self, other});

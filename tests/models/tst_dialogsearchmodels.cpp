@@ -10,6 +10,7 @@
 #include "tests/base/support/schemamessages.h"
 #include "tests/models/scheduledevents.h"
 #include "tests/search/searchrig.h"
+#include "tl/core/tlptr.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -56,11 +57,11 @@ private slots:
         QVERIFY(m_rig.start());
         m_meetings = std::make_unique<cvd::devserver::MeetingDirectory>(m_rig.rig.fixtures.get());
         const PeerId chat(PeerId::User, 300);
-        auto user = QSharedPointer<tl::TL_user>::create();
+        auto user = tl::Ptr<tl::TL_user>::create();
         user->id = 300;
         user->firstName = QStringLiteral("Carl");
-        user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-        user->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+        user->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        user->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
         context()->model()->addUser(user, true);
         for (qint32 id = 1; id <= 15; ++id) {
             m_rig.messages->add("user 300", QStringLiteral("note %1").arg(id),

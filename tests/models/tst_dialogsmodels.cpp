@@ -47,28 +47,28 @@ QList<int> changedRows(const QSignalSpy& spy)
 }
 
 // A page of the chats of the ids, each with its newest message at the date.
-QSharedPointer<tl::conversation::TL_conversationsSlice> chatsPage(const QList<QPair<qint32, qint32>>& chats)
+tl::Ptr<tl::conversation::TL_conversationsSlice> chatsPage(const QList<QPair<qint32, qint32>>& chats)
 {
-    auto answer = QSharedPointer<tl::conversation::TL_conversationsSlice>::create();
-    auto entities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    auto answer = tl::Ptr<tl::conversation::TL_conversationsSlice>::create();
+    auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     for (const auto& [id, date] : chats) {
-        auto peer = QSharedPointer<tl::TL_peerChat>::create();
+        auto peer = tl::Ptr<tl::TL_peerChat>::create();
         peer->chatId = id;
-        auto conversation = QSharedPointer<tl::conversation::TL_conversation>::create();
+        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
         conversation->peer = peer;
         conversation->topMessage = 1;
         conversation->topMessageDate = date;
         conversation->displayMessageDate = date;
-        conversation->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
-        auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+        auto chat = tl::Ptr<tl::TL_chatPublic>::create();
         chat->id = id;
         chat->title = QStringLiteral("Chat %1").arg(id);
         chat->version = 1;
-        chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-        chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-        chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
-        chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+        chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+        chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
+        chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
         entities->chats.append(chat);
     }
     answer->mentionedUserEntities = entities;
@@ -333,7 +333,7 @@ private slots:
         ApiRig rig;
         QVERIFY(rig.start());
         cvd::base::Context* context = rig.active();
-        auto last = QSharedPointer<tl::conversation::TL_conversations>::create();
+        auto last = tl::Ptr<tl::conversation::TL_conversations>::create();
         last->conversations = chatsPage({{12, 700}})->conversations;
         last->mentionedUserEntities = chatsPage({{12, 700}})->mentionedUserEntities;
         rig.fixtures->setReplies(tl::conversation::TLPGetConversations::TypeId,

@@ -41,10 +41,10 @@ private:
 
     CVChannel* channel(qint32 id, const QString& title, bool listed)
     {
-        auto object = QSharedPointer<tl::TL_channel>::create();
+        auto object = tl::Ptr<tl::TL_channel>::create();
         object->id = id;
         object->title = title;
-        object->role = QSharedPointer<tl::TL_roleRegular>::create();
+        object->role = tl::Ptr<tl::TL_roleRegular>::create();
         object->isListed = listed;
         return m_context->model()->addChannel(object);
     }

@@ -24,9 +24,9 @@ using cvd::ModelMessageReadStatus;
 
 namespace {
 
-QSharedPointer<tl::auth::TL_authSession> session(qint64 keyId, const QString& app, const QString& device)
+tl::Ptr<tl::auth::TL_authSession> session(qint64 keyId, const QString& app, const QString& device)
 {
-    auto value = QSharedPointer<tl::auth::TL_authSession>::create();
+    auto value = tl::Ptr<tl::auth::TL_authSession>::create();
     value->authKeyId = keyId;
     value->appTitle = app;
     value->deviceTitle = device;
@@ -35,20 +35,20 @@ QSharedPointer<tl::auth::TL_authSession> session(qint64 keyId, const QString& ap
     return value;
 }
 
-QSharedPointer<tl::TL_userBot> bot(qint32 id, const QStringList& commands)
+tl::Ptr<tl::TL_userBot> bot(qint32 id, const QStringList& commands)
 {
-    auto user = QSharedPointer<tl::TL_userBot>::create();
+    auto user = tl::Ptr<tl::TL_userBot>::create();
     user->id = id;
     user->firstName = QStringLiteral("Helper");
-    auto info = QSharedPointer<tl::bot::TL_botInfo>::create();
+    auto info = tl::Ptr<tl::bot::TL_botInfo>::create();
     for (const QString& name : commands) {
-        auto command = QSharedPointer<tl::bot::TL_command>::create();
+        auto command = tl::Ptr<tl::bot::TL_command>::create();
         command->command = name;
         command->description = QStringLiteral("does ") + name;
         info->supportedCommands.append(command);
     }
     user->info = info;
-    user->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+    user->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
     return user;
 }
 

@@ -21,28 +21,26 @@ using cvd::OrganizationsComparator;
 
 namespace {
 
-QSharedPointer<tl::organization::TL_organization> organization(qint32 id, const QString& name, int state)
+tl::Ptr<tl::organization::TL_organization> organization(qint32 id, const QString& name, int state)
 {
-    auto object = QSharedPointer<tl::organization::TL_organization>::create();
+    auto object = tl::Ptr<tl::organization::TL_organization>::create();
     object->id = id;
     object->name = name;
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     switch (state) {
     case 3:
-        object->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistered>::create();
+        object->registrationState = tl::Ptr<tl::organization::TL_registrationStateRegistered>::create();
         break;
     case 2:
         object->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistrationInvited>::create();
+            tl::Ptr<tl::organization::TL_registrationStateRegistrationInvited>::create();
         break;
     case 1:
-        object->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistrationOpen>::create();
+        object->registrationState = tl::Ptr<tl::organization::TL_registrationStateRegistrationOpen>::create();
         break;
     default:
         object->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistrationNotAllowed>::create();
+            tl::Ptr<tl::organization::TL_registrationStateRegistrationNotAllowed>::create();
         break;
     }
     return object;
@@ -182,7 +180,7 @@ private slots:
 
     void categoriesList()
     {
-        auto first = QSharedPointer<tl::categories::TL_organizationCategory>::create();
+        auto first = tl::Ptr<tl::categories::TL_organizationCategory>::create();
         first->id = qint64(0x8000000000000001ULL);
         first->priority = 3;
         first->name = QStringLiteral("Clinics");

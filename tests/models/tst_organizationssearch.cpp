@@ -19,15 +19,14 @@ using cvd::ModelOrganizationsSearch;
 
 namespace {
 
-QSharedPointer<tl::organization::TL_organization> organization(qint32 id, const QString& name, bool open)
+tl::Ptr<tl::organization::TL_organization> organization(qint32 id, const QString& name, bool open)
 {
     auto object = cvd::devserver::DemoAccount::organization(id, name, false);
     if (open) {
-        object->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistrationOpen>::create();
+        object->registrationState = tl::Ptr<tl::organization::TL_registrationStateRegistrationOpen>::create();
     } else {
         object->registrationState =
-            QSharedPointer<tl::organization::TL_registrationStateRegistrationNotAllowed>::create();
+            tl::Ptr<tl::organization::TL_registrationStateRegistrationNotAllowed>::create();
     }
     return object;
 }
@@ -84,7 +83,7 @@ private slots:
             [](cvd::base::CVOrganization* joined) { return new TestContext(joined->id()); },
             [](qint32 id, const QString&) { return new TestContext(id); });
         m_accounts = std::make_unique<cvd::base::AccountManager>(&m_rig.rig.host);
-        auto object = QSharedPointer<tl::TL_account>::create();
+        auto object = tl::Ptr<tl::TL_account>::create();
         object->id = 70;
         for (qint32 id = 1; id <= 5; ++id) {
             object->joinedOrganizations.append(organization(id, QStringLiteral("Team%1").arg(id), true));

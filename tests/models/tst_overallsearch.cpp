@@ -57,13 +57,13 @@ QStringList rowsOf(const QAbstractItemModel& model)
     return rows;
 }
 
-QSharedPointer<tl::business::TL_businessCard> card(qint32 userId, const QString& name)
+tl::Ptr<tl::business::TL_businessCard> card(qint32 userId, const QString& name)
 {
-    auto object = QSharedPointer<tl::business::TL_businessCard>::create();
+    auto object = tl::Ptr<tl::business::TL_businessCard>::create();
     object->userId = userId;
     object->name = name;
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    object->availability = QSharedPointer<tl::business::TL_businessCurrentAvailabilityAvailable>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    object->availability = tl::Ptr<tl::business::TL_businessCurrentAvailabilityAvailable>::create();
     return object;
 }
 
@@ -186,11 +186,11 @@ private slots:
             [](cvd::base::CVOrganization* joined) { return new TestContext(joined->id()); },
             [](qint32 id, const QString&) { return new TestContext(id); });
         cvd::base::AccountManager accounts(&m_rig.rig.host);
-        auto account = QSharedPointer<tl::TL_account>::create();
+        auto account = tl::Ptr<tl::TL_account>::create();
         account->id = 70;
         auto organization = cvd::devserver::DemoAccount::organization(
             cvd::config::serverConfig().defaultOrganizationId, "Home", false);
-        organization->registrationState = QSharedPointer<TL_registrationStateRegistered>::create();
+        organization->registrationState = tl::Ptr<TL_registrationStateRegistered>::create();
         account->joinedOrganizations.append(organization);
         accounts.setAccount(*account);
 

@@ -24,14 +24,14 @@ namespace {
 constexpr qint32 ChatUser = 400;
 constexpr qint32 QuietUser = 401;
 
-QSharedPointer<tl::business::TL_businessCard> card(qint32 userId, const QString& name, qint64 category)
+tl::Ptr<tl::business::TL_businessCard> card(qint32 userId, const QString& name, qint64 category)
 {
-    auto object = QSharedPointer<tl::business::TL_businessCard>::create();
+    auto object = tl::Ptr<tl::business::TL_businessCard>::create();
     object->userId = userId;
     object->name = name;
     object->categoryId = category;
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    object->availability = QSharedPointer<tl::business::TL_businessCurrentAvailabilityAvailable>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    object->availability = tl::Ptr<tl::business::TL_businessCurrentAvailabilityAvailable>::create();
     return object;
 }
 

@@ -12,6 +12,7 @@
 #include "tests/base/support/contextfixture.h"
 #include "tests/search/person.h"
 #include "tests/support/logcapture.h"
+#include "tl/core/tlptr.h"
 
 #include <QAbstractItemModelTester>
 #include <QPointer>
@@ -86,9 +87,9 @@ private slots:
         add({30, "Cy", "", ""});
         add({10, "Al", "", ""});
         add({30, "Cy", "Again", ""});
-        auto channel = QSharedPointer<tl::TL_channel>::create();
+        auto channel = tl::Ptr<tl::TL_channel>::create();
         channel->id = 40;
-        channel->role = QSharedPointer<tl::TL_roleRegular>::create();
+        channel->role = tl::Ptr<tl::TL_roleRegular>::create();
         m_context->model()->addChannel(channel);
         m_users->onUserAdded(m_context->model()->user(30));
         QCOMPARE(userIds(*m_users), (QList<qint64>{30, 10}));
@@ -127,9 +128,9 @@ private slots:
         for (qint32 id : {10, 20, 30}) {
             add({id, QStringLiteral("U%1").arg(id), "", ""});
         }
-        auto channel = QSharedPointer<tl::TL_channel>::create();
+        auto channel = tl::Ptr<tl::TL_channel>::create();
         channel->id = 40;
-        channel->role = QSharedPointer<tl::TL_roleRegular>::create();
+        channel->role = tl::Ptr<tl::TL_roleRegular>::create();
         cvd::base::CVPeerData* channelPeer = m_context->model()->addChannel(channel);
         QCoreApplication::processEvents();
         LogCapture log(2);
@@ -298,9 +299,9 @@ private slots:
     void contextEndEmptiesModelsThatOutliveIt()
     {
         add({10, "Al", "", "", true});
-        auto channel = QSharedPointer<tl::TL_channel>::create();
+        auto channel = tl::Ptr<tl::TL_channel>::create();
         channel->id = 40;
-        channel->role = QSharedPointer<tl::TL_roleRegular>::create();
+        channel->role = tl::Ptr<tl::TL_roleRegular>::create();
         auto users = std::make_unique<ModelUsers>(m_context.get());
         auto search = std::make_unique<cvd::ModelUsersSearch>(m_context.get());
         auto channels = std::make_unique<cvd::ModelListedChannels>(m_context.get());

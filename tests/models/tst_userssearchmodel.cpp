@@ -8,6 +8,7 @@
 #include "models/modeluserssearch.h"
 #include "models/userscomparator.h"
 #include "tests/search/searchrig.h"
+#include "tl/core/tlptr.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -162,7 +163,7 @@ private slots:
     void emptyPageAsksForTheNext()
     {
         for (qint32 i = 0; i < 5; ++i) {
-            auto gone = QSharedPointer<tl::TL_userDeleted>::create();
+            auto gone = tl::Ptr<tl::TL_userDeleted>::create();
             gone->id = 400 + i;
             m_rig.directory->add(QStringLiteral("quill gone"), gone);
         }

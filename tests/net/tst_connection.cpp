@@ -35,7 +35,7 @@ quint32 accountStateRequestId()
 
 DevServer::Reply accountState()
 {
-    return DevServer::Reply::result(QSharedPointer<tl::updates::TL_accountState>::create());
+    return DevServer::Reply::result(tl::Ptr<tl::updates::TL_accountState>::create());
 }
 
 bool hasLine(const LogCapture& log, const QString& fragment)
@@ -252,11 +252,11 @@ void ConnectionTest::requestGetsAnswerAndUpdateIsPushed()
     QVERIFY(connectClient());
 
     mainSession()->sendRequest(
-        QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+        tl::Ptr<tl::updates::TLPGetAccountState>::create(),
         QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("request")), 5000, 3);
     QTRY_COMPARE_WITH_TIMEOUT(m_events, QStringList{QStringLiteral("request: result df55075d")}, 5000);
 
-    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
     QCOMPARE(m_events.last(), QStringLiteral("update: result df55075d"));
     // The answer and the update are acknowledged by their message ids.
@@ -269,7 +269,7 @@ void ConnectionTest::fileSessionUsesTheAgreedKey()
     QSignalSpy agreed(m_server.get(), &DevServer::keyAgreed);
     QVERIFY(connectClient());
     cvd::net::Session* file = m_service->session(10);
-    file->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+    file->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                       QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("file")), 5000, 3);
     QTRY_COMPARE_WITH_TIMEOUT(m_events, QStringList{QStringLiteral("file: result df55075d")}, 5000);
 
@@ -413,7 +413,7 @@ void ConnectionTest::requestLimitPausesSending()
     LogCapture log;
     QVERIFY(connectClient());
     for (int i = 0; i < 25; ++i) {
-        mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+        mainSession()->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                                    QSharedPointer<RecordingCallback>::create(&m_events), 60000, 3);
     }
     QTRY_COMPARE_WITH_TIMEOUT(calls.size(), ConnectionImpl::MaxRequestsInFlight, 5000);
@@ -437,20 +437,20 @@ void ConnectionTest::floodErrorPausesAndIsDelivered()
     m_server->setHandler(accountStateRequestId(), [&](const DevServer::Call&) {
         receivedAt.append(clock.elapsed());
         if (receivedAt.size() == 1) {
-            return DevServer::Reply::error(QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+            return DevServer::Reply::error(tl::Ptr<tl::TL_errorBadRequestFloodWait20>::create());
         }
         return accountState();
     });
     LogCapture log(1);
     QVERIFY(connectClient());
-    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+    mainSession()->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                                QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("first")),
                                5000, 3);
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
     QVERIFY2(m_events.first().startsWith(QStringLiteral("first: error ")), qPrintable(m_events.first()));
     QVERIFY(log.contains("ERROR", "net::conn", QStringLiteral("flood detected")));
 
-    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+    mainSession()->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                                QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("second")),
                                5000, 3);
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
@@ -485,7 +485,7 @@ void ConnectionTest::protocolErrors()
 
     LogCapture log;
     if (byInit) {
-        m_server->script().initError = QSharedPointer<tl::TL_errorUnsupportedLayer>::create();
+        m_server->script().initError = tl::Ptr<tl::TL_errorUnsupportedLayer>::create();
         makeService();
         m_service->start();
     } else if (code == 401) {
@@ -524,7 +524,7 @@ void ConnectionTest::badMessageNotice()
     QVERIFY(connectClient());
     m_server->rejectNext(accountStateRequestId(), code);
     requests.clear();
-    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+    mainSession()->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                                QSharedPointer<RecordingCallback>::create(&m_events), 5000, 3);
     QTRY_VERIFY_WITH_TIMEOUT(hasLine(log, QStringLiteral("errno(%1)").arg(code)), 5000);
     if (!resent) {
@@ -550,18 +550,18 @@ void ConnectionTest::answerWhileWaitingForResend()
     m_server->setHandler(accountStateRequestId(), [&calls](const DevServer::Call& call) {
         calls.append(call);
         if (calls.size() == 2) {
-            return DevServer::Reply::error(QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+            return DevServer::Reply::error(tl::Ptr<tl::TL_errorBadRequestFloodWait20>::create());
         }
         return DevServer::Reply::silence();
     });
     LogCapture log(1);
     QVERIFY(connectClient());
-    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+    mainSession()->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                                QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("slow")),
                                300, 3);
     QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 1, 5000);
     // A flood error pauses sending, so the unanswered request waits in the resend queue.
-    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+    mainSession()->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                                QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("flood")),
                                5000, 3);
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
@@ -588,7 +588,7 @@ void ConnectionTest::lateAnswerOfCancelledRequest()
     LogCapture log(1);
     QVERIFY(connectClient());
     const qint64 requestId = mainSession()->sendRequest(
-        QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+        tl::Ptr<tl::updates::TLPGetAccountState>::create(),
         QSharedPointer<RecordingCallback>::create(&m_events, QStringLiteral("cancelled")), 60000, 3);
     QTRY_COMPARE_WITH_TIMEOUT(calls.size(), 1, 5000);
     mainSession()->cancelRequest(requestId);
@@ -621,7 +621,7 @@ void ConnectionTest::acknowledgedRequestIsNotResent()
         return DevServer::Reply::silence();
     });
     QVERIFY(connectClient());
-    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+    mainSession()->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                                QSharedPointer<RecordingCallback>::create(&m_events), 300, 3);
     QTRY_COMPARE_WITH_TIMEOUT(received, 1, 5000);
     // The session looks at its sent requests every 500 ms; 300 ms after the sending it is due again.

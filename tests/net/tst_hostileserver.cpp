@@ -199,7 +199,7 @@ void HostileServerTest::init()
     m_server = std::make_unique<DevServer>();
     QVERIFY(m_server->listen());
     m_server->setHandler(accountStateId(), [](const DevServer::Call&) {
-        return DevServer::Reply::result(QSharedPointer<tl::updates::TL_accountState>::create());
+        return DevServer::Reply::result(tl::Ptr<tl::updates::TL_accountState>::create());
     });
     m_deployment = std::make_unique<DeploymentOverride>();
     QVERIFY(m_deployment->install(*m_server));
@@ -228,7 +228,7 @@ bool HostileServerTest::connectClient()
 
 void HostileServerTest::send(const QString& name, qint64 timeoutMs)
 {
-    mainSession()->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+    mainSession()->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                                QSharedPointer<RecordingCallback>::create(&m_events, name), timeoutMs, 3);
 }
 
@@ -284,7 +284,7 @@ void HostileServerTest::previousSaltOverlap()
     DevServer::Push late;
     late.salt = previous;
     m_server->pushMessage(streamOf(update()), late);
-    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
     QTRY_VERIFY_WITH_TIMEOUT(m_events.size() >= (overlapOver ? 2 : 3), 5000);
     QTest::qWait(200);
     QCOMPARE(m_events.count(Update), overlapOver ? 1 : 2);
@@ -310,7 +310,7 @@ void HostileServerTest::noticeNamingContainer()
         if (badMsgCode == 0) {
             return DevServer::Reply::silence();
         }
-        return DevServer::Reply::result(QSharedPointer<tl::updates::TL_accountState>::create());
+        return DevServer::Reply::result(tl::Ptr<tl::updates::TL_accountState>::create());
     });
     if (badMsgCode == 0) {
         m_server->script().acknowledgeUnanswered = true;
@@ -372,7 +372,7 @@ void HostileServerTest::replays()
     LogCapture log;
     QVERIFY(connectClient());
     QSignalSpy acks(m_server.get(), &DevServer::acknowledged);
-    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(acks.size(), 1, 5000);
     const qint64 first = acks.first().first().value<qint64>();
@@ -383,7 +383,7 @@ void HostileServerTest::replays()
     } else if (how == 2) {
         DevServer::Push old;
         old.idShiftSecs = -1000;
-        m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create(), old);
+        m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create(), old);
     } else {
         m_server->replayPacket(tl::MT_newSessionCreated::TypeId);
     }
@@ -406,19 +406,19 @@ void HostileServerTest::farAheadMessage()
     QSignalSpy inits(m_server.get(), &DevServer::initConnectionReceived);
     LogCapture log;
     QVERIFY(connectClient());
-    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
     DevServer::Push ahead;
     ahead.idShiftSecs = 1000;
-    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create(), ahead);
+    m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create(), ahead);
     QTRY_VERIFY_WITH_TIMEOUT(hasDropLine(log, QStringLiteral("too far ahead")), 5000);
     // The messages after it, and the init answer of the next connection, are taken.
-    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 2, 5000);
     m_server->closeConnections();
     QTRY_COMPARE_WITH_TIMEOUT(inits.size(), 2, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), 5000);
-    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 3, 5000);
     QVERIFY(!hasDropLine(log, QStringLiteral("too old")));
 }
@@ -452,7 +452,7 @@ void HostileServerTest::oldSessionDestroyedNotice()
     QFETCH(qint32, shift);
     QFETCH(bool, stops);
     QVERIFY(connectClient());
-    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
     // A destroyed-session result that answers no request of the client.
     const QByteArray destroyed = le32(0x39daf958) + le64(quint64(mainSession()->sessionId()));
@@ -581,7 +581,7 @@ void HostileServerTest::newSessionWithEarlierIds()
 {
     QFETCH(bool, inContainer);
     QVERIFY(connectClient());
-    m_server->pushUpdate(QSharedPointer<tl::updates::TL_accountState>::create());
+    m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
     QTRY_COMPARE_WITH_TIMEOUT(m_events.size(), 1, 5000);
     QSignalSpy created(mainSession(), &cvd::net::Session::sessionCreated);
     // A server started again with its clock 1000 s behind opens a new session: the ids of the

@@ -4,11 +4,12 @@
 #include "net/packetreader.h"
 #include "net/request.h"
 #include "net/sessiondata.h"
-#include "tests/support/logcapture.h"
 #include "tests/net/msgcryptoreference.h"
 #include "tests/net/pipedevice.h"
 #include "tests/net/testobject.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/wirebytes.h"
+#include "tl/core/tlptr.h"
 
 #include <QtTest>
 
@@ -113,7 +114,7 @@ void TestMessageCipher::derivesKeyAndIv()
 
 void TestMessageCipher::encryptsARequest()
 {
-    const auto object = QSharedPointer<TestObject>::create(QList<quint32>{1, 2, 3});
+    const auto object = tl::Ptr<TestObject>::create(QList<quint32>{1, 2, 3});
     cvd::net::Request request(5, object, true, 5000, 3);
     request.setMessageId(0x5f5e100000000004, 0x1111222233334444, 0x5555666677778888);
     request.setSeqNo(1);

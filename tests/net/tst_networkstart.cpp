@@ -105,7 +105,7 @@ private:
     bool askAccountState()
     {
         m_events.clear();
-        m_service->session(0)->sendRequest(QSharedPointer<tl::updates::TLPGetAccountState>::create(),
+        m_service->session(0)->sendRequest(tl::Ptr<tl::updates::TLPGetAccountState>::create(),
                                            QSharedPointer<RecordingCallback>::create(&m_events), 5000, 3);
         return QTest::qWaitFor([&] { return !m_events.isEmpty(); }, WaitMs) &&
                m_events == QStringList{QStringLiteral("result ") +
@@ -139,7 +139,7 @@ private slots:
         m_server = std::make_unique<DevServer>();
         QVERIFY(m_server->listen());
         m_server->setHandler(tl::updates::TLPGetAccountState::TypeId, [](const DevServer::Call&) {
-            return DevServer::Reply::result(QSharedPointer<tl::updates::TL_accountState>::create());
+            return DevServer::Reply::result(tl::Ptr<tl::updates::TL_accountState>::create());
         });
         m_list = std::make_unique<EndpointListStandIn>(ListAddress, m_identity);
         QVERIFY(m_list->start());
@@ -208,7 +208,7 @@ private slots:
     void unsupportedLayer()
     {
         install(false);
-        m_server->script().initError = QSharedPointer<tl::TL_errorUnsupportedLayer>::create();
+        m_server->script().initError = tl::Ptr<tl::TL_errorUnsupportedLayer>::create();
         startService();
         QTRY_COMPARE_WITH_TIMEOUT(m_platform.unsupportedLayers, 1, WaitMs);
         QCOMPARE(m_service->state(), qint32(NetworkService::Stopped));

@@ -2,6 +2,7 @@
 #include "net/requestscontainer.h"
 #include "tests/net/testobject.h"
 #include "tests/support/wirebytes.h"
+#include "tl/core/tlptr.h"
 
 #include <QtTest>
 
@@ -90,7 +91,7 @@ void TestRequest::padsTheBody()
 
 void TestRequest::laysOutThePlaintext()
 {
-    const auto object = QSharedPointer<TestObject>::create(QList<quint32>{0x11111111, 0x22222222});
+    const auto object = tl::Ptr<TestObject>::create(QList<quint32>{0x11111111, 0x22222222});
     Request request(7, object, true, 5000, 3);
     request.setMessageId(0x5f5e100000000004, -2, 0x0123456789abcdef);
     request.setSeqNo(9);
@@ -105,7 +106,7 @@ void TestRequest::laysOutThePlaintext()
 
 void TestRequest::countsResendTimeouts()
 {
-    Request request(1, QSharedPointer<TestObject>::create(), true, 5000, 3);
+    Request request(1, tl::Ptr<TestObject>::create(), true, 5000, 3);
     QCOMPARE(request.resendTimeout(), qint64(5000));
     const qint64 expected[] = {5000, 10000, 15000};
     for (const qint64 timeout : expected) {
@@ -117,7 +118,7 @@ void TestRequest::countsResendTimeouts()
 
 void TestRequest::resetKeepsTheBody()
 {
-    Request request(1, QSharedPointer<TestObject>::create(QList<quint32>{0xabcdef01}), true, 5000, 3);
+    Request request(1, tl::Ptr<TestObject>::create(QList<quint32>{0xabcdef01}), true, 5000, 3);
     request.setMessageId(100, 200, 300);
     request.setSeqNo(5);
     request.markSent();

@@ -25,9 +25,9 @@ TLstream unitsStream(const QList<quint32>& units)
     return stream;
 }
 
-QSharedPointer<TestObject> object(quint32 unit = 0)
+tl::Ptr<TestObject> object(quint32 unit = 0)
 {
-    return QSharedPointer<TestObject>::create(QList<quint32>{unit});
+    return tl::Ptr<TestObject>::create(QList<quint32>{unit});
 }
 
 QList<QSharedPointer<Request>> queued(Session& session)
@@ -460,7 +460,7 @@ void TestSession::refusesObjectsThatCannotBeWritten()
 {
     Session session(0, 9010, nullptr);
     // A request whose object member is not set cannot be written.
-    const auto request = QSharedPointer<tl::TL_invokeInOrganization>::create();
+    const auto request = tl::Ptr<tl::TL_invokeInOrganization>::create();
     QCOMPARE(session.sendRequest(request, nullptr, 5000, 3), qint64(0));
     QVERIFY(!session.hasRequests());
 }

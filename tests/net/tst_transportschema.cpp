@@ -10,7 +10,7 @@ using tl::core::TLstream;
 namespace {
 
 using Reader = std::function<quint32(TLstream&)>;
-using Maker = std::function<QSharedPointer<tl::core::CVLObject>()>;
+using Maker = std::function<tl::Ptr<tl::core::CVLObject>()>;
 
 template <typename T> Reader readerOf()
 {
@@ -136,7 +136,7 @@ void TestTransportSchema::refusesOtherIds()
 void TestTransportSchema::answersItsAccessors()
 {
     TLstream stream = unitsStream({0x89ea50db, 9, 0, 3, 48, 0x55, 0x66});
-    const QSharedPointer<tl::MTBadMsg> message = tl::MTBadMsg::create(stream);
+    const tl::Ptr<tl::MTBadMsg> message = tl::MTBadMsg::create(stream);
     QCOMPARE(message->asBadMsgServerSalt(), dynamic_cast<tl::MT_badMsgServerSalt*>(message.data()));
     QVERIFY(message->asBadMsgServerSalt() != nullptr);
     QCOMPARE(message->asBadMsg(), nullptr);
@@ -150,16 +150,16 @@ void TestTransportSchema::writesKnownBytes_data()
     QTest::addColumn<Maker>("make");
     QTest::addColumn<QList<quint32>>("units");
 
-    QTest::newRow("acknowledgements, none") << Maker([] { return QSharedPointer<tl::MT_msgsAck>::create(); })
+    QTest::newRow("acknowledgements, none") << Maker([] { return tl::Ptr<tl::MT_msgsAck>::create(); })
                                             << QList<quint32>{0x71caa815, 0x1cb5c415, 0};
     QTest::newRow("acknowledgements, two") << Maker([] {
-        auto ack = QSharedPointer<tl::MT_msgsAck>::create();
+        auto ack = tl::Ptr<tl::MT_msgsAck>::create();
         ack->msgIds.append(5);
         ack->msgIds.append(-1);
         return ack;
     }) << QList<quint32>{0x71caa815, 0x1cb5c415, 2, 5, 0, 0xffffffff, 0xffffffff};
     QTest::newRow("pq inner data") << Maker([] {
-        auto inner = QSharedPointer<tl::MT_pQInnerData>::create();
+        auto inner = tl::Ptr<tl::MT_pQInnerData>::create();
         inner->pq = tl::core::TLstring::fromBytes(QByteArray::fromHex("0102030405060708"));
         inner->p = tl::core::TLstring::fromBytes(QByteArray::fromHex("010203"));
         inner->q = tl::core::TLstring::fromBytes(QByteArray::fromHex("040506"));
@@ -170,21 +170,19 @@ void TestTransportSchema::writesKnownBytes_data()
                          3,          4,          5,          6,          7,          8,          0, 0,
                          0,          0,          0,          0,          0,          0};
     QTest::newRow("req pq") << Maker([] {
-        return QSharedPointer<tl::MTPReqPq>::create(int128({0x03020100, 0x07060504, 0x0b0a0908, 0x0f0e0d0c}));
+        return tl::Ptr<tl::MTPReqPq>::create(int128({0x03020100, 0x07060504, 0x0b0a0908, 0x0f0e0d0c}));
     }) << QList<quint32>{0xce4f4fbc, 0x03020100, 0x07060504, 0x0b0a0908, 0x0f0e0d0c};
-    QTest::newRow("ping") << Maker([] { return QSharedPointer<tl::MTPPingDelayDisconnect>::create(7, 105); })
+    QTest::newRow("ping") << Maker([] { return tl::Ptr<tl::MTPPingDelayDisconnect>::create(7, 105); })
                           << QList<quint32>{0x0a52a845, 7, 0, 105};
-    QTest::newRow("drop answer") << Maker([] {
-        return QSharedPointer<tl::MTPRpcDropAnswer>::create(0x100000004);
-    }) << QList<quint32>{0xf886c4fa, 4, 1};
-    QTest::newRow("destroy session") << Maker([] {
-        return QSharedPointer<tl::MTPDestroySession>::create(-2);
-    }) << QList<quint32>{0xe976c5e1, 0xfffffffe, 0xffffffff};
+    QTest::newRow("drop answer") << Maker([] { return tl::Ptr<tl::MTPRpcDropAnswer>::create(0x100000004); })
+                                 << QList<quint32>{0xf886c4fa, 4, 1};
+    QTest::newRow("destroy session") << Maker([] { return tl::Ptr<tl::MTPDestroySession>::create(-2); })
+                                     << QList<quint32>{0xe976c5e1, 0xfffffffe, 0xffffffff};
     QTest::newRow("init connection, no plugins") << Maker([] {
-        return QSharedPointer<tl::TLPInitConnection>::create(
-            "d", "s", "v", "a", "1", QSharedPointer<tl::TL_appPlatformDesktop>::create(), 9010,
+        return tl::Ptr<tl::TLPInitConnection>::create(
+            "d", "s", "v", "a", "1", tl::Ptr<tl::TL_appPlatformDesktop>::create(), 9010,
             tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLRequiredPluginVersion>>(), "en",
-            QSharedPointer<tl::TL_sessionTypeRpc>::create());
+            tl::Ptr<tl::TL_sessionTypeRpc>::create());
     }) << QList<quint32>{0x4fafaf7e, 0x00006401, 0x00007301, 0x00007601, 0x00006101, 0x00003101,
                          0x3a61486c, 9010,       0x1cb5c415, 0,          0x006e6502, 0x3b2866c1};
 }
@@ -194,7 +192,7 @@ void TestTransportSchema::writesKnownBytes()
     QFETCH(Maker, make);
     QFETCH(QList<quint32>, units);
 
-    const QSharedPointer<tl::core::CVLObject> object = make();
+    const tl::Ptr<tl::core::CVLObject> object = make();
     TLstream stream;
     object->toStream(stream);
     QCOMPARE(stream.hexDump(true), unitsStream(units).hexDump(true));
@@ -209,7 +207,7 @@ void TestTransportSchema::printsBothTexts_data()
 
     const auto acks = [](QList<qint64> ids) {
         return Maker([ids] {
-            auto ack = QSharedPointer<tl::MT_msgsAck>::create();
+            auto ack = tl::Ptr<tl::MT_msgsAck>::create();
             for (const qint64 id : ids) {
                 ack->msgIds.append(id);
             }
@@ -217,7 +215,7 @@ void TestTransportSchema::printsBothTexts_data()
         });
     };
     QTest::newRow("pong") << Maker([] {
-        auto pong = QSharedPointer<tl::MT_pong>::create();
+        auto pong = tl::Ptr<tl::MT_pong>::create();
         pong->msgId = 1;
         pong->pingId = 2;
         return pong;
@@ -230,7 +228,7 @@ void TestTransportSchema::printsBothTexts_data()
         << acks({}) << "\t[msgIds] = \n\t{typeid = 0x1cb5c415}\n\titems count = 0\n\t{\n\n\t}"
         << "1cb5c415 00000000";
     QTest::newRow("bad message with a negative code") << Maker([] {
-        auto bad = QSharedPointer<tl::MT_badMsg>::create();
+        auto bad = tl::Ptr<tl::MT_badMsg>::create();
         bad->badMsgId = 0x100000002;
         bad->badMsgSeqno = 3;
         bad->errorCode = -1;
@@ -239,7 +237,7 @@ void TestTransportSchema::printsBothTexts_data()
                                                       << "00000002 00000001 00000003 ffffffff";
     QTest::newRow("dh gen ok")
         << Maker([] {
-               auto ok = QSharedPointer<tl::MT_dhGenOk>::create();
+               auto ok = tl::Ptr<tl::MT_dhGenOk>::create();
                ok->nonce = int128({0x03020100, 0x07060504, 0x0b0a0908, 0x0f0e0d0c});
                return ok;
            })
@@ -249,7 +247,7 @@ void TestTransportSchema::printsBothTexts_data()
            "00000000 00000000 00000000";
     QTest::newRow("server dh params ok")
         << Maker([] {
-               auto ok = QSharedPointer<tl::MT_serverDHParamsOk>::create();
+               auto ok = tl::Ptr<tl::MT_serverDHParamsOk>::create();
                ok->encryptedAnswer = tl::core::TLstring::fromBytes("abc");
                return ok;
            })
@@ -259,7 +257,7 @@ void TestTransportSchema::printsBothTexts_data()
            "63626103";
     QTest::newRow("pq inner data")
         << Maker([] {
-               auto inner = QSharedPointer<tl::MT_pQInnerData>::create();
+               auto inner = tl::Ptr<tl::MT_pQInnerData>::create();
                inner->pq = tl::core::TLstring::fromBytes(QByteArray(20, 'x'));
                return inner;
            })
@@ -271,25 +269,24 @@ void TestTransportSchema::printsBothTexts_data()
            "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000 "
            "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000";
     QTest::newRow("req pq") << Maker([] {
-        return QSharedPointer<tl::MTPReqPq>::create(int128({1, 2, 3, 4}));
+        return tl::Ptr<tl::MTPReqPq>::create(int128({1, 2, 3, 4}));
     }) << "ce4f4fbc 00000001 00000002 00000003 00000004"
                             << "ce4f4fbc 00000001 00000002 00000003 00000004";
-    QTest::newRow("ping") << Maker([] { return QSharedPointer<tl::MTPPingDelayDisconnect>::create(7, 105); })
+    QTest::newRow("ping") << Maker([] { return tl::Ptr<tl::MTPPingDelayDisconnect>::create(7, 105); })
                           << "0a52a845 00000007 00000000 00000069"
                           << "0a52a845 00000007 00000000 00000069";
-    QTest::newRow("destroy session") << Maker([] {
-        return QSharedPointer<tl::MTPDestroySession>::create(-1);
-    }) << "e976c5e1 ffffffff ffffffff"
+    QTest::newRow("destroy session") << Maker([] { return tl::Ptr<tl::MTPDestroySession>::create(-1); })
+                                     << "e976c5e1 ffffffff ffffffff"
                                      << "e976c5e1 ffffffff ffffffff";
     QTest::newRow("through its abstract type")
-        << Maker([] { return QSharedPointer<tl::MT_pong>::create().staticCast<tl::MTPong>(); })
+        << Maker([] { return tl::Ptr<tl::MT_pong>::create().staticCast<tl::MTPong>(); })
         << "\t[msgId] = 0\n\t[pingId] = 0"
         << "00000000 00000000 00000000 00000000";
-    QTest::newRow("128-bit zero") << Maker([] { return QSharedPointer<tl::core::TLint128>::create(); })
+    QTest::newRow("128-bit zero") << Maker([] { return tl::Ptr<tl::core::TLint128>::create(); })
                                   << "00000000 00000000 00000000 00000000"
                                   << "00000000 00000000 00000000 00000000";
     QTest::newRow("256-bit zero")
-        << Maker([] { return QSharedPointer<tl::core::TLint256>::create(); })
+        << Maker([] { return tl::Ptr<tl::core::TLint256>::create(); })
         << "0x00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000"
         << "00000000 00000000 00000000 00000000 00000000 00000000 00000000 00000000";
 }
@@ -300,7 +297,7 @@ void TestTransportSchema::printsBothTexts()
     QFETCH(QString, text);
     QFETCH(QString, wire);
 
-    const QSharedPointer<tl::core::CVLObject> object = make();
+    const tl::Ptr<tl::core::CVLObject> object = make();
     QCOMPARE(object->toString(), text);
     QCOMPARE(object->toHexString(), wire);
 }

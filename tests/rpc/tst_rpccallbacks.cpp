@@ -97,7 +97,7 @@ void TestRpcCallbacks::complete(const QSharedPointer<RpcAbstractCallback>& callb
 {
     cvd::net::Session* session = m_service->session(0);
     ConnectionSide connection(*session);
-    m_sender->send(QSharedPointer<tl::config::TLPGetConfig>::create(), callback, {1000, 1}, 0, nullptr);
+    m_sender->send(tl::Ptr<tl::config::TLPGetConfig>::create(), callback, {1000, 1}, 0, nullptr);
     const qint64 msgId = connection.sendQueued().first()->messageId();
     if (succeed) {
         QVERIFY(connection.answer(msgId, voidAnswer(), false));
@@ -226,7 +226,7 @@ void TestRpcCallbacks::refuseAnUndecodableResult()
     Owner owner;
     cvd::net::Session* session = m_service->session(0);
     ConnectionSide connection(*session);
-    m_sender->send(QSharedPointer<tl::config::TLPGetConfig>::create(),
+    m_sender->send(tl::Ptr<tl::config::TLPGetConfig>::create(),
                    QSharedPointer<cvd::rpc::RpcResultCallback<Owner, void, tl::CVLVoid>>::create(
                        &owner, &Owner::onResult, &Owner::onError),
                    {5000, 3}, 0, nullptr);

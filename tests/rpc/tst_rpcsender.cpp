@@ -37,14 +37,14 @@ private:
 
 const cvd::rpc::RpcSendOptions Options{5000, 3};
 
-QSharedPointer<CVLRequest> configRequest()
+tl::Ptr<CVLRequest> configRequest()
 {
-    return QSharedPointer<tl::config::TLPGetConfig>::create();
+    return tl::Ptr<tl::config::TLPGetConfig>::create();
 }
 
-QSharedPointer<CVLRequest> statusRequest()
+tl::Ptr<CVLRequest> statusRequest()
 {
-    return QSharedPointer<tl::account::TLPUpdateStatus>::create(true);
+    return tl::Ptr<tl::account::TLPUpdateStatus>::create(true);
 }
 
 // The body the session will encrypt: the object in its boxed wire form.
@@ -63,7 +63,7 @@ QString wireOf(const tl::core::CVLObject& object)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QSharedPointer<CVLRequest>)
+Q_DECLARE_METATYPE(tl::Ptr<CVLRequest>)
 
 class TestRpcSender : public QObject
 {
@@ -113,7 +113,7 @@ void TestRpcSender::cleanup()
 
 void TestRpcSender::wrapsOrganizationRequests_data()
 {
-    QTest::addColumn<QSharedPointer<CVLRequest>>("request");
+    QTest::addColumn<tl::Ptr<CVLRequest>>("request");
     QTest::addColumn<bool>("withContext");
     QTest::addColumn<QString>("token");
     QTest::addColumn<bool>("wrapped");
@@ -124,21 +124,20 @@ void TestRpcSender::wrapsOrganizationRequests_data()
         << statusRequest() << true << QStringLiteral("token-\u00e9") << true;
     QTest::newRow("organization request, empty token") << statusRequest() << true << QString() << true;
     QTest::newRow("any-auth organization request")
-        << QSharedPointer<CVLRequest>(QSharedPointer<tl::calls::conference::TLPGetConferenceCalls>::create())
-        << true << QStringLiteral("a") << true;
+        << tl::Ptr<CVLRequest>(tl::Ptr<tl::calls::conference::TLPGetConferenceCalls>::create()) << true
+        << QStringLiteral("a") << true;
     const auto parameters =
-        QSharedPointer<tl::calls::conference::TL_inputJoinConferenceCallParametersJanus>::create();
-    parameters->offerAudio = QSharedPointer<tl::calls::conference::TL_inputOfferEmpty>::create();
+        tl::Ptr<tl::calls::conference::TL_inputJoinConferenceCallParametersJanus>::create();
+    parameters->offerAudio = tl::Ptr<tl::calls::conference::TL_inputOfferEmpty>::create();
     QTest::newRow("temp-auth organization request")
-        << QSharedPointer<CVLRequest>(
-               QSharedPointer<tl::calls::scheduled::meeting::TLPJoinMeetingCallByToken>::create(
-                   QStringLiteral("x"), QStringLiteral("y"), parameters))
+        << tl::Ptr<CVLRequest>(tl::Ptr<tl::calls::scheduled::meeting::TLPJoinMeetingCallByToken>::create(
+               QStringLiteral("x"), QStringLiteral("y"), parameters))
         << true << QStringLiteral("b") << true;
 }
 
 void TestRpcSender::wrapsOrganizationRequests()
 {
-    QFETCH(QSharedPointer<CVLRequest>, request);
+    QFETCH(tl::Ptr<CVLRequest>, request);
     QFETCH(bool, withContext);
     QFETCH(QString, token);
     QFETCH(bool, wrapped);

@@ -66,7 +66,7 @@ void TestSendPath::carriesARequestToTheWireAndItsAnswerBack()
     TestNetworkService service;
     ContextSender sender;
     QStringList events;
-    sender.send(QSharedPointer<tl::account::TLPUpdateStatus>::create(true),
+    sender.send(tl::Ptr<tl::account::TLPUpdateStatus>::create(true),
                 cvd::rpc::RpcCallbackEx<tl::CVLVoid>::create(
                     [&](const tl::CVLVoid& value) {
                         events.append(QStringLiteral("void %1").arg(value.typeId(), 0, 16));

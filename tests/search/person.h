@@ -19,29 +19,29 @@ struct Person
     // The online status's expiry; 0 for no status.
     qint32 onlineUntil = 0;
 
-    QSharedPointer<tl::TL_user> object() const
+    tl::Ptr<tl::TL_user> object() const
     {
-        auto user = QSharedPointer<tl::TL_user>::create();
+        auto user = tl::Ptr<tl::TL_user>::create();
         user->id = id;
         user->organizationId = 7;
         user->firstName = firstName;
         user->lastName = lastName;
         user->username = alias;
         user->accessHash = qint64(id) * 31;
-        user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+        user->photo = tl::Ptr<tl::TL_photoEmpty>::create();
         if (onlineUntil != 0) {
-            auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+            auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
             online->expires = onlineUntil;
             user->status = online;
         } else {
-            user->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+            user->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
         }
         user->blocked = blocked;
-        auto link = QSharedPointer<tl::contacts::TL_link>::create();
+        auto link = tl::Ptr<tl::contacts::TL_link>::create();
         link->myContact = contact;
         link->publicContact = publicContact;
         user->link = link;
-        user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+        user->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
         return user;
     }
 };

@@ -12,15 +12,15 @@
 #include <memory>
 
 // A started bot of the rig's active organization, as the back end's directory lists it.
-inline QSharedPointer<tl::TL_userBot> schemaBot(qint32 id, const QString& name)
+inline tl::Ptr<tl::TL_userBot> schemaBot(qint32 id, const QString& name)
 {
-    auto object = QSharedPointer<tl::TL_userBot>::create();
+    auto object = tl::Ptr<tl::TL_userBot>::create();
     object->id = id;
     object->organizationId = ApiRig::ActiveId;
     object->alias = name;
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    object->info = QSharedPointer<tl::bot::TL_botInfo>::create();
-    object->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    object->info = tl::Ptr<tl::bot::TL_botInfo>::create();
+    object->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
     return object;
 }
 

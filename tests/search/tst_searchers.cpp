@@ -77,29 +77,27 @@ QString userName(const CVUser* user)
     return user->displayName();
 }
 
-QSharedPointer<tl::organization::TL_organization>
-organization(qint32 id, const QString& name, QSharedPointer<tl::organization::TLRegistrationState> state)
+tl::Ptr<tl::organization::TL_organization> organization(qint32 id, const QString& name,
+                                                        tl::Ptr<tl::organization::TLRegistrationState> state)
 {
     auto object = cvd::devserver::DemoAccount::organization(id, name, false);
     object->registrationState = std::move(state);
     return object;
 }
 
-QSharedPointer<tl::business::TL_businessCard> card(qint32 userId, const QString& name, qint64 category,
-                                                   const QString& address, bool open)
+tl::Ptr<tl::business::TL_businessCard> card(qint32 userId, const QString& name, qint64 category,
+                                            const QString& address, bool open)
 {
-    auto object = QSharedPointer<tl::business::TL_businessCard>::create();
+    auto object = tl::Ptr<tl::business::TL_businessCard>::create();
     object->userId = userId;
     object->name = name;
     object->categoryId = category;
     object->address = address;
-    object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     if (open) {
-        object->availability =
-            QSharedPointer<tl::business::TL_businessCurrentAvailabilityAvailable>::create();
+        object->availability = tl::Ptr<tl::business::TL_businessCurrentAvailabilityAvailable>::create();
     } else {
-        object->availability =
-            QSharedPointer<tl::business::TL_businessCurrentAvailabilityUnavailable>::create();
+        object->availability = tl::Ptr<tl::business::TL_businessCurrentAvailabilityUnavailable>::create();
     }
     return object;
 }
@@ -166,7 +164,7 @@ private slots:
         const PeerId chat(PeerId::User, 300);
         for (qint32 id = 1; id <= 25; ++id) {
             if (id == 4 || id == 7) {
-                auto empty = QSharedPointer<tl::TL_messageEmpty>::create();
+                auto empty = tl::Ptr<tl::TL_messageEmpty>::create();
                 empty->id = id;
                 empty->fromId = schemaSender(300);
                 empty->toId = schemaPeer(chat);
@@ -467,16 +465,15 @@ private slots:
     void organizationsNotYetJoined()
     {
         using namespace tl::organization;
+        m_rig.organizations->add("Alpha",
+                                 organization(3, "Alpha", tl::Ptr<TL_registrationStateRegistered>::create()));
         m_rig.organizations->add(
-            "Alpha", organization(3, "Alpha", QSharedPointer<TL_registrationStateRegistered>::create()));
+            "Alps", organization(11, "Alps", tl::Ptr<TL_registrationStateRegistrationOpen>::create()));
         m_rig.organizations->add(
-            "Alps", organization(11, "Alps", QSharedPointer<TL_registrationStateRegistrationOpen>::create()));
-        m_rig.organizations->add(
-            "Alpine",
-            organization(12, "Alpine", QSharedPointer<TL_registrationStateRegistrationInvited>::create()));
+            "Alpine", organization(12, "Alpine", tl::Ptr<TL_registrationStateRegistrationInvited>::create()));
         m_rig.organizations->add(
             "Alpaca",
-            organization(13, "Alpaca", QSharedPointer<TL_registrationStateRegistrationNotAllowed>::create()));
+            organization(13, "Alpaca", tl::Ptr<TL_registrationStateRegistrationNotAllowed>::create()));
 
         Owner<QSharedPointer<CVOrganization>> owner([](const QSharedPointer<CVOrganization>& found) {
             return QStringLiteral("%1:%2").arg(found->name()).arg(found->registrationState());
@@ -495,10 +492,10 @@ private slots:
             [](CVOrganization* joined) { return new TestContext(joined->id()); },
             [](qint32 id, const QString&) { return new TestContext(id); });
         m_accounts = std::make_unique<cvd::base::AccountManager>(&m_rig.rig.host);
-        auto account = QSharedPointer<tl::TL_account>::create();
+        auto account = tl::Ptr<tl::TL_account>::create();
         account->id = 70;
         account->joinedOrganizations.append(
-            organization(3, "Alpha", QSharedPointer<TL_registrationStateRegistered>::create()));
+            organization(3, "Alpha", tl::Ptr<TL_registrationStateRegistered>::create()));
         m_accounts->setAccount(*account);
         QVERIFY(m_accounts->account()->asPersistent()->organization(3) != nullptr);
 

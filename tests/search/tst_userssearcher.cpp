@@ -183,11 +183,11 @@ private slots:
     void pageOfSkippedUsers()
     {
         cvd::devserver::UserDirectory& directory = *m_rig.directory;
-        auto deleted = QSharedPointer<tl::TL_userDeleted>::create();
+        auto deleted = tl::Ptr<tl::TL_userDeleted>::create();
         deleted->id = 300;
         deleted->firstName = QStringLiteral("Gone");
         directory.add(QStringLiteral("zed gone"), deleted);
-        directory.add(QStringLiteral("zed empty"), QSharedPointer<tl::TL_userEmpty>::create());
+        directory.add(QStringLiteral("zed empty"), tl::Ptr<tl::TL_userEmpty>::create());
         Owner owner;
         auto searcher = makeSearcher(owner);
         searcher->search(QStringLiteral("zed"));

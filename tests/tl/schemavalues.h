@@ -2,6 +2,7 @@
 
 #include "tl/core/cvlmodel.h"
 #include "tl/core/cvlrequest.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlstream.h"
 #include "tl/core/tlvalues.h"
 
@@ -95,7 +96,7 @@ inline bool sameValue(const tl::core::TLint256& a, const tl::core::TLint256& b)
 }
 
 // Objects and containers are equal when they put the same bytes on the wire.
-template <typename T> bool sameValue(const QSharedPointer<T>& a, const QSharedPointer<T>& b)
+template <typename T> bool sameValue(const tl::Ptr<T>& a, const tl::Ptr<T>& b)
 {
     if (!a || !b) {
         return !a && !b;
@@ -113,9 +114,9 @@ struct ConstructorCase
     const char* name;
     bool transport;
     bool error;
-    QSharedPointer<tl::core::CVLModel> (*make)(SchemaValues&);
+    tl::Ptr<tl::core::CVLModel> (*make)(SchemaValues&);
     // The reader of the constructor's abstract type (the error reader for errors).
-    QSharedPointer<tl::core::CVLModel> (*read)(tl::core::TLstream&);
+    tl::Ptr<tl::core::CVLModel> (*read)(tl::core::TLstream&);
     // The names of the fields that differ.
     QStringList (*diff)(const tl::core::CVLModel&, const tl::core::CVLModel&);
 };
@@ -124,16 +125,16 @@ struct RequestCase
 {
     const char* name;
     bool transport;
-    QSharedPointer<tl::core::CVLRequest> (*make)(SchemaValues&);
+    tl::Ptr<tl::core::CVLRequest> (*make)(SchemaValues&);
     // The server-side reader of every request of its family.
-    QSharedPointer<tl::core::CVLRequest> (*read)(tl::core::TLstream&);
+    tl::Ptr<tl::core::CVLRequest> (*read)(tl::core::TLstream&);
 };
 
 struct ReaderCase
 {
     const char* type;
     QList<quint32> ids;
-    QSharedPointer<tl::core::CVLModel> (*read)(tl::core::TLstream&);
+    tl::Ptr<tl::core::CVLModel> (*read)(tl::core::TLstream&);
 };
 
 } // namespace tltest

@@ -14,12 +14,12 @@ namespace tc = tl::config;
 
 namespace {
 
-template <typename T> QSharedPointer<T> make()
+template <typename T> tl::Ptr<T> make()
 {
-    return QSharedPointer<T>::create();
+    return tl::Ptr<T>::create();
 }
 
-template <typename Endpoint> QSharedPointer<tc::TLDcEndpoint> endpoint(const char* host, qint32 port)
+template <typename Endpoint> tl::Ptr<tc::TLDcEndpoint> endpoint(const char* host, qint32 port)
 {
     auto e = make<Endpoint>();
     e->host = tl::core::TLstring(host);
@@ -27,8 +27,7 @@ template <typename Endpoint> QSharedPointer<tc::TLDcEndpoint> endpoint(const cha
     return e;
 }
 
-QSharedPointer<tc::TLNetworkConfiguration>
-network(const QList<QList<QSharedPointer<tc::TLDcEndpoint>>>& dataCentres)
+tl::Ptr<tc::TLNetworkConfiguration> network(const QList<QList<tl::Ptr<tc::TLDcEndpoint>>>& dataCentres)
 {
     auto n = make<tc::TL_networkConfiguration>();
     qint32 id = 1;
@@ -248,7 +247,7 @@ private slots:
 
     void endpoints_data()
     {
-        QTest::addColumn<QSharedPointer<tc::TLNetworkConfiguration>>("configuration");
+        QTest::addColumn<tl::Ptr<tc::TLNetworkConfiguration>>("configuration");
         QTest::addColumn<QString>("endpoints");
         QTest::addColumn<int>("logged");
         using Plain = tc::TL_dcEndpointPlain;
@@ -270,7 +269,7 @@ private slots:
     }
     void endpoints()
     {
-        QFETCH(QSharedPointer<tc::TLNetworkConfiguration>, configuration);
+        QFETCH(tl::Ptr<tc::TLNetworkConfiguration>, configuration);
         QFETCH(QString, endpoints);
         QFETCH(int, logged);
         QCOMPARE(describe(dcEndpointsFrom(*configuration)), endpoints);
@@ -284,7 +283,7 @@ private slots:
     {
         const TurnConfig turn(QStringLiteral("turn:t.example:3478"), QStringLiteral("ü"),
                               QStringLiteral("secret"));
-        const QSharedPointer<tl::calls::TL_turnConfig> object = toTurnConfigObject(turn);
+        const tl::Ptr<tl::calls::TL_turnConfig> object = toTurnConfigObject(turn);
         QCOMPARE(object->typeId(), 0xbf06ccd0u);
         QCOMPARE(object->username.toByteArray(), QStringLiteral("ü").toUtf8());
         const TurnConfig back = turnConfigFrom(*object);

@@ -1,4 +1,5 @@
 #include "tests/generated/dumpcases.h"
+#include "tl/core/tlptr.h"
 
 #include <QTest>
 
@@ -28,7 +29,7 @@ void TestDumpCases::texts_data()
 void TestDumpCases::texts()
 {
     QFETCH(DumpCase, dump);
-    const QSharedPointer<tl::core::CVLObject> object = dump.make();
+    const tl::Ptr<tl::core::CVLObject> object = dump.make();
     QCOMPARE(object->toString(), dump.text);
     QCOMPARE(object->toHexString(), dump.hex);
 }

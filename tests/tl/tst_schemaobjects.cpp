@@ -23,24 +23,24 @@ using tl::core::TLstream;
 
 namespace {
 
-using RequestMaker = std::function<QSharedPointer<core::CVLRequest>()>;
-using ObjectMaker = std::function<QSharedPointer<core::CVLModel>()>;
+using RequestMaker = std::function<tl::Ptr<core::CVLRequest>()>;
+using ObjectMaker = std::function<tl::Ptr<core::CVLModel>()>;
 
 QList<quint32> units(const TLstream& stream)
 {
     return QList<quint32>(stream.constData(), stream.constData() + stream.size());
 }
 
-QSharedPointer<TL_inputPeerChat> chatPeer(qint32 id)
+tl::Ptr<TL_inputPeerChat> chatPeer(qint32 id)
 {
-    auto peer = QSharedPointer<TL_inputPeerChat>::create();
+    auto peer = tl::Ptr<TL_inputPeerChat>::create();
     peer->chatId = id;
     return peer;
 }
 
-QSharedPointer<messages::TLPGetHistory> history()
+tl::Ptr<messages::TLPGetHistory> history()
 {
-    return QSharedPointer<messages::TLPGetHistory>::create(chatPeer(5), 10, 20);
+    return tl::Ptr<messages::TLPGetHistory>::create(chatPeer(5), 10, 20);
 }
 
 } // namespace
@@ -75,42 +75,39 @@ void TestSchemaObjects::requestBytes_data()
 {
     QTest::addColumn<RequestMaker>("make");
     QTest::addColumn<QList<quint32>>("expected");
-    QTest::newRow("no parameters") << RequestMaker([] {
-        return QSharedPointer<config::TLPGetConfig>::create();
-    }) << QList<quint32>{0x4ddc6524};
+    QTest::newRow("no parameters") << RequestMaker([] { return tl::Ptr<config::TLPGetConfig>::create(); })
+                                   << QList<quint32>{0x4ddc6524};
     QTest::newRow("one long") << RequestMaker([] {
-        return QSharedPointer<opengraph::TLPGetWebPageById>::create(core::TLlong(0x0000000100000002LL));
+        return tl::Ptr<opengraph::TLPGetWebPageById>::create(core::TLlong(0x0000000100000002LL));
     }) << QList<quint32>{0xead72e3b, 2, 1};
     QTest::newRow("two ints") << RequestMaker([] {
-        return QSharedPointer<gif::TLPSearchTrendingGifs>::create(20, 0);
+        return tl::Ptr<gif::TLPSearchTrendingGifs>::create(20, 0);
     }) << QList<quint32>{0xc497125c, 20, 0};
     QTest::newRow("empty list") << RequestMaker([] {
-        return QSharedPointer<users::TLPGetUsers>::create(
-            core::TLTypeBoxed<core::TLptrVector<TLInputUser>>());
+        return tl::Ptr<users::TLPGetUsers>::create(core::TLTypeBoxed<core::TLptrVector<TLInputUser>>());
     }) << QList<quint32>{0xc7e9cb17, 0x1cb5c415, 0};
     QTest::newRow("fieldless object parameter") << RequestMaker([] {
-        auto photo = QSharedPointer<TL_inputPhotoEmpty>::create();
-        return QSharedPointer<photos::TLPEditProfilePhoto>::create(
-            photo, QSharedPointer<TL_inputPhotoCropAuto>::create());
+        auto photo = tl::Ptr<TL_inputPhotoEmpty>::create();
+        return tl::Ptr<photos::TLPEditProfilePhoto>::create(photo, tl::Ptr<TL_inputPhotoCropAuto>::create());
     }) << QList<quint32>{0xa4f00618, 0x56956298, 0xfaf3d6e8};
     QTest::newRow("bool false") << RequestMaker([] {
-        auto forward = QSharedPointer<messages::TLPForwardMessages>::create();
+        auto forward = tl::Ptr<messages::TLPForwardMessages>::create();
         forward->fromPeer = chatPeer(1);
         forward->peer = chatPeer(2);
         return forward;
     }) << QList<quint32>{0xf118ef31, 0xe678ace1, 1, 0xe678ace1, 2, 0x1cb5c415, 0, 0xbc799737, 0xbc799737};
     QTest::newRow("connection setup") << RequestMaker([] {
-        return QSharedPointer<TLPInitConnection>::create(
-            "d", "s", "v", "a", "1", QSharedPointer<TL_appPlatformDesktop>::create(), 9010,
+        return tl::Ptr<TLPInitConnection>::create(
+            "d", "s", "v", "a", "1", tl::Ptr<TL_appPlatformDesktop>::create(), 9010,
             core::TLTypeBoxed<core::TLptrVector<TLRequiredPluginVersion>>(), "en",
-            QSharedPointer<TL_sessionTypeRpc>::create());
+            tl::Ptr<TL_sessionTypeRpc>::create());
     }) << QList<quint32>{0x4fafaf7e, 0x00006401, 0x00007301, 0x00007601, 0x00006101, 0x00003101,
                          0x3a61486c, 9010,       0x1cb5c415, 0,          0x006e6502, 0x3b2866c1};
     QTest::newRow("account difference")
-        << RequestMaker([] { return QSharedPointer<updates::TLPGetAccountDifference>::create(42); })
+        << RequestMaker([] { return tl::Ptr<updates::TLPGetAccountDifference>::create(42); })
         << QList<quint32>{0xf4863ca7, 42};
     QTest::newRow("account state") << RequestMaker([] {
-        return QSharedPointer<updates::TLPGetAccountState>::create();
+        return tl::Ptr<updates::TLPGetAccountState>::create();
     }) << QList<quint32>{0x0ad04559};
     QTest::newRow("conversation request")
         << RequestMaker([] { return history(); }) << QList<quint32>{0x9cad2fa5, 0xe678ace1, 5, 10, 20};
@@ -135,15 +132,14 @@ void TestSchemaObjects::objectBytes_data()
     QTest::addColumn<ObjectMaker>("make");
     QTest::addColumn<QList<quint32>>("expected");
     QTest::newRow("fieldless constructor")
-        << ObjectMaker([] { return QSharedPointer<TL_dayOfWeekMonday>::create(); })
-        << QList<quint32>{0xd2c32163};
+        << ObjectMaker([] { return tl::Ptr<TL_dayOfWeekMonday>::create(); }) << QList<quint32>{0xd2c32163};
     QTest::newRow("contact with bools") << ObjectMaker([] {
-        auto contact = QSharedPointer<TL_contact>::create();
+        auto contact = tl::Ptr<TL_contact>::create();
         contact->mutual = true;
         return contact;
     }) << QList<quint32>{0x2cf013fa, 0, 0x997275b5, 0xbc799737, 0x1cb5c415, 0};
     QTest::newRow("account order") << ObjectMaker([] {
-        auto account = QSharedPointer<TL_account>::create();
+        auto account = tl::Ptr<TL_account>::create();
         account->id = 9;
         account->phone = "p";
         account->email = "e";
@@ -151,109 +147,109 @@ void TestSchemaObjects::objectBytes_data()
     }) << QList<quint32>{0xad6d32f3, 9, 0x00007001, 0x00006501, 0x1cb5c415, 0,
                          0x1cb5c415, 0, 0x1cb5c415, 0,          0x1cb5c415, 0};
     QTest::newRow("organization wrapper") << ObjectMaker([] {
-        auto wrapper = QSharedPointer<TL_invokeInOrganization>::create();
+        auto wrapper = tl::Ptr<TL_invokeInOrganization>::create();
         wrapper->organizationId = 7;
         wrapper->organizationToken = "ab";
         wrapper->query = history();
         return wrapper;
     }) << QList<quint32>{0x99ed7f32, 7, 0x00626102, 0x9cad2fa5, 0xe678ace1, 5, 10, 20};
     QTest::newRow("empty user") << ObjectMaker([] {
-        auto user = QSharedPointer<TL_userEmpty>::create();
+        auto user = tl::Ptr<TL_userEmpty>::create();
         user->id = 3;
         user->organizationId = 4;
         return user;
     }) << QList<quint32>{0x55bb490b, 3, 4};
     QTest::newRow("input user") << ObjectMaker([] {
-        auto user = QSharedPointer<TL_inputUser>::create();
+        auto user = tl::Ptr<TL_inputUser>::create();
         user->userId = 7;
         user->accessHash = 1;
         return user;
     }) << QList<quint32>{0x78e80271, 7, 1, 0};
     QTest::newRow("input peer from values")
-        << ObjectMaker([] { return QSharedPointer<TL_inputPeerUser>::create(7, 1); })
+        << ObjectMaker([] { return tl::Ptr<TL_inputPeerUser>::create(7, 1); })
         << QList<quint32>{0x65ddcb5d, 7, 1, 0};
     QTest::newRow("organization wrapper from values")
-        << ObjectMaker([] { return QSharedPointer<TL_invokeInOrganization>::create(7, "ab", history()); })
+        << ObjectMaker([] { return tl::Ptr<TL_invokeInOrganization>::create(7, "ab", history()); })
         << QList<quint32>{0x99ed7f32, 7, 0x00626102, 0x9cad2fa5, 0xe678ace1, 5, 10, 20};
     QTest::newRow("rich text from values") << ObjectMaker([] {
-        return QSharedPointer<messages::TL_richText>::create(
+        return tl::Ptr<messages::TL_richText>::create(
             "hi", core::TLTypeBoxed<core::TLptrVector<messages::TLTextStyle>>());
     }) << QList<quint32>{0xaa94bb43, 0x00696802, 0x1cb5c415, 0};
     QTest::newRow("nested sender") << ObjectMaker([] {
-        auto id = QSharedPointer<TL_quenmarkUserId>::create();
+        auto id = tl::Ptr<TL_quenmarkUserId>::create();
         id->id = 5;
-        auto composite = QSharedPointer<TL_compositeUserIdQuenmark>::create();
+        auto composite = tl::Ptr<TL_compositeUserIdQuenmark>::create();
         composite->id = id;
-        auto sender = QSharedPointer<TL_senderIdUser>::create();
+        auto sender = tl::Ptr<TL_senderIdUser>::create();
         sender->userId = composite;
         return sender;
     }) << QList<quint32>{0x17b5b693, 0xc06e88fb, 0x4db8459a, 5};
     QTest::newRow("empty int vector")
-        << ObjectMaker([] { return QSharedPointer<TL_userStatusPrivacyForContacts>::create(); })
+        << ObjectMaker([] { return tl::Ptr<TL_userStatusPrivacyForContacts>::create(); })
         << QList<quint32>{0x88726432, 0x1cb5c415, 0};
     QTest::newRow("held field after own field") << ObjectMaker([] {
-        auto muted = QSharedPointer<TL_notifySettingStateMuted>::create();
+        auto muted = tl::Ptr<TL_notifySettingStateMuted>::create();
         muted->muteUntil = 5;
         muted->showPreviews = true;
         return muted;
     }) << QList<quint32>{0x229f86aa, 5, 0x997275b5};
-    QTest::newRow("bookmarks") << ObjectMaker([] { return QSharedPointer<TL_peerBookmarks>::create(); })
+    QTest::newRow("bookmarks") << ObjectMaker([] { return tl::Ptr<TL_peerBookmarks>::create(); })
                                << QList<quint32>{0x0e56797c};
     QTest::newRow("time interval") << ObjectMaker([] {
-        auto from = QSharedPointer<TL_time>::create();
+        auto from = tl::Ptr<TL_time>::create();
         from->hours = 9;
-        auto to = QSharedPointer<TL_time>::create();
+        auto to = tl::Ptr<TL_time>::create();
         to->hours = 17;
         to->minutes = 30;
-        auto interval = QSharedPointer<TL_timeInterval>::create();
+        auto interval = tl::Ptr<TL_timeInterval>::create();
         interval->from = from;
         interval->to = to;
         return interval;
     }) << QList<quint32>{0xa324a8a5, 0x40627ec0, 9, 0, 0, 0x40627ec0, 17, 30, 0};
-    QTest::newRow("empty result") << ObjectMaker([] { return QSharedPointer<CVL_void>::create(); })
+    QTest::newRow("empty result") << ObjectMaker([] { return tl::Ptr<CVL_void>::create(); })
                                   << QList<quint32>{0x356ad5b9};
     QTest::newRow("account update container") << ObjectMaker([] {
-        auto update = QSharedPointer<updates::TL_accountUpdateEmpty>::create();
+        auto update = tl::Ptr<updates::TL_accountUpdateEmpty>::create();
         update->seq = 7;
-        auto container = QSharedPointer<updates::TL_accountUpdatesShort>::create();
+        auto container = tl::Ptr<updates::TL_accountUpdatesShort>::create();
         container->update = update;
         return container;
     }) << QList<quint32>{0xd28773fa, 0x0e34632d, 7};
     QTest::newRow("transient update container") << ObjectMaker([] {
-        auto update = QSharedPointer<updates::TL_transientUpdateEmpty>::create();
+        auto update = tl::Ptr<updates::TL_transientUpdateEmpty>::create();
         update->organizationId = 3;
-        auto container = QSharedPointer<updates::TL_transientUpdatesShort>::create();
+        auto container = tl::Ptr<updates::TL_transientUpdatesShort>::create();
         container->organizationId = 3;
         container->update = update;
         container->useq = 9;
         return container;
     }) << QList<quint32>{0xef5b87a3, 3, 0xa84cebed, 3, 9};
     QTest::newRow("empty account updates")
-        << ObjectMaker([] { return QSharedPointer<updates::TL_accountUpdates>::create(); })
+        << ObjectMaker([] { return tl::Ptr<updates::TL_accountUpdates>::create(); })
         << QList<quint32>{0x7d30b265, 0x1cb5c415, 0, 0x1cb5c415, 0};
     QTest::newRow("leading zero id") << ObjectMaker([] {
-        return QSharedPointer<calls::conference::TL_conferenceCallDropReasonFinished>::create();
+        return tl::Ptr<calls::conference::TL_conferenceCallDropReasonFinished>::create();
     }) << QList<quint32>{0x004ecf4d};
     QTest::newRow("conference peer chat") << ObjectMaker([] {
-        auto peer = QSharedPointer<calls::conference::TL_inputConferencePeerChat>::create();
+        auto peer = tl::Ptr<calls::conference::TL_inputConferencePeerChat>::create();
         peer->chatId = 7;
         return peer;
     }) << QList<quint32>{0xb883de11, 7};
     QTest::newRow("conference peer anonymous chat") << ObjectMaker([] {
-        auto peer = QSharedPointer<calls::conference::TL_inputConferencePeerAnonymousChat>::create();
+        auto peer = tl::Ptr<calls::conference::TL_inputConferencePeerAnonymousChat>::create();
         peer->anonChatId = 7;
         return peer;
     }) << QList<quint32>{0x1a13d6f0, 7, 0};
     QTest::newRow("video subscription") << ObjectMaker([] {
-        auto type = QSharedPointer<calls::conference::TL_inputConnectionTypeVideoSub>::create();
+        auto type = tl::Ptr<calls::conference::TL_inputConnectionTypeVideoSub>::create();
         type->subscriptionId = 3;
         return type;
     }) << QList<quint32>{0xed58fb27, 3};
     QTest::newRow("participant state")
-        << ObjectMaker([] { return QSharedPointer<calls::conference::TL_callParticipantState>::create(); })
+        << ObjectMaker([] { return tl::Ptr<calls::conference::TL_callParticipantState>::create(); })
         << (QList<quint32>{0xba27fc8a} + QList<quint32>(10, 0xbc799737));
     QTest::newRow("model-only type") << ObjectMaker([] {
-        auto time = QSharedPointer<TL_time>::create();
+        auto time = tl::Ptr<TL_time>::create();
         time->hours = 1;
         time->minutes = 2;
         time->seconds = 3;
@@ -283,15 +279,15 @@ void TestSchemaObjects::requestMarkers_data()
     QTest::addColumn<bool>("tempAuthorized");
     QTest::newRow("conversation") << RequestMaker([] { return history(); }) << true << false << false
                                   << false;
-    QTest::newRow("no markers") << RequestMaker([] { return QSharedPointer<auth::TLPCheckPhone>::create(); })
+    QTest::newRow("no markers") << RequestMaker([] { return tl::Ptr<auth::TLPCheckPhone>::create(); })
                                 << false << false << false << false;
-    QTest::newRow("logout") << RequestMaker([] { return QSharedPointer<auth::TLPLogOut>::create(); }) << false
+    QTest::newRow("logout") << RequestMaker([] { return tl::Ptr<auth::TLPLogOut>::create(); }) << false
                             << false << false << false;
-    QTest::newRow("storage") << RequestMaker([] { return QSharedPointer<storage::TLPGetFile>::create(); })
-                             << false << false << true << false;
-    QTest::newRow("conference by token") << RequestMaker([] {
-        return QSharedPointer<calls::conference::TLPJoinConferenceCallByToken>::create();
-    }) << true << false << false << true;
+    QTest::newRow("storage") << RequestMaker([] { return tl::Ptr<storage::TLPGetFile>::create(); }) << false
+                             << false << true << false;
+    QTest::newRow("conference by token")
+        << RequestMaker([] { return tl::Ptr<calls::conference::TLPJoinConferenceCallByToken>::create(); })
+        << true << false << false << true;
 }
 
 void TestSchemaObjects::requestMarkers()
@@ -319,16 +315,14 @@ void TestSchemaObjects::kindQueries_data()
     QTest::addColumn<ObjectMaker>("make");
     QTest::addColumn<bool>("error");
     QTest::addColumn<bool>("logoutResponse");
-    QTest::newRow("user") << ObjectMaker([] { return QSharedPointer<TL_user>::create(); }) << false << false;
-    QTest::newRow("error") << ObjectMaker([] {
-        return QSharedPointer<TL_errorBadRequestFloodWait20>::create();
-    }) << true << false;
+    QTest::newRow("user") << ObjectMaker([] { return tl::Ptr<TL_user>::create(); }) << false << false;
+    QTest::newRow("error") << ObjectMaker([] { return tl::Ptr<TL_errorBadRequestFloodWait20>::create(); })
+                           << true << false;
     QTest::newRow("business error") << ObjectMaker([] {
-        return QSharedPointer<business::TL_businessProfileErrorNotFound>::create();
+        return tl::Ptr<business::TL_businessProfileErrorNotFound>::create();
     }) << true << false;
-    QTest::newRow("logout response") << ObjectMaker([] {
-        return QSharedPointer<auth::TL_logoutResponse>::create();
-    }) << false << true;
+    QTest::newRow("logout response") << ObjectMaker([] { return tl::Ptr<auth::TL_logoutResponse>::create(); })
+                                     << false << true;
 }
 
 void TestSchemaObjects::kindQueries()
@@ -344,16 +338,16 @@ void TestSchemaObjects::kindQueries()
 
 void TestSchemaObjects::userAccessors()
 {
-    const QSharedPointer<TLUser> user = QSharedPointer<TL_userEmpty>::create();
+    const tl::Ptr<TLUser> user = tl::Ptr<TL_userEmpty>::create();
     QCOMPARE(user->asUserEmpty(), dynamic_cast<TL_userEmpty*>(user.data()));
     QVERIFY(user->asUser() == nullptr);
     QVERIFY(user->asUserSelf() == nullptr);
     QVERIFY(user->asUserDeactivated() == nullptr);
     QCOMPARE(user->typeId(), 0x55bb490bu);
-    auto full = QSharedPointer<TL_user>::create();
+    auto full = tl::Ptr<TL_user>::create();
     full->firstName = "Ann";
     full->blocked = true;
-    const QSharedPointer<TLNonEmptyUser> named = full;
+    const tl::Ptr<TLNonEmptyUser> named = full;
     QCOMPARE(named->getFirstName().toQString(), QStringLiteral("Ann"));
     QVERIFY(full.dynamicCast<TLBlockableUser>()->getBlocked());
     QVERIFY(full.dynamicCast<CVLUser>());
@@ -361,12 +355,12 @@ void TestSchemaObjects::userAccessors()
 
 void TestSchemaObjects::conversationPeer()
 {
-    auto forward = QSharedPointer<messages::TLPForwardMessages>::create();
+    auto forward = tl::Ptr<messages::TLPForwardMessages>::create();
     forward->fromPeer = chatPeer(1);
     forward->peer = chatPeer(2);
     QCOMPARE(forward->conversationPeer().data(), forward->peer.data());
     QCOMPARE(history()->conversationPeer()->asInputPeerChat()->chatId.value, 5);
-    QCOMPARE(QSharedPointer<account::TLPGetCurrentAccount>::create()->toString(), QStringLiteral("b481707c"));
+    QCOMPARE(tl::Ptr<account::TLPGetCurrentAccount>::create()->toString(), QStringLiteral("b481707c"));
 }
 
 void TestSchemaObjects::boxedIdMismatch()
@@ -385,13 +379,13 @@ void TestSchemaObjects::requestHex_data()
     QTest::addColumn<RequestMaker>("make");
     QTest::addColumn<QString>("hex");
     QTest::newRow("no parameters") << RequestMaker([] {
-        return QSharedPointer<account::TLPGetCurrentAccount>::create();
+        return tl::Ptr<account::TLPGetCurrentAccount>::create();
     }) << "b481707c";
     QTest::newRow("two ints") << RequestMaker([] {
-        return QSharedPointer<gif::TLPSearchTrendingGifs>::create(20, 0);
+        return tl::Ptr<gif::TLPSearchTrendingGifs>::create(20, 0);
     }) << "c497125c 00000014 00000000";
     QTest::newRow("long") << RequestMaker([] {
-        return QSharedPointer<opengraph::TLPGetWebPageById>::create(core::TLlong(0x0000000100000002LL));
+        return tl::Ptr<opengraph::TLPGetWebPageById>::create(core::TLlong(0x0000000100000002LL));
     }) << "ead72e3b 00000002 00000001";
 }
 
@@ -406,7 +400,7 @@ void TestSchemaObjects::requestHex()
 
 void TestSchemaObjects::defaults()
 {
-    const auto user = QSharedPointer<TL_user>::create();
+    const auto user = tl::Ptr<TL_user>::create();
     QCOMPARE(user->id.value, 0);
     QVERIFY(user->firstName.bytes().isEmpty());
     QVERIFY(!user->blocked);
@@ -446,7 +440,7 @@ void TestSchemaObjects::refusals_data()
     }) << "TL_userFull::writeFields"
                                        << "null object";
     QTest::newRow("null object parameter")
-        << std::function<void()>([] { QSharedPointer<messages::TLPGetHistory>::create()->byteSize(); })
+        << std::function<void()>([] { tl::Ptr<messages::TLPGetHistory>::create()->byteSize(); })
         << "TLPGetHistory::byteSize"
         << "null object";
     QTest::newRow("error id in a type reader") << std::function<void()>([] {

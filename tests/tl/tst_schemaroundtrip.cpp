@@ -1,6 +1,7 @@
 #include "tests/generated/schemacases.h"
 #include "tests/support/wirebytes.h"
 #include "tl/core/tlbadtypeidexception.h"
+#include "tl/core/tlptr.h"
 
 #include <QSet>
 #include <QTest>
@@ -58,7 +59,7 @@ void TestSchemaRoundTrip::constructors()
 {
     QFETCH(ConstructorCase, ctor);
     SchemaValues values;
-    const QSharedPointer<tl::core::CVLModel> written = ctor.make(values);
+    const tl::Ptr<tl::core::CVLModel> written = ctor.make(values);
     QVERIFY(written->isModel());
     QVERIFY(!written->isRequest());
     QCOMPARE(written->isError(), ctor.error);
@@ -70,7 +71,7 @@ void TestSchemaRoundTrip::constructors()
     QCOMPARE(stream.byteSize() - 4, written->byteSize());
     QCOMPARE(stream[1], written->typeId());
 
-    const QSharedPointer<tl::core::CVLModel> read = ctor.read(stream);
+    const tl::Ptr<tl::core::CVLModel> read = ctor.read(stream);
     QCOMPARE(stream.readCursor(), stream.size());
     QCOMPARE(read->typeId(), written->typeId());
     QCOMPARE(ctor.diff(*written, *read), QStringList());
@@ -92,7 +93,7 @@ void TestSchemaRoundTrip::requests()
 {
     QFETCH(RequestCase, request);
     SchemaValues values;
-    const QSharedPointer<tl::core::CVLRequest> written = request.make(values);
+    const tl::Ptr<tl::core::CVLRequest> written = request.make(values);
     QVERIFY(written->isRequest());
     QVERIFY(!written->isModel());
     QVERIFY(written->isAuthorizedRequest());
@@ -104,7 +105,7 @@ void TestSchemaRoundTrip::requests()
     QCOMPARE(stream[0], written->typeId());
     QVERIFY(written->toHexString().startsWith(tl::core::hex32(written->typeId())));
 
-    const QSharedPointer<tl::core::CVLRequest> read = request.read(stream);
+    const tl::Ptr<tl::core::CVLRequest> read = request.read(stream);
     QCOMPARE(stream.readCursor(), stream.size());
     QCOMPARE(read->typeId(), written->typeId());
     TLstream again;

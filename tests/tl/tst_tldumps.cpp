@@ -42,33 +42,33 @@ using tl::core::TLvector;
 
 namespace {
 
-using Object = QSharedPointer<CVLObject>;
+using Object = tl::Ptr<CVLObject>;
 using MakeWithSecret = std::function<Object(const QString&)>;
 
-template <typename T, typename F> QSharedPointer<T> build(F fill)
+template <typename T, typename F> tl::Ptr<T> build(F fill)
 {
-    auto object = QSharedPointer<T>::create();
+    auto object = tl::Ptr<T>::create();
     fill(*object);
     return object;
 }
 
-template <typename T> QSharedPointer<T> make()
+template <typename T> tl::Ptr<T> make()
 {
-    return QSharedPointer<T>::create();
+    return tl::Ptr<T>::create();
 }
 
 // A request or object made from its constructor's arguments, as a plain value.
 template <typename T, typename... A> Object value(A&&... args)
 {
-    return QSharedPointer<T>::create(std::forward<A>(args)...);
+    return tl::Ptr<T>::create(std::forward<A>(args)...);
 }
 
-QSharedPointer<tl::TL_peerUser> peerUser(qint32 id)
+tl::Ptr<tl::TL_peerUser> peerUser(qint32 id)
 {
     return build<tl::TL_peerUser>([id](auto& o) { o.userId = id; });
 }
 
-QSharedPointer<tl::TL_inputPeerChat> inputPeerChat(qint32 id)
+tl::Ptr<tl::TL_inputPeerChat> inputPeerChat(qint32 id)
 {
     return build<tl::TL_inputPeerChat>([id](auto& o) { o.chatId = id; });
 }
@@ -82,12 +82,12 @@ template <typename T> TLTypeBoxed<TLvector<T>> list(std::initializer_list<T> ite
     return out;
 }
 
-QSharedPointer<tl::acl::TL_tempPermissionJoinMeeting> joinMeeting(qint64 id)
+tl::Ptr<tl::acl::TL_tempPermissionJoinMeeting> joinMeeting(qint64 id)
 {
     return build<tl::acl::TL_tempPermissionJoinMeeting>([id](auto& o) { o.meetingId = id; });
 }
 
-QSharedPointer<tl::TL_time> timeOfDay(qint32 h, qint32 m, qint32 s)
+tl::Ptr<tl::TL_time> timeOfDay(qint32 h, qint32 m, qint32 s)
 {
     return build<tl::TL_time>([=](auto& o) {
         o.hours = h;
@@ -333,19 +333,19 @@ void TestTlDumps::wireView_data()
     row("wrapper", build<TL_invokeInOrganization>([](auto& o) {
             o.organizationId = 3;
             o.organizationToken = "token";
-            o.query = QSharedPointer<auth::TLPSignInByEmail>::create("abc", "password");
+            o.query = tl::Ptr<auth::TLPSignInByEmail>::create("abc", "password");
         }),
         "00000003 (masked) d38ef592 63626103 (masked)");
     row("wrapper around a request without parameters", build<TL_invokeInOrganization>([](auto& o) {
             o.organizationId = 3;
-            o.query = QSharedPointer<config::TLPGetConfig>::create();
+            o.query = tl::Ptr<config::TLPGetConfig>::create();
         }),
         "00000003 (masked) 4ddc6524");
     row("null members", make<TL_userFull>(), "(null) (null)");
     TLTypeBoxed<tl::core::TLptrVector<TLUser>> nullUser;
-    nullUser << QSharedPointer<TLUser>();
+    nullUser << tl::Ptr<TLUser>();
     row("null map value", build<categories::TL_getOrganizationCategoriesResponse>([](auto& o) {
-            o.subcategories.insert(1, QSharedPointer<categories::TLOrganizationSubcategories>());
+            o.subcategories.insert(1, tl::Ptr<categories::TLOrganizationSubcategories>());
         }),
         "1cb5c415 00000000 2dc6d526 00000001 00000001 00000000 (null)");
     row("null list item", build<users::TL_users>([&](auto& o) { o.users = nullUser; }),
@@ -534,13 +534,13 @@ void TestTlDumps::fieldDump_data()
         QStringLiteral("\t[id] = \"") + QString(255, QLatin1Char('x')) + " ...\"");
     row("null members", make<TL_userFull>(), "\t[user] = (null)\n\t[info] = (null)");
     row("null map value", build<categories::TL_getOrganizationCategoriesResponse>([](auto& o) {
-            o.subcategories.insert(1, QSharedPointer<categories::TLOrganizationSubcategories>());
+            o.subcategories.insert(1, tl::Ptr<categories::TLOrganizationSubcategories>());
         }),
         QStringLiteral("\t[categories] = ") + emptyList +
             "\n\t[subcategories] = \n\t{typeid = 0x2dc6d526}\n\t{\n1 -> (null)\n\t}");
     row("request member", build<TL_invokeInOrganization>([](auto& o) {
             o.organizationId = 3;
-            o.query = QSharedPointer<account::TLPBlock>::create(5);
+            o.query = tl::Ptr<account::TLPBlock>::create(5);
         }),
         "\t[organizationId] = 3\n\t[organizationToken] = (masked)\n\t[query] = f13c3406 00000005");
 }
@@ -597,12 +597,12 @@ void TestTlDumps::masking_data()
     row("wrapper token", [](const QString& s) {
         return build<TL_invokeInOrganization>([&](auto& o) {
             o.organizationToken = s;
-            o.query = QSharedPointer<config::TLPGetConfig>::create();
+            o.query = tl::Ptr<config::TLPGetConfig>::create();
         });
     });
     row("wrapped request", [](const QString& s) {
         return build<TL_invokeInOrganization>(
-            [&](auto& o) { o.query = QSharedPointer<account::TLPVerifyTwoAuthPassword>::create(s); });
+            [&](auto& o) { o.query = tl::Ptr<account::TLPVerifyTwoAuthPassword>::create(s); });
     });
     row("userSelf", [](const QString& s) {
         return build<TL_userSelf>([&](auto& o) {

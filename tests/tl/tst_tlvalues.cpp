@@ -1,6 +1,7 @@
 #include "core/cvexception.h"
 #include "tl/core/cvlmodel.h"
 #include "tl/core/tlbadtypeidexception.h"
+#include "tl/core/tlptr.h"
 #include "tl/core/tlvalues.h"
 
 #include <QtTest>
@@ -27,13 +28,13 @@ public:
     QString toString() const override { return QLatin1String("\t[x] = ") + x.toString(); }
     QString toHexString() const override { return x.toHexString(); }
 
-    static QSharedPointer<TestPoint> create(TLstream& stream)
+    static tl::Ptr<TestPoint> create(TLstream& stream)
     {
         const quint32 id = stream[stream.readCursor()];
         if (id != TypeId) {
             throw TLBadTypeIdException("TestPoint::create", id);
         }
-        auto point = QSharedPointer<TestPoint>::create();
+        auto point = tl::Ptr<TestPoint>::create();
         point->fromStream(stream);
         return point;
     }
@@ -76,14 +77,14 @@ class TestTLvalues : public QObject
 private slots:
     void scalars_data()
     {
-        QTest::addColumn<QSharedPointer<CVLObject>>("value");
+        QTest::addColumn<tl::Ptr<CVLObject>>("value");
         QTest::addColumn<quint32>("typeId");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("hex");
         auto row = [](const char* name, CVLObject* v, quint32 id, const char* bytes, const char* text,
                       const char* hex) {
-            QTest::newRow(name) << QSharedPointer<CVLObject>(v) << id << QByteArray::fromHex(bytes)
+            QTest::newRow(name) << tl::Ptr<CVLObject>(v) << id << QByteArray::fromHex(bytes)
                                 << QString::fromUtf8(text) << QString::fromLatin1(hex);
         };
         row("int", new TLint(-2), 0xa8509bda, "feffffff", "-2", "fffffffe");
@@ -115,7 +116,7 @@ private slots:
 
     void scalars()
     {
-        QFETCH(QSharedPointer<CVLObject>, value);
+        QFETCH(tl::Ptr<CVLObject>, value);
         QFETCH(quint32, typeId);
         QFETCH(QByteArray, bytes);
         QFETCH(QString, text);
@@ -311,7 +312,7 @@ private slots:
     void objectVectorRoundTrip()
     {
         TLTypeBoxed<TLptrVector<TestPoint>> points;
-        points << QSharedPointer<TestPoint>::create(5) << QSharedPointer<TestPoint>::create(6);
+        points << tl::Ptr<TestPoint>::create(5) << tl::Ptr<TestPoint>::create(6);
         QCOMPARE(wire(points), QByteArray::fromHex("15c4b51c0200000044332211050000004433221106000000"));
         QCOMPARE(points.byteSize(), 24);
         QCOMPARE(points.toString(), QStringLiteral("\n\t{typeid = 0x1cb5c415}\n\titems count = 2\n\t{\n"
@@ -343,13 +344,13 @@ private slots:
         QFETCH(int, count);
         TLTypeBoxed<TLptrVector<TestPoint>> points;
         for (int i = 0; i < count; ++i) {
-            points << QSharedPointer<TestPoint>::create(i * 7);
+            points << tl::Ptr<TestPoint>::create(i * 7);
         }
         TLstream stream;
         points.toStream(stream);
         TLTypeBoxed<TLptrVector<TestPoint>> back;
         for (int i = 0; i < held; ++i) {
-            back << QSharedPointer<TestPoint>::create(-1);
+            back << tl::Ptr<TestPoint>::create(-1);
         }
         back.fromStream(stream);
         QCOMPARE(back.size(), count);
@@ -362,7 +363,7 @@ private slots:
     void nullElementsRefusedAndMarked()
     {
         TLTypeBoxed<TLptrVector<TestPoint>> points;
-        points << QSharedPointer<TestPoint>();
+        points << tl::Ptr<TestPoint>();
         TLstream stream;
         expectThrow([&] { points.toStream(stream); }, "TLptrVector::toStream", "null object");
         expectThrow([&] { (void)points.byteSize(); }, "TLptrVector::byteSize", "null object");
@@ -420,14 +421,14 @@ private slots:
         QCOMPARE(keys, QStringList({"61", "6162", "62", "e9"}));
 
         TLTypeBoxed<TLptrMap<TLlong, TestPoint>> objects;
-        objects.insert(TLlong(-1), QSharedPointer<TestPoint>::create(1));
-        objects.insert(TLlong(1), QSharedPointer<TestPoint>::create(2));
+        objects.insert(TLlong(-1), tl::Ptr<TestPoint>::create(1));
+        objects.insert(TLlong(1), tl::Ptr<TestPoint>::create(2));
         QCOMPARE(objects.firstKey().value, 1);
         QCOMPARE(objects.lastKey().value, -1);
 
         TLTypeBoxed<TLptrMap<TLint, TestPoint>> ints;
-        ints.insert(TLint(1), QSharedPointer<TestPoint>::create(1));
-        ints.insert(TLint(-1), QSharedPointer<TestPoint>::create(2));
+        ints.insert(TLint(1), tl::Ptr<TestPoint>::create(1));
+        ints.insert(TLint(-1), tl::Ptr<TestPoint>::create(2));
         QCOMPARE(ints.firstKey().value, -1);
         QCOMPARE(ints.toHexString(), QStringLiteral("2dc6d526 00000002 ffffffff 00000002 00000001 00000001"));
     }

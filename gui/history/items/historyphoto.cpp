@@ -36,7 +36,7 @@ HistoryPhoto::HistoryPhoto(base::CVPhotoMedia* photo)
     , m_photo(photo)
     , m_load([this] { repaintOwner(); })
 {
-    const QSharedPointer<tl::TLGeoPoint> geo = photo->geo();
+    const tl::Ptr<tl::TLGeoPoint> geo = photo->geo();
     if (auto* point = geo ? geo->asGeoPoint() : nullptr) {
         const double latitude = point->latitude.value;
         const double longitude = point->longitude.value;
@@ -56,7 +56,7 @@ std::unique_ptr<HistoryMedia> HistoryPhoto::clone() const
 
 bool HistoryPhoto::hasGeoPoint() const
 {
-    const QSharedPointer<tl::TLGeoPoint> geo = m_photo->geo();
+    const tl::Ptr<tl::TLGeoPoint> geo = m_photo->geo();
     return geo && geo->asGeoPoint() != nullptr;
 }
 

@@ -88,7 +88,7 @@ void PageChannels::initialize()
 
 void PageChannels::requestListedChannels()
 {
-    send(QSharedPointer<tl::conversation::TLPGetListedChannels>::create(),
+    send(tl::Ptr<tl::conversation::TLPGetListedChannels>::create(),
          QSharedPointer<ListedCallback>::create(this, &PageChannels::onListedChannels,
                                                 &PageChannels::onListedChannelsError),
          Options, 0);
@@ -104,7 +104,7 @@ void PageChannels::onListedChannels(const tl::conversation::TLGetListedChannelsR
     if (response == nullptr || own == nullptr) {
         return;
     }
-    for (const QSharedPointer<tl::TLChannel>& channel : response->channels) {
+    for (const tl::Ptr<tl::TLChannel>& channel : response->channels) {
         base::CVChannel* added = own->model()->addChannel(channel);
         if (added != nullptr && listed != nullptr) {
             listed->addChannel(added);

@@ -555,7 +555,7 @@ void PageSettingsContent::contextMenuEvent(QContextMenuEvent* event)
     ContextMenuAction* remove = menu->addAction(tr("Delete Photo"));
     connect(remove, &QAction::toggled, this, [this] {
         if (context() != nullptr) {
-            context()->apiWrapper()->editProfilePhoto(QSharedPointer<tl::TL_inputPhotoEmpty>::create());
+            context()->apiWrapper()->editProfilePhoto(tl::Ptr<tl::TL_inputPhotoEmpty>::create());
         }
     });
     ContextMenu::popup(menu, event->globalPos());

@@ -124,7 +124,7 @@ public:
         manager->createTempContext(ActiveId, QStringLiteral("token7"));
         manager->createTempContext(OtherId, QStringLiteral("token8"));
         manager->activateContext(ActiveId, cvd::base::PeerId(), false);
-        fixtures->answer(tl::bot::TLPStopBot::TypeId, QSharedPointer<tl::CVL_void>::create());
+        fixtures->answer(tl::bot::TLPStopBot::TypeId, tl::Ptr<tl::CVL_void>::create());
         cvd::base::ApiUi::setInstance(&ui);
         return cvd::base::isActiveContext(active());
     }
@@ -167,7 +167,7 @@ public:
     bool fence()
     {
         bool answered = false;
-        m_fenceSender.send(QSharedPointer<tl::bot::TLPStopBot>::create(0xfe),
+        m_fenceSender.send(tl::Ptr<tl::bot::TLPStopBot>::create(0xfe),
                            cvd::rpc::RpcCallbackEx<tl::CVLVoid>::create(
                                [&answered](const tl::CVLVoid&) { answered = true; }),
                            {5000, 3}, 0);

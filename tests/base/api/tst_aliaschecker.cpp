@@ -33,7 +33,7 @@ private:
 
     void answer(const DevServer::Call& call, const QString& alias, bool available)
     {
-        auto response = QSharedPointer<tl::alias::TL_checkAliasResponse>::create();
+        auto response = tl::Ptr<tl::alias::TL_checkAliasResponse>::create();
         response->alias = alias;
         response->available = available;
         m_rig.server.reply(call, DevServer::Reply::result(response));
@@ -83,7 +83,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(qint32, state);
 
-        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), current);
+        AliasChecker checker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), current);
         QCOMPARE(checker.state(), qint32(AliasChecker::Cleared));
         checker.check(text);
         QCOMPARE(checker.state(), qint32(AliasChecker::Checking));
@@ -97,7 +97,7 @@ private slots:
 
     void sameTextDoesNotRestartTheTimer()
     {
-        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), QString());
+        AliasChecker checker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), QString());
         checker.check("abcdef");
         QVERIFY(checker.timer()->isActive());
         checker.timer()->stop();
@@ -131,7 +131,7 @@ private slots:
         QFETCH(bool, available);
         QFETCH(qint32, state);
 
-        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), current);
+        AliasChecker checker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), current);
         QSignalSpy changes(&checker, &AliasChecker::stateChanged);
         checker.check(text);
         checker.onTimerTimeout();
@@ -146,7 +146,7 @@ private slots:
 
     void answerForAnOlderTextIsNotApplied()
     {
-        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), QString());
+        AliasChecker checker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), QString());
         checker.check("older1");
         checker.onTimerTimeout();
         QVERIFY(waitHeld(1));
@@ -159,7 +159,7 @@ private slots:
 
     void requestInFlightIsCancelledAtTheNextTimeout()
     {
-        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), QString());
+        AliasChecker checker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), QString());
         checker.check("first1");
         checker.onTimerTimeout();
         QVERIFY(waitHeld(1));
@@ -178,7 +178,7 @@ private slots:
     {
         m_rig.fixtures->fail(tl::alias::TLPCheckAlias::TypeId, 109);
         LogCapture log;
-        AliasChecker checker(QSharedPointer<tl::alias::TL_aliasTypeUser>::create(), QString());
+        AliasChecker checker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), QString());
         checker.check("broken");
         checker.onTimerTimeout();
         QVERIFY(QTest::qWaitFor(

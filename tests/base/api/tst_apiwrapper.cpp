@@ -60,83 +60,83 @@ constexpr qint64 ChannelHash = 0x2020;
 constexpr qint64 AnonymousChatId = 0x100000030;
 constexpr qint64 AnonymousUserId = 0x100000040;
 
-QSharedPointer<tl::TL_user> tlUser(qint32 id)
+tl::Ptr<tl::TL_user> tlUser(qint32 id)
 {
-    auto user = QSharedPointer<tl::TL_user>::create();
+    auto user = tl::Ptr<tl::TL_user>::create();
     user->id = id;
     user->firstName = QStringLiteral("U%1").arg(id);
     user->accessHash = UserHash;
-    user->link = QSharedPointer<tl::contacts::TL_link>::create();
-    user->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
-    user->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+    user->link = tl::Ptr<tl::contacts::TL_link>::create();
+    user->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+    user->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    user->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
     return user;
 }
 
-QSharedPointer<tl::TL_chatPublic> publicChat(qint32 id)
+tl::Ptr<tl::TL_chatPublic> publicChat(qint32 id)
 {
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+    auto chat = tl::Ptr<tl::TL_chatPublic>::create();
     chat->id = id;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
     return chat;
 }
 
-QSharedPointer<tl::TL_chatPrivate> privateChat(qint32 id, bool member)
+tl::Ptr<tl::TL_chatPrivate> privateChat(qint32 id, bool member)
 {
-    auto chat = QSharedPointer<tl::TL_chatPrivate>::create();
+    auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
     chat->id = id;
     chat->token = "tk";
     if (member) {
-        chat->role = QSharedPointer<tl::TL_roleRegular>::create();
+        chat->role = tl::Ptr<tl::TL_roleRegular>::create();
     } else {
-        chat->role = QSharedPointer<tl::TL_roleOutsider>::create();
+        chat->role = tl::Ptr<tl::TL_roleOutsider>::create();
     }
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
     return chat;
 }
 
-QSharedPointer<tl::TL_channel> tlChannel(qint32 id, qint32 version)
+tl::Ptr<tl::TL_channel> tlChannel(qint32 id, qint32 version)
 {
-    auto channel = QSharedPointer<tl::TL_channel>::create();
+    auto channel = tl::Ptr<tl::TL_channel>::create();
     channel->id = id;
     channel->title = "news";
     channel->accessHash = ChannelHash;
     channel->version = version;
-    channel->role = QSharedPointer<tl::TL_roleCreator>::create();
+    channel->role = tl::Ptr<tl::TL_roleCreator>::create();
     channel->restricted = true;
-    channel->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    channel->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     return channel;
 }
 
-QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate> tlAnonymousChat(qint64 id)
+tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate> tlAnonymousChat(qint64 id)
 {
-    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
+    auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
     chat->id = id;
     chat->title = "anon";
-    chat->role = QSharedPointer<tl::TL_roleAdmin>::create();
-    chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->role = tl::Ptr<tl::TL_roleAdmin>::create();
+    chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     return chat;
 }
 
-QSharedPointer<tl::TL_message> tlMessage(qint32 id, qint32 chatId)
+tl::Ptr<tl::TL_message> tlMessage(qint32 id, qint32 chatId)
 {
-    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto quenmark = tl::Ptr<tl::TL_quenmarkUserId>::create();
     quenmark->id = UserId;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    auto composite = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
     composite->id = quenmark;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdUser>::create();
     sender->userId = composite;
-    auto to = QSharedPointer<tl::TL_peerChat>::create();
+    auto to = tl::Ptr<tl::TL_peerChat>::create();
     to->chatId = chatId;
-    auto text = QSharedPointer<tl::messages::TL_richText>::create();
+    auto text = tl::Ptr<tl::messages::TL_richText>::create();
     text->text = "hi";
-    auto message = QSharedPointer<tl::TL_message>::create();
+    auto message = tl::Ptr<tl::TL_message>::create();
     message->id = id;
     message->fromId = sender;
     message->toId = to;
@@ -144,44 +144,44 @@ QSharedPointer<tl::TL_message> tlMessage(qint32 id, qint32 chatId)
     return message;
 }
 
-QSharedPointer<tl::anonymous::TL_anonymousUser> tlAnonymousUser(qint64 id)
+tl::Ptr<tl::anonymous::TL_anonymousUser> tlAnonymousUser(qint64 id)
 {
-    auto user = QSharedPointer<tl::anonymous::TL_anonymousUser>::create();
+    auto user = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
     user->id = id;
     user->name = "guest";
-    user->accountType = QSharedPointer<tl::TL_accountTypeRegular>::create();
+    user->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
     return user;
 }
 
 // A business profile as the server sends it, named so that the stored one can be told apart.
-QSharedPointer<tl::business::TL_businessProfile> tlBusinessProfile(const QString& name)
+tl::Ptr<tl::business::TL_businessProfile> tlBusinessProfile(const QString& name)
 {
-    auto info = QSharedPointer<tl::business::TL_businessInfo>::create();
+    auto info = tl::Ptr<tl::business::TL_businessInfo>::create();
     info->name = name;
-    info->privacy = QSharedPointer<tl::business::TL_businessProfilePrivacy>::create();
-    info->updatedAt = QSharedPointer<tl::TL_dateTimeEmpty>::create();
-    auto profile = QSharedPointer<tl::business::TL_businessProfile>::create();
+    info->privacy = tl::Ptr<tl::business::TL_businessProfilePrivacy>::create();
+    info->updatedAt = tl::Ptr<tl::TL_dateTimeEmpty>::create();
+    auto profile = tl::Ptr<tl::business::TL_businessProfile>::create();
     profile->info = info;
-    profile->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    profile->schedule = QSharedPointer<tl::business::TL_businessSchedule>::create();
-    profile->availability = QSharedPointer<tl::business::TL_businessAvailabilityBusy>::create();
-    profile->status = QSharedPointer<tl::business::TL_businessProfileStatusActive>::create();
-    profile->updatedAt = QSharedPointer<tl::TL_dateTimeEmpty>::create();
+    profile->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    profile->schedule = tl::Ptr<tl::business::TL_businessSchedule>::create();
+    profile->availability = tl::Ptr<tl::business::TL_businessAvailabilityBusy>::create();
+    profile->status = tl::Ptr<tl::business::TL_businessProfileStatusActive>::create();
+    profile->updatedAt = tl::Ptr<tl::TL_dateTimeEmpty>::create();
     return profile;
 }
 
-QSharedPointer<tl::TLPhoto> tlPhoto(qint64 id)
+tl::Ptr<tl::TLPhoto> tlPhoto(qint64 id)
 {
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = id;
     photo->accessHash = 0x11;
-    photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+    photo->geo = tl::Ptr<tl::TL_geoPointEmpty>::create();
     return photo;
 }
 
-QSharedPointer<tl::TL_time> tlTime(qint32 hours, qint32 minutes)
+tl::Ptr<tl::TL_time> tlTime(qint32 hours, qint32 minutes)
 {
-    auto time = QSharedPointer<tl::TL_time>::create();
+    auto time = tl::Ptr<tl::TL_time>::create();
     time->hours = hours;
     time->minutes = minutes;
     return time;
@@ -205,7 +205,7 @@ const QByteArray EmptyPhotoAutoCrop = le32(0x56956298) + le32(0xfaf3d6e8);
 
 } // namespace
 
-Q_DECLARE_METATYPE(QSharedPointer<tl::business::TLBusinessCurrentAvailability>)
+Q_DECLARE_METATYPE(tl::Ptr<tl::business::TLBusinessCurrentAvailability>)
 
 class TestApiWrapper : public QObject
 {
@@ -241,7 +241,7 @@ private:
     void fence() { QVERIFY(m_rig.fence()); }
 
     // Replaces a handler that holds calls back by a plain answer.
-    void release(quint32 typeId) { m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create()); }
+    void release(quint32 typeId) { m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create()); }
 
     static QHash<QString, std::function<void(TestApiWrapper*)>> calls();
 
@@ -251,7 +251,7 @@ private slots:
         QVERIFY(m_rig.start());
         for (const quint32 typeId :
              {tl::bot::TLPStopBot::TypeId, tl::account::TLPBlock::TypeId, tl::account::TLPUnblock::TypeId}) {
-            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         fillRegistry(m_rig.active());
         fillRegistry(m_rig.other());
@@ -596,7 +596,7 @@ void TestApiWrapper::appliesTheAnswer()
 
     if (tag.startsWith(QLatin1String("new channel"))) {
         typeId = tl::conversation::TLPCreateChannel::TypeId;
-        auto answer = QSharedPointer<tl::conversation::TL_createChannelResponse>::create();
+        auto answer = tl::Ptr<tl::conversation::TL_createChannelResponse>::create();
         answer->channelId = 21;
         answer->accessHash = 0x77;
         fixtures.answer(typeId, answer);
@@ -604,14 +604,14 @@ void TestApiWrapper::appliesTheAnswer()
         applied = [registry] { return registry->channel(21) != nullptr; };
     } else if (tag == QLatin1String("new chat")) {
         typeId = tl::conversation::TLPCreateChat::TypeId;
-        auto answer = QSharedPointer<tl::conversation::TL_createChatResponse>::create();
+        auto answer = tl::Ptr<tl::conversation::TL_createChatResponse>::create();
         answer->chat = publicChat(12);
         fixtures.answer(typeId, answer);
         wrapper->createChat("T", {UserId});
         applied = [registry] { return registry->chat(12) != nullptr; };
     } else if (tag.startsWith(QLatin1String("import"))) {
         typeId = tl::contacts::TLPImportContacts::TypeId;
-        auto answer = QSharedPointer<tl::contacts::TL_importedContacts>::create();
+        auto answer = tl::Ptr<tl::contacts::TL_importedContacts>::create();
         if (!tag.contains(QLatin1String("nobody"))) {
             answer->users.append(tlUser(33));
         }
@@ -623,20 +623,20 @@ void TestApiWrapper::appliesTheAnswer()
         };
     } else if (tag == QLatin1String("added contact")) {
         typeId = tl::contacts::TLPAddContact::TypeId;
-        fixtures.answer(typeId, QSharedPointer<tl::CVL_void>::create());
+        fixtures.answer(typeId, tl::Ptr<tl::CVL_void>::create());
         wrapper->addContact(UserId, "A", "B");
         applied = [target] { return !target->currentPeerId().isNone(); };
     } else if (tag.startsWith(QLatin1String("alias"))) {
         typeId = tl::alias::TLPResolveAlias::TypeId;
-        auto answer = QSharedPointer<tl::alias::TL_resolveAliasResponse>::create();
-        auto entities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+        auto answer = tl::Ptr<tl::alias::TL_resolveAliasResponse>::create();
+        auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
         if (tag.contains(QLatin1String("channel"))) {
-            auto resolved = QSharedPointer<tl::TL_peerChannel>::create();
+            auto resolved = tl::Ptr<tl::TL_peerChannel>::create();
             resolved->channelId = 35;
             answer->resolvedPeer = resolved;
             entities->channels.append(tlChannel(35, 1));
         } else {
-            auto resolved = QSharedPointer<tl::TL_peerUser>::create();
+            auto resolved = tl::Ptr<tl::TL_peerUser>::create();
             resolved->userId = tag.contains(QLatin1String("nobody")) ? 36 : 34;
             answer->resolvedPeer = resolved;
             if (!tag.contains(QLatin1String("nobody"))) {
@@ -655,10 +655,10 @@ void TestApiWrapper::appliesTheAnswer()
         };
     } else if (tag.startsWith(QLatin1String("link"))) {
         typeId = tl::conversation::TLPGetInvitationInfo::TypeId;
-        auto answer = QSharedPointer<tl::conversation::TL_invitationInfoChat>::create();
+        auto answer = tl::Ptr<tl::conversation::TL_invitationInfoChat>::create();
         const qint32 chatId = tag.contains(QLatin1String("to join")) ? 14 : 13;
         if (tag.contains(QLatin1String("deleted"))) {
-            answer->chat = QSharedPointer<tl::TL_chatEmpty>::create();
+            answer->chat = tl::Ptr<tl::TL_chatEmpty>::create();
         } else {
             answer->chat = privateChat(chatId, !tag.contains(QLatin1String("to join")));
         }
@@ -820,7 +820,7 @@ void TestApiWrapper::wrongPasswordAsksAndSendsAgain()
     api()->leaveOrganization(true, "first");
     QVERIFY(QTest::qWaitFor([this] { return !m_rig.ui.events.isEmpty(); }, ApiRig::WaitMs));
     QCOMPARE(m_rig.ui.events, QStringList{"askPassword"});
-    m_rig.fixtures->answer(leave, QSharedPointer<tl::CVL_void>::create());
+    m_rig.fixtures->answer(leave, tl::Ptr<tl::CVL_void>::create());
     m_rig.ui.passwordEntered("second");
     QVERIFY(m_rig.waitFor(leave, 2, mark));
     const QByteArray expected = le32(leave) + boolean(true) + str("second");
@@ -866,7 +866,7 @@ void TestApiWrapper::noHandlerAfterClearOrDestruction()
     guest.reset();
     fillRegistry(m_rig.active());
     for (const DevServer::Call& call : held) {
-        m_rig.server.reply(call, DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create()));
+        m_rig.server.reply(call, DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create()));
     }
     fence();
     QCOMPARE(finished, 0);
@@ -939,7 +939,7 @@ void TestApiWrapper::scopedRequestCancelsOnDestruction()
         [&outcomes](const cvd::Error&) { outcomes.append("failed 2"); });
     QVERIFY(QTest::qWaitFor([&held] { return held.size() == 2; }, ApiRig::WaitMs));
     for (const DevServer::Call& pending : held) {
-        m_rig.server.reply(pending, DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create()));
+        m_rig.server.reply(pending, DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create()));
     }
     QVERIFY(QTest::qWaitFor([&outcomes] { return !outcomes.isEmpty(); }, ApiRig::WaitMs));
     fence();
@@ -965,7 +965,7 @@ void TestApiWrapper::extendedProfileDone()
     if (code != 0) {
         m_rig.fixtures->fail(typeId, code);
     } else {
-        auto answer = QSharedPointer<tl::business::TL_extendedUserProfile>::create();
+        auto answer = tl::Ptr<tl::business::TL_extendedUserProfile>::create();
         answer->json = "{}";
         m_rig.fixtures->answer(typeId, answer);
     }
@@ -1014,7 +1014,7 @@ void TestApiWrapper::channelInfoAnswerFollowsTheVersion()
     CVChannel* channel = model()->channel(ChannelId);
     channel->setTitle("news");
     channel->setVersion(3);
-    auto answer = QSharedPointer<tl::conversation::TL_editChannelInfoResponse>::create();
+    auto answer = tl::Ptr<tl::conversation::TL_editChannelInfoResponse>::create();
     answer->version = answered;
     m_rig.fixtures->answer(tl::conversation::TLPEditChannelInfo::TypeId, answer);
     PeerChangeRecorder member(m_rig.active());
@@ -1046,20 +1046,20 @@ void TestApiWrapper::fullUserWithoutInfo()
     const qint32 id = bot ? 61 : 62;
     CVUser* user = nullptr;
     if (bot) {
-        auto object = QSharedPointer<tl::TL_userBot>::create();
+        auto object = tl::Ptr<tl::TL_userBot>::create();
         object->id = id;
-        object->info = QSharedPointer<tl::bot::TL_botInfo>::create();
-        object->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+        object->info = tl::Ptr<tl::bot::TL_botInfo>::create();
+        object->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
         user = model()->addUser(object, true);
     } else {
         user = model()->addUser(tlUser(id), true);
         user->setUserInfo(CVUserInfo("Real", "Name", 0, QDate(), "NO", "a@b.c", "", "", ""));
     }
-    auto answered = QSharedPointer<tl::TL_userEmpty>::create();
+    auto answered = tl::Ptr<tl::TL_userEmpty>::create();
     answered->id = id;
-    auto answer = QSharedPointer<tl::TL_userFull>::create();
+    auto answer = tl::Ptr<tl::TL_userFull>::create();
     answer->user = answered;
-    answer->info = QSharedPointer<tl::TL_userInfoEmpty>::create();
+    answer->info = tl::Ptr<tl::TL_userInfoEmpty>::create();
     m_rig.fixtures->answer(tl::users::TLPGetFullUser::TypeId, answer);
     PeerChangeRecorder member(m_rig.active());
     api()->getFullUser(user);
@@ -1182,11 +1182,10 @@ void TestApiWrapper::galleryAnswer()
     if (fails) {
         m_rig.fixtures->fail(typeId, 10);
     } else {
-        auto answer = QSharedPointer<tl::photos::TL_photos>::create();
+        auto answer = tl::Ptr<tl::photos::TL_photos>::create();
         for (qint64 id : std::as_const(answered)) {
-            answer->photos.append(
-                id == 0 ? QSharedPointer<tl::TLPhoto>(QSharedPointer<tl::TL_photoEmpty>::create())
-                        : tlPhoto(id));
+            answer->photos.append(id == 0 ? tl::Ptr<tl::TLPhoto>(tl::Ptr<tl::TL_photoEmpty>::create())
+                                          : tlPhoto(id));
         }
         m_rig.fixtures->answer(typeId, answer);
     }
@@ -1212,34 +1211,33 @@ void TestApiWrapper::galleryAnswer()
 
 void TestApiWrapper::currentAvailabilityAnswer_data()
 {
-    QTest::addColumn<QSharedPointer<tl::business::TLBusinessCurrentAvailability>>("answer");
+    QTest::addColumn<tl::Ptr<tl::business::TLBusinessCurrentAvailability>>("answer");
     QTest::addColumn<qint32>("kind");
     QTest::addColumn<QTime>("from");
     QTest::addColumn<QTime>("to");
     using namespace tl::business;
-    using Answer = QSharedPointer<TLBusinessCurrentAvailability>;
-    QTest::newRow("available") << Answer(QSharedPointer<TL_businessCurrentAvailabilityAvailable>::create())
+    using Answer = tl::Ptr<TLBusinessCurrentAvailability>;
+    QTest::newRow("available") << Answer(tl::Ptr<TL_businessCurrentAvailabilityAvailable>::create())
                                << qint32(CVBusinessAvailability::Available) << QTime() << QTime();
-    QTest::newRow("unavailable") << Answer(
-                                        QSharedPointer<TL_businessCurrentAvailabilityUnavailable>::create())
+    QTest::newRow("unavailable") << Answer(tl::Ptr<TL_businessCurrentAvailabilityUnavailable>::create())
                                  << qint32(CVBusinessAvailability::Unavailable) << QTime() << QTime();
-    QTest::newRow("busy") << Answer(QSharedPointer<TL_businessCurrentAvailabilityBusy>::create())
+    QTest::newRow("busy") << Answer(tl::Ptr<TL_businessCurrentAvailabilityBusy>::create())
                           << qint32(CVBusinessAvailability::Busy) << QTime() << QTime();
-    auto interval = QSharedPointer<tl::TL_timeInterval>::create();
+    auto interval = tl::Ptr<tl::TL_timeInterval>::create();
     interval->from = tlTime(9, 30);
     interval->to = tlTime(17, 0);
-    auto open = QSharedPointer<TL_businessCurrentAvailabilityOpen>::create();
+    auto open = tl::Ptr<TL_businessCurrentAvailabilityOpen>::create();
     open->interval = interval;
     QTest::newRow("open") << Answer(open) << qint32(CVBusinessAvailability::Available) << QTime(9, 30)
                           << QTime(17, 0);
-    QTest::newRow("no handler") << Answer(QSharedPointer<TL_businessCurrentAvailabilityBusy>::create()) << -1
+    QTest::newRow("no handler") << Answer(tl::Ptr<TL_businessCurrentAvailabilityBusy>::create()) << -1
                                 << QTime() << QTime();
 }
 
 // The answer goes to the handler and nowhere else.
 void TestApiWrapper::currentAvailabilityAnswer()
 {
-    QFETCH(QSharedPointer<tl::business::TLBusinessCurrentAvailability>, answer);
+    QFETCH(tl::Ptr<tl::business::TLBusinessCurrentAvailability>, answer);
     QFETCH(qint32, kind);
     QFETCH(QTime, from);
     QFETCH(QTime, to);
@@ -1294,8 +1292,8 @@ void TestApiWrapper::availabilityStatusAnswer()
     if (fails) {
         m_rig.fixtures->fail(typeId, 10);
     } else {
-        auto status = QSharedPointer<tl::users::availability::TL_availabilityStatus>::create();
-        auto type = QSharedPointer<tl::users::availability::TL_availabilityStatusTypeUnavailable>::create();
+        auto status = tl::Ptr<tl::users::availability::TL_availabilityStatus>::create();
+        auto type = tl::Ptr<tl::users::availability::TL_availabilityStatusTypeUnavailable>::create();
         type->customMetadata = "";
         status->type = type;
         status->expiresAt = 0x7FFFFFFF;

@@ -33,9 +33,9 @@ inline QSharedPointer<cvd::net::FileReader> photoFile(qint32 size, char seed = '
 {
     auto file = QSharedPointer<cvd::net::FileReader>::create(cvd::net::FileReader::Photo, "/pictures/" + name,
                                                              pattern(size, seed));
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = file->localId();
-    photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+    photo->geo = tl::Ptr<tl::TL_geoPointEmpty>::create();
     file->setPhoto(photo);
     return file;
 }

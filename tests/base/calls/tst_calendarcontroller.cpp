@@ -20,34 +20,34 @@ namespace {
 
 namespace sched = tl::calls::scheduled;
 
-QSharedPointer<tl::TL_realDateTime> at(qint64 seconds)
+tl::Ptr<tl::TL_realDateTime> at(qint64 seconds)
 {
-    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    auto time = tl::Ptr<tl::TL_realDateTime>::create();
     time->timestamp = seconds;
     return time;
 }
 
-QSharedPointer<tl::calendar::TLCalendarEvent> meetingEvent(qint64 id, qint64 start, bool request)
+tl::Ptr<tl::calendar::TLCalendarEvent> meetingEvent(qint64 id, qint64 start, bool request)
 {
-    auto meeting = QSharedPointer<sched::meeting::TL_scheduledMeeting>::create();
+    auto meeting = tl::Ptr<sched::meeting::TL_scheduledMeeting>::create();
     meeting->id = id;
     meeting->title = QStringLiteral("M%1").arg(id);
     meeting->startAt = at(start);
-    auto event = QSharedPointer<tl::calendar::TL_calendarEventScheduledMeeting>::create();
+    auto event = tl::Ptr<tl::calendar::TL_calendarEventScheduledMeeting>::create();
     event->scheduledMeeting = meeting;
     event->isRequest = request;
     return event;
 }
 
-QSharedPointer<tl::calendar::TLCalendarEvent> callEvent(qint64 id, qint32 userId, qint64 start, bool request)
+tl::Ptr<tl::calendar::TLCalendarEvent> callEvent(qint64 id, qint32 userId, qint64 start, bool request)
 {
-    auto call = QSharedPointer<sched::TL_scheduledCall>::create();
+    auto call = tl::Ptr<sched::TL_scheduledCall>::create();
     call->id = id;
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = userId;
     call->peer = peer;
     call->startAt = at(start);
-    auto event = QSharedPointer<tl::calendar::TL_calendarEventScheduledCall>::create();
+    auto event = tl::Ptr<tl::calendar::TL_calendarEventScheduledCall>::create();
     event->scheduledCall = call;
     event->isRequest = request;
     return event;

@@ -30,38 +30,37 @@ namespace tlmeeting = tl::calls::scheduled::meeting;
 
 constexpr qint32 Peer = 42;
 
-QSharedPointer<sched::TLScheduledCall> scheduled(qint64 id, qint64 start)
+tl::Ptr<sched::TLScheduledCall> scheduled(qint64 id, qint64 start)
 {
-    auto call = QSharedPointer<sched::TL_scheduledCall>::create();
+    auto call = tl::Ptr<sched::TL_scheduledCall>::create();
     call->id = id;
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = Peer;
     call->peer = peer;
     call->title = QStringLiteral("C%1").arg(id);
-    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    auto time = tl::Ptr<tl::TL_realDateTime>::create();
     time->timestamp = start;
     call->startAt = time;
     return call;
 }
 
-QSharedPointer<tlmeeting::TL_scheduledMeeting> meeting(qint64 id, qint64 start, qint32 chatId = 0)
+tl::Ptr<tlmeeting::TL_scheduledMeeting> meeting(qint64 id, qint64 start, qint32 chatId = 0)
 {
-    auto item = QSharedPointer<tlmeeting::TL_scheduledMeeting>::create();
+    auto item = tl::Ptr<tlmeeting::TL_scheduledMeeting>::create();
     item->id = id;
     item->scheduledBy = Peer;
     item->title = QStringLiteral("M%1").arg(id);
-    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    auto time = tl::Ptr<tl::TL_realDateTime>::create();
     time->timestamp = start;
     item->startAt = time;
     item->chatId = chatId;
     return item;
 }
 
-QSharedPointer<tlmeeting::TL_scheduledMeetingParticipant>
-participant(qint32 userId, QSharedPointer<tl::TLRole> role,
-            QSharedPointer<tlmeeting::TLInvitationStatus> status)
+tl::Ptr<tlmeeting::TL_scheduledMeetingParticipant> participant(qint32 userId, tl::Ptr<tl::TLRole> role,
+                                                               tl::Ptr<tlmeeting::TLInvitationStatus> status)
 {
-    auto item = QSharedPointer<tlmeeting::TL_scheduledMeetingParticipant>::create();
+    auto item = tl::Ptr<tlmeeting::TL_scheduledMeetingParticipant>::create();
     item->userId = userId;
     item->role = std::move(role);
     item->invitationStatus = std::move(status);
@@ -71,27 +70,27 @@ participant(qint32 userId, QSharedPointer<tl::TLRole> role,
 using RecentPage = QList<qint64>;
 
 // A page of recent calls; the slice constructor while more are said to follow.
-QSharedPointer<tl::core::CVLObject> recentPage(const RecentPage& ids, bool slice)
+tl::Ptr<tl::core::CVLObject> recentPage(const RecentPage& ids, bool slice)
 {
-    QSharedPointer<tl::calls::recent::TLRecentCalls> page;
+    tl::Ptr<tl::calls::recent::TLRecentCalls> page;
     if (slice) {
-        page = QSharedPointer<tl::calls::recent::TL_recentCallsSlice>::create();
+        page = tl::Ptr<tl::calls::recent::TL_recentCallsSlice>::create();
     } else {
-        page = QSharedPointer<tl::calls::recent::TL_recentCalls>::create();
+        page = tl::Ptr<tl::calls::recent::TL_recentCalls>::create();
     }
     for (const qint64 id : ids) {
-        auto call = QSharedPointer<tl::calls::recent::TL_recentCall>::create();
+        auto call = tl::Ptr<tl::calls::recent::TL_recentCall>::create();
         call->callId = id;
-        auto peer = QSharedPointer<tl::TL_peerUser>::create();
+        auto peer = tl::Ptr<tl::TL_peerUser>::create();
         peer->userId = Peer;
         call->peer = peer;
-        call->type = QSharedPointer<tl::calls::TL_callTypeRegular>::create();
-        auto time = QSharedPointer<tl::TL_realDateTime>::create();
+        call->type = tl::Ptr<tl::calls::TL_callTypeRegular>::create();
+        auto time = tl::Ptr<tl::TL_realDateTime>::create();
         time->timestamp = 1000 + id;
         call->createdAt = time;
         page->calls.append(call);
     }
-    page->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    page->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     return page;
 }
 
@@ -482,15 +481,15 @@ private slots:
     void participantsReplaceTheMeetingsList()
     {
         meetings::ScheduledMeeting* held = model()->addScheduledMeeting(*meeting(500, 3000), false);
-        m_meetings->setParticipants(
-            500, {participant(1, QSharedPointer<tl::TL_roleRegular>::create(),
-                              QSharedPointer<tlmeeting::TL_invitationStatusAccepted>::create()),
-                  participant(2, QSharedPointer<tl::TL_roleAdmin>::create(),
-                              QSharedPointer<tlmeeting::TL_invitationStatusPending>::create()),
-                  participant(3, QSharedPointer<tl::TL_roleCreator>::create(),
-                              QSharedPointer<tlmeeting::TL_invitationStatusDeclined>::create()),
-                  participant(4, QSharedPointer<tl::TL_roleOutsider>::create(),
-                              QSharedPointer<tlmeeting::TL_invitationStatusPending>::create())});
+        m_meetings->setParticipants(500,
+                                    {participant(1, tl::Ptr<tl::TL_roleRegular>::create(),
+                                                 tl::Ptr<tlmeeting::TL_invitationStatusAccepted>::create()),
+                                     participant(2, tl::Ptr<tl::TL_roleAdmin>::create(),
+                                                 tl::Ptr<tlmeeting::TL_invitationStatusPending>::create()),
+                                     participant(3, tl::Ptr<tl::TL_roleCreator>::create(),
+                                                 tl::Ptr<tlmeeting::TL_invitationStatusDeclined>::create()),
+                                     participant(4, tl::Ptr<tl::TL_roleOutsider>::create(),
+                                                 tl::Ptr<tlmeeting::TL_invitationStatusPending>::create())});
         int loaded = 0;
         controller()->loadParticipants(500, [&loaded] { ++loaded; });
         QVERIFY(QTest::qWaitFor([&loaded] { return loaded == 1; }, ApiRig::WaitMs));
@@ -577,7 +576,7 @@ private slots:
         const qint32 refusal = codeOf(tl::TL_errorBadRequest::TypeId);
         m_rig.fixtures->setReplies(
             request,
-            {cvd::devserver::DevServer::Reply::result(QSharedPointer<tl::CVL_void>::create()),
+            {cvd::devserver::DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create()),
              cvd::devserver::DevServer::Reply::error(cvd::devserver::FixtureTable::errorObject(refusal))});
         LogCapture log;
         const int mark = m_rig.mark();
@@ -596,8 +595,7 @@ private slots:
 
     void acceptedCallRequestIsNoLongerPending()
     {
-        m_rig.fixtures->answer(sched::TLPAcceptScheduledCallRequest::TypeId,
-                               QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(sched::TLPAcceptScheduledCallRequest::TypeId, tl::Ptr<tl::CVL_void>::create());
         meetings::ScheduledCall* request = knownCall();
         QVERIFY(request->isPendingRequest());
         controller()->acceptScheduledCallRequest(request);
@@ -607,7 +605,7 @@ private slots:
     void scheduledCallOfAnUnknownPeer()
     {
         auto unknown = scheduled(101, 5000);
-        auto stranger = QSharedPointer<tl::TL_peerUser>::create();
+        auto stranger = tl::Ptr<tl::TL_peerUser>::create();
         stranger->userId = 43;
         unknown->peer = stranger;
         meetings::ScheduledCall* call = model()->addScheduledCall(*unknown, false);
@@ -680,11 +678,11 @@ private slots:
         QFETCH(QStringList, boxes);
         const quint32 request = join ? tlmeeting::TLPJoinScheduledMeeting::TypeId
                                      : tlmeeting::TLPAcceptScheduledMeetingRequest::TypeId;
-        m_rig.fixtures->answer(request, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(request, tl::Ptr<tl::CVL_void>::create());
         if (chat != 0) {
             auto object = fixtures::publicChat(chat);
             if (outsider) {
-                object->role = QSharedPointer<tl::TL_roleOutsider>::create();
+                object->role = tl::Ptr<tl::TL_roleOutsider>::create();
             }
             model()->addChat(object);
         }
@@ -710,7 +708,7 @@ private slots:
 
     void secondConferenceCallsLoadCancelsTheFirst()
     {
-        auto answer = QSharedPointer<tl::calls::conference::TL_getConferenceCallsResponse>::create();
+        auto answer = tl::Ptr<tl::calls::conference::TL_getConferenceCallsResponse>::create();
         m_rig.fixtures->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId, answer);
         QStringList ran;
         controller()->loadConferenceCalls([&ran] { ran.append("first"); },

@@ -68,8 +68,8 @@ private:
         schema.id = id;
         schema.mimeType = "text/plain";
         schema.size = 3;
-        schema.thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
-        schema.doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+        schema.thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
+        schema.doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
         return CVDocumentMedia::create(schema, context.model());
     }
 

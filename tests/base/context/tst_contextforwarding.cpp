@@ -114,14 +114,13 @@ private:
         if (copy == nullptr || !QTest::qWaitFor([copy] { return copy->isFailed(); }, ApiRig::WaitMs)) {
             return nullptr;
         }
-        m_rig.fixtures->answer(tl::messages::TLPForwardMessages::TypeId,
-                               QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPForwardMessages::TypeId, tl::Ptr<tl::CVL_void>::create());
         return copy;
     }
 
     // A message whose sending failed for good; its record is gone.
-    HistoryMessage* failedSend(const QString& text, const QSharedPointer<tl::TLMessageMedia>& media,
-                               const QSharedPointer<tl::TLInputMedia>& inputMedia)
+    HistoryMessage* failedSend(const QString& text, const tl::Ptr<tl::TLMessageMedia>& media,
+                               const tl::Ptr<tl::TLInputMedia>& inputMedia)
     {
         m_rig.fixtures->fail(tl::messages::TLPSendMessage::TypeId, codeOf(tl::TL_errorBadRequest::TypeId));
         const quint64 randomId = nextRandomId();
@@ -131,7 +130,7 @@ private:
         }
         const bool failed =
             message != nullptr && QTest::qWaitFor([message] { return message->isFailed(); }, ApiRig::WaitMs);
-        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
         return failed ? message : nullptr;
     }
 
@@ -151,7 +150,7 @@ private slots:
         for (const quint32 typeId :
              {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSendMessageReply::TypeId,
               tl::messages::TLPForwardMessages::TypeId, tl::messages::TLPSetTyping::TypeId}) {
-            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
     }
 
@@ -283,8 +282,7 @@ private slots:
                            QStringLiteral("TLPForwardMessages %1").arg(cvd::errorNameForCode(codeOf(error)))),
                  1);
         QVERIFY(m_rig.ui.events.isEmpty());
-        m_rig.fixtures->answer(tl::messages::TLPForwardMessages::TypeId,
-                               QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPForwardMessages::TypeId, tl::Ptr<tl::CVL_void>::create());
     }
 
     void resendsAKeptForwardWithItsRandomId()
@@ -344,7 +342,7 @@ private slots:
         HistoryMessage* message = model()->sentMessage(firstId).message;
         QVERIFY(message != nullptr);
         QVERIFY(QTest::qWaitFor([message] { return message->isFailed(); }, ApiRig::WaitMs));
-        m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
 
         const quint64 randomId = sameRandomId ? firstId : nextRandomId();
         const int mark = m_rig.mark();
@@ -406,7 +404,7 @@ private slots:
     {
         QFETCH(qint64, documentId);
         QFETCH(bool, downloadFailed);
-        auto input = QSharedPointer<tl::TL_inputMediaDocument>::create(documentId, 0x77);
+        auto input = tl::Ptr<tl::TL_inputMediaDocument>::create(documentId, 0x77);
         HistoryMessage* message = failedSend("doc", fixtures::documentMedia(documentId, 0x77), input);
         QVERIFY(message != nullptr);
         CVDocumentMedia* document = model()->document(documentId);
@@ -438,7 +436,7 @@ private slots:
         QFETCH(bool, failed);
         QFETCH(bool, withMedia);
         QFETCH(int, logged);
-        auto media = QSharedPointer<tl::TL_messageMediaContact>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaContact>::create();
         HistoryMessage* message =
             controller()->createLocalMessage(model()->peer(target()), "m", withMedia ? media : nullptr);
         QVERIFY(message != nullptr);

@@ -37,41 +37,41 @@ namespace {
 constexpr qint32 OrganizationId = 9;
 constexpr qint32 SelfId = 40;
 
-QSharedPointer<tl::TLUser> selfUser()
+tl::Ptr<tl::TLUser> selfUser()
 {
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = SelfId;
     self->organizationId = OrganizationId;
     self->firstName = QStringLiteral("Me");
-    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    self->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
-    self->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForAll>::create();
+    self->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    self->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+    self->statusPrivacy = tl::Ptr<tl::TL_userStatusPrivacyForAll>::create();
     return self;
 }
 
 // Another user of the organization, as the wire carries it.
-QSharedPointer<tl::TLUser> otherUser()
+tl::Ptr<tl::TLUser> otherUser()
 {
-    auto user = QSharedPointer<tl::TL_userEmpty>::create();
+    auto user = tl::Ptr<tl::TL_userEmpty>::create();
     user->id = 5;
     user->organizationId = OrganizationId;
     return user;
 }
 
-QSharedPointer<tl::users::TL_users> usersAnswer(const QList<QSharedPointer<tl::TLUser>>& users)
+tl::Ptr<tl::users::TL_users> usersAnswer(const QList<tl::Ptr<tl::TLUser>>& users)
 {
-    auto answer = QSharedPointer<tl::users::TL_users>::create();
+    auto answer = tl::Ptr<tl::users::TL_users>::create();
     for (const auto& user : users) {
         answer->users.append(user);
     }
     return answer;
 }
 
-QSharedPointer<tl::business::TL_businessCategoriesResponse> categories(const QList<qint64>& ids)
+tl::Ptr<tl::business::TL_businessCategoriesResponse> categories(const QList<qint64>& ids)
 {
-    auto answer = QSharedPointer<tl::business::TL_businessCategoriesResponse>::create();
+    auto answer = tl::Ptr<tl::business::TL_businessCategoriesResponse>::create();
     for (qint64 id : ids) {
-        auto category = QSharedPointer<tl::business::TL_businessCategory>::create();
+        auto category = tl::Ptr<tl::business::TL_businessCategory>::create();
         category->id = id;
         category->name = QStringLiteral("c%1").arg(id);
         answer->businessCategories.append(category);
@@ -88,7 +88,7 @@ QList<qint64> categoryIds(ContextModel* model)
     return ids;
 }
 
-DevServer::Reply result(QSharedPointer<tl::core::CVLObject> object)
+DevServer::Reply result(tl::Ptr<tl::core::CVLObject> object)
 {
     return DevServer::Reply::result(std::move(object));
 }
@@ -139,16 +139,15 @@ private slots:
             m_rig.fixtures->silence(typeId);
         }
         m_rig.fixtures->silence(tl::contacts::TLPGetContacts::TypeId);
-        m_rig.fixtures->answer(tl::messages::TLPReceiveMessages::TypeId,
-                               QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPReceiveMessages::TypeId, tl::Ptr<tl::CVL_void>::create());
         // One call agreed before the context starts.
         m_scheduled = std::make_unique<cvd::devserver::ScheduledCallStore>(m_rig.fixtures.get());
-        auto agreed = QSharedPointer<tl::calls::scheduled::TL_scheduledCall>::create();
+        auto agreed = tl::Ptr<tl::calls::scheduled::TL_scheduledCall>::create();
         agreed->id = 30;
-        auto peer = QSharedPointer<tl::TL_peerUser>::create();
+        auto peer = tl::Ptr<tl::TL_peerUser>::create();
         peer->userId = 5;
         agreed->peer = peer;
-        auto start = QSharedPointer<tl::TL_realDateTime>::create();
+        auto start = tl::Ptr<tl::TL_realDateTime>::create();
         start->timestamp = 1800000000;
         agreed->startAt = start;
         m_scheduled->add(cvd::devserver::ScheduledCallStore::Calls, agreed);
@@ -252,25 +251,25 @@ private slots:
     void startsWithTheRunningConferenceCalls()
     {
         namespace conf = tl::calls::conference;
-        auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+        auto chat = tl::Ptr<tl::TL_chatPublic>::create();
         chat->id = 2;
-        chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-        chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-        chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-        chat->callRingPolicy = QSharedPointer<tl::calls::TL_callRingPolicyRegular>::create();
+        chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+        chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+        chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
         model()->addChat(chat);
         model()->addUser(selfUser(), true);
-        auto call = QSharedPointer<conf::TL_conferenceCall>::create();
-        auto peer = QSharedPointer<conf::TL_conferencePeerChat>::create();
+        auto call = tl::Ptr<conf::TL_conferenceCall>::create();
+        auto peer = tl::Ptr<conf::TL_conferencePeerChat>::create();
         peer->chatId = 2;
         call->peer = peer;
         call->callId = 10;
-        auto creator = QSharedPointer<conf::TL_conferenceParticipantId>::create();
+        auto creator = tl::Ptr<conf::TL_conferenceParticipantId>::create();
         creator->userId = 1;
         call->createdBy = creator;
-        call->type = QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create();
-        call->service = QSharedPointer<conf::TL_conferenceCallServiceJanus>::create();
-        auto running = QSharedPointer<conf::TL_getConferenceCallsResponse>::create();
+        call->type = tl::Ptr<conf::TL_conferenceCallTypeBroadcast>::create();
+        call->service = tl::Ptr<conf::TL_conferenceCallServiceJanus>::create();
+        auto running = tl::Ptr<conf::TL_getConferenceCallsResponse>::create();
         running->calls.append(call);
         m_rig.fixtures->answer(conf::TLPGetConferenceCalls::TypeId, running);
         const int mark = m_rig.mark();
@@ -383,7 +382,7 @@ private slots:
 
     void confirmsTheLastReceivedMessage()
     {
-        auto user = QSharedPointer<tl::TL_user>::create();
+        auto user = tl::Ptr<tl::TL_user>::create();
         user->id = 5;
         user->accessHash = 0x55;
         CVUser* peer = model()->addUser(user, true);

@@ -22,41 +22,41 @@ using wire::vector;
 
 namespace {
 
-QSharedPointer<tl::contacts::TL_contacts> contacts(const QList<qint32>& ids)
+tl::Ptr<tl::contacts::TL_contacts> contacts(const QList<qint32>& ids)
 {
-    auto answer = QSharedPointer<tl::contacts::TL_contacts>::create();
+    auto answer = tl::Ptr<tl::contacts::TL_contacts>::create();
     for (qint32 id : ids) {
         answer->users.append(fixtures::user(id));
     }
     return answer;
 }
 
-QSharedPointer<tl::TLUserStatusContainer> status(qint32 userId, QSharedPointer<tl::TLUserStatus> status)
+tl::Ptr<tl::TLUserStatusContainer> status(qint32 userId, tl::Ptr<tl::TLUserStatus> status)
 {
-    auto container = QSharedPointer<tl::TL_userStatusContainer>::create();
+    auto container = tl::Ptr<tl::TL_userStatusContainer>::create();
     container->userId = userId;
     container->status = status;
     return container;
 }
 
-QSharedPointer<tl::TL_mentionedUserEntities> noEntities()
+tl::Ptr<tl::TL_mentionedUserEntities> noEntities()
 {
-    return QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    return tl::Ptr<tl::TL_mentionedUserEntities>::create();
 }
 
 // A page of chats listed by their top-message dates.
-template <typename Page> QSharedPointer<Page> page(const QList<QPair<qint32, qint32>>& chatsAndDates)
+template <typename Page> tl::Ptr<Page> page(const QList<QPair<qint32, qint32>>& chatsAndDates)
 {
-    auto answer = QSharedPointer<Page>::create();
+    auto answer = tl::Ptr<Page>::create();
     for (const auto& [chatId, date] : chatsAndDates) {
-        auto peer = QSharedPointer<tl::TL_peerChat>::create();
+        auto peer = tl::Ptr<tl::TL_peerChat>::create();
         peer->chatId = chatId;
-        auto conversation = QSharedPointer<tl::conversation::TL_conversation>::create();
+        auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
         conversation->peer = peer;
         conversation->topMessage = 1;
         conversation->topMessageDate = date;
         conversation->displayMessageDate = date;
-        conversation->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+        conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
     }
     answer->mentionedUserEntities = noEntities();
@@ -95,8 +95,7 @@ private slots:
         for (qint32 id : {10, 11, 12, 13}) {
             model()->addChat(fixtures::publicChat(id));
         }
-        m_rig.fixtures->answer(tl::contacts::TLPGetStatuses::TypeId,
-                               QSharedPointer<tl::TL_usersStatuses>::create());
+        m_rig.fixtures->answer(tl::contacts::TLPGetStatuses::TypeId, tl::Ptr<tl::TL_usersStatuses>::create());
     }
 
     void cleanupTestCase() { m_rig.stop(); }
@@ -109,15 +108,15 @@ private slots:
 
     void loadsContactsOnceThenStatuses()
     {
-        auto statuses = QSharedPointer<tl::TL_usersStatuses>::create();
-        auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+        auto statuses = tl::Ptr<tl::TL_usersStatuses>::create();
+        auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
         online->expires = 5000;
-        auto offline = QSharedPointer<tl::TL_userStatusOffline>::create();
+        auto offline = tl::Ptr<tl::TL_userStatusOffline>::create();
         offline->wasOnline = 4000;
         statuses->statuses.append(status(101, online));
         statuses->statuses.append(status(999, online));
         statuses->statuses.append(status(102, offline));
-        statuses->statuses.append(status(103, QSharedPointer<tl::TL_userStatusRecently>::create()));
+        statuses->statuses.append(status(103, tl::Ptr<tl::TL_userStatusRecently>::create()));
         m_rig.fixtures->answer(tl::contacts::TLPGetContacts::TypeId, contacts({101, 102, 103}));
         m_rig.fixtures->answer(tl::contacts::TLPGetStatuses::TypeId, statuses);
         PeerChangeRecorder member(m_rig.active());
@@ -147,14 +146,13 @@ private slots:
         controller()->loadContacts();
         QVERIFY(m_rig.fence());
         QCOMPARE(m_rig.arrived(tl::contacts::TLPGetContacts::TypeId, mark).size(), 1);
-        m_rig.fixtures->answer(tl::contacts::TLPGetStatuses::TypeId,
-                               QSharedPointer<tl::TL_usersStatuses>::create());
+        m_rig.fixtures->answer(tl::contacts::TLPGetStatuses::TypeId, tl::Ptr<tl::TL_usersStatuses>::create());
     }
 
     void contactsNotModifiedStillAsksStatuses()
     {
         m_rig.fixtures->answer(tl::contacts::TLPGetContacts::TypeId,
-                               QSharedPointer<tl::contacts::TL_contactsNotModified>::create());
+                               tl::Ptr<tl::contacts::TL_contactsNotModified>::create());
         LogCapture log;
         const int mark = m_rig.mark();
         controller()->loadContacts();
@@ -211,11 +209,11 @@ private slots:
                 cvd::devserver::FixtureTable::errorObject(codeOf(tl::TL_errorBadRequestFloodWait20::TypeId)));
         };
         m_rig.fixtures->answer(tl::contacts::TLPGetContacts::TypeId, contacts({101}));
-        m_rig.fixtures->setReplies(
-            failing, {floodWait(), floodWait(),
-                      failing == tl::contacts::TLPGetContacts::TypeId
-                          ? DevServer::Reply::result(contacts({101}))
-                          : DevServer::Reply::result(QSharedPointer<tl::TL_usersStatuses>::create())});
+        m_rig.fixtures->setReplies(failing,
+                                   {floodWait(), floodWait(),
+                                    failing == tl::contacts::TLPGetContacts::TypeId
+                                        ? DevServer::Reply::result(contacts({101}))
+                                        : DevServer::Reply::result(tl::Ptr<tl::TL_usersStatuses>::create())});
         auto* retry = controller()->findChild<QTimer*>(QStringLiteral("contactsRetryTimer"));
         QVERIFY(retry != nullptr);
         int mark = m_rig.mark();
@@ -242,8 +240,7 @@ private slots:
         QCOMPARE(m_rig.arrived(tl::contacts::TLPGetStatuses::TypeId, mark).size(), 1);
         QVERIFY(!retry->isActive());
         QVERIFY(m_rig.ui.events.isEmpty());
-        m_rig.fixtures->answer(tl::contacts::TLPGetStatuses::TypeId,
-                               QSharedPointer<tl::TL_usersStatuses>::create());
+        m_rig.fixtures->answer(tl::contacts::TLPGetStatuses::TypeId, tl::Ptr<tl::TL_usersStatuses>::create());
     }
 
     void clearingCancelsTheContactsRetry()

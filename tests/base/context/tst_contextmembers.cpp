@@ -40,7 +40,7 @@ public:
 
 CVUser* addUser(ContextModel* model, qint32 id)
 {
-    auto user = QSharedPointer<tl::TL_user>::create();
+    auto user = tl::Ptr<tl::TL_user>::create();
     user->id = id;
     return model->addUser(user, true);
 }

@@ -25,54 +25,54 @@ namespace conf = tl::calls::conference;
 
 namespace {
 
-QSharedPointer<tl::TL_user> user(qint32 id)
+tl::Ptr<tl::TL_user> user(qint32 id)
 {
-    auto u = QSharedPointer<tl::TL_user>::create();
+    auto u = tl::Ptr<tl::TL_user>::create();
     u->id = id;
     u->firstName = QStringLiteral("U%1").arg(id);
     return u;
 }
 
-QSharedPointer<tl::TL_photo> photo(qint64 id, const QString& caption)
+tl::Ptr<tl::TL_photo> photo(qint64 id, const QString& caption)
 {
-    auto p = QSharedPointer<tl::TL_photo>::create();
+    auto p = tl::Ptr<tl::TL_photo>::create();
     p->id = id;
     p->caption = caption;
-    auto size = QSharedPointer<tl::TL_photoSize>::create();
+    auto size = tl::Ptr<tl::TL_photoSize>::create();
     size->type = "a";
-    size->location = QSharedPointer<tl::TL_fileLocation>::create();
+    size->location = tl::Ptr<tl::TL_fileLocation>::create();
     size->width = 160;
     p->sizes.append(size);
     return p;
 }
 
-QSharedPointer<conf::TLConferenceCall> call(qint32 chatId, qint64 callId)
+tl::Ptr<conf::TLConferenceCall> call(qint32 chatId, qint64 callId)
 {
-    auto c = QSharedPointer<conf::TL_conferenceCall>::create();
-    auto peer = QSharedPointer<conf::TL_conferencePeerChat>::create();
+    auto c = tl::Ptr<conf::TL_conferenceCall>::create();
+    auto peer = tl::Ptr<conf::TL_conferencePeerChat>::create();
     peer->chatId = chatId;
     c->peer = peer;
     c->callId = callId;
-    auto creator = QSharedPointer<conf::TL_conferenceParticipantId>::create();
+    auto creator = tl::Ptr<conf::TL_conferenceParticipantId>::create();
     creator->userId = 1;
     c->createdBy = creator;
-    c->type = QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create();
+    c->type = tl::Ptr<conf::TL_conferenceCallTypeBroadcast>::create();
     return c;
 }
 
-QSharedPointer<tl::TL_chatPublic> chat(qint32 id)
+tl::Ptr<tl::TL_chatPublic> chat(qint32 id)
 {
-    auto c = QSharedPointer<tl::TL_chatPublic>::create();
+    auto c = tl::Ptr<tl::TL_chatPublic>::create();
     c->id = id;
     c->version = 1;
-    c->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    c->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     return c;
 }
 
-QSharedPointer<tl::conversation::TLConversation> conversation(const QSharedPointer<tl::TLPeer>& peer,
-                                                              qint32 date, qint32 top = 10, qint32 unread = 0)
+tl::Ptr<tl::conversation::TLConversation> conversation(const tl::Ptr<tl::TLPeer>& peer, qint32 date,
+                                                       qint32 top = 10, qint32 unread = 0)
 {
-    auto c = QSharedPointer<tl::conversation::TL_conversation>::create();
+    auto c = tl::Ptr<tl::conversation::TL_conversation>::create();
     c->peer = peer;
     c->topMessage = top;
     c->topMessageDate = date;
@@ -80,20 +80,19 @@ QSharedPointer<tl::conversation::TLConversation> conversation(const QSharedPoint
     return c;
 }
 
-QSharedPointer<tl::TLPeer> peerUser(qint32 id)
+tl::Ptr<tl::TLPeer> peerUser(qint32 id)
 {
-    auto p = QSharedPointer<tl::TL_peerUser>::create();
+    auto p = tl::Ptr<tl::TL_peerUser>::create();
     p->userId = id;
     return p;
 }
 
-QSharedPointer<tl::TL_userNotifySettings> notifySettings(const QSharedPointer<tl::TLNotifyPeer>& peer,
-                                                         qint32 muteUntil)
+tl::Ptr<tl::TL_userNotifySettings> notifySettings(const tl::Ptr<tl::TLNotifyPeer>& peer, qint32 muteUntil)
 {
-    auto state = QSharedPointer<tl::TL_notifySettingStateMuted>::create();
+    auto state = tl::Ptr<tl::TL_notifySettingStateMuted>::create();
     state->muteUntil = muteUntil;
     state->showPreviews = true;
-    auto s = QSharedPointer<tl::TL_userNotifySettings>::create();
+    auto s = tl::Ptr<tl::TL_userNotifySettings>::create();
     s->peer = peer;
     s->state = state;
     return s;
@@ -169,7 +168,7 @@ void TestContextModel::addPeersKeepsKnownUsers()
     entities.users.append(renamed);
     entities.users.append(user(2));
     entities.chats.append(chat(3));
-    auto external = QSharedPointer<tl::TL_externalUserEmail>::create();
+    auto external = tl::Ptr<tl::TL_externalUserEmail>::create();
     external->id = "x@example.org";
     entities.extUsers.append(external);
     f.model()->addPeers(entities);
@@ -185,11 +184,11 @@ void TestContextModel::addPeersKeepsKnownUsers()
 void TestContextModel::senders()
 {
     ContextFixture f;
-    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto quenmark = tl::Ptr<tl::TL_quenmarkUserId>::create();
     quenmark->id = 40;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    auto composite = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
     composite->id = quenmark;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdUser>::create();
     sender->userId = composite;
     QVERIFY(f.model()->sender(sender, false) == nullptr);
     CVSender* placeholder = f.model()->sender(sender, true);
@@ -201,15 +200,15 @@ void TestContextModel::senders()
     f.model()->addUser(user(40), false);
     QCOMPARE(f.model()->sender(sender, true)->asPeer(), static_cast<CVPeerData*>(f.model()->user(40)));
 
-    auto temp = QSharedPointer<tl::TL_quenmarkUserIdTemp>::create();
+    auto temp = tl::Ptr<tl::TL_quenmarkUserIdTemp>::create();
     temp->id = 0x200000000LL;
-    auto guest = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    auto guest = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
     guest->id = temp;
-    auto guestSender = QSharedPointer<tl::TL_senderIdUser>::create();
+    auto guestSender = tl::Ptr<tl::TL_senderIdUser>::create();
     guestSender->userId = guest;
     QCOMPARE(f.model()->sender(guestSender, false)->id(), qint64(0x200000000LL));
 
-    auto channelSender = QSharedPointer<tl::TL_senderIdChannel>::create();
+    auto channelSender = tl::Ptr<tl::TL_senderIdChannel>::create();
     channelSender->channelId = 6;
     QVERIFY(f.model()->sender(channelSender, true) == nullptr);
 }
@@ -217,7 +216,7 @@ void TestContextModel::senders()
 void TestContextModel::photos()
 {
     ContextFixture f;
-    QVERIFY(f.model()->addPhoto(QSharedPointer<tl::TL_photoEmpty>::create()) == nullptr);
+    QVERIFY(f.model()->addPhoto(tl::Ptr<tl::TL_photoEmpty>::create()) == nullptr);
     CVPhotoMedia* first = f.model()->addPhoto(photo(3, "a"));
     const auto slot = first->photoAt(6);
     CVPhotoMedia* again = f.model()->addPhoto(photo(3, "b"));
@@ -262,9 +261,9 @@ void TestContextModel::conferenceCalls()
 void TestContextModel::resetKeepsStatusPrivacy()
 {
     ContextFixture f;
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = 3;
-    self->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForContacts>::create();
+    self->statusPrivacy = tl::Ptr<tl::TL_userStatusPrivacyForContacts>::create();
     f.model()->addUser(self, true);
     f.model()->addConferenceCall(PeerId(PeerId::Chat, 2), 1, CallParticipantId(), ConferenceCallType());
     f.model()->reset();
@@ -322,7 +321,7 @@ void TestContextModel::conversationPages()
     f.model()->parseConversations({conversation(peerUser(5), 500, 41, 3),
                                    conversation(peerUser(6), 300),
                                    {},
-                                   conversation(QSharedPointer<tl::TL_peerBookmarks>::create(), 400),
+                                   conversation(tl::Ptr<tl::TL_peerBookmarks>::create(), 400),
                                    conversation(peerUser(77), 200)},
                                   1);
     // The unregistered user's date still counts; it gets no history.
@@ -351,14 +350,14 @@ void TestContextModel::conversationCloudDrafts()
     f.model()->addUser(user(5), true);
     f.model()->addUser(user(6), true);
     auto withDraft = conversation(peerUser(5), 500).staticCast<tl::conversation::TL_conversation>();
-    auto draft = QSharedPointer<tl::messages::TL_messageDraft>::create();
-    auto text = QSharedPointer<tl::messages::TL_richText>::create();
+    auto draft = tl::Ptr<tl::messages::TL_messageDraft>::create();
+    auto text = tl::Ptr<tl::messages::TL_richText>::create();
     text->text = QStringLiteral("later");
     draft->text = text;
     draft->date = 450;
     withDraft->draft = draft;
     auto withoutDraft = conversation(peerUser(6), 400).staticCast<tl::conversation::TL_conversation>();
-    withoutDraft->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+    withoutDraft->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
     f.model()->parseConversations({withDraft, withoutDraft}, 0);
     const Draft* cloud = f.model()->history(PeerId(PeerId::User, 5), false)->cloudDraft();
     QVERIFY(cloud != nullptr);
@@ -372,26 +371,26 @@ void TestContextModel::conversationCloudDrafts()
 void TestContextModel::fullConversationAnswers()
 {
     ContextFixture f;
-    auto chat = QSharedPointer<tl::TL_chatPublic>::create();
+    auto chat = tl::Ptr<tl::TL_chatPublic>::create();
     chat->id = 31;
     chat->version = 1;
     chat->title = QStringLiteral("old");
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+    chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     CVChat* registered = f.model()->addChat(chat);
 
     const auto fullOf = [](qint32 id, qint32 version) {
-        auto basic = QSharedPointer<tl::TL_chatPublic>::create();
+        auto basic = tl::Ptr<tl::TL_chatPublic>::create();
         basic->id = id;
         basic->version = version;
         basic->title = QStringLiteral("new");
-        basic->role = QSharedPointer<tl::TL_roleRegular>::create();
-        basic->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-        basic->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
-        auto full = QSharedPointer<tl::conversation::TL_conversationFullChat>::create();
+        basic->role = tl::Ptr<tl::TL_roleRegular>::create();
+        basic->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        basic->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+        auto full = tl::Ptr<tl::conversation::TL_conversationFullChat>::create();
         full->basicInfo = basic;
-        auto member = QSharedPointer<tl::TL_chatParticipant>::create();
+        auto member = tl::Ptr<tl::TL_chatParticipant>::create();
         member->userId = 8;
         full->participants.append(member);
         full->users.append(user(8));
@@ -413,34 +412,26 @@ void TestContextModel::fullConversationAnswers()
 
 void TestContextModel::notifySettingsByPeer_data()
 {
-    QTest::addColumn<QSharedPointer<tl::TLNotifyPeer>>("peer");
+    QTest::addColumn<tl::Ptr<tl::TLNotifyPeer>>("peer");
     QTest::addColumn<int>("kind");
 
-    QTest::newRow("users") << QSharedPointer<tl::TLNotifyPeer>(
-                                  QSharedPointer<tl::TL_notifyPeerUsers>::create())
-                           << 0;
-    QTest::newRow("chats") << QSharedPointer<tl::TLNotifyPeer>(
-                                  QSharedPointer<tl::TL_notifyPeerChats>::create())
-                           << 1;
-    QTest::newRow("channels") << QSharedPointer<tl::TLNotifyPeer>(
-                                     QSharedPointer<tl::TL_notifyPeerChannels>::create())
-                              << 2;
-    QTest::newRow("e-mail users") << QSharedPointer<tl::TLNotifyPeer>(
-                                         QSharedPointer<tl::TL_notifyPeerEmails>::create())
+    QTest::newRow("users") << tl::Ptr<tl::TLNotifyPeer>(tl::Ptr<tl::TL_notifyPeerUsers>::create()) << 0;
+    QTest::newRow("chats") << tl::Ptr<tl::TLNotifyPeer>(tl::Ptr<tl::TL_notifyPeerChats>::create()) << 1;
+    QTest::newRow("channels") << tl::Ptr<tl::TLNotifyPeer>(tl::Ptr<tl::TL_notifyPeerChannels>::create()) << 2;
+    QTest::newRow("e-mail users") << tl::Ptr<tl::TLNotifyPeer>(tl::Ptr<tl::TL_notifyPeerEmails>::create())
                                   << 3;
-    QTest::newRow("all") << QSharedPointer<tl::TLNotifyPeer>(QSharedPointer<tl::TL_notifyPeerAll>::create())
-                         << -1;
-    auto one = QSharedPointer<tl::TL_notifyPeer>::create();
+    QTest::newRow("all") << tl::Ptr<tl::TLNotifyPeer>(tl::Ptr<tl::TL_notifyPeerAll>::create()) << -1;
+    auto one = tl::Ptr<tl::TL_notifyPeer>::create();
     one->peer = peerUser(5);
-    QTest::newRow("one registered peer") << QSharedPointer<tl::TLNotifyPeer>(one) << 100;
-    auto unknown = QSharedPointer<tl::TL_notifyPeer>::create();
+    QTest::newRow("one registered peer") << tl::Ptr<tl::TLNotifyPeer>(one) << 100;
+    auto unknown = tl::Ptr<tl::TL_notifyPeer>::create();
     unknown->peer = peerUser(99);
-    QTest::newRow("one unregistered peer") << QSharedPointer<tl::TLNotifyPeer>(unknown) << 200;
+    QTest::newRow("one unregistered peer") << tl::Ptr<tl::TLNotifyPeer>(unknown) << 200;
 }
 
 void TestContextModel::notifySettingsByPeer()
 {
-    QFETCH(QSharedPointer<tl::TLNotifyPeer>, peer);
+    QFETCH(tl::Ptr<tl::TLNotifyPeer>, peer);
     QFETCH(int, kind);
     ContextFixture f;
     CVUser* u = f.model()->addUser(user(5), true);
@@ -471,10 +462,10 @@ void TestContextModel::resetNotifySettings()
     ContextFixture f;
     CVUser* muted = f.model()->addUser(user(5), true);
     f.model()->addUser(user(6), true);
-    auto one = QSharedPointer<tl::TL_notifyPeer>::create();
+    auto one = tl::Ptr<tl::TL_notifyPeer>::create();
     one->peer = peerUser(5);
     f.model()->setNotifySettings(notifySettings(one, 77));
-    f.model()->setNotifySettings(notifySettings(QSharedPointer<tl::TL_notifyPeerChats>::create(), 77));
+    f.model()->setNotifySettings(notifySettings(tl::Ptr<tl::TL_notifyPeerChats>::create(), 77));
     f.member.takeUpdates();
     f.model()->resetNotifySettings();
     QCOMPARE(f.model()->notificationsSettings().settingsFor(1).muteUntil, 0);

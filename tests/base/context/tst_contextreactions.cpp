@@ -100,7 +100,7 @@ private slots:
         model()->addChannel(fixtures::readOnlyChannel(ChannelId));
         QVERIFY(model()->addMessage(fixtures::serverMessage(fixtures::chatPeer(ChatId), MessageId), false) !=
                 nullptr);
-        auto toChannel = QSharedPointer<tl::TL_peerChannel>::create();
+        auto toChannel = tl::Ptr<tl::TL_peerChannel>::create();
         toChannel->channelId = ChannelId;
         QVERIFY(model()->addMessage(fixtures::serverMessage(toChannel, MessageId), false) != nullptr);
     }
@@ -110,7 +110,7 @@ private slots:
     void init()
     {
         m_rig.ui.events.clear();
-        m_rig.fixtures->answer(tl::messages::TLPSendReaction::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPSendReaction::TypeId, tl::Ptr<tl::CVL_void>::create());
     }
 
     void togglesTheUsersReaction_data()

@@ -33,9 +33,9 @@ QByteArray richText(const QByteArray& text)
 }
 
 // An input media the server does not look into.
-QSharedPointer<tl::TLInputMedia> someInputMedia()
+tl::Ptr<tl::TLInputMedia> someInputMedia()
 {
-    auto media = QSharedPointer<tl::TL_inputMediaWebPage>::create();
+    auto media = tl::Ptr<tl::TL_inputMediaWebPage>::create();
     media->webPageId = 7;
     return media;
 }
@@ -88,7 +88,7 @@ private slots:
         for (const quint32 typeId :
              {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSendMessageReply::TypeId,
               tl::messages::TLPEditMessage::TypeId}) {
-            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
     }
 
@@ -247,7 +247,7 @@ private slots:
         QCOMPARE(log.count("ERROR", "context::controller",
                            QStringLiteral("TLPSendMessage %1").arg(cvd::errorNameForCode(codeOf(error)))),
                  1);
-        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
     }
 
     void failedEditTellsOnlyTheActiveContext_data()
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return log.count("ERROR", "context::controller", line) == 1; },
                                 ApiRig::WaitMs));
         QCOMPARE(m_rig.ui.events, events);
-        m_rig.fixtures->answer(tl::messages::TLPEditMessage::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPEditMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
     }
 
     void clearCancelsASend()
@@ -293,7 +293,7 @@ private slots:
         QVERIFY(m_rig.fence());
         QVERIFY(!message->isFailed());
         QCOMPARE(model()->sentMessage(randomId).message, message);
-        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
     }
 };
 

@@ -42,13 +42,13 @@ constexpr qint32 ChannelId = 20;
 constexpr qint32 SelfId = 1;
 constexpr qint32 OtherUserId = 2;
 
-QSharedPointer<tl::TL_channel> readOnlyChannel()
+tl::Ptr<tl::TL_channel> readOnlyChannel()
 {
-    auto channel = QSharedPointer<tl::TL_channel>::create();
+    auto channel = tl::Ptr<tl::TL_channel>::create();
     channel->id = ChannelId;
     channel->title = "news";
-    channel->role = QSharedPointer<tl::TL_roleRegular>::create();
-    channel->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    channel->role = tl::Ptr<tl::TL_roleRegular>::create();
+    channel->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     return channel;
 }
 
@@ -109,11 +109,11 @@ private slots:
         model()->addUser(schemaSelfUser(SelfId, "token7"), true);
         model()->addUser(schemaUser(OtherUserId), true);
         QVERIFY(galleryRetry() != nullptr);
-        m_store->checkSentMessages(m_rig.fixtures.get(), QSharedPointer<tl::CVL_void>::create());
+        m_store->checkSentMessages(m_rig.fixtures.get(), tl::Ptr<tl::CVL_void>::create());
         for (const quint32 typeId :
              {tl::messages::TLPSetTyping::TypeId, tl::photos::TLPEditProfilePhoto::TypeId,
               tl::audit::TLPSaveCallSnapshot::TypeId}) {
-            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
     }
 
@@ -545,8 +545,7 @@ private slots:
             m_rig.fixtures->fail(tl::audit::TLPSaveCallSnapshot::TypeId,
                                  cvd::errorCodeForTypeId(tl::TL_errorBadRequestUploadNotInitialized::TypeId));
         } else {
-            m_rig.fixtures->answer(tl::audit::TLPSaveCallSnapshot::TypeId,
-                                   QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures->answer(tl::audit::TLPSaveCallSnapshot::TypeId, tl::Ptr<tl::CVL_void>::create());
         }
         Context* target = active ? m_rig.active() : m_rig.other();
         const int mark = m_rig.mark();

@@ -31,26 +31,26 @@ constexpr qint64 MeetingId = 77;
 constexpr qint32 MeetingChatId = 0x7ffffff0;
 constexpr qint64 AnonymousChatId = 0x100000005LL;
 
-QSharedPointer<conf::TLConferenceCallInfo> callInfo(qint64 callId)
+tl::Ptr<conf::TLConferenceCallInfo> callInfo(qint64 callId)
 {
     if (callId == 0) {
-        return QSharedPointer<conf::TL_conferenceCallInfoEmpty>::create();
+        return tl::Ptr<conf::TL_conferenceCallInfoEmpty>::create();
     }
-    auto call = QSharedPointer<conf::TL_conferenceCallInfo>::create();
+    auto call = tl::Ptr<conf::TL_conferenceCallInfo>::create();
     call->callId = callId;
-    call->type = QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create();
-    call->service = QSharedPointer<conf::TL_conferenceCallServiceJanus>::create();
+    call->type = tl::Ptr<conf::TL_conferenceCallTypeBroadcast>::create();
+    call->service = tl::Ptr<conf::TL_conferenceCallServiceJanus>::create();
     return call;
 }
 
-QSharedPointer<meeting::TL_invitationInfo> meetingInfo(qint64 callId, bool joined = false,
-                                                       qint64 meetingId = MeetingId)
+tl::Ptr<meeting::TL_invitationInfo> meetingInfo(qint64 callId, bool joined = false,
+                                                qint64 meetingId = MeetingId)
 {
-    auto info = QSharedPointer<meeting::TL_invitationInfo>::create();
+    auto info = tl::Ptr<meeting::TL_invitationInfo>::create();
     info->meetingId = meetingId;
     info->title = QStringLiteral("weekly");
     info->isJoined = joined;
-    auto start = QSharedPointer<tl::TL_realDateTime>::create();
+    auto start = tl::Ptr<tl::TL_realDateTime>::create();
     start->timestamp = 1000;
     info->startAt = start;
     info->chatId = MeetingChatId;
@@ -58,15 +58,15 @@ QSharedPointer<meeting::TL_invitationInfo> meetingInfo(qint64 callId, bool joine
     return info;
 }
 
-QSharedPointer<tl::conversation::TL_conferenceCallInvitationTokenInfo> callTokenInfo(const PeerId& peer)
+tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo> callTokenInfo(const PeerId& peer)
 {
-    auto info = QSharedPointer<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
+    auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
     if (peer.kind == PeerId::AnonymousChat) {
-        auto conferencePeer = QSharedPointer<conf::TL_conferencePeerAnonymousChat>::create();
+        auto conferencePeer = tl::Ptr<conf::TL_conferencePeerAnonymousChat>::create();
         conferencePeer->anonChatId = peer.id;
         info->peer = conferencePeer;
     } else {
-        auto conferencePeer = QSharedPointer<conf::TL_conferencePeerChat>::create();
+        auto conferencePeer = tl::Ptr<conf::TL_conferencePeerChat>::create();
         conferencePeer->chatId = qint32(peer.id);
         info->peer = conferencePeer;
     }
@@ -310,10 +310,10 @@ private slots:
         const cvd::config::CurrentAuthKey savedKey = cvd::config::currentAuthKey();
         {
             AccountManager accounts(&m_rig.host);
-            auto permissions = QSharedPointer<tl::acl::TL_tempPermissionSet>::create();
+            auto permissions = tl::Ptr<tl::acl::TL_tempPermissionSet>::create();
             permissions->organizationId = GuestOrganization;
             permissions->organizationToken = QStringLiteral("orgtoken");
-            auto joinMeeting = QSharedPointer<tl::acl::TL_tempPermissionJoinMeeting>::create();
+            auto joinMeeting = tl::Ptr<tl::acl::TL_tempPermissionJoinMeeting>::create();
             joinMeeting->meetingId = MeetingId;
             permissions->permissions.append(joinMeeting);
             tl::auth::TL_tempAuthorization authorization;

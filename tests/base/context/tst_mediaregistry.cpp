@@ -23,64 +23,64 @@ namespace {
 constexpr qint32 SelfId = 1;
 constexpr qint32 PeerUser = 5;
 
-QSharedPointer<tl::TL_document> document(qint64 id, const QString& mime)
+tl::Ptr<tl::TL_document> document(qint64 id, const QString& mime)
 {
-    auto d = QSharedPointer<tl::TL_document>::create();
+    auto d = tl::Ptr<tl::TL_document>::create();
     d->id = id;
     d->mimeType = mime;
-    d->thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
-    d->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+    d->thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
+    d->doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
     return d;
 }
 
-QSharedPointer<tl::TL_audio> audio(qint64 id, qint32 duration = 0)
+tl::Ptr<tl::TL_audio> audio(qint64 id, qint32 duration = 0)
 {
-    auto a = QSharedPointer<tl::TL_audio>::create();
+    auto a = tl::Ptr<tl::TL_audio>::create();
     a->id = id;
     a->duration = duration;
     a->mimeType = "audio/ogg";
     return a;
 }
 
-QSharedPointer<tl::opengraph::TLWebPage> pendingPage(qint64 id)
+tl::Ptr<tl::opengraph::TLWebPage> pendingPage(qint64 id)
 {
-    auto p = QSharedPointer<tl::opengraph::TL_webPagePending>::create();
+    auto p = tl::Ptr<tl::opengraph::TL_webPagePending>::create();
     p->id = id;
     p->url = "https://example.org";
     return p;
 }
 
-QSharedPointer<tl::opengraph::TLWebPage> loadedPage(qint64 id, const QString& title)
+tl::Ptr<tl::opengraph::TLWebPage> loadedPage(qint64 id, const QString& title)
 {
-    auto p = QSharedPointer<tl::opengraph::TL_webPage>::create();
+    auto p = tl::Ptr<tl::opengraph::TL_webPage>::create();
     p->id = id;
     p->title = title;
-    p->image = QSharedPointer<tl::TL_photoEmpty>::create();
+    p->image = tl::Ptr<tl::TL_photoEmpty>::create();
     return p;
 }
 
-QSharedPointer<tl::TL_messageMediaGiphy> giphy(const QString& id, const QString& type)
+tl::Ptr<tl::TL_messageMediaGiphy> giphy(const QString& id, const QString& type)
 {
-    auto g = QSharedPointer<tl::TL_messageMediaGiphy>::create();
+    auto g = tl::Ptr<tl::TL_messageMediaGiphy>::create();
     g->id = id;
-    auto size = QSharedPointer<tl::TL_giphyResourceSize>::create();
+    auto size = tl::Ptr<tl::TL_giphyResourceSize>::create();
     size->type = type;
-    size->file = QSharedPointer<tl::TL_fileLocation>::create();
+    size->file = tl::Ptr<tl::TL_fileLocation>::create();
     g->sizes.append(size);
     return g;
 }
 
 // A message of the peer user to the own user carrying the media.
-QSharedPointer<tl::TLMessage> messageWith(qint32 id, const QSharedPointer<tl::TLMessageMedia>& media)
+tl::Ptr<tl::TLMessage> messageWith(qint32 id, const tl::Ptr<tl::TLMessageMedia>& media)
 {
     auto m = schemaMessage(id, PeerUser, PeerId{PeerId::User, SelfId});
     m->media = media;
     return m;
 }
 
-QSharedPointer<tl::TLMessageMedia> webPageMedia(const QSharedPointer<tl::opengraph::TLWebPage>& page)
+tl::Ptr<tl::TLMessageMedia> webPageMedia(const tl::Ptr<tl::opengraph::TLWebPage>& page)
 {
-    auto media = QSharedPointer<tl::TL_messageMediaWebPage>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaWebPage>::create();
     media->webPage = page;
     return media;
 }
@@ -91,7 +91,7 @@ struct MediaFixture
 
     MediaFixture()
     {
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = SelfId;
         model()->addUser(self, true);
         model()->addUser(schemaUser(PeerUser), true);
@@ -231,32 +231,30 @@ void TestMediaRegistry::rekeyOntoTakenId()
 
 void TestMediaRegistry::messagesGetTheirMedia_data()
 {
-    QTest::addColumn<QSharedPointer<tl::TLMessageMedia>>("media");
+    QTest::addColumn<tl::Ptr<tl::TLMessageMedia>>("media");
     QTest::addColumn<QString>("kind");
-    auto photo = QSharedPointer<tl::TL_messageMediaPhoto>::create();
-    auto p = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_messageMediaPhoto>::create();
+    auto p = tl::Ptr<tl::TL_photo>::create();
     p->id = 21;
     photo->photo = p;
-    QTest::newRow("photo") << QSharedPointer<tl::TLMessageMedia>(photo) << "photo";
-    auto doc = QSharedPointer<tl::TL_messageMediaDocument>::create();
+    QTest::newRow("photo") << tl::Ptr<tl::TLMessageMedia>(photo) << "photo";
+    auto doc = tl::Ptr<tl::TL_messageMediaDocument>::create();
     doc->document = document(22, "application/pdf");
-    QTest::newRow("document") << QSharedPointer<tl::TLMessageMedia>(doc) << "document";
-    auto voice = QSharedPointer<tl::TL_messageMediaAudio>::create();
+    QTest::newRow("document") << tl::Ptr<tl::TLMessageMedia>(doc) << "document";
+    auto voice = tl::Ptr<tl::TL_messageMediaAudio>::create();
     voice->audio = audio(23);
-    QTest::newRow("audio") << QSharedPointer<tl::TLMessageMedia>(voice) << "audio";
-    QTest::newRow("giphy") << QSharedPointer<tl::TLMessageMedia>(giphy("g", "x")) << "giphy";
+    QTest::newRow("audio") << tl::Ptr<tl::TLMessageMedia>(voice) << "audio";
+    QTest::newRow("giphy") << tl::Ptr<tl::TLMessageMedia>(giphy("g", "x")) << "giphy";
     QTest::newRow("web page") << webPageMedia(pendingPage(24)) << "webpage";
-    QTest::newRow("empty") << QSharedPointer<tl::TLMessageMedia>(
-                                  QSharedPointer<tl::TL_messageMediaEmpty>::create())
-                           << "";
-    auto emptyPhoto = QSharedPointer<tl::TL_messageMediaPhoto>::create();
-    emptyPhoto->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    QTest::newRow("empty photo") << QSharedPointer<tl::TLMessageMedia>(emptyPhoto) << "";
+    QTest::newRow("empty") << tl::Ptr<tl::TLMessageMedia>(tl::Ptr<tl::TL_messageMediaEmpty>::create()) << "";
+    auto emptyPhoto = tl::Ptr<tl::TL_messageMediaPhoto>::create();
+    emptyPhoto->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    QTest::newRow("empty photo") << tl::Ptr<tl::TLMessageMedia>(emptyPhoto) << "";
 }
 
 void TestMediaRegistry::messagesGetTheirMedia()
 {
-    QFETCH(QSharedPointer<tl::TLMessageMedia>, media);
+    QFETCH(tl::Ptr<tl::TLMessageMedia>, media);
     QFETCH(QString, kind);
     MediaFixture f;
     HistoryMessage* message = f.model()->addMessage(messageWith(100, media), false);
@@ -272,47 +270,46 @@ void TestMediaRegistry::messagesGetTheirMedia()
 
 void TestMediaRegistry::previewText_data()
 {
-    QTest::addColumn<QSharedPointer<tl::TLMessageMedia>>("media");
+    QTest::addColumn<tl::Ptr<tl::TLMessageMedia>>("media");
     QTest::addColumn<QString>("preview");
     QTest::addColumn<QString>("text");
-    const auto none = QSharedPointer<tl::TLMessageMedia>(QSharedPointer<tl::TL_messageMediaEmpty>::create());
-    auto photo = QSharedPointer<tl::TL_messageMediaPhoto>::create();
-    auto p = QSharedPointer<tl::TL_photo>::create();
+    const auto none = tl::Ptr<tl::TLMessageMedia>(tl::Ptr<tl::TL_messageMediaEmpty>::create());
+    auto photo = tl::Ptr<tl::TL_messageMediaPhoto>::create();
+    auto p = tl::Ptr<tl::TL_photo>::create();
     p->id = 21;
     photo->photo = p;
-    auto doc = QSharedPointer<tl::TL_messageMediaDocument>::create();
+    auto doc = tl::Ptr<tl::TL_messageMediaDocument>::create();
     doc->document = document(22, "application/pdf");
-    auto voice = QSharedPointer<tl::TL_messageMediaAudio>::create();
+    auto voice = tl::Ptr<tl::TL_messageMediaAudio>::create();
     voice->audio = audio(23);
-    auto gallery = QSharedPointer<tl::TL_messageMediaPhotoGallery>::create();
+    auto gallery = tl::Ptr<tl::TL_messageMediaPhotoGallery>::create();
     gallery->photos.append(p);
-    auto contact = QSharedPointer<tl::TL_messageMediaContact>::create();
+    auto contact = tl::Ptr<tl::TL_messageMediaContact>::create();
     contact->firstName = "Ann";
     contact->lastName = "Lee";
-    auto geo = QSharedPointer<tl::TL_messageMediaGeo>::create();
-    geo->geo = QSharedPointer<tl::TL_geoPoint>::create();
-    auto nowhere = QSharedPointer<tl::TL_messageMediaGeo>::create();
-    nowhere->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+    auto geo = tl::Ptr<tl::TL_messageMediaGeo>::create();
+    geo->geo = tl::Ptr<tl::TL_geoPoint>::create();
+    auto nowhere = tl::Ptr<tl::TL_messageMediaGeo>::create();
+    nowhere->geo = tl::Ptr<tl::TL_geoPointEmpty>::create();
     const QString noText;
     QTest::newRow("text") << none << "hello" << QStringLiteral("hello");
     QTest::newRow("text over its photo")
-        << QSharedPointer<tl::TLMessageMedia>(photo) << "look" << QStringLiteral("look");
-    QTest::newRow("photo") << QSharedPointer<tl::TLMessageMedia>(photo) << "Photo" << noText;
-    QTest::newRow("document") << QSharedPointer<tl::TLMessageMedia>(doc) << "Document" << noText;
-    QTest::newRow("voice message") << QSharedPointer<tl::TLMessageMedia>(voice) << "Voice message" << noText;
-    QTest::newRow("gif") << QSharedPointer<tl::TLMessageMedia>(giphy("g", "x")) << "Giphy GIF animation"
-                         << noText;
+        << tl::Ptr<tl::TLMessageMedia>(photo) << "look" << QStringLiteral("look");
+    QTest::newRow("photo") << tl::Ptr<tl::TLMessageMedia>(photo) << "Photo" << noText;
+    QTest::newRow("document") << tl::Ptr<tl::TLMessageMedia>(doc) << "Document" << noText;
+    QTest::newRow("voice message") << tl::Ptr<tl::TLMessageMedia>(voice) << "Voice message" << noText;
+    QTest::newRow("gif") << tl::Ptr<tl::TLMessageMedia>(giphy("g", "x")) << "Giphy GIF animation" << noText;
     QTest::newRow("web page") << webPageMedia(pendingPage(24)) << "Web page" << noText;
-    QTest::newRow("gallery") << QSharedPointer<tl::TLMessageMedia>(gallery) << "Photo gallery" << noText;
-    QTest::newRow("contact") << QSharedPointer<tl::TLMessageMedia>(contact) << "Ann Lee" << noText;
-    QTest::newRow("location") << QSharedPointer<tl::TLMessageMedia>(geo) << "Location" << noText;
-    QTest::newRow("no location") << QSharedPointer<tl::TLMessageMedia>(nowhere) << QString() << noText;
+    QTest::newRow("gallery") << tl::Ptr<tl::TLMessageMedia>(gallery) << "Photo gallery" << noText;
+    QTest::newRow("contact") << tl::Ptr<tl::TLMessageMedia>(contact) << "Ann Lee" << noText;
+    QTest::newRow("location") << tl::Ptr<tl::TLMessageMedia>(geo) << "Location" << noText;
+    QTest::newRow("no location") << tl::Ptr<tl::TLMessageMedia>(nowhere) << QString() << noText;
     QTest::newRow("long text") << none << QString(256, u'x') + "..." << QString(300, u'x');
 }
 
 void TestMediaRegistry::previewText()
 {
-    QFETCH(QSharedPointer<tl::TLMessageMedia>, media);
+    QFETCH(tl::Ptr<tl::TLMessageMedia>, media);
     QFETCH(QString, preview);
     QFETCH(QString, text);
     MediaFixture f;

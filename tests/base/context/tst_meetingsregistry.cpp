@@ -21,16 +21,16 @@ namespace sched = tl::calls::scheduled;
 
 namespace {
 
-QSharedPointer<tl::TL_realDateTime> at(qint64 seconds)
+tl::Ptr<tl::TL_realDateTime> at(qint64 seconds)
 {
-    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    auto time = tl::Ptr<tl::TL_realDateTime>::create();
     time->timestamp = seconds;
     return time;
 }
 
-QSharedPointer<sched::meeting::TL_scheduledMeeting> meeting(qint64 id, qint64 start, qint32 chatId = 0)
+tl::Ptr<sched::meeting::TL_scheduledMeeting> meeting(qint64 id, qint64 start, qint32 chatId = 0)
 {
-    auto m = QSharedPointer<sched::meeting::TL_scheduledMeeting>::create();
+    auto m = tl::Ptr<sched::meeting::TL_scheduledMeeting>::create();
     m->id = id;
     m->title = QStringLiteral("M%1").arg(id);
     m->startAt = at(start);
@@ -38,20 +38,20 @@ QSharedPointer<sched::meeting::TL_scheduledMeeting> meeting(qint64 id, qint64 st
     return m;
 }
 
-QSharedPointer<sched::TL_scheduledCall> call(qint64 id, qint32 userId, qint64 start)
+tl::Ptr<sched::TL_scheduledCall> call(qint64 id, qint32 userId, qint64 start)
 {
-    auto c = QSharedPointer<sched::TL_scheduledCall>::create();
+    auto c = tl::Ptr<sched::TL_scheduledCall>::create();
     c->id = id;
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = userId;
     c->peer = peer;
     c->startAt = at(start);
     return c;
 }
 
-QSharedPointer<tl::calls::recent::TL_recentCall> recent(qint64 id)
+tl::Ptr<tl::calls::recent::TL_recentCall> recent(qint64 id)
 {
-    auto r = QSharedPointer<tl::calls::recent::TL_recentCall>::create();
+    auto r = tl::Ptr<tl::calls::recent::TL_recentCall>::create();
     r->callId = id;
     r->createdAt = at(1);
     return r;
@@ -158,7 +158,7 @@ void TestMeetingsRegistry::callsInKeyOrder()
 {
     Fixture f;
     auto inChat = call(1, 0, 10);
-    auto chat = QSharedPointer<tl::TL_peerChat>::create();
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
     chat->chatId = 2;
     inChat->peer = chat;
     f.model()->addScheduledCall(*inChat, true);
@@ -204,17 +204,17 @@ void TestMeetingsRegistry::dayMarkers()
 {
     Fixture f;
     const QDate day(2026, 3, 14);
-    auto meetingEvent = [](const QSharedPointer<sched::meeting::TL_scheduledMeeting>& m, bool request) {
-        auto e = QSharedPointer<tl::calendar::TL_calendarEventScheduledMeeting>::create();
+    auto meetingEvent = [](const tl::Ptr<sched::meeting::TL_scheduledMeeting>& m, bool request) {
+        auto e = tl::Ptr<tl::calendar::TL_calendarEventScheduledMeeting>::create();
         e->scheduledMeeting = m;
         e->isRequest = request;
-        return QSharedPointer<tl::calendar::TLCalendarEvent>(e);
+        return tl::Ptr<tl::calendar::TLCalendarEvent>(e);
     };
-    auto callEvent = [](const QSharedPointer<sched::TL_scheduledCall>& c, bool request) {
-        auto e = QSharedPointer<tl::calendar::TL_calendarEventScheduledCall>::create();
+    auto callEvent = [](const tl::Ptr<sched::TL_scheduledCall>& c, bool request) {
+        auto e = tl::Ptr<tl::calendar::TL_calendarEventScheduledCall>::create();
         e->scheduledCall = c;
         e->isRequest = request;
-        return QSharedPointer<tl::calendar::TLCalendarEvent>(e);
+        return tl::Ptr<tl::calendar::TLCalendarEvent>(e);
     };
     // Meetings earlier in the day than the calls still come after them.
     f.model()->addCalendarEvents(

@@ -19,32 +19,32 @@ namespace {
 
 constexpr qint32 SelfId = 1;
 
-QSharedPointer<tl::TLSenderId> fromUser(qint32 id)
+tl::Ptr<tl::TLSenderId> fromUser(qint32 id)
 {
-    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto quenmark = tl::Ptr<tl::TL_quenmarkUserId>::create();
     quenmark->id = id;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    auto composite = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
     composite->id = quenmark;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdUser>::create();
     sender->userId = composite;
     return sender;
 }
 
-QSharedPointer<tl::TLPeer> toPeer(const PeerId& peer)
+tl::Ptr<tl::TLPeer> toPeer(const PeerId& peer)
 {
     switch (peer.kind) {
     case PeerId::User: {
-        auto p = QSharedPointer<tl::TL_peerUser>::create();
+        auto p = tl::Ptr<tl::TL_peerUser>::create();
         p->userId = qint32(peer.id);
         return p;
     }
     case PeerId::Chat: {
-        auto p = QSharedPointer<tl::TL_peerChat>::create();
+        auto p = tl::Ptr<tl::TL_peerChat>::create();
         p->chatId = qint32(peer.id);
         return p;
     }
     case PeerId::Channel: {
-        auto p = QSharedPointer<tl::TL_peerChannel>::create();
+        auto p = tl::Ptr<tl::TL_peerChannel>::create();
         p->channelId = qint32(peer.id);
         return p;
     }
@@ -53,16 +53,16 @@ QSharedPointer<tl::TLPeer> toPeer(const PeerId& peer)
     }
 }
 
-QSharedPointer<tl::messages::TLRichText> richText(const QString& text)
+tl::Ptr<tl::messages::TLRichText> richText(const QString& text)
 {
-    auto rich = QSharedPointer<tl::messages::TL_richText>::create();
+    auto rich = tl::Ptr<tl::messages::TL_richText>::create();
     rich->text = text;
     return rich;
 }
 
-QSharedPointer<tl::TLMessage> message(qint32 id, qint32 from, const PeerId& to, const QString& text = {})
+tl::Ptr<tl::TLMessage> message(qint32 id, qint32 from, const PeerId& to, const QString& text = {})
 {
-    auto m = QSharedPointer<tl::TL_message>::create();
+    auto m = tl::Ptr<tl::TL_message>::create();
     m->id = id;
     m->fromId = fromUser(from);
     m->toId = toPeer(to);
@@ -70,9 +70,9 @@ QSharedPointer<tl::TLMessage> message(qint32 id, qint32 from, const PeerId& to, 
     return m;
 }
 
-QSharedPointer<tl::TLMessage> reply(qint32 id, qint32 from, const PeerId& to, qint32 replyTo)
+tl::Ptr<tl::TLMessage> reply(qint32 id, qint32 from, const PeerId& to, qint32 replyTo)
 {
-    auto m = QSharedPointer<tl::TL_messageReply>::create();
+    auto m = tl::Ptr<tl::TL_messageReply>::create();
     m->id = id;
     m->fromId = fromUser(from);
     m->toId = toPeer(to);
@@ -81,17 +81,17 @@ QSharedPointer<tl::TLMessage> reply(qint32 id, qint32 from, const PeerId& to, qi
     return m;
 }
 
-QSharedPointer<tl::reactions::TLMessageReactions> reactions(const QList<MessageReaction>& counters)
+tl::Ptr<tl::reactions::TLMessageReactions> reactions(const QList<MessageReaction>& counters)
 {
-    auto result = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    auto result = tl::Ptr<tl::reactions::TL_messageReactions>::create();
     for (const MessageReaction& counter : counters) {
-        auto emoji = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+        auto emoji = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
         emoji->emoticon = counter.reaction();
-        auto item = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+        auto item = tl::Ptr<tl::reactions::TL_reactionCounter>::create();
         item->reaction = emoji;
         item->count = counter.count();
         if (counter.chosenAt() != 0) {
-            auto time = QSharedPointer<tl::TL_realDateTime>::create();
+            auto time = tl::Ptr<tl::TL_realDateTime>::create();
             time->timestamp = counter.chosenAt();
             item->chosenAt = time;
         }
@@ -100,21 +100,21 @@ QSharedPointer<tl::reactions::TLMessageReactions> reactions(const QList<MessageR
     return result;
 }
 
-QSharedPointer<tl::TLUser> user(qint32 id, bool self = false)
+tl::Ptr<tl::TLUser> user(qint32 id, bool self = false)
 {
     if (self) {
-        auto u = QSharedPointer<tl::TL_userSelf>::create();
+        auto u = tl::Ptr<tl::TL_userSelf>::create();
         u->id = id;
         return u;
     }
-    auto u = QSharedPointer<tl::TL_user>::create();
+    auto u = tl::Ptr<tl::TL_user>::create();
     u->id = id;
     return u;
 }
 
-QSharedPointer<tl::TLChannel> channel(qint32 id)
+tl::Ptr<tl::TLChannel> channel(qint32 id)
 {
-    auto c = QSharedPointer<tl::TL_channel>::create();
+    auto c = tl::Ptr<tl::TL_channel>::create();
     c->id = id;
     return c;
 }
@@ -443,7 +443,7 @@ void TestMessageRegistry::messagesBringTheirReactions()
     const auto given =
         reactions({MessageReaction(QStringLiteral("a"), 1, 0), MessageReaction(QStringLiteral("b"), 3, 0),
                    MessageReaction(QStringLiteral("c"), 1, 1700000000)});
-    QSharedPointer<tl::TLMessage> schema;
+    tl::Ptr<tl::TLMessage> schema;
     if (kind == 0) {
         auto m = message(4, 7, to).staticCast<tl::TL_message>();
         m->reactions = given;
@@ -453,7 +453,7 @@ void TestMessageRegistry::messagesBringTheirReactions()
         m->reactions = given;
         schema = m;
     } else {
-        auto m = QSharedPointer<tl::TL_messageForwarded>::create();
+        auto m = tl::Ptr<tl::TL_messageForwarded>::create();
         m->id = 4;
         m->fromId = fromUser(7);
         m->originalFrom = fromUser(6);

@@ -99,7 +99,7 @@ private slots:
         for (const quint32 typeId :
              {tl::photos::TLPEditProfilePhoto::TypeId, tl::business::TLPEditBusinessProfilePhoto::TypeId,
               tl::business::TLPAddBusinessProfileGalleryPhoto::TypeId}) {
-            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         FileDialogs::setInstance(&m_files);
         PhotoDialogs::setInstance(&m_photos);

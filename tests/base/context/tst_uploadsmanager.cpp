@@ -30,7 +30,7 @@ struct Heard
     int progress = 0;
     int failed = 0;
     bool finished = false;
-    QSharedPointer<tl::TLInputFile> inputFile;
+    tl::Ptr<tl::TLInputFile> inputFile;
 };
 
 } // namespace
@@ -235,11 +235,10 @@ private slots:
         QCOMPARE(m_store->check(heard.inputFile).kind, cvd::devserver::DevServer::Reply::Result);
 
         const QByteArray hex = QCryptographicHash::hash(file->bytes(), QCryptographicHash::Md5).toHex();
-        auto asHex = QSharedPointer<tl::TL_inputFile>::create(sent->id, sent->parts, sent->name,
-                                                              tl::core::TLstring::fromBytes(hex));
+        auto asHex = tl::Ptr<tl::TL_inputFile>::create(sent->id, sent->parts, sent->name,
+                                                       tl::core::TLstring::fromBytes(hex));
         QCOMPARE(m_store->check(asHex).kind, cvd::devserver::DevServer::Reply::Error);
-        auto fewerParts =
-            QSharedPointer<tl::TL_inputFile>::create(sent->id, 1, sent->name, sent->md5Checksum);
+        auto fewerParts = tl::Ptr<tl::TL_inputFile>::create(sent->id, 1, sent->name, sent->md5Checksum);
         QCOMPARE(m_store->check(fewerParts).kind, cvd::devserver::DevServer::Reply::Error);
     }
 };

@@ -203,10 +203,10 @@ private slots:
         QVERIFY(m_rig.start());
         m_store = std::make_unique<UploadStore>(m_rig.fixtures.get());
         context()->model()->addChat(fixtures::publicChat(ChatId));
-        m_store->checkSentMessages(m_rig.fixtures.get(), QSharedPointer<tl::CVL_void>::create());
+        m_store->checkSentMessages(m_rig.fixtures.get(), tl::Ptr<tl::CVL_void>::create());
         for (const quint32 typeId :
              {tl::messages::TLPSetTyping::TypeId, tl::audit::TLPSaveCallSnapshot::TypeId}) {
-            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         PhotoDialogs::setInstance(&m_photos);
         MediaProbe::setProbes(

@@ -18,7 +18,7 @@ using cvd::net::FileReader;
 
 namespace {
 
-QString sizeText(const QSharedPointer<tl::TLPhotoSize>& size)
+QString sizeText(const tl::Ptr<tl::TLPhotoSize>& size)
 {
     if (const auto* cached = size ? size->asPhotoSizeCached() : nullptr) {
         return QStringLiteral("%1 %2x%3")
@@ -32,7 +32,7 @@ QString sizeText(const QSharedPointer<tl::TLPhotoSize>& size)
     return QStringLiteral("none");
 }
 
-QString attributeText(const QSharedPointer<tl::TLDocumentAttribute>& attribute)
+QString attributeText(const tl::Ptr<tl::TLDocumentAttribute>& attribute)
 {
     if (attribute->asDocumentAttributeFilename() != nullptr) {
         return QStringLiteral("name");

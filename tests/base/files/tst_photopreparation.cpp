@@ -18,7 +18,7 @@ QImage image(int width, int height, QImage::Format format, QColor fill)
     return picture;
 }
 
-QSize sizeOf(const QSharedPointer<tl::TLPhotoSize>& size)
+QSize sizeOf(const tl::Ptr<tl::TLPhotoSize>& size)
 {
     const auto* cached = size->asPhotoSizeCached();
     return cached != nullptr ? QSize(cached->width, cached->height) : QSize();

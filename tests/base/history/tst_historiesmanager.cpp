@@ -8,6 +8,7 @@
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/support/logcapture.h"
+#include "tl/core/tlptr.h"
 
 #include <QtTest>
 
@@ -411,7 +412,7 @@ private slots:
     void aMissingMessageIsFetchedAgainAfterABackOff()
     {
         History* history = freshHistory(QList<qint32>{10});
-        auto answer = QSharedPointer<tl::TL_messageReply>::create();
+        auto answer = tl::Ptr<tl::TL_messageReply>::create();
         answer->id = 20;
         answer->fromId = schemaSender(AuthorId);
         answer->toId = schemaPeer(history->peerId());

@@ -4,6 +4,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/history/textcut.h"
+#include "tl/core/tlptr.h"
 
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/support/schemamessages.h"
@@ -19,17 +20,17 @@ constexpr qint32 SelfId = 1;
 constexpr qint32 PeerUser = 7;
 
 // A user with a first name; the display name is made from it.
-QSharedPointer<tl::TLUser> namedUser(qint32 id, const QString& firstName)
+tl::Ptr<tl::TLUser> namedUser(qint32 id, const QString& firstName)
 {
-    auto user = QSharedPointer<tl::TL_user>::create();
+    auto user = tl::Ptr<tl::TL_user>::create();
     user->id = id;
     user->firstName = firstName;
     return user;
 }
 
-QSharedPointer<tl::TLChatParticipant> participant(qint32 userId)
+tl::Ptr<tl::TLChatParticipant> participant(qint32 userId)
 {
-    auto member = QSharedPointer<tl::TL_chatParticipant>::create();
+    auto member = tl::Ptr<tl::TL_chatParticipant>::create();
     member->userId = userId;
     return member;
 }
@@ -38,7 +39,7 @@ struct HistoryFixture : ContextFixture
 {
     HistoryFixture()
     {
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = SelfId;
         model()->addUser(self, true);
         model()->addUser(schemaUser(PeerUser), true);
@@ -86,7 +87,7 @@ struct HistoryFixture : ContextFixture
 
 } // namespace
 
-Q_DECLARE_METATYPE(QSharedPointer<tl::TLMessageAction>)
+Q_DECLARE_METATYPE(tl::Ptr<tl::TLMessageAction>)
 
 class TestHistory : public QObject
 {
@@ -219,33 +220,33 @@ private slots:
 
     void serviceTexts_data()
     {
-        QTest::addColumn<QSharedPointer<tl::TLMessageAction>>("action");
+        QTest::addColumn<tl::Ptr<tl::TLMessageAction>>("action");
         QTest::addColumn<qint32>("from");
         QTest::addColumn<QString>("text");
 
         const auto added = [](const QList<qint32>& ids) {
-            auto action = QSharedPointer<tl::TL_messageActionChatAddUsers>::create();
+            auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
             for (qint32 id : ids) {
                 action->participants.append(participant(id));
             }
-            return QSharedPointer<tl::TLMessageAction>(action);
+            return tl::Ptr<tl::TLMessageAction>(action);
         };
         const auto removed = [](const QList<qint32>& ids) {
-            auto action = QSharedPointer<tl::TL_messageActionChatDeleteUsers>::create();
+            auto action = tl::Ptr<tl::TL_messageActionChatDeleteUsers>::create();
             for (qint32 id : ids) {
                 action->participants.append(participant(id));
             }
-            return QSharedPointer<tl::TLMessageAction>(action);
+            return tl::Ptr<tl::TLMessageAction>(action);
         };
         const auto title = [](const QString& text) {
-            auto action = QSharedPointer<tl::TL_messageActionConversationEditTitle>::create();
+            auto action = tl::Ptr<tl::TL_messageActionConversationEditTitle>::create();
             action->title = text;
-            return QSharedPointer<tl::TLMessageAction>(action);
+            return tl::Ptr<tl::TLMessageAction>(action);
         };
         const auto call = [](qint32 seconds) {
-            auto action = QSharedPointer<tl::TL_messageActionConferenceCallFinished>::create();
+            auto action = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();
             action->duration = seconds;
-            return QSharedPointer<tl::TLMessageAction>(action);
+            return tl::Ptr<tl::TLMessageAction>(action);
         };
         QTest::newRow("the sender alone joined") << added({20}) << 20 << "Ann joined group";
         QTest::newRow("the sender added another") << added({21}) << 20 << "Ann added Bob";
@@ -266,13 +267,12 @@ private slots:
             << (QStringLiteral("Ann changed group name to \"") + QChar(0xFFFD) + "\x08https://x.example" +
                 QChar(0xFFFD) + "%1\"");
         QTest::newRow("an unknown action")
-            << QSharedPointer<tl::TLMessageAction>(QSharedPointer<tl::TL_messageActionEmpty>::create()) << 20
-            << "---";
+            << tl::Ptr<tl::TLMessageAction>(tl::Ptr<tl::TL_messageActionEmpty>::create()) << 20 << "---";
     }
 
     void serviceTexts()
     {
-        QFETCH(QSharedPointer<tl::TLMessageAction>, action);
+        QFETCH(tl::Ptr<tl::TLMessageAction>, action);
         QFETCH(qint32, from);
         QFETCH(QString, text);
 
@@ -283,7 +283,7 @@ private slots:
                            true);
         const PeerId chat(PeerId::Chat, 30);
         f.model()->peerOrCreate(chat);
-        auto message = QSharedPointer<tl::TL_messageService>::create();
+        auto message = tl::Ptr<tl::TL_messageService>::create();
         message->id = 1;
         message->fromId = schemaSender(from);
         message->toId = schemaPeer(chat);

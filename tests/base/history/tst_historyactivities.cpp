@@ -28,7 +28,7 @@ private:
 
     CVUser* user(int index)
     {
-        auto user = QSharedPointer<tl::TL_user>::create();
+        auto user = tl::Ptr<tl::TL_user>::create();
         user->id = 100 + index;
         user->firstName = Names[index];
         return m_context.model()->addUser(user, true);

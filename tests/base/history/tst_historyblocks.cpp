@@ -2,6 +2,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "core/clock.h"
+#include "tl/core/tlptr.h"
 
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/support/schemamessages.h"
@@ -23,7 +24,7 @@ struct BlocksFixture : ContextFixture
 {
     BlocksFixture()
     {
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = SelfId;
         model()->addUser(self, true);
         model()->addUser(schemaUser(PeerUser), true);
@@ -36,7 +37,7 @@ struct BlocksFixture : ContextFixture
             Padding);
     }
 
-    QSharedPointer<tl::TL_message> schema(qint32 id, qint32 date = 0)
+    tl::Ptr<tl::TL_message> schema(qint32 id, qint32 date = 0)
     {
         auto message = schemaMessage(id, PeerUser, PeerId(PeerId::User, SelfId));
         message->date = date;
@@ -46,7 +47,7 @@ struct BlocksFixture : ContextFixture
     // A slice registered and listed, given oldest first.
     QList<HistoryMessage*> slice(const QList<qint32>& ids, bool atTop = false)
     {
-        QList<QSharedPointer<tl::TLMessage>> newestFirst;
+        QList<tl::Ptr<tl::TLMessage>> newestFirst;
         for (auto it = ids.crbegin(); it != ids.crend(); ++it) {
             newestFirst.append(schema(*it));
         }

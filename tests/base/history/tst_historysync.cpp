@@ -60,33 +60,33 @@ private:
     HistoriesManager* m_manager;
 };
 
-QSharedPointer<tl::TLMessageMedia> geoPoint()
+tl::Ptr<tl::TLMessageMedia> geoPoint()
 {
-    auto point = QSharedPointer<tl::TL_geoPoint>::create();
+    auto point = tl::Ptr<tl::TL_geoPoint>::create();
     point->latitude = 52.5;
     point->longitude = 13.4;
-    auto media = QSharedPointer<tl::TL_messageMediaGeo>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaGeo>::create();
     media->geo = point;
     return media;
 }
 
-QSharedPointer<tl::TLMessageMedia> contact()
+tl::Ptr<tl::TLMessageMedia> contact()
 {
-    auto media = QSharedPointer<tl::TL_messageMediaContact>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaContact>::create();
     media->firstName = "Ann";
     media->lastName = "Lee";
     return media;
 }
 
-QSharedPointer<tl::reactions::TLMessageReactions> thumbs(qint32 count)
+tl::Ptr<tl::reactions::TLMessageReactions> thumbs(qint32 count)
 {
-    auto emoji = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+    auto emoji = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
     emoji->emoticon = QString::fromUtf8("\xF0\x9F\x91\x8D");
-    auto counter = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+    auto counter = tl::Ptr<tl::reactions::TL_reactionCounter>::create();
     counter->reaction = emoji;
     counter->count = count;
-    counter->chosenAt = QSharedPointer<tl::TL_realDateTime>::create();
-    auto list = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    counter->chosenAt = tl::Ptr<tl::TL_realDateTime>::create();
+    auto list = tl::Ptr<tl::reactions::TL_messageReactions>::create();
     list->reactionCounters.append(counter);
     return list;
 }

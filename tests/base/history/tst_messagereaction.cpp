@@ -37,15 +37,15 @@ public:
     QString toHexString() const override { return {}; }
 };
 
-QSharedPointer<tl::reactions::TLReactionCounter> counter(const QString& text, qint32 count, qint64 chosenAt)
+tl::Ptr<tl::reactions::TLReactionCounter> counter(const QString& text, qint32 count, qint64 chosenAt)
 {
-    auto result = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
-    auto reaction = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+    auto result = tl::Ptr<tl::reactions::TL_reactionCounter>::create();
+    auto reaction = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
     reaction->emoticon = text;
     result->reaction = reaction;
     result->count = count;
     if (chosenAt != 0) {
-        auto time = QSharedPointer<tl::TL_realDateTime>::create();
+        auto time = tl::Ptr<tl::TL_realDateTime>::create();
         time->timestamp = chosenAt;
         result->chosenAt = time;
     }
@@ -63,7 +63,7 @@ private slots:
 
     void readsCounters()
     {
-        auto reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+        auto reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
         QVERIFY(cvd::base::messageReactionsFromTL(reactions).isEmpty());
         reactions->reactionCounters.append(counter(QStringLiteral("\U0001F44D"), 3, 1700000000));
         reactions->reactionCounters.append(counter(QStringLiteral("\u2764\uFE0F"), 1, 0));
@@ -92,11 +92,11 @@ private slots:
         }
 
         auto other = counter(QStringLiteral("x"), 1, 0);
-        other->reaction = QSharedPointer<OtherReaction>::create();
+        other->reaction = tl::Ptr<OtherReaction>::create();
         QVERIFY_THROWS_EXCEPTION(tl::core::TLBadTypeIdException, MessageReaction::fromTL(other));
 
         // One bad entry drops the whole list.
-        auto reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+        auto reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
         reactions->reactionCounters.append(counter(QStringLiteral("a"), 1, 0));
         reactions->reactionCounters.append(other);
         QVERIFY_THROWS_EXCEPTION(tl::core::TLBadTypeIdException, cvd::base::messageReactionsFromTL(reactions));

@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/updates/updateshandlerbase.h"
 #include "tl/core/cvlobject.h"
+#include "tl/core/tlptr.h"
 
 #include <QStringList>
 
@@ -15,7 +16,7 @@ public:
         , m_log(log)
     {}
 
-    bool handle(const QSharedPointer<tl::core::CVLObject>& container) override
+    bool handle(const tl::Ptr<tl::core::CVLObject>& container) override
     {
         m_log->append(
             QStringLiteral("%1 handle %2").arg(m_name).arg(container->typeId(), 8, 16, QLatin1Char('0')));

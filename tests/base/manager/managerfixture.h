@@ -20,7 +20,7 @@
 #include <QStringList>
 
 // An organization named "Organization <id>", registered or open for registration.
-inline QSharedPointer<tl::organization::TL_organization> organization(qint32 id, bool registered)
+inline tl::Ptr<tl::organization::TL_organization> organization(qint32 id, bool registered)
 {
     return cvd::devserver::DemoAccount::organization(id, QStringLiteral("Organization %1").arg(id),
                                                      registered);
@@ -238,14 +238,14 @@ class ReplyTable
 public:
     struct Reply
     {
-        QSharedPointer<tl::core::CVLObject> object;
+        tl::Ptr<tl::core::CVLObject> object;
         bool isError = false;
     };
     struct Sent
     {
         quint32 typeId = 0;
         qint32 organizationId = 0;
-        QSharedPointer<tl::core::CVLObject> request;
+        tl::Ptr<tl::core::CVLObject> request;
     };
 
     explicit ReplyTable(TestNetworkService& service)
@@ -258,11 +258,11 @@ public:
     {
         m_replies[requestTypeId] = std::move(replies);
     }
-    void answerWith(quint32 requestTypeId, QSharedPointer<tl::core::CVLObject> object)
+    void answerWith(quint32 requestTypeId, tl::Ptr<tl::core::CVLObject> object)
     {
         setReplies(requestTypeId, {{std::move(object), false}});
     }
-    void failWith(quint32 requestTypeId, QSharedPointer<tl::core::CVLObject> error)
+    void failWith(quint32 requestTypeId, tl::Ptr<tl::core::CVLObject> error)
     {
         setReplies(requestTypeId, {{std::move(error), true}});
     }

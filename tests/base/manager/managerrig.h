@@ -36,7 +36,7 @@ public:
             });
         accounts = std::make_unique<cvd::base::AccountManager>(host.get());
         backend = std::make_unique<ReplyTable>(*service);
-        backend->answerWith(tl::account::TLPUpdateStatus::TypeId, QSharedPointer<tl::CVL_void>::create());
+        backend->answerWith(tl::account::TLPUpdateStatus::TypeId, tl::Ptr<tl::CVL_void>::create());
         contextLog->clear();
     }
 

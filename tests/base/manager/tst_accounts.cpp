@@ -43,29 +43,29 @@ namespace {
 
 namespace adm = tl::administration;
 
-QSharedPointer<tl::TL_account> account(qint32 id)
+tl::Ptr<tl::TL_account> account(qint32 id)
 {
-    auto result = QSharedPointer<tl::TL_account>::create();
+    auto result = tl::Ptr<tl::TL_account>::create();
     result->id = id;
     return result;
 }
 
-QSharedPointer<adm::TL_membership>
-membership(qint64 roleId, const QList<QSharedPointer<adm::TLPermission>>& permissions, qint32 organizationId)
+tl::Ptr<adm::TL_membership> membership(qint64 roleId, const QList<tl::Ptr<adm::TLPermission>>& permissions,
+                                       qint32 organizationId)
 {
-    auto role = QSharedPointer<adm::TL_accountRole>::create();
+    auto role = tl::Ptr<adm::TL_accountRole>::create();
     role->id = roleId;
     role->name = QStringLiteral("role %1").arg(roleId);
-    role->roleType = QSharedPointer<adm::TL_accountRoleTypeGlobal>::create();
-    for (const QSharedPointer<adm::TLPermission>& permission : permissions) {
+    role->roleType = tl::Ptr<adm::TL_accountRoleTypeGlobal>::create();
+    for (const tl::Ptr<adm::TLPermission>& permission : permissions) {
         role->permissions.append(permission);
     }
-    auto result = QSharedPointer<adm::TL_membership>::create();
+    auto result = tl::Ptr<adm::TL_membership>::create();
     result->role = role;
     if (organizationId == 0) {
-        result->context = QSharedPointer<adm::TL_roleContextGlobal>::create();
+        result->context = tl::Ptr<adm::TL_roleContextGlobal>::create();
     } else {
-        auto context = QSharedPointer<adm::TL_roleContextOrganization>::create();
+        auto context = tl::Ptr<adm::TL_roleContextOrganization>::create();
         context->organizationId = organizationId;
         result->context = context;
     }
@@ -134,18 +134,18 @@ private slots:
     {
         FakeContext context(9, false, &m_log);
         cvd::base::ContextModel* model = context.model();
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = 1;
         model->addUser(self, true);
-        auto business = QSharedPointer<tl::TL_user>::create();
+        auto business = tl::Ptr<tl::TL_user>::create();
         business->id = 2;
-        business->accountType = QSharedPointer<tl::TL_accountTypeBusiness>::create();
+        business->accountType = tl::Ptr<tl::TL_accountTypeBusiness>::create();
         model->addUser(business, true);
-        auto ownIdentity = QSharedPointer<tl::anonymous::TL_anonymousUserSelf>::create();
+        auto ownIdentity = tl::Ptr<tl::anonymous::TL_anonymousUserSelf>::create();
         ownIdentity->id = 3;
-        auto otherIdentity = QSharedPointer<tl::anonymous::TL_anonymousUser>::create();
+        auto otherIdentity = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
         otherIdentity->id = 4;
-        otherIdentity->accountType = QSharedPointer<tl::TL_accountTypeBusiness>::create();
+        otherIdentity->accountType = tl::Ptr<tl::TL_accountTypeBusiness>::create();
         model->addAnonymousUsers({ownIdentity, otherIdentity});
         const auto types = [model] {
             return QList<qint32>{model->user(1)->accountType(), model->user(2)->accountType(),
@@ -167,12 +167,12 @@ private slots:
         auto tlAccount = ::account(7);
         tlAccount->joinedOrganizations.append(DemoAccount::organization(3, QStringLiteral("A"), true));
         tlAccount->roles.append(membership(11,
-                                           {QSharedPointer<adm::TL_permissionStartP2PCall>::create(),
-                                            QSharedPointer<adm::TL_permissionEditSubscriptions>::create(),
-                                            QSharedPointer<adm::TL_permissionUseIntegrationApi>::create(),
-                                            QSharedPointer<adm::TL_permissionStartP2PCall>::create()},
+                                           {tl::Ptr<adm::TL_permissionStartP2PCall>::create(),
+                                            tl::Ptr<adm::TL_permissionEditSubscriptions>::create(),
+                                            tl::Ptr<adm::TL_permissionUseIntegrationApi>::create(),
+                                            tl::Ptr<adm::TL_permissionStartP2PCall>::create()},
                                            3));
-        tlAccount->roles.append(membership(12, {QSharedPointer<adm::TL_permissionEditRole>::create()}, 0));
+        tlAccount->roles.append(membership(12, {tl::Ptr<adm::TL_permissionEditRole>::create()}, 0));
         tlAccount->roles.append(membership(13, {}, 99));
         account.update(*tlAccount);
         const cvd::base::CVOrganization* organization = account.organization(3);
@@ -269,7 +269,7 @@ private slots:
 
     void answersForAReplacedAccountAreDropped()
     {
-        auto status = QSharedPointer<tl::business::TL_businessProfileStatusActive>::create();
+        auto status = tl::Ptr<tl::business::TL_businessProfileStatusActive>::create();
         m_rig.backend->answerWith(tl::business::TLPGetBusinessProfileStatus::TypeId, status);
         m_rig.accounts->setAccount(*::account(7));
         m_rig.accounts->setAccount(*::account(8));
@@ -284,7 +284,7 @@ private slots:
         m_rig.backend->pump();
         QList<ReplyTable::Reply> pages;
         for (int page = 0; page < 3; ++page) {
-            auto answer = QSharedPointer<tl::organization::TL_searchOrganizationsResponse>::create();
+            auto answer = tl::Ptr<tl::organization::TL_searchOrganizationsResponse>::create();
             for (int i = 0; i < (page < 2 ? 20 : 5); ++i) {
                 answer->organizations.append(
                     DemoAccount::organization(100 + page * 20 + i, QStringLiteral("Public"), false));
@@ -307,37 +307,33 @@ private slots:
 
     void deletionLadder_data()
     {
-        QTest::addColumn<QSharedPointer<tl::core::CVLObject>>("error");
+        QTest::addColumn<tl::Ptr<tl::core::CVLObject>>("error");
         QTest::addColumn<QString>("shown");
         QTest::newRow("password invalid")
-            << QSharedPointer<tl::core::CVLObject>(
-                   QSharedPointer<tl::TL_errorBadRequestPasswordInvalid>::create())
+            << tl::Ptr<tl::core::CVLObject>(tl::Ptr<tl::TL_errorBadRequestPasswordInvalid>::create())
             << "askPassword";
-        QTest::newRow("chats not empty") << QSharedPointer<tl::core::CVLObject>(
-                                                QSharedPointer<tl::TL_errorBadRequestChatNonEmpty>::create())
-                                         << "confirmDelete 1|secret";
-        QTest::newRow("channels not empty")
-            << QSharedPointer<tl::core::CVLObject>(
-                   QSharedPointer<tl::TL_errorBadRequestChannelNonEmpty>::create())
+        QTest::newRow("chats not empty")
+            << tl::Ptr<tl::core::CVLObject>(tl::Ptr<tl::TL_errorBadRequestChatNonEmpty>::create())
             << "confirmDelete 1|secret";
-        QTest::newRow("new key")
-            << QSharedPointer<tl::core::CVLObject>(
-                   QSharedPointer<tl::TL_errorBadRequestAuthkeyProbationPeriod>::create())
-            << "message Unable to delete account right now. Please repeat later|"
-               "dlg_unable_delete_account";
+        QTest::newRow("channels not empty")
+            << tl::Ptr<tl::core::CVLObject>(tl::Ptr<tl::TL_errorBadRequestChannelNonEmpty>::create())
+            << "confirmDelete 1|secret";
+        QTest::newRow("new key") << tl::Ptr<tl::core::CVLObject>(
+                                        tl::Ptr<tl::TL_errorBadRequestAuthkeyProbationPeriod>::create())
+                                 << "message Unable to delete account right now. Please repeat later|"
+                                    "dlg_unable_delete_account";
         QTest::newRow("new password")
-            << QSharedPointer<tl::core::CVLObject>(
-                   QSharedPointer<tl::TL_errorBadRequestPasswordProbationPeriod>::create())
+            << tl::Ptr<tl::core::CVLObject>(tl::Ptr<tl::TL_errorBadRequestPasswordProbationPeriod>::create())
             << "message Unable to delete account right now. Please repeat later|"
                "dlg_unable_delete_account";
-        QTest::newRow("other") << QSharedPointer<tl::core::CVLObject>(
-                                      QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create())
+        QTest::newRow("other") << tl::Ptr<tl::core::CVLObject>(
+                                      tl::Ptr<tl::TL_errorBadRequestFloodWait20>::create())
                                << "error Failed to delete account|dlg_failed_delete_account";
     }
 
     void deletionLadder()
     {
-        QFETCH(QSharedPointer<tl::core::CVLObject>, error);
+        QFETCH(tl::Ptr<tl::core::CVLObject>, error);
         QFETCH(QString, shown);
         m_rig.backend->failWith(tl::account::TLPDeleteAccount::TypeId, error);
         m_rig.accounts->deleteAccount(false, QStringLiteral("secret"));
@@ -358,7 +354,7 @@ private slots:
     void deletedAccountRestarts()
     {
         m_rig.backend->answerWith(tl::account::TLPDeleteAccount::TypeId,
-                                  QSharedPointer<tl::auth::TL_logoutResponse>::create());
+                                  tl::Ptr<tl::auth::TL_logoutResponse>::create());
         m_rig.manager->activate();
         m_rig.accounts->deleteAccount(true, QString());
         m_rig.backend->pump();
@@ -367,28 +363,28 @@ private slots:
 
     void verifiesPasswords_data()
     {
-        QTest::addColumn<QSharedPointer<tl::core::CVLObject>>("reply");
+        QTest::addColumn<tl::Ptr<tl::core::CVLObject>>("reply");
         QTest::addColumn<bool>("isError");
         QTest::addColumn<QString>("result");
-        auto valid = QSharedPointer<tl::account::TL_verifyTwoAuthPasswordResponse>::create();
+        auto valid = tl::Ptr<tl::account::TL_verifyTwoAuthPasswordResponse>::create();
         valid->isValid = true;
-        auto wrong = QSharedPointer<tl::account::TL_verifyTwoAuthPasswordResponse>::create();
-        QTest::newRow("valid") << QSharedPointer<tl::core::CVLObject>(valid) << false << "valid";
-        QTest::newRow("wrong answer") << QSharedPointer<tl::core::CVLObject>(wrong) << false << "invalid";
-        QTest::newRow("error 51") << QSharedPointer<tl::core::CVLObject>(
-                                         QSharedPointer<tl::TL_errorBadRequestPasswordInvalid>::create())
+        auto wrong = tl::Ptr<tl::account::TL_verifyTwoAuthPasswordResponse>::create();
+        QTest::newRow("valid") << tl::Ptr<tl::core::CVLObject>(valid) << false << "valid";
+        QTest::newRow("wrong answer") << tl::Ptr<tl::core::CVLObject>(wrong) << false << "invalid";
+        QTest::newRow("error 51") << tl::Ptr<tl::core::CVLObject>(
+                                         tl::Ptr<tl::TL_errorBadRequestPasswordInvalid>::create())
                                   << true << "invalid";
-        QTest::newRow("error 53") << QSharedPointer<tl::core::CVLObject>(
-                                         QSharedPointer<tl::TL_errorBadRequestPasswordUnset>::create())
+        QTest::newRow("error 53") << tl::Ptr<tl::core::CVLObject>(
+                                         tl::Ptr<tl::TL_errorBadRequestPasswordUnset>::create())
                                   << true << "invalid";
-        QTest::newRow("other error") << QSharedPointer<tl::core::CVLObject>(
-                                            QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create())
+        QTest::newRow("other error") << tl::Ptr<tl::core::CVLObject>(
+                                            tl::Ptr<tl::TL_errorBadRequestFloodWait20>::create())
                                      << true << "error Error happened|";
     }
 
     void verifiesPasswords()
     {
-        QFETCH(QSharedPointer<tl::core::CVLObject>, reply);
+        QFETCH(tl::Ptr<tl::core::CVLObject>, reply);
         QFETCH(bool, isError);
         QFETCH(QString, result);
         m_rig.backend->setReplies(tl::account::TLPVerifyTwoAuthPassword::TypeId, {{reply, isError}});
@@ -402,14 +398,13 @@ private slots:
 
     void passwordSettingsOrNone()
     {
-        auto settings = QSharedPointer<tl::account::TL_twoAuthPasswordSettings>::create();
+        auto settings = tl::Ptr<tl::account::TL_twoAuthPasswordSettings>::create();
         settings->hint = QStringLiteral("hint");
         settings->obfuscatedEmail = QStringLiteral("a***@example.org");
         settings->flagConfirmed = true;
         m_rig.backend->setReplies(
             tl::account::TLPGetTwoAuthPasswordSettings::TypeId,
-            {{settings, false},
-             {QSharedPointer<tl::account::TL_twoAuthPasswordSettingsEmpty>::create(), false}});
+            {{settings, false}, {tl::Ptr<tl::account::TL_twoAuthPasswordSettingsEmpty>::create(), false}});
         QStringList results;
         const auto onSettings = [&results](const cvd::base::AccountPasswordSettings& s) {
             results.append(
@@ -426,7 +421,7 @@ private slots:
     void logoutCompletesOnFailureToo()
     {
         m_rig.backend->failWith(tl::auth::TLPLogOut::TypeId,
-                                QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
+                                tl::Ptr<tl::TL_errorUnauthorizedAccount>::create());
         int completions = 0;
         m_rig.accounts->logout([&completions] { ++completions; });
         m_rig.backend->pump();
@@ -437,7 +432,7 @@ private slots:
     {
         m_rig.manager->activate();
         m_rig.backend->failWith(tl::account::TLPGetCurrentAccount::TypeId,
-                                QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+                                tl::Ptr<tl::TL_errorBadRequestFloodWait20>::create());
         m_rig.accounts->getCurrentAccount();
         m_rig.backend->pump();
         m_rig.accounts->getCurrentAccount();
@@ -447,7 +442,7 @@ private slots:
         QCOMPARE(m_rig.manager->state(), CVAppManager::Active);
 
         m_rig.backend->failWith(tl::account::TLPGetCurrentAccount::TypeId,
-                                QSharedPointer<tl::TL_errorUnauthorizedAccount>::create());
+                                tl::Ptr<tl::TL_errorUnauthorizedAccount>::create());
         m_rig.accounts->getCurrentAccount();
         m_rig.backend->pump();
         QCOMPARE(m_rig.manager->state(), CVAppManager::Restarting);
@@ -461,20 +456,20 @@ private slots:
     void guestAuthorizationsMakeTemporaryContexts()
     {
         const auto set = [](qint32 organizationId, const QString& token) {
-            auto result = QSharedPointer<tl::acl::TL_tempPermissionSet>::create();
+            auto result = tl::Ptr<tl::acl::TL_tempPermissionSet>::create();
             result->organizationId = organizationId;
             result->organizationToken = token;
-            auto meeting = QSharedPointer<tl::acl::TL_tempPermissionJoinMeeting>::create();
+            auto meeting = tl::Ptr<tl::acl::TL_tempPermissionJoinMeeting>::create();
             meeting->meetingId = organizationId * 10;
             result->permissions.append(meeting);
             return result;
         };
-        auto first = QSharedPointer<tl::auth::TL_tempAuthorization>::create();
+        auto first = tl::Ptr<tl::auth::TL_tempAuthorization>::create();
         first->expires = m_rig.clock->server + 60;
         first->tempAccountId = 55;
         first->permissions.append(set(3, QStringLiteral("t3")));
         first->permissions.append(set(4, QStringLiteral("t4")));
-        auto second = QSharedPointer<tl::auth::TL_tempAuthorization>::create();
+        auto second = tl::Ptr<tl::auth::TL_tempAuthorization>::create();
         second->tempAccountId = 56;
         second->permissions.append(set(4, QStringLiteral("u4")));
         m_rig.backend->setReplies(tl::auth::TLPAuthorizeTempAccount::TypeId,
@@ -500,7 +495,7 @@ private slots:
 
         QStringList errors;
         m_rig.backend->failWith(tl::auth::TLPAuthorizeTempUser::TypeId,
-                                QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create());
+                                tl::Ptr<tl::TL_errorBadRequestFloodWait20>::create());
         m_rig.accounts->authorizeTempUser(9, QStringLiteral("link"), [&errors](const cvd::Error& error) {
             errors.append(error.toString());
         });
@@ -525,7 +520,7 @@ private slots:
         QFETCH(bool, previews);
         QFETCH(quint32, typeId);
         const NotifySettingState state = NotifySettingState::muted(muteUntil, previews);
-        const QSharedPointer<tl::TLNotifySettingState> wire = state.toTL();
+        const tl::Ptr<tl::TLNotifySettingState> wire = state.toTL();
         QCOMPARE(wire->typeId(), typeId);
         tl::core::TLstream stream;
         wire->toStream(stream);
@@ -592,28 +587,28 @@ private slots:
         auto tlAccount = ::account(7);
         tlAccount->joinedOrganizations.append(DemoAccount::organization(5, QStringLiteral("E"), true));
         for (const qint32 organizationId : {5, 9}) {
-            auto user = QSharedPointer<tl::TL_user>::create();
+            auto user = tl::Ptr<tl::TL_user>::create();
             user->id = organizationId == 5 ? 3 : 4;
             user->organizationId = organizationId;
             user->firstName = QStringLiteral("User");
             tlAccount->users.append(user);
         }
 
-        const auto setting = [](qint32 organizationId, QSharedPointer<tl::TLNotifyPeer> peer, qint32 until) {
-            auto entry = QSharedPointer<tl::TL_userNotifySettings>::create();
+        const auto setting = [](qint32 organizationId, tl::Ptr<tl::TLNotifyPeer> peer, qint32 until) {
+            auto entry = tl::Ptr<tl::TL_userNotifySettings>::create();
             entry->organizationId = organizationId;
             entry->peer = std::move(peer);
             entry->state = NotifySettingState::muted(until, false).toTL();
             return entry;
         };
-        auto userPeer = QSharedPointer<tl::TL_notifyPeer>::create();
-        auto peerUser = QSharedPointer<tl::TL_peerUser>::create();
+        auto userPeer = tl::Ptr<tl::TL_notifyPeer>::create();
+        auto peerUser = tl::Ptr<tl::TL_peerUser>::create();
         peerUser->userId = 3;
         userPeer->peer = peerUser;
-        auto answer = QSharedPointer<tl::account::TL_getNotifySettingsResponse>::create();
-        answer->userSettings.append(setting(5, QSharedPointer<tl::TL_notifyPeerChats>::create(), 1700000100));
+        auto answer = tl::Ptr<tl::account::TL_getNotifySettingsResponse>::create();
+        answer->userSettings.append(setting(5, tl::Ptr<tl::TL_notifyPeerChats>::create(), 1700000100));
         answer->userSettings.append(setting(5, userPeer, 1700000200));
-        answer->userSettings.append(setting(9, QSharedPointer<tl::TL_notifyPeerUsers>::create(), 1700000300));
+        answer->userSettings.append(setting(9, tl::Ptr<tl::TL_notifyPeerUsers>::create(), 1700000300));
         m_rig.backend->answerWith(tl::account::TLPGetNotifySettings::TypeId, answer);
 
         m_rig.accounts->setAccount(*tlAccount);
@@ -638,7 +633,7 @@ private slots:
         QVERIFY(log.contains("ERROR", nullptr,
                              QStringLiteral("UserNotificationsController::updateState() unknown peer type")));
         m_rig.backend->failWith(tl::users::TLPResetUserNotifySettings::TypeId,
-                                QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
+                                tl::Ptr<tl::TL_errorBadRequestTokenExpired>::create());
         controller.updateState(1, NotifySettingState(false, true));
         controller.reset();
         m_rig.backend->pump();

@@ -79,7 +79,7 @@ private:
     {
         cvd::config::currentAuthKey().expiresAt = m_rig.clock->server + 3600;
         cvd::config::currentAuthKey().kind = 1;
-        auto account = QSharedPointer<tl::TL_account>::create();
+        auto account = tl::Ptr<tl::TL_account>::create();
         account->id = 7;
         account->joinedOrganizations.append(organization(5, true));
         account->joinedOrganizations.append(organization(6, false));
@@ -193,7 +193,7 @@ private slots:
 
     void guestOpensNoPeerLink()
     {
-        auto permissions = QSharedPointer<tl::acl::TL_tempPermissionSet>::create();
+        auto permissions = tl::Ptr<tl::acl::TL_tempPermissionSet>::create();
         permissions->organizationId = 5;
         permissions->organizationToken = QStringLiteral("orgtoken");
         tl::auth::TL_tempAuthorization authorization;
@@ -289,11 +289,11 @@ private slots:
             tl::conversation::TL_conferenceCallInvitationTokenInfo call;
             call.chatTitle = QStringLiteral("Title");
             if (peerKind == PeerId::AnonymousChat) {
-                auto peer = QSharedPointer<tl::calls::conference::TL_conferencePeerAnonymousChat>::create();
+                auto peer = tl::Ptr<tl::calls::conference::TL_conferencePeerAnonymousChat>::create();
                 peer->anonChatId = 31;
                 call.peer = peer;
             } else {
-                auto peer = QSharedPointer<tl::calls::conference::TL_conferencePeerChat>::create();
+                auto peer = tl::Ptr<tl::calls::conference::TL_conferencePeerChat>::create();
                 peer->chatId = 31;
                 call.peer = peer;
             }

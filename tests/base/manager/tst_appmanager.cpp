@@ -48,9 +48,9 @@ void fire(QTimer* timer)
     QMetaObject::invokeMethod(timer, "timeout");
 }
 
-QSharedPointer<tl::TL_account> account(qint32 id, const QList<qint32>& registeredOrganizations)
+tl::Ptr<tl::TL_account> account(qint32 id, const QList<qint32>& registeredOrganizations)
 {
-    auto result = QSharedPointer<tl::TL_account>::create();
+    auto result = tl::Ptr<tl::TL_account>::create();
     result->id = id;
     for (const qint32 organizationId : registeredOrganizations) {
         result->joinedOrganizations.append(organization(organizationId, true));
@@ -86,17 +86,17 @@ private slots:
         namespace sched = tl::calls::scheduled;
         sched::TL_scheduledCall callObject;
         callObject.id = -1;
-        auto user = QSharedPointer<tl::TL_user>::create();
+        auto user = tl::Ptr<tl::TL_user>::create();
         user->id = 12;
         context.model()->addUser(user, true);
-        auto peer = QSharedPointer<tl::TL_peerUser>::create();
+        auto peer = tl::Ptr<tl::TL_peerUser>::create();
         peer->userId = 12;
         callObject.peer = peer;
-        callObject.startAt = QSharedPointer<tl::TL_realDateTime>::create();
+        callObject.startAt = tl::Ptr<tl::TL_realDateTime>::create();
         cvd::base::meetings::ScheduledCall call(context.model(), callObject, true);
         tl::calls::scheduled::meeting::TL_scheduledMeeting meetingObject;
         meetingObject.id = 0x8000000000000005ULL;
-        meetingObject.startAt = QSharedPointer<tl::TL_realDateTime>::create();
+        meetingObject.startAt = tl::Ptr<tl::TL_realDateTime>::create();
         cvd::base::meetings::ScheduledMeeting meeting(context.model(), meetingObject, true);
 
         // A change of a pending request keeps its notification.
@@ -231,14 +231,14 @@ private slots:
         };
         tl::updates::TL_userUpdatesShort user;
         user.organizationId = 5;
-        user.update = QSharedPointer<tl::updates::TL_userUpdateResetNotifySettings>::create();
+        user.update = tl::Ptr<tl::updates::TL_userUpdateResetNotifySettings>::create();
         tl::updates::TL_userUpdatesShort otherOrganization = user;
         otherOrganization.organizationId = 6;
         tl::updates::TL_transientUpdates transient;
         transient.organizationId = 5;
-        transient.mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+        transient.mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
         tl::updates::TL_accountUpdatesShort accountUpdate;
-        accountUpdate.update = QSharedPointer<tl::updates::TL_accountUpdateResetNotifySettings>::create();
+        accountUpdate.update = tl::Ptr<tl::updates::TL_accountUpdateResetNotifySettings>::create();
 
         QTest::newRow("user updates")
             << bytesOf(user) << QStringLiteral("user5 handle 36bf4c63") << QString();
@@ -300,7 +300,7 @@ private slots:
         auto* context = static_cast<FakeContext*>(m_rig.manager->findContext(5));
         context->accepts = false;
         m_contextLog.clear();
-        QVERIFY(!context->handleUserUpdates(QSharedPointer<tl::updates::TL_userUpdatesShort>::create()));
+        QVERIFY(!context->handleUserUpdates(tl::Ptr<tl::updates::TL_userUpdatesShort>::create()));
         QVERIFY(m_contextLog.isEmpty());
     }
 
@@ -398,8 +398,8 @@ private slots:
         const auto config = cvd::devserver::configReply(cvd::config::ServerConfig(), m_rig.clock->server, 100,
                                                         QStringLiteral("127.0.0.1"), 1);
         m_rig.backend->setReplies(tl::config::TLPGetConfig::TypeId,
-                                  {{QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create(), true},
-                                   {QSharedPointer<tl::TL_errorBadRequestFloodWait20>::create(), true},
+                                  {{tl::Ptr<tl::TL_errorBadRequestFloodWait20>::create(), true},
+                                   {tl::Ptr<tl::TL_errorBadRequestFloodWait20>::create(), true},
                                    {config, false}});
         m_rig.service->currentState = cvd::NetworkService::Connected;
         QList<bool> results;
@@ -555,7 +555,7 @@ private slots:
     {
         QFETCH(bool, connected);
         m_rig.backend->answerWith(tl::auth::TLPLogOut::TypeId,
-                                  QSharedPointer<tl::auth::TL_logoutResponse>::create());
+                                  tl::Ptr<tl::auth::TL_logoutResponse>::create());
         signIn({5});
         m_rig.manager->activate();
         m_rig.service->currentState =
@@ -654,9 +654,9 @@ private slots:
         m_rig.service->currentState = cvd::NetworkService::Connected;
         m_rig.backend->sent.clear();
         m_rig.backend->failWith(tl::auth::TLPAuthorizeTempAccount::TypeId,
-                                QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
+                                tl::Ptr<tl::TL_errorBadRequestTokenExpired>::create());
         m_rig.backend->failWith(tl::auth::TLPAuthorizeTempUser::TypeId,
-                                QSharedPointer<tl::TL_errorBadRequestTokenExpired>::create());
+                                tl::Ptr<tl::TL_errorBadRequestTokenExpired>::create());
         const QStringList parts{QStringLiteral("org"), QString::number(organization), QStringLiteral("calls"),
                                 QStringLiteral("token")};
         QCOMPARE(m_rig.manager->routeLinkUnauthorized(cvd::AppLink(kind, parts)), request != 0);

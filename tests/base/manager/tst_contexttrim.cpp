@@ -26,11 +26,11 @@ private slots:
 
     void overTheBudgetTheAvatarsAreReleased()
     {
-        auto account = QSharedPointer<tl::TL_account>::create();
+        auto account = tl::Ptr<tl::TL_account>::create();
         account->id = 7;
         account->joinedOrganizations.append(organization(5, true));
         for (qint32 id = 1; id <= 4; ++id) {
-            auto user = QSharedPointer<tl::TL_user>::create();
+            auto user = tl::Ptr<tl::TL_user>::create();
             user->id = id;
             user->organizationId = 5;
             account->users.append(user);

@@ -100,7 +100,7 @@ QByteArray download(const cvd::base::FileLocation& location, qint32 size)
     return QTest::qWaitFor([&] { return done; }, WaitMs) && !failed ? loader->data() : QByteArray();
 }
 
-cvd::base::FileLocation locationOf(const QSharedPointer<tl::TLPhotoSize>& size)
+cvd::base::FileLocation locationOf(const tl::Ptr<tl::TLPhotoSize>& size)
 {
     const auto* remote = size ? size->asPhotoSize() : nullptr;
     if (remote == nullptr) {
@@ -419,16 +419,16 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return newest()->id() == 2 && newest()->isOut(); }, WaitMs));
 
             namespace conference = tl::calls::conference;
-            auto creator = QSharedPointer<conference::TL_conferenceParticipantId>::create();
+            auto creator = tl::Ptr<conference::TL_conferenceParticipantId>::create();
             creator->userId = DemoAccount::ColleagueId;
-            auto created = QSharedPointer<tl::TL_messageActionConferenceCallCreated>::create();
+            auto created = tl::Ptr<tl::TL_messageActionConferenceCallCreated>::create();
             created->callId = 77;
             created->createdBy = creator;
-            auto open = QSharedPointer<conference::TL_conferenceCallTypeDemocracy>::create();
+            auto open = tl::Ptr<conference::TL_conferenceCallTypeDemocracy>::create();
             open->videoAllowed = true;
             created->type = open;
             created->isStartedBySystem = false;
-            created->service = QSharedPointer<conference::TL_conferenceCallServiceJanus>::create();
+            created->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
             dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, created);
             QVERIFY(
                 QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) != nullptr; }, WaitMs));
@@ -436,7 +436,7 @@ private slots:
             QVERIFY(host.events.contains(
                 QStringLiteral("showConferenceInvitation %1:%2 1").arg(team.kind).arg(team.id)));
 
-            auto finished = QSharedPointer<tl::TL_messageActionConferenceCallFinished>::create();
+            auto finished = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();
             finished->callId = 77;
             finished->duration = 60;
             dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, finished);
@@ -516,7 +516,7 @@ private slots:
                 return preparedFile(path);
             };
             if (kind == "gif") {
-                const QSharedPointer<tl::gif::TL_foundGif> found = gifs.catalogue()->find("demo1", false);
+                const tl::Ptr<tl::gif::TL_foundGif> found = gifs.catalogue()->find("demo1", false);
                 QVERIFY(found);
                 cvd::base::CVGiphyMedia gif(*found, false, nullptr, clinic->model());
                 QVERIFY(clinic->controller()->sendMessage(peer, QString(), gif.toTLMessageMedia(),
@@ -564,7 +564,7 @@ private slots:
                 QCOMPARE(seenBy(DemoAccount::ColleagueId)->id.value, last);
             }
 
-            const QSharedPointer<tl::TL_message> seen = seenBy(other);
+            const tl::Ptr<tl::TL_message> seen = seenBy(other);
             QVERIFY(!seen->isOutgoing);
             if (kind == "gif") {
                 const auto* gif = seen->media->asMessageMediaGiphy();
@@ -601,7 +601,7 @@ private slots:
                 QCOMPARE(size, qint32(bytes.size()));
                 QCOMPARE(download({DemoAccount::ClinicId, id, accessHash, 0}, size), bytes);
             } else {
-                QList<QSharedPointer<tl::TLPhoto>> photos;
+                QList<tl::Ptr<tl::TLPhoto>> photos;
                 if (const auto* gallery = seen->media->asMessageMediaPhotoGallery()) {
                     photos = gallery->photos;
                 } else {
@@ -824,7 +824,7 @@ private slots:
                 return inTeam ? dialogs->newestIn(DemoAccount::TeamChatId, account)
                               : dialogs->newestFor(account, DemoAccount::AccountId);
             };
-            const auto textOf = [](const QSharedPointer<tl::TLMessage>& message) {
+            const auto textOf = [](const tl::Ptr<tl::TLMessage>& message) {
                 const auto plain = message.dynamicCast<tl::TL_message>();
                 return plain ? plain->message->asRichText()->text.toQString() : QString();
             };
@@ -951,16 +951,16 @@ private slots:
             agenda.close();
             const auto documentOf = [&](qint64 fileId, qint32 parts) {
                 const QByteArray md5 = QCryptographicHash::hash(bytes, QCryptographicHash::Md5);
-                auto media = QSharedPointer<tl::TL_inputMediaUploadedDocument>::create();
-                media->file = QSharedPointer<tl::TL_inputFile>::create(
-                    fileId, parts, QStringLiteral("agenda.txt"), tl::core::TLstring::fromBytes(md5));
+                auto media = tl::Ptr<tl::TL_inputMediaUploadedDocument>::create();
+                media->file = tl::Ptr<tl::TL_inputFile>::create(fileId, parts, QStringLiteral("agenda.txt"),
+                                                                tl::core::TLstring::fromBytes(md5));
                 media->mimeType = QStringLiteral("text/plain");
-                media->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+                media->doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
                 return media;
             };
 
             if (kind == "unknown gif") {
-                auto size = QSharedPointer<tl::gif::TL_foundGifSize>::create();
+                auto size = tl::Ptr<tl::gif::TL_foundGifSize>::create();
                 size->type = QStringLiteral("m");
                 size->url = QStringLiteral("https://127.0.0.1:1/gifs/none.gif");
                 size->gifUrl = size->url;
@@ -987,9 +987,9 @@ private slots:
             } else {
                 auto file = QSharedPointer<cvd::net::FileReader>::create(cvd::net::FileReader::Photo,
                                                                          dir.filePath("scan.jpg"), bytes);
-                auto photo = QSharedPointer<tl::TL_photo>::create();
+                auto photo = tl::Ptr<tl::TL_photo>::create();
                 photo->id = file->localId();
-                photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+                photo->geo = tl::Ptr<tl::TL_geoPointEmpty>::create();
                 file->setPhoto(photo);
                 clinic->sendUpload(colleague, file);
             }

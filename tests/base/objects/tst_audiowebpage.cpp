@@ -28,32 +28,32 @@ tl::TL_audio voice(qint32 duration)
     return audio;
 }
 
-QSharedPointer<tl::opengraph::TLWebPage> page(int state, qint64 id = 42)
+tl::Ptr<tl::opengraph::TLWebPage> page(int state, qint64 id = 42)
 {
     switch (state) {
     case CVWebpageMedia::Loaded: {
-        auto loaded = QSharedPointer<tl::opengraph::TL_webPage>::create();
+        auto loaded = tl::Ptr<tl::opengraph::TL_webPage>::create();
         loaded->id = id;
         loaded->title = "Title";
         loaded->url = "https://example.org/a";
         loaded->description = "About";
-        loaded->image = QSharedPointer<tl::TL_photoEmpty>::create();
+        loaded->image = tl::Ptr<tl::TL_photoEmpty>::create();
         return loaded;
     }
     case CVWebpageMedia::Pending: {
-        auto pending = QSharedPointer<tl::opengraph::TL_webPagePending>::create();
+        auto pending = tl::Ptr<tl::opengraph::TL_webPagePending>::create();
         pending->id = id;
         pending->url = "https://example.org/p";
         return pending;
     }
     case CVWebpageMedia::Unavailable: {
-        auto unavailable = QSharedPointer<tl::opengraph::TL_webPageUnavailable>::create();
+        auto unavailable = tl::Ptr<tl::opengraph::TL_webPageUnavailable>::create();
         unavailable->id = id;
         unavailable->url = "https://example.org/u";
         return unavailable;
     }
     default: {
-        auto empty = QSharedPointer<tl::opengraph::TL_webPageEmpty>::create();
+        auto empty = tl::Ptr<tl::opengraph::TL_webPageEmpty>::create();
         empty->id = id;
         return empty;
     }
@@ -231,7 +231,7 @@ void TestAudioWebpage::pendingThenLoaded()
     TestContext context;
     CVWebpageMedia preview(*page(CVWebpageMedia::Pending), context.model());
     auto loaded = page(CVWebpageMedia::Loaded).staticCast<tl::opengraph::TL_webPage>();
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = 77;
     loaded->image = photo;
     preview.updateFromTL(*loaded);

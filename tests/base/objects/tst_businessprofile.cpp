@@ -59,22 +59,22 @@ public:
 
 CVUser* addUser(ContextModel* model)
 {
-    auto object = QSharedPointer<tl::TL_user>::create();
+    auto object = tl::Ptr<tl::TL_user>::create();
     object->id = 1;
     return model->addUser(object, true);
 }
 
-QSharedPointer<tl::business::TL_businessProfile> profileObject(const QStringList& tags)
+tl::Ptr<tl::business::TL_businessProfile> profileObject(const QStringList& tags)
 {
-    auto info = QSharedPointer<tl::business::TL_businessInfo>::create();
+    auto info = tl::Ptr<tl::business::TL_businessInfo>::create();
     info->name = "Clinic";
     for (const QString& tag : tags) {
         info->tags.append(tl::core::TLstring(tag));
     }
-    auto profile = QSharedPointer<tl::business::TL_businessProfile>::create();
+    auto profile = tl::Ptr<tl::business::TL_businessProfile>::create();
     profile->info = info;
-    profile->photo = QSharedPointer<tl::TL_photoEmpty>::create();
-    profile->availability = QSharedPointer<tl::business::TL_businessAvailabilityBusy>::create();
+    profile->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    profile->availability = tl::Ptr<tl::business::TL_businessAvailabilityBusy>::create();
     return profile;
 }
 
@@ -278,10 +278,10 @@ void TestBusinessProfile::availabilities()
                                    locale.toString(QTime(19, 0), QLocale::ShortFormat)));
     QVERIFY(CVBusinessAvailability().toTL()->asBusinessAvailabilityScheduled());
     QCOMPARE(CVBusinessAvailability().color(), QColor(46, 125, 106));
-    auto current = QSharedPointer<tl::business::TL_businessCurrentAvailabilityOpen>::create();
-    auto interval = QSharedPointer<tl::TL_timeInterval>::create();
-    interval->from = QSharedPointer<tl::TL_time>::create();
-    interval->to = QSharedPointer<tl::TL_time>::create();
+    auto current = tl::Ptr<tl::business::TL_businessCurrentAvailabilityOpen>::create();
+    auto interval = tl::Ptr<tl::TL_timeInterval>::create();
+    interval->from = tl::Ptr<tl::TL_time>::create();
+    interval->to = tl::Ptr<tl::TL_time>::create();
     current->interval = interval;
     const auto fromCurrent = CVBusinessAvailability::fromCurrentAvailability(current);
     QCOMPARE(fromCurrent.kind(), int(CVBusinessAvailability::Available));
@@ -291,7 +291,7 @@ void TestBusinessProfile::availabilities()
 void TestBusinessProfile::collections()
 {
     ContextFixture f;
-    auto photoObject = QSharedPointer<tl::TL_photo>::create();
+    auto photoObject = tl::Ptr<tl::TL_photo>::create();
     photoObject->id = 5;
     CVPhotoMedia* photo = f.model()->addPhoto(photoObject);
     CollectionJournal journal;
@@ -321,7 +321,7 @@ void TestBusinessProfile::extendedProfileOfOwner()
     CountingSubscriber subscriber;
     subscriber.setOwner(user);
     tl::users::availability::TL_availabilityStatus status;
-    status.type = QSharedPointer<tl::users::availability::TL_availabilityStatusTypeUnavailable>::create();
+    status.type = tl::Ptr<tl::users::availability::TL_availabilityStatusTypeUnavailable>::create();
     user->setExtendedProfileJson(doctorJson(R"({"user":{"firstName":"Ann"}})"));
     QVERIFY(user->hasExtendedProfile());
     user->setAvailabilityStatus(status);
@@ -339,11 +339,11 @@ void TestBusinessProfile::businessCards()
     CVUser* user = addUser(f.model());
     tl::business::TL_businessCard object;
     object.name = "Dr. Pane";
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = 70;
     object.photo = photo;
     object.categoryId = 9000000001LL;
-    object.availability = QSharedPointer<tl::business::TL_businessCurrentAvailabilityBusy>::create();
+    object.availability = tl::Ptr<tl::business::TL_businessCurrentAvailabilityBusy>::create();
     object.address = "Main St. 1";
     object.userId = 1;
     const QSharedPointer<CVBusinessCard> card = CVBusinessCard::fromTL(object, f.model());

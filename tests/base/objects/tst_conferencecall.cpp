@@ -19,17 +19,17 @@ using P = ConferenceCallParticipant;
 
 namespace {
 
-QSharedPointer<conf::TLConferenceCallParticipant> anonymousParticipant(qint64 id, bool self)
+tl::Ptr<conf::TLConferenceCallParticipant> anonymousParticipant(qint64 id, bool self)
 {
-    auto state = QSharedPointer<conf::TL_callParticipantState>::create();
+    auto state = tl::Ptr<conf::TL_callParticipantState>::create();
     state->isConnected = true;
-    auto participant = QSharedPointer<conf::TL_conferenceCallParticipantAnonymous>::create();
+    auto participant = tl::Ptr<conf::TL_conferenceCallParticipantAnonymous>::create();
     if (self) {
-        auto pid = QSharedPointer<tl::TL_anonymousParticipantIdSelf>::create();
+        auto pid = tl::Ptr<tl::TL_anonymousParticipantIdSelf>::create();
         pid->anonUserId = id;
         participant->participantId = pid;
     } else {
-        auto pid = QSharedPointer<tl::TL_anonymousParticipantId>::create();
+        auto pid = tl::Ptr<tl::TL_anonymousParticipantId>::create();
         pid->anonUserId = id;
         participant->participantId = pid;
     }
@@ -123,12 +123,12 @@ void TestConferenceCall::participantIds()
 void TestConferenceCall::callTypes()
 {
     const auto broadcast =
-        ConferenceCallType::fromTL(QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create());
+        ConferenceCallType::fromTL(tl::Ptr<conf::TL_conferenceCallTypeBroadcast>::create());
     QCOMPARE(broadcast.kind, 2);
     QVERIFY(broadcast.videoAllowed);
     QVERIFY(!broadcast.defaultAllowedToSpeak);
     QVERIFY(broadcast.toInputParameters()->asInputConferenceCallParametersBroadcast());
-    auto democracy = QSharedPointer<conf::TL_conferenceCallTypeDemocracy>::create();
+    auto democracy = tl::Ptr<conf::TL_conferenceCallTypeDemocracy>::create();
     democracy->videoAllowed = true;
     const auto type = ConferenceCallType::fromTL(democracy);
     QVERIFY(type.defaultAllowedToSpeak);
@@ -240,7 +240,7 @@ void TestConferenceCall::creators()
                 .isCreatedBySelf());
     QVERIFY(!ConferenceCall(f.model(), {}, 1, PeerId(PeerId::Chat, 2), CallParticipantId(1, 77), 0)
                  .isCreatedBySelf());
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = 4;
     f.model()->addUser(self, true);
     ConferenceCall call(f.model(), {}, 1, PeerId(PeerId::Chat, 2), CallParticipantId::forUser(4), 0);

@@ -21,38 +21,38 @@ using cvd::base::anonymous::CVAnonymousChat;
 
 namespace {
 
-QSharedPointer<tl::TL_chatPrivate> privateChat(qint32 id, qint32 version)
+tl::Ptr<tl::TL_chatPrivate> privateChat(qint32 id, qint32 version)
 {
-    auto chat = QSharedPointer<tl::TL_chatPrivate>::create();
+    auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
     chat->id = id;
     chat->title = " team ";
     chat->version = version;
     chat->participantsCount = 5;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     return chat;
 }
 
-QSharedPointer<tl::TLChatParticipant> participant(qint32 userId, int role)
+tl::Ptr<tl::TLChatParticipant> participant(qint32 userId, int role)
 {
     if (role == CVConversationPeer::Admin) {
-        auto p = QSharedPointer<tl::TL_chatParticipantAdmin>::create();
+        auto p = tl::Ptr<tl::TL_chatParticipantAdmin>::create();
         p->userId = userId;
         return p;
     }
     if (role == CVConversationPeer::Creator) {
-        auto p = QSharedPointer<tl::TL_chatParticipantCreator>::create();
+        auto p = tl::Ptr<tl::TL_chatParticipantCreator>::create();
         p->userId = userId;
         return p;
     }
-    auto p = QSharedPointer<tl::TL_chatParticipant>::create();
+    auto p = tl::Ptr<tl::TL_chatParticipant>::create();
     p->userId = userId;
     return p;
 }
 
 CVUser* addUser(ContextModel* model, qint32 id, qint32 statusTime = 0)
 {
-    auto user = QSharedPointer<tl::TL_user>::create();
+    auto user = tl::Ptr<tl::TL_user>::create();
     user->id = id;
     user->firstName = QStringLiteral("U%1").arg(id);
     CVUser* u = model->addUser(user, true);
@@ -60,42 +60,41 @@ CVUser* addUser(ContextModel* model, qint32 id, qint32 statusTime = 0)
     return u;
 }
 
-QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate> anonymousGroup(qint64 id, qint32 version,
-                                                                           bool suspended)
+tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate> anonymousGroup(qint64 id, qint32 version, bool suspended)
 {
-    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
+    auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
     chat->id = id;
     chat->title = "anon";
     chat->version = version;
-    chat->role = QSharedPointer<tl::TL_roleAdmin>::create();
+    chat->role = tl::Ptr<tl::TL_roleAdmin>::create();
     if (suspended) {
-        chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateSuspended>::create();
+        chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateSuspended>::create();
     } else {
-        chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
+        chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
     }
     chat->token = "tok";
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     chat->metaData.insert("visitId", "v1");
     return chat;
 }
 
-QSharedPointer<tl::anonymous::TLAnonymousConversationParticipant> anonymousParticipant(qint64 id, bool self,
-                                                                                       bool admin)
+tl::Ptr<tl::anonymous::TLAnonymousConversationParticipant> anonymousParticipant(qint64 id, bool self,
+                                                                                bool admin)
 {
-    auto p = QSharedPointer<tl::anonymous::TL_anonymousConversationParticipant>::create();
+    auto p = tl::Ptr<tl::anonymous::TL_anonymousConversationParticipant>::create();
     if (self) {
-        auto pid = QSharedPointer<tl::TL_anonymousParticipantIdSelf>::create();
+        auto pid = tl::Ptr<tl::TL_anonymousParticipantIdSelf>::create();
         pid->anonUserId = id;
         p->participantId = pid;
     } else {
-        auto pid = QSharedPointer<tl::TL_anonymousParticipantId>::create();
+        auto pid = tl::Ptr<tl::TL_anonymousParticipantId>::create();
         pid->anonUserId = id;
         p->participantId = pid;
     }
     if (admin) {
-        p->role = QSharedPointer<tl::TL_roleAdmin>::create();
+        p->role = tl::Ptr<tl::TL_roleAdmin>::create();
     } else {
-        p->role = QSharedPointer<tl::TL_roleRegular>::create();
+        p->role = tl::Ptr<tl::TL_roleRegular>::create();
     }
     return p;
 }
@@ -162,7 +161,7 @@ void TestConversations::emptyChat()
 {
     ContextFixture f;
     CVChat* chat = f.model()->addChat(privateChat(3, 1));
-    auto empty = QSharedPointer<tl::TL_chatEmpty>::create();
+    auto empty = tl::Ptr<tl::TL_chatEmpty>::create();
     empty->id = 3;
     QVERIFY(chat->update(empty, true));
     QCOMPARE(chat->title(), QStringLiteral("Chat deleted"));
@@ -294,12 +293,12 @@ void TestConversations::temporaryContextMembership()
 void TestConversations::channel()
 {
     ContextFixture f;
-    auto object = QSharedPointer<tl::TL_channel>::create();
+    auto object = tl::Ptr<tl::TL_channel>::create();
     object->id = 8;
     object->title = "news";
     object->accessHash = 99;
     object->version = 2;
-    object->role = QSharedPointer<tl::TL_roleRegular>::create();
+    object->role = tl::Ptr<tl::TL_roleRegular>::create();
     object->signatures = true;
     CVChannel* channel = f.model()->addChannel(object);
     QVERIFY(channel->isReadOnly());
@@ -312,7 +311,7 @@ void TestConversations::channel()
     channel->setRole(CVConversationPeer::Admin);
     QVERIFY(!channel->isReadOnly());
     QCOMPARE(dialogsListIndex(channel), 1);
-    auto empty = QSharedPointer<tl::TL_channelEmpty>::create();
+    auto empty = tl::Ptr<tl::TL_channelEmpty>::create();
     QVERIFY(channel->update(empty, true));
     QCOMPARE(channel->title(), QStringLiteral("Channel deleted"));
 }
@@ -337,17 +336,17 @@ void TestConversations::anonymousChat()
     QVERIFY(!chat->update(same, true));
     QCOMPARE(chat->title(), QStringLiteral("anon"));
 
-    auto empty = QSharedPointer<tl::anonymous::TL_anonymousChatEmpty>::create();
+    auto empty = tl::Ptr<tl::anonymous::TL_anonymousChatEmpty>::create();
     QVERIFY(chat->update(empty, true));
     QCOMPARE(chat->title(), QStringLiteral("Chat deleted"));
     QCOMPARE(chat->version(), 2);
     QVERIFY(chat->metadataValue("visitId").isEmpty());
 
-    auto inPrivate = QSharedPointer<tl::anonymous::TL_anonymousChatInPrivate>::create();
+    auto inPrivate = tl::Ptr<tl::anonymous::TL_anonymousChatInPrivate>::create();
     inPrivate->id = 5;
     inPrivate->version = 1;
-    inPrivate->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
-    inPrivate->role = QSharedPointer<tl::TL_roleRegular>::create();
+    inPrivate->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
+    inPrivate->role = tl::Ptr<tl::TL_roleRegular>::create();
     CVAnonymousChat* direct = f.model()->addAnonymousChat(inPrivate);
     QVERIFY(direct->canCall());
     QVERIFY(!direct->canStartConference());
@@ -359,10 +358,10 @@ void TestConversations::anonymousParticipants()
 {
     ContextFixture f;
     CVAnonymousChat* chat = f.model()->addAnonymousChat(anonymousGroup(4, 1, false));
-    auto a = QSharedPointer<tl::anonymous::TL_anonymousUserSelf>::create();
+    auto a = tl::Ptr<tl::anonymous::TL_anonymousUserSelf>::create();
     a->id = 10;
     a->name = "me";
-    auto b = QSharedPointer<tl::anonymous::TL_anonymousUser>::create();
+    auto b = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
     b->id = 11;
     b->name = "bob";
     f.model()->addAnonymousUsers({a, b});
@@ -380,7 +379,7 @@ void TestConversations::anonymousParticipants()
     QCOMPARE(chat->role(), 2);
     QCOMPARE(flagsOf(f.member.takeUpdates(), chat), PeerChange::Members | PeerChange::OwnRole);
 
-    auto selfId = QSharedPointer<tl::TL_anonymousParticipantIdSelf>::create();
+    auto selfId = tl::Ptr<tl::TL_anonymousParticipantIdSelf>::create();
     selfId->anonUserId = 10;
     chat->removeParticipants({selfId});
     QCOMPARE(chat->role(), 0);
@@ -390,13 +389,13 @@ void TestConversations::anonymousParticipants()
 void TestConversations::anonymousUsers()
 {
     ContextFixture f;
-    auto empty = QSharedPointer<tl::anonymous::TL_anonymousUserEmpty>::create();
+    auto empty = tl::Ptr<tl::anonymous::TL_anonymousUserEmpty>::create();
     empty->id = 3;
     f.model()->addAnonymousUsers({empty});
     auto* user = f.model()->anonymousUser(3);
     QCOMPARE(user->avatarText(), QStringLiteral("?"));
     QCOMPARE(user->participantId(), CallParticipantId(CallParticipantId::Anonymous, 3));
-    auto self = QSharedPointer<tl::anonymous::TL_anonymousUserSelf>::create();
+    auto self = tl::Ptr<tl::anonymous::TL_anonymousUserSelf>::create();
     self->id = 3;
     self->name = "zed";
     f.model()->addAnonymousUsers({self});
@@ -405,7 +404,7 @@ void TestConversations::anonymousUsers()
     QCOMPARE(user->participantId().kind, int(CallParticipantId::AnonymousSelf));
     f.model()->addAnonymousUsers({empty});
     QVERIFY(user->isSelf());
-    auto sender = QSharedPointer<tl::TL_senderIdAnonymousUser>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdAnonymousUser>::create();
     sender->anonUserId = 3;
     QCOMPARE(f.model()->sender(sender, false), static_cast<CVSender*>(user));
 }
@@ -414,7 +413,7 @@ void TestConversations::externalUsers()
 {
     ContextFixture f;
     const auto make = [](const QString& address, const QString& name) {
-        auto user = QSharedPointer<tl::TL_externalUserEmail>::create();
+        auto user = tl::Ptr<tl::TL_externalUserEmail>::create();
         user->id = address;
         user->name = name;
         return user;

@@ -33,19 +33,19 @@ public:
     QList<CVFileMedia*> failed;
 };
 
-QSharedPointer<tl::TLDocumentAttribute> fileName(const QString& name)
+tl::Ptr<tl::TLDocumentAttribute> fileName(const QString& name)
 {
-    auto attribute = QSharedPointer<tl::TL_documentAttributeFilename>::create();
+    auto attribute = tl::Ptr<tl::TL_documentAttributeFilename>::create();
     attribute->fileName = name;
     return attribute;
 }
 
 // The 90x50 thumbnail "s" stored in file 9001.
-QSharedPointer<tl::TL_photoSize> smallThumb()
+tl::Ptr<tl::TL_photoSize> smallThumb()
 {
-    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    auto location = tl::Ptr<tl::TL_fileLocation>::create();
     location->fileId = 9001;
-    auto thumb = QSharedPointer<tl::TL_photoSize>::create();
+    auto thumb = tl::Ptr<tl::TL_photoSize>::create();
     thumb->type = "s";
     thumb->location = location;
     thumb->width = 90;
@@ -62,13 +62,13 @@ tl::TL_document document(const QString& mime, const QString& name = QString())
     object.mimeType = mime;
     object.size = 2048;
     object.dcId = 2;
-    auto thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+    auto thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
     thumb->type = "s";
     object.thumb = thumb;
     if (!name.isEmpty()) {
         object.attributes.append(fileName(name));
     }
-    object.doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+    object.doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
     return object;
 }
 
@@ -152,12 +152,12 @@ void TestFileMedia::fromSchema()
 {
     CachedContext context;
     tl::TL_document object = document("video/mp4", "clip.mp4");
-    auto video = QSharedPointer<tl::TL_documentAttributeVideo>::create();
+    auto video = tl::Ptr<tl::TL_documentAttributeVideo>::create();
     video->duration = 20;
     video->w = 1280;
     video->h = 720;
     object.attributes.append(video);
-    object.attributes.append(QSharedPointer<tl::TL_documentAttributeAnimated>::create());
+    object.attributes.append(tl::Ptr<tl::TL_documentAttributeAnimated>::create());
     object.thumb = smallThumb();
     const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
     auto* v = static_cast<CVDocumentMediaVideo*>(media.get());
@@ -181,10 +181,10 @@ void TestFileMedia::laterUpdateKeepsAttributes()
 {
     CachedContext context;
     tl::TL_document first = document("audio/ogg", "talk.ogg");
-    auto audio = QSharedPointer<tl::TL_documentAttributeAudio>::create();
+    auto audio = tl::Ptr<tl::TL_documentAttributeAudio>::create();
     audio->duration = 61;
     first.attributes.append(audio);
-    auto preview = QSharedPointer<tl::TL_documentAttributeTextPreview>::create();
+    auto preview = tl::Ptr<tl::TL_documentAttributeTextPreview>::create();
     preview->text = "hello";
     first.attributes.append(preview);
     const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(first, context.model()));
@@ -203,28 +203,26 @@ void TestFileMedia::laterUpdateKeepsAttributes()
 
 void TestFileMedia::documentTypes_data()
 {
-    QTest::addColumn<QSharedPointer<tl::TLDocumentType>>("type");
+    QTest::addColumn<tl::Ptr<tl::TLDocumentType>>("type");
     QTest::addColumn<qint32>("expected");
-    QTest::newRow("minutes") << QSharedPointer<tl::TLDocumentType>(
-                                    QSharedPointer<tl::TL_documentTypeMeetingMinutes>::create())
+    QTest::newRow("minutes") << tl::Ptr<tl::TLDocumentType>(
+                                    tl::Ptr<tl::TL_documentTypeMeetingMinutes>::create())
                              << qint32(0);
-    QTest::newRow("presentation") << QSharedPointer<tl::TLDocumentType>(
-                                         QSharedPointer<tl::TL_documentTypeMeetingPresentation>::create())
+    QTest::newRow("presentation") << tl::Ptr<tl::TLDocumentType>(
+                                         tl::Ptr<tl::TL_documentTypeMeetingPresentation>::create())
                                   << qint32(1);
-    QTest::newRow("report") << QSharedPointer<tl::TLDocumentType>(
-                                   QSharedPointer<tl::TL_documentTypeMeetingReport>::create())
+    QTest::newRow("report") << tl::Ptr<tl::TLDocumentType>(
+                                   tl::Ptr<tl::TL_documentTypeMeetingReport>::create())
                             << qint32(2);
-    QTest::newRow("KPI") << QSharedPointer<tl::TLDocumentType>(
-                                QSharedPointer<tl::TL_documentTypeMeetingKPI>::create())
+    QTest::newRow("KPI") << tl::Ptr<tl::TLDocumentType>(tl::Ptr<tl::TL_documentTypeMeetingKPI>::create())
                          << qint32(3);
-    QTest::newRow("file") << QSharedPointer<tl::TLDocumentType>(
-                                 QSharedPointer<tl::TL_documentTypeFile>::create())
+    QTest::newRow("file") << tl::Ptr<tl::TLDocumentType>(tl::Ptr<tl::TL_documentTypeFile>::create())
                           << qint32(4);
 }
 
 void TestFileMedia::documentTypes()
 {
-    QFETCH(QSharedPointer<tl::TLDocumentType>, type);
+    QFETCH(tl::Ptr<tl::TLDocumentType>, type);
     QFETCH(qint32, expected);
     CachedContext context;
     tl::TL_document object = document("application/pdf", "minutes.pdf");
@@ -241,7 +239,7 @@ void TestFileMedia::asSchema()
 {
     CachedContext context;
     tl::TL_document object = document("application/zip");
-    object.attributes.append(QSharedPointer<tl::TL_documentAttributeAnimated>::create());
+    object.attributes.append(tl::Ptr<tl::TL_documentAttributeAnimated>::create());
     const std::unique_ptr<CVDocumentMedia> media(CVDocumentMedia::create(object, context.model()));
 
     const auto input = media->toTLInputMedia();

@@ -58,13 +58,13 @@ public:
     QList<qint64> updated;
 };
 
-QSharedPointer<tl::TLGiphyResourceSize> rendition(const QString& type, const QString& host = "media.example")
+tl::Ptr<tl::TLGiphyResourceSize> rendition(const QString& type, const QString& host = "media.example")
 {
-    auto size = QSharedPointer<tl::TL_giphyResourceSize>::create();
+    auto size = tl::Ptr<tl::TL_giphyResourceSize>::create();
     size->type = type;
     size->url = QStringLiteral("https://%1/%2.mp4").arg(host, type);
     size->gifUrl = QStringLiteral("https://%1/%2.gif").arg(host, type);
-    auto file = QSharedPointer<tl::TL_fileLocation>::create();
+    auto file = tl::Ptr<tl::TL_fileLocation>::create();
     file->fileId = 7000 + type.at(0).unicode();
     file->accessHash = 55;
     size->file = file;
@@ -90,7 +90,7 @@ tl::gif::TL_foundGif foundGif()
     tl::gif::TL_foundGif gif;
     gif.id = "found-1";
     for (const char* type : {"s", "m", "x"}) {
-        auto size = QSharedPointer<tl::gif::TL_foundGifSize>::create();
+        auto size = tl::Ptr<tl::gif::TL_foundGifSize>::create();
         size->type = type;
         size->url = QStringLiteral("https://media.example/%1.mp4").arg(QLatin1String(type));
         size->gifUrl = QStringLiteral("https://media.example/%1.gif").arg(QLatin1String(type));

@@ -42,11 +42,11 @@ void TestInvitations::dialogFilters()
 void TestInvitations::tokenInfo()
 {
     tl::conversation::TL_conferenceCallInvitationTokenInfo info;
-    auto peer = QSharedPointer<conf::TL_conferencePeerAnonymousChat>::create();
+    auto peer = tl::Ptr<conf::TL_conferencePeerAnonymousChat>::create();
     peer->anonChatId = 0x100000002LL;
     info.peer = peer;
     info.chatTitle = "room";
-    info.callInfo = QSharedPointer<conf::TL_conferenceCallInfoEmpty>::create();
+    info.callInfo = tl::Ptr<conf::TL_conferenceCallInfoEmpty>::create();
     const InvitationInfo idle = InvitationInfo::fromTokenInfo("tok", info);
     QCOMPARE(idle.kind(), quint8(InvitationInfo::ConferenceCall));
     QVERIFY(idle.isAnonymousChat());
@@ -55,9 +55,9 @@ void TestInvitations::tokenInfo()
     QCOMPARE(idle.callType().kind, 0);
     QVERIFY(idle.callType().defaultAllowedToSpeak);
 
-    auto call = QSharedPointer<conf::TL_conferenceCallInfo>::create();
+    auto call = tl::Ptr<conf::TL_conferenceCallInfo>::create();
     call->callId = 44;
-    call->type = QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create();
+    call->type = tl::Ptr<conf::TL_conferenceCallTypeBroadcast>::create();
     info.callInfo = call;
     const InvitationInfo running = InvitationInfo::fromTokenInfo("tok", info);
     QCOMPARE(running.callId(), qint64(44));
@@ -74,7 +74,7 @@ void TestInvitations::meetingInfo()
     info.title = "weekly";
     info.isJoined = true;
     info.chatId = 3;
-    auto start = QSharedPointer<tl::TL_realDateTime>::create();
+    auto start = tl::Ptr<tl::TL_realDateTime>::create();
     start->timestamp = 86400;
     info.startAt = start;
     const InvitationInfo meeting = InvitationInfo::fromMeetingInfo("m", info);

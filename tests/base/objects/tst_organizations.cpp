@@ -11,18 +11,18 @@ namespace cat = tl::categories;
 
 namespace {
 
-QSharedPointer<cat::TLOrganizationCategory> category(qint64 id, qint32 priority, const QString& name)
+tl::Ptr<cat::TLOrganizationCategory> category(qint64 id, qint32 priority, const QString& name)
 {
-    auto object = QSharedPointer<cat::TL_organizationCategory>::create();
+    auto object = tl::Ptr<cat::TL_organizationCategory>::create();
     object->id = id;
     object->priority = priority;
     object->name = name;
     return object;
 }
 
-QSharedPointer<cat::TLOrganizationSubcategory> subcategory(qint64 id, qint32 priority, const QString& name)
+tl::Ptr<cat::TLOrganizationSubcategory> subcategory(qint64 id, qint32 priority, const QString& name)
 {
-    auto object = QSharedPointer<cat::TL_organizationSubcategory>::create();
+    auto object = tl::Ptr<cat::TL_organizationSubcategory>::create();
     object->id = id;
     object->priority = priority;
     object->name = name;
@@ -38,22 +38,21 @@ class TestOrganizations : public QObject
 private slots:
     void categoriesFromSchema_data()
     {
-        QTest::addColumn<QSharedPointer<cat::TLOrganizationSubcategory>>("sub");
+        QTest::addColumn<tl::Ptr<cat::TLOrganizationSubcategory>>("sub");
         QTest::addColumn<qint64>("id");
         QTest::addColumn<qint32>("priority");
         QTest::addColumn<QString>("name");
         QTest::newRow("subcategory") << subcategory(-9000000000LL, 4, "clinics") << qint64(-9000000000LL) << 4
                                      << "clinics";
-        QTest::newRow("empty subcategory")
-            << QSharedPointer<cat::TLOrganizationSubcategory>(
-                   QSharedPointer<cat::TL_organizationSubcategoryEmpty>::create())
-            << qint64(0) << 0 << "";
-        QTest::newRow("missing") << QSharedPointer<cat::TLOrganizationSubcategory>() << qint64(0) << 0 << "";
+        QTest::newRow("empty subcategory") << tl::Ptr<cat::TLOrganizationSubcategory>(
+                                                  tl::Ptr<cat::TL_organizationSubcategoryEmpty>::create())
+                                           << qint64(0) << 0 << "";
+        QTest::newRow("missing") << tl::Ptr<cat::TLOrganizationSubcategory>() << qint64(0) << 0 << "";
     }
 
     void categoriesFromSchema()
     {
-        QFETCH(QSharedPointer<cat::TLOrganizationSubcategory>, sub);
+        QFETCH(tl::Ptr<cat::TLOrganizationSubcategory>, sub);
         QFETCH(qint64, id);
         QFETCH(qint32, priority);
         QFETCH(QString, name);
@@ -74,7 +73,7 @@ private slots:
         CVOrganization organization(nullptr, 3, "Org", "", "", "", false, category(12, 2, "health"),
                                     subcategory(5, 1, "clinics"), {}, 3);
         organization.setCategory(category(13, 7, "law"));
-        organization.setSubcategory(QSharedPointer<cat::TL_organizationSubcategoryEmpty>::create());
+        organization.setSubcategory(tl::Ptr<cat::TL_organizationSubcategoryEmpty>::create());
         QCOMPARE(organization.category().id(), 13);
         QCOMPARE(organization.category().name(), QStringLiteral("law"));
         QCOMPARE(organization.subcategory().id(), 0);

@@ -7,23 +7,23 @@
 #include <functional>
 
 using namespace cvd::base;
-using SenderMaker = std::function<QSharedPointer<tl::TLSenderId>()>;
+using SenderMaker = std::function<tl::Ptr<tl::TLSenderId>()>;
 Q_DECLARE_METATYPE(SenderMaker)
 
 namespace {
 
-QSharedPointer<tl::TLCompositeUserId> quenmark(qint32 id)
+tl::Ptr<tl::TLCompositeUserId> quenmark(qint32 id)
 {
-    auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto user = tl::Ptr<tl::TL_quenmarkUserId>::create();
     user->id = id;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    auto composite = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
     composite->id = user;
     return composite;
 }
 
-QSharedPointer<tl::TLCompositeUserId> email(const QString& address)
+tl::Ptr<tl::TLCompositeUserId> email(const QString& address)
 {
-    auto composite = QSharedPointer<tl::TL_compositeUserIdEmail>::create();
+    auto composite = tl::Ptr<tl::TL_compositeUserIdEmail>::create();
     composite->id = address;
     return composite;
 }
@@ -77,44 +77,44 @@ void TestPeerKeys::senderIds_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<qint64>("id");
     QTest::newRow("user") << SenderMaker([] {
-        auto s = QSharedPointer<tl::TL_senderIdUser>::create();
+        auto s = tl::Ptr<tl::TL_senderIdUser>::create();
         s->userId = quenmark(-7);
         return s;
     }) << int(PeerId::User)
                           << qint64(-7);
     QTest::newRow("channel") << SenderMaker([] {
-        auto s = QSharedPointer<tl::TL_senderIdChannel>::create();
+        auto s = tl::Ptr<tl::TL_senderIdChannel>::create();
         s->channelId = 12;
         return s;
     }) << int(PeerId::Channel)
                              << qint64(12);
     QTest::newRow("signed post names its author") << SenderMaker([] {
-        auto s = QSharedPointer<tl::TL_senderIdChannelSigned>::create();
+        auto s = tl::Ptr<tl::TL_senderIdChannelSigned>::create();
         s->channelId = 12;
         s->userId = quenmark(33);
         return s;
     }) << int(PeerId::User) << qint64(33);
     QTest::newRow("e-mail user") << SenderMaker([] {
-        auto s = QSharedPointer<tl::TL_senderIdUser>::create();
+        auto s = tl::Ptr<tl::TL_senderIdUser>::create();
         s->userId = email("dave@example.org");
         return s;
     }) << int(PeerId::ExternalUser)
                                  << PeerId::forEmail("dave@example.org").id;
     QTest::newRow("anonymous user is no peer") << SenderMaker([] {
-        auto s = QSharedPointer<tl::TL_senderIdAnonymousUser>::create();
+        auto s = tl::Ptr<tl::TL_senderIdAnonymousUser>::create();
         s->anonUserId = 4;
         return s;
     }) << int(PeerId::None) << qint64(0);
     QTest::newRow("temporary user id") << SenderMaker([] {
-        auto temp = QSharedPointer<tl::TL_quenmarkUserIdTemp>::create();
+        auto temp = tl::Ptr<tl::TL_quenmarkUserIdTemp>::create();
         temp->id = 0x100000001LL;
-        auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+        auto composite = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
         composite->id = temp;
-        auto s = QSharedPointer<tl::TL_senderIdUser>::create();
+        auto s = tl::Ptr<tl::TL_senderIdUser>::create();
         s->userId = composite;
         return s;
     }) << int(PeerId::None) << qint64(0);
-    QTest::newRow("null") << SenderMaker([] { return QSharedPointer<tl::TLSenderId>(); }) << int(PeerId::None)
+    QTest::newRow("null") << SenderMaker([] { return tl::Ptr<tl::TLSenderId>(); }) << int(PeerId::None)
                           << qint64(0);
 }
 

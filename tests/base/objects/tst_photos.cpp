@@ -363,36 +363,36 @@ void TestPhotos::placeholderColors()
 
 void TestPhotos::organizationLogos()
 {
-    const auto size = [](const char* type, int width, bool cached) -> QSharedPointer<tl::TLPhotoSize> {
-        auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    const auto size = [](const char* type, int width, bool cached) -> tl::Ptr<tl::TLPhotoSize> {
+        auto location = tl::Ptr<tl::TL_fileLocation>::create();
         location->fileId = width;
         if (cached) {
-            auto s = QSharedPointer<tl::TL_photoSizeCached>::create();
+            auto s = tl::Ptr<tl::TL_photoSizeCached>::create();
             s->type = type;
             s->location = location;
             s->width = width;
             s->bytes = "data";
             return s;
         }
-        auto s = QSharedPointer<tl::TL_photoSize>::create();
+        auto s = tl::Ptr<tl::TL_photoSize>::create();
         s->type = type;
         s->location = location;
         s->width = width;
         return s;
     };
-    auto logo = QSharedPointer<tl::TL_photo>::create();
+    auto logo = tl::Ptr<tl::TL_photo>::create();
     logo->sizes = {size("a", 64, true), size("c", 320, true), size("z", 999, true)};
     CVOrganization organization(nullptr, 3, "Org", "", "", "", false, {}, {}, logo, 3);
     QCOMPARE(organization.photo(100)->width(), 320);
     QCOMPARE(organization.photo(500)->width(), 320);
     QCOMPARE(organization.photo(32)->width(), 64);
 
-    auto partly = QSharedPointer<tl::TL_photo>::create();
+    auto partly = tl::Ptr<tl::TL_photo>::create();
     partly->sizes = {size("a", 64, false), size("b", 160, true)};
     organization.setPhoto(partly);
     QCOMPARE(organization.photo(50)->width(), 160);
 
-    organization.setPhoto(QSharedPointer<tl::TL_photoEmpty>::create());
+    organization.setPhoto(tl::Ptr<tl::TL_photoEmpty>::create());
     QVERIFY(organization.photo(50).isNull());
 }
 

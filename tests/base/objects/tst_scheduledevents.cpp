@@ -22,9 +22,9 @@ namespace meet = tl::calls::scheduled::meeting;
 
 namespace {
 
-QSharedPointer<tl::TL_realDateTime> at(qint64 seconds)
+tl::Ptr<tl::TL_realDateTime> at(qint64 seconds)
 {
-    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    auto time = tl::Ptr<tl::TL_realDateTime>::create();
     time->timestamp = seconds;
     return time;
 }
@@ -42,7 +42,7 @@ meet::TL_scheduledMeeting meetingObject(qint64 id, const QString& title, qint32 
     return meeting;
 }
 
-sched::TL_scheduledCall callObject(const QSharedPointer<tl::TLPeer>& peer)
+sched::TL_scheduledCall callObject(const tl::Ptr<tl::TLPeer>& peer)
 {
     sched::TL_scheduledCall call;
     call.id = 91;
@@ -54,16 +54,16 @@ sched::TL_scheduledCall callObject(const QSharedPointer<tl::TLPeer>& peer)
     return call;
 }
 
-QSharedPointer<tl::TLPeer> userPeer(qint32 id)
+tl::Ptr<tl::TLPeer> userPeer(qint32 id)
 {
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = id;
     return peer;
 }
 
 CVUser* addUser(ContextModel* model, qint32 id)
 {
-    auto user = QSharedPointer<tl::TL_user>::create();
+    auto user = tl::Ptr<tl::TL_user>::create();
     user->id = id;
     user->firstName = QStringLiteral("U%1").arg(id);
     return model->addUser(user, true);
@@ -71,12 +71,12 @@ CVUser* addUser(ContextModel* model, qint32 id)
 
 CVChat* addChat(ContextModel* model, qint32 id)
 {
-    auto chat = QSharedPointer<tl::TL_chatPrivate>::create();
+    auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
     chat->id = id;
     chat->title = "meeting chat";
     chat->version = 1;
-    chat->role = QSharedPointer<tl::TL_roleRegular>::create();
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     return model->addChat(chat);
 }
 
@@ -316,34 +316,29 @@ void TestScheduledEvents::participants()
 
 void TestScheduledEvents::participantFromSchema_data()
 {
-    QTest::addColumn<QSharedPointer<tl::TLRole>>("role");
-    QTest::addColumn<QSharedPointer<meet::TLInvitationStatus>>("status");
+    QTest::addColumn<tl::Ptr<tl::TLRole>>("role");
+    QTest::addColumn<tl::Ptr<meet::TLInvitationStatus>>("status");
     QTest::addColumn<qint32>("expectedRole");
     QTest::addColumn<qint32>("expectedStatus");
 
-    QTest::newRow("admin, pending") << QSharedPointer<tl::TLRole>(QSharedPointer<tl::TL_roleAdmin>::create())
-                                    << QSharedPointer<meet::TLInvitationStatus>(
-                                           QSharedPointer<meet::TL_invitationStatusPending>::create())
+    QTest::newRow("admin, pending") << tl::Ptr<tl::TLRole>(tl::Ptr<tl::TL_roleAdmin>::create())
+                                    << tl::Ptr<meet::TLInvitationStatus>(
+                                           tl::Ptr<meet::TL_invitationStatusPending>::create())
                                     << 2 << 1;
     QTest::newRow("creator, accepted")
-        << QSharedPointer<tl::TLRole>(QSharedPointer<tl::TL_roleCreator>::create())
-        << QSharedPointer<meet::TLInvitationStatus>(
-               QSharedPointer<meet::TL_invitationStatusAccepted>::create())
-        << 6 << 2;
+        << tl::Ptr<tl::TLRole>(tl::Ptr<tl::TL_roleCreator>::create())
+        << tl::Ptr<meet::TLInvitationStatus>(tl::Ptr<meet::TL_invitationStatusAccepted>::create()) << 6 << 2;
     QTest::newRow("regular, declined")
-        << QSharedPointer<tl::TLRole>(QSharedPointer<tl::TL_roleRegular>::create())
-        << QSharedPointer<meet::TLInvitationStatus>(
-               QSharedPointer<meet::TL_invitationStatusDeclined>::create())
-        << 1 << 3;
-    QTest::newRow("outsider, missing status")
-        << QSharedPointer<tl::TLRole>(QSharedPointer<tl::TL_roleOutsider>::create())
-        << QSharedPointer<meet::TLInvitationStatus>() << 0 << 0;
+        << tl::Ptr<tl::TLRole>(tl::Ptr<tl::TL_roleRegular>::create())
+        << tl::Ptr<meet::TLInvitationStatus>(tl::Ptr<meet::TL_invitationStatusDeclined>::create()) << 1 << 3;
+    QTest::newRow("outsider, missing status") << tl::Ptr<tl::TLRole>(tl::Ptr<tl::TL_roleOutsider>::create())
+                                              << tl::Ptr<meet::TLInvitationStatus>() << 0 << 0;
 }
 
 void TestScheduledEvents::participantFromSchema()
 {
-    QFETCH(QSharedPointer<tl::TLRole>, role);
-    QFETCH(QSharedPointer<meet::TLInvitationStatus>, status);
+    QFETCH(tl::Ptr<tl::TLRole>, role);
+    QFETCH(tl::Ptr<meet::TLInvitationStatus>, status);
     QFETCH(qint32, expectedRole);
     QFETCH(qint32, expectedStatus);
 
@@ -378,21 +373,21 @@ void TestScheduledEvents::subscriberOutlivesMeeting()
 
 void TestScheduledEvents::scheduledCallPeer_data()
 {
-    QTest::addColumn<QSharedPointer<tl::TLPeer>>("peer");
+    QTest::addColumn<tl::Ptr<tl::TLPeer>>("peer");
     QTest::addColumn<bool>("addKnownUser");
     QTest::addColumn<int>("kind");
     QTest::addColumn<qint64>("id");
 
     QTest::newRow("known user") << userPeer(6) << true << int(PeerId::User) << qint64(6);
     QTest::newRow("unknown user") << userPeer(6) << false << int(PeerId::None) << qint64(0);
-    QTest::newRow("bookmarks") << QSharedPointer<tl::TLPeer>(QSharedPointer<tl::TL_peerBookmarks>::create())
-                               << false << int(PeerId::Bookmarks) << qint64(1);
-    QTest::newRow("missing peer") << QSharedPointer<tl::TLPeer>() << true << int(PeerId::None) << qint64(0);
+    QTest::newRow("bookmarks") << tl::Ptr<tl::TLPeer>(tl::Ptr<tl::TL_peerBookmarks>::create()) << false
+                               << int(PeerId::Bookmarks) << qint64(1);
+    QTest::newRow("missing peer") << tl::Ptr<tl::TLPeer>() << true << int(PeerId::None) << qint64(0);
 }
 
 void TestScheduledEvents::scheduledCallPeer()
 {
-    QFETCH(QSharedPointer<tl::TLPeer>, peer);
+    QFETCH(tl::Ptr<tl::TLPeer>, peer);
     QFETCH(bool, addKnownUser);
     QFETCH(int, kind);
     QFETCH(qint64, id);
@@ -451,7 +446,7 @@ void TestScheduledEvents::recentCall()
     tl::calls::recent::TL_recentCall object;
     object.callId = 77;
     object.peer = userPeer(6);
-    object.type = QSharedPointer<tl::calls::TL_callTypeRegular>::create();
+    object.type = tl::Ptr<tl::calls::TL_callTypeRegular>::create();
     object.title = title;
     object.isOutgoing = true;
     object.createdAt = at(1690000000);

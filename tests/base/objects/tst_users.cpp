@@ -14,37 +14,37 @@
 #include <functional>
 
 using namespace cvd::base;
-using UserMaker = std::function<QSharedPointer<tl::TLUser>()>;
+using UserMaker = std::function<tl::Ptr<tl::TLUser>()>;
 Q_DECLARE_METATYPE(UserMaker)
 
 namespace {
 
 constexpr qint32 Now = 1'000'000;
 
-QSharedPointer<tl::TL_user> plainUser(qint32 id, const QString& first, const QString& last)
+tl::Ptr<tl::TL_user> plainUser(qint32 id, const QString& first, const QString& last)
 {
-    auto user = QSharedPointer<tl::TL_user>::create();
+    auto user = tl::Ptr<tl::TL_user>::create();
     user->id = id;
     user->firstName = first;
     user->lastName = last;
     user->accessHash = 0x1234;
     user->phone = "+47 +123";
-    auto link = QSharedPointer<tl::contacts::TL_link>::create();
+    auto link = tl::Ptr<tl::contacts::TL_link>::create();
     user->link = link;
-    user->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+    user->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
     return user;
 }
 
-QSharedPointer<tl::TL_userBot> bot(qint32 id, const QString& alias, bool started)
+tl::Ptr<tl::TL_userBot> bot(qint32 id, const QString& alias, bool started)
 {
-    auto user = QSharedPointer<tl::TL_userBot>::create();
+    auto user = tl::Ptr<tl::TL_userBot>::create();
     user->id = id;
     user->alias = alias;
-    user->info = QSharedPointer<tl::bot::TL_botInfo>::create();
+    user->info = tl::Ptr<tl::bot::TL_botInfo>::create();
     if (started) {
-        user->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+        user->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
     } else {
-        user->state = QSharedPointer<tl::bot::TL_botStateStopped>::create();
+        user->state = tl::Ptr<tl::bot::TL_botStateStopped>::create();
     }
     return user;
 }
@@ -94,7 +94,7 @@ void TestUsers::constructors_data()
                                         << "" << PeerStatusLine::grey();
     QTest::newRow("online") << UserMaker([] {
         auto u = plainUser(1, "Ann", "Lee");
-        auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+        auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
         online->expires = Now + 10;
         u->status = online;
         return u;
@@ -103,7 +103,7 @@ void TestUsers::constructors_data()
                             << "Online" << PeerStatusLine::green();
     QTest::newRow("last seen") << UserMaker([] {
         auto u = plainUser(1, "Ann", "Lee");
-        auto offline = QSharedPointer<tl::TL_userStatusOffline>::create();
+        auto offline = tl::Ptr<tl::TL_userStatusOffline>::create();
         offline->wasOnline = Now - 7200;
         u->status = offline;
         return u;
@@ -112,7 +112,7 @@ void TestUsers::constructors_data()
                                << "last seen 2 hours ago" << PeerStatusLine::grey();
     QTest::newRow("blocked beats online") << UserMaker([] {
         auto u = plainUser(1, "Ann", "Lee");
-        auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+        auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
         online->expires = Now + 10;
         u->status = online;
         u->blocked = true;
@@ -127,7 +127,7 @@ void TestUsers::constructors_data()
                                        << "B"
                                        << "bot" << PeerStatusLine::grey();
     QTest::newRow("system") << UserMaker([] {
-        auto u = QSharedPointer<tl::TL_userSystem>::create();
+        auto u = tl::Ptr<tl::TL_userSystem>::create();
         u->id = 3;
         u->firstName = "Service";
         return u;
@@ -135,14 +135,14 @@ void TestUsers::constructors_data()
                             << "S"
                             << "service notifications" << PeerStatusLine::grey();
     QTest::newRow("empty") << UserMaker([] {
-        auto u = QSharedPointer<tl::TL_userEmpty>::create();
+        auto u = tl::Ptr<tl::TL_userEmpty>::create();
         u->id = 4;
         return u;
     }) << "Deleted"
                            << "D"
                            << "Deleted" << PeerStatusLine::red();
     QTest::newRow("deactivated") << UserMaker([] {
-        auto u = QSharedPointer<tl::TL_userDeactivated>::create();
+        auto u = tl::Ptr<tl::TL_userDeactivated>::create();
         u->id = 5;
         u->firstName = "Old";
         return u;
@@ -150,7 +150,7 @@ void TestUsers::constructors_data()
                                  << "O"
                                  << "" << PeerStatusLine::grey();
     QTest::newRow("deleted") << UserMaker([] {
-        auto u = QSharedPointer<tl::TL_userDeleted>::create();
+        auto u = tl::Ptr<tl::TL_userDeleted>::create();
         u->id = 6;
         u->firstName = "Gone";
         u->blocked = true;
@@ -198,7 +198,7 @@ void TestUsers::knownUserWithoutApply()
 void TestUsers::emptyThenUser()
 {
     ContextFixture f;
-    auto empty = QSharedPointer<tl::TL_userEmpty>::create();
+    auto empty = tl::Ptr<tl::TL_userEmpty>::create();
     empty->id = 1;
     CVUser* user = f.model()->addUser(empty, false);
     QVERIFY(user->isEmpty());
@@ -219,12 +219,12 @@ void TestUsers::emptyThenUser()
 void TestUsers::selfUser()
 {
     ContextFixture f;
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = 11;
     self->firstName = "Me";
     self->phone = "+1+2";
     self->organizationToken = "token";
-    self->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForNobody>::create();
+    self->statusPrivacy = tl::Ptr<tl::TL_userStatusPrivacyForNobody>::create();
     CVUser* user = f.model()->addUser(self, false);
     QCOMPARE(f.model()->selfUser(), user);
     QCOMPARE(f.model()->selfId(), qint64(11));
@@ -240,9 +240,9 @@ void TestUsers::selfUser()
     QCOMPARE(input->accessHash.value, qint64(0));
     QVERIFY(user->inputUser()->asInputUserSelf());
 
-    auto privacyForAll = QSharedPointer<tl::TL_userSelf>::create();
+    auto privacyForAll = tl::Ptr<tl::TL_userSelf>::create();
     privacyForAll->id = 11;
-    privacyForAll->statusPrivacy = QSharedPointer<tl::TL_userStatusPrivacyForAll>::create();
+    privacyForAll->statusPrivacy = tl::Ptr<tl::TL_userStatusPrivacyForAll>::create();
     f.model()->addUser(privacyForAll, true);
     QCOMPARE(f.model()->statusPrivacy(), 0);
 }
@@ -315,7 +315,7 @@ void TestUsers::inputForms()
 void TestUsers::userInfoOfSelf()
 {
     ContextFixture f;
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = 11;
     self->firstName = "Me";
     CVUser* user = f.model()->addUser(self, true);

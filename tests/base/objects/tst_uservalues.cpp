@@ -16,27 +16,26 @@ namespace av = tl::users::availability;
 
 namespace {
 
-QSharedPointer<av::TL_availabilityStatus> availability(bool available, const QString& metadata,
-                                                       qint32 expiresAt)
+tl::Ptr<av::TL_availabilityStatus> availability(bool available, const QString& metadata, qint32 expiresAt)
 {
-    auto status = QSharedPointer<av::TL_availabilityStatus>::create();
+    auto status = tl::Ptr<av::TL_availabilityStatus>::create();
     if (available) {
-        auto type = QSharedPointer<av::TL_availabilityStatusTypeAvailable>::create();
+        auto type = tl::Ptr<av::TL_availabilityStatusTypeAvailable>::create();
         type->customMetadata = metadata;
         status->type = type;
     } else {
-        status->type = QSharedPointer<av::TL_availabilityStatusTypeUnavailable>::create();
+        status->type = tl::Ptr<av::TL_availabilityStatusTypeUnavailable>::create();
     }
     status->expiresAt = expiresAt;
     return status;
 }
 
-QSharedPointer<tl::bot::TL_botInfo> makeBotInfo(int commands)
+tl::Ptr<tl::bot::TL_botInfo> makeBotInfo(int commands)
 {
-    auto info = QSharedPointer<tl::bot::TL_botInfo>::create();
+    auto info = tl::Ptr<tl::bot::TL_botInfo>::create();
     info->about = "about";
     for (int i = 0; i < commands; ++i) {
-        auto command = QSharedPointer<tl::bot::TL_command>::create();
+        auto command = tl::Ptr<tl::bot::TL_command>::create();
         command->command = QStringLiteral("c%1").arg(i);
         command->description = QStringLiteral("d%1").arg(i);
         info->supportedCommands.append(command);
@@ -110,13 +109,13 @@ void TestUserValues::presence()
 
 void TestUserValues::statusTimes()
 {
-    auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+    auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
     online->expires = 50;
-    auto offline = QSharedPointer<tl::TL_userStatusOffline>::create();
+    auto offline = tl::Ptr<tl::TL_userStatusOffline>::create();
     offline->wasOnline = 40;
     QCOMPARE(statusTimeOf(online), 50);
     QCOMPARE(statusTimeOf(offline), 40);
-    QCOMPARE(statusTimeOf(QSharedPointer<tl::TL_userStatusRecently>::create()), 0);
+    QCOMPARE(statusTimeOf(tl::Ptr<tl::TL_userStatusRecently>::create()), 0);
     QCOMPARE(statusTimeOf({}), 0);
 }
 
@@ -196,7 +195,7 @@ void TestUserValues::unknownUserAction()
     QCOMPARE(action->typeId(), tl::TL_sendMessageActionCancel::TypeId);
     QCOMPARE(log.count("INFO", nullptr, "CVUserAction::toTLaction() unknown action type"), 1);
     QVERIFY(userActionText(9).isEmpty());
-    const CVUserAction contact(QSharedPointer<tl::TL_sendMessageActionChooseContact>::create(), 1);
+    const CVUserAction contact(tl::Ptr<tl::TL_sendMessageActionChooseContact>::create(), 1);
     QCOMPARE(contact.type(), 0);
     QCOMPARE(log.count("INFO", nullptr, "CVUserAction::CVUserAction() unknown action type"), 1);
 }
@@ -230,7 +229,7 @@ void TestUserValues::userInfoRoundTrip()
 
 void TestUserValues::botInfo()
 {
-    auto started = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+    auto started = tl::Ptr<tl::bot::TL_botStateStarted>::create();
     CVBotInfo info(*makeBotInfo(3), started);
     QVERIFY(info.isStarted());
     QCOMPARE(info.commands().size(), 3);
@@ -238,7 +237,7 @@ void TestUserValues::botInfo()
     info.update(*makeBotInfo(0));
     QVERIFY(info.isStarted());
     QVERIFY(info.commands().isEmpty());
-    QVERIFY(!CVBotInfo(*makeBotInfo(0), QSharedPointer<tl::bot::TL_botStateStopped>::create()).isStarted());
+    QVERIFY(!CVBotInfo(*makeBotInfo(0), tl::Ptr<tl::bot::TL_botStateStopped>::create()).isStarted());
 }
 
 QTEST_GUILESS_MAIN(TestUserValues)

@@ -9,37 +9,37 @@
 
 // Schema senders, peers and messages as the server writes them.
 
-inline QSharedPointer<tl::TLSenderId> schemaSender(qint32 userId)
+inline tl::Ptr<tl::TLSenderId> schemaSender(qint32 userId)
 {
-    auto quenmark = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto quenmark = tl::Ptr<tl::TL_quenmarkUserId>::create();
     quenmark->id = userId;
-    auto composite = QSharedPointer<tl::TL_compositeUserIdQuenmark>::create();
+    auto composite = tl::Ptr<tl::TL_compositeUserIdQuenmark>::create();
     composite->id = quenmark;
-    auto sender = QSharedPointer<tl::TL_senderIdUser>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdUser>::create();
     sender->userId = composite;
     return sender;
 }
 
-inline QSharedPointer<tl::TLPeer> schemaPeer(const cvd::base::PeerId& peer)
+inline tl::Ptr<tl::TLPeer> schemaPeer(const cvd::base::PeerId& peer)
 {
     switch (peer.kind) {
     case cvd::base::PeerId::User: {
-        auto p = QSharedPointer<tl::TL_peerUser>::create();
+        auto p = tl::Ptr<tl::TL_peerUser>::create();
         p->userId = qint32(peer.id);
         return p;
     }
     case cvd::base::PeerId::Chat: {
-        auto p = QSharedPointer<tl::TL_peerChat>::create();
+        auto p = tl::Ptr<tl::TL_peerChat>::create();
         p->chatId = qint32(peer.id);
         return p;
     }
     case cvd::base::PeerId::Channel: {
-        auto p = QSharedPointer<tl::TL_peerChannel>::create();
+        auto p = tl::Ptr<tl::TL_peerChannel>::create();
         p->channelId = qint32(peer.id);
         return p;
     }
     case cvd::base::PeerId::AnonymousChat: {
-        auto p = QSharedPointer<tl::TL_peerAnonymousChat>::create();
+        auto p = tl::Ptr<tl::TL_peerAnonymousChat>::create();
         p->anonChatId = peer.id;
         return p;
     }
@@ -48,23 +48,23 @@ inline QSharedPointer<tl::TLPeer> schemaPeer(const cvd::base::PeerId& peer)
     }
 }
 
-inline QSharedPointer<tl::messages::TLRichText> schemaText(const QString& text)
+inline tl::Ptr<tl::messages::TLRichText> schemaText(const QString& text)
 {
-    auto rich = QSharedPointer<tl::messages::TL_richText>::create();
+    auto rich = tl::Ptr<tl::messages::TL_richText>::create();
     rich->text = text;
     return rich;
 }
 
 // A text message of the sender to the peer.
-inline QSharedPointer<tl::TL_message> schemaMessage(qint32 id, qint32 from, const cvd::base::PeerId& to,
-                                                    const QString& text = {})
+inline tl::Ptr<tl::TL_message> schemaMessage(qint32 id, qint32 from, const cvd::base::PeerId& to,
+                                             const QString& text = {})
 {
-    auto m = QSharedPointer<tl::TL_message>::create();
+    auto m = tl::Ptr<tl::TL_message>::create();
     m->id = id;
     m->fromId = schemaSender(from);
     m->toId = schemaPeer(to);
     m->message = schemaText(text);
-    m->media = QSharedPointer<tl::TL_messageMediaEmpty>::create();
-    m->reactions = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    m->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
+    m->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
     return m;
 }

@@ -8,11 +8,11 @@
 
 // A user's place in a conference call as the schema gives it, its state from the participant's
 // flags.
-inline QSharedPointer<tl::calls::conference::TLConferenceCallParticipant> schemaParticipant(qint32 userId,
-                                                                                            quint32 flags)
+inline tl::Ptr<tl::calls::conference::TLConferenceCallParticipant> schemaParticipant(qint32 userId,
+                                                                                     quint32 flags)
 {
     using P = cvd::base::ConferenceCallParticipant;
-    auto state = QSharedPointer<tl::calls::conference::TL_callParticipantState>::create();
+    auto state = tl::Ptr<tl::calls::conference::TL_callParticipantState>::create();
     state->isConnected = flags & P::IsConnected;
     state->audioMuted = flags & P::IsAudioMuted;
     state->videoPublished = flags & P::IsVideoPublished;
@@ -23,9 +23,9 @@ inline QSharedPointer<tl::calls::conference::TLConferenceCallParticipant> schema
     state->isRequestedToSpeak = flags & P::IsRequestedToSpeak;
     state->svcEnabled = flags & P::IsSvcEnabled;
     state->isSpeaking = flags & P::IsSpeaking;
-    auto user = QSharedPointer<tl::TL_quenmarkUserId>::create();
+    auto user = tl::Ptr<tl::TL_quenmarkUserId>::create();
     user->id = userId;
-    auto participant = QSharedPointer<tl::calls::conference::TL_conferenceCallParticipant>::create();
+    auto participant = tl::Ptr<tl::calls::conference::TL_conferenceCallParticipant>::create();
     participant->userId = user;
     participant->state = state;
     return participant;

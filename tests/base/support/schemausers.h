@@ -5,19 +5,19 @@
 #include <QSharedPointer>
 
 // A plain user of the schema with only its id set.
-inline QSharedPointer<tl::TLUser> schemaUser(qint32 id)
+inline tl::Ptr<tl::TLUser> schemaUser(qint32 id)
 {
-    auto u = QSharedPointer<tl::TL_user>::create();
+    auto u = tl::Ptr<tl::TL_user>::create();
     u->id = id;
     return u;
 }
 
 // The signed-in user of an organization, without a photo.
-inline QSharedPointer<tl::TL_userSelf> schemaSelfUser(qint32 id, const char* organizationToken)
+inline tl::Ptr<tl::TL_userSelf> schemaSelfUser(qint32 id, const char* organizationToken)
 {
-    auto self = QSharedPointer<tl::TL_userSelf>::create();
+    auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = id;
-    self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+    self->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     self->organizationToken = organizationToken;
     return self;
 }

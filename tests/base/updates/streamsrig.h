@@ -138,7 +138,7 @@ protected:
     }
 
     // Pushes one transient container under the next useq and waits until the handler took it.
-    bool pushTransient(const QSharedPointer<tl::core::CVLObject>& update)
+    bool pushTransient(const tl::Ptr<tl::core::CVLObject>& update)
     {
         ++m_useq;
         m_streams->pushTransient(m_useq, {update});

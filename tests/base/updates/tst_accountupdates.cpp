@@ -25,9 +25,9 @@ namespace {
 
 constexpr quint64 OwnKeyId = 0x1122334455667788ull;
 
-QSharedPointer<tl::auth::TL_authSession> session(quint64 keyId)
+tl::Ptr<tl::auth::TL_authSession> session(quint64 keyId)
 {
-    auto info = QSharedPointer<tl::auth::TL_authSession>::create();
+    auto info = tl::Ptr<tl::auth::TL_authSession>::create();
     info->authKeyId = qint64(keyId);
     info->appTitle = QStringLiteral("Desk");
     info->deviceTitle = QStringLiteral("Laptop");
@@ -35,12 +35,12 @@ QSharedPointer<tl::auth::TL_authSession> session(quint64 keyId)
     return info;
 }
 
-QSharedPointer<tl::administration::TL_accountRole> role(qint64 id)
+tl::Ptr<tl::administration::TL_accountRole> role(qint64 id)
 {
-    auto result = QSharedPointer<tl::administration::TL_accountRole>::create();
+    auto result = tl::Ptr<tl::administration::TL_accountRole>::create();
     result->id = id;
     result->name = QStringLiteral("Editor");
-    result->roleType = QSharedPointer<tl::administration::TL_accountRoleTypeGlobal>::create();
+    result->roleType = tl::Ptr<tl::administration::TL_accountRoleTypeGlobal>::create();
     return result;
 }
 
@@ -160,14 +160,14 @@ private slots:
     {
         tl::updates::TL_accountUpdateRoleGranted granted;
         granted.role = role(42);
-        granted.context = QSharedPointer<tl::administration::TL_roleContextGlobal>::create();
+        granted.context = tl::Ptr<tl::administration::TL_roleContextGlobal>::create();
         m_handler->process(granted);
         QVERIFY(m_account->globalRoles().contains(42));
         QVERIFY(m_account->organization(3)->roles().isEmpty());
 
         tl::updates::TL_accountUpdateRoleRevoked revoked;
         revoked.roleId = 42;
-        revoked.context = QSharedPointer<tl::administration::TL_roleContextGlobal>::create();
+        revoked.context = tl::Ptr<tl::administration::TL_roleContextGlobal>::create();
         m_handler->process(revoked);
         QVERIFY(m_account->globalRoles().isEmpty());
     }
@@ -176,7 +176,7 @@ private slots:
     {
         tl::updates::TL_accountUpdateRoleGranted granted;
         granted.role = role(5);
-        auto context = QSharedPointer<tl::administration::TL_roleContextOrganization>::create();
+        auto context = tl::Ptr<tl::administration::TL_roleContextOrganization>::create();
         context->organizationId = 3;
         granted.context = context;
         m_handler->process(granted);
@@ -198,7 +198,7 @@ private slots:
 
     void takesNothingWhilePausedOrWithoutState()
     {
-        const auto container = QSharedPointer<tl::updates::TL_accountUpdatesShort>::create();
+        const auto container = tl::Ptr<tl::updates::TL_accountUpdatesShort>::create();
         LogCapture log;
         QVERIFY(!m_handler->handle(container));
         QVERIFY(log.contains("WARN", "updates::p", QStringLiteral("update skipped because of pause")));
@@ -247,8 +247,8 @@ private slots:
         m_handler->onUpdatesDifferenceError(cvd::Error(code));
         QCOMPARE(m_handler->isDifferenceRetryPending(), retried);
         // While the retry waits, containers are missed, not applied.
-        auto container = QSharedPointer<tl::updates::TL_accountUpdatesShort>::create();
-        auto update = QSharedPointer<tl::updates::TL_accountUpdateEmpty>::create();
+        auto container = tl::Ptr<tl::updates::TL_accountUpdatesShort>::create();
+        auto update = tl::Ptr<tl::updates::TL_accountUpdateEmpty>::create();
         update->seq = 5;
         container->update = update;
         QCOMPARE(m_handler->handle(container), !retried);

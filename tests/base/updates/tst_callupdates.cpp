@@ -22,7 +22,7 @@
 
 using cvd::CallStates;
 using cvd::base::PeerId;
-using Update = QSharedPointer<tl::core::CVLObject>;
+using Update = tl::Ptr<tl::core::CVLObject>;
 namespace conf = tl::calls::conference;
 namespace upd = tl::updates;
 
@@ -35,35 +35,35 @@ constexpr qint64 UserId = 42;
 constexpr qint32 ChatId = 5;
 constexpr qint32 CallVersion = 10;
 
-QSharedPointer<tl::TLPeer> userPeer(qint32 id)
+tl::Ptr<tl::TLPeer> userPeer(qint32 id)
 {
-    auto peer = QSharedPointer<tl::TL_peerUser>::create();
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = id;
     return peer;
 }
 
-QSharedPointer<tl::calls::TLCallParticipant> otherSide()
+tl::Ptr<tl::calls::TLCallParticipant> otherSide()
 {
-    auto side = QSharedPointer<tl::calls::TL_callParticipantUser>::create();
+    auto side = tl::Ptr<tl::calls::TL_callParticipantUser>::create();
     side->userId = UserId;
     return side;
 }
 
-QSharedPointer<tl::calls::TLOffer> offer(bool audioOnly, QSharedPointer<tl::calls::TLTurnConfigs> turns)
+tl::Ptr<tl::calls::TLOffer> offer(bool audioOnly, tl::Ptr<tl::calls::TLTurnConfigs> turns)
 {
-    auto value = QSharedPointer<tl::calls::TL_offer>::create();
+    auto value = tl::Ptr<tl::calls::TL_offer>::create();
     value->audioOnly = audioOnly;
     value->payload = QStringLiteral("{offer}");
     value->turnConfigs = std::move(turns);
     return value;
 }
 
-QSharedPointer<tl::calls::TLTurnConfigs> twoServers()
+tl::Ptr<tl::calls::TLTurnConfigs> twoServers()
 {
-    auto configs = QSharedPointer<tl::calls::TL_turnConfigs>::create();
+    auto configs = tl::Ptr<tl::calls::TL_turnConfigs>::create();
     configs->relayOnly = false;
     for (const char* host : {"turn:a", "turn:b"}) {
-        auto turn = QSharedPointer<tl::calls::TL_turnConfig>::create();
+        auto turn = tl::Ptr<tl::calls::TL_turnConfig>::create();
         turn->url = QString::fromLatin1(host);
         turn->username = QStringLiteral("u");
         turn->credential = QStringLiteral("c");
@@ -72,25 +72,25 @@ QSharedPointer<tl::calls::TLTurnConfigs> twoServers()
     return configs;
 }
 
-QSharedPointer<tl::calls::TLTurnConfigs> relayOnly()
+tl::Ptr<tl::calls::TLTurnConfigs> relayOnly()
 {
-    auto configs = QSharedPointer<tl::calls::TL_turnConfigs>::create();
+    auto configs = tl::Ptr<tl::calls::TL_turnConfigs>::create();
     configs->relayOnly = true;
     return configs;
 }
 
 Update renegotiation()
 {
-    auto update = QSharedPointer<upd::TL_transientUpdateRequestCallRenegotiation>::create();
+    auto update = tl::Ptr<upd::TL_transientUpdateRequestCallRenegotiation>::create();
     update->organizationId = Organization;
     update->callId = CallId;
     update->offer = offer(true, relayOnly());
     return update;
 }
 
-Update offerUpdate(qint32 peer, QSharedPointer<tl::calls::TLOffer> value)
+Update offerUpdate(qint32 peer, tl::Ptr<tl::calls::TLOffer> value)
 {
-    auto update = QSharedPointer<upd::TL_transientUpdateOffer>::create();
+    auto update = tl::Ptr<upd::TL_transientUpdateOffer>::create();
     update->callParticipant = otherSide();
     update->organizationId = Organization;
     update->peer = userPeer(peer);
@@ -101,10 +101,10 @@ Update offerUpdate(qint32 peer, QSharedPointer<tl::calls::TLOffer> value)
 
 Update answerUpdate(qint32 organization)
 {
-    auto answer = QSharedPointer<tl::calls::TL_answer>::create();
+    auto answer = tl::Ptr<tl::calls::TL_answer>::create();
     answer->audioOnly = true;
     answer->payload = QStringLiteral("{answer}");
-    auto update = QSharedPointer<upd::TL_transientUpdateAnswer>::create();
+    auto update = tl::Ptr<upd::TL_transientUpdateAnswer>::create();
     update->callParticipant = otherSide();
     update->organizationId = organization;
     update->callId = CallId;
@@ -114,7 +114,7 @@ Update answerUpdate(qint32 organization)
 
 Update candidateUpdate(qint32 organization)
 {
-    auto update = QSharedPointer<upd::TL_transientUpdateCandidate>::create();
+    auto update = tl::Ptr<upd::TL_transientUpdateCandidate>::create();
     update->callParticipant = otherSide();
     update->organizationId = organization;
     update->callId = CallId;
@@ -122,9 +122,9 @@ Update candidateUpdate(qint32 organization)
     return update;
 }
 
-Update dropUpdate(qint32 organization, QSharedPointer<tl::calls::TLDropReason> reason)
+Update dropUpdate(qint32 organization, tl::Ptr<tl::calls::TLDropReason> reason)
 {
-    auto update = QSharedPointer<upd::TL_transientUpdateDrop>::create();
+    auto update = tl::Ptr<upd::TL_transientUpdateDrop>::create();
     update->callParticipant = otherSide();
     update->organizationId = organization;
     update->callId = CallId;
@@ -134,23 +134,23 @@ Update dropUpdate(qint32 organization, QSharedPointer<tl::calls::TLDropReason> r
 
 template <typename T> Update disabledUpdate(qint64 callId)
 {
-    auto update = QSharedPointer<T>::create();
+    auto update = tl::Ptr<T>::create();
     update->organizationId = Organization;
     update->callId = callId;
     update->disabled = true;
     return update;
 }
 
-QSharedPointer<conf::TLConferencePeer> chatPeer(qint32 id = ChatId)
+tl::Ptr<conf::TLConferencePeer> chatPeer(qint32 id = ChatId)
 {
-    auto peer = QSharedPointer<conf::TL_conferencePeerChat>::create();
+    auto peer = tl::Ptr<conf::TL_conferencePeerChat>::create();
     peer->chatId = id;
     return peer;
 }
 
 Update connectedUpdate(qint32 version, qint32 userId = 8, bool connected = true)
 {
-    auto update = QSharedPointer<upd::TL_transientUpdateCallParticipantConnected>::create();
+    auto update = tl::Ptr<upd::TL_transientUpdateCallParticipantConnected>::create();
     update->organizationId = Organization;
     update->peer = chatPeer();
     update->callId = CallId;
@@ -160,24 +160,23 @@ Update connectedUpdate(qint32 version, qint32 userId = 8, bool connected = true)
     return update;
 }
 
-QSharedPointer<conf::TLConferenceParticipantId> participantId(qint32 userId)
+tl::Ptr<conf::TLConferenceParticipantId> participantId(qint32 userId)
 {
-    auto id = QSharedPointer<conf::TL_conferenceParticipantId>::create();
+    auto id = tl::Ptr<conf::TL_conferenceParticipantId>::create();
     id->userId = userId;
     return id;
 }
 
-QSharedPointer<conf::TLConferencePeer> unknownAnonymousChat()
+tl::Ptr<conf::TLConferencePeer> unknownAnonymousChat()
 {
-    auto peer = QSharedPointer<conf::TL_conferencePeerAnonymousChat>::create();
+    auto peer = tl::Ptr<conf::TL_conferencePeerAnonymousChat>::create();
     peer->anonChatId = 77;
     return peer;
 }
 
-template <typename T>
-QSharedPointer<T> conferenceUpdate(QSharedPointer<conf::TLConferencePeer> peer = chatPeer())
+template <typename T> tl::Ptr<T> conferenceUpdate(tl::Ptr<conf::TLConferencePeer> peer = chatPeer())
 {
-    auto update = QSharedPointer<T>::create();
+    auto update = tl::Ptr<T>::create();
     update->organizationId = Organization;
     update->peer = std::move(peer);
     update->callId = CallId;
@@ -187,7 +186,7 @@ QSharedPointer<T> conferenceUpdate(QSharedPointer<conf::TLConferencePeer> peer =
 Update changedUpdate()
 {
     auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallChanged>();
-    update->type = QSharedPointer<conf::TL_conferenceCallTypeBroadcast>::create();
+    update->type = tl::Ptr<conf::TL_conferenceCallTypeBroadcast>::create();
     return update;
 }
 
@@ -195,7 +194,7 @@ Update changedUpdate()
 Update openedUpdate()
 {
     auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallChanged>();
-    update->type = QSharedPointer<conf::TL_conferenceCallTypeDemocracy>::create();
+    update->type = tl::Ptr<conf::TL_conferenceCallTypeDemocracy>::create();
     return update;
 }
 
@@ -203,29 +202,29 @@ Update joinedUpdate(bool janus)
 {
     auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallJoined>();
     if (janus) {
-        auto data = QSharedPointer<conf::TL_conferenceCallJoinDataJanus>::create();
+        auto data = tl::Ptr<conf::TL_conferenceCallJoinDataJanus>::create();
         data->answer = QStringLiteral("{joined}");
         update->data = data;
     } else {
-        auto data = QSharedPointer<conf::TL_conferenceCallJoinDataZoom>::create();
-        data->sessionContext = QSharedPointer<tl::calls::conference::zoom::TL_sessionContext>::create();
+        auto data = tl::Ptr<conf::TL_conferenceCallJoinDataZoom>::create();
+        data->sessionContext = tl::Ptr<tl::calls::conference::zoom::TL_sessionContext>::create();
         update->data = data;
     }
     return update;
 }
 
-Update conferenceDrop(bool kicked, QSharedPointer<conf::TLConferencePeer> peer = chatPeer())
+Update conferenceDrop(bool kicked, tl::Ptr<conf::TLConferencePeer> peer = chatPeer())
 {
     auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallDrop>(std::move(peer));
     if (kicked) {
-        update->reason = QSharedPointer<conf::TL_conferenceCallDropReasonKicked>::create();
+        update->reason = tl::Ptr<conf::TL_conferenceCallDropReasonKicked>::create();
     } else {
-        update->reason = QSharedPointer<conf::TL_conferenceCallDropReasonFinished>::create();
+        update->reason = tl::Ptr<conf::TL_conferenceCallDropReasonFinished>::create();
     }
     return update;
 }
 
-template <typename T> Update answerOfRoom(QSharedPointer<conf::TLConferencePeer> peer)
+template <typename T> Update answerOfRoom(tl::Ptr<conf::TLConferencePeer> peer)
 {
     auto update = conferenceUpdate<T>(std::move(peer));
     if constexpr (std::is_same_v<T, upd::TL_transientUpdateConferenceCallAnswerAudio>) {
@@ -236,7 +235,7 @@ template <typename T> Update answerOfRoom(QSharedPointer<conf::TLConferencePeer>
     return update;
 }
 
-Update roomCandidate(QSharedPointer<conf::TLConferenceCallCandidateType> type)
+Update roomCandidate(tl::Ptr<conf::TLConferenceCallCandidateType> type)
 {
     auto update = conferenceUpdate<upd::TL_transientUpdateConferenceCallCandidate>();
     update->candidateType = std::move(type);
@@ -246,7 +245,7 @@ Update roomCandidate(QSharedPointer<conf::TLConferenceCallCandidateType> type)
 
 Update subscriberCandidate()
 {
-    auto type = QSharedPointer<conf::TL_conferenceCallCandidateTypeVideoSub>::create();
+    auto type = tl::Ptr<conf::TL_conferenceCallCandidateTypeVideoSub>::create();
     type->subscriptionId = 4;
     return roomCandidate(type);
 }
@@ -263,16 +262,16 @@ Update videoSubscribed(qint32 subscriptionId)
 constexpr qint32 SelfId = 1;
 constexpr qint64 StartAt = 1798761600;
 
-QSharedPointer<tl::TLRealDateTime> startTime()
+tl::Ptr<tl::TLRealDateTime> startTime()
 {
-    auto time = QSharedPointer<tl::TL_realDateTime>::create();
+    auto time = tl::Ptr<tl::TL_realDateTime>::create();
     time->timestamp = StartAt;
     return time;
 }
 
-QSharedPointer<tl::calls::scheduled::TLScheduledCall> scheduledCall(qint64 id, qint32 scheduledBy)
+tl::Ptr<tl::calls::scheduled::TLScheduledCall> scheduledCall(qint64 id, qint32 scheduledBy)
 {
-    auto call = QSharedPointer<tl::calls::scheduled::TL_scheduledCall>::create();
+    auto call = tl::Ptr<tl::calls::scheduled::TL_scheduledCall>::create();
     call->id = id;
     call->peer = userPeer(UserId);
     call->scheduledBy = scheduledBy;
@@ -281,10 +280,9 @@ QSharedPointer<tl::calls::scheduled::TLScheduledCall> scheduledCall(qint64 id, q
     return call;
 }
 
-QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeeting> scheduledMeeting(qint64 id,
-                                                                                   qint32 scheduledBy)
+tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting> scheduledMeeting(qint64 id, qint32 scheduledBy)
 {
-    auto meeting = QSharedPointer<tl::calls::scheduled::meeting::TL_scheduledMeeting>::create();
+    auto meeting = tl::Ptr<tl::calls::scheduled::meeting::TL_scheduledMeeting>::create();
     meeting->id = id;
     meeting->scheduledBy = scheduledBy;
     meeting->title = QStringLiteral("Review");
@@ -294,7 +292,7 @@ QSharedPointer<tl::calls::scheduled::meeting::TLScheduledMeeting> scheduledMeeti
 
 Update requestCall(qint64 id, qint32 scheduledBy)
 {
-    auto update = QSharedPointer<upd::TL_userUpdateRequestScheduledCall>::create();
+    auto update = tl::Ptr<upd::TL_userUpdateRequestScheduledCall>::create();
     update->organizationId = Organization;
     update->scheduledCall = scheduledCall(id, scheduledBy);
     return update;
@@ -302,7 +300,7 @@ Update requestCall(qint64 id, qint32 scheduledBy)
 
 Update requestMeeting(qint64 id, qint32 scheduledBy)
 {
-    auto update = QSharedPointer<upd::TL_userUpdateRequestScheduledMeeting>::create();
+    auto update = tl::Ptr<upd::TL_userUpdateRequestScheduledMeeting>::create();
     update->organizationId = Organization;
     update->scheduledMeeting = scheduledMeeting(id, scheduledBy);
     return update;
@@ -310,7 +308,7 @@ Update requestMeeting(qint64 id, qint32 scheduledBy)
 
 Update meetingAccepted(qint64 id)
 {
-    auto update = QSharedPointer<upd::TL_userUpdateAcceptScheduledMeetingRequest>::create();
+    auto update = tl::Ptr<upd::TL_userUpdateAcceptScheduledMeetingRequest>::create();
     update->organizationId = Organization;
     update->scheduledMeeting = scheduledMeeting(id, 77);
     return update;
@@ -318,7 +316,7 @@ Update meetingAccepted(qint64 id)
 
 Update callAccepted(qint64 callId)
 {
-    auto update = QSharedPointer<upd::TL_userUpdateCallAccepted>::create();
+    auto update = tl::Ptr<upd::TL_userUpdateCallAccepted>::create();
     update->organizationId = Organization;
     update->callId = callId;
     return update;
@@ -326,7 +324,7 @@ Update callAccepted(qint64 callId)
 
 Update startScheduled(qint64 id, qint32 date)
 {
-    auto update = QSharedPointer<upd::TL_transientUpdateStartScheduledCall>::create();
+    auto update = tl::Ptr<upd::TL_transientUpdateStartScheduledCall>::create();
     update->organizationId = Organization;
     update->scheduledCall = scheduledCall(id, UserId);
     update->callId = 9;
@@ -390,17 +388,17 @@ private slots:
         m_fixtures->setHandler(conf::TLPGetConferenceCallFullInfo::TypeId,
                                [](const cvd::devserver::DevServer::Call&) {
                                    return cvd::devserver::DevServer::Reply::result(
-                                       QSharedPointer<conf::TL_conferenceCallFullInfoNotChanged>::create());
+                                       tl::Ptr<conf::TL_conferenceCallFullInfoNotChanged>::create());
                                });
         // A call the user agreed to before this start.
         m_scheduled = std::make_unique<cvd::devserver::ScheduledCallStore>(m_fixtures.get());
         m_scheduled->add(cvd::devserver::ScheduledCallStore::Calls, scheduledCall(403, SelfId));
         QVERIFY(signIn());
         QVERIFY(QTest::qWaitFor([&] { return !context()->transient()->isPaused(); }, WaitMs));
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = SelfId;
         registry()->addUser(self, true);
-        auto other = QSharedPointer<tl::TL_user>::create();
+        auto other = tl::Ptr<tl::TL_user>::create();
         other->id = UserId;
         other->firstName = QStringLiteral("Ann");
         registry()->addUser(other, true);
@@ -461,20 +459,19 @@ private slots:
             << QStringList{"candidate 7 {candidate}"} << QString();
         QTest::newRow("drop for an upgrade")
             << active << Organization
-            << dropUpdate(Organization, QSharedPointer<tl::calls::TL_dropReasonCallUpgraded>::create())
+            << dropUpdate(Organization, tl::Ptr<tl::calls::TL_dropReasonCallUpgraded>::create())
             << QStringList{"drop 7 upgraded 1"} << QString();
         QTest::newRow("drop of a busy line")
             << active << Organization
-            << dropUpdate(Organization, QSharedPointer<tl::calls::TL_dropReasonBusy>::create())
+            << dropUpdate(Organization, tl::Ptr<tl::calls::TL_dropReasonBusy>::create())
             << QStringList{"drop 7 upgraded 0"} << QString();
         QTest::newRow("drop without a call")
             << inactive << Organization
-            << dropUpdate(Organization, QSharedPointer<tl::calls::TL_dropReasonCancel>::create())
-            << QStringList() << QStringLiteral("Drop: call inactive");
+            << dropUpdate(Organization, tl::Ptr<tl::calls::TL_dropReasonCancel>::create()) << QStringList()
+            << QStringLiteral("Drop: call inactive");
         QTest::newRow("drop of another organization")
-            << active << Organization
-            << dropUpdate(4, QSharedPointer<tl::calls::TL_dropReasonCancel>::create()) << QStringList()
-            << QStringLiteral("Drop: organization id");
+            << active << Organization << dropUpdate(4, tl::Ptr<tl::calls::TL_dropReasonCancel>::create())
+            << QStringList() << QStringLiteral("Drop: organization id");
         QTest::newRow("remote video off, whatever the state")
             << inactive << Organization << disabledUpdate<upd::TL_transientUpdateVideoDisabled>(CurrentCallId)
             << QStringList{"video disabled 1"} << QString();
@@ -561,12 +558,11 @@ private slots:
             << QStringList() << QStringLiteral("ConferenceCallAnswerVideo ([callId = 7]) -> peer not found")
             << true;
         QTest::newRow("audio candidate")
-            << false << active
-            << roomCandidate(QSharedPointer<conf::TL_conferenceCallCandidateTypeAudio>::create())
+            << false << active << roomCandidate(tl::Ptr<conf::TL_conferenceCallCandidateTypeAudio>::create())
             << QStringList{"audio candidate 3/1:5/7 {candidate}"} << QString() << true;
         QTest::newRow("publisher candidate")
             << false << active
-            << roomCandidate(QSharedPointer<conf::TL_conferenceCallCandidateTypeVideoPub>::create())
+            << roomCandidate(tl::Ptr<conf::TL_conferenceCallCandidateTypeVideoPub>::create())
             << QStringList{"publisher candidate 3/1:5/7 {candidate}"} << QString() << true;
         QTest::newRow("subscriber candidate")
             << false << active << subscriberCandidate()
@@ -651,7 +647,7 @@ private slots:
         QCOMPARE(call->participantCount(), 1);
         QVERIFY(call->participant(cvd::base::CallParticipantId(0, 8))->isConnected());
 
-        auto changed = QSharedPointer<upd::TL_transientUpdateCallParticipantStateChanged>::create();
+        auto changed = tl::Ptr<upd::TL_transientUpdateCallParticipantStateChanged>::create();
         changed->organizationId = Organization;
         changed->peer = chatPeer();
         changed->callId = CallId;
@@ -669,7 +665,7 @@ private slots:
         QCOMPARE(call->version(), CallVersion + 3);
         QVERIFY(QTest::qWaitFor([&] { return fullInfoRequests() == asked + 1; }, WaitMs));
 
-        auto disconnected = QSharedPointer<upd::TL_transientUpdateCallParticipantDisconnected>::create();
+        auto disconnected = tl::Ptr<upd::TL_transientUpdateCallParticipantDisconnected>::create();
         disconnected->organizationId = Organization;
         disconnected->peer = chatPeer();
         disconnected->callId = CallId;
@@ -763,14 +759,14 @@ private slots:
         cvd::base::PendingBotQueries* queries = context()->pendingBotQueries();
         const qint64 button = queries->add();
         const qint64 choice = queries->add();
-        auto clicked = QSharedPointer<upd::TL_transientUpdateButtonClickResult>::create();
+        auto clicked = tl::Ptr<upd::TL_transientUpdateButtonClickResult>::create();
         clicked->organizationId = Organization;
         clicked->peer = userPeer(UserId);
         clicked->randomId = button;
         QVERIFY(pushTransient(clicked));
         QVERIFY(!queries->contains(button));
         QVERIFY(queries->contains(choice));
-        auto submitted = QSharedPointer<upd::TL_transientUpdateChoiceSubmitResult>::create();
+        auto submitted = tl::Ptr<upd::TL_transientUpdateChoiceSubmitResult>::create();
         submitted->organizationId = Organization;
         submitted->peer = userPeer(UserId);
         submitted->randomId = choice;

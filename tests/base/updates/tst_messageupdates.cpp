@@ -28,17 +28,16 @@ const PeerId OtherFriendPeer(PeerId::User, 6);
 const PeerId ChatPeer(PeerId::Chat, 8);
 const PeerId ChannelPeer(PeerId::Channel, 9);
 
-QSharedPointer<tl::updates::TLUserUpdate> newMessage(const QSharedPointer<tl::TLMessage>& message,
-                                                     qint64 randomId = 0)
+tl::Ptr<tl::updates::TLUserUpdate> newMessage(const tl::Ptr<tl::TLMessage>& message, qint64 randomId = 0)
 {
-    auto update = QSharedPointer<tl::updates::TL_userUpdateNewMessage>::create();
+    auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
     update->message = message;
     update->randomId = randomId;
     return update;
 }
 
 // A message of the friend to the account, unread unless said.
-QSharedPointer<tl::TL_message> incoming(qint32 id, bool unread = true)
+tl::Ptr<tl::TL_message> incoming(qint32 id, bool unread = true)
 {
     auto m = schemaMessage(id, Friend, PeerId(PeerId::User, UserStreamRig::SelfId),
                            QStringLiteral("text %1").arg(id));
@@ -46,16 +45,16 @@ QSharedPointer<tl::TL_message> incoming(qint32 id, bool unread = true)
     return m;
 }
 
-QSharedPointer<tl::reactions::TLMessageReactions> reactions(const QList<QPair<QString, qint32>>& counts)
+tl::Ptr<tl::reactions::TLMessageReactions> reactions(const QList<QPair<QString, qint32>>& counts)
 {
-    auto list = QSharedPointer<tl::reactions::TL_messageReactions>::create();
+    auto list = tl::Ptr<tl::reactions::TL_messageReactions>::create();
     for (const auto& [emoticon, count] : counts) {
-        auto emoji = QSharedPointer<tl::reactions::TL_reactionEmoji>::create();
+        auto emoji = tl::Ptr<tl::reactions::TL_reactionEmoji>::create();
         emoji->emoticon = emoticon;
-        auto counter = QSharedPointer<tl::reactions::TL_reactionCounter>::create();
+        auto counter = tl::Ptr<tl::reactions::TL_reactionCounter>::create();
         counter->reaction = emoji;
         counter->count = count;
-        counter->chosenAt = QSharedPointer<tl::TL_realDateTime>::create();
+        counter->chosenAt = tl::Ptr<tl::TL_realDateTime>::create();
         list->reactionCounters.append(counter);
     }
     return list;
@@ -72,7 +71,7 @@ QStringList texts(const History* history)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QSharedPointer<tl::updates::TLUserUpdate>)
+Q_DECLARE_METATYPE(tl::Ptr<tl::updates::TLUserUpdate>)
 
 // New, confirmed, edited, read and deleted messages, reactions, drafts and deleted conversations
 // as the server pushes them to a signed-in client.
@@ -87,10 +86,7 @@ private:
     ContextModel* model() const { return m_rig->model(); }
     History* friendHistory() const { return model()->history(FriendPeer, true); }
 
-    bool push(const QList<QSharedPointer<tl::updates::TLUserUpdate>>& updates)
-    {
-        return m_rig->push(updates);
-    }
+    bool push(const QList<tl::Ptr<tl::updates::TLUserUpdate>>& updates) { return m_rig->push(updates); }
 
 private slots:
     void init()
@@ -129,8 +125,7 @@ private slots:
     {
         QFETCH(bool, serverCopyFirst);
         QFETCH(bool, keepsLocalId);
-        m_rig->fixtures()->answer(tl::messages::TLPSendMessage::TypeId,
-                                  QSharedPointer<tl::CVL_void>::create());
+        m_rig->fixtures()->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
         QVERIFY(m_rig->context()->controller()->sendMessage(FriendPeer, QStringLiteral("hello"), {}, {}));
         const QList<SentMessage> sent = model()->sentMessagesOf(FriendPeer);
         QCOMPARE(sent.size(), 1);
@@ -165,17 +160,16 @@ private slots:
     void aConfirmedDocumentTakesTheServersId()
     {
         const auto document = [](qint64 id) {
-            auto schema = QSharedPointer<tl::TL_document>::create();
+            auto schema = tl::Ptr<tl::TL_document>::create();
             schema->id = id;
             schema->mimeType = QStringLiteral("application/pdf");
-            schema->thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
-            schema->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
-            auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+            schema->thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
+            schema->doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
+            auto media = tl::Ptr<tl::TL_messageMediaDocument>::create();
             media->document = schema;
             return media;
         };
-        m_rig->fixtures()->answer(tl::messages::TLPSendMessage::TypeId,
-                                  QSharedPointer<tl::CVL_void>::create());
+        m_rig->fixtures()->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
         QVERIFY(m_rig->context()->controller()->sendMessage(FriendPeer, QString(), document(-5), {}));
         const SentMessage sent = model()->sentMessagesOf(FriendPeer).first();
         CVMedia* local = sent.message->media();
@@ -280,7 +274,7 @@ private slots:
         QFETCH(qint32, unreadCount);
         QFETCH(QStringList, removed);
         QVERIFY(push({newMessage(incoming(41)), newMessage(incoming(42))}));
-        auto read = QSharedPointer<tl::updates::TL_userUpdateReadHistory>::create();
+        auto read = tl::Ptr<tl::updates::TL_userUpdateReadHistory>::create();
         read->peer = schemaPeer(FriendPeer);
         read->readUntil = 41;
         read->unreadDelta = unreadDelta;
@@ -299,14 +293,14 @@ private slots:
     {
         QVERIFY(push({newMessage(incoming(41))}));
         m_flags->flags.clear();
-        auto edit = QSharedPointer<tl::updates::TL_userUpdateEditMessage>::create();
+        auto edit = tl::Ptr<tl::updates::TL_userUpdateEditMessage>::create();
         edit->peer = schemaPeer(FriendPeer);
         edit->messageId = 41;
         edit->newText = schemaText(QStringLiteral("changed"));
-        auto photo = QSharedPointer<tl::TL_photo>::create();
+        auto photo = tl::Ptr<tl::TL_photo>::create();
         photo->id = 600;
-        photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
-        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        photo->geo = tl::Ptr<tl::TL_geoPointEmpty>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
         media->photo = photo;
         edit->newMedia = media;
         QVERIFY(push({edit}));
@@ -324,7 +318,7 @@ private slots:
         QVERIFY(push({newMessage(incoming(41))}));
         HistoryMessage* message = model()->message(MessageKey{FriendPeer, 41});
         friendHistory()->takeChangedItems();
-        auto update = QSharedPointer<tl::updates::TL_userUpdateMessageReactions>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateMessageReactions>::create();
         update->peer = schemaPeer(FriendPeer);
         update->messageId = 41;
         update->reactions = reactions({{QStringLiteral("\U0001F600"), 2}, {QStringLiteral("\U0001F44D"), 1}});
@@ -334,7 +328,7 @@ private slots:
         QCOMPARE(message->reactions().first().reaction(), QStringLiteral("\U0001F600"));
         QVERIFY(friendHistory()->takeChangedItems().contains(message));
 
-        auto again = QSharedPointer<tl::updates::TL_userUpdateMessageReactions>::create();
+        auto again = tl::Ptr<tl::updates::TL_userUpdateMessageReactions>::create();
         again->peer = update->peer;
         again->messageId = 41;
         again->reactions = reactions({{QStringLiteral("\U0001F44D"), 1}, {QStringLiteral("\U0001F600"), 2}});
@@ -366,12 +360,12 @@ private slots:
         History* history = friendHistory();
         history->setCloudDraft(std::make_unique<Draft>(Draft::Message, QStringLiteral("old"), 1));
         history->setDraft(std::make_unique<Draft>(Draft::Message, localText, 2));
-        auto update = QSharedPointer<tl::updates::TL_userUpdateDraftChanged>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateDraftChanged>::create();
         update->peer = schemaPeer(FriendPeer);
         if (cloudText.isEmpty()) {
-            update->draft = QSharedPointer<tl::messages::TL_messageDraftEmpty>::create();
+            update->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         } else {
-            auto draft = QSharedPointer<tl::messages::TL_messageDraft>::create();
+            auto draft = tl::Ptr<tl::messages::TL_messageDraft>::create();
             draft->text = schemaText(cloudText);
             draft->date = 3;
             update->draft = draft;
@@ -385,7 +379,7 @@ private slots:
     void deletesAHistoryUpToAnId()
     {
         QVERIFY(push({newMessage(incoming(41)), newMessage(incoming(42)), newMessage(incoming(43))}));
-        auto update = QSharedPointer<tl::updates::TL_userUpdateDeleteHistory>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteHistory>::create();
         update->peer = schemaPeer(FriendPeer);
         update->deletedUntil = 42;
         QVERIFY(push({update}));
@@ -430,13 +424,13 @@ private slots:
             QVERIFY(target->draft() != nullptr);
             QCOMPARE(target->draft()->forwardMessages(), messages);
         }
-        QSharedPointer<tl::updates::TLUserUpdate> update;
+        tl::Ptr<tl::updates::TLUserUpdate> update;
         if (wholeChat) {
-            auto deleted = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+            auto deleted = tl::Ptr<tl::updates::TL_userUpdateDeleteConversation>::create();
             deleted->peer = schemaPeer(FriendPeer);
             update = deleted;
         } else {
-            auto deleted = QSharedPointer<tl::updates::TL_userUpdateDeleteHistory>::create();
+            auto deleted = tl::Ptr<tl::updates::TL_userUpdateDeleteHistory>::create();
             deleted->peer = schemaPeer(FriendPeer);
             deleted->deletedUntil = 42;
             update = deleted;
@@ -463,26 +457,24 @@ private slots:
 
     void forgetsADeletedConversation_data()
     {
-        QTest::addColumn<QSharedPointer<tl::updates::TLUserUpdate>>("update");
+        QTest::addColumn<tl::Ptr<tl::updates::TLUserUpdate>>("update");
         QTest::addColumn<PeerId>("peer");
         QTest::addColumn<quint32>("flags");
-        auto user = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+        auto user = tl::Ptr<tl::updates::TL_userUpdateDeleteConversation>::create();
         user->peer = schemaPeer(FriendPeer);
-        QTest::newRow("a private chat")
-            << QSharedPointer<tl::updates::TLUserUpdate>(user) << FriendPeer << 0x38000u;
-        auto chat = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+        QTest::newRow("a private chat") << tl::Ptr<tl::updates::TLUserUpdate>(user) << FriendPeer << 0x38000u;
+        auto chat = tl::Ptr<tl::updates::TL_userUpdateDeleteConversation>::create();
         chat->peer = schemaPeer(ChatPeer);
-        QTest::newRow("a group chat")
-            << QSharedPointer<tl::updates::TLUserUpdate>(chat) << ChatPeer << 0x38000u;
-        auto channel = QSharedPointer<tl::updates::TL_userUpdateChannelDeleted>::create();
+        QTest::newRow("a group chat") << tl::Ptr<tl::updates::TLUserUpdate>(chat) << ChatPeer << 0x38000u;
+        auto channel = tl::Ptr<tl::updates::TL_userUpdateChannelDeleted>::create();
         channel->channelId = qint32(ChannelPeer.id);
         QTest::newRow("a deleted channel")
-            << QSharedPointer<tl::updates::TLUserUpdate>(channel) << ChannelPeer << 0x7B81Fu;
+            << tl::Ptr<tl::updates::TLUserUpdate>(channel) << ChannelPeer << 0x7B81Fu;
     }
 
     void forgetsADeletedConversation()
     {
-        QFETCH(QSharedPointer<tl::updates::TLUserUpdate>, update);
+        QFETCH(tl::Ptr<tl::updates::TLUserUpdate>, update);
         QFETCH(PeerId, peer);
         QFETCH(quint32, flags);
         const PeerId self(PeerId::User, UserStreamRig::SelfId);
@@ -519,40 +511,40 @@ private slots:
 
     void reportsWhatIsMissing_data()
     {
-        QTest::addColumn<QSharedPointer<tl::updates::TLUserUpdate>>("update");
+        QTest::addColumn<tl::Ptr<tl::updates::TLUserUpdate>>("update");
         QTest::addColumn<QString>("line");
-        auto edit = QSharedPointer<tl::updates::TL_userUpdateEditMessage>::create();
+        auto edit = tl::Ptr<tl::updates::TL_userUpdateEditMessage>::create();
         edit->peer = schemaPeer(FriendPeer);
         edit->messageId = 99;
         edit->newText = schemaText(QStringLiteral("x"));
-        edit->newMedia = QSharedPointer<tl::TL_messageMediaEmpty>::create();
+        edit->newMedia = tl::Ptr<tl::TL_messageMediaEmpty>::create();
         QTest::newRow("edited message")
-            << QSharedPointer<tl::updates::TLUserUpdate>(edit) << "<3> EditMessage: message not found";
-        auto read = QSharedPointer<tl::updates::TL_userUpdateReadHistory>::create();
+            << tl::Ptr<tl::updates::TLUserUpdate>(edit) << "<3> EditMessage: message not found";
+        auto read = tl::Ptr<tl::updates::TL_userUpdateReadHistory>::create();
         read->peer = schemaPeer(ChatPeer);
         QTest::newRow("read history")
-            << QSharedPointer<tl::updates::TLUserUpdate>(read) << "<3> ReadHistory: history not found";
-        auto history = QSharedPointer<tl::updates::TL_userUpdateDeleteHistory>::create();
+            << tl::Ptr<tl::updates::TLUserUpdate>(read) << "<3> ReadHistory: history not found";
+        auto history = tl::Ptr<tl::updates::TL_userUpdateDeleteHistory>::create();
         history->peer = schemaPeer(ChatPeer);
         QTest::newRow("deleted history")
-            << QSharedPointer<tl::updates::TLUserUpdate>(history) << "<3> DeleteHistory: history not found";
-        auto peer = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+            << tl::Ptr<tl::updates::TLUserUpdate>(history) << "<3> DeleteHistory: history not found";
+        auto peer = tl::Ptr<tl::updates::TL_userUpdateDeleteConversation>::create();
         peer->peer = schemaPeer(PeerId(PeerId::Chat, 77));
         QTest::newRow("deleted conversation")
-            << QSharedPointer<tl::updates::TLUserUpdate>(peer) << "<3> DeleteConversation: peer not found";
-        auto noHistory = QSharedPointer<tl::updates::TL_userUpdateDeleteConversation>::create();
+            << tl::Ptr<tl::updates::TLUserUpdate>(peer) << "<3> DeleteConversation: peer not found";
+        auto noHistory = tl::Ptr<tl::updates::TL_userUpdateDeleteConversation>::create();
         noHistory->peer = schemaPeer(ChatPeer);
-        QTest::newRow("conversation without history") << QSharedPointer<tl::updates::TLUserUpdate>(noHistory)
+        QTest::newRow("conversation without history") << tl::Ptr<tl::updates::TLUserUpdate>(noHistory)
                                                       << "<3> DeleteConversation: history didn't attached";
-        auto channel = QSharedPointer<tl::updates::TL_userUpdateChannelDeleted>::create();
+        auto channel = tl::Ptr<tl::updates::TL_userUpdateChannelDeleted>::create();
         channel->channelId = 77;
         QTest::newRow("deleted channel")
-            << QSharedPointer<tl::updates::TLUserUpdate>(channel) << "<3> ChannelDeleted: channel not found";
+            << tl::Ptr<tl::updates::TLUserUpdate>(channel) << "<3> ChannelDeleted: channel not found";
     }
 
     void reportsWhatIsMissing()
     {
-        QFETCH(QSharedPointer<tl::updates::TLUserUpdate>, update);
+        QFETCH(tl::Ptr<tl::updates::TLUserUpdate>, update);
         QFETCH(QString, line);
         LogCapture log;
         QVERIFY(push({update}));

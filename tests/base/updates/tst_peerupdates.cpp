@@ -29,28 +29,28 @@ const PeerId ChatPeer(PeerId::Chat, 8);
 const PeerId ChannelPeer(PeerId::Channel, 9);
 const PeerId AnonymousPeer(PeerId::AnonymousChat, 11);
 
-using Update = QSharedPointer<tl::updates::TLUserUpdate>;
+using Update = tl::Ptr<tl::updates::TLUserUpdate>;
 // What a test reads back from the registry after the update.
 using Probe = std::function<QString(ContextModel*)>;
 
-template <typename T> QSharedPointer<T> make(const std::function<void(T&)>& fill)
+template <typename T> tl::Ptr<T> make(const std::function<void(T&)>& fill)
 {
-    auto update = QSharedPointer<T>::create();
+    auto update = tl::Ptr<T>::create();
     fill(*update);
     return update;
 }
 
-QSharedPointer<tl::TLRole> role(bool admin)
+tl::Ptr<tl::TLRole> role(bool admin)
 {
     if (admin) {
-        return QSharedPointer<tl::TL_roleAdmin>::create();
+        return tl::Ptr<tl::TL_roleAdmin>::create();
     }
-    return QSharedPointer<tl::TL_roleRegular>::create();
+    return tl::Ptr<tl::TL_roleRegular>::create();
 }
 
-QSharedPointer<tl::TLDateTime> now()
+tl::Ptr<tl::TLDateTime> now()
 {
-    return QSharedPointer<tl::TL_dateTimeEmpty>::create();
+    return tl::Ptr<tl::TL_dateTimeEmpty>::create();
 }
 
 CVChatPeer* chatPeer(ContextModel* model, const PeerId& peer)
@@ -168,7 +168,7 @@ private slots:
             << Update(listed(4)) << channelListed << "0" << ChannelPeer.id << 0u;
 
         auto callToken = make<tl::updates::TL_userUpdateCallToken>([](auto& u) {
-            auto peer = QSharedPointer<tl::calls::conference::TL_conferencePeerChat>::create();
+            auto peer = tl::Ptr<tl::calls::conference::TL_conferencePeerChat>::create();
             peer->chatId = qint32(ChatPeer.id);
             u.peer = peer;
             u.newToken = QStringLiteral("call");
@@ -189,7 +189,7 @@ private slots:
 
         auto members = make<tl::updates::TL_userUpdateConversationParticipants>([](auto& u) {
             u.peer = schemaPeer(ChatPeer);
-            auto admin = QSharedPointer<tl::TL_chatParticipantAdmin>::create();
+            auto admin = tl::Ptr<tl::TL_chatParticipantAdmin>::create();
             admin->userId = Friend;
             u.participants.append(admin);
             u.version = 5;
@@ -209,7 +209,7 @@ private slots:
 
         auto suspended = make<tl::updates::TL_userUpdateAnonymousChatStateChanged>([](auto& u) {
             u.anonChatId = AnonymousPeer.id;
-            u.newState = QSharedPointer<tl::anonymous::TL_anonymousChatStateSuspended>::create();
+            u.newState = tl::Ptr<tl::anonymous::TL_anonymousChatStateSuspended>::create();
             u.version = 5;
         });
         QTest::newRow("an anonymous chat suspended") << Update(suspended) << Probe([](ContextModel* m) {
@@ -242,9 +242,9 @@ private slots:
         const Probe hasInfo = [](ContextModel* m) {
             return QString::number(m->user(Friend)->userInfo() != nullptr);
         };
-        auto info = QSharedPointer<tl::TL_userInfo>::create();
+        auto info = tl::Ptr<tl::TL_userInfo>::create();
         info->realFirstName = QStringLiteral("Ana");
-        info->gender = QSharedPointer<tl::TL_genderNotSpecified>::create();
+        info->gender = tl::Ptr<tl::TL_genderNotSpecified>::create();
         info->birthday = now();
         QTest::newRow("info") << Update(make<tl::updates::TL_userUpdateUserInfo>([=](auto& u) {
             u.userId = Friend;
@@ -253,7 +253,7 @@ private slots:
                               << 0x4807FFu;
         QTest::newRow("no info") << Update(make<tl::updates::TL_userUpdateUserInfo>([](auto& u) {
             u.userId = Friend;
-            u.info = QSharedPointer<tl::TL_userInfoEmpty>::create();
+            u.info = tl::Ptr<tl::TL_userInfoEmpty>::create();
         })) << hasInfo << "0" << qint64(Friend)
                                  << 0x4807FFu;
     }
@@ -273,7 +273,7 @@ private slots:
         const auto busy = [](qint32 user) {
             return Update(make<tl::updates::TL_userUpdateBusinessAvailabilityChanged>([=](auto& u) {
                 u.userId = user;
-                u.availability = QSharedPointer<tl::business::TL_businessAvailabilityBusy>::create();
+                u.availability = tl::Ptr<tl::business::TL_businessAvailabilityBusy>::create();
                 u.updatedAt = now();
             }));
         };
@@ -285,8 +285,8 @@ private slots:
 
     void followsALoadedBusinessProfile()
     {
-        auto profile = QSharedPointer<tl::business::TL_businessProfile>::create();
-        profile->info = QSharedPointer<tl::business::TL_businessInfo>::create();
+        auto profile = tl::Ptr<tl::business::TL_businessProfile>::create();
+        profile->info = tl::Ptr<tl::business::TL_businessInfo>::create();
         model()->user(Friend)->updateProfile(profile);
         check();
     }
@@ -309,8 +309,7 @@ private slots:
             << "<3> ConversationToken: peer isn't chat conversation";
         QTest::newRow("an anonymous chat's call token")
             << Update(make<tl::updates::TL_userUpdateCallToken>([](auto& u) {
-                   auto peer =
-                       QSharedPointer<tl::calls::conference::TL_conferencePeerAnonymousChat>::create();
+                   auto peer = tl::Ptr<tl::calls::conference::TL_conferencePeerAnonymousChat>::create();
                    peer->anonChatId = AnonymousPeer.id;
                    u.peer = peer;
                    u.version = 5;
@@ -324,13 +323,13 @@ private slots:
             << "<3> AnonymousConversationParticipants: anonymous chat not found";
         QTest::newRow("user info") << Update(make<tl::updates::TL_userUpdateUserInfo>([](auto& u) {
             u.userId = 99;
-            u.info = QSharedPointer<tl::TL_userInfoEmpty>::create();
+            u.info = tl::Ptr<tl::TL_userInfoEmpty>::create();
         })) << "ERROR"
                                    << "<3> UserInfo: user not found";
         QTest::newRow("a profile photo without a profile")
             << Update(make<tl::updates::TL_userUpdateBusinessProfilePhotoChanged>([](auto& u) {
                    u.userId = Friend;
-                   u.photo = QSharedPointer<tl::TL_photoEmpty>::create();
+                   u.photo = tl::Ptr<tl::TL_photoEmpty>::create();
                    u.updatedAt = now();
                }))
             << "ERROR"

@@ -24,17 +24,17 @@ const PeerId ChatPeer(PeerId::Chat, 8);
 const PeerId ChannelPeer(PeerId::Channel, 9);
 const PeerId MemberPeer(PeerId::User, Member);
 
-using Action = QSharedPointer<tl::TLMessageAction>;
+using Action = tl::Ptr<tl::TLMessageAction>;
 
-template <typename T> QSharedPointer<T> participant(qint32 userId)
+template <typename T> tl::Ptr<T> participant(qint32 userId)
 {
-    auto p = QSharedPointer<T>::create();
+    auto p = tl::Ptr<T>::create();
     p->userId = userId;
     return p;
 }
 
 tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLChatParticipant>>
-participants(const QList<QSharedPointer<tl::TLChatParticipant>>& list)
+participants(const QList<tl::Ptr<tl::TLChatParticipant>>& list)
 {
     tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::TLChatParticipant>> result;
     for (const auto& p : list) {
@@ -44,22 +44,21 @@ participants(const QList<QSharedPointer<tl::TLChatParticipant>>& list)
 }
 
 // The service message of the action, written by the member in the peer's conversation.
-QSharedPointer<tl::updates::TLUserUpdate> serviceMessage(const Action& action, const PeerId& peer,
-                                                         qint32 id = 50)
+tl::Ptr<tl::updates::TLUserUpdate> serviceMessage(const Action& action, const PeerId& peer, qint32 id = 50)
 {
-    auto message = QSharedPointer<tl::TL_messageService>::create();
+    auto message = tl::Ptr<tl::TL_messageService>::create();
     message->id = id;
     message->fromId = schemaSender(Member);
     message->toId = schemaPeer(peer);
     message->action = action;
-    auto update = QSharedPointer<tl::updates::TL_userUpdateNewMessage>::create();
+    auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
     update->message = message;
     return update;
 }
 
 Action chatCreate(qint32 version)
 {
-    auto action = QSharedPointer<tl::TL_messageActionChatCreate>::create();
+    auto action = tl::Ptr<tl::TL_messageActionChatCreate>::create();
     action->title = QStringLiteral("Team");
     action->participants = participants({participant<tl::TL_chatParticipantCreator>(UserStreamRig::SelfId),
                                          participant<tl::TL_chatParticipant>(Member)});
@@ -80,14 +79,14 @@ QString describe(const CVChat* chat)
         .arg(members.join(' '));
 }
 
-QSharedPointer<tl::TL_messageActionConferenceCallCreated> conferenceCreated(qint32 creator, bool bySystem)
+tl::Ptr<tl::TL_messageActionConferenceCallCreated> conferenceCreated(qint32 creator, bool bySystem)
 {
-    auto action = QSharedPointer<tl::TL_messageActionConferenceCallCreated>::create();
+    auto action = tl::Ptr<tl::TL_messageActionConferenceCallCreated>::create();
     action->callId = CallId;
     action->createdBy = participant<tl::calls::conference::TL_conferenceParticipantId>(creator);
-    action->type = QSharedPointer<tl::calls::conference::TL_conferenceCallTypeBroadcast>::create();
+    action->type = tl::Ptr<tl::calls::conference::TL_conferenceCallTypeBroadcast>::create();
     action->isStartedBySystem = bySystem;
-    action->service = QSharedPointer<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
+    action->service = tl::Ptr<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
     return action;
 }
 
@@ -127,24 +126,24 @@ private slots:
         QTest::newRow("created") << QList<Action>{chatCreate(5)} << "Team role 6 members 1:6 5:1";
         QTest::newRow("an old version") << QList<Action>{chatCreate(4)} << " role 1 members ";
 
-        auto democracy = QSharedPointer<tl::TL_messageActionChatEditDemocracy>::create();
+        auto democracy = tl::Ptr<tl::TL_messageActionChatEditDemocracy>::create();
         democracy->democracy = true;
         democracy->version = 5;
         QTest::newRow("democracy") << QList<Action>{chatCreate(5), democracy}
                                    << "Team role 6 members 1:6 5:2";
 
-        auto admins = QSharedPointer<tl::TL_messageActionConversationDeleteAdmins>::create();
+        auto admins = tl::Ptr<tl::TL_messageActionConversationDeleteAdmins>::create();
         admins->participants = participants({participant<tl::TL_chatParticipant>(UserStreamRig::SelfId)});
         admins->version = 5;
         QTest::newRow("own role") << QList<Action>{chatCreate(5), admins} << "Team role 1 members 1:1 5:1";
 
-        auto removed = QSharedPointer<tl::TL_messageActionChatDeleteUsers>::create();
+        auto removed = tl::Ptr<tl::TL_messageActionChatDeleteUsers>::create();
         removed->participants = participants({participant<tl::TL_chatParticipant>(UserStreamRig::SelfId)});
         removed->version = 5;
         QTest::newRow("the account removed")
             << QList<Action>{chatCreate(5), removed} << "Team role 0 members 5:1";
 
-        auto title = QSharedPointer<tl::TL_messageActionConversationEditTitle>::create();
+        auto title = tl::Ptr<tl::TL_messageActionConversationEditTitle>::create();
         title->title = QStringLiteral("Renamed");
         title->version = 5;
         QTest::newRow("title") << QList<Action>{title} << "Renamed role 1 members ";
@@ -154,7 +153,7 @@ private slots:
     {
         QFETCH(QList<Action>, actions);
         QFETCH(QString, chat);
-        QList<QSharedPointer<tl::updates::TLUserUpdate>> updates;
+        QList<tl::Ptr<tl::updates::TLUserUpdate>> updates;
         for (const Action& action : actions) {
             updates.append(serviceMessage(action, ChatPeer, 50 + qint32(updates.size())));
         }
@@ -172,11 +171,11 @@ private slots:
         QTest::addColumn<PeerId>("peer");
         QTest::addColumn<quint32>("flags");
         QTest::newRow("chat created") << chatCreate(5) << ChatPeer << PeerChange::FullChat;
-        auto democracy = QSharedPointer<tl::TL_messageActionChatEditDemocracy>::create();
+        auto democracy = tl::Ptr<tl::TL_messageActionChatEditDemocracy>::create();
         democracy->democracy = true;
         democracy->version = 5;
         QTest::newRow("democracy") << Action(democracy) << ChatPeer << PeerChange::FullChat;
-        auto anonymous = QSharedPointer<tl::TL_messageActionAnonymousChatCreate>::create();
+        auto anonymous = tl::Ptr<tl::TL_messageActionAnonymousChatCreate>::create();
         anonymous->title = QStringLiteral("Guests");
         anonymous->version = 5;
         QTest::newRow("anonymous chat created")
@@ -204,7 +203,7 @@ private slots:
                                      << "<3> [messageAction] ChatCreate: old version";
         QTest::newRow("unknown chat") << chatCreate(5) << PeerId(PeerId::Chat, 99) << "ERROR"
                                       << "<3> [messageAction] ChatCreate: chat not found";
-        auto pinned = QSharedPointer<tl::TL_messageActionConversationEditPinnedMessage>::create();
+        auto pinned = tl::Ptr<tl::TL_messageActionConversationEditPinnedMessage>::create();
         QTest::newRow("an action of no effect") << Action(pinned) << ChatPeer << "ERROR"
                                                 << "<3> [messageAction] unknown action id(0x3002b6a6)";
         QTest::newRow("conference in a user dialog")
@@ -233,7 +232,7 @@ private slots:
     void addedAccountLearnsTheRunningCalls()
     {
         QFETCH(qint32, version);
-        auto added = QSharedPointer<tl::TL_messageActionChatAddUsers>::create();
+        auto added = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
         added->participants = participants({participant<tl::TL_chatParticipant>(UserStreamRig::SelfId)});
         added->version = version;
         const auto loads = [this] {
@@ -252,18 +251,18 @@ private slots:
         QTest::addColumn<qint32>("state");
         QTest::addColumn<bool>("incoming");
         QTest::addColumn<QStringList>("events");
-        auto create = QSharedPointer<tl::TL_messageActionCallCreate>::create();
+        auto create = tl::Ptr<tl::TL_messageActionCallCreate>::create();
         create->callId = CallId;
         QTest::newRow("answered elsewhere")
             << Action(create) << 1 << true << QStringList{"stop 3/0:5/77 target 255:0"};
         QTest::newRow("an outgoing call rings on") << Action(create) << 1 << false << QStringList{};
         QTest::newRow("an active call goes on") << Action(create) << 3 << true << QStringList{};
-        auto upgraded = QSharedPointer<tl::TL_messageActionCallUpgraded>::create();
+        auto upgraded = tl::Ptr<tl::TL_messageActionCallUpgraded>::create();
         upgraded->callId = CallId;
         upgraded->chatId = 8;
         QTest::newRow("upgraded") << Action(upgraded) << 3 << false
                                   << QStringList{"stop 3/0:5/77 target 1:8"};
-        auto finish = QSharedPointer<tl::TL_messageActionCallFinish>::create();
+        auto finish = tl::Ptr<tl::TL_messageActionCallFinish>::create();
         finish->callId = CallId;
         QTest::newRow("finished") << Action(finish) << 3 << false
                                   << QStringList{"stop 3/0:5/77 target 255:0"};
@@ -320,7 +319,7 @@ private slots:
     void anEndedConferenceLeavesTheRegistry()
     {
         QVERIFY(m_rig->push({serviceMessage(conferenceCreated(Member, false), ChatPeer)}));
-        auto finished = QSharedPointer<tl::TL_messageActionConferenceCallFinished>::create();
+        auto finished = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();
         finished->callId = CallId;
         m_rig->host()->events.clear();
         m_calls.calls.clear();

@@ -13,21 +13,21 @@ namespace {
 constexpr qint32 Organization = 12;
 
 // A container of useq with that many empty updates; a short one when count is 0.
-QSharedPointer<tl::core::CVLObject> container(qint32 useq, int count)
+tl::Ptr<tl::core::CVLObject> container(qint32 useq, int count)
 {
     if (count == 0) {
-        auto shortContainer = QSharedPointer<tl::updates::TL_transientUpdatesShort>::create();
+        auto shortContainer = tl::Ptr<tl::updates::TL_transientUpdatesShort>::create();
         shortContainer->organizationId = Organization;
-        shortContainer->update = QSharedPointer<tl::updates::TL_transientUpdateEmpty>::create();
+        shortContainer->update = tl::Ptr<tl::updates::TL_transientUpdateEmpty>::create();
         shortContainer->useq = useq;
         return shortContainer;
     }
-    auto full = QSharedPointer<tl::updates::TL_transientUpdates>::create();
+    auto full = tl::Ptr<tl::updates::TL_transientUpdates>::create();
     full->organizationId = Organization;
     for (int i = 0; i < count; ++i) {
-        full->updates.append(QSharedPointer<tl::updates::TL_transientUpdateEmpty>::create());
+        full->updates.append(tl::Ptr<tl::updates::TL_transientUpdateEmpty>::create());
     }
-    full->mentionedUserEntities = QSharedPointer<tl::TL_mentionedUserEntities>::create();
+    full->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     full->useq = useq;
     return full;
 }
@@ -35,9 +35,9 @@ QSharedPointer<tl::core::CVLObject> container(qint32 useq, int count)
 const QString Applied = QStringLiteral("<12> Empty update.");
 
 // A running handler applies the update at once as the first container after a start.
-void applyFirst(UpdatesContext& context, const QSharedPointer<tl::updates::TLTransientUpdate>& update)
+void applyFirst(UpdatesContext& context, const tl::Ptr<tl::updates::TLTransientUpdate>& update)
 {
-    auto shortContainer = QSharedPointer<tl::updates::TL_transientUpdatesShort>::create();
+    auto shortContainer = tl::Ptr<tl::updates::TL_transientUpdatesShort>::create();
     shortContainer->organizationId = Organization;
     shortContainer->update = update;
     shortContainer->useq = 0;
@@ -45,19 +45,19 @@ void applyFirst(UpdatesContext& context, const QSharedPointer<tl::updates::TLTra
     context.transient()->handle(shortContainer);
 }
 
-QSharedPointer<tl::TLUserStatus> status(int kind, qint32 value)
+tl::Ptr<tl::TLUserStatus> status(int kind, qint32 value)
 {
     if (kind == 0) {
-        auto online = QSharedPointer<tl::TL_userStatusOnline>::create();
+        auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
         online->expires = value;
         return online;
     }
     if (kind == 1) {
-        auto offline = QSharedPointer<tl::TL_userStatusOffline>::create();
+        auto offline = tl::Ptr<tl::TL_userStatusOffline>::create();
         offline->wasOnline = value;
         return offline;
     }
-    return QSharedPointer<tl::TL_userStatusRecently>::create();
+    return tl::Ptr<tl::TL_userStatusRecently>::create();
 }
 
 } // namespace
@@ -191,7 +191,7 @@ private slots:
         auto* user = static_cast<cvd::base::CVUser*>(context.model()->peerOrCreate(cvd::base::PeerId(0, 5)));
         user->setSelf(self);
         user->setStatusTime(7);
-        auto update = QSharedPointer<tl::updates::TL_transientUpdateUserStatus>::create();
+        auto update = tl::Ptr<tl::updates::TL_transientUpdateUserStatus>::create();
         update->userId = 5;
         update->status = status(kind, kind == 1 ? 50 : 100);
         applyFirst(context, update);
@@ -215,7 +215,7 @@ private slots:
             static_cast<cvd::base::CVChannel*>(context.model()->peerOrCreate(cvd::base::PeerId(2, 8)));
         channel->setVersion(3);
         channel->setMembersCount(10);
-        auto update = QSharedPointer<tl::updates::TL_transientUpdateChannelParticipantsCount>::create();
+        auto update = tl::Ptr<tl::updates::TL_transientUpdateChannelParticipantsCount>::create();
         update->channelId = 8;
         update->participantsCount = 30;
         update->version = version;
@@ -230,7 +230,7 @@ private slots:
         startAtNine(context);
         QVERIFY(context.transient()->handle(container(11, 1)));
         LogCapture log(1);
-        QVERIFY(!context.transient()->handle(QSharedPointer<tl::updates::TL_userUpdatesShort>::create()));
+        QVERIFY(!context.transient()->handle(tl::Ptr<tl::updates::TL_userUpdatesShort>::create()));
         QVERIFY(log.contains("ERROR", "updates::t",
                              QStringLiteral("<12> handle() unknown type id (0x36bf4c63)")));
         QCOMPARE(context.transient()->pendingCount(), 1);

@@ -27,18 +27,17 @@ constexpr qint32 BobId = 43;
 constexpr qint32 WideWindow = 60;
 const PeerId ChatPeer(PeerId::Chat, 5);
 
-QSharedPointer<tl::TLSendMessageAction> action(bool typing)
+tl::Ptr<tl::TLSendMessageAction> action(bool typing)
 {
     if (typing) {
-        return QSharedPointer<tl::TL_sendMessageActionTyping>::create();
+        return tl::Ptr<tl::TL_sendMessageActionTyping>::create();
     }
-    return QSharedPointer<tl::TL_sendMessageActionCancel>::create();
+    return tl::Ptr<tl::TL_sendMessageActionCancel>::create();
 }
 
-QSharedPointer<tl::core::CVLObject> typingUpdate(QSharedPointer<tl::TLSenderId> sender, qint32 date,
-                                                 bool typing = true)
+tl::Ptr<tl::core::CVLObject> typingUpdate(tl::Ptr<tl::TLSenderId> sender, qint32 date, bool typing = true)
 {
-    auto update = QSharedPointer<tl::updates::TL_transientUpdateTyping>::create();
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateTyping>::create();
     update->organizationId = Organization;
     update->userId = std::move(sender);
     update->peer = schemaPeer(ChatPeer);
@@ -47,9 +46,9 @@ QSharedPointer<tl::core::CVLObject> typingUpdate(QSharedPointer<tl::TLSenderId> 
     return update;
 }
 
-QSharedPointer<tl::TLSenderId> channelSender()
+tl::Ptr<tl::TLSenderId> channelSender()
 {
-    auto sender = QSharedPointer<tl::TL_senderIdChannel>::create();
+    auto sender = tl::Ptr<tl::TL_senderIdChannel>::create();
     sender->channelId = 9;
     return sender;
 }
@@ -98,15 +97,15 @@ private slots:
         QVERIFY(startNetwork());
         QVERIFY(setUpRig());
         m_fixtures->answer(tl::opengraph::TLPGetWebPageById::TypeId,
-                           QSharedPointer<tl::opengraph::TL_webPageEmpty>::create());
-        m_fixtures->answer(tl::messages::TLPSetTyping::TypeId, QSharedPointer<tl::CVL_void>::create());
+                           tl::Ptr<tl::opengraph::TL_webPageEmpty>::create());
+        m_fixtures->answer(tl::messages::TLPSetTyping::TypeId, tl::Ptr<tl::CVL_void>::create());
         QVERIFY(signIn());
         QVERIFY(QTest::qWaitFor([&] { return !context()->transient()->isPaused(); }, WaitMs));
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = SelfId;
         registry()->addUser(self, true);
         for (const auto& [id, name] : {std::pair{AnnId, "Ann"}, std::pair{BobId, "Bob"}}) {
-            auto user = QSharedPointer<tl::TL_user>::create();
+            auto user = tl::Ptr<tl::TL_user>::create();
             user->id = id;
             user->firstName = QString::fromLatin1(name);
             registry()->addUser(user, true);
@@ -138,7 +137,7 @@ private slots:
 
     void recordsOnlyYoungActivitiesOfUsers_data()
     {
-        QTest::addColumn<QSharedPointer<tl::TLSenderId>>("sender");
+        QTest::addColumn<tl::Ptr<tl::TLSenderId>>("sender");
         QTest::addColumn<qint32>("age");
         QTest::addColumn<bool>("recorded");
         QTest::addColumn<QString>("error");
@@ -155,7 +154,7 @@ private slots:
 
     void recordsOnlyYoungActivitiesOfUsers()
     {
-        QFETCH(QSharedPointer<tl::TLSenderId>, sender);
+        QFETCH(tl::Ptr<tl::TLSenderId>, sender);
         QFETCH(qint32, age);
         QFETCH(bool, recorded);
         QFETCH(QString, error);

@@ -17,9 +17,9 @@ struct Arrival
     qint32 tag;
 };
 
-QSharedPointer<TLUserUpdate> update(const Arrival& arrival)
+tl::Ptr<TLUserUpdate> update(const Arrival& arrival)
 {
-    auto empty = QSharedPointer<TL_userUpdateEmpty>::create();
+    auto empty = tl::Ptr<TL_userUpdateEmpty>::create();
     empty->seq = arrival.seq;
     empty->organizationId = arrival.tag;
     return empty;
@@ -39,7 +39,7 @@ public:
     void force() { processPending(true); }
     void drop() { dropPending(); }
 
-    void processUpdate(const QSharedPointer<TLUserUpdate>& u) override
+    void processUpdate(const tl::Ptr<TLUserUpdate>& u) override
     {
         applied.append({u->getSeq(), u.staticCast<TL_userUpdateEmpty>()->organizationId});
     }

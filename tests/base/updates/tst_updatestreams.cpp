@@ -37,17 +37,17 @@ using cvd::devserver::UpdateStreams;
 
 namespace {
 
-QSharedPointer<tl::core::CVLObject> userEmpty(qint32 seq)
+tl::Ptr<tl::core::CVLObject> userEmpty(qint32 seq)
 {
-    auto update = QSharedPointer<tl::updates::TL_userUpdateEmpty>::create();
+    auto update = tl::Ptr<tl::updates::TL_userUpdateEmpty>::create();
     update->organizationId = Organization;
     update->seq = seq;
     return update;
 }
 
-QSharedPointer<tl::core::CVLObject> accountEmpty(qint32 seq)
+tl::Ptr<tl::core::CVLObject> accountEmpty(qint32 seq)
 {
-    auto update = QSharedPointer<tl::updates::TL_accountUpdateEmpty>::create();
+    auto update = tl::Ptr<tl::updates::TL_accountUpdateEmpty>::create();
     update->seq = seq;
     return update;
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using Maker = std::function<QSharedPointer<tl::core::CVLObject>()>;
+using Maker = std::function<tl::Ptr<tl::core::CVLObject>()>;
 
 // Writes down the constructor id of the overload each update reached.
 struct Recorder
@@ -104,14 +104,11 @@ private slots:
         QTest::addColumn<quint32>("id");
         QTest::addColumn<Maker>("make");
 #define ACCOUNT_KIND(name, id)                                                                               \
-    QTest::newRow(#name) << 0 << quint32(id)                                                                 \
-                         << Maker([] { return QSharedPointer<tl::updates::name>::create(); });
+    QTest::newRow(#name) << 0 << quint32(id) << Maker([] { return tl::Ptr<tl::updates::name>::create(); });
 #define USER_KIND(name, id)                                                                                  \
-    QTest::newRow(#name) << 1 << quint32(id)                                                                 \
-                         << Maker([] { return QSharedPointer<tl::updates::name>::create(); });
+    QTest::newRow(#name) << 1 << quint32(id) << Maker([] { return tl::Ptr<tl::updates::name>::create(); });
 #define TRANSIENT_KIND(name, id)                                                                             \
-    QTest::newRow(#name) << 2 << quint32(id)                                                                 \
-                         << Maker([] { return QSharedPointer<tl::updates::name>::create(); });
+    QTest::newRow(#name) << 2 << quint32(id) << Maker([] { return tl::Ptr<tl::updates::name>::create(); });
 #include "updatekinds.def"
 #undef ACCOUNT_KIND
 #undef USER_KIND
@@ -123,7 +120,7 @@ private slots:
         QFETCH(int, stream);
         QFETCH(quint32, id);
         QFETCH(Maker, make);
-        const QSharedPointer<tl::core::CVLObject> update = make();
+        const tl::Ptr<tl::core::CVLObject> update = make();
         QCOMPARE(update->typeId(), id);
         Recorder recorder;
         LogCapture log;

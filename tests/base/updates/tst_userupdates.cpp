@@ -26,9 +26,9 @@ public:
     QList<quint32> flags;
 };
 
-QSharedPointer<tl::contacts::TL_link> link(bool myContact, bool publicContact)
+tl::Ptr<tl::contacts::TL_link> link(bool myContact, bool publicContact)
 {
-    auto result = QSharedPointer<tl::contacts::TL_link>::create();
+    auto result = tl::Ptr<tl::contacts::TL_link>::create();
     result->myContact = myContact;
     result->publicContact = publicContact;
     return result;
@@ -36,7 +36,7 @@ QSharedPointer<tl::contacts::TL_link> link(bool myContact, bool publicContact)
 
 } // namespace
 
-Q_DECLARE_METATYPE(QSharedPointer<tl::updates::TLUserUpdate>)
+Q_DECLARE_METATYPE(tl::Ptr<tl::updates::TLUserUpdate>)
 
 // The conversation, contact and user kinds of the user stream, applied to the registry.
 class TestUserUpdates : public QObject
@@ -49,7 +49,7 @@ private:
     std::unique_ptr<FlagRecorder> m_recorder;
     cvd::base::CVUser* m_user = nullptr;
 
-    void apply(const QSharedPointer<tl::updates::TLUserUpdate>& update)
+    void apply(const tl::Ptr<tl::updates::TLUserUpdate>& update)
     {
         m_context->user()->processUpdate(update);
         QCoreApplication::processEvents();
@@ -72,7 +72,7 @@ private slots:
 
     void editsAContact()
     {
-        auto update = QSharedPointer<tl::updates::TL_userUpdateEditContact>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateEditContact>::create();
         update->userId = UserId;
         update->firstName = QStringLiteral("Ana");
         update->lastName = QStringLiteral("Reis");
@@ -84,7 +84,7 @@ private slots:
 
     void storesAPhoneWithoutPlus()
     {
-        auto update = QSharedPointer<tl::updates::TL_userUpdateUserPhone>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateUserPhone>::create();
         update->userId = UserId;
         update->phone = QStringLiteral("+351+22");
         apply(update);
@@ -96,7 +96,7 @@ private slots:
     {
         m_user->setAlias(QStringLiteral("ana"));
         m_user->setStatusTime(50);
-        auto update = QSharedPointer<tl::updates::TL_userUpdateUserDeleted>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateUserDeleted>::create();
         update->userId = UserId;
         apply(update);
         QVERIFY(m_user->alias().isEmpty());
@@ -107,13 +107,13 @@ private slots:
 
     void setsAndResetsAKindsNotificationSetting()
     {
-        auto state = QSharedPointer<tl::TL_notifySettingStateDisabled>::create();
+        auto state = tl::Ptr<tl::TL_notifySettingStateDisabled>::create();
         state->showPreviews = false;
-        auto settings = QSharedPointer<tl::TL_userNotifySettings>::create();
+        auto settings = tl::Ptr<tl::TL_userNotifySettings>::create();
         settings->organizationId = Organization;
-        settings->peer = QSharedPointer<tl::TL_notifyPeerChats>::create();
+        settings->peer = tl::Ptr<tl::TL_notifyPeerChats>::create();
         settings->state = state;
-        auto update = QSharedPointer<tl::updates::TL_userUpdateNotifySettings>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateNotifySettings>::create();
         update->notifySettings = settings;
         apply(update);
         const cvd::base::NotifySettingState& chats =
@@ -121,7 +121,7 @@ private slots:
         QCOMPARE(chats.muteUntil, cvd::base::NotifySettingState::Disabled);
         QVERIFY(!chats.showPreviews);
 
-        apply(QSharedPointer<tl::updates::TL_userUpdateResetNotifySettings>::create());
+        apply(tl::Ptr<tl::updates::TL_userUpdateResetNotifySettings>::create());
         QCOMPARE(m_context->model()->notificationsSettings().settingsFor(1), cvd::base::NotifySettingState());
     }
 
@@ -137,7 +137,7 @@ private slots:
     {
         QFETCH(bool, myContact);
         QFETCH(QList<quint32>, flags);
-        auto update = QSharedPointer<tl::updates::TL_userUpdateContactLink>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateContactLink>::create();
         update->userId = UserId;
         update->link = link(myContact, false);
         apply(update);
@@ -147,21 +147,21 @@ private slots:
 
     void reportsAMissingUserOrBot_data()
     {
-        QTest::addColumn<QSharedPointer<tl::updates::TLUserUpdate>>("update");
+        QTest::addColumn<tl::Ptr<tl::updates::TLUserUpdate>>("update");
         QTest::addColumn<QString>("line");
-        auto phone = QSharedPointer<tl::updates::TL_userUpdateUserPhone>::create();
+        auto phone = tl::Ptr<tl::updates::TL_userUpdateUserPhone>::create();
         phone->userId = 77;
-        QTest::newRow("phone") << QSharedPointer<tl::updates::TLUserUpdate>(phone)
+        QTest::newRow("phone") << tl::Ptr<tl::updates::TLUserUpdate>(phone)
                                << QStringLiteral("<3> UserPhone: user not found");
-        auto bot = QSharedPointer<tl::updates::TL_userUpdateBotStarted>::create();
+        auto bot = tl::Ptr<tl::updates::TL_userUpdateBotStarted>::create();
         bot->botId = UserId;
-        QTest::newRow("a user that is no bot") << QSharedPointer<tl::updates::TLUserUpdate>(bot)
-                                               << QStringLiteral("<3> BotStarted: user not found");
+        QTest::newRow("a user that is no bot")
+            << tl::Ptr<tl::updates::TLUserUpdate>(bot) << QStringLiteral("<3> BotStarted: user not found");
     }
 
     void reportsAMissingUserOrBot()
     {
-        QFETCH(QSharedPointer<tl::updates::TLUserUpdate>, update);
+        QFETCH(tl::Ptr<tl::updates::TLUserUpdate>, update);
         QFETCH(QString, line);
         LogCapture log;
         apply(update);
@@ -186,7 +186,7 @@ private slots:
         auto* channel =
             static_cast<cvd::base::CVChannel*>(m_context->model()->peerOrCreate(cvd::base::PeerId(2, 9)));
         channel->setVersion(4);
-        auto update = QSharedPointer<tl::updates::TL_userUpdateChannelSignatures>::create();
+        auto update = tl::Ptr<tl::updates::TL_userUpdateChannelSignatures>::create();
         update->channelId = 9;
         update->signatures = true;
         update->version = version;

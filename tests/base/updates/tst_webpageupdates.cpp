@@ -24,20 +24,20 @@ constexpr qint32 AnnId = 42;
 const PeerId ChatPeer(PeerId::User, AnnId);
 const QString Url = QStringLiteral("https://example.org/a");
 
-QSharedPointer<og::TLWebPage> loaded(qint64 id, const QString& title = QStringLiteral("Title"))
+tl::Ptr<og::TLWebPage> loaded(qint64 id, const QString& title = QStringLiteral("Title"))
 {
-    auto page = QSharedPointer<og::TL_webPage>::create();
+    auto page = tl::Ptr<og::TL_webPage>::create();
     page->id = id;
     page->title = title;
     page->url = Url;
     page->description = QStringLiteral("About");
-    page->image = QSharedPointer<tl::TL_photoEmpty>::create();
+    page->image = tl::Ptr<tl::TL_photoEmpty>::create();
     return page;
 }
 
-QSharedPointer<og::TLWebPage> pending(qint64 id)
+tl::Ptr<og::TLWebPage> pending(qint64 id)
 {
-    auto page = QSharedPointer<og::TL_webPagePending>::create();
+    auto page = tl::Ptr<og::TL_webPagePending>::create();
     page->id = id;
     page->url = Url;
     return page;
@@ -75,19 +75,19 @@ private:
     cvd::base::ContextModel* registry() const { return context()->model(); }
     int received(quint32 typeId) const { return int(m_fixtures->receivedTypeIds().count(typeId)); }
 
-    QSharedPointer<tl::core::CVLObject> webPageUpdate(const QSharedPointer<og::TLWebPage>& page) const
+    tl::Ptr<tl::core::CVLObject> webPageUpdate(const tl::Ptr<og::TLWebPage>& page) const
     {
-        auto update = QSharedPointer<tl::updates::TL_transientUpdateWebPage>::create();
+        auto update = tl::Ptr<tl::updates::TL_transientUpdateWebPage>::create();
         update->organizationId = Organization;
         update->webPage = page;
         return update;
     }
 
     // A message of the chat that shows the preview.
-    cvd::base::HistoryMessage* messageWith(qint32 id, const QSharedPointer<og::TLWebPage>& page)
+    cvd::base::HistoryMessage* messageWith(qint32 id, const tl::Ptr<og::TLWebPage>& page)
     {
         auto message = schemaMessage(id, AnnId, ChatPeer);
-        auto media = QSharedPointer<tl::TL_messageMediaWebPage>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaWebPage>::create();
         media->webPage = page;
         message->media = media;
         return registry()->history(ChatPeer, true)->addMessage(message, false);
@@ -106,7 +106,7 @@ private slots:
         QVERIFY(setUpRig());
         QVERIFY(signIn());
         QVERIFY(QTest::qWaitFor([&] { return !context()->transient()->isPaused(); }, WaitMs));
-        auto ann = QSharedPointer<tl::TL_user>::create();
+        auto ann = tl::Ptr<tl::TL_user>::create();
         ann->id = AnnId;
         ann->firstName = QStringLiteral("Ann");
         registry()->addUser(ann, true);

@@ -59,7 +59,7 @@ public:
         // The handlers' own intervals.
         cvd::base::UpdatesIntervals::set(cvd::base::UpdatesIntervals());
         for (qint32 seq = 1; seq <= 4; ++seq) {
-            auto empty = QSharedPointer<tl::updates::TL_userUpdateEmpty>::create();
+            auto empty = tl::Ptr<tl::updates::TL_userUpdateEmpty>::create();
             empty->organizationId = Organization;
             empty->seq = seq;
             m_streams->record(cvd::devserver::UpdateStreams::User, seq, empty);
@@ -67,7 +67,7 @@ public:
         if (!signIn() || !inStep(4)) {
             return false;
         }
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = SelfId;
         model()->addUser(self, true);
         return true;
@@ -75,8 +75,8 @@ public:
 
     // Logs the updates under the next seqs and pushes them in one container naming the peers;
     // true once the client applied them.
-    bool push(const QList<QSharedPointer<tl::updates::TLUserUpdate>>& updates,
-              const QSharedPointer<tl::TL_mentionedUserEntities>& peers = {})
+    bool push(const QList<tl::Ptr<tl::updates::TLUserUpdate>>& updates,
+              const tl::Ptr<tl::TL_mentionedUserEntities>& peers = {})
     {
         const QList<qint32> seqs = record(updates);
         m_streams->pushTogether(cvd::devserver::UpdateStreams::User, seqs, peers);
@@ -84,10 +84,10 @@ public:
     }
 
     // Logs the updates without pushing them; the client gets them with its next difference.
-    QList<qint32> record(const QList<QSharedPointer<tl::updates::TLUserUpdate>>& updates)
+    QList<qint32> record(const QList<tl::Ptr<tl::updates::TLUserUpdate>>& updates)
     {
         QList<qint32> seqs;
-        for (const QSharedPointer<tl::updates::TLUserUpdate>& update : updates) {
+        for (const tl::Ptr<tl::updates::TLUserUpdate>& update : updates) {
             const qint32 seq = m_streams->seq(cvd::devserver::UpdateStreams::User) + 1;
             StreamFields(Organization, seq).process(*update);
             m_streams->record(cvd::devserver::UpdateStreams::User, seq, update);

@@ -53,16 +53,16 @@ const PeerId Chat(PeerId::Chat, 2);
 const PeerId Visit(PeerId::AnonymousChat, AnonymousId);
 constexpr int ChatWidth = (280 + 400) / 2;
 
-QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate> anonymousChat()
+tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate> anonymousChat()
 {
-    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
+    auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
     chat->id = AnonymousId;
     chat->title = "visit";
     chat->version = 1;
-    chat->role = QSharedPointer<tl::TL_roleAdmin>::create();
-    chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
+    chat->role = tl::Ptr<tl::TL_roleAdmin>::create();
+    chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
     chat->token = "tok";
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     return chat;
 }
 
@@ -146,10 +146,10 @@ private slots:
         widgetfixture::loadStyle();
         QVERIFY(m_rig.start());
         conversations::user(model(), 5, QStringLiteral("Bob"));
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = 1;
-        self->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
-        self->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+        self->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+        self->photo = tl::Ptr<tl::TL_photoEmpty>::create();
         model()->addUser(self, true);
         QVERIFY(model()->selfUser() != nullptr);
         QVERIFY(model()->addAnonymousChat(anonymousChat()) != nullptr);

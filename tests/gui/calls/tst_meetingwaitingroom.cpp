@@ -69,28 +69,28 @@ base::InvitationInfo invitation(const QString& title, qint64 start)
     return base::InvitationInfo::fromMeetingInfo(QStringLiteral("token"), info);
 }
 
-QSharedPointer<tl::updates::TLUserUpdate> conferenceStarted(qint64 callId)
+tl::Ptr<tl::updates::TLUserUpdate> conferenceStarted(qint64 callId)
 {
-    auto action = QSharedPointer<tl::TL_messageActionConferenceCallCreated>::create();
+    auto action = tl::Ptr<tl::TL_messageActionConferenceCallCreated>::create();
     action->callId = callId;
-    auto creator = QSharedPointer<tl::calls::conference::TL_conferenceParticipantId>::create();
+    auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantId>::create();
     creator->userId = 5;
     action->createdBy = creator;
-    action->type = QSharedPointer<tl::calls::conference::TL_conferenceCallTypeBroadcast>::create();
-    action->service = QSharedPointer<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
-    auto message = QSharedPointer<tl::TL_messageService>::create();
+    action->type = tl::Ptr<tl::calls::conference::TL_conferenceCallTypeBroadcast>::create();
+    action->service = tl::Ptr<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
+    auto message = tl::Ptr<tl::TL_messageService>::create();
     message->id = int(50 + callId);
     message->fromId = schemaSender(5);
     message->toId = schemaPeer(base::PeerId(base::PeerId::Chat, ChatId));
     message->action = action;
-    auto update = QSharedPointer<tl::updates::TL_userUpdateNewMessage>::create();
+    auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
     update->message = message;
     return update;
 }
 
-QSharedPointer<tl::updates::TLUserUpdate> meetingCancelled()
+tl::Ptr<tl::updates::TLUserUpdate> meetingCancelled()
 {
-    auto update = QSharedPointer<tl::updates::TL_userUpdateCancelScheduledMeeting>::create();
+    auto update = tl::Ptr<tl::updates::TL_userUpdateCancelScheduledMeeting>::create();
     update->scheduledMeetingId = MeetingId;
     update->userId = UserStreamRig::SelfId;
     update->title = QStringLiteral("weekly");

@@ -184,33 +184,33 @@ struct RowFixture : itemtesting::ItemFixture
     base::CVUser* person(qint32 id, const QString& first, const QString& last, bool online = false,
                          const QString& alias = {})
     {
-        auto object = QSharedPointer<tl::TL_user>::create();
+        auto object = tl::Ptr<tl::TL_user>::create();
         object->id = id;
         object->firstName = first;
         object->lastName = last;
         object->username = alias;
-        auto link = QSharedPointer<tl::contacts::TL_link>::create();
+        auto link = tl::Ptr<tl::contacts::TL_link>::create();
         link->myContact = true;
         object->link = link;
         if (online) {
-            auto status = QSharedPointer<tl::TL_userStatusOnline>::create();
+            auto status = tl::Ptr<tl::TL_userStatusOnline>::create();
             status->expires = 0x7FFFFFF0;
             object->status = status;
         } else {
-            object->status = QSharedPointer<tl::TL_userStatusEmpty>::create();
+            object->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
         }
-        object->photo = QSharedPointer<tl::TL_photoEmpty>::create();
+        object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
         return model()->addUser(object, true);
     }
 
     base::CVUser* bot(qint32 id, const QString& name)
     {
-        auto object = QSharedPointer<tl::TL_userBot>::create();
+        auto object = tl::Ptr<tl::TL_userBot>::create();
         object->id = id;
         object->firstName = name;
         object->alias = name.toLower();
-        object->info = QSharedPointer<tl::bot::TL_botInfo>::create();
-        object->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+        object->info = tl::Ptr<tl::bot::TL_botInfo>::create();
+        object->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
         return model()->addUser(object, true);
     }
 

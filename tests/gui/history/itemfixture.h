@@ -70,13 +70,13 @@ inline QByteArray pngOf(int width, int height, const QColor& color)
 }
 
 // A photo size whose bytes came along (loaded at once) or only its location.
-inline QSharedPointer<tl::TLPhotoSize> photoSize(const char* type, int width, int height, bool cached,
-                                                 const QColor& color = QColor(200, 80, 60))
+inline tl::Ptr<tl::TLPhotoSize> photoSize(const char* type, int width, int height, bool cached,
+                                          const QColor& color = QColor(200, 80, 60))
 {
-    auto location = QSharedPointer<tl::TL_fileLocation>::create();
+    auto location = tl::Ptr<tl::TL_fileLocation>::create();
     location->fileId = width * 10000 + height;
     if (cached) {
-        auto size = QSharedPointer<tl::TL_photoSizeCached>::create();
+        auto size = tl::Ptr<tl::TL_photoSizeCached>::create();
         size->type = type;
         size->location = location;
         size->width = width;
@@ -84,7 +84,7 @@ inline QSharedPointer<tl::TLPhotoSize> photoSize(const char* type, int width, in
         size->bytes = tl::core::TLstring::fromBytes(pngOf(width, height, color));
         return size;
     }
-    auto size = QSharedPointer<tl::TL_photoSize>::create();
+    auto size = tl::Ptr<tl::TL_photoSize>::create();
     size->type = type;
     size->location = location;
     size->width = width;
@@ -93,20 +93,20 @@ inline QSharedPointer<tl::TLPhotoSize> photoSize(const char* type, int width, in
     return size;
 }
 
-inline QSharedPointer<tl::TL_photo> schemaPhoto(qint64 id, QList<QSharedPointer<tl::TLPhotoSize>> sizes)
+inline tl::Ptr<tl::TL_photo> schemaPhoto(qint64 id, QList<tl::Ptr<tl::TLPhotoSize>> sizes)
 {
-    auto photo = QSharedPointer<tl::TL_photo>::create();
+    auto photo = tl::Ptr<tl::TL_photo>::create();
     photo->id = id;
-    photo->geo = QSharedPointer<tl::TL_geoPointEmpty>::create();
+    photo->geo = tl::Ptr<tl::TL_geoPointEmpty>::create();
     for (const auto& size : sizes) {
         photo->sizes.append(size);
     }
     return photo;
 }
 
-inline QSharedPointer<tl::TL_geoPoint> schemaGeo(double latitude, double longitude)
+inline tl::Ptr<tl::TL_geoPoint> schemaGeo(double latitude, double longitude)
 {
-    auto geo = QSharedPointer<tl::TL_geoPoint>::create();
+    auto geo = tl::Ptr<tl::TL_geoPoint>::create();
     geo->latitude = latitude;
     geo->longitude = longitude;
     return geo;
@@ -117,19 +117,19 @@ struct ItemFixture : ContextFixture
 {
     ItemFixture()
     {
-        auto self = QSharedPointer<tl::TL_userSelf>::create();
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = SelfId;
         model()->addUser(self, true);
-        auto peer = QSharedPointer<tl::TL_user>::create();
+        auto peer = tl::Ptr<tl::TL_user>::create();
         peer->id = PeerUser;
         peer->firstName = "Alice";
         peer->lastName = "Brook";
         model()->addUser(peer, true);
-        auto chat = QSharedPointer<tl::TL_chatPrivate>::create();
+        auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
         chat->id = ChatId;
         chat->title = "Team";
         chat->version = 1;
-        chat->role = QSharedPointer<tl::TL_roleRegular>::create();
+        chat->role = tl::Ptr<tl::TL_roleRegular>::create();
         model()->addChat(chat);
         user = model()->history(cvd::base::PeerId(cvd::base::PeerId::User, PeerUser), true);
         group = model()->history(cvd::base::PeerId(cvd::base::PeerId::Chat, ChatId), true);
@@ -137,7 +137,7 @@ struct ItemFixture : ContextFixture
 
     // A message of the history, listed; outgoing ones come from the signed-in user.
     cvd::base::HistoryMessage* message(cvd::base::History* history, qint32 id, bool out, const QString& text,
-                                       QSharedPointer<tl::TLMessageMedia> media = {})
+                                       tl::Ptr<tl::TLMessageMedia> media = {})
     {
         const cvd::base::PeerId to = history == user && out
                                          ? cvd::base::PeerId(cvd::base::PeerId::User, PeerUser)
@@ -159,12 +159,12 @@ struct ItemFixture : ContextFixture
     cvd::base::HistoryServiceMessage* serviceMessage(cvd::base::History* history, qint32 id,
                                                      const QString& text)
     {
-        auto schema = QSharedPointer<tl::TL_messageService>::create();
+        auto schema = tl::Ptr<tl::TL_messageService>::create();
         schema->id = id;
         schema->fromId = schemaSender(PeerUser);
         schema->toId = schemaPeer(history->peerId());
         schema->date = fixedDate();
-        schema->action = QSharedPointer<tl::TL_messageActionContactJoined>::create();
+        schema->action = tl::Ptr<tl::TL_messageActionContactJoined>::create();
         history->setLoadState(1);
         auto* built = dynamic_cast<cvd::base::HistoryServiceMessage*>(model()->addMessage(schema, false));
         if (built != nullptr) {

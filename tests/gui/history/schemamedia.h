@@ -1,24 +1,24 @@
 #pragma once
 
 #include "itemfixture.h"
+#include "tl/core/tlptr.h"
 
 // Schema media of every kind the history items show, as the tests need them.
 namespace itemtesting {
 
-inline QSharedPointer<tl::TLMessageMedia> photoMedia(int width, int height, bool cached = true,
-                                                     qint64 id = 500)
+inline tl::Ptr<tl::TLMessageMedia> photoMedia(int width, int height, bool cached = true, qint64 id = 500)
 {
-    auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
     media->photo = schemaPhoto(id, {photoSize("x", width, height, cached)});
     return media;
 }
 
-inline QSharedPointer<tl::TLMessageMedia> galleryMedia(const QList<QSize>& sizes)
+inline tl::Ptr<tl::TLMessageMedia> galleryMedia(const QList<QSize>& sizes)
 {
     static qint64 id = 900;
-    auto media = QSharedPointer<tl::TL_messageMediaPhotoGallery>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaPhotoGallery>::create();
     for (const QSize& size : sizes) {
-        QList<QSharedPointer<tl::TLPhotoSize>> sizes;
+        QList<tl::Ptr<tl::TLPhotoSize>> sizes;
         if (!size.isEmpty()) {
             sizes.append(photoSize("x", size.width(), size.height(), true,
                                    QColor::fromHsv(int(id * 47 % 360), 120, 200)));
@@ -28,18 +28,17 @@ inline QSharedPointer<tl::TLMessageMedia> galleryMedia(const QList<QSize>& sizes
     return media;
 }
 
-inline QSharedPointer<tl::TLMessageMedia> giphyMedia(int width, int height, bool withSize,
-                                                     bool sticker = false)
+inline tl::Ptr<tl::TLMessageMedia> giphyMedia(int width, int height, bool withSize, bool sticker = false)
 {
     static int id = 0;
-    auto media = QSharedPointer<tl::TL_messageMediaGiphy>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaGiphy>::create();
     media->id = QStringLiteral("gif-%1").arg(++id);
     media->isSticker = sticker;
     if (withSize) {
-        auto size = QSharedPointer<tl::TL_giphyResourceSize>::create();
+        auto size = tl::Ptr<tl::TL_giphyResourceSize>::create();
         size->type = "s";
         size->url = "https://gif.invalid/a.mp4";
-        size->file = QSharedPointer<tl::TL_fileLocation>::create();
+        size->file = tl::Ptr<tl::TL_fileLocation>::create();
         size->width = width;
         size->height = height;
         size->fileSize = 1000;
@@ -49,75 +48,75 @@ inline QSharedPointer<tl::TLMessageMedia> giphyMedia(int width, int height, bool
 }
 
 // A document of 4096 bytes with its name, and a thumbnail or a text preview when given.
-inline QSharedPointer<tl::TLMessageMedia> documentMedia(const char* mime, const QString& name,
-                                                        const QSize& thumb, const QString& preview = {})
+inline tl::Ptr<tl::TLMessageMedia> documentMedia(const char* mime, const QString& name, const QSize& thumb,
+                                                 const QString& preview = {})
 {
     static qint64 id = 700;
-    auto document = QSharedPointer<tl::TL_document>::create();
+    auto document = tl::Ptr<tl::TL_document>::create();
     document->id = ++id;
     document->mimeType = mime;
     document->size = 4096;
-    document->doctype = QSharedPointer<tl::TL_documentTypeFile>::create();
+    document->doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
     if (!thumb.isEmpty()) {
         document->thumb = photoSize("s", thumb.width(), thumb.height(), true, QColor(60, 120, 200));
     } else {
-        document->thumb = QSharedPointer<tl::TL_photoSizeEmpty>::create();
+        document->thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
     }
-    auto file = QSharedPointer<tl::TL_documentAttributeFilename>::create();
+    auto file = tl::Ptr<tl::TL_documentAttributeFilename>::create();
     file->fileName = name;
     document->attributes.append(file);
     if (!preview.isEmpty()) {
-        auto text = QSharedPointer<tl::TL_documentAttributeTextPreview>::create();
+        auto text = tl::Ptr<tl::TL_documentAttributeTextPreview>::create();
         text->text = preview;
         document->attributes.append(text);
     }
-    auto media = QSharedPointer<tl::TL_messageMediaDocument>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaDocument>::create();
     media->document = document;
     return media;
 }
 
-inline QSharedPointer<tl::TLMessageMedia> audioMedia(int duration)
+inline tl::Ptr<tl::TLMessageMedia> audioMedia(int duration)
 {
     static qint64 id = 800;
-    auto audio = QSharedPointer<tl::TL_audio>::create();
+    auto audio = tl::Ptr<tl::TL_audio>::create();
     audio->id = ++id;
     audio->duration = duration;
     audio->mimeType = "audio/ogg";
     audio->size = 3000;
-    auto media = QSharedPointer<tl::TL_messageMediaAudio>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaAudio>::create();
     media->audio = audio;
     return media;
 }
 
-inline QSharedPointer<tl::TLMessageMedia> webpageMedia(const QSize& image)
+inline tl::Ptr<tl::TLMessageMedia> webpageMedia(const QSize& image)
 {
     static qint64 id = 300;
-    auto page = QSharedPointer<tl::opengraph::TL_webPage>::create();
+    auto page = tl::Ptr<tl::opengraph::TL_webPage>::create();
     page->id = ++id;
     page->title = "News of the day";
     page->description = "What happened, told in a few short lines.";
     page->url = QStringLiteral("https://news.invalid/%1").arg(id);
     page->image =
         schemaPhoto(id + 5000, {photoSize("full", image.width(), image.height(), true, QColor(90, 160, 90))});
-    auto media = QSharedPointer<tl::TL_messageMediaWebPage>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaWebPage>::create();
     media->webPage = page;
     return media;
 }
 
-inline QSharedPointer<tl::TLMessageMedia> keyboardMedia(const QList<QStringList>& rows)
+inline tl::Ptr<tl::TLMessageMedia> keyboardMedia(const QList<QStringList>& rows)
 {
-    auto keyboard = QSharedPointer<tl::ui::TL_keyboardInline>::create();
+    auto keyboard = tl::Ptr<tl::ui::TL_keyboardInline>::create();
     qint32 id = 40;
     for (const QStringList& labels : rows) {
-        auto row = QSharedPointer<tl::ui::TL_buttonsRow>::create();
+        auto row = tl::Ptr<tl::ui::TL_buttonsRow>::create();
         for (const QString& label : labels) {
             if (label.startsWith(QLatin1Char('~'))) {
-                auto button = QSharedPointer<tl::ui::TL_buttonOpenUrl>::create();
+                auto button = tl::Ptr<tl::ui::TL_buttonOpenUrl>::create();
                 button->label = label.mid(1);
                 button->url = "https://a.invalid";
                 row->buttons.append(button);
             } else {
-                auto button = QSharedPointer<tl::ui::TL_buttonOrdinary>::create();
+                auto button = tl::Ptr<tl::ui::TL_buttonOrdinary>::create();
                 button->id = ++id;
                 button->label = label;
                 row->buttons.append(button);
@@ -125,36 +124,36 @@ inline QSharedPointer<tl::TLMessageMedia> keyboardMedia(const QList<QStringList>
         }
         keyboard->buttonsRows.append(row);
     }
-    auto media = QSharedPointer<tl::TL_messageMediaKeyboard>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaKeyboard>::create();
     media->keyboard = keyboard;
     return media;
 }
 
-inline QSharedPointer<tl::TLMessageMedia> multiChoiceMedia(const QStringList& titles)
+inline tl::Ptr<tl::TLMessageMedia> multiChoiceMedia(const QStringList& titles)
 {
-    auto choice = QSharedPointer<tl::ui::TL_multiChoiceInline>::create();
+    auto choice = tl::Ptr<tl::ui::TL_multiChoiceInline>::create();
     int n = 0;
     for (const QString& title : titles) {
-        auto item = QSharedPointer<tl::ui::TL_choiceItem>::create();
+        auto item = tl::Ptr<tl::ui::TL_choiceItem>::create();
         item->id = QStringLiteral("c%1").arg(++n);
         item->title = title;
         choice->items.append(item);
     }
-    auto media = QSharedPointer<tl::TL_messageMediaMultiChoice>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaMultiChoice>::create();
     media->choice = choice;
     return media;
 }
 
-inline QSharedPointer<tl::TLMessageMedia> geoMedia(double latitude, double longitude)
+inline tl::Ptr<tl::TLMessageMedia> geoMedia(double latitude, double longitude)
 {
-    auto media = QSharedPointer<tl::TL_messageMediaGeo>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaGeo>::create();
     media->geo = schemaGeo(latitude, longitude);
     return media;
 }
 
-inline QSharedPointer<tl::TLMessageMedia> contactMedia(const QString& phone, const QString& email)
+inline tl::Ptr<tl::TLMessageMedia> contactMedia(const QString& phone, const QString& email)
 {
-    auto media = QSharedPointer<tl::TL_messageMediaContact>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaContact>::create();
     media->firstName = "Carol";
     media->lastName = "Dunn";
     media->phoneNumber = phone;

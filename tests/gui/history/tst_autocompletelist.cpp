@@ -19,20 +19,20 @@ using cvd::gui::AutocompleteList;
 
 namespace {
 
-QSharedPointer<tl::TL_userBot> bot(qint32 id, const QStringList& commands)
+tl::Ptr<tl::TL_userBot> bot(qint32 id, const QStringList& commands)
 {
-    auto user = QSharedPointer<tl::TL_userBot>::create();
+    auto user = tl::Ptr<tl::TL_userBot>::create();
     user->id = id;
     user->firstName = QStringLiteral("Helper");
-    auto info = QSharedPointer<tl::bot::TL_botInfo>::create();
+    auto info = tl::Ptr<tl::bot::TL_botInfo>::create();
     for (const QString& name : commands) {
-        auto command = QSharedPointer<tl::bot::TL_command>::create();
+        auto command = tl::Ptr<tl::bot::TL_command>::create();
         command->command = name;
         command->description = QStringLiteral("does ") + name;
         info->supportedCommands.append(command);
     }
     user->info = info;
-    user->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+    user->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
     return user;
 }
 

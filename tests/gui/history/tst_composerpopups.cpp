@@ -56,20 +56,20 @@ namespace {
 constexpr qint32 BotId = 50;
 constexpr qint32 UserId = 51;
 
-QSharedPointer<tl::TL_userBot> bot(qint32 id, const QStringList& commands)
+tl::Ptr<tl::TL_userBot> bot(qint32 id, const QStringList& commands)
 {
-    auto user = QSharedPointer<tl::TL_userBot>::create();
+    auto user = tl::Ptr<tl::TL_userBot>::create();
     user->id = id;
     user->firstName = QStringLiteral("Helper");
-    auto info = QSharedPointer<tl::bot::TL_botInfo>::create();
+    auto info = tl::Ptr<tl::bot::TL_botInfo>::create();
     for (const QString& name : commands) {
-        auto command = QSharedPointer<tl::bot::TL_command>::create();
+        auto command = tl::Ptr<tl::bot::TL_command>::create();
         command->command = name;
         command->description = QStringLiteral("does ") + name;
         info->supportedCommands.append(command);
     }
     user->info = info;
-    user->state = QSharedPointer<tl::bot::TL_botStateStarted>::create();
+    user->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
     return user;
 }
 
@@ -181,11 +181,11 @@ private slots:
         installContextModels();
         QVERIFY(m_rig.start());
         m_uploads = std::make_unique<devserver::UploadStore>(m_rig.fixtures.get());
-        m_uploads->checkSentMessages(m_rig.fixtures.get(), QSharedPointer<tl::CVL_void>::create());
-        m_rig.fixtures->answer(tl::messages::TLPSetTyping::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_uploads->checkSentMessages(m_rig.fixtures.get(), tl::Ptr<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPSetTyping::TypeId, tl::Ptr<tl::CVL_void>::create());
         for (const quint32 search :
              {tl::gif::TLPSearchGifs::TypeId, tl::gif::TLPSearchTrendingGifs::TypeId}) {
-            m_rig.fixtures->answer(search, QSharedPointer<tl::gif::TL_foundGifs>::create());
+            m_rig.fixtures->answer(search, tl::Ptr<tl::gif::TL_foundGifs>::create());
         }
         base::FileDialogs::setInstance(&m_picker);
         MainScreen::setViewFactory(AbstractView::HistoryViewId,

@@ -28,6 +28,7 @@
 #include "tests/gui/history/twoframegif.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/trustedidentity.h"
+#include "tl/core/tlptr.h"
 
 #include <QNetworkAccessManager>
 #include <QScrollBar>
@@ -315,7 +316,7 @@ private slots:
         QFETCH(bool, fromSelector);
         fill(2, QStringLiteral("cat"));
         m_catalogue->add(QStringLiteral("picked-cat"), QStringLiteral("cat"), twoFrameGif(), 160, 80, false);
-        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
         cvd::base::Context* context = m_rig.active();
         context->model()->addUser(fixtures::user(77), true);
         QWidget host;

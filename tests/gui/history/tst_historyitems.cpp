@@ -1,6 +1,7 @@
 // Layout, hit tests and guards of the history items, offscreen with the bundled fonts only.
 #include "itemfixture.h"
 #include "schemamedia.h"
+#include "tl/core/tlptr.h"
 
 #include "base/context/uploadlimits.h"
 #include "base/objects/cvgiphymedia.h"
@@ -574,7 +575,7 @@ private slots:
         QFETCH(bool, badgeLinked);
         useScale(1.0f);
         ItemFixture f;
-        auto media = QSharedPointer<tl::TL_messageMediaPhoto>::create();
+        auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
         auto photo = schemaPhoto(600, {photoSize("x", 400, 300, true)});
         photo->geo = schemaGeo(latitude, 20.0);
         media->photo = photo;

@@ -54,24 +54,24 @@ private:
     cvd::base::CVOrganization m_organization;
 };
 
-QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate> anonymousChat(bool creator, bool suspended)
+tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate> anonymousChat(bool creator, bool suspended)
 {
-    auto chat = QSharedPointer<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
+    auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
     chat->id = AnonymousId;
     chat->title = "anon";
     chat->version = 1;
     if (creator) {
-        chat->role = QSharedPointer<tl::TL_roleCreator>::create();
+        chat->role = tl::Ptr<tl::TL_roleCreator>::create();
     } else {
-        chat->role = QSharedPointer<tl::TL_roleAdmin>::create();
+        chat->role = tl::Ptr<tl::TL_roleAdmin>::create();
     }
     if (suspended) {
-        chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateSuspended>::create();
+        chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateSuspended>::create();
     } else {
-        chat->state = QSharedPointer<tl::anonymous::TL_anonymousChatStateNormal>::create();
+        chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
     }
     chat->token = "tok";
-    chat->regularWritePolicy = QSharedPointer<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+    chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     return chat;
 }
 

@@ -236,7 +236,7 @@ private slots:
         });
         HistoryView::setMessageInputFactory(
             [](HistoryView* view) { return new MessageInput(view, view->context()); });
-        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, QSharedPointer<tl::CVL_void>::create());
+        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
         // A chats page shares the screen with the chat.
         MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ChatsPage(screen); });
     }
@@ -706,7 +706,7 @@ private slots:
         QTest::addColumn<bool>("out");
         QTest::addColumn<bool>("selectFirst");
         QTest::addColumn<qint32>("age");
-        QTest::addColumn<QSharedPointer<tl::TLMessageMedia>>("media");
+        QTest::addColumn<tl::Ptr<tl::TLMessageMedia>>("media");
         QTest::addColumn<QStringList>("entries");
         const QStringList own{"Reply",           "Edit",           "Copy Text",
                               "Forward Message", "Delete Message", "Select Message"};
@@ -718,19 +718,19 @@ private slots:
         QStringList location = uneditable;
         location.insert(1, "Copy Link Address");
         const qint32 window = config::serverConfig().editMessageTimeout;
-        QTest::newRow("incoming") << false << false << 60 << QSharedPointer<tl::TLMessageMedia>()
+        QTest::newRow("incoming") << false << false << 60 << tl::Ptr<tl::TLMessageMedia>()
                                   << QStringList{"Reply", "Copy Text", "Forward Message", "Delete Message",
                                                  "Select Message"};
-        QTest::newRow("own and sent") << true << false << 60 << QSharedPointer<tl::TLMessageMedia>() << own;
+        QTest::newRow("own and sent") << true << false << 60 << tl::Ptr<tl::TLMessageMedia>() << own;
         QTest::newRow("own, edit window ending")
-            << true << false << window - 60 << QSharedPointer<tl::TLMessageMedia>() << own;
+            << true << false << window - 60 << tl::Ptr<tl::TLMessageMedia>() << own;
         QTest::newRow("own, past the edit window")
-            << true << false << window << QSharedPointer<tl::TLMessageMedia>() << uneditable;
+            << true << false << window << tl::Ptr<tl::TLMessageMedia>() << uneditable;
         QTest::newRow("own with a link preview")
             << true << false << 60 << itemtesting::webpageMedia(QSize(80, 60)) << preview;
         QTest::newRow("own with a location")
             << true << false << 60 << itemtesting::geoMedia(52.5, 13.4) << location;
-        QTest::newRow("selected") << false << true << 60 << QSharedPointer<tl::TLMessageMedia>()
+        QTest::newRow("selected") << false << true << 60 << tl::Ptr<tl::TLMessageMedia>()
                                   << QStringList{"Copy Text", "Forward Selected", "Delete Selected",
                                                  "Clear Selection"};
     }
@@ -740,7 +740,7 @@ private slots:
         QFETCH(bool, out);
         QFETCH(bool, selectFirst);
         QFETCH(qint32, age);
-        QFETCH(QSharedPointer<tl::TLMessageMedia>, media);
+        QFETCH(tl::Ptr<tl::TLMessageMedia>, media);
         QFETCH(QStringList, entries);
         History* history = chatWith(0);
         auto message = schemaMessage(1, out ? 1 : AuthorId, history->peerId(), QStringLiteral("Hello there"));

@@ -18,6 +18,7 @@
 #include "tests/gui/animationclock.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/recordingcallsmanager.h"
+#include "tl/core/tlptr.h"
 
 #include <QtTest>
 
@@ -50,10 +51,10 @@ public:
     void setSearchChecked(bool) override {}
 };
 
-QSharedPointer<tl::TL_chatPublic> ownChat(qint32 id)
+tl::Ptr<tl::TL_chatPublic> ownChat(qint32 id)
 {
     auto chat = fixtures::publicChat(id);
-    chat->role = QSharedPointer<tl::TL_roleCreator>::create();
+    chat->role = tl::Ptr<tl::TL_roleCreator>::create();
     return chat;
 }
 

@@ -103,7 +103,7 @@ private slots:
              {tl::messages::TLPSendMessage::TypeId, tl::messages::TLPSendMessageReply::TypeId,
               tl::messages::TLPEditMessage::TypeId, tl::messages::TLPSetTyping::TypeId,
               tl::messages::TLPForwardMessages::TypeId}) {
-            m_rig.fixtures->answer(typeId, QSharedPointer<tl::CVL_void>::create());
+            m_rig.fixtures->answer(typeId, tl::Ptr<tl::CVL_void>::create());
         }
         history()->addToDialogs();
         history()->setLoadState(1);
@@ -352,7 +352,7 @@ private slots:
 
     void aPreviewIsAskedForAndShown()
     {
-        auto page = QSharedPointer<tl::opengraph::TL_webPagePending>::create();
+        auto page = tl::Ptr<tl::opengraph::TL_webPagePending>::create();
         page->id = 77;
         page->url = QStringLiteral("http://example.com");
         m_rig.fixtures->answer(tl::opengraph::TLPGetWebPageByUrl::TypeId, page);

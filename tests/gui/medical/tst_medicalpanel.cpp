@@ -88,7 +88,7 @@ private slots:
         cvd::config::DeploymentSettings::setCurrent(settings);
         m_rig.setUp(&m_contextLog);
         m_rig.service->currentState = cvd::NetworkService::Connected;
-        auto token = QSharedPointer<tl::auth::TL_oAuthToken>::create();
+        auto token = tl::Ptr<tl::auth::TL_oAuthToken>::create();
         token->token = tl::core::TLstring(Token);
         m_rig.backend->answerWith(tl::auth::TLPGetOAuthToken::TypeId, token);
         m_rig.accounts->getOAuthToken();

@@ -135,14 +135,13 @@ private slots:
         sent.retryTimeout = 75;
         for (const quint32 type : types) {
             if (type == tl::auth::TL_authCodeDeliveryTypeSMS::TypeId) {
-                sent.availableDeliveryTypes.append(
-                    QSharedPointer<tl::auth::TL_authCodeDeliveryTypeSMS>::create());
+                sent.availableDeliveryTypes.append(tl::Ptr<tl::auth::TL_authCodeDeliveryTypeSMS>::create());
             } else if (type == tl::auth::TL_authCodeDeliveryTypePhoneCall::TypeId) {
                 sent.availableDeliveryTypes.append(
-                    QSharedPointer<tl::auth::TL_authCodeDeliveryTypePhoneCall>::create());
+                    tl::Ptr<tl::auth::TL_authCodeDeliveryTypePhoneCall>::create());
             } else {
                 sent.availableDeliveryTypes.append(
-                    QSharedPointer<tl::auth::TL_authCodeDeliveryTypeQuenmark>::create());
+                    tl::Ptr<tl::auth::TL_authCodeDeliveryTypeQuenmark>::create());
             }
         }
         SentCodeInfo info;

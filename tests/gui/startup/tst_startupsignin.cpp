@@ -158,7 +158,7 @@ private slots:
     void sendCodeAnsweredWithAnotherKind()
     {
         LogCapture log(1);
-        auto other = QSharedPointer<tl::auth::TL_checkedPhone>::create();
+        auto other = tl::Ptr<tl::auth::TL_checkedPhone>::create();
         m_rig.fixtures->answer(tl::auth::TLPSendCode::TypeId, other);
         typePhone(QStringLiteral("15550100"));
         QVERIFY(QTest::qWaitFor([&] { return m_rig.received(tl::auth::TLPSendCode::TypeId) == 1; }, WaitMs));
