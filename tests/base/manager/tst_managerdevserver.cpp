@@ -156,6 +156,23 @@ private:
         return known ? clinic : nullptr;
     }
 
+    // The demo user's chat with the colleague, or the team chat.
+    static cvd::base::PeerId chatPeer(bool team)
+    {
+        return team ? cvd::base::PeerId(cvd::base::PeerId::Chat, DemoAccount::TeamChatId)
+                    : cvd::base::PeerId(cvd::base::PeerId::User, DemoAccount::ColleagueId);
+    }
+
+    // The chat's history once it holds its newest message; null when it does not come.
+    static cvd::base::History* loadedHistory(cvd::base::Context* clinic, const cvd::base::PeerId& peer)
+    {
+        const auto loaded = [clinic, peer] {
+            cvd::base::History* history = clinic->model()->history(peer, false);
+            return history != nullptr && history->lastMessage() != nullptr;
+        };
+        return QTest::qWaitFor(loaded, WaitMs) ? clinic->model()->history(peer, false) : nullptr;
+    }
+
     TestPlatform m_platform;
 
 private slots:
@@ -488,16 +505,9 @@ private slots:
             cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
-            const cvd::base::PeerId peer =
-                team ? cvd::base::PeerId(cvd::base::PeerId::Chat, DemoAccount::TeamChatId)
-                     : cvd::base::PeerId(cvd::base::PeerId::User, DemoAccount::ColleagueId);
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    cvd::base::History* history = clinic->model()->history(peer, false);
-                    return history != nullptr && history->lastMessage() != nullptr;
-                },
-                WaitMs));
-            cvd::base::History* history = clinic->model()->history(peer, false);
+            const cvd::base::PeerId peer = chatPeer(team);
+            cvd::base::History* history = loadedHistory(clinic, peer);
+            QVERIFY(history != nullptr);
             cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
             const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
             const auto seenBy = [&](qint32 account) {
@@ -654,16 +664,9 @@ private slots:
             cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
-            const cvd::base::PeerId peer =
-                team ? cvd::base::PeerId(cvd::base::PeerId::Chat, DemoAccount::TeamChatId)
-                     : cvd::base::PeerId(cvd::base::PeerId::User, DemoAccount::ColleagueId);
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    cvd::base::History* history = clinic->model()->history(peer, false);
-                    return history != nullptr && history->lastMessage() != nullptr;
-                },
-                WaitMs));
-            cvd::base::History* history = clinic->model()->history(peer, false);
+            const cvd::base::PeerId peer = chatPeer(team);
+            cvd::base::History* history = loadedHistory(clinic, peer);
+            QVERIFY(history != nullptr);
             QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("See you at four."), {}, {}));
             QVERIFY(QTest::qWaitFor(
                 [&] { return history->lastMessage()->id() == 2 && !history->lastMessage()->isLocal(); },
@@ -713,16 +716,9 @@ private slots:
             cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
-            const cvd::base::PeerId peer =
-                team ? cvd::base::PeerId(cvd::base::PeerId::Chat, DemoAccount::TeamChatId)
-                     : cvd::base::PeerId(cvd::base::PeerId::User, DemoAccount::ColleagueId);
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    cvd::base::History* history = clinic->model()->history(peer, false);
-                    return history != nullptr && history->lastMessage() != nullptr;
-                },
-                WaitMs));
-            cvd::base::History* history = clinic->model()->history(peer, false);
+            const cvd::base::PeerId peer = chatPeer(team);
+            cvd::base::History* history = loadedHistory(clinic, peer);
+            QVERIFY(history != nullptr);
             cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
             const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
             const auto seenBy = [&](qint32 account) {
@@ -808,15 +804,10 @@ private slots:
             cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
-            const cvd::base::PeerId teamChat(cvd::base::PeerId::Chat, DemoAccount::TeamChatId);
-            const cvd::base::PeerId peer =
-                team ? teamChat : cvd::base::PeerId(cvd::base::PeerId::User, DemoAccount::ColleagueId);
-            const auto loaded = [&](const cvd::base::PeerId& id) {
-                cvd::base::History* history = clinic->model()->history(id, false);
-                return history != nullptr && history->lastMessage() != nullptr;
-            };
-            QVERIFY(QTest::qWaitFor([&] { return loaded(peer) && loaded(teamChat); }, WaitMs));
-            cvd::base::History* history = clinic->model()->history(peer, false);
+            const cvd::base::PeerId teamChat = chatPeer(true);
+            const cvd::base::PeerId peer = chatPeer(team);
+            cvd::base::History* history = loadedHistory(clinic, peer);
+            QVERIFY(history != nullptr && loadedHistory(clinic, teamChat) != nullptr);
             QVERIFY(QTest::qWaitFor([&] { return history->isInDialogs(); }, WaitMs));
             cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
             const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
@@ -933,14 +924,9 @@ private slots:
             cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
-            const cvd::base::PeerId colleague(cvd::base::PeerId::User, DemoAccount::ColleagueId);
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    cvd::base::History* history = clinic->model()->history(colleague, false);
-                    return history != nullptr && history->lastMessage() != nullptr;
-                },
-                WaitMs));
-            cvd::base::History* history = clinic->model()->history(colleague, false);
+            const cvd::base::PeerId colleague = chatPeer(false);
+            cvd::base::History* history = loadedHistory(clinic, colleague);
+            QVERIFY(history != nullptr);
             cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
             const auto newestSeen = [&] {
                 return dialogs->newestFor(DemoAccount::ColleagueId, DemoAccount::AccountId)->id.value;
