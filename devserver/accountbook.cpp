@@ -4,6 +4,7 @@
 #include "core/randomutils.h"
 #include "devserver/demoaccount.h"
 #include "devserver/fixturetable.h"
+#include "devserver/readrequest.h"
 #include "tl/generated/account.h"
 #include "tl/generated/administration.h"
 #include "tl/generated/auth.h"
@@ -34,14 +35,6 @@ DevServer::Reply unauthorized()
 DevServer::Reply done()
 {
     return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
-}
-
-template <typename T> T readRequest(const DevServer::Call& call)
-{
-    T request;
-    tl::core::TLstream body = *call.body;
-    tl::server::read(body, request);
-    return request;
 }
 
 QByteArray randomBytesOf(int length)

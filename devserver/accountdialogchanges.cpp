@@ -2,6 +2,7 @@
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
 #include "devserver/fixturetable.h"
+#include "devserver/readrequest.h"
 #include "devserver/sentmedia.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
@@ -14,14 +15,6 @@
 namespace cvd::devserver {
 
 namespace {
-
-template <typename T> T readRequest(const DevServer::Call& call)
-{
-    T request;
-    tl::core::TLstream body = *call.body;
-    tl::server::read(body, request);
-    return request;
-}
 
 DevServer::Reply refused(quint32 errorTypeId)
 {

@@ -3,6 +3,7 @@
 #include "core/errorregistry.h"
 #include "devserver/accountbook.h"
 #include "devserver/fixturetable.h"
+#include "devserver/readrequest.h"
 #include "devserver/sentmedia.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_recent.h"
@@ -17,14 +18,6 @@
 namespace cvd::devserver {
 
 namespace {
-
-template <typename T> T readRequest(const DevServer::Call& call)
-{
-    T request;
-    tl::core::TLstream body = *call.body;
-    tl::server::read(body, request);
-    return request;
-}
 
 tl::Ptr<tl::TL_mentionedUserEntities> noEntities()
 {
