@@ -3,6 +3,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/checkbox.h"
+#include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
 
@@ -24,17 +25,20 @@ RichTextOptions textOptions()
 } // namespace
 
 DeleteMessagesDialog::DeleteMessagesDialog(base::CVPeerData* peer, bool allowForEveryone, int count)
-    : Dialog(tr("Delete"), tr("DELETE"), tr("CANCEL"), guiStyle().dialogStyle(DialogKind::MessageBox))
+    : Dialog(tr("Delete"), tr("Cancel"), guiStyle().dialogStyle(DialogKind::MessageBox))
     , m_text(guiStyle().font(TextFont),
              count == 1 ? tr("Do you want to delete this message?")
                         : tr("Do you want to delete %1 messages?").arg(count),
              textOptions())
+    , m_note(guiStyle().font(TextFont),
+             count == 1 ? tr("This will delete it just for you.") : tr("This will delete them just for you."),
+             textOptions())
+    , m_showsNote(!allowForEveryone && (peer == nullptr || !peer->isBookmarks()))
 {
-    if (allowForEveryone) {
-        const QString label = peer != nullptr && peer->isUser()
-                                  ? tr("Also delete for %1").arg(peer->displayName())
-                                  : tr("Delete for everyone");
-        m_forEveryone = new Checkbox(this, label, guiStyle().font(TextFont), 0);
+    if (allowForEveryone && (peer == nullptr || !peer->isBookmarks())) {
+        const QString label = peer != nullptr && peer->isUser() ? tr("Delete for %1").arg(peer->displayName())
+                                                                : tr("Delete for everyone");
+        m_forEveryone = new Checkbox(this, label, guiStyle().font(TextFont), px(16));
     }
 }
 
@@ -51,23 +55,27 @@ bool DeleteMessagesDialog::apply()
 int DeleteMessagesDialog::contentHeight() const
 {
     const int text = m_text.heightForWidth(contentWidth());
-    return m_forEveryone == nullptr ? text
-                                    : text + dialogStyle().spacingLarge + m_forEveryone->sizeHint().height();
+    if (m_forEveryone != nullptr) {
+        return text + px(16) + m_forEveryone->sizeHint().height();
+    }
+    return m_showsNote ? text + px(16) + m_note.heightForWidth(contentWidth()) : text;
 }
 
 void DeleteMessagesDialog::layoutContent()
 {
     if (m_forEveryone != nullptr) {
         const QSize size = m_forEveryone->sizeHint();
-        m_forEveryone->setGeometry(0, m_text.heightForWidth(width()) + dialogStyle().spacingLarge, width(),
-                                   size.height());
+        m_forEveryone->setGeometry(0, m_text.heightForWidth(width()) + px(16), width(), size.height());
     }
 }
 
 void DeleteMessagesDialog::paintContent(QPainter& painter)
 {
     painter.setPen(guiStyle().color(TextColor).pen());
-    m_text.paint(painter, 0, 0, width(), Qt::AlignCenter);
+    m_text.paint(painter, 0, 0, width(), Qt::AlignLeft);
+    if (m_showsNote) {
+        m_note.paint(painter, 0, m_text.heightForWidth(width()) + px(16), width(), Qt::AlignLeft);
+    }
 }
 
 } // namespace cvd::gui

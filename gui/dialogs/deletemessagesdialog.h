@@ -12,7 +12,8 @@ namespace cvd::gui {
 class Checkbox;
 
 // Asks before messages of a chat are deleted; where the chat allows it, a check box deletes them
-// for everyone, otherwise they are hidden for the user alone.
+// for everyone, otherwise a note says they are hidden for the user alone. The saved messages
+// show the question only.
 class DeleteMessagesDialog : public Dialog
 {
     Q_OBJECT
@@ -23,6 +24,9 @@ public:
     // Null when deleting for everyone is not offered.
     Checkbox* forEveryone() const { return m_forEveryone; }
     const RichText& text() const { return m_text; }
+    // The note shows when the messages can only be hidden.
+    bool showsNote() const { return m_showsNote; }
+    const RichText& note() const { return m_note; }
 
     bool apply() override;
     int contentHeight() const override;
@@ -35,6 +39,8 @@ signals:
 
 private:
     RichText m_text;
+    RichText m_note;
+    bool m_showsNote;
     Checkbox* m_forEveryone = nullptr;
 };
 
