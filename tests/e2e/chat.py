@@ -1,7 +1,8 @@
 """Two users chatting, each in a program of their own on one back end: the demo user and the
 colleague open their chat with each other, the demo user writes and the colleague's program shows
 the message arriving, the colleague answers with a text, a GIF of the search and a photo picked in
-the attachments menu, and the demo user's program shows the answer, the GIF and the photo."""
+the attachments menu, and the demo user's program shows the answer, the GIF and the photo. The demo
+user then edits its message with the up key and the colleague's view shows the new text."""
 
 import os
 
@@ -106,6 +107,22 @@ def send_photo(program, folder, colour):
     e2e.press(program, "push button", "Send")
 
 
+def edit_last(composer, old, new):
+    """The up key in the empty composer takes the last own message to edit; its text is replaced."""
+    e2e.type_into(composer, "")
+    pyatspi.Registry.generateKeyboardEvent(0xff52, None, pyatspi.KEY_SYM)
+    e2e.wait_for("the edited text in the composer", lambda: old in composer.queryText().getText(0, -1))
+    pyatspi.Registry.generateKeyboardEvent(0xff57, None, pyatspi.KEY_SYM)
+    for _ in range(len(old)):
+        pyatspi.Registry.generateKeyboardEvent(0xff08, None, pyatspi.KEY_SYM)
+    e2e.wait_for("the composer emptied", lambda: composer.queryText().characterCount == 0)
+    send(composer, new)
+
+
+def no_longer_shows(program, text):
+    e2e.wait_for("the message %r gone" % text, lambda: not e2e.shows_text(program, text))
+
+
 def sees_colour(program, what, colour):
     """Waits until the open chat shows the colour."""
     e2e.wait_for(what, lambda: shows_colour(program, colour))
@@ -127,6 +144,11 @@ def two_users_chat(back_end, demo, colleague):
     sees_colour(demo, "the GIF in the demo user's chat", GIF_COLOUR)
     send_photo(colleague, colleague.folder, PHOTO_COLOUR)
     sees_colour(demo, "the photo in the demo user's chat", PHOTO_COLOUR)
+
+    edit_last(to_colleague, "Yes, until five.", "Yes, until six.")
+    shows_message(colleague, "Yes, until six.")
+    no_longer_shows(colleague, "Yes, until five.")
+
     shots = os.environ.get("CVD_SCREENSHOTS")
     if shots:
         e2e.screenshot(os.path.join(shots, "two_users_chat.png"))
