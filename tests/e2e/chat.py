@@ -54,13 +54,8 @@ def shows_message(program, text):
 
 def named(program, name):
     """The first showing control of any role with the name, once it shows."""
-    def look():
-        app = program.application()
-        if app is None:
-            return None
-        return pyatspi.findDescendant(app, lambda a: a is not None and a.name == name and e2e.showing(a),
-                                      breadth_first=True)
-    return e2e.wait_for("a control %r" % name, look)
+    return e2e.wait_for("a control %r" % name,
+                        lambda: e2e.look_for_matching(program, lambda a: a.name == name and e2e.showing(a)))
 
 
 def shows_colour(program, colour, least=400, tolerance=16):

@@ -46,41 +46,22 @@ def participant_row(program, name, muted, shows=""):
     """Waits until the participants list shows the participant with the microphone on or off
     (and what else the row says it shows)."""
     def matches(a):
-        try:
-            description = a.description or ""
-            return (a is not None and a.getRoleName() == "list item" and a.name == name
-                    and ("Microphone off" in description) == muted and shows in description)
-        except Exception:
-            return False
-
-    def look():
-        try:
-            app = program.application()
-            return pyatspi.findDescendant(app, matches, breadth_first=True) if app is not None else None
-        except Exception:
-            return None
-    return e2e.wait_for("%s with the microphone %s" % (name, "off" if muted else "on"), look,
-                        MEDIA_WAIT_S)
+        description = a.description or ""
+        return (a.getRoleName() == "list item" and a.name == name
+                and ("Microphone off" in description) == muted and shows in description)
+    return e2e.wait_for("%s with the microphone %s" % (name, "off" if muted else "on"),
+                        lambda: e2e.look_for_matching(program, matches), MEDIA_WAIT_S)
 
 
 def video_tile(program, name, shows="Video active"):
     """Waits until the program shows the participant's video: the tile says the video is active
     once its pictures arrive, and that a shared screen is shown once the screen's pictures do."""
     def matches(a):
-        try:
-            description = a.description or ""
-            return (a is not None and a.name == name and a.getRoleName() != "list item"
-                    and "Video active" in description and shows in description and e2e.showing(a))
-        except Exception:
-            return False
-
-    def look():
-        try:
-            app = program.application()
-            return pyatspi.findDescendant(app, matches, breadth_first=True) if app is not None else None
-        except Exception:
-            return None
-    return e2e.wait_for("%s's video (%s)" % (name, shows), look, MEDIA_WAIT_S)
+        description = a.description or ""
+        return (a.name == name and a.getRoleName() != "list item" and "Video active" in description
+                and shows in description and e2e.showing(a))
+    return e2e.wait_for("%s's video (%s)" % (name, shows), lambda: e2e.look_for_matching(program, matches),
+                        MEDIA_WAIT_S)
 
 
 def shows_colour(program, name, colour):

@@ -182,21 +182,26 @@ def showing(accessible):
         return False
 
 
-def look_for(program, role, name):
-    """The first showing control of the role whose name is the text given, None when none shows."""
+def look_for_matching(program, matches):
+    """The first control of the program the test accepts, None when none does."""
 
-    def matches(a):
+    def accepts(a):
         try:
-            return a is not None and a.getRoleName() == role and a.name == name and showing(a)
+            return a is not None and matches(a)
         except Exception:
             return False
 
     # Controls come and go while a page changes: a vanished one is looked for again.
     try:
         app = program.application()
-        return pyatspi.findDescendant(app, matches, breadth_first=True) if app is not None else None
+        return pyatspi.findDescendant(app, accepts, breadth_first=True) if app is not None else None
     except Exception:
         return None
+
+
+def look_for(program, role, name):
+    """The first showing control of the role whose name is the text given, None when none shows."""
+    return look_for_matching(program, lambda a: a.getRoleName() == role and a.name == name and showing(a))
 
 
 def find(program, role, name, timeout=WAIT_S):

@@ -22,6 +22,7 @@
 #include "tl/generated/bot.h"
 #include "tl/generated/tl.h"
 
+#include <QNetworkAccessManager>
 #include <QStringList>
 #include <QTest>
 
@@ -49,6 +50,15 @@ class RigPlatform : public TestPlatform
 {
 public:
     cvd::IOrganizationContext* activeContext() override { return cvd::base::activeContext(); }
+};
+
+// The rig's platform with the application's network access manager, which the HTTP loads use.
+class WebRigPlatform : public RigPlatform
+{
+public:
+    QNetworkAccessManager* networkAccessManager() override { return &access; }
+
+    QNetworkAccessManager access;
 };
 
 // The boxes and screens the wrapper opens, written down.

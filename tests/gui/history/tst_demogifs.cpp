@@ -13,23 +13,10 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QNetworkAccessManager>
 #include <QtTest>
 
 using cvd::devserver::DemoGifs;
 using cvd::gui::GiphyBrowserContent;
-
-namespace {
-
-class WebRigPlatform : public RigPlatform
-{
-public:
-    QNetworkAccessManager* networkAccessManager() override { return &access; }
-
-    QNetworkAccessManager access;
-};
-
-} // namespace
 
 class TestDemoGifs : public QObject
 {

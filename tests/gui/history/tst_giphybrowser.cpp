@@ -30,7 +30,6 @@
 #include "tests/support/trustedidentity.h"
 #include "tl/core/tlptr.h"
 
-#include <QNetworkAccessManager>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -39,19 +38,6 @@ using cvd::gui::EmojiSelector;
 using cvd::gui::GiphyBrowser;
 using cvd::gui::GiphyBrowserContent;
 using cvd::gui::ToolBox;
-
-namespace {
-
-// The rig's platform with the application's network access manager, which the HTTP loads use.
-class WebRigPlatform : public RigPlatform
-{
-public:
-    QNetworkAccessManager* networkAccessManager() override { return &access; }
-
-    QNetworkAccessManager access;
-};
-
-} // namespace
 
 class TestGiphyBrowser : public QObject
 {
