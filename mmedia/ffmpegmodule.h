@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QLibrary>
+#include "core/programmodule.h"
+
 #include <QMutex>
 #include <QString>
 
@@ -10,9 +11,7 @@ struct FFmpegModuleEntry;
 
 // The program's side of FFmpeg: the decoders, encoders, muxers and scalers live in a module of
 // their own, opened the first time a media user needs them, so the program starts without FFmpeg's
-// libraries. The module is taken only from the program's folder, its library folder
-// (../lib/corvani) or, for a program of the build tree, where the build made it: never from the
-// current folder or a search path of the environment. Thread-safe.
+// libraries. It is looked for where every module of the program is (ProgramModule). Thread-safe.
 class FFmpegModule
 {
 public:
@@ -28,9 +27,8 @@ public:
     const FFmpegModuleEntry* entry();
 
 private:
-    QString m_programFolder;
     QMutex m_mutex;
-    QLibrary m_library;
+    ProgramModule m_module;
     const FFmpegModuleEntry* m_entry = nullptr;
     bool m_tried = false;
 };

@@ -1,10 +1,7 @@
 #include "calls/rtclib/libraryloader.h"
 
 #include "calls/rtclib/moduleentry.h"
-
-#include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
+#include "core/programmodule.h"
 
 #include <mutex>
 #include <string>
@@ -16,7 +13,7 @@ namespace {
 struct State
 {
     std::recursive_mutex mutex;
-    QLibrary library;
+    ProgramModule library{QStringLiteral(CVD_RTCLIB_MODULE_NAME), QStringLiteral(CVD_RTCLIB_MODULE_PATH)};
     const ModuleEntry* entry = nullptr;
     std::function<void()> startedHook;
     LogCallback log = nullptr;
@@ -45,16 +42,12 @@ bool open(State& s)
     if (s.entry) {
         return true;
     }
-    s.library.setFileName(LibraryLoader::modulePath());
-    if (!s.library.load()) {
-        logError(s, QStringLiteral("rtclib: the module does not load: ") + s.library.errorString());
-        return false;
+    if (s.library.open(ModuleEntrySymbol) == ProgramModule::Result::Opened) {
+        using EntryFunction = const ModuleEntry* (*)();
+        s.entry = reinterpret_cast<EntryFunction>(s.library.entry())();
     }
-    using EntryFunction = const ModuleEntry* (*)();
-    const auto function = reinterpret_cast<EntryFunction>(s.library.resolve(ModuleEntrySymbol));
-    s.entry = function ? function() : nullptr;
     if (!s.entry) {
-        logError(s, QStringLiteral("rtclib: the module has no entry"));
+        logError(s, s.library.failure(QStringLiteral("rtclib: module")));
         return false;
     }
     return true;
@@ -99,9 +92,9 @@ bool LibraryLoader::isLoaded()
 
 QString LibraryLoader::modulePath()
 {
-    const QString beside =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/") + QStringLiteral(CVD_RTCLIB_MODULE_NAME);
-    return QFileInfo::exists(beside) ? beside : QStringLiteral(CVD_RTCLIB_MODULE_PATH);
+    State& s = state();
+    const std::lock_guard lock(s.mutex);
+    return s.library.path();
 }
 
 bool Initialize(LogCallback log, bool h264Enabled, bool forceAlsa)
@@ -112,7 +105,7 @@ bool Initialize(LogCallback log, bool h264Enabled, bool forceAlsa)
     if (s.started) {
         return s.entry->initialize(log, h264Enabled, forceAlsa);
     }
-    if (!s.entry && !QFileInfo::exists(LibraryLoader::modulePath())) {
+    if (!s.entry && s.library.path().isEmpty()) {
         return false;
     }
     s.h264Enabled = h264Enabled;

@@ -18,7 +18,7 @@ public:
     static void setStartedHook(std::function<void()> hook);
     // Whether the module is open in this process; once open it stays open.
     static bool isLoaded();
-    // The module's file: beside the program, else where the build made it.
+    // The module's file where a program's modules are (ProgramModule), empty when there is none.
     static QString modulePath();
 };
 

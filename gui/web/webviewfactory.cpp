@@ -1,11 +1,10 @@
 #include "gui/web/webviewfactory.h"
 
 #include "core/applog.h"
+#include "core/programmodule.h"
 #include "gui/web/webmoduleentry.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
-#include <QLibrary>
 #include <QOpenGLContext>
 #include <QtGui/private/qopenglcontext_p.h>
 
@@ -15,7 +14,7 @@ namespace {
 
 struct Module
 {
-    QLibrary library;
+    ProgramModule library{QStringLiteral(CVD_WEB_MODULE_NAME), QStringLiteral(CVD_WEB_MODULE_PATH)};
     WebModuleEntry::Create create = nullptr;
     bool tried = false;
 };
@@ -59,15 +58,11 @@ WebModuleEntry::Create entry()
     }
     m.tried = true;
     provideShareContext();
-    m.library.setFileName(WebViewFactory::modulePath());
-    if (!m.library.load()) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "web module does not load:", m.library.errorString());
+    if (m.library.open(WebModuleEntry::Symbol) != ProgramModule::Result::Opened) {
+        AppLog::instance()->write(nullptr, 3, true, 0, m.library.failure(QStringLiteral("web module")));
         return nullptr;
     }
-    m.create = reinterpret_cast<WebModuleEntry::Create>(m.library.resolve(WebModuleEntry::Symbol));
-    if (m.create == nullptr) {
-        AppLog::instance()->write(nullptr, 3, true, 0, "web module has no entry:", m.library.fileName());
-    }
+    m.create = reinterpret_cast<WebModuleEntry::Create>(m.library.entry());
     return m.create;
 }
 
@@ -86,9 +81,7 @@ bool WebViewFactory::isLoaded()
 
 QString WebViewFactory::modulePath()
 {
-    const QString beside =
-        QCoreApplication::applicationDirPath() + QStringLiteral("/") + QStringLiteral(CVD_WEB_MODULE_NAME);
-    return QFileInfo::exists(beside) ? beside : QStringLiteral(CVD_WEB_MODULE_PATH);
+    return module().library.path();
 }
 
 } // namespace cvd::gui

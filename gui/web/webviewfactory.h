@@ -12,10 +12,10 @@ class WebView;
 class WebViewFactory
 {
 public:
-    // Null, with the reason in the log, when the module does not load.
+    // Null, with the reason logged once, when the module is missing or does not load.
     static WebView* create(QWidget* parent);
     static bool isLoaded();
-    // The module's file: beside the program, else where the build made it.
+    // The module's file where a program's modules are (ProgramModule), empty when there is none.
     static QString modulePath();
 };
 

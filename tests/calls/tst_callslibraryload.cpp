@@ -1,4 +1,5 @@
 #include "../support/logcapture.h"
+#include "../support/programaway.h"
 #include "calls/callsmodule.h"
 #include "calls/logcategories.h"
 #include "calls/rtclib/libraryloader.h"
@@ -85,6 +86,14 @@ private slots:
                              QStringLiteral("calls:updateConfig() set video capture device: c2")));
         QVERIFY(rtclib::GetRtcManager());
         QVERIFY(hasVideoCaptureDevice());
+    }
+
+    // A program away from the module does not start the library, lists no devices and makes no
+    // connection, and goes on.
+    void withoutTheModuleTheLibraryDoesNotStart()
+    {
+        QCOMPARE(testing::runAwayFromBuildTree(QStringLiteral(CVD_ABSENT_PROBE)),
+                 QByteArray("module 0 started 0 devices 0 managers 0 connection 0 loaded 0\n"));
     }
 
 private:

@@ -1,11 +1,11 @@
 #include "../support/logcapture.h"
+#include "../support/programaway.h"
 #include "mmedia/ffmpegmodule.h"
 #include "mmedia/ffmpegmoduleentry.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,17 +19,13 @@ QString builtModule()
     return FFmpegModule::instance().path();
 }
 
-void place(const QString& folder, const QByteArray& contents = {})
+// A file of the module's name in folder that is no library.
+void placeJunk(const QString& folder)
 {
     QVERIFY(QDir().mkpath(folder));
-    const QString target = folder + QLatin1Char('/') + QFileInfo(builtModule()).fileName();
-    if (contents.isEmpty()) {
-        QVERIFY(QFile::copy(builtModule(), target));
-    } else {
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(contents);
-    }
+    QFile file(folder + QLatin1Char('/') + QFileInfo(builtModule()).fileName());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("not a library");
 }
 
 } // namespace
@@ -49,58 +45,11 @@ private slots:
         QVERIFY(text[0] != '\0');
     }
 
-    // Where a program outside the build tree finds the module, and where it never looks.
-    void theModuleIsTakenFromTheProgramsFolders_data()
-    {
-        QTest::addColumn<QString>("placed");
-        QTest::addColumn<bool>("found");
-        QTest::newRow("beside the program") << QStringLiteral("bin") << true;
-        QTest::newRow("the library folder") << QStringLiteral("lib/corvani") << true;
-        QTest::newRow("the current folder") << QStringLiteral("work") << false;
-        QTest::newRow("the library search path") << QStringLiteral("libs") << false;
-        QTest::newRow("nowhere") << QString() << false;
-    }
-
-    void theModuleIsTakenFromTheProgramsFolders()
-    {
-        QFETCH(QString, placed);
-        QFETCH(bool, found);
-        QTemporaryDir root;
-        QVERIFY(root.isValid());
-        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("bin"))));
-        QVERIFY(QDir().mkpath(root.filePath(QStringLiteral("work"))));
-        if (!placed.isEmpty()) {
-            place(root.filePath(placed));
-        }
-        const QString previous = QDir::currentPath();
-        QDir::setCurrent(root.filePath(QStringLiteral("work")));
-        const QByteArray searchPath = qgetenv("LD_LIBRARY_PATH");
-        qputenv("LD_LIBRARY_PATH", root.filePath(QStringLiteral("libs")).toLocal8Bit());
-
-        FFmpegModule module(root.filePath(QStringLiteral("bin")));
-        LogCapture log;
-        const FFmpegModuleEntry* entry = module.entry();
-
-        qputenv("LD_LIBRARY_PATH", searchPath);
-        QDir::setCurrent(previous);
-        if (found) {
-            QCOMPARE(module.path(), QDir::cleanPath(root.filePath(placed)) + QLatin1Char('/') +
-                                        QFileInfo(builtModule()).fileName());
-            QVERIFY(entry != nullptr);
-        } else {
-            QVERIFY(module.path().isEmpty());
-            QVERIFY(entry == nullptr);
-            QVERIFY(log.contains("ERROR", "mmedia",
-                                 QStringLiteral("FFmpeg module not found beside ") +
-                                     QDir::cleanPath(root.filePath(QStringLiteral("bin")))));
-        }
-    }
-
     void aFileThatIsNoModuleIsRefusedOnce()
     {
         QTemporaryDir root;
         QVERIFY(root.isValid());
-        place(root.filePath(QStringLiteral("bin")), "not a library");
+        placeJunk(root.filePath(QStringLiteral("bin")));
         FFmpegModule module(root.filePath(QStringLiteral("bin")));
         LogCapture log;
         QVERIFY(module.entry() == nullptr);
@@ -112,16 +61,9 @@ private slots:
     // A program away from the module plays nothing and mixes nothing, and goes on.
     void withoutTheModuleMediaUsersFailWithoutCrashing()
     {
-        QTemporaryDir root;
-        QVERIFY(root.isValid());
-        const QString probe = root.filePath(QStringLiteral("probe"));
-        QVERIFY(QFile::copy(QStringLiteral(CVD_ABSENT_PROBE), probe));
-        QProcess process;
-        process.start(probe, {QStringLiteral(CVD_MEDIA_FIXTURES "/voice.ogg")});
-        QVERIFY(process.waitForFinished(30000));
-        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(process.exitCode(), 0);
-        QCOMPARE(process.readAllStandardOutput(), QByteArray("module 0 opened 0 read 0 mixed 0\n"));
+        QCOMPARE(cvd::testing::runAwayFromBuildTree(QStringLiteral(CVD_ABSENT_PROBE),
+                                                    {QStringLiteral(CVD_MEDIA_FIXTURES "/voice.ogg")}),
+                 QByteArray("module 0 opened 0 read 0 mixed 0\n"));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "gui/web/webview.h"
 #include "gui/web/webviewfactory.h"
+#include "tests/support/programaway.h"
 
 #include <QApplication>
 #include <QFile>
@@ -99,6 +100,13 @@ private slots:
         view->setHtml(QString::fromLatin1(PageHtml), QUrl(QStringLiteral("https://example.invalid/")));
         QTRY_COMPARE_WITH_TIMEOUT(probe.calls.size(), 2, WaitMs);
         view->deregisterObject(&probe);
+    }
+
+    // A program away from the module makes no views, says so once in the log, and goes on.
+    void withoutTheModuleNoViewIsMade()
+    {
+        QCOMPARE(cvd::testing::runAwayFromBuildTree(QStringLiteral(CVD_ABSENT_PROBE)),
+                 QByteArray("module 0 views 0 0 loaded 0 logged 1\n"));
     }
 };
 

@@ -1,0 +1,27 @@
+// Run from a folder without the web module: what the factory does without it. Prints one line of
+// its results; a crash is the fault the caller looks for.
+#include "gui/web/webview.h"
+#include "gui/web/webviewfactory.h"
+#include "tests/support/logcapture.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include <cstdio>
+
+using cvd::gui::WebViewFactory;
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    LogCapture log;
+    QWidget window;
+    const bool first = WebViewFactory::create(&window) != nullptr;
+    const bool second = WebViewFactory::create(&window) != nullptr;
+    const int logged =
+        log.count("ERROR", nullptr,
+                  QStringLiteral("web module not found beside ") + QCoreApplication::applicationDirPath());
+    std::printf("module %d views %d %d loaded %d logged %d\n", !WebViewFactory::modulePath().isEmpty(), first,
+                second, WebViewFactory::isLoaded(), logged);
+    return 0;
+}
