@@ -5,6 +5,7 @@
 #include "gui/widgets/controlsaccessibility.h"
 #include "gui/widgets/scaledpx.h"
 
+#include <QAccessible>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -99,6 +100,8 @@ void ContextMenu::popup(ContextMenu* menu, const QPoint& globalPos)
     }
     menu->move(pos);
     menu->showAnimated(QPixmap(), FadeInMs);
+    QAccessibleEvent opened(menu, QAccessible::PopupMenuStart);
+    QAccessible::updateAccessibility(&opened);
 }
 
 void ContextMenu::activate(int row)
@@ -123,9 +126,16 @@ void ContextMenu::mousePressEvent(QMouseEvent* event)
 void ContextMenu::mouseMoveEvent(QMouseEvent* event)
 {
     const int row = rowAt(event->position().toPoint());
-    if (row != m_hoveredRow) {
-        m_hoveredRow = row;
-        update();
+    if (row == m_hoveredRow) {
+        return;
+    }
+    m_hoveredRow = row;
+    update();
+    // The hovered row has the focus, as the active entry of a menu has.
+    if (row >= 0 && row < m_actions.size()) {
+        QAccessibleEvent focused(this, QAccessible::Focus);
+        focused.setChild(row);
+        QAccessible::updateAccessibility(&focused);
     }
 }
 
@@ -183,6 +193,8 @@ void ContextMenu::resizeEvent(QResizeEvent* event)
 void ContextMenu::hideEvent(QHideEvent* event)
 {
     CVAnimatedWidget::hideEvent(event);
+    QAccessibleEvent closed(this, QAccessible::PopupMenuEnd);
+    QAccessible::updateAccessibility(&closed);
     deleteLater();
 }
 

@@ -92,7 +92,9 @@ QAccessible::State ContextMenuItemAccessible::state() const
         return s;
     }
     s.invisible = !m->isVisible();
+    s.focusable = true;
     s.hotTracked = m->hoveredRow() == row();
+    s.focused = s.hotTracked;
     return s;
 }
 

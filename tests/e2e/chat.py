@@ -18,6 +18,8 @@ GREETING = "Are you in the clinic today?"
 GIF_COLOUR = (255, 224, 178)
 # The one colour of the photo the colleague sends.
 PHOTO_COLOUR = (214, 32, 160)
+# How far left of a row's right edge a short own message's bubble is sure to be.
+OWN_BUBBLE_END = 100
 
 
 def sign_in_demo_user(back_end, program):
@@ -118,6 +120,20 @@ def no_longer_shows(program, text):
     e2e.wait_for("the message %r gone" % text, lambda: not e2e.shows_text(program, text))
 
 
+def delete_for_everyone(program, text, peer):
+    """The own message's context menu (a right press on its bubble) deletes it for the peer too:
+    "Delete Message", the confirmation's "Delete for <peer>" checked, "Delete"."""
+    row = e2e.find(program, "list item", text)
+    # An own bubble ends beside the avatar at the row's right.
+    menu = e2e.open_menu(program, lambda: e2e.right_press(row, -OWN_BUBBLE_END))
+    e2e.choose(menu, "Delete Message")
+    e2e.press(program, "check box", "Delete for " + peer)
+    box = e2e.find(program, "check box", "Delete for " + peer)
+    e2e.wait_for("the box checked", lambda: box.getState().contains(pyatspi.STATE_CHECKED), 5)
+    # The dialog's buttons show their texts in capitals.
+    e2e.press(program, "push button", "DELETE")
+
+
 def sees_colour(program, what, colour):
     """Waits until the open chat shows the colour."""
     e2e.wait_for(what, lambda: shows_colour(program, colour))
@@ -143,6 +159,9 @@ def two_users_chat(back_end, demo, colleague):
     edit_last(to_colleague, "Yes, until five.", "Yes, until six.")
     shows_message(colleague, "Yes, until six.")
     no_longer_shows(colleague, "Yes, until five.")
+
+    delete_for_everyone(demo, "Yes, until six.", COLLEAGUE)
+    no_longer_shows(colleague, "Yes, until six.")
 
     shots = os.environ.get("CVD_SCREENSHOTS")
     if shots:

@@ -270,6 +270,80 @@ def press(program, role, name):
     raise Failure("cannot press %s %r: %s" % (role, name, last))
 
 
+class PopupMenus:
+    """The pop-up menus the programs show, learnt as a screen reader learns of them: a pop-up
+    window is no child of a program's windows on the bus, so a menu is known by the event it sends
+    as it shows. The listener is registered before the programs start, so they send it at once."""
+
+    EVENT = "object:state-changed:showing"
+
+    def __init__(self):
+        self.shown = []
+        pyatspi.Registry.registerEventListener(self._on_showing, self.EVENT)
+
+    def _on_showing(self, event):
+        try:
+            if event.detail1 == 1 and event.source.getRoleName() == "popup menu":
+                self.shown.append((event.source.get_process_id(), event.source))
+        except Exception:
+            pass
+
+    def dispatch(self):
+        """Delivers the events that arrived: nothing runs a main loop here."""
+        from gi.repository import GLib
+        context = GLib.MainContext.default()
+        while context.pending():
+            context.iteration(False)
+
+    def latest(self, program, after):
+        """The menu the program showed last, after that many menus had shown, or None."""
+        self.dispatch()
+        for pid, menu in reversed(self.shown[after:]):
+            if pid == program.pid:
+                return menu
+        return None
+
+
+POPUP_MENUS = None
+
+
+def open_menu(program, open_it, tries=3):
+    """Opens a pop-up menu of the program by open_it (a right press on a control) and returns the
+    menu once it shows; a press lost to a window that was still settling is given again."""
+    for _ in range(tries):
+        POPUP_MENUS.dispatch()
+        mark = len(POPUP_MENUS.shown)
+        open_it()
+        try:
+            return wait_for("a menu of program %d" % program.pid,
+                            lambda: POPUP_MENUS.latest(program, mark), 10)
+        except Failure:
+            continue
+    raise Failure("no menu of program %d opened" % program.pid)
+
+
+def choose(menu, name):
+    """Presses the menu's item with the name, as a screen reader presses it."""
+    def item():
+        for index in range(menu.childCount):
+            child = menu.getChildAtIndex(index)
+            if child is not None and child.name == name:
+                return child
+        return None
+    found = wait_for("the menu item %r" % name, item, 5)
+    action = found.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press") if "Press" in names else 0)
+
+
+def right_press(accessible, x=None):
+    """A right click of the pointer on the control's middle line: in its middle, at x from its
+    left edge, or at -x from its right edge."""
+    left, top, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    across = w // 2 if x is None else (x if x >= 0 else w + x)
+    pyatspi.Registry.generateMouseEvent(left + across, top + h // 2, pyatspi.MOUSE_B3C)
+
+
 def erase(accessible, count):
     type_into(accessible, "")
     for _ in range(count):
@@ -346,6 +420,9 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
     returns the reason to skip the scenario, or None."""
     # The virtual display may still be starting when the first program would connect to it.
     wait_for("the display", display_ready)
+    global POPUP_MENUS
+    if POPUP_MENUS is None:
+        POPUP_MENUS = PopupMenus()
     failed = 0
     for scenario in scenarios:
         folder = tempfile.mkdtemp(prefix="e2e-%s-" % scenario.__name__)

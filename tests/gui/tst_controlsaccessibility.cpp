@@ -1,3 +1,4 @@
+#include "animationclock.h"
 #include "gui/widgets/buttontooltip.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/contextmenu.h"
@@ -12,12 +13,63 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformaccessibility.h>
+#include <qpa/qplatformintegration.h>
 
 using namespace cvd;
 using namespace cvd::gui;
 using namespace widgetfixture;
+
+namespace {
+
+struct SentEvent
+{
+    QAccessible::Event type;
+    QObject* object;
+    int child;
+    QString name;
+};
+
+QList<SentEvent> sentEvents;
+
+void recordEvent(QAccessibleEvent* event)
+{
+    QAccessibleInterface* a = event->accessibleInterface();
+    sentEvents.append({event->type(), event->object(), event->child(),
+                       a != nullptr ? a->text(QAccessible::Name) : QString()});
+}
+
+// Offscreen no bridge asks for the events: the test stands in for it while it records.
+void listen(bool on)
+{
+    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(on);
+    QAccessible::installUpdateHandler(on ? recordEvent : nullptr);
+}
+
+QList<SentEvent> eventsOf(QAccessible::Event type)
+{
+    QList<SentEvent> found;
+    for (const SentEvent& e : sentEvents) {
+        if (e.type == type) {
+            found.append(e);
+        }
+    }
+    return found;
+}
+
+void moveTo(QWidget* w, const QPoint& pos)
+{
+    QMouseEvent event(QEvent::MouseMove, pos, w->mapToGlobal(pos), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(w, &event);
+}
+
+} // namespace
 
 // What a screen reader or an end-to-end test reads of the custom-painted controls.
 class TestControlsAccessibility : public QObject
@@ -116,6 +168,48 @@ private slots:
         item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(paste.count(), 1);
         delete menu;
+    }
+
+    // The menu opens and closes as a pop-up menu does; the row under the pointer takes the focus,
+    // once per row; its press action fades the menu out as a click does.
+    void aMenuTellsItsOpeningHoverAndClosing()
+    {
+        AnimationClock clock;
+        QPointer<ContextMenu> menu =
+            new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black), guiStyle().font(35), true);
+        for (const char* text : {"Reply", "Forward Message", "Delete Message"}) {
+            menu->addAction(text);
+        }
+        QSignalSpy deleted(menu->menuActions().at(2), &QAction::toggled);
+        sentEvents.clear();
+        listen(true);
+        ContextMenu::popup(menu, QPoint(10, 10));
+        clock.settle();
+        QCOMPARE(eventsOf(QAccessible::PopupMenuStart).size(), 1);
+        QCOMPARE(eventsOf(QAccessible::PopupMenuStart).first().object, menu.data());
+        QVERIFY(eventsOf(QAccessible::Focus).isEmpty());
+
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(menu);
+        moveTo(menu, menu->rowRect(2).center());
+        moveTo(menu, menu->rowRect(2).center() + QPoint(4, 2));
+        moveTo(menu, QPoint(1, 1));
+        moveTo(menu, menu->rowRect(0).center());
+        const QList<SentEvent> focus = eventsOf(QAccessible::Focus);
+        QCOMPARE(focus.size(), 2);
+        QCOMPARE(focus.at(0).child, 2);
+        QCOMPARE(focus.at(0).name, QString("Delete Message"));
+        QCOMPARE(focus.at(1).name, QString("Reply"));
+        QVERIFY(a->child(0)->state().focused);
+        QVERIFY(!a->child(2)->state().focused);
+        QVERIFY(a->child(2)->state().focusable);
+
+        a->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(deleted.count(), 1);
+        QVERIFY(eventsOf(QAccessible::PopupMenuEnd).isEmpty());
+        clock.settle();
+        listen(false);
+        QCOMPARE(eventsOf(QAccessible::PopupMenuEnd).size(), 1);
+        QVERIFY(menu.isNull());
     }
 
     void tooltipIsNamedByItsText()
