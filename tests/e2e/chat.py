@@ -2,7 +2,8 @@
 colleague open their chat with each other, the demo user writes and the colleague's program shows
 the message arriving, the colleague answers with a text, a GIF of the search and a photo picked in
 the attachments menu, and the demo user's program shows the answer, the GIF and the photo. The demo
-user then edits its message with the up key and the colleague's view shows the new text."""
+user then edits its message with the up key and the colleague's view shows the new text, and
+deletes it for both through the message's context menu, and the colleague's view drops it."""
 
 import os
 
