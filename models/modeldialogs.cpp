@@ -5,6 +5,7 @@
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
 #include "base/objects/cvpeerdata.h"
+#include "core/clock.h"
 #include "models/conversationrow.h"
 #include "models/dialogsroles.h"
 
@@ -44,6 +45,8 @@ QVariant ModelDialogs::data(const QModelIndex& index, int role) const
     switch (role) {
     case DialogsRoles::HasChatRole:
         return history->isInDialogs();
+    case Qt::AccessibleDescriptionRole:
+        return unreadDescription(history);
     case DialogsRoles::PeopleSectionRole:
     case DialogsRoles::MessagesSectionRole:
     case DialogsRoles::PeopleHeaderRole:
@@ -52,6 +55,17 @@ QVariant ModelDialogs::data(const QModelIndex& index, int role) const
     default:
         return conversationRowData(history, role);
     }
+}
+
+QString ModelDialogs::unreadDescription(const base::History* history)
+{
+    const int unread = history->unreadCount();
+    if (unread <= 0) {
+        return {};
+    }
+    // The counter's colour tells a muted chat.
+    const bool muted = history->peer()->notifySettings().muteUntil >= Clock::instance().serverNow();
+    return muted ? tr("%n unread, muted", nullptr, unread) : tr("%n unread", nullptr, unread);
 }
 
 bool ModelDialogs::canFetchMore(const QModelIndex& parent) const

@@ -9,7 +9,8 @@ namespace cvd {
 
 // The conversations of one category of a context (0 chats, 1 channels, 2 anonymous chats), one
 // row per history in the order the registry made them, so a history's row is its dialogs index.
-// Rows are only appended; the context's clearing or end empties the model.
+// Rows are only appended; the context's clearing or end empties the model. A row's accessible
+// description tells its unread count.
 class ModelDialogs : public QAbstractListModel, public base::ContextMember
 {
     Q_OBJECT
@@ -32,6 +33,8 @@ public:
     void onHistoryUpdated(base::History* history, quint32 flags) override;
 
 private:
+    // What a reader is told of the row's counter: the unread count, and that the chat is muted.
+    static QString unreadDescription(const base::History* history);
     void refreshRow(const base::History* history);
     void clearRows();
 

@@ -2,6 +2,7 @@
 
 #include "gui/emoji/emojisprites.h"
 #include "gui/emoji/recentemoji.h"
+#include "gui/history/emojicollectionaccessible.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -36,6 +37,13 @@ EmojiCollectionWidget::EmojiCollectionWidget(QWidget* parent, const QList<EmojiP
     const int rows = (int(emojis.size()) + Columns - 1) / Columns;
     setFixedSize(Columns * c, c + c * rows);
     setMouseTracking(true);
+    installEmojiAccessibility();
+}
+
+QRect EmojiCollectionWidget::cellRect(int index) const
+{
+    const int c = cellSize();
+    return QRect((index % Columns) * c, c - 1 + (index / Columns) * c, c, c);
 }
 
 int EmojiCollectionWidget::hitTest(const QPoint& point) const
@@ -90,10 +98,14 @@ void EmojiCollectionWidget::leaveEvent(QEvent* event)
 void EmojiCollectionWidget::mousePressEvent(QMouseEvent* event)
 {
     const int hit = hitTest(event->position().toPoint());
-    if (hit < 0) {
-        return;
+    if (hit >= 0) {
+        pick(hit);
     }
-    const EmojiPtr emoji = m_emojis[hit];
+}
+
+void EmojiCollectionWidget::pick(int index)
+{
+    const EmojiPtr emoji = m_emojis[index];
     recordEmojiUse(emoji);
     emit emojiSelected(emoji);
 }

@@ -7,7 +7,8 @@
 
 namespace cvd::gui {
 
-// One section of the emoji selector: its title row and a grid of seven emoji a row.
+// One section of the emoji selector: its title row and a grid of seven emoji a row; on the
+// accessibility bus a list of its emoji.
 class EmojiCollectionWidget : public CVWidget
 {
     Q_OBJECT
@@ -22,6 +23,13 @@ public:
     int hovered() const { return m_hovered; }
     // A mouse move to the point, as the pointer's own would be.
     void hoverAt(const QPoint& point);
+    // Records the emoji's use and tells it picked, as a click on its cell does.
+    void pick(int index);
+    int emojiCount() const { return int(m_emojis.size()); }
+    EmojiPtr emojiAt(int index) const { return m_emojis[index]; }
+    const QString& title() const { return m_title; }
+    // The cell of the emoji in the widget's coordinates.
+    QRect cellRect(int index) const;
     static int cellSize();
 
 signals:

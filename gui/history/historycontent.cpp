@@ -191,6 +191,7 @@ int HistoryContent::layoutHistory(int width, bool refresh)
     for (const auto& [top, bottom] : m_layout->takeDirtyBands()) {
         updateBand(top, bottom);
     }
+    announceHistoryRowChanges(this);
     return height;
 }
 
@@ -555,6 +556,7 @@ void HistoryContent::onHistoryIdUpdated(quint64 serial)
         syncRows();
         updateHover(lastPointer());
     }
+    announceHistoryRowChanges(this);
 }
 
 void HistoryContent::onHistoryUpdated(base::History* history, quint32 flags)

@@ -33,8 +33,8 @@ HistoryContentAccessible::HistoryContentAccessible(HistoryContent* content)
 
 HistoryContentAccessible::~HistoryContentAccessible()
 {
-    for (const QAccessible::Id id : std::as_const(m_rows)) {
-        QAccessible::deleteAccessibleInterface(id);
+    for (const Offered& row : std::as_const(m_rows)) {
+        QAccessible::deleteAccessibleInterface(row.id);
     }
 }
 
@@ -48,7 +48,7 @@ void HistoryContentAccessible::dropLeftRows() const
     const HistoryLayout* rows = currentRows(content());
     for (auto it = m_rows.begin(); it != m_rows.end();) {
         if (rows == nullptr || rows->indexOfSerial(it.key()) < 0) {
-            QAccessible::deleteAccessibleInterface(it.value());
+            QAccessible::deleteAccessibleInterface(it->id);
             it = m_rows.erase(it);
         } else {
             ++it;
@@ -71,11 +71,36 @@ QAccessibleInterface* HistoryContentAccessible::child(int index) const
     }
     const quint64 serial = rows->itemAt(index)->serial();
     if (const auto found = m_rows.constFind(serial); found != m_rows.cend()) {
-        return QAccessible::accessibleInterface(*found);
+        return QAccessible::accessibleInterface(found->id);
     }
     auto* row = new HistoryRowAccessible(content(), serial);
-    m_rows.insert(serial, QAccessible::registerAccessibleInterface(row));
+    m_rows.insert(serial, {QAccessible::registerAccessibleInterface(row), row->text(QAccessible::Name),
+                           row->text(QAccessible::Description)});
     return row;
+}
+
+void HistoryContentAccessible::announceChanges()
+{
+    if (currentRows(content()) == nullptr) {
+        return;
+    }
+    dropLeftRows();
+    for (Offered& offered : m_rows) {
+        QAccessibleInterface* row = QAccessible::accessibleInterface(offered.id);
+        if (row == nullptr) {
+            continue;
+        }
+        if (QString name = row->text(QAccessible::Name); name != offered.name) {
+            offered.name = std::move(name);
+            QAccessibleEvent event(row, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+        if (QString description = row->text(QAccessible::Description); description != offered.description) {
+            offered.description = std::move(description);
+            QAccessibleEvent event(row, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 int HistoryContentAccessible::indexOfChild(const QAccessibleInterface* child) const
@@ -93,6 +118,17 @@ QAccessibleInterface* HistoryContentAccessible::childAt(int x, int y) const
     }
     const QPoint point = content()->mapFromGlobal(QPoint(x, y));
     return child(rows->indexAt(point.y() - content()->topOffset()));
+}
+
+void announceHistoryRowChanges(HistoryContent* content)
+{
+    if (!QAccessible::isActive()) {
+        return;
+    }
+    if (auto* list =
+            dynamic_cast<HistoryContentAccessible*>(QAccessible::queryAccessibleInterface(content))) {
+        list->announceChanges();
+    }
 }
 
 void installHistoryAccessibility()

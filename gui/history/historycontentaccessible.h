@@ -23,13 +23,25 @@ public:
     QAccessibleInterface* childAt(int x, int y) const override;
 
     HistoryContent* content() const;
+    // Tells the bus of every offered item whose name or description changed since it was told.
+    void announceChanges();
 
 private:
+    struct Offered
+    {
+        QAccessible::Id id = 0;
+        QString name;
+        QString description;
+    };
+
     // Forgets the items of messages that left the rows.
     void dropLeftRows() const;
 
-    mutable QHash<quint64, QAccessible::Id> m_rows;
+    mutable QHash<quint64, Offered> m_rows;
 };
+
+// Tells the bus what changed in the chat's offered rows, while a reader listens.
+void announceHistoryRowChanges(HistoryContent* content);
 
 // Installs the accessibility factory of the chat's rows; later calls do nothing.
 void installHistoryAccessibility();

@@ -2,6 +2,7 @@
 
 #include "base/history/historymessage.h"
 #include "gui/history/historycontent.h"
+#include "gui/history/items/historymessageview.h"
 
 #include <QWidget>
 #include <QWindow>
@@ -47,10 +48,43 @@ QAccessibleInterface* HistoryRowAccessible::parent() const
 QString HistoryRowAccessible::text(QAccessible::Text t) const
 {
     const int index = row();
-    if (t != QAccessible::Name || index < 0) {
+    if (index < 0) {
         return {};
     }
-    return static_cast<const base::HistoryMessage*>(m_content->layout()->itemAt(index))->text();
+    const HistoryLayout* rows = m_content->layout();
+    switch (t) {
+    case QAccessible::Name:
+        return static_cast<const base::HistoryMessage*>(rows->itemAt(index))->text();
+    case QAccessible::Description:
+        if (const auto* bubble = dynamic_cast<const HistoryMessageView*>(rows->viewAt(index))) {
+            return describe(*bubble);
+        }
+        return {};
+    default:
+        return {};
+    }
+}
+
+QString HistoryRowAccessible::describe(const HistoryMessageView& bubble)
+{
+    QString state;
+    switch (bubble.delivery()) {
+    case HistoryMessageView::Delivery::None:
+        return bubble.timeText();
+    case HistoryMessageView::Delivery::Pending:
+        state = tr("Sending");
+        break;
+    case HistoryMessageView::Delivery::Sent:
+        state = tr("Sent");
+        break;
+    case HistoryMessageView::Delivery::Read:
+        state = tr("Read");
+        break;
+    case HistoryMessageView::Delivery::Failed:
+        state = tr("Not sent");
+        break;
+    }
+    return tr("%1, %2").arg(state, bubble.timeText());
 }
 
 QRect HistoryRowAccessible::rect() const

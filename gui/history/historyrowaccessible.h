@@ -1,17 +1,22 @@
 #pragma once
 
 #include <QAccessibleInterface>
+#include <QCoreApplication>
 #include <QPointer>
 
 namespace cvd::gui {
 
 class HistoryContent;
 class HistoryContentAccessible;
+class HistoryMessageView;
 
 // One message row of a chat on the accessibility bus, found again by its message's serial; it is
-// invalid once the message left the rows.
+// invalid once the message left the rows. Its name is the message's text, its description the
+// time and, for an own message, the delivery state the bubble marks.
 class HistoryRowAccessible : public QAccessibleInterface
 {
+    Q_DECLARE_TR_FUNCTIONS(HistoryRowAccessible)
+
 public:
     HistoryRowAccessible(HistoryContent* content, quint64 serial);
 
@@ -33,6 +38,7 @@ public:
     quint64 serial() const { return m_serial; }
 
 private:
+    static QString describe(const HistoryMessageView& bubble);
     // The row's index in the laid-out rows, -1 once it left them.
     int row() const;
     // The row in the content's coordinates.

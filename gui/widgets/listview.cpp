@@ -3,6 +3,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollbar.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -34,6 +35,32 @@ ListView::ListView(QWidget* parent, quint32 flags)
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(true);
+}
+
+void ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                           const QList<int>& roles)
+{
+    QListView::dataChanged(topLeft, bottomRight, roles);
+    if (!QAccessible::isActive() || !topLeft.isValid() || !bottomRight.isValid() ||
+        !(roles.isEmpty() || roles.contains(Qt::AccessibleDescriptionRole))) {
+        return;
+    }
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleTableInterface* table = list != nullptr ? list->tableInterface() : nullptr;
+    if (table == nullptr) {
+        return;
+    }
+    const QRect shown = viewport()->rect();
+    for (int row = topLeft.row(); row <= bottomRight.row(); ++row) {
+        const QModelIndex index = topLeft.siblingAtRow(row);
+        if (!visualRect(index).intersects(shown)) {
+            continue;
+        }
+        if (QAccessibleInterface* cell = table->cellAt(row, index.column())) {
+            QAccessibleEvent event(cell, QAccessible::DescriptionChanged);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 void ListView::setEmptyText(const QString& text)

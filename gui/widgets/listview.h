@@ -8,7 +8,7 @@ class ScrollBar;
 
 // The program's list: no frame and no Qt scroll bars but the overlay bar, pixel scrolling,
 // optional hover selection and hand cursor over rows, optional separator lines, and a placeholder
-// text while the model has no rows.
+// text while the model has no rows. A change of a shown row's description is told to a reader.
 class ListView : public QListView
 {
     Q_OBJECT
@@ -32,6 +32,8 @@ public:
     ScrollBar* overlayBar() const { return m_bar; }
 
 protected:
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -12,10 +12,12 @@
 #include "models/modeldialogsproxy.h"
 #include "tests/base/manager/managerfixture.h"
 #include "tests/base/support/contextfixture.h"
+#include "tests/base/support/schemamessages.h"
 #include "tests/models/conversations.h"
 #include "tl/generated/account.h"
 #include "widgetfixture.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -222,6 +224,53 @@ private slots:
         const QRect second = page.list()->visualRect(page.list()->model()->index(1, 0));
         QTest::mouseClick(page.list()->viewport(), Qt::LeftButton, {}, second.center());
         QCOMPARE(fixture.context.currentPeerId(), ann->peerId());
+    }
+
+    // A chat's row tells a reader its unread count, and that it is muted while its counter shows
+    // in the muted colour; it follows arrivals and reading.
+    void aRowTellsItsUnreadCount()
+    {
+        ContextFixture fixture;
+        base::CVUser* ann = conversations::user(fixture.model(), 5, QStringLiteral("Ann"));
+        base::CVChat* team = conversations::chat(fixture.model(), 50, QStringLiteral("Team"));
+        base::History* history = conversations::listed(fixture.model(), team, 100);
+        const auto arrive = [&](qint32 id) {
+            auto message =
+                schemaMessage(id, ann->peerId().id, team->peerId(), QStringLiteral("Text %1").arg(id));
+            message->date = 100 + id;
+            message->isUnread = true;
+            // As the user stream's new message counts it.
+            fixture.model()->addMessage(message, false);
+            history->updateUnreadCount();
+            QCoreApplication::processEvents();
+        };
+        arrive(1);
+        arrive(2);
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        PageChats page(&screen, false);
+        page.resize(400, 600);
+        page.show();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(page.list());
+        QVERIFY(list && list->tableInterface());
+        const auto row = [&] { return list->tableInterface()->cellAt(0, 0); };
+        QCOMPARE(row()->text(QAccessible::Name), QStringLiteral("Team"));
+        QCOMPARE(row()->text(QAccessible::Description), QString());
+
+        history->setReadUntil(1);
+        QCoreApplication::processEvents();
+        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("1 unread"));
+        arrive(3);
+        arrive(4);
+        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("3 unread"));
+
+        QVERIFY(team->setNotifySettings(base::NotifySettingState(false, true)));
+        arrive(5);
+        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("4 unread, muted"));
+
+        history->setReadUntil(5);
+        QCoreApplication::processEvents();
+        QCOMPARE(row()->text(QAccessible::Description), QString());
     }
 };
 

@@ -203,19 +203,21 @@ void HistoryMessageView::paintTimeAndStatus(QPainter& painter, const QRect& rect
     const int pad = historyPx(TimePad);
     QRect inner = rect.adjusted(pad, pad, -pad, -pad);
     int icon = -1;
-    const base::CVPeerData* chat = peer();
-    if (hasFailed()) {
+    switch (delivery()) {
+    case Delivery::None:
+        break;
+    case Delivery::Failed:
         icon = FailedIcon;
-    } else if (m_message->id() >= 0 || (chat != nullptr && chat->isChannel())) {
-        if (showsReadStatus()) {
-            if (isReadByPeer()) {
-                icon = overMedia ? ReadOverMediaIcon : ReadIcon;
-            } else {
-                icon = overMedia ? SentOverMediaIcon : SentIcon;
-            }
-        }
-    } else {
+        break;
+    case Delivery::Read:
+        icon = overMedia ? ReadOverMediaIcon : ReadIcon;
+        break;
+    case Delivery::Sent:
+        icon = overMedia ? SentOverMediaIcon : SentIcon;
+        break;
+    case Delivery::Pending:
         icon = overMedia ? TimeOverMediaIcon : (isOutgoingBubble() ? TimeOutIcon : TimeInIcon);
+        break;
     }
     if (icon >= 0) {
         inner.setRight(inner.right() - historyPx(StatusGap) - historyPx(StatusWidth));

@@ -218,6 +218,21 @@ bool HistoryMessageView::isReadByPeer() const
                                       m_message->id() <= history()->serverReadUntil(false));
 }
 
+HistoryMessageView::Delivery HistoryMessageView::delivery() const
+{
+    if (hasFailed()) {
+        return Delivery::Failed;
+    }
+    const base::CVPeerData* chat = peer();
+    if (m_message->id() < 0 && !(chat != nullptr && chat->isChannel())) {
+        return Delivery::Pending;
+    }
+    if (!showsReadStatus()) {
+        return Delivery::None;
+    }
+    return isReadByPeer() ? Delivery::Read : Delivery::Sent;
+}
+
 bool HistoryMessageView::hasVisualMedia() const
 {
     const HistoryMedia* media = shownMedia();

@@ -71,6 +71,16 @@ public:
     bool isReadByPeer() const;
     bool hasVisualMedia() const;
     bool hasFailed() const;
+    // The delivery mark beside the time, as painted.
+    enum class Delivery
+    {
+        None,
+        Pending,
+        Sent,
+        Read,
+        Failed,
+    };
+    Delivery delivery() const;
     // The forward source of a forwarded message, else the author.
     base::CVSender* displayedSender() const;
     base::LinkPtr senderLink();

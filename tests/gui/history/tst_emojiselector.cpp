@@ -11,6 +11,8 @@
 #include "tests/base/support/contextfixture.h"
 #include "tests/gui/widgetfixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -130,6 +132,47 @@ private slots:
         QCOMPARE(people->hovered(), 1);
         widgetfixture::leave(people);
         QCOMPARE(people->hovered(), -1);
+    }
+
+    // Each section is a list on the accessibility bus, named by its title, whose items are its
+    // emoji: named by their text, showing while in view, picked by their press action as by a
+    // click. A closed selector offers no emoji.
+    void theEmojiAreOnTheBus()
+    {
+        EmojiCollectionWidget* people = section(0);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(people);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("People"));
+        const QList<cvd::gui::EmojiPtr>& emojis = *cvd::gui::emojiListForSection(0);
+        QCOMPARE(list->childCount(), int(emojis.size()));
+        const cvd::gui::EmojiPtr third = emojis.at(2);
+        bar()->setValue(people->y());
+        QAccessibleInterface* cell = list->child(2);
+        QVERIFY(cell);
+        QCOMPARE(cell->role(), QAccessible::ListItem);
+        QCOMPARE(cell->text(QAccessible::Name), third->text);
+        QCOMPARE(cell->parent(), list);
+        QCOMPARE(list->indexOfChild(cell), 2);
+        QVERIFY(!cell->state().invisible);
+        QCOMPARE(list->childAt(cell->rect().center().x(), cell->rect().center().y()), cell);
+        const int c = EmojiCollectionWidget::cellSize();
+        QCOMPARE(cell->rect(), QRect(people->mapToGlobal(QPoint(2 * c, c - 1)), QSize(c, c)));
+        QVERIFY(list->child(int(emojis.size()) - 1)->state().invisible);
+        QCOMPARE(list->child(int(emojis.size())), nullptr);
+
+        QAccessibleActionInterface* action = cell->actionInterface();
+        QVERIFY(action);
+        QCOMPARE(action->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        QSignalSpy picked(m_selector.get(), &EmojiSelector::emojiSelected);
+        action->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(picked.size(), 1);
+        QCOMPARE(picked.first().first().value<const cvd::gui::EmojiEntry*>(), third);
+        QVERIFY(cvd::gui::emojiListForSection(-1)->contains(third));
+
+        m_selector->hide();
+        QCOMPARE(list->childCount(), 0);
+        QCOMPARE(list->child(2), nullptr);
     }
 
     void emojiOnlyDropsTheTabs()

@@ -347,6 +347,75 @@ private slots:
         QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Message %1").arg(ids.at(1)));
     }
 
+    // A row's description tells the time the bubble shows and, for an own message, the mark
+    // beside it: sending, sent, read by the other side or not sent; it follows the read mark.
+    void aRowTellsItsDelivery()
+    {
+        History* history = chatWith(2);
+        const qint32 chat = history->peerId().id;
+        auto own = schemaMessage(3, qint32(model()->selfId()), history->peerId(), QStringLiteral("Mine"));
+        own->date = qint32(QDateTime(QDate(2026, 3, 2), QTime(14, 5)).toSecsSinceEpoch());
+        own->isOutgoing = true;
+        own->isUnread = true;
+        m_store->add(key(chat), own);
+        history->setTopMessage(3, 0);
+        HistoryView* view = openLoaded(history, 3);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(content);
+        QVERIFY(list);
+        const auto describe = [&](qint32 id) {
+            QAccessibleInterface* row = list->child(rowOf(content, id));
+            return row != nullptr ? row->text(QAccessible::Description) : QString();
+        };
+        QCOMPARE(describe(2), QStringLiteral("09:00"));
+        QCOMPARE(describe(3), QStringLiteral("Sent, 14:05"));
+
+        history->markRead(3, false);
+        QVERIFY(
+            QTest::qWaitFor([&] { return describe(3) == QStringLiteral("Read, 14:05"); }, ApiRig::WaitMs));
+
+        auto* input = qobject_cast<MessageInput*>(view->messageInput());
+        QVERIFY(input);
+        const auto sendText = [&](const QString& text) {
+            QTest::keyClicks(input->textInput(), text);
+            QTest::keyClick(input->textInput(), Qt::Key_Return);
+            return QTest::qWaitFor(
+                [&] {
+                    const HistoryLayout* rows = content->layout();
+                    return rows != nullptr && rows->count() > 0 &&
+                           static_cast<const HistoryMessage*>(rows->itemAt(rows->count() - 1))->text() ==
+                               text;
+                },
+                ApiRig::WaitMs);
+        };
+        const auto newest = [&] {
+            const HistoryLayout* rows = content->layout();
+            const auto* message = static_cast<const HistoryMessage*>(rows->itemAt(rows->count() - 1));
+            const QString time =
+                QDateTime::fromSecsSinceEpoch(message->date()).toString(QStringLiteral("hh:mm"));
+            return std::pair(list->child(rows->count() - 1), time);
+        };
+
+        m_rig.fixtures->fail(tl::messages::TLPSendMessage::TypeId,
+                             fixtures::codeOf(tl::TL_errorBadRequest::TypeId));
+        QVERIFY(sendText(QStringLiteral("Refused")));
+        auto [failed, failedTime] = newest();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return failed->text(QAccessible::Description) ==
+                       QStringLiteral("Not sent, %1").arg(failedTime);
+            },
+            ApiRig::WaitMs));
+
+        m_rig.fixtures->silence(tl::messages::TLPSendMessage::TypeId);
+        QVERIFY(sendText(QStringLiteral("Still on its way")));
+        auto [pending, pendingTime] = newest();
+        QCOMPARE(pending->text(QAccessible::Description), QStringLiteral("Sending, %1").arg(pendingTime));
+        m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
+        shoot(view, "deliveryStates");
+    }
+
     void aLongMessage_data()
     {
         QTest::addColumn<bool>("asDocument");
