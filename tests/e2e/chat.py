@@ -1,9 +1,11 @@
-"""Two users chatting, each in a program of their own on one back end: the demo user and the
-colleague open their chat with each other, the demo user writes and the colleague's program shows
-the message arriving, the colleague answers with a text, a GIF of the search and a photo picked in
-the attachments menu, and the demo user's program shows the answer, the GIF and the photo. The demo
-user then edits its message with the up key and the colleague's view shows the new text, and
-deletes it for both through the message's context menu, and the colleague's view drops it."""
+"""Two users chatting, each in a program of their own on one back end: the colleague reads the
+team's chat while the demo user opens their chat and writes; their chat rises in the colleague's
+chats list with an unread count, the colleague opens it and reads the message, and the demo
+user's row of it reads as read. The colleague answers with an emoji picked in the emoji selector,
+a GIF of the search and a photo picked in the attachments menu, and the demo user's program shows
+each. The demo user then edits its message with the up key and the colleague's view shows the new
+text, and deletes it for both through the message's context menu, and the colleague's view drops
+it."""
 
 import os
 
@@ -15,6 +17,8 @@ import signin
 COLLEAGUE = "Grace Hill"
 DEMO_USER = "Demo User"
 GREETING = "Are you in the clinic today?"
+TEAM = "Clinic team"
+TEAM_MESSAGE = "Shall we go through the week together?"
 # The background of the first GIF "cat" finds in the demo's catalogue, a colour shown nowhere else.
 GIF_COLOUR = (255, 224, 178)
 # The one colour of the photo the colleague sends.
@@ -44,6 +48,54 @@ def open_chat(program, name):
     """Clicks the chat in the chats list; the composer of the chat is returned."""
     e2e.click(e2e.find(program, "list item", name))
     return e2e.find(program, "text", "Message")
+
+
+def chat_row(program, name):
+    """The chats list's row of the chat, once it shows."""
+    return e2e.find(program, "list item", name)
+
+
+def unread_of(row):
+    """The unread count the row tells, 0 when it tells none."""
+    words = (row.description or "").split()
+    return int(words[0]) if len(words) > 1 and words[0].isdigit() and words[1].startswith("unread") else 0
+
+
+def rises_with_unread(program, name):
+    """Waits until the chat heads the chats list with an unread count."""
+    def risen():
+        row = chat_row(program, name)
+        return row.getIndexInParent() == 0 and unread_of(row) > 0
+    e2e.wait_for("the chat %r on top with an unread count" % name, risen)
+
+
+def message_row(program, text):
+    """The chat's row of the message with the text, once it is listed."""
+    return e2e.wait_for("the row of %r" % text, lambda: e2e.look_for_matching(
+        program, lambda a: a.getRoleName() == "list item" and a.name == text))
+
+
+def reads_as(program, text, state):
+    """Waits until the row of the own message tells the state (as "Read, 10:42" does)."""
+    row = message_row(program, text)
+    e2e.wait_for("the message %r %s" % (text, state.lower()),
+                 lambda: (row.description or "").split(",")[0] == state)
+
+
+def send_emoji(program, composer):
+    """Opens the emoji selector over the composer's emoji button, picks the first emoji in view
+    and sends it; the emoji's text is returned."""
+    e2e.type_into(composer, "")
+    x, y, w, h = e2e.find(program, "push button", "Emoji").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The selector opens while the pointer is over the button.
+    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "abs")
+    emoji = e2e.wait_for("an emoji in view", lambda: e2e.look_for_matching(
+        program, lambda a: a.getRoleName() == "list item" and e2e.showing(a)
+        and a.parent.name in ("Recently used", "People") and a.parent.getRoleName() == "list"))
+    action = emoji.queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+    pyatspi.Registry.generateKeyboardEvent(0xff0d, None, pyatspi.KEY_SYM)
+    return emoji.name
 
 
 def send(composer, text):
@@ -144,14 +196,18 @@ def two_users_chat(back_end, demo, colleague):
     sign_in_demo_user(back_end, demo)
     sign_in_colleague(back_end, colleague)
     to_colleague = open_chat(demo, COLLEAGUE)
-    to_demo = open_chat(colleague, DEMO_USER)
     shows_message(demo, GREETING)
-    shows_message(colleague, GREETING)
+    # The colleague reads the team's chat meanwhile.
+    open_chat(colleague, TEAM)
+    shows_message(colleague, TEAM_MESSAGE)
 
     send(to_colleague, "Yes, until five.")
+    rises_with_unread(colleague, DEMO_USER)
+    to_demo = open_chat(colleague, DEMO_USER)
     shows_message(colleague, "Yes, until five.")
-    send(to_demo, "I will come by at four.")
-    shows_message(demo, "I will come by at four.")
+    reads_as(demo, "Yes, until five.", "Read")
+    emoji = send_emoji(colleague, to_demo)
+    shows_message(demo, emoji)
     send_gif(colleague, to_demo, "cat")
     sees_colour(demo, "the GIF in the demo user's chat", GIF_COLOUR)
     send_photo(colleague, colleague.folder, PHOTO_COLOUR)
