@@ -87,11 +87,23 @@ def send_emoji(program, composer):
     and sends it; the emoji's text is returned."""
     e2e.type_into(composer, "")
     x, y, w, h = e2e.find(program, "push button", "Emoji").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    # The selector opens while the pointer is over the button.
-    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "abs")
-    emoji = e2e.wait_for("an emoji in view", lambda: e2e.look_for_matching(
-        program, lambda a: a.getRoleName() == "list item" and e2e.showing(a)
-        and a.parent.name in ("Recently used", "People") and a.parent.getRoleName() == "list"))
+    cx, cy, cw, ch = composer.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def in_view():
+        return e2e.look_for_matching(
+            program, lambda a: a.getRoleName() == "list item" and e2e.showing(a)
+            and a.parent.name in ("Recently used", "People") and a.parent.getRoleName() == "list")
+    for _ in range(3):
+        # The selector opens while the pointer is over the button; one still fading out when the
+        # pointer came back stays closed until it enters again.
+        pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "abs")
+        try:
+            emoji = e2e.wait_for("an emoji in view", in_view, 5)
+            break
+        except e2e.Failure:
+            pyatspi.Registry.generateMouseEvent(cx + cw // 2, cy + ch // 2, "abs")
+    else:
+        raise e2e.Failure("the emoji selector did not open")
     action = emoji.queryAction()
     action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
     pyatspi.Registry.generateKeyboardEvent(0xff0d, None, pyatspi.KEY_SYM)
