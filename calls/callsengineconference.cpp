@@ -579,6 +579,11 @@ void CallsEngine::signalingConferenceCallChanged(const OrgCallId& id, const base
         return;
     }
     record.setConferenceParams({type, record.conferenceParams().cameraEnabled});
+    if (type.kind == base::ConferenceCallType::Moderated) {
+        // Who may speak now is what the server says of the own participant.
+        const auto self = conference->selfParticipant();
+        record.setFlag(CallEntity::AllowedToSpeak, self && self->isAllowedToSpeak());
+    }
     conference->setType(type);
 }
 

@@ -395,6 +395,30 @@ private slots:
         QCOMPARE(m_rig.received(conference::TLPRequestToSpeak::TypeId, mark), 1);
     }
 
+    // A running conference turned moderated lets the own participant speak as the server says.
+    void changedToModerated_data()
+    {
+        QTest::addColumn<bool>("allowed");
+        QTest::newRow("allowed to speak") << true;
+        QTest::newRow("not allowed to speak") << false;
+    }
+
+    void changedToModerated()
+    {
+        QFETCH(bool, allowed);
+        cvd::base::ConferenceCall* call = setConference(CallStates::ACTIVE);
+        const auto self = participant(CallsRig::SelfId, false);
+        self.dynamicCast<conference::TL_conferenceCallParticipant>()
+            ->state.dynamicCast<conference::TL_callParticipantState>()
+            ->isAllowedToSpeak = allowed;
+        call->addParticipant(self);
+        QVERIFY(!m_rig.call().isInitiator());
+        m_rig.engine()->signalingConferenceCallChanged(keyOf(Chat, CallId), {1, true, false});
+        QVERIFY(m_rig.call().isModerated());
+        QVERIFY(call->isModerated());
+        QCOMPARE(m_rig.call().canSpeak(), allowed);
+    }
+
     // A local drop of a conference that publishes video waits for the server's word.
     void dropWaitsForTheServer()
     {
