@@ -121,16 +121,6 @@ base::ConferenceCall* invitation()
     return UiFacade::instance()->conferenceInvitation();
 }
 
-bool hasUnmutedParticipants(const base::ConferenceCall* conference)
-{
-    for (const auto& p : conference->participants()) {
-        if (p->isConnected() && !p->isAudioMuted()) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 CallControlPanel::CallControlPanel(CallWidget* callWidget)
@@ -714,7 +704,7 @@ void CallControlPanel::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
 void CallControlPanel::updateMuteAllChecked()
 {
     if (conferenceCall() != nullptr) {
-        button(MuteAll)->setChecked(!hasUnmutedParticipants(conferenceCall()));
+        button(MuteAll)->setChecked(!conferenceCall()->hasActiveParticipant());
     }
 }
 
@@ -870,7 +860,7 @@ void CallControlPanel::onFinishToSpeakClicked()
 void CallControlPanel::onUnmuteAllParticipantsClicked()
 {
     if (m_initialized && conferenceCall() != nullptr) {
-        const bool muted = hasUnmutedParticipants(conferenceCall());
+        const bool muted = conferenceCall()->hasActiveParticipant();
         withManager([muted](calls::CallsManager& m) { m.setAllParticipantsMuted(muted); });
     }
 }

@@ -371,6 +371,34 @@ private slots:
         UiFacade::instance()->destroyWindows();
     }
 
+    // The moderator's "Mute all" mutes the others while one of them may speak, and unmutes them
+    // once none may; the moderator's own microphone does not count.
+    void muteAll()
+    {
+        conference(cvd::base::ConferenceCallType::Moderated, 0, CallEntity::Accepted, true);
+        const qint64 self = model()->selfId();
+        m_conference->addParticipant(schemaParticipant(self, P::IsConnected | P::IsAllowedToSpeak));
+        for (const qint64 other : {10, 11}) {
+            conversations::user(model(), other, QStringLiteral("User %1").arg(other));
+            m_conference->addParticipant(schemaParticipant(other, P::IsConnected | P::IsAllowedToSpeak));
+        }
+        widget(1);
+        CallControlPanel* panel = m_widget->controlPanel();
+        QVERIFY(panel->isButtonShown(B::MuteAll));
+        cvd::gui::IconButton* button = panel->button(B::MuteAll)->iconButton();
+        QCOMPARE(button->accessibleName(), QStringLiteral("Mute all"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_calls->calls.last(), QStringLiteral("mute all 1"));
+
+        m_conference->participant(CallParticipantId::forUser(10))->setFlag(P::IsAllowedToSpeak, false);
+        QVERIFY(!button->isChecked());
+        m_conference->participant(CallParticipantId::forUser(11))->setFlag(P::IsAllowedToSpeak, false);
+        QVERIFY(button->isChecked());
+        QCOMPARE(button->accessibleName(), QStringLiteral("Unmute all"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_calls->calls.last(), QStringLiteral("mute all 0"));
+    }
+
     // A broadcast shows LIVE and the participant count only in modes 1 and 5 while it runs.
     void broadcastBadges()
     {
