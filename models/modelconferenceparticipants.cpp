@@ -146,6 +146,9 @@ QString ModelConferenceParticipants::describe(const base::ConferenceCallParticip
     if (participant.isVideoPublished() && !participant.isScreenMuted()) {
         parts.append(tr("screen shared"));
     }
+    if (participant.isRequestedToSpeak()) {
+        parts.append(tr("asks to speak"));
+    }
     return parts.join(QStringLiteral(", "));
 }
 

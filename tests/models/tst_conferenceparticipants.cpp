@@ -116,6 +116,8 @@ private slots:
             << quint32(P::IsVideoPublished) << "Microphone on, camera on, screen shared";
         QTest::newRow("screen only") << quint32(P::IsVideoPublished | P::IsCameraMuted | P::IsAudioMuted)
                                      << "Microphone off, screen shared";
+        QTest::newRow("asks to speak")
+            << quint32(P::IsAudioMuted | P::IsRequestedToSpeak) << "Microphone off, asks to speak";
     }
 
     void accessibleRows()
