@@ -838,6 +838,10 @@ DevServer::Reply ConferenceService::setParticipantsMuted(qint32 user,
         }
         audioMute(*found, other, request.muted);
         setState(*found, other, AudioMuted, request.muted);
+        if (!request.muted) {
+            // The word given to all answers every request for it.
+            setState(*found, other, RequestedToSpeak, false);
+        }
         setState(*found, other, AllowedToSpeak, !request.muted);
     }
     return DevServer::Reply::result(done());
@@ -850,16 +854,32 @@ DevServer::Reply ConferenceService::setType(qint32 user, const conference::TLPSe
         return refuse<tl::TL_errorForbidden>();
     }
     if (const auto* moderated = request.type ? request.type->asInputConferenceCallTypeModerated() : nullptr) {
-        found->kind = 1;
-        found->defaultAllowedToSpeak = moderated->defaultAllowedToSpeak;
+        changeType(*found, 1, moderated->defaultAllowedToSpeak);
     } else {
-        found->kind = 0;
+        changeType(*found, 0, found->defaultAllowedToSpeak);
     }
-    auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallChanged>(
-        m_organizationId, found->chatId, found->callId);
-    update->type = typeOf(*found);
-    deliverAll(*found, update);
     return DevServer::Reply::result(done());
+}
+
+bool ConferenceService::moderate(qint64 callId, bool defaultAllowedToSpeak)
+{
+    const auto it = m_conferences.find(callId);
+    if (it == m_conferences.end()) {
+        return false;
+    }
+    note(QStringLiteral("moderate"), callId, it->createdBy);
+    changeType(*it, 1, defaultAllowedToSpeak);
+    return true;
+}
+
+void ConferenceService::changeType(Conference& conference, qint32 kind, bool defaultAllowedToSpeak)
+{
+    conference.kind = kind;
+    conference.defaultAllowedToSpeak = defaultAllowedToSpeak;
+    auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallChanged>(
+        m_organizationId, conference.chatId, conference.callId);
+    update->type = typeOf(conference);
+    deliverAll(conference, update);
 }
 
 DevServer::Reply ConferenceService::fullInfo(qint32, const conference::TLPGetConferenceCallFullInfo& request)

@@ -118,6 +118,11 @@ public:
     qint64 conferenceOf(qint32 chatId) const;
     // The users in a conference, ascending.
     QList<qint32> participants(qint64 callId) const;
+    // The running conferences, ascending.
+    QList<qint64> conferences() const { return m_conferences.keys(); }
+    // Makes a running conference moderated, as its creator's type change does; false when there
+    // is no such conference.
+    bool moderate(qint64 callId, bool defaultAllowedToSpeak);
     // "<what> <call id> <user>" per request handled and per media server step, in order.
     const QStringList& events() const { return m_events; }
 
@@ -185,6 +190,8 @@ private:
     Leg* legOf(Participant& participant, const tl::Ptr<tl::core::CVLObject>& type);
     void leave(Conference& conference, qint32 user);
     void setState(Conference& conference, qint32 user, quint32 mask, bool on);
+    // Sets the kind (0 democracy, 1 moderated) and tells the participants.
+    void changeType(Conference& conference, qint32 kind, bool defaultAllowedToSpeak);
     void onMediaUp(qint64 handle);
     // Offers the subscribers of the publisher its streams that came with a renegotiation.
     void offerNewStreams(qint64 callId, qint32 publisher, const QStringList& mids);

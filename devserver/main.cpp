@@ -1,5 +1,6 @@
 #include "devserver/conferenceservice.h"
 #include "devserver/configreply.h"
+#include "devserver/consolecommands.h"
 #include "devserver/demoaccount.h"
 #include "devserver/demogifs.h"
 #include "devserver/devserver.h"
@@ -16,6 +17,29 @@
 #include <QTextStream>
 
 #include <memory>
+
+namespace {
+
+// The console's "moderate": every running conference becomes moderated; with "muted" newcomers
+// are not allowed to speak.
+QString moderate(cvd::devserver::ConferenceService* conferences, const QStringList& arguments)
+{
+    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] != QLatin1String("muted"))) {
+        return QStringLiteral("moderate: usage: moderate [muted]");
+    }
+    if (conferences == nullptr || !conferences->isReady()) {
+        return QStringLiteral("moderate: conferences are off");
+    }
+    QStringList answers;
+    const QList<qint64> running = conferences->conferences();
+    for (const qint64 callId : running) {
+        conferences->moderate(callId, arguments.isEmpty());
+        answers.append(QStringLiteral("conference %1 moderated").arg(callId));
+    }
+    return answers.isEmpty() ? QStringLiteral("moderate: no conference runs") : answers.join(u'\n');
+}
+
+} // namespace
 
 // Runs the loopback back end by hand: prints its address and writes the deployment override that
 // points a client at it (CVD_DEPLOYMENT=<file>).
@@ -47,7 +71,12 @@ int main(int argc, char* argv[])
     parser.addOption(deploymentOption);
     parser.addOption(demoOption);
     parser.addOption(signedInOption);
+    const QCommandLineOption commandsOption(
+        QStringLiteral("commands"),
+        QStringLiteral("Read commands from standard input, a line each: \"moderate\" (or \"moderate muted\", "
+                       "newcomers muted) makes the running conferences moderated, as their creators would."));
     parser.addOption(conferencesOption);
+    parser.addOption(commandsOption);
     parser.process(app);
 
     QTextStream out(stdout);
@@ -154,6 +183,13 @@ int main(int argc, char* argv[])
         out << "deployment override written to " << file.fileName() << Qt::endl;
     } else {
         out << deployment << Qt::flush;
+    }
+    cvd::devserver::ConsoleCommands commands(&out);
+    commands.add(QStringLiteral("moderate"), [&conferences](const QStringList& arguments) {
+        return moderate(conferences.get(), arguments);
+    });
+    if (parser.isSet(commandsOption)) {
+        commands.listen();
     }
     return app.exec();
 }

@@ -969,6 +969,55 @@ private slots:
         ann.leave();
         QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), qint64(0));
     }
+
+    // An open conference the service makes moderated: the client, its creator, moderates it; a
+    // muted participant asks for the word, and unmuting all gives it and answers the request.
+    void moderatedAfterTheStart()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        engine->startConferenceCall(m_rig.registry()->peer(Chat),
+                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        QVERIFY(ann.join(callId));
+        QVERIFY(!m_service->moderate(callId + 1, true));
+        QVERIFY(m_service->moderate(callId, true));
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().isModerated(); }, MediaTimeoutMs));
+        QVERIFY(m_rig.call().canSpeak());
+        const auto changed = ann.updatesOf<updates::TL_transientUpdateConferenceCallChanged>();
+        QCOMPARE(changed.size(), 1);
+        QVERIFY(changed.first()->type->asConferenceCallTypeModerated() != nullptr);
+
+        const auto annState = [&] { return ann.ownState(); };
+        engine->setAllParticipantsMuted(true);
+        QVERIFY(waitMedia(
+            [&] { return annState() && annState()->audioMuted && !annState()->isAllowedToSpeak; }, {&ann}));
+        conference::TLPRequestToSpeak ask;
+        ask.peer = chatPeer();
+        ask.callId = callId;
+        QCOMPARE(m_service->requestToSpeak(ann.user, ask).kind, cvd::devserver::DevServer::Reply::Result);
+        const cvd::base::ConferenceCall* call = engine->conferenceCall();
+        const auto annSeen = [&] { return call->participant(CallParticipantId::forUser(ann.user)); };
+        QVERIFY(
+            QTest::qWaitFor([&] { return annSeen() && annSeen()->isRequestedToSpeak(); }, MediaTimeoutMs));
+
+        engine->setAllParticipantsMuted(false);
+        QVERIFY(waitMedia(
+            [&] {
+                return annState()->isAllowedToSpeak && !annState()->audioMuted &&
+                       !annState()->isRequestedToSpeak;
+            },
+            {&ann}));
+        QVERIFY(
+            QTest::qWaitFor([&] { return annSeen()->isAllowedToSpeak() && !annSeen()->isRequestedToSpeak(); },
+                            MediaTimeoutMs));
+
+        ann.leave();
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConferenceEndToEnd)

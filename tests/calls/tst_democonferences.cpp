@@ -87,6 +87,41 @@ private slots:
         }
         QVERIFY2(ended, "the media server outlived the back end");
     }
+
+    // The console's commands are read a line at a time and answered on the console.
+    void consoleCommands()
+    {
+        QProcess server;
+        server.setProcessChannelMode(QProcess::MergedChannels);
+        server.start(QStringLiteral(CVD_DEVSERVER),
+                     {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo"),
+                      QStringLiteral("--conference-media"), QStringLiteral("--commands")});
+        QVERIFY(server.waitForStarted());
+        QByteArray console;
+        const auto shows = [&](const QByteArray& text) {
+            return QTest::qWaitFor(
+                [&] {
+                    console += server.readAll();
+                    return console.contains(text);
+                },
+                WaitMs);
+        };
+        QVERIFY2(shows("conference media server ready"), console.constData());
+        const QList<std::pair<QByteArray, QByteArray>> exchanges{
+            {"moderate\n", "moderate: no conference runs"},
+            {"moderate loudly\n", "moderate: usage: moderate [muted]"},
+            {"  hello   there\n", "unknown command hello (commands: moderate)"}};
+        for (const auto& [line, answer] : exchanges) {
+            // Written in two parts: a command waits for the end of its line.
+            server.write(line.left(3));
+            QVERIFY(server.waitForBytesWritten(WaitMs));
+            server.write(line.mid(3));
+            QVERIFY2(shows(answer), console.right(300).constData());
+        }
+        server.closeWriteChannel();
+        server.terminate();
+        QVERIFY(server.waitForFinished(WaitMs));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDemoConferences)
