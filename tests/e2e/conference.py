@@ -1,10 +1,12 @@
 """Three programs in one conference on the back end's media server, as three users hold it: the
 demo user starts a video conference in the clinic's team chat, the colleague and the nurse join it
 from their invitations and start their cameras, each lists the others with their cameras on and
-shows their pictures, the nurse mutes and the others see it, the colleague shares the screen and
-the others see it shared and get its pictures, the nurse leaves while the others go on, and the
-conference ends once the others leave. Test pictures and tones stand in for the cameras and
-microphones. Skipped, with the reason, where the media server cannot run."""
+shows their pictures, the nurse mutes and the others see it, the conference turns moderated and
+the demo user mutes the others, the nurse asks for the word and the demo user gives it back to
+all, the colleague shares the screen and the others see it shared and get its pictures, the nurse
+leaves while the others go on, and the conference ends once the others leave. Test pictures and
+tones stand in for the cameras and microphones. Skipped, with the reason, where the media server
+cannot run."""
 
 import os
 
@@ -98,6 +100,47 @@ def row_gone(program, name):
     e2e.wait_for("%s to leave the list" % name, gone, MEDIA_WAIT_S)
 
 
+def microphone(program, muted):
+    """Waits until the program's own microphone control reads muted (the right to speak gone,
+    the control offers to raise the hand instead) or on (it offers to mute)."""
+    if not muted:
+        return e2e.find(program, "push button", "Mute mic", MEDIA_WAIT_S)
+    e2e.find(program, "push button", "Raise hand", MEDIA_WAIT_S)
+    return e2e.wait_for("the microphone control to read muted", lambda: e2e.look_for_matching(
+        program, lambda a: a.getRoleName() == "push button" and a.name == "Unmute mic"))
+
+
+def moderator_mutes_the_others(back_end, demo, colleague, nurse):
+    """The conference turns moderated, as its creator could have started it (the back end's
+    console stands in for a start dialog the program does not have), and the demo user, its
+    moderator, mutes the others: each other program's own microphone reads muted and every
+    program lists the others muted. The nurse asks for the word, the demo user sees it and
+    unmutes all, and both may speak again."""
+    e2e.press(nurse, "push button", "Unmute mic")
+    microphone(nurse, False)
+    back_end.command("moderate")
+    back_end.wait_line(" moderated")
+    e2e.press(demo, "push button", "Mute all")
+    for program in (colleague, nurse):
+        microphone(program, True)
+    for program, own in zip((demo, colleague, nurse), NAMES):
+        for name in NAMES[1:]:
+            if name != own:
+                participant_row(program, name, True)
+    shot("conference-muted.png")
+
+    e2e.press(nurse, "push button", "Raise hand")
+    e2e.find(nurse, "push button", "Lower hand")
+    participant_row(demo, NURSE, True, "asks to speak")
+    e2e.press(demo, "push button", "Unmute all")
+    for program in (colleague, nurse):
+        microphone(program, False)
+    for program, own in zip((demo, colleague, nurse), NAMES):
+        for name in NAMES[1:]:
+            if name != own:
+                participant_row(program, name, False)
+
+
 def three_in_a_conference(back_end, demo, colleague, nurse):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
@@ -132,6 +175,8 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
     for program in (demo, colleague):
         participant_row(program, NURSE, True)
 
+    moderator_mutes_the_others(back_end, demo, colleague, nurse)
+
     # The colleague shares the screen; the others list it and get its pictures.
     e2e.press(colleague, "push button", "Screencast")
     for program in (demo, nurse):
@@ -148,9 +193,11 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
     shot("conference-two.png")
 
     # The others leave: the conference ends, each program's team chat says so and the back end
-    # closes the room.
-    for program in (demo, colleague):
-        e2e.press(program, "push button", "Leave call")
+    # closes the room. The moderator is asked whether to end the call for all and only leaves it.
+    e2e.press(demo, "push button", "Leave call")
+    e2e.press(demo, "push button", "Leave Call")
+    e2e.wait_for("the demo user's call to end", lambda: "call state: INACTIVE" in demo.log(), MEDIA_WAIT_S)
+    e2e.press(colleague, "push button", "Leave call")
     back_end.wait_line(" ended, room closed")
     for program in (demo, colleague, nurse):
         chat.open_chat(program, TEAM)
@@ -159,7 +206,7 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
 
 def main():
     e2e.main([three_in_a_conference], clients=3, devices=DEVICES,
-             options=("--conference-media",), ready=media_server)
+             options=("--conference-media", "--commands"), ready=media_server)
 
 
 if __name__ == "__main__":

@@ -43,8 +43,9 @@ def wait_for(what, check, timeout=WAIT_S, step=0.1):
 
 
 class BackEnd:
-    """devserver --demo on a free loopback port; its console is read for the codes it sends.
-    options are further devserver options (--conference-media)."""
+    """devserver --demo on a free loopback port; its console is read for the codes it sends,
+    and takes commands with --commands. options are further devserver options
+    (--conference-media)."""
 
     def __init__(self, path, folder, options=()):
         self.folder = folder
@@ -54,7 +55,7 @@ class BackEnd:
         self.lock = threading.Lock()
         self.process = subprocess.Popen(
             [path, "--port", "0", "--demo", "--deployment", self.deployment, *options],
-            stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         threading.Thread(target=self._read, daemon=True).start()
         wait_for("the deployment override", lambda: os.path.exists(self.deployment)
                  and os.path.getsize(self.deployment) > 0)
@@ -86,6 +87,11 @@ class BackEnd:
             with self.lock:
                 return next((line for line in self.lines if any(t in line for t in texts)), None)
         return wait_for("the console line " + " or ".join(map(repr, texts)), find)
+
+    def command(self, line):
+        """Types a command on the back end's console (devserver --commands)."""
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
 
     def line_count(self):
         with self.lock:
