@@ -169,6 +169,8 @@ void HistoryView::build()
         }
     }
     buildCalls();
+    // Set before the proxy: a focus policy set on a widget passes to its focus proxy.
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     if (m_input != nullptr) {
         m_input->hide();
         connect(m_input, &AbstractMessageInput::heightChanged, this, &HistoryView::adjustLayout);
@@ -182,7 +184,6 @@ void HistoryView::build()
     m_scrollArea->setWidget(m_content);
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    m_scrollArea->setFocusPolicy(Qt::NoFocus);
     m_scrollArea->setAccessibleName(tr("Messages"));
     setAcceptDrops(true);
 }

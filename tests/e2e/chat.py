@@ -5,7 +5,7 @@ user's row of it reads as read. The colleague answers with an emoji picked in th
 a GIF of the search and a photo picked in the attachments menu, and the demo user's program shows
 each. The demo user then edits its message with the up key and the colleague's view shows the new
 text, and deletes it for both through the message's context menu, and the colleague's view drops
-it."""
+it; the colleague writes once more."""
 
 import os
 
@@ -231,6 +231,9 @@ def two_users_chat(back_end, demo, colleague):
 
     delete_for_everyone(demo, "Yes, until six.", COLLEAGUE)
     no_longer_shows(colleague, "Yes, until six.")
+    # The colleague's composer takes a click again after the GIF and the photo.
+    send(to_demo, "Fine, see you then.")
+    shows_message(demo, "Fine, see you then.")
 
     shots = os.environ.get("CVD_SCREENSHOTS")
     if shots:

@@ -1,3 +1,4 @@
+#include "accessibleevents.h"
 #include "animationclock.h"
 #include "gui/widgets/buttontooltip.h"
 #include "gui/widgets/checkbox.h"
@@ -17,50 +18,12 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
-#include <private/qguiapplication_p.h>
-#include <qpa/qplatformaccessibility.h>
-#include <qpa/qplatformintegration.h>
 
 using namespace cvd;
 using namespace cvd::gui;
 using namespace widgetfixture;
 
 namespace {
-
-struct SentEvent
-{
-    QAccessible::Event type;
-    QObject* object;
-    int child;
-    QString name;
-};
-
-QList<SentEvent> sentEvents;
-
-void recordEvent(QAccessibleEvent* event)
-{
-    QAccessibleInterface* a = event->accessibleInterface();
-    sentEvents.append({event->type(), event->object(), event->child(),
-                       a != nullptr ? a->text(QAccessible::Name) : QString()});
-}
-
-// Offscreen no bridge asks for the events: the test stands in for it while it records.
-void listen(bool on)
-{
-    QGuiApplicationPrivate::platformIntegration()->accessibility()->setActive(on);
-    QAccessible::installUpdateHandler(on ? recordEvent : nullptr);
-}
-
-QList<SentEvent> eventsOf(QAccessible::Event type)
-{
-    QList<SentEvent> found;
-    for (const SentEvent& e : sentEvents) {
-        if (e.type == type) {
-            found.append(e);
-        }
-    }
-    return found;
-}
 
 void moveTo(QWidget* w, const QPoint& pos)
 {
@@ -181,20 +144,19 @@ private slots:
             menu->addAction(text);
         }
         QSignalSpy deleted(menu->menuActions().at(2), &QAction::toggled);
-        sentEvents.clear();
-        listen(true);
+        AccessibleEvents events;
         ContextMenu::popup(menu, QPoint(10, 10));
         clock.settle();
-        QCOMPARE(eventsOf(QAccessible::PopupMenuStart).size(), 1);
-        QCOMPARE(eventsOf(QAccessible::PopupMenuStart).first().object, menu.data());
-        QVERIFY(eventsOf(QAccessible::Focus).isEmpty());
+        QCOMPARE(events.of(QAccessible::PopupMenuStart).size(), 1);
+        QCOMPARE(events.of(QAccessible::PopupMenuStart).first().object, menu.data());
+        QVERIFY(events.of(QAccessible::Focus).isEmpty());
 
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(menu);
         moveTo(menu, menu->rowRect(2).center());
         moveTo(menu, menu->rowRect(2).center() + QPoint(4, 2));
         moveTo(menu, QPoint(1, 1));
         moveTo(menu, menu->rowRect(0).center());
-        const QList<SentEvent> focus = eventsOf(QAccessible::Focus);
+        const QList<AccessibleEvents::Sent> focus = events.of(QAccessible::Focus);
         QCOMPARE(focus.size(), 2);
         QCOMPARE(focus.at(0).child, 2);
         QCOMPARE(focus.at(0).name, QString("Delete Message"));
@@ -205,10 +167,9 @@ private slots:
 
         a->child(2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCOMPARE(deleted.count(), 1);
-        QVERIFY(eventsOf(QAccessible::PopupMenuEnd).isEmpty());
+        QVERIFY(events.of(QAccessible::PopupMenuEnd).isEmpty());
         clock.settle();
-        listen(false);
-        QCOMPARE(eventsOf(QAccessible::PopupMenuEnd).size(), 1);
+        QCOMPARE(events.of(QAccessible::PopupMenuEnd).size(), 1);
         QVERIFY(menu.isNull());
     }
 

@@ -34,6 +34,7 @@
 #include "models/installcontextmodels.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
+#include "tests/gui/accessibleevents.h"
 #include "tests/gui/animationclock.h"
 #include "tests/gui/widgetfixture.h"
 #include "tl/generated/bot.h"
@@ -300,6 +301,41 @@ private slots:
         view->hidePopups();
         m_clock.settle();
         QVERIFY(!view->isGiphyBrowserVisible());
+    }
+
+    // After a GIF went from the browser and the focus left the composer (to a dialog, another
+    // control), a click on the composer gives it back, as a user and a screen reader see it.
+    void aClickGivesTheComposerTheFocus()
+    {
+        HistoryView* view = open(listed(PeerId(PeerId::User, UserId)));
+        QVERIFY(view);
+        MessageInput* input = composer(view);
+        input->clear();
+        QWidget* window = view->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        TextInput* text = input->textInput();
+        QTest::keyClicks(text, QStringLiteral("@gif cats"));
+        m_clock.settle();
+        GiphyBrowser* browser = input->popups()->giphyBrowser();
+        QVERIFY(browser->isVisible());
+        QWidget* grid = browser->content();
+        QTest::mouseClick(grid, Qt::LeftButton, {}, grid->rect().center());
+        input->clear();
+        view->hidePopups();
+        m_clock.settle();
+        text->clearFocus();
+
+        AccessibleEvents events;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(text);
+        QVERIFY(a->state().focusable);
+        QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, text->viewport()->rect().center());
+        QVERIFY(text->hasFocus());
+        QVERIFY(a->state().focused);
+        const QList<AccessibleEvents::Sent> focus = events.of(QAccessible::Focus);
+        QVERIFY(!focus.isEmpty());
+        QCOMPARE(focus.last().object, text);
+        QCOMPARE(focus.last().name, QStringLiteral("Message"));
     }
 
     // A bot's commands and a group chat's members are offered right above the composer as the
