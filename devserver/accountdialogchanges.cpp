@@ -36,6 +36,8 @@ void AccountDialogs::handleChanges(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return remove(call, true); });
     fixtures->setHandler(tl::messages::TLPHideMessages::TypeId,
                          [this](const DevServer::Call& call) { return remove(call, false); });
+    fixtures->setHandler(tl::messages::TLPDeleteHistory::TypeId,
+                         [this](const DevServer::Call& call) { return clearHistory(call); });
     fixtures->setHandler(tl::messages::TLPSendReaction::TypeId,
                          [this](const DevServer::Call& call) { return react(call); });
     fixtures->setHandler(tl::messages::TLPForwardMessages::TypeId,
@@ -213,6 +215,33 @@ DevServer::Reply AccountDialogs::remove(const DevServer::Call& call, bool forEve
     if (!forbidden->messages.isEmpty()) {
         return DevServer::Reply::error(forbidden);
     }
+    return done();
+}
+
+DevServer::Reply AccountDialogs::clearHistory(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::messages::TLPDeleteHistory>(call);
+    const Place place = placeOf(call, request.peer.get());
+    if (place.dialog == nullptr) {
+        return refused(tl::TL_errorNotFoundConversation::TypeId);
+    }
+    const qint32 until = request.maxId.value;
+    QSet<qint32>& hidden = place.dialog->hidden[place.account];
+    for (auto it = place.dialog->messages.cbegin(); it != place.dialog->messages.cend() && it.key() <= until;
+         ++it) {
+        hidden.insert(it.key());
+    }
+    // What was cleared counts as read.
+    const qint32 read = markRead(place.dialog, place.account, until);
+    announce(place, {place.account}, [&](qint32, const tl::Ptr<tl::TLPeer>& peer, qint32 seq) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteHistory>::create();
+        update->organizationId = m_organizationId;
+        update->peer = peer;
+        update->deletedUntil = until;
+        update->unreadDelta = -std::max(read, 0);
+        update->seq = seq;
+        return update;
+    });
     return done();
 }
 

@@ -163,6 +163,8 @@ private:
     void handleChanges(FixtureTable* fixtures);
     DevServer::Reply edit(const DevServer::Call& call);
     DevServer::Reply remove(const DevServer::Call& call, bool forEveryone);
+    // Clears the caller's own view of a chat up to an id; the other members keep theirs.
+    DevServer::Reply clearHistory(const DevServer::Call& call);
     DevServer::Reply react(const DevServer::Call& call);
     DevServer::Reply forward(const DevServer::Call& call);
     static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored, qint32 account);

@@ -116,22 +116,41 @@ void History::updateTopMessage(HistoryMessage* message)
     setTopMessageDate(message->date());
 }
 
-void History::deleteUntil(qint32 id)
+void History::clearUpTo(qint32 id)
 {
-    // Local messages wait for their confirmation: the server's ids do not name them. Messages the
-    // registry holds without listing them go too, or the next slice would show them again.
-    for (HistoryMessage* message : model()->messagesOf(peerId())) {
-        if (!message->isLocal() && message->id() <= id) {
-            removeItem(message);
-            model()->destroyMessage(message);
+    if (id == m_clearedUpToId) {
+        return;
+    }
+    if (id >= m_topMessageId) {
+        clearAll();
+    }
+    m_clearedUpToId = id;
+    setScrollAnchor(nullptr, 0);
+    for (QMap<qint32, qint32>& slot : m_mediaSlots) {
+        // A copy held by a viewer keeps its ids.
+        while (!slot.isEmpty() && slot.firstKey() <= id) {
+            slot.erase(slot.begin());
         }
     }
-    m_readUntil = std::max(m_readUntil, id);
     m_inboxReadMark = std::max(m_inboxReadMark, id);
-    m_outboxReadMark = std::max(m_outboxReadMark, id);
-    updateUnreadCount();
+    if (m_readUntil < id) {
+        m_readUntil = id;
+        updateUnreadCount();
+    }
+    queueUpdate(HistoryChange::ReadMarks);
+    invalidateLayout();
     context()->queuePeerUpdate(m_peer, PeerChange::Messages);
-    queueUpdate(HistoryChange::Layout | HistoryChange::ReadMarks);
+}
+
+void History::clearAll()
+{
+    clearItems();
+    context()->notifyHistoryCleared(this);
+    for (QMap<qint32, qint32>& slot : m_mediaSlots) {
+        slot = {};
+    }
+    m_mediaComplete.fill(false);
+    m_lastMessage = nullptr;
 }
 
 void History::clear()
@@ -147,6 +166,7 @@ void History::clear()
     m_readUntil = -1;
     m_inboxReadMark = -1;
     m_outboxReadMark = -1;
+    m_clearedUpToId = -1;
     m_topMessageDate = 0;
     m_oldestLoadedId = -1;
     m_newestLoadedId = -1;

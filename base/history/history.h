@@ -98,9 +98,11 @@ public:
     void updateUnreadCount();
     // A message that got its server id widens the id range and is the newest when it is.
     void updateTopMessage(HistoryMessage* message);
-    // The server messages up to the id leave the history and the registry, listed or not; the read
-    // marks rise to it.
-    void deleteUntil(qint32 id);
+    // The id up to which the server deleted the chat's messages; -1 for none.
+    qint32 clearedUpToId() const { return m_clearedUpToId; }
+    // The server deleted the messages up to the id: they stay listed but hidden and leave the media
+    // slots, the read marks rise to it; up to the newest message the list is emptied.
+    void clearUpTo(qint32 id);
     // Every item and both drafts go; the ids are unknown again and the unread count is 0.
     void clear();
 
@@ -276,6 +278,9 @@ private:
     void widenLoadedIds(const HistoryMessage* message);
     // The newest remaining message after removals.
     void findLastMessage();
+    // Takes every item out of the list and empties the media slots; the registry keeps the
+    // messages and the ids stay.
+    void clearAll();
     void queueUpdate(quint32 flags);
     QString buildActivityText() const;
     QString callCancelText(const tl::TL_messageActionCallCancel& action, bool bySelf) const;
@@ -290,6 +295,7 @@ private:
     qint32 m_inboxReadMark = -1;
     qint32 m_outboxReadMark = -1;
     qint32 m_readUntil = -1;
+    qint32 m_clearedUpToId = -1;
     qint32 m_oldestLoadedId = -1;
     qint32 m_newestLoadedId = -1;
     qint32 m_loadState = 0;

@@ -352,6 +352,12 @@ void HistoryMessage::setText(const QString& text)
     m_text = text.left(wholeCharsLength(text, MaxTextLength));
 }
 
+bool HistoryMessage::isHidden() const
+{
+    return (m_flags & Hidden) != 0 ||
+           (m_id >= 0 && history() != nullptr && m_id <= history()->clearedUpToId());
+}
+
 bool HistoryMessage::canEdit() const
 {
     if (!isMessage() || !isOut() || isLocal() || isFailed() || isForwarded() || isDeleted() || isHidden()) {

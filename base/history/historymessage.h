@@ -82,7 +82,8 @@ public:
     bool isOut() const { return (m_flags & Outgoing) != 0; }
     bool isUnread() const { return (m_flags & Unread) != 0; }
     bool isDeleted() const { return (m_flags & Deleted) != 0; }
-    bool isHidden() const { return (m_flags & Hidden) != 0; }
+    // Flagged hidden, or a server message up to the id the chat was cleared to.
+    bool isHidden() const;
     bool isFailed() const { return (m_flags & Failed) != 0; }
     bool isEdited() const { return (m_flags & Edited) != 0; }
     void setOut(bool on) { setFlag(Outgoing, on); }

@@ -247,7 +247,7 @@ void UserUpdatesHandler::process(tl::updates::TL_userUpdateDeleteHistory& update
         return;
     }
     removeNotifications(peer, update.deletedUntil);
-    history->deleteUntil(update.deletedUntil);
+    history->clearUpTo(update.deletedUntil);
 }
 
 void UserUpdatesHandler::forgetConversation(CVPeerData* peer, const char* noHistory)

@@ -123,7 +123,7 @@ public:
     void showPopupMenu(const QPoint& globalPos, base::HistoryMessage* message, const base::LinkPtr& link);
     ContextMenu* popupMenu() const { return m_popupMenu.data(); }
     bool isPopupMenuOpen() const { return !m_popupMenu.isNull(); }
-    // The message the menu was opened on; null once it left the chat.
+    // The message the menu was opened on; null once it left the chat or was hidden.
     base::HistoryMessage* popupMessage();
     const base::LinkPtr& popupLink() const { return m_popupLink; }
     qint32 draftTargetId() const { return m_draftTargetId; }

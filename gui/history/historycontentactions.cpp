@@ -91,7 +91,10 @@ base::HistoryMessage* HistoryContent::popupMessage()
 {
     syncRows();
     const int index = m_layout && m_popupSerial != 0 ? m_layout->indexOfSerial(m_popupSerial) : -1;
-    return index < 0 ? nullptr : static_cast<base::HistoryMessage*>(m_layout->itemAt(index));
+    if (index < 0 || HistoryItemView::isItemHidden(m_layout->itemAt(index))) {
+        return nullptr;
+    }
+    return static_cast<base::HistoryMessage*>(m_layout->itemAt(index));
 }
 
 void HistoryContent::closePopups()

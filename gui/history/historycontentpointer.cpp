@@ -75,7 +75,11 @@ void HistoryContent::pruneSelection()
         m_textRange = {};
     }
     const qsizetype before = m_selection.size();
-    m_selection.removeIf([this](quint64 serial) { return m_layout->indexOfSerial(serial) < 0; });
+    // Messages hidden since they were selected leave the selection too.
+    m_selection.removeIf([this](quint64 serial) {
+        const int index = m_layout->indexOfSerial(serial);
+        return index < 0 || HistoryItemView::isItemHidden(m_layout->itemAt(index));
+    });
     if (m_selection.size() != before) {
         emit selectionChanged();
     }

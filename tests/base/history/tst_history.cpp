@@ -346,18 +346,93 @@ private slots:
         QCOMPARE(f.history->draft()->date(), 5);
     }
 
-    void deletingUpToAnIdTakesUnlistedMessagesToo()
+    void clearingUpToAnId_data()
+    {
+        QTest::addColumn<qint32>("readBefore");
+        QTest::addColumn<qint32>("id");
+        QTest::addColumn<QList<qint32>>("items");
+        QTest::addColumn<QList<qint32>>("shown");
+        QTest::addColumn<qint32>("readUntil");
+        QTest::addColumn<qint32>("unread");
+        QTest::addColumn<qint32>("last");
+        QTest::addColumn<QList<qint32>>("media");
+
+        QTest::newRow("below the newest")
+            << 2 << 4 << QList<qint32>{3, 4, 5, 6} << QList<qint32>{5, 6} << 4 << 2 << 6 << QList<qint32>{5};
+        QTest::newRow("below the read mark")
+            << 5 << 4 << QList<qint32>{3, 4, 5, 6} << QList<qint32>{5, 6} << 5 << 1 << 6 << QList<qint32>{5};
+        QTest::newRow("the newest") << 2 << 6 << QList<qint32>{} << QList<qint32>{} << 6 << 0 << -1
+                                    << QList<qint32>{};
+        QTest::newRow("past the newest")
+            << 2 << 9 << QList<qint32>{} << QList<qint32>{} << 9 << 0 << -1 << QList<qint32>{};
+    }
+
+    // The messages up to the id stay listed but hidden, out of the media slots; the read marks rise
+    // to it and the unread count follows. Up to the newest message the list empties.
+    void clearingUpToAnId()
+    {
+        QFETCH(qint32, readBefore);
+        QFETCH(qint32, id);
+        QFETCH(QList<qint32>, items);
+        QFETCH(QList<qint32>, shown);
+        QFETCH(qint32, readUntil);
+        QFETCH(qint32, unread);
+        QFETCH(qint32, last);
+        QFETCH(QList<qint32>, media);
+        HistoryFixture f;
+        f.history->setLoadState(1);
+        for (qint32 listed : {3, 4, 5, 6}) {
+            f.receive(listed, true)->setUnread(true);
+        }
+        f.history->markRead(readBefore, true);
+        f.history->markRead(1, false);
+        QCOMPARE(f.history->unreadCount(), 6 - readBefore);
+        f.history->addToMediaSlot(SharedMediaType::Photos, 3);
+        f.history->addToMediaSlot(SharedMediaType::Photos, 5);
+        const QMap<qint32, qint32> viewerCopy = f.history->mediaSlot(SharedMediaType::Photos);
+        f.history->clearUpTo(id);
+
+        QCOMPARE(f.history->clearedUpToId(), id);
+        QCOMPARE(f.listedIds(), items);
+        QList<qint32> visible;
+        for (HistoryItem* item : f.history->items()) {
+            if (!static_cast<HistoryMessage*>(item)->isHidden()) {
+                visible.append(static_cast<HistoryMessage*>(item)->id());
+            }
+        }
+        QCOMPARE(visible, shown);
+        QCOMPARE(f.history->readUntil(), readUntil);
+        QCOMPARE(f.history->serverReadUntil(true), readUntil);
+        QCOMPARE(f.history->serverReadUntil(false), 1);
+        QCOMPARE(f.history->unreadCount(), unread);
+        QCOMPARE(f.model()->unreadCounter(0), unread);
+        QCOMPARE(f.history->lastMessage() != nullptr ? f.history->lastMessage()->id() : -1, last);
+        QCOMPARE(f.history->mediaSlot(SharedMediaType::Photos).keys(), media);
+        QCOMPARE(viewerCopy.keys(), (QList<qint32>{3, 5}));
+        // The registry keeps the messages, hidden.
+        QVERIFY(f.history->cachedMessage(3)->isHidden());
+    }
+
+    // Cleared messages that come again in a slice or an update are not listed; a reset forgets the
+    // mark.
+    void clearedMessagesStayHidden()
     {
         HistoryFixture f;
         f.receive(5, true);
-        f.receive(3, false);
-        f.receive(8, false);
-        f.history->deleteUntil(6);
-
-        QVERIFY(f.history->isEmpty());
-        QCOMPARE(f.history->cachedMessage(5), nullptr);
-        QCOMPARE(f.history->cachedMessage(3), nullptr);
-        QVERIFY(f.history->cachedMessage(8) != nullptr);
+        f.receive(6, true);
+        f.history->setLoadState(1);
+        f.history->clearUpTo(4);
+        f.history->prependMessages({schemaMessage(4, PeerUser, PeerId(PeerId::User, SelfId)),
+                                    schemaMessage(3, PeerUser, PeerId(PeerId::User, SelfId))});
+        QCOMPARE(f.listedIds(), (QList<qint32>{5, 6}));
+        QCOMPARE(f.history->oldestLoadedId(), 3);
+        HistoryMessage* own = f.receive(2, false);
+        own->setOut(true);
+        QVERIFY(own->isHidden());
+        QVERIFY(!own->canEdit());
+        f.history->clear();
+        QCOMPARE(f.history->clearedUpToId(), -1);
+        QVERIFY(!f.arrive(4)->isHidden());
     }
 
     void settingTheLoadStateAgainListsNothingTwice()

@@ -259,27 +259,37 @@ private slots:
     {
         QTest::addColumn<QList<qint32>>("ages");
         QTest::addColumn<QList<bool>>("own");
+        QTest::addColumn<qint32>("clearedUpTo");
         QTest::addColumn<qint32>("found");
         const qint32 window = 2592000;
         QTest::newRow("the newest own one")
-            << QList<qint32>{50, 40, 30} << QList<bool>{true, true, false} << 2;
+            << QList<qint32>{50, 40, 30} << QList<bool>{true, true, false} << -1 << 2;
         QTest::newRow("stops at the window's start")
-            << QList<qint32>{window + 10, window, 30} << QList<bool>{true, true, false} << -1;
+            << QList<qint32>{window + 10, window, 30} << QList<bool>{true, true, false} << -1 << -1;
         QTest::newRow("just inside the window")
-            << QList<qint32>{window + 10, window - 60, 30} << QList<bool>{true, true, false} << 2;
-        QTest::newRow("none of the user's") << QList<qint32>{50, 40} << QList<bool>{false, false} << -1;
+            << QList<qint32>{window + 10, window - 60, 30} << QList<bool>{true, true, false} << -1 << 2;
+        QTest::newRow("none of the user's") << QList<qint32>{50, 40} << QList<bool>{false, false} << -1 << -1;
+        QTest::newRow("above the cleared ones")
+            << QList<qint32>{50, 40, 30} << QList<bool>{true, true, false} << 1 << 2;
+        QTest::newRow("all own ones cleared")
+            << QList<qint32>{50, 40, 30} << QList<bool>{true, true, false} << 2 << -1;
     }
 
     void lastEditableMessage()
     {
         QFETCH(QList<qint32>, ages);
         QFETCH(QList<bool>, own);
+        QFETCH(qint32, clearedUpTo);
         QFETCH(qint32, found);
         BlocksFixture f;
         const qint32 now = Clock::instance().serverNow();
         for (qint32 i = 0; i < ages.size(); ++i) {
             HistoryMessage* message = f.arrive(i + 1, now - ages.at(i));
             message->setOut(own.at(i));
+        }
+        if (clearedUpTo != -1) {
+            f.history->clearUpTo(clearedUpTo);
+            QCOMPARE(f.history->items().size(), ages.size());
         }
         HistoryItem* item = f.history->findLastEditableMessage();
         QCOMPARE(item != nullptr ? static_cast<HistoryMessage*>(item)->id() : -1, found);

@@ -1,3 +1,4 @@
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextcontroller.h"
 #include "base/context/contextkinds.h"
@@ -891,6 +892,84 @@ private slots:
         }
         cvd::rpc::setRpcService(nullptr);
         cvd::base::ApiUi::setInstance(nullptr);
+    }
+
+    void clearingAChatIsTheUsersAlone_data()
+    {
+        QTest::addColumn<bool>("team");
+        QTest::newRow("the chat with the colleague") << false;
+        QTest::newRow("the team chat") << true;
+    }
+
+    // The user clears a chat up to its newest message: the program's copy empties and counts
+    // nothing unread, the other side keeps the messages, and what is written next shows.
+    void clearingAChatIsTheUsersAlone()
+    {
+        QFETCH(bool, team);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::net::NetworkServiceImpl service;
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            cvd::base::ContextKinds kinds(&manager);
+            AccountManager accounts(&host);
+            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId peer = chatPeer(team);
+            cvd::base::History* history = loadedHistory(clinic, peer);
+            QVERIFY(history != nullptr);
+            QVERIFY(QTest::qWaitFor([&] { return history->isInDialogs(); }, WaitMs));
+            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+            const qint32 other = team ? DemoAccount::NurseId : DemoAccount::ColleagueId;
+            const auto write = [&](const QString& text) {
+                if (team) {
+                    dialogs->post(DemoAccount::TeamChatId, other, text);
+                } else {
+                    dialogs->send(other, DemoAccount::AccountId, text);
+                }
+                return QTest::qWaitFor(
+                    [&] {
+                        return history->lastMessage() != nullptr && history->lastMessage()->text() == text;
+                    },
+                    WaitMs);
+            };
+            const auto seenBy = [&](qint32 account) {
+                return team ? dialogs->newestIn(DemoAccount::TeamChatId, account)
+                            : dialogs->newestFor(account, DemoAccount::AccountId);
+            };
+            // The chat's newest part, as an opened chat loads it.
+            clinic->historiesManager()->loadOlder(history);
+            QVERIFY(QTest::qWaitFor([&] { return !history->isEmpty(); }, WaitMs));
+            QVERIFY(write(QStringLiteral("Unread before.")));
+            QVERIFY(history->unreadCount() > 0);
+            cvd::base::HistoryMessage* before = history->lastMessage();
+            const qint32 top = history->topMessageId();
+            const qint32 seqBefore = dialogs->seq(other);
+
+            clinic->apiWrapper()->clearPeerHistory(history->peer());
+            QVERIFY(QTest::qWaitFor([&] { return history->clearedUpToId() == top; }, WaitMs));
+            QVERIFY(history->isEmpty());
+            QCOMPARE(history->lastMessage(), nullptr);
+            QVERIFY(before->isHidden());
+            QCOMPARE(history->unreadCount(), 0);
+            QCOMPARE(history->readUntil(), top);
+            // The user's own pages no longer hold the chat's messages.
+            const tl::Ptr<tl::TLMessage> ownNewest =
+                team ? dialogs->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
+                     : dialogs->newestFor(DemoAccount::AccountId, other);
+            QVERIFY(ownNewest.isNull());
+            QCOMPARE(seenBy(other)->id.value, top);
+            QCOMPARE(dialogs->seq(other), seqBefore);
+
+            QVERIFY(write(QStringLiteral("After.")));
+            QVERIFY(!history->lastMessage()->isHidden());
+            QCOMPARE(history->unreadCount(), 1);
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
     }
 
     // Media the server cannot keep is refused: the user's message fails and the colleague gets

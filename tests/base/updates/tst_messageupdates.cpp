@@ -376,40 +376,38 @@ private slots:
         QVERIFY(history->isInDialogs());
     }
 
-    void deletesAHistoryUpToAnId()
+    void clearsAHistoryUpToAnId()
     {
         QVERIFY(push({newMessage(incoming(41)), newMessage(incoming(42)), newMessage(incoming(43))}));
+        History* history = friendHistory();
+        history->setLoadState(1);
         auto update = tl::Ptr<tl::updates::TL_userUpdateDeleteHistory>::create();
         update->peer = schemaPeer(FriendPeer);
         update->deletedUntil = 42;
         QVERIFY(push({update}));
-        History* history = friendHistory();
-        QCOMPARE(texts(history), QStringList{"text 43"});
-        QVERIFY(model()->message(MessageKey{FriendPeer, 41}) == nullptr);
+        QCOMPARE(texts(history), (QStringList{"text 41", "text 42", "text 43"}));
+        QCOMPARE(history->clearedUpToId(), 42);
+        QVERIFY(model()->message(MessageKey{FriendPeer, 41})->isHidden());
+        QVERIFY(!model()->message(MessageKey{FriendPeer, 43})->isHidden());
         QCOMPARE(history->readUntil(), 42);
+        QCOMPARE(history->serverReadUntil(true), 42);
         QCOMPARE(history->unreadCount(), 1);
         QCOMPARE(model()->unreadCounter(0), 1);
         QCOMPARE(m_rig->host()->removed, QStringList{"3 0:5 42"});
     }
 
-    // The forward waits for a click or in a draft while updates free its messages: what is left
-    // goes, nothing reads a freed message.
+    // The forward waits for a click or in a draft while the chat is deleted: nothing reads a freed
+    // message.
     void aPendingForwardLosesTheDeletedMessages_data()
     {
         QTest::addColumn<bool>("chosen");
-        QTest::addColumn<bool>("wholeChat");
-        QTest::addColumn<QStringList>("left");
-        QTest::newRow("while choosing") << false << false << QStringList{"text 43"};
-        QTest::newRow("in the draft") << true << false << QStringList{"text 43"};
-        QTest::newRow("chat deleted while choosing") << false << true << QStringList();
-        QTest::newRow("chat deleted under the draft") << true << true << QStringList();
+        QTest::newRow("chat deleted while choosing") << false;
+        QTest::newRow("chat deleted under the draft") << true;
     }
 
     void aPendingForwardLosesTheDeletedMessages()
     {
         QFETCH(bool, chosen);
-        QFETCH(bool, wholeChat);
-        QFETCH(QStringList, left);
         QVERIFY(push({newMessage(incoming(41)), newMessage(incoming(42)), newMessage(incoming(43))}));
         Context* context = m_rig->context();
         History* target = model()->history(OtherFriendPeer, true);
@@ -424,35 +422,22 @@ private slots:
             QVERIFY(target->draft() != nullptr);
             QCOMPARE(target->draft()->forwardMessages(), messages);
         }
-        tl::Ptr<tl::updates::TLUserUpdate> update;
-        if (wholeChat) {
-            auto deleted = tl::Ptr<tl::updates::TL_userUpdateDeleteConversation>::create();
-            deleted->peer = schemaPeer(FriendPeer);
-            update = deleted;
-        } else {
-            auto deleted = tl::Ptr<tl::updates::TL_userUpdateDeleteHistory>::create();
-            deleted->peer = schemaPeer(FriendPeer);
-            deleted->deletedUntil = 42;
-            update = deleted;
-        }
-        QVERIFY(push({update}));
+        auto deleted = tl::Ptr<tl::updates::TL_userUpdateDeleteConversation>::create();
+        deleted->peer = schemaPeer(FriendPeer);
+        QVERIFY(push({tl::Ptr<tl::updates::TLUserUpdate>(deleted)}));
         QVERIFY(model()->message(MessageKey{FriendPeer, 41}) == nullptr);
         if (!chosen) {
             context->onPeerClicked(OtherFriendPeer);
         }
         QVERIFY(!context->hasPeerClickCallback());
         QCOMPARE(context->currentPeerId(), OtherFriendPeer);
+        // A chooser whose messages are all gone only opens the chat; a draft forwards nothing.
         const Draft* draft = target->draft();
-        QStringList forwarded;
+        QCOMPARE(draft != nullptr, chosen);
         if (draft != nullptr) {
             QCOMPARE(draft->kind(), Draft::Forward);
-            for (const HistoryMessage* message : draft->forwardMessages()) {
-                forwarded.append(message->text());
-            }
+            QVERIFY(draft->forwardMessages().isEmpty());
         }
-        QCOMPARE(forwarded, left);
-        // A chooser whose messages are all gone only opens the chat.
-        QCOMPARE(draft != nullptr, chosen || !left.isEmpty());
     }
 
     void forgetsADeletedConversation_data()

@@ -183,6 +183,16 @@ private:
 
     static int rowOf(const HistoryContent* content, qint32 id) { return int(rowIds(content).indexOf(id)); }
 
+    // The message leaves the chat and the registry, as a local copy does when the server's copy
+    // came first.
+    void dropMessage(History* history, qint32 id)
+    {
+        HistoryMessage* message = history->cachedMessage(id);
+        history->removeItem(message);
+        model()->destroyMessage(message);
+        history->invalidateLayout();
+    }
+
     static QStringList menuTexts(const HistoryContent* content)
     {
         QStringList texts;
@@ -340,7 +350,7 @@ private slots:
         QVERIFY(oldest->state().invisible);
 
         const QAccessible::Id gone = QAccessible::uniqueId(oldest);
-        history->deleteUntil(ids.first());
+        dropMessage(history, ids.first());
         QVERIFY(QTest::qWaitFor([&] { return !rowIds(content).contains(ids.first()); }, ApiRig::WaitMs));
         QCOMPARE(list->childCount(), ids.size() - 1);
         QCOMPARE(QAccessible::accessibleInterface(gone), nullptr);
@@ -649,7 +659,7 @@ private slots:
         message->requestUpdate(false);
         QVERIFY(QTest::qWaitFor([&] { return animating(track); }, ApiRig::WaitMs));
         // A row that leaves stops its animation.
-        history->deleteUntil(81);
+        dropMessage(history, 81);
         QVERIFY(QTest::qWaitFor([&] { return !animating(track); }, ApiRig::WaitMs));
     }
 
@@ -855,9 +865,9 @@ private slots:
         // A click toggles a message while there is a selection.
         QTest::mouseClick(content, Qt::LeftButton, {}, bubbleCentre(content, last));
         QCOMPARE(content->selectedCount(), 4);
-        // Messages that leave the chat leave the selection.
+        // Messages cleared from the chat leave the selection.
         const qint32 firstSelected = rowIds(content).at(last - 4);
-        history->deleteUntil(firstSelected + 1);
+        history->clearUpTo(firstSelected + 1);
         QVERIFY(QTest::qWaitFor([&] { return content->selectedCount() == 2; }, ApiRig::WaitMs));
         for (HistoryMessage* message : content->selectedMessages()) {
             QVERIFY(message->id() > firstSelected + 1);
@@ -874,10 +884,43 @@ private slots:
         HistoryContent* content = view->content();
         QTest::mouseClick(content, Qt::RightButton, {}, bubbleCentre(content, rowOf(content, 5)));
         QVERIFY(content->popupMessage());
-        history->deleteUntil(5);
+        history->clearUpTo(5);
         QCOMPARE(content->popupMessage(), nullptr);
         content->editAction();
         QCOMPARE(history->draft(), nullptr);
+        QTest::mouseClick(content, Qt::RightButton, {}, bubbleCentre(content, rowOf(content, 6)));
+        QVERIFY(content->popupMessage());
+        dropMessage(history, 6);
+        QCOMPARE(content->popupMessage(), nullptr);
+    }
+
+    // Messages the server cleared keep no row to see, and the older pages loaded after them do
+    // not list them again.
+    void aClearedChatShowsWhatFollows()
+    {
+        History* history = chatWith(200);
+        HistoryView* view = openLoaded(history, 200);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        const QList<qint32> loaded = rowIds(content);
+        QVERIFY(loaded.size() > 3 && loaded.first() > 1);
+        history->clearUpTo(198);
+        QVERIFY(QTest::qWaitFor([&] { return content->layout()->rowHeight(rowOf(content, 198)) == 0; },
+                                ApiRig::WaitMs));
+        const HistoryLayout* rows = content->layout();
+        for (int i = 0; i < rows->count(); ++i) {
+            const qint32 id = static_cast<const HistoryMessage*>(rows->itemAt(i))->id();
+            QCOMPARE(rows->rowHeight(i) == 0, id <= 198);
+        }
+        QVERIFY(rows->height() < view->scrollArea()->height());
+        // The short chat asks for the older pages, which hold only cleared messages.
+        content->checkLoad(0);
+        QVERIFY(QTest::qWaitFor([&] { return history->isOldestLoaded(); }, ApiRig::WaitMs));
+        QVERIFY(settled(history));
+        QCOMPARE(history->oldestLoadedId(), 1);
+        QCOMPARE(rowIds(content), loaded);
+        QCOMPARE(history->unreadCount(), 0);
+        shoot(view, "cleared");
     }
 
     void droppedFiles()
