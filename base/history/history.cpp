@@ -285,6 +285,7 @@ void History::removeItem(HistoryItem* item)
     }
     removeFromBlock(item);
     m_changedItems.remove(item);
+    m_relayoutItems.remove(item);
     if (m_unreadBarItem == item) {
         m_unreadBarItem = nullptr;
     }
@@ -402,6 +403,7 @@ void History::onItemChanged(HistoryItem* item, bool relayout)
 {
     m_changedItems.insert(item);
     if (relayout) {
+        m_relayoutItems.insert(item);
         m_layoutInvalid = true;
     }
     queueUpdate(relayout ? HistoryChange::Layout : HistoryChange::Repaint);

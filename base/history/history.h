@@ -234,8 +234,10 @@ public:
 
     // An item asked to be redrawn; with relayout the layout is invalidated as well.
     void onItemChanged(HistoryItem* item, bool relayout);
-    // The items waiting to be redrawn, handed to the view once.
+    // The items waiting to be redrawn, handed to the view once; among them, those that asked for a
+    // relayout, whose content changed.
     QSet<HistoryItem*> takeChangedItems() { return std::exchange(m_changedItems, {}); }
+    QSet<HistoryItem*> takeRelayoutItems() { return std::exchange(m_relayoutItems, {}); }
     bool isLayoutInvalid() const { return m_layoutInvalid; }
     // Changes whenever items join or leave the list.
     quint64 itemsVersion() const { return m_itemsVersion; }
@@ -316,6 +318,7 @@ private:
     HistoryItem* m_scrollAnchor = nullptr;
     qint32 m_scrollAnchorOffset = 0;
     QSet<HistoryItem*> m_changedItems;
+    QSet<HistoryItem*> m_relayoutItems;
     bool m_layoutInvalid = false;
     quint64 m_itemsVersion = 0;
     QMap<CVUser*, CVUserAction> m_userActions;

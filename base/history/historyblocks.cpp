@@ -156,6 +156,7 @@ void History::updateItem(HistoryItem* item, bool relayout)
         queueUpdate(HistoryChange::Height);
     }
     m_changedItems.insert(item);
+    m_relayoutItems.insert(item);
     queueUpdate(HistoryChange::Layout);
 }
 

@@ -93,6 +93,7 @@ void History::clearItems()
     m_items.clear();
     clearBlocks();
     m_changedItems.clear();
+    m_relayoutItems.clear();
     m_unreadBarItem = nullptr;
     m_layoutInvalid = true;
     ++m_itemsVersion;

@@ -181,12 +181,12 @@ void HistoryContent::reset()
     resizeToHistory();
 }
 
-int HistoryContent::layoutHistory(int width, bool refresh)
+int HistoryContent::layoutHistory(int width)
 {
     if (!m_layout) {
         return 0;
     }
-    const int height = m_layout->resizeGetHeight(width, refresh);
+    const int height = m_layout->resizeGetHeight(width);
     pruneSelection();
     for (const auto& [top, bottom] : m_layout->takeDirtyBands()) {
         updateBand(top, bottom);

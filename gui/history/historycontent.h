@@ -71,7 +71,7 @@ public:
     // The rows laid out for the history's width; null without a history.
     HistoryLayout* layout() const { return m_layout.get(); }
     // Lays the rows out for the width, returns the height.
-    int layoutHistory(int width, bool refresh = false);
+    int layoutHistory(int width);
     void resizeToHistory();
     void applyScroll();
     void showMessage(qint32 id);

@@ -136,10 +136,11 @@ int HistoryLayout::height() const
     return m_items.empty() ? 0 : m_history->layoutHeight();
 }
 
-int HistoryLayout::resizeGetHeight(int width, bool refresh)
+int HistoryLayout::resizeGetHeight(int width)
 {
     sync();
     const QSet<base::HistoryItem*> changed = m_history->takeChangedItems();
+    const QSet<base::HistoryItem*> relaid = m_history->takeRelayoutItems();
     const int before = height();
     const bool whole = m_history->isLayoutInvalid() || width != m_width;
     m_width = width;
@@ -151,7 +152,7 @@ int HistoryLayout::resizeGetHeight(int width, bool refresh)
             continue;
         }
         Row& row = rowOf(item);
-        if (refresh) {
+        if (relaid.contains(item)) {
             if (auto* message = dynamic_cast<HistoryMessageView*>(row.view.get())) {
                 message->refresh();
             }

@@ -40,9 +40,10 @@ public:
     bool isStale() const;
     // Stale, or the history's blocks wait to be laid out again.
     bool needsLayout() const;
-    // Syncs, lays the changed items out again (reading their data again when refresh is set) and
-    // has the history lay its blocks out for the width; returns the height, padding included.
-    int resizeGetHeight(int width, bool refresh = false);
+    // Syncs, lays the changed items out again (those whose content changed read it again first,
+    // whoever lays out) and has the history lay its blocks out for the width; returns the height,
+    // padding included.
+    int resizeGetHeight(int width);
 
     int width() const { return m_width; }
     int height() const;

@@ -244,9 +244,9 @@ void HistoryView::adjustLayout()
     update();
 }
 
-void HistoryView::layoutRows(bool refresh)
+void HistoryView::layoutRows()
 {
-    m_content->layoutHistory(m_scrollArea->width(), refresh);
+    m_content->layoutHistory(m_scrollArea->width());
     m_content->resizeToHistory();
 }
 
@@ -256,7 +256,7 @@ void HistoryView::refreshGeometry()
         m_input->setMaxInputHeight(int(height() * 0.4));
     }
     adjustLayout();
-    layoutRows(false);
+    layoutRows();
 }
 
 void HistoryView::resizeEvent(QResizeEvent*)
@@ -411,9 +411,9 @@ void HistoryView::setPeer(base::CVPeerData* peer)
         reportNavigation();
     }
     adjustLayout();
-    layoutRows(false);
+    layoutRows();
     m_content->setHistory(m_history);
-    layoutRows(false);
+    layoutRows();
     updateToBottomButton();
     if (m_titleBar != nullptr) {
         m_titleBar->setVisible(m_history != nullptr && !m_titleRect.isNull());
@@ -583,7 +583,7 @@ void HistoryView::onHistoryUpdated(base::History* history, quint32 flags)
         return;
     }
     if (flags & (base::HistoryChange::Layout | base::HistoryChange::Height | base::HistoryChange::Repaint)) {
-        layoutRows((flags & base::HistoryChange::Layout) != 0);
+        layoutRows();
     }
     if (flags & base::HistoryChange::UnreadAdded) {
         m_content->onNewMessages();
@@ -600,7 +600,7 @@ void HistoryView::onHistoryCleared(base::History* history)
 {
     if (history != nullptr && history == m_history) {
         m_content->setHistory(history);
-        layoutRows(false);
+        layoutRows();
     }
 }
 

@@ -147,7 +147,7 @@ private:
     void startCall(CallTypes type, const rtclib::DesktopCaptureSourceId& sourceId = {});
     // Composer height, layout, rows for the scroll area's width.
     void refreshGeometry();
-    void layoutRows(bool refresh);
+    void layoutRows();
     void reportNavigation();
     int titleHeight() const;
 

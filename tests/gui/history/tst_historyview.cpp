@@ -4,6 +4,7 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvgiphymedia.h"
+#include "base/updates/userupdateshandler.h"
 #include "core/clock.h"
 #include "core/globalconfig.h"
 #include "devserver/historystore.h"
@@ -45,6 +46,7 @@
 #include "tests/mmedia/testtrack.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/storage.h"
+#include "tl/generated/updates.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -921,6 +923,99 @@ private slots:
         QCOMPARE(rowIds(content), loaded);
         QCOMPARE(history->unreadCount(), 0);
         shoot(view, "cleared");
+    }
+
+    void aRemoteEditIsPainted_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("scrolledUp");
+        QTest::addColumn<QString>("between");
+        const QString same = QStringLiteral("Massage ");
+        const QString lines = QStringLiteral("A changed text that wraps over several lines. ").repeated(8);
+        QTest::newRow("same length, at the bottom") << same << false << QString();
+        QTest::newRow("same length, scrolled up") << same << true << QString();
+        QTest::newRow("several lines, at the bottom") << lines << false << QString();
+        QTest::newRow("several lines, scrolled up") << lines << true << QString();
+        QTest::newRow("shorter, rows read first") << QStringLiteral("M") << false << "read";
+        QTest::newRow("same length, view resized first") << same << false << "resize";
+        QTest::newRow("several lines, scrolled up, view resized first") << lines << true << "resize";
+        QTest::newRow("same length, a message arrived and rows read first") << same << false << "arrival";
+        QTest::newRow("several lines, scrolled up, a message arrived and rows read first")
+            << lines << true << "arrival";
+    }
+
+    // An edit from another client reaches the open chat: the bubble takes the new text and its
+    // band is painted again, wherever the message is and whatever read the rows before the view
+    // was told.
+    void aRemoteEditIsPainted()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, scrolledUp);
+        QFETCH(QString, between);
+        History* history = chatWith(60);
+        HistoryView* view = openLoaded(history, 60);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        const int area = view->scrollArea()->height();
+        qint32 id = 60;
+        if (scrolledUp) {
+            bar->setValue(bar->maximum() - area);
+            QVERIFY(settled(history));
+            m_clock.settle();
+            const int middle = content->layout()->indexAt(bar->value() + area / 2 - content->topOffset());
+            QVERIFY(middle >= 0);
+            id = static_cast<const HistoryMessage*>(content->layout()->itemAt(middle))->id();
+            QVERIFY(id < 55);
+        }
+        QVERIFY(content->isMessageVisible(id));
+        HistoryMessage* message = history->cachedMessage(id);
+        const QString edited = text + QString::number(id);
+        PaintRecorder painted(content);
+        m_clock.settle();
+        painted.take();
+
+        auto update = tl::Ptr<tl::updates::TL_userUpdateEditMessage>::create();
+        update->peer = schemaPeer(history->peerId());
+        update->messageId = id;
+        update->newText = schemaText(edited);
+        update->newMedia = tl::Ptr<tl::TL_messageMediaEmpty>::create();
+        base::UserUpdatesHandler handler(context());
+        if (between == "arrival") {
+            history->appendMessages({schemaMessage(61, AuthorId, history->peerId(), QStringLiteral("New"))});
+        }
+        handler.processUpdate(update);
+        // Before the view is told of the change: a pointer move or an accessibility query reads the
+        // rows, or the view's size changes.
+        if (between == "read" || between == "arrival") {
+            content->selectedCount();
+        } else if (between == "resize") {
+            view->resize(view->width(), view->height() - 1);
+        }
+        // The context tells its listeners on the next turn.
+        QCoreApplication::processEvents();
+        m_clock.settle();
+
+        const HistoryLayout* rows = content->layout();
+        const auto* row = dynamic_cast<const HistoryMessageView*>(rows->viewOf(message));
+        QVERIFY(row);
+        QCOMPARE(row->selectedText(AllTextRange), edited);
+        QVERIFY(row->timeText().startsWith(QStringLiteral("edited ")));
+        QVERIFY(content->isMessageVisible(id) || !scrolledUp);
+        const int index = rows->indexOf(message);
+        const QRect band(0, rows->rowTop(index) + content->topOffset(), content->width(),
+                         rows->rowHeight(index));
+        const QRect seen = band.intersected(content->visibleRegion().boundingRect());
+        QVERIFY(!seen.isEmpty());
+        QRegion repainted;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         repainted += painted.take();
+                         return (QRegion(seen) - repainted).isEmpty();
+                     },
+                     ApiRig::WaitMs),
+                 "the bubble's band was not painted again");
+        shoot(view, "edited");
     }
 
     void droppedFiles()
