@@ -20,12 +20,12 @@
 
 namespace {
 
-// The console's "moderate": every running conference becomes moderated; with "muted" newcomers
-// are not allowed to speak.
+// The console's "moderate": every running conference becomes moderated, newcomers allowed to
+// speak.
 QString moderate(cvd::devserver::ConferenceService* conferences, const QStringList& arguments)
 {
-    if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] != QLatin1String("muted"))) {
-        return QStringLiteral("moderate: usage: moderate [muted]");
+    if (!arguments.isEmpty()) {
+        return QStringLiteral("moderate: usage: moderate");
     }
     if (conferences == nullptr || !conferences->isReady()) {
         return QStringLiteral("moderate: conferences are off");
@@ -33,7 +33,7 @@ QString moderate(cvd::devserver::ConferenceService* conferences, const QStringLi
     QStringList answers;
     const QList<qint64> running = conferences->conferences();
     for (const qint64 callId : running) {
-        conferences->moderate(callId, arguments.isEmpty());
+        conferences->moderate(callId, true);
         answers.append(QStringLiteral("conference %1 moderated").arg(callId));
     }
     return answers.isEmpty() ? QStringLiteral("moderate: no conference runs") : answers.join(u'\n');
@@ -73,8 +73,8 @@ int main(int argc, char* argv[])
     parser.addOption(signedInOption);
     const QCommandLineOption commandsOption(
         QStringLiteral("commands"),
-        QStringLiteral("Read commands from standard input, a line each: \"moderate\" (or \"moderate muted\", "
-                       "newcomers muted) makes the running conferences moderated, as their creators would."));
+        QStringLiteral("Read commands from standard input, a line each: \"moderate\" makes the running "
+                       "conferences moderated, as their creators would."));
     parser.addOption(conferencesOption);
     parser.addOption(commandsOption);
     parser.process(app);

@@ -109,7 +109,7 @@ private slots:
         QVERIFY2(shows("conference media server ready"), console.constData());
         const QList<std::pair<QByteArray, QByteArray>> exchanges{
             {"moderate\n", "moderate: no conference runs"},
-            {"moderate loudly\n", "moderate: usage: moderate [muted]"},
+            {"moderate loudly\n", "moderate: usage: moderate"},
             {"  hello   there\n", "unknown command hello (commands: moderate)"}};
         for (const auto& [line, answer] : exchanges) {
             // Written in two parts: a command waits for the end of its line.
