@@ -31,6 +31,7 @@ constexpr quint32 VideoMuted = 8;
 constexpr quint32 ScreenMuted = 16;
 constexpr quint32 AllowedToSpeak = 32;
 constexpr quint32 RequestedToSpeak = 64;
+constexpr quint32 Speaking = 128;
 
 tl::Ptr<tl::CVLVoid> done()
 {
@@ -184,6 +185,7 @@ bool ConferenceService::start()
             emit failed(m_failure);
         });
         connect(m_client, &JanusClient::mediaUp, this, &ConferenceService::onMediaUp);
+        connect(m_client, &JanusClient::pluginEvent, this, &ConferenceService::onRoomEvent);
         connect(m_client, &JanusClient::ready, this, [this] {
             // One handle of each plugin manages the rooms.
             m_client->attach(QString::fromLatin1(AudioPlugin), [this](qint64 audio) {
@@ -300,7 +302,7 @@ ConferenceService::participantOf(const Participant& participant) const
     state->isAllowedToSpeak = (participant.state & AllowedToSpeak) != 0;
     state->isRequestedToSpeak = (participant.state & RequestedToSpeak) != 0;
     state->svcEnabled = false;
-    state->isSpeaking = false;
+    state->isSpeaking = (participant.state & Speaking) != 0;
     auto id = tl::Ptr<tl::TL_quenmarkUserId>::create();
     id->id = participant.user;
     auto entry = tl::Ptr<conference::TL_conferenceCallParticipant>::create();
@@ -370,13 +372,17 @@ DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCre
     const qint64 callId = made.callId;
     m_conferences.insert(callId, made);
     note(QStringLiteral("create"), callId, user);
-    const QJsonObject room{{QStringLiteral("request"), QStringLiteral("create")},
-                           {QStringLiteral("room"), made.room},
-                           {QStringLiteral("publishers"), 16},
-                           {QStringLiteral("videocodec"), QStringLiteral("vp8")},
-                           {QStringLiteral("sampling_rate"), 48000}};
-    m_client->message(m_audioManager, room, {}, [this, callId, room](const JanusClient::Answer&) {
-        m_client->message(m_videoManager, room, {}, [this, callId](const JanusClient::Answer&) {
+    // The audio room tells who talks, from the audio levels the participants send.
+    const QJsonObject audioRoom{{QStringLiteral("request"), QStringLiteral("create")},
+                                {QStringLiteral("room"), made.room},
+                                {QStringLiteral("sampling_rate"), 48000},
+                                {QStringLiteral("audiolevel_event"), true}};
+    const QJsonObject videoRoom{{QStringLiteral("request"), QStringLiteral("create")},
+                                {QStringLiteral("room"), made.room},
+                                {QStringLiteral("publishers"), 16},
+                                {QStringLiteral("videocodec"), QStringLiteral("vp8")}};
+    m_client->message(m_audioManager, audioRoom, {}, [this, callId, videoRoom](const JanusClient::Answer&) {
+        m_client->message(m_videoManager, videoRoom, {}, [this, callId](const JanusClient::Answer&) {
             const auto it = m_conferences.find(callId);
             if (it == m_conferences.end()) {
                 return;
@@ -463,13 +469,20 @@ ConferenceService::joinWith(qint32 user, Conference* found,
         return DevServer::Reply::result(done());
     }
     const QString sdp = offer->offer.toQString();
-    const bool muted = janus->audioMuted;
     const qint64 room = found->room;
-    whenReady(*found, [this, callId, user, sdp, muted, room, joinedWith] {
-        const QJsonObject body{{QStringLiteral("request"), QStringLiteral("join")},
-                               {QStringLiteral("room"), room},
-                               {QStringLiteral("id"), user},
-                               {QStringLiteral("muted"), muted}};
+    QJsonObject body{{QStringLiteral("request"), QStringLiteral("join")},
+                     {QStringLiteral("room"), room},
+                     {QStringLiteral("id"), user},
+                     {QStringLiteral("muted"), bool(janus->audioMuted)}};
+    // Talking is an average level above the join's over the join's count of packets; the media
+    // server's own figures stand where the join gives none.
+    if (janus->audioLevelAverage > 0) {
+        body.insert(QStringLiteral("audio_level_average"), qint32(janus->audioLevelAverage));
+    }
+    if (janus->audioActivePackets > 0) {
+        body.insert(QStringLiteral("audio_active_packets"), qint32(janus->audioActivePackets));
+    }
+    whenReady(*found, [this, callId, user, sdp, body, joinedWith] {
         negotiate(
             callId, user, [](Participant& p) { return &p.audio; }, QString::fromLatin1(AudioPlugin), body,
             jsepOf(QStringLiteral("offer"), sdp),
@@ -677,6 +690,30 @@ void ConferenceService::onMediaUp(qint64 handle)
                 return;
             }
         }
+    }
+}
+
+void ConferenceService::onRoomEvent(qint64, const QJsonObject& data)
+{
+    const QString what = data.value(QStringLiteral("audiobridge")).toString();
+    const bool talking = what == QLatin1String("talking");
+    if (!talking && what != QLatin1String("stopped-talking")) {
+        return;
+    }
+    const qint64 room = data.value(QStringLiteral("room")).toInteger();
+    const qint32 user = qint32(data.value(QStringLiteral("id")).toInteger());
+    for (Conference& conference : m_conferences) {
+        if (conference.room != room) {
+            continue;
+        }
+        // Every participant's handle hears it: the state changes once.
+        const Participant* speaker = participant(conference.callId, user);
+        if (speaker != nullptr && ((speaker->state & Speaking) != 0) != talking) {
+            note(talking ? QStringLiteral("speaking") : QStringLiteral("stopped speaking"), conference.callId,
+                 user);
+            setState(conference, user, Speaking, talking);
+        }
+        return;
     }
 }
 

@@ -193,6 +193,8 @@ private:
     // Sets the kind (0 democracy, 1 moderated) and tells the participants.
     void changeType(Conference& conference, qint32 kind, bool defaultAllowedToSpeak);
     void onMediaUp(qint64 handle);
+    // The audio room's talking events become the participants' speaking state.
+    void onRoomEvent(qint64 handle, const QJsonObject& data);
     // Offers the subscribers of the publisher its streams that came with a renegotiation.
     void offerNewStreams(qint64 callId, qint32 publisher, const QStringList& mids);
     void audioMute(const Conference& conference, qint32 user, bool muted);

@@ -191,12 +191,14 @@ void JanusClient::dispatch(const QJsonObject& event)
         return;
     }
     const QString transaction = event.value(QStringLiteral("transaction")).toString();
+    if (transaction.isEmpty()) {
+        emit pluginEvent(event.value(QStringLiteral("sender")).toInteger(), answerOf(event).data);
+        return;
+    }
     const auto it = m_pending.find(transaction);
     if (it == m_pending.end()) {
         // The event came before the acknowledgement, which picks it up.
-        if (!transaction.isEmpty()) {
-            m_early.insert(transaction, event);
-        }
+        m_early.insert(transaction, event);
         return;
     }
     const AnswerCallback done = it.value();

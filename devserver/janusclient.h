@@ -50,6 +50,9 @@ signals:
     void failed(QString reason);
     // The media of the handle's connection flow.
     void mediaUp(qint64 handleId);
+    // What the plugin tells the handle of its own accord (a room's events): the "data" of its
+    // "plugindata".
+    void pluginEvent(qint64 handleId, const QJsonObject& data);
 
 private:
     QNetworkReply* post(const QUrl& url, QJsonObject body);

@@ -140,6 +140,9 @@ QVariant ModelConferenceParticipants::data(const QModelIndex& index, int role) c
 QString ModelConferenceParticipants::describe(const base::ConferenceCallParticipant& participant) const
 {
     QStringList parts{participant.isAudioMuted() ? tr("Microphone off") : tr("Microphone on")};
+    if (participant.isSpeaking()) {
+        parts.append(tr("speaking"));
+    }
     if (participant.isVideoPublished() && !participant.isCameraMuted()) {
         parts.append(tr("camera on"));
     }

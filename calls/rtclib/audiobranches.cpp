@@ -5,8 +5,11 @@
 #include "calls/rtclib/liblog.h"
 #include "calls/rtclib/recordtaps.h"
 
+#include <gst/audio/audio.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 
 namespace cvd::rtclib::detail {
@@ -58,6 +61,7 @@ GstElement* AudioBranches::buildCapture()
                       nullptr);
     gst_object_unref(volumeSink);
     GstPad* volumeSrc = gst_element_get_static_pad(m_volume, "src");
+    gst_pad_add_probe(volumeSrc, GST_PAD_PROBE_TYPE_BUFFER, &AudioBranches::onSentLevel, nullptr, nullptr);
     m_records.tapAudio(volumeSrc, 0);
     gst_object_unref(volumeSrc);
     m_capturing = true;
@@ -129,6 +133,29 @@ GstPadProbeReturn AudioBranches::onMicrophoneLevel(GstPad*, GstPadProbeInfo* inf
         gst_buffer_unmap(buffer, &map);
         static_cast<AudioBranches*>(self)->m_devices.setInputLevel(float(peak) / 32768.f);
     }
+    return GST_PAD_PROBE_OK;
+}
+
+// The level after the mute on each buffer, which the payloader writes into the audio level
+// extension: -dBov of the buffer's RMS, 0 the loudest and 127 silence.
+GstPadProbeReturn AudioBranches::onSentLevel(GstPad*, GstPadProbeInfo* info, gpointer)
+{
+    GstBuffer* buffer = gst_buffer_make_writable(GST_PAD_PROBE_INFO_BUFFER(info));
+    GST_PAD_PROBE_INFO_DATA(info) = buffer;
+    GstMapInfo map;
+    if (!gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        return GST_PAD_PROBE_OK;
+    }
+    const auto* samples = reinterpret_cast<const int16_t*>(map.data);
+    const size_t count = map.size / 2;
+    double sum = 0;
+    for (size_t i = 0; i < count; ++i) {
+        sum += double(samples[i]) * samples[i];
+    }
+    gst_buffer_unmap(buffer, &map);
+    const double rms = count > 0 ? std::sqrt(sum / double(count)) / 32768.0 : 0.0;
+    const double level = rms > 0 ? std::clamp(-20.0 * std::log10(rms), 0.0, 127.0) : 127.0;
+    gst_buffer_add_audio_level_meta(buffer, guint8(std::lround(level)), level < 127.0);
     return GST_PAD_PROBE_OK;
 }
 

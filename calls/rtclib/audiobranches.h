@@ -31,6 +31,7 @@ public:
 
 private:
     static GstPadProbeReturn onMicrophoneLevel(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    static GstPadProbeReturn onSentLevel(GstPad* pad, GstPadProbeInfo* info, gpointer unused);
     GstElement* buildProcessing();
 
     const ConnectionOptions& m_options;

@@ -6,6 +6,10 @@ namespace cvd::rtclib::detail {
 
 inline constexpr int OpusPayload = 111;
 inline constexpr int Vp8Payload = 96;
+// The microphone's level in each audio packet (RFC 6464), which media servers read to tell who
+// speaks.
+inline constexpr int AudioLevelExtensionId = 1;
+inline constexpr const char* AudioLevelExtensionUri = "urn:ietf:params:rtp-hdrext:ssrc-audio-level";
 
 // A new element of the factory in the bin; null (logged) when the factory is missing.
 GstElement* make(GstElement* bin, const char* factory);

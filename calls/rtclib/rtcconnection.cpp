@@ -32,6 +32,24 @@ GstCaps* rtpCaps(const char* media)
                                      G_TYPE_INT, Vp8Payload, nullptr);
 }
 
+// The level extension as the payloader puts it into its caps (no direction, voice activity on), so
+// webrtcbin takes the payloader's stream.
+void setAudioLevelExtension(GstCaps* caps)
+{
+    GValue entry = G_VALUE_INIT;
+    GValue extension = G_VALUE_INIT;
+    gst_value_array_init(&extension, 3);
+    for (const char* text : {"", AudioLevelExtensionUri, "vad=on"}) {
+        g_value_init(&entry, G_TYPE_STRING);
+        g_value_set_string(&entry, text);
+        gst_value_array_append_and_take_value(&extension, &entry);
+        entry = G_VALUE_INIT;
+    }
+    const std::string field = "extmap-" + std::to_string(AudioLevelExtensionId);
+    gst_caps_set_value(caps, field.c_str(), &extension);
+    g_value_unset(&extension);
+}
+
 // The transport in lower case, as SDP writes it elsewhere, so the program's filters match.
 std::string normalizedCandidate(const char* text)
 {
@@ -297,7 +315,8 @@ void RtcConnection::linkToWebrtc(GstElement* tee, bool sendOnly)
 
 // The codec is fixed on the transceiver at once, so an offer made before the media flow has
 // its media lines. So is the stream's SSRC: a media server that bundles several streams tells them
-// apart by the SSRC the offer names.
+// apart by the SSRC the offer names. Audio offers its level extension, which the payloader then
+// writes.
 void RtcConnection::linkPayloader(GstElement* payloader, const char* media, bool sendOnly)
 {
     const guint ssrc = g_random_int();
@@ -310,6 +329,9 @@ void RtcConnection::linkPayloader(GstElement* payloader, const char* media, bool
     if (transceiver) {
         GstCaps* caps = rtpCaps(media);
         gst_caps_set_simple(caps, "ssrc", G_TYPE_UINT, ssrc, nullptr);
+        if (std::strcmp(media, "audio") == 0) {
+            setAudioLevelExtension(caps);
+        }
         g_object_set(transceiver, "codec-preferences", caps, "direction",
                      sendOnly ? GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDONLY
                               : GST_WEBRTC_RTP_TRANSCEIVER_DIRECTION_SENDRECV,

@@ -319,12 +319,15 @@ public:
     }
 
     // The last state the participant heard of its own.
-    tl::Ptr<conference::TL_callParticipantState> ownState() const
+    tl::Ptr<conference::TL_callParticipantState> ownState() const { return stateOf(user); }
+
+    // The last state the participant heard of another one.
+    tl::Ptr<conference::TL_callParticipantState> stateOf(qint32 other) const
     {
         tl::Ptr<conference::TL_callParticipantState> state;
         for (const auto& changed : updatesOf<updates::TL_transientUpdateCallParticipantStateChanged>()) {
             const auto* entry = changed->participant->asConferenceCallParticipant();
-            if (entry != nullptr && entry->userId->asQuenmarkUserId()->id.value == user) {
+            if (entry != nullptr && entry->userId->asQuenmarkUserId()->id.value == other) {
                 state = entry->state.dynamicCast<conference::TL_callParticipantState>();
             }
         }
@@ -407,6 +410,7 @@ private slots:
                    "camera cam-blue blue Blue camera\n"
                    "camera cam-green green Green camera\n"
                    "microphone mic-low 440 Low tone\n"
+                   "microphone mic-silent 0 Silence\n"
                    "speaker speaker Speaker\n");
         file.close();
         qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
@@ -936,6 +940,53 @@ private slots:
                                 .arg(camera.mean(2))
                                 .arg(m_service->events().join(u'|'))));
 
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
+    // The media server tells who talks from the levels in the participants' audio: a participant
+    // sending a tone becomes a speaker for everybody until muted; a silent one never does.
+    void speakersFollowTheirSound()
+    {
+        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        QVERIFY(devices->selectAudioInputDevice("mic-silent"));
+        engine->startConferenceCall(m_rig.registry()->peer(Chat),
+                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        Guest bob(m_service.get(), CallsRig::PeerUser + 1);
+        QVERIFY(devices->selectAudioInputDevice("mic-low"));
+        QVERIFY(ann.join(callId));
+        QVERIFY(devices->selectAudioInputDevice("mic-silent"));
+        QVERIFY(bob.join(callId));
+
+        const cvd::base::ConferenceCall* call = engine->conferenceCall();
+        QVERIFY(call != nullptr);
+        const auto clientSees = [&](qint32 user) {
+            const auto participant = call->participant(CallParticipantId::forUser(user));
+            return participant && participant->isSpeaking();
+        };
+        const auto bobHears = [&](qint32 user) {
+            const auto state = bob.stateOf(user);
+            return state && bool(state->isSpeaking);
+        };
+        QVERIFY2(waitMedia([&] { return clientSees(ann.user) && bobHears(ann.user); }, {&ann, &bob}),
+                 qPrintable(m_service->events().join(u'|')));
+
+        ann.audio->connection->muteAudio(true);
+        QVERIFY2(waitMedia([&] { return !clientSees(ann.user) && !bobHears(ann.user); }, {&ann, &bob}),
+                 qPrintable(m_service->events().join(u'|')));
+        const QStringList speakers = m_service->events().filter(QStringLiteral("speaking %1 ").arg(callId));
+        QCOMPARE(speakers, (QStringList{QStringLiteral("speaking %1 %2").arg(callId).arg(ann.user),
+                                        QStringLiteral("stopped speaking %1 %2").arg(callId).arg(ann.user)}));
+        QVERIFY(!clientSees(bob.user) && !clientSees(CallsRig::SelfId));
+
+        QVERIFY(devices->selectAudioInputDevice("mic-low"));
+        ann.leave();
+        bob.leave();
         engine->dropCall();
         QVERIFY(
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));

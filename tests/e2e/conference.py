@@ -1,12 +1,12 @@
 """Three programs in one conference on the back end's media server, as three users hold it: the
 demo user starts a video conference in the clinic's team chat, the colleague and the nurse join it
 from their invitations and start their cameras, each lists the others with their cameras on and
-shows their pictures, the nurse mutes and the others see it, the conference turns moderated and
-the demo user mutes the others, the nurse asks for the word and the demo user gives it back to
-all, the colleague shares the screen and the others see it shared and get its pictures, the nurse
-leaves while the others go on, and the conference ends once the others leave. Test pictures and
-tones stand in for the cameras and microphones. Skipped, with the reason, where the media server
-cannot run."""
+shows their pictures, each lists each other one speaking (the media server hears their tones above
+silence), the nurse mutes and the others see it, the conference turns moderated and the demo user
+mutes the others, the nurse asks for the word and the demo user gives it back to all, the colleague
+shares the screen and the others see it shared and get its pictures, the nurse leaves while the
+others go on, and the conference ends once the others leave. Test pictures and tones stand in for
+the cameras and microphones. Skipped, with the reason, where the media server cannot run."""
 
 import os
 
@@ -53,6 +53,20 @@ def participant_row(program, name, muted, shows=""):
                 and ("Microphone off" in description) == muted and shows in description)
     return e2e.wait_for("%s with the microphone %s" % (name, "off" if muted else "on"),
                         lambda: e2e.look_for_matching(program, matches), MEDIA_WAIT_S)
+
+
+def hears_the_others(programs):
+    """Each program lists each other participant speaking at some point: the media server tells
+    who speaks from the levels of the sound it receives, so each one's tone reached it above
+    silence."""
+    for program, own in zip(programs, NAMES):
+        participants(program)
+        for name in NAMES:
+            if name == own:
+                continue
+            e2e.wait_for("%s to list %s speaking" % (own, name), lambda: e2e.look_for_matching(
+                program, lambda a: a.getRoleName() == "list item" and a.name == name
+                and "speaking" in (a.description or "").split(", ")), MEDIA_WAIT_S)
 
 
 def video_tile(program, name, shows="Video active"):
@@ -168,6 +182,8 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
                 participant_row(program, name, False, "camera on")
                 shows_colour(program, name, colour)
     shot("conference-three.png")
+    hears_the_others((demo, colleague, nurse))
+    shot("conference-speaking.png")
 
     # The nurse mutes; the others see it.
     e2e.press(nurse, "push button", "Mute mic")

@@ -118,6 +118,31 @@ private slots:
                                      << "Microphone off, screen shared";
         QTest::newRow("asks to speak")
             << quint32(P::IsAudioMuted | P::IsRequestedToSpeak) << "Microphone off, asks to speak";
+        QTest::newRow("speaking") << quint32(P::IsSpeaking) << "Microphone on, speaking";
+        QTest::newRow("speaking on camera") << quint32(P::IsSpeaking | P::IsVideoPublished | P::IsScreenMuted)
+                                            << "Microphone on, speaking, camera on";
+    }
+
+    // A speaker's row changes as the speaking starts and stops, and its description follows.
+    void descriptionFollowsSpeaking()
+    {
+        makeCall(ConferenceCallType::Democracy);
+        m_call->addParticipant(schemaParticipant(10, P::IsConnected));
+        m_call->addParticipant(schemaParticipant(12, P::IsConnected));
+        ModelConferenceParticipants participants;
+        participants.setConferenceCall(m_call.get());
+        QSignalSpy changed(&participants, &QAbstractItemModel::dataChanged);
+        const QModelIndex alice = participants.index(1);
+        m_call->participant(CallParticipantId::forUser(12))->setFlag(P::IsSpeaking, true);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last().at(0).toModelIndex(), alice);
+        QCOMPARE(alice.data(Qt::AccessibleDescriptionRole).toString(),
+                 QStringLiteral("Microphone on, speaking"));
+        changed.clear();
+        m_call->participant(CallParticipantId::forUser(12))->setFlag(P::IsSpeaking, false);
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last().at(0).toModelIndex(), alice);
+        QCOMPARE(alice.data(Qt::AccessibleDescriptionRole).toString(), QStringLiteral("Microphone on"));
     }
 
     void accessibleRows()
