@@ -412,6 +412,8 @@ void CallVideoSurface::bindTileToParticipant(VideoWidget* tile, const base::Call
     base::ConferenceCall* conference = conferenceCall();
     const Participant p =
         conference != nullptr && !participant.isNull() ? conference->participant(participant) : Participant();
+    // A tile made or switched while its participant speaks shows it from the start.
+    tile->setSpeaking(p && p->isSpeaking());
     if (!p) {
         tile->setCaller(nullptr);
         return;

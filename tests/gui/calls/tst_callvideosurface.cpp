@@ -255,6 +255,22 @@ private slots:
         QCOMPARE(third->caller(), nullptr);
     }
 
+    // A participant who speaks already when its tile is made is highlighted from the start; a
+    // tile switched to a silent participant is not.
+    void speakerBeforeItsTile()
+    {
+        conference(3);
+        m_conference->participant(CallParticipantId::forUser(10))->setFlag(P::IsSpeaking, true);
+        m_surface->start();
+        subscribe(1);
+        VideoWidget* tile = m_surface->tileOf(1);
+        QVERIFY(tile->isSpeaking());
+        m_calls->record().setSubscriptionParticipant(1, CallParticipantId::forUser(12));
+        emit m_calls->subscriptionVideoSwitched(1, CallParticipantId::forUser(12));
+        QCOMPARE(tile->participantId(), CallParticipantId::forUser(12));
+        QVERIFY(!tile->isSpeaking());
+    }
+
     // A tile tells screen readers what it shows: its video once frames come, and a screen the
     // participant shares beside the camera while it is not paused.
     void tilesDescribeWhatTheyShow()
