@@ -412,8 +412,9 @@ void CallVideoSurface::bindTileToParticipant(VideoWidget* tile, const base::Call
     base::ConferenceCall* conference = conferenceCall();
     const Participant p =
         conference != nullptr && !participant.isNull() ? conference->participant(participant) : Participant();
-    // A tile made or switched while its participant speaks shows it from the start.
+    // A tile made or switched while its participant speaks or asks to speak shows it from the start.
     tile->setSpeaking(p && p->isSpeaking());
+    tile->setHandIcons(iconsIf(p && p->isRequestedToSpeak(), RaisedHandIcon));
     if (!p) {
         tile->setCaller(nullptr);
         return;

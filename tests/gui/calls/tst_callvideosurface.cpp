@@ -255,20 +255,31 @@ private slots:
         QCOMPARE(third->caller(), nullptr);
     }
 
-    // A participant who speaks already when its tile is made is highlighted from the start; a
-    // tile switched to a silent participant is not.
+    // A participant who speaks or asks to speak already when its tile is made shows it from the
+    // start; a tile switched to a participant who does neither does not.
+    void speakerBeforeItsTile_data()
+    {
+        QTest::addColumn<int>("flag");
+        QTest::newRow("speaking") << int(P::IsSpeaking);
+        QTest::newRow("asking to speak") << int(P::IsRequestedToSpeak);
+    }
+
     void speakerBeforeItsTile()
     {
+        QFETCH(int, flag);
+        const auto shows = [flag](const VideoWidget* tile) {
+            return flag == int(P::IsSpeaking) ? tile->isSpeaking() : !tile->handIcons().isEmpty();
+        };
         conference(3);
-        m_conference->participant(CallParticipantId::forUser(10))->setFlag(P::IsSpeaking, true);
+        m_conference->participant(CallParticipantId::forUser(10))->setFlag(quint32(flag), true);
         m_surface->start();
         subscribe(1);
         VideoWidget* tile = m_surface->tileOf(1);
-        QVERIFY(tile->isSpeaking());
+        QVERIFY(shows(tile));
         m_calls->record().setSubscriptionParticipant(1, CallParticipantId::forUser(12));
         emit m_calls->subscriptionVideoSwitched(1, CallParticipantId::forUser(12));
         QCOMPARE(tile->participantId(), CallParticipantId::forUser(12));
-        QVERIFY(!tile->isSpeaking());
+        QVERIFY(!shows(tile));
     }
 
     // A tile tells screen readers what it shows: its video once frames come, and a screen the
