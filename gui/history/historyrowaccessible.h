@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAccessibleInterface>
+#include "gui/widgets/accessibleleaf.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 
@@ -13,7 +14,7 @@ class HistoryMessageView;
 // One message row of a chat on the accessibility bus, found again by its message's serial; it is
 // invalid once the message left the rows. Its name is the message's text, its description the
 // time and, for an own message, the delivery state the bubble marks.
-class HistoryRowAccessible : public QAccessibleInterface
+class HistoryRowAccessible : public AccessibleLeaf
 {
     Q_DECLARE_TR_FUNCTIONS(HistoryRowAccessible)
 
@@ -21,16 +22,9 @@ public:
     HistoryRowAccessible(HistoryContent* content, quint64 serial);
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
-    QAccessibleInterface* focusChild() const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;

@@ -41,32 +41,10 @@ QAccessibleInterface* ContextMenuItemAccessible::parent() const
     return QAccessible::queryAccessibleInterface(menu());
 }
 
-QAccessibleInterface* ContextMenuItemAccessible::child(int) const
-{
-    return nullptr;
-}
-
-int ContextMenuItemAccessible::childCount() const
-{
-    return 0;
-}
-
-int ContextMenuItemAccessible::indexOfChild(const QAccessibleInterface*) const
-{
-    return -1;
-}
-
-QAccessibleInterface* ContextMenuItemAccessible::childAt(int, int) const
-{
-    return nullptr;
-}
-
 QString ContextMenuItemAccessible::text(QAccessible::Text t) const
 {
     return (t == QAccessible::Name && m_action) ? m_action->text() : QString();
 }
-
-void ContextMenuItemAccessible::setText(QAccessible::Text, const QString&) {}
 
 QRect ContextMenuItemAccessible::rect() const
 {

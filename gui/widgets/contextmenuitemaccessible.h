@@ -1,7 +1,8 @@
 #pragma once
 
+#include "gui/widgets/accessibleleaf.h"
+
 #include <QAccessibleActionInterface>
-#include <QAccessibleInterface>
 #include <QPointer>
 
 namespace cvd::gui {
@@ -11,7 +12,7 @@ class ContextMenuAction;
 
 // One row of a context menu on the accessibility bus: a menu item named by its text, pressed
 // as a left click on the row presses it.
-class ContextMenuItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+class ContextMenuItemAccessible : public AccessibleLeaf, public QAccessibleActionInterface
 {
 public:
     explicit ContextMenuItemAccessible(ContextMenuAction* action);
@@ -20,12 +21,7 @@ public:
     QObject* object() const override;
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text t, const QString& text) override;
     QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
