@@ -9,9 +9,9 @@
 #include "devserver/recentcallstore.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
+#include "tests/calls/testdevices.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 using cvd::CallStates;
@@ -78,15 +78,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        const QString devices = m_folder.filePath(QStringLiteral("devices.txt"));
-        QFile file(devices);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("camera cam-red red Red camera\n"
-                   "camera cam-blue blue Blue camera\n"
-                   "microphone mic-low 440 Low tone\n"
-                   "speaker speaker Speaker\n");
-        file.close();
-        qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
+        QVERIFY(!useTestDevices(m_folder, "camera cam-red red Red camera\n"
+                                          "camera cam-blue blue Blue camera\n"
+                                          "microphone mic-low 440 Low tone\n"
+                                          "speaker speaker Speaker\n")
+                     .isEmpty());
         QVERIFY(cvd::calls::initCallsModule(QStringList()));
         cvd::base::setVideoCaptureProbe([] { return cvd::calls::hasVideoCaptureDevice(); });
         QVERIFY(m_rig.start());

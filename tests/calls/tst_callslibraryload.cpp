@@ -5,6 +5,7 @@
 #include "calls/rtclib/libraryloader.h"
 #include "calls/rtclib/rtclib.h"
 #include "core/globalconfig.h"
+#include "tests/calls/testdevices.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -43,13 +44,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        const QString devices = m_folder.filePath(QStringLiteral("devices.txt"));
-        QFile file(devices);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("camera c1 smpte Front\ncamera c2 ball Side\nmicrophone m1 440 Desk\n"
-                   "microphone m2 880 Headset\nspeaker s1 Speaker\n");
-        file.close();
-        qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
+        QVERIFY(!useTestDevices(m_folder,
+                                "camera c1 smpte Front\ncamera c2 ball Side\nmicrophone m1 440 Desk\n"
+                                "microphone m2 880 Headset\nspeaker s1 Speaker\n")
+                     .isEmpty());
         config::callsConfig().setVideoCaptureDevice(QStringLiteral("c2"));
         config::callsConfig().setAudioInputDevice(QStringLiteral("m2"));
     }

@@ -11,13 +11,13 @@
 #include "devserver/conferenceservice.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
+#include "tests/calls/testdevices.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 using cvd::CallStates;
@@ -403,17 +403,13 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        const QString devices = m_folder.filePath(QStringLiteral("devices.txt"));
-        QFile file(devices);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("camera cam-red red Red camera\n"
-                   "camera cam-blue blue Blue camera\n"
-                   "camera cam-green green Green camera\n"
-                   "microphone mic-low 440 Low tone\n"
-                   "microphone mic-silent 0 Silence\n"
-                   "speaker speaker Speaker\n");
-        file.close();
-        qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
+        QVERIFY(!useTestDevices(m_folder, "camera cam-red red Red camera\n"
+                                          "camera cam-blue blue Blue camera\n"
+                                          "camera cam-green green Green camera\n"
+                                          "microphone mic-low 440 Low tone\n"
+                                          "microphone mic-silent 0 Silence\n"
+                                          "speaker speaker Speaker\n")
+                     .isEmpty());
         QVERIFY(cvd::calls::initCallsModule(QStringList()));
         cvd::base::setVideoCaptureProbe([] { return cvd::calls::hasVideoCaptureDevice(); });
         QVERIFY(m_rig.start());

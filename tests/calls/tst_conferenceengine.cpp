@@ -6,12 +6,12 @@
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
+#include "tests/calls/testdevices.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 
-#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -135,12 +135,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        const QString devices = m_folder.filePath(QStringLiteral("devices.txt"));
-        QFile file(devices);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("camera cam-red red Red camera\nmicrophone mic 440 Tone\nspeaker speaker Speaker\n");
-        file.close();
-        qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
+        QVERIFY(!useTestDevices(
+                     m_folder,
+                     "camera cam-red red Red camera\nmicrophone mic 440 Tone\nspeaker speaker Speaker\n")
+                     .isEmpty());
         QVERIFY(cvd::calls::initCallsModule(QStringList()));
         cvd::base::setVideoCaptureProbe([] { return true; });
         m_offer = OfferMaker().make();

@@ -3,8 +3,8 @@
 #include "calls/localcamera.h"
 #include "calls/logcategories.h"
 #include "calls/rtclib/rtclib.h"
+#include "tests/calls/testdevices.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,12 +50,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        const QString path = m_folder.filePath(QStringLiteral("devices.txt"));
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("camera cam ball Test camera\n");
-        file.close();
-        qputenv("CVD_RTCLIB_TEST_DEVICES", path.toLocal8Bit());
+        QVERIFY(!useTestDevices(m_folder, "camera cam ball Test camera\n").isEmpty());
     }
 
     // The library is not started before this case: the first start fails, a later one works.

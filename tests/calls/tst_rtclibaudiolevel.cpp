@@ -1,7 +1,7 @@
 #include "calls/rtclib/rtclib.h"
 #include "rtcpeer.h"
+#include "tests/calls/testdevices.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -187,14 +187,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        const QString devices = m_folder.filePath(QStringLiteral("devices.txt"));
-        QFile file(devices);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("microphone mic-tone 440 Tone\n"
-                   "microphone mic-silent 0 Silence\n"
-                   "speaker speaker Speaker\n");
-        file.close();
-        qputenv("CVD_RTCLIB_TEST_DEVICES", devices.toLocal8Bit());
+        QVERIFY(!useTestDevices(m_folder, "microphone mic-tone 440 Tone\n"
+                                          "microphone mic-silent 0 Silence\n"
+                                          "speaker speaker Speaker\n")
+                     .isEmpty());
         QVERIFY(Initialize(nullptr, false, false));
     }
 
