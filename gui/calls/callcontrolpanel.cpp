@@ -634,8 +634,9 @@ void CallControlPanel::onCallStateChanged(CallStates state)
     StyleColor colour = m_defaultStatusColor;
     const calls::CallEntity* c = call();
     if (state == CallStates::ACTIVE) {
-        setConferenceCall(c != nullptr ? c->conferenceCall() : nullptr);
+        // Cleared first: binding the conference may show a speaker.
         m_statusText.clear();
+        setConferenceCall(c != nullptr ? c->conferenceCall() : nullptr);
         button(Microphone)->setChecked(callFlag(calls::CallEntity::MicrophoneMuted));
         button(Camera)->setChecked(callFlag(calls::CallEntity::CameraMuted));
         button(Screencast)->setChecked(!callFlag(calls::CallEntity::SharingOff));
@@ -674,7 +675,10 @@ void CallControlPanel::onCallStateChanged(CallStates state)
             break;
         }
     }
-    m_statusColor = colour;
+    // A shown speaker keeps its grey "Speaking now".
+    if (m_speakingPeer == nullptr) {
+        m_statusColor = colour;
+    }
     if (m_initialized) {
         layoutButtons(0);
     }
@@ -751,8 +755,31 @@ void CallControlPanel::onSpeakingChanged(const Participant& participant)
     } else {
         m_speakers.removeAll(participant->id());
     }
+    showFirstSpeaker();
+}
+
+void CallControlPanel::onConferenceCallChanged()
+{
+    if (m_mode != SharingStripMode) {
+        return;
+    }
+    // A strip bound while others speak shows them from the start.
+    m_speakers.clear();
+    if (const base::ConferenceCall* conference = conferenceCall()) {
+        for (const Participant& participant : conference->participants()) {
+            if (participant->isSpeaking() && !participant->isSelf()) {
+                m_speakers.append(participant->id());
+            }
+        }
+    }
+    showFirstSpeaker();
+}
+
+void CallControlPanel::showFirstSpeaker()
+{
     if (!m_speakers.isEmpty()) {
-        base::ContextModel* registry = model();
+        // Without the call's peer the panel has joined no context.
+        base::ContextModel* registry = context() != nullptr ? model() : nullptr;
         base::CVPeerData* found =
             registry != nullptr ? registry->peer(base::PeerId(base::PeerId::User, m_speakers.first().id))
                                 : nullptr;

@@ -106,6 +106,7 @@ public:
     void onVideoPublishedChanged(const Participant& participant) override;
     void onMediaMutedChanged(const Participant& participant) override;
     void onSpeakingChanged(const Participant& participant) override;
+    void onConferenceCallChanged() override;
 
 signals:
     void chatToggled(bool checked);
@@ -153,6 +154,8 @@ private:
     void onOverflowItemSelected(int id);
     void toggleFullScreen();
     void updateMuteAllChecked();
+    // In the sharing strip the earliest of the speakers stands in for the call's peer.
+    void showFirstSpeaker();
     void showDuration();
     QString chooseRecordsFolder() const;
     void recordParticipant(const base::CallParticipantId& participant, const QString& path);

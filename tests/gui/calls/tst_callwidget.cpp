@@ -399,6 +399,61 @@ private slots:
         QCOMPARE(m_calls->calls.last(), QStringLiteral("mute all 0"));
     }
 
+    void sharingStripSpeaker_data()
+    {
+        QTest::addColumn<bool>("chatKnown");
+        QTest::addColumn<bool>("selfSpeaks");
+        QTest::addColumn<QList<qint64>>("othersSpeaking");
+        QTest::addColumn<qint64>("shown");
+        // First, before the chat is added to the context model for good.
+        QTest::newRow("the call's chat is unknown") << false << false << QList<qint64>{11} << qint64(0);
+        QTest::newRow("another speaks") << true << false << QList<qint64>{11} << qint64(11);
+        QTest::newRow("the user and another speak") << true << true << QList<qint64>{11} << qint64(11);
+        QTest::newRow("only the user speaks") << true << true << QList<qint64>{} << qint64(0);
+        QTest::newRow("nobody speaks") << true << false << QList<qint64>{} << qint64(0);
+    }
+
+    // The sharing strip shows a participant who already speaks when it is made, and the call's
+    // peer again once nobody speaks; the user's own speaking does not count.
+    void sharingStripSpeaker()
+    {
+        QFETCH(bool, chatKnown);
+        QFETCH(bool, selfSpeaks);
+        QFETCH(QList<qint64>, othersSpeaking);
+        QFETCH(qint64, shown);
+        if (chatKnown) {
+            conversations::chat(model(), qint32(Chat.id), QStringLiteral("Clinic team"));
+        }
+        QCOMPARE(model()->peer(Chat) != nullptr, chatKnown);
+        conference(cvd::base::ConferenceCallType::Democracy, 2, CallEntity::Accepted, false);
+        m_conference->addParticipant(schemaParticipant(
+            model()->selfId(), P::IsConnected | (selfSpeaks ? quint32(P::IsSpeaking) : 0u)));
+        for (const qint64 user : othersSpeaking) {
+            m_conference->participant(CallParticipantId::forUser(user))->setFlag(P::IsSpeaking, true);
+        }
+        widget(4, QSize(900, 80));
+        CallControlPanel* panel = m_widget->controlPanel();
+        if (shown != 0) {
+            QCOMPARE(panel->shownPeer(), model()->peer(PeerId(PeerId::User, shown)));
+            QCOMPARE(panel->statusText(), QStringLiteral("Speaking now"));
+            QCOMPARE(panel->statusColor(), QColor(153, 153, 153));
+        } else {
+            QCOMPARE(panel->shownPeer(), m_widget->peer());
+            QVERIFY(panel->statusText() != QStringLiteral("Speaking now"));
+        }
+        for (const qint64 user : othersSpeaking) {
+            m_conference->participant(CallParticipantId::forUser(user))->setFlag(P::IsSpeaking, false);
+        }
+        QCOMPARE(panel->shownPeer(), m_widget->peer());
+
+        // One who starts later; without the chat the strip knows no users to show.
+        P* later = m_conference->participant(CallParticipantId::forUser(10)).get();
+        later->setFlag(P::IsSpeaking, true);
+        QCOMPARE(panel->shownPeer(), chatKnown ? model()->peer(PeerId(PeerId::User, 10)) : nullptr);
+        later->setFlag(P::IsSpeaking, false);
+        QCOMPARE(panel->shownPeer(), m_widget->peer());
+    }
+
     // A broadcast shows LIVE and the participant count only in modes 1 and 5 while it runs.
     void broadcastBadges()
     {
