@@ -55,15 +55,11 @@ CallParticipantsList::~CallParticipantsList()
     m_view->setModel(nullptr);
 }
 
-base::ConferenceCall* CallParticipantsList::conferenceCall() const
-{
-    return m_model->conferenceCall();
-}
-
 void CallParticipantsList::setConferenceCall(base::ConferenceCall* call)
 {
     m_model->setConferenceCall(call);
-    m_delegate->setModeratedSpeaking(call != nullptr && call->isModerated());
+    base::ConferenceCallSubscriber::setConferenceCall(call);
+    updateModerated();
     updateTitle();
     relayout();
 }
@@ -72,6 +68,18 @@ void CallParticipantsList::setCloseVisible(bool visible)
 {
     m_close->setVisible(visible);
     relayout();
+}
+
+void CallParticipantsList::onParticipantsChanged()
+{
+    updateModerated();
+}
+
+void CallParticipantsList::updateModerated()
+{
+    const base::ConferenceCall* call = conferenceCall();
+    m_delegate->setModeratedSpeaking(call != nullptr && call->isModerated());
+    m_view->viewport()->update();
 }
 
 void CallParticipantsList::updateTitle()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/objects/conferencecallsubscriber.h"
 #include "gui/widgets/cvwidget.h"
 
 namespace cvd {
@@ -20,7 +21,7 @@ class ListView;
 
 // The connected participants of the current conference call on the call screen's side panel: a
 // header with their count and, when asked for, a close button, above the ordered list of rows.
-class CallParticipantsList : public CVWidget
+class CallParticipantsList : public CVWidget, public base::ConferenceCallSubscriber
 {
     Q_OBJECT
 
@@ -32,7 +33,9 @@ public:
     void setCloseVisible(bool visible);
     void relayout();
 
-    base::ConferenceCall* conferenceCall() const;
+    // A type change of the call reaches its subscribers as a change of all participants.
+    void onParticipantsChanged() override;
+
     ListView* listView() const { return m_view; }
     Label* title() const { return m_title; }
     IconButton* closeButton() const { return m_close; }
@@ -46,6 +49,7 @@ protected:
 
 private:
     void updateTitle();
+    void updateModerated();
 
     ModelConferenceParticipants* m_model;
     ModelOrderedConferenceParticipants* m_ordered;

@@ -8,6 +8,7 @@
 #include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callparticipantslist.h"
 #include "gui/calls/callwidget.h"
+#include "gui/delegates/callparticipantdelegate.h"
 #include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/medical/medicalpanel.h"
@@ -18,6 +19,7 @@
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/splitter.h"
+#include "models/modelconferenceparticipants.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/schemaparticipants.h"
 #include "tests/gui/animationclock.h"
@@ -291,6 +293,44 @@ private slots:
         panel()->setChatColumnOpen(true, false);
         QVERIFY(panel()->splitter()->isVisible());
         QCOMPARE(panel()->chatPanel()->width() + panel()->stack()->width(), panel()->width());
+    }
+
+    // The participants' rows draw their icons in the style of the call's current type, also after
+    // the type changes while the list shows it.
+    void rowIconsFollowTheCallType()
+    {
+        using Type = cvd::base::ConferenceCallType;
+        conference(Chat);
+        m_conference->participant(CallParticipantId::forUser(10))->setFlag(P::IsAllowedToSpeak, true);
+        screen();
+        panel()->setConferenceCall(m_conference);
+        panel()->setSecondColumnMode(CallSidePanel::ParticipantsColumn, false);
+        cvd::gui::ListView* view = panel()->participantsList()->listView();
+        auto* delegate = qobject_cast<cvd::gui::CallParticipantDelegate*>(view->itemDelegate());
+        QVERIFY(delegate != nullptr);
+        const auto iconsOf = [view, delegate](qint64 user) {
+            for (int row = 0; row < view->model()->rowCount(); ++row) {
+                const QModelIndex index = view->model()->index(row, 0);
+                const auto* p = static_cast<P*>(
+                    index.data(cvd::ModelConferenceParticipants::ParticipantRole).value<void*>());
+                if (p != nullptr && p->id() == CallParticipantId::forUser(user)) {
+                    return delegate->stateIcons(index);
+                }
+            }
+            return QList<int>{-1};
+        };
+        // Open: the camera state (287 off). Moderated: the right to speak (278 may speak, none).
+        const QList<int> open{287};
+        QCOMPARE(iconsOf(10), open);
+        QCOMPARE(iconsOf(11), open);
+
+        m_conference->setType(Type(Type::Moderated, true, false));
+        QCOMPARE(iconsOf(10), QList<int>{278});
+        QCOMPARE(iconsOf(11), QList<int>{});
+
+        m_conference->setType(Type(Type::Democracy, true, true));
+        QCOMPARE(iconsOf(10), open);
+        QCOMPARE(iconsOf(11), open);
     }
 
     void visitOfTheCall_data()
