@@ -381,6 +381,17 @@ private:
     QTemporaryDir m_folder;
     std::unique_ptr<cvd::devserver::ConferenceService> m_service;
 
+    // Starts a conference of the kind in the chat (video and speaking allowed) and waits until it
+    // runs; its id, 0 when it does not run.
+    qint64 startConference(qint32 kind = cvd::base::ConferenceCallType::Democracy, bool cameraOn = false)
+    {
+        m_rig.engine()->startConferenceCall(m_rig.registry()->peer(Chat), {{kind, true, true}, cameraOn});
+        if (!QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs)) {
+            return 0;
+        }
+        return m_rig.call().callId();
+    }
+
     // Carries the participants' candidates until done; what the back end did is shown when not.
     bool waitMedia(const std::function<bool()>& done, std::initializer_list<Guest*> guests)
     {
@@ -705,10 +716,8 @@ private slots:
             QSKIP("screen sharing needs an X display; tst_conferencescreen runs this case under xvfb-run");
         }
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        engine->startConferenceCall(m_rig.registry()->peer(Chat),
-                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         QVERIFY(ann.join(callId));
         QVERIFY(!engine->videoPublishRtc().hasConnection());
@@ -744,10 +753,8 @@ private slots:
                         renderer->setSink(&seen[type]);
                     }
                 });
-        engine->startConferenceCall(m_rig.registry()->peer(Chat),
-                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         QVERIFY(ann.join(callId));
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
@@ -791,10 +798,8 @@ private slots:
         QFETCH(bool, again);
         cvd::calls::CallsEngine* engine = m_rig.engine();
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        engine->startConferenceCall(m_rig.registry()->peer(Chat),
-                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, true});
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = startConference(cvd::base::ConferenceCallType::Democracy, true);
+        QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         QVERIFY(ann.join(callId));
         const QString publishing = QStringLiteral("publishing %1 %2").arg(callId).arg(CallsRig::SelfId);
@@ -865,10 +870,8 @@ private slots:
                         renderer->setSink(&seen[type]);
                     }
                 });
-        engine->startConferenceCall(m_rig.registry()->peer(Chat),
-                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         QVERIFY(ann.join(callId));
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
@@ -908,10 +911,8 @@ private slots:
                     renderer->setSink(&seen[{id, type}]);
                 }
             });
-        engine->startConferenceCall(m_rig.registry()->peer(Chat),
-                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         Guest bob(m_service.get(), CallsRig::PeerUser + 1);
         rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
@@ -948,10 +949,8 @@ private slots:
         rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
         cvd::calls::CallsEngine* engine = m_rig.engine();
         QVERIFY(devices->selectAudioInputDevice("mic-silent"));
-        engine->startConferenceCall(m_rig.registry()->peer(Chat),
-                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         Guest bob(m_service.get(), CallsRig::PeerUser + 1);
         QVERIFY(devices->selectAudioInputDevice("mic-low"));
@@ -993,10 +992,8 @@ private slots:
     void moderatorHandsOver()
     {
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        engine->startConferenceCall(m_rig.registry()->peer(Chat),
-                                    {{cvd::base::ConferenceCallType::Moderated, true, true}, false});
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = startConference(cvd::base::ConferenceCallType::Moderated);
+        QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         QVERIFY(ann.join(callId));
         QCOMPARE(m_service->participants(callId), (QList<qint32>{CallsRig::SelfId, CallsRig::PeerUser}));
@@ -1022,10 +1019,8 @@ private slots:
     void moderatedAfterTheStart()
     {
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        engine->startConferenceCall(m_rig.registry()->peer(Chat),
-                                    {{cvd::base::ConferenceCallType::Democracy, true, true}, false});
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::ACTIVE; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
         Guest ann(m_service.get(), CallsRig::PeerUser);
         QVERIFY(ann.join(callId));
         QVERIFY(!m_service->moderate(callId + 1, true));
