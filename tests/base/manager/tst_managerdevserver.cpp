@@ -157,6 +157,30 @@ private:
         return known ? clinic : nullptr;
     }
 
+    // The program signed in to the demo's clinic (`clinic`, null when it did not open); however the
+    // test ends, the program stops and the network service is given back after it.
+    struct ClinicSession
+    {
+        explicit ClinicSession(DemoBackEnd& backEnd)
+        {
+            cvd::rpc::setRpcService(&service);
+            clinic = openClinic(manager, accounts, backEnd);
+        }
+        ~ClinicSession() { manager.stop(cvd::AppExitReasons::SystemQuit); }
+
+        // The first member, so the service is given back after the others are gone.
+        struct ServiceRelease
+        {
+            ~ServiceRelease() { cvd::rpc::setRpcService(nullptr); }
+        } release;
+        cvd::net::NetworkServiceImpl service;
+        RecordingHost host;
+        CVAppManager manager{&host, &service};
+        cvd::base::ContextKinds kinds{&manager};
+        AccountManager accounts{&host};
+        cvd::base::Context* clinic = nullptr;
+    };
+
     // The demo user's chat with the colleague, or the team chat.
     static cvd::base::PeerId chatPeer(bool team)
     {
@@ -304,14 +328,9 @@ private slots:
     {
         DemoBackEnd backEnd(m_platform);
         QVERIFY(backEnd.start());
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
-        RecordingHost host;
         {
-            CVAppManager manager(&host, &service);
-            cvd::base::ContextKinds kinds(&manager);
-            AccountManager accounts(&host);
-            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
             QVERIFY(clinic != nullptr);
             QCOMPARE(clinic->model()->selfId(), qint64(DemoAccount::AccountId));
             clinic->controller()->loadConversations(0);
@@ -352,9 +371,7 @@ private slots:
             QCOMPARE(newest()->serial(), sent);
             QVERIFY(newest()->isOut());
             QCOMPARE(newest()->text(), QStringLiteral("Yes, please."));
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // A call of the clinic that ends is listed by each side in its own direction: the colleague's
@@ -363,14 +380,9 @@ private slots:
     {
         DemoBackEnd backEnd(m_platform);
         QVERIFY(backEnd.start());
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
-        RecordingHost host;
         {
-            CVAppManager manager(&host, &service);
-            cvd::base::ContextKinds kinds(&manager);
-            AccountManager accounts(&host);
-            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             QVERIFY(QTest::qWaitFor(
@@ -386,9 +398,7 @@ private slots:
             QVERIFY(!listed->isOutgoing());
             QVERIFY(!listed->isStarted());
             QCOMPARE(listed->peer(), clinic->model()->user(DemoAccount::ColleagueId));
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // The clinic's team chat: it comes with the conversations and its newest message, what the
@@ -398,14 +408,9 @@ private slots:
     {
         DemoBackEnd backEnd(m_platform);
         QVERIFY(backEnd.start());
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
-        RecordingHost host;
         {
-            CVAppManager manager(&host, &service);
-            cvd::base::ContextKinds kinds(&manager);
-            AccountManager accounts(&host);
-            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             const cvd::base::PeerId team(cvd::base::PeerId::Chat, DemoAccount::TeamChatId);
@@ -451,7 +456,7 @@ private slots:
             QVERIFY(
                 QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) != nullptr; }, WaitMs));
             QCOMPARE(clinic->model()->conferenceCall(team)->callId(), qint64(77));
-            QVERIFY(host.events.contains(
+            QVERIFY(session.host.events.contains(
                 QStringLiteral("showConferenceInvitation %1:%2 1").arg(team.kind).arg(team.id)));
 
             auto finished = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();
@@ -460,9 +465,7 @@ private slots:
             dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, finished);
             QVERIFY(
                 QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) == nullptr; }, WaitMs));
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // What the user sends with media reaches the other side with it, in its update stream and in
@@ -495,15 +498,10 @@ private slots:
         backEnd.demo.sentMedia()->setGifs(gifs.catalogue());
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
         cvd::net::FilesLoader::install();
-        RecordingHost host;
         {
-            CVAppManager manager(&host, &service);
-            cvd::base::ContextKinds kinds(&manager);
-            AccountManager accounts(&host);
-            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             const cvd::base::PeerId peer = chatPeer(team);
@@ -637,9 +635,7 @@ private slots:
                     QImage::fromData(download(locationOf(photo->sizes[1]), full->size.value));
                 QCOMPARE(whole.size(), sent.size());
             }
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // The other side reading the user's message shows in the user's program as the chat's read mark.
@@ -655,14 +651,9 @@ private slots:
         QFETCH(bool, team);
         DemoBackEnd backEnd(m_platform);
         QVERIFY(backEnd.start());
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
-        RecordingHost host;
         {
-            CVAppManager manager(&host, &service);
-            cvd::base::ContextKinds kinds(&manager);
-            AccountManager accounts(&host);
-            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             const cvd::base::PeerId peer = chatPeer(team);
@@ -683,9 +674,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return history->serverReadUntil(false) == 2; }, WaitMs));
             // The user's own incoming messages stay unread.
             QVERIFY(history->serverReadUntil(true) < 1);
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // A reply is kept with the message it answers: the sender's copy is confirmed, the other side
@@ -707,14 +696,9 @@ private slots:
         QFETCH(bool, held);
         DemoBackEnd backEnd(m_platform);
         QVERIFY(backEnd.start());
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
-        RecordingHost host;
         {
-            CVAppManager manager(&host, &service);
-            cvd::base::ContextKinds kinds(&manager);
-            AccountManager accounts(&host);
-            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             const cvd::base::PeerId peer = chatPeer(team);
@@ -737,8 +721,6 @@ private slots:
                 QVERIFY(QTest::qWaitFor([&] { return reply->isFailed(); }, WaitMs));
                 QCOMPARE(dialogs->seq(other), seqBefore);
                 QCOMPARE(seenBy(other)->id.value, newestBefore);
-                manager.stop(cvd::AppExitReasons::SystemQuit);
-                cvd::rpc::setRpcService(nullptr);
                 return;
             }
             QVERIFY(QTest::qWaitFor([&] { return !reply->isLocal(); }, WaitMs));
@@ -761,9 +743,7 @@ private slots:
             QVERIFY(answer->isReply() && !answer->isOut());
             QVERIFY(answer->replyMessage() != nullptr);
             QCOMPARE(answer->replyMessage()->text(), QStringLiteral("Noted."));
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // What the user does to a message it sent reaches the other side: an edit, a deletion for
@@ -795,14 +775,9 @@ private slots:
         QVERIFY(backEnd.start());
         RecordingBoxes boxes;
         cvd::base::ApiUi::setInstance(&boxes);
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
-        RecordingHost host;
         {
-            CVAppManager manager(&host, &service);
-            cvd::base::ContextKinds kinds(&manager);
-            AccountManager accounts(&host);
-            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             const cvd::base::PeerId teamChat = chatPeer(true);
@@ -888,9 +863,7 @@ private slots:
                 QCOMPARE(copy->message->asRichText()->text.toQString(), QStringLiteral("Draft text."));
                 QVERIFY(copy->originalFrom->asSenderIdUser() != nullptr);
             }
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
         cvd::base::ApiUi::setInstance(nullptr);
     }
 
@@ -908,14 +881,9 @@ private slots:
         QFETCH(bool, team);
         DemoBackEnd backEnd(m_platform);
         QVERIFY(backEnd.start());
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
-        RecordingHost host;
         {
-            CVAppManager manager(&host, &service);
-            cvd::base::ContextKinds kinds(&manager);
-            AccountManager accounts(&host);
-            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             const cvd::base::PeerId peer = chatPeer(team);
@@ -967,9 +935,7 @@ private slots:
             QVERIFY(write(QStringLiteral("After.")));
             QVERIFY(!history->lastMessage()->isHidden());
             QCOMPARE(history->unreadCount(), 1);
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 
     // Media the server cannot keep is refused: the user's message fails and the colleague gets
@@ -993,14 +959,9 @@ private slots:
         backEnd.demo.sentMedia()->setGifs(gifs.catalogue());
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
-        RecordingHost host;
         {
-            CVAppManager manager(&host, &service);
-            cvd::base::ContextKinds kinds(&manager);
-            AccountManager accounts(&host);
-            cvd::base::Context* clinic = openClinic(manager, accounts, backEnd);
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
             QVERIFY(clinic != nullptr);
             clinic->controller()->loadConversations(0);
             const cvd::base::PeerId colleague = chatPeer(false);
@@ -1066,9 +1027,7 @@ private slots:
             QVERIFY(refused->isLocal());
             QCOMPARE(newestSeen(), seenBefore);
             QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), seqBefore);
-            manager.stop(cvd::AppExitReasons::SystemQuit);
         }
-        cvd::rpc::setRpcService(nullptr);
     }
 };
 
