@@ -14,11 +14,8 @@ void SharedContactLink::onClick()
 {
     LinkActions* actions = LinkActions::current();
     if (CVUser* user = m_context->model()->user(qint64(m_userId))) {
-        // A stranger's profile shows what was shared.
-        if (!user->isContact() && !user->isSelf()) {
-            user->setPhone(m_phone);
-            user->setEmail(m_email);
-        }
+        // What the sender shared stays with the message, which shows it: it never becomes the
+        // user's own details in the registry.
         if (actions != nullptr) {
             actions->showPeerInfo(user);
         }

@@ -8,8 +8,8 @@ namespace cvd::base {
 
 class Context;
 
-// A shared contact: a click opens the user's profile when the context knows the user, otherwise
-// copies the phone number or the e-mail address.
+// A shared contact: a click opens the user's profile when the context knows the user (the shared
+// phone and e-mail stay the link's), otherwise copies the phone number or the e-mail address.
 class SharedContactLink : public Link
 {
 public:

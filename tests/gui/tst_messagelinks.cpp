@@ -208,15 +208,22 @@ private slots:
         QCOMPARE(m_actions.calls, calls);
     }
 
-    void sharedContactFillsAStrangersProfile()
+    // What a sender shares stays with the message: neither a contact's nor a stranger's details in
+    // the registry change.
+    void sharedContactLeavesTheRegistryAlone()
     {
+        m_user->setPhone(QStringLiteral("555"));
+        m_user->setEmail(QStringLiteral("own@b.c"));
         SharedContactLink(&m_fixture.context, 22, QStringLiteral("+100"), QStringLiteral("c@d.e")).onClick();
         QVERIFY(m_contact->phone().isEmpty());
         QVERIFY(m_contact->email().isEmpty());
         SharedContactLink(&m_fixture.context, 21, QStringLiteral("+100"), QStringLiteral("c@d.e")).onClick();
-        QCOMPARE(m_user->phone(), QStringLiteral("100"));
-        QCOMPARE(m_user->email(), QStringLiteral("c@d.e"));
-        QCOMPARE(m_actions.calls, (QStringList{"peer 22", "peer 21"}));
+        QCOMPARE(m_user->phone(), QStringLiteral("555"));
+        QCOMPARE(m_user->email(), QStringLiteral("own@b.c"));
+        SharedContactLink(&m_fixture.context, 21, QString(), QString()).onClick();
+        QCOMPARE(m_user->phone(), QStringLiteral("555"));
+        QCOMPARE(m_user->email(), QStringLiteral("own@b.c"));
+        QCOMPARE(m_actions.calls, (QStringList{"peer 22", "peer 21", "peer 21"}));
     }
 
     void sharedContactCopiesToTheClipboard()
