@@ -1,5 +1,6 @@
 #include "base/objects/downloadname.h"
 
+#include "core/applog.h"
 #include "core/fileutils.h"
 
 #include <QDir>
@@ -116,6 +117,10 @@ QString safeDownloadName(const QString& fileName)
     while (name.endsWith(QLatin1Char(' ')) || name.endsWith(QLatin1Char('.'))) {
         name.chop(1);
     }
+    // A leading dot hides the file, and some hidden names are read by shells and desktops.
+    while (name.startsWith(QLatin1Char('.')) || name.startsWith(QLatin1Char(' '))) {
+        name.remove(0, 1);
+    }
     name = name.trimmed();
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
         return DefaultName;
@@ -135,7 +140,9 @@ QString downloadsFolder()
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Corvani");
     if (!QDir().mkpath(folder)) {
-        return QDir::toNativeSeparators(QDir::homePath());
+        AppLog::instance()->write("filemedia", 3, true, 0,
+                                  QStringLiteral("downloadsFolder() cannot make %1").arg(folder));
+        return {};
     }
     return QDir::toNativeSeparators(folder);
 }

@@ -5,7 +5,7 @@
 namespace cvd::base {
 
 // A sender's file name made safe to create in the download folder: its last path component,
-// characters no file system takes replaced, "." and ".." and device names refused, the length
+// characters no file system takes replaced, leading dots dropped, device names refused, the length
 // capped. "document" when nothing usable is left.
 QString safeDownloadName(const QString& fileName);
 
@@ -13,7 +13,7 @@ QString safeDownloadName(const QString& fileName);
 // its extension, its MIME type (from the name and the content) or its executable bit.
 bool isRunnableFile(const QString& path);
 
-// The "Corvani" folder in the system download folder, made when missing; the home folder when it
+// The "Corvani" folder in the system download folder, made when missing; empty (and logged) when it
 // cannot be made.
 QString downloadsFolder();
 

@@ -212,7 +212,9 @@ private slots:
         FileDialogs::setInstance(nullptr);
         ApiUi::setInstance(nullptr);
         FilesLoader::setFactory({});
-        QDir(downloadsFolder()).removeRecursively();
+        if (const QString folder = downloadsFolder(); !folder.isEmpty()) {
+            QDir(folder).removeRecursively();
+        }
     }
 
     void documentClick_data()

@@ -49,7 +49,15 @@ void TestDownloadName::names_data()
     QTest::newRow("ordinary") << "report.final.pdf"
                               << "report.final.pdf";
     QTest::newRow("dot file") << ".profile"
-                              << ".profile";
+                              << "profile";
+    QTest::newRow("shell start-up file") << ".bash_aliases"
+                                         << "bash_aliases";
+    QTest::newRow("dot file in a folder") << "x/.bashrc"
+                                          << "bashrc";
+    QTest::newRow("dots and blanks first") << ". ..config.txt"
+                                           << "config.txt";
+    QTest::newRow("dots only") << "..."
+                               << "document";
 }
 
 void TestDownloadName::names()

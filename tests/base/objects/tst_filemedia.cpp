@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QHash>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -32,6 +33,12 @@ public:
     QList<CVFileMedia*> loaded;
     QList<CVFileMedia*> failed;
 };
+
+// Where downloadsFolder() makes its folder, without making it.
+QString plainDownloadsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation) + QStringLiteral("/Corvani");
+}
 
 tl::Ptr<tl::TLDocumentAttribute> fileName(const QString& name)
 {
@@ -98,6 +105,7 @@ private slots:
     void downloadWithoutLoaderFails();
     void defaultDownloadNames();
     void senderNameStaysInFolder();
+    void neverDownloadsIntoTheHomeFolder();
     void loadedSizeWhileUploading();
     void audioDurationFromFile();
     void videoAttributesFromFile_data();
@@ -120,7 +128,8 @@ void TestFileMedia::cleanup()
 {
     FilesLoader::setFactory({});
     ManualLoader::cached().clear();
-    QDir(downloadsFolder()).removeRecursively();
+    QFile::remove(plainDownloadsFolder());
+    QDir(plainDownloadsFolder()).removeRecursively();
 }
 
 void TestFileMedia::classByMimeType_data()
@@ -419,7 +428,7 @@ void TestFileMedia::defaultDownloadNames()
     const QStringList names = {"", "", "", "report.final.pdf", "report.final.pdf", ".profile", "ends."};
     const QStringList expected = {
         "document", "document (1)", "document (2)", "report.final.pdf", "report.final (1).pdf",
-        ".profile", "ends"};
+        "profile",  "ends"};
     for (int i = 0; i < names.size(); ++i) {
         tl::TL_document object = document("text/plain", names.at(i));
         object.id = 600 + i;
@@ -442,6 +451,29 @@ void TestFileMedia::senderNameStaysInFolder()
     const QString path = m_loaders.first()->path();
     QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("passwd"));
     QCOMPARE(QFileInfo(path).absolutePath(), QFileInfo(downloadsFolder()).absoluteFilePath());
+}
+
+void TestFileMedia::neverDownloadsIntoTheHomeFolder()
+{
+    // A plain file where the download folder belongs: the folder cannot be made.
+    QDir(plainDownloadsFolder()).removeRecursively();
+    QVERIFY(QDir().mkpath(QFileInfo(plainDownloadsFolder()).absolutePath()));
+    QFile blocker(plainDownloadsFolder());
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    LogCapture log;
+    CachedContext context;
+    const std::unique_ptr<CVDocumentMedia> media(
+        CVDocumentMedia::create(document("text/plain", ".bash_aliases"), context.model()));
+    media->download(QString());
+    QCOMPARE(m_loaders.size(), 1);
+    // Into the organization's cache, as when every name is taken.
+    QCOMPARE(m_loaders.first()->path(), QString());
+    QVERIFY(!QFileInfo::exists(QDir::home().filePath(".bash_aliases")));
+    QVERIFY(!QFileInfo::exists(QDir::home().filePath("bash_aliases")));
+    QCOMPARE(log.count("ERROR", "filemedia",
+                       QStringLiteral("downloadsFolder() cannot make %1").arg(plainDownloadsFolder())),
+             1);
 }
 
 void TestFileMedia::loadedSizeWhileUploading()
