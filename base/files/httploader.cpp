@@ -1,6 +1,9 @@
 #include "base/files/httploader.h"
 
+#include "base/files/redirectcheck.h"
+
 #include <QNetworkReply>
+#include <QUrl>
 
 namespace cvd::net {
 
@@ -64,6 +67,21 @@ void HttpLoader::start(QNetworkReply* reply)
     m_timeoutTimer.start();
     connect(reply, &QNetworkReply::finished, this, &HttpLoader::onFinished, Qt::QueuedConnection);
     connect(reply, &QNetworkReply::downloadProgress, this, &HttpLoader::onLoadProgress, Qt::QueuedConnection);
+    connect(reply, &QNetworkReply::redirected, this, &HttpLoader::onRedirected);
+}
+
+void HttpLoader::onRedirected(const QUrl& target)
+{
+    if (!m_reply || m_state != Loading) {
+        return;
+    }
+    if (isRedirectAllowed(QUrl(m_url, QUrl::TolerantMode), target)) {
+        emit m_reply->redirectAllowed();
+        return;
+    }
+    m_timeoutTimer.stop();
+    fail(QNetworkReply::InsecureRedirectError, QStringLiteral("Http redirect refused"));
+    m_reply->abort();
 }
 
 void HttpLoader::refuse()

@@ -56,7 +56,11 @@ void HttpLoadWorker::processTasks()
             loader->refuse();
             continue;
         }
-        QNetworkReply* reply = access->get(QNetworkRequest(url));
+        QNetworkRequest request(url);
+        // Each redirect is judged by the loader before it is followed.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::UserVerifiedRedirectPolicy);
+        QNetworkReply* reply = access->get(request);
         acceptPinnedCertificate(reply);
         loader->start(reply);
     }

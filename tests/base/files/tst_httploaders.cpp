@@ -1,8 +1,10 @@
 #include "base/files/httploader.h"
 #include "base/files/httploadmanager.h"
+#include "base/files/redirectcheck.h"
 #include "core/deploymentsettings.h"
 #include "devserver/discovery/httpsstandin.h"
 #include "devserver/discovery/tlsidentity.h"
+#include "devserver/discovery/tunnelproxystandin.h"
 #include "devserver/discovery/webfilesstandin.h"
 #include "net/iplatformenvironment.h"
 #include "net/networklayer.h"
@@ -10,11 +12,13 @@
 #include "tests/support/trustedidentity.h"
 
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QTemporaryFile>
 #include <QtTest>
 
 using cvd::devserver::HttpsStandIn;
 using cvd::devserver::TlsIdentity;
+using cvd::devserver::TunnelProxyStandIn;
 using cvd::devserver::WebFilesStandIn;
 using cvd::net::HttpLoader;
 using cvd::net::HttpLoadManager;
@@ -86,7 +90,11 @@ private:
 private slots:
     void initTestCase()
     {
-        const TlsIdentity identity = TlsIdentity::create({}, {QHostAddress::LocalHost});
+        // The names and addresses the redirect cases reach it under, through the tunnelling proxy.
+        const TlsIdentity identity = TlsIdentity::create(
+            {"files.example.org", "other.example.org", "localhost"},
+            {QHostAddress::LocalHost, QHostAddress("10.1.2.3"), QHostAddress("192.168.0.7"),
+             QHostAddress("169.254.169.254"), QHostAddress::LocalHostIPv6, QHostAddress("fe80::1")});
         QVERIFY(!identity.isNull());
         trustIdentity(identity);
         m_server = std::make_unique<HttpsStandIn>(identity);
@@ -136,6 +144,117 @@ private slots:
         QCOMPARE(loader->totalBytes(), qint64(bytes.size()));
         QCOMPARE(heard.finished, 1);
         QVERIFY(heard.progress >= (pieces > 1 ? 2 : 1));
+    }
+
+    void judgesRedirectTargets_data()
+    {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("allowed");
+
+        const auto row = [](const char* name, const char* first, const char* target, bool allowed) {
+            QTest::newRow(name) << QString::fromLatin1(first) << QString::fromLatin1(target) << allowed;
+        };
+        row("public to public", "https://a.example/x", "https://b.example/y", true);
+        row("https to http", "https://a.example/x", "http://b.example/y", false);
+        row("http to https", "http://a.example/x", "https://b.example/y", false);
+        row("to a file", "https://a.example/x", "file:///etc/passwd", false);
+        row("to loopback", "https://a.example/x", "https://127.0.0.1/y", false);
+        row("to another loopback address", "https://a.example/x", "https://127.8.9.1/y", false);
+        row("to a decimal loopback address", "https://a.example/x", "https://2130706433/y", false);
+        row("to a short loopback address", "https://a.example/x", "https://127.1/y", false);
+        row("to IPv6 loopback", "https://a.example/x", "https://[::1]/y", false);
+        row("to a mapped loopback", "https://a.example/x", "https://[::ffff:127.0.0.1]/y", false);
+        row("to localhost", "https://a.example/x", "https://LocalHost./y", false);
+        row("to a localhost name", "https://a.example/x", "https://db.localhost/y", false);
+        row("to the unspecified address", "https://a.example/x", "https://0.0.0.0/y", false);
+        row("to 10/8", "https://a.example/x", "https://10.1.2.3/y", false);
+        row("to 172.16/12", "https://a.example/x", "https://172.31.255.1/y", false);
+        row("past 172.16/12", "https://a.example/x", "https://172.32.0.1/y", true);
+        row("to 192.168/16", "https://a.example/x", "https://192.168.0.7/y", false);
+        row("to shared address space", "https://a.example/x", "https://100.64.0.1/y", false);
+        row("to link-local", "https://a.example/x", "https://169.254.169.254/y", false);
+        row("to IPv6 link-local", "https://a.example/x", "https://[fe80::1]/y", false);
+        row("to IPv6 unique local", "https://a.example/x", "https://[fd00::5]/y", false);
+        row("to a public address", "https://a.example/x", "https://93.184.216.34/y", true);
+        row("local to local", "https://127.0.0.1/x", "https://192.168.0.7/y", true);
+        row("private to loopback", "https://10.0.0.1/x", "https://localhost/y", true);
+        row("local to public", "https://127.0.0.1/x", "https://b.example/y", true);
+    }
+
+    void judgesRedirectTargets()
+    {
+        QFETCH(QString, first);
+        QFETCH(QString, target);
+        QFETCH(bool, allowed);
+        QCOMPARE(cvd::net::isRedirectAllowed(QUrl(first), QUrl(target)), allowed);
+    }
+
+    // A load that began at a public address, through a proxy that takes every address to the
+    // stand-in: a redirect into the local network is refused before anything is asked of it.
+    void aRedirectStaysOffTheLocalNetwork_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("followed");
+
+        QTest::newRow("public") << "https://other.example.org:%1/r/target" << true;
+        QTest::newRow("another scheme") << "http://other.example.org:%1/r/target" << false;
+        QTest::newRow("loopback") << "https://127.0.0.1:%1/r/target" << false;
+        QTest::newRow("localhost") << "https://localhost:%1/r/target" << false;
+        QTest::newRow("IPv6 loopback") << "https://[::1]:%1/r/target" << false;
+        QTest::newRow("private") << "https://10.1.2.3:%1/r/target" << false;
+        QTest::newRow("home network") << "https://192.168.0.7:%1/r/target" << false;
+        QTest::newRow("link-local") << "https://169.254.169.254:%1/r/target" << false;
+        QTest::newRow("IPv6 link-local") << "https://[fe80::1]:%1/r/target" << false;
+    }
+
+    void aRedirectStaysOffTheLocalNetwork()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, followed);
+        TunnelProxyStandIn proxy(QHostAddress::LocalHost, m_server->serverPort());
+        QVERIFY(proxy.start());
+        const quint16 port = m_server->serverPort();
+        m_files->add("/r/target", pattern(500), "image/gif");
+        m_files->redirect("/r/start", target.arg(port).toLatin1());
+        m_platform.access->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy, "127.0.0.1", proxy.serverPort()));
+        m_platform.access->clearConnectionCache();
+        const qsizetype before = m_server->requests().size();
+        Heard heard;
+        const auto loader = load(QStringLiteral("https://files.example.org:%1/r/start").arg(port), &heard);
+        const bool finished = ended(heard);
+        m_platform.access->setProxy(QNetworkProxy::NoProxy);
+        m_platform.access->clearConnectionCache();
+        QVERIFY(finished);
+        QStringList asked;
+        for (qsizetype i = before; i < m_server->requests().size(); ++i) {
+            asked.append(QString::fromLatin1(m_server->requests().at(i).target));
+        }
+        QCOMPARE(proxy.connects().first(), QByteArray("files.example.org:") + QByteArray::number(port));
+        if (followed) {
+            QCOMPARE(loader->state(), int(HttpLoader::Done));
+            QCOMPARE(loader->data(), pattern(500));
+            QCOMPARE(asked, (QStringList{"/r/start", "/r/target"}));
+        } else {
+            QCOMPARE(loader->state(), int(HttpLoader::Failed));
+            QVERIFY(loader->data().isEmpty());
+            QCOMPARE(asked, QStringList{"/r/start"});
+            QCOMPARE(proxy.connects().size(), 1);
+            QCOMPARE(heard.finished, 1);
+        }
+    }
+
+    // Where the first address was local already, a redirect within the local network is followed.
+    void aLocalLoadFollowsALocalRedirect()
+    {
+        m_files->add("/r/local", pattern(300), "image/gif");
+        m_files->redirect(
+            "/r/here", QStringLiteral("https://localhost:%1/r/local").arg(m_server->serverPort()).toLatin1());
+        Heard heard;
+        const auto loader = load(m_files->url("/r/here"), &heard);
+        QVERIFY(ended(heard));
+        QCOMPARE(loader->state(), int(HttpLoader::Done));
+        QCOMPARE(loader->data(), pattern(300));
     }
 
     void silenceTimesOut()

@@ -1,0 +1,16 @@
+#pragma once
+
+class QUrl;
+
+namespace cvd::net {
+
+// Whether the host of the address is this machine or a local network: a loopback, link-local,
+// private, shared or unspecified address (also one written as an IPv4-mapped IPv6 address), or a
+// localhost name. Other names are not resolved.
+bool isLocalNetworkHost(const QUrl& url);
+
+// Whether a load that began at first may follow a redirect to target: the same scheme, and a local
+// host only when the first one was local too.
+bool isRedirectAllowed(const QUrl& first, const QUrl& target);
+
+} // namespace cvd::net
