@@ -134,10 +134,11 @@ DevServer::Reply UpdateStreams::state(Stream stream)
         --log.behaviour.stateErrors;
         return DevServer::Reply::error(FixtureTable::errorObject(log.behaviour.stateErrorCode));
     }
+    const qint32 seq = forgedOr(stream, log.seq);
     if (stream == Account) {
-        return DevServer::Reply::result(accountState(log.seq));
+        return DevServer::Reply::result(accountState(seq));
     }
-    tl::Ptr<tl::updates::TL_userState> answer = userState(log.seq);
+    tl::Ptr<tl::updates::TL_userState> answer = userState(seq);
     answer->dialogsUnreadCount = log.behaviour.dialogsUnread;
     answer->chatsUnreadCount = log.behaviour.chatsUnread;
     answer->channelsUnreadCount = log.behaviour.channelsUnread;
@@ -192,30 +193,41 @@ DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from)
         return DevServer::Reply::result(tl::Ptr<tl::updates::TL_userDifferenceEmpty>::create());
     }
     const bool slice = last < log.seq;
+    const qint32 stateSeq = forgedOr(stream, slice ? last : log.seq);
     if (stream == Account) {
         if (slice) {
             auto answer = tl::Ptr<tl::updates::TL_accountDifferenceSlice>::create();
             answer->updates = listOf<tl::updates::TLAccountUpdate>(updates);
-            answer->intermediateState = accountState(last);
+            answer->intermediateState = accountState(stateSeq);
             return DevServer::Reply::result(answer);
         }
         auto answer = tl::Ptr<tl::updates::TL_accountDifference>::create();
         answer->updates = listOf<tl::updates::TLAccountUpdate>(updates);
-        answer->state = accountState(log.seq);
+        answer->state = accountState(stateSeq);
         return DevServer::Reply::result(answer);
     }
     if (slice) {
         auto answer = tl::Ptr<tl::updates::TL_userDifferenceSlice>::create();
         answer->updates = listOf<tl::updates::TLUserUpdate>(updates);
         answer->mentionedUserEntities = noPeers();
-        answer->intermediateState = userState(last);
+        answer->intermediateState = userState(stateSeq);
         return DevServer::Reply::result(answer);
     }
     auto answer = tl::Ptr<tl::updates::TL_userDifference>::create();
     answer->updates = listOf<tl::updates::TLUserUpdate>(updates);
     answer->mentionedUserEntities = noPeers();
-    answer->state = userState(log.seq);
+    answer->state = userState(stateSeq);
     return DevServer::Reply::result(answer);
+}
+
+qint32 UpdateStreams::forgedOr(Stream stream, qint32 seq)
+{
+    Behaviour& behaviour = m_streams[stream].behaviour;
+    if (behaviour.forgedStates <= 0) {
+        return seq;
+    }
+    --behaviour.forgedStates;
+    return behaviour.forgedStateSeq;
 }
 
 } // namespace cvd::devserver

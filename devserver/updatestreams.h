@@ -48,6 +48,10 @@ public:
         // The first stateErrors state requests are answered with the error of the registry's code.
         qint32 stateErrorCode = 0;
         qint32 stateErrors = 0;
+        // The next forgedStates answers that carry a state (state answers, differences that are
+        // not empty) name forgedStateSeq as the stream's seq instead of the log's.
+        qint32 forgedStateSeq = 0;
+        qint32 forgedStates = 0;
         // The unread counts a user state answer carries; difference states carry none.
         qint32 dialogsUnread = 0;
         qint32 chatsUnread = 0;
@@ -100,6 +104,8 @@ private:
     DevServer::Reply state(Stream stream);
     DevServer::Reply difference(Stream stream, qint32 from);
     DevServer::Reply onDifference(Stream stream, const DevServer::Call& call);
+    // The seq an answer's state names: the forged one while forgeries remain.
+    qint32 forgedOr(Stream stream, qint32 seq);
 
     DevServer* m_server;
     FixtureTable* m_fixtures;

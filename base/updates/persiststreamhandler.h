@@ -5,6 +5,7 @@
 #include "tl/core/cvlobject.h"
 #include "tl/core/tlptr.h"
 
+#include <QList>
 #include <QSharedPointer>
 #include <QString>
 
@@ -31,6 +32,13 @@ public:
             const auto& updates = dynamic_cast<const typename Stream::Updates&>(*container);
             // Every object an update names is known before any update is applied.
             addEntities(Stream::entities(updates));
+            QList<qint32> seqs;
+            for (const tl::Ptr<Update>& update : updates.updates) {
+                seqs.append(update->getSeq());
+            }
+            if (resyncsOnFarSeqs(seqs)) {
+                return true;
+            }
             for (const tl::Ptr<Update>& update : updates.updates) {
                 this->park(update, update->getSeq());
             }
@@ -38,6 +46,9 @@ public:
         }
         case Stream::UpdatesShort::TypeId: {
             const auto& updates = dynamic_cast<const typename Stream::UpdatesShort&>(*container);
+            if (resyncsOnFarSeqs({updates.update->getSeq()})) {
+                return true;
+            }
             this->park(updates.update, updates.update->getSeq());
             break;
         }
@@ -54,8 +65,8 @@ public:
         switch (difference.typeId()) {
         case Stream::DifferenceSlice::TypeId: {
             const auto& slice = static_cast<const typename Stream::DifferenceSlice&>(difference);
-            if (applyDifference(slice,
-                                static_cast<const typename Stream::State&>(*slice.intermediateState))) {
+            if (applyDifference(slice, static_cast<const typename Stream::State&>(
+                                           *slice.intermediateState)) != Applied::Ignored) {
                 requestDifference();
                 return;
             }
@@ -63,7 +74,11 @@ public:
         }
         case Stream::DifferenceFull::TypeId: {
             const auto& full = static_cast<const typename Stream::DifferenceFull&>(difference);
-            applyDifference(full, static_cast<const typename Stream::State&>(*full.state));
+            if (applyDifference(full, static_cast<const typename Stream::State&>(*full.state)) ==
+                Applied::Bounded) {
+                requestDifference();
+                return;
+            }
             break;
         }
         case Stream::DifferenceEmpty::TypeId:
@@ -84,20 +99,71 @@ protected:
     virtual void noDifferences() {}
 
 private:
-    // Entities, state, updates and seq of a difference newer than localSeq.
-    template <typename Difference>
-    bool applyDifference(const Difference& difference, const typename Stream::State& state)
+    using Processor = UpdatesProcessor<Update>;
+
+    enum class Applied
     {
-        if (this->localSeq() >= state.seq) {
+        Ignored,
+        Taken,
+        // The updates applied, but the state lay past them by more than the bound: localSeq moved
+        // by the updates alone, and the difference is to be asked again from there.
+        Bounded,
+    };
+
+    // Pushed numbers far from localSeq: one far below means ours went astray (everything pushed
+    // would be dropped as old), one far ahead is no gap to wait on. Either way the difference is
+    // asked for at once, from just before the lowest far-below number when there is one.
+    bool resyncsOnFarSeqs(const QList<qint32>& seqs)
+    {
+        const qint64 local = this->localSeq();
+        qint64 below = local;
+        bool far = false;
+        for (const qint32 seq : seqs) {
+            if (Processor::isFarFrom(seq, local)) {
+                far = true;
+                below = qMin<qint64>(below, seq);
+            }
+        }
+        if (!far) {
             return false;
         }
+        writeLog(2, 0, QStringLiteral("seq far from local seq(%1), asking for the difference").arg(local));
+        if (below < local) {
+            this->setLocalSeq(qint32(qMax<qint64>(below - 1, 0)));
+        }
+        requestDifference();
+        return true;
+    }
+
+    // Entities, state, updates and seq of a difference newer than localSeq. The stream's numbers
+    // follow one another, so a state far past the updates it comes with is not taken.
+    template <typename Difference>
+    Applied applyDifference(const Difference& difference, const typename Stream::State& state)
+    {
+        const qint64 local = this->localSeq();
+        if (local >= state.seq) {
+            return Applied::Ignored;
+        }
+        const qint64 carried = difference.updates.size();
+        const bool far = state.seq - local - carried > Processor::MaxSeqJump;
         addEntities(Stream::entities(difference));
-        takeDifferenceState(state);
+        if (!far) {
+            takeDifferenceState(state);
+        }
         for (const tl::Ptr<Update>& update : difference.updates) {
             this->processUpdate(update);
         }
-        this->setLocalSeq(state.seq);
-        return true;
+        if (!far) {
+            this->setLocalSeq(state.seq);
+            return Applied::Taken;
+        }
+        writeLog(2, 0,
+                 QStringLiteral("difference state seq(%1) far past local seq(%2) and %3 updates")
+                     .arg(state.seq)
+                     .arg(local)
+                     .arg(carried));
+        this->setLocalSeq(qint32(local + carried));
+        return carried > 0 ? Applied::Bounded : Applied::Ignored;
     }
 
     void logUnknown(const char* operation, quint32 typeId) const

@@ -77,17 +77,11 @@ bool TransientUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& contain
         AppLog::instance()->write(logcat::UpdatesTransient, 2, true, 0, "update skipped because of pause");
         return false;
     }
-    const qint64 local = localSeq();
     switch (container->typeId()) {
     case tl::updates::TL_transientUpdates::TypeId: {
         const auto& updates = dynamic_cast<const tl::updates::TL_transientUpdates&>(*container);
-        const qint64 seq = updates.useq;
-        if (local >= seq) {
-            writeLog(1, 1, QStringLiteral("tupdates seq(%1) <= lseq(%2)").arg(seq).arg(local));
+        if (!takesSeq(updates.useq, QStringLiteral("tupdates"))) {
             break;
-        }
-        if (local != -1 && seq - local > 1) {
-            writeLog(1, 1, QStringLiteral("tupdates seq difference = %1").arg(seq - local));
         }
         ContextModel* registry = model();
         if (registry != nullptr && !updates.mentionedUserEntities.isNull()) {
@@ -101,13 +95,8 @@ bool TransientUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& contain
     }
     case tl::updates::TL_transientUpdatesShort::TypeId: {
         const auto& updates = dynamic_cast<const tl::updates::TL_transientUpdatesShort&>(*container);
-        const qint64 seq = updates.useq;
-        if (local >= seq) {
-            writeLog(1, 1, QStringLiteral("tupdates short seq(%1) <= lseq(%2)").arg(seq).arg(local));
+        if (!takesSeq(updates.useq, QStringLiteral("tupdates short"))) {
             break;
-        }
-        if (local != -1 && seq - local > 1) {
-            writeLog(1, 1, QStringLiteral("tupdates short seq difference = %1").arg(seq - local));
         }
         park(updates.update, updates.useq);
         break;
@@ -119,6 +108,29 @@ bool TransientUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& contain
         return false;
     }
     processPending(false);
+    return true;
+}
+
+bool TransientUpdatesHandler::takesSeq(qint64 seq, const QString& kind)
+{
+    const qint64 local = localSeq();
+    if (local != -1 && seq < local && isFarFrom(seq, local)) {
+        // The server's numbers are far below ours: ours went astray, and nothing would be taken
+        // again. The sequence starts again with this container, applied at once.
+        writeLog(
+            2, 0,
+            QStringLiteral("%1 seq(%2) far below lseq(%3), starting again").arg(kind).arg(seq).arg(local));
+        dropPending();
+        setLocalSeq(qint32(qMax<qint64>(seq - 1, -1)));
+        return true;
+    }
+    if (local >= seq) {
+        writeLog(1, 1, QStringLiteral("%1 seq(%2) <= lseq(%3)").arg(kind).arg(seq).arg(local));
+        return false;
+    }
+    if (local != -1 && seq - local > 1) {
+        writeLog(1, 1, QStringLiteral("%1 seq difference = %2").arg(kind).arg(seq - local));
+    }
     return true;
 }
 

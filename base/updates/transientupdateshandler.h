@@ -99,6 +99,9 @@ private:
     void answerBotQuery(qint64 randomId) const;
     // One line of "updates::t" with the organization prefix.
     void writeLog(int level, quint8 verbosity, const QString& text) const;
+    // Whether a container of that useq is parked: a stale one is dropped; one far below localSeq
+    // starts the sequence again. Kind names the container in the log.
+    bool takesSeq(qint64 seq, const QString& kind);
     void queuePeerUpdate(CVPeerData* peer, quint32 flags) const;
 };
 

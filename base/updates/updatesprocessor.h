@@ -55,6 +55,11 @@ public:
         tl::core::TLptrVector<T> m_updates;
     };
 
+    // How far a sequence number may lie from localSeq and still continue the stream as the server
+    // keeps it; past this the two sides have parted, and the handlers start again rather than
+    // adopt the number.
+    static constexpr qint64 MaxSeqJump = 10000;
+
     virtual ~UpdatesProcessor() = default;
 
     UpdatesProcessor(const UpdatesProcessor&) = delete;
@@ -85,6 +90,11 @@ protected:
 
     void park(const tl::Ptr<T>& update, qint32 seq) { park(seq, std::make_unique<SingleUpdate>(update)); }
 
+    static bool isFarFrom(qint64 seq, qint64 reference) { return qAbs(seq - reference) > MaxSeqJump; }
+
+    // A forced run applies across holes, but not across a jump past MaxSeqJump: it starts from
+    // localSeq, or from the first parked number when there is none or that lies far ahead of it,
+    // and what lies beyond a jump is dropped.
     void processPending(bool force)
     {
         m_pending.erase(m_pending.begin(), m_pending.upper_bound(m_localSeq));
@@ -97,11 +107,19 @@ protected:
         if (force || (first == qint64(m_localSeq) + 1 && last - first == count - 1)) {
             m_gapTimer.stop();
             // Taken out first: an applied update may park or drop others.
-            const std::map<qint32, std::unique_ptr<AbstractUpdatesKeeper>> run = std::exchange(m_pending, {});
+            std::map<qint32, std::unique_ptr<AbstractUpdatesKeeper>> run = std::exchange(m_pending, {});
+            qint64 previous =
+                m_localSeq == -1 || first - m_localSeq > MaxSeqJump ? first : qint64(m_localSeq);
+            auto end = run.begin();
+            while (end != run.end() && end->first - previous <= MaxSeqJump) {
+                previous = end->first;
+                ++end;
+            }
+            run.erase(end, run.end());
             for (const auto& [seq, keeper] : run) {
                 keeper->apply(*this);
             }
-            m_localSeq = qint32(last);
+            m_localSeq = qint32(previous);
             return;
         }
         // Counted from the first update that found the gap.

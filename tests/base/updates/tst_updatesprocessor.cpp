@@ -88,6 +88,18 @@ private slots:
             << 4 << QList<Arrival>{{2, 0}, {4, 0}} << false << none << 4 << false;
         QTest::newRow("a forced run crosses holes")
             << 4 << QList<Arrival>{{8, 0}, {6, 0}} << true << QList<Arrival>{{6, 0}, {8, 0}} << 8 << false;
+        constexpr qint32 jump = cvd::base::UpdatesProcessor<TLUserUpdate>::MaxSeqJump;
+        QTest::newRow("a forced run stops before a far jump")
+            << 4 << QList<Arrival>{{6, 0}, {8 + jump, 0}, {7, 0}} << true
+            << QList<Arrival>{{6, 0}, {7, 0}} << 7 << false;
+        QTest::newRow("a forced run takes the longest step allowed")
+            << 4 << QList<Arrival>{{4 + jump, 0}} << true << QList<Arrival>{{4 + jump, 0}} << 4 + jump
+            << false;
+        QTest::newRow("a forced run with nothing near starts at the first")
+            << 4 << QList<Arrival>{{5 + jump, 0}, {6 + jump, 0}} << true
+            << QList<Arrival>{{5 + jump, 0}, {6 + jump, 0}} << 6 + jump << false;
+        QTest::newRow("a forced run without state keeps to the first number's neighbours")
+            << -1 << QList<Arrival>{{0x7FFFFFF0, 0}, {9, 0}} << true << QList<Arrival>{{9, 0}} << 9 << false;
         QTest::newRow("the first run without state starts at 0")
             << -1 << QList<Arrival>{{0, 0}, {1, 0}} << false << QList<Arrival>{{0, 0}, {1, 0}} << 1 << false;
         const qint32 top = std::numeric_limits<qint32>::max();

@@ -4,6 +4,7 @@
 #include "base/manager/persistentaccount.h"
 #include "base/objects/cvorganization.h"
 #include "base/updates/accountupdateshandler.h"
+#include "base/updates/transientupdateshandler.h"
 #include "base/updates/updatesintervals.h"
 #include "core/errorregistry.h"
 #include "core/globalconfig.h"
@@ -53,6 +54,16 @@ tl::Ptr<tl::core::CVLObject> accountEmpty(qint32 seq)
 }
 
 const QString UserApplied = QStringLiteral("<3> empty update");
+const QString TransientApplied = QStringLiteral("<3> Empty update.");
+// Near the top of the numbers: once adopted, every number the server uses after it looks old.
+constexpr qint32 FarSeq = 0x7FFFFFF0;
+
+tl::Ptr<tl::core::CVLObject> transientEmpty()
+{
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateEmpty>::create();
+    update->organizationId = Organization;
+    return update;
+}
 
 } // namespace
 
@@ -254,6 +265,93 @@ private slots:
         QVERIFY(m_contextLog.contains(QStringLiteral("initialize 3")));
         QCOMPARE(m_contextLog.count(QStringLiteral("reload 3")), 2);
         QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User), (QList<qint32>{4, 4}));
+    }
+
+    // One transient container numbered far ahead neither swallows the ones the server numbers on
+    // from ours nor makes them look old afterwards.
+    void aFarTransientSeqIsNotKept_data()
+    {
+        QTest::addColumn<QList<qint32>>("before");
+        QTest::addColumn<bool>("waitForIt");
+        QTest::addColumn<QList<qint32>>("after");
+        QTest::addColumn<int>("applied");
+
+        QTest::newRow("amid the stream") << QList<qint32>{1} << false << QList<qint32>{2, 3} << 3;
+        QTest::newRow("alone long enough to be applied")
+            << QList<qint32>{1} << true << QList<qint32>{2, 3} << 4;
+        QTest::newRow("first after the start") << QList<qint32>{} << true << QList<qint32>{1, 2} << 3;
+    }
+
+    void aFarTransientSeqIsNotKept()
+    {
+        QFETCH(QList<qint32>, before);
+        QFETCH(bool, waitForIt);
+        QFETCH(QList<qint32>, after);
+        QFETCH(int, applied);
+        QVERIFY(signIn());
+        QVERIFY(userInStep(4));
+        cvd::base::TransientUpdatesHandler* transient = context()->transient();
+        LogCapture log;
+        for (const qint32 useq : before) {
+            m_streams->pushTransient(useq, {transientEmpty()});
+        }
+        QVERIFY(QTest::qWaitFor([&] { return transient->localSeq() == before.value(0, -1); }, WaitMs));
+        m_streams->pushTransient(FarSeq, {transientEmpty()});
+        if (waitForIt) {
+            QVERIFY(QTest::qWaitFor(
+                [&] { return log.count("INFO", "updates::t", TransientApplied) == before.size() + 1; },
+                WaitMs));
+        }
+        for (const qint32 useq : after) {
+            m_streams->pushTransient(useq, {transientEmpty()});
+        }
+        QVERIFY(QTest::qWaitFor([&] { return transient->localSeq() == after.last(); }, WaitMs));
+        m_streams->pushTransient(after.last() + 1, {transientEmpty()});
+        QVERIFY(QTest::qWaitFor([&] { return transient->localSeq() == after.last() + 1; }, WaitMs));
+        QCOMPARE(log.count("INFO", "updates::t", TransientApplied), applied + 1);
+    }
+
+    // A forged state far ahead of the stream is not kept: a pushed update the server numbers on
+    // from the real state brings a difference from just before it, and the stream is in step again.
+    void aFarStateIsNotKept_data()
+    {
+        QTest::addColumn<bool>("inTheStateAnswer");
+        QTest::addColumn<QList<qint32>>("asked");
+
+        QTest::newRow("in the state answer") << true << QList<qint32>{FarSeq, 4};
+        QTest::newRow("in a difference") << false << QList<qint32>{4, 4, 6};
+    }
+
+    void aFarStateIsNotKept()
+    {
+        QFETCH(bool, inTheStateAnswer);
+        QFETCH(QList<qint32>, asked);
+        UpdateStreams::Behaviour& behaviour = m_streams->behaviour(UpdateStreams::User);
+        behaviour.forgedStateSeq = FarSeq;
+        if (inTheStateAnswer) {
+            behaviour.forgedStates = 1;
+            QVERIFY(signIn());
+            QVERIFY(userInStep(FarSeq));
+        } else {
+            // 6 alone leaves a gap; the difference that fills it holds 5 and 6 and names the forged
+            // state.
+            QVERIFY(signIn());
+            QVERIFY(userInStep(4));
+            for (qint32 seq = 5; seq <= 6; ++seq) {
+                m_streams->record(UpdateStreams::User, seq, userEmpty(seq));
+            }
+            behaviour.forgedStates = 1;
+            m_streams->push(UpdateStreams::User, {6});
+            QVERIFY(QTest::qWaitFor([&] { return behaviour.forgedStates == 0; }, WaitMs));
+            QVERIFY(userInStep(6));
+        }
+        const qint32 next = inTheStateAnswer ? 5 : 7;
+        m_streams->record(UpdateStreams::User, next, userEmpty(next));
+        LogCapture log;
+        m_streams->push(UpdateStreams::User, {next});
+        QVERIFY(userInStep(next));
+        QCOMPARE(log.count("ERROR", "updates::user", UserApplied), 1);
+        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User), asked);
     }
 
     void logsOutOnceAfterMissedAccountUpdates()
