@@ -236,6 +236,32 @@ void CallRelay::candidate(qint64 callId, qint32 fromUser, const QString& text)
     deliver(to, update);
 }
 
+void CallRelay::forgeAnswer(qint32 fromUser, qint32 toUser, qint64 callId, const QString& payload,
+                            bool audioOnly)
+{
+    note(QStringLiteral("forged answer"), callId, fromUser, toUser);
+    auto answered = tl::Ptr<tl::calls::TL_answer>::create();
+    answered->audioOnly = audioOnly;
+    answered->payload = payload;
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateAnswer>::create();
+    update->organizationId = m_organizationId;
+    update->callParticipant = participant(fromUser);
+    update->callId = callId;
+    update->answer = answered;
+    deliver(toUser, update);
+}
+
+void CallRelay::forgeCandidate(qint32 fromUser, qint32 toUser, qint64 callId, const QString& text)
+{
+    note(QStringLiteral("forged candidate"), callId, fromUser, toUser);
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateCandidate>::create();
+    update->organizationId = m_organizationId;
+    update->callParticipant = participant(fromUser);
+    update->callId = callId;
+    update->message = text;
+    deliver(toUser, update);
+}
+
 void CallRelay::drop(qint64 callId, qint32 fromUser)
 {
     pushDrop(callId, fromUser, tl::Ptr<tl::calls::TL_dropReasonCancel>::create());

@@ -1,0 +1,139 @@
+#include "callsrig.h"
+
+#include "tests/support/logcapture.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/updates.h"
+
+using cvd::CallStates;
+using cvd::base::PeerId;
+using cvd::calls::CallEntity;
+
+namespace {
+
+const PeerId Ann(PeerId::User, CallsRig::PeerUser);
+constexpr qint64 CallId = 9;
+const QString Answer = QStringLiteral(R"({"sdpMessage":"v=0 answer","isOffer":false})");
+const QString Candidate = QStringLiteral(
+    R"({"sdpCandidateAttribute":"candidate:1 1 udp 1 203.0.113.5 5000 typ host","sdpMediaIndex":0})");
+const QString Applied = QStringLiteral("<3> Empty update.");
+
+} // namespace
+
+// The one-to-one signaling a hostile peer sends through a back end that checks nothing: answers
+// and candidates naming another call or coming at the wrong time, offers without a description.
+class TestHostileSignaling : public QObject
+{
+    Q_OBJECT
+
+private:
+    CallsRig m_rig;
+
+    // Everything pushed before has been handled: transient containers are applied in order.
+    bool handled(LogCapture& log)
+    {
+        const int before = log.count("INFO", "updates::t", Applied);
+        auto empty = tl::Ptr<tl::updates::TL_transientUpdateEmpty>::create();
+        empty->organizationId = Organization;
+        m_rig.relay->deliver(CallsRig::SelfId, empty);
+        return QTest::qWaitFor([&] { return log.count("INFO", "updates::t", Applied) > before; }, WaitMs);
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(m_rig.start()); }
+    void cleanupTestCase() { m_rig.stop(); }
+    void cleanup()
+    {
+        m_rig.engine()->deactivate();
+        QVERIFY(m_rig.settle());
+    }
+
+    // Only the outgoing call that is connecting takes an answer, and only for its own id.
+    void anAnswerIsTakenOnlyByTheCallThatWaitsForIt_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<quint32>("flags");
+        QTest::addColumn<qint64>("answeredCall");
+        QTest::addColumn<bool>("taken");
+
+        const quint32 incoming = CallEntity::RemoteOffers | CallEntity::Incoming;
+        QTest::newRow("outgoing, connecting") << int(CallStates::CONNECTING) << 0u << CallId << true;
+        QTest::newRow("another call") << int(CallStates::CONNECTING) << 0u << CallId + 1 << false;
+        QTest::newRow("outgoing, active") << int(CallStates::ACTIVE) << 0u << CallId << false;
+        QTest::newRow("outgoing, reconnecting") << int(CallStates::RECONNECTING) << 0u << CallId << false;
+        QTest::newRow("incoming, ringing") << int(CallStates::CONNECTING) << incoming << CallId << false;
+        QTest::newRow("incoming, accepted") << int(CallStates::PREACTIVE) << incoming << CallId << false;
+    }
+
+    void anAnswerIsTakenOnlyByTheCallThatWaitsForIt()
+    {
+        QFETCH(int, state);
+        QFETCH(quint32, flags);
+        QFETCH(qint64, answeredCall);
+        QFETCH(bool, taken);
+        m_rig.setCall(Organization, Ann, CallId, CallStates(state), flags);
+        LogCapture log;
+        m_rig.relay->forgeAnswer(CallsRig::PeerUser, CallsRig::SelfId, answeredCall, Answer, false);
+        QVERIFY(handled(log));
+        QCOMPARE(m_rig.call().callId(), CallId);
+        QCOMPARE(m_rig.call().answer(cvd::CallRtc::OneToOne), taken ? Answer : QString());
+        if (answeredCall != CallId) {
+            QCOMPARE(int(m_rig.call().state()), state);
+        }
+    }
+
+    // A candidate is kept only by the call it names, and only while that call is under way.
+    void aCandidateIsTakenOnlyByItsLiveCall_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<qint64>("candidateCall");
+        QTest::addColumn<bool>("taken");
+
+        QTest::newRow("active") << int(CallStates::ACTIVE) << CallId << true;
+        QTest::newRow("connecting") << int(CallStates::CONNECTING) << CallId << true;
+        QTest::newRow("another call") << int(CallStates::ACTIVE) << CallId + 1 << false;
+        QTest::newRow("failed") << int(CallStates::ERROR) << CallId << false;
+        QTest::newRow("ending") << int(CallStates::DISCONNECTING) << CallId << false;
+        QTest::newRow("upgrading") << int(CallStates::UPGRADING) << CallId << false;
+    }
+
+    void aCandidateIsTakenOnlyByItsLiveCall()
+    {
+        QFETCH(int, state);
+        QFETCH(qint64, candidateCall);
+        QFETCH(bool, taken);
+        m_rig.setCall(Organization, Ann, CallId, CallStates(state));
+        LogCapture log;
+        m_rig.relay->forgeCandidate(CallsRig::PeerUser, CallsRig::SelfId, candidateCall, Candidate);
+        QVERIFY(handled(log));
+        QCOMPARE(m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne),
+                 taken ? QList<QString>{Candidate} : QList<QString>{});
+        QCOMPARE(int(m_rig.call().state()), state);
+    }
+
+    // An offer without a session description is refused at once: the call fails and the caller
+    // hears the drop, and nothing rings.
+    void anOfferWithoutADescriptionIsRefused_data()
+    {
+        QTest::addColumn<QString>("payload");
+
+        QTest::newRow("not JSON") << QStringLiteral("v=0 raw");
+        QTest::newRow("no description") << QStringLiteral(R"({"isOffer":true,"tieBreaker":5})");
+        QTest::newRow("an empty description") << QStringLiteral(R"({"sdpMessage":"","isOffer":true})");
+        QTest::newRow("a description of another type")
+            << QStringLiteral(R"({"sdpMessage":7,"isOffer":true})");
+    }
+
+    void anOfferWithoutADescriptionIsRefused()
+    {
+        QFETCH(QString, payload);
+        const qint64 offered = m_rig.relay->offer(CallsRig::PeerUser, CallsRig::SelfId, payload, false);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.relay->events().contains(QStringLiteral("drop %1 1->42").arg(offered)); },
+            WaitMs));
+        QCOMPARE(m_rig.call().callId(), offered);
+        QCOMPARE(m_rig.call().state(), CallStates::ERROR);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHostileSignaling)
+#include "tst_hostilesignaling.moc"
