@@ -1,5 +1,9 @@
 #include "callsrig.h"
 
+#include "base/calls/videocapture.h"
+#include "calls/callsmodule.h"
+#include "calls/rtclib/rtclib.h"
+#include "tests/calls/testdevices.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/updates.h"
@@ -27,6 +31,7 @@ class TestHostileSignaling : public QObject
 
 private:
     CallsRig m_rig;
+    QTemporaryDir m_folder;
 
     // Everything pushed before has been handled: transient containers are applied in order.
     bool handled(LogCapture& log)
@@ -39,8 +44,23 @@ private:
     }
 
 private slots:
-    void initTestCase() { QVERIFY(m_rig.start()); }
-    void cleanupTestCase() { m_rig.stop(); }
+    // A working calls library on the test sources: what a refusal keeps from starting would start.
+    void initTestCase()
+    {
+        QVERIFY(m_folder.isValid());
+        QVERIFY(!useTestDevices(m_folder, "camera cam-red red Red camera\n"
+                                          "microphone mic-low 440 Low tone\n"
+                                          "speaker speaker Speaker\n")
+                     .isEmpty());
+        QVERIFY(cvd::calls::initCallsModule(QStringList()));
+        cvd::base::setVideoCaptureProbe([] { return cvd::calls::hasVideoCaptureDevice(); });
+        QVERIFY(m_rig.start());
+    }
+    void cleanupTestCase()
+    {
+        m_rig.stop();
+        cvd::rtclib::Cleanup();
+    }
     void cleanup()
     {
         m_rig.engine()->deactivate();
@@ -132,6 +152,27 @@ private slots:
             WaitMs));
         QCOMPARE(m_rig.call().callId(), offered);
         QCOMPARE(m_rig.call().state(), CallStates::ERROR);
+        // No connection was made for it: nothing of the camera or the microphone was asked for.
+        QVERIFY(!m_rig.engine()->oneToOneRtc().hasConnection());
+        QVERIFY(!m_rig.engine()->oneToOneRtc().remoteSdpSet());
+    }
+
+    // The updates handler refuses candidates while no call is under way before the engine sees
+    // them; the engine refuses them itself as well.
+    void theEngineTakesNoCandidateWhileNoCallIsUnderWay_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::newRow("failed") << int(CallStates::ERROR);
+        QTest::newRow("ending") << int(CallStates::DISCONNECTING);
+        QTest::newRow("upgrading") << int(CallStates::UPGRADING);
+    }
+
+    void theEngineTakesNoCandidateWhileNoCallIsUnderWay()
+    {
+        QFETCH(int, state);
+        m_rig.setCall(Organization, Ann, CallId, CallStates(state));
+        m_rig.engine()->signalingCandidate(CallId, Candidate);
+        QVERIFY(m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne).isEmpty());
     }
 };
 
