@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/context/inputcontent.h"
+#include "base/history/history.h"
 #include "base/history/historycommandedit.h"
 #include "base/history/historycommandforward.h"
 #include "base/history/historycommandreplyto.h"
@@ -49,6 +50,17 @@ bool Draft::setText(const QString& text)
     return true;
 }
 
+HistoryMessage* Draft::target() const
+{
+    return m_targetModel != nullptr ? m_targetModel->message(m_targetKey) : nullptr;
+}
+
+void Draft::setTarget(HistoryMessage* message)
+{
+    m_targetModel = message != nullptr ? message->history()->model() : nullptr;
+    m_targetKey = message != nullptr ? MessageKey{message->peerId(), message->id()} : MessageKey{};
+}
+
 void Draft::setForward(CVPeerData* source, const QList<HistoryMessage*>& messages)
 {
     m_forwardSource = source;
@@ -62,9 +74,9 @@ std::unique_ptr<HistoryInputCommand> Draft::createCommand() const
 {
     switch (m_kind) {
     case Edit:
-        return std::make_unique<HistoryCommandEdit>(m_target);
+        return std::make_unique<HistoryCommandEdit>(target());
     case Reply:
-        return std::make_unique<HistoryCommandReplyTo>(m_target);
+        return std::make_unique<HistoryCommandReplyTo>(target());
     case Forward:
         return std::make_unique<HistoryCommandForward>(m_forwardSource, forwardMessages());
     case Message:
@@ -96,7 +108,7 @@ bool Draft::equals(const Draft* other) const
     switch (m_kind) {
     case Edit:
     case Reply:
-        return other->m_target == m_target;
+        return other->target() == target();
     case Forward:
         return other->m_forwardKeys == m_forwardKeys;
     case Message:
@@ -111,13 +123,15 @@ tl::Ptr<tl::messages::TLInputMessageDraft> Draft::toTL() const
     case Edit: {
         auto draft = tl::Ptr<tl::messages::TL_inputMessageDraftEdit>::create();
         draft->text = plainRichText(m_text);
-        draft->original = m_target != nullptr ? m_target->id() : 0;
+        const HistoryMessage* edited = target();
+        draft->original = edited != nullptr ? edited->id() : 0;
         return draft;
     }
     case Reply: {
         auto draft = tl::Ptr<tl::messages::TL_inputMessageDraftReply>::create();
         draft->text = plainRichText(m_text);
-        draft->replyTo = m_target != nullptr ? m_target->id() : 0;
+        const HistoryMessage* replied = target();
+        draft->replyTo = replied != nullptr ? replied->id() : 0;
         return draft;
     }
     case Forward: {

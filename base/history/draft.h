@@ -17,13 +17,14 @@ class TLMessageDraft;
 namespace cvd::base {
 
 class Context;
+class ContextModel;
 class CVPeerData;
 class HistoryInputCommand;
 class HistoryMessage;
 
 // What the user is about to send in a chat: a text, a new text for an own message, a reply, or
 // messages to forward. The target messages belong to the registry; nothing here is owned. The
-// messages to forward are kept by key, so one that the registry frees meanwhile is left out.
+// targets are kept by key, so one that the registry frees meanwhile is left out.
 class Draft
 {
 public:
@@ -49,9 +50,9 @@ public:
     // The same kind, text, date and targets.
     std::unique_ptr<Draft> clone() const { return std::make_unique<Draft>(*this); }
     qint32 date() const { return m_date; }
-    // The edited or replied-to message.
-    HistoryMessage* target() const { return m_target; }
-    void setTarget(HistoryMessage* message) { m_target = message; }
+    // The edited or replied-to message while the registry holds it.
+    HistoryMessage* target() const;
+    void setTarget(HistoryMessage* message);
     CVPeerData* forwardSource() const { return m_forwardSource; }
     // The messages to forward that the registry still holds, in the order given.
     QList<HistoryMessage*> forwardMessages() const;
@@ -69,7 +70,8 @@ private:
     Kind m_kind;
     QString m_text;
     qint32 m_date;
-    HistoryMessage* m_target = nullptr;
+    const ContextModel* m_targetModel = nullptr;
+    MessageKey m_targetKey;
     CVPeerData* m_forwardSource = nullptr;
     QList<MessageKey> m_forwardKeys;
 };

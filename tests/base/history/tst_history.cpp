@@ -2,6 +2,7 @@
 #include "base/context/sentmessage.h"
 #include "base/history/draft.h"
 #include "base/history/history.h"
+#include "base/history/historyinputcommand.h"
 #include "base/history/historymessage.h"
 #include "base/history/textcut.h"
 #include "tl/core/tlptr.h"
@@ -330,6 +331,34 @@ private slots:
             QCOMPARE(f.history->draft()->target(), kind == Draft::Message || kind == -1 ? nullptr : target);
             QVERIFY(f.history->draft()->date() != 10);
         }
+    }
+
+    void aFreedTargetLeavesTheDraft_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("reply") << int(Draft::Reply);
+        QTest::newRow("edit") << int(Draft::Edit);
+    }
+
+    // The registry frees the replied-to or edited message: the draft, its copies and the command
+    // it makes no longer reach it.
+    void aFreedTargetLeavesTheDraft()
+    {
+        QFETCH(int, kind);
+        HistoryFixture f;
+        HistoryMessage* target = f.receive(4, false);
+        auto draft = std::make_unique<Draft>(Draft::Kind(kind), QStringLiteral("text"), 10);
+        draft->setTarget(target);
+        const std::unique_ptr<Draft> copy = draft->clone();
+        QCOMPARE(copy->target(), target);
+        QVERIFY(copy->equals(draft.get()));
+        f.model()->destroyMessage(target);
+        QCOMPARE(draft->target(), nullptr);
+        QCOMPARE(copy->target(), nullptr);
+        QVERIFY(draft->createCommand() != nullptr);
+        // The same message loaded again is the target again.
+        HistoryMessage* again = f.receive(4, false);
+        QCOMPARE(draft->target(), again);
     }
 
     void theCloudDraftIsRestoredAsACopy()
