@@ -198,6 +198,8 @@ void ConferenceCall::removeParticipant(const CallParticipantId& id)
     }
     notifyParticipantsChanged();
     notify(removed, &ConferenceCallSubscriber::onParticipantDisconnected);
+    // Whoever still holds the participant may outlive the call.
+    removed->m_call = nullptr;
 }
 
 void ConferenceCall::requestFullInfo() const
@@ -257,6 +259,7 @@ void ConferenceCall::mergeParticipants(const Participants& participants, qint32 
     for (auto it = removed.cbegin(); it != removed.cend(); ++it) {
         m_participants.remove(it.key());
         notify(it.value(), &ConferenceCallSubscriber::onParticipantDisconnected);
+        it.value()->m_call = nullptr;
     }
     m_version = version;
     notifyParticipantsChanged();

@@ -99,6 +99,8 @@ private slots:
     void activeParticipants();
     void creators();
     void destructionDetaches();
+    void leavingDetaches_data();
+    void leavingDetaches();
     void subscriberLeavingDuringWalk();
     void unknownCaller();
 };
@@ -275,6 +277,40 @@ void TestConferenceCall::destructionDetaches()
     QVERIFY(!kept->isCreator());
     QVERIFY(kept->setFlag(P::IsSpeaking, true));
     QCOMPARE(kept->callerUser()->displayName(), QStringLiteral("User #5"));
+}
+
+void TestConferenceCall::leavingDetaches_data()
+{
+    QTest::addColumn<bool>("reload");
+    QTest::newRow("removed") << false;
+    QTest::newRow("left out of a reload") << true;
+}
+
+// A participant that left keeps no way to its call, which may go before the participant does.
+void TestConferenceCall::leavingDetaches()
+{
+    QFETCH(bool, reload);
+    ContextFixture f;
+    Journal journal;
+    QSharedPointer<ConferenceCallParticipant> left;
+    {
+        ConferenceCall call(f.model(), {}, 1, PeerId(PeerId::Chat, 2), CallParticipantId::forUser(5), 0);
+        journal.setConferenceCall(&call);
+        left = call.addParticipant(schemaParticipant(5, P::IsConnected));
+        call.addParticipant(schemaParticipant(6, P::IsConnected));
+        journal.take();
+        if (reload) {
+            call.setParticipants({schemaParticipant(5, 0), schemaParticipant(6, P::IsConnected)}, 3);
+        } else {
+            call.removeParticipant(CallParticipantId::forUser(5));
+        }
+        QVERIFY(journal.take().contains(QStringLiteral("disconnected 5")));
+        QVERIFY(left->call() == nullptr);
+        QVERIFY(call.participant(CallParticipantId::forUser(6))->call() == &call);
+    }
+    QCOMPARE(left->callId(), qint64(0));
+    QVERIFY(!left->isCreator());
+    QVERIFY(left->setFlag(P::IsSpeaking, true));
 }
 
 void TestConferenceCall::subscriberLeavingDuringWalk()
