@@ -397,7 +397,7 @@ void CallWidget::paintEvent(QPaintEvent*)
     base::CVPeerData* shown = m_peer;
     if (call() != nullptr && call()->isBroadcast() && conferenceCall() != nullptr &&
         conferenceCall()->creatorId().kind == base::CallParticipantId::User) {
-        shown = model() != nullptr ? model()->user(conferenceCall()->creatorId().id) : nullptr;
+        shown = context() != nullptr ? model()->user(conferenceCall()->creatorId().id) : nullptr;
         if (shown == nullptr) {
             return;
         }
@@ -634,6 +634,20 @@ void CallWidget::showVideoGrid()
 qint32 CallWidget::subscriptionIdOf(const base::CallParticipantId& participant) const
 {
     return m_videoSurface->subscriptionIdOf(participant);
+}
+
+void CallWidget::onContextCleared()
+{
+    // The registry's peers go with it.
+    m_peer = nullptr;
+    update();
+}
+
+void CallWidget::onContextDestroyed()
+{
+    ContextMember::onContextDestroyed();
+    m_peer = nullptr;
+    update();
 }
 
 void CallWidget::onPeerInfoUpdated(quint64)

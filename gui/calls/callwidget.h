@@ -81,6 +81,8 @@ public:
     QTimer& hidePanelTimer() { return m_hidePanelTimer; }
     int panelVisibleHeight() const { return m_panelVisibleHeight.value(); }
 
+    void onContextCleared() override;
+    void onContextDestroyed() override;
     void onPeerInfoUpdated(quint64 value) override;
     void onCallStateChanged(CallStates state) override;
     void onParticipantsChanged() override;

@@ -539,6 +539,20 @@ private slots:
         QCOMPARE(UiFacade::instance()->conferenceInvitation(), nullptr);
         QCOMPARE(UiFacade::instance()->callGuiMode(), 0);
     }
+
+    // The organization's registry emptied under a running call (a sign-out, the organization
+    // removed): the widget lets go of the peer it shows and paints without it.
+    void clearedContextDropsThePeer()
+    {
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
+        widget(1);
+        QVERIFY(m_widget->peer() != nullptr);
+        m_rig.active()->clear();
+        QCOMPARE(m_widget->peer(), nullptr);
+        QVERIFY(!m_widget->grab().isNull());
+        m_widget.reset();
+        conversations::user(model(), 5, QStringLiteral("Bob"));
+    }
 };
 
 QTEST_MAIN(TestCallWidget)
