@@ -318,6 +318,8 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
         platform::uninitialize();
         break;
     case Cleanup::CallsRecorders:
+        // The combined call video feeds recorder 2 from its timer: it stops before the recorders go.
+        calls::CallsVideoCombiner::instance()->setRecordingEnabled(false, QString());
         calls::CallsRecorder::deleteInstances();
         break;
     case Cleanup::AppManager:

@@ -81,6 +81,12 @@ void CallsVideoCombiner::setRecordingEnabled(bool enabled, const QString& locati
         switchOff();
         return;
     }
+    CallsRecorder* recorder = CallsRecorder::instance(RecorderIndex);
+    if (recorder == nullptr) {
+        AppLog::instance()->write(logcat::VideoCombiner, 3, true, 0,
+                                  "CallsVideoCombiner::setRecordingEnabled() no recorder");
+        return;
+    }
     if (!m_surface && surfaceFactory()) {
         m_surface = surfaceFactory()();
     }
@@ -96,7 +102,6 @@ void CallsVideoCombiner::setRecordingEnabled(bool enabled, const QString& locati
         const tsubscriptionid central = screen->centralSubscriptionId();
         m_syncCentralVideo = central != 0 && central != m_surface->centralSubscriptionId();
     }
-    CallsRecorder* recorder = CallsRecorder::instance(RecorderIndex);
     if (!recorder->isInitialized()) {
         recorder->init(locationPath, nullptr, true);
     }
@@ -159,7 +164,8 @@ void CallsVideoCombiner::init()
 void CallsVideoCombiner::onTimer()
 {
     CallsRecorder* recorder = CallsRecorder::instance(RecorderIndex);
-    if (!recorder->isInitialized() || !m_picture || !m_frame || m_scaler == nullptr || !m_surface) {
+    if (recorder == nullptr || !recorder->isInitialized() || !m_picture || !m_frame || m_scaler == nullptr ||
+        !m_surface) {
         return;
     }
     if (m_syncCentralVideo) {
