@@ -148,7 +148,7 @@ void CallWindow::openSidePanel(void (*open)(CallScreen* screen))
     if (m_mode != FullScreenMode) {
         return;
     }
-    // Back to the call screen: the facade deletes this window on the way, so nothing of it is
+    // Back to the call screen: the facade retires this window on the way, so nothing of it is
     // touched after the switch.
     UiFacade* ui = UiFacade::instance();
     ui->setCallGuiMode(1);

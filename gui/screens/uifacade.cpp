@@ -551,8 +551,11 @@ void UiFacade::setCallGuiMode(int mode)
     m_previousCallGuiMode = m_callGuiMode;
     m_callGuiMode = mode;
     if (m_callWindow) {
-        m_callWindow->deactivate();
-        m_callWindow.reset();
+        // The change may come from the window itself (its menu, a button, its closing): it is
+        // deleted once that event has returned.
+        CallWindow* retired = m_callWindow.release();
+        retired->deactivate();
+        retired->deleteLater();
     }
     if (mode != 2) {
         closeCallDialog();

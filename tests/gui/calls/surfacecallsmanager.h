@@ -41,6 +41,13 @@ public slots:
     }
     void acceptCall() override { requests.append(QStringLiteral("accept")); }
     void switchCamera() override { requests.append(QStringLiteral("camera")); }
+    // Sharing starts at once, as the engine reports it.
+    void enableDesktopSharing(cvd::rtclib::DesktopCaptureSourceId sourceId) override
+    {
+        requests.append(QStringLiteral("share %1").arg(sourceId.sourceId));
+        record().setDesktopCaptureSource(sourceId);
+        record().setFlag(cvd::calls::CallEntity::SharingOff, false);
+    }
     bool setRecordingEnabled(bool enabled, const QString& path)
     {
         requests.append(QStringLiteral("record %1 %2").arg(int(enabled)).arg(path));

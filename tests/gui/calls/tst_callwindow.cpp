@@ -11,6 +11,8 @@
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/iconbutton.h"
+#include "gui/widgets/menutoolbox.h"
+#include "gui/widgets/menutoolboxitem.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
@@ -179,7 +181,7 @@ private slots:
             window->onWebViewClicked();
         }
         cvd::gui::AbstractMedicalPanel::setMaker({});
-        QVERIFY(window.isNull());
+        QTRY_VERIFY(window.isNull());
         QCOMPARE(ui->callGuiMode(), 1);
         CallScreen* screen = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow())->callScreen();
         QVERIFY(screen != nullptr);
@@ -208,7 +210,7 @@ private slots:
         QFETCH(int, from);
         QFETCH(int, slot);
         QFETCH(int, to);
-        oneToOne(CallEntity::Incoming | CallEntity::Accepted);
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
         UiFacade* ui = UiFacade::instance();
         ui->setCallGuiMode(from);
@@ -227,6 +229,47 @@ private slots:
             QCOMPARE(ui->callWindow()->mode(), to);
             QVERIFY(ui->callWindow()->callWidget()->isInitialized());
         }
+    }
+
+    void overflowReplacesTheWindow_data()
+    {
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<int>("to");
+        QTest::newRow("full screen") << int(B::FullScreen) << 5;
+        QTest::newRow("screencast") << int(B::Screencast) << 4;
+    }
+
+    // A narrow floating window offers these slots in its More menu; the choice replaces the
+    // window the menu belongs to, and the menu and the panel finish their click first.
+    void overflowReplacesTheWindow()
+    {
+        QFETCH(int, slot);
+        QFETCH(int, to);
+        // Not sharing the screen yet.
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(3);
+        QPointer<CallWindow> window = ui->callWindow();
+        QVERIFY(window != nullptr);
+        window->resize(window->minimumWidth(), window->height());
+        cvd::gui::CallControlPanel* controls = window->callWidget()->controlPanel();
+        QVERIFY(controls->isButtonOverflowed(slot));
+        QTest::mouseClick(controls->button(B::More)->iconButton(), Qt::LeftButton);
+        advance(500);
+        cvd::gui::MenuToolBoxItem* item = nullptr;
+        for (cvd::gui::MenuToolBoxItem* row : controls->moreMenu()->items()) {
+            if (row->id() == slot && row->isVisible()) {
+                item = row;
+            }
+        }
+        QVERIFY(item != nullptr);
+        QTest::mouseClick(item, Qt::LeftButton);
+        QCOMPARE(ui->callGuiMode(), to);
+        QVERIFY(ui->callWindow() != nullptr);
+        QVERIFY(ui->callWindow() != window);
+        QCOMPARE(ui->callWindow()->mode(), to);
+        QTRY_VERIFY(window.isNull());
     }
 
     // Mode 2 shows the call dialog over the main window; another mode closes it.
