@@ -88,6 +88,11 @@ void ScrollBar::updateGeometry()
         handleHeight = px(MinimumHandle);
         m_ratio = double(height() - handleHeight) / double(range);
     }
+    if (m_ratio <= 0.0) {
+        // No room to move the least handle: it fills the bar, which then cannot scroll.
+        m_ratio = 0.0;
+        handleHeight = height();
+    }
     m_track = QRect(0, 0, width(), height());
     m_handle = QRect(0, int(m_bar->value() * m_ratio), width(), handleHeight);
     if (m_autoShow) {
@@ -117,7 +122,7 @@ void ScrollBar::resizeEvent(QResizeEvent* event)
 
 void ScrollBar::mousePressEvent(QMouseEvent* event)
 {
-    if (!m_bar) {
+    if (!m_bar || m_ratio <= 0.0) {
         return;
     }
     m_pressPos = event->globalPosition().toPoint();
@@ -134,7 +139,7 @@ void ScrollBar::mousePressEvent(QMouseEvent* event)
 
 void ScrollBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!m_dragging || !m_bar) {
+    if (!m_dragging || !m_bar || m_ratio <= 0.0) {
         return;
     }
     const int dy = event->globalPosition().toPoint().y() - m_pressPos.y();

@@ -140,6 +140,31 @@ private slots:
         QCOMPARE(rig.qt()->value(), 200);
     }
 
+    void aBarNoTallerThanTheLeastHandleStaysPut_data()
+    {
+        QTest::addColumn<int>("height");
+        QTest::newRow("as high as the least handle") << px(24);
+        QTest::newRow("lower than the least handle") << px(24) / 2;
+    }
+
+    // The handle cannot move in such a bar: it fills the bar, and a press or a drag keeps the value.
+    void aBarNoTallerThanTheLeastHandleStaysPut()
+    {
+        QFETCH(int, height);
+        BarRig rig;
+        rig.bar.setGeometry(90, 0, 10, height);
+        rig.qt()->setPageStep(0);
+        rig.qt()->setRange(0, 1000);
+        rig.qt()->setValue(500);
+        QVERIFY(rig.bar.ratio() >= 0.0);
+        QCOMPARE(rig.bar.handleRect(), QRect(0, 0, 10, height));
+        mouse(&rig.bar, QEvent::MouseButtonPress, QPoint(5, height - 1));
+        QCOMPARE(rig.qt()->value(), 500);
+        mouse(&rig.bar, QEvent::MouseMove, QPoint(5, height + 40));
+        QCOMPARE(rig.qt()->value(), 500);
+        mouse(&rig.bar, QEvent::MouseButtonRelease, QPoint(5, height + 40));
+    }
+
     void fadesInOnRangeChangeAndOutLater()
     {
         BarRig rig;
