@@ -130,6 +130,11 @@ void UploadStore::hold(qint64 fileId, qint32 part)
     m_held.insert({fileId, part});
 }
 
+void UploadStore::release(qint64 fileId, qint32 part)
+{
+    m_held.remove({fileId, part});
+}
+
 void UploadStore::fail(qint64 fileId, qint32 part, qint32 errorCode, int times)
 {
     m_faults.set({fileId, part}, errorCode, times);

@@ -51,6 +51,8 @@ public:
     void fail(qint64 fileId, qint32 part, qint32 errorCode, int times = 1);
     // The part (or InitRequest) of the file is never answered, so its upload keeps running.
     void hold(qint64 fileId, qint32 part);
+    // Requests of a held part (or InitRequest) are answered again from now on.
+    void release(qint64 fileId, qint32 part);
 
     const QMap<qint64, File>& files() const { return m_files; }
     // "init <id>" and "part <id> <n>" in the order the requests were taken; failed ones are

@@ -97,6 +97,10 @@ void UploadsManager::startUpload(const UploadPtr& upload)
                 return;
             }
         }
+        // The upload failed while the next file's init was out: nothing else would send it.
+        if (!file->initialized) {
+            sendInitUpload(upload);
+        }
         return;
     }
     if (file->initialized) {

@@ -7,8 +7,11 @@
 #include "tl/generated/storage.h"
 #include "tl/generated/tl.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
+#include <QImage>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using cvd::devserver::UploadStore;
@@ -32,6 +35,29 @@ struct Heard
     bool finished = false;
     tl::Ptr<tl::TLInputFile> inputFile;
 };
+
+// A document on disk whose reader makes a thumbnail: a picture sent as a file, padded past
+// the first part with bytes the decoder ignores.
+QSharedPointer<FileReader> thumbnailedDocument(const QString& path, qint32 size)
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    bytes.append(QByteArray(size - bytes.size(), 'z'));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
+        return {};
+    }
+    file.close();
+    auto reader = QSharedPointer<FileReader>::create(path);
+    if (!reader->initialize(FileReader::DocumentMode) || reader->thumbnailBytes().isEmpty()) {
+        return {};
+    }
+    return reader;
+}
 
 } // namespace
 
@@ -219,6 +245,38 @@ private slots:
         QVERIFY2(after.size() < 7, qPrintable(after.join(", ")));
         QCOMPARE(QSet<QString>(after.cbegin(), after.cend()).size(), after.size());
         QCOMPARE(m_store->files().value(file->localId()).bytes(), file->bytes());
+        QCOMPARE(m_store->check(heard.inputFile).kind, cvd::devserver::DevServer::Reply::Result);
+    }
+
+    // The thumbnail's init fails while the document's last part is still out: the retry sends
+    // that part again and the thumbnail's init, and the uploads queued behind it go on.
+    void aRetryInitializesTheFileWhoseInitFailed()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const auto document = thumbnailedDocument(dir.filePath("drawing.jpg"), Upload::PartSize + 300);
+        QVERIFY(document);
+        const qint64 thumbnail = document->thumbnailId();
+        m_store->hold(document->localId(), 1);
+        m_store->fail(thumbnail, UploadStore::InitRequest, notInitialized());
+        Heard heard;
+        upload(document, &heard);
+        QVERIFY(QTest::qWaitFor([&] { return heard.failed > 0; }, ApiRig::WaitMs));
+        QVERIFY(m_store->events().contains(QStringLiteral("held part %1 1").arg(document->localId())));
+        QVERIFY(m_store->events().contains(QStringLiteral("failed init %1").arg(thumbnail)));
+
+        m_store->release(document->localId(), 1);
+        const int from = int(m_store->events().size());
+        manager()->retryUpload(quint64(document->localId()));
+        const auto next = photoFile(100, 'n');
+        Heard heardNext;
+        upload(next, &heardNext);
+        QVERIFY(QTest::qWaitFor([&] { return heardNext.finished; }, ApiRig::WaitMs));
+        QVERIFY(heard.finished);
+        QCOMPARE(heard.failed, 1);
+        QVERIFY(m_store->events().mid(from).contains(QStringLiteral("init %1").arg(thumbnail)));
+        QCOMPARE(eventsOf(*document, from), QStringList{"part 1"});
+        QCOMPARE(m_store->files().value(thumbnail).bytes(), document->thumbnailBytes());
         QCOMPARE(m_store->check(heard.inputFile).kind, cvd::devserver::DevServer::Reply::Result);
     }
 
