@@ -680,10 +680,16 @@ void CallsEngine::onAllowedToSpeakChanged(const Participant& participant)
     if (!record.isInitiator()) {
         emit allowToSpeakChanged(allowed);
     }
-    setMicrophoneMuted(!allowed);
+    // The word given lifts the restriction only: the microphone stays as the user left it.
     if (allowed) {
+        // The others hear of it where the server took the word for an unmuted microphone.
+        if (record.hasFlag(CallEntity::MicrophoneMuted) && !participant->isAudioMuted() &&
+            record.mediaRole() == CallEntity::Participant) {
+            sender()->sendConferenceCallMuteAudio(true);
+        }
         return;
     }
+    setMicrophoneMuted(true);
     if (record.mediaRole() != CallEntity::Viewer && !record.hasFlag(CallEntity::CameraMuted)) {
         record.setFlag(CallEntity::CameraMuted, true);
         if (m_videoPublishRtc.hasConnection() && !record.hasFlag(CallEntity::Invited)) {

@@ -735,6 +735,12 @@ void CallControlPanel::onParticipantChanged(const Participant&)
     updateMuteAllChecked();
 }
 
+// Also told when the conference's type changes, which decides who counts as speaking.
+void CallControlPanel::onParticipantsChanged()
+{
+    updateMuteAllChecked();
+}
+
 void CallControlPanel::onVideoPublishedChanged(const Participant&)
 {
     layoutButtons(0);

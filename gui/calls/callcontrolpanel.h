@@ -103,6 +103,7 @@ public:
     void onParticipantDisconnected(const Participant& participant) override;
     void onAllowedToSpeakChanged(const Participant& participant) override;
     void onParticipantChanged(const Participant& participant) override;
+    void onParticipantsChanged() override;
     void onVideoPublishedChanged(const Participant& participant) override;
     void onMediaMutedChanged(const Participant& participant) override;
     void onSpeakingChanged(const Participant& participant) override;

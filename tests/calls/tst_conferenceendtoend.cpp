@@ -1060,6 +1060,64 @@ private slots:
         QVERIFY(
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
     }
+
+    // In a conference somebody else moderates, the moderator's "unmute all" after "mute all" gives
+    // the client the word but leaves its microphone as the user left it: muted by the user, no
+    // sound goes out and the others see it muted; the user's own unmute lets the sound out.
+    void unmuteAllLeavesTheUserMuted()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        conference::TLPCreateConferenceCall create;
+        create.peer = chatPeer();
+        auto moderated = tl::Ptr<conference::TL_inputConferenceCallParametersModerated>::create();
+        moderated->videoAllowed = true;
+        moderated->defaultAllowedToSpeak = true;
+        create.parameters = moderated;
+        const auto made = m_service->create(ann.user, create);
+        QCOMPARE(made.kind, cvd::devserver::DevServer::Reply::Result);
+        const qint64 callId = made.object.dynamicCast<conference::TL_conferenceCallCreateResponse>()->callId;
+        QVERIFY(ann.join(callId));
+        cvd::base::ConferenceCall* call = m_rig.registry()->addConferenceCall(
+            Chat, callId, CallParticipantId::forUser(ann.user), cvd::base::ConferenceCallType(1, true, true));
+        engine->joinConferenceCall({call, {}}, true);
+        QVERIFY(waitMedia([&] { return m_rig.call().state() == CallStates::ACTIVE; }, {&ann}));
+        QVERIFY(waitMedia([&] { return ann.audio->remoteAudioRms > 0.02; }, {&ann}));
+
+        const auto clientSeen = [&] { return ann.stateOf(CallsRig::SelfId); };
+        engine->switchMicrophone();
+        QVERIFY(waitMedia([&] { return clientSeen() && clientSeen()->audioMuted; }, {&ann}));
+        QVERIFY(waitMedia([&] { return ann.audio->remoteAudioRms < 0.01; }, {&ann}));
+
+        conference::TLPSetParticipantsMuted muteAll;
+        muteAll.peer = chatPeer();
+        muteAll.callId = callId;
+        muteAll.muted = true;
+        QCOMPARE(m_service->setParticipantsMuted(ann.user, muteAll).kind,
+                 cvd::devserver::DevServer::Reply::Result);
+        QVERIFY(
+            waitMedia([&] { return !m_rig.call().hasFlag(cvd::calls::CallEntity::AllowedToSpeak); }, {&ann}));
+        muteAll.muted = false;
+        QCOMPARE(m_service->setParticipantsMuted(ann.user, muteAll).kind,
+                 cvd::devserver::DevServer::Reply::Result);
+        QVERIFY(
+            waitMedia([&] { return m_rig.call().hasFlag(cvd::calls::CallEntity::AllowedToSpeak); }, {&ann}));
+        QVERIFY(m_rig.call().hasFlag(cvd::calls::CallEntity::MicrophoneMuted));
+        // The server took the word for an unmuted microphone; the client corrects it.
+        QVERIFY(
+            waitMedia([&] { return clientSeen()->isAllowedToSpeak && clientSeen()->audioMuted; }, {&ann}));
+        QVERIFY2(ann.audio->remoteAudioRms < 0.01, qPrintable(QString::number(ann.audio->remoteAudioRms)));
+
+        engine->switchMicrophone();
+        QVERIFY(
+            waitMedia([&] { return !clientSeen()->audioMuted && ann.audio->remoteAudioRms > 0.02; }, {&ann}));
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        ann.leave();
+        m_rig.registry()->removeConferenceCall(Chat);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConferenceEndToEnd)

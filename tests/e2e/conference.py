@@ -3,7 +3,8 @@ demo user starts a video conference in the clinic's team chat, the colleague and
 from their invitations and start their cameras, each lists the others with their cameras on and
 shows their pictures, each lists each other one speaking (the media server hears their tones above
 silence), the nurse mutes and the others see it, the conference turns moderated and the demo user
-mutes the others, the nurse asks for the word and the demo user gives it back to all, the colleague
+mutes the others, the nurse asks for the word and the demo user gives it back to all while their
+microphones stay muted until the colleague unmutes (the nurse stays muted), the colleague
 shares the screen and the others see it shared and get its pictures, the nurse leaves while the
 others go on, and the conference ends once the others leave. Test pictures and tones stand in for
 the cameras and microphones. Skipped, with the reason, where the media server cannot run."""
@@ -124,14 +125,22 @@ def microphone(program, muted):
         program, lambda a: a.getRoleName() == "push button" and a.name == "Unmute mic"))
 
 
+def may_speak_muted(program):
+    """Waits until the program's user may speak again while its microphone stays muted: the
+    control offers to unmute, no longer to raise the hand."""
+    def muted_with_the_word():
+        return (e2e.look_for(program, "push button", "Unmute mic") is not None
+                and e2e.look_for(program, "push button", "Raise hand") is None)
+    e2e.wait_for("the word back with the microphone muted", muted_with_the_word, MEDIA_WAIT_S)
+
+
 def moderator_mutes_the_others(back_end, demo, colleague, nurse):
     """The conference turns moderated, as its creator could have started it (the back end's
     console stands in for a start dialog the program does not have), and the demo user, its
     moderator, mutes the others: each other program's own microphone reads muted and every
-    program lists the others muted. The nurse asks for the word, the demo user sees it and
-    unmutes all, and both may speak again."""
-    e2e.press(nurse, "push button", "Unmute mic")
-    microphone(nurse, False)
+    program lists the others muted. The nurse, who had muted itself, asks for the word, the demo
+    user sees it and unmutes all: both may speak again, yet both microphones stay muted until
+    their users unmute them; the colleague does, the nurse stays muted."""
     back_end.command("moderate")
     back_end.wait_line(" moderated")
     e2e.press(demo, "push button", "Mute all")
@@ -148,11 +157,18 @@ def moderator_mutes_the_others(back_end, demo, colleague, nurse):
     participant_row(demo, NURSE, True, "asks to speak")
     e2e.press(demo, "push button", "Unmute all")
     for program in (colleague, nurse):
-        microphone(program, False)
+        may_speak_muted(program)
     for program, own in zip((demo, colleague, nurse), NAMES):
         for name in NAMES[1:]:
             if name != own:
-                participant_row(program, name, False)
+                participant_row(program, name, True)
+
+    e2e.press(colleague, "push button", "Unmute mic")
+    microphone(colleague, False)
+    for program in (demo, nurse):
+        participant_row(program, chat.COLLEAGUE, False)
+    e2e.find(nurse, "push button", "Unmute mic")
+    participant_row(demo, NURSE, True)
 
 
 def three_in_a_conference(back_end, demo, colleague, nurse):

@@ -399,6 +399,38 @@ private slots:
         QCOMPARE(m_calls->calls.last(), QStringLiteral("mute all 0"));
     }
 
+    // A conference turned moderated counts its speakers anew: with everybody allowed to speak the
+    // moderator's control reads "Mute all" and mutes, though all were silent before.
+    void muteAllAfterTurningModerated()
+    {
+        conference(cvd::base::ConferenceCallType::Democracy, 0, CallEntity::Accepted, true);
+        const qint64 self = model()->selfId();
+        const quint32 silent =
+            P::IsConnected | P::IsAllowedToSpeak | P::IsAudioMuted | P::IsCameraMuted | P::IsScreenMuted;
+        m_conference->addParticipant(schemaParticipant(self, P::IsConnected | P::IsAllowedToSpeak));
+        widget(1);
+        CallControlPanel* panel = m_widget->controlPanel();
+        for (const qint64 other : {10, 11}) {
+            conversations::user(model(), other, QStringLiteral("User %1").arg(other));
+            m_conference->addParticipant(schemaParticipant(other, silent));
+        }
+        QVERIFY(!panel->isButtonShown(B::MuteAll));
+        // Open, the silent ones count as muted.
+        QVERIFY(panel->button(B::MuteAll)->iconButton()->isChecked());
+
+        const cvd::base::ConferenceCallType moderated(cvd::base::ConferenceCallType::Moderated, true, true);
+        cvd::base::ConferenceCallParams params;
+        params.type = moderated;
+        m_calls->record().setConferenceParams(params);
+        m_conference->setType(moderated);
+        QVERIFY(panel->isButtonShown(B::MuteAll));
+        cvd::gui::IconButton* button = panel->button(B::MuteAll)->iconButton();
+        QVERIFY(!button->isChecked());
+        QCOMPARE(button->accessibleName(), QStringLiteral("Mute all"));
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_calls->calls.last(), QStringLiteral("mute all 1"));
+    }
+
     void sharingStripSpeaker_data()
     {
         QTest::addColumn<bool>("chatKnown");
