@@ -257,6 +257,7 @@ void CallsEngine::reset()
     m_requestedParticipants.clear();
     m_recordedParticipant = base::CallParticipantId();
     m_droppedByRemote = false;
+    m_callerRelayOnly = false;
     m_cameraUnreported = false;
     m_peerRefreshTimer.stop();
     m_pingTimer.stop();

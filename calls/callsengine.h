@@ -196,6 +196,9 @@ private:
     void logSummary();
     bool checkRemoteOffer(const QString& payload);
     void continueOutgoing();
+    // The accepted incoming call's media, on the relay servers of the user's own server.
+    void connectIncoming(const QList<TurnConfig>& servers, bool relayOnly);
+    void applyRemoteOffer();
     void setMicrophoneMuted(bool muted);
     void setCameraMuted(bool muted);
     void setScreenSharingOff(bool off);
@@ -220,6 +223,8 @@ private:
     base::CallParticipantId m_recordedParticipant;
     // The server dropped the call.
     bool m_droppedByRemote = false;
+    // The caller asked for relayed media only; its own relay servers are never used.
+    bool m_callerRelayOnly = false;
     // The camera was switched in a conference before the call was active; the server hears of it
     // once it is.
     bool m_cameraUnreported = false;

@@ -69,7 +69,7 @@ void CallsEngine::continueOutgoing()
 }
 
 void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QString& offer,
-                                    const QList<TurnConfig>& turns, bool relayOnly)
+                                    const QList<TurnConfig>&, bool relayOnly)
 {
     const CallKey key(id);
     log(1, QStringLiteral("sig => p2p offer received ( [callId] = %1, [callType] = %2, [relayOnly] = %3 )")
@@ -78,13 +78,15 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
                .arg(relayOnly ? 1 : 0));
     CallEntity& record = call();
     const bool camera = base::hasVideoCaptureDevice();
+    // The offer only rings: the devices open and the connection starts when the user accepts, on
+    // the relay servers of the user's own server.
     if (record.state() == CallStates::INACTIVE) {
         record.reset();
         record.setKey(key);
         record.setCallType(callType);
         record.setMultiparty(false);
         record.setMediaRole(CallEntity::Participant);
-        record.setTurnServers(turns, relayOnly);
+        m_callerRelayOnly = relayOnly;
         record.setFlag(CallEntity::RemoteOffers | CallEntity::Incoming, true);
         record.setFlag(CallEntity::CameraMuted, !(camera && callType == int(CallTypes::Video)));
         record.setFlag(CallEntity::RemoteDesktopOff | CallEntity::SharingOff, true);
@@ -95,21 +97,13 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
         if (!checkRemoteOffer(offer)) {
             log(3, "signalingOfferP2P() checkRemoteOffer failed");
             setErrorState(true);
-            return;
         }
-        if (!m_oneToOneRtc.startConnection(record)) {
-            log(3, "signalingOfferP2P() startConnection failed");
-            setErrorState(true);
-            return;
-        }
-        m_oneToOneRtc.setTurnServers(turns, relayOnly);
-        m_oneToOneRtc.setRemoteSdp(offer, true);
         return;
     }
     if (record.isOneToOneMeeting() && record.isAwaitingRemoteOffer() && record.isActive()) {
         record.setCallType(callType);
         record.setMediaRole(CallEntity::Participant);
-        record.setTurnServers(turns, relayOnly);
+        m_callerRelayOnly = m_callerRelayOnly || relayOnly;
         record.setFlag(CallEntity::CameraMuted, !(camera && callType == int(CallTypes::Video)));
         record.setFlag(CallEntity::RemoteDesktopOff | CallEntity::SharingOff, true);
         record.setOffer(CallRtc::OneToOne, offer);
@@ -119,9 +113,11 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
             setErrorState(true);
             return;
         }
-        if (record.isAccepted()) {
-            m_oneToOneRtc.setTurnServers(turns, relayOnly);
-            m_oneToOneRtc.setRemoteSdp(offer, true);
+        // Accepted and on the own relay servers already: the offer is answered now; otherwise
+        // when those servers come.
+        if (record.isAccepted() && m_oneToOneRtc.hasConnection()) {
+            record.setTurnServers(record.turnServers(), record.hasOption(CallEntity::RelayOnly) || relayOnly);
+            applyRemoteOffer();
         }
         return;
     }
@@ -172,22 +168,58 @@ void CallsEngine::acceptCall()
     record.setFlag(CallEntity::Accepted, true);
     record.setState(CallStates::PREACTIVE);
     if (meetingCall && !record.hasFlag(CallEntity::RemoteOffers)) {
+        if (!m_oneToOneRtc.hasConnection() && !m_oneToOneRtc.startConnection(record)) {
+            log(3, "acceptCall() startConnection failed");
+            setErrorState(true);
+            return;
+        }
         continueOutgoing();
         return;
     }
-    if (meetingCall) {
-        const QString offer = record.offer(CallRtc::OneToOne);
-        if (!offer.isEmpty()) {
-            m_oneToOneRtc.setTurnServers(record.turnServers(), record.hasOption(CallEntity::RelayOnly));
-            m_oneToOneRtc.setRemoteSdp(offer, true);
-        }
+    if (record.hasFlag(CallEntity::RemoteOffers)) {
+        sender()->getTurnConfig([this](const QList<TurnConfig>& servers, bool relayOnly) {
+            connectIncoming(servers, relayOnly || m_callerRelayOnly);
+        });
         return;
     }
-    if (record.isConnecting() && record.isIncoming() && !record.answer(CallRtc::OneToOne).isEmpty()) {
-        sender()->sendAnswer();
-    }
+    // The callee accepted the user's call: what waited for it goes out.
     for (const QString& candidate : record.localCandidates(CallRtc::OneToOne)) {
         sender()->sendCandidate(candidate);
+    }
+    for (const QString& candidate : record.remoteCandidates(CallRtc::OneToOne)) {
+        m_oneToOneRtc.addRemoteCandidate(candidate);
+    }
+}
+
+void CallsEngine::connectIncoming(const QList<TurnConfig>& servers, bool relayOnly)
+{
+    CallEntity& record = call();
+    if (!record.isConnecting() || !record.isAccepted() || m_oneToOneRtc.hasConnection()) {
+        return;
+    }
+    record.setTurnServers(servers, relayOnly);
+    if (!m_oneToOneRtc.startConnection(record)) {
+        log(3, "acceptCall() startConnection failed");
+        setErrorState(true);
+        return;
+    }
+    // What the user switched while it rang.
+    m_oneToOneRtc.setAudioEnabled(!record.hasFlag(CallEntity::MicrophoneMuted));
+    m_oneToOneRtc.setCameraEnabled(!record.hasFlag(CallEntity::CameraMuted));
+    // A meeting's offer may come later.
+    if (!record.offer(CallRtc::OneToOne).isEmpty()) {
+        applyRemoteOffer();
+    }
+}
+
+void CallsEngine::applyRemoteOffer()
+{
+    CallEntity& record = call();
+    m_oneToOneRtc.setTurnServers(record.turnServers(), record.hasOption(CallEntity::RelayOnly));
+    if (!m_oneToOneRtc.setRemoteSdp(record.offer(CallRtc::OneToOne), true)) {
+        log(3, "acceptCall() setRemoteSdp failed");
+        setErrorState(true);
+        return;
     }
     for (const QString& candidate : record.remoteCandidates(CallRtc::OneToOne)) {
         m_oneToOneRtc.addRemoteCandidate(candidate);
@@ -251,8 +283,11 @@ void CallsEngine::signalingCandidate(qint64 callId, const QString& candidate)
                .arg(callId)
                .arg(payload::redacted(candidate)));
     record.addRemoteCandidate(CallRtc::OneToOne, candidate);
+    // Before the remote description the candidate waits with the others.
     const CallStates state = record.state();
-    if (state == CallStates::PREACTIVE || state == CallStates::ACTIVE || state == CallStates::RECONNECTING) {
+    if ((state == CallStates::PREACTIVE || state == CallStates::ACTIVE ||
+         state == CallStates::RECONNECTING) &&
+        m_oneToOneRtc.remoteSdpSet()) {
         m_oneToOneRtc.addRemoteCandidate(candidate);
     }
 }
@@ -298,11 +333,8 @@ void CallsEngine::startScheduledCall(base::meetings::ScheduledCall* scheduled, c
     record.setFlag(CallEntity::RemoteOffers, remoteOffers);
     record.setFlag(CallEntity::Incoming | CallEntity::Meeting, true);
     record.setToken(token);
+    // It rings: the devices open when the user accepts.
     record.setState(CallStates::CONNECTING);
-    if (!m_oneToOneRtc.startConnection(record)) {
-        log(3, "startScheduledCall() failed");
-        setErrorState(true);
-    }
 }
 
 void CallsEngine::startQuickCall(const base::CVPeerData* peer, base::ConferenceCallParams parameters)

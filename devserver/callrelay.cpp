@@ -73,8 +73,22 @@ void CallRelay::bindSession(qint64 sessionId, qint32 userId)
 
 void CallRelay::setTurnServers(const QList<tl::Ptr<tl::calls::TLTurnConfig>>& servers, bool relayOnly)
 {
-    m_turns = servers;
-    m_relayOnly = relayOnly;
+    m_turns = {servers, relayOnly};
+}
+
+void CallRelay::setTurnServersFor(qint32 userId, const QList<tl::Ptr<tl::calls::TLTurnConfig>>& servers,
+                                  bool relayOnly)
+{
+    m_turnsOf.insert(userId, {servers, relayOnly});
+}
+
+tl::Ptr<tl::calls::TLTurnConfigs> CallRelay::turnsOf(qint32 user) const
+{
+    const Turns turns = m_turnsOf.value(user, m_turns);
+    auto configs = tl::Ptr<tl::calls::TL_turnConfigs>::create();
+    configs->relayOnly = turns.relayOnly;
+    configs->turns.append(turns.servers);
+    return configs;
 }
 
 void CallRelay::misbehave(Fault fault, int nth)
@@ -152,18 +166,16 @@ void CallRelay::note(const QString& what, qint64 callId, qint32 from, qint32 to)
     m_events.append(QStringLiteral("%1 %2 %3->%4").arg(what).arg(callId).arg(from).arg(to));
 }
 
-qint64 CallRelay::offer(qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly)
+qint64 CallRelay::offer(qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly,
+                        const tl::Ptr<tl::calls::TLTurnConfigs>& turns)
 {
     const qint64 callId = m_nextCallId++;
     m_calls.insert(callId, {fromUser, toUser, now(), false, false});
     note(QStringLiteral("offer"), callId, fromUser, toUser);
-    auto turns = tl::Ptr<tl::calls::TL_turnConfigs>::create();
-    turns->relayOnly = m_relayOnly;
-    turns->turns.append(m_turns);
     auto offered = tl::Ptr<tl::calls::TL_offer>::create();
     offered->audioOnly = audioOnly;
     offered->payload = payload;
-    offered->turnConfigs = turns;
+    offered->turnConfigs = turns ? turns : turnsOf(fromUser);
     auto peer = tl::Ptr<tl::TL_peerUser>::create();
     peer->userId = fromUser;
     auto update = tl::Ptr<tl::updates::TL_transientUpdateOffer>::create();
@@ -318,7 +330,8 @@ DevServer::Reply CallRelay::onOffer(const DevServer::Call& call)
     const QString payload = offered != nullptr ? offered->payload.toQString() : QString();
     m_sent.append({from, QStringLiteral("offer"), payload});
     const qint64 callId =
-        offer(from, userOfPeer(request.peer), payload, offered != nullptr && offered->audioOnly);
+        offer(from, userOfPeer(request.peer), payload, offered != nullptr && offered->audioOnly,
+              offered != nullptr ? offered->turnConfigs : tl::Ptr<tl::calls::TLTurnConfigs>());
     auto response = tl::Ptr<tl::calls::TL_sendOfferResponse>::create();
     response->callId = callId;
     return DevServer::Reply::result(response);
@@ -411,12 +424,9 @@ DevServer::Reply CallRelay::onDisableScreenSharing(const DevServer::Call& call)
     return DevServer::Reply::result(done());
 }
 
-DevServer::Reply CallRelay::onTurnConfig(const DevServer::Call&)
+DevServer::Reply CallRelay::onTurnConfig(const DevServer::Call& call)
 {
-    auto configs = tl::Ptr<tl::calls::TL_turnConfigs>::create();
-    configs->relayOnly = m_relayOnly;
-    configs->turns.append(m_turns);
-    return DevServer::Reply::result(configs);
+    return DevServer::Reply::result(turnsOf(userOf(call.sessionId)));
 }
 
 } // namespace cvd::devserver

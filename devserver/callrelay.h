@@ -14,6 +14,7 @@
 namespace tl::calls {
 class TLDropReason;
 class TLTurnConfig;
+class TLTurnConfigs;
 } // namespace tl::calls
 namespace tl::calls::recent {
 class TL_recentCall;
@@ -57,7 +58,10 @@ public:
     // Sessions not bound speak for the user this gives (a signed-in key's account, say); updates
     // for that user reach them too.
     void setSessionUsers(SessionUsers users) { m_resolveUser = std::move(users); }
+    // What TLPGetTurnConfig answers every account, and one account apart.
     void setTurnServers(const QList<tl::Ptr<tl::calls::TLTurnConfig>>& servers, bool relayOnly);
+    void setTurnServersFor(qint32 userId, const QList<tl::Ptr<tl::calls::TLTurnConfig>>& servers,
+                           bool relayOnly);
     void misbehave(Fault fault, int nth = 1);
     // The next candidates sent are refused with the error code.
     void failCandidates(qint32 errorCode, int times);
@@ -71,7 +75,10 @@ public:
     }
 
     // The remote side's moves, for an account without a session; the offer returns the call id.
-    qint64 offer(qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly);
+    // An offer carries the relay servers its caller put in it, by default those the caller's
+    // TLPGetTurnConfig gives.
+    qint64 offer(qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly,
+                 const tl::Ptr<tl::calls::TLTurnConfigs>& turns = {});
     void answer(qint64 callId, const QString& payload, bool audioOnly);
     void candidate(qint64 callId, qint32 fromUser, const QString& candidate);
     void drop(qint64 callId, qint32 fromUser);
@@ -134,8 +141,15 @@ private:
     QHash<qint64, qint32> m_useq;
     QMap<qint64, Call> m_calls;
     qint64 m_nextCallId = 1000;
-    QList<tl::Ptr<tl::calls::TLTurnConfig>> m_turns;
-    bool m_relayOnly = false;
+    struct Turns
+    {
+        QList<tl::Ptr<tl::calls::TLTurnConfig>> servers;
+        bool relayOnly = false;
+    };
+    tl::Ptr<tl::calls::TLTurnConfigs> turnsOf(qint32 user) const;
+
+    Turns m_turns;
+    QHash<qint32, Turns> m_turnsOf;
     QMap<Fault, int> m_faults;
     int m_candidates = 0;
     qint32 m_candidateError = 0;

@@ -10,8 +10,10 @@
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 #include "tests/calls/testdevices.h"
+#include "tl/generated/calls.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using cvd::CallStates;
@@ -32,9 +34,13 @@ class RemotePeer : public SignaledConnection
 
 public:
     rtclib::IRtcConnection* connection = nullptr;
+    QString offer;
     QString answer;
 
-    void onOfferReady(const std::string&) override {}
+    void onOfferReady(const std::string& sdp) override
+    {
+        later([this, sdp] { offer = QString::fromStdString(sdp); });
+    }
     void onAnswerReady(const std::string& sdp) override
     {
         later([this, sdp] { answer = QString::fromStdString(sdp); });
@@ -93,11 +99,100 @@ private slots:
         m_rig.relay->recordCallsIn(m_recent.get());
     }
 
+    // Each case starts without a call.
+    void cleanup()
+    {
+        m_rig.engine()->deactivate();
+        QVERIFY(m_rig.settle());
+    }
+
     void cleanupTestCase()
     {
         m_rig.stop();
         m_recent.reset();
         rtclib::Cleanup();
+    }
+
+    void incomingCallRingsUntilAccepted_data()
+    {
+        QTest::addColumn<bool>("callerRelayOnly");
+        QTest::addColumn<bool>("ownRelayOnly");
+        QTest::newRow("direct media") << false << false;
+        QTest::newRow("the caller's server relays") << true << false;
+        QTest::newRow("the user's server relays, the caller says not") << false << true;
+    }
+
+    // An incoming call only rings: no device opens and no address is gathered before the user
+    // accepts. Accepted, the call takes the relay servers of the user's own server, never those
+    // the caller put in its offer, relayed when either side's server asks for it.
+    void incomingCallRingsUntilAccepted()
+    {
+        QFETCH(bool, callerRelayOnly);
+        QFETCH(bool, ownRelayOnly);
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const auto turn = [](const QString& url) {
+            auto server = tl::Ptr<tl::calls::TL_turnConfig>::create();
+            server->url = url;
+            server->username = QStringLiteral("user");
+            server->credential = QStringLiteral("secret");
+            return server;
+        };
+        m_rig.relay->setTurnServersFor(CallsRig::SelfId, {turn(QStringLiteral("turn:127.0.0.1:3478"))},
+                                       ownRelayOnly);
+        auto chosen = tl::Ptr<tl::calls::TL_turnConfigs>::create();
+        chosen->relayOnly = callerRelayOnly;
+        chosen->turns.append(turn(QStringLiteral("turn:caller-chosen.example.org:3478")));
+
+        RemotePeer remote;
+        remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
+        QVERIFY(remote.connection != nullptr);
+        const auto release = qScopeGuard([&] {
+            remote.connection->close();
+            rtclib::GetRtcManager()->releaseConnection(remote.connection);
+            m_rig.relay->setTurnServersFor(CallsRig::SelfId, {}, false);
+        });
+        remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+        remote.connection->createOffer({});
+        QVERIFY(QTest::qWaitFor([&] { return !remote.offer.isEmpty(); }, MediaTimeoutMs));
+        const int mark = m_rig.mark();
+        const auto sent = [&](const char* what) {
+            return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
+        };
+        const qsizetype answers = sent("answer").size();
+        const qsizetype candidates = sent("candidate").size();
+        const qint64 callId = m_rig.relay->offer(CallsRig::PeerUser, CallsRig::SelfId,
+                                                 payload::description(remote.offer, true), false, chosen);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.call().callId() == callId && m_rig.call().state() == CallStates::CONNECTING; },
+            MediaTimeoutMs));
+        QVERIFY(m_rig.call().isIncoming());
+        QVERIFY(!engine->oneToOneRtc().hasConnection());
+        QVERIFY(m_rig.call().turnServers().isEmpty());
+        QVERIFY(m_rig.settle());
+        QCOMPARE(m_rig.received(tl::calls::TLPGetTurnConfig::TypeId, mark), 0);
+        QVERIFY(m_rig.call().localCandidates(cvd::CallRtc::OneToOne).isEmpty());
+
+        engine->acceptCall();
+        QVERIFY(QTest::qWaitFor([&] { return sent("answer").size() > answers; }, MediaTimeoutMs));
+        QCOMPARE(m_rig.received(tl::calls::TLPGetTurnConfig::TypeId, mark), 1);
+        QVERIFY(engine->oneToOneRtc().hasConnection());
+        const QList<cvd::calls::TurnConfig> servers = m_rig.call().turnServers();
+        QCOMPARE(servers.size(), 1);
+        QCOMPARE(servers.first().url, QStringLiteral("turn:127.0.0.1:3478"));
+        const bool relayed = callerRelayOnly || ownRelayOnly;
+        QCOMPARE(m_rig.call().hasOption(cvd::calls::CallEntity::RelayOnly), relayed);
+        if (!relayed) {
+            // Direct media: the user's addresses go out once accepted.
+            QVERIFY(QTest::qWaitFor([&] { return sent("candidate").size() > candidates; }, MediaTimeoutMs));
+        }
+        QVERIFY(m_rig.settle());
+        for (const QString& candidate : sent("candidate").mid(candidates)) {
+            QVERIFY2(!relayed || candidate.contains(QLatin1String("typ relay")), qPrintable(candidate));
+        }
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
     }
 
     void callWithMedia()
