@@ -4,6 +4,7 @@
 #include "app/crash/dumpssender.h"
 #include "app/cvapp.h"
 #include "base/calls/callscontroller.h"
+#include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/files/datacache.h"
@@ -160,6 +161,20 @@ void AppHost::showScheduledMeeting(base::Context* context, quint64 meetingId)
     }
     manager->activateContext(context->organizationId(), base::PeerId(), false);
     gui::UiFacade::instance()->showScheduledMeeting(context->model()->scheduledMeeting(meetingId));
+}
+
+void AppHost::dropCurrentCall()
+{
+    // Leaving, not ending: a scheduled meeting goes on for the others.
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        manager->dropCall(1);
+    }
+}
+
+bool AppHost::isCallActive() const
+{
+    const calls::CallsManager* manager = calls::CallsManager::instance();
+    return manager != nullptr && manager->currentCall().isActive();
 }
 
 void AppHost::joinMeeting(base::Context* context, const base::InvitationInfo& info)

@@ -10,9 +10,8 @@ class CVApp;
 // The program as the application and account managers reach it. The application object, the
 // updater and the crash-dump sender answer for themselves; notices and the crash log offer are
 // message boxes in the main window (and log lines); screens go to the main window's screen stack.
-// The neighbours that this build does not have yet (the calls, the file tasks, the media) are
-// stood in for here and do nothing. The desktop notifications go to the program's notification
-// manager.
+// The current call is the calls manager's. The desktop notifications go to the program's
+// notification manager.
 class AppHost : public base::AppManagerHost
 {
 public:
@@ -52,8 +51,8 @@ public:
     void askAccountPassword(std::function<void(const QString&)>) override {}
     void confirmDeleteAccount(bool creatorOfChats, const QString& password) override;
 
-    void dropCurrentCall() override {}
-    bool isCallActive() const override { return false; }
+    void dropCurrentCall() override;
+    bool isCallActive() const override;
     void joinMeeting(base::Context* context, const base::InvitationInfo& info) override;
     void showConferenceInvitation(base::Context* context, const base::PeerId& chat, bool ring) override;
     void closeConferenceInvitation() override;
