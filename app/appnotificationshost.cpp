@@ -50,4 +50,14 @@ void AppNotificationsHost::startTrayAttention()
     gui::UiFacade::instance()->fadeInTrayBadge();
 }
 
+bool AppNotificationsHost::isLocked() const
+{
+    return gui::UiFacade::instance()->isLocked();
+}
+
+void AppNotificationsHost::raiseLockScreen()
+{
+    gui::UiFacade::instance()->activateMainWindow();
+}
+
 } // namespace cvd

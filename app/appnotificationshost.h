@@ -16,6 +16,8 @@ public:
     void playNewMessageSound() override;
     // The tray badge fades in.
     void startTrayAttention() override;
+    bool isLocked() const override;
+    void raiseLockScreen() override;
 };
 
 } // namespace cvd

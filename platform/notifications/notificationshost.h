@@ -22,6 +22,10 @@ public:
     virtual void playNewMessageSound() = 0;
     // The tray icon draws attention.
     virtual void startTrayAttention() = 0;
+    // Locked by the passcode: what is shown tells nothing of its content.
+    virtual bool isLocked() const = 0;
+    // Brings the main window with its lock screen forward.
+    virtual void raiseLockScreen() = 0;
 
 protected:
     NotificationsHost() = default;

@@ -167,12 +167,28 @@ void NotificationsManager::display(const NotificationEntry& entry)
                         &NotificationsManager::onPopupAction);
             }
         }
-        m_current = entry;
+        m_current = m_host->isLocked() ? lockedNotice(entry) : entry;
         if (m_popup) {
             m_popup->show(m_current);
         }
     }
     m_showing = true;
+}
+
+NotificationEntry NotificationsManager::lockedNotice(const NotificationEntry& entry) const
+{
+    NotificationEntry notice;
+    notice.text = tr("You have a new notification");
+    notice.sticky = entry.sticky;
+    // An answer given elsewhere still withdraws it.
+    notice.key = entry.key;
+    NotificationsHost* host = m_host;
+    notice.onAction = [host](NotificationAction action) {
+        if (action == NotificationAction::Clicked) {
+            host->raiseLockScreen();
+        }
+    };
+    return notice;
 }
 
 void NotificationsManager::playSoundIfOn()

@@ -64,6 +64,9 @@ private:
     void enqueue(const NotificationEntry& entry);
     void showNext();
     void display(const NotificationEntry& entry);
+    // What a locked program shows for the entry: a notice without names or text whose only
+    // action raises the lock screen.
+    NotificationEntry lockedNotice(const NotificationEntry& entry) const;
     void playSoundIfOn();
     void dropPopup();
     // Hides all toasts when they are in use, otherwise drops the popup.

@@ -418,12 +418,13 @@ def side_by_side(programs, width=1024):
         place(program, index * width, 0)
 
 
-def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=(), ready=None):
+def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=(), ready=None, prepare=None):
     """Runs each scenario against a fresh back end (with the devserver options given) with that
     many programs, each with folders of its own (side by side when there are several); keeps what
     a failure leaves. devices is the test sources' text for every program, or a sequence of one
     text per program. ready, when given, is asked with the back end before the programs start and
-    returns the reason to skip the scenario, or None."""
+    returns the reason to skip the scenario, or None. prepare, when given, is called with each
+    program's index and data folder before that program starts."""
     # The virtual display may still be starting when the first program would connect to it.
     wait_for("the display", display_ready)
     global POPUP_MENUS
@@ -442,6 +443,8 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
             for index in range(clients):
                 own = folder if clients == 1 else os.path.join(folder, "program%d" % (index + 1))
                 own_devices = devices[index] if isinstance(devices, (list, tuple)) else devices
+                if prepare is not None:
+                    prepare(index, os.path.join(own, "data"))
                 programs.append(Program(corvani, own, back_end.deployment, own_devices))
             for program in programs:
                 program.wait_started()

@@ -27,11 +27,15 @@ public:
     bool isLookingAt(const NotificationMessage& message) override { return message.peerId == lookingAt; }
     void playNewMessageSound() override { ++sounds; }
     void startTrayAttention() override { ++attention; }
+    bool isLocked() const override { return locked; }
+    void raiseLockScreen() override { ++lockScreenRaised; }
 
     QList<NotifySettingState> states;
     PeerId lookingAt;
     int sounds = 0;
     int attention = 0;
+    bool locked = false;
+    int lockScreenRaised = 0;
 };
 
 NotificationMessage message(qint64 organization, PeerId peer, qint32 id)
@@ -342,6 +346,53 @@ private slots:
         QTRY_COMPARE(m_service->shown.size(), 2);
         QCOMPARE(m_service->shown[1].body, QStringLiteral("text 1"));
         QVERIFY(seen.isEmpty());
+    }
+
+    void lockedShowsANeutralNotice_data()
+    {
+        QTest::addColumn<bool>("request");
+        QTest::newRow("message") << false;
+        QTest::newRow("call request") << true;
+    }
+
+    // While locked a message or a request shows neither names nor text and offers no answer; its
+    // click raises the lock screen and reaches nobody else. Unlocked, the next shows in full.
+    void lockedShowsANeutralNotice()
+    {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
+        QFETCH(bool, request);
+        m_host.locked = true;
+        QList<NotificationAction> seen;
+        if (request) {
+            showCallRequest(QStringLiteral("scheduled-call-7-1-5"), &seen);
+        } else {
+            NotificationMessage secret = message(7, Team, 5);
+            secret.groupChat = true;
+            secret.senderName = QStringLiteral("Alice");
+            m_manager->notifyMessage(secret, true, [&](NotificationAction done, const NotificationMessage&) {
+                seen.append(done);
+            });
+        }
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        const RecordingNotificationService::Shown& shown = m_service->shown[0];
+        QCOMPARE(shown.summary, QStringLiteral("Corvani"));
+        QCOMPARE(shown.body, QStringLiteral("You have a new notification"));
+        QCOMPARE(shown.actions, (QStringList{QStringLiteral("default"), QStringLiteral("Open")}));
+        QCOMPARE(shown.timeout, request ? 0 : int(NotificationPresenter::ExpiryMs));
+        m_service->invokeAction(1, QStringLiteral("default"));
+        QTRY_COMPARE(m_host.lockScreenRaised, 1);
+        QVERIFY(seen.isEmpty());
+
+        m_host.locked = false;
+        m_manager->notifyMessage(message(7, Alice, 6), true, {});
+        QTRY_COMPARE(m_service->shown.size(), 2);
+        QCOMPARE(m_service->shown[1].summary, QStringLiteral("chat 1"));
+        QCOMPARE(m_service->shown[1].body, QStringLiteral("text 6"));
+        // Ended by the user, it leaves no close behind for the next case's service.
+        m_service->invokeAction(2, QStringLiteral("default"));
+        QTRY_VERIFY(!m_manager->isShowing());
     }
 
     void removalClosesThePopupOrTheToasts_data()
