@@ -111,6 +111,7 @@ MainWindow::MainWindow(QWidget* parent)
 MainWindow::~MainWindow()
 {
     QCoreApplication::instance()->removeEventFilter(this);
+    dropHeldDialogs();
 }
 
 AbstractScreen* MainWindow::buildScreen(int id)
@@ -196,6 +197,9 @@ void MainWindow::switchToScreen(int id)
         }
         const int previous = m_currentScreenId;
         m_currentScreenId = id;
+        if (id == LockScreenId) {
+            coverForLock();
+        }
         AppLog::instance()->write(nullptr, 1, true, 0,
                                   QStringLiteral("main window screen %1 (%2)")
                                       .arg(id)
@@ -226,10 +230,67 @@ void MainWindow::switchToScreen(int id)
                           SlideMs);
         }
         handleUnreadCounterUpdated();
+        if (previous == LockScreenId) {
+            uncoverAfterLock();
+        }
     }
     if (m_overlay) {
         m_overlay->raise();
     }
+    if (m_lockOverlay) {
+        m_lockOverlay->raise();
+    }
+}
+
+void MainWindow::coverForLock()
+{
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (QWidget* window : windows) {
+        if (window == this || !window->isVisible()) {
+            continue;
+        }
+        window->hide();
+        // Menus and tooltips are gone for good.
+        const Qt::WindowType type = window->windowType();
+        if (type != Qt::Popup && type != Qt::ToolTip && !m_hiddenByLock.contains(window)) {
+            m_hiddenByLock.append(window);
+        }
+    }
+    if (m_overlay && m_overlay->isVisible()) {
+        m_overlay->hide();
+        m_overlayHiddenByLock = true;
+    }
+}
+
+void MainWindow::uncoverAfterLock()
+{
+    if (m_lockOverlay) {
+        m_lockOverlay->close();
+    }
+    for (const QPointer<QWidget>& window : std::exchange(m_hiddenByLock, {})) {
+        if (window) {
+            window->show();
+        }
+    }
+    if (m_overlay && std::exchange(m_overlayHiddenByLock, false)) {
+        m_overlay->show();
+        m_overlay->raise();
+    }
+    for (const HeldDialog& held : std::exchange(m_heldDialogs, {})) {
+        if (held.dialog) {
+            showDialog(held.dialog, held.closeOnOutsideClick, held.replaceAll);
+        }
+    }
+}
+
+void MainWindow::dropHeldDialogs()
+{
+    for (const HeldDialog& held : std::exchange(m_heldDialogs, {})) {
+        if (held.dialog) {
+            held.dialog->deleteLater();
+        }
+    }
+    m_overlayHiddenByLock = false;
 }
 
 void MainWindow::closeAllScreens()
@@ -238,6 +299,10 @@ void MainWindow::closeAllScreens()
     if (m_overlay) {
         m_overlay->close();
     }
+    if (m_lockOverlay) {
+        m_lockOverlay->close();
+    }
+    dropHeldDialogs();
     for (QPointer<AbstractScreen>& entry : m_screens) {
         if (AbstractScreen* built = entry) {
             entry = nullptr;
@@ -264,8 +329,10 @@ void MainWindow::layoutScreens()
             built->setGeometry(area);
         }
     }
-    if (m_overlay) {
-        m_overlay->setGeometry(area);
+    for (OverlayLayer* overlay : {m_overlay.data(), m_lockOverlay.data()}) {
+        if (overlay != nullptr) {
+            overlay->setGeometry(area);
+        }
     }
     const int mode = width() < px(CompactWidth) ? 1 : 0;
     if (mode != m_layoutMode) {
@@ -354,6 +421,10 @@ void MainWindow::toggleExtendedLog()
 
 void MainWindow::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll)
 {
+    if (m_currentScreenId == LockScreenId) {
+        m_heldDialogs.append({dialog, closeOnOutsideClick, replaceAll});
+        return;
+    }
     if (!m_overlay) {
         m_overlay = new OverlayLayer(this, true);
         m_overlay->setGeometry(screenGeometry());
@@ -365,6 +436,21 @@ void MainWindow::showDialog(Dialog* dialog, bool closeOnOutsideClick, bool repla
         });
     }
     m_overlay->showDialog(dialog, closeOnOutsideClick, replaceAll);
+}
+
+void MainWindow::showOverLock(Dialog* dialog)
+{
+    if (!m_lockOverlay) {
+        m_lockOverlay = new OverlayLayer(this, true);
+        m_lockOverlay->setGeometry(screenGeometry());
+        connect(m_lockOverlay, &OverlayLayer::closed, this, [this] {
+            if (m_lockOverlay) {
+                m_lockOverlay->deleteLater();
+                m_lockOverlay = nullptr;
+            }
+        });
+    }
+    m_lockOverlay->showDialog(dialog, true, false);
 }
 
 void MainWindow::showErrorBox(const QString& text, const QString& dialogId)
@@ -390,7 +476,11 @@ void MainWindow::askAboutClose()
             manager->stop();
         }
     });
-    showDialog(box, true, false);
+    if (m_currentScreenId == LockScreenId) {
+        showOverLock(box);
+    } else {
+        showDialog(box, true, false);
+    }
 }
 
 void MainWindow::showFromTray()

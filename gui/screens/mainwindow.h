@@ -91,8 +91,11 @@ public:
     // Drops the badge, the overlay and every screen; the next switch builds fresh ones.
     void closeAllScreens();
 
-    // Makes the overlay layer on first use and shows the dialog there.
+    // Makes the overlay layer on first use and shows the dialog there. While the lock screen
+    // shows, the dialog waits for it to go, as do those open when it came.
     void showDialog(Dialog* dialog, bool closeOnOutsideClick, bool replaceAll);
+    // A question of the lock screen itself (log out, quit), shown over it.
+    void showOverLock(Dialog* dialog);
     // A box without buttons; a non-empty id that is already shown is not shown twice.
     void showErrorBox(const QString& text, const QString& dialogId);
     void showMessageBox(const QString& text, const QString& dialogId);
@@ -160,7 +163,19 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    struct HeldDialog
+    {
+        QPointer<Dialog> dialog;
+        bool closeOnOutsideClick = true;
+        bool replaceAll = false;
+    };
+
     AbstractScreen* buildScreen(int id);
+    // The lock screen keeps the program's other windows and dialogs out of sight (the call goes
+    // on) and brings them back after the unlock.
+    void coverForLock();
+    void uncoverAfterLock();
+    void dropHeldDialogs();
     QRect screenGeometry() const;
     void layoutScreens();
     void onWidthAnimationStep();
@@ -187,6 +202,10 @@ private:
     TitleBar* m_titleBar = nullptr;
     std::array<QPointer<AbstractScreen>, ScreenCount> m_screens;
     QPointer<OverlayLayer> m_overlay;
+    QPointer<OverlayLayer> m_lockOverlay;
+    bool m_overlayHiddenByLock = false;
+    QList<QPointer<QWidget>> m_hiddenByLock;
+    QList<HeldDialog> m_heldDialogs;
     std::unique_ptr<TrayIcon> m_trayIcon;
     QPixmap m_trayPicture;
     QString m_newVersion;

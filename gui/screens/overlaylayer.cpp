@@ -50,7 +50,8 @@ OverlayLayer::~OverlayLayer()
 
 void OverlayLayer::onFocusChanged(QWidget* now)
 {
-    if (m_open && (now == nullptr || !isAncestorOf(now)) && now != this) {
+    // A layer held out of sight (behind the lock screen) leaves the focus alone.
+    if (m_open && isVisible() && (now == nullptr || !isAncestorOf(now)) && now != this) {
         m_open->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -534,7 +534,8 @@ void UiFacade::onCallStateChanged(CallStates state)
 
 void UiFacade::setCallGuiMode(int mode)
 {
-    if (isLocked()) {
+    // Closing the call interface is never refused.
+    if (isLocked() && mode != 0) {
         return;
     }
     if (mode == 1) {
@@ -634,7 +635,7 @@ void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int replaceA
     main->showDialog(content, closeOnOutsideClick != 0, replaceAll != 0);
 }
 
-void UiFacade::confirm(const QString& text, std::function<void()> action)
+void UiFacade::confirm(const QString& text, std::function<void()> action, bool overLock)
 {
     MainWindow* main = window();
     if (main == nullptr) {
@@ -642,16 +643,24 @@ void UiFacade::confirm(const QString& text, std::function<void()> action)
     }
     auto* box = new MessageBox(text, MessageBox::YesNo, false);
     connect(box, &MessageBox::confirmed, this, std::move(action));
-    main->showDialog(box, true, false);
+    if (overLock && main->currentScreenId() == MainWindow::LockScreenId) {
+        main->showOverLock(box);
+    } else {
+        main->showDialog(box, true, false);
+    }
 }
 
 void UiFacade::confirmLogout()
 {
-    confirm(tr("Do you really want to logout?"), [] {
-        if (base::CVAppManager* manager = base::CVAppManager::instance()) {
-            manager->logout();
-        }
-    });
+    // The lock screen's own "Log out" asks over it.
+    confirm(
+        tr("Do you really want to logout?"),
+        [] {
+            if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+                manager->logout();
+            }
+        },
+        true);
 }
 
 void UiFacade::confirmTurnOffPasscode()

@@ -176,7 +176,8 @@ private:
     UiFacade();
     MainWindow* window() const;
     void openMeetingsPage(int tab);
-    void confirm(const QString& text, std::function<void()> action);
+    // Over the lock screen when overLock and it shows; otherwise in the dialogs' layer.
+    void confirm(const QString& text, std::function<void()> action, bool overLock = false);
 
     ShellApplication* m_application = nullptr;
     std::unique_ptr<MainWindow> m_ownedWindow;

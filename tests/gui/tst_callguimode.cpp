@@ -14,6 +14,8 @@
 #include "gui/screens/shellapplication.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/messagebox.h"
 #include "gui/widgets/textinput.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
@@ -262,6 +264,55 @@ private slots:
         QCOMPARE(facade()->callGuiMode(), 0);
         QCOMPARE(facade()->callWindow(), nullptr);
         QCOMPARE(window()->currentScreenId(), int(MainWindow::LockScreenId));
+    }
+
+    // Locking hides the floating call window, whose call goes on, and the program's other
+    // windows; dialogs open at the lock and those asked for meanwhile stay out of sight, while the
+    // lock screen's own question shows over it. The unlock brings everything back.
+    void lockHidesWindowsAndDialogs()
+    {
+        setCall(ApiRig::ActiveId, false, false, CallStates::ACTIVE);
+        facade()->setCallGuiMode(3);
+        QVERIFY(facade()->callWindow() != nullptr && facade()->callWindow()->isVisible());
+        QWidget viewer;
+        viewer.resize(200, 100);
+        viewer.show();
+        facade()->showMessage(QStringLiteral("Opened before the lock"), QStringLiteral("before"));
+        QVERIFY(window()->overlayLayer() != nullptr && window()->overlayLayer()->isVisible());
+        const auto shownDialogs = [this] {
+            QStringList texts;
+            for (const cvd::gui::DialogHolder* holder : window()->findChildren<cvd::gui::DialogHolder*>()) {
+                if (holder->isVisible()) {
+                    if (const auto* box = qobject_cast<cvd::gui::MessageBox*>(holder->dialog())) {
+                        texts.append(box->text());
+                    }
+                }
+            }
+            return texts;
+        };
+
+        facade()->showScreen(MainWindow::LockScreenId);
+        m_app.locked = true;
+        QVERIFY(!facade()->callWindow()->isVisible());
+        QVERIFY(!viewer.isVisible());
+        facade()->showMessage(QStringLiteral("Opened while locked"), QStringLiteral("while"));
+        facade()->showDialog(new cvd::gui::MessageBox(QStringLiteral("Asked while locked"),
+                                                      cvd::gui::MessageBox::YesNo, false),
+                             1, 0);
+        QCOMPARE(shownDialogs(), QStringList());
+        QCOMPARE(facade()->callGuiMode(), 3);
+        QCOMPARE(m_calls->record().state(), CallStates::ACTIVE);
+        facade()->confirmLogout();
+        QCOMPARE(shownDialogs(), QStringList{QStringLiteral("Do you really want to logout?")});
+
+        m_app.locked = false;
+        facade()->showScreen(MainWindow::MainScreenId);
+        QVERIFY(facade()->callWindow()->isVisible());
+        QVERIFY(viewer.isVisible());
+        QCOMPARE(shownDialogs(), QStringList{QStringLiteral("Asked while locked")});
+        QVERIFY(window()->overlayLayer()->hasDialog(QStringLiteral("before")));
+        QVERIFY(window()->overlayLayer()->hasDialog(QStringLiteral("while")));
+        window()->overlayLayer()->closeAll();
     }
 
     // A reset while locked (another organization's notice activating it) keeps the lock screen.

@@ -829,8 +829,9 @@ private slots:
         QCOMPARE(window.currentScreenId(), -1);
     }
 
-    // The locked window as the user sees it: the green title bar, the lock screen and a box in the
-    // dimmed overlay. CVD_SCREENSHOT names a file to keep the picture in.
+    // The locked window as the user sees it: the green title bar, the lock screen and its own
+    // question in the dimmed overlay; a notice asked for meanwhile waits for the unlock.
+    // CVD_SCREENSHOT names a file to keep the picture in.
     void lookOfTheLockedWindow()
     {
         config::setPasscodeFailedAttempts(2);
@@ -843,6 +844,10 @@ private slots:
             window.grab().save(QString(file).replace(QLatin1String(".png"), QLatin1String("-bare.png")));
         }
         window.showMessageBox(QStringLiteral("Extended log enabled."), QString());
+        m_clock.settle();
+        const QColor bare = window.grab().toImage().pixelColor(20, 680);
+        QVERIFY(bare.red() > 240 && bare.blue() > 240);
+        window.askAboutClose();
         m_clock.settle();
         const QImage picture = window.grab().toImage();
         if (const QString file = qEnvironmentVariable("CVD_SCREENSHOT"); !file.isEmpty()) {
