@@ -6,13 +6,12 @@
 #include "gui/style/svgiconloader.h"
 #include "gui/style/themeresources.h"
 
-#include <QCryptographicHash>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QtEndian>
 
+#include <limits>
 #include <memory>
 
 using namespace cvd;
@@ -246,15 +245,24 @@ private slots:
 
         QCOMPARE(avatarColor(*style, 0, true, false), avatarColor(*style, 0, false, false));
         QCOMPARE(avatarColor(*style, 42, false, true), avatarColor(*style, -42, true, true));
-        for (qint64 id : {qint64(1), qint64(77), qint64(123456789012), std::numeric_limits<qint64>::min()}) {
-            char bytes[8];
-            qToLittleEndian(id, bytes);
-            const QByteArray md5 = QCryptographicHash::hash(QByteArray(bytes, 8), QCryptographicHash::Md5);
-            const quint64 word = qFromLittleEndian<quint64>(md5.constData());
-            const qint64 d = qint64(word);
-            const int index = d == std::numeric_limits<qint64>::min() ? 0 : int((d < 0 ? -d : d) % 8);
-            QCOMPARE(avatarColor(*style, id, true, false), &style->avatarColor(index));
-            QCOMPARE(avatarColor(*style, id, true, true), &style->darkAvatarColor(index));
+        // Indexes worked out apart from the code: |d| mod 8 of the first 8 bytes of the MD5 digest
+        // of the id's 8 little-endian bytes, read as a little-endian signed number.
+        const struct
+        {
+            qint64 id;
+            bool positive;
+            int index;
+        } cases[] = {
+            {1, true, 3},                                  // 33cdeccccebe8032
+            {77, true, 7},                                 // c77470074c926972
+            {-5, true, 2},                                 // e692e210482b918e, negative
+            {123456789012, true, 7},                       // 19a3e5fab5cebaab, negative
+            {std::numeric_limits<qint64>::min(), true, 2}, // b64ce5221a4762a0
+            {42, false, 5},                                // -42: 2d8f6662f904471a
+        };
+        for (const auto& c : cases) {
+            QCOMPARE(avatarColor(*style, c.id, c.positive, false), &style->avatarColor(c.index));
+            QCOMPARE(avatarColor(*style, c.id, c.positive, true), &style->darkAvatarColor(c.index));
         }
     }
 

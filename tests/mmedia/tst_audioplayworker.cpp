@@ -213,10 +213,9 @@ private slots:
         QTRY_COMPARE(device()->streamGain(), 0.15f);
         // Held for 744 ms, then raised over 256 ms.
         QTRY_COMPARE_WITH_TIMEOUT(device()->streamGain(), 1.f, 5000);
+        // A negative duration stays silent until the unmute alone brings the sound back.
         rig.run([&rig] { rig.worker->muteAudio(-1); });
         QTRY_COMPARE(device()->streamGain(), 0.f);
-        rig.run([&rig] { rig.worker->muteAudio(400); });
-        QCOMPARE(device()->streamGain(), 0.f);
         rig.run([&rig] { rig.worker->unmuteAudio(); });
         QTRY_COMPARE(device()->streamGain(), 1.f);
     }

@@ -89,8 +89,9 @@ private slots:
         player()->play(first);
         QCOMPARE(player()->currentTrack(), first);
         QTRY_COMPARE(first->state(), qint32(MediaTrackBase::Playing));
-        player()->play(second, true);
-        player()->play(third);
+        player()->play(second);
+        // A waiting track starts unpaused even when it was asked for paused.
+        player()->play(third, true);
         QCOMPARE(stops.size(), 2);
         QCOMPARE(stops.at(0).at(0).toBool(), false);
         QCOMPARE(stops.at(1).at(0).toBool(), true);

@@ -2,6 +2,7 @@
 #include "tests/support/logcapture.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -55,14 +56,20 @@ private:
     QTemporaryDir m_dir;
 };
 
+// The recording starts from the empty file init() makes, which holds nothing until the end.
 void TestRecordingFileOutput::shortRecordingReachesDiskAtTheEnd()
 {
     CallsRecorderWorker worker(nullptr);
     const QString path = m_dir.filePath(QStringLiteral("short.mkv"));
+    QVERIFY(QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly));
     worker.openWindow(path, 0x20000);
     const QByteArray bytes = pattern(100000, 1);
-    QCOMPARE(write(worker, bytes), 100000);
-    QVERIFY(!QFile::exists(path));
+    for (int i = 0; i < bytes.size(); i += 8192) {
+        QCOMPARE(write(worker, bytes.mid(i, 8192)), int(bytes.mid(i, 8192).size()));
+    }
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QFileInfo(path).size(), qint64(0));
+    QCOMPARE(worker.fileDataPosition(), qint64(0));
     QVERIFY(worker.writeFile(bytes.constData(), bytes.size(), true));
     QCOMPARE(fileBytes(path), bytes);
 }

@@ -73,6 +73,7 @@ private slots:
     void avatarNotifiesOnce();
     void avatarReplacedWhileLoading();
     void avatarDestroyedWhileLoading();
+    void placeholderColors_data();
     void placeholderColors();
     void organizationLogos();
 
@@ -345,20 +346,32 @@ void TestPhotos::avatarDestroyedWhileLoading()
     QVERIFY(photo->isLoaded());
 }
 
+// The index is |d| mod 8 of the first 8 bytes of the MD5 digest of the id's 8 little-endian bytes,
+// read as a little-endian signed number; the digests were worked out apart from the code.
+void TestPhotos::placeholderColors_data()
+{
+    QTest::addColumn<qint64>("id");
+    QTest::addColumn<bool>("positive");
+    QTest::addColumn<int>("index");
+    QTest::newRow("0: 7dea362b3fac8e00") << qint64(0) << true << 5;
+    QTest::newRow("1: 33cdeccccebe8032") << qint64(1) << true << 3;
+    QTest::newRow("42: e8bdc34458096e6d") << qint64(42) << true << 0;
+    QTest::newRow("77: c77470074c926972") << qint64(77) << true << 7;
+    // Digests whose number is negative: its absolute value counts, not the unsigned word.
+    QTest::newRow("-5: e692e210482b918e") << qint64(-5) << true << 2;
+    QTest::newRow("123456789012: 19a3e5fab5cebaab") << qint64(123456789012) << true << 7;
+    QTest::newRow("the smallest id: b64ce5221a4762a0") << std::numeric_limits<qint64>::min() << true << 2;
+    // Without the sign flag the id is negated first.
+    QTest::newRow("-(42): 2d8f6662f904471a") << qint64(42) << false << 5;
+    QTest::newRow("-(1): c2cb56f4c5bf656f") << qint64(1) << false << 2;
+}
+
 void TestPhotos::placeholderColors()
 {
-    for (qint64 id : {qint64(0), qint64(1), qint64(42), qint64(-5), std::numeric_limits<qint64>::min()}) {
-        const int index = avatarColorIndex(id, true);
-        QVERIFY(index >= 0 && index < 8);
-        QCOMPARE(avatarColorIndex(id, true), index);
-    }
-    // The sign flag negates the id first.
-    QCOMPARE(avatarColorIndex(42, false), avatarColorIndex(-42, true));
-    QSet<int> seen;
-    for (qint64 id = 1; id <= 64; ++id) {
-        seen.insert(avatarColorIndex(id, true));
-    }
-    QCOMPARE(seen.size(), 8);
+    QFETCH(qint64, id);
+    QFETCH(bool, positive);
+    QFETCH(int, index);
+    QCOMPARE(avatarColorIndex(id, positive), index);
 }
 
 void TestPhotos::organizationLogos()
