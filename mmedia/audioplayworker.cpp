@@ -42,11 +42,7 @@ AudioPlayWorker::AudioPlayWorker(QThread* thread, ReaderSource readerSource)
     connect(thread, &QThread::finished, this, &QObject::deleteLater);
     connect(&m_readTimer, &QTimer::timeout, this, &AudioPlayWorker::audioReadTimerShot);
     connect(&m_fadeTimer, &QTimer::timeout, this, &AudioPlayWorker::fadeTimerShot);
-    connect(&m_actionTimer, &QTimer::timeout, this, [this] {
-        if (m_action) {
-            m_action();
-        }
-    });
+    connect(&m_actionTimer, &QTimer::timeout, this, &AudioPlayWorker::runNextAction);
     connect(this, &AudioPlayWorker::fadeOutFinished, this, &AudioPlayWorker::onFadeOutFinished);
 }
 
@@ -294,8 +290,23 @@ void AudioPlayWorker::onFadeOutFinished()
 
 void AudioPlayWorker::runAction(int delayMs, std::function<void()> action)
 {
-    m_action = std::move(action);
-    m_actionTimer.start(delayMs);
+    m_actions.append({delayMs, std::move(action)});
+    if (!m_actionTimer.isActive()) {
+        m_actionTimer.start(delayMs);
+    }
+}
+
+void AudioPlayWorker::runNextAction()
+{
+    if (m_actions.isEmpty()) {
+        return;
+    }
+    const std::function<void()> action = m_actions.takeFirst().second;
+    action();
+    // A stop clears what waited behind it.
+    if (!m_actions.isEmpty() && !m_actionTimer.isActive()) {
+        m_actionTimer.start(m_actions.first().first);
+    }
 }
 
 void AudioPlayWorker::pause()
@@ -368,6 +379,7 @@ void AudioPlayWorker::stopAudioJustNow()
     }
     m_fadeTimer.stop();
     m_actionTimer.stop();
+    m_actions.clear();
     m_device->stopStream();
     setState(Stopped);
 }

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QTimer>
 
 #include <atomic>
@@ -78,6 +80,7 @@ private:
     void fadeInAfterMute();
     void onFadeOutFinished();
     void runAction(int delayMs, std::function<void()> action);
+    void runNextAction();
 
     void setState(int state);
     bool refill();
@@ -106,9 +109,11 @@ private:
     // A decoded chunk the device refused, queued again on the next tick.
     QByteArray m_heldPcm;
     qint64 m_heldSamples = 0;
-    // What the next fadeOutFinished and the action timer's timeout run.
+    // What the next fadeOutFinished runs.
     std::function<void()> m_afterFadeOut;
-    std::function<void()> m_action;
+    // The delayed steps in the order they were asked for, each with its delay from the one before:
+    // the action timer runs the first, so a pause or seek never drops a stop asked for earlier.
+    QList<QPair<int, std::function<void()>>> m_actions;
 };
 
 } // namespace cvd::mmedia

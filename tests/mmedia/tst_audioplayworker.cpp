@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+#include <atomic>
+
 using namespace cvd::mmedia;
 
 namespace {
@@ -138,6 +140,40 @@ private slots:
         QTRY_COMPARE(rig.lastState(), 2);
         QCOMPARE(device()->sourceState(-1), 3);
         QCOMPARE(rig.finished->size(), 0);
+    }
+
+    void aStopDuringAFadeOutStops_data()
+    {
+        QTest::addColumn<bool>("seek");
+        QTest::newRow("during a pause's fade-out") << false;
+        QTest::newRow("during a seek's fade-out") << true;
+    }
+
+    // The step a pause or seek takes after its fade-out waits behind the stop, which then drops it.
+    void aStopDuringAFadeOutStops()
+    {
+        QFETCH(bool, seek);
+        auto reader = std::make_shared<FakeReader>(10 * Second, 10 * Second, Second);
+        AudioWorkerRig rig(reader);
+        rig.run([&] {
+            rig.worker->play(1, false);
+            if (seek) {
+                rig.worker->setPosition(3000);
+            } else {
+                rig.worker->pause();
+            }
+            rig.worker->stop(false);
+        });
+        QTRY_COMPARE(rig.lastState(), 2);
+        QCOMPARE(device()->sourceState(-1), 3);
+        // Nothing queued behind the stop runs later: the worker's own timer passes the time the
+        // pause or seek would have taken.
+        std::atomic<bool> passed{false};
+        rig.run([&] { QTimer::singleShot(200, rig.worker, [&passed] { passed = true; }); });
+        QTRY_VERIFY(passed.load());
+        QCOMPARE(rig.lastState(), 2);
+        QCOMPARE(rig.states->size(), 2);
+        QVERIFY(reader->seeks().isEmpty());
     }
 
     void volumeIsLimitedOnTheSourceOnly()
