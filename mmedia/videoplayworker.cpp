@@ -178,8 +178,8 @@ void VideoPlayWorker::videoReadTimerShot()
             if (isAnimationType(m_trackType)) {
                 m_reader->setPosition(0);
             } else if (m_reader->hasAudio()) {
-                // The audio worker ends the playback; the last frame stays on show until then.
-                return;
+                // The audio worker ends the playback; the last frame stays on show until then,
+                // and the ticks go on so that a seek of the audio side brings frames again.
             } else if (m_frameQueue->count() <= 1) {
                 setState(Stopped);
                 emit finished();

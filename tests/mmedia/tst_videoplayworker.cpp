@@ -153,6 +153,42 @@ private slots:
         QCOMPARE(rig.track.frameQueue()->count(), 0u);
     }
 
+    // With sound the audio side ends the playback: at the end of the video the worker keeps
+    // looking, so a seek the audio side makes later brings pictures again.
+    void withSoundASeekAfterTheEndBringsFrames()
+    {
+        VideoRig rig("video_h264_audio.mp4");
+        QVERIFY(rig.reader);
+        rig.run([&rig] { rig.worker->play(0, false); });
+        QTRY_COMPARE(rig.lastState(), 0);
+        // The audio side reads the whole file, queueing the video's packets.
+        QByteArray pcm;
+        qint64 samples = 0;
+        for (int i = 0; i < 1000 && rig.reader->readAudio(pcm, samples) == MediaReader::Ok; ++i) {
+            pcm.clear();
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&rig] {
+                const VideoFrame* frame = rig.worker->nextFrame();
+                return frame != nullptr && frame->pts > 1.9;
+            },
+            5000));
+        rig.run([&rig] { rig.worker->videoReadTimerShot(); });
+        QCOMPARE(rig.lastState(), 0);
+        QCOMPARE(rig.finished->size(), 0);
+
+        rig.reader->setPosition(0);
+        for (int i = 0; i < 5 && rig.reader->readAudio(pcm, samples) == MediaReader::Ok; ++i) {
+            pcm.clear();
+        }
+        QVERIFY(QTest::qWaitFor(
+            [&rig] {
+                const VideoFrame* frame = rig.worker->nextFrame();
+                return frame != nullptr && frame->pts < 1.0;
+            },
+            5000));
+    }
+
     void seekingWhilePausedAsksForTheFrame()
     {
         VideoRig rig("video_h264_silent.mp4");
