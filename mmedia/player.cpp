@@ -108,7 +108,8 @@ void Player::startWorkers(const QByteArray& data)
         log(3, "Player::startWorkers() reader init failed");
     }
     const auto source = [this] { return currentReader(); };
-    const bool withAudio = m_reader->hasAudio();
+    // Without an output device a video still shows its pictures, without its sound.
+    const bool withAudio = m_reader->hasAudio() && m_device->isOpened();
     if (withAudio && m_audioWorker == nullptr) {
         m_audioWorker = new AudioPlayWorker(&m_audioThread, source);
         AudioPlayWorker* worker = m_audioWorker;
@@ -131,6 +132,7 @@ void Player::startWorkers(const QByteArray& data)
         connect(this, &Player::resumeCmd, worker, &VideoPlayWorker::resume, Qt::QueuedConnection);
         connect(this, &Player::stopCmd, worker, &VideoPlayWorker::stop, Qt::QueuedConnection);
         connect(this, &Player::setScalingHint, worker, &VideoPlayWorker::setScalingHint);
+        worker->setWithoutSound(!withAudio);
         if (!withAudio) {
             connect(this, &Player::setPositionCmd, worker, &VideoPlayWorker::setPosition,
                     Qt::QueuedConnection);
@@ -230,7 +232,8 @@ void Player::stop(const QSharedPointer<MediaTrackBase>& track)
 
 void Player::setPosition(qint64 ms)
 {
-    if (!m_device->isOpened()) {
+    // A video playing without sound seeks on its video worker.
+    if (!m_device->isOpened() && m_videoWorker == nullptr) {
         log(2, "Player::setPosition(): audio playback not initialized");
         return;
     }
@@ -333,7 +336,8 @@ void Player::readPausedVideoFrame()
         return;
     }
     VideoFrame frame;
-    if (m_reader->readVideoFrame(&frame, m_reader->hasAudio()) == MediaReader::Ok && !frame.image.isNull()) {
+    const bool fromQueue = m_reader->hasAudio() && m_audioWorker != nullptr;
+    if (m_reader->readVideoFrame(&frame, fromQueue) == MediaReader::Ok && !frame.image.isNull()) {
         m_currentTrack->setVideoFrame(frame);
     }
 }

@@ -134,7 +134,7 @@ void VideoPlayWorker::setScalingHint(const QSize& scalingHint)
 bool VideoPlayWorker::readFrame(MediaReader::ReadResult& result, VideoFrame* target)
 {
     const bool scaled = !m_scalingHint.isEmpty();
-    result = m_reader->readVideoFrame(scaled ? &m_scratch : target, m_reader->hasAudio());
+    result = m_reader->readVideoFrame(scaled ? &m_scratch : target, soundLeads());
     if (result != MediaReader::Ok) {
         return false;
     }
@@ -177,7 +177,7 @@ void VideoPlayWorker::videoReadTimerShot()
         case MediaReader::EndOfStream:
             if (isAnimationType(m_trackType)) {
                 m_reader->setPosition(0);
-            } else if (m_reader->hasAudio()) {
+            } else if (soundLeads()) {
                 // The audio worker ends the playback; the last frame stays on show until then,
                 // and the ticks go on so that a seek of the audio side brings frames again.
             } else if (m_frameQueue->count() <= 1) {

@@ -43,6 +43,9 @@ public:
     // Called by the player's frame timer on the GUI thread: drops the frame shown when a newer one
     // is ready and returns the one to show, null when none.
     VideoFrame* nextFrame();
+    // Set before the thread starts when no audio worker plays the reader's sound (the output device
+    // is not open): the frames then come from the file itself and this worker ends the playback.
+    void setWithoutSound(bool withoutSound) { m_withoutSound = withoutSound; }
 
 signals:
     void stateChanged(int state);
@@ -62,6 +65,8 @@ public slots:
 private:
     void setState(int state);
     bool readFrame(MediaReader::ReadResult& result, VideoFrame* target);
+    // The audio worker feeds the reader's packet queue and ends the playback.
+    bool soundLeads() const { return !m_withoutSound && m_reader->hasAudio(); }
 
     std::shared_ptr<MediaReader> m_reader;
     ReaderSource m_readerSource;
@@ -73,6 +78,7 @@ private:
     VideoFrameQueue* m_frameQueue;
     VideoFrame m_scratch;
     QSize m_scalingHint;
+    bool m_withoutSound = false;
 };
 
 } // namespace cvd::mmedia

@@ -11,6 +11,7 @@
 #include "testtrack.h"
 
 #include <QBuffer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -230,6 +231,26 @@ private slots:
         QVERIFY(log.contains("WARN", "mmedia",
                              QStringLiteral("Player::play( 3 ): audio playback not initialized")));
         QVERIFY(Player::initAudioPlayback());
+    }
+
+    // Without the output device a video with sound shows its pictures, seeks and ends all the same.
+    void aVideoWithSoundPlaysWithoutTheDevice()
+    {
+        Player::releaseAudioPlayback();
+        const auto reopen = qScopeGuard([] { Player::initAudioPlayback(); });
+        QSignalSpy finished(player(), &Player::finished);
+        const auto video = track(1, MediaTrackBase::Video, "video_h264_audio.mp4");
+        player()->play(video);
+        QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
+        QVERIFY(player()->hasVideoOutput());
+        QTRY_VERIFY(video->position() >= 500);
+        const int shown = video->changes;
+        player()->setPosition(200);
+        QTRY_VERIFY(video->position() < 500);
+        QTRY_VERIFY(video->changes > shown);
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QCOMPARE(video->state(), qint32(MediaTrackBase::Stopped));
+        QTRY_VERIFY(player()->currentTrack().isNull());
     }
 
     void soundsDuckTheTrackAndPlayOnce()
