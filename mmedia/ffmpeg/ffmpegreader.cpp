@@ -725,10 +725,16 @@ bool FFmpegReader::convertFrame(VideoFrame* frame)
     uchar* bits = image.bits();
     const int bytesPerLine = int(image.bytesPerLine());
     if (format == AV_PIX_FMT_BGRA) {
-        const int line = qMin(m_videoFrame->linesize[0], bytesPerLine);
+        // A bottom-up frame has a negative line size: data[0] is its top row all the same.
+        const qsizetype stride = m_videoFrame->linesize[0];
+        const qsizetype line = qMin(qAbs(stride), qsizetype(bytesPerLine));
+        if (m_videoFrame->data[0] == nullptr || line < qsizetype(width) * 4) {
+            logAvError(0, "FFmpeg: bad frame line size");
+            return false;
+        }
         for (int y = 0; y < height; ++y) {
-            std::memcpy(bits + qsizetype(y) * bytesPerLine,
-                        m_videoFrame->data[0] + qsizetype(y) * m_videoFrame->linesize[0], size_t(line));
+            std::memcpy(bits + qsizetype(y) * bytesPerLine, m_videoFrame->data[0] + qsizetype(y) * stride,
+                        size_t(line));
         }
     } else {
         m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(format), width, height,

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the media fixtures of the media tests with the ffmpeg tool: tones in WAV at several
 # formats, an Ogg Opus voice message, H.264 and VP8 videos with and without sound, a rotated
-# video, an animated GIF and a truncated MP4. Usage: makefixtures.sh <output folder>
+# video, uncompressed AVI and Y4M frames, an animated GIF and a truncated MP4.
+# Usage: makefixtures.sh <output folder>
 set -euo pipefail
 
 out="$1"
@@ -39,6 +40,24 @@ PY
 "${ff[@]}" -stream_loop 29 -i "$out/video_vp8_silent.webm" -c copy "$out/video_vp8_minute.webm"
 "${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=1" -loop 0 "$out/animation.gif"
 "${ff[@]}" -f lavfi -i "testsrc=size=64x48:rate=10:duration=0.1" "$out/still.gif"
+# Uncompressed frames, red above blue. The AVI muxer writes its rows top-down (a negative height in
+# the bitmap header); the bottom-up files, as common tools write 32-bit AVI, store the rows flipped
+# and say so with a positive height.
+halves="color=c=red:s=64x24:r=10:d=0.3[a];color=c=blue:s=64x24:r=10:d=0.3[b];[a][b]vstack"
+"${ff[@]}" -f lavfi -i "$halves[out0]" -c:v rawvideo -pix_fmt bgra "$out/raw_bgra_topdown.avi"
+"${ff[@]}" -f lavfi -i "$halves,vflip[out0]" -c:v rawvideo -pix_fmt bgra "$out/raw_bgra_bottomup.avi"
+"${ff[@]}" -f lavfi -i "$halves,vflip[out0]" -c:v rawvideo -pix_fmt bgr24 "$out/raw_bgr24_bottomup.avi"
+python3 - "$out/raw_bgra_bottomup.avi" "$out/raw_bgr24_bottomup.avi" <<'PY'
+import struct, sys
+for path in sys.argv[1:]:
+    data = bytearray(open(path, "rb").read())
+    # biHeight of the stream format's bitmap header.
+    at = data.index(b"strf") + 16
+    height = struct.unpack("<i", data[at:at + 4])[0]
+    data[at:at + 4] = struct.pack("<i", abs(height))
+    open(path, "wb").write(data)
+PY
+"${ff[@]}" -f lavfi -i "$halves[out0]" -pix_fmt yuv420p "$out/raw_yuv420p.y4m"
 # The first half of an MP4 whose index is written at its end.
 size=$(stat -c %s "$out/video_h264_audio.mp4")
 head -c $((size / 2)) "$out/video_h264_audio.mp4" > "$out/truncated.mp4"

@@ -219,6 +219,39 @@ private slots:
         QCOMPARE(reader.readVideoFrame(&frame, false), MediaReader::EndOfStream);
     }
 
+    // Uncompressed frames in either row order, the 32-bit ones copied and the others converted,
+    // come out upright: red above blue, as the pictures were made, the preview too.
+    void uncompressedFramesComeOutUpright_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("32-bit AVI, top-down") << fixture("raw_bgra_topdown.avi");
+        QTest::newRow("32-bit AVI, bottom-up") << fixture("raw_bgra_bottomup.avi");
+        QTest::newRow("24-bit AVI, bottom-up") << fixture("raw_bgr24_bottomup.avi");
+        QTest::newRow("Y4M") << fixture("raw_yuv420p.y4m");
+    }
+
+    void uncompressedFramesComeOutUpright()
+    {
+        QFETCH(QByteArray, bytes);
+        FFmpegMediaReader reader(bytes);
+        QVERIFY(reader.open());
+        const auto upright = [](const QImage& image) {
+            const QColor top = image.pixelColor(image.width() / 2, 4);
+            const QColor bottom = image.pixelColor(image.width() / 2, image.height() - 5);
+            return image.size() == QSize(64, 48) && top.red() > 200 && top.blue() < 60 &&
+                   bottom.blue() > 200 && bottom.red() < 60;
+        };
+        QVERIFY(upright(reader.previewImage()));
+        reader.setPosition(0);
+        VideoFrame frame;
+        int frames = 0;
+        while (reader.readVideoFrame(&frame, false) == MediaReader::Ok) {
+            QVERIFY2(upright(frame.image), qPrintable(QStringLiteral("frame %1").arg(frames)));
+            ++frames;
+        }
+        QCOMPARE(frames, 3);
+    }
+
     // The audio reader routes video packets to the queue the video side decodes from, and at
     // the end of the file has the video decoder give its last frames too.
     void aSharedReaderQueuesVideoPackets_data()
