@@ -41,6 +41,19 @@ bool GifPlayWorker::isPlaying(qint64 trackId) const
     return m_tasks.count(trackId) != 0;
 }
 
+qint64 GifPlayWorker::bytesHeld() const
+{
+    qint64 bytes = 0;
+    for (const auto& [id, task] : m_tasks) {
+        bytes += task->cachedBytes;
+        QMutexLocker locker(&task->lock);
+        for (const VideoFrame& frame : std::as_const(task->decoded)) {
+            bytes += frame.image.sizeInBytes();
+        }
+    }
+    return bytes;
+}
+
 void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
 {
     if (track.isNull() || track->id() == 0 || m_tasks.count(track->id()) != 0) {
@@ -69,11 +82,7 @@ void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
         if (reader != nullptr) {
             if (reader->open()) {
                 task->reader = std::move(reader);
-                GifTask* raw = task.get();
-                connect(
-                    &task->watcher, &QFutureWatcher<void>::finished, &task->watcher,
-                    [this, raw] { startDecode(raw); }, Qt::DirectConnection);
-                startDecode(raw);
+                startDecode(task.get());
             } else {
                 AppLog::instance()->write(
                     logcat::Media, 3, true, 0,
@@ -89,23 +98,49 @@ void GifPlayWorker::play(const QSharedPointer<MediaTrackBase>& track)
 
 void GifPlayWorker::startDecode(GifTask* task)
 {
-    if (task->stopRequested || task->ended) {
+    if (task->reader == nullptr || task->stopRequested || task->ended || task->decoding) {
         return;
     }
-    task->watcher.setFuture(QtConcurrent::run(&m_pool, [task] { decodeFrame(task); }));
+    {
+        QMutexLocker locker(&task->lock);
+        if (task->decoded.size() >= MaxFramesAhead) {
+            return;
+        }
+    }
+    task->decoding = true;
+    task->watcher.setFuture(QtConcurrent::run(&m_pool, [task] { decodeFrames(task); }));
 }
 
-void GifPlayWorker::decodeFrame(GifTask* task)
+void GifPlayWorker::decodeFrames(GifTask* task)
 {
-    if (task->stopRequested) {
-        return;
+    // Up to a few frames ahead of the one shown; the render tick starts the next job.
+    while (!task->stopRequested && decodeFrame(task)) {
+        QMutexLocker locker(&task->lock);
+        if (task->decoded.size() >= MaxFramesAhead) {
+            break;
+        }
+    }
+    // The last touch of the task: the GUI thread may start the next job from here on.
+    task->decoding = false;
+}
+
+bool GifPlayWorker::decodeFrame(GifTask* task)
+{
+    if (task->rewind.exchange(false)) {
+        task->reader->close();
+        task->passFrames = 0;
+        if (!task->reader->open()) {
+            task->ended = true;
+            return false;
+        }
     }
     const MediaReader::ReadResult result = task->reader->readVideoFrame(&task->frame, false);
     if (result != MediaReader::Ok) {
         // The end, or a reader that keeps failing: what was decoded loops.
         task->ended = true;
-        return;
+        return false;
     }
+    ++task->passFrames;
     VideoFrame frame;
     frame.pts = task->frame.pts;
     const QSize size = task->track->displaySize();
@@ -117,6 +152,7 @@ void GifPlayWorker::decodeFrame(GifTask* task)
     frame.state = VideoFrame::Ready;
     QMutexLocker locker(&task->lock);
     task->decoded.append(frame);
+    return true;
 }
 
 void GifPlayWorker::onRenderFrames()
@@ -136,9 +172,15 @@ void GifPlayWorker::onRenderFrames()
                 candidate = task->decoded.first();
                 fromDecoded = true;
             } else {
-                task->loopFromCache = task->ended && !task->cache.isEmpty();
+                task->loopFromCache = task->ended && !task->uncached && !task->cache.isEmpty();
             }
         }
+        if (!fromDecoded && task->uncached && task->ended && !task->decoding && task->passFrames > 0) {
+            // The pass is over and nothing is kept: decode the animation again from its start.
+            task->ended = false;
+            task->rewind = true;
+        }
+        startDecode(task.get());
         if (task->loopFromCache) {
             candidate = task->cache.at(task->cacheIndex);
             fromDecoded = false;
@@ -165,12 +207,28 @@ void GifPlayWorker::onRenderFrames()
         if (task->loopFromCache) {
             task->cacheIndex = (task->cacheIndex + 1) % int(task->cache.size());
         } else {
-            task->cache.append(candidate);
+            keep(*task, candidate);
             QMutexLocker locker(&task->lock);
             task->decoded.removeFirst();
         }
     }
     m_timer.start();
+}
+
+void GifPlayWorker::keep(GifTask& task, const VideoFrame& frame)
+{
+    if (task.uncached) {
+        return;
+    }
+    const qint64 bytes = frame.image.sizeInBytes();
+    if (task.cachedBytes + bytes > MaxCachedBytes) {
+        task.uncached = true;
+        task.cache.clear();
+        task.cachedBytes = 0;
+        return;
+    }
+    task.cache.append(frame);
+    task.cachedBytes += bytes;
 }
 
 void GifPlayWorker::stop(const QSharedPointer<MediaTrackBase>& track)

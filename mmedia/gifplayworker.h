@@ -19,15 +19,19 @@ namespace cvd::mmedia {
 class MediaTrackBase;
 
 // Animates every GIF and GIF-like track the player hands it, all at once, without sound and
-// looping: frames are decoded on a pool of its own, one job at a time per animation, scaled to the
-// track's display size and kept, so an animation loops from memory after its first pass; a 16 ms
-// tick on the GUI thread hands each track its due frame. Tracks of the same media share one task.
+// looping: frames are decoded on a pool of its own, one job at a time per animation and at most a
+// few ahead of the one shown, scaled to the track's display size and kept, so an animation loops
+// from memory after its first pass; one whose frames would take more than the cache's bound keeps
+// none and is decoded again on every pass. A 16 ms tick on the GUI thread hands each track its due
+// frame. Tracks of the same media share one task.
 class GifPlayWorker : public QObject
 {
     Q_OBJECT
 
 public:
     static constexpr int RenderIntervalMs = 16;
+    static constexpr int MaxFramesAhead = 4;
+    static constexpr qint64 MaxCachedBytes = 16 * 1024 * 1024;
 
     GifPlayWorker();
     ~GifPlayWorker() override;
@@ -37,6 +41,8 @@ public:
     void stopAll();
 
     bool isPlaying(qint64 trackId) const;
+    // The bytes of the frames decoded ahead and cached, of every animation.
+    qint64 bytesHeld() const;
 
 public slots:
     void onRenderFrames();
@@ -56,16 +62,26 @@ private:
         int cacheIndex = 0;
         QList<VideoFrame> decoded;
         QList<VideoFrame> cache;
+        qint64 cachedBytes = 0;
         bool loopFromCache = false;
+        // The frames would pass the cache's bound: none is kept and every pass decodes again.
+        bool uncached = false;
+        // A job runs; cleared by the job itself as its last step.
+        std::atomic<bool> decoding{false};
+        // The next job opens the reader again at the start; frames decoded in the current pass.
+        std::atomic<bool> rewind{false};
+        std::atomic<int> passFrames{0};
         QMutex lock;
         std::atomic<bool> stopRequested{false};
         QFutureWatcher<void> watcher;
     };
 
     void startDecode(GifTask* task);
-    static void decodeFrame(GifTask* task);
+    static void decodeFrames(GifTask* task);
+    static bool decodeFrame(GifTask* task);
     static const void* keyOf(const GifTask& task);
     static void markStopped(const GifTask& task);
+    static void keep(GifTask& task, const VideoFrame& frame);
 
     std::map<qint64, std::unique_ptr<GifTask>> m_tasks;
     QThreadPool m_pool;

@@ -15,3 +15,23 @@ inline QByteArray withRisingDelays(QByteArray gif, int* frames)
     *frames = n;
     return gif;
 }
+
+// A looping GIF of the given count of 1 x 1 frames, black and white in turn, each shown for
+// the delay in hundredths of a second (Qt shows delays below 2 as 10): the smallest file that
+// holds very many frames.
+inline QByteArray tinyFramesGif(int frames, quint16 delay)
+{
+    // Screen of 1 x 1 with a global table of two colours.
+    QByteArray gif("GIF89a\x01\x00\x01\x00\x80\x00\x00", 13);
+    gif += QByteArray("\x00\x00\x00\xff\xff\xff", 6);
+    gif += QByteArray("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int i = 0; i < frames; ++i) {
+        QByteArray control("\x21\xf9\x04\x00\x00\x00\x00\x00", 8);
+        qToLittleEndian<quint16>(delay, control.data() + 4);
+        gif += control;
+        gif += QByteArray("\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00", 10);
+        // LZW of minimum code size 2: clear, the pixel's index, end.
+        gif += i % 2 == 0 ? QByteArray("\x02\x02\x44\x01\x00", 5) : QByteArray("\x02\x02\x4c\x01\x00", 5);
+    }
+    return gif + ';';
+}

@@ -89,6 +89,32 @@ private slots:
         QCOMPARE(track->frameCounter(), qint64(12));
     }
 
+    // Very many tiny frames shown large: the frames decoded ahead and those kept for looping stay
+    // within their bounds, and past the cache's bound the animation loops by decoding again, its
+    // frames in order across the end of each pass.
+    void manyFramesStayWithinTheBounds()
+    {
+        const int frames = 600;
+        const QSize shownAt(256, 256);
+        const qint64 frameBytes = qint64(shownAt.width()) * shownAt.height() * 4;
+        QVERIFY(frames * frameBytes > 4 * GifPlayWorker::MaxCachedBytes);
+        GifPlayWorker worker;
+        const auto track = gifTrack(1, tinyFramesGif(frames, 2), &m_mediaA);
+        track->setDisplaySize(shownAt);
+        worker.play(track);
+        qint64 most = 0;
+        for (int shown = 1; shown <= frames + 40; ++shown) {
+            QVERIFY2(renderUntil(worker, [&] { return track->frameCounter() == shown; }),
+                     qPrintable(QStringLiteral("frame %1").arg(shown)));
+            const bool black = (shown - 1) % frames % 2 == 0;
+            QCOMPARE(track->currentFrame().pixelColor(0, 0), black ? QColor(Qt::black) : QColor(Qt::white));
+            most = qMax(most, worker.bytesHeld());
+            m_clock.now += 20;
+        }
+        QVERIFY2(most <= GifPlayWorker::MaxCachedBytes + GifPlayWorker::MaxFramesAhead * frameBytes,
+                 qPrintable(QString::number(most)));
+    }
+
     void displaySizeScalesTheFrames()
     {
         GifPlayWorker worker;
