@@ -81,6 +81,10 @@ void QExifHeader::clear()
     m_exifValues.clear();
     m_gpsValues.clear();
     m_thumbnailData.clear();
+    m_thumbnailXResolution = QExifValue();
+    m_thumbnailYResolution = QExifValue();
+    m_thumbnailResolutionUnit = QExifValue();
+    m_thumbnailOrientation = QExifValue();
 }
 
 QExifValue QExifHeader::thumbnailValue(quint16 tag) const
@@ -171,19 +175,32 @@ bool QExifHeader::read(QIODevice* device)
     if (stream.status() != QDataStream::Ok || magic != 42) {
         return false;
     }
+    // Every value points into the block, so a file that holds more is made of repeats.
+    qint64 budget = MaxValueBlocks * device->size();
+    // A directory pointed at a second time would be read again with all its values.
+    QList<quint32> seen{offset};
+    const auto unseen = [&seen](quint32 at) {
+        if (seen.contains(at)) {
+            return false;
+        }
+        seen.append(at);
+        return true;
+    };
     quint32 next = 0;
-    m_imageValues = readDirectory(stream, start, offset, &next);
+    m_imageValues = readDirectory(stream, start, offset, budget, &next);
     const QExifValue exifPointer = m_imageValues.take(ExifPointer);
     const QExifValue gpsPointer = m_imageValues.take(GpsPointer);
-    if (exifPointer.type() == QExifValue::Long && exifPointer.count() == 1) {
-        m_exifValues = readDirectory(stream, start, exifPointer.toLongList().first());
+    if (exifPointer.type() == QExifValue::Long && exifPointer.count() == 1 &&
+        unseen(exifPointer.toLongList().first())) {
+        m_exifValues = readDirectory(stream, start, exifPointer.toLongList().first(), budget);
     }
-    if (gpsPointer.type() == QExifValue::Long && gpsPointer.count() == 1) {
-        m_gpsValues = readDirectory(stream, start, gpsPointer.toLongList().first());
+    if (gpsPointer.type() == QExifValue::Long && gpsPointer.count() == 1 &&
+        unseen(gpsPointer.toLongList().first())) {
+        m_gpsValues = readDirectory(stream, start, gpsPointer.toLongList().first(), budget);
     }
     m_exifValues.remove(InteroperabilityPointer);
-    if (next != 0) {
-        const QMap<quint16, QExifValue> thumbnail = readDirectory(stream, start, next);
+    if (next != 0 && unseen(next)) {
+        const QMap<quint16, QExifValue> thumbnail = readDirectory(stream, start, next, budget);
         const QExifValue at = thumbnail.value(ThumbnailOffset);
         const QExifValue length = thumbnail.value(ThumbnailLength);
         if (at.type() == QExifValue::Long && at.count() == 1 && length.type() == QExifValue::Long &&
@@ -203,14 +220,14 @@ bool QExifHeader::read(QIODevice* device)
 }
 
 QMap<quint16, QExifValue> QExifHeader::readDirectory(QDataStream& stream, qint64 start, quint32 offset,
-                                                     quint32* next) const
+                                                     qint64& budget, quint32* next) const
 {
     quint32 following = 0;
     const QList<Entry> entries = readEntries(stream, start, offset, &following);
     if (next != nullptr) {
         *next = following;
     }
-    return readValues(stream, start, entries);
+    return readValues(stream, start, entries, budget);
 }
 
 QList<QExifHeader::Entry> QExifHeader::readEntries(QDataStream& stream, qint64 start, quint32 offset,
@@ -241,16 +258,16 @@ QList<QExifHeader::Entry> QExifHeader::readEntries(QDataStream& stream, qint64 s
 }
 
 QMap<quint16, QExifValue> QExifHeader::readValues(QDataStream& stream, qint64 start,
-                                                  const QList<Entry>& entries) const
+                                                  const QList<Entry>& entries, qint64& budget) const
 {
     QMap<quint16, QExifValue> values;
     for (const Entry& entry : entries) {
-        values.insert(entry.tag, readValue(stream, start, entry));
+        values.insert(entry.tag, readValue(stream, start, entry, budget));
     }
     return values;
 }
 
-QExifValue QExifHeader::readValue(QDataStream& stream, qint64 start, const Entry& entry) const
+QExifValue QExifHeader::readValue(QDataStream& stream, qint64 start, const Entry& entry, qint64& budget) const
 {
     const int size = typeSize(entry.type);
     if (size == 0) {
@@ -263,6 +280,11 @@ QExifValue QExifHeader::readValue(QDataStream& stream, qint64 start, const Entry
     if (!inline_ && bytes > quint64(stream.device()->size())) {
         return {};
     }
+    // The values of one file together stay within a few times its block.
+    if (bytes > quint64(budget)) {
+        return {};
+    }
+    budget -= qint64(bytes);
     if (!inline_ && !seekTo(stream, start + fieldLong(entry.field, m_littleEndian))) {
         return {};
     }

@@ -13,7 +13,8 @@ namespace cvd::net {
 
 // The EXIF block of a JPEG file: the main image directory, the Exif and GPS directories and the
 // thumbnail of the second image directory. Lengths and offsets come from the file and are all
-// bounded by it: a value that does not fit in the block is null.
+// bounded by it: a value that does not fit in the block is null, a directory is read once, and
+// values past a few times the block's size in all are null.
 class QExifHeader
 {
 public:
@@ -29,6 +30,9 @@ public:
         GpsPointer = 34853,
         InteroperabilityPointer = 40965,
     };
+
+    // The bytes of all values of one file together, in blocks of its size.
+    static constexpr qint64 MaxValueBlocks = 4;
 
     QExifHeader() = default;
 
@@ -59,10 +63,10 @@ private:
     };
 
     QList<Entry> readEntries(QDataStream& stream, qint64 start, quint32 offset, quint32* next) const;
-    QMap<quint16, QExifValue> readValues(QDataStream& stream, qint64 start,
-                                         const QList<Entry>& entries) const;
-    QExifValue readValue(QDataStream& stream, qint64 start, const Entry& entry) const;
-    QMap<quint16, QExifValue> readDirectory(QDataStream& stream, qint64 start, quint32 offset,
+    QMap<quint16, QExifValue> readValues(QDataStream& stream, qint64 start, const QList<Entry>& entries,
+                                         qint64& budget) const;
+    QExifValue readValue(QDataStream& stream, qint64 start, const Entry& entry, qint64& budget) const;
+    QMap<quint16, QExifValue> readDirectory(QDataStream& stream, qint64 start, quint32 offset, qint64& budget,
                                             quint32* next = nullptr) const;
 
     bool m_littleEndian = true;

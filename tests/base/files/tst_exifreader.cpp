@@ -114,6 +114,62 @@ private slots:
         QVERIFY(header.gpsValue(3).toString().isEmpty());
     }
 
+    // The Exif, GPS and second directories all point back at the main one: it is read once.
+    void aDirectoryIsReadOnce()
+    {
+        const Tiff t(true);
+        QByteArray tiff = QByteArray("II") + t.u16(42) + t.u32(8);
+        tiff += t.u16(3);
+        tiff += t.u16(271) + t.u16(2) + t.u32(5) + t.u32(8 + 2 + 3 * 12 + 4);
+        tiff += t.u16(QExifHeader::ExifPointer) + t.u16(4) + t.u32(1) + t.u32(8);
+        tiff += t.u16(QExifHeader::GpsPointer) + t.u16(4) + t.u32(1) + t.u32(8);
+        tiff += t.u32(8) + QByteArray("kept", 5);
+        QExifHeader header;
+        QVERIFY(header.loadFromJpeg(write(exiffixture::jpeg(tiff))));
+        QCOMPARE(header.imageValue(271).toString(), QStringLiteral("kept"));
+        QVERIFY(header.exifValue(271).isNull());
+        QVERIFY(header.gpsValue(271).isNull());
+        QVERIFY(header.thumbnailData().isEmpty());
+    }
+
+    // Many long texts that all point at the same bytes: what is read of them together stays
+    // within a few times the block, the first ones kept.
+    void theValuesOfAFileAreBounded()
+    {
+        const Tiff t(false);
+        const int entries = 200;
+        const QByteArray text(4000, 'a');
+        const quint32 textAt = 8 + 2 + 12 * entries + 4;
+        QByteArray tiff = QByteArray("MM") + t.u16(42) + t.u32(8) + t.u16(entries);
+        for (int i = 0; i < entries; ++i) {
+            tiff += t.u16(quint16(1000 + i)) + t.u16(2) + t.u32(quint32(text.size() + 1)) + t.u32(textAt);
+        }
+        tiff += t.u32(0) + text + '\0';
+        QExifHeader header;
+        QVERIFY(header.loadFromJpeg(write(exiffixture::jpeg(tiff))));
+        QCOMPARE(header.imageValue(1000).toString(), QString::fromLatin1(text));
+        qint64 read = 0;
+        for (int i = 0; i < entries; ++i) {
+            const QExifValue value = header.imageValue(quint16(1000 + i));
+            read += value.isNull() ? 0 : value.count();
+        }
+        QVERIFY2(read <= QExifHeader::MaxValueBlocks * tiff.size(), qPrintable(QString::number(read)));
+        QVERIFY(header.imageValue(quint16(1000 + entries - 1)).isNull());
+    }
+
+    // Loading a file without a thumbnail forgets the thumbnail tags of the one before.
+    void loadingForgetsTheThumbnailBefore()
+    {
+        QExifHeader header;
+        QVERIFY(header.loadFromJpeg(write(exiffixture::geotagged(true))));
+        QVERIFY(!header.thumbnailValue(QExifHeader::ThumbnailXResolution).isNull());
+        const Tiff t(true);
+        QVERIFY(header.loadFromJpeg(write(exiffixture::jpeg(t.build({t.ascii(271, "other")}, {}, {})))));
+        QVERIFY(header.thumbnailData().isEmpty());
+        QVERIFY(header.thumbnailValue(QExifHeader::ThumbnailXResolution).isNull());
+        QVERIFY(header.thumbnailValue(QExifHeader::ThumbnailResolutionUnit).isNull());
+    }
+
     void unsupportedTypesAndEmptyTexts()
     {
         const Tiff t(false);
