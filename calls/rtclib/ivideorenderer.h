@@ -2,6 +2,8 @@
 
 #include "calls/rtclib/rtctypes.h"
 
+#include <cstddef>
+
 namespace cvd::rtclib {
 
 // Receives the decoded frames of one renderer on a library thread. The frame's memory is valid
@@ -10,8 +12,9 @@ class IVideoFrameSink
 {
 public:
     virtual ~IVideoFrameSink() = default;
-    // 4 bytes a pixel in the order B, G, R, unused (QImage::Format_RGB32 on this machine).
-    virtual void onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride) = 0;
+    // 4 bytes a pixel in the order B, G, R, unused (QImage::Format_RGB32 on this machine); size
+    // is the count of bytes readable from data.
+    virtual void onFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride) = 0;
 };
 
 // One video stream of a connection, shown by the program's video surfaces.

@@ -62,6 +62,8 @@ void VideoRenderer::handle(GstSample* sample)
     const int32_t width = GST_VIDEO_FRAME_WIDTH(&frame);
     const int32_t height = GST_VIDEO_FRAME_HEIGHT(&frame);
     const int32_t stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
+    const size_t offset = GST_VIDEO_FRAME_PLANE_OFFSET(&frame, 0);
+    const size_t size = frame.map[0].size > offset ? frame.map[0].size - offset : 0;
     bool announce = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -69,7 +71,7 @@ void VideoRenderer::handle(GstSample* sample)
             announce = !m_announced;
             m_announced = true;
             if (m_sink) {
-                m_sink->onFrame(data, width, height, stride);
+                m_sink->onFrame(data, size, width, height, stride);
             }
         }
     }

@@ -57,12 +57,29 @@ bool VideoRendererWrapper::isFrameSizeInRange(const QSize& size)
     return size.width() >= 32 && size.width() <= 4096 && size.height() >= 32 && size.height() <= 3072;
 }
 
-void VideoRendererWrapper::onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride)
+void VideoRendererWrapper::onFrame(const uint8_t* data, size_t size, int32_t width, int32_t height,
+                                   int32_t stride)
 {
-    if (data == nullptr || width <= 0 || height <= 0 || stride < width * 4) {
+    // The peer chooses its stream's size: everything is checked before anything is allocated.
+    const bool usable = data != nullptr && isFrameSizeInRange(QSize(width, height)) &&
+                        qint64(stride) >= qint64(width) * 4 &&
+                        quint64(stride) * quint64(height - 1) + quint64(width) * 4 <= quint64(size);
+    QImage copy;
+    if (usable) {
+        copy = QImage(width, height, QImage::Format_RGB32);
+    }
+    if (copy.isNull()) {
+        bool had = false;
+        {
+            const QMutexLocker lock(&m_mutex);
+            had = !m_frame.isNull();
+            m_frame = QImage();
+        }
+        if (had) {
+            emit frameReady();
+        }
         return;
     }
-    QImage copy(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y) {
         std::memcpy(copy.scanLine(y), data + qsizetype(y) * stride, size_t(width) * 4);
     }

@@ -10,8 +10,9 @@ namespace cvd::gui {
 
 // The bridge between one renderer of the calls library and the GUI thread. The library hands
 // frames to onFrame on its own threads; the wrapper keeps a copy of the newest one and tells
-// the GUI thread with frameReady. A renderer is attached for as long as the wrapper holds it;
-// several wrappers may show one renderer.
+// the GUI thread with frameReady. A frame out of range, with too short a stride or too small a
+// buffer is not copied and leaves the wrapper without a frame. A renderer is attached for as long as the
+// wrapper holds it; several wrappers may show one renderer.
 class VideoRendererWrapper : public QObject, public rtclib::IVideoFrameSink
 {
     Q_OBJECT
@@ -33,7 +34,7 @@ public:
 
     static bool isFrameSizeInRange(const QSize& size);
 
-    void onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride) override;
+    void onFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride) override;
 
 signals:
     void frameReady();

@@ -58,11 +58,11 @@ void VideoSinkFanOut::detach(const rtclib::VideoRendererPtr& renderer, rtclib::I
     }
 }
 
-void VideoSinkFanOut::onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride)
+void VideoSinkFanOut::onFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride)
 {
     const QMutexLocker lock(&m_mutex);
     for (qsizetype i = 0; i < m_sinks.size(); ++i) {
-        m_sinks[i]->onFrame(data, width, height, stride);
+        m_sinks[i]->onFrame(data, size, width, height, stride);
     }
 }
 

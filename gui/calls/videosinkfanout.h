@@ -17,7 +17,7 @@ public:
     // After it returns, the sink gets no further frame of the renderer.
     static void detach(const rtclib::VideoRendererPtr& renderer, rtclib::IVideoFrameSink* sink);
 
-    void onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride) override;
+    void onFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride) override;
 
 private:
     VideoSinkFanOut() = default;

@@ -16,7 +16,7 @@
 class FrameProbe : public cvd::rtclib::IVideoFrameSink
 {
 public:
-    void onFrame(const uint8_t* data, int32_t width, int32_t height, int32_t stride) override
+    void onFrame(const uint8_t* data, size_t, int32_t width, int32_t height, int32_t stride) override
     {
         double sum[3] = {0, 0, 0};
         for (int32_t y = 0; y < height; y += 8) {

@@ -7,6 +7,7 @@
 #include <QImage>
 
 #include <memory>
+#include <vector>
 
 // A renderer of the calls library that shows the frames a test pushes, in one colour.
 class FrameSource : public cvd::rtclib::IVideoRenderer
@@ -35,7 +36,21 @@ public:
         }
         QImage image(size, QImage::Format_RGB32);
         image.fill(color);
-        m_sink->onFrame(image.constBits(), image.width(), image.height(), int32_t(image.bytesPerLine()));
+        m_sink->onFrame(image.constBits(), size_t(image.sizeInBytes()), image.width(), image.height(),
+                        int32_t(image.bytesPerLine()));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    // Hands the sink a frame as a faulty or lying renderer would: the size and stride as given,
+    // over a buffer of the given count of bytes.
+    void pushRaw(const QSize& size, int32_t stride, size_t bytes)
+    {
+        if (m_sink == nullptr) {
+            return;
+        }
+        const std::vector<uint8_t> buffer(bytes, 0x80);
+        m_sink->onFrame(buffer.data(), buffer.size(), size.width(), size.height(), stride);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
     }

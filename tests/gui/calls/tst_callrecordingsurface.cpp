@@ -123,7 +123,7 @@ private slots:
         QImage picture(1280, 720, QImage::Format_ARGB32_Premultiplied);
         picture.fill(Qt::black);
         recorded.render(picture);
-        picture.save(QStringLiteral("/tmp/callscreens/recorded-call.png"));
+        widgetfixture::saveScreenshot(picture, QStringLiteral("recorded-call"));
         QVERIFY2(share(picture, Qt::red) > 0.5, qPrintable(QString::number(share(picture, Qt::red))));
         QVERIFY(recorded.hasVideo(cvd::gui::CallVideoSurface::OneToOneSubscription));
         const QImage shown = screen->grab().toImage();
@@ -138,6 +138,50 @@ private slots:
         advance(100);
         const QImage after = screen->grab().toImage();
         QVERIFY2(share(after, Qt::blue) > 0.3, qPrintable(QString::number(share(after, Qt::blue))));
+    }
+
+    void refusedFramesAreNotRecorded_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("stride");
+        QTest::addColumn<qint64>("bytes");
+        QTest::newRow("4097x360") << QSize(4097, 360) << 4097 * 4 << qint64(4097) * 4 * 360;
+        QTest::newRow("640x20") << QSize(640, 20) << 640 * 4 << qint64(640) * 4 * 20;
+        QTest::newRow("16383x16383 claimed") << QSize(16383, 16383) << 16383 * 4 << qint64(64);
+        QTest::newRow("short stride") << QSize(640, 360) << 640 * 4 - 4 << qint64(640) * 4 * 360;
+        QTest::newRow("buffer cut short") << QSize(640, 360) << 640 * 4 << qint64(640) * 4 * 360 - 1;
+    }
+
+    // What the recording draws of a frame that is out of range or does not fit its buffer:
+    // nothing, until a good frame comes.
+    void refusedFramesAreNotRecorded()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, stride);
+        QFETCH(qint64, bytes);
+        QVERIFY(activeCallScreen() != nullptr);
+        CallRecordingSurface recorded;
+        recorded.attachToCall();
+        auto peer = FrameSource::make();
+        emit m_calls->rendererChanged(peer, cvd::rtclib::RemoteVideoRenderer);
+        peer->push(QSize(640, 360), Qt::red);
+        advance(1000);
+        QImage picture(1280, 720, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::black);
+        recorded.render(picture);
+        QVERIFY(share(picture, Qt::red) > 0.5);
+        peer->pushRaw(size, stride, size_t(bytes));
+        advance(100);
+        picture.fill(Qt::black);
+        recorded.render(picture);
+        QCOMPARE(share(picture, Qt::red), 0.0);
+        QVERIFY(!recorded.hasVideo(cvd::gui::CallVideoSurface::OneToOneSubscription));
+        peer->push(QSize(640, 360), Qt::blue);
+        advance(100);
+        picture.fill(Qt::black);
+        recorded.render(picture);
+        QVERIFY(share(picture, Qt::blue) > 0.5);
+        recorded.detachFromCall();
     }
 
     // The call screen seen by the combined call video: one companion per screen, the screen's

@@ -175,7 +175,7 @@ private slots:
         QTest::mouseClick(other, Qt::LeftButton);
         QVERIFY(clicked.isEmpty());
         QCOMPARE(m_surface->centralTile(), other);
-        m_surface->grab().save(QStringLiteral("/tmp/callscreens/onetoone.png"));
+        widgetfixture::saveScreenshot(m_surface->grab().toImage(), QStringLiteral("onetoone"));
     }
 
     void remoteVideoOff_data()
@@ -205,6 +205,43 @@ private slots:
         QCOMPARE(other->isHidden(), hidden);
         QCOMPARE(m_surface->areAllRemoteVideosDisabled(), hidden);
         QCOMPARE(allDisabled.size(), hidden ? 1 : 0);
+    }
+
+    void refusedFrames_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("stride");
+        QTest::addColumn<qint64>("bytes");
+        const auto whole = [](const QSize& size) { return qint64(size.width()) * 4 * size.height(); };
+        for (const QSize& size : {QSize(31, 480), QSize(4097, 480), QSize(640, 31), QSize(640, 3073)}) {
+            QTest::addRow("%dx%d", size.width(), size.height()) << size << size.width() * 4 << whole(size);
+        }
+        // A peer's stream of VP8's largest size, over a buffer of a few bytes.
+        QTest::newRow("16383x16383 claimed") << QSize(16383, 16383) << 16383 * 4 << qint64(64);
+        QTest::newRow("short stride") << Frame << Frame.width() * 4 - 4 << whole(Frame);
+        QTest::newRow("buffer cut short") << Frame << Frame.width() * 4 << whole(Frame) - 1;
+    }
+
+    // A frame out of range, with too short a stride or too small a buffer is not shown: the tile
+    // has no video until a good frame comes.
+    void refusedFrames()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, stride);
+        QFETCH(qint64, bytes);
+        oneToOne(CallEntity::Accepted);
+        m_surface->start();
+        auto remote = source(cvd::rtclib::RemoteVideoRenderer);
+        emit m_calls->rendererChanged(remote, cvd::rtclib::RemoteVideoRenderer);
+        remote->push(Frame);
+        VideoWidget* other = m_surface->remoteTiles().first();
+        QVERIFY(other->hasVisibleVideo());
+        remote->pushRaw(size, stride, size_t(bytes));
+        QVERIFY(!other->hasVisibleVideo());
+        QVERIFY(other->frame().isNull());
+        remote->push(Frame, Qt::blue);
+        QVERIFY(other->hasVisibleVideo());
+        QCOMPARE(other->frame().pixelColor(0, 0), QColor(Qt::blue));
     }
 
     // A subscription whose renderer goes away loses its tiles; the paging buttons stay while
@@ -373,7 +410,7 @@ private slots:
         QCOMPARE(m_surface->centralTile(), second);
         QCOMPARE(m_calls->requests, (QStringList{"substream 1 0", "substream 3 0"}));
         QVERIFY(second->width() > 500);
-        m_surface->grab().save(QStringLiteral("/tmp/callscreens/central.png"));
+        widgetfixture::saveScreenshot(m_surface->grab().toImage(), QStringLiteral("central"));
 
         for (int id = 1; id <= 3; ++id) {
             m_calls->record().setSubscriptionSubstream(id, id == 2 ? 1 : 0);
@@ -422,7 +459,7 @@ private slots:
         QVERIFY(m_surface->hasMoreVideosThanTiles());
         QVERIFY(!m_surface->scrollLeftButton()->isVisible());
         QVERIFY(!m_surface->scrollRightButton()->isVisible());
-        m_surface->grab().save(QStringLiteral("/tmp/callscreens/grid.png"));
+        widgetfixture::saveScreenshot(m_surface->grab().toImage(), QStringLiteral("grid"));
     }
 };
 
