@@ -61,7 +61,8 @@ struct Candidate
     qsizetype end = NoMatch;
 };
 
-// A match whose first and last groups are the characters around the entity, which stay outside it.
+// A match whose first and last groups are the characters around the entity, which stay outside it;
+// a character outside the Basic Multilingual Plane is two code units.
 Candidate trimmed(const QRegularExpressionMatch* match, int before, int after)
 {
     if (match == nullptr) {
@@ -69,10 +70,10 @@ Candidate trimmed(const QRegularExpressionMatch* match, int before, int after)
     }
     Candidate result{match->capturedStart(0), match->capturedEnd(0)};
     if (match->capturedLength(before) > 0) {
-        ++result.start;
+        result.start = match->capturedEnd(before);
     }
     if (match->capturedLength(after) > 0) {
-        --result.end;
+        result.end = match->capturedStart(after);
     }
     return result;
 }

@@ -79,7 +79,8 @@ bool isFinderKind(qint32 kind)
 }
 
 // What every answer must satisfy, whatever the text: records inside the rewritten text, in
-// ascending order, of the kinds the finder makes, the found spans never empty, no text set.
+// ascending order, of the kinds the finder makes, the found spans never empty nor ending inside a
+// surrogate pair, no text set.
 QString violation(const QString& input, qint32 flags, bool commands)
 {
     QString text = input;
@@ -91,6 +92,13 @@ QString violation(const QString& input, qint32 flags, bool commands)
         }
         if (entity.offset < previous || entity.length < 0 || entity.offset + entity.length > text.size()) {
             return QStringLiteral("record out of place");
+        }
+        const auto cuts = [&text](qsizetype at) {
+            return at > 0 && at < text.size() && text.at(at - 1).isHighSurrogate() &&
+                   text.at(at).isLowSurrogate();
+        };
+        if (cuts(entity.offset) || cuts(entity.offset + entity.length)) {
+            return QStringLiteral("span cuts a character in two");
         }
         const bool code = entity.kind == TextEntity::Code || entity.kind == TextEntity::Pre;
         if (!code && entity.length == 0) {

@@ -197,6 +197,13 @@ private slots:
         QTest::newRow("hashtags glued") << "#tag1#tag2" << Hashtags << false << "3@0+5";
         QTest::newRow("bot command") << "/start@SomeBot" << BotCommands << false << "5@0+14";
         QTest::newRow("bot command in a sentence") << "try /help." << BotCommands << false << "5@4+5";
+        // A character outside the Basic Multilingual Plane after the span stays out of it whole.
+        const QString plane5 = QString::fromUcs4(U"\U0005028C");
+        QTest::newRow("bot command, then a plane 5 character")
+            << "/x" + plane5 << BotCommands << false << "5@0+2";
+        QTest::newRow("hashtag, then a plane 5 character") << "#ab" + plane5 << Hashtags << false << "3@0+3";
+        QTest::newRow("mention, then a plane 5 character")
+            << "@john" + plane5 << Mentions << false << "4@0+5";
         QTest::newRow("all kinds in order") << "@john #tag /go x.com" << (Mentions | Hashtags | BotCommands)
                                             << false << "4@0+5 3@6+4 5@11+3 0@15+5";
         QTest::newRow("address inside a link")
