@@ -3,6 +3,7 @@
 #include "calls/logcategories.h"
 #include "calls/rtclib/libraryloader.h"
 #include "calls/rtclib/rtclib.h"
+#include "calls/signalingpayloads.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
 
@@ -221,8 +222,9 @@ bool filterIceCandidate(const QString& candidate)
 {
     const QStringList parts = candidate.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     if (parts.size() < 8) {
-        AppLog::instance()->write(logcat::CallsModule, 3, true, Normal,
-                                  QStringLiteral("filterIceCandidate() unknown format: %0").arg(candidate));
+        AppLog::instance()->write(
+            logcat::CallsModule, 3, true, Normal,
+            QStringLiteral("filterIceCandidate() unknown format: %0").arg(payload::redacted(candidate)));
         return true;
     }
     const config::CallsConfig& config = config::callsConfig();
@@ -233,9 +235,9 @@ bool filterIceCandidate(const QString& candidate)
     }
     const qsizetype typ = parts.indexOf(QStringLiteral("typ"));
     if (typ < 0 || typ + 1 >= parts.size()) {
-        AppLog::instance()->write(
-            logcat::CallsModule, 3, true, Normal,
-            QStringLiteral("filterIceCandidate() unable to find 'typ' token: %0").arg(candidate));
+        AppLog::instance()->write(logcat::CallsModule, 3, true, Normal,
+                                  QStringLiteral("filterIceCandidate() unable to find 'typ' token: %0")
+                                      .arg(payload::redacted(candidate)));
         return true;
     }
     return config.isIceCandidateEnabled(parts.at(typ + 1));

@@ -349,7 +349,8 @@ void RtcProxy::onLocalCandidate(int32_t mediaIndex, const std::string&, const st
     if (filterIceCandidate(attribute)) {
         emit candidateReady(built, m_subscriptionId);
     } else {
-        log(1, 1, QStringLiteral("<== local candidate skipped ( [candidate] = %1 )").arg(built));
+        log(1, 1,
+            QStringLiteral("<== local candidate skipped ( [candidate] = %1 )").arg(payload::redacted(built)));
     }
 }
 

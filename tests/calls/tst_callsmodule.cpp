@@ -41,13 +41,18 @@ private slots:
             << QStringLiteral("candidate:1 1 UDP 2015363327 192.0.2.1 55000 typ host") << false << true
             << QString() << true << QString();
         const QString seven = QStringLiteral("candidate:1 1 udp 2015363327 192.0.2.1 55000 typ");
+        // The malformed candidate is logged without its address.
+        const auto hidden = [](QString text) {
+            return text.replace(QStringLiteral("192.0.2.1"), QStringLiteral("x.x.x.x"));
+        };
         QTest::newRow("seven parts kept")
-            << seven << false << false << QString() << true << unknown.arg(seven);
+            << seven << false << false << QString() << true << unknown.arg(hidden(seven));
         const QString lastTyp = QStringLiteral("candidate:1 1 tcp 2015363327 192.0.2.1 55000 x typ");
-        QTest::newRow("typ last kept") << lastTyp << true << true << QString() << true << noTyp.arg(lastTyp);
+        QTest::newRow("typ last kept")
+            << lastTyp << true << true << QString() << true << noTyp.arg(hidden(lastTyp));
         const QString missingTyp = QStringLiteral("candidate:1 1 udp 2015363327 192.0.2.1 55000 type host");
         QTest::newRow("typ missing kept")
-            << missingTyp << true << true << QString() << true << noTyp.arg(missingTyp);
+            << missingTyp << true << true << QString() << true << noTyp.arg(hidden(missingTyp));
         // Empty parts count: a double blank shifts the transport out of place.
         const QString doubled = QStringLiteral("candidate:1  1 udp 2015363327 192.0.2.1 55000 typ host");
         QTest::newRow("empty part kept") << doubled << false << true << QString() << true << QString();
@@ -73,6 +78,7 @@ private slots:
         }
         LogCapture log;
         QCOMPARE(calls::filterIceCandidate(candidate), kept);
+        QVERIFY(!log.lines().join(QString()).contains(QLatin1String("192.0.2.1")));
         if (!logged.isEmpty()) {
             QVERIFY(log.contains("ERROR", logcat::CallsModule, logged));
         } else {

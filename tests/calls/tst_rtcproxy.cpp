@@ -1,6 +1,8 @@
+#include "../support/logcapture.h"
 #include "base/calls/callentity.h"
 #include "base/calls/videocapture.h"
 #include "calls/rtcproxy.h"
+#include "core/globalconfig.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -60,6 +62,23 @@ private slots:
         call.setCallType(callType);
         call.setMediaRole(role);
         QCOMPARE(RtcProxy::mediaFlags(CallRtc(rtc), call), flags);
+    }
+
+    // A local candidate the filter drops is logged without its address.
+    void aSkippedLocalCandidateHidesItsAddress()
+    {
+        cvd::config::CallsConfig calls;
+        calls.setUdpEnabled(false);
+        cvd::config::setCallsConfig(calls);
+        RtcProxy proxy(CallRtc::OneToOne, 0);
+        QSignalSpy ready(&proxy, &RtcProxy::candidateReady);
+        LogCapture log(1);
+        proxy.onLocalCandidate(0, "0", "candidate:1 1 udp 2015363327 192.0.2.1 55000 typ host");
+        QVERIFY(ready.isEmpty());
+        const QString lines = log.lines().join(QString());
+        QVERIFY2(lines.contains(QLatin1String("local candidate skipped")), qPrintable(lines));
+        QVERIFY2(!lines.contains(QLatin1String("192.0.2.1")), qPrintable(lines));
+        cvd::config::setCallsConfig(cvd::config::CallsConfig());
     }
 
     // Without a connection the proxy refuses every payload and renegotiates nothing.

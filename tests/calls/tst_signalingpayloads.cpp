@@ -103,6 +103,19 @@ private slots:
                                               << "c=IN IP6 x:x\r\n";
         QTest::newRow("nothing secret") << "a=rtpmap:96 VP8/90000"
                                         << "a=rtpmap:96 VP8/90000";
+        // JSON may write "/" as a backslash and "/", and any character as a hexadecimal escape.
+        QTest::newRow("escaped slash in a password")
+            << R"({"sdpMessage":"a=ice-pwd:ab\/cdSECRET\r\na=mid:0\r\n"})"
+            << R"({"sdpMessage":"a=ice-pwd:<hidden>\r\na=mid:0\r\n"})";
+        QTest::newRow("escaped name and address")
+            << R"({"sdpMessage":"a\u003dice-pwd:SECRET\r\nc=IN IP4 \u0031\u0039\u0032.0.2.1\r\n"})"
+            << R"({"sdpMessage":"a=ice-pwd:<hidden>\r\nc=IN IP4 x.x.x.x\r\n"})";
+        QTest::newRow("escaped slash in a payload cut short")
+            << "{\"sdpMessage\":\"a=ice-pwd:ab\\/cdSECRET\\r\\na=mid"
+            << "{\"sdpMessage\":\"a=ice-pwd:<hidden>\\r\\na=mid";
+        QTest::newRow("candidate in an array")
+            << R"([{"sdpCandidateAttribute":"candidate:1 1 udp 1 192.0.2.1 5000 typ host"}])"
+            << R"([{"sdpCandidateAttribute":"candidate:1 1 udp 1 x.x.x.x 5000 typ host"}])";
     }
 
     void redacted()
@@ -110,6 +123,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, logged);
         QCOMPARE(payload::redacted(text), logged);
+        QVERIFY(!payload::redacted(text).contains(QLatin1String("SECRET")));
     }
 };
 
