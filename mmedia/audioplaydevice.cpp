@@ -458,13 +458,11 @@ bool AudioPlayDevice::resetStream()
     if (!d->streamReady) {
         return false;
     }
-    for (int slot = 0; slot < RingSize; ++slot) {
-        if (d->bufferSamples[size_t(slot)] != 0) {
-            alSourceUnqueueBuffers(d->streamSource, 1, &d->streamBuffers[size_t(slot)]);
-            d->bufferSamples[size_t(slot)] = 0;
-        }
-    }
+    // Detaching takes every queued buffer, also those of a source that never played: they are not
+    // processed, so unqueueing would leave them on it.
+    alSourcei(d->streamSource, AL_BUFFER, 0);
     alGetError();
+    d->bufferSamples.fill(0);
     d->writeIndex = 0;
     d->unqueuedSamples = 0;
     return true;

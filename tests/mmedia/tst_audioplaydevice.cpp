@@ -261,11 +261,27 @@ private slots:
 
     void refusedChunksAreNotCounted()
     {
+        QVERIFY(device()->open());
         const QByteArray pcm(9600, '\x20');
         QVERIFY(!device()->queueStream(pcm.constData(), qint32(pcm.size()), 0, 48000, 2400));
         QVERIFY(!device()->queueStream(nullptr, 10, AL_FORMAT_STEREO16, 48000, 2400));
         QVERIFY(!device()->queueStream(pcm.constData(), qint32(pcm.size()), AL_FORMAT_STEREO16, 48000, 0));
         QCOMPARE(device()->queuedSamples(), qint64(0));
+        // With the ring full and nothing played, OpenAL refuses a fourth chunk, which takes
+        // nothing of the count of the three on the source.
+        for (qint64 samples : {2400, 2000, 1600}) {
+            QVERIFY(device()->queueStream(pcm.constData(), qint32(pcm.size()), AL_FORMAT_STEREO16, 48000,
+                                          samples));
+        }
+        QCOMPARE(device()->queuedSamples(), qint64(6000));
+        QVERIFY(!device()->queueStream(pcm.constData(), qint32(pcm.size()), AL_FORMAT_STEREO16, 48000, 1000));
+        QCOMPARE(device()->queuedSamples(), qint64(6000));
+        // Stopped before it ever played, the source gives its buffers back for new chunks.
+        QVERIFY(device()->stopStream());
+        QCOMPARE(device()->queuedSamples(), qint64(0));
+        QVERIFY(device()->queueStream(pcm.constData(), qint32(pcm.size()), AL_FORMAT_STEREO16, 48000, 2400));
+        QCOMPARE(device()->queuedSamples(), qint64(2400));
+        QVERIFY(device()->stopStream());
     }
 
     void theStreamRingCountsPlayedSamples()
