@@ -13,6 +13,15 @@
 // widgets that are not on a screen.
 namespace widgetfixture {
 
+// A picture for a person to look at, saved where CVD_SCREENSHOTS names a folder; nothing without.
+inline void saveScreenshot(const QImage& picture, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("CVD_SCREENSHOTS");
+    if (!folder.isEmpty()) {
+        picture.save(folder + QStringLiteral("/%1.png").arg(name));
+    }
+}
+
 inline void loadStyle()
 {
     cvd::config::setUiScaleIndex(1);

@@ -189,10 +189,9 @@ private slots:
                  mode == 2 && (flags & CallEntity::Incoming) && !(flags & CallEntity::Accepted));
         QCOMPARE(panel->button(B::EndCall)->text(),
                  multiparty ? QStringLiteral("Leave call") : QStringLiteral("End call"));
-        m_widget->grab().save(QStringLiteral("/tmp/callscreens/widget-%1.png")
-                                  .arg(QTest::currentDataTag())
-                                  .replace(' ', '_')
-                                  .replace(',', ""));
+        widgetfixture::saveScreenshot(
+            m_widget->grab().toImage(),
+            QStringLiteral("widget-%1").arg(QTest::currentDataTag()).replace(' ', '_').replace(',', ""));
     }
 
     // Slots that do not fit move into More from the left; a choice in the menu acts like the

@@ -117,7 +117,7 @@ private slots:
         QVERIFY(window->callWidget()->isInitialized());
         QCOMPARE(window->minimumSize(), window->maximumSize());
         QVERIFY(window->options() & CallWindow::NoCloseButton);
-        window->grab().save(QStringLiteral("/tmp/callscreens/window-ringing.png"));
+        widgetfixture::saveScreenshot(window->grab().toImage(), QStringLiteral("window-ringing"));
 
         m_calls->record().setFlag(CallEntity::Accepted, true);
         m_calls->setCallState(cvd::CallStates::ACTIVE);
@@ -129,7 +129,7 @@ private slots:
         QVERIFY(main->callScreen()->callWidget()->isInitialized());
         advance(1000);
         QVERIFY(main->callScreen()->callWidget()->isVisible());
-        main->grab().save(QStringLiteral("/tmp/callscreens/callscreen.png"));
+        widgetfixture::saveScreenshot(main->grab().toImage(), QStringLiteral("callscreen"));
 
         m_calls->setCallState(cvd::CallStates::INACTIVE);
         QCOMPARE(ui->callGuiMode(), 0);
