@@ -226,6 +226,9 @@ void DefaultStartupSteps::activateMainWindow()
 void DefaultStartupSteps::showLockScreen()
 {
     gui::UiFacade::instance()->showScreen(gui::MainWindow::LockScreenId);
+    if (m_notifications) {
+        m_notifications->coverShown();
+    }
 }
 
 bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)

@@ -6,6 +6,8 @@
 #include <QDBusPendingReply>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace cvd::platform {
 
 namespace {
@@ -53,21 +55,27 @@ DBusNotificationPresenter::DBusNotificationPresenter(const QDBusConnection& bus,
 DBusNotificationPresenter::~DBusNotificationPresenter()
 {
     if (m_pending) {
-        // The id is not known yet: close the notification as soon as it is.
-        m_pending->setParent(nullptr);
-        QDBusConnection bus = m_bus;
-        connect(m_pending, &QDBusPendingCallWatcher::finished, m_pending,
-                [bus](QDBusPendingCallWatcher* finished) {
-                    const QDBusPendingReply<uint> reply = *finished;
-                    if (reply.isValid()) {
-                        QDBusConnection closing = bus;
-                        closeNotification(closing, reply.value());
-                    }
-                    finished->deleteLater();
-                });
+        closeWhenKnown();
     } else if (m_id != 0 && !m_ended) {
         closeNotification(m_bus, m_id);
     }
+}
+
+void DBusNotificationPresenter::closeWhenKnown()
+{
+    // The id is not known yet: the notification is closed as soon as it is.
+    QDBusPendingCallWatcher* pending = std::exchange(m_pending, nullptr);
+    pending->disconnect(this);
+    pending->setParent(nullptr);
+    QDBusConnection bus = m_bus;
+    connect(pending, &QDBusPendingCallWatcher::finished, pending, [bus](QDBusPendingCallWatcher* finished) {
+        const QDBusPendingReply<uint> reply = *finished;
+        if (reply.isValid()) {
+            QDBusConnection closing = bus;
+            closeNotification(closing, reply.value());
+        }
+        finished->deleteLater();
+    });
 }
 
 void DBusNotificationPresenter::show(const NotificationEntry& entry)
@@ -90,7 +98,10 @@ void DBusNotificationPresenter::show(const NotificationEntry& entry)
          << (entry.title.isEmpty() ? QStringLiteral("Corvani") : entry.title) << body << actions << hints
          << qint32(entry.sticky ? 0 : ExpiryMs);
     m_ended = false;
-    delete m_pending;
+    // A notification whose id has not come back cannot be replaced: it goes once the id comes.
+    if (m_pending) {
+        closeWhenKnown();
+    }
     m_pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
     connect(m_pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* finished) {
         const QDBusPendingReply<uint> reply = *finished;

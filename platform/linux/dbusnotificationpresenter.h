@@ -26,6 +26,8 @@ private slots:
 
 private:
     void end(NotificationAction action);
+    // Closes the notification of the call still pending once the service answers it.
+    void closeWhenKnown();
 
     QDBusConnection m_bus;
     bool m_bodyMarkup;

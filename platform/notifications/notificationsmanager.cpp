@@ -158,7 +158,8 @@ void NotificationsManager::display(const NotificationEntry& entry)
 {
     // With desktop notifications switched off a message entry is not shown, yet it still counts
     // as showing: the queue waits for a removal, a clear or a replacing notification.
-    if (config::appSettings().desktopNotifications() || !entry.hasMessage) {
+    m_displayed = config::appSettings().desktopNotifications() || !entry.hasMessage;
+    if (m_displayed) {
         m_host->startTrayAttention();
         if (!m_popup && m_presenterFactory) {
             m_popup = m_presenterFactory(this);
@@ -278,6 +279,15 @@ void NotificationsManager::removeNotificationsByKey(const QString& key)
         m_showing = false;
         showNext();
     }
+}
+
+void NotificationsManager::coverShown()
+{
+    if (!m_showing || !m_displayed || !m_popup) {
+        return;
+    }
+    m_current = lockedNotice(m_current);
+    m_popup->show(m_current);
 }
 
 void NotificationsManager::clear()

@@ -51,6 +51,8 @@ public:
     void removeNotificationsByKey(const QString& key);
     void setHeld(bool held);
     void clear();
+    // The program locks: the entry on show gives way to its locked notice.
+    void coverShown();
 
     const QList<NotificationEntry>& queue() const { return m_queue; }
     bool isShowing() const { return m_showing; }
@@ -77,6 +79,8 @@ private:
     QList<NotificationEntry> m_queue;
     QPointer<NotificationPresenter> m_popup;
     bool m_showing = false;
+    // The entry counted as showing is on the popup (not a message held back by the setting).
+    bool m_displayed = false;
     bool m_held = false;
     NotificationEntry m_current;
 };

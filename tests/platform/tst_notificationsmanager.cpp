@@ -395,6 +395,44 @@ private slots:
         QTRY_VERIFY(!m_manager->isShowing());
     }
 
+    void lockingCoversWhatIsShown_data()
+    {
+        QTest::addColumn<bool>("atOnce");
+        QTest::newRow("the request's id not yet back") << true;
+        QTest::newRow("the request on show") << false;
+    }
+
+    // Locking covers what shows at that moment: a call request gives way to the neutral notice,
+    // without its answers; one whose id has not come back yet is closed once it does.
+    void lockingCoversWhatIsShown()
+    {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
+        QFETCH(bool, atOnce);
+        QList<NotificationAction> seen;
+        showCallRequest(QStringLiteral("scheduled-call-7-1-5"), &seen);
+        if (!atOnce) {
+            QTRY_COMPARE(m_service->shown.size(), 1);
+        }
+        m_host.locked = true;
+        m_manager->coverShown();
+        QTRY_COMPARE(m_service->shown.size(), 2);
+        QCOMPARE(m_service->shown[0].body, QStringLiteral("Call request from Alice"));
+        // Replaced in place, or closed once its id came back while the notice shows beside it.
+        const bool replaced = m_service->shown[1].replacesId == 1;
+        QVERIFY(!atOnce || !replaced);
+        QTRY_VERIFY(replaced || m_service->closed.contains(1));
+        QCOMPARE(m_service->shown[1].summary, QStringLiteral("Corvani"));
+        QCOMPARE(m_service->shown[1].body, QStringLiteral("You have a new notification"));
+        QCOMPARE(m_service->shown[1].actions,
+                 (QStringList{QStringLiteral("default"), QStringLiteral("Open")}));
+        m_service->invokeAction(replaced ? 1 : 2, QStringLiteral("default"));
+        QTRY_COMPARE(m_host.lockScreenRaised, 1);
+        QVERIFY(seen.isEmpty());
+        QVERIFY(!m_manager->isShowing());
+    }
+
     void removalClosesThePopupOrTheToasts_data()
     {
         QTest::addColumn<bool>("toasts");
