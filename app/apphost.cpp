@@ -177,9 +177,15 @@ bool AppHost::isCallActive() const
     return manager != nullptr && manager->currentCall().isActive();
 }
 
-void AppHost::joinMeeting(base::Context* context, const base::InvitationInfo& info)
+void AppHost::askJoinMeeting(base::Context* context, const base::InvitationInfo& info)
 {
-    context->callsController()->joinMeeting(info);
+    // The context may be gone by the time the user answers.
+    gui::UiFacade::instance()->confirmJoinMeeting(
+        info.title(), [organization = context->organizationId(), info] {
+            if (base::Context* owner = base::findContext(organization)) {
+                owner->callsController()->joinMeeting(info);
+            }
+        });
 }
 
 void AppHost::closeAll()

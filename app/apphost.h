@@ -53,7 +53,7 @@ public:
 
     void dropCurrentCall() override;
     bool isCallActive() const override;
-    void joinMeeting(base::Context* context, const base::InvitationInfo& info) override;
+    void askJoinMeeting(base::Context* context, const base::InvitationInfo& info) override;
     void showConferenceInvitation(base::Context* context, const base::PeerId& chat, bool ring) override;
     void closeConferenceInvitation() override;
     void showTextNotification(const QString& text) override;

@@ -21,6 +21,7 @@ public:
     // False while started, or when the library gives no connection.
     bool start();
     void stop();
+    bool isStarted() const { return m_connection != nullptr; }
     // The last camera renderer the library announced.
     rtclib::VideoRendererPtr renderer() const;
 

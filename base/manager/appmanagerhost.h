@@ -79,8 +79,8 @@ public:
     // Neighbours.
     virtual void dropCurrentCall() = 0;
     virtual bool isCallActive() const = 0;
-    // The context's calls controller joins the meeting.
-    virtual void joinMeeting(Context* context, const InvitationInfo& info) = 0;
+    // Asks the user whether to join the meeting; on yes the context's calls controller joins it.
+    virtual void askJoinMeeting(Context* context, const InvitationInfo& info) = 0;
     // The announcement of an incoming conference call, with its ring tone or silent; closing it
     // stops the ring.
     virtual void showConferenceInvitation(Context* context, const PeerId& chat, bool ring) = 0;

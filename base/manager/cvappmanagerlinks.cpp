@@ -208,7 +208,7 @@ void CVAppManager::onMeetingLinkInfo(qint32 organizationId, const InvitationInfo
         return;
     }
     if (isMeeting && !info.isJoined()) {
-        m_host->joinMeeting(context, info);
+        m_host->askJoinMeeting(context, info);
         return;
     }
     CVChatPeer* chat = invitationChat(context->model(), info);

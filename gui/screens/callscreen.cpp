@@ -1,9 +1,12 @@
 #include "gui/screens/callscreen.h"
 
 #include "base/calls/callentity.h"
+#include "base/objects/joinableconferencecall.h"
+#include "gui/calls/calljoinwidget.h"
 #include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callwidget.h"
 #include "gui/screens/callsidepanel.h"
+#include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/splitter.h"
@@ -25,11 +28,13 @@ CallScreen::CallScreen(QWidget* parent, base::Context* context)
     : AbstractScreen(parent)
     , base::ContextMember(context)
     , m_callWidget(new CallWidget(this, ScreenMode, QSize(px(120), px(120))))
+    , m_joinWidget(new CallJoinWidget(this))
     , m_sidePanel(new CallSidePanel(this))
     , m_splitter(new Splitter(this, Splitter::SideBySide, nullptr, nullptr, px(10), 0))
 {
     setAccessibleName(tr("Call screen"));
     m_callWidget->hide();
+    m_joinWidget->hide();
     m_sidePanel->hide();
     m_splitter->setColors(StyleColor(52, 52, 52), StyleColor(94, 118, 142));
     m_splitter->hide();
@@ -73,6 +78,14 @@ CallScreen::~CallScreen()
     m_callWidget->reset();
 }
 
+void CallScreen::showJoin(const base::JoinableConferenceCall& call)
+{
+    setConferenceCall(call.call);
+    m_joinWidget->setJoinableConferenceCall(call);
+    m_joinWidget->prepareToShow();
+    setMode(Join);
+}
+
 qint32 CallScreen::centralVideoSubscriptionId() const
 {
     return m_callWidget->centralSubscriptionId();
@@ -105,6 +118,8 @@ void CallScreen::setSecondColumnMode(int mode)
 
 void CallScreen::prepareToShow()
 {
+    m_joinWidget->prepareToShow();
+    m_joinWidget->setGeometry(rect());
     m_callWidget->setGeometry(rect());
 }
 
@@ -128,6 +143,18 @@ void CallScreen::activate()
 void CallScreen::setMode(int mode)
 {
     m_mode = mode;
+    if (mode == Join) {
+        m_joinWidget->setPreviewActive(true);
+        m_joinWidget->setGeometry(rect());
+        m_joinWidget->show();
+        m_joinWidget->raise();
+    } else {
+        m_joinWidget->setPreviewActive(false);
+        m_joinWidget->hide();
+    }
+    if (mode == Idle) {
+        setConferenceCall(nullptr);
+    }
     if (mode != Call) {
         tearDown();
         relayout();
@@ -157,7 +184,6 @@ void CallScreen::setMode(int mode)
 
 void CallScreen::tearDown()
 {
-    setConferenceCall(nullptr);
     m_callWidget->reset();
     m_callWidget->hide();
     m_sidePanel->setConferenceCall(nullptr);
@@ -220,6 +246,16 @@ void CallScreen::onCallStateChanged(CallStates state)
 void CallScreen::onParticipantsChanged()
 {
     m_sidePanel->relayout();
+}
+
+void CallScreen::onConferenceCallDestroyed()
+{
+    if (m_mode != Join) {
+        return;
+    }
+    // The conference ended before the user joined it.
+    setMode(Idle);
+    UiFacade::instance()->showScreen(MainWindow::MainScreenId);
 }
 
 void CallScreen::onChatToggled(bool on)
@@ -285,6 +321,7 @@ void CallScreen::detachSplitter()
 
 void CallScreen::relayout()
 {
+    m_joinWidget->setGeometry(rect());
     if (m_sidePanel->isAnimating()) {
         // The call widget keeps its width while the panel slides beside it.
         m_callWidget->setGeometry(0, 0, qMax(0, width() - m_sidePanel->width()), height());
@@ -305,6 +342,7 @@ void CallScreen::resizeEvent(QResizeEvent* event)
 
 void CallScreen::showChildren()
 {
+    m_joinWidget->setVisible(m_mode == Join);
     m_callWidget->setVisible(m_mode == Call);
     const calls::CallEntity* call = callslink::currentCall();
     if (call != nullptr && call->state() != CallStates::INACTIVE && isMultiparty(call) &&

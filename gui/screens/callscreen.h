@@ -7,17 +7,20 @@
 
 namespace cvd::base {
 class Context;
-}
+struct JoinableConferenceCall;
+} // namespace cvd::base
 
 namespace cvd::gui {
 
+class CallJoinWidget;
 class CallSidePanel;
 class CallWidget;
 class Splitter;
 
-// Screen 5 of the main window: the current call inside the main window (call GUI mode 1), its
-// call widget and, at its right behind a splitter, the side panel with the call's chat,
-// participants or medical console. Idle until the window switches to it with a call running.
+// Screen 5 of the main window: the join page of a conference the user is about to enter, or the
+// current call inside the main window (call GUI mode 1), its call widget and, at its right behind a
+// splitter, the side panel with the call's chat, participants or medical console. Idle until it
+// is given a conference to join or the window switches to it with a call running.
 class CallScreen : public AbstractScreen,
                    public base::ContextMember,
                    public calls::CallWatcher,
@@ -29,8 +32,7 @@ public:
     enum Mode : int
     {
         Idle = 0,
-        // The join page of a conference; the facade joins at once instead, so the screen goes
-        // from idle to the call when the joined call connects.
+        // The join page of a conference; the call face follows once the user joins.
         Join = 1,
         Call = 2,
     };
@@ -40,11 +42,14 @@ public:
     ~CallScreen() override;
 
     CallWidget* callWidget() const { return m_callWidget; }
+    CallJoinWidget* joinWidget() const { return m_joinWidget; }
     CallSidePanel* sidePanel() const { return m_sidePanel; }
     Splitter* splitter() const { return m_splitter; }
     int mode() const { return m_mode; }
     bool isActive() const { return m_active; }
     qint32 centralVideoSubscriptionId() const;
+    // The join page of the conference; nothing is joined until the user presses "Join" there.
+    void showJoin(const base::JoinableConferenceCall& call);
     // Opens (1 participants, 2 medical console) or closes (0) the side panel's second column.
     void setSecondColumnMode(int mode);
 
@@ -56,6 +61,7 @@ public:
     int state() const override;
     void onCallStateChanged(CallStates state) override;
     void onParticipantsChanged() override;
+    void onConferenceCallDestroyed() override;
     // The call widget's chat and participants toggles; the full-screen call window opens the
     // side panel through them too.
     void onChatToggled(bool on);
@@ -80,6 +86,7 @@ private:
     void relayout();
 
     CallWidget* m_callWidget;
+    CallJoinWidget* m_joinWidget;
     CallSidePanel* m_sidePanel;
     Splitter* m_splitter;
     bool m_active = false;

@@ -18,6 +18,7 @@
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/history/historyview.h"
 #include "gui/screens/abstractscreen.h"
+#include "gui/screens/callscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/pages/meetingspage.h"
@@ -302,7 +303,15 @@ void UiFacade::showCallScreen(const base::JoinableConferenceCall& call)
         return;
     }
     closeConferenceInvitation();
-    manager->joinConferenceCall(call, false);
+    auto* screen = qobject_cast<CallScreen*>(main->screen(MainWindow::CallScreenId));
+    if (screen == nullptr) {
+        return;
+    }
+    // The call is only prepared: the user joins it from the join page.
+    if (manager->currentCall().state() == CallStates::INACTIVE) {
+        manager->signalingJoinableConferenceCall(call.call);
+    }
+    screen->showJoin(call);
     showScreen(MainWindow::CallScreenId);
     activateMainWindow();
 }
@@ -648,6 +657,11 @@ void UiFacade::confirm(const QString& text, std::function<void()> action, bool o
     } else {
         main->showDialog(box, true, false);
     }
+}
+
+void UiFacade::confirmJoinMeeting(const QString& title, std::function<void()> join)
+{
+    confirm(tr("Do you want to join meeting '%0'?").replace(QLatin1String("%0"), title), std::move(join));
 }
 
 void UiFacade::confirmLogout()

@@ -143,6 +143,8 @@ public:
     void confirmSendLog();
     void confirmDeleteAccount(bool creatorOfChats, const QString& text);
     void confirmLeaveCommunity(bool creatorOfChats, const QString& text);
+    // Asks whether to join the meeting of the title; a yes answer runs join.
+    void confirmJoinMeeting(const QString& title, std::function<void()> join);
 
     // The about box with the version and the update; it comes with the dialogs, which register it.
     using DialogFactory = std::function<Dialog*()>;

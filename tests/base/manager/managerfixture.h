@@ -121,9 +121,9 @@ public:
     }
     void dropCurrentCall() override { events.append(QStringLiteral("dropCurrentCall")); }
     bool isCallActive() const override { return callActive; }
-    void joinMeeting(cvd::base::Context*, const cvd::base::InvitationInfo& info) override
+    void askJoinMeeting(cvd::base::Context*, const cvd::base::InvitationInfo& info) override
     {
-        events.append(QStringLiteral("joinMeeting %1").arg(info.meetingId()));
+        events.append(QStringLiteral("askJoinMeeting %1").arg(info.meetingId()));
     }
     void showConferenceInvitation(cvd::base::Context*, const cvd::base::PeerId& chat, bool ring) override
     {

@@ -264,7 +264,7 @@ private slots:
         QTest::newRow("joined meeting without chat")
             << true << true << quint8(PeerId::None) << QStringList{QStringLiteral("showWaitingRoom Title")};
         QTest::newRow("meeting not joined") << true << false << quint8(PeerId::AnonymousChat)
-                                            << QStringList{QStringLiteral("joinMeeting 44")};
+                                            << QStringList{QStringLiteral("askJoinMeeting 44")};
         QTest::newRow("call of an anonymous chat")
             << false << false << quint8(PeerId::AnonymousChat)
             << QStringList{QStringLiteral("showJoinCallDialog Title 1")};

@@ -1,9 +1,12 @@
+#include "base/objects/conferencecall.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/invitationinfo.h"
 #include "base/objects/scheduledcall.h"
 #include "core/featureoverride.h"
+#include "gui/calls/calljoinwidget.h"
 #include "gui/calls/meetingcountdowntimer.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
+#include "gui/screens/callscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/pages/callspage.h"
@@ -247,8 +250,8 @@ private slots:
         QVERIFY(!countdown.isCounting());
     }
 
-    // Once the meeting's chat has a conference call the room joins it and opens the call screen,
-    // once; later updates of the chat leave the call alone.
+    // Once the meeting's chat has a conference call the room opens the call screen's join page for
+    // it, once; later updates of the chat leave it alone. Nothing is joined without the user.
     void leavesForTheCallOnce()
     {
         MainWindow* window = startSignedIn();
@@ -261,12 +264,15 @@ private slots:
         QVERIFY(m_rig->push({conferenceStarted(77)}));
         QTRY_COMPARE(window->currentScreenId(), int(MainWindow::CallScreenId));
         QCOMPARE(room(window)->awaitedMeetingId(), 0);
-        QCOMPARE(m_calls.calls.filter("join").size(), 1);
-        QVERIFY(m_calls.calls.filter("join").first().startsWith(QStringLiteral("join 1:%1/").arg(ChatId)));
+        QCOMPARE(window->callScreen()->mode(), int(CallScreen::Join));
+        QCOMPARE(window->callScreen()->joinWidget()->conferenceCall()->callId(), 77);
+        QCOMPARE(m_calls.calls.filter("joinable").size(), 1);
+        QVERIFY(m_calls.calls.filter(QStringLiteral("join ")).isEmpty());
 
         QVERIFY(m_rig->push({conferenceStarted(78)}));
         QCoreApplication::processEvents();
-        QCOMPARE(m_calls.calls.filter("join").size(), 1);
+        QCOMPARE(m_calls.calls.filter("joinable").size(), 1);
+        QVERIFY(m_calls.calls.filter(QStringLiteral("join ")).isEmpty());
     }
 
     // A cancelled meeting without chat sends the user back to the main screen; one with a chat

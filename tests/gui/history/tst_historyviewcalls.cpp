@@ -7,6 +7,7 @@
 #include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/conferencecallsmenu.h"
 #include "gui/history/historyview.h"
+#include "gui/screens/callscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/pages/mainscreenpage.h"
@@ -286,12 +287,15 @@ private slots:
         settle();
         QVERIFY(bar->isHidden());
 
-        // Any other conference is joined through the call screen.
+        // Any other conference opens the call screen's join page and is only prepared there.
         model()->addConferenceCall(chat, 79, {}, base::ConferenceCallType(0, true, true));
         settle();
         QVERIFY(bar->isVisible());
         QTest::mouseClick(bar, Qt::LeftButton);
-        QCOMPARE(asked(), QStringList{QStringLiteral("join 1:%1/79 mute 0").arg(MemberChatId)});
+        QCOMPARE(asked(), QStringList{QStringLiteral("joinable 79")});
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        QCOMPARE(window->currentScreenId(), int(MainWindow::CallScreenId));
+        QCOMPARE(window->callScreen()->mode(), int(CallScreen::Join));
     }
 
     void theEndOfACallOpensItsChat()
