@@ -1,6 +1,8 @@
 #include "devserver/demoaccount.h"
 
+#include "core/errorregistry.h"
 #include "devserver/conferenceservice.h"
+#include "devserver/readrequest.h"
 
 #include "tl/generated/account.h"
 #include "tl/generated/administration.h"
@@ -497,6 +499,9 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
             return DevServer::Reply::result(
                 conversationsOf(m_accounts.accountOf(call), organizationOf(table), &m_dialogs));
         });
+    // The group chat's call link, with its running conference.
+    table->setHandler(tl::conversation::TLPGetConferenceCallInvitationTokenInfo::TypeId,
+                      [this](const DevServer::Call& call) { return teamCallLink(call); });
     table->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
                   tl::Ptr<tl::calls::conference::TL_getConferenceCallsResponse>::create());
     auto noCalls = tl::Ptr<tl::calls::scheduled::TL_getScheduledCallsResponse>::create();
@@ -513,8 +518,35 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                   tl::Ptr<tl::account::TL_twoAuthPasswordSettingsEmpty>::create());
 }
 
+DevServer::Reply DemoAccount::teamCallLink(const DevServer::Call& call) const
+{
+    const auto request = readRequest<tl::conversation::TLPGetConferenceCallInvitationTokenInfo>(call);
+    if (request.token.toQString() != QLatin1String(TeamCallToken)) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequestTokenExpired::TypeId)));
+    }
+    namespace conference = tl::calls::conference;
+    auto chat = tl::Ptr<conference::TL_conferencePeerChat>::create();
+    chat->chatId = TeamChatId;
+    auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
+    info->peer = chat;
+    info->chatTitle = m_dialogs.groupChat(TeamChatId)->asChatPrivate()->title;
+    const qint64 running = m_conferences != nullptr ? m_conferences->conferenceOf(TeamChatId) : 0;
+    if (running != 0) {
+        auto callInfo = tl::Ptr<conference::TL_conferenceCallInfo>::create();
+        callInfo->callId = running;
+        callInfo->type = m_conferences->typeOf(running);
+        callInfo->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
+        info->callInfo = callInfo;
+    } else {
+        info->callInfo = tl::Ptr<conference::TL_conferenceCallInfoEmpty>::create();
+    }
+    return DevServer::Reply::result(info);
+}
+
 void DemoAccount::holdConferences(ConferenceService* service)
 {
+    m_conferences = service;
     QObject::connect(service, &ConferenceService::started, this,
                      [this, service](qint64 callId, qint32 chatId, qint32 createdBy) {
                          auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantId>::create();

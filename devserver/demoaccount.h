@@ -30,8 +30,9 @@ class ConferenceService;
 // the calls of that organization are relayed between the programs signed in, each session
 // speaking for the account its key is signed in to, and each account lists the calls it held
 // there among its recent calls. The accounts of that organization share a group chat, where a
-// conference can be held once a conference service is given. Files are uploaded to the demo and
-// downloaded from it; what is sent with media keeps it, GIFs once a catalogue is given.
+// conference can be held once a conference service is given, and which its call link opens. Files are
+// uploaded to the demo and downloaded from it; what is sent with media keeps it, GIFs once a catalogue is
+// given.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -45,6 +46,8 @@ public:
     static constexpr qint32 NurseId = 1005;
     static constexpr qint32 ClinicId = 3;
     static constexpr qint32 TeamChatId = 7;
+    // The token of the group chat's call link ("corvani:///org/3/calls/<token>").
+    static constexpr const char* TeamCallToken = "clinic-team-call";
 
     enum SignIn
     {
@@ -70,6 +73,8 @@ public:
     static QList<tl::Ptr<tl::organization::TL_organization>> publicOrganizations();
 
 private:
+    DevServer::Reply teamCallLink(const DevServer::Call& call) const;
+
     AccountBook m_accounts;
     // The account's and the first organization's update streams, empty until a test fills them.
     UpdateStreams m_streams;
@@ -80,6 +85,7 @@ private:
     UploadStore m_uploads;
     FileServer m_files;
     SentMedia m_media;
+    ConferenceService* m_conferences = nullptr;
 };
 
 } // namespace cvd::devserver

@@ -139,9 +139,19 @@ class Program:
         if os.geteuid() == 0:
             # Chromium's sandbox refuses to run as root, as test machines often do.
             env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        self.path = path
+        self.env = env
         self.stdout = open(os.path.join(folder, "corvani.out"), "w")
         self.process = subprocess.Popen([path], env=env, stdout=self.stdout, stderr=subprocess.STDOUT)
         self.pid = self.process.pid
+
+    def open_link(self, link):
+        """Hands the link to the running program as the desktop's link handler does: a second start
+        of the program with the link, which passes it to the first and ends."""
+        second = subprocess.run([self.path, "--open", link], env=self.env, stdout=self.stdout,
+                                stderr=subprocess.STDOUT, timeout=START_WAIT_S)
+        if second.returncode not in (0, 255):
+            raise Failure("the second start ended with %d" % second.returncode)
 
     def log(self):
         try:
