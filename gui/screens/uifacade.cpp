@@ -299,7 +299,9 @@ void UiFacade::showCallScreen(const base::JoinableConferenceCall& call)
 {
     MainWindow* main = window();
     calls::CallsManager* manager = calls::CallsManager::instance();
-    if (main == nullptr || isLocked() || call.call == nullptr || manager == nullptr) {
+    // A running call stays as it is: another conference is joined once it has ended.
+    if (main == nullptr || isLocked() || call.call == nullptr || manager == nullptr ||
+        manager->currentCall().state() != CallStates::INACTIVE) {
         return;
     }
     closeConferenceInvitation();
@@ -308,9 +310,7 @@ void UiFacade::showCallScreen(const base::JoinableConferenceCall& call)
         return;
     }
     // The call is only prepared: the user joins it from the join page.
-    if (manager->currentCall().state() == CallStates::INACTIVE) {
-        manager->signalingJoinableConferenceCall(call.call);
-    }
+    manager->signalingJoinableConferenceCall(call.call);
     screen->showJoin(call);
     showScreen(MainWindow::CallScreenId);
     activateMainWindow();

@@ -262,6 +262,23 @@ private slots:
         nothingJoined(mark);
     }
 
+    // A link while a call runs leaves that call on its screen.
+    void aRunningCallKeepsItsScreen()
+    {
+        startConference();
+        m_rig.setCall(Organization, PeerId(PeerId::Chat, CallsRig::ChatId + 1), 5, CallStates::ACTIVE, 0,
+                      true);
+        UiFacade::instance()->setCallGuiMode(1);
+        settle();
+        QCOMPARE(window()->currentScreenId(), int(MainWindow::CallScreenId));
+        QCOMPARE(window()->callScreen()->mode(), int(CallScreen::Call));
+        m_host.showCallScreen(base::findContext(Organization), Chat);
+        settle();
+        QCOMPARE(window()->callScreen()->mode(), int(CallScreen::Call));
+        QCOMPARE(m_rig.call().callId(), 5);
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+    }
+
     // The device panel lists the calls library's devices with the stored ones chosen.
     void devicePanelShowsTheDevices()
     {
