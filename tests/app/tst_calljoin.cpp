@@ -12,6 +12,8 @@
 #include "base/objects/invitationinfo.h"
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
+#include "core/callsconfig.h"
+#include "core/globalconfig.h"
 #include "gui/calls/calljoinwidget.h"
 #include "gui/calls/devicesetupwidget.h"
 #include "gui/history/historyview.h"
@@ -54,6 +56,8 @@ const PeerId Chat(PeerId::Chat, CallsRig::ChatId);
 constexpr qint64 CallId = 91;
 // Building the audio room's media takes a while on a shared machine.
 constexpr int MediaWaitMs = 30000;
+constexpr char Devices[] =
+    "camera cam-red red Red camera\nmicrophone mic 440 Tone\nspeaker speaker Speaker\n";
 
 MainWindow* window()
 {
@@ -132,9 +136,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_folder.isValid());
-        QVERIFY(!useTestDevices(m_folder, "camera cam-red red Red camera\nmicrophone mic 440 Tone\n"
-                                          "speaker speaker Speaker\n")
-                     .isEmpty());
+        QVERIFY(!useTestDevices(m_folder, Devices).isEmpty());
         QVERIFY(calls::initCallsModule(QStringList()));
         base::setVideoCaptureProbe([] { return calls::hasVideoCaptureDevice(); });
         widgetfixture::loadStyle();
@@ -293,6 +295,45 @@ private slots:
         QCOMPARE(page->devicePanel()->cameraBox()->text(), QStringLiteral("Red camera"));
         QCOMPARE(page->devicePanel()->microphoneBox()->text(), QStringLiteral("Tone"));
         QCOMPARE(page->devicePanel()->speakersBox()->text(), QStringLiteral("Speaker"));
+    }
+
+    // A stored device is chosen in its box without a store; an empty one takes the first device,
+    // one no device has shows "None". A choice the user makes is stored and the camera's only
+    // while the camera row shows.
+    void deviceChoices()
+    {
+        QVERIFY(!useTestDevices(m_folder, "camera cam-red red Red camera\ncamera cam-ball ball Ball camera\n"
+                                          "microphone mic 440 Tone\nmicrophone mic-2 660 Second tone\n"
+                                          "speaker speaker Speaker\n")
+                     .isEmpty());
+        const config::CallsConfig before = config::callsConfig();
+        config::CallsConfig stored = before;
+        stored.setAudioInputDevice(QStringLiteral("gone"));
+        stored.setVideoCaptureDevice(QString());
+        config::setCallsConfig(stored);
+        gui::DeviceSetupWidget panel(nullptr);
+        panel.reloadDevices();
+        QCOMPARE(panel.microphoneBox()->text(), QStringLiteral("None"));
+        QCOMPARE(panel.cameraBox()->text(), QStringLiteral("Red camera"));
+        QCOMPARE(config::callsConfig().audioInputDevice(), QStringLiteral("gone"));
+        QCOMPARE(config::callsConfig().videoCaptureDevice(), QString());
+
+        QAbstractItemModel* microphones = panel.microphoneBox()->model();
+        panel.microphoneBox()->setCurrentIndex(microphones->index(1, 0));
+        QCOMPARE(config::callsConfig().audioInputDevice(), QStringLiteral("mic-2"));
+        QCOMPARE(config::callsConfig().videoCaptureDevice(), QStringLiteral("cam-red"));
+
+        panel.setCameraRowVisible(false);
+        QVERIFY(panel.cameraBox()->isHidden());
+        panel.cameraBox()->setCurrentIndex(panel.cameraBox()->model()->index(1, 0));
+        QCOMPARE(config::callsConfig().videoCaptureDevice(), QStringLiteral("cam-red"));
+        panel.microphoneBox()->setCurrentIndex(microphones->index(0, 0));
+        QCOMPARE(config::callsConfig().audioInputDevice(), QStringLiteral("mic"));
+        QCOMPARE(config::callsConfig().videoCaptureDevice(), QStringLiteral("cam-red"));
+
+        config::setCallsConfig(before);
+        calls::updateConfig();
+        QVERIFY(!useTestDevices(m_folder, Devices).isEmpty());
     }
 
     // A meeting link asks first: no request to join the meeting goes out before the user says yes.
