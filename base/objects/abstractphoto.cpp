@@ -1,9 +1,9 @@
 #include "base/objects/abstractphoto.h"
 
+#include "base/objects/photoeffects.h"
+
 #include <QBuffer>
 #include <QImageReader>
-#include <QPainter>
-#include <QPainterPath>
 
 namespace cvd::base {
 
@@ -16,9 +16,6 @@ std::function<void()>& purgeHandler()
     static std::function<void()> handler;
     return handler;
 }
-
-// Radii of the two corner sets used for images.
-constexpr int CornerRadius[2] = {9, 4};
 
 Qt::AspectRatioMode aspectMode(uint flags)
 {
@@ -37,46 +34,6 @@ QSize fittedSize(QSize source, int width, int height, uint flags)
     }
     const QSize scaled = source.scaled(width, height, aspectMode(flags));
     return QSize(qMax(scaled.width(), 1), qMax(scaled.height(), 1));
-}
-
-QImage roundCorners(const QImage& source, int radius)
-{
-    if (source.width() < 2 * radius || source.height() < 2 * radius) {
-        return source;
-    }
-    QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(result.rect()), radius, radius);
-    painter.setClipPath(path);
-    painter.drawImage(0, 0, source);
-    return result;
-}
-
-QImage circle(const QImage& source)
-{
-    QImage result(source.size(), QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath path;
-    path.addEllipse(QRectF(result.rect()));
-    painter.setClipPath(path);
-    painter.drawImage(0, 0, source);
-    return result;
-}
-
-QImage blur(const QImage& source)
-{
-    if (source.width() < 8 || source.height() < 8) {
-        return source;
-    }
-    // Down to an eighth and back up with smoothing: a cheap, even blur.
-    const QImage small = source.scaled(source.width() / 8, source.height() / 8, Qt::IgnoreAspectRatio,
-                                       Qt::SmoothTransformation);
-    return small.scaled(source.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 } // namespace
@@ -174,16 +131,19 @@ QPixmap AbstractPhoto::render(int width, int height, uint flags)
         source = source.scaled(width, height, aspectMode(flags), Qt::SmoothTransformation);
     }
     if ((flags & 0xFFFF & ~uint(IgnoreAspectRatio)) != 0) {
+        const PhotoEffects::Effects& effects = PhotoEffects::effects();
         QImage image = source.toImage();
-        if (flags & Blur) {
-            image = blur(image);
+        if ((flags & Blur) && effects.blur) {
+            image = effects.blur(image);
         }
         if (flags & Circle) {
-            image = circle(image);
-        } else if (flags & RoundedCorners) {
-            image = roundCorners(image, CornerRadius[0]);
-        } else if (flags & RoundedCornersSmall) {
-            image = roundCorners(image, CornerRadius[1]);
+            if (effects.cutToCircle) {
+                effects.cutToCircle(image);
+            }
+        } else if (flags & (RoundedCorners | RoundedCornersSmall)) {
+            if (effects.roundCorners) {
+                effects.roundCorners(image, (flags & RoundedCorners) ? 0 : 1);
+            }
         }
         source = QPixmap::fromImage(image);
     }

@@ -1,6 +1,7 @@
 #include "gui/style/imagehelpers.h"
 
 #include "base/objects/cvanonymouschat.h"
+#include "base/objects/photoeffects.h"
 #include "gui/style/guistyle.h"
 
 #include <QFile>
@@ -185,6 +186,11 @@ QString anonymousChatVisitId(const base::CVChatPeer* peer)
     }
     const base::anonymous::CVAnonymousChat* chat = peer->asAnonymousChat();
     return chat ? chat->metadataValue(QStringLiteral("visitId")) : QString();
+}
+
+void installPhotoEffects()
+{
+    base::PhotoEffects::install({&blurImage, &cutImageToCircle, &roundImageCorners});
 }
 
 } // namespace cvd::gui

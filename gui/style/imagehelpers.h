@@ -26,5 +26,7 @@ QPixmap makeQrPixmap(const QString& text, int size);
 QPixmap recolored(const QPixmap& pixmap, const QColor& color);
 // The visit id of an anonymous chat; empty for any other peer or none.
 QString anonymousChatVisitId(const base::CVChatPeer* peer);
+// Gives the photo objects the blur, circle and rounded corners above (loadStyleResources does).
+void installPhotoEffects();
 
 } // namespace cvd::gui

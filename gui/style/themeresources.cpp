@@ -4,6 +4,7 @@
 #include "gui/style/cornerimages.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/icontable.h"
+#include "gui/style/imagehelpers.h"
 #include "gui/style/scale.h"
 #include "gui/style/svgiconloader.h"
 
@@ -187,6 +188,8 @@ void loadStyleResources(GuiStyle& style)
     loadStyleIcons(style);
     loadStyleFonts(style);
     loadCornerImages(style);
+    // The photos' rounded corners use the corner masks.
+    installPhotoEffects();
 }
 
 } // namespace cvd::gui

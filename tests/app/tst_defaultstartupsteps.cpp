@@ -5,9 +5,11 @@
 #include "base/objects/calendarexport.h"
 #include "base/objects/filesloader.h"
 #include "base/objects/httploader.h"
+#include "base/objects/photolocal.h"
 #include "calls/callsengine.h"
 #include "core/globalconfig.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/imagehelpers.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "mmedia/callrecord/callsvideocombiner.h"
 #include "platform/linux/xdgemailcomposer.h"
@@ -98,6 +100,38 @@ private slots:
         steps.cleanUp(StartupSteps::Cleanup::CallsManager);
         QCOMPARE(calls::CallsEngine::instance()->currentCall().state(), CallStates::INACTIVE);
         steps.cleanUp(StartupSteps::Cleanup::CallsLibrary);
+    }
+
+    // With the style applied the photos' variants are drawn by the toolkit's image helpers.
+    void photoEffectsAreTheToolkits()
+    {
+        RecordingSteps recording;
+        CVApp app(m_argc, m_argv, &recording);
+        DefaultStartupSteps steps;
+        steps.applyStyle(1);
+        QImage stripes(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < stripes.height(); ++y) {
+            for (int x = 0; x < stripes.width(); ++x) {
+                stripes.setPixel(x, y, (x / 3 + y / 5) % 2 != 0 ? 0xff2040c0 : 0xffe0d0a0);
+            }
+        }
+        base::PhotoLocal photo(1, QPixmap::fromImage(stripes));
+        const auto variant = [&photo](uint flags) {
+            return photo.pixmap(64, 48, flags).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        };
+        const QImage plain = photo.pixmap(64, 48, 0).toImage();
+        QCOMPARE(variant(base::AbstractPhoto::Blur),
+                 gui::blurImage(plain).convertToFormat(QImage::Format_ARGB32_Premultiplied));
+        QImage circle = plain;
+        gui::cutImageToCircle(circle);
+        QCOMPARE(variant(base::AbstractPhoto::Circle), circle);
+        for (const int mask : {0, 1}) {
+            QImage rounded = plain;
+            gui::roundImageCorners(rounded, mask);
+            QCOMPARE(variant(mask == 0 ? base::AbstractPhoto::RoundedCorners
+                                       : base::AbstractPhoto::RoundedCornersSmall),
+                     rounded);
+        }
     }
 
     // The program's windows give the combined call video its surface: switched on during a call,

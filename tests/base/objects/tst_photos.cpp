@@ -1,5 +1,6 @@
 #include "base/objects/avatarowner.h"
 #include "base/objects/cvorganization.h"
+#include "base/objects/photoeffects.h"
 #include "base/objects/photolocal.h"
 #include "base/objects/photoremote.h"
 
@@ -9,6 +10,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -59,7 +61,7 @@ private slots:
     void variants_data();
     void variants();
     void cachedVariant();
-    void circle();
+    void effectsAreTheInstalledOnes();
     void placeholderAtTheAskedSize_data();
     void placeholderAtTheAskedSize();
     void memoryBudget();
@@ -130,13 +132,42 @@ void TestPhotos::cachedVariant()
     QCOMPARE(photo.pixmap(0, 0, 0).size(), QSize(400, 200));
 }
 
-void TestPhotos::circle()
+// The effects are the toolkit's, installed at start-up: blur first, then the circle or one of
+// the corner masks; without them a variant is the plain picture.
+void TestPhotos::effectsAreTheInstalledOnes()
 {
+    QStringList applied;
+    const auto uninstall = qScopeGuard([] { PhotoEffects::install({}); });
+    PhotoEffects::install({
+        [&applied](const QImage& image) {
+            applied.append(QStringLiteral("blur %1x%2").arg(image.width()).arg(image.height()));
+            return image;
+        },
+        [&applied](QImage& image) {
+            applied.append(QStringLiteral("circle %1x%2").arg(image.width()).arg(image.height()));
+            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+        },
+        [&applied](QImage& image, int mask) {
+            applied.append(
+                QStringLiteral("corners %1x%2 %3").arg(image.width()).arg(image.height()).arg(mask));
+        },
+    });
     PhotoLocal photo(1, filled(300, 200));
     const QImage round = photo.circlePixmap(0).toImage();
     QCOMPARE(round.size(), QSize(200, 200));
-    QCOMPARE(qAlpha(round.pixel(0, 0)), 0);
-    QCOMPARE(qAlpha(round.pixel(100, 100)), 255);
+    QCOMPARE(qAlpha(round.pixel(100, 100)), 0);
+    photo.pixmap(60, 40, AbstractPhoto::Blur | AbstractPhoto::Circle);
+    photo.pixmap(60, 40, AbstractPhoto::RoundedCorners);
+    photo.pixmap(60, 40, AbstractPhoto::RoundedCornersSmall | AbstractPhoto::IgnoreAspectRatio);
+    QCOMPARE(applied, (QStringList{"circle 200x200", "blur 60x40", "circle 60x40", "corners 60x40 0",
+                                   "corners 60x40 1"}));
+
+    PhotoEffects::install({});
+    PhotoLocal plain(1, filled(300, 200));
+    const QImage untouched = plain.pixmap(60, 40, AbstractPhoto::Blur | AbstractPhoto::Circle).toImage();
+    QCOMPARE(qAlpha(untouched.pixel(0, 0)), 255);
+    QCOMPARE(applied.size(), 5);
 }
 
 void TestPhotos::placeholderAtTheAskedSize_data()
@@ -166,9 +197,6 @@ void TestPhotos::placeholderAtTheAskedSize()
     const QImage image = photo.pixmap(asked.width(), asked.height(), flags).toImage();
     QCOMPARE(image.size(), result);
     QCOMPARE(QColor(image.pixel(result.width() / 2, result.height() / 2)), QColor(Qt::white));
-    if (flags & AbstractPhoto::Circle) {
-        QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
-    }
 }
 
 void TestPhotos::memoryBudget()
