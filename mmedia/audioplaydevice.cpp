@@ -46,7 +46,6 @@ quint16 readLe16(const char* p)
 struct AudioPlayDevice::State
 {
     bool opened = false;
-    bool streamReady = false;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     mutable QMutex mutex;
@@ -55,14 +54,22 @@ struct AudioPlayDevice::State
     std::vector<ALuint> soundSources;
     std::vector<ALuint> soundBuffers;
     std::vector<qint32> soundDurations;
+    // The pause extension of OpenAL Soft; null when the device lacks it.
+    PauseFunction pause = nullptr;
+    PauseFunction resume = nullptr;
+    // The stream and its ring: the audio worker queues and resets it on its thread, the GUI thread
+    // reads the clock from it. The fields below and the stream calls go under streamMutex.
+    mutable QMutex streamMutex;
+    bool streamReady = false;
     ALuint streamSource = 0;
     std::array<ALuint, RingSize> streamBuffers{};
     std::array<qint64, RingSize> bufferSamples{};
     quint32 writeIndex = 0;
     qint64 unqueuedSamples = 0;
-    // The pause extension of OpenAL Soft; null when the device lacks it.
-    PauseFunction pause = nullptr;
-    PauseFunction resume = nullptr;
+
+    // With streamMutex held.
+    bool prepareStream();
+    bool resetStream();
 };
 
 AudioPlayDevice::AudioPlayDevice()
@@ -141,6 +148,7 @@ void AudioPlayDevice::close()
 {
     if (d->opened) {
         deleteSounds();
+        QMutexLocker stream(&d->streamMutex);
         if (d->streamReady) {
             alSourceStop(d->streamSource);
             alSourcei(d->streamSource, AL_BUFFER, 0);
@@ -296,6 +304,7 @@ qint32 AudioPlayDevice::sourceState(qint32 index) const
     }
     ALuint source = 0;
     if (index == -1) {
+        QMutexLocker locker(&d->streamMutex);
         source = d->streamReady ? d->streamSource : 0;
     } else if (index >= 0 && size_t(index) < d->soundSources.size()) {
         source = d->soundSources[size_t(index)];
@@ -345,41 +354,51 @@ bool AudioPlayDevice::isAnySoundPlaying() const
 
 bool AudioPlayDevice::prepareStream()
 {
-    if (!d->opened) {
+    QMutexLocker locker(&d->streamMutex);
+    return d->prepareStream();
+}
+
+bool AudioPlayDevice::State::prepareStream()
+{
+    if (!opened) {
         return false;
     }
-    if (d->streamReady) {
+    if (streamReady) {
         return true;
     }
-    d->writeIndex = 0;
-    d->bufferSamples.fill(0);
-    d->unqueuedSamples = 0;
+    writeIndex = 0;
+    bufferSamples.fill(0);
+    unqueuedSamples = 0;
     alGetError();
-    alGenBuffers(RingSize, d->streamBuffers.data());
+    alGenBuffers(RingSize, streamBuffers.data());
     if (checkAlError("AudioPlayDevice: alGenBuffers")) {
         return false;
     }
-    alGenSources(1, &d->streamSource);
+    alGenSources(1, &streamSource);
     if (checkAlError("AudioPlayDevice: alGenSources")) {
-        alDeleteBuffers(RingSize, d->streamBuffers.data());
+        alDeleteBuffers(RingSize, streamBuffers.data());
         return false;
     }
-    alSourcef(d->streamSource, AL_PITCH, 1.f);
-    alSourcef(d->streamSource, AL_GAIN, 1.f);
-    alSource3f(d->streamSource, AL_POSITION, 0.f, 0.f, 0.f);
-    alSource3f(d->streamSource, AL_VELOCITY, 0.f, 0.f, 0.f);
-    alSourcei(d->streamSource, AL_LOOPING, AL_FALSE);
+    alSourcef(streamSource, AL_PITCH, 1.f);
+    alSourcef(streamSource, AL_GAIN, 1.f);
+    alSource3f(streamSource, AL_POSITION, 0.f, 0.f, 0.f);
+    alSource3f(streamSource, AL_VELOCITY, 0.f, 0.f, 0.f);
+    alSourcei(streamSource, AL_LOOPING, AL_FALSE);
     if (checkAlError("AudioPlayDevice: alGenSources")) {
         return false;
     }
-    d->streamReady = true;
+    streamReady = true;
     return true;
 }
 
 bool AudioPlayDevice::queueStream(const char* data, qint32 length, quint32 format, qint32 sampleRate,
                                   qint64 samples)
 {
-    if (data == nullptr || length <= 0 || samples <= 0 || !prepareStream()) {
+    if (data == nullptr || length <= 0 || samples <= 0) {
+        return false;
+    }
+    QMutexLocker locker(&d->streamMutex);
+    if (!d->prepareStream()) {
         return false;
     }
     ALint processed = 0;
@@ -412,20 +431,18 @@ bool AudioPlayDevice::queueStream(const char* data, qint32 length, quint32 forma
     return true;
 }
 
-bool AudioPlayDevice::streamSourceValid() const
-{
-    return d->streamReady && alIsSource(d->streamSource);
-}
-
 bool AudioPlayDevice::playStream()
 {
-    if (!prepareStream() || !streamSourceValid()) {
-        return false;
-    }
-    alSourcePlay(d->streamSource);
-    if (checkAlError("AudioPlayDevice: alSourcePlay")) {
-        alSourceStop(d->streamSource);
-        return false;
+    {
+        QMutexLocker locker(&d->streamMutex);
+        if (!d->prepareStream() || !alIsSource(d->streamSource)) {
+            return false;
+        }
+        alSourcePlay(d->streamSource);
+        if (checkAlError("AudioPlayDevice: alSourcePlay")) {
+            alSourceStop(d->streamSource);
+            return false;
+        }
     }
     resumeDevice();
     return true;
@@ -433,6 +450,7 @@ bool AudioPlayDevice::playStream()
 
 bool AudioPlayDevice::pauseStream()
 {
+    QMutexLocker locker(&d->streamMutex);
     if (!d->streamReady) {
         return false;
     }
@@ -446,30 +464,38 @@ bool AudioPlayDevice::pauseStream()
 
 bool AudioPlayDevice::stopStream()
 {
+    QMutexLocker locker(&d->streamMutex);
     if (!d->streamReady) {
         return false;
     }
     alSourceStop(d->streamSource);
-    return resetStream();
+    return d->resetStream();
 }
 
 bool AudioPlayDevice::resetStream()
 {
-    if (!d->streamReady) {
+    QMutexLocker locker(&d->streamMutex);
+    return d->resetStream();
+}
+
+bool AudioPlayDevice::State::resetStream()
+{
+    if (!streamReady) {
         return false;
     }
     // Detaching takes every queued buffer, also those of a source that never played: they are not
     // processed, so unqueueing would leave them on it.
-    alSourcei(d->streamSource, AL_BUFFER, 0);
+    alSourcei(streamSource, AL_BUFFER, 0);
     alGetError();
-    d->bufferSamples.fill(0);
-    d->writeIndex = 0;
-    d->unqueuedSamples = 0;
+    bufferSamples.fill(0);
+    writeIndex = 0;
+    unqueuedSamples = 0;
     return true;
 }
 
 qint64 AudioPlayDevice::playedSamples() const
 {
+    QMutexLocker locker(&d->streamMutex);
     if (!d->streamReady) {
         return -1;
     }
@@ -483,6 +509,7 @@ qint64 AudioPlayDevice::playedSamples() const
 
 qint64 AudioPlayDevice::queuedSamples() const
 {
+    QMutexLocker locker(&d->streamMutex);
     if (!d->streamReady) {
         return 0;
     }
@@ -514,11 +541,13 @@ qint64 AudioPlayDevice::queuedSamples() const
 
 qint64 AudioPlayDevice::unqueuedSamples() const
 {
+    QMutexLocker locker(&d->streamMutex);
     return d->unqueuedSamples;
 }
 
 bool AudioPlayDevice::setStreamGain(float gain)
 {
+    QMutexLocker locker(&d->streamMutex);
     if (!d->streamReady) {
         return false;
     }
@@ -528,6 +557,7 @@ bool AudioPlayDevice::setStreamGain(float gain)
 
 float AudioPlayDevice::streamGain() const
 {
+    QMutexLocker locker(&d->streamMutex);
     if (!d->streamReady) {
         return -1.f;
     }

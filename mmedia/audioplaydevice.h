@@ -45,7 +45,7 @@ public:
     qint32 soundDuration(qint32 index) const;
     bool isAnySoundPlaying() const;
 
-    // The stream, used by the audio play worker on its thread.
+    // The stream, used by the audio play worker on its thread; its clock is read from any thread.
     bool prepareStream();
     bool queueStream(const char* data, qint32 length, quint32 format, qint32 sampleRate, qint64 samples);
     bool playStream();
@@ -72,7 +72,6 @@ private:
     AudioPlayDevice();
 
     struct State;
-    bool streamSourceValid() const;
     void deleteSounds();
 
     std::unique_ptr<State> d;

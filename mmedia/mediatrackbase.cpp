@@ -23,8 +23,7 @@ QImage MediaTrackBase::currentFrame()
     if (!m_frame.isNull()) {
         return m_frame;
     }
-    const VideoFrame* frame = m_frameQueue.current();
-    return frame != nullptr ? frame->image : QImage();
+    return m_frameQueue.current().image;
 }
 
 void MediaTrackBase::setState(qint32 state)

@@ -347,15 +347,15 @@ void Player::showVideoFrameTimerShot()
     if (m_currentTrack.isNull() || m_videoWorker == nullptr) {
         return;
     }
-    const VideoFrame* frame = m_videoWorker->nextFrame();
-    if (frame == nullptr || frame->state != VideoFrame::Ready) {
+    const VideoFrame frame = m_videoWorker->nextFrame();
+    if (frame.state != VideoFrame::Ready) {
         m_frameTimer.start(16);
         return;
     }
     const double now = double(net::networkElapsedMs()) / 1000.0;
     const bool withAudio = m_reader != nullptr && m_reader->hasAudio() && m_audioWorker != nullptr;
     const FramePacer::Step step =
-        m_pacer.next(frame->pts, now, withAudio, withAudio ? m_audioWorker->audioClock() : 0.0);
+        m_pacer.next(frame.pts, now, withAudio, withAudio ? m_audioWorker->audioClock() : 0.0);
     m_frameTimer.start(step.timerMs);
     if (step.frameDue) {
         m_currentTrack->frameReady();

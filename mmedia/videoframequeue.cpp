@@ -71,14 +71,14 @@ void VideoFrameQueue::advance()
     }
 }
 
-VideoFrame* VideoFrameQueue::current()
+VideoFrame VideoFrameQueue::current() const
 {
     QMutexLocker locker(&m_mutex);
     if (!m_allocated || m_readIndex >= m_writeIndex) {
-        return nullptr;
+        return {};
     }
-    VideoFrame* frame = m_frames[m_readIndex % Size].get();
-    return frame->state == VideoFrame::Ready ? frame : nullptr;
+    const VideoFrame* frame = m_frames[m_readIndex % Size].get();
+    return frame->state == VideoFrame::Ready ? *frame : VideoFrame();
 }
 
 bool VideoFrameQueue::isAllocated() const

@@ -29,8 +29,9 @@ public:
     qint32 fill(const std::function<bool(VideoFrame*)>& callback);
     // Drops the current frame when a newer one is ready.
     void advance();
-    // The frame to show; null when none is ready. Stays valid until the next advance.
-    VideoFrame* current();
+    // A copy of the frame to show, taken under the lock (the image shares its pixels until the
+    // slot is written again); Empty when none is ready. A seek may reset the ring at any time.
+    VideoFrame current() const;
 
     bool isAllocated() const;
     // Frames decoded and not yet dropped.

@@ -194,13 +194,13 @@ void VideoPlayWorker::videoReadTimerShot()
     }
 }
 
-VideoFrame* VideoPlayWorker::nextFrame()
+VideoFrame VideoPlayWorker::nextFrame()
 {
     m_frameQueue->advance();
-    VideoFrame* frame = m_frameQueue->current();
-    if (frame != nullptr && frame->pts - m_lastProgress > 0.2) {
-        m_lastProgress = frame->pts;
-        emit progress(qint64(frame->pts * 1000.0 + 0.5));
+    const VideoFrame frame = m_frameQueue->current();
+    if (frame.state == VideoFrame::Ready && frame.pts - m_lastProgress > 0.2) {
+        m_lastProgress = frame.pts;
+        emit progress(qint64(frame.pts * 1000.0 + 0.5));
     }
     return frame;
 }

@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(calls, 0);
         QCOMPARE(ring.fill({}), qint32(MediaReader::NoData));
         ring.allocate();
-        QVERIFY(ring.current() == nullptr);
+        QCOMPARE(ring.current().state, qint32(VideoFrame::Empty));
         QCOMPARE(ring.fill([](VideoFrame*) { return false; }), qint32(MediaReader::NoData));
         QCOMPARE(ring.count(), 0u);
         for (int i = 0; i < 5; ++i) {
@@ -135,14 +135,14 @@ private slots:
         QCOMPARE(ring.fill(counting), qint32(MediaReader::EndOfStream));
         QCOMPARE(calls, 0);
         for (int i = 0; i < 4; ++i) {
-            QCOMPARE(ring.current()->pts, i * 0.04);
+            QCOMPARE(ring.current().pts, i * 0.04);
             ring.advance();
         }
         ring.advance();
-        QCOMPARE(ring.current()->pts, 4 * 0.04);
+        QCOMPARE(ring.current().pts, 4 * 0.04);
         QCOMPARE(ring.count(), 1u);
         ring.reset();
-        QVERIFY(ring.current() == nullptr);
+        QCOMPARE(ring.current().state, qint32(VideoFrame::Empty));
         ring.release();
         QVERIFY(!ring.isAllocated());
     }

@@ -157,6 +157,32 @@ private slots:
         QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
     }
 
+    void aVideoWithSoundPlaysThroughSeeks_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("H.264 and AAC") << "video_h264_audio.mp4";
+        QTest::newRow("VP8 and Opus") << "video_vp8_audio.webm";
+    }
+
+    // A video with sound: the frames follow the sound's clock, the views read the frame shown
+    // while seeks refill the ring, and the sound ends the playback.
+    void aVideoWithSoundPlaysThroughSeeks()
+    {
+        QFETCH(QString, file);
+        QSignalSpy finished(player(), &Player::finished);
+        const auto video = track(1, MediaTrackBase::Video, qPrintable(file));
+        player()->play(video);
+        QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
+        for (const qint64 at : {1200, 300, 900}) {
+            player()->setPosition(at);
+            const qint64 shown = video->frameCounter();
+            QTRY_VERIFY(!video->currentFrame().isNull() && video->frameCounter() > shown + 3);
+            QCOMPARE(video->currentFrame().size(), QSize(160, 120));
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 1, 10000);
+        QTRY_VERIFY(player()->currentTrack().isNull());
+    }
+
     void playingToTheEndIsRelayed()
     {
         QSignalSpy finished(player(), &Player::finished);

@@ -52,17 +52,17 @@ public:
         int shown = 0;
         double last = -1.0;
         while (shown < count && finished->isEmpty()) {
-            const VideoFrame* frame = nullptr;
+            VideoFrame frame;
             const bool ready = QTest::qWaitFor(
                 [&] {
                     frame = worker->nextFrame();
-                    return (frame != nullptr && frame->pts != last) || !finished->isEmpty();
+                    return (frame.state == VideoFrame::Ready && frame.pts != last) || !finished->isEmpty();
                 },
                 5000);
-            if (!ready || frame == nullptr || frame->pts == last) {
+            if (!ready || frame.state != VideoFrame::Ready || frame.pts == last) {
                 break;
             }
-            last = frame->pts;
+            last = frame.pts;
             ++shown;
         }
         if (lastPts != nullptr) {
@@ -169,8 +169,8 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor(
             [&rig] {
-                const VideoFrame* frame = rig.worker->nextFrame();
-                return frame != nullptr && frame->pts > 1.9;
+                const VideoFrame frame = rig.worker->nextFrame();
+                return frame.state == VideoFrame::Ready && frame.pts > 1.9;
             },
             5000));
         rig.run([&rig] { rig.worker->videoReadTimerShot(); });
@@ -183,8 +183,8 @@ private slots:
         }
         QVERIFY(QTest::qWaitFor(
             [&rig] {
-                const VideoFrame* frame = rig.worker->nextFrame();
-                return frame != nullptr && frame->pts < 1.0;
+                const VideoFrame frame = rig.worker->nextFrame();
+                return frame.state == VideoFrame::Ready && frame.pts < 1.0;
             },
             5000));
     }
