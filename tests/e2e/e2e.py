@@ -31,6 +31,9 @@ class Skipped(Exception):
 # The scenarios run() skipped.
 SKIPPED = []
 
+# The last line of every report of the sanitizers the programs may be built with.
+SANITIZER_SUMMARY = re.compile(r"^SUMMARY: \w+Sanitizer: .*$", re.MULTILINE)
+
 
 def wait_for(what, check, timeout=WAIT_S, step=0.1):
     deadline = time.monotonic() + timeout
@@ -56,7 +59,8 @@ class BackEnd:
         self.process = subprocess.Popen(
             [path, "--port", "0", "--demo", "--deployment", self.deployment, *options],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
-        threading.Thread(target=self._read, daemon=True).start()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
         wait_for("the deployment override", lambda: os.path.exists(self.deployment)
                  and os.path.getsize(self.deployment) > 0)
 
@@ -103,6 +107,11 @@ class BackEnd:
             self.process.wait(5)
         except subprocess.TimeoutExpired:
             self.process.kill()
+        self.reader.join(5)
+
+    def output(self):
+        with self.lock:
+            return "\n".join(self.lines)
 
 
 class Program:
@@ -189,6 +198,10 @@ class Program:
         except subprocess.TimeoutExpired:
             self.process.kill()
         self.stdout.close()
+
+    def output(self):
+        with open(os.path.join(self.folder, "corvani.out"), errors="replace") as out:
+            return out.read()
 
 
 def showing(accessible):
@@ -476,6 +489,13 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
             for program in programs:
                 program.stop()
             back_end.stop()
+        reports = [m.group(0) for process in [back_end, *programs]
+                   for m in SANITIZER_SUMMARY.finditer(process.output())]
+        if reports:
+            if passed:
+                failed += 1
+                passed = False
+            print("FAIL", scenario.__name__, "- the sanitizers reported:", *reports, sep="\n")
         if not passed and keep:
             target = os.path.join(keep, scenario.__name__)
             shutil.rmtree(target, ignore_errors=True)
