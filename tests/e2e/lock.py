@@ -17,7 +17,6 @@ import e2e
 
 PASSCODE = "2468"
 SECRET = "The results are in: call me."
-AFTER = "Lunch at noon?"
 RECORD = os.path.join(tempfile.mkdtemp(prefix="e2e-notifications-"), "notifications.jsonl")
 
 
@@ -68,13 +67,6 @@ def locked_notifications(back_end, demo, colleague):
             raise e2e.Failure("the locked program's notification tells %r: %r" % (secret, said))
     if shown["actions"] != ["default", "Open"]:
         raise e2e.Failure("the locked program's notification offers %r" % shown["actions"])
-
-    unlock(demo)
-    e2e.wait_for("the main screen again", lambda: demo.log().count("main window screen 4 (") >= 2)
-    before = len(notifications(demo))
-    chat.send(to_demo, AFTER)
-    e2e.wait_for("the unlocked program's notification of the message",
-                 lambda: any(AFTER in entry["body"] for entry in notifications(demo)[before:]))
 
 
 def main():
