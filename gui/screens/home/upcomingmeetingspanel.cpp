@@ -58,6 +58,8 @@ UpcomingMeetingsPanel::UpcomingMeetingsPanel(QWidget* parent, base::Context* con
 
 UpcomingMeetingsPanel::~UpcomingMeetingsPanel()
 {
+    // The model is a child and outlives the timer; its reset on destruction must not reach us.
+    m_model->disconnect(this);
     m_list->setModel(nullptr);
 }
 
