@@ -20,6 +20,8 @@ ModelCalendarProxy::ModelCalendarProxy(base::Context* context, QObject* parent)
 
 ModelCalendarProxy::~ModelCalendarProxy()
 {
+    // A dying model's reset would reach listeners that are half destroyed themselves.
+    blockSignals(true);
     setSourceModel(nullptr);
 }
 

@@ -31,6 +31,8 @@ ModelDialogsProxy::ModelDialogsProxy(base::Context* context, qint32 category, QO
 // The source goes after the proxy has let go of it.
 ModelDialogsProxy::~ModelDialogsProxy()
 {
+    // A dying model's reset would reach listeners that are half destroyed themselves.
+    blockSignals(true);
     setSourceModel(nullptr);
 }
 

@@ -26,6 +26,8 @@ ModelMeetingsProxy::ModelMeetingsProxy(base::Context* context, int type, QObject
 
 ModelMeetingsProxy::~ModelMeetingsProxy()
 {
+    // A dying model's reset would reach listeners that are half destroyed themselves.
+    blockSignals(true);
     setSourceModel(nullptr);
 }
 

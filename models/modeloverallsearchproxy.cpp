@@ -21,6 +21,8 @@ ModelOverallSearchProxy::ModelOverallSearchProxy(base::Context* context, QObject
 // The source goes after the proxy has let go of it.
 ModelOverallSearchProxy::~ModelOverallSearchProxy()
 {
+    // A dying model's reset would reach listeners that are half destroyed themselves.
+    blockSignals(true);
     setSourceModel(nullptr);
 }
 
