@@ -178,6 +178,9 @@ void History::clear()
     }
     m_mediaComplete.fill(false);
     clearBlocks();
+    m_userActions.clear();
+    m_activityText.clear();
+    m_inDialogs = false;
     // The dialog list's counter loses what this chat held.
     updateUnreadCount();
     context()->queuePeerUpdate(m_peer, PeerChange::ListedInDialogs | PeerChange::HistoryCleared |
@@ -336,6 +339,12 @@ HistoryMessage* History::addMessage(const tl::Ptr<tl::TLMessage>& object, bool d
     }
     model()->registerMessage(message);
     message->updateSharedMedia();
+    // The first message the account writes to a user makes the user one it has a chat with.
+    if (message->isOut() && !m_inDialogs) {
+        if (CVUser* user = m_peer->asUser()) {
+            user->setHasConversation(true);
+        }
+    }
     if (!detached) {
         addNewItem(message);
     }
@@ -375,16 +384,23 @@ void History::addNewItem(HistoryMessage* message)
         ++m_itemsVersion;
         queueUpdate(HistoryChange::Layout);
     }
+    // A chat that gets a message is listed among the dialogs.
+    if (!m_inDialogs) {
+        m_inDialogs = true;
+        context()->queuePeerUpdate(m_peer, PeerChange::ListedInDialogs | PeerChange::Messages);
+    }
     // A local message is always the newest one; server ids widen the known range.
     if (message->isLocal() || message->id() >= m_topMessageId) {
         m_lastMessage = message;
         if (!message->isLocal()) {
             m_topMessageId = message->id();
         }
+        setTopMessageDate(message->date());
     }
     if (!message->isOut() && !message->isRead()) {
         queueUpdate(HistoryChange::UnreadAdded);
     }
+    context()->queuePeerUpdate(m_peer, PeerChange::Messages);
 }
 
 void History::widenLoadedIds(const HistoryMessage* message)

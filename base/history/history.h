@@ -103,7 +103,8 @@ public:
     // The server deleted the messages up to the id: they stay listed but hidden and leave the media
     // slots, the read marks rise to it; up to the newest message the list is emptied.
     void clearUpTo(qint32 id);
-    // Every item and both drafts go; the ids are unknown again and the unread count is 0.
+    // Every item, both drafts and the activities go; the ids are unknown again, the unread count is
+    // 0 and the chat leaves the dialogs.
     void clear();
 
     // The server ids the item list spans; -1 while it holds none.
@@ -180,7 +181,8 @@ public:
     // Builds and registers the message of a schema object and, unless detached, appends it; a
     // message that is registered already is answered as it is. Only a history that holds its
     // newest part lists an arriving message; otherwise the message moves the newest id and the
-    // last message but not the loaded span, and is listed once the newest part is loaded.
+    // last message but not the loaded span, and is listed once the newest part is loaded. An
+    // appended message lists the chat among the dialogs and moves its last activity.
     HistoryMessage* addMessage(const tl::Ptr<tl::TLMessage>& message, bool detached);
     // A local outgoing, unread copy of the source showing its text and media, sent by the own
     // user or by the given anonymous user.

@@ -9,6 +9,8 @@
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
+#include "models/dialogsroles.h"
+#include "models/modeldialogsproxy.h"
 #include "peerflags.h"
 #include "tests/base/support/schemamessages.h"
 #include "tests/base/support/schemausers.h"
@@ -58,6 +60,16 @@ tl::Ptr<tl::reactions::TLMessageReactions> reactions(const QList<QPair<QString, 
         list->reactionCounters.append(counter);
     }
     return list;
+}
+
+// The chats a chats list shows, top first.
+QList<qint64> listedPeers(const QAbstractItemModel& chats)
+{
+    QList<qint64> ids;
+    for (int row = 0; row < chats.rowCount(); ++row) {
+        ids.append(chats.index(row, 0).data(cvd::DialogsRoles::PeerIdRole).value<PeerId>().id);
+    }
+    return ids;
 }
 
 QStringList texts(const History* history)
@@ -235,6 +247,49 @@ private slots:
             QCOMPARE(m_rig->context()->receipts.first().first, model()->peer(FriendPeer));
             QCOMPARE(m_rig->context()->receipts.first().second, 41);
         }
+    }
+
+    void aMessageListsItsChatAtTheTop_data()
+    {
+        QTest::addColumn<bool>("listedBefore");
+        QTest::addColumn<bool>("outgoing");
+        QTest::newRow("a first incoming message") << false << false;
+        QTest::newRow("a first message written from another device") << false << true;
+        QTest::newRow("a listed chat written to from another device") << true << true;
+    }
+
+    void aMessageListsItsChatAtTheTop()
+    {
+        QFETCH(bool, listedBefore);
+        QFETCH(bool, outgoing);
+        const PeerId self(PeerId::User, UserStreamRig::SelfId);
+        if (listedBefore) {
+            auto old = incoming(30, false);
+            old->date = 100;
+            QVERIFY(push({newMessage(old)}));
+        }
+        auto other = schemaMessage(31, qint32(OtherFriendPeer.id), self, QStringLiteral("other"));
+        other->date = 200;
+        QVERIFY(push({newMessage(other)}));
+        cvd::ModelDialogsProxy chats(m_rig->context(), 0);
+        const QList<qint64> before =
+            listedBefore ? QList<qint64>{OtherFriendPeer.id, Friend} : QList<qint64>{OtherFriendPeer.id};
+        QCOMPARE(listedPeers(chats), before);
+        QCOMPARE(friendHistory()->isInDialogs(), listedBefore);
+        QVERIFY(!model()->user(Friend)->hasConversation());
+        m_flags->flags.clear();
+
+        auto message = outgoing ? schemaMessage(41, UserStreamRig::SelfId, FriendPeer, QStringLiteral("mine"))
+                                : incoming(41);
+        message->isOutgoing = outgoing;
+        message->date = 300;
+        QVERIFY(push({newMessage(message)}));
+        QVERIFY(friendHistory()->isInDialogs());
+        QCOMPARE(friendHistory()->lastActivityTime(), 300);
+        QTRY_COMPARE(m_flags->flags.value(Friend) & 0x28000u, listedBefore ? 0x20000u : 0x28000u);
+        QTRY_COMPARE(listedPeers(chats), (QList<qint64>{Friend, OtherFriendPeer.id}));
+        // Writing to a user without a chat makes it one the account has a chat with.
+        QCOMPARE(model()->user(Friend)->hasConversation(), outgoing && !listedBefore);
     }
 
     void confirmsReceiptOncePerPeer()
@@ -473,12 +528,17 @@ private slots:
         m_rig->context()->setCurrentPeer(peer);
         History* history = model()->history(peer, false);
         QCOMPARE(history->items().size(), 1);
+        QVERIFY(history->isInDialogs());
+        cvd::ModelDialogsProxy chats(m_rig->context(), dialogsListIndex(model()->peer(peer)));
+        QCOMPARE(listedPeers(chats), QList<qint64>{peer.id});
         QCOMPARE(model()->unreadCounter(dialogsListIndex(model()->peer(peer))), 1);
         m_flags->flags.clear();
         m_rig->host()->removed.clear();
 
         QVERIFY(push({update}));
         QVERIFY(history->isEmpty());
+        QVERIFY(!history->isInDialogs());
+        QTRY_VERIFY(listedPeers(chats).isEmpty());
         QVERIFY(model()->message(MessageKey{peer, 41}) == nullptr);
         QCOMPARE(history->unreadCount(), 0);
         QCOMPARE(model()->unreadCounter(dialogsListIndex(model()->peer(peer))), 0);

@@ -6,6 +6,7 @@
 #include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvuser.h"
 #include "core/globalconfig.h"
 #include "devserver/uploadstore.h"
 #include "gui/emoji/emojilist.h"
@@ -233,6 +234,27 @@ private slots:
         QTest::keyClick(m_input->textInput(), Qt::Key_Delete);
         QVERIFY(m_rig.waitFor(tl::messages::TLPSetTyping::TypeId, 5, mark));
         QVERIFY(!expiry->isActive());
+    }
+
+    // A contact the account has no chat with yet: the first message lists the chat, and from then
+    // on the typing is told.
+    void aFirstMessageOpensTheChatToTyping()
+    {
+        constexpr qint32 Contact = 40;
+        model()->addUser(schemaUser(Contact), true);
+        History* chat = model()->history(PeerId(PeerId::User, Contact), true);
+        chat->setLoadState(1);
+        m_input->setHistory(chat);
+        QVERIFY(!chat->isInDialogs());
+        const int mark = m_rig.mark();
+        type(QStringLiteral("hi"));
+        QTest::keyClick(m_input->textInput(), Qt::Key_Return);
+        QVERIFY(m_rig.waitFor(tl::messages::TLPSendMessage::TypeId, 1, mark));
+        QVERIFY(chat->isInDialogs());
+        QVERIFY(model()->user(Contact)->hasConversation());
+        m_now += 10000;
+        type(QStringLiteral("more"));
+        QVERIFY(m_rig.waitFor(tl::messages::TLPSetTyping::TypeId, 1, mark));
     }
 
     void escapeDropsOneThingAtATime()
