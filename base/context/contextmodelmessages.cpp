@@ -40,6 +40,8 @@ bool ContextModel::registerMessage(HistoryMessage* message)
         return false;
     }
     table->insert(message->id(), message);
+    // The replies that quote the message show it from now on.
+    refreshLinkedMessages(MessageKey{message->peerId(), message->id()});
     return true;
 }
 

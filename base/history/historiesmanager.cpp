@@ -317,12 +317,18 @@ void HistoriesManager::onSliceFailed(Slice slice, History* history, const Error&
 
 void HistoriesManager::loadMessage(History* history, qint32 messageId)
 {
+    // Several replies quoting one message ask for it once.
+    if (m_messageLoads.contains({history, messageId})) {
+        return;
+    }
+    m_messageLoads.insert({history, messageId});
     auto request = tl::Ptr<tl::messages::TLPGetMessages>::create();
     request->peer = history->peer()->inputPeer();
     request->messages.append(messageId);
     send(request,
          rpc::RpcCallbackEx<tl::messages::TLMessages>::create(
              [this, history, messageId](const tl::messages::TLMessages& answer) {
+                 m_messageLoads.remove({history, messageId});
                  m_messageRetries.succeeded({history, messageId});
                  ContextModel* registry = model();
                  addMentionedPeers(registry, answer);
@@ -330,6 +336,7 @@ void HistoriesManager::loadMessage(History* history, qint32 messageId)
                  registry->refreshLinkedMessages(MessageKey{history->peerId(), messageId});
              },
              [this, history, messageId](const Error& error) {
+                 m_messageLoads.remove({history, messageId});
                  AppLog::instance()->write(LogCategory, 3, true, 0, "TLPGetMessages", error.toString());
                  if (error.isRetryable()) {
                      m_messageRetries.retry({history, messageId}, error);
@@ -538,6 +545,7 @@ void HistoriesManager::onContextCleared()
     m_readTimer.stop();
     m_pendingReads.clear();
     m_messageRetries.clear();
+    m_messageLoads.clear();
     m_readRetries.clear();
     m_mediaRetries.clear();
     m_olderRequests.clear();

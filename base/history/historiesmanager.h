@@ -135,6 +135,8 @@ private:
     QMap<History*, AsyncOp> m_reactionsRequests;
     QMap<History*, AsyncOp> m_draftRequests;
     RetryQueue<QPair<History*, qint32>> m_messageRetries;
+    // The single messages asked for and not yet answered.
+    QSet<QPair<History*, qint32>> m_messageLoads;
     RetryQueue<History*> m_readRetries;
     RetryQueue<MediaKey> m_mediaRetries;
 };

@@ -347,6 +347,7 @@ HistoryMessage* History::addMessage(const tl::Ptr<tl::TLMessage>& object, bool d
     }
     if (!detached) {
         addNewItem(message);
+        message->resolveReply(true);
     }
     return message;
 }

@@ -1,6 +1,8 @@
 #include "base/history/historymessage.h"
 
+#include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/textcut.h"
 #include "base/objects/cvaudiomedia.h"
@@ -259,6 +261,12 @@ void HistoryMessage::setMediaFromTL(const tl::Ptr<tl::TLMessageMedia>& object)
     }
     if (const auto* photo = object->asMessageMediaPhoto()) {
         media = model->addPhoto(photo->photo);
+        if (media == nullptr) {
+            setText(tr("Empty photo"));
+        }
+    } else if (object->asMessageMediaVideo() != nullptr) {
+        setText(tr("Video"));
+        AppLog::instance()->write(nullptr, 2, true, 0, "video media not supported yet");
     } else if (const auto* document = object->asMessageMediaDocument()) {
         media = model->addDocument(document->document);
     } else if (const auto* audio = object->asMessageMediaAudio()) {
@@ -274,7 +282,9 @@ void HistoryMessage::setMediaFromTL(const tl::Ptr<tl::TLMessageMedia>& object)
                 photos.append(registered);
             }
         }
-        if (!photos.isEmpty()) {
+        if (photos.isEmpty()) {
+            setText(tr("Empty images gallery"));
+        } else {
             m_objectlessMediaText = tr("Photo gallery");
         }
         setGalleryPhotos(photos);
@@ -349,7 +359,7 @@ QString HistoryMessage::previewText() const
 
 void HistoryMessage::setText(const QString& text)
 {
-    m_text = text.left(wholeCharsLength(text, MaxTextLength));
+    m_text = text.left(wholeCharsLength(text, MaxTextLength)).trimmed();
 }
 
 bool HistoryMessage::isHidden() const
@@ -429,6 +439,21 @@ void HistoryMessage::clearReply()
     history()->model()->removeLinkedMessage(MessageKey{peerId(), *m_replyTo}, this);
     m_replyTo.reset();
     m_replyMessage = nullptr;
+}
+
+void HistoryMessage::resolveReply(bool mayLoad)
+{
+    if (!m_replyTo) {
+        return;
+    }
+    refreshReply(false);
+    History* chat = history();
+    if (m_replyMessage != nullptr || !mayLoad || *m_replyTo < 0 || chat->context()->isTemporary()) {
+        return;
+    }
+    if (HistoriesManager* manager = chat->context()->historiesManager()) {
+        manager->loadMessage(chat, *m_replyTo);
+    }
 }
 
 void HistoryMessage::refreshReply(bool requestUpdate)

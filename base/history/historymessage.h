@@ -111,6 +111,9 @@ public:
     HistoryMessage* replyMessage() const { return m_replyMessage; }
     // Looks the replied-to message up again; with requestUpdate the message is redrawn.
     void refreshReply(bool requestUpdate);
+    // Looks the replied-to message up again and, with mayLoad, asks the server for one the
+    // registry does not hold; it is shown once it arrives.
+    void resolveReply(bool mayLoad);
     const QList<MessageReaction>& reactions() const { return m_reactions; }
     // Kept sorted: more users first, then the user's latest, then by text; false when the texts
     // and counts are those held.

@@ -41,6 +41,10 @@ QList<HistoryMessage*> History::registerSlice(const QList<tl::Ptr<tl::TLMessage>
             messages.append(message);
         }
     }
+    // A reply may quote an older message of the same slice: it is asked for only when missing.
+    for (HistoryMessage* message : std::as_const(messages)) {
+        message->resolveReply(true);
+    }
     return messages;
 }
 

@@ -89,6 +89,7 @@ struct HistoryFixture : ContextFixture
 } // namespace
 
 Q_DECLARE_METATYPE(tl::Ptr<tl::TLMessageAction>)
+Q_DECLARE_METATYPE(tl::Ptr<tl::TLMessageMedia>)
 
 class TestHistory : public QObject
 {
@@ -217,6 +218,41 @@ private slots:
         message->setText(QString(HistoryMessage::MaxTextLength - 1, QLatin1Char('a')) + face + face);
         QCOMPARE(message->text().size(), HistoryMessage::MaxTextLength - 1);
         QVERIFY(!message->text().back().isHighSurrogate());
+    }
+
+    // Media that shows nothing of its own says what it was; the text is trimmed.
+    void mediaWithoutAPictureSaysWhatItWas_data()
+    {
+        QTest::addColumn<tl::Ptr<tl::TLMessageMedia>>("media");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        auto emptyPhoto = tl::Ptr<tl::TL_messageMediaPhoto>::create();
+        emptyPhoto->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        QTest::newRow("empty photo") << tl::Ptr<tl::TLMessageMedia>(emptyPhoto) << ""
+                                     << "Empty photo";
+        auto gallery = tl::Ptr<tl::TL_messageMediaPhotoGallery>::create();
+        gallery->photos.append(tl::Ptr<tl::TL_photoEmpty>::create());
+        QTest::newRow("gallery of empty photos") << tl::Ptr<tl::TLMessageMedia>(gallery) << ""
+                                                 << "Empty images gallery";
+        QTest::newRow("video") << tl::Ptr<tl::TLMessageMedia>(tl::Ptr<tl::TL_messageMediaVideo>::create())
+                               << ""
+                               << "Video";
+        QTest::newRow("text around spaces")
+            << tl::Ptr<tl::TLMessageMedia>(tl::Ptr<tl::TL_messageMediaEmpty>::create()) << "  hello \n"
+            << "hello";
+    }
+
+    void mediaWithoutAPictureSaysWhatItWas()
+    {
+        QFETCH(tl::Ptr<tl::TLMessageMedia>, media);
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        HistoryFixture f;
+        auto schema = schemaMessage(1, PeerUser, PeerId(PeerId::User, SelfId), text);
+        schema->media = media;
+        HistoryMessage* message = f.model()->addMessage(schema, false);
+        QCOMPARE(message->text(), shown);
+        QCOMPARE(message->previewText(), shown);
     }
 
     void serviceTexts_data()

@@ -17,6 +17,7 @@
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/mediatrack.h"
+#include "gui/history/items/replyinfo.h"
 #include "gui/history/jumptobottombutton.h"
 #include "gui/history/messageinput.h"
 #include "gui/history/receivedfilecheck.h"
@@ -45,6 +46,7 @@
 #include "tests/gui/widgetfixture.h"
 #include "tests/mmedia/testtrack.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/reactions.h"
 #include "tl/generated/storage.h"
 #include "tl/generated/updates.h"
 
@@ -281,6 +283,52 @@ private slots:
         QCOMPARE(ids.last(), 120);
         QVERIFY(std::is_sorted(ids.begin(), ids.end()));
         shoot(view, "opened");
+    }
+
+    // A reply's header quotes its message: one loaded with it at once (as after a restart, when
+    // the slice comes newest first), one not loaded once the server sent it.
+    void aReplyQuotesItsMessage_data()
+    {
+        QTest::addColumn<qint32>("quoted");
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("in the same slice") << 99 << false;
+        QTest::newRow("older than the loaded part") << 1 << true;
+    }
+
+    void aReplyQuotesItsMessage()
+    {
+        QFETCH(qint32, quoted);
+        QFETCH(bool, asked);
+        History* history = chatWith(100);
+        const PeerId peer = history->peerId();
+        // Two replies quote it.
+        for (qint32 id : {101, 102}) {
+            auto reply = tl::Ptr<tl::TL_messageReply>::create();
+            reply->id = id;
+            reply->fromId = schemaSender(AuthorId);
+            reply->toId = schemaPeer(peer);
+            reply->replyTo = quoted;
+            reply->message = schemaText(QStringLiteral("Answer"));
+            reply->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
+            reply->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
+            reply->date = qint32(QDateTime(QDate(2026, 3, 8), QTime(9, 0)).toSecsSinceEpoch());
+            m_store->add(key(peer.id), reply);
+        }
+        history->setTopMessage(102, 0);
+        HistoryView* view = openLoaded(history, 102);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QCOMPARE(rowIds(content).contains(quoted), !asked);
+        for (qint32 id : {101, 102}) {
+            const auto row = [&] {
+                return dynamic_cast<const HistoryMessageView*>(content->layout()->viewAt(rowOf(content, id)));
+            };
+            QVERIFY(row() != nullptr && row()->reply() != nullptr);
+            QTRY_COMPARE(row()->reply()->text().text(), QStringLiteral("Message %1").arg(quoted));
+        }
+        QVERIFY(settled(history));
+        const QString fetched = QStringLiteral("messages %1 %2").arg(key(peer.id)).arg(quoted);
+        QCOMPARE(m_store->events().count(fetched), asked ? 1 : 0);
     }
 
     // The chat shows its peer above the rows and the composer below them; what is typed and sent
