@@ -39,7 +39,7 @@ QVariant conversationRowData(const base::History* history, int role)
         return int(qint8(peer->kind()));
     case DialogsRoles::ComparatorRole:
         return QVariant::fromValue(
-            DialogsComparator{peer->peerId(), history->lastActivityTime(), peer->displayName(), 0});
+            DialogsComparator{peer->peerId(), history->sortDate(), peer->displayName(), 0});
     case DialogsRoles::FilterTextRole:
         if (const base::CVUser* user = peer->asUser()) {
             return user->displayName() + QStringLiteral(" @") + user->alias();

@@ -54,6 +54,12 @@ qint32 History::lastActivityTime() const
     return m_lastMessage != nullptr ? m_lastMessage->date() : m_topMessageDate;
 }
 
+qint32 History::sortDate() const
+{
+    const qint32 activity = lastActivityTime();
+    return m_cloudDraft != nullptr ? std::max(activity, m_cloudDraft->date()) : activity;
+}
+
 void History::setTopMessageDate(qint32 date)
 {
     if (date <= m_topMessageDate) {

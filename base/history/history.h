@@ -81,6 +81,8 @@ public:
     qint32 topMessageDate() const { return m_topMessageDate; }
     // The date of the last message in seconds, else the stored date of the newest one.
     qint32 lastActivityTime() const;
+    // The key chat lists sort by: the last activity, or the saved draft's date when that is later.
+    qint32 sortDate() const;
     // Kept only when newer than the stored date.
     void setTopMessageDate(qint32 date);
     qint32 inboxReadMark() const { return m_inboxReadMark; }

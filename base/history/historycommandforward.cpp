@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/context/contextcontroller.h"
 #include "base/history/history.h"
+#include "base/history/historycommandsendmessage.h"
 #include "base/objects/cvpeerdata.h"
 #include "tl/core/tlptr.h"
 
@@ -16,14 +17,14 @@ HistoryInputCommand::Result HistoryCommandForward::run(History* history, const Q
     if (peer == nullptr || m_source == nullptr || m_messages.isEmpty()) {
         return NotDone;
     }
-    if (isTooLong(text)) {
-        return TextTooLong;
-    }
     ContextController* controller = history->context()->controller();
-    if (!text.isEmpty() || inputMedia != nullptr) {
+    controller->forwardMessages(m_source->peerId(), peer->peerId(), m_messages);
+    // The comment follows the forwarded messages, in parts when it is long.
+    if (!text.isEmpty()) {
+        HistoryCommandSendMessage::sendInParts(history, text, media, inputMedia);
+    } else if (inputMedia != nullptr) {
         controller->sendMessage(peer->peerId(), text, media, inputMedia);
     }
-    controller->forwardMessages(m_source->peerId(), peer->peerId(), m_messages);
     return Done;
 }
 

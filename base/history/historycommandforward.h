@@ -9,7 +9,8 @@ namespace cvd::base {
 
 class HistoryMessage;
 
-// Forwards messages of another chat into this one; a text goes first as a message of its own.
+// Forwards messages of another chat into this one; a text follows as messages of its own, in
+// parts of the server's length.
 class HistoryCommandForward : public HistoryInputCommand
 {
 public:

@@ -607,12 +607,9 @@ void MessageInput::onEscapePressed()
         removeAttachment();
         return;
     }
-    if (m_history != nullptr && m_history->draft() != nullptr) {
-        const base::Draft* draft = m_history->draft();
-        if (draft->kind() == base::Draft::Message) {
-            m_history->setDraft(nullptr);
-            return;
-        }
+    // A plain draft is text the user typed: it stays, and the chat closes as without one.
+    const base::Draft* draft = m_history != nullptr ? m_history->draft() : nullptr;
+    if (draft != nullptr && draft->kind() != base::Draft::Message) {
         // A reply, edit or forward is dropped; what the user wrote stays as a plain draft.
         const QString text = draft->kind() == base::Draft::Edit ? QString() : plainText();
         m_history->setDraft(text.isEmpty() ? nullptr

@@ -431,6 +431,31 @@ private slots:
         QVERIFY(history->isInDialogs());
     }
 
+    // A draft saved on another device moves its chat up the chats list.
+    void aFreshDraftMovesItsChatUp()
+    {
+        // The chats list shows the active organization's chats.
+        m_rig->manager()->activateContext(UserStreamRig::Organization, PeerId(), false);
+        const PeerId self(PeerId::User, UserStreamRig::SelfId);
+        auto old = incoming(30, false);
+        old->date = 100;
+        auto other = schemaMessage(31, qint32(OtherFriendPeer.id), self, QStringLiteral("other"));
+        other->date = 200;
+        model()->history(OtherFriendPeer, true)->setLoadState(1);
+        QVERIFY(push({newMessage(old), newMessage(other)}));
+        cvd::ModelDialogsProxy chats(m_rig->context(), 0);
+        QCOMPARE(listedPeers(chats), (QList<qint64>{OtherFriendPeer.id, Friend}));
+
+        auto update = tl::Ptr<tl::updates::TL_userUpdateDraftChanged>::create();
+        update->peer = schemaPeer(FriendPeer);
+        auto draft = tl::Ptr<tl::messages::TL_messageDraft>::create();
+        draft->text = schemaText(QStringLiteral("later"));
+        draft->date = 300;
+        update->draft = draft;
+        QVERIFY(push({update}));
+        QTRY_COMPARE(listedPeers(chats), (QList<qint64>{Friend, OtherFriendPeer.id}));
+    }
+
     void clearsAHistoryUpToAnId()
     {
         QVERIFY(push({newMessage(incoming(41)), newMessage(incoming(42)), newMessage(incoming(43))}));

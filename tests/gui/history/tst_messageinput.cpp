@@ -257,6 +257,72 @@ private slots:
         QVERIFY(m_rig.waitFor(tl::messages::TLPSetTyping::TypeId, 1, mark));
     }
 
+    // A forward's comment follows the forwarded messages, in parts of the server's length.
+    void aForwardsCommentFollowsInParts()
+    {
+        auto draft = std::make_unique<Draft>(Draft::Forward, QString(), 0);
+        History* source = history(OtherChatId);
+        auto message = fixtures::serverMessage(fixtures::chatPeer(OtherChatId), 400, "fwd");
+        draft->setForward(source->peer(), {model()->addMessage(message, true)});
+        history()->setDraft(std::move(draft));
+        QCoreApplication::processEvents();
+        cvd::config::ServerConfig config;
+        config.maxMessageLength = 5;
+        cvd::config::setServerConfig(config);
+        const int mark = m_rig.mark();
+        m_input->setText(QStringLiteral("hello world"));
+        m_input->onMessageInputDone();
+        cvd::config::setServerConfig(cvd::config::ServerConfig());
+        QVERIFY(m_rig.waitFor(tl::messages::TLPSendMessage::TypeId, 3, mark) && m_rig.fence());
+        QStringList sent;
+        const auto& received = m_rig.fixtures->received();
+        for (int i = mark; i < received.size(); ++i) {
+            if (received[i].typeId == tl::messages::TLPForwardMessages::TypeId) {
+                sent.append(QStringLiteral("forward"));
+            } else if (received[i].typeId == tl::messages::TLPSendMessage::TypeId) {
+                const QByteArray bytes = ApiRig::bytesOf(received[i], 4096);
+                for (const char* part : {"hello", " worl", "d"}) {
+                    if (bytes.contains(QByteArray(part) + '\0') || bytes.contains(part)) {
+                        sent.append(QString::fromLatin1(part));
+                        break;
+                    }
+                }
+            }
+        }
+        QCOMPARE(sent, (QStringList{"forward", "hello", " worl", "d"}));
+        QCOMPARE(history()->draft(), nullptr);
+        QCOMPARE(m_input->plainText(), QString());
+    }
+
+    // What the user typed is never lost to Escape: a restored draft stays, as freshly typed text
+    // does, and the chat closes.
+    void escapeKeepsTheTypedText_data()
+    {
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("typed now") << false;
+        QTest::newRow("restored from the draft") << true;
+    }
+
+    void escapeKeepsTheTypedText()
+    {
+        QFETCH(bool, restored);
+        m_input->setHistory(nullptr);
+        if (restored) {
+            history()->setDraft(std::make_unique<Draft>(Draft::Message, QStringLiteral("kept words"), 0));
+        }
+        m_input->setHistory(history());
+        if (!restored) {
+            type(QStringLiteral("kept words"));
+        }
+        context()->setCurrentPeer(history()->peerId());
+        QCOMPARE(m_input->plainText(), QStringLiteral("kept words"));
+        QTest::keyClick(m_input->textInput(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
+        QCOMPARE(m_input->plainText(), QStringLiteral("kept words"));
+        QCOMPARE(history()->draft() != nullptr, restored);
+        QVERIFY(context()->currentPeerId().isNone());
+    }
+
     void escapeDropsOneThingAtATime()
     {
         HistoryMessage* target = serverMessage(300, QStringLiteral("question"), false);
@@ -278,14 +344,12 @@ private slots:
         QCOMPARE(history()->draft()->kind(), Draft::Message);
         QCOMPARE(m_input->plainText(), QStringLiteral("52.52, 13.405"));
 
-        QTest::keyClick(m_input->textInput(), Qt::Key_Escape);
-        QCoreApplication::processEvents();
-        QCOMPARE(history()->draft(), nullptr);
-        QCOMPARE(m_input->plainText(), QString());
-
+        // Then the chat closes with the text kept.
         context()->setCurrentPeer(history()->peerId());
         QTest::keyClick(m_input->textInput(), Qt::Key_Escape);
+        QCoreApplication::processEvents();
         QVERIFY(context()->currentPeerId().isNone());
+        QCOMPARE(m_input->plainText(), QStringLiteral("52.52, 13.405"));
     }
 
     void theClearButtonEmptiesAnEdit()
