@@ -4,9 +4,11 @@
 #include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextcontroller.h"
+#include "base/context/contextmodel.h"
 #include "base/context/messagekey.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/cvpeerdata.h"
+#include "gui/screens/uifacade.h"
 #include "tl/generated/tl.h"
 
 #include <limits>
@@ -93,7 +95,12 @@ void AppLinkActions::showPeerInfo(base::CVPeerData* peer)
 void AppLinkActions::openMessage(const base::MessageKey& key)
 {
     base::Context* context = base::activeContext();
-    if (context != nullptr && context->knowsPeer(key.peer)) {
+    if (context == nullptr || !context->knowsPeer(key.peer)) {
+        return;
+    }
+    if (base::CVPeerData* peer = context->model()->peer(key.peer)) {
+        gui::UiFacade::instance()->showHistoryAt(peer, key.id);
+    } else {
         context->setCurrentPeer(key.peer);
     }
 }

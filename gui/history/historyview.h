@@ -92,7 +92,7 @@ public:
 
     // The composer's text becomes the history's draft unless the peer is read-only.
     void saveDraft();
-    void showMessage(qint32 id);
+    void showMessage(qint32 id) override;
     void showNewestMessage();
 
     bool isHistoriesListener() const override;

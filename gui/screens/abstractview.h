@@ -42,6 +42,8 @@ public:
     virtual void onScreenHidden() {}
     // The context's current peer; null clears.
     virtual void setPeer(base::CVPeerData*) {}
+    // Brings a message of the bound chat into view, loading around it, and marks it.
+    virtual void showMessage(qint32) {}
     virtual void setCompact(bool) {}
     // True: leaving the view puts it on the back stack.
     virtual bool keepsHistory() const { return true; }

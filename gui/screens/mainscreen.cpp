@@ -257,6 +257,21 @@ void MainScreen::showHistory(base::CVPeerData* peer)
     }
 }
 
+void MainScreen::showHistoryAt(const base::PeerId& peer, qint32 messageId)
+{
+    if (context() == nullptr) {
+        return;
+    }
+    context()->setCurrentPeer(peer, true);
+    AbstractView* history = view(AbstractView::HistoryViewId);
+    if (history == nullptr || context()->currentPeerId() != peer) {
+        return;
+    }
+    showView(AbstractView::HistoryViewId, false, true);
+    history->showMessage(messageId);
+    history->setFocus(Qt::OtherFocusReason);
+}
+
 void MainScreen::openCallsPage()
 {
     if (auto* calls = qobject_cast<PageCalls*>(page(MainScreenPage::CallsPageId))) {

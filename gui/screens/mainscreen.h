@@ -2,6 +2,7 @@
 
 #include "base/calls/callwatcher.h"
 #include "base/context/contextmember.h"
+#include "base/objects/peerid.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/overlaylayer.h"
 
@@ -86,6 +87,8 @@ public:
     // The chat of the peer, scrolled to its newest message (view 2), with the chats page when the
     // current page has no view area; its profile (view 3).
     void showHistory(base::CVPeerData* peer);
+    // The peer becomes the current one and its chat scrolls to the message, which it marks.
+    void showHistoryAt(const base::PeerId& peer, qint32 messageId);
     void showProfile(base::CVPeerData* peer, bool reset);
     void setMenuCounters(int chats, int visits, int channels, int others);
     const MenuCounters& menuCounters() const { return m_counters; }

@@ -247,6 +247,20 @@ void UiFacade::showPeerHistory(base::CVPeerData* peer)
     }
 }
 
+void UiFacade::showHistoryAt(base::CVPeerData* peer, qint32 messageId)
+{
+    if (peer == nullptr || peer->context() == nullptr || !base::isActiveContext(peer->context())) {
+        showPeerHistory(peer);
+        return;
+    }
+    showScreen(MainWindow::MainScreenId);
+    if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
+        main->mainScreen()->showHistoryAt(peer->peerId(), messageId);
+        return;
+    }
+    peer->context()->setCurrentPeer(peer->peerId(), true);
+}
+
 void UiFacade::showPeerInfo(base::CVPeerData* peer, bool reset)
 {
     if (peer == nullptr) {

@@ -108,6 +108,8 @@ public:
     // A peer of another organization activates that organization first, which opens the chat
     // (or the screen) after the switch; null peers are logged and ignored.
     void showPeerHistory(base::CVPeerData* peer);
+    // The chat opened at the message, which is loaded around, brought into view and marked.
+    void showHistoryAt(base::CVPeerData* peer, qint32 messageId);
     void showPeerInfo(base::CVPeerData* peer, bool reset);
     void showHistoryView();
     // The main screen (4) on the page; nothing while locked.

@@ -304,11 +304,25 @@ void PageChats::openChat(const QModelIndex& index, int peerRole)
     }
 }
 
+void PageChats::openChatAt(const QModelIndex& index, int peerRole, int messageRole)
+{
+    const base::PeerId peer = peerIdOf(index, peerRole);
+    base::CVPeerData* chat =
+        !peer.isNone() && context() != nullptr ? context()->model()->peer(peer) : nullptr;
+    if (chat != nullptr) {
+        UiFacade::instance()->showHistoryAt(chat, index.data(messageRole).toInt());
+    }
+}
+
 void PageChats::onListItemPressed(const QModelIndex& index)
 {
     m_list->scrollTo(index);
     if (m_searchMode == ChatMessagesSearch) {
-        openChat(index, ModelPeerMessagesSearch::PeerIdRole);
+        if (index.data(ModelPeerMessagesSearch::MessageRole).value<void*>() != nullptr) {
+            openChatAt(index, ModelPeerMessagesSearch::PeerIdRole, ModelPeerMessagesSearch::MessageIdRole);
+        } else {
+            openChat(index, ModelPeerMessagesSearch::PeerIdRole);
+        }
         return;
     }
     if (m_searchMode == BusinessSearch) {
@@ -325,7 +339,7 @@ void PageChats::onListItemPressed(const QModelIndex& index)
         return;
     }
     if (index.data(DialogsRoles::MessagesSectionRole).toBool()) {
-        openChat(index, DialogsRoles::PeerIdRole);
+        openChatAt(index, DialogsRoles::PeerIdRole, DialogsRoles::MessageIdRole);
         return;
     }
     if (index.data(DialogsRoles::BusinessesSectionRole).toBool()) {

@@ -92,6 +92,8 @@ private:
     std::unique_ptr<QAbstractItemDelegate> makeDelegate(int mode);
     // The chat of the row's peer becomes current.
     void openChat(const QModelIndex& index, int peerRole);
+    // The chat of the row opened at the row's message.
+    void openChatAt(const QModelIndex& index, int peerRole, int messageRole);
 
     int m_listKind;
     int m_searchMode = NoSearch;

@@ -1,3 +1,4 @@
+#include "app/applinkactions.h"
 #include "base/context/contextmodel.h"
 #include "base/history/draft.h"
 #include "base/history/historiesmanager.h"
@@ -8,6 +9,7 @@
 #include "core/clock.h"
 #include "core/globalconfig.h"
 #include "devserver/historystore.h"
+#include "devserver/messageindex.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/historylayout.h"
 #include "gui/history/historytitlebar.h"
@@ -25,6 +27,7 @@
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
+#include "gui/screens/pages/chatspage.h"
 #include "gui/screens/pages/mainscreenpage.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
@@ -32,11 +35,16 @@
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
+#include "gui/widgets/lineinput.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scrollarea.h"
+#include "gui/widgets/searchfield.h"
 #include "gui/widgets/textinput.h"
 #include "mmedia/gifplayworker.h"
 #include "mmedia/player.h"
+#include "models/dialogsroles.h"
+#include "models/modelpeermessagessearch.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/schemamessages.h"
@@ -69,14 +77,6 @@ using base::PeerId;
 namespace {
 
 constexpr qint32 AuthorId = 5;
-
-// An empty page 0 beside the chat.
-class ChatsPage : public MainScreenPage
-{
-public:
-    using MainScreenPage::MainScreenPage;
-    int pageId() const override { return 0; }
-};
 
 // What a widget painted since it was last asked.
 class PaintRecorder : public QObject
@@ -251,8 +251,8 @@ private slots:
         HistoryView::setMessageInputFactory(
             [](HistoryView* view) { return new MessageInput(view, view->context()); });
         m_rig.fixtures->answer(tl::messages::TLPSendMessage::TypeId, tl::Ptr<tl::CVL_void>::create());
-        // A chats page shares the screen with the chat.
-        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new ChatsPage(screen); });
+        // The chats page shares the screen with the chat.
+        MainScreen::setPageFactory(0, [](MainScreen* screen) { return new PageChats(screen, false); });
     }
 
     void cleanupTestCase()
@@ -329,6 +329,122 @@ private slots:
         QVERIFY(settled(history));
         const QString fetched = QStringLiteral("messages %1 %2").arg(key(peer.id)).arg(quoted);
         QCOMPARE(m_store->events().count(fetched), asked ? 1 : 0);
+    }
+
+    // A message found on the chats page, in all chats or in the open chat, opens its chat at the
+    // message: loaded around it, in view and highlighted.
+    void aFoundMessageOpensItsChatThere_data()
+    {
+        QTest::addColumn<bool>("inTheChat");
+        QTest::newRow("found in all chats") << false;
+        QTest::newRow("found in the open chat") << true;
+    }
+
+    void aFoundMessageOpensItsChatThere()
+    {
+        QFETCH(bool, inTheChat);
+        History* history = chatWith(200);
+        const PeerId peer = history->peerId();
+        auto found = schemaMessage(7, AuthorId, peer, QStringLiteral("Message 7"));
+        found->date = qint32(QDateTime(QDate(2026, 3, 1), QTime(9, 0)).toSecsSinceEpoch());
+        devserver::MessageIndex index(m_rig.fixtures.get());
+        index.add(key(peer.id), QStringLiteral("needle"), found);
+        HistoryView* view = openLoaded(history, 200);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QVERIFY(!rowIds(content).contains(7));
+        auto* chats = qobject_cast<PageChats*>(view->mainScreen()->chatsPage());
+        QVERIFY(chats);
+        chats->searchField()->input()->clear();
+        if (inTheChat) {
+            emit qobject_cast<HistoryTitleBar*>(view->titleBar())->searchClicked();
+            QCOMPARE(chats->searchMode(), int(PageChats::ChatMessagesSearch));
+        }
+        chats->searchField()->input()->setFocus();
+        QTest::keyClicks(chats->searchField()->input(), QStringLiteral("needle"));
+        const auto foundRow = [&] {
+            const QAbstractItemModel* rows = chats->list()->model();
+            for (int row = 0; rows != nullptr && row < rows->rowCount(); ++row) {
+                const QModelIndex at = rows->index(row, 0);
+                const bool message =
+                    inTheChat ? at.data(ModelPeerMessagesSearch::MessageRole).value<void*>() != nullptr
+                              : at.data(DialogsRoles::MessagesSectionRole).toBool() &&
+                                    !at.data(DialogsRoles::MessagesHeaderRole).toBool() &&
+                                    !at.data(DialogsRoles::MoreRole).toBool();
+                if (message) {
+                    return at;
+                }
+            }
+            return QModelIndex();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return foundRow().isValid(); }, ApiRig::WaitMs));
+        chats->list()->scrollTo(foundRow());
+        QTest::mouseClick(chats->list()->viewport(), Qt::LeftButton, {},
+                          chats->list()->visualRect(foundRow()).center());
+        QVERIFY(QTest::qWaitFor([&] { return rowIds(content).contains(7); }, ApiRig::WaitMs));
+        QVERIFY(settled(history));
+        m_clock.settle();
+        QCOMPARE(view->history(), history);
+        QCOMPARE(content->highlightId(), 7);
+        QVERIFY(content->isMessageVisible(7));
+        QVERIFY(!rowIds(content).contains(200));
+        chats->searchField()->input()->clear();
+    }
+
+    // A click on a reply's header brings the quoted message into view, loaded around it when
+    // needed, and highlights it.
+    void aReplyHeaderLeadsToItsQuote_data()
+    {
+        QTest::addColumn<qint32>("quoted");
+        QTest::newRow("loaded") << 90;
+        QTest::newRow("older than the loaded part") << 20;
+    }
+
+    void aReplyHeaderLeadsToItsQuote()
+    {
+        QFETCH(qint32, quoted);
+        AppLinkActions actions(nullptr);
+        History* history = chatWith(100);
+        const PeerId peer = history->peerId();
+        auto reply = tl::Ptr<tl::TL_messageReply>::create();
+        reply->id = 101;
+        reply->fromId = schemaSender(AuthorId);
+        reply->toId = schemaPeer(peer);
+        reply->replyTo = quoted;
+        reply->message = schemaText(QStringLiteral("Answer"));
+        reply->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
+        reply->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
+        reply->date = qint32(QDateTime(QDate(2026, 3, 8), QTime(9, 0)).toSecsSinceEpoch());
+        m_store->add(key(peer.id), reply);
+        history->setTopMessage(101, 0);
+        HistoryView* view = openLoaded(history, 101);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        const int index = rowOf(content, 101);
+        auto* row = dynamic_cast<HistoryMessageView*>(content->layout()->viewAt(index));
+        QVERIFY(row != nullptr && row->reply() != nullptr);
+        QTRY_VERIFY(row->reply()->link() != nullptr);
+        // The header's place in the bubble, found by the row's own hit test.
+        const QRect bubble = row->bubbleRect();
+        QPoint header(-1, -1);
+        for (int y = bubble.top(); y <= bubble.bottom() && header.y() < 0; ++y) {
+            base::LinkPtr link;
+            bool overText = false;
+            if (row->hitTest(bubble.left() + 20, y, link, overText) && link == row->reply()->link()) {
+                header = QPoint(bubble.left() + 20, y);
+            }
+        }
+        QVERIFY(header.y() >= 0);
+        const QPoint at = header + QPoint(0, content->layout()->rowTop(index) + content->topOffset() +
+                                                 row->componentsHeight());
+        QTest::mouseMove(content, QPoint(1, 1));
+        QTest::mouseMove(content, at);
+        QTest::mouseClick(content, Qt::LeftButton, {}, at);
+        QVERIFY(QTest::qWaitFor([&] { return rowIds(content).contains(quoted); }, ApiRig::WaitMs));
+        QVERIFY(settled(history));
+        m_clock.settle();
+        QCOMPARE(content->highlightId(), quoted);
+        QVERIFY(content->isMessageVisible(quoted));
     }
 
     // The chat shows its peer above the rows and the composer below them; what is typed and sent
