@@ -240,7 +240,9 @@ private slots:
         const qint32 friendId = m_nextFriend++;
         model()->addUser(schemaUser(friendId), true);
         History* history = model()->history(PeerId(PeerId::User, friendId), true);
-        model()->addMessage(schemaMessage(1, friendId, PeerId(PeerId::User, UserStreamRig::SelfId)), false);
+        // Only loaded, as a chat read without being listed: an arriving message would list it.
+        history->appendMessages({schemaMessage(1, friendId, PeerId(PeerId::User, UserStreamRig::SelfId))});
+        QVERIFY(!history->isInDialogs());
         m_ms = 5000;
         manager()->markRead(history, 1);
         manager()->deleteMessages(history, {history->cachedMessage(1)}, true);
