@@ -10,6 +10,7 @@
 #include "tl/generated/business.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled.h"
+#include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/categories.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
@@ -26,6 +27,7 @@ namespace cvd::devserver {
 namespace {
 
 namespace org = tl::organization;
+namespace meeting = tl::calls::scheduled::meeting;
 
 // The demo's two organizations hold these people besides the account's own user; each has a
 // conversation with it that ends with the message given.
@@ -407,12 +409,57 @@ QList<tl::Ptr<org::TL_organization>> DemoAccount::publicOrganizations()
     return {organization(9, QStringLiteral("Demo Public Library"), false)};
 }
 
+namespace {
+
+tl::Ptr<meeting::TL_scheduledMeeting> demoMeeting(qint64 id, const QString& title, qint64 startAt,
+                                                  qint32 scheduledBy, qint32 chatId)
+{
+    auto start = tl::Ptr<tl::TL_realDateTime>::create();
+    start->timestamp = startAt;
+    auto held = tl::Ptr<meeting::TL_scheduledMeeting>::create();
+    held->id = id;
+    held->scheduledBy = scheduledBy;
+    held->title = title;
+    held->startAt = start;
+    held->invitationToken = QStringLiteral("demo-meeting-%1").arg(id);
+    held->chatId = chatId;
+    held->isOwn = scheduledBy == DemoAccount::AccountId;
+    return held;
+}
+
+// Pages of 15: 40 upcoming meetings, 20 previous ones and 3 invitations.
+void addMeetings(ScheduledMeetingStore* meetings)
+{
+    const qint64 day = 24 * 3600;
+    const qint64 tomorrow = (QDateTime::currentSecsSinceEpoch() / day + 1) * day + 9 * 3600;
+    for (qint64 i = 0; i < 40; ++i) {
+        meetings->add(ScheduledMeetingStore::Upcoming,
+                      demoMeeting(5000 + i, QStringLiteral("Ward round %1").arg(i + 1),
+                                  tomorrow + i * day / 2,
+                                  i % 2 == 0 ? DemoAccount::AccountId : DemoAccount::ColleagueId, 0));
+    }
+    for (qint64 i = 0; i < 20; ++i) {
+        meetings->add(ScheduledMeetingStore::Previous,
+                      demoMeeting(6000 + i, QStringLiteral("Case review %1").arg(i + 1),
+                                  tomorrow - (i + 2) * day, DemoAccount::ColleagueId,
+                                  DemoAccount::TeamChatId));
+    }
+    for (qint64 i = 0; i < 3; ++i) {
+        meetings->add(ScheduledMeetingStore::Requests,
+                      demoMeeting(7000 + i, QStringLiteral("Training %1").arg(i + 1),
+                                  tomorrow + (i + 1) * day, DemoAccount::NurseId, 0));
+    }
+}
+
+} // namespace
+
 DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     : m_accounts(server, table)
     , m_streams(server, table, ClinicId)
     , m_dialogs(server, table, &m_accounts, ClinicId)
     , m_calls(server, table, ClinicId)
     , m_recentCalls(table)
+    , m_meetings(table)
     , m_uploads(table)
     , m_files(table, &m_uploads)
     , m_media(&m_uploads, &m_files, ClinicId)
@@ -456,6 +503,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_dialogs.addDialog(ColleagueId, NurseId);
     m_dialogs.addGroupChat(TeamChatId, QStringLiteral("Clinic team"), {AccountId, ColleagueId, NurseId});
     m_dialogs.post(TeamChatId, NurseId, QStringLiteral("Shall we go through the week together?"));
+    addMeetings(&m_meetings);
     if (signIn == SignInFirstKey) {
         m_accounts.bindFirstAgreedKeyTo(AccountId);
     }

@@ -6,6 +6,7 @@
 #include "devserver/fileserver.h"
 #include "devserver/fixturetable.h"
 #include "devserver/recentcallstore.h"
+#include "devserver/scheduledmeetingstore.h"
 #include "devserver/sentmedia.h"
 #include "devserver/updatestreams.h"
 #include "devserver/uploadstore.h"
@@ -32,7 +33,8 @@ class ConferenceService;
 // there among its recent calls. The accounts of that organization share a group chat, where a
 // conference can be held once a conference service is given, and which its call link opens. Files are
 // uploaded to the demo and downloaded from it; what is sent with media keeps it, GIFs once a catalogue is
-// given.
+// given. The meetings lists hold several pages of meetings: upcoming ones from the next day on, previous
+// ones held in the team's chat, and a few invitations.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -82,6 +84,7 @@ private:
     AccountDialogs m_dialogs;
     CallRelay m_calls;
     RecentCallStore m_recentCalls;
+    ScheduledMeetingStore m_meetings;
     UploadStore m_uploads;
     FileServer m_files;
     SentMedia m_media;

@@ -1,5 +1,7 @@
 #include "models/modelmeetingsproxy.h"
 
+#include "base/calls/callscontroller.h"
+#include "base/calls/scheduledmeetingtype.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "models/modelmeetings.h"
@@ -43,6 +45,21 @@ void ModelMeetingsProxy::setDate(const QDate& date)
 {
     m_date = date;
     invalidateFilter();
+}
+
+bool ModelMeetingsProxy::canFetchMore(const QModelIndex& parent) const
+{
+    const base::Context* context = m_source->context();
+    const calls::CallsController* calls = context != nullptr ? context->callsController() : nullptr;
+    return !parent.isValid() && calls != nullptr && !context->isTemporary() &&
+           calls->meetingsLoadState(base::ScheduledMeetingType(m_type)) == 0;
+}
+
+void ModelMeetingsProxy::fetchMore(const QModelIndex& parent)
+{
+    if (canFetchMore(parent)) {
+        m_source->context()->callsController()->loadMeetings(base::ScheduledMeetingType(m_type));
+    }
 }
 
 bool ModelMeetingsProxy::filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const

@@ -15,7 +15,8 @@ class ModelMeetings;
 
 // One tab of the meetings page: 0 the invitations, 1 the upcoming meetings (next first), 2 the
 // previous ones, which have a chat (latest first); cancelled meetings on none. With a date set,
-// only the meetings that start on that local day.
+// only the meetings that start on that local day. More meetings of the tab are paged in from the
+// server while the calls controller has not loaded them all.
 class ModelMeetingsProxy : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -36,6 +37,9 @@ public:
     void setType(int type);
     QDate date() const { return m_date; }
     void setDate(const QDate& date);
+
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

@@ -4,6 +4,7 @@
 #include "base/objects/cvuser.h"
 #include "core/errorregistry.h"
 #include "devserver/calendarstore.h"
+#include "devserver/scheduledmeetingstore.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
@@ -21,6 +22,7 @@
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/searchfield.h"
 #include "gui/widgets/segmentedbutton.h"
+#include "models/basemeetingsmodel.h"
 #include "models/installcontextmodels.h"
 #include "models/listedchannelsproxymodel.h"
 #include "models/modelcontacts.h"
@@ -28,6 +30,7 @@
 #include "models/modelmessagessearch.h"
 #include "tests/base/api/apirig.h"
 #include "tests/models/conversations.h"
+#include "tests/models/scheduledevents.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
@@ -243,6 +246,44 @@ private slots:
         QVERIFY(!page.tabs()->isHidden());
         QCOMPARE(page.tabs()->selectedIndex(), int(PageMeetings::PreviousTab));
         QCOMPARE(page.list()->model(), page.meetings());
+    }
+
+    // Each tab pages its meetings in from the server, a page as the list reaches its end.
+    void meetingTabsPageTheirMeetingsIn()
+    {
+        using cvd::devserver::ScheduledMeetingStore;
+        ScheduledMeetingStore store(m_rig.fixtures.get());
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        for (qint64 id = 1; id <= 40; ++id) {
+            store.add(ScheduledMeetingStore::Upcoming, scheduledevents::meetingObject(id, now + id * 3600));
+        }
+        for (qint64 id = 101; id <= 103; ++id) {
+            store.add(ScheduledMeetingStore::Previous,
+                      scheduledevents::meetingObject(id, now - id * 3600, qint32(id)));
+        }
+        MainScreen screen(nullptr, m_rig.active());
+        screen.resize(1000, 900);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&screen));
+        PageMeetings page(&screen);
+        page.resize(400, 600);
+        page.show();
+        const QAbstractItemModel* rows = page.list()->model();
+        QVERIFY(QTest::qWaitFor([&] { return rows->rowCount() == 15; }, ApiRig::WaitMs));
+        for (int shown : {30, 40}) {
+            page.list()->scrollToBottom();
+            QVERIFY(QTest::qWaitFor([&] { return rows->rowCount() == shown; }, ApiRig::WaitMs));
+        }
+        QCOMPARE(rows->index(0, 0).data(cvd::BaseMeetingsModel::TitleRole).toString(), QStringLiteral("M1"));
+        page.list()->scrollToBottom();
+        QVERIFY(m_rig.fence());
+        QCOMPARE(store.pages().size(), 3);
+
+        clickTab(page.tabs(), PageMeetings::PreviousTab);
+        QVERIFY(QTest::qWaitFor([&] { return rows->rowCount() == 3; }, ApiRig::WaitMs));
+        QVERIFY(m_rig.fence());
+        QCOMPARE(store.pages().size(), 4);
+        QVERIFY(store.pages().last().startsWith(QStringLiteral("2 ")));
     }
 
     void calendarPeriods()

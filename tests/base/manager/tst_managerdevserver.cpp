@@ -26,6 +26,7 @@
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
 #include "managerfixture.h"
+#include "models/modelmeetingsproxy.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "rpc/rpcservice.h"
@@ -371,6 +372,36 @@ private slots:
             QCOMPARE(newest()->serial(), sent);
             QVERIFY(newest()->isOut());
             QCOMPARE(newest()->text(), QStringLiteral("Yes, please."));
+        }
+    }
+
+    // The clinic's meetings come a page at a time as each tab of the meetings list asks for more.
+    void theClinicsMeetingsComePageByPage_data()
+    {
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QList<int>>("pages");
+        QTest::newRow("upcoming") << int(cvd::ModelMeetingsProxy::Upcoming) << QList<int>{15, 30, 40};
+        QTest::newRow("previous") << int(cvd::ModelMeetingsProxy::Previous) << QList<int>{15, 20};
+        QTest::newRow("invitations") << int(cvd::ModelMeetingsProxy::Invitations) << QList<int>{3};
+    }
+
+    void theClinicsMeetingsComePageByPage()
+    {
+        QFETCH(int, tab);
+        QFETCH(QList<int>, pages);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        {
+            ClinicSession session(backEnd);
+            QVERIFY(session.clinic != nullptr);
+            cvd::ModelMeetingsProxy meetings(session.clinic, tab);
+            for (int rows : pages) {
+                QVERIFY(meetings.canFetchMore({}));
+                meetings.fetchMore({});
+                QVERIFY(QTest::qWaitFor([&] { return meetings.rowCount() == rows; }, WaitMs));
+            }
+            QVERIFY(QTest::qWaitFor([&] { return !meetings.canFetchMore({}); }, WaitMs));
+            QCOMPARE(meetings.rowCount(), pages.last());
         }
     }
 
