@@ -9,6 +9,7 @@
 #include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvbotinfo.h"
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvorganization.h"
@@ -141,6 +142,11 @@ void HistoryView::build()
     for (QWidget* button : std::initializer_list<QWidget*>{m_forward, m_delete, m_cancel}) {
         button->hide();
     }
+    m_joinButton =
+        new FlatButton(this, QString(), StyleColor(255, 255, 255), px(20), px(9), buttonFont, true);
+    m_joinButton->setSquareSides(FlatButton::SquareLeft | FlatButton::SquareRight);
+    m_joinButton->hide();
+    connect(m_joinButton, &FlatButton::clicked, this, &HistoryView::joinOrStart);
     connect(m_forward, &FlatButton::clicked, m_content, &HistoryContent::forwardAction);
     connect(m_delete, &FlatButton::clicked, m_content, &HistoryContent::deleteAction);
     connect(m_cancel, &TextButton::clicked, m_content, &HistoryContent::deselectAction);
@@ -227,12 +233,17 @@ void HistoryView::adjustLayout()
     if (showsReportSpamBar()) {
         top += px(ReportSpamBar::BarHeight);
     }
+    m_joinButton->setSize(w - 1, m_joinButton->height());
+    m_joinButton->raise();
+    const int reserve = m_joinButton->isVisibleTo(this) ? m_joinButton->height() : 0;
     if (m_readOnly || m_input == nullptr) {
-        m_scrollArea->setGeometry(1, top, w - 3, h - top);
+        m_joinButton->move(1, h - m_joinButton->height());
+        m_scrollArea->setGeometry(1, top, w - 3, h - reserve - top);
     } else {
         const int inputHeight = m_input->height();
         m_input->setGeometry(1, h - inputHeight, w - 1, inputHeight);
-        m_scrollArea->setGeometry(1, top, w - 3, h - top - 1 - inputHeight);
+        m_joinButton->move(1, h - m_joinButton->height() - inputHeight);
+        m_scrollArea->setGeometry(1, top, w - 3, h - reserve - top - 1 - inputHeight);
     }
     const int margin = (th - m_forward->height()) / 2;
     m_forward->move(margin, margin);
@@ -395,6 +406,7 @@ void HistoryView::setPeer(base::CVPeerData* peer)
     }
     m_conferenceMenu->setPeer(m_peer);
     m_spamBar->setVisible(showsReportSpamBar());
+    updateJoinButton();
     updateJoinCallBar();
     if (m_titleBar != nullptr) {
         m_titleBar->refresh();
@@ -456,6 +468,7 @@ void HistoryView::showChildren()
             m_input->show();
         }
         m_spamBar->setVisible(showsReportSpamBar());
+        updateJoinButton();
         updateJoinCallBar();
     }
     m_scrollArea->show();
@@ -559,6 +572,42 @@ void HistoryView::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
         updateJoinCallBar();
     }
     m_conferenceMenu->setPeer(peer);
+    if (updateJoinButton()) {
+        adjustLayout();
+    }
+}
+
+bool HistoryView::updateJoinButton()
+{
+    QString text;
+    if (m_history != nullptr && context() != nullptr && !context()->isTemporary()) {
+        const base::CVConversationPeer* conversation = m_peer->asConversation();
+        const base::CVUser* user = m_peer->asUser();
+        // An anonymous chat is joined through a dialog of its own.
+        if (conversation != nullptr && !m_peer->isAnonymousChat() && conversation->canJoin()) {
+            text = tr("JOIN CONVERSATION");
+        } else if (user != nullptr && user->isBot() && user->botInfo() != nullptr &&
+                   !user->botInfo()->isStarted()) {
+            text = tr("START");
+        }
+    }
+    const bool shown = !text.isEmpty();
+    const bool changed = shown != m_joinButton->isVisibleTo(this) || text != m_joinButton->text();
+    m_joinButton->setText(text, true, true);
+    m_joinButton->setVisible(shown);
+    return changed;
+}
+
+void HistoryView::joinOrStart()
+{
+    if (m_history == nullptr || context() == nullptr || !m_joinButton->isVisible()) {
+        return;
+    }
+    if (m_peer->asConversation() != nullptr) {
+        context()->apiWrapper()->joinConversation(m_peer);
+    } else if (const base::CVUser* user = m_peer->asUser(); user != nullptr && user->isBot()) {
+        context()->apiWrapper()->startBot(qint32(user->id()));
+    }
 }
 
 void HistoryView::onRolesChanged()

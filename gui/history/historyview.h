@@ -93,6 +93,9 @@ public:
     // The composer's text becomes the history's draft unless the peer is read-only.
     void saveDraft();
     void showMessage(qint32 id) override;
+    // The bar below the rows that joins a conversation the user may join or starts a bot; null
+    // text and hidden for other chats.
+    FlatButton* joinButton() const { return m_joinButton; }
     void showNewestMessage();
 
     bool isHistoriesListener() const override;
@@ -108,6 +111,9 @@ public:
     // Shows the join-call bar while the chat's running conference may be joined and no call or
     // conference invitation is shown.
     void updateJoinCallBar();
+    // The join button's text and visibility for the shown peer; true when either changed.
+    bool updateJoinButton();
+    void joinOrStart();
 
 signals:
     void messageSent();
@@ -162,6 +168,7 @@ private:
     ReportSpamBar* m_spamBar = nullptr;
     JumpToBottomButton* m_toBottom = nullptr;
     FlatButton* m_forward = nullptr;
+    FlatButton* m_joinButton = nullptr;
     FlatButton* m_delete = nullptr;
     TextButton* m_cancel = nullptr;
     ConferenceCallsMenu* m_conferenceMenu = nullptr;

@@ -4,7 +4,9 @@
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvgiphymedia.h"
+#include "base/objects/peerchangeflags.h"
 #include "base/updates/userupdateshandler.h"
 #include "core/clock.h"
 #include "core/globalconfig.h"
@@ -53,6 +55,8 @@
 #include "tests/gui/history/twoframegif.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/mmedia/testtrack.h"
+#include "tl/generated/bot.h"
+#include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/storage.h"
@@ -445,6 +449,72 @@ private slots:
         m_clock.settle();
         QCOMPARE(content->highlightId(), quoted);
         QVERIFY(content->isMessageVisible(quoted));
+    }
+
+    // The bar below the rows joins a public chat the user is not in, or starts a bot not started
+    // yet; it leaves once the server tells that the user joined or the bot started.
+    void theJoinBarJoinsOrStarts_data()
+    {
+        QTest::addColumn<bool>("bot");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<quint32>("request");
+        QTest::newRow("a public chat")
+            << false << "JOIN CONVERSATION" << tl::conversation::TLPAddConversationUsers::TypeId;
+        QTest::newRow("a bot") << true << "START" << tl::bot::TLPStartBot::TypeId;
+    }
+
+    void theJoinBarJoinsOrStarts()
+    {
+        QFETCH(bool, bot);
+        QFETCH(QString, text);
+        QFETCH(quint32, request);
+        m_rig.fixtures->answer(request, tl::Ptr<tl::CVL_void>::create());
+        const qint32 botId = 88;
+        const auto botUser = [botId](bool started) {
+            auto user = tl::Ptr<tl::TL_userBot>::create();
+            user->id = botId;
+            user->firstName = QStringLiteral("Helper");
+            user->info = tl::Ptr<tl::bot::TL_botInfo>::create();
+            if (started) {
+                user->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
+            } else {
+                user->state = tl::Ptr<tl::bot::TL_botStateStopped>::create();
+            }
+            return user;
+        };
+        History* history = nullptr;
+        if (bot) {
+            model()->addUser(botUser(false), true);
+            history = model()->history(PeerId(PeerId::User, botId), true);
+            history->addToDialogs();
+        } else {
+            history = chatWith(3);
+            history->peer()->asConversation()->setRole(base::CVConversationPeer::Outsider);
+        }
+        HistoryView* view = open(history);
+        QVERIFY(view);
+        m_clock.settle();
+        FlatButton* join = view->joinButton();
+        QVERIFY(join->isVisible());
+        QCOMPARE(join->text(), text);
+        // Above the composer, or at the bottom without one; the rows end above it.
+        const QWidget* input = view->messageInput();
+        const int below = input != nullptr && input->isVisible() ? input->y() : view->height();
+        QCOMPARE(join->geometry().bottom(), below - 1);
+        QVERIFY(view->scrollArea()->geometry().bottom() < join->y());
+
+        const int mark = m_rig.mark();
+        QTest::mouseClick(join, Qt::LeftButton);
+        QVERIFY(m_rig.waitFor(request, 1, mark));
+        if (bot) {
+            model()->addUser(botUser(true), true);
+        } else {
+            history->peer()->asConversation()->setRole(base::CVConversationPeer::Regular);
+            context()->queuePeerUpdate(history->peer(), base::PeerChange::OwnRole);
+        }
+        QTRY_VERIFY(!join->isVisible());
+        QCOMPARE(view->scrollArea()->geometry().bottom() + 1,
+                 input != nullptr && input->isVisible() ? input->y() - 1 : view->height());
     }
 
     // The chat shows its peer above the rows and the composer below them; what is typed and sent
