@@ -32,6 +32,17 @@ bool isCountryCallingCode(const QString& digits)
     return callingCodeIndex().contains(digits);
 }
 
+bool isCallingCodePrefix(const QString& digits)
+{
+    for (const CountryRow& row : CountryTable) {
+        const QLatin1String code(row.callingCode);
+        if (code.size() > digits.size() && code.startsWith(digits)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void splitPhoneNumber(const QString& number, QString& code, QString& rest)
 {
     for (qsizetype n = qMin<qsizetype>(number.size(), 4); n >= 1; --n) {

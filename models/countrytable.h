@@ -21,6 +21,8 @@ extern const std::array<CountryRow, 241> CountryTable;
 // The row of a calling code (the last of the rows that share it), or null when none has it.
 const CountryRow* findCountryByCallingCode(const QString& callingCode);
 bool isCountryCallingCode(const QString& digits);
+// Whether a known calling code longer than the digits begins with them ("1" for "1264").
+bool isCallingCodePrefix(const QString& digits);
 // Splits off the longest known calling code of up to 4 digits, else the first digit; an empty
 // number leaves both outputs as they were.
 void splitPhoneNumber(const QString& number, QString& code, QString& rest);

@@ -74,7 +74,11 @@ void LoginContent::submit(std::function<void()> onDone)
                          manager->logout();
                      }
                  }
-                 StartupPage::showMessage(tr("Authorization failed."));
+                if (error.toString() == QLatin1String("Error::BadRequestPasswordInvalid")) {
+                     StartupPage::showMessage(tr("Incorrect Password"));
+                 } else {
+                     StartupPage::showMessage(tr("Authorization failed."));
+                 }
              }),
          {5000, 3}, 0, nullptr);
 }

@@ -3,14 +3,17 @@
 #include "base/context/phonewithplus.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
+#include "core/applog.h"
 #include "core/clock.h"
 #include "core/error.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
+#include "gui/screens/uifacade.h"
 #include "gui/startup/startupscreen.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 #include "rpc/rpccallbackex.h"
@@ -198,7 +201,10 @@ bool StartupCodePage::canProceed()
                      }
                  } else if (name == QLatin1String("Error::BadRequestCodeInvalid")) {
                      logFailure("TLPAuthorizeAccount", QStringLiteral("invalid code"), 2);
-                     showMessage(tr("You have entered an invalid code.\nPlease try again."));
+                     // The notice waits for its OK, so the user reads it before typing again.
+                     const QString text = tr("You have entered an invalid code.\nPlease try again.");
+                     AppLog::instance()->write(nullptr, 1, true, 0, "message:", text);
+                     UiFacade::instance()->showDialog(new MessageBox(text, MessageBox::Ok, false), 1, 0);
                      m_code->setError(true, QString());
                  } else if (name == QLatin1String("Error::BadRequestPasswordInvalid")) {
                      logFailure("TLPAuthorizeAccount", QStringLiteral("password needed"), 1, 1);

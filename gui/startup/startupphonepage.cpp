@@ -16,6 +16,9 @@
 #include "rpc/rpccallbackex.h"
 #include "tl/generated/auth.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
+
 namespace cvd::gui {
 
 namespace {
@@ -50,6 +53,8 @@ StartupPhonePage::StartupPhonePage(QWidget* parent)
     connect(m_phone, &PhoneInput::codeChanged, this, &StartupPhonePage::onCountryCodeChanged);
     connect(m_phone, &PhoneInput::changed, this, [this] { m_next->setActive(isPhoneValid()); });
     connect(m_phone, &PhoneInput::accept, this, &StartupPhonePage::submit);
+    connect(m_phone, &PhoneInput::incomplete, this, &StartupPhonePage::showInvalidPhone);
+    m_next->installEventFilter(this);
     connect(m_next, &FlatButton::clicked, this, &StartupPhonePage::submit);
     connect(m_email, &TextButton::clicked, this, [this] {
         if (StartupScreen* screen = startupScreen()) {
@@ -63,6 +68,27 @@ StartupPhonePage::StartupPhonePage(QWidget* parent)
 bool StartupPhonePage::isPhoneValid() const
 {
     return !m_phone->codeInput()->text().isEmpty() && m_phone->numberInput()->text().size() > 5;
+}
+
+void StartupPhonePage::showInvalidPhone()
+{
+    showMessage(tr("Invalid phone number"));
+}
+
+bool StartupPhonePage::eventFilter(QObject* watched, QEvent* event)
+{
+    // "Next" stays inactive while the number is invalid; pressing it then says why.
+    if (watched == m_next && !m_next->isActive() && m_next->isEnabled()) {
+        const bool released = event->type() == QEvent::MouseButtonRelease &&
+                              static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+                              m_next->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint());
+        const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+        if (released || key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            showInvalidPhone();
+            return true;
+        }
+    }
+    return StartupPage::eventFilter(watched, event);
 }
 
 void StartupPhonePage::prepare()

@@ -36,9 +36,11 @@ protected:
     void back() override;
     bool canProceed() override;
     void proceed() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool isPhoneValid() const;
+    void showInvalidPhone();
 
     FlatButton* m_country;
     PhoneInput* m_phone;

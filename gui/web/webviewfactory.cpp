@@ -8,6 +8,8 @@
 #include <QOpenGLContext>
 #include <QtGui/private/qopenglcontext_p.h>
 
+#include <unistd.h>
+
 namespace cvd::gui {
 
 namespace {
@@ -49,6 +51,19 @@ void provideShareContext()
     qAddPostRoutine(dropShareContext);
 }
 
+// The web engine's sandbox refuses to start as root and ends the whole process when it does, so a
+// program run as root (a fresh machine, a container) switches it off before the engine starts.
+void allowRunningAsRoot()
+{
+    static const QByteArray Variable = QByteArrayLiteral("QTWEBENGINE_DISABLE_SANDBOX");
+    if (geteuid() != 0 || qEnvironmentVariableIsSet(Variable.constData())) {
+        return;
+    }
+    qputenv(Variable.constData(), QByteArrayLiteral("1"));
+    AppLog::instance()->write(nullptr, 1, true, 0,
+                              "web views: running as root, the web engine's sandbox is switched off");
+}
+
 // Opens the module once; a module that failed is not tried again.
 WebModuleEntry::Create entry()
 {
@@ -57,6 +72,7 @@ WebModuleEntry::Create entry()
         return m.create;
     }
     m.tried = true;
+    allowRunningAsRoot();
     provideShareContext();
     if (m.library.open(WebModuleEntry::Symbol) != ProgramModule::Result::Opened) {
         AppLog::instance()->write(nullptr, 3, true, 0, m.library.failure(QStringLiteral("web module")));

@@ -33,6 +33,8 @@ PhoneInput::PhoneInput(QWidget* parent, const StyleFont& textFont, const StyleFo
     , m_textFont(textFont)
     , m_titleFont(titleFont)
 {
+    // The title reads "Code" like the one-time code's field: a reader hears what this one is.
+    m_code->setAccessibleName(tr("Calling code"));
     m_code->installEventFilter(this);
     m_number->installEventFilter(this);
     setFocusProxy(m_code);
@@ -77,8 +79,23 @@ void PhoneInput::setCountryCode(const QString& code)
 
 void PhoneInput::onCountryCodeEdited(const QString& code)
 {
+    // A digit typed past a complete code begins the number.
+    if (!isCountryCallingCode(code) && !isCallingCodePrefix(code)) {
+        for (qsizetype length = code.size() - 1; length >= 1; --length) {
+            if (isCountryCallingCode(code.left(length))) {
+                const QString moved = code.mid(length);
+                m_code->setText(code.left(length));
+                m_number->setText(moved + m_number->text());
+                m_number->setFocus(Qt::OtherFocusReason);
+                m_number->setCursorPosition(int(moved.size()));
+                break;
+            }
+        }
+    }
     emit changed(phone());
-    if (isCountryCallingCode(code)) {
+    // Only a code no longer one begins moves on, so "1" waits for "1264".
+    const QString typed = m_code->text();
+    if (m_code->hasFocus() && isCountryCallingCode(typed) && !isCallingCodePrefix(typed)) {
         m_number->setFocus(Qt::OtherFocusReason);
     }
     update();
@@ -103,6 +120,8 @@ bool PhoneInput::eventFilter(QObject* watched, QEvent* event)
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
         if (isComplete()) {
             emit accept();
+        } else {
+            emit incomplete();
         }
         return true;
     }

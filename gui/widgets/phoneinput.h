@@ -8,7 +8,7 @@ namespace cvd::gui {
 class LineInput;
 
 // A phone number as a "+" sign, a country code of up to 4 digits and a number of up to 12, with
-// the keyboard moving between the two parts and the focus moving on once the code is known.
+// the keyboard moving between the two parts and the focus moving on once the code is complete.
 class PhoneInput : public CVWidget
 {
     Q_OBJECT
@@ -28,6 +28,8 @@ signals:
     void changed(const QString& phone);
     void codeChanged(const QString& code);
     void accept();
+    // Return or Enter while the number is not complete.
+    void incomplete();
 
 public slots:
     void onCountryCodeEdited(const QString& code);

@@ -11,7 +11,7 @@ PHONE_TWO_STEP = "15550101"
 
 def enter_phone(program, digits):
     e2e.press(program, "push button", "Or log in using your phone number")
-    e2e.type_into(e2e.find(program, "text", "Code"), digits[:1])
+    e2e.type_into(e2e.find(program, "text", "Calling code"), digits[:1])
     e2e.type_into(e2e.find(program, "text", "Phone number"), digits[1:])
     e2e.press(program, "push button", "Next")
 

@@ -270,24 +270,69 @@ private slots:
     void phoneCodeMovesFocusOn_data()
     {
         QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("number");
         QTest::addColumn<bool>("moves");
-        QTest::newRow("known three digits") << "380" << true;
-        QTest::newRow("unknown three digits") << "999" << false;
-        QTest::newRow("known one digit") << "7" << true;
+        QTest::newRow("known three digits") << "380"
+                                            << "380"
+                                            << "" << true;
+        QTest::newRow("unknown three digits") << "999"
+                                              << "999"
+                                              << "" << false;
+        QTest::newRow("known one digit") << "7"
+                                         << "7"
+                                         << "" << true;
+        QTest::newRow("a code that begins longer ones waits") << "1"
+                                                              << "1"
+                                                              << "" << false;
+        QTest::newRow("two digits of a code that begins longer ones") << "55"
+                                                                      << "55"
+                                                                      << "" << true;
+        QTest::newRow("four digits") << "1264"
+                                     << "1264"
+                                     << "" << true;
+        QTest::newRow("the digit after the code begins the number") << "15550100"
+                                                                    << "1"
+                                                                    << "5550100" << true;
+        QTest::newRow("two digits after the code") << "125"
+                                                   << "1"
+                                                   << "25" << true;
     }
 
+    // The focus moves on once the code is complete; typing on goes into the number.
     void phoneCodeMovesFocusOn()
     {
         QFETCH(QString, typed);
+        QFETCH(QString, code);
+        QFETCH(QString, number);
         QFETCH(bool, moves);
         FocusWindow w;
         auto* input = new PhoneInput(&w.window, guiStyle().font(TextFont), guiStyle().font(TitleFont));
         QVERIFY(w.showActive());
         input->setFocus();
         QVERIFY(input->codeInput()->hasFocus());
-        QTest::keyClicks(input->codeInput(), typed);
+        for (const QChar digit : typed) {
+            QTest::keyClick(QApplication::focusWidget(), digit.toLatin1());
+        }
         QCOMPARE(input->numberInput()->hasFocus(), moves);
-        QCOMPARE(input->codeInput()->text(), typed);
+        QCOMPARE(input->codeInput()->text(), code);
+        QCOMPARE(input->numberInput()->text(), number);
+        QCOMPARE(input->phone(), typed);
+    }
+
+    // Tab after a code that waits goes on to the number, never back into the code.
+    void phoneTabAfterTheCode()
+    {
+        FocusWindow w;
+        auto* input = new PhoneInput(&w.window, guiStyle().font(TextFont), guiStyle().font(TitleFont));
+        QVERIFY(w.showActive());
+        input->setFocus();
+        QTest::keyClick(input->codeInput(), '1');
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(input->numberInput()->hasFocus());
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("5550100"));
+        QCOMPARE(input->codeInput()->text(), QStringLiteral("1"));
+        QCOMPARE(input->numberInput()->text(), QStringLiteral("5550100"));
     }
 
     void phoneKeys_data()

@@ -59,6 +59,26 @@ private slots:
         QCOMPARE(isCountryCallingCode(callingCode), !country.isEmpty());
     }
 
+    void prefixOfLongerCode_data()
+    {
+        QTest::addColumn<QString>("digits");
+        QTest::addColumn<bool>("prefix");
+        QTest::newRow("North America begins 1264") << "1" << true;
+        QTest::newRow("the first digits of 1264") << "126" << true;
+        QTest::newRow("four digits") << "1264" << false;
+        QTest::newRow("no longer code") << "7" << false;
+        QTest::newRow("a code and a digit") << "15" << false;
+        QTest::newRow("no code at all") << "999" << false;
+        QTest::newRow("empty: every code") << "" << true;
+    }
+
+    void prefixOfLongerCode()
+    {
+        QFETCH(QString, digits);
+        QFETCH(bool, prefix);
+        QCOMPARE(isCallingCodePrefix(digits), prefix);
+    }
+
     void split_data()
     {
         QTest::addColumn<QString>("number");

@@ -35,7 +35,6 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-#include <unistd.h>
 
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
@@ -506,10 +505,6 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // The console's pages run Chromium, whose sandbox refuses root.
-    if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
     QApplication app(argc, argv);
     TestCallSidePanel test;
     return QTest::qExec(&test, argc, argv);

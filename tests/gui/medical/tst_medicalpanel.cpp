@@ -17,7 +17,6 @@
 #include <QUrlQuery>
 #include <QtTest>
 
-#include <unistd.h>
 
 using cvd::devserver::HttpRequest;
 using cvd::devserver::MedicalConsoleStandIn;
@@ -362,10 +361,6 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    // Chromium's sandbox refuses to run as root.
-    if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
     QApplication app(argc, argv);
     TestMedicalPanel test;
     return QTest::qExec(&test, argc, argv);

@@ -31,18 +31,8 @@
 #include <functional>
 #include <memory>
 
-#include <unistd.h>
 
 inline constexpr int WaitMs = 15000;
-
-// Before the application exists: Chromium's sandbox, which refuses to run as root as test
-// machines often do, stays off there.
-inline void webEngineTestSetUp()
-{
-    if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
-}
 
 // Chromium opens its certificate store under HOME even for pages without storage.
 inline void removeWebEngineStore()

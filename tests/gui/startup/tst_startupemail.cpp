@@ -51,14 +51,16 @@ private slots:
     {
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("signedIn");
-        QTest::newRow("right password") << "mail-demo" << true;
-        QTest::newRow("wrong password") << "mail-demo-2" << false;
+        QTest::addColumn<QString>("message");
+        QTest::newRow("right password") << "mail-demo" << true << "";
+        QTest::newRow("wrong password") << "mail-demo-2" << false << "message: Incorrect Password";
     }
 
     void logIn()
     {
         QFETCH(QString, password);
         QFETCH(bool, signedIn);
+        QFETCH(QString, message);
         LogCapture log(1);
         StartupEmailPage* page = openPage();
         auto* login = static_cast<LoginContent*>(page->content(StartupEmailPage::Login));
@@ -76,7 +78,7 @@ private slots:
         } else {
             QVERIFY(QTest::qWaitFor(
                 [&] {
-                    return log.contains("INFO", nullptr, QStringLiteral("message: Authorization failed."));
+                    return log.contains("INFO", nullptr, message);
                 },
                 WaitMs));
             QCOMPARE(m_rig.screen->currentPageId(), int(StartupScreen::EmailPage));
@@ -214,7 +216,6 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    webEngineTestSetUp();
     QApplication app(argc, argv);
     TestStartupEmail test;
     return QTest::qExec(&test, argc, argv);

@@ -242,7 +242,6 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    webEngineTestSetUp();
     QApplication app(argc, argv);
     TestStartupOAuth test;
     return QTest::qExec(&test, argc, argv);

@@ -15,6 +15,8 @@
 #include "tests/support/logcapture.h"
 #include "tl/generated/auth.h"
 
+#include <QRegularExpression>
+
 using cvd::gui::StartupScreen;
 using namespace cvd::gui;
 
@@ -56,7 +58,12 @@ private slots:
         QVERIFY(SignInRig::startNetwork(m_platform));
     }
 
-    void init() { QVERIFY(m_rig.start()); }
+    void init()
+    {
+        // The captcha page's channel publishes no widget properties, which Qt warns about.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("has no notify signal")));
+        QVERIFY(m_rig.start());
+    }
     void cleanup() { m_rig.stop(); }
     void cleanupTestCase()
     {
@@ -173,7 +180,6 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    webEngineTestSetUp();
     QApplication app(argc, argv);
     TestStartupSignIn test;
     return QTest::qExec(&test, argc, argv);

@@ -1,5 +1,6 @@
 #include "gui/web/webview.h"
 #include "gui/web/webviewfactory.h"
+#include "tests/support/logcapture.h"
 #include "tests/support/programaway.h"
 
 #include <QApplication>
@@ -60,14 +61,23 @@ class TestWebViewFactory : public QObject
     Q_OBJECT
 
 private slots:
+    // Run as root, the first view switches the engine's sandbox off and says why.
     void moduleOpensWithTheFirstView()
     {
         QVERIFY(!WebViewFactory::isLoaded());
         QVERIFY(!mapped("libQt6WebEngineCore"));
         QVERIFY(!QOpenGLContext::globalShareContext());
+        const bool root = geteuid() == 0;
+        QVERIFY(!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"));
+        LogCapture log;
         QWidget window;
         std::unique_ptr<WebView> view(WebViewFactory::create(&window));
         QVERIFY(view);
+        // As root the engine would end the process without its sandbox switched off.
+        QCOMPARE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), root);
+        QCOMPARE(log.contains("INFO", nullptr,
+                              QStringLiteral("web views: running as root, the web engine's sandbox is switched off")),
+                 root);
         QVERIFY(WebViewFactory::isLoaded());
         QVERIFY(mapped("libQt6WebEngineCore"));
         QVERIFY(QOpenGLContext::globalShareContext());
@@ -112,9 +122,6 @@ private slots:
 
 int main(int argc, char** argv)
 {
-    if (geteuid() == 0) {
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    }
     QApplication app(argc, argv);
     TestWebViewFactory test;
     return QTest::qExec(&test, argc, argv);
