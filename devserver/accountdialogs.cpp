@@ -327,7 +327,14 @@ tl::Ptr<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 account, 
     const Message& stored = dialog.messages[id];
     auto to = tl::Ptr<tl::TL_peerChat>::create();
     to->chatId = chatId;
-    const bool unread = id > dialog.readMarks.value(account);
+    // An own message is read once another member has read it, as the writer's program shows it.
+    bool unread = id > dialog.readMarks.value(account);
+    if (stored.from == account) {
+        unread = true;
+        for (auto it = dialog.readMarks.cbegin(); it != dialog.readMarks.cend(); ++it) {
+            unread = unread && (it.key() == account || id > it.value());
+        }
+    }
     if (stored.action) {
         auto service = tl::Ptr<tl::TL_messageService>::create();
         service->id = id;

@@ -499,8 +499,13 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_accounts.addAccount(QStringLiteral("15550103"), QString(), QString(), QString(),
                           {{3, QStringLiteral("Demo Clinic"), true}});
     // The three of the clinic know each other and share the team's chat.
+    // Each dialog holds a message read on both sides, so that every chats list shows it.
     m_dialogs.addDialog(AccountId, NurseId);
+    m_dialogs.read(NurseId, AccountId,
+                   m_dialogs.send(AccountId, NurseId, QStringLiteral("The new schedule is on the board.")));
     m_dialogs.addDialog(ColleagueId, NurseId);
+    m_dialogs.read(ColleagueId, NurseId,
+                   m_dialogs.send(NurseId, ColleagueId, QStringLiteral("Room 2 is ready for you.")));
     m_dialogs.addGroupChat(TeamChatId, QStringLiteral("Clinic team"), {AccountId, ColleagueId, NurseId});
     m_dialogs.post(TeamChatId, NurseId, QStringLiteral("Shall we go through the week together?"));
     addMeetings(&m_meetings);

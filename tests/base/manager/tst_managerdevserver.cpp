@@ -405,6 +405,39 @@ private slots:
         }
     }
 
+    // Every dialog between the clinic's accounts comes with the conversations, so each finds the
+    // others in its chats list, and none of them starts unread.
+    void theClinicsDialogsAreListed()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        const QList<qint32> accounts{DemoAccount::AccountId, DemoAccount::ColleagueId, DemoAccount::NurseId};
+        for (const qint32 account : accounts) {
+            QCOMPARE(dialogs->partnersOf(account).size(), 2);
+            for (const qint32 other : dialogs->partnersOf(account)) {
+                QVERIFY2(dialogs->newestFor(account, other) != nullptr,
+                         qPrintable(QStringLiteral("%1 with %2").arg(account).arg(other)));
+            }
+        }
+        QCOMPARE(dialogs->unreadFor(DemoAccount::NurseId, DemoAccount::AccountId), 0);
+        QCOMPARE(dialogs->unreadFor(DemoAccount::ColleagueId, DemoAccount::NurseId), 0);
+        {
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId nurse(cvd::base::PeerId::User, DemoAccount::NurseId);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    cvd::base::History* history = clinic->model()->history(nurse, false);
+                    return history != nullptr && history->lastMessage() != nullptr &&
+                           history->lastMessage()->isOut();
+                },
+                WaitMs));
+        }
+    }
+
     // A call of the clinic that ends is listed by each side in its own direction: the colleague's
     // unanswered call reaches the demo user's program in its user stream as a missed incoming one.
     void theClinicsEndedCallIsListed()
@@ -705,6 +738,13 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return history->serverReadUntil(false) == 2; }, WaitMs));
             // The user's own incoming messages stay unread.
             QVERIFY(history->serverReadUntil(true) < 1);
+            // A program started again reads the mark from the messages it loads.
+            const tl::Ptr<tl::TLMessage> loaded =
+                team ? dialogs->newestIn(DemoAccount::TeamChatId, DemoAccount::AccountId)
+                     : dialogs->newestFor(DemoAccount::AccountId, DemoAccount::ColleagueId);
+            const auto own = loaded.dynamicCast<tl::TL_message>();
+            QVERIFY(own && own->isOutgoing);
+            QVERIFY(!own->isUnread);
         }
     }
 
