@@ -143,6 +143,30 @@ private slots:
             image.save(qEnvironmentVariable("CVD_SHOT_DIR") + "/floating.png");
         }
     }
+
+    // Where the window system does not composite, a translucent shadow would show black: the
+    // window is its opaque body alone, every pixel drawn.
+    void withoutACompositorNoShadow()
+    {
+        CVFloatingWindow::setWindowSystemComposites(false);
+        TestWindow window(CVFloatingWindow::WithHeader);
+        CVFloatingWindow::setWindowSystemComposites(std::nullopt);
+        QVERIFY(!window.hasShadow());
+        QVERIFY(!window.testAttribute(Qt::WA_TranslucentBackground));
+        window.setMinimumContentSize(QSize(300, 200));
+        QCOMPARE(window.minimumSize(), QSize(300, 230));
+        window.resize(300, 230);
+        window.show();
+        QCOMPARE(window.header()->geometry(), QRect(0, 0, 300, 30));
+        QCOMPARE(window.laidOut, QRect(0, 30, 300, 200));
+        const QImage image = window.grab().toImage();
+        QCOMPARE(qAlpha(image.pixel(0, 100)), 255);
+        QCOMPARE(qAlpha(image.pixel(150, 229)), 255);
+
+        TestWindow composited(CVFloatingWindow::WithHeader);
+        QVERIFY(composited.hasShadow());
+        QVERIFY(composited.testAttribute(Qt::WA_TranslucentBackground));
+    }
 };
 
 QTEST_MAIN(TestFloatingWindow)

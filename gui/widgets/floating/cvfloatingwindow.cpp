@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 
 namespace cvd::gui {
 
@@ -21,12 +22,38 @@ constexpr int FullScreenIconSlot = 17;
 constexpr int DoubleWindowIconSlot = 21;
 constexpr int ShadowAlphaLimit = 96;
 
-int border()
+std::optional<bool>& compositingOverride()
 {
-    return guiStyle().metric(Metric::LargeShadow);
+    static std::optional<bool> value;
+    return value;
 }
 
 } // namespace
+
+bool CVFloatingWindow::windowSystemComposites()
+{
+    if (compositingOverride().has_value()) {
+        return *compositingOverride();
+    }
+    // Only X11 may run without a compositor; there Qt's xcb plugin knows whether one runs.
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return true;
+    }
+    QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
+    return native != nullptr &&
+           native->nativeResourceForScreen(QByteArrayLiteral("compositingenabled"),
+                                           QGuiApplication::primaryScreen()) != nullptr;
+}
+
+void CVFloatingWindow::setWindowSystemComposites(std::optional<bool> composites)
+{
+    compositingOverride() = composites;
+}
+
+int CVFloatingWindow::border() const
+{
+    return m_composited ? guiStyle().metric(Metric::LargeShadow) : 0;
+}
 
 CVFloatingWindow::CVFloatingWindow(int options, Qt::WindowFlags flags, QWidget* parent)
     : QWidget(parent, flags)
@@ -34,14 +61,18 @@ CVFloatingWindow::CVFloatingWindow(int options, Qt::WindowFlags flags, QWidget* 
     , m_normalSize(px(400), px(400))
     , m_header(new CVFloatingWindowHeader(this, options & NoCloseButton, options & CloseOnDoubleClick))
     , m_backgroundColor(Qt::white)
+    , m_composited(windowSystemComposites())
 {
     hide();
     m_header->setVisible(options & WithHeader);
     setAttribute(Qt::WA_NoSystemBackground);
-    setAttribute(Qt::WA_TranslucentBackground);
+    // Without a compositor a translucent shadow shows black: the window is then its body alone.
+    setAttribute(Qt::WA_TranslucentBackground, m_composited);
     setWindowFlags(flags | Qt::FramelessWindowHint);
     createWinId();
-    buildBorder();
+    if (m_composited) {
+        buildBorder();
+    }
 }
 
 void CVFloatingWindow::buildBorder()
@@ -280,7 +311,9 @@ void CVFloatingWindow::paintEvent(QPaintEvent*)
     const int w = width();
     const int h = height();
     const int b = border();
-    if (isFramed()) {
+    if (isFramed() && !m_composited) {
+        painter.fillRect(rect(), m_backgroundColor.color());
+    } else if (isFramed()) {
         painter.setOpacity(m_shadowOpacity);
         painter.drawPixmap(0, 0, m_corners[0]);
         painter.drawPixmap(w - 2 * b, 0, m_corners[1]);

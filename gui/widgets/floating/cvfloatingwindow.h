@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <optional>
+
 namespace cvd::gui {
 
 class CVFloatingWindowHeader;
@@ -61,6 +63,12 @@ public:
     Zone zoneAt(const QPoint& pos) const;
     static Qt::Edges edgesOf(Zone zone);
 
+    // Whether the window system composites translucent windows (false on X11 without a compositor);
+    // a window made then draws its shadow. Tests set the answer, nullopt asks the window system again.
+    static bool windowSystemComposites();
+    static void setWindowSystemComposites(std::optional<bool> composites);
+    bool hasShadow() const { return m_composited; }
+
 protected:
     // Without a header, whether a press on the body moves the window.
     virtual bool isDraggableAt(const QPoint& pos) const;
@@ -78,6 +86,8 @@ private:
     friend class CVFloatingWindowHeader;
     void buildBorder();
     bool isFramed() const;
+    // The shadow's width around the body; none without a compositor.
+    int border() const;
     // Hands a press in the zone to the window system; false when it is no move or resize.
     bool startSystemAction(Zone zone);
 
@@ -90,6 +100,7 @@ private:
     QPixmap m_edges[4];
     StyleColor m_backgroundColor;
     double m_shadowOpacity = 0.9;
+    bool m_composited;
 };
 
 } // namespace cvd::gui
