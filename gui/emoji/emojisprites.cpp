@@ -61,8 +61,17 @@ const StylePixmap& EmojiSprites::prepare(int sizeIndex, int sheet, bool wait)
 {
     Slot& slot = m_slots[size_t(sizeIndex * SheetCount + sheet)];
     if (slot.pending.isValid()) {
-        if (wait)
+        if (wait) {
             take(slot, slot.pending.result());
+            // A draw that started the sheet painted nothing: its owner hears that it is in.
+            QMetaObject::invokeMethod(
+                &m_context,
+                [this] {
+                    if (m_sheetPrepared)
+                        m_sheetPrepared();
+                },
+                Qt::QueuedConnection);
+        }
         return slot.sheet;
     }
     if (slot.tried)

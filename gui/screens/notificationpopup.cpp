@@ -2,6 +2,7 @@
 
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
+#include "gui/text/richtext.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
@@ -137,8 +138,10 @@ void NotificationPopup::showNotification(const Record& record)
         const StyleFont& font = line == 0 ? title : regular;
         painter.setFont(font->font);
         painter.setPen(line == 0 ? green().color() : QColor(104, 104, 104));
-        painter.drawText(QRect(textX, y, textWidth, font->height), Qt::AlignLeft | Qt::AlignTop,
-                         font->metrics.elidedText(record.lines[line], Qt::ElideRight, textWidth));
+        // Through the program's text engine: its emoji, the direction of each paragraph, and an
+        // elision that never splits a character.
+        const RichText text(font, record.lines[line].simplified(), RichTextOptions{});
+        text.paintElided(painter, textX, y, textWidth, 1);
         y += font->height + px(LineGap);
     }
     painter.end();
@@ -156,6 +159,16 @@ void NotificationPopup::showNotification(const Record& record)
         FlatButton* only = m_accept->isVisibleTo(this) ? m_accept : m_cancel;
         only->move((w - only->width()) / 2, top);
     }
+
+    // Painted into a picture: a reader hears the lines as the pop-up's name and description.
+    setAccessibleName(record.lines[0].isEmpty() ? tr("Notification") : record.lines[0]);
+    QStringList rest;
+    for (int line = 1; line < 3; ++line) {
+        if (present[line]) {
+            rest.append(record.lines[line]);
+        }
+    }
+    setAccessibleDescription(rest.join(QLatin1Char('\n')));
 
     m_shown = true;
     if (record.keepOpen) {

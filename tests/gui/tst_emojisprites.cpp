@@ -231,7 +231,8 @@ private slots:
     }
 
     // A copy wanted while its sheet is being prepared waits for it, at the same pixels as in the
-    // caller, and the late result changes nothing.
+    // caller; the draw before it painted nothing, so the owner hears once that the sheet is in,
+    // and the late result changes nothing more.
     void offThreadCopyWaits()
     {
         EmojiSprites inCaller(ResourceSheets, NormalSizes, false, 1.0f);
@@ -246,7 +247,9 @@ private slots:
         QCOMPARE(sprites.pendingSheetCount(), 0);
         QCOMPARE(image(cell), image(inCaller.pixmap(emojiByIndex(600), 0)));
         QCoreApplication::processEvents();
-        QCOMPARE(prepared, 0);
+        QTRY_COMPARE(prepared, 1);
+        QTest::qWait(0);
+        QCOMPARE(prepared, 1);
         QCOMPARE(sprites.preparedSheetCount(), 1);
     }
 

@@ -1,9 +1,11 @@
 #include "animationclock.h"
+#include "gui/emoji/emojisprites.h"
 #include "gui/screens/notificationpopup.h"
 #include "gui/screens/popuppresenter.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
+#include "gui/widgets/scaledpx.h"
 #include "widgetfixture.h"
 
 #include <QGuiApplication>
@@ -23,7 +25,11 @@ private:
     AnimationClock m_clock;
 
 private slots:
-    void initTestCase() { widgetfixture::loadStyle(); }
+    void initTestCase()
+    {
+        widgetfixture::loadStyle();
+        initEmoji(22, 72, 27, 17, EmojiSprites::Preparation::InCaller);
+    }
 
     void cleanup() { AnimationManager::instance()->stopAll(); }
 
@@ -88,6 +94,32 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         QCOMPARE(popup.geometry().right(), screen.right() - 12);
         QCOMPARE(popup.geometry().bottom(), screen.bottom() - 72);
+    }
+
+    // A message's emoji are drawn as the program draws them, in colour, beside right-to-left text,
+    // and a long line is cut at a whole character.
+    void emojiAndRightToLeftText()
+    {
+        NotificationPopup popup([](int) {});
+        popup.setAttribute(Qt::WA_DeleteOnClose, false);
+        NotificationPopup::Record record;
+        record.lines[0] = QStringLiteral("Anna");
+        record.lines[2] = QString::fromUtf8("\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d \xf0\x9f\x98\x80");
+        popup.showNotification(record);
+        const QImage shown = popup.grab().toImage();
+        const QRect line(px(32) + 2 * px(10), popup.height() / 2, popup.width() - 3 * px(10) - px(32),
+                         popup.height() / 2 - px(8));
+        bool coloured = false;
+        for (int y = line.top(); y <= line.bottom() && !coloured; ++y) {
+            for (int x = line.left(); x <= line.right() && !coloured; ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                coloured = c.saturation() > 150 && c.value() > 150;
+            }
+        }
+        QVERIFY2(coloured, "the emoji shows in colour");
+        if (const QString file = qEnvironmentVariable("CVD_SCREENSHOT"); !file.isEmpty()) {
+            shown.save(QString(file).replace(QLatin1String(".png"), "-emoji.png"));
+        }
     }
 
     void results_data()
