@@ -589,6 +589,7 @@ void UiFacade::setCallGuiMode(int mode)
     case 0:
         if (main != nullptr && main->currentScreenId() != MainWindow::PlaceholderScreenId) {
             showScreen(MainWindow::MainScreenId);
+            restoreChatBeforeCall();
             activateMainWindow();
         }
         break;
@@ -598,6 +599,10 @@ void UiFacade::setCallGuiMode(int mode)
             if (auto* history = qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId))) {
                 history->updateJoinCallBar();
                 history->saveDraft();
+                // The chat comes back when the main screen does.
+                if (history->peer() != nullptr && history->context() != nullptr) {
+                    m_chatBeforeCall = {history->context()->organizationId(), history->peer()->peerId()};
+                }
                 history->setPeer(nullptr);
             }
         }
@@ -614,6 +619,7 @@ void UiFacade::setCallGuiMode(int mode)
     case 3:
     case 5:
         showScreen(MainWindow::MainScreenId);
+        restoreChatBeforeCall();
         showCallWindow(mode);
         break;
     case 4:
@@ -629,6 +635,24 @@ void UiFacade::showMessage(const QString& text, const QString& dialogId)
 {
     if (MainWindow* main = window()) {
         main->showMessageBox(text, dialogId);
+    }
+}
+
+void UiFacade::restoreChatBeforeCall()
+{
+    const auto [organizationId, peerId] = std::exchange(m_chatBeforeCall, {0, base::PeerId()});
+    MainWindow* main = window();
+    MainScreen* screen = main != nullptr && main->currentScreenId() == MainWindow::MainScreenId
+                             ? main->mainScreen()
+                             : nullptr;
+    auto* history = screen != nullptr ? qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId))
+                                      : nullptr;
+    if (history == nullptr || history->peer() != nullptr || history->context() == nullptr ||
+        history->context()->organizationId() != organizationId || peerId.isNone()) {
+        return;
+    }
+    if (base::CVPeerData* peer = history->model()->peer(peerId)) {
+        history->setPeer(peer);
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QScreen;
 class QWindow;
@@ -193,8 +194,12 @@ private:
     DialogFactory m_organizationsFactory;
     int m_callGuiMode = 0;
     int m_previousCallGuiMode = 0;
+    // The chat the main screen showed when the call screen took its place: organization, peer.
+    std::pair<qint64, base::PeerId> m_chatBeforeCall{0, base::PeerId()};
     void showCallWindow(int mode);
     void closeCallDialog();
+    // Gives the history view back the chat the call screen took, unless another one took its place.
+    void restoreChatBeforeCall();
 
     std::unique_ptr<CallWindow> m_callWindow;
     QPointer<Dialog> m_callDialog;
