@@ -67,7 +67,8 @@ void CVApp::loadSettings()
     if (m_translator->load(fileName, config::binFolder() + QDir::separator() + QStringLiteral("lang"))) {
         installTranslator(m_translator.get());
     } else {
-        log(2, 0, "failed to load translation file:", fileName);
+        // The program's own texts are English: without a file for it nothing is missing.
+        log(language == QLatin1String("en") ? 1 : 2, 0, "failed to load translation file:", fileName);
     }
 }
 

@@ -322,7 +322,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
     return s;
 }
 
-QStringList DeploymentSettings::placeholderNames() const
+QStringList DeploymentSettings::placeholderNames(bool emptyIsPlaceholder) const
 {
     QStringList names;
     const auto check = [&](bool placeholder, const char* name) {
@@ -330,32 +330,35 @@ QStringList DeploymentSettings::placeholderNames() const
             names.append(QLatin1String(name));
         }
     };
-    const auto isDocumentationAddress = [](const QString& address) {
-        return address.isEmpty() || address.startsWith(QLatin1String("192.0.2."));
+    const auto isPlaceholder = [emptyIsPlaceholder](const QString& text) {
+        return text.isEmpty() ? emptyIsPlaceholder : isPlaceholderHost(text);
     };
-    check(isPlaceholderHost(production.apiHost), "production.apiHost");
+    const auto isDocumentationAddress = [emptyIsPlaceholder](const QString& address) {
+        return address.isEmpty() ? emptyIsPlaceholder : address.startsWith(QLatin1String("192.0.2."));
+    };
+    check(isPlaceholder(production.apiHost), "production.apiHost");
     check(isDocumentationAddress(production.fallbackAddress), "production.fallbackAddress");
-    check(isPlaceholderHost(test.apiHost), "test.apiHost");
+    check(isPlaceholder(test.apiHost), "test.apiHost");
     check(isDocumentationAddress(test.fallbackAddress), "test.fallbackAddress");
-    check(isPlaceholderHost(development.apiHost), "development.apiHost");
+    check(isPlaceholder(development.apiHost), "development.apiHost");
     check(isDocumentationAddress(development.fallbackAddress), "development.fallbackAddress");
-    check(isPlaceholderHost(webBaseUrl), "webBaseUrl");
-    check(isPlaceholderHost(recaptchaScriptUrl), "recaptchaScriptUrl");
-    check(std::any_of(dnsOverHttpsServers.cbegin(), dnsOverHttpsServers.cend(), isPlaceholderHost),
+    check(isPlaceholder(webBaseUrl), "webBaseUrl");
+    check(isPlaceholder(recaptchaScriptUrl), "recaptchaScriptUrl");
+    check(std::any_of(dnsOverHttpsServers.cbegin(), dnsOverHttpsServers.cend(), isPlaceholder),
           "dnsOverHttpsServers");
-    check(isPlaceholderHost(webArchiveUrl), "webArchiveUrl");
-    check(isPlaceholderHost(webArchiveSnapshotUrl), "webArchiveSnapshotUrl");
-    check(isPlaceholderHost(webCalendarUrl), "webCalendarUrl");
-    check(isPlaceholderHost(webMapUrl), "webMapUrl");
-    check(isPlaceholderHost(logCollectorUrl), "logCollectorUrl");
-    check(isPlaceholderHost(updateFeedUrl), "updateFeedUrl");
-    check(updatePublicKey.isEmpty(), "updatePublicKey");
-    check(isPlaceholderHost(productWebSiteUrl), "productWebSiteUrl");
-    check(isPlaceholderHost(socialSiteAUrl), "socialSiteAUrl");
-    check(isPlaceholderHost(socialSiteBUrl), "socialSiteBUrl");
-    check(rsaModulus.isEmpty(), "serverPublicKey.modulus");
-    check(isPlaceholderHost(azureAuthorityUrl), "oauth.azure.authorityUrl");
-    check(isPlaceholderHost(quarlenServerUrl), "oauth.quarlen.serverUrl");
+    check(isPlaceholder(webArchiveUrl), "webArchiveUrl");
+    check(isPlaceholder(webArchiveSnapshotUrl), "webArchiveSnapshotUrl");
+    check(isPlaceholder(webCalendarUrl), "webCalendarUrl");
+    check(isPlaceholder(webMapUrl), "webMapUrl");
+    check(isPlaceholder(logCollectorUrl), "logCollectorUrl");
+    check(isPlaceholder(updateFeedUrl), "updateFeedUrl");
+    check(emptyIsPlaceholder && updatePublicKey.isEmpty(), "updatePublicKey");
+    check(isPlaceholder(productWebSiteUrl), "productWebSiteUrl");
+    check(isPlaceholder(socialSiteAUrl), "socialSiteAUrl");
+    check(isPlaceholder(socialSiteBUrl), "socialSiteBUrl");
+    check(emptyIsPlaceholder && rsaModulus.isEmpty(), "serverPublicKey.modulus");
+    check(isPlaceholder(azureAuthorityUrl), "oauth.azure.authorityUrl");
+    check(isPlaceholder(quarlenServerUrl), "oauth.quarlen.serverUrl");
     return names;
 }
 
@@ -393,11 +396,21 @@ bool DeploymentSettings::loadFromEnvironment()
             log->write(logcat::App, 3, true, 0, "failed to load deployment settings from", path, ":", error);
         }
     }
-    const QStringList placeholders = current().placeholderNames();
+    if (path.isEmpty() || !ok) {
+        const QStringList placeholders = current().placeholderNames(true);
+        if (!placeholders.isEmpty()) {
+            log->write(logcat::App, 2, true, 0,
+                       "deployment settings are built-in placeholders that reach no service:",
+                       placeholders.join(QLatin1String(", ")), "- set", EnvironmentVariable,
+                       "to a deployment file");
+        }
+        return ok;
+    }
+    // An override that empties a key switches that service off on purpose.
+    const QStringList placeholders = current().placeholderNames(false);
     if (!placeholders.isEmpty()) {
-        log->write(
-            logcat::App, 2, true, 0, "deployment settings are built-in placeholders that reach no service:",
-            placeholders.join(QLatin1String(", ")), "- set", EnvironmentVariable, "to a deployment file");
+        log->write(logcat::App, 1, true, 0, "deployment settings left at their built-in placeholders:",
+                   placeholders.join(QLatin1String(", ")));
     }
     return ok;
 }

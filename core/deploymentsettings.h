@@ -80,8 +80,9 @@ public:
     // document is not an object of known keys with values of the right types.
     static std::optional<DeploymentSettings> fromJson(const QByteArray& json, QString* error);
 
-    // Names of the values that are still placeholders (never the values themselves).
-    QStringList placeholderNames() const;
+    // Names of the values that are still placeholders (never the values themselves); an empty
+    // value counts as one unless emptyIsPlaceholder is false (a service switched off on purpose).
+    QStringList placeholderNames(bool emptyIsPlaceholder = true) const;
 
     // The process-wide settings; safe to read from any thread.
     static DeploymentSettings current();

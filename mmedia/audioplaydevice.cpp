@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <limits>
 #include <vector>
 
@@ -88,7 +89,12 @@ bool AudioPlayDevice::open()
     }
     d->device = alcOpenDevice(nullptr);
     if (d->device == nullptr) {
-        logError(QStringLiteral("AudioPlayDevice: unable to open default audio device"));
+        // A machine without speakers is no failure of the program: said once, then quiet.
+        static std::atomic_bool told = false;
+        if (!told.exchange(true)) {
+            AppLog::instance()->write(logcat::Media, 2, true, 0,
+                                      "AudioPlayDevice: unable to open default audio device");
+        }
         return false;
     }
     d->context = alcCreateContext(d->device, nullptr);

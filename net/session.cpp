@@ -290,7 +290,9 @@ void Session::responseReceived()
         try {
             if (answer.isError) {
                 const Error error(tl::TLError::create(*answer.data));
-                log(3, 0, error.toString(), error.object()->toString());
+                // The request's owner judges its failure and logs it at its level; many are
+                // expected answers ("unauthorized" while a QR code waits, "password needed").
+                log(1, 0, error.toString(), error.object()->toString());
                 if (callback) {
                     callback->onError(error);
                 }

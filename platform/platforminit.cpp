@@ -32,7 +32,7 @@ bool initialize()
     if (!registerUrlScheme()) {
         logError("initialize() failed to register app uri scheme");
     }
-    if (!initializeToasts()) {
+    if (!initializeToasts() && toastsExpected()) {
         logError("initialize() failed to initialize toasts");
     }
     return true;

@@ -12,6 +12,8 @@ public:
 
     // Prepares the service; false when the system has none (the reason is logged here).
     virtual bool initialize() = 0;
+    // Whether the desktop is meant to have the service; without it a failed start is no fault.
+    virtual bool isExpected() const { return true; }
     // Takes the shown toast off the screen.
     virtual void hide(quint64 toastId) = 0;
     virtual void release() = 0;

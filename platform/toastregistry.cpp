@@ -31,6 +31,11 @@ bool ToastRegistry::initialize()
     return m_ready;
 }
 
+bool ToastRegistry::isExpected()
+{
+    return backend().isExpected();
+}
+
 void ToastRegistry::release()
 {
     backend().release();
@@ -94,6 +99,11 @@ void ToastRegistry::addImage(const base::OrgPeerId& key, const QString& path)
 bool initializeToasts()
 {
     return ToastRegistry::instance()->initialize();
+}
+
+bool toastsExpected()
+{
+    return ToastRegistry::instance()->isExpected();
 }
 
 bool toastsReady()

@@ -26,6 +26,7 @@ public:
 
     bool initialize();
     bool isReady() const { return m_ready; }
+    bool isExpected();
     void release();
 
     // Hides every toast for organization 0 or peer kind 255, otherwise the chat's.
@@ -57,6 +58,8 @@ private:
 
 // The toast functions the platform initialisation and the notification manager call.
 bool initializeToasts();
+// Whether this desktop has a toast service to start at all.
+bool toastsExpected();
 bool toastsReady();
 void hideToasts(const base::OrgPeerId& key);
 void removeToastImage(const base::CVPeerData* peer);

@@ -2,6 +2,7 @@
 
 #include "core/deploymentsettings.h"
 #include "core/environment.h"
+#include "gui/startup/recaptchachannel.h"
 #include "gui/web/webview.h"
 #include "gui/web/webviewfactory.h"
 
@@ -66,6 +67,7 @@ QString GRecaptchaWidget::pageHtml(const QString& siteKey, const QString& script
 GRecaptchaWidget::GRecaptchaWidget(QWidget* parent)
     : CVWidget(parent)
     , m_view(WebViewFactory::create(this))
+    , m_channel(new RecaptchaChannel(this))
 {
     m_resetTimer.setSingleShot(true);
     m_resetTimer.setInterval(ResetDelayMs);
@@ -80,7 +82,7 @@ GRecaptchaWidget::GRecaptchaWidget(QWidget* parent)
     }
     const config::DeploymentSettings settings = config::DeploymentSettings::current();
     m_view->newPage({settings.pinnedCertificates, true});
-    m_view->registerObject(QString::fromLatin1(ChannelName), this);
+    m_view->registerObject(QString::fromLatin1(ChannelName), m_channel);
     m_view->setContentsSizeHandler([this](const QSizeF& size) { emit contentsResized(size); });
     m_view->setHtml(pageHtml(config::recaptchaSiteKey(), settings.recaptchaScriptUrl),
                     QUrl(config::webBaseUrl()));
@@ -89,7 +91,7 @@ GRecaptchaWidget::GRecaptchaWidget(QWidget* parent)
 GRecaptchaWidget::~GRecaptchaWidget()
 {
     if (m_view != nullptr) {
-        m_view->deregisterObject(this);
+        m_view->deregisterObject(m_channel);
     }
 }
 

@@ -7,6 +7,7 @@
 
 namespace cvd::gui {
 
+class RecaptchaChannel;
 class WebView;
 
 // An invisible captcha check in an embedded web page: the provider's script renders it, and the
@@ -48,6 +49,8 @@ protected:
 private:
     bool m_loaded = false;
     WebView* m_view;
+    // What the page's script reaches under the name "grWidget".
+    RecaptchaChannel* m_channel;
     QTimer m_resetTimer;
 };
 

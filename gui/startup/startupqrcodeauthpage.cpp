@@ -119,7 +119,10 @@ void StartupQrCodeAuthPage::poll()
                  proceed();
              },
              [this](const Error& error) {
-                 logFailure("TLPGetCurrentAuthorization", error.toString());
+                 // Until the phone approves the code the answer is "unauthorized": no failure.
+                 const QString name = error.toString();
+                 const bool waiting = name == QLatin1String("Error::UnauthorizedAccount");
+                 logFailure("TLPGetCurrentAuthorization", name, waiting ? 1 : 3, waiting ? 1 : 0);
                  m_pollTimer.start();
              }),
          {5000, 3}, 0, nullptr);

@@ -10,6 +10,7 @@ class NoToastBackend : public ToastBackend
 {
 public:
     bool initialize() override;
+    bool isExpected() const override { return false; }
     void hide(quint64) override {}
     void release() override {}
 };

@@ -184,7 +184,8 @@ private slots:
     {
         const QByteArray document =
             json("{'production': {'apiHost': '127.0.0.1'}, 'fallbackPorts': [18085],"
-                 " 'serverPublicKey': {'modulus': '00c0ffee'}, 'oauth': {'provider': 'quarlen'}}");
+                 " 'serverPublicKey': {'modulus': '00c0ffee'}, 'oauth': {'provider': 'quarlen'},"
+                 " 'webArchiveUrl': '', 'dnsOverHttpsServers': [], 'updateFeedUrl': ''}");
         QTemporaryFile file;
         QVERIFY(file.open());
         file.write(document);
@@ -197,9 +198,16 @@ private slots:
         QCOMPARE(serverPublicKeyModulus(), QStringLiteral("00c0ffee"));
         QCOMPARE(DeploymentSettings::current().endpointListPort, 8090);
         QVERIFY(hasFeature(11));
-        // The log names what is still a placeholder, never a key.
+        // The log names what is still a placeholder, never a key; what the override switched off
+        // (empty) is no placeholder, and nothing asks for the override already loaded.
         const QString joined = m_log->lines().join(u'\n');
         QVERIFY(joined.contains(QLatin1String("production.fallbackAddress")));
+        QVERIFY(joined.contains(QLatin1String("INFO - app - deployment settings left at their built-in")));
+        QVERIFY(!joined.contains(QLatin1String("WARN")));
+        QVERIFY(!joined.contains(QLatin1String("webArchiveUrl")));
+        QVERIFY(!joined.contains(QLatin1String("dnsOverHttpsServers")));
+        QVERIFY(!joined.contains(QLatin1String("updatePublicKey")));
+        QVERIFY(!joined.contains(QLatin1String(DeploymentSettings::EnvironmentVariable)));
         QVERIFY(!joined.contains(QLatin1String("production.apiHost")));
         QVERIFY(!joined.contains(QLatin1String("00c0ffee")));
         QVERIFY(!joined.contains(DeploymentSettings::builtIn().recaptchaSiteKey));

@@ -301,10 +301,11 @@ private slots:
         QVERIFY(initialize());
         QVERIFY(log.contains("ERROR", "system",
                              QStringLiteral("initialize() failed to register app uri scheme")));
+        // No toast service on this desktop is no fault: notifications take the desktop's service.
         QVERIFY(log.contains(
-            "WARN", "notifications",
-            QStringLiteral("initializeToasts() system version <= Windows 8, toasts not supported")));
-        QVERIFY(log.contains("ERROR", "system", QStringLiteral("initialize() failed to initialize toasts")));
+            "INFO", "notifications",
+            QStringLiteral("initializeToasts() no toast service here, notifications go to the desktop's")));
+        QVERIFY(!log.contains("ERROR", "system", QStringLiteral("initialize() failed to initialize toasts")));
         uninitialize();
     }
 

@@ -185,6 +185,23 @@ private slots:
         QVERIFY(page->nextButton()->isActive());
     }
 
+    // An invalid number is refused with a word, by Return in the number and by "Next".
+    void invalidPhoneSaysSo()
+    {
+        LogCapture log(1);
+        m_rig.screen->moveToPage(StartupScreen::PhonePage);
+        auto* page = m_rig.page<StartupPhonePage>(StartupScreen::PhonePage);
+        page->phoneInput()->setPhone(QStringLiteral("155501"));
+        QVERIFY(!page->nextButton()->isActive());
+        const QString said = QStringLiteral("message: Invalid phone number");
+        QTest::keyClick(page->phoneInput()->numberInput(), Qt::Key_Return);
+        QCOMPARE(log.count("INFO", nullptr, said), 1);
+        QTest::mouseClick(page->nextButton(), Qt::LeftButton);
+        QCOMPARE(log.count("INFO", nullptr, said), 2);
+        QCOMPARE(m_rig.received(tl::auth::TLPCheckPhone::TypeId), 0);
+        QCOMPARE(m_rig.screen->currentPageId(), int(StartupScreen::PhonePage));
+    }
+
     void resendCountdown()
     {
         StartupScreen* screen = m_rig.screen.get();
@@ -242,11 +259,16 @@ private slots:
         QFile::remove(image);
         QCOMPARE(QString::fromUtf8(zbar.readAllStandardOutput()).trimmed(), link);
 
-        // Unapproved, a poll is refused and the next one is planned.
+        // Unapproved, a poll is refused and the next one is planned; the wait is no error.
+        LogCapture log(1);
         page->pollTimer()->start(0);
         QVERIFY(QTest::qWaitFor(
             [&] { return m_rig.received(tl::auth::TLPGetCurrentAuthorization::TypeId) == 1; }, WaitMs));
         QVERIFY(QTest::qWaitFor([&] { return page->pollTimer()->isActive(); }, WaitMs));
+        QVERIFY(log.contains("INFO", nullptr,
+                             QStringLiteral("TLPGetCurrentAuthorization Error::UnauthorizedAccount")));
+        const QString written = log.lines().join(QString());
+        QVERIFY2(!written.contains(QLatin1String("ERROR")), qPrintable(written));
         // The approval's own waiting must not run into the next poll.
         page->pollTimer()->stop();
         QCOMPARE(approve(link), 200);
@@ -361,7 +383,6 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    webEngineTestSetUp();
     QApplication app(argc, argv);
     TestStartupScreen test;
     return QTest::qExec(&test, argc, argv);
