@@ -246,6 +246,13 @@ void CallControlPanel::createButtons()
     makeButton(Settings, tr("Settings"), {}, SettingsIcon, -1, 0, false);
     m_buttons[Record] = new CallPanelRecordButton(this, m_buttonWidth, m_buttonSize, StyleColor(32, 32, 32));
     makeButton(More, tr("More..."), {}, DotsIcon, -1, 0, false);
+    // A reader and the Tab key meet the buttons in the order the row shows them, left to right.
+    for (CallPanelButton* slot : m_buttons) {
+        slot->raise();
+    }
+    for (int id = 1; id < ButtonCount; ++id) {
+        QWidget::setTabOrder(button(id - 1)->iconButton(), button(id)->iconButton());
+    }
 }
 
 bool CallControlPanel::isCompactLayout() const
@@ -594,6 +601,12 @@ void CallControlPanel::paintEvent(QPaintEvent*)
     base::CVPeerData* peer = shownPeer();
     if (m_peer == nullptr || peer == nullptr) {
         return;
+    }
+    // Painted, so a reader is told the same: who, and the state or the duration.
+    if (const QString told = m_statusText.isEmpty() ? peer->displayName()
+                                                    : tr("%1, %2").arg(peer->displayName(), m_statusText);
+        told != accessibleDescription()) {
+        setAccessibleDescription(told);
     }
     const QRect area = rect().adjusted(m_margin, m_margin, -buttonsWidth(), -m_margin);
     const StyleFont nameFont = isAccepted() ? StyleFont(px(14), 0, 0) : StyleFont(px(13), 0, 1);

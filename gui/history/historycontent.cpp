@@ -57,7 +57,8 @@ HistoryContent::HistoryContent(HistoryView* view, ScrollArea* scrollArea)
 {
     installHistoryAccessibility();
     setAttribute(Qt::WA_MouseTracking);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab; a click leaves the focus with the composer.
+    setFocusPolicy(Qt::TabFocus);
     const QScrollBar* bar = scrollArea->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, &HistoryContent::onScrollRangeChanged);
     connect(bar, &QScrollBar::valueChanged, this, &HistoryContent::onScroll);
@@ -683,7 +684,7 @@ void HistoryContent::drawRow(QPainter& painter, HistoryItemView& view, int y)
     if (!m_selection.isEmpty() && m_selection.contains(message->serial())) {
         state |= HistoryItemView::Selected;
     }
-    if (message->id() == m_draftTargetId) {
+    if (message->id() == m_draftTargetId || (message->serial() == m_keyboardSerial && hasFocus())) {
         state |= HistoryItemView::Outlined;
     }
     const TextRange range = message->serial() == m_textSerial ? m_textRange : TextRange{};

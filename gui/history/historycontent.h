@@ -119,6 +119,12 @@ public:
     // The milliseconds clock of clicks; the process clock unless a test gives its own.
     void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
 
+    // The row the keyboard is on, -1 for none; it is outlined while the rows have the focus.
+    int keyboardRow() const;
+    void setKeyboardRow(int index);
+    // The message menu of the row, as the menu key or a reader's action opens it.
+    void showRowMenu(int index);
+
     // The message menu, opened by a right click on a message's bubble.
     void showPopupMenu(const QPoint& globalPos, base::HistoryMessage* message, const base::LinkPtr& link);
     ContextMenu* popupMenu() const { return m_popupMenu.data(); }
@@ -176,7 +182,11 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    // Up, Down, Home and End walk the rows a row at a time; the menu key or Shift+F10 opens the
+    // message menu of the row.
     void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
 
@@ -238,6 +248,7 @@ private:
     base::LinkPtr m_popupLink;
     qint32 m_draftTargetId = -1;
     quint64 m_hoveredSerial = 0;
+    quint64 m_keyboardSerial = 0;
     base::LinkPtr m_hoveredLink;
     base::LinkPtr m_pressedLink;
     QSet<quint64> m_selection;

@@ -232,6 +232,10 @@ void HistoryContent::replyAction()
         base::Draft::Reply, input != nullptr ? input->plainText() : QString(), Clock::instance().serverNow());
     draft->setTarget(message);
     m_history->setDraft(std::move(draft));
+    // The answer is written next: a keyboard user goes on in the composer.
+    if (AbstractMessageInput* composer = m_view->messageInput()) {
+        composer->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void HistoryContent::editAction()
@@ -244,6 +248,9 @@ void HistoryContent::editAction()
         std::make_unique<base::Draft>(base::Draft::Edit, message->text(), Clock::instance().serverNow());
     draft->setTarget(message);
     m_history->setDraft(std::move(draft));
+    if (AbstractMessageInput* composer = m_view->messageInput()) {
+        composer->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void HistoryContent::forwardAction()

@@ -9,6 +9,7 @@
 #include "gui/widgets/scrollarea.h"
 #include "mmedia/player.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -507,8 +508,112 @@ void HistoryContent::keyPressEvent(QKeyEvent* event)
             QGuiApplication::clipboard()->setText(m_layout->viewAt(index)->selectedText(m_textRange),
                                                   QClipboard::Clipboard);
         }
+        event->accept();
+        return;
     }
-    event->accept();
+    syncRows();
+    const int count = m_layout ? m_layout->count() : 0;
+    const int current = keyboardRow();
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    int next = -1;
+    if (count > 0 && modifiers == Qt::NoModifier) {
+        switch (key) {
+        case Qt::Key_Up:
+            next = current < 0 ? count - 1 : qMax(current - 1, 0);
+            break;
+        case Qt::Key_Down:
+            next = current < 0 ? count - 1 : qMin(current + 1, count - 1);
+            break;
+        case Qt::Key_Home:
+            next = 0;
+            break;
+        case Qt::Key_End:
+            next = count - 1;
+            break;
+        default:
+            break;
+        }
+    }
+    if (next >= 0) {
+        setKeyboardRow(next);
+        event->accept();
+        return;
+    }
+    const bool menuKey = (key == Qt::Key_Menu && modifiers == Qt::NoModifier) ||
+                         (key == Qt::Key_F10 && modifiers == Qt::ShiftModifier);
+    if (menuKey && current >= 0) {
+        showRowMenu(current);
+        event->accept();
+        return;
+    }
+    // Escape, Return and the rest belong to the chat view around.
+    event->ignore();
+}
+
+void HistoryContent::showRowMenu(int index)
+{
+    syncRows();
+    if (!m_layout || index < 0 || index >= m_layout->count()) {
+        return;
+    }
+    auto* message = static_cast<base::HistoryMessage*>(m_layout->itemAt(index));
+    if (message->isDeleted()) {
+        return;
+    }
+    // At the middle of the bubble, where a right click would open it.
+    const auto* bubble = dynamic_cast<const HistoryMessageView*>(m_layout->viewAt(index));
+    QPoint at(px(20), m_layout->rowTop(index) + m_topOffset);
+    if (bubble != nullptr) {
+        const QRect rect = bubble->bubbleRect();
+        at = QPoint(rect.center().x(), at.y() + bubble->componentsHeight() + rect.center().y());
+    }
+    showPopupMenu(mapToGlobal(at), message, {});
+}
+
+int HistoryContent::keyboardRow() const
+{
+    return m_layout && m_keyboardSerial != 0 ? m_layout->indexOfSerial(m_keyboardSerial) : -1;
+}
+
+void HistoryContent::setKeyboardRow(int index)
+{
+    const int old = keyboardRow();
+    if (old >= 0) {
+        updateBand(m_layout->rowTop(old), m_layout->rowTop(old) + m_layout->rowHeight(old));
+    }
+    m_keyboardSerial = m_layout->itemAt(index)->serial();
+    const int top = m_layout->rowTop(index);
+    const int height = m_layout->rowHeight(index);
+    updateBand(top, top + height);
+    m_scrollArea->ensureVisible(0, top + m_topOffset + height / 2, 0, qMin(height, m_scrollArea->height()) / 2);
+    if (QAccessible::isActive() && hasFocus()) {
+        if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this)) {
+            if (QAccessibleInterface* row = list->child(index)) {
+                QAccessibleEvent focused(row, QAccessible::Focus);
+                QAccessible::updateAccessibility(&focused);
+            }
+        }
+    }
+}
+
+void HistoryContent::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    syncRows();
+    if (m_layout && !m_layout->isEmpty()) {
+        // The newest message first, as the chat opens at its end.
+        const int row = keyboardRow();
+        setKeyboardRow(row >= 0 ? row : m_layout->count() - 1);
+    }
+}
+
+void HistoryContent::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    if (const int row = keyboardRow(); row >= 0) {
+        updateBand(m_layout->rowTop(row), m_layout->rowTop(row) + m_layout->rowHeight(row));
+    }
 }
 
 } // namespace cvd::gui

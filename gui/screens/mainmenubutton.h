@@ -14,6 +14,8 @@ public:
     MainMenuButton(QWidget* parent, int pageId, const StylePixmap& icon, const QString& label);
 
     int id() const override { return m_pageId; }
+    // The page buttons are a group of which one is chosen.
+    QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
     int pageId() const { return m_pageId; }
 
     // The look the home button shares with the page buttons: the grey icon over the label.

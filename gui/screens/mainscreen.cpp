@@ -352,8 +352,9 @@ void MainScreen::onActivePeerChanged(base::CVPeerData* peer, bool)
     if (peer != nullptr) {
         if (AbstractView* history = view(AbstractView::HistoryViewId)) {
             history->setPeer(peer);
-            history->setFocus(Qt::OtherFocusReason);
             showView(AbstractView::HistoryViewId, false, true);
+            // Once shown: a hidden view cannot take the focus, and the keyboard goes on writing.
+            history->setFocus(Qt::OtherFocusReason);
         }
     } else {
         showView(AbstractView::PlaceholderViewId, false, true);

@@ -27,6 +27,8 @@ SearchModePanel::SearchModePanel(QWidget* parent)
         button->setColor(StyleColor(104, 104, 104));
         button->setCheckedColor(StyleColor(46, 125, 106));
         button->setProperty(ModeProperty, mode);
+        // The modes are the tabs of the search: one selected at a time.
+        button->setAccessibleRole(QAccessible::PageTab);
         button->adjustSize();
         connect(button, &AbstractButton::clicked, this, [this, mode] { selectMode(mode); });
         m_buttons.append(button);

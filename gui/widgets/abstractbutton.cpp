@@ -4,6 +4,7 @@
 #include "gui/widgets/animatedcolor.h"
 #include "gui/widgets/controlsaccessibility.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 
 namespace cvd::gui {
@@ -18,6 +19,8 @@ AbstractButton::AbstractButton(QWidget* parent)
     : CVWidget(parent)
 {
     installControlsAccessibility();
+    // Reached by Tab; a click leaves the focus where it was (the composer keeps its text's).
+    setFocusPolicy(Qt::TabFocus);
 }
 
 void AbstractButton::setMaxWidth(int w)
@@ -128,6 +131,37 @@ void AbstractButton::mouseReleaseEvent(QMouseEvent* event)
     emit released();
     if (click) {
         emit clicked();
+    }
+}
+
+void AbstractButton::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if ((key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter) &&
+        event->modifiers() == Qt::NoModifier) {
+        if (!event->isAutoRepeat()) {
+            click();
+        }
+        event->accept();
+        return;
+    }
+    CVWidget::keyPressEvent(event);
+}
+
+void AbstractButton::focusInEvent(QFocusEvent* event)
+{
+    CVWidget::focusInEvent(event);
+    // The keyboard's focus shows as the pointer's hover does.
+    if (isActive()) {
+        setStateBits(Hovered, true);
+    }
+}
+
+void AbstractButton::focusOutEvent(QFocusEvent* event)
+{
+    CVWidget::focusOutEvent(event);
+    if (!underMouse()) {
+        setStateBits(Hovered, false);
     }
 }
 

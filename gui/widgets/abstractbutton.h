@@ -42,8 +42,10 @@ public:
     // The active bit together with the widget being enabled.
     bool isActive() const;
 
-    // What the accessibility bus reports for the button.
-    virtual QAccessible::Role accessibleRole() const { return QAccessible::PushButton; }
+    // What the accessibility bus reports for the button: a push button unless set before the
+    // button is first reported (a tab of a filter row, a radio button of a group).
+    virtual QAccessible::Role accessibleRole() const { return m_role; }
+    void setAccessibleRole(QAccessible::Role role) { m_role = role; }
     // The accessible name when none was set; the tool tip in the base.
     virtual QString accessibleText() const { return toolTip(); }
     // A click as the mouse makes it, for the accessibility press action.
@@ -74,6 +76,10 @@ protected:
 
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // Space and Return click a focused button.
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -86,6 +92,7 @@ private:
 
     uint m_state = Active;
     bool m_checkable = false;
+    QAccessible::Role m_role = QAccessible::PushButton;
 };
 
 } // namespace cvd::gui

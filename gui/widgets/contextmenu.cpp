@@ -7,6 +7,7 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -123,9 +124,45 @@ void ContextMenu::mousePressEvent(QMouseEvent* event)
     }
 }
 
+void ContextMenu::keyPressEvent(QKeyEvent* event)
+{
+    const int count = int(m_actions.size());
+    switch (event->key()) {
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+        if (count > 0) {
+            const int step = event->key() == Qt::Key_Down ? 1 : count - 1;
+            hoverRow(m_hoveredRow < 0 ? (step == 1 ? 0 : count - 1) : (m_hoveredRow + step) % count);
+        }
+        break;
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        if (count > 0) {
+            hoverRow(event->key() == Qt::Key_Home ? 0 : count - 1);
+        }
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        activate(m_hoveredRow);
+        break;
+    case Qt::Key_Escape:
+        hideAnimated(DismissMs);
+        break;
+    default:
+        CVAnimatedWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
 void ContextMenu::mouseMoveEvent(QMouseEvent* event)
 {
-    const int row = rowAt(event->position().toPoint());
+    hoverRow(rowAt(event->position().toPoint()));
+}
+
+void ContextMenu::hoverRow(int row)
+{
     if (row == m_hoveredRow) {
         return;
     }

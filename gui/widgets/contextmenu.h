@@ -12,7 +12,7 @@ namespace cvd::gui {
 
 class ContextMenuAction;
 
-// A frameless pop-up of text rows with optional icons. The row under the mouse is highlighted; a
+// A frameless pop-up of text rows with optional icons. The row under the mouse or chosen by the arrow keys is highlighted; a
 // left press on a row fades the menu out and emits the row action's toggled(true). A menu lives for
 // one pop-up: it deletes itself when hidden.
 class ContextMenu : public CVAnimatedWidget, public CVWidgetShadowImpl
@@ -43,12 +43,16 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    // Up and Down move the highlighted row, Return or Space presses it, Escape closes the menu.
+    void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     int inset() const;
+    // Highlights the row (-1 none) and gives it the reader's focus.
+    void hoverRow(int row);
 
     StyleColor m_background;
     StyleColor m_textColor;

@@ -1,5 +1,6 @@
 #include "gui/widgets/cvanimatedwidget.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace cvd::gui {
@@ -194,6 +195,10 @@ void CVAnimatedWidget::finishAnimation()
         hide();
     } else {
         showChildren();
+        // The focus given while the children were hidden stopped here: it goes on to them now.
+        if (QApplication::focusWidget() == this && focusProxy() != nullptr) {
+            setFocus(Qt::OtherFocusReason);
+        }
     }
     onAnimationFinished(kind);
 }

@@ -4,6 +4,7 @@
 #include "gui/widgets/scrollbar.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -33,8 +34,33 @@ ListView::ListView(QWidget* parent, quint32 flags)
     setContentsMargins(0, 0, 0, 0);
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab, walked with the arrow keys; a click leaves the focus where it was.
+    setFocusPolicy(Qt::TabFocus);
     setMouseTracking(true);
+}
+
+void ListView::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    const QModelIndex current = currentIndex();
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) && current.isValid() &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        // The row's own press and click, as the pointer gives them.
+        emit pressed(current);
+        emit clicked(current);
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
+
+void ListView::focusInEvent(QFocusEvent* event)
+{
+    QListView::focusInEvent(event);
+    // The arrows start from the first row.
+    if (!currentIndex().isValid() && hasRows()) {
+        selectionModel()->setCurrentIndex(model()->index(0, 0, rootIndex()), QItemSelectionModel::NoUpdate);
+    }
 }
 
 void ListView::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,

@@ -75,6 +75,8 @@ TextInput::TextInput(QWidget* parent, const StyleColor& textColor, const StyleCo
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setAcceptRichText(false);
+    // Tab leaves the field for the next control; no tab character is ever typed.
+    setTabChangesFocus(true);
     setFont(inputFont->font);
     document()->setDocumentMargin(0);
     connect(document(), &QTextDocument::contentsChanged, this, &TextInput::onDocumentContentsChanged);

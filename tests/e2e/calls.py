@@ -49,7 +49,7 @@ def shows_no_peer_camera(program, colour):
 
 
 def lists_previous_call(program, name, description):
-    e2e.press(program, "push button", "Calls")
+    e2e.press(program, "radio button", "Calls")
     e2e.press(program, "push button", "Previous")
     calls = e2e.find(program, "list", "Calls")
 
@@ -57,6 +57,17 @@ def lists_previous_call(program, name, description):
         rows = [calls.getChildAtIndex(i) for i in range(calls.childCount)]
         return any(row.name == name and row.description == description for row in rows)
     e2e.wait_for("%s (%s) among the previous calls" % (name, description), listed)
+
+
+def chat_is_whole(program):
+    """A chat pane that shows its composer shows its messages too, never an empty chat."""
+    def whole():
+        composer = e2e.look_for(program, "text", "Message")
+        if composer is None:
+            return True
+        rows = e2e.look_for(program, "list", "Messages")
+        return rows is not None and rows.childCount > 0
+    e2e.wait_for("the chat's messages beside its composer", whole)
 
 
 def call_from_the_chat(back_end, caller, callee):
@@ -99,6 +110,9 @@ def call_from_the_chat(back_end, caller, callee):
     for program in (caller, callee):
         e2e.wait_for("the call controls to go", lambda: not e2e.shows_text(program, "End call"))
         e2e.find(program, "list", "Chats")
+        chat_is_whole(program)
+    # The chat the call began in is back, with its messages.
+    e2e.find(caller, "list item", chat.GREETING)
     lists_previous_call(caller, chat.COLLEAGUE, "Outgoing call")
     lists_previous_call(callee, chat.DEMO_USER, "Incoming call")
 

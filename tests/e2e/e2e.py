@@ -145,9 +145,8 @@ class Program:
                 file.write(devices)
             env["CVD_RTCLIB_TEST_DEVICES"] = devices_path
         env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
-        if os.geteuid() == 0:
-            # Chromium's sandbox refuses to run as root, as test machines often do.
-            env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"
+        # As root the program itself switches the web engine's sandbox off.
+        env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
         self.path = path
         self.env = env
         self.stdout = open(os.path.join(folder, "corvani.out"), "w")
@@ -382,6 +381,121 @@ def erase(accessible, count):
 def dismiss_notice():
     """Escape, as a user closes the notice over the window."""
     pyatspi.Registry.generateKeyboardEvent(0xff1b, None, pyatspi.KEY_SYM)
+
+
+def key(*names):
+    """Presses keys as the keyboard gives them to the focused window (xdotool names: "Tab",
+    "shift+Tab", "Return", "Down", "shift+F10")."""
+    subprocess.run(["xdotool", "key", "--delay", "60", *names], check=True)
+
+
+def give_focus(program):
+    """Gives the program's window the keyboard, as a window manager gives a new window; the bare
+    display of the tests has none."""
+    subprocess.run(["xdotool", "windowfocus", "--sync", window_of(program)], check=True)
+
+
+def focused(program):
+    """The showing control of the program that has the keyboard's focus, None when none has. A
+    widget whose focus goes on to another reads as focused too (the frames around it, a scroll
+    area giving it to its composer), and a focused list has its focused row: the one told is the
+    deepest control that is no mere frame."""
+    app = program.application()
+    if app is None:
+        return None
+
+    def has_focus(a):
+        try:
+            return a is not None and a.getState().contains(pyatspi.STATE_FOCUSED) and showing(a)
+        except Exception:
+            return False
+    try:
+        found = pyatspi.findAllDescendants(app, has_focus)
+    except Exception:
+        return None
+    controls = [a for a in found if a.getRoleName() not in ("filler", "panel", "frame", "scroll pane")]
+    return controls[-1] if controls else (found[-1] if found else None)
+
+
+def tab_to(program, role, name, backwards=False, limit=80, within=False):
+    """Presses Tab (Shift+Tab backwards) until the control of the role and name has the focus
+    (within: one of its rows), as a keyboard user walks the screen; fails when the round never
+    reaches it."""
+    def matches(a):
+        return a.getRoleName() == role and a.name == name
+    seen = []
+    for _ in range(limit):
+        now = focused(program)
+        try:
+            if now is not None and (matches(now) or (within and now.parent is not None and matches(now.parent))):
+                return now
+            seen.append("%s %r" % (now.getRoleName(), now.name) if now is not None else "nothing")
+        except Exception:
+            seen.append("?")
+        key("shift+Tab" if backwards else "Tab")
+        time.sleep(0.1)
+    raise Failure("Tab never reached %s %r, only %s" % (role, name, ", ".join(dict.fromkeys(seen))))
+
+
+def arrow_to(program, role, name, arrow="Down", limit=60):
+    """Presses the arrow key until the focused row is the one of the role and name."""
+    for _ in range(limit):
+        now = focused(program)
+        try:
+            if now is not None and now.getRoleName() == role and now.name == name:
+                return now
+        except Exception:
+            pass
+        key(arrow)
+        time.sleep(0.1)
+    raise Failure("the %s key never reached %s %r" % (arrow, role, name))
+
+
+# What the census holds to: every showing control of these roles has a name, and those a user
+# operates take the keyboard's focus.
+NAMED_ROLES = ("push button", "check box", "radio button", "text", "password text", "list",
+               "page tab", "page tab list", "toggle button", "combo box", "list item", "menu item",
+               "slider")
+FOCUSABLE_ROLES = ("push button", "check box", "radio button", "text", "password text", "list",
+                   "page tab", "toggle button", "combo box", "slider")
+
+
+def census(program, where):
+    """Checks every showing control of the program as a screen reader meets it: a control of the
+    roles above without a name, or an interactive one the keyboard cannot reach, fails with the
+    list of them. where names the screen in the message."""
+    app = program.application()
+    if app is None:
+        raise Failure("program %d is not on the bus" % program.pid)
+    faults = []
+
+    def visit(accessible, depth):
+        if accessible is None or depth > 40:
+            return
+        try:
+            if not showing(accessible):
+                return
+            role = accessible.getRoleName()
+            state = accessible.getState()
+            name = accessible.name or ""
+            if role in NAMED_ROLES and not name.strip():
+                faults.append("unnamed %s (parent %r)" % (role, accessible.parent.name if accessible.parent else ""))
+            if (role in FOCUSABLE_ROLES and name and state.contains(pyatspi.STATE_ENABLED)
+                    and not state.contains(pyatspi.STATE_FOCUSABLE)):
+                faults.append("%s %r takes no focus" % (role, name))
+            # A list's rows are checked by their names only, the first ones.
+            count = accessible.childCount
+            if role == "list":
+                count = min(count, 30)
+            for index in range(count):
+                visit(accessible.getChildAtIndex(index), depth + 1)
+        except Exception:
+            return
+
+    for window in app:
+        visit(window, 0)
+    if faults:
+        raise Failure("accessibility census of %s: %s" % (where, "; ".join(sorted(set(faults)))))
 
 
 def screenshot(path):

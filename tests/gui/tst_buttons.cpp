@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QEnterEvent>
+#include <QLineEdit>
 #include <QTest>
 
 using namespace cvd;
@@ -113,7 +114,12 @@ private slots:
         QTest::newRow("right button")
             << "" << QStringList{"rightPress", "rightRelease"} << QStringList{} << 4u;
         QTest::newRow("release without press") << "" << QStringList{"release"} << QStringList{} << 4u;
-        QTest::newRow("keyboard") << "" << QStringList{"keys"} << QStringList{} << 4u;
+        // Space and Return click a focused button as the pointer does.
+        QTest::newRow("keyboard") << "" << QStringList{"keys"} << QStringList{"clicked", "clicked"} << 4u;
+        QTest::newRow("checkable by keyboard")
+            << "checkable" << QStringList{"keys"}
+            << QStringList{"toggled(1)", "clicked", "toggled(0)", "clicked"} << 4u;
+        QTest::newRow("inactive by keyboard") << "inactive" << QStringList{"keys"} << QStringList{} << 0u;
         QTest::newRow("disabled") << "disabled" << QStringList{"enter", "press", "release", "leave"}
                                   << QStringList{} << 4u;
         QTest::newRow("inactive") << "inactive" << QStringList{"enter", "press", "release", "leave"}
@@ -162,6 +168,29 @@ private slots:
         // Disabling while hovered clears the hover, then applies the disabled look.
         QCOMPARE(button.oldStates, (QList<uint>{4u, 5u, 4u}));
         QVERIFY(!button.isActive());
+    }
+
+    // Tab reaches a button and its focus shows as the hover does; a click leaves the focus alone.
+    void keyboardFocus()
+    {
+        QWidget window;
+        auto* other = new QLineEdit(&window);
+        auto* button = new ProbeButton(&window);
+        button->setGeometry(0, 40, 40, 20);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+        other->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+        QVERIFY(other->hasFocus());
+        leave(button);
+        QTest::keyClick(other, Qt::Key_Tab);
+        QVERIFY(button->hasFocus());
+        QVERIFY(button->isHovered());
+        QTest::keyClick(button, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(other->hasFocus());
+        QVERIFY(!button->isHovered());
     }
 
     void setCheckedIgnoresCheckable()

@@ -139,6 +139,45 @@ private slots:
         delete menu;
     }
 
+    void keys_data()
+    {
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("emitted");
+        QTest::addColumn<bool>("hides");
+        QTest::newRow("down and return: the first row")
+            << QList<int>{Qt::Key_Down, Qt::Key_Return} << QList<int>{0} << true;
+        QTest::newRow("down twice and space: the second row")
+            << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space} << QList<int>{1} << true;
+        QTest::newRow("up from none: the last row") << QList<int>{Qt::Key_Up, Qt::Key_Enter} << QList<int>{2}
+                                                    << true;
+        QTest::newRow("down past the end wraps")
+            << QList<int>{Qt::Key_End, Qt::Key_Down, Qt::Key_Return} << QList<int>{0} << true;
+        QTest::newRow("return without a row") << QList<int>{Qt::Key_Return} << QList<int>{} << false;
+        QTest::newRow("escape closes") << QList<int>{Qt::Key_Down, Qt::Key_Escape} << QList<int>{} << true;
+    }
+
+    // The arrows move the highlighted row, Return or Space presses it, Escape closes the menu.
+    void keys()
+    {
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, emitted);
+        QFETCH(bool, hides);
+        QPointer<ContextMenu> menu = makeMenu(3);
+        QList<int> seen;
+        for (int i = 0; i < 3; ++i) {
+            connect(menu->menuActions().at(i), &QAction::toggled, this, [&seen, i](bool) { seen.append(i); });
+        }
+        ContextMenu::popup(menu, QPoint(10, 10));
+        m_clock.settle();
+        for (const int key : keys) {
+            QTest::keyClick(menu, Qt::Key(key));
+        }
+        QCOMPARE(seen, emitted);
+        m_clock.settle();
+        QCOMPARE(menu.isNull(), hides);
+        delete menu;
+    }
+
     void hoverFollowsTheRow()
     {
         std::unique_ptr<ContextMenu> menu(makeMenu(2));

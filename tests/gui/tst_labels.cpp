@@ -10,7 +10,9 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
 #include <QUrl>
@@ -261,6 +263,38 @@ private slots:
         mouse(view.viewport(), QEvent::MouseMove, QPoint(10, 280));
         QCOMPARE(view.viewport()->cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(view.overlayBar()->geometry(), QRect(200 - px(8), 0, px(8), 300));
+    }
+
+    // Tab reaches the list, its first row becomes current, the arrows walk the rows and Return
+    // presses the current one as the pointer does.
+    void listByKeyboard()
+    {
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        QStringListModel model({"one", "two", "three"});
+        auto* view = new ListView(&window, 0);
+        view->setModel(&model);
+        view->setGeometry(0, 30, 200, 200);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QCOMPARE(view->focusPolicy(), Qt::TabFocus);
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(view->hasFocus());
+        QCOMPARE(view->currentIndex().row(), 0);
+        QSignalSpy pressed(view, &QAbstractItemView::pressed);
+        QSignalSpy clicked(view, &QAbstractItemView::clicked);
+        QTest::keyClick(view, Qt::Key_Down);
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(view->currentIndex().row(), 2);
+        QTest::keyClick(view, Qt::Key_Up);
+        QTest::keyClick(view, Qt::Key_Return);
+        QCOMPARE(pressed.count(), 1);
+        QCOMPARE(pressed.first().first().toModelIndex().row(), 1);
+        QCOMPARE(clicked.count(), 1);
+        QTest::keyClick(view, Qt::Key_Space);
+        QCOMPARE(pressed.count(), 2);
     }
 };
 

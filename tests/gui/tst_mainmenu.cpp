@@ -11,6 +11,8 @@
 #include "tests/models/scheduledevents.h"
 #include "widgetfixture.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QTest>
 
 using namespace cvd;
@@ -109,6 +111,35 @@ private slots:
         screen.setCurrentPage(3);
         QVERIFY(menu->pageButton(3)->isChecked());
         QVERIFY(!settings->isChecked());
+    }
+
+    // The page buttons are a radio group on the bus, reached by Tab and chosen with Space or Return.
+    void thePageButtonsByKeyboard()
+    {
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.resize(1000, 700);
+        screen.show();
+        QApplication::setActiveWindow(&screen);
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        screen.setCurrentPage(0);
+        MainMenu* menu = screen.menu();
+        MainMenuButton* calls = menu->pageButton(3);
+        QAccessibleInterface* reported = QAccessible::queryAccessibleInterface(calls);
+        QVERIFY(reported != nullptr);
+        QCOMPARE(reported->role(), QAccessible::RadioButton);
+        QVERIFY(reported->state().focusable);
+        QVERIFY(reported->state().checkable);
+        QCOMPARE(calls->focusPolicy(), Qt::TabFocus);
+        calls->setFocus(Qt::TabFocusReason);
+        QVERIFY(calls->hasFocus());
+        QTest::keyClick(calls, Qt::Key_Space);
+        QCOMPARE(screen.currentPageId(), 3);
+        QVERIFY(reported->state().checked);
+        MainMenuButton* settings = menu->pageButton(6);
+        settings->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(settings, Qt::Key_Return);
+        QCOMPARE(screen.currentPageId(), 6);
     }
 
     void badges_data()

@@ -216,9 +216,11 @@ private slots:
         QTest::keyClick(w.input, Qt::Key(key));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().first().toInt(), key);
-        // Tab neither inserts nor moves the focus.
+        // Tab inserts nothing and moves the focus on, Shift+Tab back.
         QTest::keyClick(w.input, Qt::Key_Tab);
         QCOMPARE(w.input->plainText(), QStringLiteral("first\nsecond"));
+        QVERIFY(w.other->hasFocus());
+        QTest::keyClick(w.other, Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(w.input->hasFocus());
     }
 
