@@ -4,7 +4,9 @@
 #include "base/context/contextcontroller.h"
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
+#include "base/history/historymessage.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/cvsender.h"
 #include "core/clock.h"
 #include "models/conversationrow.h"
 #include "models/dialogsroles.h"
@@ -46,7 +48,7 @@ QVariant ModelDialogs::data(const QModelIndex& index, int role) const
     case DialogsRoles::HasChatRole:
         return history->isInDialogs();
     case Qt::AccessibleDescriptionRole:
-        return unreadDescription(history);
+        return rowDescription(history);
     case DialogsRoles::PeopleSectionRole:
     case DialogsRoles::MessagesSectionRole:
     case DialogsRoles::PeopleHeaderRole:
@@ -55,6 +57,27 @@ QVariant ModelDialogs::data(const QModelIndex& index, int role) const
     default:
         return conversationRowData(history, role);
     }
+}
+
+QString ModelDialogs::rowDescription(const base::History* history)
+{
+    // What the row shows under the name: the unread count, then the last message with its
+    // sender in a group.
+    QStringList parts;
+    if (QString unread = unreadDescription(history); !unread.isEmpty()) {
+        parts.append(unread);
+    }
+    if (const base::HistoryMessage* last = history->lastMessage()) {
+        QString preview = last->previewText().simplified();
+        const auto* sender = last->sender();
+        if (history->peer()->asConversation() != nullptr && sender != nullptr && !preview.isEmpty()) {
+            preview = tr("%1: %2").arg(sender->displayName(), preview);
+        }
+        if (!preview.isEmpty()) {
+            parts.append(preview);
+        }
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 QString ModelDialogs::unreadDescription(const base::History* history)

@@ -35,6 +35,8 @@ public:
 private:
     // What a reader is told of the row's counter: the unread count, and that the chat is muted.
     static QString unreadDescription(const base::History* history);
+    // The unread count and the last message, as a reader tells the row.
+    static QString rowDescription(const base::History* history);
     void refreshRow(const base::History* history);
     void clearRows();
 

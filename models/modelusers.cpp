@@ -35,6 +35,11 @@ QVariant ModelUsers::localData(qint32 row, int role) const
 {
     const base::CVUser* user = m_rows[row];
     switch (role) {
+    case Qt::AccessibleTextRole:
+        // A reader tells one person from another by the name the row shows.
+        return user->displayName();
+    case Qt::AccessibleDescriptionRole:
+        return user->alias().isEmpty() ? QString() : QLatin1Char('@') + user->alias();
     case PeerIdRole:
         return QVariant::fromValue(user->peerId());
     case UserRole:

@@ -408,6 +408,10 @@ void CallWidget::paintEvent(QPaintEvent*)
     const QFontMetrics nameMetrics(nameFont->font);
     const QFontMetrics statusMetrics(statusFont->font);
     const QString name = shown->displayName();
+    if (const QString told = m_statusText.isEmpty() ? name : tr("%1, %2").arg(name, m_statusText).simplified();
+        told != accessibleDescription()) {
+        setAccessibleDescription(told);
+    }
     const int blockWidth = qMax(avatar, qMax(nameMetrics.horizontalAdvance(name),
                                              statusMetrics.boundingRect(QRect(), 0, m_statusText).width()));
     const int blockHeight = avatar + px(48) + nameMetrics.height() + px(6) + 2 * statusMetrics.height();

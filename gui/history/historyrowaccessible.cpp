@@ -1,6 +1,9 @@
 #include "gui/history/historyrowaccessible.h"
 
+#include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/objects/cvsender.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/items/historymessageview.h"
 
@@ -53,11 +56,14 @@ QString HistoryRowAccessible::text(QAccessible::Text t) const
     }
     const HistoryLayout* rows = m_content->layout();
     switch (t) {
-    case QAccessible::Name:
-        return static_cast<const base::HistoryMessage*>(rows->itemAt(index))->text();
+    case QAccessible::Name: {
+        // The text, or what the row shows in its place (its media, a deleted message).
+        const auto* message = static_cast<const base::HistoryMessage*>(rows->itemAt(index));
+        return message->text().isEmpty() ? message->previewText() : message->text();
+    }
     case QAccessible::Description:
         if (const auto* bubble = dynamic_cast<const HistoryMessageView*>(rows->viewAt(index))) {
-            return describe(*bubble);
+            return describe(*bubble) + extras(*static_cast<const base::HistoryMessage*>(rows->itemAt(index)));
         }
         return {};
     default:
@@ -87,6 +93,27 @@ QString HistoryRowAccessible::describe(const HistoryMessageView& bubble)
     return tr("%1, %2").arg(state, bubble.timeText());
 }
 
+QString HistoryRowAccessible::extras(const base::HistoryMessage& message)
+{
+    // What the bubble shows beside the text: the sender in a group, the quoted message, the media
+    // under a caption.
+    QString told;
+    const base::History* history = message.history();
+    const base::CVPeerData* chat = history != nullptr ? history->peer() : nullptr;
+    if (!message.isOut() && chat != nullptr && chat->asConversation() != nullptr && message.sender() != nullptr) {
+        told += tr(", from %1").arg(message.sender()->displayName());
+    }
+    if (const base::HistoryMessage* quoted = message.replyMessage()) {
+        const QString author = quoted->sender() != nullptr ? quoted->sender()->displayName() : QString();
+        told += author.isEmpty() ? tr(", reply to: %1").arg(quoted->previewText().simplified())
+                                 : tr(", reply to %1: %2").arg(author, quoted->previewText().simplified());
+    }
+    if (const QString media = message.mediaText(); !media.isEmpty() && !message.text().isEmpty()) {
+        told += tr(", %1").arg(media);
+    }
+    return told;
+}
+
 QRect HistoryRowAccessible::rect() const
 {
     const int index = row();
@@ -105,7 +132,39 @@ QAccessible::State HistoryRowAccessible::state() const
         index >= 0 && m_content->isVisible() && m_content->visibleRegion().intersects(rowRect(index));
     state.invisible = !shown;
     state.offscreen = !shown;
+    state.focusable = true;
+    state.focused = index >= 0 && m_content->hasFocus() && m_content->keyboardRow() == index;
     return state;
+}
+
+void* HistoryRowAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+}
+
+QStringList HistoryRowAccessible::actionNames() const
+{
+    return isValid() ? QStringList{showMenuAction(), setFocusAction()} : QStringList{};
+}
+
+void HistoryRowAccessible::doAction(const QString& actionName)
+{
+    const int index = row();
+    if (index < 0) {
+        return;
+    }
+    if (actionName == setFocusAction()) {
+        m_content->setFocus(Qt::OtherFocusReason);
+        m_content->setKeyboardRow(index);
+    } else if (actionName == showMenuAction()) {
+        m_content->setKeyboardRow(index);
+        m_content->showRowMenu(index);
+    }
+}
+
+QStringList HistoryRowAccessible::keyBindingsForAction(const QString& actionName) const
+{
+    return actionName == showMenuAction() ? QStringList{QStringLiteral("Shift+F10")} : QStringList{};
 }
 
 } // namespace cvd::gui

@@ -5,6 +5,10 @@
 #include <QCoreApplication>
 #include <QPointer>
 
+namespace cvd::base {
+class HistoryMessage;
+}
+
 namespace cvd::gui {
 
 class HistoryContent;
@@ -12,9 +16,10 @@ class HistoryContentAccessible;
 class HistoryMessageView;
 
 // One message row of a chat on the accessibility bus, found again by its message's serial; it is
-// invalid once the message left the rows. Its name is the message's text, its description the
-// time and, for an own message, the delivery state the bubble marks.
-class HistoryRowAccessible : public AccessibleLeaf
+// invalid once the message left the rows. Its name is the message's text (or what shows in its
+// place), its description the delivery state of an own message, the time, the sender in a group,
+// the quoted message and the media.
+class HistoryRowAccessible : public AccessibleLeaf, public QAccessibleActionInterface
 {
     Q_DECLARE_TR_FUNCTIONS(HistoryRowAccessible)
 
@@ -28,11 +33,18 @@ public:
     QRect rect() const override;
     QAccessible::Role role() const override { return QAccessible::ListItem; }
     QAccessible::State state() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+    // Its message menu, and the keyboard's focus on it.
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString& actionName) const override;
 
     quint64 serial() const { return m_serial; }
 
 private:
     static QString describe(const HistoryMessageView& bubble);
+    static QString extras(const base::HistoryMessage& message);
     // The row's index in the laid-out rows, -1 once it left them.
     int row() const;
     // The row in the content's coordinates.

@@ -190,7 +190,8 @@ void HistoryView::build()
     m_scrollArea->setWidget(m_content);
     m_scrollArea->setWidgetResizable(false);
     m_scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
-    m_scrollArea->setAccessibleName(tr("Messages"));
+    // The list of the rows is what a reader names; the scroll area around it is a plain filler.
+    m_content->setAccessibleName(tr("Messages"));
     setAcceptDrops(true);
 }
 

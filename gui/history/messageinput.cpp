@@ -651,6 +651,7 @@ bool MessageInput::isRecording() const
 void MessageInput::updateBar()
 {
     m_bar = ComposerBar();
+    tellBar(QString(), QString());
     if (m_attachment.kind != ComposerAttachment::None) {
         attachmentBarContent();
     } else if (m_history != nullptr && m_history->draft() != nullptr) {
@@ -678,6 +679,7 @@ void MessageInput::fillDraftBar(const base::Draft* draft)
             m_bar.titleColour = accent();
             m_bar.title.setText(titleFont(), tr("Edit message"), options);
             m_bar.text.setText(textFont(), target->previewText(), options);
+            tellBar(tr("Edit message"), target->previewText().simplified());
         }
         break;
     case base::Draft::Reply:
@@ -687,6 +689,9 @@ void MessageInput::fillDraftBar(const base::Draft* draft)
                                 target->sender() != nullptr ? target->sender()->displayName() : QString(),
                                 options);
             m_bar.text.setText(textFont(), target->previewText().simplified(), options);
+            tellBar(target->sender() != nullptr ? tr("Reply to %1").arg(target->sender()->displayName())
+                                                : tr("Reply"),
+                    target->previewText().simplified());
         }
         break;
     case base::Draft::Forward: {
@@ -703,11 +708,23 @@ void MessageInput::fillDraftBar(const base::Draft* draft)
                                                 : tr("%0 forwarded messages").arg(qint64(messages.size())),
                            options);
         m_bar.forward = true;
+        tellBar(tr("Forward"), messages.size() == 1
+                                   ? first->previewText().simplified()
+                                   : tr("%0 forwarded messages").arg(qint64(messages.size())));
         break;
     }
     case base::Draft::Message:
+        tellBar(QString(), QString());
         break;
     }
+}
+
+void MessageInput::tellBar(const QString& title, const QString& text)
+{
+    // The bar is painted: a reader learns of it from its cancel button and the message field.
+    const QString told = title.isEmpty() ? QString() : tr("%1: %2").arg(title, text);
+    m_clearButton->setAccessibleDescription(told);
+    m_input->setAccessibleDescription(told);
 }
 
 void MessageInput::updateButtons()

@@ -120,6 +120,8 @@ private:
     void updateInputWidth();
     void updateBar();
     void fillDraftBar(const base::Draft* draft);
+    // Tells a reader what the draft bar shows: its title and the quoted text, nothing when empty.
+    void tellBar(const QString& title, const QString& text);
     void updateButtons();
     int fullBarHeight() const;
     bool isRecording() const;

@@ -227,7 +227,8 @@ private slots:
     }
 
     // A chat's row tells a reader its unread count, and that it is muted while its counter shows
-    // in the muted colour; it follows arrivals and reading.
+    // in the muted colour, then the last message with its sender in a group, as the row shows
+    // them; it follows arrivals and reading.
     void aRowTellsItsUnreadCount()
     {
         ContextFixture fixture;
@@ -255,22 +256,22 @@ private slots:
         QVERIFY(list && list->tableInterface());
         const auto row = [&] { return list->tableInterface()->cellAt(0, 0); };
         QCOMPARE(row()->text(QAccessible::Name), QStringLiteral("Team"));
-        QCOMPARE(row()->text(QAccessible::Description), QString());
+        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("Ann: Text 2"));
 
         history->setReadUntil(1);
         QCoreApplication::processEvents();
-        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("1 unread"));
+        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("1 unread, Ann: Text 2"));
         arrive(3);
         arrive(4);
-        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("3 unread"));
+        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("3 unread, Ann: Text 4"));
 
         QVERIFY(team->setNotifySettings(base::NotifySettingState(false, true)));
         arrive(5);
-        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("4 unread, muted"));
+        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("4 unread, muted, Ann: Text 5"));
 
         history->setReadUntil(5);
         QCoreApplication::processEvents();
-        QCOMPARE(row()->text(QAccessible::Description), QString());
+        QCOMPARE(row()->text(QAccessible::Description), QStringLiteral("Ann: Text 5"));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "core/globalconfig.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/segmentedbutton.h"
 #include "models/modelcontacts.h"
@@ -28,6 +29,7 @@ PageContacts::PageContacts(MainScreen* screen, base::Context* context)
 {
     m_contacts->setUserFilter(true, false);
     m_list->setEmptyText(tr("No contacts found"));
+    m_list->listView()->setAccessibleName(tr("Contacts"));
     if (config::hasFeature(PublicContactsSwitch)) {
         connect(m_tabs, &SegmentedButton::segmentSelected, this, [this](int index) {
             if (index == 1) {

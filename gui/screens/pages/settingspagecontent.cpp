@@ -168,6 +168,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_scale->addItem(3, tr("150%"));
     m_scale->addItem(4, tr("200%"));
     m_scale->relayout();
+    m_scale->setAccessibleName(tr("Scale"));
     m_scale->selectItem(settings.scale(), true);
     m_communityHeader = sectionHeader(this, tr("COMMUNITY"));
     m_communityNotifications = unavailableRow(this, tr("Notifications"));

@@ -614,7 +614,8 @@ private slots:
             QAccessibleInterface* row = list->child(rowOf(content, id));
             return row != nullptr ? row->text(QAccessible::Description) : QString();
         };
-        QCOMPARE(describe(2), QStringLiteral("09:00"));
+        // In a group the sender of an incoming message is told too.
+        QCOMPARE(describe(2), QStringLiteral("09:00, from Ann Lee"));
         QCOMPARE(describe(3), QStringLiteral("Sent, 14:05"));
 
         history->markRead(3, false);
@@ -1079,6 +1080,56 @@ private slots:
         QCOMPARE(menuTexts(content), entries);
         QCOMPARE(content->popupMessage(), content->layout()->itemAt(0));
         content->deselectAction();
+    }
+
+    // Tab reaches the rows at the newest message; the arrows walk them a row at a time, the
+    // menu key and Shift+F10 open the row's message menu, and a reader's row offers the same.
+    void theRowsByKeyboard()
+    {
+        History* history = chatWith(20);
+        HistoryView* view = openLoaded(history, 20);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QCOMPARE(content->focusPolicy(), Qt::TabFocus);
+        // The window of this test is never the active one: the focus arrives as Tab gives it.
+        QFocusEvent tabbedIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(content, &tabbedIn);
+        const QList<qint32> ids = rowIds(content);
+        const int newest = int(ids.size()) - 1;
+        QCOMPARE(content->keyboardRow(), newest);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(content);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Messages"));
+        QVERIFY(list->child(newest)->state().focusable);
+        QTest::keyClick(content, Qt::Key_Up);
+        QTest::keyClick(content, Qt::Key_Up);
+        QCOMPARE(content->keyboardRow(), newest - 2);
+        QTest::keyClick(content, Qt::Key_Down);
+        QCOMPARE(content->keyboardRow(), newest - 1);
+        QTest::keyClick(content, Qt::Key_End);
+        QCOMPARE(content->keyboardRow(), newest);
+
+        QTest::keyClick(content, Qt::Key_F10, Qt::ShiftModifier);
+        QVERIFY(content->isPopupMenuOpen());
+        QCOMPARE(content->popupMessage(), content->layout()->itemAt(newest));
+        QVERIFY(menuTexts(content).contains(QStringLiteral("Reply")));
+        // The menu's own keys take the reply.
+        ContextMenu* menu = content->popupMenu();
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+        QTRY_VERIFY(history->draft() != nullptr);
+        QCOMPARE(history->draft()->kind(), base::Draft::Reply);
+
+        QTest::keyClick(content, Qt::Key_Up);
+        QTest::keyClick(content, Qt::Key_Menu);
+        QCOMPARE(content->popupMessage(), content->layout()->itemAt(newest - 1));
+        QTest::keyClick(content->popupMenu(), Qt::Key_Escape);
+
+        QAccessibleActionInterface* actions = list->child(newest - 3)->actionInterface();
+        QVERIFY(actions != nullptr);
+        QVERIFY(actions->actionNames().contains(QAccessibleActionInterface::showMenuAction()));
+        actions->doAction(QAccessibleActionInterface::showMenuAction());
+        QCOMPARE(content->popupMessage(), content->layout()->itemAt(newest - 3));
+        QCOMPARE(content->keyboardRow(), newest - 3);
     }
 
     void selectionBar()
