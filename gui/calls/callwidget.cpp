@@ -408,7 +408,8 @@ void CallWidget::paintEvent(QPaintEvent*)
     const QFontMetrics nameMetrics(nameFont->font);
     const QFontMetrics statusMetrics(statusFont->font);
     const QString name = shown->displayName();
-    if (const QString told = m_statusText.isEmpty() ? name : tr("%1, %2").arg(name, m_statusText).simplified();
+    if (const QString told =
+            m_statusText.isEmpty() ? name : tr("%1, %2").arg(name, m_statusText).simplified();
         told != accessibleDescription()) {
         setAccessibleDescription(told);
     }

@@ -586,7 +586,8 @@ void HistoryContent::setKeyboardRow(int index)
     const int top = m_layout->rowTop(index);
     const int height = m_layout->rowHeight(index);
     updateBand(top, top + height);
-    m_scrollArea->ensureVisible(0, top + m_topOffset + height / 2, 0, qMin(height, m_scrollArea->height()) / 2);
+    m_scrollArea->ensureVisible(0, top + m_topOffset + height / 2, 0,
+                                qMin(height, m_scrollArea->height()) / 2);
     if (QAccessible::isActive() && hasFocus()) {
         if (QAccessibleInterface* list = QAccessible::queryAccessibleInterface(this)) {
             if (QAccessibleInterface* row = list->child(index)) {

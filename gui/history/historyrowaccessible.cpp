@@ -100,7 +100,8 @@ QString HistoryRowAccessible::extras(const base::HistoryMessage& message)
     QString told;
     const base::History* history = message.history();
     const base::CVPeerData* chat = history != nullptr ? history->peer() : nullptr;
-    if (!message.isOut() && chat != nullptr && chat->asConversation() != nullptr && message.sender() != nullptr) {
+    if (!message.isOut() && chat != nullptr && chat->asConversation() != nullptr &&
+        message.sender() != nullptr) {
         told += tr(", from %1").arg(message.sender()->displayName());
     }
     if (const base::HistoryMessage* quoted = message.replyMessage()) {

@@ -642,11 +642,10 @@ void UiFacade::restoreChatBeforeCall()
 {
     const auto [organizationId, peerId] = std::exchange(m_chatBeforeCall, {0, base::PeerId()});
     MainWindow* main = window();
-    MainScreen* screen = main != nullptr && main->currentScreenId() == MainWindow::MainScreenId
-                             ? main->mainScreen()
-                             : nullptr;
-    auto* history = screen != nullptr ? qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId))
-                                      : nullptr;
+    MainScreen* screen =
+        main != nullptr && main->currentScreenId() == MainWindow::MainScreenId ? main->mainScreen() : nullptr;
+    auto* history =
+        screen != nullptr ? qobject_cast<HistoryView*>(screen->view(AbstractView::HistoryViewId)) : nullptr;
     if (history == nullptr || history->peer() != nullptr || history->context() == nullptr ||
         history->context()->organizationId() != organizationId || peerId.isNone()) {
         return;

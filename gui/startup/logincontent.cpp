@@ -74,7 +74,7 @@ void LoginContent::submit(std::function<void()> onDone)
                          manager->logout();
                      }
                  }
-                if (error.toString() == QLatin1String("Error::BadRequestPasswordInvalid")) {
+                 if (error.toString() == QLatin1String("Error::BadRequestPasswordInvalid")) {
                      StartupPage::showMessage(tr("Incorrect Password"));
                  } else {
                      StartupPage::showMessage(tr("Authorization failed."));

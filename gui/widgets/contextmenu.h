@@ -12,9 +12,9 @@ namespace cvd::gui {
 
 class ContextMenuAction;
 
-// A frameless pop-up of text rows with optional icons. The row under the mouse or chosen by the arrow keys is highlighted; a
-// left press on a row fades the menu out and emits the row action's toggled(true). A menu lives for
-// one pop-up: it deletes itself when hidden.
+// A frameless pop-up of text rows with optional icons. The row under the mouse or chosen by the arrow keys is
+// highlighted; a left press on a row fades the menu out and emits the row action's toggled(true). A menu
+// lives for one pop-up: it deletes itself when hidden.
 class ContextMenu : public CVAnimatedWidget, public CVWidgetShadowImpl
 {
     Q_OBJECT

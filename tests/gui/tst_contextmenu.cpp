@@ -148,8 +148,8 @@ private slots:
             << QList<int>{Qt::Key_Down, Qt::Key_Return} << QList<int>{0} << true;
         QTest::newRow("down twice and space: the second row")
             << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space} << QList<int>{1} << true;
-        QTest::newRow("up from none: the last row") << QList<int>{Qt::Key_Up, Qt::Key_Enter} << QList<int>{2}
-                                                    << true;
+        QTest::newRow("up from none: the last row")
+            << QList<int>{Qt::Key_Up, Qt::Key_Enter} << QList<int>{2} << true;
         QTest::newRow("down past the end wraps")
             << QList<int>{Qt::Key_End, Qt::Key_Down, Qt::Key_Return} << QList<int>{0} << true;
         QTest::newRow("return without a row") << QList<int>{Qt::Key_Return} << QList<int>{} << false;

@@ -40,9 +40,8 @@ bool CVFloatingWindow::windowSystemComposites()
         return true;
     }
     QPlatformNativeInterface* native = QGuiApplication::platformNativeInterface();
-    return native != nullptr &&
-           native->nativeResourceForScreen(QByteArrayLiteral("compositingenabled"),
-                                           QGuiApplication::primaryScreen()) != nullptr;
+    return native != nullptr && native->nativeResourceForScreen(QByteArrayLiteral("compositingenabled"),
+                                                                QGuiApplication::primaryScreen()) != nullptr;
 }
 
 void CVFloatingWindow::setWindowSystemComposites(std::optional<bool> composites)

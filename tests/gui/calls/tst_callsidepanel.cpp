@@ -35,7 +35,6 @@
 #include <QStackedWidget>
 #include <QtTest>
 
-
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
 using cvd::calls::CallEntity;

@@ -17,7 +17,6 @@
 #include <QUrlQuery>
 #include <QtTest>
 
-
 using cvd::devserver::HttpRequest;
 using cvd::devserver::MedicalConsoleStandIn;
 using cvd::gui::MedicalPanel;

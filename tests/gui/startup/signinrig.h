@@ -31,7 +31,6 @@
 #include <functional>
 #include <memory>
 
-
 inline constexpr int WaitMs = 15000;
 
 // Chromium opens its certificate store under HOME even for pages without storage.

@@ -76,11 +76,7 @@ private slots:
                                     WaitMs));
             QCOMPARE(cvd::config::currentAuthKey().kind, 2);
         } else {
-            QVERIFY(QTest::qWaitFor(
-                [&] {
-                    return log.contains("INFO", nullptr, message);
-                },
-                WaitMs));
+            QVERIFY(QTest::qWaitFor([&] { return log.contains("INFO", nullptr, message); }, WaitMs));
             QCOMPARE(m_rig.screen->currentPageId(), int(StartupScreen::EmailPage));
             QVERIFY(page->isEnabled() && login->emailInput()->isEnabled());
         }

@@ -75,8 +75,9 @@ private slots:
         QVERIFY(view);
         // As root the engine would end the process without its sandbox switched off.
         QCOMPARE(qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"), root);
-        QCOMPARE(log.contains("INFO", nullptr,
-                              QStringLiteral("web views: running as root, the web engine's sandbox is switched off")),
+        QCOMPARE(log.contains(
+                     "INFO", nullptr,
+                     QStringLiteral("web views: running as root, the web engine's sandbox is switched off")),
                  root);
         QVERIFY(WebViewFactory::isLoaded());
         QVERIFY(mapped("libQt6WebEngineCore"));
