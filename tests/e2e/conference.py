@@ -107,11 +107,13 @@ def participants(program):
 
 
 def row_gone(program, name):
+    """Waits until no participants list shows the participant (the chats list's row of a chat
+    with them stays)."""
     def gone():
         app = program.application()
         return app is not None and pyatspi.findDescendant(
             app, lambda a: a is not None and a.getRoleName() == "list item" and a.name == name
-            and e2e.showing(a)) is None
+            and e2e.showing(a) and (a.parent is None or a.parent.name != "Chats")) is None
     e2e.wait_for("%s to leave the list" % name, gone, MEDIA_WAIT_S)
 
 
