@@ -44,6 +44,7 @@ StartupEmailPage::StartupEmailPage(QWidget* parent)
     m_tabs->addItem(Login, tr("LOGIN"));
     m_tabs->addItem(Signup, tr("SIGNUP"));
     m_tabs->relayout();
+    m_tabs->setAccessibleName(tr("Log in or sign up"));
     m_tabs->selectItem(Login, true);
     m_contents[Login] = new LoginContent(this, this);
     m_contents[Signup] = new SignupContent(this, this, QString());

@@ -47,7 +47,9 @@ def sign_in_colleague(back_end, program):
 def open_chat(program, name):
     """Clicks the chat in the chats list; the composer of the chat is returned."""
     e2e.click(e2e.find(program, "list item", name))
-    return e2e.find(program, "text", "Message")
+    composer = e2e.find(program, "text", "Message")
+    e2e.census(program, "the chat with " + name)
+    return composer
 
 
 def chat_row(program, name):

@@ -47,6 +47,7 @@ def two_step_password(back_end, program):
     enter_phone(program, PHONE_TWO_STEP)
     enter_code(program, back_end.code_for("+" + PHONE_TWO_STEP, mark))
     password = e2e.find(program, "password text", "Password")
+    e2e.census(program, "the two-step password page")
     e2e.type_into(password, "two-step demo")
     e2e.press(program, "push button", "Done")
     reaches_main_screen(program)
@@ -55,6 +56,8 @@ def two_step_password(back_end, program):
 def email_log_in(back_end, program):
     e2e.press(program, "push button", "Or log in using your phone number")
     e2e.press(program, "push button", "LOGIN BY EMAIL")
+    e2e.find(program, "text", "Email Address")
+    e2e.census(program, "the e-mail page")
     e2e.type_into(e2e.find(program, "text", "Email Address"), "mail@example.org")
     e2e.type_into(e2e.find(program, "password text", "Password"), "mail-demo")
     e2e.press(program, "push button", "Next")
@@ -71,6 +74,7 @@ def demo_chats(back_end, program):
     e2e.find(program, "list", "Chats")
     for name in ("Alice Moreau", "Ben Okafor"):
         e2e.find(program, "list item", name)
+    e2e.census(program, "the main screen")
 
 
 def main():
