@@ -47,9 +47,7 @@ def sign_in_colleague(back_end, program):
 def open_chat(program, name):
     """Clicks the chat in the chats list; the composer of the chat is returned."""
     e2e.click(e2e.find(program, "list item", name))
-    composer = e2e.find(program, "text", "Message")
-    e2e.census(program, "the chat with " + name)
-    return composer
+    return e2e.find(program, "text", "Message")
 
 
 def chat_row(program, name):
@@ -210,6 +208,7 @@ def two_users_chat(back_end, demo, colleague):
     sign_in_demo_user(back_end, demo)
     sign_in_colleague(back_end, colleague)
     to_colleague = open_chat(demo, COLLEAGUE)
+    e2e.census(demo, "the chat with " + COLLEAGUE)
     shows_message(demo, GREETING)
     # The colleague reads the team's chat meanwhile.
     open_chat(colleague, TEAM)
