@@ -259,6 +259,7 @@ void CallsEngine::reset()
     m_droppedByRemote = false;
     m_callerRelayOnly = false;
     m_cameraUnreported = false;
+    m_renegotiationOffered = false;
     m_peerRefreshTimer.stop();
     m_pingTimer.stop();
     m_dropTimer.stop();
@@ -440,7 +441,10 @@ void CallsEngine::handleAnswerReady(CallRtc rtcType, const QString& answer, tsub
 {
     log(1, QStringLiteral("<== RTC local answer ready ( [answer] = %1 )").arg(payload::redacted(answer)));
     CallEntity& record = call();
-    if (!record.isActive() || !(record.isIncoming() || rtcType == CallRtc::VideoSubscription)) {
+    // Either side answers a renegotiation of a one-to-one call that is up.
+    const bool renegotiation = rtcType == CallRtc::OneToOne && isRenegotiable();
+    if (!record.isActive() ||
+        !(record.isIncoming() || rtcType == CallRtc::VideoSubscription || renegotiation)) {
         return;
     }
     record.setAnswer(rtcType, answer, subscriptionId);
@@ -479,6 +483,13 @@ void CallsEngine::handleOfferReady(CallRtc rtcType, const QString& offer)
     CallEntity& record = call();
     if (record.isOneToOneMeeting() && record.isConnecting() && !record.isAwaitingRemoteOffer()) {
         record.setOffer(CallRtc::OneToOne, offer);
+        sender()->sendOffer();
+        return;
+    }
+    if (rtcType == CallRtc::OneToOne && isRenegotiable() && m_oneToOneRtc.isNegotiating()) {
+        // A screen track added or the connection lost: the running call renegotiates.
+        record.setOffer(CallRtc::OneToOne, offer);
+        m_renegotiationOffered = true;
         sender()->sendOffer();
         return;
     }
@@ -601,13 +612,15 @@ void CallsEngine::setScreenSharingOff(bool off)
     if (record.hasOption(CallEntity::SeparateScreenTrack)) {
         rtc.setScreenEnabled(!off);
     } else if (!off && !record.hasFlag(CallEntity::CameraMuted)) {
-        // One video track: the screen takes the camera's place while it is shared.
+        // The screen takes the camera's place while it is shared: the camera pauses.
         record.setFlag(CallEntity::CameraMutedForSharing | CallEntity::CameraMuted, true);
+        rtc.setCameraEnabled(false);
         rtc.setScreenEnabled(true);
         emit videoMuteChanged(rtclib::LocalCameraRenderer, true);
     } else if (off && record.hasFlag(CallEntity::CameraMuted) &&
                record.hasFlag(CallEntity::CameraMutedForSharing)) {
         record.setFlag(CallEntity::CameraMutedForSharing, false);
+        rtc.setScreenEnabled(false);
         setCameraMuted(false);
     } else {
         rtc.setScreenEnabled(!off);

@@ -199,6 +199,8 @@ private:
     // The accepted incoming call's media, on the relay servers of the user's own server.
     void connectIncoming(const QList<TurnConfig>& servers, bool relayOnly);
     void applyRemoteOffer();
+    // A one-to-one call that is up renegotiates through its own signaling.
+    bool isRenegotiable() const;
     void setMicrophoneMuted(bool muted);
     void setCameraMuted(bool muted);
     void setScreenSharingOff(bool off);
@@ -228,6 +230,8 @@ private:
     // The camera was switched in a conference before the call was active; the server hears of it
     // once it is.
     bool m_cameraUnreported = false;
+    // A renegotiation offer of the running one-to-one call waits for the peer's answer.
+    bool m_renegotiationOffered = false;
     QTimer m_peerRefreshTimer;
     QTimer m_pingTimer;
     QTimer m_dropTimer;

@@ -121,8 +121,33 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
         }
         return;
     }
+    if (key.callId == record.callId() && isRenegotiable()) {
+        // The peer renegotiates the running call: a screen shared or its connection restored.
+        // While this side's own renegotiation waits, the caller's offer wins.
+        if (m_renegotiationOffered && !record.isIncoming()) {
+            log(2, "sig => renegotiation offer ignored, the call's own one waits for its answer");
+            return;
+        }
+        m_renegotiationOffered = false;
+        log(1, "sig => renegotiation offer received");
+        record.setOffer(CallRtc::OneToOne, offer);
+        if (!m_oneToOneRtc.setRemoteSdp(offer, true)) {
+            log(3, "signalingOfferP2P() setRemoteSdp failed");
+            setErrorState(true);
+        }
+        return;
+    }
     log(2, "sig => offer received, but unexpected call state");
     sender()->sendBusy(key);
+}
+
+bool CallsEngine::isRenegotiable() const
+{
+    const CallEntity& record = currentCall();
+    const CallStates state = record.state();
+    return !record.isMultiparty() && record.isAccepted() && !record.key().isPending() &&
+           m_oneToOneRtc.hasConnection() &&
+           (state == CallStates::ACTIVE || state == CallStates::RECONNECTING);
 }
 
 bool CallsEngine::checkRemoteOffer(const QString& offerPayload)
@@ -234,6 +259,15 @@ void CallsEngine::signalingAnswer(qint64 callId, bool audioOnly, const QString& 
     CallEntity& record = call();
     if (callId != record.callId()) {
         log(3, QStringLiteral("sig => answer ignored ( another call [callId] = %1 )").arg(quint64(callId)));
+        return;
+    }
+    if (m_renegotiationOffered && isRenegotiable()) {
+        m_renegotiationOffered = false;
+        record.setAnswer(CallRtc::OneToOne, answer);
+        if (!m_oneToOneRtc.setRemoteSdp(answer, false)) {
+            log(3, "signalingAnswer() setRemoteSdp failed");
+            setErrorState(true);
+        }
         return;
     }
     if (!record.isConnecting() || record.hasFlag(CallEntity::RemoteOffers)) {

@@ -179,6 +179,28 @@ void CallsRpcSender::sendOffer()
     auto request = tl::Ptr<tl::calls::TLPSendOffer>::create();
     request->peer = peer->inputPeer();
     request->offer = offer;
+    // A call that is up renegotiates: the server relays the offer within the call it names back.
+    const CallStates state = m_call->state();
+    const qint64 running =
+        m_call->isAccepted() && (state == CallStates::ACTIVE || state == CallStates::RECONNECTING)
+            ? m_call->callId()
+            : 0;
+    if (running != 0) {
+        request->context = tl::Ptr<tl::calls::TL_offerContextRegularCall>::create();
+        m_offerOp = send(request,
+                         rpc::RpcCallbackEx<tl::calls::TLSendOfferResponse>::create(
+                             [this, running](const tl::calls::TLSendOfferResponse& answer) {
+                                 if (answer.callId != running || m_call->callId() != running) {
+                                     fail(true);
+                                 }
+                             },
+                             [this](const Error& error) {
+                                 logError("TLPSendOffer", error);
+                                 fail(true);
+                             }),
+                         Options, 0);
+        return;
+    }
     bool scheduled = false;
     if (!m_call->isOneToOneMeeting()) {
         request->context = tl::Ptr<tl::calls::TL_offerContextRegularCall>::create();

@@ -172,6 +172,38 @@ qint64 CallRelay::offer(qint32 fromUser, qint32 toUser, const QString& payload, 
     const qint64 callId = m_nextCallId++;
     m_calls.insert(callId, {fromUser, toUser, now(), false, false});
     note(QStringLiteral("offer"), callId, fromUser, toUser);
+    pushOffer(callId, fromUser, toUser, payload, audioOnly, turns);
+    if (m_faults.contains(Fault::DropDuringRinging)) {
+        pushDrop(callId, fromUser, tl::Ptr<tl::calls::TL_dropReasonCancel>::create());
+    }
+    return callId;
+}
+
+qint64 CallRelay::runningCall(qint32 user, qint32 otherUser) const
+{
+    for (auto it = m_calls.cbegin(); it != m_calls.cend(); ++it) {
+        if (!it->ended && it->answered &&
+            ((it->caller == user && it->callee == otherUser) ||
+             (it->caller == otherUser && it->callee == user))) {
+            return it.key();
+        }
+    }
+    return 0;
+}
+
+void CallRelay::renegotiate(qint64 callId, qint32 fromUser, const QString& payload)
+{
+    const auto it = m_calls.constFind(callId);
+    if (it == m_calls.cend() || it->ended) {
+        return;
+    }
+    note(QStringLiteral("renegotiation offer"), callId, fromUser, otherSide(*it, fromUser));
+    pushOffer(callId, fromUser, otherSide(*it, fromUser), payload, false, {});
+}
+
+void CallRelay::pushOffer(qint64 callId, qint32 fromUser, qint32 toUser, const QString& payload,
+                          bool audioOnly, const tl::Ptr<tl::calls::TLTurnConfigs>& turns)
+{
     auto offered = tl::Ptr<tl::calls::TL_offer>::create();
     offered->audioOnly = audioOnly;
     offered->payload = payload;
@@ -186,10 +218,6 @@ qint64 CallRelay::offer(qint32 fromUser, qint32 toUser, const QString& payload, 
     update->date = now();
     update->offer = offered;
     deliver(toUser, update);
-    if (m_faults.contains(Fault::DropDuringRinging)) {
-        pushDrop(callId, fromUser, tl::Ptr<tl::calls::TL_dropReasonCancel>::create());
-    }
-    return callId;
 }
 
 void CallRelay::answer(qint64 callId, const QString& payload, bool audioOnly)
@@ -209,7 +237,9 @@ void CallRelay::pushAnswer(qint64 callId, qint32 from, const QString& payload, b
             return;
         }
         call.answered = true;
-        note(QStringLiteral("answer"), callId, from, call.caller);
+        // The first answer is the callee's; a renegotiation's comes from either side.
+        const qint32 to = otherSide(call, from);
+        note(QStringLiteral("answer"), callId, from, to);
         auto answered = tl::Ptr<tl::calls::TL_answer>::create();
         answered->audioOnly = audioOnly;
         answered->payload = payload;
@@ -218,7 +248,7 @@ void CallRelay::pushAnswer(qint64 callId, qint32 from, const QString& payload, b
         update->callParticipant = participant(from);
         update->callId = callId;
         update->answer = answered;
-        deliver(call.caller, update);
+        deliver(to, update);
     };
     if (m_faults.contains(Fault::LateAnswer)) {
         m_heldAnswers.append(send);
@@ -329,6 +359,14 @@ DevServer::Reply CallRelay::onOffer(const DevServer::Call& call)
     const tl::calls::TLOffer* offered = request.offer.data();
     const QString payload = offered != nullptr ? offered->payload.toQString() : QString();
     m_sent.append({from, QStringLiteral("offer"), payload});
+    // An offer between the two sides of a call that is up renegotiates that call.
+    const qint32 to = userOfPeer(request.peer);
+    if (const qint64 running = runningCall(from, to); running != 0) {
+        renegotiate(running, from, payload);
+        auto response = tl::Ptr<tl::calls::TL_sendOfferResponse>::create();
+        response->callId = running;
+        return DevServer::Reply::result(response);
+    }
     const qint64 callId =
         offer(from, userOfPeer(request.peer), payload, offered != nullptr && offered->audioOnly,
               offered != nullptr ? offered->turnConfigs : tl::Ptr<tl::calls::TLTurnConfigs>());

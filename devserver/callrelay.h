@@ -79,7 +79,11 @@ public:
     // TLPGetTurnConfig gives.
     qint64 offer(qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly,
                  const tl::Ptr<tl::calls::TLTurnConfigs>& turns = {});
+    // The callee's answer; to a renegotiation offer of the client as well.
     void answer(qint64 callId, const QString& payload, bool audioOnly);
+    // A new offer within a call that is up (a screen track added, the connection restored); an
+    // offer a session sends between the two sides of such a call is one too.
+    void renegotiate(qint64 callId, qint32 fromUser, const QString& payload);
     void candidate(qint64 callId, qint32 fromUser, const QString& candidate);
     void drop(qint64 callId, qint32 fromUser);
     // What a hostile peer gets through a back end that checks nothing: an answer or a candidate
@@ -120,7 +124,11 @@ private:
         return user == call.caller ? call.callee : call.caller;
     }
     void note(const QString& what, qint64 callId, qint32 from, qint32 to);
+    void pushOffer(qint64 callId, qint32 fromUser, qint32 toUser, const QString& payload, bool audioOnly,
+                   const tl::Ptr<tl::calls::TLTurnConfigs>& turns);
     void pushAnswer(qint64 callId, qint32 from, const QString& payload, bool audioOnly);
+    // The answered call between the two users that has not ended; 0 when none.
+    qint64 runningCall(qint32 user, qint32 otherUser) const;
     void pushDrop(qint64 callId, qint32 from, const tl::Ptr<tl::calls::TLDropReason>& reason);
     void record(qint64 callId, const Call& call, qint32 account);
 

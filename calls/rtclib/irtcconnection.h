@@ -30,7 +30,8 @@ public:
     virtual VideoRendererPtr renderer(VideoRendererType type) = 0;
     // Captures the source (X11 only) on a screen track of its own, once per connection; on a
     // negotiated connection the new track asks for a renegotiation (onConnectionEvent).
-    // excludedWindow is not left out: a screen capture shows the screen as it is.
+    // excludedWindow is not left out: a screen capture shows the screen as it is. No source stops
+    // sharing: the screen track sends black frames.
     virtual void startDesktopCapture(const DesktopCaptureSourceId& source, int64_t excludedWindow) = 0;
     // Enabling a track unmutes it.
     virtual void setScreenTrackEnabled(bool enabled) = 0;

@@ -533,7 +533,12 @@ VideoRendererPtr RtcConnection::renderer(VideoRendererType type)
 
 void RtcConnection::startDesktopCapture(const DesktopCaptureSourceId& source, int64_t)
 {
-    if (!m_pipeline || m_closed || source.isNone()) {
+    if (!m_pipeline || m_closed) {
+        return;
+    }
+    if (source.isNone()) {
+        // Stops sharing: the track stays negotiated and sends black frames until shared again.
+        muteScreen(true);
         return;
     }
     if (m_screenBalance) {

@@ -80,6 +80,47 @@ private:
         }
     }
 
+    // Ann's side answers the client's offer with the blue camera; true once both are connected.
+    bool answerAsAnn(RemotePeer& remote, qint64 callId, const QString& offer)
+    {
+        remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
+        if (remote.connection == nullptr) {
+            return false;
+        }
+        m_relayedCandidates = 0;
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+        remote.connection->setRemoteDescription(payload::sdpOf(offer).toStdString(), true);
+        remote.connection->createAnswer();
+        if (!QTest::qWaitFor([&] { return !remote.answer.isEmpty(); }, MediaTimeoutMs)) {
+            return false;
+        }
+        m_rig.relay->answer(callId, payload::description(remote.answer, false), false);
+        return QTest::qWaitFor(
+            [&] {
+                carry(remote, callId);
+                return m_rig.call().state() == CallStates::ACTIVE && remote.connected;
+            },
+            MediaTimeoutMs);
+    }
+
+    // The client's offer since the mark renegotiates the call: Ann answers it.
+    bool answerRenegotiation(RemotePeer& remote, qint64 callId, qsizetype offersBefore)
+    {
+        const auto offers = [&] { return m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")); };
+        if (!QTest::qWaitFor([&] { return offers().size() > offersBefore; }, MediaTimeoutMs)) {
+            return false;
+        }
+        remote.answer.clear();
+        remote.connection->setRemoteDescription(payload::sdpOf(offers().last()).toStdString(), true);
+        remote.connection->createAnswer();
+        if (!QTest::qWaitFor([&] { return !remote.answer.isEmpty(); }, MediaTimeoutMs)) {
+            return false;
+        }
+        m_rig.relay->answer(callId, payload::description(remote.answer, false), false);
+        return true;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -211,27 +252,12 @@ private slots:
         QVERIFY(!cvd::calls::CallsRecorder::instance(0)->isInitialized());
         QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
         const qint64 callId = m_rig.call().callId();
-        const QString offer = m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).value(0);
+        const QString offer = m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last();
         QVERIFY(!payload::sdpOf(offer).isEmpty());
 
-        // Ann's side answers with the blue camera.
         RemotePeer remote;
-        remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
-        QVERIFY(remote.connection != nullptr);
-        devices->selectVideoCaptureDevice("cam-blue");
-        remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+        QVERIFY(answerAsAnn(remote, callId, offer));
         remote.connection->setRecordMode(rtclib::record::AudioOnly, false);
-        remote.connection->setRemoteDescription(payload::sdpOf(offer).toStdString(), true);
-        remote.connection->createAnswer();
-        QVERIFY(QTest::qWaitFor([&] { return !remote.answer.isEmpty(); }, MediaTimeoutMs));
-        m_rig.relay->answer(callId, payload::description(remote.answer, false), false);
-
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                carry(remote, callId);
-                return m_rig.call().state() == CallStates::ACTIVE && remote.connected;
-            },
-            MediaTimeoutMs));
         QVERIFY(QTest::qWaitFor(
             [&] { return m_rig.relay->events().contains(QStringLiteral("connected %1 1 1").arg(callId)); },
             MediaTimeoutMs));
@@ -332,6 +358,64 @@ private slots:
         m_rig.registry()->context()->callsController()->loadRecentCalls();
         QVERIFY(QTest::qWaitFor([&] { return m_rig.registry()->recentCall(quint64(callId)) != nullptr; },
                                 MediaTimeoutMs));
+    }
+
+    // The screen shared in a call that is up goes to Ann through a renegotiation of the same call,
+    // in place of the camera, and the call stays up; stopped, the camera comes back.
+    void screenSharedInTheCall()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("screen sharing needs an X display; tst_callscreen runs this case under xvfb-run");
+        }
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
+        QVERIFY(ann != nullptr);
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        const qsizetype offers = m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).size();
+        engine->startCallP2P(ann, cvd::CallTypes::Video);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        RemotePeer remote;
+        const auto release = qScopeGuard([&] {
+            if (remote.connection != nullptr) {
+                remote.connection->close();
+                rtclib::GetRtcManager()->releaseConnection(remote.connection);
+            }
+        });
+        QVERIFY(answerAsAnn(remote, callId,
+                            m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
+
+        engine->enableDesktopSharing(rtclib::DesktopCaptureSourceId{0, 0});
+        QVERIFY(answerRenegotiation(remote, callId, offers + 1));
+        QVERIFY(m_rig.relay->events().contains(QStringLiteral("renegotiation offer %1 1->42").arg(callId)));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return remote.remoteScreen.frames() > 0 && !remote.remoteScreen.isBlack(); },
+            MediaTimeoutMs));
+        // The camera pauses while the screen takes its place.
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.isBlack(); }, MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.relay->events().contains(QStringLiteral("screen on %1 1->42").arg(callId)); },
+            MediaTimeoutMs));
+        // Up again: nothing renegotiates on, which would end the call.
+        cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
+        QVERIFY(
+            QTest::qWaitFor([&] { return rtc.state() == cvd::calls::RtcProxy::Connected; }, MediaTimeoutMs));
+        const QTimer* renegotiation = rtc.findChild<QTimer*>(QStringLiteral("renegotiationTimer"));
+        QVERIFY(QTest::qWaitFor([&] { return renegotiation == nullptr || !renegotiation->isActive(); },
+                                MediaTimeoutMs));
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+
+        engine->disableDesktopSharing();
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteScreen.isBlack(); }, MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.relay->events().contains(QStringLiteral("screen off %1 1->42").arg(callId)); },
+            MediaTimeoutMs));
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
     }
 };
 
