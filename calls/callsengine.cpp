@@ -77,6 +77,10 @@ CallsEngine::CallsEngine()
     connect(&m_finishTimer, &QTimer::timeout, this, [this] {
         if (call().state() == CallStates::HANDING_OVER) {
             log(2, "no word from the server on the handed-over call, it is taken down");
+            // The user leaves for good: the server is not left with a participant who is gone.
+            if (!call().key().isPending()) {
+                sender()->sendDrop();
+            }
         }
         call().setState(CallStates::INACTIVE);
     });

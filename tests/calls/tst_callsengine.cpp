@@ -99,40 +99,43 @@ private slots:
         QTest::addColumn<int>("to");
         QTest::addColumn<int>("drops");
         QTest::addColumn<int>("finishMs");
-        QTest::newRow("drop") << 3 << Ann << CallId << false << "drop" << 9 << 1 << 1000;
+        // The drops sent when the finish timer runs out.
+        QTest::addColumn<int>("finishDrops");
+        QTest::newRow("drop") << 3 << Ann << CallId << false << "drop" << 9 << 1 << 1000 << 0;
         QTest::newRow("drop before the server made the call")
-            << 1 << Ann << qint64(0) << false << "drop" << 9 << 0 << 1000;
-        QTest::newRow("drop while finishing") << 9 << Ann << CallId << false << "drop" << 9 << 0 << 1000;
-        QTest::newRow("drop while failed") << 6 << Ann << CallId << false << "drop" << 6 << 0 << 1000;
-        QTest::newRow("drop while upgrading") << 5 << Ann << CallId << false << "drop" << 5 << 0 << 0;
-        QTest::newRow("leave") << 3 << Ann << CallId << false << "leave" << 9 << 1 << 1000;
-        QTest::newRow("error") << 3 << Ann << CallId << false << "error" << 6 << 1 << 1000;
+            << 1 << Ann << qint64(0) << false << "drop" << 9 << 0 << 1000 << 0;
+        QTest::newRow("drop while finishing") << 9 << Ann << CallId << false << "drop" << 9 << 0 << 1000 << 0;
+        QTest::newRow("drop while failed") << 6 << Ann << CallId << false << "drop" << 6 << 0 << 1000 << 0;
+        QTest::newRow("drop while upgrading") << 5 << Ann << CallId << false << "drop" << 5 << 0 << 0 << 0;
+        QTest::newRow("leave") << 3 << Ann << CallId << false << "leave" << 9 << 1 << 1000 << 0;
+        QTest::newRow("error") << 3 << Ann << CallId << false << "error" << 6 << 1 << 1000 << 0;
         QTest::newRow("error before the server made the call")
-            << 1 << Ann << qint64(0) << false << "error" << 6 << 0 << 1000;
+            << 1 << Ann << qint64(0) << false << "error" << 6 << 0 << 1000 << 0;
         QTest::newRow("error without drop")
-            << 2 << Ann << CallId << false << "error without drop" << 6 << 0 << 1000;
-        QTest::newRow("server drop") << 3 << Ann << CallId << false << "server drop" << 9 << 0 << 1000;
+            << 2 << Ann << CallId << false << "error without drop" << 6 << 0 << 1000 << 0;
+        QTest::newRow("server drop") << 3 << Ann << CallId << false << "server drop" << 9 << 0 << 1000 << 0;
         QTest::newRow("server drop, upgraded")
-            << 3 << Ann << CallId << false << "server drop upgraded" << 5 << 0 << 0;
+            << 3 << Ann << CallId << false << "server drop upgraded" << 5 << 0 << 0 << 0;
         QTest::newRow("server drop of another call")
-            << 3 << Ann << CallId << false << "server drop of another call" << 3 << 0 << 0;
-        QTest::newRow("stopped while ringing") << 1 << Ann << CallId << false << "stop" << 9 << 0 << 1000;
+            << 3 << Ann << CallId << false << "server drop of another call" << 3 << 0 << 0 << 0;
+        QTest::newRow("stopped while ringing")
+            << 1 << Ann << CallId << false << "stop" << 9 << 0 << 1000 << 0;
         QTest::newRow("stopped into a conference")
-            << 3 << Ann << CallId << false << "stop into the chat" << 5 << 0 << 0;
+            << 3 << Ann << CallId << false << "stop into the chat" << 5 << 0 << 0 << 0;
         QTest::newRow("handed over: the fallback ends it")
-            << 3 << Chat << CallId << true << "hand over" << 7 << 0 << CallsEngine::FinishFallbackMs;
+            << 3 << Chat << CallId << true << "hand over" << 7 << 0 << CallsEngine::FinishFallbackMs << 1;
         QTest::newRow("handed over, then finished")
-            << 7 << Chat << CallId << true << "drop" << 9 << 1 << 1000;
-        QTest::newRow("deactivated") << 3 << Ann << CallId << false << "deactivate" << 0 << 1 << 0;
-        QTest::newRow("media lost") << 3 << Ann << CallId << false << "rtc disconnected" << 4 << 0 << 0;
-        QTest::newRow("media error") << 3 << Ann << CallId << false << "rtc error" << 6 << 1 << 1000;
+            << 7 << Chat << CallId << true << "drop" << 9 << 1 << 1000 << 0;
+        QTest::newRow("deactivated") << 3 << Ann << CallId << false << "deactivate" << 0 << 1 << 0 << 0;
+        QTest::newRow("media lost") << 3 << Ann << CallId << false << "rtc disconnected" << 4 << 0 << 0 << 0;
+        QTest::newRow("media error") << 3 << Ann << CallId << false << "rtc error" << 6 << 1 << 1000 << 0;
         QTest::newRow("media error while reconnecting")
-            << 4 << Ann << CallId << false << "rtc error" << 4 << 0 << 0;
-        QTest::newRow("media closed") << 2 << Ann << CallId << false << "rtc closed" << 6 << 1 << 1000;
-        QTest::newRow("media up") << 2 << Ann << CallId << false << "rtc connected" << 3 << 0 << 0;
-        QTest::newRow("media up again") << 4 << Ann << CallId << false << "rtc connected" << 3 << 0 << 0;
+            << 4 << Ann << CallId << false << "rtc error" << 4 << 0 << 0 << 0;
+        QTest::newRow("media closed") << 2 << Ann << CallId << false << "rtc closed" << 6 << 1 << 1000 << 0;
+        QTest::newRow("media up") << 2 << Ann << CallId << false << "rtc connected" << 3 << 0 << 0 << 0;
+        QTest::newRow("media up again") << 4 << Ann << CallId << false << "rtc connected" << 3 << 0 << 0 << 0;
         QTest::newRow("a one-to-one call with the meeting chat's id is dropped")
-            << 3 << Ann << CallId << false << "drop" << 9 << 1 << 1000;
+            << 3 << Ann << CallId << false << "drop" << 9 << 1 << 1000 << 0;
     }
 
     void transitions()
@@ -145,6 +148,7 @@ private slots:
         QFETCH(int, to);
         QFETCH(int, drops);
         QFETCH(int, finishMs);
+        QFETCH(int, finishDrops);
         m_rig.setCall(Organization, peer, callId, CallStates(from), 0, multiparty);
         const int mark = m_rig.mark();
         act(action);
@@ -158,7 +162,12 @@ private slots:
         QTimer* finish = m_rig.timer("finishTimer");
         QCOMPARE(finish->isActive() ? finish->interval() : 0, finishMs);
         if (finishMs != 0) {
+            const int finishMark = m_rig.mark();
             QMetaObject::invokeMethod(finish, "timeout");
+            QVERIFY(m_rig.settle());
+            QCOMPARE(m_rig.received(tl::calls::TLPSendDrop::TypeId, finishMark) +
+                         m_rig.received(tl::calls::conference::TLPDropCall::TypeId, finishMark),
+                     finishDrops);
             QCOMPARE(m_rig.call().state(), CallStates::INACTIVE);
             QVERIFY(m_rig.call().key().isNull());
             QVERIFY(!m_rig.timer("pingTimer")->isActive());
