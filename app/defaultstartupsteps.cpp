@@ -18,6 +18,8 @@
 #include "calls/callsengine.h"
 #include "calls/callsmodule.h"
 #include "calls/callsrpcsender.h"
+#include "calls/devicecatalog.h"
+#include "calls/phonedevicesmanager.h"
 #include "calls/rtclib/rtclib.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
@@ -92,7 +94,18 @@ base::VideoAttributes toBase(const mmedia::VideoAttributes& attributes)
 
 DefaultStartupSteps::DefaultStartupSteps() = default;
 
-DefaultStartupSteps::~DefaultStartupSteps() = default;
+DefaultStartupSteps::~DefaultStartupSteps()
+{
+    stopDeviceCatalog();
+}
+
+void DefaultStartupSteps::stopDeviceCatalog()
+{
+    if (m_deviceCatalog) {
+        base::setVideoCaptureProbe({});
+        m_deviceCatalog.reset();
+    }
+}
 
 void DefaultStartupSteps::wait(int ms)
 {
@@ -144,8 +157,13 @@ bool DefaultStartupSteps::initializeCalls()
 {
     const bool started = calls::initCallsModule();
     if (started) {
-        // The contexts ask the library's device manager whether a camera is present.
-        base::setVideoCaptureProbe([] { return calls::hasVideoCaptureDevice(); });
+        // Whether a camera is present comes from the devices a worker lists: a chat's camera
+        // checks never open the library themselves, except before that first listing.
+        m_deviceCatalog = std::make_unique<calls::DeviceCatalog>();
+        m_deviceCatalog->start();
+        base::setVideoCaptureProbe([catalog = m_deviceCatalog.get()] {
+            return catalog->isListed() ? catalog->hasCamera() : calls::hasVideoCaptureDevice();
+        });
     }
     // The engine runs without the library too: a call then fails at its first connection.
     calls::CallsRpcSender::instance();
@@ -262,7 +280,12 @@ bool DefaultStartupSteps::createAccountManager()
     return true;
 }
 
-void DefaultStartupSteps::createPhoneDevicesManager() {}
+void DefaultStartupSteps::createPhoneDevicesManager()
+{
+    if (m_deviceCatalog) {
+        m_phoneDevicesManager = std::make_unique<calls::PhoneDevicesManager>(*m_deviceCatalog);
+    }
+}
 
 bool DefaultStartupSteps::startAppManager()
 {
@@ -315,6 +338,9 @@ void DefaultStartupSteps::cleanUp(Cleanup step)
         calls::CallsEngine::instance()->deactivate();
         break;
     case Cleanup::CallsLibrary:
+        // Nothing lists the devices of a library that ends.
+        m_phoneDevicesManager.reset();
+        stopDeviceCatalog();
         rtclib::Cleanup();
         break;
     case Cleanup::Platform:

@@ -15,6 +15,11 @@ class CVAppManager;
 class ContextKinds;
 } // namespace base
 
+namespace calls {
+class DeviceCatalog;
+class PhoneDevicesManager;
+} // namespace calls
+
 namespace gui {
 class VoiceRecorder;
 }
@@ -55,7 +60,14 @@ public:
     void schedulePresenceUpdate(int ms) override;
     void cleanUp(Cleanup step) override;
 
+    // Null before their steps.
+    calls::DeviceCatalog* deviceCatalog() const { return m_deviceCatalog.get(); }
+    calls::PhoneDevicesManager* phoneDevicesManager() const { return m_phoneDevicesManager.get(); }
+
 private:
+    // The camera checks go back to the machine before the devices' worker stops.
+    void stopDeviceCatalog();
+
     std::unique_ptr<AppHost> m_host;
     std::unique_ptr<AppShell> m_shell;
     std::unique_ptr<base::CVAppManager> m_appManager;
@@ -67,6 +79,8 @@ private:
     std::unique_ptr<platform::DBusNotificationService> m_notificationService;
     std::unique_ptr<platform::NotificationsManager> m_notifications;
     std::unique_ptr<gui::VoiceRecorder> m_voiceRecorder;
+    std::unique_ptr<calls::DeviceCatalog> m_deviceCatalog;
+    std::unique_ptr<calls::PhoneDevicesManager> m_phoneDevicesManager;
 };
 
 } // namespace cvd

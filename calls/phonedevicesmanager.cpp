@@ -1,6 +1,7 @@
 #include "calls/phonedevicesmanager.h"
 
 #include "calls/callsmodule.h"
+#include "calls/devicecatalog.h"
 #include "core/globalconfig.h"
 
 #include <QTimer>
@@ -39,9 +40,35 @@ PhoneDevicesManager::PhoneDevicesManager(QObject* parent)
     , m_audioInputs(audioInputDevices())
     , m_audioOutputs(audioPlaybackDevices())
     , m_refreshTimer(new QTimer(this))
+    , m_listed(true)
 {
     m_refreshTimer->setInterval(RefreshIntervalMs);
     connect(m_refreshTimer, &QTimer::timeout, this, &PhoneDevicesManager::refresh);
+}
+
+PhoneDevicesManager::PhoneDevicesManager(const DeviceCatalog& catalog, QObject* parent)
+    : QObject(parent)
+    , m_refreshTimer(new QTimer(this))
+{
+    m_refreshTimer->setInterval(RefreshIntervalMs);
+    connect(m_refreshTimer, &QTimer::timeout, this, &PhoneDevicesManager::refresh);
+    if (catalog.isListed()) {
+        takeCatalog(catalog);
+    } else {
+        connect(&catalog, &DeviceCatalog::changed, this, [this, &catalog] { takeCatalog(catalog); });
+    }
+}
+
+void PhoneDevicesManager::takeCatalog(const DeviceCatalog& catalog)
+{
+    disconnect(&catalog, nullptr, this, nullptr);
+    if (m_listed) {
+        return;
+    }
+    m_videoDevices = catalog.devices(PhoneDevice::VideoCapture);
+    m_audioInputs = catalog.devices(PhoneDevice::AudioInput);
+    m_audioOutputs = catalog.devices(PhoneDevice::AudioPlayback);
+    m_listed = true;
 }
 
 bool PhoneDevicesManager::isRefreshing() const
@@ -71,6 +98,14 @@ void PhoneDevicesManager::refresh()
     const QList<PhoneDevice> videos = videoCaptureDevices();
     const QList<PhoneDevice> inputs = audioInputDevices();
     const QList<PhoneDevice> outputs = audioPlaybackDevices();
+    if (!m_listed) {
+        // What there was before the call is not known: this pass is where the call starts from.
+        m_videoDevices = videos;
+        m_audioInputs = inputs;
+        m_audioOutputs = outputs;
+        m_listed = true;
+        return;
+    }
     config::CallsConfig copy = config::callsConfig();
 
     struct Kind
@@ -110,6 +145,7 @@ void PhoneDevicesManager::refresh()
     m_videoDevices = videos;
     m_audioInputs = inputs;
     m_audioOutputs = outputs;
+    m_listed = true;
 }
 
 } // namespace cvd::calls

@@ -10,6 +10,8 @@ class QTimer;
 
 namespace cvd::calls {
 
+class DeviceCatalog;
+
 // Follows the audio and video devices while a call is active: a first microphone or speaker is
 // taken at once, further ones are offered to the user, and a call whose speaker or microphone
 // disappears moves to the first one left. Created once the calls module has started; GUI thread.
@@ -20,7 +22,11 @@ class PhoneDevicesManager : public QObject, public CallWatcher
 public:
     static constexpr int RefreshIntervalMs = 1000;
 
+    // Lists the devices now.
     explicit PhoneDevicesManager(QObject* parent = nullptr);
+    // Starts from the catalog's devices, or from its first listing when that is still to come, so
+    // the program's start never waits on the calls library.
+    explicit PhoneDevicesManager(const DeviceCatalog& catalog, QObject* parent = nullptr);
 
     void onCallStateChanged(CallStates state) override;
 
@@ -42,7 +48,11 @@ private:
     QList<PhoneDevice> m_videoDevices;
     QList<PhoneDevice> m_audioInputs;
     QList<PhoneDevice> m_audioOutputs;
+    void takeCatalog(const DeviceCatalog& catalog);
+
     QTimer* m_refreshTimer;
+    // The lists hold a listing: the catalog's, or a pass of refresh.
+    bool m_listed = false;
 };
 
 } // namespace cvd::calls

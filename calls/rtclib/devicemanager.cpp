@@ -55,6 +55,9 @@ DeviceManager::DeviceManager(bool forceAlsa)
 
 DeviceManager::~DeviceManager()
 {
+    if (m_monitorStarted) {
+        gst_device_monitor_stop(m_monitor);
+    }
     if (m_monitor) {
         gst_object_unref(m_monitor);
     }
@@ -74,6 +77,7 @@ std::vector<DeviceManager::Listed> DeviceManager::list(Kind kind)
         }
         return result;
     }
+    std::call_once(m_monitorStart, [this] { m_monitorStarted = gst_device_monitor_start(m_monitor); });
     GList* devices = gst_device_monitor_get_devices(m_monitor);
     for (GList* item = devices; item; item = item->next) {
         GstDevice* device = GST_DEVICE(item->data);

@@ -65,6 +65,9 @@ private:
 
     const bool m_forceAlsa;
     GstDeviceMonitor* m_monitor = nullptr;
+    // Once started, the monitor keeps its list as devices come and go, and a listing only reads it.
+    std::once_flag m_monitorStart;
+    bool m_monitorStarted = false;
     std::mutex m_mutex;
     std::string m_selected[KindCount];
     std::atomic<bool> m_callActive{false};
