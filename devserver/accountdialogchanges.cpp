@@ -42,6 +42,8 @@ void AccountDialogs::handleChanges(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return react(call); });
     fixtures->setHandler(tl::messages::TLPForwardMessages::TypeId,
                          [this](const DevServer::Call& call) { return forward(call); });
+    fixtures->setHandler(tl::messages::TLPGetMessageReadStatus::TypeId,
+                         [this](const DevServer::Call& call) { return readStatus(call); });
 }
 
 AccountDialogs::Place AccountDialogs::placeOf(const DevServer::Call& call, tl::TLInputPeer* peer)
@@ -304,6 +306,28 @@ DevServer::Reply AccountDialogs::react(const DevServer::Call& call)
         return update;
     });
     return done();
+}
+
+DevServer::Reply AccountDialogs::readStatus(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::messages::TLPGetMessageReadStatus>(call);
+    const Place place = placeOf(call, request.peer.get());
+    const auto found = place.dialog != nullptr ? place.dialog->messages.constFind(request.messageId.value)
+                                               : QMap<qint32, Message>::const_iterator();
+    if (place.dialog == nullptr || found == place.dialog->messages.cend()) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    auto status = tl::Ptr<tl::messages::TL_messageReadStatus>::create();
+    for (const qint32 member : membersOf(place)) {
+        if (member != found->from && place.dialog->readMarks.value(member) >= found.key()) {
+            auto reader = tl::Ptr<tl::TL_quenmarkUserId>::create();
+            reader->id = member;
+            status->readBy.append(reader);
+        }
+    }
+    // The members are the caller's contacts: their users travel with the contacts.
+    status->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+    return DevServer::Reply::result(status);
 }
 
 DevServer::Reply AccountDialogs::forward(const DevServer::Call& call)

@@ -166,6 +166,8 @@ private:
     // Clears the caller's own view of a chat up to an id; the other members keep theirs.
     DevServer::Reply clearHistory(const DevServer::Call& call);
     DevServer::Reply react(const DevServer::Call& call);
+    // The members, other than the writer, whose read mark passed the message.
+    DevServer::Reply readStatus(const DevServer::Call& call);
     DevServer::Reply forward(const DevServer::Call& call);
     static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored, qint32 account);
     // The newest message the account has not hidden; 0 when none.

@@ -11,6 +11,7 @@
 namespace tl {
 class TLInputPeer;
 class TLMessage;
+class TLUser;
 namespace conversation {
 class TLInputMediaType;
 }
@@ -56,11 +57,15 @@ public:
     // The chat's saved draft; null before the first save.
     tl::Ptr<tl::messages::TLMessageDraft> draft(const QString& chat) const { return m_drafts.value(chat); }
     bool holds(const QString& chat, qint32 id) const { return m_chats.value(chat).contains(id); }
+    // Who has read the message, in the order the read-status request answers them, with the users
+    // that travel with the answer; a message without readers answers none.
+    void setReaders(const QString& chat, qint32 id, const QList<qint32>& readers,
+                    const QList<tl::Ptr<tl::TLUser>>& users = {});
 
     // "history <chat> <offset> <limit>", "messages <chat> <id,...>", "media <chat> <kind> <offset>
     // <limit>", "read <chat> <id>", "draft <chat> <kind>", "delete <chat> <id,...>", "hide <chat>
-    // <id,...>", "reactions <chat> <id,...>" and "react <chat> <id> <emoji,...>" in the order the requests
-    // came; failed ones start with "failed ".
+    // <id,...>", "reactions <chat> <id,...>", "react <chat> <id> <emoji,...>" and "readers <chat> <id>"
+    // in the order the requests came; failed ones start with "failed ".
     const QStringList& events() const { return m_events; }
 
 private:
@@ -83,6 +88,12 @@ private:
     QMap<QString, tl::Ptr<tl::messages::TLMessageDraft>> m_drafts;
     // The account's reactions by chat and message, the latest first.
     QMap<QString, QMap<qint32, QStringList>> m_ownReactions;
+    struct Readers
+    {
+        QList<qint32> ids;
+        QList<tl::Ptr<tl::TLUser>> users;
+    };
+    QMap<QString, QMap<qint32, Readers>> m_readers;
     CountedFaults<QString> m_faults;
     QStringList m_events;
     UpdateStreams* m_updates = nullptr;

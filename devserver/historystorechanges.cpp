@@ -217,6 +217,35 @@ void HistoryStore::setChangeHandlers(FixtureTable* fixtures)
         publish(update);
         return DevServer::Reply::result(done());
     });
+    fixtures->setHandler(tl::messages::TLPGetMessageReadStatus::TypeId, [this](const DevServer::Call& call) {
+        tl::messages::TLPGetMessageReadStatus request;
+        tl::server::read(*call.body, request);
+        const QString chat = request.peer ? chatKey(*request.peer) : QString();
+        const qint32 id = request.messageId.value;
+        if (DevServer::Reply failed = fault(chat, QStringLiteral("readers %1 %2").arg(chat).arg(id));
+            failed.kind == DevServer::Reply::Error) {
+            return failed;
+        }
+        const Readers readers = m_readers.value(chat).value(id);
+        auto status = tl::Ptr<tl::messages::TL_messageReadStatus>::create();
+        for (const qint32 reader : readers.ids) {
+            auto userId = tl::Ptr<tl::TL_quenmarkUserId>::create();
+            userId->id = reader;
+            status->readBy.append(userId);
+        }
+        auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+        for (const auto& user : readers.users) {
+            entities->users.append(user);
+        }
+        status->mentionedUserEntities = entities;
+        return DevServer::Reply::result(status);
+    });
+}
+
+void HistoryStore::setReaders(const QString& chat, qint32 id, const QList<qint32>& readers,
+                              const QList<tl::Ptr<tl::TLUser>>& users)
+{
+    m_readers[chat].insert(id, {readers, users});
 }
 
 tl::Ptr<tl::reactions::TLMessageReactions> HistoryStore::reactions(const QString& chat,

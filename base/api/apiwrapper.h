@@ -137,7 +137,11 @@ public:
     void deleteParticipant(const ConferenceCall& call,
                            const QSharedPointer<ConferenceCallParticipant>& participant);
     void finishScheduledMeeting(qint64 meetingId, std::function<void()> onFinished, ErrorHandler onError);
-    void getMessageReadStatus(CVPeerData* conversation, qint32 messageId);
+    // Who has read the message: the readers' ids in the server's order, their users added to the
+    // registry first.
+    AsyncOp getMessageReadStatus(CVPeerData* conversation, qint32 messageId,
+                                 std::function<void(const QList<qint64>&)> onResult = {},
+                                 ErrorHandler onError = {});
 
     // Full info and extended profiles.
     void getFullUser(CVUser* user);

@@ -103,12 +103,40 @@ void ApiWrapper::finishScheduledMeeting(qint64 meetingId, std::function<void()> 
                     }));
 }
 
-void ApiWrapper::getMessageReadStatus(CVPeerData* conversation, qint32 messageId)
+AsyncOp ApiWrapper::getMessageReadStatus(CVPeerData* conversation, qint32 messageId,
+                                         std::function<void(const QList<qint64>&)> onResult,
+                                         ErrorHandler onError)
 {
-    sendRequest(tl::Ptr<tl::messages::TLPGetMessageReadStatus>::create(conversation->inputPeer(), messageId),
-                rpc::RpcCallbackEx<tl::messages::TLMessageReadStatus>::create(
-                    [](const tl::messages::TLMessageReadStatus&) {},
-                    [](const Error& error) { logApiError("TLPGetMessageReadStatus", error); }));
+    return sendRequest(
+        tl::Ptr<tl::messages::TLPGetMessageReadStatus>::create(conversation->inputPeer(), messageId),
+        rpc::RpcCallbackEx<tl::messages::TLMessageReadStatus>::create(
+            [this, onResult](const tl::messages::TLMessageReadStatus& answer) {
+                const auto* status = dynamic_cast<const tl::messages::TL_messageReadStatus*>(&answer);
+                if (status == nullptr) {
+                    return;
+                }
+                if (const auto* entities = dynamic_cast<const tl::TL_mentionedUserEntities*>(
+                        status->mentionedUserEntities.data())) {
+                    m_context->model()->addPeers(*entities);
+                }
+                QList<qint64> readers;
+                for (const auto& reader : status->readBy) {
+                    if (const auto* id = reader ? reader->asQuenmarkUserId() : nullptr) {
+                        readers.append(id->id.value);
+                    } else if (const auto* temp = reader ? reader->asQuenmarkUserIdTemp() : nullptr) {
+                        readers.append(qint64(temp->id.value));
+                    }
+                }
+                if (onResult) {
+                    onResult(readers);
+                }
+            },
+            [onError](const Error& error) {
+                logApiError("TLPGetMessageReadStatus", error);
+                if (onError) {
+                    onError(error);
+                }
+            }));
 }
 
 void ApiWrapper::clickButton(CVPeerData* peer, qint32 botId, qint32 messageId, qint32 buttonId)

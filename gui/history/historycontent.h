@@ -29,6 +29,7 @@ class HistoryMessage;
 
 namespace cvd::gui {
 
+class EmojiSelector;
 class HistoryView;
 class ScrollArea;
 
@@ -132,6 +133,8 @@ public:
     // The message the menu was opened on; null once it left the chat or was hidden.
     base::HistoryMessage* popupMessage();
     const base::LinkPtr& popupLink() const { return m_popupLink; }
+    // The emoji picker "React" opened; null when none is open.
+    EmojiSelector* reactionPicker() const;
     qint32 draftTargetId() const { return m_draftTargetId; }
 
     bool isHistoriesListener() const override { return true; }
@@ -154,11 +157,13 @@ public slots:
     void resetTextSelection();
     void replyAction();
     void editAction();
+    void reactAction();
     void forwardAction();
     void deleteAction();
     void selectAction();
     void deselectAction();
     void copyTextAction();
+    void readStatusAction();
     void resendAction();
     void deleteMessages(bool forOthers);
     void activatePopupMenuLink();
@@ -215,6 +220,7 @@ private:
     bool inTripleClickPause() const;
     void toggleSelected(int index);
     void closePopups();
+    void closeReactionPicker();
     void setDraftTarget(qint32 id);
     void repaintMessage(const base::HistoryItem* item);
     // Whether the chat's peer lets the user delete the messages for everyone.
@@ -244,6 +250,7 @@ private:
     QRect m_catRect;
     QPoint m_pointerInViewport;
     QPointer<ContextMenu> m_popupMenu;
+    QPointer<EmojiSelector> m_reactionPicker;
     quint64 m_popupSerial = 0;
     base::LinkPtr m_popupLink;
     qint32 m_draftTargetId = -1;

@@ -7,20 +7,26 @@
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvsender.h"
 #include "core/clock.h"
 #include "core/datetimeutils.h"
+#include "core/globalconfig.h"
 #include "gui/dialogs/deletemessagesdialog.h"
+#include "gui/dialogs/messagereadstatusdialog.h"
+#include "gui/emoji/emojientry.h"
 #include "gui/history/abstractmessageinput.h"
+#include "gui/history/emojiselector.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/historyview.h"
 #include "gui/history/items/historyitemview.h"
 #include "gui/history/receivedfilecheck.h"
 #include "gui/screens/uifacade.h"
 #include "gui/text/abstracttextlink.h"
+#include "gui/text/historyaudiolink.h"
 #include "gui/text/historydocumentlink.h"
 #include "gui/text/historylongmessagelink.h"
 #include "gui/text/historyphotolink.h"
@@ -30,6 +36,7 @@
 #include "platform/platforminit.h"
 
 #include <QClipboard>
+#include <QCursor>
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -48,6 +55,9 @@ enum LinkKind
     AudioLinkKind = 5,
 };
 
+// The switch of the message reactions.
+constexpr int ReactionsFeature = 14;
+
 base::CVMediaData* linkMedia(const base::Link* link)
 {
     if (const auto* document = dynamic_cast<const base::HistoryDocumentLink*>(link)) {
@@ -58,6 +68,9 @@ base::CVMediaData* linkMedia(const base::Link* link)
     }
     if (const auto* photo = dynamic_cast<const base::HistoryPhotoLink*>(link)) {
         return photo->photo();
+    }
+    if (const auto* audio = dynamic_cast<const base::HistoryAudioLink*>(link)) {
+        return audio->audio();
     }
     return nullptr;
 }
@@ -104,6 +117,7 @@ void HistoryContent::closePopups()
         m_popupMenu->deleteLater();
         m_popupMenu = nullptr;
     }
+    closeReactionPicker();
     m_popupSerial = 0;
     m_popupLink.clear();
 }
@@ -181,11 +195,20 @@ void HistoryContent::showPopupMenu(const QPoint& globalPos, base::HistoryMessage
             add(tr("Open in the Default Viewer"), &HistoryContent::openWithDefaultAppPopupMenuLink);
             add(tr("Save Photo As.."), &HistoryContent::saveAsPopupMenuLink);
         }
+    } else if (kind == AudioLinkKind && media != nullptr) {
+        if (media->isDownloading()) {
+            add(tr("Cancel Download"), &HistoryContent::activatePopupMenuLink);
+        } else if (media->isUploading()) {
+            add(tr("Cancel Upload"), &HistoryContent::activatePopupMenuLink);
+        }
     }
     const bool selection = !m_selection.isEmpty();
     const bool inSelection = isSelected(message);
     if (!selection && !message->isLocal()) {
         if (m_history->peer() != nullptr && !m_history->peer()->isReadOnly()) {
+            if (config::hasFeature(ReactionsFeature)) {
+                add(tr("React"), &HistoryContent::reactAction);
+            }
             add(tr("Reply"), &HistoryContent::replyAction);
             if (message->canEdit()) {
                 add(tr("Edit"), &HistoryContent::editAction);
@@ -218,7 +241,53 @@ void HistoryContent::showPopupMenu(const QPoint& globalPos, base::HistoryMessage
             add(tr("Select Message"), &HistoryContent::selectAction);
         }
     }
+    if (!selection && message->isOut() && !message->isLocal() && m_history->peer() != nullptr &&
+        m_history->peer()->isChat()) {
+        add(tr("Seen By..."), &HistoryContent::readStatusAction);
+    }
     ContextMenu::popup(menu, globalPos);
+}
+
+EmojiSelector* HistoryContent::reactionPicker() const
+{
+    return m_reactionPicker.data();
+}
+
+void HistoryContent::closeReactionPicker()
+{
+    if (m_reactionPicker) {
+        m_reactionPicker->hide();
+        m_reactionPicker->deleteLater();
+        m_reactionPicker = nullptr;
+    }
+}
+
+void HistoryContent::reactAction()
+{
+    closeReactionPicker();
+    auto* picker = new EmojiSelector(nullptr, context(), true);
+    m_reactionPicker = picker;
+    picker->setEmojiOnly(true);
+    picker->adjustToContent();
+    picker->move(QCursor::pos() - QPoint(picker->width() / 2, picker->height() / 2));
+    connect(picker, &EmojiSelector::emojiSelected, this, [this](const EmojiEntry* emoji) {
+        closeReactionPicker();
+        base::HistoryMessage* message = popupMessage();
+        if (m_history == nullptr || message == nullptr || emoji == nullptr || context() == nullptr ||
+            context()->controller() == nullptr) {
+            return;
+        }
+        context()->controller()->sendReaction(m_history->peerId(), message->id(), emoji->text);
+        m_popupSerial = 0;
+    });
+    picker->showFor(0);
+}
+
+void HistoryContent::readStatusAction()
+{
+    if (base::HistoryMessage* message = popupMessage()) {
+        UiFacade::instance()->showDialog(new MessageReadStatusDialog(message), 1, 0);
+    }
 }
 
 void HistoryContent::replyAction()
@@ -398,9 +467,18 @@ void HistoryContent::resendAction()
 
 void HistoryContent::activatePopupMenuLink()
 {
-    if (m_popupLink) {
-        m_popupLink->onClick();
+    if (!m_popupLink) {
+        return;
     }
+    // A voice message's own click leaves its upload alone: the menu's entry gives it up here.
+    if (m_popupLink->kind() == AudioLinkKind) {
+        if (base::CVMediaData* audio = linkMedia(m_popupLink.data());
+            audio != nullptr && audio->isUploading()) {
+            audio->cancelUpload();
+            return;
+        }
+    }
+    m_popupLink->onClick();
 }
 
 void HistoryContent::saveAsPopupMenuLink()

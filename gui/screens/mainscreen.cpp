@@ -56,6 +56,11 @@ void MainScreen::setViewFactory(int viewId, ViewFactory factory)
     }
 }
 
+bool MainScreen::hasViewFactory(int viewId)
+{
+    return viewFactories().contains(viewId);
+}
+
 void MainScreen::setPageFactory(int pageId, PageFactory factory)
 {
     if (factory) {

@@ -37,6 +37,8 @@ public:
     // own placeholder unless a factory replaces it.
     using ViewFactory = std::function<AbstractView*(MainScreen* screen)>;
     static void setViewFactory(int viewId, ViewFactory factory);
+    // Whether the program shows that view: controls that open it are hidden until it does.
+    static bool hasViewFactory(int viewId);
     // The pages (0 chats to 7 calendar) are registered the same way; a page with a view area
     // shares the screen with the current view.
     static constexpr int PageCount = 8;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 namespace cvd::base {
 
 class CVDocumentMedia;
@@ -13,6 +15,8 @@ public:
     virtual CVDocumentMedia* document() const = 0;
     // Audio and video documents, which the media player plays.
     virtual bool isPlayable() const = 0;
+    // The name of who wrote the item's message; empty when it is not known.
+    virtual QString senderName() const { return {}; }
 
 protected:
     DocumentItem() = default;

@@ -7,6 +7,11 @@
 
 namespace cvd::base {
 
+CVAudioMedia* HistoryAudioLink::audio() const
+{
+    return m_item != nullptr ? m_item->audio() : nullptr;
+}
+
 void HistoryAudioLink::onClick()
 {
     CVAudioMedia* audio = m_item != nullptr ? m_item->audio() : nullptr;

@@ -5,6 +5,7 @@
 namespace cvd::base {
 
 class AudioItem;
+class CVAudioMedia;
 
 // The voice message of an item. A click cancels a running download or starts a missing one; on a
 // downloaded message it plays, pauses or resumes the item's track in the player. An upload is not
@@ -20,6 +21,8 @@ public:
     void onClick() override;
     bool equals(const Link* other) const override;
     void detach() override { m_item = nullptr; }
+
+    CVAudioMedia* audio() const;
 
 private:
     AudioItem* m_item;

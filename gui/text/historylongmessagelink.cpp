@@ -1,5 +1,7 @@
 #include "gui/text/historylongmessagelink.h"
 
+#include "gui/dialogs/longmessagedialog.h"
+#include "gui/screens/uifacade.h"
 #include "gui/text/documentitem.h"
 #include "gui/text/historydocumentlink.h"
 
@@ -9,6 +11,15 @@ bool HistoryLongMessageLink::equals(const Link* other) const
 {
     const auto* link = dynamic_cast<const HistoryLongMessageLink*>(other);
     return link != nullptr && m_item != nullptr && link->m_item == m_item;
+}
+
+void HistoryLongMessageLink::onClick()
+{
+    if (m_item == nullptr || m_item->document() == nullptr) {
+        return;
+    }
+    gui::UiFacade::instance()->showDialog(
+        new gui::LongMessageDialog(m_item->document(), m_item->senderName()), 1, 0);
 }
 
 CVDocumentMedia* HistoryLongMessageLink::document() const

@@ -7,8 +7,8 @@ namespace cvd::base {
 class CVDocumentMedia;
 class DocumentItem;
 
-// The area of a long message, whose whole text is stored as a document. It can be saved as a text
-// file; the dialog that shows the whole text on a click is not built yet, so a click does nothing.
+// The area of a long message, whose whole text is stored as a document. A click shows the whole
+// text in a dialog; it can be saved as a text file.
 class HistoryLongMessageLink : public Link
 {
 public:
@@ -17,7 +17,7 @@ public:
     {}
 
     qint32 kind() const override { return 2; }
-    void onClick() override {}
+    void onClick() override;
     bool equals(const Link* other) const override;
     void detach() override { m_item = nullptr; }
 

@@ -1,6 +1,9 @@
 #include "gui/history/items/historylongmessage.h"
 
+#include "base/history/historymessage.h"
 #include "base/objects/cvdocumentmedia.h"
+#include "base/objects/cvsender.h"
+#include "gui/history/items/historymessageview.h"
 #include "gui/history/items/itempainting.h"
 #include "gui/history/items/textoptions.h"
 #include "gui/text/historylongmessagelink.h"
@@ -25,6 +28,17 @@ std::unique_ptr<HistoryMedia> HistoryLongMessage::clone() const
 QString HistoryLongMessage::text() const
 {
     return m_document != nullptr ? m_document->textPreview() : QString();
+}
+
+QString HistoryLongMessage::senderName() const
+{
+    const base::HistoryMessage* message = owner() != nullptr ? owner()->message() : nullptr;
+    if (message == nullptr) {
+        return {};
+    }
+    // A forwarded message is its first author's.
+    const base::CVSender* sender = message->isForwarded() ? message->originalSender() : message->sender();
+    return sender != nullptr ? sender->displayName() : QString();
 }
 
 bool HistoryLongMessage::hitTest(int, int, base::LinkPtr& out)

@@ -27,6 +27,7 @@ public:
 
     base::CVDocumentMedia* document() const override { return m_document; }
     bool isPlayable() const override { return false; }
+    QString senderName() const override;
     const RichText& previewText() const { return m_text; }
 
 private:

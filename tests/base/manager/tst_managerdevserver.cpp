@@ -818,7 +818,8 @@ private slots:
     }
 
     // What the user does to a message it sent reaches the other side: an edit, a deletion for
-    // everyone, a reaction, a forward into the team chat; hiding changes only the user's view.
+    // everyone, a reaction, a forward into the team chat; hiding changes only the user's view, and
+    // the user learns who read it.
     // Another's message can be neither edited nor taken back from everyone.
     void messageActionsReachTheOtherSide_data()
     {
@@ -833,6 +834,7 @@ private slots:
         QTest::newRow("a reaction the colleague sees") << "react" << false << true;
         QTest::newRow("a reaction in the team chat") << "react" << true << true;
         QTest::newRow("a forward into the team chat") << "forward" << false << true;
+        QTest::newRow("who read it in the team chat") << "readers" << true << true;
         QTest::newRow("an edit of the colleague's message") << "edit" << false << false;
         QTest::newRow("a deletion of a member's message") << "delete" << true << false;
     }
@@ -920,6 +922,14 @@ private slots:
                 QCOMPARE(counter->count.value, 1);
                 QCOMPARE(counter->chosenAt->asRealDateTime()->timestamp.value, 0);
                 QVERIFY(dialogs->seq(other) > seqBefore);
+            } else if (action == "readers") {
+                // The members whose read mark passed the message, the writer never among them.
+                dialogs->readIn(DemoAccount::TeamChatId, other, id);
+                QList<qint64> readers{-1};
+                clinic->apiWrapper()->getMessageReadStatus(history->peer(), id,
+                                                           [&](const QList<qint64>& ids) { readers = ids; });
+                QVERIFY(QTest::qWaitFor([&] { return readers != QList<qint64>{-1}; }, WaitMs));
+                QCOMPARE(readers, QList<qint64>{other});
             } else if (action == "forward") {
                 cvd::base::History* target = clinic->model()->history(teamChat, false);
                 clinic->controller()->forwardMessages(peer, teamChat, {message});

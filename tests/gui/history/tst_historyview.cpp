@@ -1,17 +1,30 @@
 #include "app/applinkactions.h"
 #include "base/context/contextmodel.h"
+#include "base/files/filesloader.h"
 #include "base/history/draft.h"
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvconversationpeer.h"
+#include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/peerchangeflags.h"
 #include "base/updates/userupdateshandler.h"
 #include "core/clock.h"
+#include "core/featureoverride.h"
 #include "core/globalconfig.h"
+#include "devserver/fileserver.h"
 #include "devserver/historystore.h"
 #include "devserver/messageindex.h"
+#include "devserver/uploadstore.h"
+#include "gui/dialogs/longmessagedialog.h"
+#include "gui/dialogs/messagereadstatusdialog.h"
+#include "gui/emoji/emojilist.h"
+#include "gui/emoji/recentemoji.h"
+#include "gui/history/emojicollectionwidget.h"
+#include "gui/history/emojicontent.h"
+#include "gui/history/emojiselector.h"
 #include "gui/history/historycontent.h"
 #include "gui/history/historylayout.h"
 #include "gui/history/historytitlebar.h"
@@ -37,6 +50,7 @@
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
+#include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
@@ -46,6 +60,7 @@
 #include "mmedia/gifplayworker.h"
 #include "mmedia/player.h"
 #include "models/dialogsroles.h"
+#include "models/modelmessagereadstatus.h"
 #include "models/modelpeermessagessearch.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
@@ -65,6 +80,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QBuffer>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -114,6 +130,8 @@ private:
     ApiRig m_rig;
     AnimationClock m_clock;
     std::unique_ptr<devserver::HistoryStore> m_store;
+    std::unique_ptr<devserver::UploadStore> m_uploads;
+    std::unique_ptr<devserver::FileServer> m_files;
     qint32 m_nextChat = 100;
 
     base::Context* context() { return m_rig.active(); }
@@ -182,11 +200,64 @@ private:
         return bubble.center();
     }
 
-    static MessageBox* shownBox()
+    static MessageBox* shownBox() { return shownDialog<MessageBox>(); }
+
+    template <typename D> static D* shownDialog()
     {
         auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
-        DialogHolder* holder = window != nullptr ? window->overlayLayer()->openHolder() : nullptr;
-        return holder != nullptr ? qobject_cast<MessageBox*>(holder->dialog()) : nullptr;
+        // The overlay exists only while it shows a dialog.
+        OverlayLayer* overlay = window != nullptr ? window->overlayLayer() : nullptr;
+        DialogHolder* holder = overlay != nullptr ? overlay->openHolder() : nullptr;
+        return holder != nullptr ? qobject_cast<D*>(holder->dialog()) : nullptr;
+    }
+
+    // Presses the entry of the open message menu as a click does.
+    static bool choose(HistoryContent* content, const QString& entry)
+    {
+        const qsizetype index = menuTexts(content).indexOf(entry);
+        ContextMenu* menu = content->popupMenu();
+        if (index < 0 || menu == nullptr) {
+            return false;
+        }
+        menu->activate(int(index));
+        return true;
+    }
+
+    // A point of the row, in the content's coordinates, over a link of the kind; (-1, -1) when none.
+    static QPoint linkPoint(const HistoryContent* content, int index, qint32 kind)
+    {
+        const HistoryLayout* rows = content->layout();
+        auto* row = dynamic_cast<HistoryMessageView*>(rows->viewAt(index));
+        const QRect bubble = row != nullptr ? row->bubbleRect() : QRect();
+        for (int y = bubble.top(); y <= bubble.bottom(); y += 2) {
+            for (int x = bubble.left(); x <= bubble.right(); x += 2) {
+                base::LinkPtr link;
+                bool overText = false;
+                if (row->hitTest(x, y, link, overText) && link && link->kind() == kind) {
+                    return QPoint(x,
+                                  y + rows->rowTop(index) + content->topOffset() + row->componentsHeight());
+                }
+            }
+        }
+        return QPoint(-1, -1);
+    }
+
+    // A chat with one message of the user's or of the author, opened and loaded.
+    HistoryView* openWithOne(bool out, History** opened,
+                             const tl::Ptr<tl::TLMessageMedia>& media = tl::Ptr<tl::TLMessageMedia>(),
+                             const QString& text = QStringLiteral("Hello there"))
+    {
+        History* history = chatWith(0);
+        auto message = schemaMessage(1, out ? 1 : AuthorId, history->peerId(), text);
+        message->isOutgoing = out;
+        message->date = Clock::instance().serverNow() - 60;
+        if (media) {
+            message->media = media;
+        }
+        m_store->add(key(history->peerId().id), message);
+        history->setTopMessage(1, 0);
+        *opened = history;
+        return openLoaded(history, 1);
     }
 
     static int rowOf(const HistoryContent* content, qint32 id) { return int(rowIds(content).indexOf(id)); }
@@ -243,8 +314,12 @@ private slots:
     void initTestCase()
     {
         widgetfixture::loadStyle();
+        buildEmojiList();
+        initRecentEmoji(QByteArray());
         QVERIFY(m_rig.start());
         m_store = std::make_unique<devserver::HistoryStore>(m_rig.fixtures.get());
+        m_uploads = std::make_unique<devserver::UploadStore>(m_rig.fixtures.get());
+        m_files = std::make_unique<devserver::FileServer>(m_rig.fixtures.get(), m_uploads.get());
         model()->addUser(fixtures::user(AuthorId), true);
         MainScreen::setViewFactory(AbstractView::HistoryViewId,
                                    [](MainScreen* screen) { return new HistoryView(screen); });
@@ -268,9 +343,16 @@ private slots:
         MainScreen::setPageFactory(0, {});
         m_rig.stop();
         m_store.reset();
+        m_files.reset();
+        m_uploads.reset();
     }
 
-    void cleanup() { config::setServerConfig(config::ServerConfig()); }
+    void cleanup()
+    {
+        config::setServerConfig(config::ServerConfig());
+        config::overrideFeature(14, std::nullopt);
+        base::FilesLoader::setFactory({});
+    }
 
     void opensAtTheNewestMessage()
     {
@@ -1021,11 +1103,13 @@ private slots:
     {
         QTest::addColumn<bool>("out");
         QTest::addColumn<bool>("selectFirst");
+        QTest::addColumn<bool>("reactions");
         QTest::addColumn<qint32>("age");
         QTest::addColumn<tl::Ptr<tl::TLMessageMedia>>("media");
         QTest::addColumn<QStringList>("entries");
-        const QStringList own{"Reply",           "Edit",           "Copy Text",
-                              "Forward Message", "Delete Message", "Select Message"};
+        // An own message of a group chat tells who has seen it.
+        const QStringList own{"Reply",          "Edit",           "Copy Text", "Forward Message",
+                              "Delete Message", "Select Message", "Seen By..."};
         QStringList uneditable = own;
         uneditable.removeOne("Edit");
         // Both media have a link to copy.
@@ -1033,31 +1117,39 @@ private slots:
         preview.insert(2, "Copy Link Address");
         QStringList location = uneditable;
         location.insert(1, "Copy Link Address");
+        const QStringList incoming{"Reply", "Copy Text", "Forward Message", "Delete Message",
+                                   "Select Message"};
         const qint32 window = config::serverConfig().editMessageTimeout;
-        QTest::newRow("incoming") << false << false << 60 << tl::Ptr<tl::TLMessageMedia>()
-                                  << QStringList{"Reply", "Copy Text", "Forward Message", "Delete Message",
-                                                 "Select Message"};
-        QTest::newRow("own and sent") << true << false << 60 << tl::Ptr<tl::TLMessageMedia>() << own;
-        QTest::newRow("own, edit window ending")
-            << true << false << window - 60 << tl::Ptr<tl::TLMessageMedia>() << own;
-        QTest::newRow("own, past the edit window")
-            << true << false << window << tl::Ptr<tl::TLMessageMedia>() << uneditable;
+        const tl::Ptr<tl::TLMessageMedia> none;
+        QTest::newRow("incoming") << false << false << false << 60 << none << incoming;
+        QTest::newRow("incoming, reactions on")
+            << false << false << true << 60 << none << (QStringList{"React"} + incoming);
+        QTest::newRow("own and sent") << true << false << false << 60 << none << own;
+        QTest::newRow("own, reactions on")
+            << true << false << true << 60 << none << (QStringList{"React"} + own);
+        QTest::newRow("own, edit window ending") << true << false << false << window - 60 << none << own;
+        QTest::newRow("own, past the edit window") << true << false << false << window << none << uneditable;
         QTest::newRow("own with a link preview")
-            << true << false << 60 << itemtesting::webpageMedia(QSize(80, 60)) << preview;
+            << true << false << false << 60 << itemtesting::webpageMedia(QSize(80, 60)) << preview;
         QTest::newRow("own with a location")
-            << true << false << 60 << itemtesting::geoMedia(52.5, 13.4) << location;
-        QTest::newRow("selected") << false << true << 60 << tl::Ptr<tl::TLMessageMedia>()
+            << true << false << false << 60 << itemtesting::geoMedia(52.5, 13.4) << location;
+        QTest::newRow("selected") << false << true << false << 60 << none
                                   << QStringList{"Copy Text", "Forward Selected", "Delete Selected",
                                                  "Clear Selection"};
+        QTest::newRow("own and selected")
+            << true << true << true << 60 << none
+            << QStringList{"Copy Text", "Forward Selected", "Delete Selected", "Clear Selection"};
     }
 
     void menuEntries()
     {
         QFETCH(bool, out);
         QFETCH(bool, selectFirst);
+        QFETCH(bool, reactions);
         QFETCH(qint32, age);
         QFETCH(tl::Ptr<tl::TLMessageMedia>, media);
         QFETCH(QStringList, entries);
+        config::overrideFeature(14, reactions);
         History* history = chatWith(0);
         auto message = schemaMessage(1, out ? 1 : AuthorId, history->peerId(), QStringLiteral("Hello there"));
         message->isOutgoing = out;
@@ -1080,6 +1172,182 @@ private slots:
         QCOMPARE(menuTexts(content), entries);
         QCOMPARE(content->popupMessage(), content->layout()->itemAt(0));
         content->deselectAction();
+    }
+
+    // A voice message that downloads offers to cancel the download, and the entry cancels it.
+    void aVoiceDownloadIsCancelledFromTheMenu()
+    {
+        // Shown voice messages would start downloading again by themselves.
+        config::appSettings().setAutoAudioDownload(false);
+        net::FilesLoader::install();
+        auto media = itemtesting::audioMedia(12).dynamicCast<tl::TL_messageMediaAudio>();
+        auto* audio = static_cast<tl::TL_audio*>(media->audio.data());
+        audio->accessHash = devserver::FileServer::accessHash(audio->id);
+        m_files->add(audio->id, QByteArray(audio->size, 'a'));
+        // The first part is never answered: the download stays running.
+        m_files->misbehave(audio->id, 0, devserver::FileServer::Fault::Silence, 100);
+        History* history = nullptr;
+        HistoryView* view = openWithOne(false, &history, media, QString());
+        QVERIFY(view);
+        base::CVAudioMedia* held = model()->audio(audio->id);
+        QVERIFY(held != nullptr);
+        held->download(QString());
+        QVERIFY(held->isDownloading());
+        HistoryContent* content = view->content();
+        const QPoint at = linkPoint(content, 0, 5);
+        QVERIFY(at.x() >= 0);
+        QTest::mouseClick(content, Qt::RightButton, {}, at);
+        QCOMPARE(menuTexts(content).value(0), QStringLiteral("Cancel Download"));
+        QVERIFY(choose(content, QStringLiteral("Cancel Download")));
+        QTRY_VERIFY(!held->isDownloading());
+        QVERIFY(!held->isDownloaded());
+        config::appSettings().setAutoAudioDownload(true);
+    }
+
+    // "React" opens the emoji picker at the pointer; the emoji picked goes to the server as the
+    // message's reaction and the picker closes.
+    void aPickedReactionIsSent()
+    {
+        config::overrideFeature(14, true);
+        History* history = nullptr;
+        HistoryView* view = openWithOne(false, &history);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QTest::mouseClick(content, Qt::RightButton, {}, bubbleCentre(content, 0));
+        QVERIFY(choose(content, QStringLiteral("React")));
+        QTRY_VERIFY(content->reactionPicker() != nullptr && content->reactionPicker()->isVisible());
+        EmojiSelector* picker = content->reactionPicker();
+        QVERIFY(picker->isEmojiOnly());
+        EmojiCollectionWidget* people = picker->content()->sections().value(0);
+        QVERIFY(people != nullptr);
+        const int c = EmojiCollectionWidget::cellSize();
+        const QString emoji = emojiListForSection(0)->at(1)->text;
+        const int mark = m_rig.mark();
+        QTest::mouseClick(people, Qt::LeftButton, {}, QPoint(c + 3, c + 5));
+        QVERIFY(m_rig.waitFor(tl::messages::TLPSendReaction::TypeId, 1, mark));
+        QTRY_VERIFY(m_store->events().contains(
+            QStringLiteral("react %1 1 %2").arg(key(history->peerId().id), emoji)));
+        QTRY_COMPARE(content->reactionPicker(), nullptr);
+        QCOMPARE(content->popupMessage(), nullptr);
+    }
+
+    // "Seen By..." lists who read an own message of a group chat, by name; a reader the chat does
+    // not know is named by its id.
+    void seenByListsTheReaders_data()
+    {
+        QTest::addColumn<QList<qint32>>("readers");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("emptyText");
+        QTest::newRow("three readers, by name")
+            << QList<qint32>{602, 603, 601} << false << QStringList{"Ann Lee", "Carl Diaz", "Zoe Brook"}
+            << "Nobody read yet";
+        QTest::newRow("a reader not known")
+            << QList<qint32>{601, 677} << false << QStringList{"User #677", "Zoe Brook"} << "Nobody read yet";
+        QTest::newRow("nobody yet") << QList<qint32>{} << false << QStringList{} << "Nobody read yet";
+        QTest::newRow("the server fails")
+            << QList<qint32>{601} << true << QStringList{} << "Failed to get read status";
+    }
+
+    void seenByListsTheReaders()
+    {
+        QFETCH(QList<qint32>, readers);
+        QFETCH(bool, fails);
+        QFETCH(QStringList, names);
+        QFETCH(QString, emptyText);
+        const auto named = [](qint32 id, const char* first, const char* last) {
+            auto user = fixtures::user(id);
+            user->firstName = QString::fromLatin1(first);
+            user->lastName = QString::fromLatin1(last);
+            return tl::Ptr<tl::TLUser>(user);
+        };
+        History* history = nullptr;
+        HistoryView* view = openWithOne(true, &history);
+        QVERIFY(view);
+        const QString chat = key(history->peerId().id);
+        // The readers' users travel with the answer.
+        m_store->setReaders(
+            chat, 1, readers,
+            {named(601, "Zoe", "Brook"), named(602, "Ann", "Lee"), named(603, "Carl", "Diaz")});
+        if (fails) {
+            m_store->fail(chat, errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
+        }
+        HistoryContent* content = view->content();
+        QTest::mouseClick(content, Qt::RightButton, {}, bubbleCentre(content, 0));
+        const int mark = m_rig.mark();
+        QVERIFY(choose(content, QStringLiteral("Seen By...")));
+        QTRY_VERIFY(shownDialog<MessageReadStatusDialog>() != nullptr);
+        auto* dialog = shownDialog<MessageReadStatusDialog>();
+        QCOMPARE(dialog->title(), QStringLiteral("Seen by"));
+        QVERIFY(m_rig.waitFor(tl::messages::TLPGetMessageReadStatus::TypeId, 1, mark));
+        QTRY_COMPARE(dialog->listView()->emptyText(), emptyText);
+        QCOMPARE(m_rig.arrived(tl::messages::TLPGetMessageReadStatus::TypeId, mark).size(), 1);
+        QStringList shown;
+        for (int row = 0; row < dialog->readers()->rowCount(); ++row) {
+            shown.append(dialog->readers()->index(row, 0).data(ModelMessageReadStatus::NameRole).toString());
+        }
+        QCOMPARE(shown, names);
+        shoot(view, "seenBy");
+        dialog->holder()->cancel();
+        m_clock.settle();
+        QTRY_COMPARE(shownDialog<MessageReadStatusDialog>(), nullptr);
+    }
+
+    // A click on a long message shows its whole text, loaded from the server when not yet cached;
+    // the dialog names the writer, and its menu copies the text once it is there.
+    void aLongMessageShowsItsWholeText_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::addColumn<bool>("fails");
+        QTest::addColumn<QString>("shown");
+        const QString whole = QStringLiteral("The whole text. ").repeated(255) + QStringLiteral("The end.");
+        QTest::newRow("loaded on the click") << false << false << whole;
+        QTest::newRow("already cached") << true << false << whole;
+        QTest::newRow("the download fails") << false << true << "Failed to load document";
+    }
+
+    void aLongMessageShowsItsWholeText()
+    {
+        QFETCH(bool, cached);
+        QFETCH(bool, fails);
+        QFETCH(QString, shown);
+        net::FilesLoader::install();
+        const QByteArray whole =
+            (QStringLiteral("The whole text. ").repeated(255) + QStringLiteral("The end.")).toUtf8();
+        auto media = itemtesting::documentMedia("text/plain", "long.txt", {}, QStringLiteral("The whole"))
+                         .dynamicCast<tl::TL_messageMediaDocument>();
+        auto* document = static_cast<tl::TL_document*>(media->document.data());
+        document->size = qint32(whole.size());
+        document->accessHash = devserver::FileServer::accessHash(document->id);
+        m_files->add(document->id, whole);
+        if (fails) {
+            m_files->misbehave(document->id, 0, devserver::FileServer::Fault::Error, 10,
+                               errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
+        }
+        History* history = nullptr;
+        HistoryView* view = openWithOne(false, &history, media, QString());
+        QVERIFY(view);
+        base::CVDocumentMedia* held = model()->document(document->id);
+        QVERIFY(held != nullptr);
+        if (cached) {
+            held->download(QString());
+            QTRY_VERIFY(held->isDownloaded());
+        }
+        HistoryContent* content = view->content();
+        const QPoint at = bubbleCentre(content, 0);
+        QTest::mouseMove(content, QPoint(1, 1));
+        QTest::mouseMove(content, at);
+        QTest::mouseClick(content, Qt::LeftButton, {}, at);
+        QTRY_VERIFY(shownDialog<LongMessageDialog>() != nullptr);
+        auto* dialog = shownDialog<LongMessageDialog>();
+        QCOMPARE(dialog->title(), QStringLiteral("Message from Ann Lee"));
+        if (cached) {
+            QCOMPARE(dialog->label()->text(), shown);
+        }
+        QTRY_COMPARE(dialog->label()->text(), shown);
+        dialog->holder()->cancel();
+        m_clock.settle();
+        QTRY_COMPARE(shownDialog<LongMessageDialog>(), nullptr);
     }
 
     // Tab reaches the rows at the newest message; the arrows walk them a row at a time, the
