@@ -228,6 +228,9 @@ bool DefaultStartupSteps::createMainWindow()
         auto* window = qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
         return gui::RecordedCallScreen::of(window != nullptr ? window->callScreen() : nullptr);
     });
+    calls::CallsEngine::setRatingPrompt([](QObject* context, std::function<void(float)> answer) {
+        gui::UiFacade::instance()->showCallRating(context, std::move(answer));
+    });
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }

@@ -43,7 +43,18 @@ void setCallActive(bool active)
     }
 }
 
+CallsEngine::RatingPrompt& ratingPrompt()
+{
+    static CallsEngine::RatingPrompt prompt;
+    return prompt;
+}
+
 } // namespace
+
+void CallsEngine::setRatingPrompt(RatingPrompt prompt)
+{
+    ratingPrompt() = std::move(prompt);
+}
 
 CallsEngine* CallsEngine::instance()
 {
@@ -176,6 +187,9 @@ void CallsEngine::onCallStateChanged(CallStates state)
         log(1, "call state: INACTIVE");
         setCallActive(false);
         logSummary();
+        if (record.isStatisticsReportDue()) {
+            askForRating();
+        }
         reset();
         break;
     case CallStates::CONNECTING: {
@@ -268,6 +282,23 @@ void CallsEngine::reset()
     m_pingTimer.stop();
     m_dropTimer.stop();
     m_finishTimer.stop();
+}
+
+void CallsEngine::askForRating()
+{
+    const CallEntity& record = currentCall();
+    if (!ratingPrompt()) {
+        log(1, "askForRating()", "nobody asks for the rating");
+        return;
+    }
+    const QString report =
+        record.report(record.isMultiparty() ? CallRtc::AudioRoom : CallRtc::OneToOne, true);
+    const CallKey key = record.key();
+    ratingPrompt()(this, [this, key, report](float rating) {
+        if (!report.isEmpty()) {
+            sender()->sendStatsAndRating(key, rating, report);
+        }
+    });
 }
 
 void CallsEngine::logSummary()

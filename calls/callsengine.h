@@ -48,6 +48,11 @@ public:
     // Made and installed as the calls manager on first use; lives until the process ends.
     static CallsEngine* instance();
 
+    // Asks the user to rate a call that ended; the answer (0 when declined) goes to the function
+    // while the context lives.
+    using RatingPrompt = std::function<void(QObject* context, std::function<void(float rating)> answer)>;
+    static void setRatingPrompt(RatingPrompt prompt);
+
     CallEntity& call() { return mutableCall(); }
     // The calls RPC sender by default.
     void setSender(ICallsRpcSender* sender) { m_sender = sender; }
@@ -192,6 +197,8 @@ private:
 
     ICallsRpcSender* sender();
     void connectRtc(RtcProxy* proxy);
+    // The ending call's report and key go with the rating the user gives.
+    void askForRating();
     void reset();
     void logSummary();
     bool checkRemoteOffer(const QString& payload);

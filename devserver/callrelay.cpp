@@ -3,6 +3,7 @@
 #include "devserver/recentcallstore.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_recent.h"
+#include "tl/generated/calls_stats.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
@@ -59,6 +60,7 @@ CallRelay::CallRelay(DevServer* server, FixtureTable* fixtures, qint32 organizat
         {tl::calls::TLPDisableVideo::TypeId, &CallRelay::onDisableVideo},
         {tl::calls::TLPDisableScreenSharing::TypeId, &CallRelay::onDisableScreenSharing},
         {tl::calls::TLPGetTurnConfig::TypeId, &CallRelay::onTurnConfig},
+        {tl::calls::stats::TLPSetStatsAndRating::TypeId, &CallRelay::onStatsAndRating},
     };
     for (const auto& [typeId, handler] : handlers) {
         fixtures->setHandler(typeId,
@@ -465,6 +467,18 @@ DevServer::Reply CallRelay::onDisableScreenSharing(const DevServer::Call& call)
 DevServer::Reply CallRelay::onTurnConfig(const DevServer::Call& call)
 {
     return DevServer::Reply::result(turnsOf(userOf(call.sessionId)));
+}
+
+DevServer::Reply CallRelay::onStatsAndRating(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::calls::stats::TLPSetStatsAndRating>(call);
+    Rating rating;
+    rating.user = userOf(call.sessionId);
+    rating.callId = request.callId;
+    rating.rating = request.rating;
+    rating.stats = request.stats.toQString();
+    m_ratings.append(rating);
+    return DevServer::Reply::result(done());
 }
 
 } // namespace cvd::devserver

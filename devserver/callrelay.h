@@ -103,6 +103,16 @@ public:
     // The last transient container pushed to each session, by useq.
     qint32 useq(qint64 sessionId) const { return m_useq.value(sessionId); }
 
+    // A call's rating as its user sent it, with the call's statistics.
+    struct Rating
+    {
+        qint32 user = 0;
+        qint64 callId = 0;
+        double rating = 0;
+        QString stats;
+    };
+    const QList<Rating>& ratings() const { return m_ratings; }
+
 private:
     struct Call
     {
@@ -141,6 +151,7 @@ private:
     DevServer::Reply onDisableVideo(const DevServer::Call& call);
     DevServer::Reply onDisableScreenSharing(const DevServer::Call& call);
     DevServer::Reply onTurnConfig(const DevServer::Call& call);
+    DevServer::Reply onStatsAndRating(const DevServer::Call& call);
 
     DevServer* m_server;
     qint32 m_organizationId;
@@ -165,6 +176,7 @@ private:
     QList<std::function<void()>> m_heldAnswers;
     QStringList m_events;
     QList<Sent> m_sent;
+    QList<Rating> m_ratings;
     RecentCallStore* m_recentCalls = nullptr;
     RecentCallAnnouncer m_announce;
 };

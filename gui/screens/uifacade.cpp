@@ -15,6 +15,7 @@
 #include "core/applog.h"
 #include "gui/calls/calldialog.h"
 #include "gui/calls/callwindow.h"
+#include "gui/calls/dialogs/callratingdialog.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/history/historyview.h"
 #include "gui/screens/abstractscreen.h"
@@ -665,6 +666,14 @@ void UiFacade::showErrorMessage(const QString& text, const QString& dialogId)
 void UiFacade::showErrorHappened()
 {
     showErrorMessage(tr("Error happened"), QString());
+}
+
+void UiFacade::showCallRating(QObject* context, std::function<void(float rating)> handler)
+{
+    auto* dialog = new CallRatingDialog();
+    connect(dialog, &CallRatingDialog::sendPressed, context, [handler](float rating) { handler(rating); });
+    connect(dialog, &CallRatingDialog::canceled, context, [handler] { handler(0.0f); });
+    showDialog(dialog, 0, 0);
 }
 
 void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int replaceAll)

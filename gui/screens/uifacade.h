@@ -139,6 +139,9 @@ public:
     // Hands a Dialog to the main window's overlay layer; without a main window (or for anything
     // but a Dialog) it is not shown and is deleted later.
     void showDialog(QObject* dialog, int closeOnOutsideClick, int replaceAll);
+    // Asks for the stars of the call that ended; the answer goes to the handler while the
+    // context lives, 0 when the user declines.
+    void showCallRating(QObject* context, std::function<void(float rating)> handler);
 
     // Yes/No questions; the action runs on yes.
     void confirmLogout();

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace cvd::gui {
@@ -124,7 +125,9 @@ void Rating::mouseMoveEvent(QMouseEvent* event)
         return;
     }
     const float c = float(m_maxStars) * float(event->position().x()) / float(width());
-    m_hoverValue = m_step > 0.0f ? float(int(c / m_step) + 1) * m_step : c;
+    const float chosen = m_step > 0.0f ? float(int(c / m_step) + 1) * m_step : c;
+    // A pointer held down past either edge still chooses a value the stars can show.
+    m_hoverValue = std::clamp(chosen, m_step > 0.0f ? m_step : 0.0f, float(m_maxStars));
     update();
 }
 
