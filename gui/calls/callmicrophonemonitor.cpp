@@ -21,7 +21,9 @@ namespace {
 constexpr int MicrophoneOnIcon = 264;
 constexpr int SharingStripMode = 4;
 
-bool g_dialogShown = false;
+// The one open notice, whichever monitor opened it; it clears itself when the dialog goes, also
+// after its monitor has gone.
+QPointer<MicProblemsDialog> g_openDialog;
 
 const calls::CallEntity* currentCall()
 {
@@ -65,7 +67,7 @@ CallMicrophoneMonitor::~CallMicrophoneMonitor()
 
 bool CallMicrophoneMonitor::isDialogShown()
 {
-    return g_dialogShown;
+    return g_openDialog != nullptr;
 }
 
 bool CallMicrophoneMonitor::isMicrophoneMuted() const
@@ -208,13 +210,14 @@ void CallMicrophoneMonitor::onSilence()
 
 void CallMicrophoneMonitor::openDialog()
 {
-    if (!config::callsConfig().showMicProblemDialog() || g_dialogShown) {
+    if (!config::callsConfig().showMicProblemDialog() || isDialogShown()) {
         return;
     }
-    g_dialogShown = true;
     auto* dialog = new MicProblemsDialog();
     m_dialog = dialog;
+    g_openDialog = dialog;
     connect(dialog, &MicProblemsDialog::closed, this, &CallMicrophoneMonitor::onDialogClosed);
+    connect(dialog, &MicProblemsDialog::showSettingsPressed, this, &CallMicrophoneMonitor::onDialogClosed);
     UiFacade::instance()->showDialog(dialog, 1, 0);
     if (dialog->holder() == nullptr) {
         // Nowhere to show it: the dialog stays ours and ends at once.
@@ -226,9 +229,7 @@ void CallMicrophoneMonitor::openDialog()
 
 void CallMicrophoneMonitor::onDialogClosed()
 {
-    const bool dontShow = m_dialog != nullptr && m_dialog->isDontShowChecked();
-    g_dialogShown = false;
-    if (!dontShow) {
+    if (m_dialog != nullptr && !m_dialog->dontShowAgain()) {
         startMicCheck();
     }
 }

@@ -1,5 +1,6 @@
 #include "gui/calls/micproblemsdialog.h"
 
+#include "core/callsconfig.h"
 #include "core/globalconfig.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
@@ -9,44 +10,60 @@
 
 namespace cvd::gui {
 
+namespace {
+
+constexpr int Spacing = 16;
+
+} // namespace
+
+// The calls settings have no dialog yet, so the notice offers only "Close".
 MicProblemsDialog::MicProblemsDialog()
-    : Dialog(tr("Microphone"), tr("Show settings"), tr("Close"),
-             guiStyle().dialogStyle(DialogKind::MessageBox))
-    , m_text(new Label(this, tr("Your microphone isn't working."), StyleFont(px(14), 0, 0)))
-    , m_dontShow(new Checkbox(this, tr("Don't show it anymore"), StyleFont(px(13), 0, 0), px(16)))
+    : Dialog(tr("Your microphone isn't working."), QString(), tr("Close"),
+             guiStyle().dialogStyle(DialogKind::Default))
+    , m_text(new Label(this, tr("Please connect/select a different device or try reconnecting this one"),
+                       StyleFont(px(14), 0, 0)))
+    , m_dontShow(new Checkbox(this, QStringLiteral("Don't show it anymore"), StyleFont(px(14), 0, 0), px(16)))
 {
     setDialogId(QStringLiteral("micProblems"));
+    setAccessibleName(title());
     m_dontShow->setCheckable(true);
 }
 
-MicProblemsDialog::~MicProblemsDialog()
-{
-    config::callsConfig().setShowMicProblemDialog(!isDontShowChecked());
-    emit closed();
-}
-
-bool MicProblemsDialog::isDontShowChecked() const
+bool MicProblemsDialog::dontShowAgain() const
 {
     return m_dontShow->isChecked();
 }
 
+void MicProblemsDialog::storeShowSetting() const
+{
+    config::CallsConfig config = config::callsConfig();
+    config.setShowMicProblemDialog(!dontShowAgain());
+    config::setCallsConfig(config);
+}
+
 bool MicProblemsDialog::apply()
 {
+    storeShowSetting();
     emit showSettingsPressed();
     return true;
 }
 
-int MicProblemsDialog::contentHeight() const
+bool MicProblemsDialog::canClose()
 {
-    return m_text->sizeHint().height() + dialogStyle().spacingLarge + m_dontShow->sizeHint().height();
+    storeShowSetting();
+    emit closed();
+    return true;
 }
 
-void MicProblemsDialog::resizeEvent(QResizeEvent* event)
+int MicProblemsDialog::minimumContentHeight(int width, int) const
 {
-    Dialog::resizeEvent(event);
-    m_text->setGeometry(0, 0, width(), m_text->sizeHint().height());
-    m_dontShow->setGeometry(0, m_text->height() + dialogStyle().spacingLarge, width(),
-                            m_dontShow->sizeHint().height());
+    return m_text->heightForWidth(width) + px(Spacing) + m_dontShow->sizeHint().height();
+}
+
+void MicProblemsDialog::layoutContent()
+{
+    m_text->setGeometry(0, 0, width(), m_text->heightForWidth(width()));
+    m_dontShow->setGeometry(0, m_text->height() + px(Spacing), width(), m_dontShow->sizeHint().height());
 }
 
 } // namespace cvd::gui

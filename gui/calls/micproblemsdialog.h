@@ -7,30 +7,30 @@ namespace cvd::gui {
 class Checkbox;
 class Label;
 
-// Tells the user that the microphone gives no sound, with "Show settings", "Close" and "Don't
-// show it anymore"; closing stores whether the notice stays on.
+// Tells the user that the microphone gives no sound, with "Close" and "Don't show it anymore";
+// whichever way it closes, it stores whether the notice stays on.
 class MicProblemsDialog : public Dialog
 {
     Q_OBJECT
 
 public:
     MicProblemsDialog();
-    ~MicProblemsDialog() override;
 
-    bool isDontShowChecked() const;
+    bool dontShowAgain() const;
     Checkbox* dontShowBox() const { return m_dontShow; }
 
     bool apply() override;
-    int contentHeight() const override;
+    bool canClose() override;
+    int minimumContentHeight(int width, int margin) const override;
+    void layoutContent() override;
 
 signals:
     void showSettingsPressed();
     void closed();
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
+    void storeShowSetting() const;
+
     Label* m_text;
     Checkbox* m_dontShow;
 };

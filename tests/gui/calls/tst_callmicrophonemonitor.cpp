@@ -6,10 +6,13 @@
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
 
+#include <QPointer>
+#include <QSignalSpy>
 #include <QtTest>
 
 using cvd::calls::CallEntity;
@@ -81,10 +84,21 @@ private slots:
         }
     }
 
+    void oneProblemsDialog_data()
+    {
+        QTest::addColumn<bool>("tick");
+        QTest::addColumn<bool>("checkingAgain");
+        QTest::newRow("closed") << false << true;
+        QTest::newRow("don't show it anymore") << true << false;
+    }
+
     // Without an input device the check opens the dialog at once; a second watch opens none
-    // while it is open; "Don't show it anymore" turns the notice off and the check stays off.
+    // while it is open; "Close" stores the check box's choice and the check runs again unless
+    // the notice was turned off.
     void oneProblemsDialog()
     {
+        QFETCH(bool, tick);
+        QFETCH(bool, checkingAgain);
         CallMicrophoneMonitor first(m_host.get());
         CallMicrophoneMonitor second(m_host.get());
         activeCall(false);
@@ -92,15 +106,41 @@ private slots:
         QTRY_VERIFY(first.dialog() != nullptr);
         QVERIFY(CallMicrophoneMonitor::isDialogShown());
         QVERIFY(first.dialog()->holder() != nullptr);
+        QCOMPARE(first.dialog()->title(), QStringLiteral("Your microphone isn't working."));
         second.micCheckTimer().start(0);
         QTRY_VERIFY(!second.micCheckTimer().isActive());
         QCOMPARE(second.dialog(), nullptr);
 
-        first.dialog()->dontShowBox()->click();
-        delete first.dialog();
+        if (tick) {
+            first.dialog()->dontShowBox()->click();
+        }
+        QSignalSpy closed(first.dialog(), &cvd::gui::MicProblemsDialog::closed);
+        QTest::mouseClick(first.dialog()->holder()->cancelButton(), Qt::LeftButton);
+        QCOMPARE(closed.size(), 1);
+        QCOMPARE(cvd::config::callsConfig().showMicProblemDialog(), !tick);
+        QCOMPARE(first.micCheckTimer().isActive(), checkingAgain);
+        QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
+    }
+
+    // A notice outlives the monitor that opened it (the floating window changed its mode, the
+    // call ended): once it closes, a silent microphone is reported again.
+    void noticeAfterItsMonitorWent()
+    {
+        activeCall(false);
+        auto gone = std::make_unique<CallMicrophoneMonitor>(m_host.get());
+        gone->micCheckTimer().start(0);
+        QTRY_VERIFY(gone->dialog() != nullptr);
+        QPointer<cvd::gui::MicProblemsDialog> dialog = gone->dialog();
+        gone.reset();
+        QTest::mouseClick(dialog->holder()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(dialog == nullptr);
         QVERIFY(!CallMicrophoneMonitor::isDialogShown());
-        QVERIFY(!cvd::config::callsConfig().showMicProblemDialog());
-        QVERIFY(!first.micCheckTimer().isActive());
+
+        CallMicrophoneMonitor next(m_host.get());
+        next.micCheckTimer().start(0);
+        QTRY_VERIFY(next.dialog() != nullptr);
+        QTest::mouseClick(next.dialog()->holder()->cancelButton(), Qt::LeftButton);
+        QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
     }
 
     // Speaking while muted shows the hint; a click unmutes and hides it. In the sharing strip
