@@ -2,8 +2,12 @@
 
 #include "base/calls/callsmanager.h"
 #include "base/calls/videocapture.h"
+#include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
+#include "base/objects/cvanonymouschat.h"
+#include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/cvuser.h"
 #include "base/objects/joinableconferencecall.h"
 #include "calls/localcamera.h"
 #include "gui/calls/callsmanagerlink.h"
@@ -11,6 +15,7 @@
 #include "gui/calls/videowidget.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
@@ -31,6 +36,8 @@ constexpr int UnmuteCameraIcon = 301;
 constexpr int AudioSettingsIcon = 302;
 constexpr int AudioSettingsCheckedIcon = 303;
 constexpr int CenteredText = 0x84;
+// The own avatar shown while the preview has no video: 0.3 of the join page's 450 px.
+constexpr int PlaceholderBase = 135;
 const StyleColor Accent(46, 125, 106);
 
 StylePixmap styleIcon(int slot)
@@ -86,6 +93,8 @@ CallJoinWidget::CallJoinWidget(QWidget* parent)
     m_preview->setUpscaleAllowed(true);
     m_preview->setRoundedCorners(true);
     m_preview->setCornerRadius(px(8));
+    m_preview->setBorderColor(StyleColor(183, 183, 183));
+    m_preview->setCameraHidden(false);
     m_preview->setHoverEnabled(false);
     m_preview->setPreferredSize(QSize(px(250), px(350)), false);
     m_preview->adjustSize(true);
@@ -172,8 +181,31 @@ void CallJoinWidget::onConferenceCallChanged()
     const base::CVPeerData* peer = call != nullptr ? call->peer() : nullptr;
     m_titleLabel->setText(peer != nullptr ? peer->displayName() : QString());
     m_titleLabel->setVisible(!m_titleLabel->isEmpty());
+    base::AvatarProvider* owner = placeholderOwner(peer);
+    m_preview->setPlaceholder(owner != nullptr
+                                  ? renderAvatarPixmap(owner, QSize(px(PlaceholderBase), px(PlaceholderBase)),
+                                                       int(AvatarShape::Circle), semibold(35))
+                                  : QPixmap(),
+                              false);
     setVideoAvailable(videoAvailableForCall());
     updateLayout();
+}
+
+base::AvatarProvider* CallJoinWidget::placeholderOwner(const base::CVPeerData* peer) const
+{
+    if (peer == nullptr) {
+        return nullptr;
+    }
+    base::ContextModel* model = conferenceCall()->model();
+    if (peer->kind() == base::PeerId::Chat) {
+        base::CVUser* self = model->selfUser();
+        return self != nullptr ? self->avatarProvider() : nullptr;
+    }
+    if (const base::anonymous::CVAnonymousChat* chat = peer->asAnonymousChat()) {
+        base::anonymous::CVAnonymousUser* self = model->anonymousUser(chat->selfParticipantId());
+        return self != nullptr ? self->avatarProvider() : nullptr;
+    }
+    return nullptr;
 }
 
 bool CallJoinWidget::videoAvailableForCall() const

@@ -8,8 +8,10 @@
 #include <memory>
 
 namespace cvd::base {
+class AvatarProvider;
+class CVPeerData;
 struct JoinableConferenceCall;
-}
+} // namespace cvd::base
 
 namespace cvd::calls {
 class LocalCamera;
@@ -68,6 +70,9 @@ private slots:
 private:
     void join();
     void readSwitches();
+    // Whose avatar the preview shows without video: the own user in a chat, the own identity in
+    // an anonymous chat, nobody elsewhere.
+    base::AvatarProvider* placeholderOwner(const base::CVPeerData* peer) const;
     bool videoAvailableForCall() const;
     void updatePreviewCamera();
 

@@ -103,6 +103,25 @@ void VideoWidget::setCameraPaused(bool paused)
     update();
 }
 
+void VideoWidget::setPlaceholder(const QPixmap& picture, bool square)
+{
+    m_placeholder = picture;
+    m_squarePlaceholder = square;
+    adjustSize(false);
+    update();
+}
+
+void VideoWidget::setBorderColor(const StyleColor& color)
+{
+    m_borderColor = color;
+    update();
+}
+
+bool VideoWidget::showsPlaceholderPicture() const
+{
+    return !m_placeholder.isNull() && (!hasVisibleVideo() || m_state == Connecting || m_state == Muted);
+}
+
 void VideoWidget::setScreenPaused(bool paused)
 {
     m_screen->setHidden(paused);
@@ -269,7 +288,10 @@ void VideoWidget::adjustSize(bool reset)
 {
     m_adjustQueued = false;
     QSize s = m_preferredSize;
-    const QSize natural = naturalSize();
+    QSize natural = naturalSize();
+    if (!hasVisibleVideo() && !m_placeholder.isNull()) {
+        natural = m_placeholder.deviceIndependentSize().toSize();
+    }
     if (!m_exact && natural.isValid() && m_preferredSize.isValid()) {
         s = natural.scaled(m_preferredSize, Qt::KeepAspectRatio);
         if (!m_upscale && (s.width() > natural.width() || s.height() > natural.height())) {
@@ -406,14 +428,19 @@ void VideoWidget::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.setOpacity(m_opacity);
     const QRect r = rect();
-    if (m_rounded) {
+    const bool picture = showsPlaceholderPicture();
+    if (m_rounded && (hasVisibleVideo() || !m_squarePlaceholder)) {
         QPainterPath clip;
         const QRect clipRect = m_squareBottom ? r.adjusted(0, 0, 0, m_cornerRadius) : r;
         clip.addRoundedRect(clipRect, m_cornerRadius, m_cornerRadius);
         p.setClipPath(clip);
     }
     p.fillRect(r, m_background.brush());
-    if (hasVisibleVideo()) {
+    if (picture) {
+        const QSize shown = m_placeholder.deviceIndependentSize().toSize();
+        p.drawPixmap(QRect(QPoint((r.width() - shown.width()) / 2, (r.height() - shown.height()) / 2), shown),
+                     m_placeholder);
+    } else if (hasVisibleVideo()) {
         const bool screen = showsScreen();
         const QImage main = screen ? m_screen->frame() : m_camera->frame();
         p.drawImage(frameRect(main.size(), r, m_upscale || m_exact), main);
@@ -449,6 +476,18 @@ void VideoWidget::paintEvent(QPaintEvent*)
     }
     if (m_hovered) {
         p.fillRect(r, QColor(255, 255, 255, 24));
+    }
+    if (!m_borderColor.isNull()) {
+        const int pen = px(2);
+        p.setClipping(false);
+        p.setPen(QPen(m_borderColor.color(), pen));
+        p.setBrush(Qt::NoBrush);
+        const QRectF outline = QRectF(r).adjusted(pen / 2.0, pen / 2.0, -pen / 2.0, -pen / 2.0);
+        if (m_rounded) {
+            p.drawRoundedRect(outline, m_cornerRadius, m_cornerRadius);
+        } else {
+            p.drawRect(outline);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 #include <functional>
@@ -63,6 +64,8 @@ public:
     void setScreenRenderer(const rtclib::VideoRendererPtr& renderer);
     void setCameraPaused(bool paused);
     void setScreenPaused(bool paused);
+    void setCameraHidden(bool hidden) { setCameraPaused(hidden); }
+    void setScreenHidden(bool hidden) { setScreenPaused(hidden); }
     bool isCameraPaused() const;
     bool isScreenPaused() const;
     void detachRenderers();
@@ -106,6 +109,14 @@ public:
     void setCornerRadius(int radius);
     int cornerRadius() const { return m_cornerRadius; }
     void setPlaceholderColor(const StyleColor& color);
+    // The picture shown instead of the avatar while there is no video (and while connecting or
+    // muted); the tile takes its size then. A null pixmap brings the avatar back.
+    void setPlaceholder(const QPixmap& picture, bool square);
+    const QPixmap& placeholder() const { return m_placeholder; }
+    bool hasSquarePlaceholder() const { return m_squarePlaceholder; }
+    // Outlines the tile; a null colour draws no border.
+    void setBorderColor(const StyleColor& color);
+    const StyleColor& borderColor() const { return m_borderColor; }
     void setOpacity(float opacity) { m_opacity = opacity; }
     float opacity() const { return m_opacity; }
     void setStatusIcons(const QList<const StylePixmap*>& icons);
@@ -147,6 +158,7 @@ private:
     void queueAdjustSize();
     void onMoveStep();
     void paintPlaceholder(QPainter& p, const QRect& r);
+    bool showsPlaceholderPicture() const;
     void paintIcons(QPainter& p, const QList<const StylePixmap*>& icons, bool right);
 
     int m_kind;
@@ -155,6 +167,9 @@ private:
     StyleColor m_background;
     StyleColor m_foreground;
     StyleColor m_placeholderColor;
+    StyleColor m_borderColor;
+    QPixmap m_placeholder;
+    bool m_squarePlaceholder = false;
     VideoRendererWrapper* m_camera;
     VideoRendererWrapper* m_screen;
     int m_state = Disabled;

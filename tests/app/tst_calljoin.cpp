@@ -16,6 +16,7 @@
 #include "core/globalconfig.h"
 #include "gui/calls/calljoinwidget.h"
 #include "gui/calls/devicesetupwidget.h"
+#include "gui/calls/videowidget.h"
 #include "gui/history/historyview.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/mainscreen.h"
@@ -204,6 +205,12 @@ private slots:
         QVERIFY(page->cameraButton()->isChecked());
         QVERIFY(!page->microphoneButton()->isChecked());
         QVERIFY(!page->isPreviewRunning());
+        // Without video the preview shows the user's own avatar inside its grey border.
+        gui::VideoWidget* preview = page->preview();
+        QVERIFY(!preview->placeholder().isNull());
+        const QImage shown = preview->grab().toImage();
+        QCOMPARE(shown.pixelColor(1, shown.height() / 2), QColor(183, 183, 183));
+        QVERIFY(shown.pixelColor(shown.width() / 2, shown.height() / 2) != QColor(38, 38, 38));
         nothingJoined(mark);
 
         if (switchCamera) {
