@@ -1,5 +1,6 @@
 #include "calls/rtclib/devicemanager.h"
 
+#include "calls/rtclib/desktopsources.h"
 #include "calls/rtclib/liblog.h"
 
 #include <cstring>
@@ -175,6 +176,11 @@ bool DeviceManager::selectAudioPlaybackDevice(const std::string& id)
 float DeviceManager::inputAudioLevel()
 {
     return isAudioCaptureRunning() ? m_inputLevel.load() : 0.f;
+}
+
+DesktopCaptureSourceList DeviceManager::desktopCaptureSources()
+{
+    return listDesktopSources(applicationScreens());
 }
 
 void DeviceManager::captureStopped()

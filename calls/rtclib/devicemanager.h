@@ -29,6 +29,7 @@ public:
     bool selectAudioInputDevice(const std::string& id) override;
     bool selectAudioPlaybackDevice(const std::string& id) override;
     float inputAudioLevel() override;
+    DesktopCaptureSourceList desktopCaptureSources() override;
 
     // New floating elements of the selected devices; null when there is no such device.
     GstElement* createCameraSource();

@@ -23,6 +23,9 @@ public:
     virtual bool selectAudioPlaybackDevice(const std::string& id) = 0;
     // The microphone's peak level over the last 50 ms, 0 to 1.
     virtual float inputAudioLevel() = 0;
+    // The screens and windows that can be shared now, each with its picture; empty without an
+    // X11 display. On the program's thread.
+    virtual DesktopCaptureSourceList desktopCaptureSources() = 0;
 };
 
 } // namespace cvd::rtclib

@@ -1,5 +1,6 @@
 #include "calls/rtclib/rtcconnection.h"
 
+#include "calls/rtclib/desktopsources.h"
 #include "calls/rtclib/devicemanager.h"
 #include "calls/rtclib/gsthelpers.h"
 #include "calls/rtclib/liblog.h"
@@ -560,9 +561,16 @@ void RtcConnection::startDesktopCapture(const DesktopCaptureSourceId& source, in
     }
     g_object_set(capture, "use-damage", FALSE, "show-pointer",
                  gboolean(m_options.screencastMouseCursorCapturing), nullptr);
-    // A screen is the whole display.
     if (source.kind == 1) {
         g_object_set(capture, "xid", guint64(source.sourceId), nullptr);
+    } else {
+        // A screen of several is its part of the display; one alone, or one unknown, the whole.
+        const std::vector<ScreenArea> screens = applicationScreens();
+        if (screens.size() > 1 && source.screenIndex >= 0 && size_t(source.screenIndex) < screens.size()) {
+            const ScreenArea& area = screens[size_t(source.screenIndex)];
+            g_object_set(capture, "startx", guint(area.x), "starty", guint(area.y), "endx",
+                         guint(area.x + area.width - 1), "endy", guint(area.y + area.height - 1), nullptr);
+        }
     }
     m_screenSource = source;
     GstElement* tee = buildVideoSource(capture, 0, 0, m_options.screenFrameRate, &m_screenBalance);

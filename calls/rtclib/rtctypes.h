@@ -58,16 +58,33 @@ struct TurnConfiguration
 };
 using TurnConfigurationPtr = std::shared_ptr<const TurnConfiguration>;
 
-// What a desktop capture shows: kind 1 a window (sourceId its native window id), kind 0 the
-// whole display; sourceId -1 is none.
+// What a desktop capture shows: kind 1 a window (sourceId its native window id), kind 0 a
+// screen (screenIndex into the application's screens); sourceId -1 is none.
 struct DesktopCaptureSourceId
 {
     int32_t kind = 0;
     int64_t sourceId = -1;
+    int32_t screenIndex = 0;
 
     bool isNone() const { return sourceId == -1; }
     friend bool operator==(const DesktopCaptureSourceId&, const DesktopCaptureSourceId&) = default;
 };
+
+// A screen or window that can be shared, with a small picture of it: 32-bit pixels in the order
+// B, G, R, unused (QImage's RGB32), bytesPerLine apart; no picture is a null pointer and zero sizes.
+struct DesktopCaptureSource
+{
+    DesktopCaptureSourceId id;
+    std::string title; // UTF-8, windows only
+    const uint8_t* thumbnail = nullptr;
+    uint32_t thumbnailBytesPerLine = 0;
+    int32_t thumbnailWidth = 0;
+    uint32_t thumbnailHeight = 0;
+    // What thumbnail points into.
+    std::vector<uint8_t> pixels;
+};
+// Screens first, then windows; the pictures stay valid while the list is held.
+using DesktopCaptureSourceList = std::shared_ptr<const std::vector<DesktopCaptureSource>>;
 
 struct DeviceInfo
 {

@@ -15,6 +15,7 @@
 #include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callwidget.h"
 #include "gui/calls/conferenceparticipantsdialog.h"
+#include "gui/calls/dialogs/screensharingdialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
@@ -864,13 +865,15 @@ void CallControlPanel::onShareDesktopButtonClicked()
         UiFacade::instance()->setCallGuiMode(1);
         return;
     }
-    // Without a source chooser the whole first screen is shared.
-    rtclib::DesktopCaptureSourceId source;
-    source.sourceId = 0;
-    if (withManager([&source](calls::CallsManager& m) { m.enableDesktopSharing(source); })) {
-        UiFacade::instance()->setCallGuiMode(SharingStripMode);
-        UiFacade::instance()->closeMainWindow();
-    }
+    // The user chooses what the others see.
+    auto* dialog = new ScreenSharingDialog();
+    connect(dialog, &ScreenSharingDialog::sourceSelected, this, [](rtclib::DesktopCaptureSourceId source) {
+        if (withManager([&source](calls::CallsManager& m) { m.enableDesktopSharing(source); })) {
+            UiFacade::instance()->setCallGuiMode(SharingStripMode);
+            UiFacade::instance()->closeMainWindow();
+        }
+    });
+    UiFacade::instance()->showDialog(dialog, 1, 0);
 }
 
 void CallControlPanel::onWhiteboardButtonClicked()

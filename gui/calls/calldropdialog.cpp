@@ -1,39 +1,68 @@
 #include "gui/calls/calldropdialog.h"
 
 #include "gui/style/guistyle.h"
-#include "gui/widgets/answerbuttons.h"
-
-#include <QPushButton>
+#include "gui/style/stylefont.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/scaledpx.h"
 
 namespace cvd::gui {
 
+namespace {
+
+constexpr int Spacing = 8;
+const StyleColor Accent(46, 125, 106);
+
+FlatButton* choiceButton(QWidget* parent, const QString& text, const StyleColor& background)
+{
+    auto* button = new FlatButton(parent, text, background, px(20), px(9),
+                                  StyleFont(px(13), 0, QStringLiteral("Open Sans Semibold")));
+    button->setAccessibleName(text);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
 CallDropDialog::CallDropDialog(bool isMeeting)
-    : Dialog(guiStyle().dialogStyle(DialogKind::MessageBox))
+    : Dialog(QString(), QStringLiteral("dlg_calldrop"), QString(), QString(),
+             guiStyle().dialogStyle(DialogKind::Default))
 {
     const QString what = isMeeting ? tr("Meeting") : tr("Call");
-    m_endForAll = makeAnswerButton(this, tr("End %1 For All").arg(what), true);
-    m_leave = makeAnswerButton(this, tr("Leave %1").arg(what), true);
-    m_cancel = makeAnswerButton(this, tr("Cancel"), false);
-    // pressed comes before the click that accepts the dialog.
-    connect(m_endForAll, &QPushButton::pressed, this, [this] { m_selected = EndForAll; });
-    connect(m_leave, &QPushButton::pressed, this, [this] { m_selected = Leave; });
+    m_endForAll = choiceButton(this, tr("End %1 For All").arg(what), Accent);
+    m_leave = choiceButton(this, tr("Leave %1").arg(what), Accent);
+    m_cancel = choiceButton(this, tr("Cancel"), StyleColor(242, 242, 242));
+    // Enter has no choice to take.
+    setFlag(AcceptOnEnter, false);
+    connect(m_endForAll, &AbstractButton::clicked, this, [this] { choose(EndForAll); });
+    connect(m_leave, &AbstractButton::clicked, this, [this] { choose(Leave); });
+    connect(m_cancel, &AbstractButton::clicked, this, &Dialog::finish);
 }
 
-bool CallDropDialog::apply()
+void CallDropDialog::choose(int dropType)
 {
-    emit callDropTypeSelected(m_selected);
-    return true;
+    finish();
+    m_dropType = dropType;
+    emit callDropTypeSelected();
 }
 
-int CallDropDialog::contentHeight() const
+int CallDropDialog::contentWidth() const
 {
-    return m_leave->sizeHint().height();
+    return px(300);
 }
 
-void CallDropDialog::resizeEvent(QResizeEvent* event)
+int CallDropDialog::minimumContentHeight(int, int) const
 {
-    Dialog::resizeEvent(event);
-    placeAnswerButtons(this, {m_cancel, m_leave, m_endForAll});
+    return m_endForAll->height() + m_leave->height() + m_cancel->height() + 2 * px(Spacing);
+}
+
+void CallDropDialog::layoutContent()
+{
+    int y = 0;
+    for (FlatButton* button : {m_endForAll, m_leave, m_cancel}) {
+        button->setSize(width(), button->height());
+        button->move(0, y);
+        y = button->geometry().bottom() + px(Spacing);
+    }
 }
 
 } // namespace cvd::gui

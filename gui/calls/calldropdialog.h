@@ -2,11 +2,12 @@
 
 #include "gui/widgets/dialog.h"
 
-class QPushButton;
-
 namespace cvd::gui {
 
-// Asks whether to end a meeting or call for everybody or only to leave it.
+class FlatButton;
+
+// Asks whether to end a meeting or call for everybody or only to leave it. Only its own buttons
+// answer: "Cancel", Escape and the frame's close end it without a choice.
 class CallDropDialog : public Dialog
 {
     Q_OBJECT
@@ -20,24 +21,25 @@ public:
 
     explicit CallDropDialog(bool isMeeting);
 
-    int selectedDropType() const { return m_selected; }
-    QPushButton* endForAllButton() const { return m_endForAll; }
-    QPushButton* leaveButton() const { return m_leave; }
+    int dropType() const { return m_dropType; }
+    FlatButton* endForAllButton() const { return m_endForAll; }
+    FlatButton* leaveButton() const { return m_leave; }
+    FlatButton* cancelButton() const { return m_cancel; }
 
-    bool apply() override;
-    int contentHeight() const override;
+    int contentWidth() const override;
+    int minimumContentHeight(int width, int margin) const override;
+    void layoutContent() override;
 
 signals:
-    void callDropTypeSelected(int dropType);
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void callDropTypeSelected();
 
 private:
-    QPushButton* m_endForAll;
-    QPushButton* m_leave;
-    QPushButton* m_cancel;
-    int m_selected = Leave;
+    void choose(int dropType);
+
+    int m_dropType = EndForAll;
+    FlatButton* m_endForAll;
+    FlatButton* m_leave;
+    FlatButton* m_cancel;
 };
 
 } // namespace cvd::gui

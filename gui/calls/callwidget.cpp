@@ -540,9 +540,9 @@ void CallWidget::onDropCall()
     if (conference != nullptr && conference->isCreatedBySelf() && conference->participantCount() > 1 &&
         (c->isModerated() || conference->isScheduledMeetingCall())) {
         auto* dialog = new CallDropDialog(conference->isScheduledMeetingCall());
-        connect(dialog, &CallDropDialog::callDropTypeSelected, this, [](int type) {
+        connect(dialog, &CallDropDialog::callDropTypeSelected, this, [dialog] {
             if (calls::CallsManager* calls = calls::CallsManager::instance()) {
-                calls->dropCall(type);
+                calls->dropCall(dialog->dropType());
             }
         });
         UiFacade::instance()->showDialog(dialog, 1, 0);

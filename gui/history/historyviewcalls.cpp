@@ -7,6 +7,7 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/joinableconferencecall.h"
+#include "gui/calls/dialogs/screensharingdialog.h"
 #include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/conferencecallsmenu.h"
 #include "gui/history/historyview.h"
@@ -49,9 +50,11 @@ void HistoryView::buildCalls()
     if (m_titleBar != nullptr) {
         connect(m_titleBar, &AbstractHistoryTitleBar::videoCallClicked, this, &HistoryView::onVideoCall);
         connect(m_titleBar, &AbstractHistoryTitleBar::audioCallClicked, this, &HistoryView::onAudioCall);
-        // Without a source chooser the whole first screen is shared.
+        // The user chooses what the call shares.
         connect(m_titleBar, &AbstractHistoryTitleBar::screenCallClicked, this, [this] {
-            onScreenSharingCall(rtclib::DesktopCaptureSourceId{0, 0});
+            auto* dialog = new ScreenSharingDialog();
+            connect(dialog, &ScreenSharingDialog::sourceSelected, this, &HistoryView::onScreenSharingCall);
+            UiFacade::instance()->showDialog(dialog, 1, 0);
         });
         connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallClicked, this,
                 &HistoryView::onConferenceCall);

@@ -17,6 +17,7 @@
 #include "gui/calls/callwindow.h"
 #include "gui/calls/dialogs/callratingdialog.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
+#include "gui/calls/screensharinghighlightwindow.h"
 #include "gui/history/historyview.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/callscreen.h"
@@ -84,6 +85,9 @@ bool UiFacade::createMainWindow()
     m_mainWindow = window.get();
     m_ownedWindow = std::move(window);
     m_frameReady = false;
+    if (!m_highlightWindow) {
+        m_highlightWindow = std::make_unique<ScreensharingHighlightWindow>();
+    }
     return true;
 }
 
@@ -177,6 +181,7 @@ void UiFacade::destroyWindows()
 {
     m_callWindow.reset();
     m_previewWindow.reset();
+    m_highlightWindow.reset();
     m_mainWindow = nullptr;
     m_ownedWindow.reset();
 }
@@ -588,6 +593,9 @@ void UiFacade::setCallGuiMode(int mode)
     MainWindow* main = window();
     switch (mode) {
     case 0:
+        if (m_highlightWindow) {
+            m_highlightWindow->setHighlighted(false);
+        }
         if (main != nullptr && main->currentScreenId() != MainWindow::PlaceholderScreenId) {
             showScreen(MainWindow::MainScreenId);
             restoreChatBeforeCall();

@@ -33,6 +33,7 @@ namespace cvd::gui {
 class CallWindow;
 class Dialog;
 class MainWindow;
+class ScreensharingHighlightWindow;
 class ShellApplication;
 
 // The one door through which start-up, the contexts and the API wrapper reach the screens.
@@ -101,6 +102,8 @@ public:
     void updateCallGuiMode();
     // The floating call window of modes 3, 4 and 5, and the call dialog of mode 2; null otherwise.
     CallWindow* callWindow() const { return m_callWindow.get(); }
+    // The frame around a shared screen; made with the main window.
+    ScreensharingHighlightWindow* highlightWindow() const { return m_highlightWindow.get(); }
     Dialog* callDialog() const;
     void onCallStateChanged(CallStates state) override;
 
@@ -205,6 +208,7 @@ private:
     void restoreChatBeforeCall();
 
     std::unique_ptr<CallWindow> m_callWindow;
+    std::unique_ptr<ScreensharingHighlightWindow> m_highlightWindow;
     QPointer<Dialog> m_callDialog;
     qint64 m_invitationOrganization = 0;
     base::PeerId m_invitationPeer;

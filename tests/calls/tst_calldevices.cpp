@@ -33,6 +33,7 @@ public:
     bool selectAudioInputDevice(const std::string&) override { return true; }
     bool selectAudioPlaybackDevice(const std::string&) override { return true; }
     float inputAudioLevel() override { return levels.isEmpty() ? 0.f : levels.takeFirst(); }
+    rtclib::DesktopCaptureSourceList desktopCaptureSources() override { return {}; }
 };
 
 QString deviceLine(const char* kind, const QString& id, const QString& name)

@@ -1,3 +1,4 @@
+#include "calls/rtclib/desktopsources.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/rtclib/turnservers.h"
 #include "rtcpeer.h"
@@ -6,7 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
+
+// Xlib's macros come after every Qt header.
+#include <X11/Xlib.h>
 
 using namespace cvd::rtclib;
 
@@ -452,6 +457,47 @@ private slots:
         QCoreApplication::processEvents();
         QCOMPARE(a.connectionEvents.load(), 1);
         QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join('\n')));
+    }
+
+    // The sources to share: each screen given, then the shown windows, each with a picture of
+    // its shape no larger than 320 x 180 whose rows lie inside its pixels.
+    void desktopSourcesListed()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QVERIFY(detail::listDesktopSources({{0, 0, 640, 480}})->empty());
+            QSKIP("the rest needs an X display; tst_rtclibscreen runs this case under xvfb-run");
+        }
+        Display* display = XOpenDisplay(nullptr);
+        QVERIFY(display != nullptr);
+        const ::Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 10, 10, 200, 100, 0,
+                                                    0, WhitePixel(display, DefaultScreen(display)));
+        XStoreName(display, window, "Shared notes");
+        XMapWindow(display, window);
+        XSync(display, False);
+        const DesktopCaptureSourceList sources = detail::listDesktopSources({{0, 0, 640, 480}, {0, 0, 0, 0}});
+        XDestroyWindow(display, window);
+        XCloseDisplay(display);
+        QVERIFY(sources->size() >= 2);
+        const DesktopCaptureSource& screen = sources->front();
+        QCOMPARE(screen.id.kind, 0);
+        QCOMPARE(screen.id.screenIndex, 0);
+        QCOMPARE(screen.thumbnailWidth, 240);
+        QCOMPARE(screen.thumbnailHeight, 180u);
+        const auto shared = std::find_if(sources->begin(), sources->end(), [](const DesktopCaptureSource& s) {
+            return s.title == "Shared notes";
+        });
+        QVERIFY(shared != sources->end());
+        QCOMPARE(shared->id.kind, 1);
+        QCOMPARE(shared->id.sourceId, qint64(window));
+        QCOMPARE(shared->thumbnailWidth, 320);
+        QCOMPARE(shared->thumbnailHeight, 160u);
+        // The window's white shows in its picture.
+        QCOMPARE(shared->thumbnail[4 * 160 + 80 * shared->thumbnailBytesPerLine], uint8_t(0xff));
+        for (const DesktopCaptureSource& s : *sources) {
+            QVERIFY(s.thumbnail == s.pixels.data());
+            QVERIFY(s.thumbnailBytesPerLine >= uint32_t(s.thumbnailWidth) * 4);
+            QVERIFY(s.pixels.size() >= size_t(s.thumbnailBytesPerLine) * s.thumbnailHeight);
+        }
     }
 
     void previewShowsTheCamera()

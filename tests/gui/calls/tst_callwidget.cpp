@@ -7,6 +7,8 @@
 #include "gui/calls/callvideosurface.h"
 #include "gui/calls/callwidget.h"
 #include "gui/calls/conferenceparticipantsdialog.h"
+#include "gui/calls/dialogs/screensharingdialog.h"
+#include "gui/calls/dialogs/screensharingdialogcontent.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
@@ -500,25 +502,81 @@ private slots:
         QVERIFY(m_widget->viewersBadge()->text().isEmpty());
     }
 
-    // Ending a moderated conference the user created asks whether to end it for all.
+    void dropDialog_data()
+    {
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("call");
+        QTest::newRow("end for all") << "end"
+                                     << "drop call 0";
+        QTest::newRow("leave") << "leave"
+                               << "drop call 1";
+        QTest::newRow("cancel") << "cancel"
+                                << "";
+        QTest::newRow("Enter") << "enter"
+                               << "";
+        QTest::newRow("Escape") << "escape"
+                                << "";
+    }
+
+    // Ending a moderated conference the user created asks whether to end it for all; only the
+    // dialog's own two choices reach the engine.
     void dropDialog()
     {
+        QFETCH(QString, answer);
+        QFETCH(QString, call);
         QVERIFY(UiFacade::instance()->createMainWindow());
         UiFacade::instance()->showMainWindow();
         conference(cvd::base::ConferenceCallType::Moderated, 3, CallEntity::Accepted, true);
         widget(1);
+        const qsizetype before = m_calls->calls.size();
         QTest::mouseClick(m_widget->controlPanel()->button(B::EndCall)->iconButton(), Qt::LeftButton);
         auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallDropDialog*>();
         QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->dialogId(), QStringLiteral("dlg_calldrop"));
         QCOMPARE(dialog->endForAllButton()->text(), QStringLiteral("End Call For All"));
-        QTest::mouseClick(dialog->endForAllButton(), Qt::LeftButton);
-        QCOMPARE(m_calls->calls.last(), QStringLiteral("drop call 0"));
+        QCOMPARE(dialog->leaveButton()->text(), QStringLiteral("Leave Call"));
+        QSignalSpy finished(dialog->holder(), &cvd::gui::DialogHolder::finished);
+        if (answer == "end") {
+            QTest::mouseClick(dialog->endForAllButton(), Qt::LeftButton);
+        } else if (answer == "leave") {
+            QTest::mouseClick(dialog->leaveButton(), Qt::LeftButton);
+        } else if (answer == "cancel") {
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        } else {
+            QTest::keyClick(dialog->holder(), answer == "enter" ? Qt::Key_Return : Qt::Key_Escape);
+        }
+        const QStringList made = m_calls->calls.mid(before);
+        QCOMPARE(made, call.isEmpty() ? QStringList() : QStringList{call});
+        if (answer != "enter") {
+            QCOMPARE(finished.size(), 1);
+        }
         UiFacade::instance()->destroyWindows();
+    }
 
-        // A one-to-one call is left at once.
-        m_widget.reset();
-        model()->removeConferenceCall(Chat);
-        m_conference = nullptr;
+    // Screencast opens the chooser and shares what the user picks there, nothing before.
+    void screencastOpensTheChooser()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        oneToOne(CallEntity::Accepted | CallEntity::SharingOff, cvd::CallStates::ACTIVE);
+        widget(1);
+        QTest::mouseClick(m_widget->controlPanel()->button(B::Screencast)->iconButton(), Qt::LeftButton);
+        auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::ScreenSharingDialog*>();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->holder() != nullptr);
+        QVERIFY(!m_calls->requests.join(u' ').contains(QStringLiteral("share")));
+        cvd::rtclib::DesktopCaptureSourceId window;
+        window.kind = 1;
+        window.sourceId = 4242;
+        emit dialog->content()->sourceSelected(window);
+        QVERIFY(m_calls->requests.contains(QStringLiteral("share 4242")));
+        QCOMPARE(m_calls->record().desktopCaptureSource(), window);
+        UiFacade::instance()->destroyWindows();
+    }
+
+    // A one-to-one call is left at once.
+    void oneToOneLeftAtOnce()
+    {
         oneToOne(CallEntity::Accepted, cvd::CallStates::ACTIVE);
         widget(1);
         QTest::mouseClick(m_widget->controlPanel()->button(B::EndCall)->iconButton(), Qt::LeftButton);

@@ -1,0 +1,98 @@
+#include "gui/calls/screensharinghighlightwindow.h"
+
+#include "base/calls/callentity.h"
+#include "gui/calls/callsmanagerlink.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace cvd::gui {
+
+ScreensharingHighlightWindow::ScreensharingHighlightWindow(QWidget* parent)
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                          Qt::WindowTransparentForInput)
+    , m_penWidth(px(3))
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        onScreenAdded(screen);
+    }
+    connect(qApp, &QGuiApplication::screenAdded, this, &ScreensharingHighlightWindow::onScreenAdded);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &ScreensharingHighlightWindow::onScreenRemoved);
+    followCallsManager();
+}
+
+void ScreensharingHighlightWindow::followCallsManager()
+{
+    if (!m_muteConnection) {
+        m_muteConnection = callslink::connect("videoMuteChanged(cvd::rtclib::VideoRendererType,bool)", this,
+                                              "onVideoMuteChanged(cvd::rtclib::VideoRendererType,bool)");
+    }
+}
+
+bool ScreensharingHighlightWindow::placeOnSharedScreen()
+{
+    const calls::CallEntity* call = callslink::currentCall();
+    if (call == nullptr || call->desktopCaptureSource().kind != 0) {
+        return false;
+    }
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    const int index = call->desktopCaptureSource().screenIndex;
+    if (index < 0 || index >= screens.size()) {
+        return false;
+    }
+    setGeometry(screens[index]->geometry());
+    return true;
+}
+
+void ScreensharingHighlightWindow::showPlaced(bool wanted)
+{
+    m_highlighted = wanted && placeOnSharedScreen();
+    setVisible(m_highlighted);
+}
+
+void ScreensharingHighlightWindow::setHighlighted(bool on)
+{
+    showPlaced(on);
+}
+
+void ScreensharingHighlightWindow::onCallStateChanged(CallStates)
+{
+    followCallsManager();
+    const calls::CallEntity* call = callslink::currentCall();
+    showPlaced(call != nullptr && call->isActive() && !call->hasFlag(calls::CallEntity::SharingOff));
+}
+
+void ScreensharingHighlightWindow::onVideoMuteChanged(rtclib::VideoRendererType type, bool isMuted)
+{
+    if (type == rtclib::LocalScreenRenderer) {
+        showPlaced(!isMuted);
+    }
+}
+
+void ScreensharingHighlightWindow::onScreenAdded(QScreen* screen)
+{
+    connect(screen, &QScreen::geometryChanged, this, &ScreensharingHighlightWindow::onScreenGeometryChanged);
+}
+
+void ScreensharingHighlightWindow::onScreenRemoved(QScreen*) {}
+
+void ScreensharingHighlightWindow::onScreenGeometryChanged(const QRect&)
+{
+    if (m_highlighted) {
+        placeOnSharedScreen();
+    }
+}
+
+void ScreensharingHighlightWindow::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::red, m_penWidth, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(rect().adjusted(m_penWidth / 2, m_penWidth / 2, -(m_penWidth + 1) / 2, -(m_penWidth + 1) / 2));
+}
+
+} // namespace cvd::gui
