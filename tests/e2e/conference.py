@@ -211,8 +211,9 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
 
     moderator_mutes_the_others(back_end, demo, colleague, nurse)
 
-    # The colleague shares the screen; the others list it and get its pictures.
+    # The colleague chooses the screen to share; the others list it and get its pictures.
     e2e.press(colleague, "push button", "Screencast")
+    e2e.click(e2e.find(colleague, "list item", "Screen 1"))
     for program in (demo, nurse):
         participant_row(program, chat.COLLEAGUE, False, "screen shared")
         video_tile(program, chat.COLLEAGUE, "screen shared")

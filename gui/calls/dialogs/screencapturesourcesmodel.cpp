@@ -57,6 +57,7 @@ QVariant ScreenCaptureSourcesModel::data(const QModelIndex& index, int role) con
     case SourceIdRole:
         return QVariant::fromValue(source->id);
     case TitleRole:
+    case Qt::AccessibleTextRole:
         return source->id.kind == 1
                    ? QString::fromStdString(source->title)
                    : QCoreApplication::translate("cvd::gui::ScreenCaptureSourcesModel", "Screen %1")
