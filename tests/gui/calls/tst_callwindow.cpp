@@ -4,6 +4,8 @@
 #include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callwidget.h"
 #include "gui/calls/callwindow.h"
+#include "gui/calls/dialogs/screensharingdialog.h"
+#include "gui/calls/dialogs/screensharingdialogcontent.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/callsidepanel.h"
 #include "gui/screens/mainwindow.h"
@@ -265,6 +267,15 @@ private slots:
         }
         QVERIFY(item != nullptr);
         QTest::mouseClick(item, Qt::LeftButton);
+        if (slot == int(B::Screencast)) {
+            // The screen is shared once the user chose it.
+            QCOMPARE(ui->callGuiMode(), 3);
+            auto* chooser = ui->mainWindow()->findChild<cvd::gui::ScreenSharingDialog*>();
+            QVERIFY(chooser != nullptr);
+            cvd::rtclib::DesktopCaptureSourceId screen;
+            screen.sourceId = 0;
+            emit chooser->content()->sourceSelected(screen);
+        }
         QCOMPARE(ui->callGuiMode(), to);
         QVERIFY(ui->callWindow() != nullptr);
         QVERIFY(ui->callWindow() != window);

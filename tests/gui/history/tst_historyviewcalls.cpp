@@ -4,6 +4,8 @@
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
 #include "base/objects/conferencecall.h"
+#include "gui/calls/dialogs/screensharingdialog.h"
+#include "gui/calls/dialogs/screensharingdialogcontent.h"
 #include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/conferencecallsmenu.h"
 #include "gui/history/historyview.h"
@@ -154,8 +156,8 @@ private slots:
                                << "start call 0:5 type 0 source -1";
         QTest::newRow("audio") << "audio"
                                << "start call 0:5 type 1 source -1";
-        QTest::newRow("screen sharing, the whole first screen") << "screen"
-                                                                << "start call 0:5 type 2 source 0";
+        QTest::newRow("screen sharing, the window chosen") << "screen"
+                                                           << "start call 0:5 type 2 source 77";
     }
 
     void callButtonsCallTheShownUser()
@@ -173,6 +175,14 @@ private slots:
             emit bar->audioCallClicked();
         } else {
             emit bar->screenCallClicked();
+            // Nothing is shared before the user chooses it.
+            QCOMPARE(asked(), QStringList());
+            auto* chooser = UiFacade::instance()->mainWindow()->findChild<ScreenSharingDialog*>();
+            QVERIFY(chooser != nullptr);
+            rtclib::DesktopCaptureSourceId window;
+            window.kind = 1;
+            window.sourceId = 77;
+            emit chooser->content()->sourceSelected(window);
         }
         QCOMPARE(asked(), QStringList{request});
     }
