@@ -4,6 +4,7 @@
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/sentmedia.h"
+#include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/server/tlserver.h"
@@ -44,6 +45,8 @@ void AccountDialogs::handleChanges(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return forward(call); });
     fixtures->setHandler(tl::messages::TLPGetMessageReadStatus::TypeId,
                          [this](const DevServer::Call& call) { return readStatus(call); });
+    fixtures->setHandler(tl::conversation::TLPAddConversationUsers::TypeId,
+                         [this](const DevServer::Call& call) { return join(call); });
 }
 
 AccountDialogs::Place AccountDialogs::placeOf(const DevServer::Call& call, tl::TLInputPeer* peer)
@@ -328,6 +331,35 @@ DevServer::Reply AccountDialogs::readStatus(const DevServer::Call& call)
     // The members are the caller's contacts: their users travel with the contacts.
     status->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
     return DevServer::Reply::result(status);
+}
+
+DevServer::Reply AccountDialogs::join(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
+    qint32 account = 0;
+    qint32 chatId = 0;
+    Group* group = groupOf(call, request.peer.get(), &account, &chatId, true);
+    // Only the caller itself joins, and only a public group.
+    const bool self = request.users.size() == 1 && request.users.first() &&
+                      request.users.first()->asInputUserSelf() != nullptr;
+    if (group == nullptr || !group->open || !self) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    if (group->members.contains(account)) {
+        return done();
+    }
+    group->members.append(account);
+    ++group->version;
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = chatId;
+    auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
+    update->organizationId = m_organizationId;
+    update->peer = chat;
+    update->role = tl::Ptr<tl::TL_roleRegular>::create();
+    update->version = group->version;
+    update->seq = m_streams[account].seq + 1;
+    deliver(account, update->seq.value, update);
+    return done();
 }
 
 DevServer::Reply AccountDialogs::forward(const DevServer::Call& call)

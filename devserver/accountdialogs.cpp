@@ -55,7 +55,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         const auto request = readRequest<tl::messages::TLPGetHistory>(call);
         qint32 account = 0;
         qint32 other = 0;
-        if (const Group* group = groupOf(call, request.peer.get(), &account, &other)) {
+        if (const Group* group = groupOf(call, request.peer.get(), &account, &other, true)) {
             return history(
                 group->dialog, account, request.offsetId.value, request.limit.value,
                 [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); });
@@ -238,6 +238,24 @@ void AccountDialogs::addGroupChat(qint32 chatId, const QString& title, const QLi
     group.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
 }
 
+void AccountDialogs::addPublicGroupChat(qint32 chatId, const QString& title, const QString& alias,
+                                        const QList<qint32>& members)
+{
+    addGroupChat(chatId, title, members);
+    m_groups[chatId].open = true;
+    m_groups[chatId].alias = alias;
+}
+
+qint32 AccountDialogs::publicGroupChat(const QString& alias) const
+{
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        if (it->open && it->alias == alias) {
+            return it.key();
+        }
+    }
+    return 0;
+}
+
 QList<qint32> AccountDialogs::groupChatsOf(qint32 account) const
 {
     QList<qint32> chats;
@@ -251,7 +269,30 @@ QList<qint32> AccountDialogs::groupChatsOf(qint32 account) const
 
 tl::Ptr<tl::TLChat> AccountDialogs::groupChat(qint32 chatId) const
 {
+    return groupChatFor(chatId, m_groups.value(chatId).members.value(0));
+}
+
+tl::Ptr<tl::TLChat> AccountDialogs::groupChatFor(qint32 chatId, qint32 account) const
+{
     const Group group = m_groups.value(chatId);
+    if (group.open) {
+        auto chat = tl::Ptr<tl::TL_chatPublic>::create();
+        chat->id = chatId;
+        chat->title = group.title;
+        chat->alias = group.alias;
+        if (group.members.contains(account)) {
+            chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+        } else {
+            chat->role = tl::Ptr<tl::TL_roleOutsider>::create();
+        }
+        chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        chat->participantsCount = qint32(group.members.size());
+        chat->version = group.version;
+        chat->createdAt = group.createdAt;
+        chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
+        chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+        return chat;
+    }
     auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
     chat->id = chatId;
     chat->title = group.title;
@@ -268,7 +309,7 @@ tl::Ptr<tl::TLChat> AccountDialogs::groupChat(qint32 chatId) const
 }
 
 AccountDialogs::Group* AccountDialogs::groupOf(const DevServer::Call& call, tl::TLInputPeer* peer,
-                                               qint32* account, qint32* chatId)
+                                               qint32* account, qint32* chatId, bool reading)
 {
     const auto* chat = peer != nullptr ? peer->asInputPeerChat() : nullptr;
     if (chat == nullptr || !isOwn()) {
@@ -277,7 +318,9 @@ AccountDialogs::Group* AccountDialogs::groupOf(const DevServer::Call& call, tl::
     *account = m_accounts->accountOf(call);
     *chatId = chat->chatId.value;
     const auto found = m_groups.find(*chatId);
-    return found != m_groups.end() && found->members.contains(*account) ? &*found : nullptr;
+    return found != m_groups.end() && (found->members.contains(*account) || (reading && found->open))
+               ? &*found
+               : nullptr;
 }
 
 qint32 AccountDialogs::post(qint32 chatId, qint32 from, const QString& text, qint64 randomId,
@@ -392,7 +435,27 @@ qint32 AccountDialogs::send(qint32 from, qint32 to, const QString& text, qint64 
     place.dialog = &m_dialogs[pairOf(from, to)];
     place.account = from;
     place.other = to;
-    return store(place, written(from, to, text, media, replyTo), randomId);
+    const qint32 id = store(place, written(from, to, text, media, replyTo), randomId);
+    if (const auto answer = m_answers.constFind(to); answer != m_answers.cend() && from != to) {
+        if (const QString reply = (*answer)(from, text); !reply.isEmpty()) {
+            send(to, from, reply);
+        }
+    }
+    return id;
+}
+
+void AccountDialogs::answerAs(qint32 account, std::function<QString(qint32, const QString&)> answer)
+{
+    m_answers.insert(account, std::move(answer));
+}
+
+void AccountDialogs::announceBotStarted(qint32 account, qint32 botId)
+{
+    auto update = tl::Ptr<tl::updates::TL_userUpdateBotStarted>::create();
+    update->organizationId = m_organizationId;
+    update->botId = botId;
+    update->seq = m_streams[account].seq + 1;
+    deliver(account, update->seq.value, update);
 }
 
 tl::Ptr<tl::TLMessage> AccountDialogs::messageFor(qint32 account, qint32 id, const Dialog& dialog) const

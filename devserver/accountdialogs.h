@@ -62,6 +62,12 @@ public:
                 const tl::Ptr<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
 
     void addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members);
+    // A group chat anybody of the organization may read, find by its alias and join; the members
+    // given are in it from the start.
+    void addPublicGroupChat(qint32 chatId, const QString& title, const QString& alias,
+                            const QList<qint32>& members);
+    // The public group chat the alias names; 0 when there is none.
+    qint32 publicGroupChat(const QString& alias) const;
     // Writes as the member would, or records an event of the chat (a service message); the
     // message's id.
     qint32 post(qint32 chatId, qint32 from, const QString& text, qint64 randomId = 0,
@@ -72,6 +78,8 @@ public:
     QList<qint32> membersOf(qint32 chatId) const { return m_groups.value(chatId).members; }
     // The chat as its member sees it.
     tl::Ptr<tl::TLChat> groupChat(qint32 chatId) const;
+    // The chat as the account sees it, a member or an outsider of a public group.
+    tl::Ptr<tl::TLChat> groupChatFor(qint32 chatId, qint32 account) const;
     tl::Ptr<tl::TLMessage> newestIn(qint32 chatId, qint32 account) const;
     qint32 unreadIn(qint32 chatId, qint32 account) const;
 
@@ -90,6 +98,11 @@ public:
     // The account's unread messages in an organization's chats kept elsewhere (with people who are
     // not accounts), counted into its user state there.
     void setUnreadElsewhere(std::function<qint32(qint32 account, qint32 organizationId)> count);
+    // What another account writes to the account is answered by it with the text the function
+    // gives; an empty text answers nothing.
+    void answerAs(qint32 account, std::function<QString(qint32 from, const QString& text)> answer);
+    // The account learns that the bot is started for it.
+    void announceBotStarted(qint32 account, qint32 botId);
 
 private:
     struct Message
@@ -133,6 +146,10 @@ private:
         QList<qint32> members;
         qint32 createdAt = 0;
         Dialog dialog;
+        // A public group is read and joined by anybody of the organization.
+        bool open = false;
+        QString alias;
+        qint32 version = 1;
     };
     struct Stream
     {
@@ -148,8 +165,10 @@ private:
 
     // The dialog of the caller's account with the user the peer names, null when there is none.
     Dialog* dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* other);
-    // The group chat the peer names when the caller's account is a member, null otherwise.
-    Group* groupOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* chatId);
+    // The group chat the peer names when the caller's account is a member, or for reading a public
+    // one; null otherwise.
+    Group* groupOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* chatId,
+                   bool reading = false);
     Place placeOf(const DevServer::Call& call, tl::TLInputPeer* peer);
     QList<qint32> membersOf(const Place& place) const;
     // The chat or dialog as the account sees it.
@@ -168,6 +187,8 @@ private:
     DevServer::Reply react(const DevServer::Call& call);
     // The members, other than the writer, whose read mark passed the message.
     DevServer::Reply readStatus(const DevServer::Call& call);
+    // The caller joins a public group chat.
+    DevServer::Reply join(const DevServer::Call& call);
     DevServer::Reply forward(const DevServer::Call& call);
     static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored, qint32 account);
     // The newest message the account has not hidden; 0 when none.
@@ -205,6 +226,7 @@ private:
     QHash<qint32, QList<qint32>> m_partners;
     QHash<qint32, Stream> m_streams;
     QMap<qint32, Group> m_groups;
+    QHash<qint32, std::function<QString(qint32, const QString&)>> m_answers;
 };
 
 } // namespace cvd::devserver

@@ -6,7 +6,9 @@
 
 #include "tl/generated/account.h"
 #include "tl/generated/administration.h"
+#include "tl/generated/alias.h"
 #include "tl/generated/auth.h"
+#include "tl/generated/bot.h"
 #include "tl/generated/business.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled.h"
@@ -164,6 +166,64 @@ tl::Ptr<tl::TL_user> userOf(const DemoPerson& person)
     return user;
 }
 
+// The helper bot's commands with what it answers to each.
+struct BotCommand
+{
+    const char* command;
+    const char* description;
+    const char* answer;
+};
+
+constexpr BotCommand BotCommands[] = {
+    {"help", "What I can do", "I answer /hours, /forum and /help."},
+    {"hours", "Opening hours", "The clinic is open from 8:00 to 18:00 on weekdays."},
+    {"forum", "The public forum",
+     "Questions about the clinic are answered in the public forum @healthforum."},
+};
+
+tl::Ptr<tl::TL_userBot> botUser(bool started)
+{
+    auto info = tl::Ptr<tl::bot::TL_botInfo>::create();
+    info->about = QStringLiteral("The clinic's helper");
+    info->description = QStringLiteral("Answers questions about the clinic.");
+    for (const BotCommand& entry : BotCommands) {
+        auto command = tl::Ptr<tl::bot::TL_command>::create();
+        command->command = QString::fromLatin1(entry.command);
+        command->description = QString::fromLatin1(entry.description);
+        info->supportedCommands.append(command);
+    }
+    auto bot = tl::Ptr<tl::TL_userBot>::create();
+    bot->id = DemoAccount::BotId;
+    bot->organizationId = DemoAccount::ClinicId;
+    bot->accessHash = qint64(DemoAccount::BotId) * 7919;
+    bot->alias = QString::fromLatin1(DemoAccount::BotAlias);
+    bot->firstName = QStringLiteral("Clinic");
+    bot->lastName = QStringLiteral("Helper");
+    bot->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    bot->info = info;
+    if (started) {
+        bot->state = tl::Ptr<tl::bot::TL_botStateStarted>::create();
+    } else {
+        bot->state = tl::Ptr<tl::bot::TL_botStateStopped>::create();
+    }
+    return bot;
+}
+
+// What the bot answers to a text written to it; nothing before it is started.
+QString botAnswer(bool started, const QString& text)
+{
+    if (!started) {
+        return {};
+    }
+    const QString command = text.trimmed().section(QLatin1Char(' '), 0, 0);
+    for (const BotCommand& entry : BotCommands) {
+        if (command == QLatin1Char('/') + QLatin1String(entry.command)) {
+            return QString::fromLatin1(entry.answer);
+        }
+    }
+    return QStringLiteral("I do not know that one. Try /help.");
+}
+
 tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId)
 {
     const DemoIdentity& identity = identityOf(accountId);
@@ -207,6 +267,10 @@ tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizat
 {
     auto answer = tl::Ptr<tl::contacts::TL_contacts>::create();
     for (const qint32 partner : partners) {
+        // The bot is a chat, not a contact.
+        if (partner == DemoAccount::BotId) {
+            continue;
+        }
         auto contact = tl::Ptr<tl::TL_contact>::create();
         contact->userId = partner;
         contact->mutual = true;
@@ -267,7 +331,7 @@ bool asksRegularChats(const DevServer::Call& call)
 
 // The conversations with the organization's people and the account's dialogs with other accounts.
 tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qint32 organizationId,
-                                                            const AccountDialogs* dialogs)
+                                                            const AccountDialogs* dialogs, bool botStarted)
 {
     auto answer = tl::Ptr<tl::conversation::TL_conversations>::create();
     auto peers = tl::Ptr<tl::TL_mentionedUserEntities>::create();
@@ -287,7 +351,11 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
         answer->messages.append(newest);
-        peers->users.append(userOf(identityOf(partner), organizationId));
+        if (partner == DemoAccount::BotId) {
+            peers->users.append(botUser(botStarted));
+        } else {
+            peers->users.append(userOf(identityOf(partner), organizationId));
+        }
     }
     const QList<qint32> groups =
         organizationId == DemoAccount::ClinicId ? dialogs->groupChatsOf(accountId) : QList<qint32>();
@@ -307,7 +375,7 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
         answer->messages.append(newest);
-        peers->chats.append(dialogs->groupChat(chatId));
+        peers->chats.append(dialogs->groupChatFor(chatId, accountId));
     }
     qint32 messageId = 0;
     for (const DemoPerson& person : People) {
@@ -508,6 +576,19 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                    m_dialogs.send(NurseId, ColleagueId, QStringLiteral("Room 2 is ready for you.")));
     m_dialogs.addGroupChat(TeamChatId, QStringLiteral("Clinic team"), {AccountId, ColleagueId, NurseId});
     m_dialogs.post(TeamChatId, NurseId, QStringLiteral("Shall we go through the week together?"));
+    m_dialogs.addPublicGroupChat(ForumChatId, QStringLiteral("Springfield Health Forum"),
+                                 QString::fromLatin1(ForumAlias), {ColleagueId, NurseId});
+    m_dialogs.post(ForumChatId, NurseId,
+                   QStringLiteral("Welcome! Questions about the clinic's services are answered here."));
+    m_dialogs.addDialog(AccountId, BotId);
+    // Read already: the bot's chat waits in the list without counting as unread.
+    m_dialogs.read(AccountId, BotId,
+                   m_dialogs.send(BotId, AccountId,
+                                  QStringLiteral("I am the clinic's helper. Press START and I will tell you "
+                                                 "what I can do.")));
+    m_dialogs.answerAs(BotId, [this](qint32 from, const QString& text) {
+        return botAnswer(m_botStarted.contains(from), text);
+    });
     addMeetings(&m_meetings);
     if (signIn == SignInFirstKey) {
         m_accounts.bindFirstAgreedKeyTo(AccountId);
@@ -549,9 +630,14 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
             if (!asksRegularChats(call)) {
                 return DevServer::Reply::result(tl::Ptr<tl::conversation::TL_conversations>::create());
             }
+            const qint32 account = m_accounts.accountOf(call);
             return DevServer::Reply::result(
-                conversationsOf(m_accounts.accountOf(call), organizationOf(table), &m_dialogs));
+                conversationsOf(account, organizationOf(table), &m_dialogs, m_botStarted.contains(account)));
         });
+    table->setHandler(tl::bot::TLPStartBot::TypeId,
+                      [this](const DevServer::Call& call) { return startBot(call); });
+    table->setHandler(tl::alias::TLPResolveAlias::TypeId,
+                      [this](const DevServer::Call& call) { return resolveAlias(call); });
     // The group chat's call link, with its running conference.
     table->setHandler(tl::conversation::TLPGetConferenceCallInvitationTokenInfo::TypeId,
                       [this](const DevServer::Call& call) { return teamCallLink(call); });
@@ -595,6 +681,46 @@ DevServer::Reply DemoAccount::teamCallLink(const DevServer::Call& call) const
         info->callInfo = tl::Ptr<conference::TL_conferenceCallInfoEmpty>::create();
     }
     return DevServer::Reply::result(info);
+}
+
+DevServer::Reply DemoAccount::startBot(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::bot::TLPStartBot>(call);
+    const qint32 account = m_accounts.accountOf(call);
+    if (request.botId.value != BotId || !m_dialogs.partnersOf(account).contains(BotId)) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+    }
+    if (!m_botStarted.contains(account)) {
+        m_botStarted.insert(account);
+        m_dialogs.announceBotStarted(account, BotId);
+        m_dialogs.send(BotId, account, botAnswer(true, QStringLiteral("/help")));
+    }
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+}
+
+DevServer::Reply DemoAccount::resolveAlias(const DevServer::Call& call) const
+{
+    const auto request = readRequest<tl::alias::TLPResolveAlias>(call);
+    const QString alias = request.alias.toQString();
+    const qint32 account = m_accounts.accountOf(call);
+    auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+    auto answer = tl::Ptr<tl::alias::TL_resolveAliasResponse>::create();
+    answer->mentionedUserEntities = entities;
+    if (const qint32 chatId = m_dialogs.publicGroupChat(alias); chatId != 0) {
+        auto chat = tl::Ptr<tl::TL_peerChat>::create();
+        chat->chatId = chatId;
+        answer->resolvedPeer = chat;
+        entities->chats.append(m_dialogs.groupChatFor(chatId, account));
+        return DevServer::Reply::result(answer);
+    }
+    if (alias == QLatin1String(BotAlias)) {
+        answer->resolvedPeer = peerOf(BotId);
+        entities->users.append(botUser(m_botStarted.contains(account)));
+        return DevServer::Reply::result(answer);
+    }
+    return DevServer::Reply::error(
+        FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFound::TypeId)));
 }
 
 void DemoAccount::holdConferences(ConferenceService* service)

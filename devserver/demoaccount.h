@@ -13,6 +13,7 @@
 #include "tl/core/tlptr.h"
 
 #include <QObject>
+#include <QSet>
 #include <QSharedPointer>
 
 namespace tl::organization {
@@ -34,7 +35,9 @@ class ConferenceService;
 // conference can be held once a conference service is given, and which its call link opens. Files are
 // uploaded to the demo and downloaded from it; what is sent with media keeps it, GIFs once a catalogue is
 // given. The meetings lists hold several pages of meetings: upcoming ones from the next day on, previous
-// ones held in the team's chat, and a few invitations.
+// ones held in the team's chat, and a few invitations. The user's chats hold the clinic's helper bot,
+// which START starts and which answers its commands; one names the clinic's public forum, which the
+// user reads and joins.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -48,6 +51,12 @@ public:
     static constexpr qint32 NurseId = 1005;
     static constexpr qint32 ClinicId = 3;
     static constexpr qint32 TeamChatId = 7;
+    // The clinic's helper bot in the user's chats, started with START; it answers its commands.
+    static constexpr qint32 BotId = 2050;
+    static constexpr const char* BotAlias = "clinichelper";
+    // A public group of the clinic the user is not in, found by its alias and joined.
+    static constexpr qint32 ForumChatId = 9;
+    static constexpr const char* ForumAlias = "healthforum";
     // The token of the group chat's call link ("corvani:///org/3/calls/<token>").
     static constexpr const char* TeamCallToken = "clinic-team-call";
 
@@ -76,6 +85,8 @@ public:
 
 private:
     DevServer::Reply teamCallLink(const DevServer::Call& call) const;
+    DevServer::Reply startBot(const DevServer::Call& call);
+    DevServer::Reply resolveAlias(const DevServer::Call& call) const;
 
     AccountBook m_accounts;
     // The account's and the first organization's update streams, empty until a test fills them.
@@ -89,6 +100,8 @@ private:
     FileServer m_files;
     SentMedia m_media;
     ConferenceService* m_conferences = nullptr;
+    // The accounts that started the bot.
+    QSet<qint32> m_botStarted;
 };
 
 } // namespace cvd::devserver

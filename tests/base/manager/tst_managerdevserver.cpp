@@ -13,6 +13,8 @@
 #include "base/manager/persistentaccount.h"
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/conferencecall.h"
+#include "base/objects/cvbotinfo.h"
+#include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvpeerdata.h"
@@ -406,7 +408,7 @@ private slots:
     }
 
     // Every dialog between the clinic's accounts comes with the conversations, so each finds the
-    // others in its chats list, and none of them starts unread.
+    // others in its chats list, and none of them starts unread; the demo user also has the bot's.
     void theClinicsDialogsAreListed()
     {
         DemoBackEnd backEnd(m_platform);
@@ -414,7 +416,7 @@ private slots:
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const QList<qint32> accounts{DemoAccount::AccountId, DemoAccount::ColleagueId, DemoAccount::NurseId};
         for (const qint32 account : accounts) {
-            QCOMPARE(dialogs->partnersOf(account).size(), 2);
+            QCOMPARE(dialogs->partnersOf(account).size(), account == DemoAccount::AccountId ? 3 : 2);
             for (const qint32 other : dialogs->partnersOf(account)) {
                 QVERIFY2(dialogs->newestFor(account, other) != nullptr,
                          qPrintable(QStringLiteral("%1 with %2").arg(account).arg(other)));
@@ -436,6 +438,75 @@ private slots:
                 },
                 WaitMs));
         }
+    }
+
+    // The clinic's helper bot waits in the user's chats until it is started, then tells its
+    // commands and answers them; one names the public forum, which the user reads before joining it.
+    void theHelperBotAndTheForum()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        const cvd::base::PeerId botPeer(cvd::base::PeerId::User, DemoAccount::BotId);
+        cvd::base::History* bot = loadedHistory(clinic, botPeer);
+        QVERIFY(bot != nullptr);
+        QVERIFY(bot->isInDialogs());
+        cvd::base::CVUser* helper = clinic->model()->user(DemoAccount::BotId);
+        QVERIFY(helper != nullptr && helper->isBot());
+        QVERIFY(!helper->botInfo()->isStarted());
+        QCOMPARE(bot->unreadCount(), 0);
+        const qint32 welcome = bot->lastMessage()->id();
+
+        clinic->apiWrapper()->startBot(DemoAccount::BotId);
+        QVERIFY(QTest::qWaitFor([&] { return helper->botInfo()->isStarted(); }, WaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return bot->lastMessage()->text() == QStringLiteral("I answer /hours, /forum and /help.");
+            },
+            WaitMs));
+        QCOMPARE(bot->lastMessage()->id(), welcome + 1);
+        const auto answered = [&](const QString& command, const QString& answer) {
+            return clinic->controller()->sendMessage(botPeer, command, {}, {}) &&
+                   QTest::qWaitFor(
+                       [&] { return !bot->lastMessage()->isOut() && bot->lastMessage()->text() == answer; },
+                       WaitMs);
+        };
+        QVERIFY(answered(QStringLiteral("/hours"),
+                         QStringLiteral("The clinic is open from 8:00 to 18:00 on weekdays.")));
+        QVERIFY(answered(QStringLiteral("/nonsense"), QStringLiteral("I do not know that one. Try /help.")));
+        QVERIFY(answered(
+            QStringLiteral("/forum"),
+            QStringLiteral("Questions about the clinic are answered in the public forum @healthforum.")));
+
+        // The mention's alias finds the forum, which the user is not in yet but may read.
+        clinic->apiWrapper()->resolveAlias(QStringLiteral("healthforum"));
+        const cvd::base::PeerId forumPeer(cvd::base::PeerId::Chat, DemoAccount::ForumChatId);
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->peer(forumPeer) != nullptr; }, WaitMs));
+        cvd::base::CVConversationPeer* forum = clinic->model()->peer(forumPeer)->asConversation();
+        QVERIFY(forum != nullptr && forum->canJoin());
+        cvd::base::History* read = clinic->model()->history(forumPeer, true);
+        QVERIFY(!read->isInDialogs());
+        clinic->historiesManager()->loadOlder(read);
+        QVERIFY(QTest::qWaitFor([&] { return read->lastMessage() != nullptr; }, WaitMs));
+        QVERIFY(read->lastMessage()->text().startsWith(QStringLiteral("Welcome!")));
+
+        clinic->apiWrapper()->joinConversation(forum);
+        QVERIFY(QTest::qWaitFor([&] { return !forum->canJoin() && read->isInDialogs(); }, WaitMs));
+        QVERIFY(backEnd.demo.dialogs()->membersOf(DemoAccount::ForumChatId).contains(DemoAccount::AccountId));
+        // Joined, the user writes to the forum like any member.
+        QVERIFY(clinic->controller()->sendMessage(forumPeer, QStringLiteral("Hello, forum."), {}, {}));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const tl::Ptr<tl::TLMessage> seen =
+                    backEnd.demo.dialogs()->newestIn(DemoAccount::ForumChatId, DemoAccount::NurseId);
+                const auto plain = seen.dynamicCast<tl::TL_message>();
+                return plain &&
+                       plain->message->asRichText()->text.toQString() == QStringLiteral("Hello, forum.");
+            },
+            WaitMs));
     }
 
     // A call of the clinic that ends is listed by each side in its own direction: the colleague's
