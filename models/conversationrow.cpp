@@ -50,7 +50,10 @@ QVariant conversationRowData(const base::History* history, int role)
     case DialogsRoles::CanJoinBroadcastRole:
         return peer->canJoinBroadcast() || isInActiveCallWith(peer);
     case DialogsRoles::CallDurationRole:
-        return isInActiveCallWith(peer) ? int(calls::CallsManager::instance()->currentCall().duration()) : 0;
+        // No value, not 0, without an active call with the peer.
+        return isInActiveCallWith(peer)
+                   ? QVariant(int(calls::CallsManager::instance()->currentCall().duration()))
+                   : QVariant();
     default:
         return {};
     }

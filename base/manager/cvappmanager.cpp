@@ -10,6 +10,7 @@
 #include "base/manager/logcategories.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvorganization.h"
+#include "base/objects/photoremote.h"
 #include "base/updates/updateshandlerbase.h"
 #include "core/applog.h"
 #include "core/error.h"
@@ -94,6 +95,12 @@ CVAppManager::CVAppManager(AppManagerHost* host, NetworkService* service, net::I
     connect(&m_presenceTimer, &QTimer::timeout, this, &CVAppManager::updatePresence);
     connect(&m_quitTimer, &QTimer::timeout, this, [this] { m_host->quit(); });
     AbstractPhoto::setPurgeHandler([this] { trimContextModels(); });
+    // A photo that loaded tells the members of its organization's context.
+    PhotoRemote::setLoadedNotifier([this](qint32 organizationId, qint64 fileId) {
+        if (Context* context = findContext(organizationId)) {
+            context->notifyPeerInfoUpdated(quint64(fileId));
+        }
+    });
 }
 
 CVAppManager::~CVAppManager()
@@ -101,6 +108,7 @@ CVAppManager::~CVAppManager()
     m_configRequest = AsyncOp();
     m_presenceTimer.stop();
     AbstractPhoto::setPurgeHandler({});
+    PhotoRemote::setLoadedNotifier({});
     const QMap<qint32, Context*> contexts = std::exchange(m_contexts, {});
     m_activeContext = nullptr;
     qDeleteAll(contexts);

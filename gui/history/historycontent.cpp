@@ -7,6 +7,7 @@
 #include "base/history/history.h"
 #include "base/history/historyblock.h"
 #include "base/history/historymessage.h"
+#include "base/objects/abstractphoto.h"
 #include "core/applog.h"
 #include "gui/history/historycontentaccessible.h"
 #include "gui/history/historyview.h"
@@ -622,6 +623,8 @@ void HistoryContent::paintEvent(QPaintEvent* event)
     }
     if (m_layout && !m_layout->isEmpty()) {
         drawHistory(painter, clip.top(), clip.bottom() + 1);
+        // The rows decode their photos as they paint: past the budget the registries let go of them.
+        base::AbstractPhoto::checkMemory();
         return;
     }
     if (m_history->lastMessage() == nullptr) {

@@ -7,6 +7,7 @@
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
+#include "base/objects/abstractphoto.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/joinableconferencecall.h"
@@ -832,6 +833,8 @@ void UiFacade::showPhotoPreview(base::CVPhotoMedia* photo)
             m_previewWindow->move(target->geometry().topLeft());
         }
     }
+    // A photo about to be shown large: past the budget the registries let go of their pictures first.
+    base::AbstractPhoto::checkMemory();
     m_previewWindow->showPhoto(photo);
 }
 

@@ -1,5 +1,7 @@
 #include "animationclock.h"
+#include "base/objects/abstractphoto.h"
 #include "base/objects/cvphotomedia.h"
+#include "base/objects/photolocal.h"
 #include "core/globalconfig.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/mediapreviewwindow.h"
@@ -477,8 +479,20 @@ private slots:
         });
         base::CVPhotoMedia media(tl::TL_photo(), nullptr);
         base::CVPhotoMedia* photo = &media;
+        // Decoded pictures past the budget are let go of before the preview shows another.
+        int purges = 0;
+        base::AbstractPhoto::setPurgeHandler([&purges] { ++purges; });
         facade->showPhotoPreview(photo);
+        QCOMPARE(purges, 0);
+        QPixmap large(3000, 1600);
+        large.fill(Qt::darkCyan);
+        std::vector<QSharedPointer<base::PhotoLocal>> held;
+        for (int i = 0; i < 4; ++i) {
+            held.push_back(QSharedPointer<base::PhotoLocal>::create(7, large));
+        }
         facade->showPhotoPreview(photo);
+        QCOMPARE(purges, 1);
+        base::AbstractPhoto::setPurgeHandler({});
         QCOMPARE(factoryCalls, 1);
         QCOMPARE(made->shown, QList<base::CVPhotoMedia*>({photo, photo}));
         QCOMPARE(made->pos(), facade->screen()->geometry().topLeft());

@@ -198,6 +198,8 @@ private slots:
         QCOMPARE(first.data(cvd::DialogsRoles::ComparatorRole).value<DialogsComparator>(),
                  (DialogsComparator{anna->peerId(), 100, "Anna", 0}));
         QCOMPARE(first.data(cvd::DialogsRoles::CanJoinConferenceRole), QVariant(false));
+        // Without an active call the duration has no value at all.
+        QVERIFY(!first.data(cvd::DialogsRoles::CallDurationRole).isValid());
         for (int role :
              {int(cvd::DialogsRoles::PeopleSectionRole), int(cvd::DialogsRoles::MessagesSectionRole),
               int(cvd::DialogsRoles::PeopleHeaderRole), int(cvd::DialogsRoles::MessagesHeaderRole)}) {

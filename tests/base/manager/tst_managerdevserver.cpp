@@ -2,6 +2,7 @@
 #include "base/context/context.h"
 #include "base/context/contextcontroller.h"
 #include "base/context/contextkinds.h"
+#include "base/context/contextmember.h"
 #include "base/context/contextmodel.h"
 #include "base/files/filereader.h"
 #include "base/files/filesloader.h"
@@ -19,6 +20,7 @@
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/photoremote.h"
 #include "base/objects/recentcall.h"
 #include "contextfixture.h"
 #include "core/globalconfig.h"
@@ -159,6 +161,14 @@ private:
             QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs);
         return known ? clinic : nullptr;
     }
+
+    // The files of the photos its context tells it loaded.
+    struct PhotoListener : cvd::base::ContextMember
+    {
+        using cvd::base::ContextMember::ContextMember;
+        void onPeerInfoUpdated(quint64 fileId) override { files.append(fileId); }
+        QList<quint64> files;
+    };
 
     // The program signed in to the demo's clinic (`clinic`, null when it did not open); however the
     // test ends, the program stops and the network service is given back after it.
@@ -769,6 +779,13 @@ private slots:
                 const QImage whole =
                     QImage::fromData(download(locationOf(photo->sizes[1]), full->size.value));
                 QCOMPARE(whole.size(), sent.size());
+                // A photo that loads tells the members of its context which file came.
+                PhotoListener listener(clinic);
+                const auto loaded = QSharedPointer<cvd::base::PhotoRemote>::create(
+                    locationOf(photo->sizes[0]), small->width.value, small->height.value, small->size.value);
+                loaded->load(false, QString());
+                QVERIFY(QTest::qWaitFor([&] { return loaded->isLoaded(); }, WaitMs));
+                QCOMPARE(listener.files, QList<quint64>{quint64(locationOf(photo->sizes[0]).fileId)});
             }
         }
     }

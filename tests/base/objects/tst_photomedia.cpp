@@ -124,38 +124,46 @@ private slots:
     }
 
     // How the sizes fill the slots: one per letter, a later size of a letter taking the slot from
-    // one without bytes, never from one with them; unknown letters and empty sizes are left out with a warning.
+    // one without bytes, never from one with them; unknown letters and empty sizes are left out with a
+    // warning.
     void sizeSlots_data()
     {
         QTest::addColumn<QStringList>("sizes");
-        QTest::addColumn<QStringList>("slots");
+        QTest::addColumn<QStringList>("filled");
         QTest::addColumn<QString>("cached");
         QTest::addColumn<int>("warnings");
         QTest::addColumn<QString>("largest");
         QTest::addColumn<QString>("smallest");
         QTest::newRow("slot order, not arrival order")
             << QStringList{"x:800", "s:90", "full:1280", "m:320"}
-            << QStringList{"s:90", "m:320", "x:800", "full:1280"} << "" << 0 << "full" << "s";
+            << QStringList{"s:90", "m:320", "x:800", "full:1280"} << "" << 0 << "full"
+            << "s";
         QTest::newRow("a cached size first keeps its slot")
-            << QStringList{"m:320:cached", "m:640"} << QStringList{"m:320:cached"} << "m" << 0 << "m" << "m";
+            << QStringList{"m:320:cached", "m:640"} << QStringList{"m:320:cached"} << "m" << 0 << "m"
+            << "m";
         QTest::newRow("a cached size replaces one without bytes")
-            << QStringList{"m:640", "m:320:cached"} << QStringList{"m:320:cached"} << "m" << 0 << "m" << "m";
+            << QStringList{"m:640", "m:320:cached"} << QStringList{"m:320:cached"} << "m" << 0 << "m"
+            << "m";
         QTest::newRow("of two sizes without bytes the later one")
-            << QStringList{"m:320", "m:640"} << QStringList{"m:640"} << "" << 0 << "m" << "m";
-        QTest::newRow("an unknown letter") << QStringList{"z:500", "s:90"} << QStringList{"s:90"} << "" << 1 << "s"
-                                           << "s";
+            << QStringList{"m:320", "m:640"} << QStringList{"m:640"} << "" << 0 << "m"
+            << "m";
+        QTest::newRow("an unknown letter")
+            << QStringList{"z:500", "s:90"} << QStringList{"s:90"} << "" << 1 << "s"
+            << "s";
         QTest::newRow("letters are case-sensitive")
-            << QStringList{"M:320", "s:90"} << QStringList{"s:90"} << "" << 1 << "s" << "s";
+            << QStringList{"M:320", "s:90"} << QStringList{"s:90"} << "" << 1 << "s"
+            << "s";
         QTest::newRow("an empty size") << QStringList{"", "x:800"} << QStringList{"x:800"} << "" << 1 << "x"
                                        << "x";
-        QTest::newRow("avatar letters") << QStringList{"c:640", "a:160"} << QStringList{"a:160", "c:640"} << ""
-                                        << 0 << "" << "";
+        QTest::newRow("avatar letters")
+            << QStringList{"c:640", "a:160"} << QStringList{"a:160", "c:640"} << "" << 0 << ""
+            << "";
     }
 
     void sizeSlots()
     {
         QFETCH(QStringList, sizes);
-        QFETCH(QStringList, slots);
+        QFETCH(QStringList, filled);
         QFETCH(QString, cached);
         QFETCH(int, warnings);
         QFETCH(QString, largest);
@@ -163,7 +171,7 @@ private slots:
         ContextFixture f;
         LogCapture log;
         const CVPhotoMedia media(*photoOf(sizes), f.model());
-        QCOMPARE(slotsOf(media), slots);
+        QCOMPARE(slotsOf(media), filled);
         QCOMPARE(letterOf(media, media.cachedPhoto()), cached);
         QCOMPARE(log.count("WARN", "photomedia", QStringLiteral("unknown photo size")), warnings);
         QCOMPARE(letterOf(media, media.largestPhoto(false)), largest);

@@ -5,11 +5,14 @@
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/abstractphoto.h"
 #include "base/objects/cvaudiomedia.h"
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvgiphymedia.h"
+#include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
+#include "base/objects/photolocal.h"
 #include "base/updates/userupdateshandler.h"
 #include "core/clock.h"
 #include "core/featureoverride.h"
@@ -1172,6 +1175,26 @@ private slots:
         QCOMPARE(menuTexts(content), entries);
         QCOMPARE(content->popupMessage(), content->layout()->itemAt(0));
         content->deselectAction();
+    }
+
+    // Photos decoded past the budget while the chat stays open are let go of as the rows paint; the
+    // rows in view decode theirs again.
+    void decodedPhotosStayWithinTheBudget()
+    {
+        History* history = nullptr;
+        HistoryView* view = openWithOne(false, &history);
+        QVERIFY(view);
+        QPixmap large(3000, 1600);
+        large.fill(Qt::darkCyan);
+        for (qint32 id = 901; id <= 904; ++id) {
+            model()
+                ->addUser(fixtures::user(id), true)
+                ->setAvatarPhoto(
+                    QSharedPointer<base::PhotoLocal>::create(context()->organizationId(), large));
+        }
+        QVERIFY(base::AbstractPhoto::decodedBytes() > qint64(72) * 1024 * 1024);
+        view->content()->repaint();
+        QVERIFY(base::AbstractPhoto::decodedBytes() <= qint64(72) * 1024 * 1024);
     }
 
     // A voice message that downloads offers to cancel the download, and the entry cancels it.
