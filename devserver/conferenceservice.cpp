@@ -158,6 +158,7 @@ ConferenceService::ConferenceService(DevServer* server, FixtureTable* fixtures, 
     route(fixtures, &ConferenceService::requestToSpeak);
     route(fixtures, &ConferenceService::setAllowedToSpeak);
     route(fixtures, &ConferenceService::setParticipantsMuted);
+    route(fixtures, &ConferenceService::removeParticipant);
     route(fixtures, &ConferenceService::setType);
     route(fixtures, &ConferenceService::fullInfo);
     route(fixtures, &ConferenceService::renegotiate);
@@ -954,7 +955,21 @@ DevServer::Reply ConferenceService::drop(qint32 user, const conference::TLPDropC
     return DevServer::Reply::result(done());
 }
 
-void ConferenceService::leave(Conference& conference, qint32 user)
+DevServer::Reply ConferenceService::removeParticipant(qint32 user,
+                                                      const conference::TLPDeleteParticipant& request)
+{
+    Conference* found = find(request.peer, request.callId);
+    const qint32 target = userOf(request.participant);
+    if (found == nullptr || found->createdBy != user || target == user ||
+        !found->participants.contains(target)) {
+        return refuse<tl::TL_errorForbidden>();
+    }
+    note(QStringLiteral("remove %1").arg(target), found->callId, user);
+    leave(*found, target, true);
+    return DevServer::Reply::result(done());
+}
+
+void ConferenceService::leave(Conference& conference, qint32 user, bool kicked)
 {
     const Participant gone = conference.participants.take(user);
     for (const Leg* leg : {&gone.audio, &gone.publisher}) {
@@ -971,7 +986,11 @@ void ConferenceService::leave(Conference& conference, qint32 user)
     note(QStringLiteral("leave"), conference.callId, user);
     auto finished = updateFor<tl::updates::TL_transientUpdateConferenceCallDrop>(
         m_organizationId, conference.chatId, conference.callId);
-    finished->reason = tl::Ptr<conference::TL_conferenceCallDropReasonFinished>::create();
+    if (kicked) {
+        finished->reason = tl::Ptr<conference::TL_conferenceCallDropReasonKicked>::create();
+    } else {
+        finished->reason = tl::Ptr<conference::TL_conferenceCallDropReasonFinished>::create();
+    }
     finished->date = qint32(QDateTime::currentSecsSinceEpoch());
     deliver(user, finished);
     auto disconnected = updateFor<tl::updates::TL_transientUpdateCallParticipantDisconnected>(

@@ -30,6 +30,7 @@ class TLPMuteScreen;
 class TLPSwitchVideo;
 class TLPSwitchVideoSubstream;
 class TLPRequestToSpeak;
+class TLPDeleteParticipant;
 class TLPSetAllowedToSpeak;
 class TLPSetParticipantsMuted;
 class TLPSetConferenceCallType;
@@ -106,6 +107,9 @@ public:
                                        const tl::calls::conference::TLPSetAllowedToSpeak& request);
     DevServer::Reply setParticipantsMuted(qint32 user,
                                           const tl::calls::conference::TLPSetParticipantsMuted& request);
+    // The creator takes a participant out of the conference; the removed one hears it was kicked.
+    DevServer::Reply removeParticipant(qint32 user,
+                                       const tl::calls::conference::TLPDeleteParticipant& request);
     DevServer::Reply setType(qint32 user, const tl::calls::conference::TLPSetConferenceCallType& request);
     DevServer::Reply renegotiate(qint32 user,
                                  const tl::calls::conference::TLPRequestConnectionRenegotiation& request);
@@ -188,7 +192,7 @@ private:
     Participant* participant(qint64 callId, qint32 user);
     void flushCandidates(Leg& leg);
     Leg* legOf(Participant& participant, const tl::Ptr<tl::core::CVLObject>& type);
-    void leave(Conference& conference, qint32 user);
+    void leave(Conference& conference, qint32 user, bool kicked = false);
     void setState(Conference& conference, qint32 user, quint32 mask, bool on);
     // Sets the kind (0 democracy, 1 moderated) and tells the participants.
     void changeType(Conference& conference, qint32 kind, bool defaultAllowedToSpeak);

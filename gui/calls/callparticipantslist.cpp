@@ -1,8 +1,16 @@
 #include "gui/calls/callparticipantslist.h"
 
+#include "base/api/apiwrapper.h"
+#include "base/calls/callsmanager.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
+#include "base/objects/conferencecallparticipant.h"
+#include "base/objects/cvconversationpeer.h"
+#include "gui/calls/callparticipantmenu.h"
 #include "gui/delegates/callparticipantdelegate.h"
 #include "gui/style/guistyle.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/listview.h"
@@ -12,12 +20,20 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace cvd::gui {
 
 namespace {
 
 constexpr int CloseIconSlot = 280;
 constexpr int HeaderHeight = 42;
+constexpr int Margin = 10;
+constexpr int MuteAllIcon = 284;
+constexpr int UnmuteAllIcon = 285;
+constexpr int MenuShownMs = 1500;
+// At this width or less only the rows show.
+constexpr int NarrowWidth = 150;
 const QColor Background(41, 41, 41);
 
 } // namespace
@@ -31,6 +47,8 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     , m_close(new IconButton(this, *guiStyle().icon(CloseIconSlot), px(10), StyleColor(Qt::transparent),
                              IconButton::LightenOnHover, StyleColor(46, 125, 106)))
     , m_view(new ListView(this))
+    , m_muteAll(new FlatButton(this, QString(), StyleColor(41, 41, 41), px(9), px(6), StyleFont(px(11), 0, 0),
+                               true))
 {
     setAccessibleName(tr("Participants"));
     m_title->setColors(StyleColor(Qt::white), StyleColor(153, 153, 153));
@@ -43,6 +61,11 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     m_view->setEmptyText(tr("No participants"));
     m_view->setAutoFillBackground(false);
     m_view->viewport()->setAutoFillBackground(false);
+    connect(m_view, &QAbstractItemView::pressed, this, &CallParticipantsList::onParticipantClicked);
+    m_muteAll->setBorderColor(StyleColor(183, 183, 183));
+    m_muteAll->setCursor(Qt::PointingHandCursor);
+    m_muteAll->hide();
+    connect(m_muteAll, &FlatButton::clicked, this, &CallParticipantsList::onMuteAllParticipantsClicked);
     connect(m_ordered, &QAbstractItemModel::rowsInserted, this, &CallParticipantsList::updateTitle);
     connect(m_ordered, &QAbstractItemModel::rowsRemoved, this, &CallParticipantsList::updateTitle);
     connect(m_ordered, &QAbstractItemModel::modelReset, this, &CallParticipantsList::updateTitle);
@@ -59,6 +82,17 @@ void CallParticipantsList::setConferenceCall(base::ConferenceCall* call)
 {
     m_model->setConferenceCall(call);
     base::ConferenceCallSubscriber::setConferenceCall(call);
+    if (m_menu == nullptr && call != nullptr) {
+        m_menu = new CallParticipantMenu(window());
+        m_menu->hide();
+        connect(m_menu, &CallParticipantMenu::itemSelected, this,
+                &CallParticipantsList::onParticipantMenuItemSelected);
+    }
+    if (m_menu != nullptr) {
+        m_menu->setParticipant({});
+        m_menu->base::ConferenceCallSubscriber::setConferenceCall(call);
+    }
+    updateMuteAllButton();
     updateModerated();
     updateTitle();
     relayout();
@@ -88,6 +122,126 @@ void CallParticipantsList::updateTitle()
     m_title->setText(count > 0 ? tr("Participants (%1)").arg(count) : tr("Participants"));
 }
 
+bool CallParticipantsList::isWide() const
+{
+    return width() > px(NarrowWidth);
+}
+
+bool CallParticipantsList::hasUnmutedParticipants() const
+{
+    const base::ConferenceCall* call = conferenceCall();
+    if (call == nullptr) {
+        return false;
+    }
+    const auto& all = call->participants();
+    return std::any_of(all.cbegin(), all.cend(), [](const Participant& p) {
+        return !p.isNull() && !p->isSelf() && p->isConnected() && !p->isAudioMuted();
+    });
+}
+
+void CallParticipantsList::updateMuteAllButton()
+{
+    const bool unmuted = hasUnmutedParticipants();
+    const QString text = unmuted ? tr("Mute All") : tr("Unmute All");
+    const StylePixmap* icon = guiStyle().icon(unmuted ? MuteAllIcon : UnmuteAllIcon);
+    m_muteAll->setText(text, true, true);
+    m_muteAll->setIcon(icon != nullptr ? *icon : StylePixmap());
+    m_muteAll->setAccessibleName(text);
+    relayout();
+}
+
+void CallParticipantsList::onParticipantConnected(const Participant&)
+{
+    updateMuteAllButton();
+}
+
+void CallParticipantsList::onParticipantDisconnected(const Participant&)
+{
+    updateMuteAllButton();
+}
+
+void CallParticipantsList::onAllowedToSpeakChanged(const Participant&)
+{
+    updateMuteAllButton();
+}
+
+void CallParticipantsList::onAudioMutedChanged(const Participant&)
+{
+    updateMuteAllButton();
+}
+
+void CallParticipantsList::onParticipantChanged(const Participant&)
+{
+    updateMuteAllButton();
+}
+
+void CallParticipantsList::onMuteAllParticipantsClicked()
+{
+    calls::CallsManager* manager = calls::CallsManager::instance();
+    if (conferenceCall() != nullptr && manager != nullptr) {
+        manager->setAllParticipantsMuted(hasUnmutedParticipants());
+    }
+}
+
+void CallParticipantsList::onParticipantClicked(const QModelIndex& index)
+{
+    const base::ConferenceCall* call = conferenceCall();
+    auto* clicked = static_cast<base::ConferenceCallParticipant*>(
+        index.data(ModelConferenceParticipants::ParticipantRole).value<void*>());
+    if (call == nullptr || m_menu == nullptr || clicked == nullptr || clicked->isSelf()) {
+        return;
+    }
+    const Participant participant = call->participant(clicked->id());
+    if (participant.isNull()) {
+        return;
+    }
+    m_menu->setParticipant(participant);
+    if (m_menu->isEmpty()) {
+        return;
+    }
+    const QRect row = m_view->visualRect(index);
+    const QPoint rowLeft = m_view->viewport()->mapTo(m_menu->parentWidget(), row.topLeft());
+    m_menu->move(rowLeft.x() + px(3) - m_menu->width(), rowLeft.y() + (row.height() - m_menu->height()) / 2);
+    m_menu->raise();
+    m_menu->showFor(MenuShownMs);
+}
+
+void CallParticipantsList::onParticipantMenuItemSelected(int id)
+{
+    base::ConferenceCall* call = conferenceCall();
+    const Participant participant =
+        call != nullptr && m_menu != nullptr ? call->participant(m_menu->participantId()) : Participant();
+    calls::CallsManager* manager = calls::CallsManager::instance();
+    if (!participant.isNull()) {
+        switch (id) {
+        case CallParticipantMenu::AllowToSpeak:
+        case CallParticipantMenu::DeclineRequest:
+            if (participant->isRequestedToSpeak() && manager != nullptr) {
+                manager->setAllowedToSpeak(participant->id(), id == CallParticipantMenu::AllowToSpeak);
+            }
+            break;
+        case CallParticipantMenu::Mute:
+            if (participant->isAllowedToSpeak() && manager != nullptr) {
+                manager->setAllowedToSpeak(participant->id(), false);
+            }
+            break;
+        case CallParticipantMenu::Remove: {
+            const base::CVPeerData* peer = call->peer();
+            const base::CVConversationPeer* conversation = peer != nullptr ? peer->asConversation() : nullptr;
+            if (conversation != nullptr && conversation->canRemoveCallParticipants()) {
+                call->model()->context()->apiWrapper()->deleteParticipant(*call, participant);
+            }
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    if (m_menu != nullptr) {
+        m_menu->setParticipant({});
+    }
+}
+
 void CallParticipantsList::relayout()
 {
     const int header = px(HeaderHeight);
@@ -96,7 +250,15 @@ void CallParticipantsList::relayout()
     m_title->setGeometry(px(16), (header - titleHeight) / 2, qMax(0, width() - px(16) - closeWidth),
                          titleHeight);
     m_close->move(width() - closeWidth, 0);
-    m_view->setGeometry(0, header, width(), qMax(0, height() - header));
+    const base::ConferenceCall* call = conferenceCall();
+    const bool muteAll = isWide() && call != nullptr && call->isModerated() && call->isCreatedBySelf();
+    m_muteAll->setVisible(muteAll);
+    int top = header;
+    if (muteAll) {
+        m_muteAll->move(px(Margin), top);
+        top += m_muteAll->height() + px(Margin) / 2;
+    }
+    m_view->setGeometry(0, top, width(), qMax(0, height() - top));
     m_view->doItemsLayout();
 }
 

@@ -15,12 +15,15 @@ class ConferenceCall;
 namespace cvd::gui {
 
 class CallParticipantDelegate;
+class CallParticipantMenu;
+class FlatButton;
 class IconButton;
 class Label;
 class ListView;
 
 // The connected participants of the current conference call on the call screen's side panel: a
-// header with their count and, when asked for, a close button, above the ordered list of rows.
+// header with their count and, when asked for, a close button, "Mute All" for the moderator who
+// created the call, above the ordered list of rows; a row opens the participant's menu.
 class CallParticipantsList : public CVWidget, public base::ConferenceCallSubscriber
 {
     Q_OBJECT
@@ -36,12 +39,29 @@ public:
     // A type change of the call reaches its subscribers as a change of all participants.
     void onParticipantsChanged() override;
 
+    // "Mute All", or "Unmute All" once nobody else speaks.
+    void updateMuteAllButton();
+    // Null until a call was shown.
+    CallParticipantMenu* participantMenu() const { return m_menu; }
+    FlatButton* muteAllButton() const { return m_muteAll; }
+
+    void onParticipantConnected(const Participant& participant) override;
+    void onParticipantDisconnected(const Participant& participant) override;
+    void onAllowedToSpeakChanged(const Participant& participant) override;
+    void onAudioMutedChanged(const Participant& participant) override;
+    void onParticipantChanged(const Participant& participant) override;
+
     ListView* listView() const { return m_view; }
     Label* title() const { return m_title; }
     IconButton* closeButton() const { return m_close; }
 
 signals:
     void closeClicked();
+
+public slots:
+    void onParticipantClicked(const QModelIndex& index);
+    void onParticipantMenuItemSelected(int id);
+    void onMuteAllParticipantsClicked();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -50,6 +70,8 @@ protected:
 private:
     void updateTitle();
     void updateModerated();
+    bool isWide() const;
+    bool hasUnmutedParticipants() const;
 
     ModelConferenceParticipants* m_model;
     ModelOrderedConferenceParticipants* m_ordered;
@@ -57,6 +79,8 @@ private:
     Label* m_title;
     IconButton* m_close;
     ListView* m_view;
+    FlatButton* m_muteAll;
+    CallParticipantMenu* m_menu = nullptr;
 };
 
 } // namespace cvd::gui

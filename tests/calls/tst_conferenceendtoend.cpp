@@ -1,7 +1,10 @@
 #include "callsrig.h"
 #include "tests/mmedia/containerprobe.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/calls/videocapture.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "base/objects/invitationinfo.h"
@@ -1012,6 +1015,48 @@ private slots:
 
         ann.leave();
         QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), qint64(0));
+    }
+
+    // The creator takes a participant out: the participant hears it was kicked and the others no
+    // longer list it; nobody else may take anyone out.
+    void creatorRemovesAParticipant()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        QVERIFY(ann.join(callId));
+        const cvd::base::ConferenceCall* call = engine->conferenceCall();
+        const CallParticipantId annId = CallParticipantId::forUser(ann.user);
+        QVERIFY(QTest::qWaitFor([&] { return !call->participant(annId).isNull(); }, MediaTimeoutMs));
+
+        conference::TLPDeleteParticipant byAnn;
+        byAnn.peer = chatPeer();
+        byAnn.callId = callId;
+        auto self = tl::Ptr<conference::TL_inputConferenceParticipant>::create();
+        self->userId = CallsRig::SelfId;
+        byAnn.participant = self;
+        QCOMPARE(m_service->removeParticipant(ann.user, byAnn).kind, cvd::devserver::DevServer::Reply::Error);
+
+        m_rig.registry()->context()->apiWrapper()->deleteParticipant(*call, call->participant(annId));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto drops = ann.updatesOf<updates::TL_transientUpdateConferenceCallDrop>();
+                return !drops.isEmpty() &&
+                       drops.last()->reason->asConferenceCallDropReasonKicked() != nullptr;
+            },
+            MediaTimeoutMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto seen = call->participant(annId);
+                return seen.isNull() || !seen->isConnected();
+            },
+            MediaTimeoutMs));
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
     }
 
     // An open conference the service makes moderated: the client, its creator, moderates it; a

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "base/objects/callparticipantid.h"
+#include "base/objects/conferencecallsubscriber.h"
+#include "gui/widgets/menutoolbox.h"
+
+namespace cvd::gui {
+
+// The moderation actions for one participant of the conference: allow to speak, decline the
+// request, mute, remove from the call, each offered only as the call and the user's rights allow.
+class CallParticipantMenu : public MenuToolBox, public base::ConferenceCallSubscriber
+{
+    Q_OBJECT
+
+public:
+    enum Item : int
+    {
+        AllowToSpeak = 0,
+        DeclineRequest = 1,
+        Mute = 2,
+        Snapshot = 3,
+        Remove = 4,
+    };
+
+    explicit CallParticipantMenu(QWidget* parent);
+
+    // Null clears the participant and hides the menu.
+    void setParticipant(const ConferenceCallSubscriber::Participant& participant);
+    const base::CallParticipantId& participantId() const { return m_participantId; }
+    void refresh(const ConferenceCallSubscriber::Participant& participant);
+
+protected:
+    void onVideoPublishedChanged(const Participant& participant) override;
+    void onCameraMutedChanged(const Participant& participant) override;
+    void onScreenMutedChanged(const Participant& participant) override;
+    void onAllowedToSpeakChanged(const Participant& participant) override;
+    void onRequestedToSpeakChanged(const Participant& participant) override;
+    void onParticipantLeaving(const Participant& participant) override;
+    void onParticipantDisconnected(const Participant& participant) override;
+
+private:
+    bool isShown(const Participant& participant) const;
+    void refreshShown(const Participant& participant);
+
+    base::CallParticipantId m_participantId;
+};
+
+} // namespace cvd::gui
