@@ -274,7 +274,7 @@ bool AppHost::notifyMessage(base::Context* context, const base::HistoryMessage* 
     entry.id = message->id();
     entry.previewText = message->previewText();
     entry.chatName = peer->displayName();
-    entry.groupChat = peer->asConversation() != nullptr;
+    entry.groupChat = peer->isChat();
     entry.senderName = message->sender() != nullptr ? message->sender()->displayName() : QString();
     entry.peer = peer;
     entry.peerMuteUntil = peer->notifySettings().muteUntil;

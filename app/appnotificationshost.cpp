@@ -40,6 +40,16 @@ AppNotificationsHost::notifyStates(const platform::NotificationMessage& message)
     return states;
 }
 
+bool AppNotificationsHost::isLookingAt(const platform::NotificationMessage& message)
+{
+    const gui::UiFacade* facade = gui::UiFacade::instance();
+    if (!facade->isMainWindowActive() || !facade->isHistoryShown()) {
+        return false;
+    }
+    const base::Context* context = base::findContext(qint32(message.organizationId));
+    return context != nullptr && base::isActiveContext(context) && context->currentPeerId() == message.peerId;
+}
+
 void AppNotificationsHost::playNewMessageSound()
 {
     mmedia::Player::instance()->playSound(mmedia::Player::NewMessage, false);

@@ -41,7 +41,17 @@ DBusNotificationPresenter::DBusNotificationPresenter(const QDBusConnection& bus,
     : NotificationPresenter(parent)
     , m_bus(bus)
     , m_bodyMarkup(bodyMarkup)
+    , m_expiry(this)
 {
+    m_expiry.setObjectName(QStringLiteral("expiryTimer"));
+    m_expiry.setSingleShot(true);
+    m_expiry.setInterval(ExpiryMs);
+    // The desktop's own expiry may come later or never; the entry's time is up all the same.
+    connect(&m_expiry, &QTimer::timeout, this, [this] {
+        if (!m_ended) {
+            end(NotificationAction::Expired);
+        }
+    });
     const QString service = QLatin1String(DBusNotificationService::Service);
     const QString path = QLatin1String(DBusNotificationService::Path);
     const QString interface = QLatin1String(DBusNotificationService::Interface);
@@ -98,6 +108,11 @@ void DBusNotificationPresenter::show(const NotificationEntry& entry)
          << (entry.title.isEmpty() ? QStringLiteral("Corvani") : entry.title) << body << actions << hints
          << qint32(entry.sticky ? 0 : ExpiryMs);
     m_ended = false;
+    if (entry.sticky) {
+        m_expiry.stop();
+    } else {
+        m_expiry.start();
+    }
     // A notification whose id has not come back cannot be replaced: it goes once the id comes.
     if (m_pending) {
         closeWhenKnown();
@@ -116,6 +131,7 @@ void DBusNotificationPresenter::show(const NotificationEntry& entry)
 void DBusNotificationPresenter::end(NotificationAction action)
 {
     m_ended = true;
+    m_expiry.stop();
     m_id = 0;
     emit actionTriggered(action);
 }

@@ -5,11 +5,13 @@
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QPointer>
+#include <QTimer>
 
 namespace cvd::platform {
 
 // Shows the entries as desktop notifications over D-Bus, each replacing the one before, and closes
-// the last one when it goes.
+// the last one when it goes. A non-sticky entry ends by its own timer: a desktop that keeps its
+// notifications never reports them closed.
 class DBusNotificationPresenter : public NotificationPresenter
 {
     Q_OBJECT
@@ -34,6 +36,7 @@ private:
     uint m_id = 0;
     bool m_ended = true;
     QPointer<QDBusPendingCallWatcher> m_pending;
+    QTimer m_expiry;
 };
 
 } // namespace cvd::platform

@@ -251,23 +251,34 @@ void NotificationsManager::setHeld(bool held)
 void NotificationsManager::removeNotifications(qint64 organizationId, const base::PeerId& peer,
                                                qint32 maxMessageId)
 {
+    const auto matches = [&](const NotificationEntry& entry) {
+        if (!entry.hasMessage) {
+            return false;
+        }
+        if (organizationId == 0) {
+            return true;
+        }
+        if (entry.message.organizationId != organizationId) {
+            return false;
+        }
+        return peer.isNone() || (entry.message.peerId == peer && entry.message.id <= maxMessageId);
+    };
     if (organizationId == 0) {
         m_queue.clear();
     } else {
-        m_queue.removeIf([&](const NotificationEntry& entry) {
-            if (!entry.hasMessage || entry.message.organizationId != organizationId) {
-                return false;
-            }
-            return peer.isNone() || (entry.message.peerId == peer && entry.message.id <= maxMessageId);
-        });
+        m_queue.removeIf(matches);
     }
     if (toastsReady()) {
         hideToasts(base::OrgPeerId{organizationId, peer});
-    } else if (m_queue.isEmpty()) {
-        dropPopup();
     }
-    if (m_showing) {
-        m_showing = !m_queue.isEmpty();
+    // What shows goes only when it is one of the removed messages: a request waiting for its
+    // answer or another chat's message stays.
+    if (m_showing && matches(m_current)) {
+        if (!toastsReady()) {
+            dropPopup();
+        }
+        m_showing = false;
+        showNext();
     }
 }
 

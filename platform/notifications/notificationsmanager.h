@@ -46,7 +46,7 @@ public:
     void showTextNotification(const QString& text, NotificationEntry::ActionCallback onAction);
 
     // Organization 0: everything queued; peer kind 255: the organization's messages; otherwise the
-    // chat's messages up to the id.
+    // chat's messages up to the id. The entry on show goes only when it is one of those messages.
     void removeNotifications(qint64 organizationId, const base::PeerId& peer, qint32 maxMessageId);
     void removeNotificationsByKey(const QString& key);
     void setHeld(bool held);

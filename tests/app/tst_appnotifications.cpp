@@ -35,6 +35,7 @@ namespace {
 constexpr qint32 ActiveId = 7;
 constexpr qint32 OtherId = 8;
 constexpr qint32 ChatId = 10;
+constexpr qint32 ChannelId = 11;
 const PeerId Chat(PeerId::Chat, ChatId);
 
 } // namespace
@@ -122,6 +123,7 @@ private slots:
             m_appManager->createTempContext(id, QStringLiteral("token"));
             context(id)->model()->addUser(fixtures::user(5), true);
             context(id)->model()->addChat(fixtures::publicChat(ChatId));
+            context(id)->model()->addChannel(fixtures::readOnlyChannel(ChannelId));
         }
         m_appManager->activateContext(ActiveId, PeerId(), false);
         QVERIFY(account() != nullptr);
@@ -211,6 +213,34 @@ private slots:
         m_service->invokeAction(1, QStringLiteral("default"));
         QTRY_VERIFY(isActiveContext(context(OtherId)));
         QCOMPARE(context(OtherId)->currentPeerId(), Chat);
+    }
+
+    // The sender is named in a group chat only: a channel's posts speak for the channel.
+    void senderNamedInGroupChats_data()
+    {
+        QTest::addColumn<bool>("channel");
+        QTest::addColumn<QString>("body");
+        QTest::newRow("group chat") << false << "Ann Lee\nhello";
+        QTest::newRow("channel") << true << "hello";
+    }
+
+    void senderNamedInGroupChats()
+    {
+        QFETCH(bool, channel);
+        QFETCH(QString, body);
+        tl::Ptr<tl::TLPeer> to = fixtures::chatPeer(ChatId);
+        if (channel) {
+            auto toChannel = tl::Ptr<tl::TL_peerChannel>::create();
+            toChannel->channelId = ChannelId;
+            to = toChannel;
+        }
+        auto schema = fixtures::serverMessage(to, 20, QStringLiteral("hello"));
+        schema->isUnread = true;
+        HistoryMessage* message = context(ActiveId)->model()->addMessage(schema, false);
+        QVERIFY(message != nullptr);
+        QVERIFY(m_host->notifyMessage(context(ActiveId), message, true));
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        QCOMPARE(m_service->shown.first().body, body);
     }
 
     void mediaMessageShowsItsPreview()

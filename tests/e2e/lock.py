@@ -3,7 +3,8 @@ local passcode seals, unlocks the program, signs in and locks it again; the coll
 the demo user, and the notification the demo user's program puts on the session bus names
 neither the chat nor the sender, carries no text and offers nothing but opening the program.
 Unlocked again, the next message's notification shows it. A notification service of the
-scenario's own on the session bus writes down what the programs show."""
+scenario's own on the session bus writes down what the programs show and, as a desktop that keeps
+its notifications does, never reports one closed."""
 
 import atexit
 import json
@@ -17,12 +18,13 @@ import e2e
 
 PASSCODE = "2468"
 SECRET = "The results are in: call me."
+AFTER = "Lunch at noon?"
 RECORD = os.path.join(tempfile.mkdtemp(prefix="e2e-notifications-"), "notifications.jsonl")
 
 
 def start_notification_service():
     service = subprocess.Popen([sys.executable, os.path.join(os.path.dirname(__file__), "notificationservice.py"),
-                                RECORD], stdout=subprocess.PIPE, text=True)
+                                RECORD, "--keep"], stdout=subprocess.PIPE, text=True)
     atexit.register(service.terminate)
     line = service.stdout.readline().strip()
     if line != "ready":
@@ -67,6 +69,13 @@ def locked_notifications(back_end, demo, colleague):
             raise e2e.Failure("the locked program's notification tells %r: %r" % (secret, said))
     if shown["actions"] != ["default", "Open"]:
         raise e2e.Failure("the locked program's notification offers %r" % shown["actions"])
+
+    unlock(demo)
+    e2e.wait_for("the main screen again", lambda: demo.log().count("main window screen 4 (") >= 2)
+    before = len(notifications(demo))
+    chat.send(to_demo, AFTER)
+    e2e.wait_for("the unlocked program's notification of the message",
+                 lambda: any(AFTER in entry["body"] for entry in notifications(demo)[before:]))
 
 
 def main():

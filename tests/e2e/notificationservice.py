@@ -1,8 +1,9 @@
 """A desktop notification service for the end-to-end scenarios: it takes the freedesktop
 notifications name on the session bus and writes down every Notify call, one JSON line each (the
 caller's process id, the summary, the body and the actions), in the file named on its command
-line, and hides a notification with a timeout when its time is up, as a desktop does. It prints
-"ready" once the name is its own; it runs until it is ended."""
+line, and hides a notification with a timeout when its time is up, as a desktop does; with --keep
+after the file it keeps every notification and reports none closed, as a desktop that keeps them
+in its list does. It prints "ready" once the name is its own; it runs until it is ended."""
 
 import json
 import sys
@@ -34,6 +35,7 @@ INTERFACE = """
 
 def main():
     record = open(sys.argv[1], "a")
+    keep = "--keep" in sys.argv[2:]
     last_id = [0]
 
     def caller_pid(connection, sender):
@@ -57,7 +59,7 @@ def main():
                 last_id[0] += 1
             shown = replaces or last_id[0]
             invocation.return_value(GLib.Variant("(u)", (shown,)))
-            if timeout > 0:
+            if timeout > 0 and not keep:
                 GLib.timeout_add(timeout, expire, connection, shown)
         elif method == "CloseNotification":
             invocation.return_value(None)

@@ -11,6 +11,7 @@
 #include "recordingtoastbackend.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace cvd;
 using namespace cvd::base;
@@ -64,6 +65,8 @@ private:
     PrivateBus m_bus;
     bool m_busUp = false;
     std::unique_ptr<RecordingNotificationService> m_service;
+    // The connection the presenters show through.
+    QDBusConnection m_client = QDBusConnection(QString());
     std::unique_ptr<DBusNotificationService> m_notifications;
     std::unique_ptr<NotificationsManager> m_manager;
     RecordingHost m_host;
@@ -131,7 +134,8 @@ private slots:
         QDBusConnection serviceBus = connect(QStringLiteral("service"));
         m_service = std::make_unique<RecordingNotificationService>(serviceBus);
         QVERIFY(m_service->registerOnBus());
-        m_notifications = std::make_unique<DBusNotificationService>(connect(QStringLiteral("client")));
+        m_client = connect(QStringLiteral("client"));
+        m_notifications = std::make_unique<DBusNotificationService>(m_client);
         QVERIFY(m_notifications->isAvailable());
         m_manager = std::make_unique<NotificationsManager>(
             &m_host, [this](QObject* parent) { return m_notifications->createPresenter(parent); });
@@ -140,6 +144,15 @@ private slots:
     void cleanup()
     {
         m_manager.reset();
+        if (m_busUp) {
+            // The closes the presenter sent reach this case's service, not the next one's: a call
+            // behind them on the same connection comes back only after them.
+            QDBusMessage fence = QDBusMessage::createMethodCall(
+                QStringLiteral("org.freedesktop.Notifications"),
+                QStringLiteral("/org/freedesktop/Notifications"),
+                QStringLiteral("org.freedesktop.Notifications"), QStringLiteral("GetCapabilities"));
+            m_client.call(fence, QDBus::BlockWithGui);
+        }
         m_notifications.reset();
         m_service.reset();
         m_bus.disconnectAll();
@@ -464,6 +477,97 @@ private slots:
         hideToasts(OrgPeerId{0, PeerId()});
     }
 
+    void removalClosesOnlyARemovedMessage_data()
+    {
+        QTest::addColumn<bool>("request");
+        QTest::addColumn<qint64>("organization");
+        QTest::addColumn<PeerId>("peer");
+        QTest::addColumn<qint32>("maxId");
+        QTest::addColumn<bool>("closes");
+        QTest::newRow("its chat opened")
+            << false << qint64(7) << Alice << NotificationsManager::AllMessages << true;
+        QTest::newRow("its chat read past it") << false << qint64(7) << Alice << qint32(5) << true;
+        QTest::newRow("its chat read before it") << false << qint64(7) << Alice << qint32(4) << false;
+        QTest::newRow("another chat opened")
+            << false << qint64(7) << Team << NotificationsManager::AllMessages << false;
+        QTest::newRow("another organization")
+            << false << qint64(8) << Alice << NotificationsManager::AllMessages << false;
+        QTest::newRow("its organization") << false << qint64(7) << PeerId() << qint32(0) << true;
+        QTest::newRow("call request, a chat opened")
+            << true << qint64(7) << Alice << NotificationsManager::AllMessages << false;
+        QTest::newRow("call request, its organization")
+            << true << qint64(7) << PeerId() << qint32(0) << false;
+    }
+
+    // Opening or reading a chat closes its message on show and shows the next; a call request
+    // waiting for its answer and any other chat's message stay.
+    void removalClosesOnlyARemovedMessage()
+    {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
+        QFETCH(bool, request);
+        QFETCH(qint64, organization);
+        QFETCH(PeerId, peer);
+        QFETCH(qint32, maxId);
+        QFETCH(bool, closes);
+        QList<NotificationAction> seen;
+        if (request) {
+            showCallRequest(QStringLiteral("scheduled-call-7-1-5"), &seen);
+        } else {
+            m_manager->notifyMessage(message(7, Alice, 5), true, {});
+        }
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        m_manager->removeNotifications(organization, peer, maxId);
+        QCOMPARE(m_manager->isShowing(), !closes);
+        m_manager->notifyMessage(message(8, Team, 6), true, {});
+        if (closes) {
+            QTRY_COMPARE(m_service->closed, QList<uint>{1});
+            QTRY_COMPARE(m_service->shown.size(), 2);
+            QCOMPARE(m_service->shown[1].body, QStringLiteral("text 6"));
+        } else {
+            QCoreApplication::processEvents();
+            QVERIFY(m_service->closed.isEmpty());
+            QCOMPARE(queuedIds(), QList<qint32>{6});
+        }
+        if (request) {
+            m_service->invokeAction(1, QStringLiteral("accept"));
+            QTRY_COMPARE(seen, QList<NotificationAction>{NotificationAction::Accepted});
+            QTRY_COMPARE(m_service->shown.size(), 2);
+        }
+    }
+
+    // A desktop that keeps its notifications never reports them closed: a message's time runs
+    // out all the same and the next one shows, while a request waits for its answer.
+    void keptNotificationsExpire()
+    {
+        if (!m_busUp) {
+            QSKIP(NoBus);
+        }
+        QList<NotificationAction> seen;
+        m_manager->notifyMessage(
+            message(7, Alice, 1), true,
+            [&](NotificationAction done, const NotificationMessage&) { seen.append(done); });
+        showCallRequest(QStringLiteral("scheduled-call-7-1-5"));
+        m_manager->notifyMessage(message(7, Alice, 2), true, {});
+        QTRY_COMPARE(m_service->shown.size(), 1);
+        auto* expiry = m_manager->findChild<QTimer*>(QStringLiteral("expiryTimer"));
+        QVERIFY(expiry != nullptr);
+        QVERIFY(expiry->isActive());
+        QCOMPARE(expiry->interval(), NotificationPresenter::ExpiryMs);
+        QMetaObject::invokeMethod(expiry, "timeout");
+        QCOMPARE(seen, QList<NotificationAction>{NotificationAction::Expired});
+        QTRY_COMPARE(m_service->shown.size(), 2);
+        QCOMPARE(m_service->shown[1].body, QStringLiteral("Call request from Alice"));
+        QCOMPARE(m_service->shown[1].replacesId, 0u);
+        QVERIFY(!expiry->isActive());
+        // The desktop's own expiry of the first, late, ends nothing.
+        m_service->closeByServer(1, 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(queuedIds(), QList<qint32>{2});
+        QCOMPARE(seen.size(), 1);
+    }
+
     void textNotificationReplacesWhatIsShown()
     {
         if (!m_busUp) {
@@ -487,7 +591,8 @@ private slots:
             QSKIP(NoBus);
         }
         m_service->capabilities.append(QStringLiteral("body-markup"));
-        m_notifications = std::make_unique<DBusNotificationService>(connect(QStringLiteral("client")));
+        m_client = connect(QStringLiteral("client"));
+        m_notifications = std::make_unique<DBusNotificationService>(m_client);
         QTRY_VERIFY(m_notifications->bodyMarkup());
         NotificationMessage group = message(7, Team, 3);
         group.groupChat = true;

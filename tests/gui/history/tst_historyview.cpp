@@ -1,4 +1,5 @@
 #include "app/applinkactions.h"
+#include "app/appnotificationshost.h"
 #include "base/context/contextmodel.h"
 #include "base/files/filesloader.h"
 #include "base/history/draft.h"
@@ -14,6 +15,7 @@
 #include "base/objects/peerchangeflags.h"
 #include "base/objects/photolocal.h"
 #include "base/updates/userupdateshandler.h"
+#include "core/appsettings.h"
 #include "core/clock.h"
 #include "core/featureoverride.h"
 #include "core/globalconfig.h"
@@ -65,6 +67,7 @@
 #include "models/dialogsroles.h"
 #include "models/modelmessagereadstatus.h"
 #include "models/modelpeermessagessearch.h"
+#include "platform/notifications/notificationsmanager.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/schemamessages.h"
@@ -372,6 +375,51 @@ private slots:
         QCOMPARE(ids.last(), 120);
         QVERIFY(std::is_sorted(ids.begin(), ids.end()));
         shoot(view, "opened");
+    }
+
+    void theChatInViewDoesNotNotify_data()
+    {
+        QTest::addColumn<bool>("sameChat");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("notifies");
+        QTest::newRow("the open chat") << true << true << false;
+        QTest::newRow("the open chat, window inactive") << true << false << true;
+        QTest::newRow("another chat") << false << true << true;
+    }
+
+    // A message of the chat the user looks at in the active window neither notifies nor sounds.
+    void theChatInViewDoesNotNotify()
+    {
+        QFETCH(bool, sameChat);
+        QFETCH(bool, active);
+        QFETCH(bool, notifies);
+        History* other = chatWith(2);
+        History* history = chatWith(2);
+        HistoryView* view = open(history);
+        QVERIFY(view);
+        QWidget* window = view->window();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+        if (!active) {
+            QApplication::setActiveWindow(nullptr);
+        }
+        QVERIFY(UiFacade::instance()->isHistoryShown());
+        AppNotificationsHost host;
+        platform::NotificationsManager notifications(&host, {});
+        const bool desktop = config::appSettings().desktopNotifications();
+        const bool sound = config::appSettings().playSound();
+        config::appSettings().setDesktopNotifications(true);
+        // The sound follows the answer: it plays only for a message that notifies.
+        config::appSettings().setPlaySound(false);
+        platform::NotificationMessage message;
+        message.organizationId = context()->organizationId();
+        message.peerId = (sameChat ? history : other)->peerId();
+        message.id = 3;
+        QCOMPARE(notifications.notifyMessage(message, true, {}), notifies);
+        config::appSettings().setDesktopNotifications(desktop);
+        config::appSettings().setPlaySound(sound);
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
 
     // A reply's header quotes its message: one loaded with it at once (as after a restart, when
