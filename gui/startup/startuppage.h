@@ -38,6 +38,8 @@ public:
 
     int flags() const { return m_flags; }
     virtual void prepare();
+    // The screen moves on to another page; what the page still waits for is of no use.
+    virtual void leave() {}
     virtual bool isDisposable() const { return false; }
 
     void setTitle(const QString& text, const StyleFont& font);

@@ -79,8 +79,25 @@ void StartupQrCodeAuthPage::prepare()
     relayout();
 }
 
+void StartupQrCodeAuthPage::leave()
+{
+    m_revealTimer.stop();
+    m_pollTimer.stop();
+    m_spinner.stop();
+    cancelAll();
+}
+
+bool StartupQrCodeAuthPage::isCurrent() const
+{
+    const StartupScreen* screen = startupScreen();
+    return screen != nullptr && screen->currentPage() == this;
+}
+
 void StartupQrCodeAuthPage::requestCode()
 {
+    // A new code: the answers for the one before are of no use.
+    m_pollTimer.stop();
+    cancelAll();
     m_code.clear();
     m_qr = QPixmap();
     m_retry->hide();
@@ -113,6 +130,9 @@ void StartupQrCodeAuthPage::poll()
     send(tl::Ptr<tl::auth::TLPGetCurrentAuthorization>::create(),
          rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
              [this](const tl::auth::TLAuthorization& authorization) {
+                 if (!isCurrent()) {
+                     return;
+                 }
                  if (base::AccountManager* accounts = base::AccountManager::instance()) {
                      accounts->updateAuthorization(authorization, 1);
                  }
@@ -123,16 +143,16 @@ void StartupQrCodeAuthPage::poll()
                  const QString name = error.toString();
                  const bool waiting = name == QLatin1String("Error::UnauthorizedAccount");
                  logFailure("TLPGetCurrentAuthorization", name, waiting ? 1 : 3, waiting ? 1 : 0);
-                 m_pollTimer.start();
+                 if (isCurrent()) {
+                     m_pollTimer.start();
+                 }
              }),
          {5000, 3}, 0, nullptr);
 }
 
 void StartupQrCodeAuthPage::proceed()
 {
-    m_revealTimer.stop();
-    m_pollTimer.stop();
-    m_spinner.stop();
+    leave();
     if (StartupScreen* screen = startupScreen()) {
         screen->moveToPage(StartupScreen::isAuthorized() ? StartupScreen::OrganizationPage
                                                          : StartupScreen::PhonePage);

@@ -14,7 +14,7 @@ class TextButton;
 
 // The first sign-in page: a QR code of a one-time code and the key's id, which a phone signed in
 // to the service approves, polled every few seconds; a link leads to the phone number instead.
-// A failed code request says so and offers another.
+// A failed code request says so and offers another. Left, the page polls no more.
 class StartupQrCodeAuthPage : public StartupPage, public rpc::RpcSender
 {
     Q_OBJECT
@@ -23,6 +23,8 @@ public:
     explicit StartupQrCodeAuthPage(QWidget* parent);
 
     void prepare() override;
+    // Stops the timers and drops the requests out: a late answer changes nothing.
+    void leave() override;
 
     const QString& signInCode() const { return m_code; }
     const QPixmap& qrImage() const { return m_qr; }
@@ -48,6 +50,8 @@ private:
     void requestCode();
     void reveal();
     void poll();
+    // The screen shows this page: answers for a page that was left are ignored.
+    bool isCurrent() const;
 
     int m_qrSize;
     QString m_code;

@@ -116,6 +116,7 @@ void StartupScreen::leavePage(int id)
     if (left == nullptr) {
         return;
     }
+    left->leave();
     if (left->isDisposable()) {
         m_pages[size_t(id)] = nullptr;
         left->hide();
@@ -143,6 +144,9 @@ void StartupScreen::moveToPage(int id, bool isBack)
         target->prepare();
         target->slideTo(snapshot, isBack ? FromLeft : FromRight, SlideMs);
     } else {
+        if (current != nullptr && current != target) {
+            current->leave();
+        }
         target->prepare();
         target->show();
         target->setFocus(Qt::OtherFocusReason);

@@ -16,6 +16,8 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/phoneinput.h"
 #include "gui/widgets/textbutton.h"
+#include "rpc/rpccallbackex.h"
+#include "rpc/rpcsender.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/auth.h"
 
@@ -278,6 +280,70 @@ private slots:
         QVERIFY(StartupScreen::isAuthorized());
         QVERIFY(!page->pollTimer()->isActive());
         QVERIFY(!page->isSpinning());
+    }
+
+    void qrCodePageLeft_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::newRow("the poll refused after leaving") << false;
+        QTest::newRow("signed in by e-mail meanwhile") << true;
+    }
+
+    // A poll still out when the user leaves the page for the phone number polls no more once it
+    // is answered; once the key was signed in by e-mail, its answer keeps that sign-in's kind and
+    // leaves the user on the community sign-up page.
+    void qrCodePageLeft()
+    {
+        QFETCH(bool, signedIn);
+        QList<cvd::devserver::DevServer::Call> held;
+        m_rig.fixtures->setHandler(tl::auth::TLPGetCurrentAuthorization::TypeId,
+                                   [&](const cvd::devserver::DevServer::Call& call) {
+                                       held.append(call);
+                                       return cvd::devserver::DevServer::Reply::silence();
+                                   });
+        StartupScreen* screen = m_rig.screen.get();
+        screen->prepareToShow();
+        auto* page = m_rig.page<StartupQrCodeAuthPage>(StartupScreen::QrCodePage);
+        QVERIFY(QTest::qWaitFor([&] { return !page->signInCode().isEmpty(); }, WaitMs));
+        page->pollTimer()->start(0);
+        QVERIFY(QTest::qWaitFor([&] { return held.size() == 1; }, WaitMs));
+        QTest::mouseClick(page->phoneLink(), Qt::LeftButton);
+        QCOMPARE(screen->currentPageId(), int(StartupScreen::PhonePage));
+
+        auto answer =
+            cvd::devserver::DevServer::Reply::error(tl::Ptr<tl::TL_errorUnauthorizedAccount>::create());
+        int expected = StartupScreen::PhonePage;
+        if (signedIn) {
+            const qint32 account = cvd::devserver::DemoAccount::AccountId;
+            m_rig.book()->bind(cvd::config::currentAuthKey().key->id(), account);
+            m_rig.accounts->getCurrentAccount();
+            QVERIFY(QTest::qWaitFor([&] { return !m_rig.accounts->account()->isEmpty(); }, WaitMs));
+            cvd::config::currentAuthKey().expiresAt = 1;
+            cvd::config::currentAuthKey().kind = 2;
+            screen->moveToPage(StartupScreen::OrganizationSignupPage);
+            expected = StartupScreen::OrganizationSignupPage;
+            auto authorization = tl::Ptr<tl::auth::TL_authorization>::create();
+            authorization->expires = 2;
+            authorization->account = m_rig.book()->accountObject(account);
+            answer = cvd::devserver::DevServer::Reply::result(authorization);
+        }
+        m_rig.server->reply(held.first(), answer);
+        // An answer sent after the held one on the same session arrives after it.
+        cvd::rpc::RpcSender fence;
+        bool fenced = false;
+        fence.send(tl::Ptr<tl::auth::TLPRequestAuthentication>::create(),
+                   cvd::rpc::RpcCallbackEx<tl::auth::TLRequestAuthenticationResponse>::create(
+                       [&](const tl::auth::TLRequestAuthenticationResponse&) { fenced = true; },
+                       [&](const cvd::Error&) { fenced = true; }),
+                   {5000, 3}, 0, nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return fenced; }, WaitMs));
+        QCOMPARE(screen->currentPageId(), expected);
+        QVERIFY(!page->pollTimer()->isActive());
+        if (signedIn) {
+            QCOMPARE(cvd::config::currentAuthKey().kind, 2);
+            QCOMPARE(cvd::config::currentAuthKey().expiresAt, 1);
+        }
+        QCOMPARE(held.size(), 1);
     }
 
     // A failed code request leaves no silent empty square: it says so and asks again on a click.
