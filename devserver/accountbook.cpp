@@ -535,7 +535,7 @@ void AccountBook::install(FixtureTable* table)
             }
         }
         if (!found) {
-            const auto open = DemoAccount::publicOrganizations();
+            const auto open = DemoAccount::publicOrganizations() + DemoAccount::unlistedOrganizations();
             const auto it = std::find_if(open.begin(), open.end(), [&](const auto& entry) {
                 return entry->id == request.organizationId;
             });

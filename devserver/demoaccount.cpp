@@ -474,7 +474,17 @@ tl::Ptr<org::TL_organization> DemoAccount::organization(qint32 id, const QString
 
 QList<tl::Ptr<org::TL_organization>> DemoAccount::publicOrganizations()
 {
-    return {organization(9, QStringLiteral("Demo Public Library"), false)};
+    QList<tl::Ptr<org::TL_organization>> listed{
+        organization(9, QStringLiteral("Demo Public Library"), false)};
+    for (qint32 room = 1; room <= PublicReadingRooms; ++room) {
+        listed.append(organization(100 + room, QStringLiteral("Demo Reading Room %1").arg(room), false));
+    }
+    return listed;
+}
+
+QList<tl::Ptr<org::TL_organization>> DemoAccount::unlistedOrganizations()
+{
+    return {organization(60, QStringLiteral("Demo Night School"), false)};
 }
 
 namespace {
@@ -531,6 +541,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_uploads(table)
     , m_files(table, &m_uploads)
     , m_media(&m_uploads, &m_files, ClinicId)
+    , m_organizations(table)
 {
     m_dialogs.setUnreadElsewhere(unreadWithPeople);
     m_dialogs.keepMediaWith(&m_media);
@@ -597,11 +608,21 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                   tl::Ptr<tl::account::TL_getNotifySettingsResponse>::create());
     table->answer(tl::business::TLPGetBusinessProfileStatus::TypeId,
                   tl::Ptr<tl::business::TL_businessProfileStatusInactive>::create());
-    auto noMore = tl::Ptr<org::TL_searchOrganizationsResponse>::create();
-    for (const auto& organization : publicOrganizations()) {
-        noMore->organizations.append(organization);
+    table->setHandler(org::TLPGetPublicOrganizations::TypeId, [](const DevServer::Call& call) {
+        const auto request = readRequest<org::TLPGetPublicOrganizations>(call);
+        const auto listed = publicOrganizations();
+        const qint32 offset = qMax(request.offset.value, 0);
+        const qint32 limit = qMax(request.limit.value, 0);
+        auto page = tl::Ptr<org::TL_searchOrganizationsResponse>::create();
+        for (qint32 i = offset; i < listed.size() && i < offset + limit; ++i) {
+            page->organizations.append(listed[i]);
+        }
+        page->moreAvailable = offset + limit < listed.size();
+        return DevServer::Reply::result(page);
+    });
+    for (const auto& organization : publicOrganizations() + unlistedOrganizations()) {
+        m_organizations.add(organization->name.toQString(), organization);
     }
-    table->answer(org::TLPGetPublicOrganizations::TypeId, noMore);
     table->answer(tl::account::TLPUpdateStatus::TypeId, tl::Ptr<tl::CVL_void>::create());
     table->answer(tl::account::TLPUpdateAccountNotifySettings::TypeId, tl::Ptr<tl::CVL_void>::create());
     table->answer(tl::account::TLPResetAccountNotifySettings::TypeId, tl::Ptr<tl::CVL_void>::create());

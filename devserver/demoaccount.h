@@ -5,6 +5,7 @@
 #include "devserver/callrelay.h"
 #include "devserver/fileserver.h"
 #include "devserver/fixturetable.h"
+#include "devserver/organizationdirectory.h"
 #include "devserver/recentcallstore.h"
 #include "devserver/scheduledmeetingstore.h"
 #include "devserver/sentmedia.h"
@@ -50,6 +51,8 @@ public:
     // A third member of the first organization, in the group chat with the two above.
     static constexpr qint32 NurseId = 1005;
     static constexpr qint32 ClinicId = 3;
+    // Beside the public library: more public organizations than a page of the public list.
+    static constexpr qint32 PublicReadingRooms = 24;
     static constexpr qint32 TeamChatId = 7;
     // The clinic's helper bot in the user's chats, started with START; it answers its commands.
     static constexpr qint32 BotId = 2050;
@@ -80,8 +83,10 @@ public:
 
     static tl::Ptr<tl::organization::TL_organization> organization(qint32 id, const QString& name,
                                                                    bool registered);
-    // The organizations anybody may find and sign up to.
+    // The organizations anybody may sign up to: those the public list offers, more than a page of
+    // it, and one that only a search finds.
     static QList<tl::Ptr<tl::organization::TL_organization>> publicOrganizations();
+    static QList<tl::Ptr<tl::organization::TL_organization>> unlistedOrganizations();
 
 private:
     DevServer::Reply teamCallLink(const DevServer::Call& call) const;
@@ -99,6 +104,8 @@ private:
     UploadStore m_uploads;
     FileServer m_files;
     SentMedia m_media;
+    // The search of the organizations to sign up to.
+    OrganizationDirectory m_organizations;
     ConferenceService* m_conferences = nullptr;
     // The accounts that started the bot.
     QSet<qint32> m_botStarted;

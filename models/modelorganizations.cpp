@@ -56,6 +56,7 @@ QVariant ModelOrganizations::organizationData(const base::CVOrganization& organi
         return QVariant::fromValue(OrganizationsComparator{organization.id(), organization.name(),
                                                            organization.registrationState(), remote});
     case FilterRole:
+    case Qt::AccessibleTextRole:
         return organization.name();
     case ActiveRole:
         return organization.isActive();

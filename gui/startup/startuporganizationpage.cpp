@@ -5,23 +5,19 @@
 #include "base/manager/persistentaccount.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/peerid.h"
+#include "gui/screens/organizationsgrid.h"
 #include "gui/screens/uifacade.h"
 #include "gui/startup/startupscreen.h"
-#include "gui/style/guistyle.h"
-#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
-#include "models/modelorganizations.h"
-
-#include <QPointer>
+#include "models/modelorganizationssearch.h"
+#include "models/modelproxyoganizations.h"
 
 namespace cvd::gui {
 
 namespace {
 
-constexpr int ButtonFont = 17;
-constexpr int ButtonBackground = 39;
-constexpr int ButtonTextColor = 9;
 constexpr int Registered = 3;
 constexpr int Invited = 2;
 constexpr int Open = 1;
@@ -37,41 +33,37 @@ void enter(qint32 organizationId)
 
 StartupOrganizationPage::StartupOrganizationPage(QWidget* parent, base::PersistentAccount* account)
     : StartupPage(parent, NoLogo | NoDoneButton, UnlimitedWidth)
-    , m_account(account)
-    , m_model(new ModelOrganizations(account, this))
+    , m_model(new ModelOrganizationsSearch(account, this))
+    , m_proxy(new ModelProxyOganizations(m_model, false, this))
+    , m_grid(new OrganizationsGrid(m_proxy, m_model, this))
 {
     setSubtitle(tr("Select a Community"));
-    for (const auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
-        connect(m_model, signal, this, &StartupOrganizationPage::rebuild);
-    }
-    connect(m_model, &QAbstractItemModel::modelReset, this, &StartupOrganizationPage::rebuild);
-    connect(m_model, &QAbstractItemModel::dataChanged, this, &StartupOrganizationPage::rebuild);
-    rebuild();
+    m_grid->setRows(0);
+    m_grid->listView()->setAccessibleName(tr("Communities"));
+    connect(m_grid->listView(), &QAbstractItemView::clicked, this,
+            &StartupOrganizationPage::onOrganizationClicked);
+    connect(m_grid, &OrganizationsGrid::layoutChanged, this, [this] {
+        layoutGrid();
+        relayout();
+    });
+    layoutGrid();
 }
 
-void StartupOrganizationPage::rebuild()
+void StartupOrganizationPage::layoutGrid()
 {
-    qDeleteAll(m_buttons);
-    m_buttons.clear();
-    for (int row = 0; row < m_model->rowCount(); ++row) {
-        const QModelIndex index = m_model->index(row, 0);
-        const base::CVOrganization* organization = ModelOrganizations::organizationOf(index);
-        if (organization == nullptr) {
-            continue;
-        }
-        auto* button = new FlatButton(this, organization->name(), guiStyle().color(ButtonBackground), px(30),
-                                      px(12), guiStyle().font(ButtonFont));
-        button->setTextColor(guiStyle().color(ButtonTextColor));
-        const QPersistentModelIndex kept(index);
-        connect(button, &FlatButton::clicked, this, [this, kept] { onOrganizationClicked(kept); });
-        button->setVisible(isVisible());
-        m_buttons.append(button);
-    }
+    m_grid->layoutFor(QSize(width() - 2 * (sideSpace() + px(15)), availableHeight()));
+}
+
+void StartupOrganizationPage::resizeEvent(QResizeEvent* event)
+{
+    StartupPage::resizeEvent(event);
+    layoutGrid();
     relayout();
 }
 
 void StartupOrganizationPage::prepare()
 {
+    layoutGrid();
     relayout();
     QList<const base::CVOrganization*> registered;
     const base::AccountManager* accounts = base::AccountManager::instance();
@@ -131,23 +123,13 @@ void StartupOrganizationPage::back()
 
 int StartupOrganizationPage::contentHeight() const
 {
-    int h = 0;
-    for (const FlatButton* button : m_buttons) {
-        h += button->height() + px(12);
-    }
-    return h;
+    return m_grid->height();
 }
 
 void StartupOrganizationPage::layoutContent()
 {
     const QRect content = contentRect();
-    int y = content.top();
-    const int w = qMin(content.width(), px(300));
-    for (FlatButton* button : m_buttons) {
-        button->setSize(w, button->height());
-        button->move(content.left() + (content.width() - w) / 2, y);
-        y += button->height() + px(12);
-    }
+    m_grid->move(content.left() + (content.width() - m_grid->width()) / 2, content.top());
 }
 
 } // namespace cvd::gui

@@ -2,22 +2,21 @@
 
 #include "gui/startup/startuppage.h"
 
-#include <QList>
-
 namespace cvd {
-class ModelOrganizations;
-}
+class ModelOrganizationsSearch;
+class ModelProxyOganizations;
+} // namespace cvd
 namespace cvd::base {
 class PersistentAccount;
 }
 
 namespace cvd::gui {
 
-class FlatButton;
+class OrganizationsGrid;
 
 // The last sign-in step: an account with one registered community enters it at once; otherwise
-// the account's communities and the public ones are offered, and a click enters one, leads to
-// its sign-up, or says that registration is not allowed.
+// the account's communities and the public ones are offered in a grid with a search, and a click
+// enters one, leads to its sign-up, or says that registration is not allowed.
 class StartupOrganizationPage : public StartupPage
 {
     Q_OBJECT
@@ -26,7 +25,8 @@ public:
     StartupOrganizationPage(QWidget* parent, base::PersistentAccount* account);
 
     void prepare() override;
-    const QList<FlatButton*>& organizationButtons() const { return m_buttons; }
+    OrganizationsGrid* grid() const { return m_grid; }
+    ModelOrganizationsSearch* organizations() const { return m_model; }
 
 public slots:
     void onOrganizationClicked(const QModelIndex& index);
@@ -37,13 +37,15 @@ protected:
     void back() override;
     bool canProceed() override { return false; }
     void proceed() override {}
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
+    // The grid sized for the room beside the back button.
+    void layoutGrid();
 
-    base::PersistentAccount* m_account;
-    ModelOrganizations* m_model;
-    QList<FlatButton*> m_buttons;
+    ModelOrganizationsSearch* m_model;
+    ModelProxyOganizations* m_proxy;
+    OrganizationsGrid* m_grid;
 };
 
 } // namespace cvd::gui

@@ -31,7 +31,7 @@ def sign_in_demo_user(back_end, program):
     mark = back_end.line_count()
     signin.enter_phone(program, signin.PHONE_DEMO)
     signin.enter_code(program, back_end.code_for("+" + signin.PHONE_DEMO, mark))
-    e2e.press(program, "push button", "Demo Clinic")
+    signin.choose_community(program, "Demo Clinic")
     signin.reaches_main_screen(program)
 
 

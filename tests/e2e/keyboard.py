@@ -68,9 +68,10 @@ def keyboard_only(back_end, program):
     e2e.tab_to(program, "text", "Code")
     e2e.census(program, "the code page")
     e2e.key(*code)
-    e2e.tab_to(program, "push button", "Demo Clinic")
+    e2e.tab_to(program, "list", "Communities", within=True)
+    e2e.arrow_to(program, "list item", "Demo Clinic", arrow="Right")
     e2e.census(program, "the community page")
-    e2e.key("space")
+    e2e.key("Return")
     signin.reaches_main_screen(program)
 
     e2e.find(program, "list", "Chats")

@@ -3,6 +3,10 @@ first, the two-step password, and the e-mail log-in; each ends on the main scree
 page lists the demo conversations."""
 
 
+import time
+
+import pyatspi
+
 import e2e
 
 PHONE_DEMO = "15550100"
@@ -18,6 +22,21 @@ def enter_phone(program, digits):
 
 def enter_code(program, code):
     e2e.type_into(e2e.find(program, "text", "Code"), code)
+
+
+def choose_community(program, name):
+    """Clicks the community's tile in the community page's grid once it stays in place: the grid
+    grows and centres itself again as the pages of the public list arrive."""
+    def extents():
+        tile = e2e.find(program, "list item", name)
+        return tile.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+
+    def settled():
+        before = extents()
+        time.sleep(0.5)
+        return before == extents()
+    e2e.wait_for("the community page's grid in place", settled)
+    e2e.click(e2e.find(program, "list item", name))
 
 
 def reaches_main_screen(program):
@@ -36,7 +55,7 @@ def phone_and_code(back_end, program):
     field = e2e.find(program, "text", "Code")
     e2e.erase(field, len(wrong))
     enter_code(program, code)
-    e2e.press(program, "push button", "Demo Clinic")
+    choose_community(program, "Demo Clinic")
     reaches_main_screen(program)
     if code in program.log():
         raise e2e.Failure("the code reached the program's log")
@@ -69,7 +88,7 @@ def demo_chats(back_end, program):
     mark = back_end.line_count()
     enter_phone(program, PHONE_DEMO)
     enter_code(program, back_end.code_for("+" + PHONE_DEMO, mark))
-    e2e.press(program, "push button", "Demo Clinic")
+    choose_community(program, "Demo Clinic")
     reaches_main_screen(program)
     e2e.find(program, "list", "Chats")
     for name in ("Alice Moreau", "Ben Okafor"):

@@ -3,6 +3,7 @@
 #include "base/manager/account.h"
 #include "base/manager/applink.h"
 #include "core/errorregistry.h"
+#include "gui/screens/organizationsgrid.h"
 #include "gui/startup/grecaptchawidget.h"
 #include "gui/startup/sentcodeinfo.h"
 #include "gui/startup/startupcodepage.h"
@@ -14,16 +15,21 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/phoneinput.h"
+#include "gui/widgets/searchfield.h"
 #include "gui/widgets/textbutton.h"
+#include "models/modelorganizationssearch.h"
 #include "rpc/rpccallbackex.h"
 #include "rpc/rpcsender.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/auth.h"
+#include "tl/generated/organization.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QProcess>
+#include <QScrollBar>
 #include <QSslConfiguration>
 
 using cvd::gui::StartupScreen;
@@ -364,7 +370,9 @@ private slots:
             [&] { return m_rig.received(tl::auth::TLPRequestAuthentication::TypeId) > before; }, WaitMs));
     }
 
-    // Two communities are offered; an open one leads to its sign-up, whose name shows as text.
+    // The account's two communities come first, then the public list, page after page, in a
+    // grid that scrolls; the search finds one the list does not offer; an open one leads to its
+    // sign-up, whose name shows as text.
     void communityChoiceAndSignUp()
     {
         StartupScreen* screen = m_rig.screen.get();
@@ -375,16 +383,41 @@ private slots:
         screen->prepareToShow();
         QCOMPARE(screen->currentPageId(), int(StartupScreen::OrganizationPage));
         auto* page = m_rig.page<StartupOrganizationPage>(StartupScreen::OrganizationPage);
-        QVERIFY(QTest::qWaitFor([&] { return page->organizationButtons().size() == 3; }, WaitMs));
+        ListView* tiles = page->grid()->listView();
+        const int offered = 2 + int(cvd::devserver::DemoAccount::publicOrganizations().size());
+        QVERIFY(offered > cvd::base::AccountManager::PublicOrganizationsPageSize + 2);
+        QVERIFY(QTest::qWaitFor([&] { return tiles->model()->rowCount() == offered; }, WaitMs));
+        QCOMPARE(m_rig.received(tl::organization::TLPGetPublicOrganizations::TypeId), 2);
         QVERIFY(m_rig.contextLog.filter(QStringLiteral("activated")).isEmpty());
-        FlatButton* open = nullptr;
-        for (FlatButton* button : page->organizationButtons()) {
-            if (button->accessibleText() == QLatin1String("Demo Public Library")) {
-                open = button;
-            }
-        }
-        QVERIFY(open != nullptr);
-        QTest::mouseClick(open, Qt::LeftButton);
+        const auto tile = [tiles](const QString& name) {
+            const QModelIndexList found = tiles->model()->match(
+                tiles->model()->index(0, 0), Qt::AccessibleTextRole, name, 1, Qt::MatchExactly);
+            return found.isEmpty() ? QModelIndex() : found.first();
+        };
+        QCOMPARE(tile(QStringLiteral("Demo Clinic")).row(), 0);
+        QCOMPARE(tile(QStringLiteral("Demo Studio")).row(), 1);
+        // More tiles than the page has room for: the grid scrolls to the last one.
+        QVERIFY(page->grid()->geometry().bottom() <= page->height());
+        QVERIFY(tiles->verticalScrollBar()->maximum() > 0);
+        const QModelIndex last = tiles->model()->index(offered - 1, 0);
+        tiles->scrollTo(last);
+        QVERIFY(tiles->viewport()->rect().contains(tiles->visualRect(last)));
+
+        // The search filters the grid and asks the server, which finds one more.
+        QTest::keyClicks(page->grid()->searchField()->input(), QStringLiteral("Night"));
+        cvd::search::OrganizationsSearcher& searcher = page->organizations()->searcher();
+        QVERIFY(searcher.debounceTimer().isActive());
+        searcher.debounceTimer().stop();
+        searcher.loadMore();
+        QVERIFY(QTest::qWaitFor([&] { return tile(QStringLiteral("Demo Night School")).isValid(); }, WaitMs));
+        QVERIFY(!tile(QStringLiteral("Demo Clinic")).isValid());
+        page->grid()->searchField()->input()->clear();
+        QVERIFY(QTest::qWaitFor([&] { return tile(QStringLiteral("Demo Clinic")).isValid(); }, WaitMs));
+
+        const QModelIndex open = tile(QStringLiteral("Demo Public Library"));
+        QVERIFY(open.isValid());
+        tiles->scrollTo(open);
+        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(open).center());
         QVERIFY(m_rig.reaches(StartupScreen::OrganizationSignupPage));
         auto* signup = m_rig.page<StartupOrganizationSignupPage>(StartupScreen::OrganizationSignupPage);
         QCOMPARE(signup->subtitleLabel()->text(), QStringLiteral("\"Demo Public Library\""));
