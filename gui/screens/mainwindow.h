@@ -208,6 +208,8 @@ private:
     QList<HeldDialog> m_heldDialogs;
     std::unique_ptr<TrayIcon> m_trayIcon;
     QPixmap m_trayPicture;
+    // What the tray shows: its opacity step, the badge's opacity and count, the images.
+    QList<qint64> m_trayShown;
     QString m_newVersion;
 };
 

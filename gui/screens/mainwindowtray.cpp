@@ -84,7 +84,19 @@ void MainWindow::updateTrayIcon()
     if (!m_trayIcon) {
         return;
     }
-    const float opacity = 1.4f - qMax(float(qAbs(m_trayPulse.value())) / PulseLimit, 0.4f);
+    // The pulse's opacity in tenths: the icon, which a desktop's tray may take over its bus, is
+    // sent again only when what it shows changes, not on every step of the pulse.
+    const int steps = qRound((1.4f - qMax(float(qAbs(m_trayPulse.value())) / PulseLimit, 0.4f)) * 10.0f);
+    const float opacity = float(steps) / 10.0f;
+    QList<qint64> shown{steps, unreadCount() != 0 ? m_trayBadgeOpacity.value() : -1, unreadCount()};
+    for (const int slot : {TrayImageSlot, TraySelectedImageSlot}) {
+        const StylePixmap* image = guiStyle().icon(slot);
+        shown.append(image != nullptr ? image->pixmap().cacheKey() : 0);
+    }
+    if (shown == m_trayShown) {
+        return;
+    }
+    m_trayShown = shown;
     QIcon icon;
     const std::array<std::pair<int, QIcon::Mode>, 2> variants{
         {{TrayImageSlot, QIcon::Normal}, {TraySelectedImageSlot, QIcon::Selected}}};

@@ -358,6 +358,24 @@ private slots:
         QCOMPARE(rig.window->trayPulse(), 0);
     }
 
+    // While an update waits the pulse goes on, but the tray gets a new icon only when the
+    // picture changes: a tenth of opacity, about a dozen times a turn, not on every 10 ms step.
+    void trayPulseSettles()
+    {
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        TrayWindow rig;
+        rig.window->onUpdaterStateChanged(3);
+        m_clock.tick(10);
+        const int painted = rig.tray->icons;
+        for (int step = 0; step < 200; ++step) {
+            m_clock.tick(10);
+        }
+        const int turn = rig.tray->icons - painted;
+        QVERIFY2(turn >= 6 && turn <= 14, qPrintable(QString::number(turn)));
+        rig.window->onUpdaterStateChanged(0);
+    }
+
     void trayBadge()
     {
         setGuiStyle(1.0f);
