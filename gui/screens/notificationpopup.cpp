@@ -21,7 +21,7 @@ constexpr int LogoSlot = 0;
 constexpr int Width = 360;
 constexpr int PaddingX = 10;
 constexpr int PaddingY = 8;
-constexpr int Avatar = 32;
+constexpr int Avatar = NotificationPopup::AvatarSize;
 constexpr int LineGap = 2;
 
 const StyleColor& green()

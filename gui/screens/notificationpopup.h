@@ -40,6 +40,8 @@ public:
     };
 
     static constexpr int ExpiryMs = 4500;
+    // The avatar's side in base pixels.
+    static constexpr int AvatarSize = 32;
     static constexpr int FadeOutMs = 200;
 
     // The owner hears each result once.

@@ -1,14 +1,21 @@
 #include "animationclock.h"
+#include "base/context/contextmodel.h"
+#include "base/objects/cvuser.h"
 #include "gui/emoji/emojisprites.h"
 #include "gui/screens/notificationpopup.h"
 #include "gui/screens/popuppresenter.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/avatarpainting.h"
+#include "gui/style/stylefont.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
+#include "tests/base/context/controllerfixtures.h"
+#include "tests/base/support/contextfixture.h"
 #include "widgetfixture.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -185,6 +192,41 @@ private slots:
         m_clock.settle();
         presenter.show(entry);
         QVERIFY(presenter.popup()->isVisible());
+    }
+
+    // A message's notification shows its peer's avatar (the initials until a photo loads); one
+    // without a peer shows the logo.
+    void presenterShowsThePeersAvatar()
+    {
+        TestContext context;
+        base::CVPeerData* peer = context.model()->addUser(fixtures::user(5), true);
+        QVERIFY(peer != nullptr);
+        const QRect avatar(px(10), px(8), px(NotificationPopup::AvatarSize),
+                           px(NotificationPopup::AvatarSize));
+        const auto shownAvatar = [&](const base::CVPeerData* of) {
+            PopupPresenter presenter(nullptr);
+            platform::NotificationEntry entry;
+            entry.title = QStringLiteral("Ann Lee");
+            entry.text = QStringLiteral("Hello");
+            entry.peer = of;
+            presenter.show(entry);
+            return presenter.popup()->grab(avatar).toImage();
+        };
+        const QImage logo = shownAvatar(nullptr);
+        const QImage initials = shownAvatar(peer);
+        QVERIFY(!logo.isNull());
+        QVERIFY(initials != logo);
+        QImage expected(initials.size(), QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::white);
+        {
+            QPainter painter(&expected);
+            painter.setRenderHint(QPainter::Antialiasing);
+            paintPeerAvatar(painter, *peer, expected.rect(), StyleFont(px(13), 0, 1), 0,
+                            int(AvatarShape::Circle));
+        }
+        const QPoint centre = expected.rect().center();
+        QCOMPARE(initials.pixelColor(centre.x() / 2, centre.y()),
+                 expected.pixelColor(centre.x() / 2, centre.y()));
     }
 };
 
