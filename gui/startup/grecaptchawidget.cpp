@@ -75,17 +75,36 @@ GRecaptchaWidget::GRecaptchaWidget(QWidget* parent)
         m_resetTimer.stop();
         reset();
     });
-    if (m_view == nullptr) {
-        // Without a page there is no check to pass.
+    if (m_view != nullptr) {
+        const config::DeploymentSettings settings = config::DeploymentSettings::current();
+        m_view->newPage({settings.pinnedCertificates, true});
+        m_view->registerObject(QString::fromLatin1(ChannelName), m_channel);
+        m_view->setContentsSizeHandler([this](const QSizeF& size) { emit contentsResized(size); });
+    }
+    load();
+}
+
+void GRecaptchaWidget::load()
+{
+    const QString html =
+        m_view != nullptr
+            ? pageHtml(config::recaptchaSiteKey(), config::DeploymentSettings::current().recaptchaScriptUrl)
+            : QString();
+    if (html.isEmpty()) {
+        // Without a page, or with a key or script refused, there is no check to pass.
         QMetaObject::invokeMethod(this, &GRecaptchaWidget::error, Qt::QueuedConnection);
         return;
     }
-    const config::DeploymentSettings settings = config::DeploymentSettings::current();
-    m_view->newPage({settings.pinnedCertificates, true});
-    m_view->registerObject(QString::fromLatin1(ChannelName), m_channel);
-    m_view->setContentsSizeHandler([this](const QSizeF& size) { emit contentsResized(size); });
-    m_view->setHtml(pageHtml(config::recaptchaSiteKey(), settings.recaptchaScriptUrl),
-                    QUrl(config::webBaseUrl()));
+    m_view->setHtml(html, QUrl(config::webBaseUrl()));
+}
+
+void GRecaptchaWidget::retry()
+{
+    if (m_loaded) {
+        reset();
+    } else {
+        load();
+    }
 }
 
 GRecaptchaWidget::~GRecaptchaWidget()

@@ -23,6 +23,8 @@ public:
     bool isLoaded() const { return m_loaded; }
     void execute();
     void reset();
+    // A loaded check starts over; one that never loaded loads its page again.
+    void retry();
     QTimer* resetTimer() { return &m_resetTimer; }
     // Null where the web module does not load.
     WebView* view() const { return m_view; }
@@ -47,6 +49,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The page of the configured key and script; an error when there is no view or either is
+    // refused.
+    void load();
+
     bool m_loaded = false;
     WebView* m_view;
     // What the page's script reaches under the name "grWidget".

@@ -87,7 +87,7 @@ void StartupRecaptchaPage::back()
 void StartupRecaptchaPage::showErrorBox()
 {
     auto* box = new MessageBox(tr("Error happened."), tr("Try Again"), tr("Back"), false);
-    connect(box, &MessageBox::confirmed, m_captcha, &GRecaptchaWidget::reset);
+    connect(box, &MessageBox::confirmed, m_captcha, &GRecaptchaWidget::retry);
     connect(box, &MessageBox::canceled, this, [this] {
         if (StartupScreen* screen = startupScreen()) {
             screen->toBegin();

@@ -1,6 +1,9 @@
 #include "signinrig.h"
 
 #include "base/manager/persistentaccount.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/uifacade.h"
 #include "gui/startup/grecaptchawidget.h"
 #include "gui/startup/startupcodepage.h"
 #include "gui/startup/startupemailpage.h"
@@ -8,13 +11,17 @@
 #include "gui/startup/startuppasswordpage.h"
 #include "gui/startup/startupphonepage.h"
 #include "gui/startup/startuprecaptchapage.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/messagebox.h"
 #include "gui/widgets/phoneinput.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/auth.h"
 
+#include <QJsonObject>
+#include <QPointer>
 #include <QRegularExpression>
 
 using cvd::gui::StartupScreen;
@@ -64,7 +71,12 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("has no notify signal")));
         QVERIFY(m_rig.start());
     }
-    void cleanup() { m_rig.stop(); }
+    void cleanup()
+    {
+        m_rig.stop();
+        m_rig.deploymentChange = {};
+        UiFacade::instance()->destroyWindows();
+    }
     void cleanupTestCase()
     {
         cvd::net::cleanupNetwork();
@@ -175,6 +187,51 @@ private slots:
                 return log.contains("WARN", nullptr, QStringLiteral("error message: Failed to send code."));
             },
             WaitMs));
+    }
+
+    void aRefusedCaptchaSaysSo_data()
+    {
+        QTest::addColumn<QStringList>("settings");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("a refused key") << QStringList{"recaptchaSiteKey", "recaptchaTestSiteKey"}
+                                       << "Qm7TzX2pRv9KbN4sWd1HcY8LfJ3uGe6VaZ0oP\"_E";
+        QTest::newRow("a refused script address")
+            << QStringList{"recaptchaScriptUrl"} << "http://captcha.example";
+    }
+
+    // A key or script the page refuses leaves no blank page: the error box says so, "Try Again"
+    // loads the check again (refused once more, the box comes back) and "Back" starts over.
+    void aRefusedCaptchaSaysSo()
+    {
+        QFETCH(QStringList, settings);
+        QFETCH(QString, value);
+        m_rig.stop();
+        m_rig.deploymentChange = [settings, value](QJsonObject& json) {
+            for (const QString& setting : settings) {
+                json.insert(setting, value);
+            }
+        };
+        QVERIFY(m_rig.start());
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        window->show();
+        const auto shownBox = [window]() -> MessageBox* {
+            DialogHolder* holder =
+                window->overlayLayer() != nullptr ? window->overlayLayer()->openHolder() : nullptr;
+            return holder != nullptr ? qobject_cast<MessageBox*>(holder->dialog()) : nullptr;
+        };
+        typePhone(QStringLiteral("15550100"));
+        QVERIFY(m_rig.reaches(StartupScreen::CaptchaPage));
+        QVERIFY(QTest::qWaitFor([&] { return shownBox() != nullptr; }, WaitMs));
+        MessageBox* box = shownBox();
+        QCOMPARE(box->text(), QStringLiteral("Error happened."));
+        const QPointer<MessageBox> first = box;
+        emit box->confirmed();
+        QVERIFY(QTest::qWaitFor([&] { return shownBox() != nullptr && shownBox() != first; }, WaitMs));
+        QCOMPARE(m_rig.screen->currentPageId(), int(StartupScreen::CaptchaPage));
+        emit shownBox()->canceled();
+        QCOMPARE(m_rig.screen->currentPageId(), StartupScreen::startPageId());
+        QCOMPARE(m_rig.received(tl::auth::TLPSendCode::TypeId), 0);
     }
 };
 
