@@ -211,9 +211,9 @@ bool DefaultStartupSteps::createMainWindow()
     gui::MainScreen::setPageFactory(7, [](gui::MainScreen* screen) { return new gui::PageCalendar(screen); });
     gui::MainScreen::setViewFactory(gui::AbstractView::HistoryViewId,
                                     [](gui::MainScreen* screen) { return new gui::HistoryView(screen); });
-    // Outside the main screen a chat view sits in a call screen's chat panel.
+    // A chat view inside a call screen sits in its chat panel.
     gui::HistoryView::setTitleBarFactory([](gui::HistoryView* view) {
-        return new gui::HistoryTitleBar(view, view->context(), view->mainScreen() == nullptr,
+        return new gui::HistoryTitleBar(view, view->context(), view->callScreen() != nullptr,
                                         [view] { return view->history(); });
     });
     gui::HistoryView::setMessageInputFactory(

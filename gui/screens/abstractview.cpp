@@ -1,5 +1,6 @@
 #include "gui/screens/abstractview.h"
 
+#include "gui/screens/callscreen.h"
 #include "gui/screens/mainscreen.h"
 
 namespace cvd::gui {
@@ -23,6 +24,16 @@ AbstractView::AbstractView(QWidget* parent, base::Context* context)
 MainScreen* AbstractView::mainScreen() const
 {
     return qobject_cast<MainScreen*>(parent());
+}
+
+CallScreen* AbstractView::callScreen() const
+{
+    for (QWidget* above = parentWidget(); above != nullptr; above = above->parentWidget()) {
+        if (auto* screen = qobject_cast<CallScreen*>(above)) {
+            return screen;
+        }
+    }
+    return nullptr;
 }
 
 bool AbstractView::isCurrent() const

@@ -9,6 +9,7 @@ class CVPeerData;
 
 namespace cvd::gui {
 
+class CallScreen;
 class MainScreen;
 
 // The base of the views right of the main screen's page; a view hears of its context's events
@@ -52,6 +53,8 @@ public:
 
     // The main screen that is the parent object; null under another parent.
     MainScreen* mainScreen() const;
+    // The nearest call screen above the view, as for a chat beside a call; null when none.
+    CallScreen* callScreen() const;
     // The main screen's current view is this one.
     bool isCurrent() const;
 

@@ -477,6 +477,7 @@ private slots:
         screen()->activate();
         cvd::gui::HistoryView::setTitleBarFactory({});
         cvd::gui::CallChatPanel* chat = panel()->chatPanel();
+        QCOMPARE(chat->historyView()->callScreen(), m_screen.get());
         QVERIFY(!chat->hasOwnHeader());
         QTest::mouseClick(slot(B::Chat), Qt::LeftButton);
         slide();

@@ -404,6 +404,7 @@ private slots:
             QApplication::setActiveWindow(nullptr);
         }
         QVERIFY(UiFacade::instance()->isHistoryShown());
+        QCOMPARE(view->callScreen(), nullptr);
         AppNotificationsHost host;
         platform::NotificationsManager notifications(&host, {});
         const bool desktop = config::appSettings().desktopNotifications();
