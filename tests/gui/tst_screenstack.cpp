@@ -15,6 +15,7 @@
 #include "gui/screens/shellapplication.h"
 #include "gui/screens/trayicon.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
@@ -31,6 +32,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
 #include <QPointer>
 #include <QScreen>
 #include <QShortcut>
@@ -685,6 +688,36 @@ private slots:
         for (int id = 2; id <= 5; ++id) {
             MainScreen::setViewFactory(id, {});
         }
+    }
+
+    // With no chat open the view area is the doodle, tiled from the view's top-left corner.
+    void thePlaceholderTilesTheDoodle()
+    {
+        signIn();
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        window.switchToScreen(4);
+        m_clock.settle();
+        AbstractView* placeholder = window.mainScreen()->view(AbstractView::PlaceholderViewId);
+        QVERIFY(qobject_cast<DummyView*>(placeholder));
+        const StylePixmap* doodle = guiStyle().icon(8);
+        QVERIFY(doodle != nullptr && !doodle->isNull());
+        const QImage tile = doodle->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        const QSize side = doodle->pixmap().deviceIndependentSize().toSize();
+        placeholder->resize(2 * side.width() + 30, side.height() + 40);
+        const QImage shown = placeholder->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(Qt::black);
+        {
+            QPainter painter(&expected);
+            for (int y = 0; y < expected.height(); y += side.height()) {
+                for (int x = 0; x < expected.width(); x += side.width()) {
+                    painter.drawImage(QRect(QPoint(x, y), side), tile);
+                }
+            }
+        }
+        QCOMPARE(shown, expected);
     }
 
     void pagesAndTheSplitter()
