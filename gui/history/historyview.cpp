@@ -449,8 +449,15 @@ void HistoryView::reportNavigation()
     context()->apiWrapper()->updateNavigationState(state);
 }
 
+static_assert(HistoryContent::NewestMessage == AbstractView::NewestMessage);
+
 void HistoryView::showMessage(qint32 id)
 {
+    if (id == NewestMessage) {
+        // As the jump button does: down to the newest, or to the unread bar above it.
+        scrollToBottom();
+        return;
+    }
     m_content->showMessage(id);
 }
 

@@ -28,6 +28,8 @@ public:
         BusinessProfileViewId = 5,
     };
 
+    static constexpr qint32 NewestMessage = 0x7FFFFFFF;
+
     // The main screen is the parent widget.
     explicit AbstractView(MainScreen* screen);
     AbstractView(QWidget* parent, MainScreen* screen);
@@ -43,7 +45,8 @@ public:
     virtual void onScreenHidden() {}
     // The context's current peer; null clears.
     virtual void setPeer(base::CVPeerData*) {}
-    // Brings a message of the bound chat into view, loading around it, and marks it.
+    // Brings a message of the bound chat into view, loading around it, and marks it;
+    // NewestMessage brings the newest.
     virtual void showMessage(qint32) {}
     virtual void setCompact(bool) {}
     // True: leaving the view puts it on the back stack.

@@ -19,6 +19,7 @@
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/splitter.h"
+#include "mmedia/player.h"
 
 #include <QMap>
 #include <QPainter>
@@ -189,6 +190,10 @@ void MainScreen::showView(int viewId, bool fromHistory, bool animate)
         layoutScreen();
         return;
     }
+    if (previous == AbstractView::HistoryViewId) {
+        // The chat's GIFs stop with it.
+        mmedia::Player::instance()->releaseAnimations();
+    }
     AbstractView* old = previous > 0 && previous < ViewCount ? m_views[size_t(previous)].data() : nullptr;
     AbstractView* next = view(viewId);
     if (!fromHistory && old != nullptr && old->keepsHistory()) {
@@ -256,6 +261,8 @@ void MainScreen::showHistory(base::CVPeerData* peer)
     if (AbstractView* history = view(AbstractView::HistoryViewId)) {
         history->setPeer(peer);
         showView(AbstractView::HistoryViewId, false, true);
+        // Also a chat already open, as one a notification opens, shows its newest message.
+        history->showMessage(AbstractView::NewestMessage);
     }
     if (!hasViewArea()) {
         setCurrentPage(0);

@@ -970,17 +970,44 @@ private slots:
         QCOMPARE(rows->rowTop(rowOf(content, 41)), first->absoluteTop());
     }
 
-    // Another chat stops what the player shows of this one.
-    void anotherChatReleasesTheAnimations()
+    // Leaving the chat, for another or for another view, stops what the player shows of it.
+    void leavingTheChatReleasesTheAnimations_data()
     {
+        QTest::addColumn<bool>("anotherChat");
+        QTest::newRow("another chat") << true;
+        QTest::newRow("the chat view left") << false;
+    }
+
+    void leavingTheChatReleasesTheAnimations()
+    {
+        QFETCH(bool, anotherChat);
         HistoryView* view = openLoaded(chatWith(1), 1);
         QVERIFY(view);
         mmedia::Player* player = mmedia::Player::instance();
         const auto gif = QSharedPointer<TestTrack>::create(7, mmedia::MediaTrackBase::Gif, twoFrameGif(), 1);
         player->play(gif);
         QVERIFY(player->gifWorker());
-        QVERIFY(openLoaded(chatWith(1), 1));
+        if (anotherChat) {
+            QVERIFY(openLoaded(chatWith(1), 1));
+        } else {
+            view->mainScreen()->showView(AbstractView::PlaceholderViewId, false, false);
+        }
         QCOMPARE(player->gifWorker(), nullptr);
+    }
+
+    // A chat opened again while it shows, as a click on its notification opens it, scrolls down
+    // to its newest message.
+    void aChatOpenedAgainShowsItsNewest()
+    {
+        History* history = chatWith(120);
+        HistoryView* view = openLoaded(history, 120);
+        QVERIFY(view);
+        QScrollBar* bar = view->scrollArea()->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+        bar->setValue(bar->maximum() / 2);
+        UiFacade::instance()->showPeerHistory(history->peer());
+        m_clock.settle();
+        QCOMPARE(bar->value(), bar->maximum());
     }
 
     // A GIF row that changes while in view plays; once scrolled away, its next change stops it.
