@@ -2,7 +2,6 @@
 // leaves the call through the calls engine, and the back end hears the leave, never the end of a
 // scheduled meeting for everybody.
 #include "app/apphost.h"
-#include "base/objects/scheduledmeeting.h"
 #include "tests/calls/callsrig.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
@@ -31,14 +30,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_rig.start());
-        tl::calls::scheduled::meeting::TL_scheduledMeeting meeting;
-        meeting.id = 300;
-        meeting.chatId = CallsRig::ChatId;
-        meeting.title = QStringLiteral("Weekly");
-        meeting.startAt = tl::Ptr<tl::TL_realDateTime>::create();
-        QVERIFY(m_rig.registry()->addScheduledMeeting(meeting, false) != nullptr);
-        m_rig.fixtures().answer(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId,
-                                tl::Ptr<tl::CVL_void>::create());
+        QVERIFY(m_rig.addWeeklyMeeting(300, CallsRig::ChatId));
     }
 
     void cleanupTestCase() { m_rig.stop(); }

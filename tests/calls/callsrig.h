@@ -2,6 +2,7 @@
 
 #include "base/calls/callentity.h"
 #include "base/context/contextmodel.h"
+#include "base/objects/scheduledmeeting.h"
 #include "calls/callsengine.h"
 #include "calls/callsrpcsender.h"
 #include "devserver/callrelay.h"
@@ -9,6 +10,7 @@
 #include "tests/base/updates/streamsrig.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/calls.h"
+#include "tl/generated/calls_scheduled_meeting.h"
 
 #include <QtTest>
 
@@ -87,6 +89,23 @@ public:
         call().setMultiparty(multiparty);
         call().setFlag(flags, true);
         call().setState(state);
+    }
+
+    // The scheduled meeting "Weekly" of the chat, starting now; the back end answers its end for everybody.
+    bool addWeeklyMeeting(qint64 meetingId, qint32 chatId)
+    {
+        registry()->peerOrCreate(cvd::base::PeerId(cvd::base::PeerId::Chat, chatId));
+        tl::calls::scheduled::meeting::TL_scheduledMeeting meeting;
+        meeting.id = meetingId;
+        meeting.chatId = chatId;
+        meeting.title = QStringLiteral("Weekly");
+        meeting.startAt = tl::Ptr<tl::TL_realDateTime>::create();
+        if (registry()->addScheduledMeeting(meeting, false) == nullptr) {
+            return false;
+        }
+        m_fixtures->answer(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId,
+                           tl::Ptr<tl::CVL_void>::create());
+        return true;
     }
 
     // How many requests of the type arrived since the mark.

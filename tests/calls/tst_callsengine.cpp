@@ -1,6 +1,5 @@
 #include "callsrig.h"
 
-#include "base/objects/scheduledmeeting.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
@@ -72,15 +71,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_rig.start());
-        m_rig.registry()->peerOrCreate(MeetingChat);
-        tl::calls::scheduled::meeting::TL_scheduledMeeting meeting;
-        meeting.id = MeetingId;
-        meeting.chatId = CallsRig::PeerUser;
-        meeting.title = QStringLiteral("Weekly");
-        meeting.startAt = tl::Ptr<tl::TL_realDateTime>::create();
-        QVERIFY(m_rig.registry()->addScheduledMeeting(meeting, false) != nullptr);
-        m_rig.fixtures().answer(tl::calls::scheduled::meeting::TLPFinishScheduledMeeting::TypeId,
-                                tl::Ptr<tl::CVL_void>::create());
+        QVERIFY(m_rig.addWeeklyMeeting(MeetingId, CallsRig::PeerUser));
     }
     void cleanupTestCase() { m_rig.stop(); }
     void cleanup()
