@@ -21,11 +21,13 @@ void FileTasksWorker::start()
 
 void FileTasksWorker::stop(int waitMs)
 {
+    // Once the thread has quit, the worker may be deleted on it at any moment.
+    QThread* thread = m_thread;
     m_stopRequested = true;
     // A long task may look at the interruption to end early.
-    m_thread->requestInterruption();
-    m_thread->quit();
-    m_thread->wait(waitMs);
+    thread->requestInterruption();
+    thread->quit();
+    thread->wait(waitMs);
 }
 
 void FileTasksWorker::processTasks()
