@@ -112,7 +112,7 @@ public:
     {
         TestPlatform::handleAuthError();
         if (onAuthError) {
-            QMetaObject::invokeMethod(qApp, onAuthError, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(QCoreApplication::instance(), onAuthError, Qt::QueuedConnection);
         }
     }
 
