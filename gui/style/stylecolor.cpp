@@ -8,10 +8,12 @@ namespace cvd::gui {
 
 namespace {
 
+// Never destroyed: the colours are shared by every StyleColor, the static ones included, until the
+// process ends.
 QHash<quint32, StyleColorData*>& colorCache()
 {
-    static QHash<quint32, StyleColorData*> cache;
-    return cache;
+    static auto* cache = new QHash<quint32, StyleColorData*>;
+    return *cache;
 }
 
 StyleColorData* cachedColor(int red, int green, int blue, int alpha)

@@ -21,10 +21,12 @@ FamilyRegistry& families()
     return registry;
 }
 
+// Never destroyed: the fonts are shared by every StyleFont, the static ones included, until the
+// process ends.
 QHash<quint32, StyleFontData*>& fontCache()
 {
-    static QHash<quint32, StyleFontData*> cache;
-    return cache;
+    static auto* cache = new QHash<quint32, StyleFontData*>;
+    return *cache;
 }
 
 QFont makeFont(int pixelSize, int flags, int family)
