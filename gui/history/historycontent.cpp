@@ -92,6 +92,8 @@ HistoryContent::HistoryContent(HistoryView* view, ScrollArea* scrollArea)
 
 HistoryContent::~HistoryContent()
 {
+    // The view that hears the reset goes first: it is half destroyed by now.
+    blockSignals(true);
     reset();
     if (base::HistoriesManager* histories = manager()) {
         histories->removeSubscriber(this);
