@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 using namespace cvd::base;
 
 namespace {
@@ -62,7 +64,7 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
     QStringList tmpFiles() const { return QDir(path("data/tmp")).entryList(QDir::Files, QDir::Name); }
 
-    CVDocumentMedia* document(CachedContext& context, qint64 id)
+    std::unique_ptr<CVDocumentMedia> document(CachedContext& context, qint64 id)
     {
         tl::TL_document schema;
         schema.id = id;
@@ -70,7 +72,7 @@ private:
         schema.size = 3;
         schema.thumb = tl::Ptr<tl::TL_photoSizeEmpty>::create();
         schema.doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
-        return CVDocumentMedia::create(schema, context.model());
+        return std::unique_ptr<CVDocumentMedia>(CVDocumentMedia::create(schema, context.model()));
     }
 
 private slots:
@@ -129,9 +131,9 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkpath("folder") && QDir(m_dir.path()).mkpath("sub"));
 
         CachedContext context;
-        CVDocumentMedia* media = document(context, 41);
+        const std::unique_ptr<CVDocumentMedia> media = document(context, 41);
         context.cache.setDocumentPath(41, path(cached));
-        context.saveDocument(media, path(target));
+        context.saveDocument(media.get(), path(target));
         QCOMPARE(m_ui.events, shown);
         QCOMPARE(contents(path(target)), saved);
         QVERIFY(m_loaders.isEmpty());
@@ -140,9 +142,9 @@ private slots:
     void downloadsADocumentWithoutACachedCopy()
     {
         CachedContext context;
-        CVDocumentMedia* media = document(context, 42);
+        const std::unique_ptr<CVDocumentMedia> media = document(context, 42);
         context.cache.setDocumentPath(42, path("gone.txt"));
-        context.saveDocument(media, path("wanted.txt"));
+        context.saveDocument(media.get(), path("wanted.txt"));
         QCOMPARE(m_loaders.size(), 1);
         QCOMPARE(m_loaders.first()->path(), path("wanted.txt"));
         media->cancelDownload();
