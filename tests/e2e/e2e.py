@@ -31,8 +31,9 @@ class Skipped(Exception):
 # The scenarios run() skipped.
 SKIPPED = []
 
-# The last line of every report of the sanitizers the programs may be built with.
-SANITIZER_SUMMARY = re.compile(r"^SUMMARY: \w+Sanitizer: .*$", re.MULTILINE)
+# The last line of a report of the sanitizers the programs may be built with, and the first line of
+# an undefined-behaviour report, which halting on the error ends without a summary.
+SANITIZER_SUMMARY = re.compile(r"^SUMMARY: \w+Sanitizer: .*$|^\S+:\d+:\d+: runtime error: .*$", re.MULTILINE)
 
 
 def wait_for(what, check, timeout=WAIT_S, step=0.1):
@@ -144,6 +145,10 @@ class Program:
             with open(devices_path, "w") as file:
                 file.write(devices)
             env["CVD_RTCLIB_TEST_DEVICES"] = devices_path
+        if "ASAN_OPTIONS" in env:
+            # Qt WebEngine deletes some objects of its own through a smaller type than they were made
+            # with; the address sanitizer cannot leave one library out of that check.
+            env["ASAN_OPTIONS"] += ":new_delete_type_mismatch=0"
         env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
         # As root the program itself switches the web engine's sandbox off.
         env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
