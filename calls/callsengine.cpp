@@ -522,7 +522,9 @@ void CallsEngine::handleOfferReady(CallRtc rtcType, const QString& offer)
         return;
     }
     if (rtcType == CallRtc::OneToOne && isRenegotiable() && m_oneToOneRtc.isNegotiating()) {
-        // A screen track added or the connection lost: the running call renegotiates.
+        // A screen track added or the connection lost: the running call renegotiates. What was
+        // negotiated before is history (an ICE restart's candidates are new).
+        record.clearConnection(CallRtc::OneToOne);
         record.setOffer(CallRtc::OneToOne, offer);
         m_renegotiationOffered = true;
         sender()->sendOffer();

@@ -130,6 +130,7 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
         }
         m_renegotiationOffered = false;
         log(1, "sig => renegotiation offer received");
+        record.clearConnection(CallRtc::OneToOne);
         record.setOffer(CallRtc::OneToOne, offer);
         if (!m_oneToOneRtc.setRemoteSdp(offer, true)) {
             log(3, "signalingOfferP2P() setRemoteSdp failed");
@@ -267,6 +268,11 @@ void CallsEngine::signalingAnswer(qint64 callId, bool audioOnly, const QString& 
         if (!m_oneToOneRtc.setRemoteSdp(answer, false)) {
             log(3, "signalingAnswer() setRemoteSdp failed");
             setErrorState(true);
+            return;
+        }
+        // The peer's candidates that came before its answer.
+        for (const QString& candidate : record.remoteCandidates(CallRtc::OneToOne)) {
+            m_oneToOneRtc.addRemoteCandidate(candidate);
         }
         return;
     }

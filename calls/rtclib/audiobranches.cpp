@@ -29,6 +29,10 @@ void AudioBranches::mute(bool muted)
 
 void AudioBranches::stopped()
 {
+    // The pipeline's elements are gone; a new pipeline builds its own.
+    m_volume = nullptr;
+    m_playbackStart = nullptr;
+    m_playbackEnd = nullptr;
     if (m_capturing) {
         m_capturing = false;
         m_devices.captureStopped();

@@ -4,6 +4,7 @@
 #include "calls/rtclib/devicemanager.h"
 #include "calls/rtclib/gsthelpers.h"
 #include "calls/rtclib/liblog.h"
+#include "calls/rtclib/statsreport.h"
 #include "calls/rtclib/taskthread.h"
 #include "calls/rtclib/turnservers.h"
 
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace cvd::rtclib::detail {
 
@@ -149,6 +151,86 @@ void freeRemoteDescription(gpointer data)
     delete static_cast<RemoteDescription*>(data);
 }
 
+// The ICE user fragment of a description: the session's, else the first media line's.
+std::string iceUfrag(const GstSDPMessage* message)
+{
+    if (const gchar* ufrag = gst_sdp_message_get_attribute_val(message, "ice-ufrag")) {
+        return ufrag;
+    }
+    if (gst_sdp_message_medias_len(message) > 0) {
+        if (const gchar* ufrag =
+                gst_sdp_media_get_attribute_val(gst_sdp_message_get_media(message, 0), "ice-ufrag")) {
+            return ufrag;
+        }
+    }
+    return {};
+}
+
+// One statistics request in flight, or the periodic wait that makes them.
+struct StatsRequest
+{
+    EventGatePtr gate;
+    GstElement* webrtc;
+    RtcConnection::LivenessPtr liveness;
+    bool watched = false; // a silent peer fails the transport
+};
+
+void freeStatsRequest(gpointer data)
+{
+    auto* request = static_cast<StatsRequest*>(data);
+    gst_object_unref(request->webrtc);
+    delete request;
+}
+
+void onStats(GstPromise* promise, gpointer data)
+{
+    auto* request = static_cast<StatsRequest*>(data);
+    const GstStructure* reply =
+        gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(promise) : nullptr;
+    if (reply && request->gate->isOpen()) {
+        const std::string report = statsReportJson(reply);
+        request->gate->deliver([&](IRtcConnectionEvents& events) { events.onStatsReport(report); });
+    }
+    gst_promise_unref(promise);
+}
+
+// A connection that hears nothing from its peer for a while has lost its path: it says so as
+// webrtcbin says a failed one, once.
+void watchPeer(const StatsRequest& tick)
+{
+    RtcConnection::Liveness& liveness = *tick.liveness;
+    if (!tick.watched || !liveness.receiving.load() || liveness.failed.load()) {
+        return;
+    }
+    const uint64_t received = liveness.received.load();
+    if (received != liveness.seen) {
+        liveness.seen = received;
+        liveness.silentIntervals = 0;
+        return;
+    }
+    if (++liveness.silentIntervals < RtcConnection::SilentIntervalsToFail || liveness.failed.exchange(true)) {
+        return;
+    }
+    logWarning("rtclib: nothing heard from the peer, the transport failed");
+    tick.gate->deliver([](IRtcConnectionEvents& events) {
+        events.onDisconnected();
+        events.onConnectionEvent();
+    });
+}
+
+gboolean onStatsTick(GstClock*, GstClockTime, GstClockID, gpointer data)
+{
+    auto* tick = static_cast<StatsRequest*>(data);
+    watchPeer(*tick);
+    if (tick->gate->isOpen()) {
+        auto* request =
+            new StatsRequest{tick->gate, GST_ELEMENT(gst_object_ref(tick->webrtc)), tick->liveness, false};
+        GstPromise* promise = gst_promise_new_with_change_func(&onStats, request, &freeStatsRequest);
+        g_signal_emit_by_name(tick->webrtc, "get-stats", nullptr, promise);
+    }
+    return TRUE;
+}
+
 } // namespace
 
 RtcConnection::RtcConnection(IRtcConnectionEvents* events, const ConnectionOptions& options,
@@ -159,10 +241,16 @@ RtcConnection::RtcConnection(IRtcConnectionEvents* events, const ConnectionOptio
     , m_audio(m_options, devices, m_records)
     , m_devices(devices)
     , m_tasks(tasks)
-{}
+{
+    m_life->connection = this;
+}
 
 RtcConnection::~RtcConnection()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_life->mutex);
+        m_life->connection = nullptr;
+    }
     m_gate->shut();
     teardown();
 }
@@ -359,6 +447,35 @@ void RtcConnection::addReceiveOnly(const char* media)
     }
 }
 
+void RtcConnection::startStatistics()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (m_statsClock || !m_webrtc || m_closed) {
+        return;
+    }
+    GstClock* clock = gst_system_clock_obtain();
+    m_statsClock = gst_clock_new_periodic_id(clock, gst_clock_get_time(clock) + FirstStatsMs * GST_MSECOND,
+                                             StatsIntervalMs * GST_MSECOND);
+    gst_object_unref(clock);
+    gst_clock_id_wait_async(
+        m_statsClock, &onStatsTick,
+        new StatsRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), m_liveness, !m_options.multiparty},
+        &freeStatsRequest);
+}
+
+void RtcConnection::stopStatistics()
+{
+    GstClockID clock = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        clock = std::exchange(m_statsClock, nullptr);
+    }
+    if (clock) {
+        gst_clock_id_unschedule(clock);
+        gst_clock_id_unref(clock);
+    }
+}
+
 void RtcConnection::teardown()
 {
     for (VideoRendererPtr& renderer : m_renderers) {
@@ -371,6 +488,8 @@ void RtcConnection::teardown()
         if (m_webrtc) {
             g_signal_handlers_disconnect_by_data(m_webrtc, this);
         }
+        // Once nothing can start them again.
+        stopStatistics();
         GstBus* bus = gst_pipeline_get_bus(GST_PIPELINE(m_pipeline));
         gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
         gst_object_unref(bus);
@@ -385,11 +504,35 @@ void RtcConnection::teardown()
     }
 }
 
+void RtcConnection::rebuild()
+{
+    logInfo("rtclib: ICE restarts on a new transport");
+    const DesktopCaptureSourceId screen = m_screenSource;
+    teardown();
+    m_cameraBalance = nullptr;
+    m_screenBalance = nullptr;
+    m_screenSource = {};
+    m_negotiated = false;
+    m_connected = false;
+    m_liveness = std::make_shared<Liveness>();
+    setup(m_flags);
+    if (const TurnConfigurationPtr turn = m_turn) {
+        setTurnConfiguration(turn);
+    }
+    if (!screen.isNone()) {
+        startDesktopCapture(screen, 0);
+    }
+    muteAudio(m_audioMuted);
+    muteCamera(m_cameraMuted);
+    muteScreen(m_screenMuted);
+}
+
 void RtcConnection::setTurnConfiguration(TurnConfigurationPtr configuration)
 {
     if (!m_webrtc || !configuration) {
         return;
     }
+    m_turn = configuration;
     for (const TurnServer& server : configuration->servers) {
         const std::string url = webrtcbinServerUrl(server);
         if (url.empty()) {
@@ -424,7 +567,22 @@ void RtcConnection::close()
     post([](IRtcConnectionEvents& events) { events.onClosed(); });
 }
 
-void RtcConnection::createOffer(const OfferOptions&)
+void RtcConnection::createOffer(const OfferOptions& options)
+{
+    if (options.iceRestart && m_liveness->failed.load() && m_webrtc && !m_closed) {
+        m_tasks.post([life = m_life] {
+            const std::lock_guard<std::mutex> lock(life->mutex);
+            if (RtcConnection* connection = life->connection; connection && !connection->m_closed) {
+                connection->rebuild();
+                connection->makeOffer();
+            }
+        });
+        return;
+    }
+    makeOffer();
+}
+
+void RtcConnection::makeOffer()
 {
     if (!hasNegotiation("create offer")) {
         return;
@@ -458,6 +616,13 @@ void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
         postError("remote description does not parse");
         return;
     }
+    // New ICE credentials in a new offer: the peer restarted ICE on a new transport, and so does
+    // this side.
+    const std::string ufrag = iceUfrag(message);
+    if (isOffer && m_negotiated && !ufrag.empty() && !m_remoteUfrag.empty() && ufrag != m_remoteUfrag) {
+        rebuild();
+    }
+    m_remoteUfrag = ufrag;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_videoMlines.clear();
@@ -510,16 +675,19 @@ void setBlack(GstElement* balance, bool black)
 
 void RtcConnection::muteAudio(bool muted)
 {
+    m_audioMuted = muted;
     m_audio.mute(muted);
 }
 
 void RtcConnection::muteCamera(bool muted)
 {
+    m_cameraMuted = muted;
     setBlack(m_cameraBalance, muted);
 }
 
 void RtcConnection::muteScreen(bool muted)
 {
+    m_screenMuted = muted;
     setBlack(m_screenBalance, muted);
 }
 
@@ -636,6 +804,7 @@ void RtcConnection::onConnectionState(GObject* webrtc, GParamSpec*, gpointer dat
         if (!self->m_connected.exchange(true)) {
             self->m_gate->deliver([](IRtcConnectionEvents& events) { events.onConnected(); });
         }
+        self->startStatistics();
         break;
     case GST_WEBRTC_PEER_CONNECTION_STATE_DISCONNECTED:
         if (self->m_connected.exchange(false)) {
@@ -643,7 +812,10 @@ void RtcConnection::onConnectionState(GObject* webrtc, GParamSpec*, gpointer dat
         }
         break;
     case GST_WEBRTC_PEER_CONNECTION_STATE_FAILED:
-        self->m_connected = false;
+        self->m_liveness->failed = true;
+        if (self->m_connected.exchange(false)) {
+            self->m_gate->deliver([](IRtcConnectionEvents& events) { events.onDisconnected(); });
+        }
         self->m_gate->deliver([](IRtcConnectionEvents& events) { events.onConnectionEvent(); });
         break;
     default:
@@ -673,6 +845,16 @@ void RtcConnection::onPadAdded(GstElement*, GstPad* pad, gpointer data)
     if (GST_PAD_DIRECTION(pad) != GST_PAD_SRC) {
         return;
     }
+    // Every packet of the peer counts as a sign of life.
+    self->m_liveness->receiving = true;
+    gst_pad_add_probe(
+        pad, GST_PAD_PROBE_TYPE_BUFFER,
+        [](GstPad*, GstPadProbeInfo*, gpointer liveness) -> GstPadProbeReturn {
+            ++(*static_cast<LivenessPtr*>(liveness))->received;
+            return GST_PAD_PROBE_OK;
+        },
+        new LivenessPtr(self->m_liveness),
+        [](gpointer liveness) { delete static_cast<LivenessPtr*>(liveness); });
     GstCaps* caps = gst_pad_get_current_caps(pad);
     if (!caps) {
         caps = gst_pad_query_caps(pad, nullptr);

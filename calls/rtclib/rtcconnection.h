@@ -23,6 +23,24 @@ class TaskThread;
 class RtcConnection : public IRtcConnection
 {
 public:
+    static constexpr int StatsIntervalMs = 5000;
+    static constexpr int FirstStatsMs = 1000;
+    // Statistics intervals without a packet from the peer before a one-to-one connection counts
+    // its transport as failed: webrtcbin itself never notices a path that went silent.
+    static constexpr int SilentIntervalsToFail = 2;
+
+    // What the connection hears from the peer, shared with the pads' probes and the statistics'
+    // timer, which may outlive it.
+    struct Liveness
+    {
+        std::atomic<uint64_t> received{0};
+        std::atomic<bool> receiving{false};
+        std::atomic<bool> failed{false};
+        uint64_t seen = 0; // the statistics timer's thread only
+        int silentIntervals = 0;
+    };
+    using LivenessPtr = std::shared_ptr<Liveness>;
+
     RtcConnection(IRtcConnectionEvents* events, const ConnectionOptions& options, DeviceManager& devices,
                   TaskThread& tasks);
     // Shuts the events first, so none comes once it returns.
@@ -62,11 +80,19 @@ private:
     void linkPayloader(GstElement* payloader, const char* media, bool sendOnly);
     void addReceiveOnly(const char* media);
     void teardown();
+    // An ICE restart: webrtcbin cannot restart its ICE agent, so the media are built anew on a
+    // new transport, with the servers, the shared screen and the mutes they had.
+    void rebuild();
+    void makeOffer();
 
     static void onIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer self);
     static void onPadAdded(GstElement* webrtc, GstPad* pad, gpointer self);
     static void onConnectionState(GObject* webrtc, GParamSpec*, gpointer self);
     static GstBusSyncReply onBusMessage(GstBus* bus, GstMessage* message, gpointer self);
+    // Asks webrtcbin for its statistics every StatsIntervalMs once connected; onStatsReport
+    // hands them out.
+    void startStatistics();
+    void stopStatistics();
     void receiveVideo(GstPad* pad, int32_t stream);
     int32_t videoStream(GstPad* pad);
 
@@ -87,7 +113,22 @@ private:
     bool m_negotiated = false; // a remote description was handed over
     std::mutex m_mutex;
     VideoRendererPtr m_renderers[4];
-    std::vector<int> m_videoMlines; // the remote description's video lines, in order
+    std::vector<int> m_videoMlines;    // the remote description's video lines, in order
+    GstClockID m_statsClock = nullptr; // under m_mutex
+    LivenessPtr m_liveness = std::make_shared<Liveness>();
+    // The connection for tasks that outlive the event that posted them: a restart asked while an
+    // event is delivered cannot take the pipeline down there, whose threads wait on that event.
+    struct Life
+    {
+        std::mutex mutex;
+        RtcConnection* connection = nullptr;
+    };
+    std::shared_ptr<Life> m_life = std::make_shared<Life>();
+    TurnConfigurationPtr m_turn;
+    std::string m_remoteUfrag; // of the last remote description
+    bool m_audioMuted = false;
+    bool m_cameraMuted = false;
+    bool m_screenMuted = false;
 };
 
 } // namespace cvd::rtclib::detail

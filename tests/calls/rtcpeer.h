@@ -72,6 +72,7 @@ public:
     bool connected = false;
     QStringList errors;
     QStringList candidates;
+    QStringList statsReports;
     cvd::rtclib::VideoRendererPtr renderers[4];
     FrameProbe remoteFrames;
     FrameProbe remoteScreen;
@@ -155,7 +156,11 @@ public:
         }
     }
     void onClosed() override { note(); }
-    void onStatsReport(const std::string&) override { note(); }
+    void onStatsReport(const std::string& report) override
+    {
+        note();
+        later([this, report] { statsReports.append(QString::fromStdString(report)); });
+    }
     void onRecordEvent(cvd::rtclib::VideoRecordPtr record) override
     {
         note();

@@ -261,6 +261,15 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return m_rig.relay->events().contains(QStringLiteral("connected %1 1 1").arg(callId)); },
             MediaTimeoutMs));
+        // The connection reports its statistics, which the call keeps for its report.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                carry(remote, callId);
+                return m_rig.call()
+                    .report(cvd::CallRtc::OneToOne, false)
+                    .contains(QLatin1String("inbound-rtp"));
+            },
+            MediaTimeoutMs));
 
         // Each side sees the other's picture; Ann hears the client's tone.
         FrameProbe local;
@@ -358,6 +367,86 @@ private slots:
         m_rig.registry()->context()->callsController()->loadRecentCalls();
         QVERIFY(QTest::qWaitFor([&] { return m_rig.registry()->recentCall(quint64(callId)) != nullptr; },
                                 MediaTimeoutMs));
+    }
+
+    // Ann's side loses its path (its connection goes, as with a network change): the client, hearing
+    // nothing, reconnects, restarts ICE within the same call through the relay, and the call comes
+    // back with pictures both ways; no new call is made.
+    void connectionLostAndRestored()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
+        QVERIFY(ann != nullptr);
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        engine->startCallP2P(ann, cvd::CallTypes::Video);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        const auto offers = [&] { return m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")); };
+        auto lost = std::make_unique<RemotePeer>();
+        QVERIFY(answerAsAnn(*lost, callId, offers().last()));
+        QVERIFY(QTest::qWaitFor([&] { return lost->remoteFrames.dominates(2); }, MediaTimeoutMs));
+        // The client's camera is built anew with its new transport.
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        const qsizetype offersBefore = offers().size();
+        const int eventsBefore = int(m_rig.relay->events().size());
+
+        lost->connection->close();
+        rtclib::GetRtcManager()->releaseConnection(lost->connection);
+        lost.reset();
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::RECONNECTING; },
+                                MediaTimeoutMs));
+
+        // Ann's side, on its new path, answers the client's restart, once the client's camera is
+        // back (the device chosen is the process's).
+        QVERIFY(QTest::qWaitFor([&] { return offers().size() > offersBefore; }, MediaTimeoutMs));
+        RemotePeer remote;
+        remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
+        QVERIFY(remote.connection != nullptr);
+        const auto release = qScopeGuard([&] {
+            remote.connection->close();
+            rtclib::GetRtcManager()->releaseConnection(remote.connection);
+        });
+        m_relayedCandidates = 0;
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+        QVERIFY(answerRenegotiation(remote, callId, offersBefore));
+        QVERIFY(m_rig.relay->events().contains(QStringLiteral("renegotiation offer %1 1->42").arg(callId)));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                carry(remote, callId);
+                return m_rig.call().state() == CallStates::ACTIVE && remote.connected;
+            },
+            MediaTimeoutMs));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         carry(remote, callId);
+                         return remote.remoteFrames.dominates(2);
+                     },
+                     MediaTimeoutMs),
+                 qPrintable(QStringLiteral("%1 frames, %2 %3 %4")
+                                .arg(remote.remoteFrames.frames())
+                                .arg(remote.remoteFrames.mean(0))
+                                .arg(remote.remoteFrames.mean(1))
+                                .arg(remote.remoteFrames.mean(2))));
+        FrameProbe local;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                carry(remote, callId);
+                const rtclib::VideoRendererPtr shown = engine->renderer(rtclib::RemoteVideoRenderer);
+                if (shown) {
+                    shown->setSink(&local);
+                }
+                return local.dominates(0);
+            },
+            MediaTimeoutMs));
+        engine->renderer(rtclib::RemoteVideoRenderer)->setSink(nullptr);
+        QCOMPARE(m_rig.call().callId(), callId);
+        for (const QString& event : m_rig.relay->events().mid(eventsBefore)) {
+            QVERIFY2(!event.startsWith(QLatin1String("offer ")), qPrintable(event));
+        }
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
     }
 
     // The screen shared in a call that is up goes to Ann through a renegotiation of the same call,

@@ -3,6 +3,9 @@
 #include "calls/rtclib/turnservers.h"
 #include "rtcpeer.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -449,8 +452,16 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(b.remoteFrames.dominates(2), MediaTimeoutMs);
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
 
+        // No source stops sharing: the peer's screen goes black, the camera goes on.
+        QTRY_VERIFY_WITH_TIMEOUT(!b.remoteScreen.isBlack(), MediaTimeoutMs);
+        a.connection->startDesktopCapture(DesktopCaptureSourceId{}, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(b.remoteScreen.isBlack(), MediaTimeoutMs);
+        QVERIFY(b.remoteFrames.dominates(2));
+
         // The same source again goes on with its track; nothing is negotiated anew.
         a.connection->startDesktopCapture(DesktopCaptureSourceId{0, 0}, 0);
+        a.connection->muteScreen(false);
+        QTRY_VERIFY_WITH_TIMEOUT(!b.remoteScreen.isBlack(), MediaTimeoutMs);
         a.connection->renegotiate();
         QTRY_COMPARE_WITH_TIMEOUT(a.renegotiations.load(), 2, MediaTimeoutMs);
         // Any error came before the renegotiation's event and is queued ahead of what follows.
@@ -498,6 +509,36 @@ private slots:
             QVERIFY(s.thumbnailBytesPerLine >= uint32_t(s.thumbnailWidth) * 4);
             QVERIFY(s.pixels.size() >= size_t(s.thumbnailBytesPerLine) * s.thumbnailHeight);
         }
+    }
+
+    // A connection that is up reports webrtcbin's statistics, as JSON: what it sends and what it
+    // receives of each stream.
+    void statisticsReported()
+    {
+        IRtcManager* manager = GetRtcManager();
+        RtcPeer a;
+        RtcPeer b;
+        a.other = &b;
+        b.other = &a;
+        a.connection = manager->createConnection(&a, ConnectionOptions());
+        b.connection = manager->createConnection(&b, ConnectionOptions());
+        const ReleaseOnExit releaseA{&a};
+        const ReleaseOnExit releaseB{&b};
+        a.connection->setup(CallFlags);
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!a.statsReports.isEmpty() &&
+                                     a.statsReports.last().contains(QLatin1String("inbound-rtp")),
+                                 MediaTimeoutMs);
+        const QJsonObject report = QJsonDocument::fromJson(a.statsReports.last().toUtf8()).object();
+        QVERIFY(!report.isEmpty());
+        QStringList types;
+        for (const QJsonValue& entry : report) {
+            types.append(entry.toObject().value(QLatin1String("type")).toString());
+        }
+        QVERIFY2(types.contains(QLatin1String("outbound-rtp")), qPrintable(types.join(u',')));
+        QVERIFY2(types.contains(QLatin1String("inbound-rtp")), qPrintable(types.join(u',')));
     }
 
     void previewShowsTheCamera()
