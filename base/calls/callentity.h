@@ -2,10 +2,10 @@
 
 #include "base/calls/callkey.h"
 #include "base/calls/callstates.h"
+#include "base/calls/desktopcapturesourceid.h"
 #include "base/calls/rtcconnectioninfo.h"
 #include "base/calls/turnconfig.h"
 #include "base/objects/conferencecalltype.h"
-#include "calls/rtclib/rtctypes.h"
 
 #include <QList>
 #include <QMap>

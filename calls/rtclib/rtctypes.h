@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/calls/desktopcapturesourceid.h"
+
 #include <QMetaType>
 
 #include <cstdint>
@@ -57,18 +59,6 @@ struct TurnConfiguration
     bool relayOnly = false;
 };
 using TurnConfigurationPtr = std::shared_ptr<const TurnConfiguration>;
-
-// What a desktop capture shows: kind 1 a window (sourceId its native window id), kind 0 a
-// screen (screenIndex into the application's screens); sourceId -1 is none.
-struct DesktopCaptureSourceId
-{
-    int32_t kind = 0;
-    int64_t sourceId = -1;
-    int32_t screenIndex = 0;
-
-    bool isNone() const { return sourceId == -1; }
-    friend bool operator==(const DesktopCaptureSourceId&, const DesktopCaptureSourceId&) = default;
-};
 
 // A screen or window that can be shared, with a small picture of it: 32-bit pixels in the order
 // B, G, R, unused (QImage's RGB32), bytesPerLine apart; no picture is a null pointer and zero sizes.
@@ -159,6 +149,5 @@ using AudioDataPtr = std::shared_ptr<const AudioData>;
 
 } // namespace cvd::rtclib
 
-Q_DECLARE_METATYPE(cvd::rtclib::DesktopCaptureSourceId)
 Q_DECLARE_METATYPE(cvd::rtclib::VideoRendererPtr)
 Q_DECLARE_METATYPE(cvd::rtclib::VideoRendererType)
