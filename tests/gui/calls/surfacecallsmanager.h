@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/calls/callentity.h"
+#include "calls/rtclib/rtctypes.h"
 #include "tests/support/recordingcallsmanager.h"
 
 #include <QObject>
