@@ -364,6 +364,7 @@ void MainScreen::onActivePeerChanged(base::CVPeerData* peer, bool)
     if (peer != nullptr) {
         if (AbstractView* history = view(AbstractView::HistoryViewId)) {
             history->setPeer(peer);
+            history->showMessage(AbstractView::NewestMessage);
             showView(AbstractView::HistoryViewId, false, true);
             // Once shown: a hidden view cannot take the focus, and the keyboard goes on writing.
             history->setFocus(Qt::OtherFocusReason);

@@ -1178,6 +1178,37 @@ private slots:
         window->activateWindow();
     }
 
+    void aChatOpenedInTheActiveWindowIsRead_data()
+    {
+        QTest::addColumn<bool>("fromList");
+        QTest::newRow("picked in the chats list") << true;
+        QTest::newRow("opened through the facade") << false;
+    }
+
+    // Another chat is open, so the view shows already; the new chat's unread messages are read
+    // once it is quiet, also when its first unread position needs no loading.
+    void aChatOpenedInTheActiveWindowIsRead()
+    {
+        QFETCH(bool, fromList);
+        HistoryView* view = openLoaded(chatWith(3), 3);
+        QVERIFY(view);
+        // Also the widgets' active window, which a test before may have left unset.
+        QApplication::setActiveWindow(view->window());
+        QVERIFY(QTest::qWaitFor([] { return UiFacade::instance()->isMainWindowActive(); }, ApiRig::WaitMs));
+        History* history = chatWith(2);
+        history->setTopMessage(2, 2);
+        QVERIFY(history->isUnreadBarLoaded());
+        if (fromList) {
+            context()->setCurrentPeer(history->peerId(), false);
+        } else {
+            UiFacade::instance()->showPeerHistory(history->peer());
+        }
+        QCOMPARE(view->history(), history);
+        QVERIFY(QTest::qWaitFor([&] { return history->unreadCount() == 0; }, ApiRig::WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return m_store->readMark(key(history->peerId().id)) == 2; },
+                                ApiRig::WaitMs));
+    }
+
     void menuEntries_data()
     {
         QTest::addColumn<bool>("out");
