@@ -263,10 +263,34 @@ def shows_text(program, text):
     return pyatspi.findDescendant(app, matches, breadth_first=True) is not None
 
 
+def focus_window_at(x, y):
+    """Gives the keyboard to the window under the point, as a click-to-focus window manager does
+    on a press; the bare display of the tests has none. A program's own click does not make up
+    for it: a press that comes while the program has not yet heard that it lost the keyboard to
+    another program's window asks for nothing, and its window stays inactive. A window shown
+    past the window manager (a menu, a tooltip) is left as it is."""
+    subprocess.run(["xdotool", "mousemove", str(x), str(y)], check=True, timeout=10)
+    shown = subprocess.run(["xdotool", "getmouselocation", "--shell"], capture_output=True, text=True,
+                           timeout=10).stdout
+    found = re.search(r"^WINDOW=(\d+)$", shown, re.MULTILINE)
+    if found is None:
+        return
+    window = found.group(1)
+    described = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True, timeout=10).stdout
+    if "Override Redirect State: yes" in described or "Map State: IsViewable" not in described:
+        return
+    subprocess.run(["xdotool", "windowfocus", "--sync", window], check=True, timeout=10)
+
+
+def click_at(x, y, button=pyatspi.MOUSE_B1C):
+    focus_window_at(x, y)
+    pyatspi.Registry.generateMouseEvent(x, y, button)
+
+
 def click(accessible):
     """A click with the pointer in the middle of the control, as a user gives it the focus."""
     x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, pyatspi.MOUSE_B1C)
+    click_at(x + w // 2, y + h // 2)
 
 
 def type_into(accessible, text):
@@ -374,7 +398,7 @@ def right_press(accessible, x=None):
     left edge, or at -x from its right edge."""
     left, top, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     across = w // 2 if x is None else (x if x >= 0 else w + x)
-    pyatspi.Registry.generateMouseEvent(left + across, top + h // 2, pyatspi.MOUSE_B3C)
+    click_at(left + across, top + h // 2, pyatspi.MOUSE_B3C)
 
 
 def erase(accessible, count):
