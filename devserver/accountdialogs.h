@@ -103,6 +103,15 @@ public:
     void answerAs(qint32 account, std::function<QString(qint32 from, const QString& text)> answer);
     // The account learns that the bot is started for it.
     void announceBotStarted(qint32 account, qint32 botId);
+    // Typing in a dialog or group chat is told to the other members by the deliverer, as the
+    // transient updates of their sessions; until one is given the typing request is not answered.
+    void
+    relayTyping(std::function<void(qint32 toAccount, const tl::Ptr<tl::core::CVLObject>& update)> deliver);
+    // The messages of the caller's dialogs and group chats whose text holds the query (any case),
+    // as the caller sees them, newest first; with a peer, only those of the chat it names. None in
+    // another organization.
+    QList<tl::Ptr<tl::TLMessage>> find(const DevServer::Call& call, const QString& query,
+                                       tl::TLInputPeer* peer);
 
 private:
     struct Message

@@ -19,10 +19,13 @@
 #include "tl/generated/messages.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/reactions.h"
+#include "tl/generated/search.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/users.h"
 
 #include <QDateTime>
+
+#include <algorithm>
 
 namespace cvd::devserver {
 
@@ -311,6 +314,24 @@ tl::Ptr<tl::TL_peerUser> peerOf(qint32 userId)
     return peer;
 }
 
+// The one message of the conversation with a person, under the id it is listed with.
+tl::Ptr<tl::TL_message> lastMessageWith(const DemoPerson& person, qint32 id)
+{
+    auto text = tl::Ptr<tl::messages::TL_richText>::create();
+    text->text = QString::fromLatin1(person.lastMessage);
+    auto message = tl::Ptr<tl::TL_message>::create();
+    message->id = id;
+    message->isOutgoing = person.lastMessageOutgoing;
+    message->isUnread = !person.lastMessageOutgoing;
+    message->fromId = userSender(person.lastMessageOutgoing ? DemoAccount::AccountId : person.id);
+    message->toId = peerOf(person.lastMessageOutgoing ? person.id : DemoAccount::AccountId);
+    message->date = minutesAgo(person.lastMessageMinutesAgo);
+    message->message = text;
+    message->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
+    message->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
+    return message;
+}
+
 // Whether a conversations request asks for the regular chats: its filters follow the offset
 // date, the limit and the vector's constructor id.
 bool asksRegularChats(const DevServer::Call& call)
@@ -382,24 +403,12 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         if (!knowsPerson(person, accountId, organizationId)) {
             continue;
         }
-        const qint32 date = minutesAgo(person.lastMessageMinutesAgo);
-        auto text = tl::Ptr<tl::messages::TL_richText>::create();
-        text->text = QString::fromLatin1(person.lastMessage);
-        auto message = tl::Ptr<tl::TL_message>::create();
-        message->id = ++messageId;
-        message->isOutgoing = person.lastMessageOutgoing;
-        message->isUnread = !person.lastMessageOutgoing;
-        message->fromId = userSender(person.lastMessageOutgoing ? DemoAccount::AccountId : person.id);
-        message->toId = peerOf(person.lastMessageOutgoing ? person.id : DemoAccount::AccountId);
-        message->date = date;
-        message->message = text;
-        message->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
-        message->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
+        const tl::Ptr<tl::TL_message> message = lastMessageWith(person, ++messageId);
         auto conversation = tl::Ptr<tl::conversation::TL_conversation>::create();
         conversation->peer = peerOf(person.id);
         conversation->topMessage = messageId;
-        conversation->topMessageDate = date;
-        conversation->displayMessageDate = date;
+        conversation->topMessageDate = message->date;
+        conversation->displayMessageDate = message->date;
         conversation->unreadCount = unreadWith(person);
         conversation->draft = tl::Ptr<tl::messages::TL_messageDraftEmpty>::create();
         answer->conversations.append(conversation);
@@ -408,6 +417,40 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
     }
     answer->mentionedUserEntities = peers;
     return answer;
+}
+
+// The people of the organization the account finds by their names: the demo's people there and
+// the other accounts among its members.
+QList<tl::Ptr<tl::TLUser>> peopleOf(qint32 accountId, qint32 organizationId)
+{
+    QList<tl::Ptr<tl::TLUser>> found;
+    if (organizationId == DemoAccount::ClinicId) {
+        for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
+            if (identity->id != identityOf(accountId).id) {
+                found.append(userOf(*identity, organizationId));
+            }
+        }
+    }
+    for (const DemoPerson& person : People) {
+        if (person.organizationId == organizationId) {
+            found.append(userOf(person));
+        }
+    }
+    return found;
+}
+
+bool namedBy(const tl::Ptr<tl::TLUser>& user, const QString& query)
+{
+    const auto* found = user->asUser();
+    const QString name = found != nullptr
+                             ? found->firstName.toQString() + QLatin1Char(' ') + found->lastName.toQString()
+                             : QString();
+    return !query.isEmpty() && name.contains(query, Qt::CaseInsensitive);
+}
+
+template <typename T> QList<T> pageOf(const QList<T>& all, qint32 offset, qint32 limit)
+{
+    return offset >= 0 && limit > 0 ? all.mid(offset, limit) : QList<T>();
 }
 
 tl::Ptr<tl::business::TL_businessCategoriesResponse> businessCategories()
@@ -542,9 +585,14 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_files(table, &m_uploads)
     , m_media(&m_uploads, &m_files, ClinicId)
     , m_organizations(table)
+    , m_webPages(table)
 {
     m_dialogs.setUnreadElsewhere(unreadWithPeople);
     m_dialogs.keepMediaWith(&m_media);
+    m_media.setWebPages(&m_webPages);
+    m_dialogs.relayTyping([this](qint32 toAccount, const tl::Ptr<tl::core::CVLObject>& update) {
+        m_calls.deliver(toAccount, update);
+    });
     // Members call each other and hold conferences.
     auto member = tl::Ptr<tl::administration::TL_accountRole>::create();
     member->id = 1;
@@ -624,6 +672,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         m_organizations.add(organization->name.toQString(), organization);
     }
     table->answer(tl::account::TLPUpdateStatus::TypeId, tl::Ptr<tl::CVL_void>::create());
+    // Where the user is in the program matters to a server's pushes only.
+    table->answer(tl::account::TLPUpdateNavigationState::TypeId, tl::Ptr<tl::CVL_void>::create());
     table->answer(tl::account::TLPUpdateAccountNotifySettings::TypeId, tl::Ptr<tl::CVL_void>::create());
     table->answer(tl::account::TLPResetAccountNotifySettings::TypeId, tl::Ptr<tl::CVL_void>::create());
     // What an organization context loads at start, for the account and the organization the
@@ -659,6 +709,10 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                       [this](const DevServer::Call& call) { return startBot(call); });
     table->setHandler(tl::alias::TLPResolveAlias::TypeId,
                       [this](const DevServer::Call& call) { return resolveAlias(call); });
+    table->setHandler(
+        tl::conversation::TLPGetFullConversation::TypeId,
+        [this, table](const DevServer::Call& call) { return fullConversation(call, organizationOf(table)); });
+    answerSearches(table);
     // The group chat's call link, with its running conference.
     table->setHandler(tl::conversation::TLPGetConferenceCallInvitationTokenInfo::TypeId,
                       [this](const DevServer::Call& call) { return teamCallLink(call); });
@@ -742,6 +796,134 @@ DevServer::Reply DemoAccount::resolveAlias(const DevServer::Call& call) const
     }
     return DevServer::Reply::error(
         FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFound::TypeId)));
+}
+
+DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint32 organizationId) const
+{
+    const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
+    const auto* chat = request.peer ? request.peer->asInputPeerChat() : nullptr;
+    const qint32 account = m_accounts.accountOf(call);
+    const QList<qint32> members = chat != nullptr && organizationId == ClinicId
+                                      ? m_dialogs.membersOf(chat->chatId.value)
+                                      : QList<qint32>();
+    if (!members.contains(account)) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFoundConversation::TypeId)));
+    }
+    const tl::Ptr<tl::TLChat> info = m_dialogs.groupChatFor(chat->chatId.value, account);
+    auto full = tl::Ptr<tl::conversation::TL_conversationFullChat>::create();
+    full->basicInfo = info;
+    // The first member made the chat and brought in the others.
+    for (const qint32 member : members) {
+        if (member == members.first()) {
+            auto creator = tl::Ptr<tl::TL_chatParticipantCreator>::create();
+            creator->userId = member;
+            full->participants.append(creator);
+        } else {
+            auto participant = tl::Ptr<tl::TL_chatParticipant>::create();
+            participant->userId = member;
+            participant->inviterId = members.first();
+            participant->date = info->asChatPrivate()->createdAt;
+            full->participants.append(participant);
+        }
+        if (member == account) {
+            full->users.append(selfUser(member, organizationId));
+        } else {
+            full->users.append(userOf(identityOf(member), organizationId));
+        }
+    }
+    return DevServer::Reply::result(full);
+}
+
+void DemoAccount::answerSearches(FixtureTable* table)
+{
+    table->setHandler(tl::search::TLPSearchUsers::TypeId, [this, table](const DevServer::Call& call) {
+        const auto request = readRequest<tl::search::TLPSearchUsers>(call);
+        QList<tl::Ptr<tl::TLUser>> found;
+        const QList<tl::Ptr<tl::TLUser>> people = peopleOf(m_accounts.accountOf(call), organizationOf(table));
+        for (const tl::Ptr<tl::TLUser>& user : people) {
+            if (namedBy(user, request.query.toQString())) {
+                found.append(user);
+            }
+        }
+        auto answer = tl::Ptr<tl::search::TL_searchUsersResponse>::create();
+        answer->users.append(pageOf(found, request.offset.value, request.limit.value));
+        answer->moreAvailable = request.offset.value + request.limit.value < found.size();
+        return DevServer::Reply::result(answer);
+    });
+    table->setHandler(tl::bot::TLPSearchBots::TypeId, [this, table](const DevServer::Call& call) {
+        const auto request = readRequest<tl::bot::TLPSearchBots>(call);
+        QList<tl::Ptr<tl::TLUser>> found;
+        const tl::Ptr<tl::TL_userBot> bot = botUser(m_botStarted.contains(m_accounts.accountOf(call)));
+        const QString query = request.query.toQString();
+        if (organizationOf(table) == ClinicId && !query.isEmpty() &&
+            (QStringLiteral("%1 %2")
+                 .arg(bot->firstName.toQString(), bot->lastName.toQString())
+                 .contains(query, Qt::CaseInsensitive) ||
+             bot->alias.toQString().contains(query, Qt::CaseInsensitive))) {
+            found.append(bot);
+        }
+        auto answer = tl::Ptr<tl::bot::TL_searchBotsResponse>::create();
+        answer->bots.append(pageOf(found, request.offset.value, request.limit.value));
+        answer->totalHits = qint32(found.size());
+        return DevServer::Reply::result(answer);
+    });
+    // The demo has no business that shows in a search.
+    table->answer(tl::business::TLPSearchBusinesses::TypeId,
+                  tl::Ptr<tl::business::TL_searchBusinessesResponse>::create());
+    table->answer(tl::business::TLPSearchBusinessesAdvanced::TypeId,
+                  tl::Ptr<tl::business::TL_searchBusinessesResponse>::create());
+    table->setHandler(tl::search::TLPSearchMessages::TypeId, [this, table](const DevServer::Call& call) {
+        const auto request = readRequest<tl::search::TLPSearchMessages>(call);
+        return foundMessages(call, organizationOf(table), request.query.toQString(), nullptr,
+                             request.offset.value, request.limit.value);
+    });
+    table->setHandler(
+        tl::search::TLPSearchConversationMessages::TypeId, [this, table](const DevServer::Call& call) {
+            const auto request = readRequest<tl::search::TLPSearchConversationMessages>(call);
+            if (!request.peer) {
+                return DevServer::Reply::error(
+                    FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+            }
+            return foundMessages(call, organizationOf(table), request.query.toQString(), request.peer.get(),
+                                 request.offset.value, request.limit.value);
+        });
+}
+
+DevServer::Reply DemoAccount::foundMessages(const DevServer::Call& call, qint32 organizationId,
+                                            const QString& query, tl::TLInputPeer* peer, qint32 offset,
+                                            qint32 limit)
+{
+    const qint32 account = m_accounts.accountOf(call);
+    QList<tl::Ptr<tl::TLMessage>> found = m_dialogs.find(call, query, peer);
+    const auto* user = peer != nullptr ? peer->asInputPeerUser() : nullptr;
+    qint32 messageId = 0;
+    for (const DemoPerson& person : People) {
+        if (!knowsPerson(person, account, organizationId)) {
+            continue;
+        }
+        ++messageId;
+        if ((peer == nullptr || (user != nullptr && user->userId.value == person.id)) && !query.isEmpty() &&
+            QString::fromLatin1(person.lastMessage).contains(query, Qt::CaseInsensitive)) {
+            found.append(lastMessageWith(person, messageId));
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const auto& a, const auto& b) { return a->date.value > b->date.value; });
+    auto peers = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+    peers->users.append(peopleOf(account, organizationId));
+    if (organizationId == ClinicId) {
+        peers->users.append(botUser(m_botStarted.contains(account)));
+        const QList<qint32> groups = m_dialogs.groupChatsOf(account);
+        for (const qint32 chatId : groups) {
+            peers->chats.append(m_dialogs.groupChatFor(chatId, account));
+        }
+    }
+    auto answer = tl::Ptr<tl::search::TL_foundMessages>::create();
+    answer->messages.append(pageOf(found, offset, limit));
+    answer->mentionedUserEntities = peers;
+    answer->totalHits = qint32(found.size());
+    return DevServer::Reply::result(answer);
 }
 
 void DemoAccount::holdConferences(ConferenceService* service)

@@ -11,12 +11,16 @@
 #include "devserver/sentmedia.h"
 #include "devserver/updatestreams.h"
 #include "devserver/uploadstore.h"
+#include "devserver/webpagepreviews.h"
 #include "tl/core/tlptr.h"
 
 #include <QObject>
 #include <QSet>
 #include <QSharedPointer>
 
+namespace tl {
+class TLInputPeer;
+}
 namespace tl::organization {
 class TL_organization;
 }
@@ -35,10 +39,11 @@ class ConferenceService;
 // there among its recent calls. The accounts of that organization share a group chat, where a
 // conference can be held once a conference service is given, and which its call link opens. Files are
 // uploaded to the demo and downloaded from it; what is sent with media keeps it, GIFs once a catalogue is
-// given. The meetings lists hold several pages of meetings: upcoming ones from the next day on, previous
-// ones held in the team's chat, and a few invitations. The user's chats hold the clinic's helper bot,
-// which START starts and which answers its commands; one names the clinic's public forum, which the
-// user reads and joins.
+// given, links with the preview asked for them. Typing reaches the others in a chat; the people, the
+// bots and the messages of an organization can be searched (no business shows). The meetings lists
+// hold several pages of meetings: upcoming ones from the next day on, previous ones held in the team's
+// chat, and a few invitations. The user's chats hold the clinic's helper bot, which START starts and
+// which answers its commands; one names the clinic's public forum, which the user reads and joins.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -92,6 +97,12 @@ private:
     DevServer::Reply teamCallLink(const DevServer::Call& call) const;
     DevServer::Reply startBot(const DevServer::Call& call);
     DevServer::Reply resolveAlias(const DevServer::Call& call) const;
+    // The group chat the caller is a member of, with its members.
+    DevServer::Reply fullConversation(const DevServer::Call& call, qint32 organizationId) const;
+    // The people, bots, businesses and messages the account finds in the organization.
+    void answerSearches(FixtureTable* table);
+    DevServer::Reply foundMessages(const DevServer::Call& call, qint32 organizationId, const QString& query,
+                                   tl::TLInputPeer* peer, qint32 offset, qint32 limit);
 
     AccountBook m_accounts;
     // The account's and the first organization's update streams, empty until a test fills them.
@@ -106,6 +117,7 @@ private:
     SentMedia m_media;
     // The search of the organizations to sign up to.
     OrganizationDirectory m_organizations;
+    WebPagePreviews m_webPages;
     ConferenceService* m_conferences = nullptr;
     // The accounts that started the bot.
     QSet<qint32> m_botStarted;

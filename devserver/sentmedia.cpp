@@ -5,7 +5,9 @@
 #include "devserver/fixturetable.h"
 #include "devserver/gifcatalogue.h"
 #include "devserver/uploadstore.h"
+#include "devserver/webpagepreviews.h"
 #include "tl/generated/gif.h"
+#include "tl/generated/opengraph.h"
 #include "tl/generated/tl.h"
 
 #include <QBuffer>
@@ -94,6 +96,17 @@ DevServer::Reply SentMedia::keep(const tl::Ptr<tl::TLInputMedia>& input, qint32 
             size->height = listed->height;
             media->sizes.append(size);
         }
+        *kept = media;
+        return taken();
+    }
+    if (const auto* link = input->asInputMediaWebPage()) {
+        const tl::Ptr<tl::opengraph::TLWebPage> page =
+            m_pages != nullptr ? m_pages->page(link->webPageId.value) : nullptr;
+        if (!page) {
+            return refusal(tl::TL_errorBadRequest::TypeId);
+        }
+        auto media = tl::Ptr<tl::TL_messageMediaWebPage>::create();
+        media->webPage = page;
         *kept = media;
         return taken();
     }

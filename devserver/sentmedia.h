@@ -21,13 +21,15 @@ namespace cvd::devserver {
 class FileServer;
 class GifCatalogue;
 class UploadStore;
+class WebPagePreviews;
 
 // The media a message is sent with, kept as the server keeps it: an uploaded photo becomes a
 // stored photo with a small size and the full one, a document or voice message a stored file with
 // what the client said of it, each served by the file server; a GIF of the search service becomes
-// the catalogue's GIF, a place and a contact stay as given, and media kept before is sent again by
-// its id and access hash. A file not uploaded whole, a photo that is no picture, a GIF the catalogue
-// does not list and media the server keeps no such thing for are refused with the server's error.
+// the catalogue's GIF, a link preview the preview given under its id, a place and a contact stay
+// as given, and media kept before is sent again by its id and access hash. A file not uploaded
+// whole, a photo that is no picture, a GIF the catalogue does not list, a preview never given and
+// media the server keeps no such thing for are refused with the server's error.
 class SentMedia
 {
 public:
@@ -35,6 +37,8 @@ public:
 
     // Without a catalogue, every GIF is refused.
     void setGifs(const GifCatalogue* gifs) { m_gifs = gifs; }
+    // Without previews, every link preview is refused.
+    void setWebPages(const WebPagePreviews* pages) { m_pages = pages; }
 
     // The message media for the input media in *kept and a result, or the error that refuses it.
     DevServer::Reply keep(const tl::Ptr<tl::TLInputMedia>& input, qint32 date,
@@ -55,6 +59,7 @@ private:
     FileServer* m_files;
     qint32 m_organizationId;
     const GifCatalogue* m_gifs = nullptr;
+    const WebPagePreviews* m_pages = nullptr;
     // The photos, documents and voice messages kept, by their id.
     QHash<qint64, tl::Ptr<tl::TLMessageMedia>> m_kept;
     qint64 m_nextThumbId;

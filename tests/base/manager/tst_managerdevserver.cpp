@@ -1,9 +1,11 @@
 #include "base/api/apiwrapper.h"
+#include "base/api/navigationstate.h"
 #include "base/context/context.h"
 #include "base/context/contextcontroller.h"
 #include "base/context/contextkinds.h"
 #include "base/context/contextmember.h"
 #include "base/context/contextmodel.h"
+#include "base/context/webpagesmanager.h"
 #include "base/files/filereader.h"
 #include "base/files/filesloader.h"
 #include "base/history/historiesmanager.h"
@@ -20,6 +22,8 @@
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/cvuseraction.h"
+#include "base/objects/cvwebpagemedia.h"
 #include "base/objects/photoremote.h"
 #include "base/objects/recentcall.h"
 #include "contextfixture.h"
@@ -34,6 +38,8 @@
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 #include "rpc/rpcservice.h"
+#include "search/globalmessagessearcher.h"
+#include "search/userssearcher.h"
 #include "tests/base/support/recordingboxes.h"
 #include "tests/net/clientfixture.h"
 #include "tests/support/logcapture.h"
@@ -43,6 +49,7 @@
 #include "tl/generated/config.h"
 #include "tl/generated/gif.h"
 #include "tl/generated/messages.h"
+#include "tl/generated/opengraph.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 
@@ -385,6 +392,88 @@ private slots:
             QVERIFY(newest()->isOut());
             QCOMPARE(newest()->text(), QStringLiteral("Yes, please."));
         }
+    }
+
+    // Besides its chats a session tells where the user is and that the user types, asks for a group
+    // chat's members, a link's preview (sent with a message, the other side gets it) and for the
+    // people and messages a search finds: the demo answers each.
+    void theDemoAnswersWhatASessionAsks()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        LogCapture log(1);
+        {
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            cvd::base::History* dialog = loadedHistory(clinic, chatPeer(false));
+            cvd::base::History* team = loadedHistory(clinic, chatPeer(true));
+            QVERIFY(dialog != nullptr && team != nullptr);
+            cvd::base::ApiWrapper* api = clinic->apiWrapper();
+            api->updateNavigationState({cvd::base::NavigationState::Conversation, dialog->peer()});
+            api->setTyping(dialog->peer(), cvd::base::CVUserAction(cvd::base::CVUserAction::Typing, 0));
+
+            auto* chat = dynamic_cast<cvd::base::CVConversationPeer*>(team->peer());
+            QVERIFY(chat != nullptr);
+            api->getFullConversation(chat);
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return chat->hasMember(DemoAccount::ColleagueId) && chat->hasMember(DemoAccount::NurseId);
+                },
+                WaitMs));
+
+            const QString link = QStringLiteral("https://example.org/rota");
+            clinic->webpagesManager()->loadByUrl(link);
+            const auto preview = [&]() -> cvd::base::CVWebpageMedia* {
+                const auto* page = clinic->model()->webpage(1);
+                return page != nullptr && page->state() == cvd::base::CVWebpageMedia::Loaded
+                           ? clinic->model()->webpage(1)
+                           : nullptr;
+            };
+            QVERIFY(QTest::qWaitFor([&] { return preview() != nullptr; }, WaitMs));
+            QCOMPARE(preview()->title(), QStringLiteral("example.org"));
+            QCOMPARE(preview()->url(), link);
+            QVERIFY(clinic->controller()->sendMessage(chatPeer(false), link, preview()->toTLMessageMedia(),
+                                                      preview()->toTLInputMedia()));
+            cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+            const auto received = [&] {
+                const auto seen = dialogs->newestFor(DemoAccount::ColleagueId, DemoAccount::AccountId)
+                                      .dynamicCast<tl::TL_message>();
+                const auto* media = seen ? seen->media->asMessageMediaWebPage() : nullptr;
+                const auto* page = media != nullptr ? media->webPage->asWebPage() : nullptr;
+                return page != nullptr ? page->title.toQString() : QString();
+            };
+            QVERIFY(QTest::qWaitFor([&] { return received() == QLatin1String("example.org"); }, WaitMs));
+
+            QList<qint64> people;
+            cvd::search::UsersSearcher users(
+                clinic,
+                [&](const QList<const cvd::base::CVUser*>& found, bool) {
+                    for (const cvd::base::CVUser* user : found) {
+                        people.append(user->id());
+                    }
+                },
+                [] {}, false);
+            users.search(QStringLiteral("iris"));
+            QVERIFY(QTest::qWaitFor([&] { return !people.isEmpty(); }, WaitMs));
+            QCOMPARE(people, QList<qint64>{DemoAccount::NurseId});
+
+            QStringList texts;
+            cvd::search::GlobalMessagesSearcher messages(
+                clinic, 0,
+                [&](const QList<const cvd::base::HistoryMessage*>& found, bool) {
+                    for (const cvd::base::HistoryMessage* message : found) {
+                        texts.append(message->text());
+                    }
+                },
+                [] {});
+            messages.search(QStringLiteral("in the clinic"));
+            QVERIFY(QTest::qWaitFor([&] { return !texts.isEmpty(); }, WaitMs));
+            QCOMPARE(texts, QStringList{QStringLiteral("Are you in the clinic today?")});
+        }
+        const QStringList unanswered = log.lines().filter(QStringLiteral("FeatureNotSupported"));
+        QVERIFY2(unanswered.isEmpty(), qPrintable(unanswered.join(QString())));
     }
 
     // The clinic's meetings come a page at a time as each tab of the meetings list asks for more.
