@@ -61,13 +61,15 @@ QVariant ModelDialogs::data(const QModelIndex& index, int role) const
 
 QString ModelDialogs::rowDescription(const base::History* history)
 {
-    // What the row shows under the name: the unread count, then the last message with its
-    // sender in a group.
+    // What the row shows under the name: the unread count, then what the others are doing or
+    // else the last message with its sender in a group.
     QStringList parts;
     if (QString unread = unreadDescription(history); !unread.isEmpty()) {
         parts.append(unread);
     }
-    if (const base::HistoryMessage* last = history->lastMessage()) {
+    if (history->hasUserActions()) {
+        parts.append(history->activityText());
+    } else if (const base::HistoryMessage* last = history->lastMessage()) {
         QString preview = last->previewText().simplified();
         const auto* sender = last->sender();
         if (history->peer()->asConversation() != nullptr && sender != nullptr && !preview.isEmpty()) {

@@ -5,7 +5,7 @@ user's row of it reads as read. The colleague answers with an emoji picked in th
 a GIF of the search and a photo picked in the attachments menu, and the demo user's program shows
 each. The demo user then edits its message with the up key and the colleague's view shows the new
 text, and deletes it for both through the message's context menu, and the colleague's view drops
-it; the colleague writes once more."""
+it; the colleague writes once more, and the chats list tells that the demo user types an answer."""
 
 import os
 
@@ -235,6 +235,10 @@ def two_users_chat(back_end, demo, colleague):
     # The colleague's composer takes a click again after the GIF and the photo.
     send(to_demo, "Fine, see you then.")
     shows_message(demo, "Fine, see you then.")
+    # The demo user starts an answer: the colleague's chats list tells that the demo user types.
+    e2e.type_into(to_colleague, "See")
+    e2e.wait_for("the demo user typing",
+                 lambda: "typing" in (chat_row(colleague, DEMO_USER).description or ""))
 
     shots = os.environ.get("CVD_SCREENSHOTS")
     if shots:
