@@ -25,7 +25,9 @@
 #include "gui/widgets/durationformat.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/menutoolbox.h"
+#include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
+#include "mmedia/callrecord/callsrecorder.h"
 #include "mmedia/callrecord/callsvideocombiner.h"
 #include "platform/platforminit.h"
 
@@ -34,6 +36,7 @@
 #include <QFileDialog>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -157,6 +160,13 @@ CallControlPanel::CallControlPanel(CallWidget* callWidget)
             &CallControlPanel::onWhiteboardButtonClicked);
     connect(button(Record)->iconButton(), &IconButton::toggled, this,
             &CallControlPanel::onRecordButtonToggled);
+    for (qint32 index = 0; index < calls::CallsRecorder::Count; ++index) {
+        // Queued: a failure meets the recorder on its worker's thread or inside a stop.
+        if (calls::CallsRecorder* recorder = calls::CallsRecorder::instance(index)) {
+            connect(recorder, &calls::CallsRecorder::recordingFailed, this,
+                    &CallControlPanel::onRecordingFailed, Qt::QueuedConnection);
+        }
+    }
     connect(button(Chat)->iconButton(), &IconButton::toggled, this, &CallControlPanel::chatToggled);
     connect(button(Participants)->iconButton(), &IconButton::toggled, this,
             &CallControlPanel::participantsToggled);
@@ -961,6 +971,21 @@ void CallControlPanel::onRecordButtonToggled(bool checked)
         }
     }
     button(Record)->setChecked(true);
+}
+
+void CallControlPanel::onRecordingFailed()
+{
+    if (button(Record)->iconButton()->isChecked()) {
+        button(Record)->setChecked(false);
+        onRecordButtonToggled(false);
+    }
+    // Every recording of a full disk fails at once: one box tells of them all.
+    static QPointer<MessageBox> shown;
+    if (shown.isNull()) {
+        shown = new MessageBox(tr("Recording failed: the call record could not be saved completely."),
+                               MessageBox::Ok, true);
+        UiFacade::instance()->showDialog(shown.data(), 1, 0);
+    }
 }
 
 void CallControlPanel::recordParticipant(const base::CallParticipantId& participant, const QString& path)

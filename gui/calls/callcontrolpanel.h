@@ -138,6 +138,8 @@ private slots:
     void onAudioMuteChanged(bool isMuted);
     void onRequestToSpeakChanged(bool requested);
     void onAllowToSpeakChanged(bool allowed);
+    // A recording failed: the record button goes off, which stops the others, and the user is told.
+    void onRecordingFailed();
 
 private:
     void createButtons();

@@ -156,6 +156,12 @@ void CallsRecorder::reset()
     log(1, 1, "reset");
 }
 
+void CallsRecorder::reportFailure(const QString& filePath)
+{
+    log(3, 0, "recording failed:", filePath);
+    emit recordingFailed(filePath);
+}
+
 bool CallsRecorder::writeExternalAudioPacket(const AVPacket* packet)
 {
     QMutexLocker locker(&m_workerMutex);

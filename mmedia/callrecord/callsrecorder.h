@@ -62,8 +62,14 @@ public:
 
     void onCallStateChanged(CallStates state) override;
 
+    // The worker's thread or the GUI thread: the recording of the file failed, during the
+    // recording or at its end; said once a recording.
+    void reportFailure(const QString& filePath);
+
 signals:
     void recordAdded();
+    // Emitted on the thread that met the failure.
+    void recordingFailed(const QString& filePath);
 
 private:
     explicit CallsRecorder(qint32 index);

@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QThread>
 
@@ -52,7 +53,16 @@ bool CallsRecorderWorker::isExternalAudio() const
 
 void CallsRecorderWorker::fail()
 {
-    m_failed.store(true);
+    if (!m_failed.exchange(true)) {
+        reportFailure();
+    }
+}
+
+void CallsRecorderWorker::reportFailure()
+{
+    if (m_recorder != nullptr && !m_failureReported.exchange(true)) {
+        m_recorder->reportFailure(m_filePath);
+    }
 }
 
 bool CallsRecorderWorker::init(const QString& locationPath)
@@ -115,6 +125,7 @@ bool CallsRecorderWorker::init(const QString& locationPath)
     const mmedia::FFmpegModuleEntry* module = mmedia::FFmpegModule::instance().entry();
     if (module == nullptr) {
         log(3, 0, "no WebM muxer");
+        QFile::remove(m_filePath);
         return false;
     }
     WebmWriterHost host;
@@ -128,6 +139,7 @@ bool CallsRecorderWorker::init(const QString& locationPath)
     host.isExternalAudio = [this] { return isExternalAudio(); };
     m_writer.reset(module->createWebmWriter(host));
     if (!m_writer) {
+        QFile::remove(m_filePath);
         return false;
     }
     m_stopped.store(false);
@@ -276,9 +288,17 @@ void CallsRecorderWorker::stop()
         m_thread->wait();
     }
     QMutexLocker locker(&m_muxerMutex);
-    if (m_writer && m_writer->isHeaderWritten()) {
+    const bool header = m_writer && m_writer->isHeaderWritten();
+    if (header) {
         m_writer->finish();
-        writeFile(m_fileData.constData(), m_fileData.size(), true);
+        if (!writeFile(m_fileData.constData(), m_fileData.size(), true)) {
+            reportFailure();
+        }
+    }
+    // What holds no recording is not left among the recordings.
+    if (!m_filePath.isEmpty() && (!header || QFileInfo(m_filePath).size() == 0) &&
+        !QFile::remove(m_filePath)) {
+        log(3, 0, "stop() failed to remove empty file \"", m_filePath, "\"");
     }
     m_writer.reset();
     m_audioMixer->reset();
@@ -286,6 +306,7 @@ void CallsRecorderWorker::stop()
     m_writePos = 0;
     m_fileDataPos = 0;
     m_failed.store(false);
+    m_failureReported.store(false);
 }
 
 void CallsRecorderWorker::openWindow(const QString& filePath, quint32 dataPartSize)

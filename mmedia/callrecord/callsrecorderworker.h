@@ -33,7 +33,8 @@ public:
     CallsRecorderWorker& operator=(const CallsRecorderWorker&) = delete;
 
     // GUI thread: prepares the file and starts the thread; stop finishes the file after the thread
-    // has ended and releases everything.
+    // has ended and releases everything. A file that never got a header is removed; a failure,
+    // also of the last write, is reported to the recorder.
     bool init(const QString& locationPath);
     void stop();
 
@@ -66,6 +67,7 @@ private:
     void mixAudio(const AudioData& current);
     bool isExternalAudio() const;
     void fail();
+    void reportFailure();
 
     CallsRecorder* m_recorder;
     QThread* m_thread = nullptr;
@@ -74,6 +76,7 @@ private:
     quint32 m_dataPartSize = 0;
     std::unique_ptr<WebmWriter> m_writer;
     std::atomic<bool> m_failed{false};
+    std::atomic<bool> m_failureReported{false};
     std::unique_ptr<CallsAudioMixer> m_audioMixer;
     QByteArray m_fileData;
     qint64 m_writePos = 0;

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +93,10 @@ private slots:
     void fileName();
     void producersWriteAValidWebm();
     void resetWhileProducersRun();
+    void nothingRecordedLeavesNoFile_data();
+    void nothingRecordedLeavesNoFile();
+    void fullDiskFailsTheRecording_data();
+    void fullDiskFailsTheRecording();
     void bitRates_data();
     void bitRates();
 
@@ -102,7 +107,11 @@ private:
 
 void TestCallsRecorder::init()
 {
-    m_folder = m_dir.filePath(QString::fromLatin1(QTest::currentTestFunction()));
+    QString name = QString::fromLatin1(QTest::currentTestFunction());
+    if (QTest::currentDataTag() != nullptr) {
+        name += QLatin1Char('-') + QString::fromUtf8(QTest::currentDataTag());
+    }
+    m_folder = m_dir.filePath(name);
 }
 
 void TestCallsRecorder::cleanup()
@@ -403,6 +412,88 @@ void TestCallsRecorder::resetWhileProducersRun()
             QCOMPARE(streams[0].codec, QStringLiteral("opus"));
         }
     }
+}
+
+void TestCallsRecorder::nothingRecordedLeavesNoFile_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<QStringList>("left");
+    QTest::newRow("nothing at all") << 0 << QStringList{};
+    // The remote video never came: only the sound is a recording.
+    QTest::newRow("sound without pictures") << 100 << QStringList{QStringLiteral("(Audio only)")};
+}
+
+// A recording that never got as far as its header leaves no empty file behind, and is no failure.
+void TestCallsRecorder::nothingRecordedLeavesNoFile()
+{
+    QFETCH(int, blocks);
+    QFETCH(QStringList, left);
+    CallsRecorder* audio = CallsRecorder::instance(0);
+    CallsRecorder* video = CallsRecorder::instance(2);
+    QSignalSpy audioFailed(audio, &CallsRecorder::recordingFailed);
+    QSignalSpy videoFailed(video, &CallsRecorder::recordingFailed);
+    QVERIFY(audio->init(m_folder, nullptr, false));
+    QVERIFY(video->init(m_folder, nullptr, true));
+    QCOMPARE(recordings(m_folder).size(), 2);
+    Pcm pcm(480, 0);
+    for (int i = 0; i < blocks; ++i) {
+        throttle(audio, AudioBuffers);
+        QVERIFY(audio->recordAudioData(pcm.block));
+    }
+    QTRY_COMPARE(audio->queuedRecords(), 0);
+    video->reset();
+    audio->reset();
+    const QStringList files = recordings(m_folder);
+    QCOMPARE(files.size(), left.size());
+    for (int i = 0; i < left.size(); ++i) {
+        QVERIFY2(files[i].contains(left[i]), qPrintable(files[i]));
+        QVERIFY(QFileInfo(m_folder + QLatin1Char('/') + files[i]).size() > 0);
+    }
+    QCOMPARE(audioFailed.count(), 0);
+    QCOMPARE(videoFailed.count(), 0);
+}
+
+void TestCallsRecorder::fullDiskFailsTheRecording_data()
+{
+    QTest::addColumn<int>("blocks");
+    QTest::addColumn<bool>("failsWhileRecording");
+    // Half a part of 128 KiB goes to disk once the window is full: about 16 s of sound.
+    QTest::newRow("a part moving to disk") << 3000 << true;
+    // A short recording reaches the disk only with the last write, at the end.
+    QTest::newRow("the last write") << 100 << false;
+}
+
+// The recording's file is on a full disk (/dev/full stands in for it): the failure is reported,
+// once, while recording or at the end, and no empty file stays among the recordings.
+void TestCallsRecorder::fullDiskFailsTheRecording()
+{
+    QFETCH(int, blocks);
+    QFETCH(bool, failsWhileRecording);
+    LogCapture log;
+    CallsRecorder* audio = CallsRecorder::instance(0);
+    QSignalSpy failed(audio, &CallsRecorder::recordingFailed);
+    QVERIFY(audio->init(m_folder, nullptr, false));
+    const QString path = audio->worker()->filePath();
+    QVERIFY(QFile::remove(path));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    // Noise, which the encoder cannot squeeze below its bit rate.
+    Pcm pcm(480, 0);
+    quint32 seed = 1;
+    for (qint16& value : pcm.values) {
+        seed = seed * 1103515245u + 12345u;
+        value = qint16(seed >> 16);
+    }
+    for (int i = 0; i < blocks; ++i) {
+        throttle(audio, AudioBuffers);
+        QVERIFY(audio->recordAudioData(pcm.block));
+    }
+    QTRY_COMPARE(audio->queuedRecords(), 0);
+    QCOMPARE(failed.count(), failsWhileRecording ? 1 : 0);
+    audio->reset();
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().toString(), path);
+    QVERIFY(log.contains("ERROR", "calls:recoder", QStringLiteral("recording failed: ") + path));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void TestCallsRecorder::bitRates_data()

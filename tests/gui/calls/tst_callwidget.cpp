@@ -16,6 +16,9 @@
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/menutoolbox.h"
+#include "gui/widgets/messagebox.h"
+#include "mmedia/callrecord/callsrecorder.h"
+#include "mmedia/callrecord/callsrecorderworker.h"
 #include "mmedia/callrecord/callsvideocombiner.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/schemaparticipants.h"
@@ -302,6 +305,56 @@ private slots:
         QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
         QCOMPARE(m_calls->requests, requests);
         QCOMPARE(panel->button(B::Record)->iconButton()->isChecked(), checked);
+    }
+
+    void recordingFailure_data()
+    {
+        QTest::addColumn<bool>("stoppedFirst");
+        QTest::newRow("while recording") << false;
+        QTest::newRow("after the user stopped") << true;
+    }
+
+    // A recording on a full disk (/dev/full stands in for it) fails: the record slot goes off,
+    // which stops the recording of the call, and one box tells the user.
+    void recordingFailure()
+    {
+        QFETCH(bool, stoppedFirst);
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
+        widget(1);
+        QTemporaryDir folder;
+        CallControlPanel* panel = m_widget->controlPanel();
+        panel->setFolderChooser([&folder] { return folder.path(); });
+        QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
+        QVERIFY(panel->button(B::Record)->iconButton()->isChecked());
+        if (stoppedFirst) {
+            QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
+        }
+        m_calls->requests.clear();
+
+        cvd::calls::CallsRecorder* recorder = cvd::calls::CallsRecorder::instance(0);
+        QVERIFY(recorder->init(folder.path(), nullptr, false));
+        const QString path = recorder->worker()->filePath();
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+        std::vector<qint16> samples(960, 1000);
+        const cvd::calls::AudioData block{
+            0, reinterpret_cast<const quint8*>(samples.data()), 1920, 480, 2, 2, 48000};
+        for (int i = 0; i < 50; ++i) {
+            QVERIFY(recorder->recordAudioData(block));
+        }
+        QTRY_COMPARE(recorder->queuedRecords(), 0);
+        recorder->reset();
+
+        auto boxes = [] { return UiFacade::instance()->mainWindow()->findChildren<cvd::gui::MessageBox*>(); };
+        QTRY_COMPARE(boxes().size(), 1);
+        QCOMPARE(boxes().first()->text(),
+                 QStringLiteral("Recording failed: the call record could not be saved completely."));
+        QVERIFY(boxes().first()->isAttention());
+        QVERIFY(!panel->button(B::Record)->iconButton()->isChecked());
+        QCOMPARE(m_calls->requests, stoppedFirst ? QStringList{} : QStringList{QStringLiteral("record 0 ")});
+        UiFacade::instance()->destroyWindows();
     }
 
     void recordingAConference_data()
