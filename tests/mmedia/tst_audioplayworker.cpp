@@ -240,18 +240,29 @@ private slots:
         QCOMPARE(rig.lastState(), 0);
     }
 
+    // A sound of 6000 ms ducks the track to its floor for 2744 ms and raises it over 256 ms; a
+    // negative duration stays silent until the unmute alone brings the sound back. Each level is
+    // seen to hold while half a second of the track plays.
     void duckingHoldsTheFloor()
     {
-        AudioWorkerRig rig(std::make_shared<FakeReader>(10 * Second, 10 * Second, Second));
+        AudioWorkerRig rig(std::make_shared<FakeReader>(20 * Second, 20 * Second, Second));
+        const auto played = [&rig] {
+            return rig.progress->isEmpty() ? qint64(0) : rig.progress->last().at(0).toLongLong();
+        };
+        const auto holds = [&](float gain) {
+            const qint64 from = played();
+            return QTest::qWaitFor([&] { return played() >= from + 500; }, 5000) &&
+                   device()->streamGain() == gain;
+        };
         rig.run([&rig] { rig.worker->play(1, false); });
         QTRY_COMPARE(device()->streamGain(), 1.f);
-        rig.run([&rig] { rig.worker->muteAudio(2000); });
+        rig.run([&rig] { rig.worker->muteAudio(6000); });
         QTRY_COMPARE(device()->streamGain(), 0.15f);
-        // Held for 744 ms, then raised over 256 ms.
-        QTRY_COMPARE_WITH_TIMEOUT(device()->streamGain(), 1.f, 5000);
-        // A negative duration stays silent until the unmute alone brings the sound back.
+        QVERIFY(holds(0.15f));
+        QTRY_COMPARE_WITH_TIMEOUT(device()->streamGain(), 1.f, 10000);
         rig.run([&rig] { rig.worker->muteAudio(-1); });
         QTRY_COMPARE(device()->streamGain(), 0.f);
+        QVERIFY(holds(0.f));
         rig.run([&rig] { rig.worker->unmuteAudio(); });
         QTRY_COMPARE(device()->streamGain(), 1.f);
     }

@@ -1,3 +1,6 @@
+#include "containerprobe.h"
+
+#include "mmedia/callrecord/callsrecorder.h"
 #include "mmedia/callrecord/callsrecorderworker.h"
 #include "tests/support/logcapture.h"
 
@@ -5,11 +8,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+
+#include <vector>
 
 extern "C" {
 #include <libavutil/error.h>
 }
 
+using cvd::calls::CallsRecorder;
 using cvd::calls::CallsRecorderWorker;
 
 namespace {
@@ -56,22 +63,34 @@ private:
     QTemporaryDir m_dir;
 };
 
-// The recording starts from the empty file init() makes, which holds nothing until the end.
+// A short recording stays in the window while it runs: the file init() made holds nothing until
+// the recording stops, and then the recording.
 void TestRecordingFileOutput::shortRecordingReachesDiskAtTheEnd()
 {
-    CallsRecorderWorker worker(nullptr);
-    const QString path = m_dir.filePath(QStringLiteral("short.mkv"));
-    QVERIFY(QFile(path).open(QIODevice::WriteOnly | QIODevice::NewOnly));
-    worker.openWindow(path, 0x20000);
-    const QByteArray bytes = pattern(100000, 1);
-    for (int i = 0; i < bytes.size(); i += 8192) {
-        QCOMPARE(write(worker, bytes.mid(i, 8192)), int(bytes.mid(i, 8192).size()));
+    CallsRecorder* recorder = CallsRecorder::instance(0);
+    QVERIFY(recorder->init(m_dir.filePath(QStringLiteral("short")), nullptr, false));
+    const QString path = recorder->worker()->filePath();
+    std::vector<qint16> samples(960, 1000);
+    const cvd::calls::AudioData block{0,    reinterpret_cast<const quint8*>(samples.data()), 1920, 480, 2, 2,
+                                      48000};
+    // Two seconds, far less than half a part of an audio recording.
+    for (int i = 0; i < 200; ++i) {
+        while (recorder->queuedRecords() > 32) {
+            QThread::yieldCurrentThread();
+        }
+        QVERIFY(recorder->recordAudioData(block));
     }
+    QTRY_COMPARE(recorder->queuedRecords(), 0);
     QVERIFY(QFile::exists(path));
     QCOMPARE(QFileInfo(path).size(), qint64(0));
-    QCOMPARE(worker.fileDataPosition(), qint64(0));
-    QVERIFY(worker.writeFile(bytes.constData(), bytes.size(), true));
-    QCOMPARE(fileBytes(path), bytes);
+    QVERIFY(recorder->worker()->windowSize() > 0);
+    QCOMPARE(recorder->worker()->fileDataPosition(), qint64(0));
+    recorder->reset();
+    const QList<StreamProbe> streams = probeMediaFile(path);
+    QCOMPARE(streams.size(), 1);
+    QCOMPARE(streams[0].codec, QStringLiteral("opus"));
+    // The mixer keeps back what it has not yet mixed when the recording stops.
+    QVERIFY2(streams[0].decodedSamples > 48000, qPrintable(QString::number(streams[0].decodedSamples)));
 }
 
 void TestRecordingFileOutput::halfPartMovesToDisk()
