@@ -424,7 +424,10 @@ bool CallsEngine::subscribeVideo(const base::CallParticipantId& participant)
 {
     const CallEntity& record = currentCall();
     const base::ConferenceCall* conference = conferenceCall();
-    if (!record.isActive() || conference == nullptr || m_subscriptionRtcs.size() >= MaxSubscriptions ||
+    // Subscriptions asked for and not yet offered count: an offer beyond the cap is dropped, and the
+    // media server would keep its subscription.
+    if (!record.isActive() || conference == nullptr ||
+        m_subscriptionRtcs.size() + m_requestedParticipants.size() >= size_t(MaxSubscriptions) ||
         record.subscriptionCount() >= MaxSubscriptions || record.subscriptionOf(participant) != 0 ||
         m_requestedParticipants.count(participant) != 0) {
         return false;
@@ -458,7 +461,8 @@ void CallsEngine::subscribeAnyVideo()
 {
     const base::ConferenceCall* conference = conferenceCall();
     const CallEntity& record = currentCall();
-    if (!record.isActive() || conference == nullptr || m_subscriptionRtcs.size() >= MaxSubscriptions ||
+    if (!record.isActive() || conference == nullptr ||
+        m_subscriptionRtcs.size() + m_requestedParticipants.size() >= size_t(MaxSubscriptions) ||
         record.subscriptionCount() >= MaxSubscriptions) {
         return;
     }

@@ -250,6 +250,22 @@ QList<qint32> ConferenceService::participants(qint64 callId) const
     return m_conferences.contains(callId) ? m_conferences[callId].participants.keys() : QList<qint32>();
 }
 
+QMap<qint32, qint32> ConferenceService::subscriptionsOf(qint64 callId, qint32 user) const
+{
+    QMap<qint32, qint32> shown;
+    const auto conference = m_conferences.constFind(callId);
+    if (conference == m_conferences.cend() || !conference->participants.contains(user)) {
+        return shown;
+    }
+    const Participant& subscriber = conference->participants[user];
+    for (auto it = subscriber.subscriptions.cbegin(); it != subscriber.subscriptions.cend(); ++it) {
+        if (it->handle != 0) {
+            shown.insert(it.key(), subscriber.subscribedTo.value(it.key()));
+        }
+    }
+    return shown;
+}
+
 void ConferenceService::note(const QString& what, qint64 callId, qint32 user)
 {
     m_events.append(QStringLiteral("%1 %2 %3").arg(what).arg(callId).arg(user));

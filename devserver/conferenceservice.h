@@ -122,6 +122,8 @@ public:
     qint64 conferenceOf(qint32 chatId) const;
     // The users in a conference, ascending.
     QList<qint32> participants(qint64 callId) const;
+    // The publisher each of a user's subscriptions on the media server shows, by subscription id.
+    QMap<qint32, qint32> subscriptionsOf(qint64 callId, qint32 user) const;
     // The running conferences, ascending.
     QList<qint64> conferences() const { return m_conferences.keys(); }
     // Makes a running conference moderated, as its creator's type change does; false when there

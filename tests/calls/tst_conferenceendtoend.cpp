@@ -396,7 +396,7 @@ private:
     }
 
     // Carries the participants' candidates until done; what the back end did is shown when not.
-    bool waitMedia(const std::function<bool()>& done, std::initializer_list<Guest*> guests)
+    bool waitMedia(const std::function<bool()>& done, const QList<Guest*>& guests)
     {
         const bool reached = QTest::qWaitFor(
             [&] {
@@ -636,6 +636,129 @@ private slots:
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
         QCOMPARE(m_service->conferenceOf(CallsRig::ChatId), qint64(0));
         QVERIFY(m_service->events().contains(QStringLiteral("end %1 %2").arg(callId).arg(CallsRig::SelfId)));
+    }
+
+    void sixOfSevenPublishers_data()
+    {
+        QTest::addColumn<bool>("clientFirst");
+        QTest::newRow("publishers come to the client's conference") << true;
+        // The client asks for the publishers it finds all at once.
+        QTest::newRow("the client joins seven publishers") << false;
+    }
+
+    // Seven participants publish their cameras: the client holds six subscriptions on the media
+    // server, each showing its publisher, and asks for no seventh; once it lets one go, the
+    // seventh may be asked for, and its picture arrives.
+    void sixOfSevenPublishers()
+    {
+        QFETCH(bool, clientFirst);
+        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        std::vector<std::unique_ptr<Guest>> guests;
+        QList<Guest*> all;
+        for (qint32 i = 0; i < 7; ++i) {
+            guests.push_back(std::make_unique<Guest>(m_service.get(), CallsRig::PeerUser + i));
+            all.append(guests.back().get());
+        }
+        qint64 callId = 0;
+        if (clientFirst) {
+            callId = startConference();
+        } else {
+            conference::TLPCreateConferenceCall create;
+            create.peer = chatPeer();
+            auto open = tl::Ptr<conference::TL_inputConferenceCallParametersDemocracy>::create();
+            open->videoAllowed = true;
+            create.parameters = open;
+            const auto made = m_service->create(CallsRig::PeerUser, create);
+            QCOMPARE(made.kind, cvd::devserver::DevServer::Reply::Result);
+            callId = made.object.dynamicCast<conference::TL_conferenceCallCreateResponse>()->callId;
+        }
+        QVERIFY(callId != 0);
+        std::map<qint32, FrameProbe> seen;
+        QObject context;
+        connect(
+            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
+            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
+                if (renderer && type == rtclib::RemoteVideoRenderer) {
+                    renderer->setSink(&seen[id]);
+                }
+            });
+
+        // Six red cameras, then a blue one.
+        const qint32 seventh = CallsRig::PeerUser + 6;
+        const auto colourOf = [seventh](qint32 user) { return user == seventh ? 0 : 2; };
+        for (qint32 i = 0; i < 7; ++i) {
+            devices->selectVideoCaptureDevice(i < 6 ? "cam-red" : "cam-blue");
+            QVERIFY2(guests[size_t(i)]->join(callId), qPrintable(QString::number(i)));
+            QVERIFY2(guests[size_t(i)]->publish(), qPrintable(QString::number(i)));
+        }
+        if (!clientFirst) {
+            cvd::base::ConferenceCall* call = m_rig.registry()->addConferenceCall(
+                Chat, callId, CallParticipantId::forUser(CallsRig::PeerUser),
+                cvd::base::ConferenceCallType(0, true, true));
+            engine->joinConferenceCall({call, {}}, true);
+        }
+        const auto subscriptionOf = [&](qint32 user) {
+            return m_rig.call().subscriptionOf(CallParticipantId::forUser(user));
+        };
+        const auto onServer = [&] { return m_service->subscriptionsOf(callId, CallsRig::SelfId); };
+        QVERIFY2(waitMedia(
+                     [&] {
+                         if (engine->subscriptions().size() != 6) {
+                             return false;
+                         }
+                         for (const qint32 id : engine->subscriptions()) {
+                             const qint64 user = m_rig.call().subscriptionParticipant(id).id;
+                             if (!seen[id].dominates(colourOf(qint32(user)))) {
+                                 return false;
+                             }
+                         }
+                         return true;
+                     },
+                     all),
+                 qPrintable(QStringLiteral("%1 subscriptions").arg(engine->subscriptions().size())));
+        QVERIFY(m_rig.settle());
+        QCOMPARE(engine->subscriptions().size(), 6);
+        QMap<qint32, qint32> held = onServer();
+        QCOMPARE(held.size(), 6);
+        QList<qint32> unseen;
+        for (const auto& guest : guests) {
+            if (subscriptionOf(guest->user) == 0) {
+                unseen.append(guest->user);
+            }
+        }
+        QCOMPARE(unseen.size(), 1);
+        const qint32 left = unseen.first();
+        QVERIFY(!held.values().contains(left));
+        for (const qint32 id : engine->subscriptions()) {
+            QCOMPARE(qint64(held.value(id)), m_rig.call().subscriptionParticipant(id).id);
+        }
+
+        // At the cap the last one is not asked for; once the client lets one subscription go, it
+        // is, and its picture arrives.
+        QVERIFY(!engine->subscribeVideo(CallParticipantId::forUser(left)));
+        const qint32 released = engine->subscriptions().first();
+        engine->unsubscribeVideo(released);
+        QVERIFY(engine->subscribeVideo(CallParticipantId::forUser(left)));
+        QVERIFY2(waitMedia(
+                     [&] {
+                         return subscriptionOf(left) != 0 &&
+                                seen[subscriptionOf(left)].dominates(colourOf(left));
+                     },
+                     all),
+                 qPrintable(QStringLiteral("subscription %1").arg(subscriptionOf(left))));
+        QCOMPARE(engine->subscriptions().size(), 6);
+        held = onServer();
+        QCOMPARE(held.size(), 6);
+        QVERIFY(!held.contains(released));
+        QCOMPARE(held.value(subscriptionOf(left)), left);
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        guests.clear();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_service->conferenceOf(CallsRig::ChatId) == 0; }, MediaTimeoutMs));
     }
 
     // A conference somebody else started is joined by its invitation's token; the client's
