@@ -837,19 +837,42 @@ DevServer::Reply ConferenceService::switchSubstream(qint32 user,
 {
     Conference* found = find(request.peer, request.callId);
     Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
-    if (subscriber == nullptr || !subscriber->subscriptions.contains(request.subscriptionId.value)) {
+    if (subscriber == nullptr || subscriber->subscriptions.value(request.subscriptionId.value).handle == 0) {
         return refuse<tl::TL_errorNotFoundCallSubscription>();
     }
-    // One layer is sent: the switch is acknowledged with the layer asked for.
+    // The subscription's handle takes the layers asked for; the media server acts on them for a
+    // feed of several layers and keeps sending the one layer of any other.
     const auto* layers = request.substream ? request.substream->asInputVideoSubstreamParamsSVC() : nullptr;
-    auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubstreamSwitched>(
-        m_organizationId, found->chatId, found->callId);
-    update->spatialLayer = layers != nullptr ? layers->spatialLayer.value : 0;
-    update->temporalLayer = layers != nullptr ? layers->temporalLayer.value : 0;
-    note(
-        QStringLiteral("substream %1 %2").arg(request.subscriptionId.value).arg(qint32(update->spatialLayer)),
-        found->callId, user);
-    deliver(user, update);
+    const qint32 spatial = layers != nullptr ? layers->spatialLayer.value : 0;
+    const qint32 temporal = layers != nullptr ? layers->temporalLayer.value : 0;
+    const qint32 subscriptionId = request.subscriptionId.value;
+    const qint64 callId = found->callId;
+    const qint32 chatId = found->chatId;
+    note(QStringLiteral("substream %1 %2").arg(subscriptionId).arg(spatial), callId, user);
+    m_client->message(
+        subscriber->subscriptions[subscriptionId].handle,
+        {{QStringLiteral("request"), QStringLiteral("configure")},
+         {QStringLiteral("substream"), spatial},
+         {QStringLiteral("temporal"), temporal}},
+        {},
+        [this, callId, chatId, user, subscriptionId, spatial, temporal](const JanusClient::Answer& answer) {
+            const bool taken =
+                answer.error.isEmpty() &&
+                answer.data.value(QStringLiteral("configured")).toString() == QLatin1String("ok");
+            note(QStringLiteral("substream %1 %2 %3")
+                     .arg(subscriptionId)
+                     .arg(spatial)
+                     .arg(taken ? QStringLiteral("configured") : QStringLiteral("refused: ") + answer.error),
+                 callId, user);
+            if (!taken) {
+                return;
+            }
+            auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubstreamSwitched>(
+                m_organizationId, chatId, callId);
+            update->spatialLayer = spatial;
+            update->temporalLayer = temporal;
+            deliver(user, update);
+        });
     return DevServer::Reply::result(done());
 }
 

@@ -826,6 +826,19 @@ private slots:
         QVERIFY(m_service->events().contains(
             QStringLiteral("switch %1 to %2 %3").arg(showsAnn).arg(callId).arg(bob.user)));
 
+        // The larger substream goes to the media server as the subscription's layers, which it
+        // takes; a publisher of one layer goes on sending that one.
+        const int before = seen[showsAnn].frames();
+        engine->switchSubscriptionSubstream(showsAnn, cvd::CallVideoSubstream::High);
+        QCOMPARE(m_rig.call().subscriptionSubstream(showsAnn), 1);
+        const QString configured =
+            QStringLiteral("substream %1 1 configured %2 %3").arg(showsAnn).arg(callId).arg(CallsRig::SelfId);
+        QVERIFY2(waitMedia([&] { return m_service->events().contains(configured); }, {&ann, &bob}),
+                 qPrintable(m_service->events().filter(QStringLiteral("substream")).join(u'|')));
+        QVERIFY(
+            waitMedia([&] { return seen[showsAnn].frames() > before + 10 && seen[showsAnn].dominates(1); },
+                      {&ann, &bob}));
+
         engine->dropCall();
         QVERIFY(
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
