@@ -59,6 +59,9 @@ void AppApiUi::confirmLeaveOrganization(bool leaveAnyway, const QString& passwor
     }
 }
 
-void AppApiUi::askTwoAuthPassword(std::function<void(const QString&)>) {}
+void AppApiUi::askTwoAuthPassword(std::function<void(const QString&)> entered)
+{
+    gui::UiFacade::instance()->requestAccountPassword(std::move(entered));
+}
 
 } // namespace cvd

@@ -232,6 +232,16 @@ void AppHost::showErrorMessage(const QString& text, const QString& dialogId)
     gui::UiFacade::instance()->showErrorMessage(text, dialogId);
 }
 
+void AppHost::showConnectionStateDialog(NetworkService* service)
+{
+    gui::UiFacade::instance()->showConnectionStateDialog(service);
+}
+
+void AppHost::askAccountPassword(std::function<void(const QString&)> entered)
+{
+    gui::UiFacade::instance()->requestAccountPassword(std::move(entered));
+}
+
 void AppHost::offerCrashLog(const QString& text)
 {
     log(2, "crash log offer:", text);

@@ -33,7 +33,7 @@ public:
     void showMessage(const QString& text, const QString& dialogId) override;
     void showErrorMessage(const QString& text, const QString& dialogId) override;
     void offerCrashLog(const QString& text) override;
-    void showConnectionStateDialog() override {}
+    void showConnectionStateDialog(NetworkService* service) override;
     void closeAll() override;
     void refreshCallGui() override;
     void refreshMainWindow() override;
@@ -48,7 +48,7 @@ public:
     void setCallGuiMode(int mode) override;
     void showScheduledCall(base::Context* context, const base::ScheduledCallKey& call) override;
     void showScheduledMeeting(base::Context* context, quint64 meetingId) override;
-    void askAccountPassword(std::function<void(const QString&)>) override {}
+    void askAccountPassword(std::function<void(const QString&)> entered) override;
     void confirmDeleteAccount(bool creatorOfChats, const QString& password) override;
 
     void dropCurrentCall() override;

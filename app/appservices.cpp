@@ -6,6 +6,7 @@
 #include "base/manager/accountmanager.h"
 #include "core/applog.h"
 #include "core/deploymentsettings.h"
+#include "gui/dialogs/aboutdialog.h"
 
 #include <QDesktopServices>
 
@@ -81,6 +82,30 @@ void sendLog(bool afterCrash)
 void openProductWebSite()
 {
     QDesktopServices::openUrl(QUrl(config::DeploymentSettings::current().productWebSiteUrl));
+}
+
+gui::Dialog* makeAboutDialog()
+{
+    const auto status = [] {
+        gui::AboutDialog::UpdaterStatus status;
+        if (const autoupdate::AppUpdater* updater = autoupdate::AppUpdater::instance()) {
+            status.state = int(updater->state());
+            status.bytesLoaded = updater->bytesLoaded();
+            status.bytesTotal = updater->bytesTotal();
+            status.newVersion = updater->newVersionText();
+        }
+        return status;
+    };
+    auto* dialog = new gui::AboutDialog(status, config::DeploymentSettings::current().termsOfServiceUrl);
+    if (autoupdate::AppUpdater* updater = autoupdate::AppUpdater::instance()) {
+        QObject::connect(updater, &autoupdate::AppUpdater::stateChanged, dialog,
+                         [dialog](autoupdate::States state) { dialog->onUpdaterStateChanged(int(state)); });
+        QObject::connect(updater, &autoupdate::AppUpdater::notifyDownloadProgress, dialog,
+                         &gui::AboutDialog::onUpdaterDownloadProgress);
+    }
+    QObject::connect(dialog, &gui::AboutDialog::requestUpdateCheck, dialog, &requestUpdateCheck);
+    QObject::connect(dialog, &gui::AboutDialog::requestUpdateInstall, dialog, &requestUpdateInstall);
+    return dialog;
 }
 
 } // namespace cvd

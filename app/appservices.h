@@ -6,6 +6,10 @@ class QHttpMultiPart;
 class QNetworkAccessManager;
 class QNetworkReply;
 
+namespace cvd::gui {
+class Dialog;
+}
+
 namespace cvd {
 
 // The process-wide access manager, made on first use on the GUI thread.
@@ -24,5 +28,8 @@ void requestUpdateInstall();
 void sendLog(bool afterCrash);
 // The product's public web site in the desktop browser.
 void openProductWebSite();
+// The about box over the program's updater: it shows the updater's state and asks it to check or
+// install.
+gui::Dialog* makeAboutDialog();
 
 } // namespace cvd

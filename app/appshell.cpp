@@ -34,6 +34,11 @@ void AppShell::removePasscode()
     m_app->clearPasscode();
 }
 
+bool AppShell::setLocalPasscode(const QString& passcode)
+{
+    return m_app->setLocalPasscode(passcode);
+}
+
 void AppShell::sendLog()
 {
     cvd::sendLog(false);

@@ -17,6 +17,7 @@ public:
     bool unlock(const QString& passcode) override;
     void saveSettings(int kind) override;
     void removePasscode() override;
+    bool setLocalPasscode(const QString& passcode) override;
     void sendLog() override;
     bool hasPasscode() const override;
     void lock() override;

@@ -64,7 +64,8 @@ public:
     bool hasPasscode() const;
     void lock();
     bool unlock(const QString& passcode);
-    void setLocalPasscode(const QString& passcode);
+    // False, and nothing changed, while locked.
+    bool setLocalPasscode(const QString& passcode);
     void clearPasscode();
     bool saveSettings(int kind);
 
@@ -82,7 +83,8 @@ public:
     bool event(QEvent* event) override;
 
 signals:
-    void passcodeChanged(const QString& passcode);
+    // The passcode itself never travels with it.
+    void passcodeChanged();
     void languageChanged();
     void sleep();
     void wakeup();

@@ -107,7 +107,7 @@ bool CVApp::unlock(const QString& passcode)
     case BaseSettingsStorage::Missing:
         m_secureSettingsStorage->setPasscode(QByteArray());
         setLocked(false);
-        emit passcodeChanged(QString());
+        emit passcodeChanged();
         return true;
     case BaseSettingsStorage::BadPasscode:
         log(2, 0, "unable to unlock app");
@@ -127,20 +127,21 @@ bool CVApp::unlock(const QString& passcode)
         m_secureSettingsStorage->setPasscode(QByteArray());
         m_secureSettingsStorage->removeFile();
         setLocked(false);
-        emit passcodeChanged(QString());
+        emit passcodeChanged();
         return true;
     }
 }
 
-void CVApp::setLocalPasscode(const QString& passcode)
+bool CVApp::setLocalPasscode(const QString& passcode)
 {
     if (m_locked) {
         log(3, 1, "unable to set local passcode, because app is locked");
-        return;
+        return false;
     }
     m_secureSettingsStorage->setPasscode(passcode.toUtf8());
     m_secureSettingsStorage->save();
-    emit passcodeChanged(passcode);
+    emit passcodeChanged();
+    return true;
 }
 
 void CVApp::clearPasscode()
@@ -151,7 +152,7 @@ void CVApp::clearPasscode()
         setLocked(false);
     }
     m_secureSettingsStorage->save();
-    emit passcodeChanged(QString());
+    emit passcodeChanged();
 }
 
 bool CVApp::saveSettings(int kind)

@@ -2,6 +2,7 @@
 
 #include "app/apphost.h"
 #include "app/appnotificationshost.h"
+#include "app/appservices.h"
 #include "app/appshell.h"
 #include "app/crash/crashhandler.h"
 #include "app/cvapp.h"
@@ -187,6 +188,7 @@ void DefaultStartupSteps::applyStyle(int scaleStep)
 bool DefaultStartupSteps::createMainWindow()
 {
     gui::MainWindow::setTrayIconFactory(&gui::SystemTrayIcon::create);
+    gui::UiFacade::instance()->setAboutDialogFactory(&makeAboutDialog);
     gui::MainWindow::setScreenFactory(
         gui::MainWindow::StartupScreenId,
         [](gui::MainWindow* window, base::Context*) { return new gui::StartupScreen(window); });

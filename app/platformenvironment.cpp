@@ -76,8 +76,14 @@ void PlatformEnvironment::handleAuthError()
 
 void PlatformEnvironment::handleUnsupportedLayer()
 {
-    showFatalBox(QObject::tr("Unsupported api version, please update application to latest build."),
-                 [] { gui::UiFacade::instance()->showAbout(false); });
+    // The about box offers the update; the manager starts the network again meanwhile, keeping the
+    // signed-in state.
+    showFatalBox(QObject::tr("Unsupported api version, please update application to latest build."), [] {
+        if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+            manager->restart(false);
+        }
+        gui::UiFacade::instance()->showAbout(false);
+    });
 }
 
 void PlatformEnvironment::handleStreamError()

@@ -220,6 +220,7 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.logCollectorUrl = QStringLiteral("https://logs.service.invalid");
     s.updateFeedUrl = QStringLiteral("https://download.service.invalid/desktop/Corvani/autoupdate/linux");
     s.productWebSiteUrl = QStringLiteral("https://product.service.invalid");
+    s.termsOfServiceUrl = QStringLiteral("https://product.service.invalid/terms");
     s.socialSiteAUrl = QStringLiteral("https://social-a.invalid/");
     s.socialSiteBUrl = QStringLiteral("https://social-b.invalid/");
     s.rsaExponent = QStringLiteral("010001");
@@ -265,6 +266,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .text("updateFeedUrl", s.updateFeedUrl)
             .text("updatePublicKey", s.updatePublicKey)
             .text("productWebSiteUrl", s.productWebSiteUrl)
+            .text("termsOfServiceUrl", s.termsOfServiceUrl)
             .text("socialSiteAUrl", s.socialSiteAUrl)
             .text("socialSiteBUrl", s.socialSiteBUrl)
             .object("serverPublicKey",
@@ -354,6 +356,7 @@ QStringList DeploymentSettings::placeholderNames(bool emptyIsPlaceholder) const
     check(isPlaceholder(updateFeedUrl), "updateFeedUrl");
     check(emptyIsPlaceholder && updatePublicKey.isEmpty(), "updatePublicKey");
     check(isPlaceholder(productWebSiteUrl), "productWebSiteUrl");
+    check(isPlaceholder(termsOfServiceUrl), "termsOfServiceUrl");
     check(isPlaceholder(socialSiteAUrl), "socialSiteAUrl");
     check(isPlaceholder(socialSiteBUrl), "socialSiteBUrl");
     check(emptyIsPlaceholder && rsaModulus.isEmpty(), "serverPublicKey.modulus");

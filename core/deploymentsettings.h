@@ -50,6 +50,8 @@ public:
     QString updatePublicKey;
     // The product's public web site, offered when a new version must be installed by hand.
     QString productWebSiteUrl;
+    // The service's terms of use, opened from the about box; empty leaves its button out.
+    QString termsOfServiceUrl;
     // Base HTTPS addresses, ending in "/", of the two social sites that mentions and hashtags may
     // link to (no text of the program asks for it).
     QString socialSiteAUrl;

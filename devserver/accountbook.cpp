@@ -14,6 +14,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+#include <utility>
+
 namespace cvd::devserver {
 
 namespace {
@@ -110,6 +113,8 @@ AccountBook::AccountBook(DevServer* server, FixtureTable* table)
     : m_server(server)
 {
     install(table);
+    installSessions(table);
+    installTwoStep(table);
 }
 
 qint32 AccountBook::addAccount(const QString& phone, const QString& email, const QString& password,
@@ -211,6 +216,28 @@ qint32 AccountBook::accountOf(const DevServer::Call& call) const
 void AccountBook::bind(quint64 keyId, qint32 accountId)
 {
     m_bindings.insert(keyId, accountId);
+    m_signedInAt.insert(keyId, now());
+}
+
+QList<quint64> AccountBook::keysOfAccount(qint32 accountId) const
+{
+    QList<quint64> keys;
+    for (auto it = m_bindings.cbegin(); it != m_bindings.cend(); ++it) {
+        if (it.value() == accountId) {
+            keys.append(it.key());
+        }
+    }
+    std::sort(keys.begin(), keys.end(), [this](quint64 a, quint64 b) {
+        return std::pair(m_signedInAt.value(a), a) < std::pair(m_signedInAt.value(b), b);
+    });
+    return keys;
+}
+
+void AccountBook::signOut(quint64 keyId)
+{
+    m_bindings.remove(keyId);
+    m_signedInAt.remove(keyId);
+    m_server->revokeKey(keyId);
 }
 
 void AccountBook::bindFirstAgreedKeyTo(qint32 accountId)
@@ -260,6 +287,34 @@ QString AccountBook::issueOAuthCode(qint32 accountId, const QString& redirectUri
 QString AccountBook::formatPhone(const QString& digits)
 {
     return QStringLiteral("+") + digits;
+}
+
+QByteArray AccountBook::newSalt()
+{
+    return randomBytesOf(16);
+}
+
+QByteArray AccountBook::hashPassword(const QString& password, const QByteArray& salt)
+{
+    return hashOf(password, salt);
+}
+
+bool AccountBook::samePassword(const QString& password, const QByteArray& salt, const QByteArray& hash)
+{
+    return !hash.isEmpty() && sameBytes(hashOf(password, salt), hash);
+}
+
+QString AccountBook::newRecoveryCode(qint32 accountId, const QString& email)
+{
+    // Digits a 32-bit integer holds, without a leading zero.
+    QString code = randomDigits(CodeLength);
+    if (code.startsWith(QLatin1Char('0'))) {
+        code[0] = QLatin1Char('1');
+    }
+    m_twoStepRecovery.insert(accountId, code);
+    m_lastCodes.insert(email, code);
+    emit codeSent(email, code);
+    return code;
 }
 
 qint64 AccountBook::now() const

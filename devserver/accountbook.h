@@ -56,6 +56,8 @@ public:
         QByteArray twoStepSalt;
         QByteArray twoStepHash;
         QString twoStepHint;
+        // The two-step password's recovery address, confirmed when it was set; empty: none.
+        QString recoveryEmail;
         QList<Membership> organizations;
     };
 
@@ -80,6 +82,10 @@ public:
     qint32 accountOfKey(quint64 keyId) const { return m_bindings.value(keyId); }
     qint32 accountOf(const DevServer::Call& call) const;
     void bind(quint64 keyId, qint32 accountId);
+    // Every key signed in to the account, the first signed in first.
+    QList<quint64> keysOfAccount(qint32 accountId) const;
+    // Signs the key out: the program that holds it is refused and shows the sign-in again.
+    void signOut(quint64 keyId);
     // The first key signed in to the account, 0 when none.
     quint64 keyOfAccount(qint32 accountId) const { return m_bindings.key(accountId); }
     // Signs the next key agreed in to the account whenever no key is (the direct start by hand).
@@ -105,6 +111,10 @@ public:
     QString issueOAuthCode(qint32 accountId, const QString& redirectUri);
 
     static QString formatPhone(const QString& digits);
+    // Passwords are kept as salted hashes; a hash never matches an empty record.
+    static QByteArray newSalt();
+    static QByteArray hashPassword(const QString& password, const QByteArray& salt);
+    static bool samePassword(const QString& password, const QByteArray& salt, const QByteArray& hash);
 
 signals:
     void codeSent(const QString& destination, const QString& code);
@@ -124,10 +134,16 @@ private:
     };
 
     void install(FixtureTable* table);
+    // The account's sessions: the list, ending one, ending all others.
+    void installSessions(FixtureTable* table);
+    // Two-step verification (settings, check, turning on, change, recovery by e-mail code) and
+    // the e-mail password change.
+    void installTwoStep(FixtureTable* table);
     DevServer::Reply authorized(quint64 keyId, qint32 accountId);
     DevServer::Reply checkCode(QHash<QString, PendingCode>& pending, const QString& destination,
                                const QString* hash, const QString& code);
     PendingCode newCode(const QString& destination);
+    QString newRecoveryCode(qint32 accountId, const QString& email);
     Account* findAccount(qint32 id);
     quint64 keyOf(const DevServer::Call& call) const;
     qint64 now() const;
@@ -136,6 +152,9 @@ private:
     QList<Account> m_accounts;
     qint32 m_nextAccountId = 1001;
     QHash<quint64, qint32> m_bindings;
+    QHash<quint64, qint64> m_signedInAt;
+    // The two-step recovery code mailed to each account.
+    QHash<qint32, QString> m_twoStepRecovery;
     QHash<QString, PendingCode> m_phoneCodes;
     QHash<QString, int> m_codeRequests;
     QHash<QString, PendingCode> m_signupCodes;

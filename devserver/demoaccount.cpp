@@ -728,8 +728,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     auto extended = tl::Ptr<tl::business::TL_extendedUserProfile>::create();
     extended->json = QString::fromLatin1(ExtendedProfileJson);
     table->answer(tl::business::TLPGetExtendedUserProfile::TypeId, extended);
-    table->answer(tl::account::TLPGetTwoAuthPasswordSettings::TypeId,
-                  tl::Ptr<tl::account::TL_twoAuthPasswordSettingsEmpty>::create());
 }
 
 DevServer::Reply DemoAccount::teamCallLink(const DevServer::Call& call) const

@@ -215,6 +215,16 @@ void DevServer::sendRefusal(KeyRefusal refusal)
     }
 }
 
+void DevServer::revokeKey(quint64 keyId)
+{
+    m_keys.remove(keyId);
+    for (DevServerConnection* connection : std::as_const(m_connections)) {
+        if (connection->keyId() == keyId) {
+            connection->sendRefusal(KeyRefusal::UnknownKey);
+        }
+    }
+}
+
 void DevServer::stop()
 {
     stopListening();

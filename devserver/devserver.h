@@ -123,6 +123,12 @@ public:
         qint32 layer = 0;
         quint32 sessionType = 0;
         quint64 keyId = 0;
+        // What the program said of itself when it began the session.
+        QString deviceModel;
+        QString systemType;
+        QString systemVersion;
+        QString appName;
+        QString appVersion;
         QList<qint64> acknowledged;
         QList<qint64> saltRejected;
         // After a salt change the old salt stays in use until the client sends the new one.
@@ -189,6 +195,9 @@ public:
     // A one-unit packet with the code to every connection.
     void sendProtocolError(qint32 code);
     void sendRefusal(KeyRefusal refusal);
+    // Forgets the key and refuses it as unknown on every connection that uses it, as a session
+    // ended elsewhere is refused.
+    void revokeKey(quint64 keyId);
     void closeConnections();
 
     QHash<quint64, QByteArray> keys() const { return m_keys; }

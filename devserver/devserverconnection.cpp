@@ -339,6 +339,11 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
         tl::server::read(body, init);
         session.layer = init.apiLayer;
         session.sessionType = init.sessionType ? init.sessionType->typeId() : 0;
+        session.deviceModel = init.deviceModel.toQString();
+        session.systemType = init.systemType.toQString();
+        session.systemVersion = init.systemVersion.toQString();
+        session.appName = init.appName.toQString();
+        session.appVersion = init.appVersion.toQString();
         emit m_server->initConnectionReceived(m_sessionId, init.apiLayer);
         if (!m_server->script().answerInit) {
             return;

@@ -35,6 +35,7 @@ public:
     // The last session this connection carried a message of; 0 before the first one.
     qint64 sessionId() const { return m_sessionId; }
     bool isEncrypted() const { return m_keyId != 0; }
+    quint64 keyId() const { return m_keyId; }
 
     void sendEncrypted(qint64 sessionId, const QList<tl::core::TLstream>& bodies,
                        const QList<bool>& contentRelated);

@@ -41,6 +41,8 @@ public:
     virtual qint32 state() const = 0;
     // Seconds to wait in Disconnected before reconnect().
     virtual qint32 reconnectDelay() const = 0;
+    // Whole seconds, rounded up, until the service reconnects by itself; 0 when it is not waiting.
+    virtual qint32 reconnectSecondsLeft() const = 0;
     virtual void setAuthKey(base::AuthKeyPtr key) = 0;
     virtual base::AuthKeyPtr authKey() = 0;
     // The session of the number, created on first use; never null.

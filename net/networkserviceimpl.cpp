@@ -34,6 +34,8 @@ NetworkServiceImpl::NetworkServiceImpl()
             &NetworkServiceImpl::onDcEndpointsUpdated);
     connect(&m_validationTimer, &QTimer::timeout, this, &NetworkServiceImpl::validateState);
     m_reconnectTimer.setSingleShot(true);
+    // The time left is shown to the user: a coarse timer may report more than its interval.
+    m_reconnectTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_reconnectTimer, &QTimer::timeout, this, &NetworkServiceImpl::reconnect);
 }
 
@@ -49,22 +51,23 @@ void NetworkServiceImpl::setState(qint32 state)
         return;
     }
     m_state = state;
-    const QSet<NetworkServiceSubscriber*> subscribers = m_subscribers;
-    for (NetworkServiceSubscriber* subscriber : subscribers) {
-        subscriber->onNetworkStateChanged(state);
-    }
     if (state == Connected) {
         m_validationTimer.start();
     } else {
         m_validationTimer.stop();
     }
     // Once the connection has run out of endpoints to try, the service goes on trying at the
-    // growing delays until the server is back.
+    // growing delays until the server is back. The timer runs before the subscribers hear of the
+    // state, so they read the time left from it.
     if (state == Disconnected) {
         log(1, 0, QStringLiteral("reconnect in %1 s").arg(reconnectDelay()));
         m_reconnectTimer.start(reconnectDelay() * m_delayUnitMs);
     } else {
         m_reconnectTimer.stop();
+    }
+    const QSet<NetworkServiceSubscriber*> subscribers = m_subscribers;
+    for (NetworkServiceSubscriber* subscriber : subscribers) {
+        subscriber->onNetworkStateChanged(state);
     }
 }
 
@@ -125,6 +128,15 @@ void NetworkServiceImpl::validateState()
 qint32 NetworkServiceImpl::reconnectDelay() const
 {
     return ReconnectDelays[qBound(0, m_reconnectIndex, MaxReconnectIndex)];
+}
+
+qint32 NetworkServiceImpl::reconnectSecondsLeft() const
+{
+    if (!m_reconnectTimer.isActive()) {
+        return 0;
+    }
+    const int unit = qMax(1, m_delayUnitMs);
+    return qint32((qMax(0, m_reconnectTimer.remainingTime()) + unit - 1) / unit);
 }
 
 void NetworkServiceImpl::setGlobalCallback(QSharedPointer<rpc::RpcAbstractCallback> callback)

@@ -37,6 +37,7 @@ public:
     void setGlobalCallback(QSharedPointer<rpc::RpcAbstractCallback> callback) override;
     qint32 state() const override { return m_state; }
     qint32 reconnectDelay() const override;
+    qint32 reconnectSecondsLeft() const override;
     void setAuthKey(base::AuthKeyPtr key) override;
     base::AuthKeyPtr authKey() override;
     Session* session(qint32 id) override;

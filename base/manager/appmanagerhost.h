@@ -5,6 +5,10 @@
 
 #include <functional>
 
+namespace cvd {
+class NetworkService;
+}
+
 namespace cvd::base {
 
 class Context;
@@ -49,7 +53,8 @@ public:
     virtual void showErrorMessage(const QString& text, const QString& dialogId) = 0;
     // The crash box: a yes answer uploads the log.
     virtual void offerCrashLog(const QString& text) = 0;
-    virtual void showConnectionStateDialog() = 0;
+    // While the service is disconnected: the countdown to its reconnect.
+    virtual void showConnectionStateDialog(NetworkService* service) = 0;
     virtual void closeAll() = 0;
     virtual void refreshCallGui() = 0;
     // One coalesced refresh of the main window on a later turn of the event loop.

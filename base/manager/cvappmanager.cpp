@@ -553,7 +553,7 @@ void CVAppManager::onNetworkStateChanged(qint32 state)
         log(1, 1, "network state: disconnected");
         m_host->dropCurrentCall();
         deactivateAccount();
-        m_host->showConnectionStateDialog();
+        m_host->showConnectionStateDialog(m_service);
         break;
     case NetworkService::Connecting:
         log(1, 1, "network state: connecting");

@@ -17,6 +17,8 @@ public:
     // 0 the unsecure settings, 1 the sealed ones.
     virtual void saveSettings(int kind) = 0;
     virtual void removePasscode() = 0;
+    // Seals the settings with the new passcode; false, and nothing changed, while locked.
+    virtual bool setLocalPasscode(const QString& passcode) = 0;
     virtual void sendLog() = 0;
     virtual bool hasPasscode() const = 0;
     // Locks at once and shows the lock screen; nothing without a passcode.

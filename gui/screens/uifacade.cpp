@@ -6,6 +6,7 @@
 #include "base/context/contextmodel.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/accountpasswordsettings.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/conferencecall.h"
@@ -19,6 +20,13 @@
 #include "gui/calls/dialogs/callratingdialog.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/calls/screensharinghighlightwindow.h"
+#include "gui/dialogs/activesessionsdialog.h"
+#include "gui/dialogs/changeemailpassworddialog.h"
+#include "gui/dialogs/connectionstatedialog.h"
+#include "gui/dialogs/passcodedialog.h"
+#include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
+#include "gui/dialogs/twostep/twoauthdialog.h"
+#include "gui/dialogs/twostep/twoauthpassworddialog.h"
 #include "gui/history/historyview.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/callscreen.h"
@@ -804,6 +812,71 @@ void UiFacade::showAbout(bool closeOnOutsideClick)
     if (Dialog* about = m_aboutFactory()) {
         main->showDialog(about, closeOnOutsideClick, false);
     }
+}
+
+void UiFacade::showConnectionStateDialog(NetworkService* service)
+{
+    if (MainWindow* main = window(); main != nullptr && service != nullptr) {
+        main->showDialog(new ConnectionStateDialog(service), false, false);
+    }
+}
+
+void UiFacade::showPasscodeDialog()
+{
+    if (MainWindow* main = window(); main != nullptr && m_application != nullptr) {
+        main->showDialog(new PasscodeDialog(m_application), true, false);
+    }
+}
+
+void UiFacade::showActiveSessions()
+{
+    if (MainWindow* main = window()) {
+        main->showDialog(new ActiveSessionsDialog(), true, false);
+    }
+}
+
+void UiFacade::requestAccountPassword(std::function<void(const QString&)> onPassword)
+{
+    base::AccountManager* accounts = base::AccountManager::instance();
+    if (accounts == nullptr || window() == nullptr) {
+        return;
+    }
+    accounts->getPasswordSettings(
+        [this, onPassword](const base::AccountPasswordSettings& settings) {
+            showDialog(new TwoAuthPasswordDialog(settings, onPassword), 1, 0);
+        },
+        [this] { showErrorHappened(); });
+}
+
+void UiFacade::showTwoStepVerification()
+{
+    base::AccountManager* accounts = base::AccountManager::instance();
+    if (accounts == nullptr || window() == nullptr) {
+        return;
+    }
+    accounts->getPasswordSettings(
+        [this](const base::AccountPasswordSettings& settings) {
+            if (!settings.emailConfirmed()) {
+                showDialog(new TwoAuthDialog(settings, QString()), 1, 0);
+                return;
+            }
+            requestAccountPassword([this, settings](const QString& password) {
+                base::AccountManager* manager = base::AccountManager::instance();
+                if (manager == nullptr) {
+                    return;
+                }
+                manager->verifyPassword(
+                    password,
+                    [this, settings, password] { showDialog(new TwoAuthDialog(settings, password), 1, 0); },
+                    [this] { showMessage(tr("Incorrect Password"), QString()); });
+            });
+        },
+        [this] { showDialog(new EnableTwoStepVerificationDialog(), 1, 0); });
+}
+
+void UiFacade::showChangeAccountPassword()
+{
+    showDialog(new ChangeEmailPasswordDialog(), 1, 0);
 }
 
 void UiFacade::showOrganizationsDialog()

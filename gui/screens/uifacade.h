@@ -14,6 +14,10 @@
 #include <utility>
 
 class QScreen;
+
+namespace cvd {
+class NetworkService;
+}
 class QWindow;
 
 namespace cvd::base {
@@ -159,6 +163,19 @@ public:
     using DialogFactory = std::function<Dialog*()>;
     void setAboutDialogFactory(DialogFactory factory) { m_aboutFactory = std::move(factory); }
     void showAbout(bool closeOnOutsideClick);
+    // While the service is disconnected; a click outside does not close it.
+    void showConnectionStateDialog(NetworkService* service);
+    // The local passcode; it closes once the application has taken the passcode.
+    void showPasscodeDialog();
+    // The account's signed-in sessions.
+    void showActiveSessions();
+    // The account's two-step password: fetches its settings and asks for it; the callback gets
+    // the typed password only when the user accepts. Without a password set, "Error happened".
+    void requestAccountPassword(std::function<void(const QString&)> onPassword);
+    // "Two-Step Verification": turning it on, or, after the password was checked, its settings.
+    void showTwoStepVerification();
+    // The e-mail account's password.
+    void showChangeAccountPassword();
     // The organizations dialog of a signed-in account; it comes with the dialogs, which register it.
     void setOrganizationsDialogFactory(DialogFactory factory) { m_organizationsFactory = std::move(factory); }
     void showOrganizationsDialog();

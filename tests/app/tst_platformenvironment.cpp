@@ -162,18 +162,34 @@ private slots:
             ++aboutShown;
             return new cvd::gui::MessageBox(QStringLiteral("About"), cvd::gui::MessageBox::Ok, false);
         });
+        server.setHandler(tl::config::TLPGetConfig::TypeId, [&server](const DevServer::Call&) {
+            return DevServer::Reply::result(
+                cvd::devserver::configReply(cvd::config::ServerConfig(), cvd::net::networkServerNow(), 3600,
+                                            server.address().toString(), server.port()));
+        });
         cvd::net::NetworkServiceImpl service;
-        service.start();
-        QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, WaitMs);
-        QCOMPARE(service.state(), qint32(NetworkService::Stopped));
-        cvd::gui::MessageBox* box = openBox();
-        QCOMPARE(box->text(),
-                 QStringLiteral("Unsupported api version, please update application to latest build."));
-        QVERIFY(box->cancelText().isEmpty());
-        QTest::keyClick(box->holder(), Qt::Key_Escape);
-        QVERIFY(!box->holder()->isFinished());
-        QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
-        QCOMPARE(aboutShown, 1);
+        cvd::rpc::setRpcService(&service);
+        RecordingHost host;
+        {
+            CVAppManager manager(&host, &service);
+            QVERIFY(manager.start());
+            QTRY_VERIFY_WITH_TIMEOUT(openBox() != nullptr, WaitMs);
+            QCOMPARE(service.state(), qint32(NetworkService::Stopped));
+            cvd::gui::MessageBox* box = openBox();
+            QCOMPARE(box->text(),
+                     QStringLiteral("Unsupported api version, please update application to latest build."));
+            QVERIFY(box->cancelText().isEmpty());
+            QTest::keyClick(box->holder(), Qt::Key_Escape);
+            QVERIFY(!box->holder()->isFinished());
+            // The server takes the layer again (an update was installed meanwhile, say).
+            server.script().initError = {};
+            QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
+            QCOMPARE(aboutShown, 1);
+            // The network does not stay stopped: the manager starts it again.
+            QTRY_COMPARE_WITH_TIMEOUT(service.state(), qint32(NetworkService::Connected), WaitMs);
+            manager.stop(cvd::AppExitReasons::SystemQuit);
+        }
+        cvd::rpc::setRpcService(nullptr);
     }
 
     // Two stream errors leave one box; its "OK" starts the manager over.

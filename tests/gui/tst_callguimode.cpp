@@ -48,6 +48,7 @@ public:
     bool unlock(const QString&) override { return false; }
     void saveSettings(int) override {}
     void removePasscode() override {}
+    bool setLocalPasscode(const QString&) override { return false; }
     void sendLog() override {}
     bool hasPasscode() const override { return true; }
     void lock() override { locked = true; }

@@ -57,6 +57,7 @@ public:
     }
     void saveSettings(int kind) override { saved.append(kind); }
     void removePasscode() override { asked.append(QStringLiteral("removePasscode")); }
+    bool setLocalPasscode(const QString&) override { return false; }
     void sendLog() override { asked.append(QStringLiteral("sendLog")); }
     bool hasPasscode() const override { return !passcodeValue.isEmpty(); }
     void lock() override { locked = true; }

@@ -40,6 +40,7 @@ public:
     void reconnect() override {}
     void setGlobalCallback(QSharedPointer<cvd::rpc::RpcAbstractCallback>) override {}
     qint32 reconnectDelay() const override { return 0; }
+    qint32 reconnectSecondsLeft() const override { return 0; }
     void setAuthKey(cvd::base::AuthKeyPtr) override {}
     cvd::base::AuthKeyPtr authKey() override { return {}; }
     void subscribe(cvd::NetworkServiceSubscriber*) override {}

@@ -187,9 +187,9 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_upgrade->setCursor(Qt::PointingHandCursor);
     m_accountNotifications = unavailableRow(this, tr("Notifications"));
     m_passcode = actionRow(this, tr("Turn On Passcode"));
-    m_twoStep = unavailableRow(this, tr("Two-Step Verification"));
-    m_changePassword = unavailableRow(this, tr("Change Account Password"));
-    m_activeSessions = unavailableRow(this, tr("Active Sessions"));
+    m_twoStep = actionRow(this, tr("Two-Step Verification"));
+    m_changePassword = actionRow(this, tr("Change Account Password"));
+    m_activeSessions = actionRow(this, tr("Active Sessions"));
     m_logOut = actionRow(this, tr("Log Out"), AttentionColor);
     m_deleteAccount = actionRow(this, tr("Delete Account"), AttentionColor);
     m_callsSettings = unavailableRow(this, tr("Calls Settings"));
@@ -237,8 +237,16 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     connect(m_passcode, &AbstractButton::clicked, this, [] {
         if (UiFacade::instance()->hasPasscode()) {
             UiFacade::instance()->confirmTurnOffPasscode();
+        } else {
+            UiFacade::instance()->showPasscodeDialog();
         }
     });
+    connect(m_twoStep, &AbstractButton::clicked, this,
+            [] { UiFacade::instance()->showTwoStepVerification(); });
+    connect(m_changePassword, &AbstractButton::clicked, this,
+            [] { UiFacade::instance()->showChangeAccountPassword(); });
+    connect(m_activeSessions, &AbstractButton::clicked, this,
+            [] { UiFacade::instance()->showActiveSessions(); });
     connect(m_logOut, &AbstractButton::clicked, this, [] { UiFacade::instance()->confirmLogout(); });
     connect(m_deleteAccount, &AbstractButton::clicked, this,
             [] { UiFacade::instance()->confirmDeleteAccount(false, QString()); });
@@ -351,7 +359,6 @@ void PageSettingsContent::updatePasscodeButton()
 {
     m_passcode->setText(UiFacade::instance()->hasPasscode() ? tr("Turn Off Passcode")
                                                             : tr("Turn On Passcode"));
-    m_passcode->setActive(UiFacade::instance()->hasPasscode());
     m_passcode->adjustSize();
 }
 

@@ -63,6 +63,7 @@ public:
     TextButton* passcodeButton() const { return m_passcode; }
     TextButton* twoStepButton() const { return m_twoStep; }
     TextButton* changePasswordButton() const { return m_changePassword; }
+    TextButton* activeSessionsButton() const { return m_activeSessions; }
     TextButton* logOutButton() const { return m_logOut; }
     TextButton* deleteAccountButton() const { return m_deleteAccount; }
     TextButton* sendLogButton() const { return m_sendLog; }

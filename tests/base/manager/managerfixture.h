@@ -69,7 +69,10 @@ public:
     {
         messages.append(QStringLiteral("crash %1").arg(text));
     }
-    void showConnectionStateDialog() override { events.append(QStringLiteral("connectionDialog")); }
+    void showConnectionStateDialog(cvd::NetworkService*) override
+    {
+        events.append(QStringLiteral("connectionDialog"));
+    }
     void closeAll() override { events.append(QStringLiteral("closeAll")); }
     void refreshCallGui() override { events.append(QStringLiteral("refreshCallGui")); }
     void refreshMainWindow() override { events.append(QStringLiteral("refreshMainWindow")); }

@@ -53,6 +53,7 @@ public:
     bool unlock(const QString&) override { return true; }
     void saveSettings(int) override {}
     void removePasscode() override {}
+    bool setLocalPasscode(const QString&) override { return false; }
     void sendLog() override {}
     bool hasPasscode() const override { return false; }
     void lock() override { locked = true; }

@@ -1,0 +1,35 @@
+#include "gui/dialogs/dialoginput.h"
+
+#include "gui/style/guistyle.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
+#include "gui/widgets/scaledpx.h"
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int TextFont = 3;
+constexpr int InputTitleFont = 14;
+const QColor ExplanationColor(104, 104, 104);
+
+} // namespace
+
+LineInput* makeDialogInput(QWidget* parent, const QString& title, bool password, int maxLength, int inputKind)
+{
+    auto* input = new LineInput(parent, title, maxLength, guiStyle().font(TextFont),
+                                guiStyle().font(InputTitleFont), 0, inputKind);
+    if (password) {
+        input->setEchoMode(QLineEdit::Password);
+    }
+    return input;
+}
+
+Label* makeExplanationLabel(QWidget* parent, const QString& text)
+{
+    auto* label = new Label(parent, text, StyleFont(px(13), 0, 0));
+    label->setColors(StyleColor(ExplanationColor), StyleColor());
+    return label;
+}
+
+} // namespace cvd::gui

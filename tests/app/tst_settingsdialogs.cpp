@@ -1,0 +1,731 @@
+// The account's settings dialogs as the program reaches them: its own registrations, its main
+// window, and the loopback back end where a dialog follows the network.
+#include "app/cvapp.h"
+#include "app/defaultstartupsteps.h"
+#include "app/platformenvironment.h"
+#include "base/manager/accountpasswordsettings.h"
+#include "base/manager/cvappmanager.h"
+#include "core/currentauthkey.h"
+#include "core/featureoverride.h"
+#include "core/globalconfig.h"
+#include "devserver/accountbook.h"
+#include "devserver/configreply.h"
+#include "devserver/demoaccount.h"
+#include "devserver/devserver.h"
+#include "devserver/fixturetable.h"
+#include "gui/dialogs/aboutdialog.h"
+#include "gui/dialogs/activesessionsdialog.h"
+#include "gui/dialogs/changeemailpassworddialog.h"
+#include "gui/dialogs/connectionstatedialog.h"
+#include "gui/dialogs/passcodedialog.h"
+#include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
+#include "gui/dialogs/twostep/twoauthchangepassworddialog.h"
+#include "gui/dialogs/twostep/twoauthdialog.h"
+#include "gui/dialogs/twostep/twoauthpassworddialog.h"
+#include "gui/dialogs/twostep/twoauthrecoverpassworddialog.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/pages/settingspage.h"
+#include "gui/screens/pages/settingspagecontent.h"
+#include "gui/screens/titlebar.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
+#include "gui/widgets/listview.h"
+#include "gui/widgets/messagebox.h"
+#include "gui/widgets/progressbar.h"
+#include "gui/widgets/textbutton.h"
+#include "models/modelauthsessions.h"
+#include "net/networkserviceimpl.h"
+#include "net/networksetup.h"
+#include "recordingsteps.h"
+#include "rpc/rpcservice.h"
+#include "tests/base/support/contextfixture.h"
+#include "tests/net/clientfixture.h"
+#include "tests/rpc/rpcfixture.h"
+#include "tests/support/logcapture.h"
+#include "tl/generated/auth.h"
+#include "tl/generated/config.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace cvd;
+using cvd::devserver::DevServer;
+
+namespace {
+
+constexpr int WaitMs = 15000;
+
+gui::MainWindow* mainWindow()
+{
+    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
+}
+
+gui::Dialog* openDialog()
+{
+    const gui::MainWindow* window = mainWindow();
+    const gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
+    const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
+    return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
+}
+
+int waitingDialogs()
+{
+    const gui::MainWindow* window = mainWindow();
+    return window != nullptr && window->overlayLayer() != nullptr ? window->overlayLayer()->waitingCount()
+                                                                  : 0;
+}
+
+void click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+template <typename T> T* waitForDialog()
+{
+    if (!QTest::qWaitFor([] { return qobject_cast<T*>(openDialog()) != nullptr; }, WaitMs)) {
+        return nullptr;
+    }
+    return qobject_cast<T*>(openDialog());
+}
+
+// Accepts the open dialog through its own button.
+void accept(gui::Dialog* dialog)
+{
+    click(dialog->holder()->acceptButton());
+}
+
+// The open notice's text, and the notice closed.
+QString takeNotice()
+{
+    auto* box = waitForDialog<gui::MessageBox>();
+    if (box == nullptr) {
+        return QString();
+    }
+    const QString text = box->text();
+    box->finish();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return text;
+}
+
+void type(QLineEdit* input, const QString& text)
+{
+    input->clear();
+    QTest::keyClicks(input, text);
+}
+
+// The program as start-up builds it, over a stand-in network service or the real one.
+class Program
+{
+public:
+    explicit Program(bool realNetwork = false)
+        : m_app(m_argc, m_argv, &m_recording)
+    {
+        config::setAppDataPath(m_data.path());
+        if (realNetwork) {
+            net::initializeNetwork(m_app.platformEnvironment());
+            auto* service = new net::NetworkServiceImpl;
+            m_real.reset(service);
+            rpc::setRpcService(service);
+        }
+        // Start-up opens the settings with the empty passcode first.
+        m_app.unlock(QString());
+        m_steps.applyStyle(1);
+        m_ready = m_steps.createAppManager(&m_app, service()) && m_steps.createAccountManager() &&
+                  m_steps.createMainWindow();
+        if (m_ready) {
+            mainWindow()->resize(1000, 700);
+            mainWindow()->show();
+        }
+    }
+
+    ~Program()
+    {
+        m_steps.stopAppManager(quint8(AppExitReasons::SystemQuit));
+        m_steps.cleanUp(StartupSteps::Cleanup::Windows);
+        m_steps.cleanUp(StartupSteps::Cleanup::AccountManager);
+        m_steps.cleanUp(StartupSteps::Cleanup::AppManager);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_real) {
+            rpc::setRpcService(nullptr);
+            m_real.reset();
+            net::cleanupNetwork();
+        }
+    }
+
+    bool isReady() const { return m_ready; }
+    NetworkService* service() { return m_real ? static_cast<NetworkService*>(m_real.get()) : &m_fake; }
+    net::NetworkServiceImpl* realService() { return m_real.get(); }
+    CVApp& app() { return m_app; }
+    DefaultStartupSteps& steps() { return m_steps; }
+
+private:
+    int m_argc = 1;
+    char m_program[8] = "corvani";
+    char* m_argv[2] = {m_program, nullptr};
+    QTemporaryDir m_data;
+    RecordingSteps m_recording;
+    CVApp m_app;
+    TestNetworkService m_fake;
+    std::unique_ptr<net::NetworkServiceImpl> m_real;
+    DefaultStartupSteps m_steps;
+    bool m_ready = false;
+};
+
+// The loopback back end with the configuration request and the demo accounts, the first key
+// agreed signed in to the first of them, and the program pointed at it.
+struct BackEnd
+{
+    BackEnd()
+        : table(&server)
+        , demo(&server, &table, devserver::DemoAccount::SignInFirstKey)
+    {
+        config::resetGlobalConfig();
+        listening = server.listen();
+        table.setHandler(tl::config::TLPGetConfig::TypeId, [this](const DevServer::Call&) {
+            return DevServer::Reply::result(
+                devserver::configReply(config::ServerConfig(), net::networkServerNow(), 3600,
+                                       server.address().toString(), server.port()));
+        });
+        installed = listening && deployment.install(server);
+        net::ConnectionImpl::setTimings(shortTimings());
+    }
+
+    int received(quint32 typeId) const { return int(table.receivedTypeIds().count(typeId)); }
+
+    DevServer server;
+    devserver::FixtureTable table;
+    devserver::DemoAccount demo;
+    DeploymentOverride deployment;
+    bool listening = false;
+    bool installed = false;
+};
+
+} // namespace
+
+class TestSettingsDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The settings row, the title bar's logo and the updater's download open the about box; a
+    // second request while it shows is dropped.
+    void aboutOpensFromItsDoors_data()
+    {
+        QTest::addColumn<QString>("door");
+        QTest::newRow("settings row") << "settings";
+        QTest::newRow("title bar logo") << "logo";
+        QTest::newRow("download under way") << "download";
+    }
+
+    void aboutOpensFromItsDoors()
+    {
+        QFETCH(QString, door);
+        Program program;
+        QVERIFY(program.isReady());
+        TestContext context;
+        gui::MainScreen screen(nullptr, &context);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        const auto open = [&] {
+            if (door == QLatin1String("settings")) {
+                click(page.content()->aboutButton());
+            } else if (door == QLatin1String("logo")) {
+                gui::TitleBar* bar = mainWindow()->titleBar();
+                const QPoint logo = bar->logoRect().center();
+                QTest::mousePress(bar, Qt::LeftButton, {}, logo);
+                QTest::mouseRelease(bar, Qt::LeftButton, {}, logo);
+            } else {
+                mainWindow()->onUpdaterStateChanged(gui::AboutDialog::Downloading);
+            }
+        };
+        open();
+        auto* about = qobject_cast<gui::AboutDialog*>(openDialog());
+        QVERIFY(about);
+        QCOMPARE(about->dialogId(), QStringLiteral("dlg_about"));
+        QVERIFY(about->acceptText().isEmpty());
+        QCOMPARE(about->cancelText(), QStringLiteral("Close"));
+        open();
+        QCOMPARE(openDialog(), about);
+        QCOMPARE(waitingDialogs(), 0);
+    }
+
+    // The update button follows the updater; a check asked for here words its outcome.
+    void aboutFollowsTheUpdater_data()
+    {
+        QTest::addColumn<bool>("checkHere");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("bar");
+        QTest::newRow("idle") << false << 0 << "Check Updates" << true << false;
+        QTest::newRow("checking") << false << 1 << "Checking Updates..." << false << false;
+        QTest::newRow("downloading") << false << 2 << "Downloading Updates... (1 Kb / 4 Kb)" << false << true;
+        QTest::newRow("ready") << false << 3 << "Update to 2.0.0.1" << true << false;
+        QTest::newRow("failed elsewhere") << false << 6 << "Check Updates" << true << false;
+        QTest::newRow("nothing found here") << true << 0 << "Latest version installed" << false << false;
+        QTest::newRow("failed here") << true << 6 << "Error during update" << false << false;
+    }
+
+    void aboutFollowsTheUpdater()
+    {
+        QFETCH(bool, checkHere);
+        QFETCH(int, state);
+        QFETCH(QString, text);
+        QFETCH(bool, active);
+        QFETCH(bool, bar);
+        Program program;
+        QVERIFY(program.isReady());
+        gui::AboutDialog::UpdaterStatus status;
+        status.bytesLoaded = 1024;
+        status.bytesTotal = 4096;
+        status.newVersion = QStringLiteral("2.0.0.1");
+        gui::AboutDialog about([&status] { return status; }, QString());
+        QSignalSpy checks(&about, &gui::AboutDialog::requestUpdateCheck);
+        QSignalSpy installs(&about, &gui::AboutDialog::requestUpdateInstall);
+        about.onShown();
+        QVERIFY(about.termsButton() == nullptr);
+        if (checkHere) {
+            click(about.updateButton());
+            QCOMPARE(checks.size(), 1);
+            about.onUpdaterStateChanged(gui::AboutDialog::Checking);
+            QVERIFY(!about.updateButton()->isActive());
+        }
+        status.state = state;
+        about.onUpdaterStateChanged(state);
+        QCOMPARE(about.updateButton()->text(), text);
+        QCOMPARE(about.updateButton()->isActive(), active);
+        QCOMPARE(about.progressBar()->isVisibleTo(&about), bar);
+        click(about.updateButton());
+        QCOMPARE(installs.size(), state == gui::AboutDialog::ReadyToInstall ? 1 : 0);
+        QCOMPARE(checks.size(), (checkHere ? 1 : 0) + (!checkHere && (state == 0 || state == 6) ? 1 : 0));
+        if (bar) {
+            about.onUpdaterDownloadProgress(2048, 4096);
+            QCOMPARE(about.updateButton()->text(), QStringLiteral("Downloading Updates...  2 Kb / 4 Kb"));
+            QCOMPARE(about.progressBar()->value(), 2048.0f);
+        }
+    }
+
+    // The network service drops the connection: the box counts down the service's own retry,
+    // never a second one of its own, and closes once the service is connected again.
+    void connectionStateFollowsTheService()
+    {
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        net::NetworkServiceImpl* service = program.realService();
+        QVERIFY(program.steps().startAppManager());
+        QTRY_COMPARE_WITH_TIMEOUT(service->state(), qint32(NetworkService::Connected), WaitMs);
+        // One second of the service's delays lasts 200 ms here.
+        service->setReconnectDelayUnit(200);
+        LogCapture log;
+        const quint16 port = backEnd.server.port();
+        backEnd.server.stop();
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<gui::ConnectionStateDialog*>(openDialog()) != nullptr, WaitMs);
+        auto* dialog = qobject_cast<gui::ConnectionStateDialog*>(openDialog());
+        QVERIFY(dialog->isCounting());
+        const qint32 left = service->reconnectSecondsLeft();
+        QVERIFY(left >= 1 && left <= service->reconnectDelay());
+        QVERIFY(
+            dialog->statusLabel()->text().startsWith(QStringLiteral("Connection failed.\nReconnecting in ")));
+        QVERIFY(backEnd.server.listen(port));
+        QTRY_COMPARE_WITH_TIMEOUT(service->state(), qint32(NetworkService::Connected), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog() == nullptr, WaitMs);
+        QCOMPARE(log.count("ERROR", "net::service", QStringLiteral("reconnect failed (bad state)")), 0);
+    }
+
+    // "Quit" and Escape end the program; "Connect now" reconnects at once and waits.
+    void connectionStateAnswers_data()
+    {
+        QTest::addColumn<bool>("quit");
+        QTest::newRow("connect now") << false;
+        QTest::newRow("escape") << true;
+    }
+
+    void connectionStateAnswers()
+    {
+        QFETCH(bool, quit);
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        // Nobody answers at the back end's address: the service gives up and waits for its retry.
+        backEnd.server.stop();
+        net::NetworkServiceImpl* service = program.realService();
+        service->setReconnectDelayUnit(60000);
+        QVERIFY(program.steps().startAppManager());
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<gui::ConnectionStateDialog*>(openDialog()) != nullptr, WaitMs);
+        auto* dialog = qobject_cast<gui::ConnectionStateDialog*>(openDialog());
+        QCOMPARE(dialog->statusLabel()->text(),
+                 QStringLiteral("Connection failed.\nReconnecting in 5 seconds..."));
+        gui::DialogHolder* holder = dialog->holder();
+        if (quit) {
+            QTest::keyClick(holder, Qt::Key_Escape);
+            QCOMPARE(base::CVAppManager::instance()->state(), base::CVAppManager::Stopped);
+            return;
+        }
+        QVERIFY(holder->acceptButton()->isActive());
+        click(holder->acceptButton());
+        QVERIFY(service->state() != NetworkService::Disconnected);
+        QVERIFY(!dialog->isCounting());
+        QCOMPARE(openDialog(), dialog);
+    }
+
+    // "Turn On Passcode" opens the dialog; it closes only when the application took the passcode,
+    // and no log line holds a passcode.
+    void passcodeIsTakenOrRefused_data()
+    {
+        QTest::addColumn<bool>("locked");
+        QTest::addColumn<QString>("repeat");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("taken") << false << "4711x9" << true;
+        QTest::newRow("repeated wrongly") << false << "4711x8" << false;
+        QTest::newRow("refused while locked") << true << "4711x9" << false;
+    }
+
+    void passcodeIsTakenOrRefused()
+    {
+        QFETCH(bool, locked);
+        QFETCH(QString, repeat);
+        QFETCH(bool, closed);
+        Program program;
+        QVERIFY(program.isReady());
+        LogCapture log(1);
+        if (locked) {
+            QVERIFY(program.app().setLocalPasscode(QStringLiteral("ab12cd")));
+            program.app().lock();
+            QVERIFY(program.app().isLocked());
+        }
+        TestContext context;
+        gui::MainScreen screen(nullptr, &context);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        QCOMPARE(page.content()->passcodeButton()->text(),
+                 locked ? QStringLiteral("Turn Off Passcode") : QStringLiteral("Turn On Passcode"));
+        if (locked) {
+            // Only an unlocked program gets here from its settings; the dialog is what is tested.
+            gui::UiFacade::instance()->showPasscodeDialog();
+        } else {
+            click(page.content()->passcodeButton());
+        }
+        auto* dialog = qobject_cast<gui::PasscodeDialog*>(openDialog());
+        QVERIFY(dialog);
+        gui::DialogHolder* holder = dialog->holder();
+        QVERIFY(!holder->acceptButton()->isActive());
+        QTest::keyClicks(dialog->passcodeInput(), QStringLiteral("4711x9z"));
+        QCOMPARE(dialog->passcodeInput()->text(), QStringLiteral("4711x9"));
+        QCOMPARE(dialog->passcodeInput()->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(dialog->repeatInput(), repeat);
+        QVERIFY(holder->acceptButton()->isActive());
+        click(holder->acceptButton());
+        QCOMPARE(holder->isFinished(), closed);
+        QCOMPARE(program.app().hasPasscode(), closed || locked);
+        QCOMPARE(dialog->repeatInput()->isErrorShown(), !closed && !locked);
+        if (closed) {
+            QCOMPARE(page.content()->passcodeButton()->text(), QStringLiteral("Turn Off Passcode"));
+            QVERIFY(program.app().unlock(QStringLiteral("4711x9")));
+        }
+        if (locked) {
+            QCOMPARE(log.count("ERROR", "app",
+                               QStringLiteral("unable to set local passcode, because app is locked")),
+                     1);
+            const gui::MainWindow* window = mainWindow();
+            QCOMPARE(window->overlayLayer()->waitingCount(), 1);
+            QVERIFY(!program.app().unlock(QStringLiteral("4711x9")));
+        }
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains(QStringLiteral("4711x")) && !line.contains(QStringLiteral("ab12cd")),
+                     qPrintable(line));
+        }
+    }
+
+    // "Active Sessions" lists the account's sessions, this one on top; ending one signs that key
+    // out at the back end, once however often it is asked, and ending all others keeps this one.
+    void sessionsAreListedAndEnded()
+    {
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
+        const quint64 own = backEnd.demo.boundKeyId();
+        // The program holds the key as a signed-in one.
+        config::currentAuthKey().expiresAt = qint32(QDateTime::currentSecsSinceEpoch() + 3600);
+        devserver::AccountBook* book = backEnd.demo.accounts();
+        const QList<quint64> others{0x1111222233334444ULL, 0x5555666677778888ULL};
+        for (const quint64 key : others) {
+            book->bind(key, devserver::DemoAccount::AccountId);
+        }
+        TestContext context;
+        gui::MainScreen screen(nullptr, &context);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        QVERIFY(page.content()->activeSessionsButton()->isActive());
+        click(page.content()->activeSessionsButton());
+        auto* dialog = qobject_cast<gui::ActiveSessionsDialog*>(openDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->listView()->emptyText(), QStringLiteral("Loading..."));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->currentSession() != nullptr, WaitMs);
+        QCOMPARE(quint64(qint64(dialog->currentSession()->authKeyId)), own);
+        QVERIFY(!dialog->currentSession()->appTitle.toQString().isEmpty());
+        QCOMPARE(dialog->model()->rowCount(), 2);
+        QVERIFY(dialog->listView()->isVisibleTo(dialog));
+        QVERIFY(dialog->terminateAllButton()->isVisibleTo(dialog));
+
+        const QModelIndex first = dialog->sortedModel()->index(0, 0);
+        const quint64 ended = first.data(ModelAuthSessions::AuthKeyIdRole).toULongLong();
+        QVERIFY(others.contains(ended));
+        dialog->askTerminateSession(first);
+        auto* question = qobject_cast<gui::MessageBox*>(openDialog());
+        QVERIFY(question);
+        QCOMPARE(question->text(), QStringLiteral("Do you want to terminate this session?"));
+        click(question->holder()->acceptButton());
+        // A second answer while the first runs sends nothing.
+        dialog->terminateSession(others.at(0) == ended ? others.at(1) : others.at(0));
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->model()->rowCount(), 1, WaitMs);
+        QCOMPARE(backEnd.received(tl::auth::TLPTerminateSession::TypeId), 1);
+        QCOMPARE(book->accountOfKey(ended), 0);
+
+        click(dialog->terminateAllButton());
+        question = qobject_cast<gui::MessageBox*>(openDialog());
+        QVERIFY(question);
+        QCOMPARE(question->text(), QStringLiteral("Are you sure you want to terminate all other sessions?"));
+        click(question->holder()->acceptButton());
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->model()->rowCount(), 0, WaitMs);
+        QCOMPARE(book->keysOfAccount(devserver::DemoAccount::AccountId), QList<quint64>{own});
+        QVERIFY(!dialog->listView()->isVisibleTo(dialog));
+        QVERIFY(!dialog->terminateAllButton()->isVisibleTo(dialog));
+        QVERIFY(dialog->terminateAllButton()->isActive());
+        QCOMPARE(quint64(qint64(dialog->currentSession()->authKeyId)), own);
+    }
+
+    // From the settings row: turned on with a recovery address, asked for with its hint, changed,
+    // turned off with the password typed again; the password never reaches the log.
+    void twoStepVerificationGoesOnAndOff()
+    {
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
+        const devserver::AccountBook::Account* account =
+            backEnd.demo.accounts()->account(devserver::DemoAccount::AccountId);
+        LogCapture log(1);
+        config::currentAuthKey().kind = 1;
+        config::overrideFeature(6, true);
+        TestContext context;
+        gui::MainScreen screen(nullptr, &context);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        gui::TextButton* row = page.content()->twoStepButton();
+        QVERIFY(!row->isHidden());
+        QVERIFY(row->isActive());
+
+        click(row);
+        auto* enable = waitForDialog<gui::EnableTwoStepVerificationDialog>();
+        QVERIFY(enable);
+        type(enable->content()->password, QStringLiteral("s3cret pw"));
+        type(enable->content()->confirmation, QStringLiteral("s3cret pw "));
+        type(enable->content()->hint, QStringLiteral("my pet"));
+        type(enable->content()->email, QStringLiteral("dana@example.org"));
+        accept(enable);
+        QVERIFY(enable->content()->confirmation->isErrorShown());
+        type(enable->content()->confirmation, QStringLiteral("s3cret pw"));
+        accept(enable);
+        QCOMPARE(takeNotice(), QStringLiteral("Two-step verification enabled."));
+        QVERIFY(!account->twoStepHash.isEmpty());
+        QCOMPARE(account->recoveryEmail, QStringLiteral("dana@example.org"));
+
+        // A wrong password is told; the right one opens the settings.
+        click(row);
+        auto* prompt = waitForDialog<gui::TwoAuthPasswordDialog>();
+        QVERIFY(prompt);
+        QCOMPARE(prompt->hintLabel()->text(), QStringLiteral("Hint: my pet"));
+        QVERIFY(!prompt->recoveryButton()->isHidden());
+        type(prompt->passwordInput(), QStringLiteral("s3cret"));
+        accept(prompt);
+        QCOMPARE(takeNotice(), QStringLiteral("Incorrect Password"));
+        click(row);
+        prompt = waitForDialog<gui::TwoAuthPasswordDialog>();
+        QVERIFY(prompt);
+        type(prompt->passwordInput(), QStringLiteral("s3cret pw"));
+        accept(prompt);
+        auto* menu = waitForDialog<gui::TwoAuthDialog>();
+        QVERIFY(menu);
+        click(menu->changePasswordButton());
+        auto* change = waitForDialog<gui::TwoAuthChangePasswordDialog>();
+        QVERIFY(change);
+        type(change->passwordInput(), QStringLiteral("n3w-pass"));
+        type(change->confirmationInput(), QStringLiteral("n3w-pass"));
+        accept(change);
+        QCOMPARE(takeNotice(), QStringLiteral("Done"));
+        QVERIFY(devserver::AccountBook::samePassword(QStringLiteral("n3w-pass"), account->twoStepSalt,
+                                                     account->twoStepHash));
+
+        // A menu opened without the password (an unconfirmed address) asks for it to turn off.
+        gui::UiFacade::instance()->showDialog(
+            new gui::TwoAuthDialog(base::AccountPasswordSettings(QString(), QString(), false), QString()), 1,
+            0);
+        menu = waitForDialog<gui::TwoAuthDialog>();
+        QVERIFY(menu);
+        click(menu->turnOffButton());
+        prompt = waitForDialog<gui::TwoAuthPasswordDialog>();
+        QVERIFY(prompt);
+        type(prompt->passwordInput(), QStringLiteral("n3w-pass"));
+        accept(prompt);
+        QCOMPARE(takeNotice(), QStringLiteral("Two-step verification disabled"));
+        QVERIFY(account->twoStepHash.isEmpty());
+
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains(QStringLiteral("s3cret")) && !line.contains(QStringLiteral("n3w-pass")),
+                     qPrintable(line));
+        }
+        config::overrideFeature(6, std::nullopt);
+    }
+
+    // "Forgot password" mails a code; only digits can be typed, a wrong code keeps the dialog
+    // open with the error, the right one turns the protection off.
+    void recoveryCodeTurnsTwoStepOff()
+    {
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
+        devserver::AccountBook* book = backEnd.demo.accounts();
+        const devserver::AccountBook::Account* account = book->account(devserver::DemoAccount::AccountId);
+        LogCapture log(1);
+        gui::UiFacade::instance()->showTwoStepVerification();
+        auto* enable = waitForDialog<gui::EnableTwoStepVerificationDialog>();
+        QVERIFY(enable);
+        type(enable->content()->password, QStringLiteral("s3cret"));
+        type(enable->content()->confirmation, QStringLiteral("s3cret"));
+        type(enable->content()->email, QStringLiteral("dana@example.org"));
+        accept(enable);
+        QCOMPARE(takeNotice(), QStringLiteral("Two-step verification enabled."));
+
+        bool called = false;
+        gui::UiFacade::instance()->requestAccountPassword([&called](const QString&) { called = true; });
+        auto* prompt = waitForDialog<gui::TwoAuthPasswordDialog>();
+        QVERIFY(prompt);
+        click(prompt->recoveryButton());
+        auto* recover = waitForDialog<gui::TwoAuthRecoverPasswordDialog>();
+        QVERIFY(recover);
+        const QString code = book->lastCode(QStringLiteral("dana@example.org"));
+        QVERIFY(!code.isEmpty());
+        QTest::keyClicks(recover->codeInput(), QStringLiteral("1a2"));
+        QCOMPARE(recover->codeInput()->text(), QStringLiteral("12"));
+        const QString wrong = code == QLatin1String("12") ? QStringLiteral("13") : QStringLiteral("12");
+        type(recover->codeInput(), wrong);
+        accept(recover);
+        QPointer<gui::TwoAuthRecoverPasswordDialog> kept(recover);
+        QCOMPARE(takeNotice(), QStringLiteral("Error happened"));
+        QVERIFY(kept);
+        QVERIFY(!recover->holder()->isFinished());
+        QVERIFY(recover->codeInput()->isErrorShown());
+        QVERIFY(!account->twoStepHash.isEmpty());
+        type(recover->codeInput(), code);
+        recover->holder()->accept();
+        QCOMPARE(takeNotice(), QStringLiteral("Two-step verification was disabled."));
+        QVERIFY(account->twoStepHash.isEmpty());
+        QVERIFY(!called);
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains(QStringLiteral("s3cret")) && !line.contains(code), qPrintable(line));
+        }
+    }
+
+    // "Change Account Password" of an e-mail account: every field must hold a password; the
+    // server takes the change.
+    void accountPasswordChange_data()
+    {
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("next");
+        QTest::addColumn<QString>("confirmation");
+        QTest::addColumn<bool>("acceptable");
+        QTest::addColumn<bool>("changed");
+        QTest::newRow("all empty") << ""
+                                   << ""
+                                   << "" << false << false;
+        QTest::newRow("new one empty") << "mail-demo"
+                                       << ""
+                                       << "" << false << false;
+        QTest::newRow("too short") << "mail-demo"
+                                   << "abc12"
+                                   << "abc12" << false << false;
+        QTest::newRow("with a blank") << "mail-demo"
+                                      << "abc 123"
+                                      << "abc 123" << false << false;
+        QTest::newRow("repeated wrongly") << "mail-demo"
+                                          << "abc123"
+                                          << "abc124" << true << false;
+        QTest::newRow("changed") << "mail-demo"
+                                 << "abc123"
+                                 << "abc123" << true << true;
+    }
+
+    void accountPasswordChange()
+    {
+        QFETCH(QString, current);
+        QFETCH(QString, next);
+        QFETCH(QString, confirmation);
+        QFETCH(bool, acceptable);
+        QFETCH(bool, changed);
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
+        devserver::AccountBook* book = backEnd.demo.accounts();
+        const qint32 mailAccount = book->accountByEmail(QStringLiteral("mail@example.org"))->id;
+        book->bind(backEnd.demo.boundKeyId(), mailAccount);
+        LogCapture log(1);
+        config::currentAuthKey().kind = 2;
+        TestContext context;
+        gui::MainScreen screen(nullptr, &context);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        QVERIFY(!page.content()->changePasswordButton()->isHidden());
+        click(page.content()->changePasswordButton());
+        auto* dialog = waitForDialog<gui::ChangeEmailPasswordDialog>();
+        QVERIFY(dialog);
+        type(dialog->currentInput(), current);
+        type(dialog->newInput(), next);
+        type(dialog->confirmationInput(), confirmation);
+        QCOMPARE(dialog->holder()->acceptButton()->isActive(), acceptable);
+        accept(dialog);
+        if (!acceptable) {
+            QCOMPARE(openDialog(), dialog);
+            QCOMPARE(backEnd.received(tl::auth::TLPChangeEmailPassword::TypeId), 0);
+            return;
+        }
+        if (!changed) {
+            QVERIFY(dialog->confirmationInput()->isErrorShown());
+            QCOMPARE(backEnd.received(tl::auth::TLPChangeEmailPassword::TypeId), 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog() == nullptr, WaitMs);
+        const devserver::AccountBook::Account* account = book->account(mailAccount);
+        QVERIFY(devserver::AccountBook::samePassword(next, account->passwordSalt, account->passwordHash));
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains(current) && !line.contains(next), qPrintable(line));
+        }
+    }
+};
+
+QTEST_APPLESS_MAIN(TestSettingsDialogs)
+#include "tst_settingsdialogs.moc"
