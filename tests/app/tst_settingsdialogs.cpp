@@ -52,6 +52,7 @@
 
 #include <QDateTime>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
@@ -643,8 +644,10 @@ private slots:
         QCOMPARE(takeNotice(), QStringLiteral("Two-step verification was disabled."));
         QVERIFY(account->twoStepHash.isEmpty());
         QVERIFY(!called);
+        // The code as a token of its own: its digits may well stand inside an id or a time.
+        const QRegularExpression codeToken(QStringLiteral("(?<![0-9A-Za-z])%1(?![0-9A-Za-z])").arg(code));
         for (const QString& line : log.lines()) {
-            QVERIFY2(!line.contains(QStringLiteral("s3cret")) && !line.contains(code), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("s3cret")) && !line.contains(codeToken), qPrintable(line));
         }
     }
 

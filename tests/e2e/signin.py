@@ -3,6 +3,7 @@ first, the two-step password, and the e-mail log-in; each ends on the main scree
 page lists the demo conversations."""
 
 
+import re
 import time
 
 import pyatspi
@@ -57,7 +58,8 @@ def phone_and_code(back_end, program):
     enter_code(program, code)
     choose_community(program, "Demo Clinic")
     reaches_main_screen(program)
-    if code in program.log():
+    # The code as a token of its own: its digits may well stand inside an id or a time.
+    if re.search(r"(?<![0-9A-Za-z])%s(?![0-9A-Za-z])" % code, program.log()):
         raise e2e.Failure("the code reached the program's log")
 
 
