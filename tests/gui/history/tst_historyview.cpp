@@ -289,6 +289,21 @@ private:
         return texts;
     }
 
+    // The server keeps message `id` of the chat: "Answer", a reply to `quoted`.
+    void storeReply(const PeerId& peer, qint32 id, qint32 quoted)
+    {
+        auto reply = tl::Ptr<tl::TL_messageReply>::create();
+        reply->id = id;
+        reply->fromId = schemaSender(AuthorId);
+        reply->toId = schemaPeer(peer);
+        reply->replyTo = quoted;
+        reply->message = schemaText(QStringLiteral("Answer"));
+        reply->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
+        reply->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
+        reply->date = qint32(QDateTime(QDate(2026, 3, 8), QTime(9, 0)).toSecsSinceEpoch());
+        m_store->add(key(peer.id), reply);
+    }
+
     // The chat opened and its newest part loaded.
     HistoryView* openLoaded(History* history, qint32 newest)
     {
@@ -441,16 +456,7 @@ private slots:
         const PeerId peer = history->peerId();
         // Two replies quote it.
         for (qint32 id : {101, 102}) {
-            auto reply = tl::Ptr<tl::TL_messageReply>::create();
-            reply->id = id;
-            reply->fromId = schemaSender(AuthorId);
-            reply->toId = schemaPeer(peer);
-            reply->replyTo = quoted;
-            reply->message = schemaText(QStringLiteral("Answer"));
-            reply->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
-            reply->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
-            reply->date = qint32(QDateTime(QDate(2026, 3, 8), QTime(9, 0)).toSecsSinceEpoch());
-            m_store->add(key(peer.id), reply);
+            storeReply(peer, id, quoted);
         }
         history->setTopMessage(102, 0);
         HistoryView* view = openLoaded(history, 102);
@@ -544,16 +550,7 @@ private slots:
         AppLinkActions actions(nullptr);
         History* history = chatWith(100);
         const PeerId peer = history->peerId();
-        auto reply = tl::Ptr<tl::TL_messageReply>::create();
-        reply->id = 101;
-        reply->fromId = schemaSender(AuthorId);
-        reply->toId = schemaPeer(peer);
-        reply->replyTo = quoted;
-        reply->message = schemaText(QStringLiteral("Answer"));
-        reply->media = tl::Ptr<tl::TL_messageMediaEmpty>::create();
-        reply->reactions = tl::Ptr<tl::reactions::TL_messageReactions>::create();
-        reply->date = qint32(QDateTime(QDate(2026, 3, 8), QTime(9, 0)).toSecsSinceEpoch());
-        m_store->add(key(peer.id), reply);
+        storeReply(peer, 101, quoted);
         history->setTopMessage(101, 0);
         HistoryView* view = openLoaded(history, 101);
         QVERIFY(view);
