@@ -60,6 +60,25 @@ struct ReleaseOnExit
     }
 };
 
+// Two peers that signal each other through their own connections, released however the test ends.
+struct PeerPair
+{
+    explicit PeerPair(IRtcManager* manager)
+    {
+        a.other = &b;
+        b.other = &a;
+        a.connection = manager->createConnection(&a, ConnectionOptions());
+        b.connection = manager->createConnection(&b, ConnectionOptions());
+    }
+    PeerPair(const PeerPair&) = delete;
+    PeerPair& operator=(const PeerPair&) = delete;
+
+    RtcPeer a;
+    RtcPeer b;
+    const ReleaseOnExit releaseA{&a};
+    const ReleaseOnExit releaseB{&b};
+};
+
 QStringList ids(const DeviceList& list)
 {
     QStringList result;
@@ -127,14 +146,9 @@ private slots:
     {
         IRtcManager* manager = GetRtcManager();
         IDeviceManager* devices = GetDeviceManager();
-        RtcPeer a;
-        RtcPeer b;
-        a.other = &b;
-        b.other = &a;
-        a.connection = manager->createConnection(&a, ConnectionOptions());
-        b.connection = manager->createConnection(&b, ConnectionOptions());
-        const ReleaseOnExit releaseA{&a};
-        const ReleaseOnExit releaseB{&b};
+        PeerPair pair(manager);
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
         QVERIFY(a.connection && b.connection);
 
         // Each side's camera and microphone is chosen when it is set up.
@@ -217,14 +231,9 @@ private slots:
         QFETCH(bool, offererSeesVideo);
         QFETCH(bool, answererSeesVideo);
         IRtcManager* manager = GetRtcManager();
-        RtcPeer a;
-        RtcPeer b;
-        a.other = &b;
-        b.other = &a;
-        a.connection = manager->createConnection(&a, ConnectionOptions());
-        b.connection = manager->createConnection(&b, ConnectionOptions());
-        const ReleaseOnExit releaseA{&a};
-        const ReleaseOnExit releaseB{&b};
+        PeerPair pair(manager);
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
         a.connection->setup(offerer);
         b.connection->setup(answerer);
         a.connection->setRecordMode(record::AudioOnly, false);
@@ -424,14 +433,9 @@ private slots:
             QSKIP("screen sharing needs an X display; tst_rtclibscreen runs this case under xvfb-run");
         }
         IRtcManager* manager = GetRtcManager();
-        RtcPeer a;
-        RtcPeer b;
-        a.other = &b;
-        b.other = &a;
-        a.connection = manager->createConnection(&a, ConnectionOptions());
-        b.connection = manager->createConnection(&b, ConnectionOptions());
-        const ReleaseOnExit releaseA{&a};
-        const ReleaseOnExit releaseB{&b};
+        PeerPair pair(manager);
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
         GetDeviceManager()->selectVideoCaptureDevice("cam-red");
         a.connection->setup(CallFlags);
         b.connection->setup(CallFlags);
@@ -516,14 +520,9 @@ private slots:
     void statisticsReported()
     {
         IRtcManager* manager = GetRtcManager();
-        RtcPeer a;
-        RtcPeer b;
-        a.other = &b;
-        b.other = &a;
-        a.connection = manager->createConnection(&a, ConnectionOptions());
-        b.connection = manager->createConnection(&b, ConnectionOptions());
-        const ReleaseOnExit releaseA{&a};
-        const ReleaseOnExit releaseB{&b};
+        PeerPair pair(manager);
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
         a.connection->setup(CallFlags);
         b.connection->setup(CallFlags);
         a.connection->createOffer(OfferOptions());
