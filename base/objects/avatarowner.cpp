@@ -1,21 +1,16 @@
 #include "base/objects/avatarowner.h"
 
 #include "base/objects/abstractphoto.h"
+#include "core/digest.h"
 
-#include <QCryptographicHash>
 #include <QtEndian>
-
-#include <cstdlib>
 
 namespace cvd::base {
 
 int avatarColorIndex(qint64 id, bool signFlag)
 {
     const qint64 value = signFlag ? id : qint64(0 - quint64(id));
-    uchar bytes[8];
-    qToLittleEndian(value, bytes);
-    const QByteArray digest = QCryptographicHash::hash(
-        QByteArrayView(reinterpret_cast<const char*>(bytes), sizeof(bytes)), QCryptographicHash::Md5);
+    const QByteArray digest = idDigest(value);
     const auto number = qFromLittleEndian<qint64>(digest.constData());
     // The absolute value of the smallest number does not exist; its remainder is 0 either way.
     return int(number % 8 < 0 ? -(number % 8) : number % 8);

@@ -25,6 +25,15 @@ void CVAudioMedia::updateFromTL(const tl::TLAudio& audio)
     setSize(audio.size.value);
 }
 
+void CVAudioMedia::downloadAutomatically()
+{
+    if (m_automaticDownloadStarted || isFailed() || isDownloading() || isDownloaded()) {
+        return;
+    }
+    m_automaticDownloadStarted = true;
+    download(QString());
+}
+
 tl::Ptr<tl::TLInputMedia> CVAudioMedia::toTLInputMedia() const
 {
     auto media = tl::Ptr<tl::TL_inputMediaAudio>::create();

@@ -21,6 +21,10 @@ public:
     bool isDownloaded() const override;
     QByteArray localData() const override;
 
+    // The download the automatic-download setting asks for: started once, so a download the user
+    // cancelled is not started again by the next repaint.
+    void downloadAutomatically();
+
     void updateFromTL(const tl::TLAudio& audio);
     qint32 duration() const { return m_duration; }
 
@@ -29,6 +33,7 @@ protected:
 
 private:
     qint32 m_duration = 0;
+    bool m_automaticDownloadStarted = false;
 };
 
 } // namespace cvd::base

@@ -107,8 +107,8 @@ int HistoryAudio::resizeGetHeight(int availableWidth)
 
 void HistoryAudio::startAutomaticDownload()
 {
-    if (config::appSettings().autoAudioDownload() && !m_audio->isFailed()) {
-        m_audio->download(QString());
+    if (config::appSettings().autoAudioDownload()) {
+        m_audio->downloadAutomatically();
     }
 }
 

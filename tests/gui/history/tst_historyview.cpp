@@ -1304,8 +1304,9 @@ private slots:
     // A voice message that downloads offers to cancel the download, and the entry cancels it.
     void aVoiceDownloadIsCancelledFromTheMenu()
     {
-        // Shown voice messages would start downloading again by themselves.
-        config::appSettings().setAutoAudioDownload(false);
+        // The shown voice message starts downloading by itself; once cancelled, the next paints
+        // leave it cancelled.
+        config::appSettings().setAutoAudioDownload(true);
         net::FilesLoader::install();
         auto media = itemtesting::audioMedia(12).dynamicCast<tl::TL_messageMediaAudio>();
         auto* audio = static_cast<tl::TL_audio*>(media->audio.data());
@@ -1318,8 +1319,7 @@ private slots:
         QVERIFY(view);
         base::CVAudioMedia* held = model()->audio(audio->id);
         QVERIFY(held != nullptr);
-        held->download(QString());
-        QVERIFY(held->isDownloading());
+        QTRY_VERIFY(held->isDownloading());
         HistoryContent* content = view->content();
         const QPoint at = linkPoint(content, 0, 5);
         QVERIFY(at.x() >= 0);
@@ -1327,8 +1327,10 @@ private slots:
         QCOMPARE(menuTexts(content).value(0), QStringLiteral("Cancel Download"));
         QVERIFY(choose(content, QStringLiteral("Cancel Download")));
         QTRY_VERIFY(!held->isDownloading());
+        content->repaint();
+        QCoreApplication::processEvents();
+        QVERIFY(!held->isDownloading());
         QVERIFY(!held->isDownloaded());
-        config::appSettings().setAutoAudioDownload(true);
     }
 
     // "React" opens the emoji picker at the pointer; the emoji picked goes to the server as the
