@@ -22,7 +22,7 @@
 #include "gui/style/imagehelpers.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/buttontooltip.h"
-#include "gui/widgets/durationformat.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/menutoolbox.h"
 #include "gui/widgets/messagebox.h"

@@ -13,7 +13,7 @@
 #include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/text/richtext.h"
-#include "gui/widgets/durationformat.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/dialogsroles.h"
 

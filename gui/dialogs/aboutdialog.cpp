@@ -1,6 +1,6 @@
 #include "gui/dialogs/aboutdialog.h"
 
-#include "gui/history/items/mediatexts.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/progressbar.h"

@@ -21,7 +21,7 @@
 #include "gui/history/voicerecorder.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
-#include "gui/widgets/durationformat.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"

@@ -13,6 +13,7 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
@@ -43,15 +44,6 @@ QString lastPhone()
 }
 
 } // namespace
-
-QString StartupCodePage::formatDuration(qint64 seconds)
-{
-    const auto two = [](qint64 value) { return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0')); };
-    if (seconds >= 3600) {
-        return QStringLiteral("%1:%2:%3").arg(seconds / 3600).arg(two(seconds / 60 % 60), two(seconds % 60));
-    }
-    return QStringLiteral("%1:%2").arg(two(seconds / 60), two(seconds % 60));
-}
 
 StartupCodePage::StartupCodePage(QWidget* parent)
     : StartupPage(parent, NoLogo | NoDoneButton, px(400))

@@ -33,9 +33,6 @@ public:
     // Local seconds since the epoch; the process clock unless a test gives its own.
     void setNow(std::function<qint64()> now) { m_now = std::move(now); }
 
-    // "mm:ss", or "h:mm:ss" from one hour on.
-    static QString formatDuration(qint64 seconds);
-
 public slots:
     void onTimerResendTimeout();
     void onInputCodeTextChanged(const QString& text);

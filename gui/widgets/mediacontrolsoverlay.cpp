@@ -1,7 +1,7 @@
 #include "gui/widgets/mediacontrolsoverlay.h"
 
 #include "gui/style/guistyle.h"
-#include "gui/widgets/durationformat.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/widgets/scaledpx.h"
 #include "mmedia/mediatrackbase.h"
 #include "mmedia/player.h"

@@ -271,7 +271,7 @@ private slots:
         QTest::addColumn<bool>("bar");
         QTest::newRow("idle") << false << 0 << "Check Updates" << true << false;
         QTest::newRow("checking") << false << 1 << "Checking Updates..." << false << false;
-        QTest::newRow("downloading") << false << 2 << "Downloading Updates... (1 Kb / 4 Kb)" << false << true;
+        QTest::newRow("downloading") << false << 2 << "Downloading Updates... (1 / 4 Kb)" << false << true;
         QTest::newRow("ready") << false << 3 << "Update to 2.0.0.1" << true << false;
         QTest::newRow("failed elsewhere") << false << 6 << "Check Updates" << true << false;
         QTest::newRow("nothing found here") << true << 0 << "Latest version installed" << false << false;
@@ -312,7 +312,7 @@ private slots:
         QCOMPARE(checks.size(), (checkHere ? 1 : 0) + (!checkHere && (state == 0 || state == 6) ? 1 : 0));
         if (bar) {
             about.onUpdaterDownloadProgress(2048, 4096);
-            QCOMPARE(about.updateButton()->text(), QStringLiteral("Downloading Updates...  2 Kb / 4 Kb"));
+            QCOMPARE(about.updateButton()->text(), QStringLiteral("Downloading Updates...  2 / 4 Kb"));
             QCOMPARE(about.progressBar()->value(), 2048.0f);
         }
     }

@@ -1,6 +1,6 @@
 #include "../mmedia/openalbackend.h"
 #include "../mmedia/testtrack.h"
-#include "gui/widgets/durationformat.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/widgets/mediacontrolsoverlay.h"
 #include "mmedia/player.h"
 #include "widgetfixture.h"

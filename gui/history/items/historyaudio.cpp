@@ -4,7 +4,7 @@
 #include "core/appsettings.h"
 #include "core/globalconfig.h"
 #include "gui/history/items/itempainting.h"
-#include "gui/history/items/mediatexts.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/history/items/mediatrack.h"
 #include "gui/history/items/textoptions.h"
 #include "gui/style/shapepainting.h"
@@ -92,8 +92,8 @@ QSharedPointer<mmedia::MediaTrackBase> HistoryAudio::playbackTrack()
 QString HistoryAudio::timeLine() const
 {
     const QSharedPointer<mmedia::MediaTrack> track = liveTrack();
-    return QStringLiteral("%1 / %2").arg(formatMediaDuration(track ? track->position() / 1000 : 0),
-                                         formatMediaDuration(m_audio->duration()));
+    return QStringLiteral("%1 / %2").arg(formatDuration(track ? track->position() / 1000 : 0),
+                                         formatDuration(m_audio->duration()));
 }
 
 int HistoryAudio::resizeGetHeight(int availableWidth)

@@ -8,7 +8,7 @@
 #include "base/objects/cvdocumentmediavideo.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/itempainting.h"
-#include "gui/history/items/mediatexts.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/history/items/mediatrack.h"
 #include "gui/history/items/textoptions.h"
 #include "gui/style/antialiasingguard.h"
@@ -149,10 +149,10 @@ QString HistoryDocument::statusText() const
     if (m_document->isDownloaded() && isPlayable()) {
         const QSharedPointer<mmedia::MediaTrack> track = liveTrack();
         if (!track) {
-            return formatMediaDuration(durationOf(*m_document));
+            return formatDuration(durationOf(*m_document));
         }
-        return QStringLiteral("%1 / %2").arg(formatMediaDuration(track->position() / 1000),
-                                             formatMediaDuration(track->duration() / 1000));
+        return QStringLiteral("%1 / %2").arg(formatDuration(track->position() / 1000),
+                                             formatDuration(track->duration() / 1000));
     }
     if (m_document->size() > 0) {
         return base::formatFileSize(m_document->size());

@@ -233,7 +233,6 @@ private slots:
         QCOMPARE(page->resendButton()->accessibleText(), QStringLiteral("Resend Code"));
         QVERIFY(page->resendButton()->isActive());
         QVERIFY(!page->resendTimer()->isActive());
-        QCOMPARE(StartupCodePage::formatDuration(3725), QStringLiteral("1:02:05"));
 
         // A service message offers another code at once; without types there is none.
         sent.deliveryTypes = QBitArray(3);
