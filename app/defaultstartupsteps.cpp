@@ -33,6 +33,7 @@
 #include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/history/messageinput.h"
+#include "gui/media/preview/mediapreviewwindow.h"
 #include "gui/medical/medicalpanel.h"
 #include "gui/screens/home/homescreen.h"
 #include "gui/screens/mainscreen.h"
@@ -189,6 +190,7 @@ bool DefaultStartupSteps::createMainWindow()
 {
     gui::MainWindow::setTrayIconFactory(&gui::SystemTrayIcon::create);
     gui::UiFacade::instance()->setAboutDialogFactory(&makeAboutDialog);
+    gui::UiFacade::instance()->setMediaPreviewFactory([] { return new gui::MediaPreviewWindow; });
     gui::MainWindow::setScreenFactory(
         gui::MainWindow::StartupScreenId,
         [](gui::MainWindow* window, base::Context*) { return new gui::StartupScreen(window); });

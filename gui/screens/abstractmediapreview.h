@@ -5,23 +5,28 @@
 #include <functional>
 
 namespace cvd::base {
-class CVPhotoMedia;
-}
+class CVMediaData;
+class HistoryItem;
+} // namespace cvd::base
 
 namespace cvd::gui {
 
-// What the UI facade needs of the media viewer's preview window; the media viewers provide the
-// window through UiFacade::setMediaPreviewFactory.
-class MediaPreviewWindow : public QWidget
+// What the UI facade needs of the media preview window; the program installs the window's
+// factory with UiFacade::setMediaPreviewFactory.
+class AbstractMediaPreview : public QWidget
 {
     Q_OBJECT
 
 public:
-    using Factory = std::function<MediaPreviewWindow*()>;
+    using Factory = std::function<AbstractMediaPreview*()>;
 
     using QWidget::QWidget;
 
-    virtual void showPhoto(base::CVPhotoMedia* photo) = 0;
+    // Shows a photo (type 0) or a GIF (type 9); item is the message holding it, or null for a
+    // photo outside any chat; galleryIndex is the photo's place in a gallery message, else -1.
+    virtual void open(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex) = 0;
+    // Hides the window and forgets what it showed.
+    virtual void closePreview() = 0;
 };
 
 } // namespace cvd::gui

@@ -11,6 +11,7 @@
 #include "base/objects/abstractphoto.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/cvphotomedia.h"
 #include "base/objects/joinableconferencecall.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
@@ -176,7 +177,9 @@ void UiFacade::reset()
 {
     setCallGuiMode(0);
     closeConferenceInvitation();
-    m_previewWindow.reset();
+    if (m_previewWindow) {
+        m_previewWindow->closePreview();
+    }
     if (MainWindow* main = window()) {
         main->closeAllScreens();
         // Closing every screen takes the lock screen too; while locked nothing else may show.
@@ -892,7 +895,7 @@ void UiFacade::showOrganizationsDialog()
     }
 }
 
-void UiFacade::showPhotoPreview(base::CVPhotoMedia* photo)
+void UiFacade::showMediaPreview(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex)
 {
     if (!m_previewWindow) {
         if (!m_previewFactory) {
@@ -902,16 +905,21 @@ void UiFacade::showPhotoPreview(base::CVPhotoMedia* photo)
         if (!m_previewWindow) {
             return;
         }
-        if (QScreen* target = screen()) {
-            m_previewWindow->move(target->geometry().topLeft());
-        }
+    }
+    if (QScreen* target = screen(); target != nullptr && !m_previewWindow->isVisible()) {
+        m_previewWindow->move(target->geometry().topLeft());
     }
     // A photo about to be shown large: past the budget the registries let go of their pictures first.
     base::AbstractPhoto::checkMemory();
-    m_previewWindow->showPhoto(photo);
+    m_previewWindow->open(type, media, item, galleryIndex);
 }
 
-void UiFacade::setMediaPreviewFactory(MediaPreviewWindow::Factory factory)
+void UiFacade::showPhotoPreview(base::CVPhotoMedia* photo)
+{
+    showMediaPreview(0, photo, nullptr, -1);
+}
+
+void UiFacade::setMediaPreviewFactory(AbstractMediaPreview::Factory factory)
 {
     m_previewFactory = std::move(factory);
 }

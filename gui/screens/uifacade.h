@@ -3,7 +3,7 @@
 #include "base/calls/callwatcher.h"
 #include "base/objects/peerid.h"
 #include "core/cvsingleton.h"
-#include "gui/screens/mediapreviewwindow.h"
+#include "gui/screens/abstractmediapreview.h"
 
 #include <QObject>
 #include <QPointer>
@@ -180,9 +180,12 @@ public:
     void setOrganizationsDialogFactory(DialogFactory factory) { m_organizationsFactory = std::move(factory); }
     void showOrganizationsDialog();
 
-    // Shows the photo in the preview window, made on first use at the main window screen's top left.
+    // Opens the preview window, made on first use at the main window screen's top left, on a
+    // photo (type 0) or GIF (type 9) of a message, or of no message when item is null.
+    void showMediaPreview(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex);
+    // A photo outside any chat: an avatar, a profile photo.
     void showPhotoPreview(base::CVPhotoMedia* photo);
-    void setMediaPreviewFactory(MediaPreviewWindow::Factory factory);
+    void setMediaPreviewFactory(AbstractMediaPreview::Factory factory);
     bool isMediaPreviewVisible() const { return m_previewWindow != nullptr && m_previewWindow->isVisible(); }
 
     // A local passcode is set; false without an application.
@@ -211,8 +214,8 @@ private:
     std::unique_ptr<MainWindow> m_ownedWindow;
     QPointer<QWidget> m_mainWindow;
     bool m_frameReady = false;
-    MediaPreviewWindow::Factory m_previewFactory;
-    std::unique_ptr<MediaPreviewWindow> m_previewWindow;
+    AbstractMediaPreview::Factory m_previewFactory;
+    std::unique_ptr<AbstractMediaPreview> m_previewWindow;
     DialogFactory m_aboutFactory;
     DialogFactory m_organizationsFactory;
     int m_callGuiMode = 0;

@@ -1,6 +1,8 @@
 #include "gui/text/historygiphylink.h"
 
+#include "base/history/historymessage.h"
 #include "base/objects/cvgiphymedia.h"
+#include "gui/screens/uifacade.h"
 #include "gui/text/giphyitem.h"
 
 namespace cvd::base {
@@ -13,7 +15,10 @@ void HistoryGiphyLink::onClick()
     }
     if (giphy->isDownloading()) {
         giphy->cancelDownload();
-    } else if (!giphy->isDownloaded()) {
+    } else if (giphy->isDownloaded()) {
+        m_item->stopPlayback();
+        gui::UiFacade::instance()->showMediaPreview(9, giphy, m_item->parent(), -1);
+    } else {
         giphy->download(QString());
     }
 }

@@ -8,7 +8,7 @@ namespace cvd::base {
 void HistoryPhotoGalleryLink::onClick()
 {
     if (CVPhotoMedia* photo = this->photo()) {
-        HistoryPhotoLink::clickPhoto(m_gallery, photo);
+        HistoryPhotoLink::clickPhoto(m_gallery, photo, m_index);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvphotomedia.h"
+#include "base/history/historymessage.h"
 #include "base/objects/downloadname.h"
 #include "core/appsettings.h"
 #include "core/globalconfig.h"
@@ -14,7 +15,7 @@ namespace cvd::base {
 void HistoryPhotoLink::onClick()
 {
     if (CVPhotoMedia* photo = this->photo()) {
-        clickPhoto(m_item, photo);
+        clickPhoto(m_item, photo, -1);
     }
 }
 
@@ -43,14 +44,15 @@ void HistoryPhotoLink::saveAs() const
     photo->context()->savePhoto(photo->largestPhoto(false), base.isEmpty() ? base : safeDownloadName(base));
 }
 
-void HistoryPhotoLink::clickPhoto(PhotoItem* item, CVPhotoMedia* photo)
+void HistoryPhotoLink::clickPhoto(PhotoItem* item, CVPhotoMedia* photo, int galleryIndex)
 {
+    const auto preview = [&] { gui::UiFacade::instance()->showMediaPreview(0, photo, item->parent(), galleryIndex); };
     if (photo->isUploading()) {
         photo->cancelUpload();
         return;
     }
     if (config::appSettings().autoPhotoDownload()) {
-        gui::UiFacade::instance()->showPhotoPreview(photo);
+        preview();
         return;
     }
     const QSharedPointer<AbstractPhoto> size = photo->largestPhoto(false);
@@ -58,7 +60,7 @@ void HistoryPhotoLink::clickPhoto(PhotoItem* item, CVPhotoMedia* photo)
         return;
     }
     if (size->isLoaded()) {
-        gui::UiFacade::instance()->showPhotoPreview(photo);
+        preview();
         return;
     }
     if (size->isLoading()) {

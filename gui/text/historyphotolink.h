@@ -28,8 +28,9 @@ public:
     // up to its first dot, made safe, as the name.
     void saveAs() const;
 
-    // The click on one photo of the item.
-    static void clickPhoto(PhotoItem* item, CVPhotoMedia* photo);
+    // The click on one photo of the item: the preview pages from it through the item's message
+    // (galleryIndex is its place in a gallery, -1 for a single photo).
+    static void clickPhoto(PhotoItem* item, CVPhotoMedia* photo, int galleryIndex);
 
 private:
     PhotoItem* m_item;

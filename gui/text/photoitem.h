@@ -5,6 +5,7 @@
 namespace cvd::base {
 
 class CVPhotoMedia;
+class HistoryMessage;
 
 // What the links of a photo or gallery item read of it.
 class PhotoItem
@@ -16,6 +17,8 @@ public:
     virtual QList<CVPhotoMedia*> photos() const = 0;
     // Repaints the item, which shows whether its photo loads.
     virtual void requestUpdate() = 0;
+    // The message the item shows; null when it stands alone.
+    virtual HistoryMessage* parent() const { return nullptr; }
 
 protected:
     PhotoItem() = default;

@@ -66,6 +66,9 @@ public:
         : m_giphy(giphy)
     {}
     CVGiphyMedia* giphy() const override { return m_giphy; }
+    void stopPlayback() override { ++stops; }
+
+    int stops = 0;
 
 private:
     CVGiphyMedia* m_giphy;
@@ -159,6 +162,7 @@ class TestMediaLinks : public QObject
 
     QList<ManualLoader*> m_loaders;
     QList<CVPhotoMedia*> m_previewed;
+    QList<RecordingPreview::Request> m_requests;
     RecordingActions m_actions;
     RecordingBoxes m_boxes;
     ScriptedDialogs m_dialogs;
@@ -201,8 +205,9 @@ private slots:
         m_dialogs.pending = {};
         FileDialogs::setInstance(&m_dialogs);
         m_previewed.clear();
+        m_requests.clear();
         gui::UiFacade::instance()->setMediaPreviewFactory(
-            [this] { return new RecordingPreview(&m_previewed); });
+            [this] { return new RecordingPreview(&m_previewed, &m_requests); });
     }
 
     void cleanup()
@@ -509,6 +514,11 @@ private slots:
             link.onClick();
         }
         QCOMPARE(m_previewed, (QList<CVPhotoMedia*>{second.get(), first.get()}));
+        // The preview pages from the photo's place in its gallery.
+        QCOMPARE(m_requests.size(), 2);
+        QCOMPARE(m_requests.at(0).type, 0);
+        QCOMPARE(m_requests.at(0).galleryIndex, 1);
+        QCOMPARE(m_requests.at(1).galleryIndex, 0);
 
         HistoryPhotoGalleryLink other(&gallery);
         other.setIndex(0);
@@ -552,7 +562,7 @@ private slots:
     void giphyClicks()
     {
         // Looked up in the cache, missing there, fetched from the next source, cancelled; once
-        // cached, loaded at once and then left alone.
+        // cached, loaded at once and then shown in the preview.
         CachedContext context;
         QList<QSharedPointer<ManualHttpLoader>> http;
         ManualHttpLoader::install(&http);
@@ -580,9 +590,16 @@ private slots:
         ManualLoader::cached().clear();
         QVERIFY(cached.isDownloaded());
         const qsizetype loaders = m_loaders.size();
+        QVERIFY(m_requests.isEmpty());
+        // A loaded GIF stops its inline play and opens in the preview.
         cachedLink.onClick();
         QVERIFY(cached.isDownloaded());
         QVERIFY(!cached.isDownloading());
+        QCOMPARE(cachedItem.stops, 1);
+        QCOMPARE(m_requests.size(), 1);
+        QCOMPARE(m_requests.at(0).type, 9);
+        QCOMPARE(m_requests.at(0).media, static_cast<CVMediaData*>(&cached));
+        QCOMPARE(m_requests.at(0).galleryIndex, -1);
         QCOMPARE(http.size(), 1);
         QCOMPARE(m_loaders.size(), loaders);
         ManualHttpLoader::uninstall();

@@ -4,7 +4,7 @@
 #include "base/objects/photolocal.h"
 #include "core/globalconfig.h"
 #include "gui/screens/mainwindow.h"
-#include "gui/screens/mediapreviewwindow.h"
+#include "gui/screens/abstractmediapreview.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -71,10 +71,14 @@ private:
     int m_width;
 };
 
-class PhotoWindow : public MediaPreviewWindow
+class PhotoWindow : public AbstractMediaPreview
 {
 public:
-    void showPhoto(base::CVPhotoMedia* photo) override { shown.append(photo); }
+    void open(int, base::CVMediaData* media, base::HistoryItem*, int) override
+    {
+        shown.append(static_cast<base::CVPhotoMedia*>(media));
+    }
+    void closePreview() override {}
     QList<base::CVPhotoMedia*> shown;
 };
 

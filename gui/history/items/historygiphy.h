@@ -36,6 +36,8 @@ public:
     void stop() override;
 
     base::CVGiphyMedia* giphy() const override { return m_giphy; }
+    base::HistoryMessage* parent() const override { return HistoryMedia::parent(); }
+    void stopPlayback() override { stop(); }
     QSharedPointer<mmedia::MediaTrack> liveTrack() const { return m_track.toStrongRef(); }
     const QSize& displaySize() const { return m_displaySize; }
 

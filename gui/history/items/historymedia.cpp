@@ -45,6 +45,14 @@ void HistoryMedia::setOwner(HistoryMessageView* owner)
     }
 }
 
+base::HistoryMessage* HistoryMedia::parent() const
+{
+    if (m_parent != nullptr) {
+        return m_parent;
+    }
+    return m_owner != nullptr ? m_owner->message() : nullptr;
+}
+
 base::CVMediaData* HistoryMedia::media(int i) const
 {
     if (!m_mediaList.isEmpty()) {

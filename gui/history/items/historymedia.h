@@ -14,6 +14,7 @@ class QPainter;
 
 namespace cvd::base {
 class CVMediaData;
+class HistoryMessage;
 } // namespace cvd::base
 
 namespace cvd::mmedia {
@@ -84,6 +85,10 @@ public:
     int height() const { return m_height; }
     HistoryMessageView* owner() const { return m_owner; }
     void setOwner(HistoryMessageView* owner);
+    // The message the item shows: the one given, else its owner's; null for neither.
+    base::HistoryMessage* parent() const;
+    // For an item shown outside a message view.
+    void setParent(base::HistoryMessage* message) { m_parent = message; }
 
     // The media shown, the gallery's entry i when there are several.
     base::CVMediaData* media(int i = 0) const;
@@ -119,6 +124,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     HistoryMessageView* m_owner = nullptr;
+    base::HistoryMessage* m_parent = nullptr;
 };
 
 } // namespace cvd::gui

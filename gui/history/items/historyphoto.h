@@ -32,6 +32,7 @@ public:
 
     QList<base::CVPhotoMedia*> photos() const override { return {m_photo}; }
     void requestUpdate() override { repaintOwner(); }
+    base::HistoryMessage* parent() const override { return HistoryMedia::parent(); }
 
     base::CVPhotoMedia* photo() const { return m_photo; }
     const base::LinkPtr& geoLink() const { return m_geoLink; }

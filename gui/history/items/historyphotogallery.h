@@ -36,6 +36,7 @@ public:
 
     QList<base::CVPhotoMedia*> photos() const override { return m_photos; }
     void requestUpdate() override { repaintOwner(); }
+    base::HistoryMessage* parent() const override { return HistoryMedia::parent(); }
 
     // Null for an index outside the gallery.
     base::CVPhotoMedia* photoAt(int index) const;

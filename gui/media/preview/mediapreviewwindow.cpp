@@ -1,0 +1,737 @@
+#include "gui/media/preview/mediapreviewwindow.h"
+
+#include "base/api/apiwrapper.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/history/historiesmanager.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/objects/abstractphoto.h"
+#include "base/objects/cvgiphymedia.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvsender.h"
+#include "base/objects/photolocal.h"
+#include "core/datetimeutils.h"
+#include "gui/history/items/historymedia.h"
+#include "gui/history/items/historymediafactory.h"
+#include "gui/history/items/mediatrack.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/shapepainting.h"
+#include "gui/style/stylepixmap.h"
+#include "gui/widgets/contextmenu.h"
+#include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/scaledpx.h"
+#include "gui/widgets/textbutton.h"
+#include "mmedia/player.h"
+
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int CloseIconSlot = 79;
+constexpr int NextIconSlot = 80;
+constexpr int PreviousIconSlot = 81;
+constexpr int RegularFont13 = 0;
+constexpr int RegularFont14 = 1;
+constexpr int BoldFont14 = 17;
+// Older media are asked for once the shown one is this close to the oldest known.
+constexpr int LoadMoreDistance = 5;
+constexpr int MinimumSide = 100;
+constexpr int GifFrameMs = 40;
+const StyleColor TextColor(176, 176, 176, 255);
+
+base::SharedMediaType listOf(int mediaType)
+{
+    return mediaType == 9 ? base::SharedMediaType::Gifs : base::SharedMediaType::Photos;
+}
+
+// The first index of the value's place in the ascending ids, -1 when absent.
+int rankOf(const QMap<qint32, qint32>& ids, qint32 id)
+{
+    int rank = 0;
+    for (auto it = ids.constBegin(); it != ids.constEnd(); ++it, ++rank) {
+        if (it.key() == id) {
+            return rank;
+        }
+    }
+    return -1;
+}
+
+int galleryCount(const base::HistoryMessage* message)
+{
+    return message != nullptr ? int(message->galleryPhotos().size()) : 0;
+}
+
+} // namespace
+
+MediaPreviewWindow::MediaPreviewWindow()
+    : ContextMember(nullptr)
+    , m_close(CloseIconSlot, [this] { update(); })
+    , m_previous(PreviousIconSlot, [this] { update(); })
+    , m_next(NextIconSlot, [this] { update(); })
+    , m_loadedBytes(easeLinear, [this] { update(); })
+    , m_spinner(easeLinear, [this] { update(); })
+{
+    setWindowFlags(Qt::Tool | Qt::BypassWindowManagerHint | Qt::FramelessWindowHint |
+                   Qt::NoDropShadowWindowHint);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_MouseTracking);
+    setAccessibleName(tr("Media preview"));
+    setFocusPolicy(Qt::StrongFocus);
+    hide();
+    winId();
+    setWindowState(Qt::WindowFullScreen);
+
+    m_sender = new TextButton(this, QString(), 1, TextColor, TextColor, guiStyle().font(BoldFont14));
+    m_sender->setHoverColor(TextColor);
+    m_date = new TextButton(this, QString(), 1, TextColor, TextColor, guiStyle().font(RegularFont14));
+    m_date->setHoverColor(TextColor);
+    m_date->setActive(false);
+    connect(m_sender, &AbstractButton::clicked, this, &MediaPreviewWindow::onButtonSenderClicked);
+
+    m_frameTimer.setInterval(GifFrameMs);
+    connect(&m_frameTimer, &QTimer::timeout, this, [this] { update(m_mediaRect); });
+}
+
+MediaPreviewWindow::~MediaPreviewWindow()
+{
+    stopGif();
+    subscribe(context(), false);
+    if (m_menu != nullptr) {
+        delete m_menu.data();
+    }
+}
+
+void MediaPreviewWindow::subscribe(base::Context* context, bool on)
+{
+    if (context == nullptr) {
+        return;
+    }
+    if (base::HistoriesManager* manager = context->historiesManager()) {
+        if (on) {
+            manager->addSubscriber(this);
+        } else {
+            manager->removeSubscriber(this);
+        }
+    }
+}
+
+void MediaPreviewWindow::open(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex)
+{
+    if ((type != 0 && type != 9) || media == nullptr) {
+        return;
+    }
+    setContext(media->context());
+    m_mediaType = type;
+    if (item != nullptr && item->isMessage()) {
+        m_history = item->history();
+        showItem(static_cast<base::HistoryMessage*>(item)->id(), galleryIndex);
+    } else {
+        m_history = nullptr;
+        showItem(-1, -1);
+        if (type == 9) {
+            if (auto* giphy = dynamic_cast<base::CVGiphyMedia*>(media)) {
+                m_small = giphy->thumbnail();
+            }
+            if (m_small) {
+                m_small->ensureLoaded();
+            }
+        } else if (auto* photo = dynamic_cast<base::CVPhotoMedia*>(media)) {
+            m_photoMedia = photo;
+            m_small = photo->smallestPhoto(false);
+            if (m_small) {
+                m_small->ensureLoaded();
+            }
+            m_large = photo->largestPhoto(false);
+            if (!m_large) {
+                m_large = photo->largestPhoto(true);
+            }
+            if (m_large) {
+                m_loadedBytes.setValue(m_large->loadedBytes());
+                m_large->ensureLoaded();
+            }
+        }
+    }
+    if (!isVisible()) {
+        placeOnScreen();
+    }
+    adjustContentSize();
+    if (isPersistentHistory()) {
+        m_position = -1;
+        updateTitle(0);
+    } else {
+        m_title.clear();
+        m_position = -1;
+    }
+    if (!isVisible()) {
+        show();
+        activateWindow();
+        setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void MediaPreviewWindow::placeOnScreen()
+{
+    QScreen* target = UiFacade::instance()->screen();
+    if (target == nullptr) {
+        target = QGuiApplication::primaryScreen();
+    }
+    if (target == nullptr) {
+        return;
+    }
+    if (QWindow* handle = windowHandle()) {
+        handle->setScreen(target);
+    }
+    if (geometry() != target->geometry()) {
+        setGeometry(target->geometry());
+    }
+}
+
+void MediaPreviewWindow::closePreview()
+{
+    reset();
+    update();
+    close();
+}
+
+bool MediaPreviewWindow::isPersistentHistory() const
+{
+    return m_history != nullptr && m_history->context() != nullptr && !m_history->context()->isTemporary();
+}
+
+base::HistoryMessage* MediaPreviewWindow::messageById(qint32 id) const
+{
+    if (!isPersistentHistory() || id == -1) {
+        return nullptr;
+    }
+    base::HistoryMessage* message = m_history->context()->model()->message({m_history->peerId(), id});
+    return message != nullptr && message->hasMedia() ? message : nullptr;
+}
+
+void MediaPreviewWindow::stopGif()
+{
+    m_frameTimer.stop();
+    if (m_gifItem) {
+        m_gifItem->stop();
+    }
+}
+
+void MediaPreviewWindow::reset()
+{
+    stopGif();
+    m_gifItem.reset();
+    m_large.reset();
+    m_small.reset();
+    m_loadedBytes.stop();
+    m_spinner.stop();
+    m_scaled = QPixmap();
+    m_mediaType = 0;
+    m_photoMedia = nullptr;
+    m_history = nullptr;
+    m_messageId = -1;
+    m_position = -1;
+    m_galleryIndex = -1;
+    m_title.clear();
+    m_frameImage = QImage();
+    m_frameUnavailable = false;
+    m_mediaRect = QRect();
+    m_photoRect = QRect();
+    m_close.pressed = m_previous.pressed = m_next.pressed = false;
+}
+
+void MediaPreviewWindow::setPhoto(base::CVPhotoMedia* photo)
+{
+    m_photoMedia = photo;
+    if (photo == nullptr) {
+        return;
+    }
+    m_small = photo->smallestPhoto(false);
+    m_large = photo->largestPhoto(false);
+    if (m_small) {
+        m_small->ensureLoaded();
+    }
+    if (m_large) {
+        m_loadedBytes.setValue(m_large->loadedBytes());
+        m_large->ensureLoaded();
+    }
+    // The photos paged past let go of their pixels once the budget is spent.
+    base::AbstractPhoto::checkMemory();
+}
+
+void MediaPreviewWindow::showItem(qint32 messageId, int galleryIndex)
+{
+    m_loadedBytes.stop();
+    m_spinner.stop();
+    m_spinner.setValue(0);
+    stopGif();
+    m_gifItem.reset();
+    m_photoMedia = nullptr;
+    m_large.reset();
+    m_small.reset();
+    m_scaled = QPixmap();
+    m_frameImage = QImage();
+    m_frameUnavailable = false;
+
+    if (isPersistentHistory() && messageId != -1) {
+        base::HistoryMessage* message = messageById(messageId);
+        if (message != nullptr) {
+            const QList<base::CVPhotoMedia*>& gallery = message->galleryPhotos();
+            if (!gallery.isEmpty()) {
+                m_galleryIndex = qBound(0, galleryIndex, int(gallery.size()) - 1);
+                setPhoto(gallery.at(m_galleryIndex));
+            } else if (auto* photo = dynamic_cast<base::CVPhotoMedia*>(message->media())) {
+                m_galleryIndex = -1;
+                setPhoto(photo);
+            } else if (auto* giphy = dynamic_cast<base::CVGiphyMedia*>(message->media())) {
+                m_galleryIndex = -1;
+                m_gifItem = createHistoryMedia(*message);
+                if (m_gifItem) {
+                    m_gifItem->setParent(message);
+                }
+                m_small = giphy->thumbnail();
+                if (m_small) {
+                    m_small->ensureLoaded();
+                }
+                if (!giphy->isDownloaded()) {
+                    giphy->download(QString());
+                }
+            }
+            m_messageId = messageId;
+            const base::SharedMediaType list = listOf(m_mediaType);
+            const bool inGallery = !gallery.isEmpty();
+            m_previous.visible = !(m_history->isMediaComplete(list) && messageId == m_history->oldestMediaId(list) &&
+                                   (!inGallery || m_galleryIndex <= 0));
+            m_next.visible = messageId != m_history->newestMediaId(list) ||
+                             (inGallery && m_galleryIndex < int(gallery.size()) - 1);
+            base::CVSender* sender = message->sender();
+            m_sender->setText(sender != nullptr ? sender->displayName() : QStringLiteral("Unknown"));
+            m_date->setText(formatDateTime(QDateTime::fromSecsSinceEpoch(message->date()),
+                                           QStringLiteral("dd.MM.yy 'at' hh:mm:ss")));
+        }
+    } else {
+        m_sender->setText(QString());
+        m_date->setText(QString());
+        m_previous.visible = false;
+        m_next.visible = false;
+    }
+    layoutControls();
+    update();
+}
+
+void MediaPreviewWindow::updateTitle(int delta)
+{
+    if (!isPersistentHistory()) {
+        m_title.clear();
+        m_position = -1;
+        return;
+    }
+    const base::SharedMediaType list = listOf(m_mediaType);
+    const int count = int(m_history->mediaCount(list));
+    if (m_position >= 0 && delta != 0) {
+        // The last place is count - 1: the title never reads past the count.
+        m_position = qBound(0, m_position + delta, qMax(count - 1, 0));
+    } else if (const int rank = rankOf(m_history->mediaSlot(list), m_messageId); rank >= 0) {
+        m_position = rank;
+    }
+    const QString number = QString::number(m_position + 1);
+    const QString total = QString::number(count);
+    if (m_gifItem) {
+        m_title = tr("Giphy GIF %0 of %1").replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total);
+    } else {
+        m_title = tr("Photo %0 of %1").replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total);
+    }
+    if (m_position <= LoadMoreDistance && context() != nullptr) {
+        if (base::HistoriesManager* manager = context()->historiesManager()) {
+            manager->loadMedia(m_history, list);
+        }
+    }
+    update();
+}
+
+void MediaPreviewWindow::showNext()
+{
+    base::HistoryMessage* message = messageById(m_messageId);
+    if (message == nullptr) {
+        return;
+    }
+    if (m_galleryIndex >= 0 && m_galleryIndex < galleryCount(message) - 1) {
+        showItem(m_messageId, m_galleryIndex + 1);
+        return;
+    }
+    const qint32 next = m_history->nextMediaId(listOf(m_mediaType), m_messageId);
+    base::HistoryMessage* target = next > 0 ? messageById(next) : nullptr;
+    if (target == nullptr) {
+        return;
+    }
+    stopGif();
+    showItem(next, galleryCount(target) > 0 ? 0 : -1);
+    updateTitle(1);
+}
+
+void MediaPreviewWindow::showPrevious()
+{
+    base::HistoryMessage* message = messageById(m_messageId);
+    if (message == nullptr) {
+        return;
+    }
+    if (m_galleryIndex > 0) {
+        showItem(m_messageId, m_galleryIndex - 1);
+        return;
+    }
+    const qint32 previous = m_history->previousMediaId(listOf(m_mediaType), m_messageId);
+    base::HistoryMessage* target = previous > 0 ? messageById(previous) : nullptr;
+    if (target == nullptr) {
+        return;
+    }
+    stopGif();
+    const int count = galleryCount(target);
+    showItem(previous, count > 0 ? count - 1 : -1);
+    updateTitle(-1);
+}
+
+void MediaPreviewWindow::onContextCleared()
+{
+    closePreview();
+}
+
+void MediaPreviewWindow::onContextChanged(base::Context* old)
+{
+    subscribe(old, false);
+    subscribe(context(), true);
+    reset();
+}
+
+void MediaPreviewWindow::onPeerInfoUpdated(quint64 key)
+{
+    const auto matches = [key](const QSharedPointer<base::AbstractPhoto>& photo) {
+        return photo && quint64(photo->location().fileId) == key;
+    };
+    if (matches(m_large) || matches(m_small)) {
+        adjustContentSize();
+    }
+}
+
+void MediaPreviewWindow::onHistoryCleared(base::History* history)
+{
+    if (history == m_history && isVisible()) {
+        closePreview();
+    }
+}
+
+void MediaPreviewWindow::onMediaLoaded(base::History* history, base::SharedMediaType type)
+{
+    if (history == nullptr || history != m_history || type != listOf(m_mediaType)) {
+        return;
+    }
+    showItem(m_messageId, m_galleryIndex);
+    updateTitle(0);
+}
+
+ContextMenu* MediaPreviewWindow::contextMenu() const
+{
+    return m_menu;
+}
+
+void MediaPreviewWindow::popupMenuDestroyed(QObject* object)
+{
+    if (object == m_menu) {
+        m_menu = nullptr;
+    }
+}
+
+void MediaPreviewWindow::saveAs()
+{
+    if (context() != nullptr && m_large) {
+        context()->savePhoto(m_large, QString());
+    }
+    activateWindow();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void MediaPreviewWindow::setAsProfilePhoto()
+{
+    if (m_photoMedia != nullptr && context() != nullptr) {
+        context()->apiWrapper()->editProfilePhoto(m_photoMedia->toTLInputPhoto());
+    }
+}
+
+void MediaPreviewWindow::onButtonSenderClicked()
+{
+    base::HistoryMessage* message = messageById(m_messageId);
+    base::CVSender* sender = message != nullptr ? message->sender() : nullptr;
+    base::CVPeerData* peer = sender != nullptr ? sender->asPeer() : nullptr;
+    if (peer == nullptr) {
+        return;
+    }
+    closePreview();
+    UiFacade::instance()->showPeerInfo(peer, false);
+}
+
+void MediaPreviewWindow::showContextMenu(const QPoint& globalPos)
+{
+    if (m_menu != nullptr) {
+        m_menu->deleteLater();
+        m_menu = nullptr;
+    }
+    auto* menu = new ContextMenu(190, StyleColor(Qt::white), StyleColor(Qt::black), guiStyle().font(RegularFont13), true);
+    m_menu = menu;
+    connect(menu, &QObject::destroyed, this, &MediaPreviewWindow::popupMenuDestroyed);
+    connect(menu->addAction(tr("Save Image As..")), &QAction::toggled, this, &MediaPreviewWindow::saveAs,
+            Qt::QueuedConnection);
+    connect(menu->addAction(tr("Set As Profile Photo..")), &QAction::toggled, this,
+            &MediaPreviewWindow::setAsProfilePhoto, Qt::QueuedConnection);
+    ContextMenu::popup(menu, globalPos);
+}
+
+void MediaPreviewWindow::layoutControls()
+{
+    const int w = width();
+    const int h = height();
+    const int s = qMin(w / 10, h / 10);
+    m_close.rect = QRect(w - s, 0, s, s);
+    m_previous.rect = QRect(0, s, s, h - 2 * s);
+    m_next.rect = QRect(w - s, s, s, h - 2 * s);
+    m_sender->move(px(12), (h - 1) - px(10) - m_sender->height());
+    m_date->move(m_sender->x() + m_sender->width() - 1 + px(10), m_sender->y());
+    adjustContentSize();
+}
+
+void MediaPreviewWindow::adjustContentSize()
+{
+    const int w = width();
+    const int h = height();
+    const QSize area(m_next.rect.left() - m_previous.rect.right(), h - m_close.rect.height() - m_next.rect.width());
+    const int minimum = px(MinimumSide);
+    if (!m_gifItem) {
+        if (!m_large) {
+            return;
+        }
+        QSize size(qMax(m_large->width(), minimum), qMax(m_large->height(), minimum));
+        if (w < size.width() || h < size.height()) {
+            size = size.scaled(area, Qt::KeepAspectRatio);
+        }
+        m_photoRect = QRect(QPoint(0, 0), size);
+        m_photoRect.moveCenter(rect().center());
+        QSharedPointer<base::AbstractPhoto> source;
+        if (m_large->ensureLoaded()) {
+            source = m_large;
+        } else if (m_small && m_small->ensureLoaded()) {
+            source = m_small;
+        }
+        // Fitted here: the photo's square renderings are cropped, and the preview shows it whole.
+        const QSize fitted =
+            QSize(qMax(m_large->width(), 1), qMax(m_large->height(), 1)).scaled(size, Qt::KeepAspectRatio);
+        m_scaled = source ? source->pixmap(fitted.width(), fitted.height(), 0) : QPixmap();
+        update();
+        return;
+    }
+    QSize size(0, 0);
+    if (m_small) {
+        size = QSize(qMax(m_small->width(), minimum), qMax(m_small->height(), minimum));
+    } else if (!m_frameImage.isNull()) {
+        size = QSize(qMax(m_frameImage.width(), minimum), qMax(m_frameImage.height(), minimum));
+    }
+    if (size.width() > area.width() || size.height() > area.height()) {
+        const QSize whole = size.scaled(w, h, Qt::KeepAspectRatio);
+        size = whole.width() < 2 * w / 3 ? whole : size.scaled(area, Qt::KeepAspectRatio);
+    }
+    m_mediaRect = QRect(QPoint(0, 0), size);
+    m_mediaRect.moveCenter(rect().center());
+    update();
+}
+
+void MediaPreviewWindow::resizeEvent(QResizeEvent*)
+{
+    layoutControls();
+}
+
+void MediaPreviewWindow::loadGifFrame()
+{
+    auto* giphy = m_gifItem != nullptr ? dynamic_cast<base::CVGiphyMedia*>(m_gifItem->media()) : nullptr;
+    if (giphy == nullptr || !giphy->isDownloaded()) {
+        return;
+    }
+    const QImage frame = mmedia::Player::getVideoAttributes(giphy->localData()).frame;
+    if (frame.isNull()) {
+        // Without a thumbnail either, nothing more can be shown; later paints do not decode again.
+        m_frameUnavailable = true;
+        return;
+    }
+    m_small = QSharedPointer<base::PhotoLocal>::create(context() != nullptr ? context()->organizationId() : 0,
+                                                       QPixmap::fromImage(frame));
+}
+
+void MediaPreviewWindow::paintPhoto(QPainter& painter)
+{
+    painter.drawPixmap(m_photoRect.x() + (m_photoRect.width() - m_scaled.deviceIndependentSize().toSize().width()) / 2,
+                       m_photoRect.y() +
+                           (m_photoRect.height() - m_scaled.deviceIndependentSize().toSize().height()) / 2,
+                       m_scaled);
+    if (!m_large) {
+        return;
+    }
+    if (!m_large->isLoading() && m_loadedBytes.value() == m_large->loadedBytes()) {
+        m_spinner.stop();
+        return;
+    }
+    if (m_loadedBytes.target() != m_large->loadedBytes()) {
+        m_loadedBytes.animate(m_loadedBytes.value(), m_large->loadedBytes(), 200);
+    }
+    QRect ring(0, 0, px(80), px(80));
+    ring.moveCenter(m_photoRect.center());
+    const int total = m_large->totalBytes();
+    float progress = total == 0 ? 0.2f : float(m_loadedBytes.value()) / float(total);
+    if (progress <= 0.05f) {
+        progress = 0.05f;
+    }
+    paintProgressRing(painter, ring, StyleColor(248, 248, 248, 255), StyleColor(0, 0, 0, 64), progress,
+                      float(m_spinner.value()) * 3.0f, px(5));
+    if (m_spinner.isFinished()) {
+        m_spinner.animate(0, 120, 4000, true);
+    }
+}
+
+void MediaPreviewWindow::paintGif(QPainter& painter)
+{
+    auto* giphy = dynamic_cast<base::CVGiphyMedia*>(m_gifItem->media());
+    if (giphy == nullptr) {
+        return;
+    }
+    if (!m_small && giphy->isDownloaded()) {
+        if (!m_frameUnavailable) {
+            loadGifFrame();
+            adjustContentSize();
+        }
+        return;
+    }
+    const QSharedPointer<mmedia::MediaTrack> track = giphy->isDownloaded() ? m_gifItem->mediaTrack() : nullptr;
+    const QImage frame = track && (track->isPlaying() || track->isPaused()) ? track->currentFrame() : QImage();
+    if (!frame.isNull()) {
+        if (m_frameImage.size() != m_mediaRect.size()) {
+            m_frameImage = QImage(m_mediaRect.size(), QImage::Format_ARGB32_Premultiplied);
+        }
+        m_frameImage.fill(Qt::transparent);
+        QPainter into(&m_frameImage);
+        into.setRenderHint(QPainter::SmoothPixmapTransform);
+        into.drawImage(m_frameImage.rect(), frame);
+        into.end();
+        painter.drawImage(m_mediaRect.topLeft(), m_frameImage);
+        return;
+    }
+    if (m_small && m_small->ensureLoaded()) {
+        painter.drawPixmap(m_mediaRect.topLeft(), m_small->pixmap(m_mediaRect.width(), m_mediaRect.height(), 0));
+    }
+    if (track && track->isValid()) {
+        // GIFs start by themselves.
+        track->setDisplaySize(QSize());
+        mmedia::Player::instance()->play(track);
+        m_frameTimer.start();
+    }
+}
+
+void MediaPreviewWindow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.fillRect(rect(), QColor(16, 16, 16, 192));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (m_gifItem) {
+        paintGif(painter);
+    } else if (!m_scaled.isNull()) {
+        paintPhoto(painter);
+    }
+    if (!m_title.isEmpty()) {
+        const StyleFont& font = guiStyle().font(RegularFont14);
+        painter.setFont(font->font);
+        painter.setPen(QColor(153, 153, 153, 255));
+        painter.drawText(m_sender->x(), m_sender->y() - px(6), m_title);
+    }
+    m_close.paint(&painter);
+    m_previous.paint(&painter);
+    m_next.paint(&painter);
+}
+
+void MediaPreviewWindow::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    m_close.updateHover(pos);
+    m_previous.updateHover(pos);
+    m_next.updateHover(pos);
+    const bool active = m_close.active || m_previous.active || m_next.active;
+    const Qt::CursorShape shape = active ? Qt::PointingHandCursor : Qt::ArrowCursor;
+    if (cursor().shape() != shape) {
+        setCursor(shape);
+    }
+}
+
+void MediaPreviewWindow::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (m_close.rect.contains(pos)) {
+        m_close.pressed = true;
+    } else if (m_previous.visible && m_previous.rect.contains(pos)) {
+        m_previous.pressed = true;
+    } else if (m_next.visible && m_next.rect.contains(pos)) {
+        m_next.pressed = true;
+    } else if (event->button() == Qt::RightButton && m_photoRect.contains(pos) && !m_gifItem) {
+        showContextMenu(event->globalPosition().toPoint());
+    }
+}
+
+void MediaPreviewWindow::mouseReleaseEvent(QMouseEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    m_close.updateHover(pos);
+    m_previous.updateHover(pos);
+    m_next.updateHover(pos);
+    if (m_close.pressed) {
+        if (m_close.hovered) {
+            closePreview();
+        }
+    } else if (m_previous.hovered && m_previous.pressed) {
+        showPrevious();
+    } else if (m_next.hovered && m_next.pressed) {
+        showNext();
+    } else if (event->button() == Qt::LeftButton && !m_previous.active && !m_next.active) {
+        // A click on the dimmed area, the photo, the GIF or a hidden strip closes the window.
+        closePreview();
+    }
+    m_close.pressed = m_previous.pressed = m_next.pressed = false;
+}
+
+void MediaPreviewWindow::leaveEvent(QEvent*)
+{
+    m_close.release();
+    m_previous.release();
+    m_next.release();
+}
+
+void MediaPreviewWindow::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        closePreview();
+        break;
+    case Qt::Key_Left:
+        showPrevious();
+        break;
+    case Qt::Key_Right:
+        showNext();
+        break;
+    default:
+        event->ignore();
+        break;
+    }
+}
+
+} // namespace cvd::gui

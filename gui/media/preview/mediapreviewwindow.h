@@ -1,0 +1,140 @@
+#pragma once
+
+#include "base/context/contextmember.h"
+#include "base/history/historiesmanagersubscriber.h"
+#include "gui/media/preview/previewbutton.h"
+#include "gui/screens/abstractmediapreview.h"
+#include "gui/widgets/animatedvalue.h"
+
+#include <QPointer>
+#include <QSharedPointer>
+#include <QTimer>
+
+#include <memory>
+
+namespace cvd::base {
+class AbstractPhoto;
+class CVPhotoMedia;
+class History;
+class HistoryMessage;
+} // namespace cvd::base
+
+namespace cvd::gui {
+
+class ContextMenu;
+class HistoryMedia;
+class TextButton;
+
+// The full-screen viewer of a photo or GIF over a dimmed, translucent window. Shown for a message
+// of a chat, it pages through the chat's media of the same type, photo by photo inside galleries,
+// and asks for older media as the user nears the oldest one known. One per process, made by the
+// UI facade; closing only hides it.
+class MediaPreviewWindow : public AbstractMediaPreview,
+                           public base::ContextMember,
+                           public base::HistoriesManagerSubscriber
+{
+    Q_OBJECT
+
+public:
+    MediaPreviewWindow();
+    ~MediaPreviewWindow() override;
+
+    void open(int type, base::CVMediaData* media, base::HistoryItem* item, int galleryIndex) override;
+    void closePreview() override;
+
+    void showNext();
+    void showPrevious();
+
+    const QString& title() const { return m_title; }
+    int position() const { return m_position; }
+    qint32 messageId() const { return m_messageId; }
+    int galleryIndex() const { return m_galleryIndex; }
+    base::CVPhotoMedia* photoMedia() const { return m_photoMedia; }
+    const PreviewButton& closeButton() const { return m_close; }
+    const PreviewButton& previousButton() const { return m_previous; }
+    const PreviewButton& nextButton() const { return m_next; }
+    TextButton* senderButton() const { return m_sender; }
+    TextButton* dateButton() const { return m_date; }
+    QRect photoRect() const { return m_photoRect; }
+    QRect mediaRect() const { return m_mediaRect; }
+    const QPixmap& scaledPixmap() const { return m_scaled; }
+    // The open photo menu, null when none.
+    ContextMenu* contextMenu() const;
+    // A shown GIF whose first frame could not be read, so no paint tries again.
+    bool isFrameUnavailable() const { return m_frameUnavailable; }
+
+    void onContextCleared() override;
+    void onContextChanged(base::Context* old) override;
+    void onPeerInfoUpdated(quint64 key) override;
+    bool isHistoriesListener() const override { return true; }
+    void onHistoryIdUpdated(quint64) override { update(); }
+    void onHistoryCleared(base::History* history) override;
+
+    void onHistoryLoaded(base::History*) override {}
+    void onHistoryLoadFailed(base::History*) override {}
+    void onUnreadBarLoaded(base::History*) override {}
+    void onLoadingChanged(base::History*) override {}
+    void onMediaLoaded(base::History* history, base::SharedMediaType type) override;
+
+public slots:
+    void popupMenuDestroyed(QObject* object);
+    void saveAs();
+    void setAsProfilePhoto();
+    void adjustContentSize();
+    void onButtonSenderClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void reset();
+    void showItem(qint32 messageId, int galleryIndex);
+    void updateTitle(int delta);
+    void layoutControls();
+    void showContextMenu(const QPoint& globalPos);
+    void placeOnScreen();
+    void stopGif();
+    // The shown message of the paged history, with media; null otherwise.
+    base::HistoryMessage* messageById(qint32 id) const;
+    bool isPersistentHistory() const;
+    void setPhoto(base::CVPhotoMedia* photo);
+    void loadGifFrame();
+    void paintPhoto(QPainter& painter);
+    void paintGif(QPainter& painter);
+    void subscribe(base::Context* context, bool on);
+
+    PreviewButton m_close;
+    PreviewButton m_previous;
+    PreviewButton m_next;
+    AnimatedValue<int> m_loadedBytes;
+    AnimatedValue<unsigned short> m_spinner;
+    QSharedPointer<base::AbstractPhoto> m_large;
+    QSharedPointer<base::AbstractPhoto> m_small;
+    int m_galleryIndex = -1;
+    QPixmap m_scaled;
+    QRect m_photoRect;
+    QRect m_mediaRect;
+    QImage m_frameImage;
+    // Repaints a playing GIF, whose frames tell no window of their own.
+    QTimer m_frameTimer;
+    int m_mediaType = 0;
+    base::CVPhotoMedia* m_photoMedia = nullptr;
+    // The GIF shown, an item of its own made from the message.
+    std::unique_ptr<HistoryMedia> m_gifItem;
+    bool m_frameUnavailable = false;
+    base::History* m_history = nullptr;
+    qint32 m_messageId = -1;
+    int m_position = -1;
+    QString m_title;
+    QPointer<ContextMenu> m_menu;
+    TextButton* m_sender = nullptr;
+    TextButton* m_date = nullptr;
+};
+
+} // namespace cvd::gui
