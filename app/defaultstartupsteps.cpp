@@ -33,6 +33,7 @@
 #include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/history/messageinput.h"
+#include "gui/media/overview/mediaoverviewview.h"
 #include "gui/media/preview/mediapreviewwindow.h"
 #include "gui/medical/medicalpanel.h"
 #include "gui/screens/home/homescreen.h"
@@ -215,6 +216,8 @@ bool DefaultStartupSteps::createMainWindow()
     gui::MainScreen::setPageFactory(7, [](gui::MainScreen* screen) { return new gui::PageCalendar(screen); });
     gui::MainScreen::setViewFactory(gui::AbstractView::HistoryViewId,
                                     [](gui::MainScreen* screen) { return new gui::HistoryView(screen); });
+    gui::MainScreen::setViewFactory(gui::AbstractView::MediaOverviewViewId,
+                                    [](gui::MainScreen* screen) { return new gui::MediaOverviewView(screen); });
     // A chat view inside a call screen sits in its chat panel.
     gui::HistoryView::setTitleBarFactory([](gui::HistoryView* view) {
         return new gui::HistoryTitleBar(view, view->context(), view->callScreen() != nullptr,

@@ -6,8 +6,11 @@
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
+#include "base/objects/cvpeerdata.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
+#include "gui/history/items/mediatrack.h"
+#include "gui/media/audio/audioplayer.h"
 #include "gui/screens/abstractview.h"
 #include "gui/screens/dummyview.h"
 #include "gui/screens/mainmenu.h"
@@ -76,6 +79,7 @@ MainScreen::MainScreen(QWidget* window, base::Context* context)
     , ContextMember(context)
     , m_menu(new MainMenu(this))
     , m_splitter(new Splitter(this, Splitter::SideBySide, nullptr, nullptr, px(6), 0))
+    , m_audioBarOffset(easeOutCircular, [this] { layoutScreen(); })
 {
     m_splitter->setRatio(qMax(config::mainSplitterRatio(), MinimumSplitterRatio));
     m_splitter->hide();
@@ -172,6 +176,10 @@ AbstractView* MainScreen::view(int viewId)
     }
     built->hide();
     m_views[size_t(viewId)] = built;
+    // A view with a back button returns to the previous one.
+    if (built->metaObject()->indexOfSignal("backClicked()") >= 0) {
+        connect(built, SIGNAL(backClicked()), this, SLOT(undoView()));
+    }
     if (context() != nullptr) {
         built->setPeer(model()->peer(context()->currentPeerId()));
     }
@@ -311,6 +319,72 @@ void MainScreen::showProfile(base::CVPeerData* peer, bool reset)
     }
 }
 
+void MainScreen::showMediaOverview(base::CVPeerData* peer, int kind)
+{
+    if (peer == nullptr && context() != nullptr) {
+        peer = model()->peer(context()->currentPeerId());
+    }
+    if (peer == nullptr || context() == nullptr) {
+        AppLog::instance()->write(nullptr, 3, true, 0, "mainscreen: null peer");
+        return;
+    }
+    context()->setCurrentPeer(peer->peerId(), false);
+    AbstractView* overview = view(AbstractView::MediaOverviewViewId);
+    if (overview == nullptr) {
+        return;
+    }
+    // The view lives in the media viewers' folder; it is told its list by name.
+    QMetaObject::invokeMethod(overview, "setFilter", Q_ARG(int, kind));
+    if (!overview->isCurrent()) {
+        showView(AbstractView::MediaOverviewViewId, false, true);
+    }
+}
+
+AudioPlayer* MainScreen::audioBar() const
+{
+    return m_audioBar;
+}
+
+void MainScreen::showAudioPlayer(const QSharedPointer<mmedia::MediaTrack>& track)
+{
+    if (!m_audioBar) {
+        m_audioBar = new AudioPlayer(this, context());
+        m_audioBar->hide();
+        connect(m_audioBar, &AudioPlayer::hideMe, this, [this] {
+            m_audioBarOffset.animate(m_audioBarOffset.value(), 0, SlideMs);
+            if (AbstractView* current = m_views[size_t(m_currentViewId)]) {
+                current->raise();
+            }
+        });
+    }
+    m_audioBar->setTrack(track);
+    if (!m_audioBar->isVisible() && track) {
+        m_audioBar->show();
+        m_audioBarOffset.animate(m_audioBarOffset.value(), m_audioBar->height(), SlideMs);
+        if (AbstractView* current = m_views[size_t(m_currentViewId)]) {
+            current->raise();
+        }
+    }
+    layoutScreen();
+}
+
+void MainScreen::dropAudioBar()
+{
+    if (AudioPlayer* bar = m_audioBar) {
+        m_audioBar = nullptr;
+        bar->disconnect(this);
+        bar->setTrack({});
+        delete bar;
+    }
+    m_audioBarOffset.setValue(0);
+}
+
+int MainScreen::visibleMediaOverviewKind() const
+{
+    const AbstractView* overview = m_views[size_t(AbstractView::MediaOverviewViewId)];
+    return overview != nullptr && overview->isVisible() ? overview->property("filter").toInt() : 0;
+}
+
 void MainScreen::setMenuCounters(int chats, int visits, int channels, int others)
 {
     m_counters = {chats, visits, channels, others};
@@ -333,6 +407,7 @@ void MainScreen::prepareToShow()
 
 void MainScreen::onHidden()
 {
+    dropAudioBar();
     for (const QPointer<AbstractView>& built : m_views) {
         if (built) {
             built->onScreenHidden();
@@ -453,7 +528,9 @@ QRect MainScreen::menuRect() const
 
 QRect MainScreen::contentRect() const
 {
-    return rect().adjusted(menuRect().width(), 0, 0, 0);
+    // The audio bar pushes the page and view down while it shows or slides.
+    const int offset = m_audioBar ? m_audioBarOffset.value() : 0;
+    return rect().adjusted(menuRect().width(), offset, 0, 0);
 }
 
 void MainScreen::layoutScreen()
@@ -476,6 +553,15 @@ void MainScreen::layoutScreen()
     }
     placeChildren();
     m_splitter->raise();
+    if (AudioPlayer* bar = m_audioBar) {
+        if (m_audioBarOffset.isFinished() && m_audioBarOffset.value() == 0) {
+            bar->setTrack({});
+            bar->hide();
+        } else {
+            bar->setGeometry(content.left(), content.top() - bar->height(), content.width(), bar->height());
+            bar->raise();
+        }
+    }
     if (m_recipientOverlay) {
         m_recipientOverlay->setGeometry(!isCompact() && hasViewArea() ? m_viewRect : QRect());
         m_recipientOverlay->raise();

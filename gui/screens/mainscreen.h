@@ -5,16 +5,23 @@
 #include "base/objects/peerid.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/overlaylayer.h"
+#include "gui/widgets/animatedvalue.h"
 
 #include <QList>
 #include <QPointer>
+#include <QSharedPointer>
 
 #include <array>
 #include <functional>
 
+namespace cvd::mmedia {
+class MediaTrack;
+}
+
 namespace cvd::gui {
 
 class AbstractView;
+class AudioPlayer;
 class MainMenu;
 class MainScreenPage;
 class Splitter;
@@ -92,6 +99,14 @@ public:
     // The peer becomes the current one and its chat scrolls to the message, which it marks.
     void showHistoryAt(const base::PeerId& peer, qint32 messageId);
     void showProfile(base::CVPeerData* peer, bool reset);
+    // The shared media of the peer's chat (the current one for null) of one list (view 4).
+    void showMediaOverview(base::CVPeerData* peer, int kind);
+    // The list the media overview shows while it is built and visible, else 0.
+    int visibleMediaOverviewKind() const;
+    // The audio bar, made on the first track and slid in above the page and view, takes the track.
+    void showAudioPlayer(const QSharedPointer<mmedia::MediaTrack>& track);
+    AudioPlayer* audioBar() const;
+    int audioBarOffset() const { return m_audioBarOffset.value(); }
     void setMenuCounters(int chats, int visits, int channels, int others);
     const MenuCounters& menuCounters() const { return m_counters; }
     OverlayLayer* recipientOverlay() const { return m_recipientOverlay; }
@@ -119,6 +134,7 @@ private:
     void dropRecipientOverlay();
     void updateSplitterVisibility();
     void placeChildren();
+    void dropAudioBar();
 
     int m_currentPageId = -1;
     int m_currentViewId = 1;
@@ -128,6 +144,8 @@ private:
     QRect m_viewRect;
     QList<int> m_viewHistory;
     std::array<QPointer<AbstractView>, ViewCount> m_views;
+    AnimatedValue<int> m_audioBarOffset;
+    QPointer<AudioPlayer> m_audioBar;
     QPointer<OverlayLayer> m_recipientOverlay;
     MenuCounters m_counters;
 };

@@ -12,6 +12,7 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
+#include "gui/history/items/mediatrack.h"
 #include "base/objects/joinableconferencecall.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
@@ -277,6 +278,30 @@ void UiFacade::showHistoryAt(base::CVPeerData* peer, qint32 messageId)
         return;
     }
     peer->context()->setCurrentPeer(peer->peerId(), true);
+}
+
+void UiFacade::showMediaOverview(int kind, base::CVPeerData* peer)
+{
+    showScreen(MainWindow::MainScreenId);
+    if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
+        main->mainScreen()->showMediaOverview(peer, kind);
+    }
+}
+
+void UiFacade::showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track)
+{
+    MainWindow* main = window();
+    const auto played = qSharedPointerDynamicCast<mmedia::MediaTrack>(track);
+    if (main != nullptr && played && main->currentScreenId() == MainWindow::MainScreenId &&
+        main->mainScreen() != nullptr) {
+        main->mainScreen()->showAudioPlayer(played);
+    }
+}
+
+int UiFacade::mediaOverviewKind() const
+{
+    const MainWindow* main = window();
+    return main != nullptr && main->mainScreen() != nullptr ? main->mainScreen()->visibleMediaOverviewKind() : 0;
 }
 
 void UiFacade::showPeerInfo(base::CVPeerData* peer, bool reset)

@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QWidget>
 
 #include <functional>
@@ -31,6 +32,10 @@ class ScheduledCall;
 class ScheduledMeeting;
 } // namespace meetings
 } // namespace cvd::base
+
+namespace cvd::mmedia {
+class MediaTrackBase;
+}
 
 namespace cvd::gui {
 
@@ -119,6 +124,13 @@ public:
     // The chat opened at the message, which is loaded around, brought into view and marked.
     void showHistoryAt(base::CVPeerData* peer, qint32 messageId);
     void showPeerInfo(base::CVPeerData* peer, bool reset);
+    // The main screen with the shared media of the peer's chat (the current chat for null) of one
+    // list: 0 photos to 10 geo points.
+    void showMediaOverview(int kind, base::CVPeerData* peer);
+    // The list the visible media overview shows, else 0.
+    int mediaOverviewKind() const;
+    // The main screen's audio bar takes the track, when the main screen shows.
+    void showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track);
     void showHistoryView();
     // The main screen (4) on the page; nothing while locked.
     void showMainPage(int pageId);

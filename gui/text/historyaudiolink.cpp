@@ -1,6 +1,7 @@
 #include "gui/text/historyaudiolink.h"
 
 #include "base/objects/cvaudiomedia.h"
+#include "gui/screens/uifacade.h"
 #include "gui/text/audioitem.h"
 #include "mmedia/mediatrackbase.h"
 #include "mmedia/player.h"
@@ -31,6 +32,7 @@ void HistoryAudioLink::onClick()
             player->resume(0);
         } else {
             player->play(track);
+            gui::UiFacade::instance()->showAudioPlayer(track);
         }
     }
 }

@@ -5,8 +5,11 @@
 #include "base/files/datacache.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/downloadname.h"
+#include "gui/screens/uifacade.h"
 #include "gui/text/documentitem.h"
 #include "gui/text/linkactions.h"
+#include "mmedia/mediatrackbase.h"
+#include "mmedia/player.h"
 #include "platform/platforminit.h"
 
 #include <QDesktopServices>
@@ -42,6 +45,40 @@ void HistoryDocumentLink::onClick()
         document->retryUpload();
     } else if (!m_item->isPlayable()) {
         openDownloadedFile(downloadedPath(document));
+    } else if (const QSharedPointer<mmedia::MediaTrackBase> track = m_item->playbackTrack();
+               track && track->isValid()) {
+        playTrack(document, track);
+    }
+}
+
+void HistoryDocumentLink::playTrack(CVDocumentMedia* document, const QSharedPointer<mmedia::MediaTrackBase>& track)
+{
+    gui::UiFacade* facade = gui::UiFacade::instance();
+    const bool shown = facade->isMediaPreviewVisible();
+    mmedia::Player* player = mmedia::Player::instance();
+    if (track->isVideo()) {
+        if (track->isPlaying() != shown) {
+            track->setDisplaySize(QSize());
+            player->setVideoScalingHint(QSize());
+        }
+        // From the shared-media overview a video opens in the desktop's player.
+        if (facade->mediaOverviewKind() != 0) {
+            openDownloadedFile(downloadedPath(document));
+            return;
+        }
+    }
+    if (track->isStopped()) {
+        if (!track->isVideo()) {
+            facade->showAudioPlayer(track);
+        }
+        player->play(track);
+    } else if (track->isPlaying()) {
+        // A video playing in its row goes on playing; only the preview's is paused.
+        if (!track->isVideo() || shown) {
+            player->pause();
+        }
+    } else if (track->isPaused()) {
+        player->resume(0);
     }
 }
 

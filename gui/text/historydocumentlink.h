@@ -3,7 +3,12 @@
 #include "gui/text/link.h"
 
 #include <QCoreApplication>
+#include <QSharedPointer>
 #include <QString>
+
+namespace cvd::mmedia {
+class MediaTrackBase;
+}
 
 namespace cvd::base {
 
@@ -11,10 +16,9 @@ class CVDocumentMedia;
 class DocumentItem;
 
 // The file of a document item. A click cancels a running download or upload, starts a missing
-// download, retries a failed upload or opens the downloaded file; a program or script is shown in
-// its folder instead of being run. Playing
-// audio and video documents waits on the media player: for them a downloaded file's click does
-// nothing yet.
+// download, retries a failed upload, plays, pauses or resumes a downloaded audio or video
+// document, or opens any other downloaded file; a program or script is shown in its folder
+// instead of being run.
 class HistoryDocumentLink : public Link
 {
     Q_DECLARE_TR_FUNCTIONS(HistoryDocumentLink)
@@ -38,6 +42,8 @@ public:
     static void saveDocumentAs(CVDocumentMedia* document, const QString& proposedName);
     // Opens the file with the desktop, or shows it in its folder when opening it would run it.
     static void openDownloadedFile(const QString& path);
+    // Plays, pauses or resumes a downloaded audio or video document; audio shows the audio bar.
+    static void playTrack(CVDocumentMedia* document, const QSharedPointer<mmedia::MediaTrackBase>& track);
 
 private:
     DocumentItem* m_item;

@@ -110,6 +110,11 @@ bool HistoryDocument::showsTime() const
     return !(track && track->isVideo() && (track->isPlaying() || track->isPaused()));
 }
 
+QSharedPointer<mmedia::MediaTrackBase> HistoryDocument::playbackTrack()
+{
+    return isPlayable() ? mediaTrack() : nullptr;
+}
+
 QSharedPointer<mmedia::MediaTrack> HistoryDocument::mediaTrack()
 {
     if (QSharedPointer<mmedia::MediaTrack> track = liveTrack()) {

@@ -41,6 +41,7 @@ public:
     void paintRow(QPainter& painter, int x, int y, int width, int height, bool selected) override;
     bool isPlayable() const override;
     QSharedPointer<mmedia::MediaTrack> mediaTrack() override;
+    QSharedPointer<mmedia::MediaTrackBase> playbackTrack() override;
     void play() override;
     void stop() override;
     void mouseMove(const QPoint& point) override;

@@ -1,0 +1,518 @@
+#include "gui/media/audio/audioplayer.h"
+
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/history/history.h"
+#include "base/history/historymessage.h"
+#include "base/objects/cvmediadata.h"
+#include "gui/history/items/historymedia.h"
+#include "gui/history/items/historymediafactory.h"
+#include "gui/history/items/mediatrack.h"
+#include "gui/media/audio/audiooverviewpopup.h"
+#include "gui/media/audio/volumeslider.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/style/stylepixmap.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/mediatexts.h"
+#include "gui/widgets/scaledpx.h"
+#include "gui/widgets/slider.h"
+#include "mmedia/player.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int PreviousIcon = 168;
+constexpr int NextIcon = 169;
+constexpr int PlayIcon = 170;
+constexpr int PauseIcon = 171;
+constexpr int VolumeIcon = 172;
+constexpr int VolumeOffIcon = 173;
+constexpr int RepeatIcon = 174;
+constexpr int CloseIcon = 175;
+constexpr int TextFont = 0;
+constexpr int VoiceMessages = 6;
+constexpr int DocumentKind = 0;
+constexpr int RefreshMs = 250;
+constexpr float MuteBelow = 0.02f;
+const StyleColor ButtonColor(170, 187, 204);
+const StyleColor AccentColor(46, 125, 106);
+const StyleColor RestColor(104, 104, 104);
+
+StylePixmap icon(int slot)
+{
+    const StylePixmap* pixmap = guiStyle().icon(slot);
+    return pixmap != nullptr ? *pixmap : StylePixmap();
+}
+
+IconButton* makeButton(QWidget* parent, int slot, const QString& name)
+{
+    auto* button = new IconButton(parent, icon(slot), 0, ButtonColor, 0, AccentColor);
+    button->setAccessibleName(name);
+    return button;
+}
+
+} // namespace
+
+AudioPlayer::AudioPlayer(QWidget* parent, base::Context* context)
+    : CVWidget(parent)
+    , ContextMember(context)
+    , m_sliderHeight(px(3))
+    , m_sliderAnimation(easeLinear)
+    , m_previous(makeButton(this, PreviousIcon, tr("Previous")))
+    , m_play(makeButton(this, PlayIcon, tr("Play")))
+    , m_next(makeButton(this, NextIcon, tr("Next")))
+    , m_position(new Slider(this, Slider::Horizontal, 0.0f, 10000.0f))
+    , m_title(new Label(this, tr("Audio"), guiStyle().font(TextFont)))
+    , m_time(new Label(this, QStringLiteral("00:00 / 00:00"), guiStyle().font(TextFont)))
+    , m_volume(makeButton(this, VolumeIcon, tr("Volume")))
+    , m_repeatButton(makeButton(this, RepeatIcon, tr("Repeat")))
+    , m_close(makeButton(this, CloseIcon, tr("Close")))
+    , m_volumeSlider(new VolumeSlider(parent))
+    , m_overview(new AudioOverviewPopup(parent, context))
+{
+    m_sliderAnimation.setUpdateCallback([this] {
+        m_position->setGeometry(m_position->x(), height() - m_sliderAnimation.value() - px(3), m_position->width(),
+                                m_sliderAnimation.value());
+    });
+    m_play->setIcons(icon(PlayIcon), icon(PauseIcon));
+    m_play->setCheckable(true);
+    m_repeatButton->setCheckable(true);
+    m_position->setKnobVisible(false);
+    m_position->setDragEnabled(false);
+    m_position->setAccessibleName(tr("Position"));
+    m_position->resize(px(200), px(3));
+    m_title->setColors(StyleColor(130, 130, 130), StyleColor(130, 130, 130));
+    m_time->setColors(StyleColor(130, 130, 130), StyleColor(130, 130, 130));
+    m_volumeSlider->hide();
+    m_overview->hide();
+    resize(px(200), px(40));
+
+    connect(m_previous, &AbstractButton::clicked, this, &AudioPlayer::onButtonPrevClicked);
+    connect(m_next, &AbstractButton::clicked, this, &AudioPlayer::onButtonNextClicked);
+    connect(m_play, &AbstractButton::clicked, this, &AudioPlayer::onButtonPlayPauseClicked);
+    connect(m_close, &AbstractButton::clicked, this, &AudioPlayer::onButtonCloseClicked);
+    connect(m_volume, &AbstractButton::clicked, this, &AudioPlayer::onButtonVolumeClicked);
+    connect(m_repeatButton, &AbstractButton::clicked, this, &AudioPlayer::onButtonRepeatClicked);
+    connect(m_position, &Slider::valueChanged, this, &AudioPlayer::onPositionChanged);
+    connect(m_volumeSlider, &VolumeSlider::volumeChanged, this, &AudioPlayer::onVolumeChanged);
+    connect(m_volumeSlider, &ToolBox::fadedOut, this, [this] { m_volume->setChecked(false); });
+    connect(mmedia::Player::instance(), &mmedia::Player::finished, this, &AudioPlayer::onAudioFinished);
+    connect(m_volume, &AbstractButton::mouseEnter, this, &AudioPlayer::showVolumeSlider);
+    connect(m_volume, &AbstractButton::mouseLeave, this, &AudioPlayer::hideVolumeSlider);
+    connect(m_title, &Label::mouseEntered, this, &AudioPlayer::showAudioOverview);
+    connect(m_title, &Label::mouseLeaved, this, &AudioPlayer::hideAudioOverview);
+    connect(m_time, &Label::mouseEntered, this, &AudioPlayer::showAudioOverview);
+    connect(m_time, &Label::mouseLeaved, this, &AudioPlayer::hideAudioOverview);
+    m_refreshTimer.setInterval(RefreshMs);
+    connect(&m_refreshTimer, &QTimer::timeout, this, [this] { onHistoryIdUpdated(0); });
+}
+
+AudioPlayer::~AudioPlayer()
+{
+    // The pop-ups are the parent's children; the parent may have let go of them first.
+    if (m_volumeSlider) {
+        m_volumeSlider->deleteLater();
+    }
+    if (m_overview) {
+        m_overview->deleteLater();
+    }
+    if (const QSharedPointer<mmedia::MediaTrack> track = std::exchange(m_track, {})) {
+        track->setOwner(nullptr);
+    }
+    m_playlist.clear();
+    m_items.clear();
+}
+
+VolumeSlider* AudioPlayer::volumeSlider() const
+{
+    return m_volumeSlider;
+}
+
+AudioOverviewPopup* AudioPlayer::overviewPopup() const
+{
+    return m_overview;
+}
+
+base::HistoryMessage* AudioPlayer::messageOf(const QSharedPointer<mmedia::MediaTrack>& track) const
+{
+    HistoryMedia* item = track ? track->historyMedia() : nullptr;
+    return item != nullptr ? item->parent() : nullptr;
+}
+
+base::History* AudioPlayer::historyOf(const QSharedPointer<mmedia::MediaTrack>& track) const
+{
+    const base::HistoryMessage* message = track && track->isValid() ? messageOf(track) : nullptr;
+    return message != nullptr ? message->history() : nullptr;
+}
+
+void AudioPlayer::setTrack(const QSharedPointer<mmedia::MediaTrack>& track)
+{
+    if (track != m_track) {
+        if (m_track && (m_track->isPlaying() || m_track->isPaused())) {
+            mmedia::Player::instance()->stop({});
+        }
+        base::History* before = historyOf(m_track);
+        if (m_track) {
+            m_track->setOwner(nullptr);
+        }
+        m_track = track;
+        if (m_track) {
+            m_notDownloaded = !m_track->isDownloaded();
+            m_track->setOwner(this);
+            m_refreshTimer.start();
+        } else {
+            m_notDownloaded = false;
+            m_refreshTimer.stop();
+            emit hideMe();
+        }
+        if (historyOf(m_track) != before) {
+            rebuildPlaylist();
+        }
+    }
+    refreshTexts();
+    layoutBar();
+    update();
+}
+
+void AudioPlayer::rebuildPlaylist()
+{
+    m_playlist.clear();
+    m_items.clear();
+    base::History* history = historyOf(m_track);
+    if (history == nullptr || model() == nullptr) {
+        return;
+    }
+    const QList<qint32> ids = history->mediaSlot(base::SharedMediaType::VoiceMessages).keys();
+    for (const qint32 id : ids) {
+        base::HistoryMessage* message = model()->message({history->peerId(), id});
+        if (message == nullptr) {
+            continue;
+        }
+        std::unique_ptr<HistoryMedia> item = createHistoryMedia(*message);
+        if (!item || !item->isPlayable()) {
+            continue;
+        }
+        item->setParent(message);
+        if (const QSharedPointer<mmedia::MediaTrack> track = item->mediaTrack(); track && track->isValid()) {
+            m_playlist.append(track);
+            m_items[message] = std::move(item);
+        }
+    }
+}
+
+void AudioPlayer::refreshTexts()
+{
+    if (!m_track || !m_track->isValid()) {
+        return;
+    }
+    if (m_track->isDownloading()) {
+        const HistoryMedia* item = m_track->historyMedia();
+        const qint64 loaded = item != nullptr ? item->loadedSize(0) : 0;
+        const qint64 total = item != nullptr ? item->totalSize(0) : 0;
+        m_time->setText(tr("Loading  ") + formatLoadProgress(loaded, total) + QStringLiteral("..."));
+        m_position->setValue((item != nullptr ? item->progress(0) : 0.0f) * 10000.0f);
+    } else {
+        m_time->setText(QStringLiteral("%0 / %1")
+                            .replace(QLatin1String("%0"), formatDuration(m_track->position() / 1000))
+                            .replace(QLatin1String("%1"), formatDuration(m_track->duration() / 1000)));
+        m_position->setValue(m_track->progress() * 10000.0f);
+    }
+    m_play->setChecked(m_track->isPlaying());
+    const int room = qMax(0, m_volume->x() - (m_next->x() + m_next->width()) - 3 * px(12) - m_time->width());
+    m_title->setText(guiStyle().font(TextFont)->metrics.elidedText(m_track->name(), Qt::ElideRight, room));
+}
+
+void AudioPlayer::layoutBar()
+{
+    const int w = width();
+    const int h = height();
+    const auto top = [h](const QWidget* widget) { return (h - widget->height()) / 2 - px(3); };
+    m_previous->move(px(8), top(m_previous));
+    m_play->move(m_previous->x() + m_previous->width() + px(12), top(m_play));
+    m_next->move(m_play->x() + m_play->width() + px(12) - px(2), top(m_next));
+    m_position->setGeometry(px(4), h - px(3) - m_position->height(), w - px(8), m_position->height());
+    m_close->move(w - px(8) - m_close->width(), top(m_close));
+    m_repeatButton->move(m_close->x() - px(12) - m_repeatButton->width(), top(m_repeatButton) + px(1));
+    m_volume->move(m_repeatButton->x() - px(12) - m_volume->width(), top(m_volume));
+    m_time->adjustSize();
+    const int textTop = (h - guiStyle().font(TextFont)->metrics.height()) / 2 - px(3);
+    m_time->move(m_volume->x() - px(12) - m_time->width(), textTop);
+    m_title->setMaxWidth(qMax(0, m_volume->x() - (m_next->x() + m_next->width()) - 3 * px(12) - m_time->width()));
+    m_title->adjustSize();
+    m_title->move(m_next->x() + m_next->width() + px(12), textTop);
+}
+
+void AudioPlayer::resizeEvent(QResizeEvent*)
+{
+    layoutBar();
+}
+
+void AudioPlayer::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    painter.setPen(QColor(240, 240, 240));
+    painter.drawLine(0, height() - 1, width(), height() - 1);
+}
+
+void AudioPlayer::enterEvent(QEnterEvent*)
+{
+    m_sliderAnimation.animate(px(3), px(6), 120);
+    const StyleColor hover(RestColor.color().darker(135));
+    m_title->setColors(hover, hover);
+    m_time->setColors(hover, hover);
+    layoutBar();
+}
+
+void AudioPlayer::leaveEvent(QEvent*)
+{
+    m_sliderAnimation.animate(px(6), px(3), 120);
+    m_position->resize(m_position->width(), px(3));
+    m_title->setColors(RestColor, RestColor);
+    m_time->setColors(RestColor, RestColor);
+    layoutBar();
+}
+
+void AudioPlayer::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !m_track || !m_track->isValid()) {
+        return;
+    }
+    const QRect area(QPoint(0, 0), m_time->geometry().bottomRight());
+    base::History* history = historyOf(m_track);
+    if (area.contains(event->position().toPoint()) && history != nullptr) {
+        UiFacade::instance()->showMediaOverview(VoiceMessages, history->peer());
+    }
+}
+
+void AudioPlayer::onButtonPlayPauseClicked()
+{
+    if (!m_track || m_track->isDownloading() || m_track->isUploading()) {
+        return;
+    }
+    mmedia::Player* player = mmedia::Player::instance();
+    if (m_track->isStopped()) {
+        player->play(m_track);
+    } else if (m_track->isPlaying()) {
+        player->pause();
+    } else if (m_track->isPaused()) {
+        player->resume(0);
+    }
+    m_play->setChecked(m_track->isPlaying());
+}
+
+void AudioPlayer::step(int direction)
+{
+    if (!m_track) {
+        return;
+    }
+    int index = -1;
+    for (int i = 0; i < m_playlist.size(); ++i) {
+        if (m_playlist.at(i)->mediaId() == m_track->mediaId()) {
+            index = i;
+            break;
+        }
+    }
+    if (index < 0) {
+        return;
+    }
+    const int count = int(m_playlist.size());
+    // Next goes to older messages, wrapping at either end.
+    const int target = direction > 0 ? (index == 0 ? count - 1 : index - 1) : (index == count - 1 ? 0 : index + 1);
+    const QSharedPointer<mmedia::MediaTrack> candidate = m_playlist.at(target);
+    if (candidate == m_track) {
+        return;
+    }
+    if (m_track->isDownloading()) {
+        m_track->cancelDownload();
+    }
+    if (!candidate->isDownloaded() && !candidate->isDownloading() && !candidate->isUploading() &&
+        candidate->isValid()) {
+        mmedia::Player::instance()->stop({});
+        if (HistoryMedia* item = candidate->historyMedia(); item != nullptr && item->media() != nullptr) {
+            item->media()->download(QString());
+        }
+    }
+    setTrack(candidate);
+    if (m_track->isDownloaded()) {
+        mmedia::Player::instance()->play(m_track);
+    }
+}
+
+void AudioPlayer::onButtonNextClicked()
+{
+    step(1);
+}
+
+void AudioPlayer::onButtonPrevClicked()
+{
+    step(-1);
+}
+
+void AudioPlayer::onAudioFinished()
+{
+    if (!m_track) {
+        return;
+    }
+    if (m_repeat) {
+        mmedia::Player::instance()->play(m_track);
+        return;
+    }
+    const HistoryMedia* item = m_track->historyMedia();
+    if (item != nullptr && item->type() == DocumentKind) {
+        step(1);
+    }
+}
+
+void AudioPlayer::onButtonCloseClicked()
+{
+    if (m_track) {
+        if (m_track->isDownloading()) {
+            m_track->cancelDownload();
+        } else if (m_track->isPlaying() || m_track->isPaused()) {
+            mmedia::Player::instance()->stop({});
+        }
+        // The track first: the items going away detach their tracks, which tells the owner.
+        const QSharedPointer<mmedia::MediaTrack> track = std::exchange(m_track, {});
+        track->setOwner(nullptr);
+        m_playlist.clear();
+        m_items.clear();
+        m_refreshTimer.stop();
+    }
+    emit hideMe();
+}
+
+void AudioPlayer::onButtonRepeatClicked()
+{
+    m_repeat = m_repeatButton->isChecked();
+}
+
+void AudioPlayer::onPositionChanged()
+{
+    if (m_track) {
+        mmedia::Player::instance()->setPosition(
+            qint64(std::trunc(double(m_position->value()) * double(m_track->duration()) / 10000.0 + 0.5)));
+    }
+}
+
+void AudioPlayer::onVolumeChanged()
+{
+    if (!m_volumeSlider) {
+        return;
+    }
+    float v = m_volumeSlider->slider()->value();
+    if (m_muted && v >= MuteBelow) {
+        m_muted = false;
+        m_volume->setIcons(icon(VolumeIcon), icon(VolumeIcon));
+    } else if (v < MuteBelow) {
+        m_muted = true;
+        m_volume->setIcons(icon(VolumeOffIcon), icon(VolumeOffIcon));
+        v = 0.0f;
+    }
+    mmedia::Player::instance()->setVolume(v);
+}
+
+void AudioPlayer::onButtonVolumeClicked()
+{
+    mmedia::Player* player = mmedia::Player::instance();
+    if (m_muted) {
+        m_muted = false;
+        m_volume->setIcons(icon(VolumeIcon), icon(VolumeIcon));
+        player->setVolume(m_savedVolume);
+    } else {
+        m_muted = true;
+        m_volume->setIcons(icon(VolumeOffIcon), icon(VolumeOffIcon));
+        m_savedVolume = player->volume();
+        player->setVolume(0.0f);
+    }
+    showVolumeSlider();
+}
+
+void AudioPlayer::showVolumeSlider()
+{
+    if (!m_volumeSlider) {
+        return;
+    }
+    m_volume->setChecked(true);
+    Slider* slider = m_volumeSlider->slider();
+    if (m_muted) {
+        slider->setValue(0.0f);
+    } else if (m_savedVolume != 0.0f) {
+        slider->setValue(m_savedVolume);
+        m_savedVolume = 0.0f;
+    } else {
+        slider->setValue(mmedia::Player::instance()->volume());
+    }
+    m_volumeSlider->showFor(0);
+    const QPoint anchor = mapTo(parentWidget(), QPoint(m_volume->geometry().center().x(), m_volume->geometry().bottom()));
+    m_volumeSlider->move(anchor.x() - m_volumeSlider->width() / 2, anchor.y());
+}
+
+void AudioPlayer::hideVolumeSlider()
+{
+    if (m_volumeSlider) {
+        m_volumeSlider->hideAfter(350);
+    }
+}
+
+void AudioPlayer::showAudioOverview()
+{
+    if (!m_overview || !m_track || !m_track->isValid() ||
+        UiFacade::instance()->mediaOverviewKind() == VoiceMessages) {
+        return;
+    }
+    const base::HistoryMessage* message = messageOf(m_track);
+    base::History* history =
+        message != nullptr && model() != nullptr ? model()->history(message->history()->peerId(), false) : nullptr;
+    if (history != nullptr) {
+        m_overview->setHistory(history);
+    }
+    m_overview->showFor(0);
+    m_overview->move(mapTo(parentWidget(), QPoint(0, height())));
+}
+
+void AudioPlayer::hideAudioOverview()
+{
+    if (m_overview) {
+        m_overview->hideAfter(350);
+    }
+}
+
+void AudioPlayer::onHistoryCleared(base::History* history)
+{
+    if (history != nullptr && historyOf(m_track) == history) {
+        setTrack({});
+    }
+}
+
+void AudioPlayer::onHistoryIdUpdated(quint64)
+{
+    if (!m_track) {
+        return;
+    }
+    refreshTexts();
+    layoutBar();
+    // A track taken before its file was here starts once the download completes.
+    if (m_notDownloaded && m_track->isDownloaded()) {
+        m_notDownloaded = false;
+        mmedia::Player::instance()->play(m_track);
+    }
+}
+
+void AudioPlayer::onTrackDetached(mmedia::MediaTrackBase* track)
+{
+    if (track == m_track.get()) {
+        m_playlist.clear();
+        setTrack({});
+    }
+}
+
+} // namespace cvd::gui

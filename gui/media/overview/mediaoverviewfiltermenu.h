@@ -1,0 +1,16 @@
+#pragma once
+
+#include "gui/widgets/menutoolbox.h"
+
+namespace cvd::gui {
+
+// The drop-down of the overview's media lists, each row's id its list.
+class MediaOverviewFilterMenu : public MenuToolBox
+{
+    Q_OBJECT
+
+public:
+    explicit MediaOverviewFilterMenu(QWidget* parent);
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,78 @@
+#include "gui/media/overview/mediaoverviewtitlebar.h"
+
+#include "gui/style/guistyle.h"
+#include "gui/style/stylepixmap.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/scaledpx.h"
+#include "gui/widgets/textbutton.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int BackIconSlot = 315;
+constexpr int ButtonFont = 6;
+constexpr int TitleFont = 5;
+
+StylePixmap backIcon()
+{
+    const StylePixmap* icon = guiStyle().icon(BackIconSlot);
+    return icon != nullptr ? *icon : StylePixmap();
+}
+
+} // namespace
+
+MediaOverviewTitleBar::MediaOverviewTitleBar(QWidget* parent)
+    : CVWidget(parent)
+    , m_back(new IconButton(this, backIcon(), px(20), StyleColor(Qt::white), 0, StyleColor(Qt::white)))
+    , m_mediaType(new TextButton(this, tr("MEDIA TYPE"), 0, StyleColor(46, 125, 106), StyleColor(46, 125, 106),
+                                 guiStyle().font(ButtonFont)))
+{
+    m_back->setFixedSize(px(40), px(40));
+    m_back->setAccessibleName(tr("Back"));
+    m_mediaType->setHoverColor(StyleColor(176, 176, 176));
+    connect(m_back, &AbstractButton::clicked, this, &MediaOverviewTitleBar::backClicked);
+}
+
+void MediaOverviewTitleBar::setTitle(const QString& title)
+{
+    m_title = title;
+    setAccessibleName(title);
+    update();
+}
+
+void MediaOverviewTitleBar::resizeEvent(QResizeEvent*)
+{
+    m_back->move(px(5), (height() - m_back->height()) / 2);
+    m_mediaType->setContentsMargins(0, 0, 0, 0);
+    m_mediaType->adjustSize();
+    const int m = (height() - m_mediaType->height()) / 2;
+    m_mediaType->setContentsMargins(0, m, px(10), m);
+    m_mediaType->adjustSize();
+    m_mediaType->move(width() - m_mediaType->width(), 0);
+}
+
+void MediaOverviewTitleBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (m_title.isEmpty()) {
+        return;
+    }
+    painter.setFont(guiStyle().font(TitleFont)->font);
+    painter.setPen(Qt::black);
+    painter.drawText(rect().adjusted(m_back->width() + 2 * px(8), 0, -px(8), -px(2)), Qt::AlignLeft | Qt::AlignVCenter,
+                     m_title);
+}
+
+void MediaOverviewTitleBar::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        emit backClicked();
+    }
+}
+
+} // namespace cvd::gui

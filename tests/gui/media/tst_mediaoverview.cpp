@@ -1,0 +1,204 @@
+// The shared-media overview as the program registers it: opened on the main screen for a chat and
+// a list, its tiles newest first under day headers, a gallery's photos each on a tile of their own
+// that opens the preview on that photo, and the empty list's cat.
+#include "app/defaultstartupsteps.h"
+#include "base/history/historymessage.h"
+#include "base/objects/cvpeerdata.h"
+#include "base/objects/cvphotomedia.h"
+#include "gui/history/items/historymedia.h"
+#include "gui/media/overview/mediaoverviewcontent.h"
+#include "gui/media/overview/mediaoverviewfiltermenu.h"
+#include "gui/media/overview/mediaoverviewitem.h"
+#include "gui/media/overview/mediaoverviewtitlebar.h"
+#include "gui/media/overview/mediaoverviewview.h"
+#include "gui/media/preview/mediapreviewwindow.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/menutoolboxitem.h"
+
+#include "tests/gui/history/schemamedia.h"
+
+#include <QApplication>
+#include <QTest>
+
+using namespace cvd;
+using namespace itemtesting;
+
+namespace {
+
+gui::MediaPreviewWindow* shownPreview()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<gui::MediaPreviewWindow*>(widget); window != nullptr && window->isVisible()) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// What the tiles show, in order: "header <date>" or "tile <message id>[:<gallery index>]".
+QStringList tilesOf(const gui::MediaOverviewContent& content, const base::History* history)
+{
+    QStringList seen;
+    for (int i = 0; i < content.count(); ++i) {
+        const auto* tile = static_cast<const gui::MediaOverviewItem*>(content.itemAt(i));
+        if (tile->media() == nullptr) {
+            seen.append(QStringLiteral("header ") + tile->date().toString(QStringLiteral("d MMM. yyyy")).toUpper());
+            continue;
+        }
+        const base::HistoryMessage* message = tile->media()->parent();
+        QString text = QStringLiteral("tile %1").arg(message != nullptr && message->history() == history ? message->id() : -1);
+        if (tile->galleryIndex() >= 0) {
+            text += QStringLiteral(":%1").arg(tile->galleryIndex());
+        }
+        seen.append(text);
+    }
+    return seen;
+}
+
+} // namespace
+
+class TestMediaOverview : public QObject
+{
+    Q_OBJECT
+
+    DefaultStartupSteps m_steps;
+    std::unique_ptr<ItemFixture> m_fixture;
+    std::unique_ptr<gui::MainScreen> m_screen;
+
+    base::HistoryMessage* photoMessage(qint32 id, int dayOffset = 0)
+    {
+        base::HistoryMessage* message =
+            m_fixture->message(m_fixture->user, id, false, QString(), photoMedia(60, 40, true, 500 + id));
+        message->setDate(fixedDate() + dayOffset * 86400);
+        return message;
+    }
+
+    gui::MediaOverviewView* overview()
+    {
+        return qobject_cast<gui::MediaOverviewView*>(m_screen->view(gui::AbstractView::MediaOverviewViewId));
+    }
+
+    base::CVPeerData* userPeer() { return m_fixture->user->peer(); }
+
+private slots:
+    void initTestCase()
+    {
+        useScale(1.0f);
+        QVERIFY(m_steps.createMainWindow());
+    }
+
+    void cleanupTestCase() { m_steps.cleanUp(StartupSteps::Cleanup::Windows); }
+
+    void init()
+    {
+        m_fixture = std::make_unique<ItemFixture>();
+        m_screen = std::make_unique<gui::MainScreen>(nullptr, &m_fixture->context);
+        m_screen->resize(1000, 700);
+        m_screen->show();
+    }
+
+    void cleanup()
+    {
+        gui::UiFacade::instance()->reset();
+        m_screen.reset();
+        m_fixture.reset();
+    }
+
+    void opensOnTheMainScreenAndGoesBack()
+    {
+        m_screen->showMediaOverview(userPeer(), 6);
+        QCOMPARE(m_screen->state(), int(gui::AbstractView::MediaOverviewViewId));
+        QCOMPARE(m_fixture->context.currentPeerId(), m_fixture->user->peerId());
+        gui::MediaOverviewView* view = overview();
+        QVERIFY(view != nullptr);
+        QCOMPARE(view->filter(), 6);
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("VOICE MESSAGES"));
+        QCOMPARE(view->history(), m_fixture->user);
+        QVERIFY(view->isCurrent());
+        // The overview is no stop on the way back.
+        QTest::mouseClick(view->titleBar(), Qt::LeftButton);
+        QVERIFY(m_screen->state() != int(gui::AbstractView::MediaOverviewViewId));
+        QVERIFY(!m_screen->viewHistory().contains(int(gui::AbstractView::MediaOverviewViewId)));
+        QCOMPARE(m_screen->visibleMediaOverviewKind(), 0);
+    }
+
+    void withoutAPeerNothingOpens()
+    {
+        m_screen->showMediaOverview(nullptr, 0);
+        QCOMPARE(m_screen->state(), int(gui::AbstractView::PlaceholderViewId));
+    }
+
+    void tilesNewestFirstUnderDayHeaders()
+    {
+        photoMessage(10, -1);
+        photoMessage(11);
+        m_fixture->message(m_fixture->user, 12, true, QString(), galleryMedia({QSize(40, 40), QSize(50, 40), QSize(40, 60)}))
+            ->setDate(fixedDate());
+        photoMessage(13);
+        m_screen->showMediaOverview(userPeer(), 0);
+        gui::MediaOverviewContent* content = overview()->content();
+        QCOMPARE(tilesOf(*content, m_fixture->user),
+                 (QStringList{"header 5 MAR. 2026", "tile 13", "tile 12:0", "tile 12:1", "tile 12:2", "tile 11",
+                              "header 4 MAR. 2026", "tile 10"}));
+
+        // An older page adds only what was not shown, below.
+        photoMessage(9, -1);
+        photoMessage(5, -3);
+        content->onMediaLoaded(m_fixture->user, base::SharedMediaType::Photos);
+        content->onMediaLoaded(m_fixture->group, base::SharedMediaType::Photos);
+        QCOMPARE(tilesOf(*content, m_fixture->user),
+                 (QStringList{"header 5 MAR. 2026", "tile 13", "tile 12:0", "tile 12:1", "tile 12:2", "tile 11",
+                              "header 4 MAR. 2026", "tile 10", "tile 9", "header 2 MAR. 2026", "tile 5"}));
+    }
+
+    void aGalleryTileOpensThePreviewOnItsPhoto()
+    {
+        photoMessage(10);
+        base::HistoryMessage* gallery = m_fixture->message(m_fixture->user, 11, true, QString(),
+                                                           galleryMedia({QSize(40, 40), QSize(40, 40), QSize(40, 40), QSize(40, 40)}));
+        m_screen->showMediaOverview(userPeer(), 0);
+        gui::MediaOverviewContent* content = overview()->content();
+        const qint64 third = gallery->galleryPhotos().at(2)->id();
+        QVERIFY(content->item(third) != nullptr);
+        content->onItemSelected(third);
+        gui::MediaPreviewWindow* preview = shownPreview();
+        QVERIFY(preview != nullptr);
+        QCOMPARE(preview->messageId(), 11);
+        QCOMPARE(preview->galleryIndex(), 2);
+        QCOMPARE(preview->title(), QStringLiteral("Photo 2 of 2"));
+    }
+
+    void filters()
+    {
+        photoMessage(10);
+        m_screen->showMediaOverview(userPeer(), 1);
+        gui::MediaOverviewView* view = overview();
+        QCOMPARE(view->content()->count(), 0);
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("FILES"));
+        // An unknown list shows the photos.
+        view->onFilterMenuItemSelected(42);
+        QCOMPARE(view->filter(), 0);
+        QCOMPARE(view->titleBar()->title(), QStringLiteral("PHOTOS"));
+        QCOMPARE(view->content()->count(), 2);
+        // The menu lists the files first, the meetings' documents only with their feature.
+        QStringList rows;
+        for (const gui::MenuToolBoxItem* item : view->filterMenu()->items()) {
+            rows.append(item->text());
+        }
+        QCOMPARE(rows, (QStringList{"Files", "Photos", "Voice messages", "Web links", "Contacts", "Giphy GIFs",
+                                    "Geo points"}));
+    }
+
+    void anEmptyListShowsTheCat()
+    {
+        m_screen->showMediaOverview(userPeer(), 0);
+        gui::MediaOverviewContent* content = overview()->content();
+        QCOMPARE(content->count(), 0);
+        QVERIFY(!content->emptyRect().isEmpty());
+        QCOMPARE(content->emptyRect().center(), content->QWidget::rect().center());
+    }
+};
+
+QTEST_MAIN(TestMediaOverview)
+#include "tst_mediaoverview.moc"
