@@ -126,16 +126,8 @@ GstElement* AudioBranches::buildProcessing()
 
 GstPadProbeReturn AudioBranches::onMicrophoneLevel(GstPad*, GstPadProbeInfo* info, gpointer self)
 {
-    GstMapInfo map;
-    GstBuffer* buffer = GST_PAD_PROBE_INFO_BUFFER(info);
-    if (buffer && gst_buffer_map(buffer, &map, GST_MAP_READ)) {
-        const auto* samples = reinterpret_cast<const int16_t*>(map.data);
-        int peak = 0;
-        for (size_t i = 0; i < map.size / 2; ++i) {
-            peak = std::max(peak, std::abs(int(samples[i])));
-        }
-        gst_buffer_unmap(buffer, &map);
-        static_cast<AudioBranches*>(self)->m_devices.setInputLevel(float(peak) / 32768.f);
+    if (const float level = peakLevel(GST_PAD_PROBE_INFO_BUFFER(info)); level >= 0.f) {
+        static_cast<AudioBranches*>(self)->m_devices.setInputLevel(level);
     }
     return GST_PAD_PROBE_OK;
 }

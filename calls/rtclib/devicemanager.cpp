@@ -45,6 +45,7 @@ GstElement* makeElement(const char* factory)
 
 DeviceManager::DeviceManager(bool forceAlsa)
     : m_forceAlsa(forceAlsa)
+    , m_microphoneMonitor([this](float level) { m_inputLevel.store(level); })
 {
     if (!testDevicesFile()) {
         m_monitor = gst_device_monitor_new();
@@ -175,7 +176,26 @@ bool DeviceManager::selectAudioPlaybackDevice(const std::string& id)
 
 float DeviceManager::inputAudioLevel()
 {
-    return isAudioCaptureRunning() ? m_inputLevel.load() : 0.f;
+    return isAudioCaptureRunning() || m_microphoneMonitor.isRunning() ? m_inputLevel.load() : 0.f;
+}
+
+void DeviceManager::setMicrophoneMonitoring(bool enabled)
+{
+    if (!enabled) {
+        m_microphoneMonitor.stop();
+    } else if (!m_microphoneMonitor.isRunning()) {
+        if (GstElement* source = createMicrophoneSource()) {
+            m_microphoneMonitor.start(source);
+        }
+    }
+}
+
+void DeviceManager::playSound(const uint8_t* pcm, size_t size)
+{
+    if (pcm == nullptr || size < 2) {
+        return;
+    }
+    m_sounds.play(createSpeakerSink(), std::vector<uint8_t>(pcm, pcm + size));
 }
 
 DesktopCaptureSourceList DeviceManager::desktopCaptureSources()

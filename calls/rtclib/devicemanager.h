@@ -1,6 +1,8 @@
 #pragma once
 
 #include "calls/rtclib/idevicemanager.h"
+#include "calls/rtclib/microphonemonitor.h"
+#include "calls/rtclib/soundplayer.h"
 #include "calls/rtclib/testdevices.h"
 
 #include <gst/gst.h>
@@ -29,6 +31,8 @@ public:
     bool selectAudioInputDevice(const std::string& id) override;
     bool selectAudioPlaybackDevice(const std::string& id) override;
     float inputAudioLevel() override;
+    void setMicrophoneMonitoring(bool enabled) override;
+    void playSound(const uint8_t* pcm, size_t size) override;
     DesktopCaptureSourceList desktopCaptureSources() override;
 
     // New floating elements of the selected devices; null when there is no such device.
@@ -74,6 +78,9 @@ private:
     std::atomic<bool> m_callActive{false};
     std::atomic<int> m_captures{0};
     std::atomic<float> m_inputLevel{0.f};
+    // Program's thread only.
+    MicrophoneMonitor m_microphoneMonitor;
+    SoundPlayer m_sounds;
 };
 
 } // namespace cvd::rtclib::detail

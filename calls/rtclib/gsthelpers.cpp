@@ -2,6 +2,8 @@
 
 #include "calls/rtclib/liblog.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 
 namespace cvd::rtclib::detail {
@@ -27,6 +29,21 @@ GstCaps* audioCaps()
 {
     return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, 48000,
                                "channels", G_TYPE_INT, 1, nullptr);
+}
+
+float peakLevel(GstBuffer* buffer)
+{
+    GstMapInfo map;
+    if (!buffer || !gst_buffer_map(buffer, &map, GST_MAP_READ)) {
+        return -1.f;
+    }
+    const auto* samples = reinterpret_cast<const int16_t*>(map.data);
+    int peak = 0;
+    for (size_t i = 0; i < map.size / 2; ++i) {
+        peak = std::max(peak, std::abs(int(samples[i])));
+    }
+    gst_buffer_unmap(buffer, &map);
+    return float(peak) / 32768.f;
 }
 
 void addReceiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElement* first)

@@ -17,6 +17,8 @@ GstElement* make(GstElement* bin, const char* factory);
 void setCaps(GstElement* filter, GstCaps* caps);
 // Signed 16-bit mono audio at 48000 Hz, the form every audio branch uses.
 GstCaps* audioCaps();
+// The peak of a buffer of signed 16-bit samples, 0 to 1; negative when it cannot be read.
+float peakLevel(GstBuffer* buffer);
 // Puts the bin, its sink pad the ghost of first's, into the pipeline at the pipeline's state and
 // links pad, when given, to it.
 void addReceiveBin(GstElement* pipeline, GstPad* pad, GstElement* bin, GstElement* first);

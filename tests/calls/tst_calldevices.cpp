@@ -33,6 +33,8 @@ public:
     bool selectAudioInputDevice(const std::string&) override { return true; }
     bool selectAudioPlaybackDevice(const std::string&) override { return true; }
     float inputAudioLevel() override { return levels.isEmpty() ? 0.f : levels.takeFirst(); }
+    void setMicrophoneMonitoring(bool) override {}
+    void playSound(const uint8_t*, size_t) override {}
     rtclib::DesktopCaptureSourceList desktopCaptureSources() override { return {}; }
 };
 

@@ -141,6 +141,49 @@ private slots:
         QVERIFY(devices->selectAudioInputDevice(""));
     }
 
+    // Outside a call the level reads 0 until the microphone is monitored; monitored, it follows
+    // the selected microphone's tone, and it drops to 0 once monitoring stops.
+    void microphoneMonitoringReadsTheLevel()
+    {
+        IDeviceManager* devices = GetDeviceManager();
+        QVERIFY(devices->selectAudioInputDevice("mic-high"));
+        QCOMPARE(devices->inputAudioLevel(), 0.f);
+        takeLog();
+        devices->setMicrophoneMonitoring(true);
+        // The test tone has half the full volume.
+        QTRY_VERIFY_WITH_TIMEOUT(devices->inputAudioLevel() > 0.3f, MediaTimeoutMs);
+        QVERIFY(devices->inputAudioLevel() < 0.6f);
+        QVERIFY(takeLog().contains(QStringLiteral("0 rtclib: device High tone")));
+        devices->setMicrophoneMonitoring(false);
+        QCOMPARE(devices->inputAudioLevel(), 0.f);
+        QVERIFY(!devices->isAudioCaptureRunning());
+    }
+
+    // A sound plays to its end on the selected speaker; bytes too few for one sample play nothing.
+    void soundPlaysOnTheSelectedSpeaker()
+    {
+        writeDevices(m_devicesFile, QByteArray(StandardDevices) + "speaker right Right speaker\n");
+        IDeviceManager* devices = GetDeviceManager();
+        QVERIFY(devices->selectAudioPlaybackDevice("right"));
+        takeLog();
+        const uint8_t one = 1;
+        devices->playSound(&one, 1);
+        devices->playSound(nullptr, 64);
+        std::vector<uint8_t> tone(4410 * 2);
+        for (size_t i = 0; i < tone.size() / 2; ++i) {
+            const auto sample = int16_t(i % 100 < 50 ? 8000 : -8000);
+            tone[2 * i] = uint8_t(sample & 0xff);
+            tone[2 * i + 1] = uint8_t((sample >> 8) & 0xff);
+        }
+        devices->playSound(tone.data(), tone.size());
+        QStringList seen;
+        QTRY_VERIFY_WITH_TIMEOUT((seen += takeLog()).contains(QStringLiteral("0 rtclib: sound played")),
+                                 MediaTimeoutMs);
+        QCOMPARE(seen.count(QStringLiteral("0 rtclib: device Right speaker")), 1);
+        QCOMPARE(seen.count(QStringLiteral("0 rtclib: sound played")), 1);
+        QVERIFY(devices->selectAudioPlaybackDevice(""));
+    }
+
     // Two connections of one process exchange offer, answer and candidates directly.
     void callBetweenTwoConnections()
     {
