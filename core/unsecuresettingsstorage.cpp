@@ -113,7 +113,8 @@ void readCallsConfig(QDataStream& s)
     c.setUdpEnabled(udp);
     c.setTcpEnabled(tcp);
     c.setH264Enabled(h264);
-    c.setMicProblemNotifySeconds(qBound(0, micSeconds, 15));
+    // The calls settings offer up to 30 s.
+    c.setMicProblemNotifySeconds(qBound(0, micSeconds, 30));
     c.setMicProblemSound(micSound);
     if (!c.features().isEmpty() && c.cameraResolution() < 4 && c.videoLayering() < 5) {
         setCallsConfig(c);

@@ -387,7 +387,9 @@ private slots:
             << "endpoints" << QVariant(QString());
         QTest::newRow("camera resolution 3") << calls(3, 5) << "resolution" << QVariant(3);
         QTest::newRow("camera resolution 4") << calls(4, 5) << "resolution" << QVariant(0);
-        QTest::newRow("mic seconds 99") << calls(0, 99) << "micSeconds" << QVariant(15);
+        QTest::newRow("mic seconds 15") << calls(0, 15) << "micSeconds" << QVariant(15);
+        QTest::newRow("mic seconds 30, the longest offered") << calls(0, 30) << "micSeconds" << QVariant(30);
+        QTest::newRow("mic seconds 99") << calls(0, 99) << "micSeconds" << QVariant(30);
         QTest::newRow("mic seconds -3") << calls(0, -3) << "micSeconds" << QVariant(0);
         QTest::newRow("calls features merge")
             << calls(0, 5) << "calls" << QVariant(QStringLiteral("19 0 1 0 1"));
