@@ -294,6 +294,8 @@ void DefaultStartupSteps::createPhoneDevicesManager()
 {
     if (m_deviceCatalog) {
         m_phoneDevicesManager = std::make_unique<calls::PhoneDevicesManager>(*m_deviceCatalog);
+        QObject::connect(m_phoneDevicesManager.get(), &calls::PhoneDevicesManager::newDevicesOffered,
+                         gui::UiFacade::instance(), &gui::UiFacade::showPhoneDevicesDialog);
     }
 }
 

@@ -4,10 +4,13 @@
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/manager/cvappmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "base/objects/cvchatpeer.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/invitationinfo.h"
+#include "base/objects/joinableconferencecall.h"
 #include "core/globalconfig.h"
 #include "gui/calls/abstractmedicalpanel.h"
 #include "gui/calls/callpanelbutton.h"
@@ -16,6 +19,7 @@
 #include "gui/calls/callwidget.h"
 #include "gui/calls/conferenceparticipantsdialog.h"
 #include "gui/calls/dialogs/screensharingdialog.h"
+#include "gui/calls/dialogs/upgradecalldialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
@@ -181,6 +185,9 @@ CallControlPanel::CallControlPanel(CallWidget* callWidget)
     connect(button(FullScreen)->iconButton(), &IconButton::clicked, this,
             &CallControlPanel::toggleFullScreen);
     connect(button(More)->iconButton(), &IconButton::clicked, this, &CallControlPanel::showOverflowMenu);
+    connect(button(Settings)->iconButton(), &IconButton::clicked, this, &CallControlPanel::onSettingsClicked);
+    connect(button(AddUsers)->iconButton(), &IconButton::clicked, this,
+            &CallControlPanel::showUpgradeCallDialog);
     connect(UiFacade::instance(), &UiFacade::callGuiModeChanged, this,
             [this](int mode) { button(FullScreen)->setChecked(mode == FullScreenMode); });
     callslink::connect("audioMuteChanged(bool)", this, "onAudioMuteChanged(bool)");
@@ -493,8 +500,7 @@ void CallControlPanel::updateButtons(bool silent)
     const std::array<bool, ButtonCount> shown{
         false,
         !announced && accepted,
-        // Settings: the calls settings dialog is not part of this program yet.
-        false,
+        ((multiparty && !broadcast) || (accepted && active)) && !strip,
         (accepted || multiparty) && !announced && !strip,
         grid,
         // Whiteboard: a Windows 10 feature.
@@ -506,8 +512,7 @@ void CallControlPanel::updateButtons(bool silent)
         c != nullptr && c->state() == CallStates::ACTIVE && config::hasFeature(RecordFeature) && !strip,
         isMicrophoneButtonAllowed(),
         c != nullptr && c->canUseCamera() && isCameraConditionMet(),
-        // Add users: the upgrade dialog is not part of this program yet.
-        false,
+        accepted && !multiparty && !strip,
         (accepted || multiparty) && !announced && sidePanelMode,
         accepted && multiparty && sidePanelMode && AbstractMedicalPanel::isAvailable() && c != nullptr &&
             !anonymousChatVisitId(dynamic_cast<const base::CVChatPeer*>(c->peer())).isEmpty(),
@@ -1023,6 +1028,28 @@ void CallControlPanel::showOverflowMenu()
                     more->y() - m_moreMenu->height() - px(3));
     m_moreMenu->move(mapToParent(at));
     m_moreMenu->showFor(0);
+}
+
+void CallControlPanel::onSettingsClicked()
+{
+    const calls::CallEntity* c = call();
+    base::ConferenceCall* conference = c != nullptr ? c->conferenceCall() : nullptr;
+    // A conference not joined yet sets its devices up on the join page.
+    if (conference != nullptr && !isAccepted() && isMultiparty() && !c->isBroadcast()) {
+        UiFacade::instance()->showCallScreen(
+            base::JoinableConferenceCall{conference, base::InvitationInfo()});
+        return;
+    }
+    UiFacade::instance()->showCallsSettingsDialog({});
+}
+
+void CallControlPanel::showUpgradeCallDialog()
+{
+    // The people offered are those of the call's own organization, whom the upgrade can name.
+    const calls::CallEntity* c = call();
+    if (base::Context* context = c != nullptr ? base::findContext(c->organizationId()) : nullptr) {
+        UiFacade::instance()->showDialog(new UpgradeCallDialog(context), 1, 0);
+    }
 }
 
 void CallControlPanel::onOverflowItemSelected(int id)

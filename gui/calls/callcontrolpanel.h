@@ -155,6 +155,8 @@ private:
     void placeTooltips();
     void showOverflowMenu();
     void onOverflowItemSelected(int id);
+    void onSettingsClicked();
+    void showUpgradeCallDialog();
     void toggleFullScreen();
     void updateMuteAllChecked();
     // In the sharing strip the earliest of the speakers stands in for the call's peer.

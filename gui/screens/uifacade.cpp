@@ -20,6 +20,8 @@
 #include "gui/calls/calldialog.h"
 #include "gui/calls/callwindow.h"
 #include "gui/calls/dialogs/callratingdialog.h"
+#include "gui/calls/dialogs/callssettingsdialog.h"
+#include "gui/calls/dialogs/phonedevicesdialog.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/calls/screensharinghighlightwindow.h"
 #include "gui/dialogs/activesessionsdialog.h"
@@ -719,6 +721,16 @@ void UiFacade::showCallRating(QObject* context, std::function<void(float rating)
     connect(dialog, &CallRatingDialog::sendPressed, context, [handler](float rating) { handler(rating); });
     connect(dialog, &CallRatingDialog::canceled, context, [handler] { handler(0.0f); });
     showDialog(dialog, 0, 0);
+}
+
+void UiFacade::showCallsSettingsDialog(std::function<void()> onSaved)
+{
+    showDialog(new CallsSettingsDialog(std::move(onSaved)), 0, 0);
+}
+
+void UiFacade::showPhoneDevicesDialog(qint32 kind, const QList<calls::PhoneDevice>& devices)
+{
+    showDialog(new PhoneDevicesDialog(kind, devices), 0, 0);
 }
 
 void UiFacade::showDialog(QObject* dialog, int closeOnOutsideClick, int replaceAll)

@@ -2,9 +2,11 @@
 
 #include "base/calls/callwatcher.h"
 #include "base/objects/peerid.h"
+#include "calls/phonedevice.h"
 #include "core/cvsingleton.h"
 #include "gui/screens/abstractmediapreview.h"
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
@@ -161,6 +163,10 @@ public:
     // Asks for the stars of the call that ended; the answer goes to the handler while the
     // context lives, 0 when the user declines.
     void showCallRating(QObject* context, std::function<void(float rating)> handler);
+    // "Calls Settings"; onSaved, when set, runs after the dialog saved on closing.
+    void showCallsSettingsDialog(std::function<void()> onSaved);
+    // Offers devices of the kind (calls::PhoneDevice::Kind) plugged in during a call.
+    void showPhoneDevicesDialog(qint32 kind, const QList<calls::PhoneDevice>& devices);
 
     // Yes/No questions; the action runs on yes.
     void confirmLogout();

@@ -1,5 +1,6 @@
 // The program's start-up steps give the calls their devices: the camera checks answer from a
-// worker's listing, and the devices plugged in or out during a call are followed.
+// worker's listing, and the devices plugged in or out during a call are followed, a new one
+// offered to the user.
 #include "app/defaultstartupsteps.h"
 #include "base/calls/videocapture.h"
 #include "calls/callsengine.h"
@@ -8,8 +9,15 @@
 #include "calls/rtclib/rtclib.h"
 #include "core/callsconfig.h"
 #include "core/globalconfig.h"
+#include "gui/calls/dialogs/phonedevicesdialog.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/dialogholder.h"
 #include "tests/calls/testdevices.h"
+#include "tests/gui/widgetfixture.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -48,6 +56,9 @@ private slots:
                                              "speaker left Left speaker\n"
                                              "speaker right Right speaker\n");
         QVERIFY(!m_devices.isEmpty());
+        widgetfixture::loadStyle();
+        QVERIFY(gui::UiFacade::instance()->createMainWindow());
+        gui::UiFacade::instance()->showMainWindow();
         m_steps = std::make_unique<DefaultStartupSteps>();
         QVERIFY(m_steps->initializeCalls());
         m_steps->createPhoneDevicesManager();
@@ -58,6 +69,7 @@ private slots:
         calls::CallsEngine::instance()->deactivate();
         m_steps->cleanUp(StartupSteps::Cleanup::CallsLibrary);
         m_steps.reset();
+        gui::UiFacade::instance()->destroyWindows();
     }
 
     // The camera checks answer from the last listing, which a worker makes: a camera unplugged
@@ -110,11 +122,18 @@ private slots:
         QCOMPARE(offered[0].id, QStringLiteral("headset"));
         QTRY_COMPARE_WITH_TIMEOUT(config::callsConfig().audioPlaybackDevice(), QStringLiteral("left"),
                                   ListingWaitMs);
+        auto* window = qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
+        gui::DialogHolder* holder = window->overlayLayer()->openHolder();
+        QVERIFY(holder != nullptr);
+        QPointer<gui::PhoneDevicesDialog> question = qobject_cast<gui::PhoneDevicesDialog*>(holder->dialog());
+        QVERIFY(question != nullptr);
+        QCOMPARE(question->title(), QStringLiteral("New microphone detected"));
 
         calls::CallsEngine::instance()->deactivate();
         QVERIFY(!manager->isRefreshing());
+        QTRY_VERIFY(window->overlayLayer()->openHolder() == nullptr);
     }
 };
 
-QTEST_GUILESS_MAIN(TestCallDevicesStartup)
+QTEST_MAIN(TestCallDevicesStartup)
 #include "tst_calldevicesstartup.moc"

@@ -192,7 +192,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_activeSessions = actionRow(this, tr("Active Sessions"));
     m_logOut = actionRow(this, tr("Log Out"), AttentionColor);
     m_deleteAccount = actionRow(this, tr("Delete Account"), AttentionColor);
-    m_callsSettings = unavailableRow(this, tr("Calls Settings"));
+    m_callsSettings = actionRow(this, tr("Calls Settings"));
     m_sendLog = actionRow(this, tr("Send Log"));
     m_about = actionRow(this, tr("About"));
 
@@ -252,6 +252,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
             [] { UiFacade::instance()->confirmDeleteAccount(false, QString()); });
     connect(m_sendLog, &AbstractButton::clicked, this, [] { UiFacade::instance()->confirmSendLog(); });
     connect(m_about, &AbstractButton::clicked, this, [] { UiFacade::instance()->showAbout(false); });
+    connect(m_callsSettings, &AbstractButton::clicked, this,
+            [] { UiFacade::instance()->showCallsSettingsDialog({}); });
     connect(UiFacade::instance(), &UiFacade::languageChanged, this, [this] {
         m_language->setText(languageName());
         relayoutForPage();

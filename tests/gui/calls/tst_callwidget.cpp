@@ -7,9 +7,13 @@
 #include "gui/calls/callvideosurface.h"
 #include "gui/calls/callwidget.h"
 #include "gui/calls/conferenceparticipantsdialog.h"
+#include "gui/calls/dialogs/callssettingscontent.h"
+#include "gui/calls/dialogs/callssettingsdialog.h"
 #include "gui/calls/dialogs/screensharingdialog.h"
 #include "gui/calls/dialogs/screensharingdialogcontent.h"
+#include "gui/calls/dialogs/upgradecalldialog.h"
 #include "gui/screens/uifacade.h"
+#include "gui/screens/userslist.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
@@ -154,12 +158,12 @@ private slots:
         QTest::newRow("accepted, active")
             << 1 << false << quint32(CallEntity::Incoming | CallEntity::Accepted)
             << int(cvd::CallStates::ACTIVE)
-            << QList<int>{B::Back,       B::FullScreen, B::Screencast, B::Record,
-                          B::Microphone, B::Chat,       B::EndCall};
+            << QList<int>{B::Back,       B::Settings, B::FullScreen, B::Screencast, B::Record,
+                          B::Microphone, B::AddUsers, B::Chat,       B::EndCall};
         QTest::newRow("conference, active")
             << 1 << true << quint32(CallEntity::Accepted) << int(cvd::CallStates::ACTIVE)
-            << QList<int>{B::Back,       B::FullScreen, B::Screencast,   B::Record,
-                          B::Microphone, B::Chat,       B::Participants, B::EndCall};
+            << QList<int>{B::Back,       B::Settings, B::FullScreen,   B::Screencast, B::Record,
+                          B::Microphone, B::Chat,     B::Participants, B::EndCall};
         QTest::newRow("conference, sharing strip")
             << 4 << true << quint32(CallEntity::Accepted) << int(cvd::CallStates::ACTIVE)
             << QList<int>{B::Back, B::Screencast, B::Microphone, B::EndCall};
@@ -207,12 +211,13 @@ private slots:
                  cvd::CallStates::ACTIVE);
         widget(1, QSize(600, 500));
         CallControlPanel* panel = m_widget->controlPanel();
-        // The Chat slot's room on top of the widths below.
-        const int chat = panel->button(B::Chat)->width() + panel->spacing();
-        m_widget->resize(600 + chat, 500);
+        // The room of the Chat and Add users slots on top of the widths below.
+        const int slot = panel->button(B::Chat)->width() + panel->spacing();
+        m_widget->resize(600 + 2 * slot, 500);
         QVERIFY(panel->isButtonShown(B::Chat));
         QVERIFY(panel->isButtonShown(B::More));
         QVERIFY(panel->isButtonOverflowed(B::Back));
+        QVERIFY(panel->isButtonOverflowed(B::Settings));
         QVERIFY(panel->isButtonOverflowed(B::FullScreen));
         // 300 px, the avatar's 64 px and half a slot stay free: Screencast goes too, Record stays.
         QVERIFY(panel->isButtonOverflowed(B::Screencast));
@@ -227,7 +232,7 @@ private slots:
         QCOMPARE(back.size(), 1);
 
         // The record slot chosen from the menu asks for a folder; none chosen leaves it unchecked.
-        m_widget->resize(540 + chat, 500);
+        m_widget->resize(540 + 2 * slot, 500);
         QVERIFY(panel->isButtonOverflowed(B::Record));
         bool asked = false;
         panel->setFolderChooser([&asked] {
@@ -624,6 +629,44 @@ private slots:
         emit dialog->content()->sourceSelected(window);
         QVERIFY(m_calls->requests.contains(QStringLiteral("share 4242")));
         QCOMPARE(m_calls->record().desktopCaptureSource(), window);
+        UiFacade::instance()->destroyWindows();
+    }
+
+    // Settings opens the calls settings, with only their audio part during the call.
+    void settingsOpensTheCallsSettings()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
+        widget(1);
+        QTest::mouseClick(m_widget->controlPanel()->button(B::Settings)->iconButton(), Qt::LeftButton);
+        auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallsSettingsDialog*>();
+        QVERIFY(dialog != nullptr);
+        QVERIFY(dialog->holder() != nullptr);
+        QVERIFY(dialog->content()->isCallActiveAtOpen());
+        UiFacade::instance()->destroyWindows();
+    }
+
+    // Add users offers the organization's people but the other party and asks nothing until
+    // somebody is ticked.
+    void addUsersOpensTheUpgrade()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        conversations::user(model(), 6, QStringLiteral("Carol"));
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
+        widget(1);
+        QTest::mouseClick(m_widget->controlPanel()->button(B::AddUsers)->iconButton(), Qt::LeftButton);
+        auto* dialog = UiFacade::instance()->mainWindow()->findChild<cvd::gui::UpgradeCallDialog*>();
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->title(), QStringLiteral("Add users to the call"));
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+        const QAbstractItemModel* rows = dialog->list()->listView()->model();
+        QStringList names;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            names.append(rows->index(row, 0).data().toString());
+        }
+        QVERIFY2(!names.contains(QStringLiteral("Bob")), qPrintable(names.join(',')));
         UiFacade::instance()->destroyWindows();
     }
 
