@@ -3,7 +3,9 @@
 #include "devserver/callrelay.h"
 #include "devserver/janusclient.h"
 #include "devserver/janusprocess.h"
+#include "tl/generated/audit.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/conversation.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
@@ -162,6 +164,8 @@ ConferenceService::ConferenceService(DevServer* server, FixtureTable* fixtures, 
     route(fixtures, &ConferenceService::setType);
     route(fixtures, &ConferenceService::fullInfo);
     route(fixtures, &ConferenceService::renegotiate);
+    route(fixtures, &ConferenceService::inviteGuests);
+    route(fixtures, &ConferenceService::saveSnapshot);
     fixtures->setHandler(conference::TLPPing::TypeId, [](const DevServer::Call&) {
         return DevServer::Reply::result(tl::Ptr<conference::TL_pingResultOk>::create());
     });
@@ -991,6 +995,49 @@ DevServer::Reply ConferenceService::drop(qint32 user, const conference::TLPDropC
         return refuse<tl::TL_errorNotFoundCall>();
     }
     leave(*found, user);
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply
+ConferenceService::inviteGuests(qint32 user, const tl::conversation::TLPSendConferenceCallInvitation& request)
+{
+    const qint64 callId = conferenceOf(chatOf(request.peer));
+    if (callId == 0 || participant(callId, user) == nullptr) {
+        return refuse<tl::TL_errorForbidden>();
+    }
+    QStringList phones;
+    QStringList emails;
+    for (const auto& phone : request.phones) {
+        phones.append(phone.toQString());
+    }
+    for (const auto& email : request.emails) {
+        emails.append(email.toQString());
+    }
+    if (phones.isEmpty() && emails.isEmpty()) {
+        return refuse<tl::TL_errorBadRequest>();
+    }
+    m_guestInvitations.append(QStringLiteral("%1 %2 %3 %4")
+                                  .arg(callId)
+                                  .arg(user)
+                                  .arg(phones.join(QLatin1Char(',')), emails.join(QLatin1Char(','))));
+    m_events.append(QStringLiteral("invite %1 %2").arg(callId).arg(user));
+    return DevServer::Reply::result(done());
+}
+
+DevServer::Reply ConferenceService::saveSnapshot(qint32 user, const tl::audit::TLPSaveCallSnapshot& request)
+{
+    const qint64 callId = request.callRef;
+    const qint32 pictured = userOf(request.participant);
+    if (find(request.peer, callId) == nullptr || participant(callId, user) == nullptr ||
+        participant(callId, pictured) == nullptr || !request.file) {
+        return refuse<tl::TL_errorForbidden>();
+    }
+    m_snapshots.append(QStringLiteral("%1 %2 %3 %4")
+                           .arg(callId)
+                           .arg(user)
+                           .arg(pictured)
+                           .arg(request.description.toQString()));
+    m_events.append(QStringLiteral("snapshot %1 %2").arg(callId).arg(user));
     return DevServer::Reply::result(done());
 }
 

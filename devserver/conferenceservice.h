@@ -42,6 +42,14 @@ class TLConferenceCallParticipant;
 class TLConferenceCallType;
 } // namespace tl::calls::conference
 
+namespace tl::audit {
+class TLPSaveCallSnapshot;
+}
+
+namespace tl::conversation {
+class TLPSendConferenceCallInvitation;
+}
+
 namespace tl::updates {
 class TLTransientUpdate;
 }
@@ -115,6 +123,11 @@ public:
                                  const tl::calls::conference::TLPRequestConnectionRenegotiation& request);
     DevServer::Reply fullInfo(qint32 user,
                               const tl::calls::conference::TLPGetConferenceCallFullInfo& request);
+    // Guests asked by e-mail or phone into the running conference of the chat, by a participant.
+    DevServer::Reply inviteGuests(qint32 user,
+                                  const tl::conversation::TLPSendConferenceCallInvitation& request);
+    // A participant's picture of another one's video, filed with the running conference.
+    DevServer::Reply saveSnapshot(qint32 user, const tl::audit::TLPSaveCallSnapshot& request);
 
     // The kind of a running conference; null when there is none.
     tl::Ptr<tl::calls::conference::TLConferenceCallType> typeOf(qint64 callId) const;
@@ -129,6 +142,10 @@ public:
     // Makes a running conference moderated, as its creator's type change does; false when there
     // is no such conference.
     bool moderate(qint64 callId, bool defaultAllowedToSpeak);
+    // "<call id> <user> <phones, comma-separated> <e-mails, comma-separated>" per invitation sent.
+    const QStringList& guestInvitations() const { return m_guestInvitations; }
+    // "<call id> <user> <participant> <description>" per snapshot saved.
+    const QStringList& snapshots() const { return m_snapshots; }
     // "<what> <call id> <user>" per request handled and per media server step, in order.
     const QStringList& events() const { return m_events; }
 
@@ -227,6 +244,8 @@ private:
     qint64 m_nextRoom = 1000;
     qint32 m_nextSubscription = 1;
     QStringList m_events;
+    QStringList m_guestInvitations;
+    QStringList m_snapshots;
 };
 
 } // namespace cvd::devserver

@@ -2,6 +2,7 @@
 // snapshots, meeting end, read status, bots and users, notification settings, navigation
 // state, typing and the profile photo.
 
+#include "base/api/apiui.h"
 #include "base/api/apiwrapper.h"
 #include "base/api/callsnapshot.h"
 #include "base/api/logcategories.h"
@@ -210,11 +211,16 @@ void ApiWrapper::sendConferenceCallInvitation(ConferenceCall* call, const QStrin
     if (!peer) {
         return;
     }
-    sendRequest(tl::Ptr<tl::conversation::TLPSendConferenceCallInvitation>::create(peer, stringVector(phones),
-                                                                                   stringVector(emails)),
-                rpc::RpcCallbackEx<tl::CVLVoid>::create(
-                    [](const tl::CVLVoid&) {},
-                    [](const Error& error) { logApiError("TLPSendConferenceCallInvitation", error); }));
+    sendRequest(
+        tl::Ptr<tl::conversation::TLPSendConferenceCallInvitation>::create(peer, stringVector(phones),
+                                                                           stringVector(emails)),
+        rpc::RpcCallbackEx<tl::CVLVoid>::create([](const tl::CVLVoid&) {},
+                                                [](const Error& error) {
+                                                    logApiError("TLPSendConferenceCallInvitation", error);
+                                                    if (ApiUi* ui = ApiUi::instance()) {
+                                                        ui->showErrorMessage(tr("Error happened"), QString());
+                                                    }
+                                                }));
 }
 
 void ApiWrapper::resetUserNotifySettings()

@@ -3,6 +3,7 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "base/objects/cvconversationpeer.h"
+#include "core/globalconfig.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/scaledpx.h"
@@ -10,6 +11,8 @@
 namespace cvd::gui {
 
 namespace {
+
+constexpr int SnapshotFeature = 12;
 
 constexpr int SpeakIcon = 135;
 constexpr int MutedIcon = 125;
@@ -59,12 +62,19 @@ void CallParticipantMenu::refresh(const Participant& participant)
     setItemVisible(AllowToSpeak, manager && participant->isRequestedToSpeak());
     setItemVisible(DeclineRequest, manager && participant->isRequestedToSpeak());
     setItemVisible(Mute, manager && participant->isAllowedToSpeak());
-    // The call snapshot comes with its own dialog; until then it is not offered.
-    setItemVisible(Snapshot, false);
+    setItemVisible(Snapshot, config::hasFeature(SnapshotFeature) && participant->isVideoPublished() &&
+                                 conversation != nullptr &&
+                                 conversation->role() == base::CVConversationPeer::Creator &&
+                                 subscriptionOf(participant->id()) != 0);
     setItemVisible(Remove, conversation != nullptr && conversation->canRemoveCallParticipants());
     if (isEmpty()) {
         hideAfter(0);
     }
+}
+
+qint32 CallParticipantMenu::subscriptionOf(const base::CallParticipantId& participant) const
+{
+    return m_subscriptionOf ? m_subscriptionOf(participant) : 0;
 }
 
 bool CallParticipantMenu::isShown(const Participant& participant) const

@@ -4,10 +4,13 @@
 #include "base/objects/conferencecallsubscriber.h"
 #include "gui/widgets/menutoolbox.h"
 
+#include <functional>
+
 namespace cvd::gui {
 
 // The moderation actions for one participant of the conference: allow to speak, decline the
-// request, mute, remove from the call, each offered only as the call and the user's rights allow.
+// request, mute, a snapshot of the video a tile shows, remove from the call, each offered only as
+// the call and the user's rights allow.
 class CallParticipantMenu : public MenuToolBox, public base::ConferenceCallSubscriber
 {
     Q_OBJECT
@@ -28,6 +31,10 @@ public:
     void setParticipant(const ConferenceCallSubscriber::Participant& participant);
     const base::CallParticipantId& participantId() const { return m_participantId; }
     void refresh(const ConferenceCallSubscriber::Participant& participant);
+    // The subscription whose tile shows a participant, 0 for none.
+    using SubscriptionLookup = std::function<qint32(const base::CallParticipantId&)>;
+    void setSubscriptionLookup(SubscriptionLookup lookup) { m_subscriptionOf = std::move(lookup); }
+    qint32 subscriptionOf(const base::CallParticipantId& participant) const;
 
 protected:
     void onVideoPublishedChanged(const Participant& participant) override;
@@ -43,6 +50,7 @@ private:
     void refreshShown(const Participant& participant);
 
     base::CallParticipantId m_participantId;
+    SubscriptionLookup m_subscriptionOf;
 };
 
 } // namespace cvd::gui

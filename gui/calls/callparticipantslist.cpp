@@ -6,9 +6,15 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
+#include "base/objects/cvchatpeer.h"
 #include "base/objects/cvconversationpeer.h"
 #include "gui/calls/callparticipantmenu.h"
+#include "gui/calls/callwidget.h"
+#include "gui/calls/dialogs/callinvitationdialog.h"
+#include "gui/calls/dialogs/callsnapshotdialog.h"
 #include "gui/delegates/callparticipantdelegate.h"
+#include "gui/screens/callscreen.h"
+#include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
@@ -29,6 +35,7 @@ namespace {
 constexpr int CloseIconSlot = 280;
 constexpr int HeaderHeight = 42;
 constexpr int Margin = 10;
+constexpr int InviteIcon = 282;
 constexpr int MuteAllIcon = 284;
 constexpr int UnmuteAllIcon = 285;
 constexpr int MenuShownMs = 1500;
@@ -47,6 +54,8 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     , m_close(new IconButton(this, *guiStyle().icon(CloseIconSlot), px(10), StyleColor(Qt::transparent),
                              IconButton::LightenOnHover, StyleColor(46, 125, 106)))
     , m_view(new ListView(this))
+    , m_guestInvite(new FlatButton(this, tr("Guest Invite"), StyleColor(41, 41, 41), px(9), px(6),
+                                   StyleFont(px(11), 0, 0), true))
     , m_muteAll(new FlatButton(this, QString(), StyleColor(41, 41, 41), px(9), px(6), StyleFont(px(11), 0, 0),
                                true))
 {
@@ -62,6 +71,14 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     m_view->setAutoFillBackground(false);
     m_view->viewport()->setAutoFillBackground(false);
     connect(m_view, &QAbstractItemView::pressed, this, &CallParticipantsList::onParticipantClicked);
+    m_guestInvite->setBorderColor(StyleColor(183, 183, 183));
+    m_guestInvite->setCursor(Qt::PointingHandCursor);
+    m_guestInvite->setAccessibleName(tr("Guest Invite"));
+    if (const StylePixmap* icon = guiStyle().icon(InviteIcon)) {
+        m_guestInvite->setIcon(*icon);
+    }
+    m_guestInvite->hide();
+    connect(m_guestInvite, &FlatButton::clicked, this, &CallParticipantsList::onGuestInviteClicked);
     m_muteAll->setBorderColor(StyleColor(183, 183, 183));
     m_muteAll->setCursor(Qt::PointingHandCursor);
     m_muteAll->hide();
@@ -85,6 +102,10 @@ void CallParticipantsList::setConferenceCall(base::ConferenceCall* call)
     if (m_menu == nullptr && call != nullptr) {
         m_menu = new CallParticipantMenu(window());
         m_menu->hide();
+        m_menu->setSubscriptionLookup([this](const base::CallParticipantId& participant) {
+            const CallScreen* screen = callScreen();
+            return screen != nullptr ? screen->callWidget()->subscriptionIdOf(participant) : 0;
+        });
         connect(m_menu, &CallParticipantMenu::itemSelected, this,
                 &CallParticipantsList::onParticipantMenuItemSelected);
     }
@@ -183,6 +204,37 @@ void CallParticipantsList::onMuteAllParticipantsClicked()
     }
 }
 
+CallScreen* CallParticipantsList::callScreen() const
+{
+    for (QWidget* widget = parentWidget(); widget != nullptr; widget = widget->parentWidget()) {
+        if (auto* screen = qobject_cast<CallScreen*>(widget)) {
+            return screen;
+        }
+    }
+    return nullptr;
+}
+
+// Guests come by the chat's invitation, which only those who may invite into the chat hand out.
+bool CallParticipantsList::canInviteGuests() const
+{
+    const base::ConferenceCall* call = conferenceCall();
+    const base::CVPeerData* peer = call != nullptr ? call->peer() : nullptr;
+    const base::CVConversationPeer* conversation = peer != nullptr ? peer->asConversation() : nullptr;
+    const auto* chat = dynamic_cast<const base::CVChatPeer*>(peer);
+    // Anyone in an anonymous chat invites; elsewhere its creator.
+    const bool mayInvite =
+        conversation != nullptr &&
+        (peer->asAnonymousChat() != nullptr || conversation->role() == base::CVConversationPeer::Creator);
+    return mayInvite && chat != nullptr && !chat->inviteToken().isEmpty();
+}
+
+void CallParticipantsList::onGuestInviteClicked()
+{
+    if (base::ConferenceCall* call = conferenceCall(); call != nullptr && canInviteGuests()) {
+        UiFacade::instance()->showDialog(new CallInvitationDialog(call), 1, 0);
+    }
+}
+
 void CallParticipantsList::onParticipantClicked(const QModelIndex& index)
 {
     const base::ConferenceCall* call = conferenceCall();
@@ -225,6 +277,14 @@ void CallParticipantsList::onParticipantMenuItemSelected(int id)
                 manager->setAllowedToSpeak(participant->id(), false);
             }
             break;
+        case CallParticipantMenu::Snapshot: {
+            const qint32 slot = m_menu->subscriptionOf(participant->id());
+            if (slot != 0 && participant->isVideoPublished()) {
+                UiFacade::instance()->showDialog(
+                    new CallSnapshotDialog(call->peerId(), call->callId(), participant->id(), slot), 0, 0);
+            }
+            break;
+        }
         case CallParticipantMenu::Remove: {
             const base::CVPeerData* peer = call->peer();
             const base::CVConversationPeer* conversation = peer != nullptr ? peer->asConversation() : nullptr;
@@ -253,10 +313,25 @@ void CallParticipantsList::relayout()
     const base::ConferenceCall* call = conferenceCall();
     const bool muteAll = isWide() && call != nullptr && call->isModerated() && call->isCreatedBySelf();
     m_muteAll->setVisible(muteAll);
+    m_guestInvite->setVisible(isWide() && canInviteGuests());
     int top = header;
-    if (muteAll) {
-        m_muteAll->move(px(Margin), top);
-        top += m_muteAll->height() + px(Margin) / 2;
+    // The buttons flow left to right, wrapping where the next one would pass the edge.
+    int x = px(Margin);
+    int rowHeight = 0;
+    for (FlatButton* button : {m_guestInvite, m_muteAll}) {
+        if (button->isHidden()) {
+            continue;
+        }
+        if (rowHeight > 0 && x + button->width() + px(Margin) > width()) {
+            top += rowHeight + px(Margin) / 2;
+            x = px(Margin);
+        }
+        button->move(x, top);
+        x += button->width() + px(Margin) / 2;
+        rowHeight = qMax(rowHeight, button->height());
+    }
+    if (rowHeight > 0) {
+        top += rowHeight + px(Margin) / 2;
     }
     m_view->setGeometry(0, top, width(), qMax(0, height() - top));
     m_view->doItemsLayout();

@@ -16,14 +16,16 @@ namespace cvd::gui {
 
 class CallParticipantDelegate;
 class CallParticipantMenu;
+class CallScreen;
 class FlatButton;
 class IconButton;
 class Label;
 class ListView;
 
 // The connected participants of the current conference call on the call screen's side panel: a
-// header with their count and, when asked for, a close button, "Mute All" for the moderator who
-// created the call, above the ordered list of rows; a row opens the participant's menu.
+// header with their count and, when asked for, a close button, "Guest Invite" for those who may
+// invite into the call's chat and "Mute All" for the moderator who created the call, above the
+// ordered list of rows; a row opens the participant's menu.
 class CallParticipantsList : public CVWidget, public base::ConferenceCallSubscriber
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ public:
     // Null until a call was shown.
     CallParticipantMenu* participantMenu() const { return m_menu; }
     FlatButton* muteAllButton() const { return m_muteAll; }
+    FlatButton* guestInviteButton() const { return m_guestInvite; }
 
     void onParticipantConnected(const Participant& participant) override;
     void onParticipantDisconnected(const Participant& participant) override;
@@ -72,6 +75,10 @@ private:
     void updateModerated();
     bool isWide() const;
     bool hasUnmutedParticipants() const;
+    bool canInviteGuests() const;
+    // The call screen the list sits in; null outside one.
+    CallScreen* callScreen() const;
+    void onGuestInviteClicked();
 
     ModelConferenceParticipants* m_model;
     ModelOrderedConferenceParticipants* m_ordered;
@@ -79,6 +86,7 @@ private:
     Label* m_title;
     IconButton* m_close;
     ListView* m_view;
+    FlatButton* m_guestInvite;
     FlatButton* m_muteAll;
     CallParticipantMenu* m_menu = nullptr;
 };

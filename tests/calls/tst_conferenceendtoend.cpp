@@ -15,6 +15,7 @@
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 #include "tests/calls/testdevices.h"
+#include "tl/generated/audit.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
@@ -1190,6 +1191,80 @@ private slots:
             MediaTimeoutMs));
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
 
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
+    // A participant invites guests by phone and e-mail; somebody outside the call, or an
+    // invitation naming nobody, is refused.
+    void participantInvitesGuests()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
+        cvd::base::ConferenceCall* call = engine->conferenceCall();
+        QVERIFY(call != nullptr);
+        m_rig.registry()->context()->apiWrapper()->sendConferenceCallInvitation(
+            call, {QStringLiteral("+15550100")}, {QStringLiteral("guest@example.org")});
+        const QString expected =
+            QStringLiteral("%1 %2 +15550100 guest@example.org").arg(callId).arg(CallsRig::SelfId);
+        QVERIFY(QTest::qWaitFor([&] { return m_service->guestInvitations().contains(expected); },
+                                MediaTimeoutMs));
+
+        tl::conversation::TLPSendConferenceCallInvitation outside;
+        outside.peer = chatPeer();
+        outside.phones.append(QStringLiteral("+15550101"));
+        QCOMPARE(m_service->inviteGuests(CallsRig::PeerUser, outside).kind,
+                 cvd::devserver::DevServer::Reply::Error);
+        tl::conversation::TLPSendConferenceCallInvitation nobody;
+        nobody.peer = chatPeer();
+        QCOMPARE(m_service->inviteGuests(CallsRig::SelfId, nobody).kind,
+                 cvd::devserver::DevServer::Reply::Error);
+        QCOMPARE(m_service->guestInvitations().size(), 1);
+
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
+    // A participant's picture of another one is filed with the call; one naming somebody outside
+    // the call, or coming from outside it, or without a picture, is refused.
+    void snapshotFiledWithTheCall()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        QVERIFY(ann.join(callId));
+        const auto snapshot = [&](qint32 pictured, bool withFile) {
+            tl::audit::TLPSaveCallSnapshot request;
+            request.peer = chatPeer();
+            request.callRef = callId;
+            auto participant = tl::Ptr<conference::TL_inputConferenceParticipant>::create();
+            participant->userId = pictured;
+            request.participant = participant;
+            request.description = QStringLiteral("rash");
+            if (withFile) {
+                request.file = tl::Ptr<tl::TL_inputFile>::create();
+            }
+            return request;
+        };
+        const auto kind = [](const cvd::devserver::DevServer::Reply& reply) { return reply.kind; };
+        QCOMPARE(kind(m_service->saveSnapshot(CallsRig::SelfId, snapshot(ann.user, true))),
+                 cvd::devserver::DevServer::Reply::Result);
+        QCOMPARE(
+            m_service->snapshots(),
+            QStringList{QStringLiteral("%1 %2 %3 rash").arg(callId).arg(CallsRig::SelfId).arg(ann.user)});
+        QCOMPARE(kind(m_service->saveSnapshot(CallsRig::SelfId, snapshot(ann.user, false))),
+                 cvd::devserver::DevServer::Reply::Error);
+        QCOMPARE(kind(m_service->saveSnapshot(CallsRig::SelfId, snapshot(CallsRig::SelfId + 100, true))),
+                 cvd::devserver::DevServer::Reply::Error);
+        QCOMPARE(kind(m_service->saveSnapshot(CallsRig::SelfId + 100, snapshot(ann.user, true))),
+                 cvd::devserver::DevServer::Reply::Error);
+        QCOMPARE(m_service->snapshots().size(), 1);
+
+        ann.leave();
         engine->dropCall();
         QVERIFY(
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
