@@ -2,43 +2,47 @@
 
 #include "gui/widgets/cvwidget.h"
 
+#include <QList>
 #include <QTimer>
 
 #include <functional>
+#include <utility>
 
 namespace cvd::gui {
 
-// The time left until a meeting starts, as days, hours, minutes and seconds; it repaints every
-// 500 ms while the start lies in the future and shows nothing once it is reached.
+// The time left until a meeting starts, on the server's clock, as four boxes: days, hours,
+// minutes and seconds. It repaints every 500 ms while the start lies ahead and shows nothing once
+// it is reached.
 class MeetingCountdownTimer : public CVWidget
 {
     Q_OBJECT
 
 public:
     static constexpr int IntervalMs = 500;
-
-    // Local seconds since 1970.
+    // Server seconds since 1970.
     using Now = std::function<qint64()>;
+    // A number and its unit.
+    using Box = std::pair<qint64, QString>;
 
     explicit MeetingCountdownTimer(QWidget* parent, Now now = Now());
 
-    // 0: no start, nothing shown.
-    void setStartTime(qint64 seconds);
-    qint64 startTime() const { return m_startTime; }
-    // Empty when there is no start or it has been reached.
-    QString text() const;
+    // Starts ticking when the time lies ahead, stops otherwise.
+    void setTargetTime(qint64 seconds);
+    qint64 targetTime() const { return m_targetTime; }
+    // Empty once the target is reached.
+    QList<Box> boxes() const;
     bool isCounting() const { return m_timer.isActive(); }
-
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    void tick();
-
     Now m_now;
-    qint64 m_startTime = 0;
+    const int m_boxWidth;
+    const int m_boxHeight;
+    const int m_gap;
+    qint64 m_targetTime = 0;
     QTimer m_timer;
 };
 

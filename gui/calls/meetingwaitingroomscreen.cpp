@@ -80,7 +80,7 @@ void MeetingWaitingRoomScreen::showInvitation(const base::InvitationInfo& invita
 
 void MeetingWaitingRoomScreen::setStartTime(qint64 seconds)
 {
-    m_countdown->setStartTime(seconds);
+    m_countdown->setTargetTime(seconds);
     if (seconds != 0) {
         const QString start =
             formatDateTime(QDateTime::fromSecsSinceEpoch(seconds), QStringLiteral("dd.MM.yyyy, hh:mm"));

@@ -227,28 +227,52 @@ private slots:
     void countdown_data()
     {
         QTest::addColumn<qint64>("left");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("a minute and a half") << qint64(90) << "00:01:30";
-        QTest::newRow("just under a day") << qint64(86399) << "23:59:59";
-        QTest::newRow("a day") << qint64(86400) << "1 day 00:00:00";
-        QTest::newRow("two days") << qint64(2 * 86400 + 3661) << "2 days 01:01:01";
+        QTest::addColumn<QString>("boxes");
+        QTest::newRow("a second") << qint64(1) << "0 Day|0 Hours|0 Minutes|1 Seconds";
+        QTest::newRow("a minute and a half") << qint64(90) << "0 Day|0 Hours|1 Minutes|30 Seconds";
+        QTest::newRow("a day and a bit of each") << qint64(90061) << "1 Day|1 Hours|1 Minutes|1 Seconds";
+        QTest::newRow("two days") << qint64(172800) << "2 Days|0 Hours|0 Minutes|0 Seconds";
         QTest::newRow("reached") << qint64(0) << QString();
         QTest::newRow("past") << qint64(-5) << QString();
     }
 
+    // The four boxes on the clock it is given; nothing once the start is reached, and it ticks
+    // only while the start lies ahead.
     void countdown()
     {
         QFETCH(qint64, left);
-        QFETCH(QString, text);
+        QFETCH(QString, boxes);
         qint64 now = nineOFive() - left;
         MeetingCountdownTimer countdown(nullptr, [&now] { return now; });
-        countdown.setStartTime(nineOFive());
-        QCOMPARE(countdown.text(), text);
-        QCOMPARE(countdown.isCounting(), !text.isEmpty());
+        countdown.setTargetTime(nineOFive());
+        QStringList shown;
+        for (const MeetingCountdownTimer::Box& box : countdown.boxes()) {
+            shown.append(QStringLiteral("%1 %2").arg(box.first).arg(box.second));
+        }
+        QCOMPARE(shown.join(QLatin1Char('|')), boxes);
+        QCOMPARE(countdown.isCounting(), !boxes.isEmpty());
         now = nineOFive();
-        QCOMPARE(countdown.text(), QString());
-        countdown.setStartTime(0);
+        QVERIFY(countdown.boxes().isEmpty());
+        countdown.setTargetTime(nineOFive());
         QVERIFY(!countdown.isCounting());
+    }
+
+    // The boxes stand centred in the widget's width, their numbers and units in white.
+    void countdownBoxesCentred()
+    {
+        const qint64 now = nineOFive() - 90061;
+        MeetingCountdownTimer countdown(nullptr, [now] { return now; });
+        countdown.resize(500, countdown.height());
+        countdown.setTargetTime(nineOFive());
+        QCOMPARE(countdown.height(), 90);
+        QImage shown(countdown.size(), QImage::Format_ARGB32);
+        shown.fill(Qt::transparent);
+        countdown.render(&shown);
+        // (500 - 3 x 15 - 4 x 80) / 2 = 67: the first box from 67 to 146, the last from 352 to 431.
+        QCOMPARE(shown.pixelColor(66, 45).alpha(), 0);
+        QCOMPARE(shown.pixelColor(70, 10), QColor(25, 25, 25));
+        QCOMPARE(shown.pixelColor(428, 80), QColor(25, 25, 25));
+        QCOMPARE(shown.pixelColor(432, 45).alpha(), 0);
     }
 
     // Once the meeting's chat has a conference call the room opens the call screen's join page for
