@@ -19,8 +19,10 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
+#include "gui/widgets/searchfield.h"
 #include "models/modelconferenceparticipants.h"
 #include "models/modelorderedconferenceparticipants.h"
 
@@ -35,6 +37,7 @@ namespace {
 constexpr int CloseIconSlot = 280;
 constexpr int HeaderHeight = 42;
 constexpr int Margin = 10;
+constexpr int SearchIcon = 281;
 constexpr int InviteIcon = 282;
 constexpr int MuteAllIcon = 284;
 constexpr int UnmuteAllIcon = 285;
@@ -54,6 +57,8 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     , m_close(new IconButton(this, *guiStyle().icon(CloseIconSlot), px(10), StyleColor(Qt::transparent),
                              IconButton::LightenOnHover, StyleColor(46, 125, 106)))
     , m_view(new ListView(this))
+    , m_search(new SearchField(this, guiStyle().icon(SearchIcon), Qt::white, QColor(183, 183, 183),
+                               QColor(183, 183, 183)))
     , m_guestInvite(new FlatButton(this, tr("Guest Invite"), StyleColor(41, 41, 41), px(9), px(6),
                                    StyleFont(px(11), 0, 0), true))
     , m_muteAll(new FlatButton(this, QString(), StyleColor(41, 41, 41), px(9), px(6), StyleFont(px(11), 0, 0),
@@ -71,6 +76,14 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     m_view->setAutoFillBackground(false);
     m_view->viewport()->setAutoFillBackground(false);
     connect(m_view, &QAbstractItemView::pressed, this, &CallParticipantsList::onParticipantClicked);
+    const QColor field(52, 52, 52);
+    m_search->setBackgroundColors(StyleColor(field.lighter(120)), StyleColor(field.lighter(120)));
+    m_search->setBorderColors(StyleColor(field.lighter(130)), StyleColor(field.lighter(140)));
+    m_search->setIconVisible(true);
+    m_search->setAccessibleName(tr("Search participants"));
+    m_search->input()->setAccessibleName(tr("Search participants"));
+    m_search->hide();
+    connect(m_search, &SearchField::queryChanged, m_model, &ModelConferenceParticipants::setFilterText);
     m_guestInvite->setBorderColor(StyleColor(183, 183, 183));
     m_guestInvite->setCursor(Qt::PointingHandCursor);
     m_guestInvite->setAccessibleName(tr("Guest Invite"));
@@ -314,7 +327,12 @@ void CallParticipantsList::relayout()
     const bool muteAll = isWide() && call != nullptr && call->isModerated() && call->isCreatedBySelf();
     m_muteAll->setVisible(muteAll);
     m_guestInvite->setVisible(isWide() && canInviteGuests());
+    m_search->setVisible(isWide() && call != nullptr);
     int top = header;
+    if (!m_search->isHidden()) {
+        m_search->setGeometry(px(Margin), header + px(3), width() - 2 * px(Margin), header - px(6));
+        top = header + px(Margin) / 2 + header;
+    }
     // The buttons flow left to right, wrapping where the next one would pass the edge.
     int x = px(Margin);
     int rowHeight = 0;

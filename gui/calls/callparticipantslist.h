@@ -21,9 +21,11 @@ class FlatButton;
 class IconButton;
 class Label;
 class ListView;
+class SearchField;
 
 // The connected participants of the current conference call on the call screen's side panel: a
-// header with their count and, when asked for, a close button, "Guest Invite" for those who may
+// header with their count and, when asked for, a close button, a search that brings the
+// participants it finds to the top, "Guest Invite" for those who may
 // invite into the call's chat and "Mute All" for the moderator who created the call, above the
 // ordered list of rows; a row opens the participant's menu.
 class CallParticipantsList : public CVWidget, public base::ConferenceCallSubscriber
@@ -47,6 +49,7 @@ public:
     CallParticipantMenu* participantMenu() const { return m_menu; }
     FlatButton* muteAllButton() const { return m_muteAll; }
     FlatButton* guestInviteButton() const { return m_guestInvite; }
+    SearchField* searchField() const { return m_search; }
 
     void onParticipantConnected(const Participant& participant) override;
     void onParticipantDisconnected(const Participant& participant) override;
@@ -86,6 +89,7 @@ private:
     Label* m_title;
     IconButton* m_close;
     ListView* m_view;
+    SearchField* m_search;
     FlatButton* m_guestInvite;
     FlatButton* m_muteAll;
     CallParticipantMenu* m_menu = nullptr;

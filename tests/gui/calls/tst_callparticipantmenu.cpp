@@ -6,8 +6,10 @@
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/flatbutton.h"
+#include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/menutoolboxitem.h"
+#include "gui/widgets/searchfield.h"
 #include "models/modelconferenceparticipants.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/schemaparticipants.h"
@@ -244,6 +246,29 @@ private slots:
         QVERIFY(removed != nullptr);
         QCOMPARE(qint32(removed->userId), Listening);
         QVERIFY(m_calls->calls.isEmpty());
+    }
+
+    // The search brings the participants whose name holds the text to the top; a narrow list has
+    // no search.
+    void searchBringsMatchesToTheTop()
+    {
+        conference(cvd::base::ConferenceCallType::Democracy, false, false);
+        cvd::gui::SearchField* search = m_list->searchField();
+        QVERIFY(search->isVisible());
+        QVERIFY(m_list->listView()->y() >= search->geometry().bottom());
+        const QAbstractItemModel* rows = m_list->listView()->model();
+        QCOMPARE(rows->rowCount(), 4);
+        // Whoever the list shows last is searched for.
+        auto* last = static_cast<P*>(
+            rows->index(3, 0).data(cvd::ModelConferenceParticipants::ParticipantRole).value<void*>());
+        QVERIFY(last != nullptr && !last->isSelf());
+        const qint64 found = last->id().id;
+        QTest::keyClicks(search->input(), QStringLiteral("user %1").arg(found));
+        QTRY_COMPARE(rowOf(found).row(), 0);
+        search->input()->clear();
+        QTRY_COMPARE(rowOf(found).row(), 3);
+        m_list->resize(150, 600);
+        QVERIFY(!search->isVisible());
     }
 
     // The moderator who created the call mutes the others with "Mute All"; it then offers to
