@@ -8,7 +8,6 @@
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 namespace cvd::gui {
 
@@ -58,25 +57,24 @@ void CallEventNotification::onFadeStep()
     }
 }
 
+// The background at half the text's opacity; nothing at all without a caller to name.
 void CallEventNotification::paintEvent(QPaintEvent*)
 {
+    if (m_participant == nullptr || m_participant->callerUser() == nullptr) {
+        return;
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setOpacity(double(m_opacity) * double(m_fade.value()));
-    QPainterPath shape;
-    shape.addRoundedRect(rect(), px(8), px(8));
-    p.fillPath(shape, QColor(0, 0, 0, 180));
-    const int side = height() - 2 * px(12);
-    const QRect avatar(px(12), px(12), side, side);
-    if (m_participant != nullptr && m_participant->callerUser() != nullptr) {
-        const NameLineStatus status{m_text, StyleFont(px(12), 0, 0), StyleColor(200, 200, 200), nullptr};
-        paintCallerNameLine(p, *m_participant->callerUser(),
-                            rect().adjusted(px(12), px(12), -px(44), -px(12)), StyleFont(px(14), 0, 1),
-                            StyleColor(Qt::white), status, NameLineAvatar | NameLineTwoLines);
-    }
-    if (m_icon != nullptr && !m_icon->isNull()) {
-        p.drawPixmap(width() - px(12) - m_icon->width(), (height() - m_icon->height()) / 2, m_icon->pixmap());
-    }
+    p.setPen(Qt::NoPen);
+    const double shown = double(m_opacity) * double(m_fade.value());
+    p.setOpacity(shown * 0.5);
+    p.setBrush(QColor(52, 52, 52));
+    p.drawRoundedRect(rect(), px(5), px(5));
+    p.setOpacity(shown);
+    const NameLineStatus status{m_text, StyleFont(px(13), 0, 1), StyleColor(Qt::white), m_icon};
+    paintCallerNameLine(p, *m_participant->callerUser(), rect().adjusted(px(8), px(8), -px(8), -px(8)),
+                        StyleFont(px(14), 0, 1), StyleColor(Qt::white), status,
+                        NameLineAvatar | NameLineTwoLines);
 }
 
 } // namespace cvd::gui

@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <cmath>
+
 using cvd::base::CallParticipantId;
 using cvd::base::ConferenceCall;
 using cvd::base::ConferenceCallType;
@@ -142,6 +144,43 @@ private slots:
         emit shown.last()->fadedOut();
         QCOMPARE(manager.notifications().size(), 2);
         QCOMPARE(oldest->pos(), QPoint(10, 20 + 500 - 5 - 2 * 75));
+    }
+
+    // A notice's background is (52, 52, 52) at half its text's opacity, so an older notice at
+    // opacity 0.5 lays it at a quarter; after its time it fades out and says so.
+    void look_data()
+    {
+        QTest::addColumn<float>("opacity");
+        QTest::addColumn<double>("background");
+        QTest::newRow("newest") << 1.0f << 0.5;
+        QTest::newRow("older") << 0.5f << 0.25;
+    }
+
+    void look()
+    {
+        QFETCH(float, opacity);
+        QFETCH(double, background);
+        makeCall(ConferenceCallType::Democracy, 10);
+        cvd::gui::CallEventNotification notice(m_host.get(), QSize(300, 70));
+        QSignalSpy gone(&notice, &cvd::gui::CallEventNotification::fadedOut);
+        notice.show(m_call->participant(CallParticipantId::forUser(10)), QStringLiteral("Joined"), nullptr);
+        notice.setOpacity(opacity);
+        for (int step = 0; step < 30; ++step) {
+            m_now += 10;
+            cvd::AnimationManager::instance()->onTimer();
+        }
+        QImage shown(notice.size(), QImage::Format_ARGB32);
+        shown.fill(Qt::white);
+        notice.render(&shown, QPoint(), QRegion(), QWidget::DrawChildren);
+        // Near the right edge, clear of the avatar and the texts.
+        const QColor corner = shown.pixelColor(295, 35);
+        QVERIFY(qAbs(corner.red() - int(std::lround(255 - (255 - 52) * background))) <= 1);
+        const auto fadeStep = [this] {
+            m_now += 100;
+            cvd::AnimationManager::instance()->onTimer();
+            return true;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(fadeStep() && gone.size() == 1, 5000);
     }
 };
 
