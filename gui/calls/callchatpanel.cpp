@@ -9,6 +9,7 @@
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
+#include "gui/widgets/splitter.h"
 
 #include <QPainter>
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int CloseIconSlot = 280;
 constexpr int HeaderHeight = 42;
+// The least either part keeps of a shared panel.
+constexpr int MinimumPart = 250;
 const QColor Background(41, 41, 41);
 
 } // namespace
@@ -31,7 +34,13 @@ CallChatPanel::CallChatPanel(QWidget* parent, base::Context* context)
                                     StyleColor(46, 125, 106)))
     , m_history(new HistoryView(this, context))
     , m_participants(new CallParticipantsList(this))
+    , m_splitter(new Splitter(this, Splitter::Stacked, nullptr, nullptr, px(10), 0))
 {
+    const QColor handle(52, 52, 52);
+    m_splitter->setColors(StyleColor(handle.lighter(115)), StyleColor(handle.lighter(130)));
+    m_splitter->setAccessibleName(tr("Participants and chat"));
+    m_splitter->hide();
+    connect(m_splitter, &Splitter::moved, this, &CallChatPanel::relayout);
     setAccessibleName(tr("Call chat"));
     m_historyTitle->setColors(StyleColor(Qt::white), StyleColor(153, 153, 153));
     m_historyClose->setAccessibleName(tr("Close chat"));
@@ -110,26 +119,45 @@ bool CallChatPanel::hasOwnHeader() const
     return m_history->titleBar() == nullptr;
 }
 
+// Both parts share the panel, participants above the chat, at the ratio the handle gives them.
 void CallChatPanel::relayout()
 {
     const bool ownHeader = hasOwnHeader();
     const int header = ownHeader ? px(HeaderHeight) : 0;
-    // With both parts the chat takes the upper half.
-    const int chatHeight = m_participantsVisible ? height() / 2 : height();
     m_historyTitle->setVisible(m_chatVisible && ownHeader);
     m_historyClose->setVisible(m_chatVisible && ownHeader);
     m_history->setVisible(m_chatVisible);
     m_participants->setVisible(m_participantsVisible);
-    int top = 0;
+    int chatTop = 0;
+    if (m_chatVisible && m_participantsVisible) {
+        m_splitter->setArea(rect());
+        const int largest = height() - px(MinimumPart);
+        m_splitter->setFirstSizeRange(px(MinimumPart), largest);
+        m_splitter->setSecondSizeRange(px(MinimumPart), largest);
+        if (m_splitter->isHidden()) {
+            m_splitter->setRatio(0.5f);
+            m_splitter->setWidgets(m_participants, m_history);
+            m_splitter->showAndRaise();
+        } else {
+            m_splitter->relayout();
+        }
+        chatTop = m_history->y();
+    } else {
+        if (!m_splitter->isHidden()) {
+            m_splitter->setWidgets(nullptr, nullptr);
+            m_splitter->hide();
+        }
+        if (m_participantsVisible) {
+            m_participants->setGeometry(rect());
+        }
+    }
     if (m_chatVisible) {
         const int titleHeight = m_historyTitle->sizeHint().height();
-        m_historyTitle->setGeometry(px(16), (header - titleHeight) / 2,
+        m_historyTitle->setGeometry(px(16), chatTop + (header - titleHeight) / 2,
                                     qMax(0, width() - px(16) - m_historyClose->width()), titleHeight);
-        m_historyClose->move(width() - m_historyClose->width(), 0);
-        m_history->setGeometry(0, header, width(), qMax(0, chatHeight - header));
-        top = chatHeight;
+        m_historyClose->move(width() - m_historyClose->width(), chatTop);
+        m_history->setGeometry(0, chatTop + header, width(), qMax(0, height() - chatTop - header));
     }
-    m_participants->setGeometry(0, top, width(), height() - top);
 }
 
 void CallChatPanel::resizeEvent(QResizeEvent* event)

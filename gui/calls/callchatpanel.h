@@ -14,6 +14,7 @@ class CallParticipantsList;
 class HistoryView;
 class IconButton;
 class Label;
+class Splitter;
 
 // The first column of the call screen's side panel: the chat of the current call's peer, the
 // participants of its conference, or both, the chat above. Each part has a close button: the
@@ -38,6 +39,8 @@ public:
 
     HistoryView* historyView() const { return m_history; }
     CallParticipantsList* participantsList() const { return m_participants; }
+    // Between the participants and the chat while both show.
+    Splitter* splitter() const { return m_splitter; }
     // The panel's own header (title and close button), for a chat view without a title bar.
     IconButton* historyCloseButton() const { return m_historyClose; }
     bool hasOwnHeader() const;
@@ -60,6 +63,7 @@ private:
     IconButton* m_historyClose;
     HistoryView* m_history;
     CallParticipantsList* m_participants;
+    Splitter* m_splitter;
 };
 
 } // namespace cvd::gui

@@ -439,6 +439,14 @@ private slots:
         QVERIFY(panel()->isChatVisible());
         QVERIFY(slot(B::Chat)->isChecked());
         QCOMPARE(panel()->chatPanel()->historyView()->peer(), m_conference->peer());
+        // Both share the column: the participants above, the chat below the handle, half each.
+        cvd::gui::CallChatPanel* column = panel()->chatPanel();
+        QVERIFY(!column->splitter()->isHidden());
+        QCOMPARE(column->participantsList()->geometry().top(), 0);
+        QCOMPARE(column->participantsList()->height(), column->splitter()->firstLength());
+        QVERIFY(qAbs(column->splitter()->firstLength() - column->height() / 2) <= 1 ||
+                column->height() < 500);
+        QVERIFY(column->historyView()->y() >= column->participantsList()->geometry().bottom());
 
         // Dr. Console opens the second column beside the chat, its close button unchecks it.
         QTest::mouseClick(slot(B::DrConsole), Qt::LeftButton);
@@ -457,6 +465,8 @@ private slots:
         QTest::mouseClick(panel()->chatPanel()->historyCloseButton(), Qt::LeftButton);
         QVERIFY(!slot(B::Chat)->isChecked());
         QVERIFY(!panel()->isChatVisible());
+        QVERIFY(column->splitter()->isHidden());
+        QCOMPARE(column->participantsList()->geometry(), column->rect());
         QTest::mouseClick(panel()->chatPanel()->participantsList()->closeButton(), Qt::LeftButton);
         QVERIFY(!slot(B::Participants)->isChecked());
         slide();
