@@ -273,6 +273,8 @@ private slots:
 
         // Each side sees the other's picture; Ann hears the client's tone.
         FrameProbe local;
+        // The renderers draw into these probes: a failed check leaves the call before they go.
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
         QVERIFY(QTest::qWaitFor(
             [&] {
                 carry(remote, callId);
@@ -429,6 +431,8 @@ private slots:
                                 .arg(remote.remoteFrames.mean(1))
                                 .arg(remote.remoteFrames.mean(2))));
         FrameProbe local;
+        // The renderers draw into these probes: a failed check leaves the call before they go.
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
         QVERIFY(QTest::qWaitFor(
             [&] {
                 carry(remote, callId);

@@ -22,6 +22,7 @@
 #include "tl/generated/updates.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 using cvd::CallStates;
@@ -471,6 +472,8 @@ private slots:
 
         // The client shows what its subscriptions receive.
         std::map<qint32, FrameProbe> seen;
+        // The renderers draw into these probes: a failed check leaves the call before they go.
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
         QObject context;
         connect(
             engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
@@ -676,6 +679,8 @@ private slots:
         }
         QVERIFY(callId != 0);
         std::map<qint32, FrameProbe> seen;
+        // The renderers draw into these probes: a failed check leaves the call before they go.
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
         QObject context;
         connect(
             engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
@@ -731,6 +736,11 @@ private slots:
         QCOMPARE(unseen.size(), 1);
         const qint32 left = unseen.first();
         QVERIFY(!held.values().contains(left));
+        // The cap, not a camera the client has not heard of yet, keeps the last one out.
+        QTRY_VERIFY_WITH_TIMEOUT(engine->conferenceCall() != nullptr &&
+                                     engine->conferenceCall()->participant(CallParticipantId::forUser(left)) &&
+                                     engine->conferenceCall()->participant(CallParticipantId::forUser(left))->hasVisibleVideo(),
+                                 MediaTimeoutMs);
         for (const qint32 id : engine->subscriptions()) {
             QCOMPARE(qint64(held.value(id)), m_rig.call().subscriptionParticipant(id).id);
         }
@@ -787,6 +797,8 @@ private slots:
         QVERIFY(bob.publish());
 
         std::map<qint32, FrameProbe> seen;
+        // The renderers draw into these probes: a failed check leaves the call before they go.
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
         QObject context;
         connect(
             engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
@@ -886,6 +898,8 @@ private slots:
         }
         cvd::calls::CallsEngine* engine = m_rig.engine();
         std::map<rtclib::VideoRendererType, FrameProbe> seen;
+        // The renderers draw into these probes: a failed check leaves the call before they go.
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
         QObject context;
         connect(engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
                 [&](cvd::tsubscriptionid, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
@@ -1003,6 +1017,8 @@ private slots:
         }
         cvd::calls::CallsEngine* engine = m_rig.engine();
         std::map<rtclib::VideoRendererType, FrameProbe> seen;
+        // The renderers draw into these probes: a failed check leaves the call before they go.
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
         QObject context;
         connect(engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
                 [&](cvd::tsubscriptionid, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
@@ -1043,6 +1059,8 @@ private slots:
         }
         cvd::calls::CallsEngine* engine = m_rig.engine();
         std::map<std::pair<cvd::tsubscriptionid, rtclib::VideoRendererType>, FrameProbe> seen;
+        // The renderers draw into these probes: a failed check leaves the call before they go.
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
         QObject context;
         connect(
             engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
