@@ -45,7 +45,33 @@ VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background
     , m_screen(new VideoRendererWrapper(this))
     , m_cornerRadius(px(5))
     , m_move(0.0f, easeOutCubicSqrt, [this] { onMoveStep(); })
+    , m_weakConnectionTimer(new QTimer(this))
+    , m_mutedTimer(new QTimer(this))
+    , m_hoverTimer(new QTimer(this))
 {
+    const std::pair<QTimer*, const char*> timers[] = {{m_weakConnectionTimer, "weakConnectionTimer"},
+                                                      {m_mutedTimer, "mutedTimer"},
+                                                      {m_hoverTimer, "hoverTimer"}};
+    for (const auto& [timer, name] : timers) {
+        timer->setObjectName(QLatin1String(name));
+        timer->setSingleShot(true);
+    }
+    m_weakConnectionTimer->setInterval(WeakConnectionMs);
+    m_mutedTimer->setInterval(MutedMs);
+    m_hoverTimer->setInterval(HoverMs);
+    connect(m_weakConnectionTimer, &QTimer::timeout, this, [this] { setVideoState(WeakConnection); });
+    connect(m_mutedTimer, &QTimer::timeout, this, [this] {
+        setVideoState(Disabled);
+        if (m_options & HideWithoutVideo) {
+            hide();
+        }
+    });
+    connect(m_hoverTimer, &QTimer::timeout, this, [this] {
+        if (m_hovered) {
+            m_hovered = false;
+            update();
+        }
+    });
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
@@ -205,6 +231,23 @@ void VideoWidget::setVideoState(int state)
         return;
     }
     m_state = state;
+    switch (state) {
+    case Disabled:
+    case Connecting:
+    case Switching:
+        m_mutedTimer->stop();
+        m_weakConnectionTimer->stop();
+        break;
+    case Active:
+        m_mutedTimer->stop();
+        break;
+    case Muted:
+        m_weakConnectionTimer->stop();
+        m_mutedTimer->start();
+        break;
+    default:
+        break;
+    }
     if (state == Disabled) {
         emit videoDisabled();
     }
@@ -331,6 +374,9 @@ void VideoWidget::updateContent()
     }
     if ((m_options & HideWithoutVideo) && isVisible() != hasVisibleVideo()) {
         queueAdjustSize();
+    }
+    if (m_state == Active) {
+        m_weakConnectionTimer->start();
     }
     describe();
 }
@@ -535,7 +581,16 @@ void VideoWidget::paintIcons(QPainter& p, const QList<const StylePixmap*>& icons
 
 void VideoWidget::enterEvent(QEnterEvent*)
 {
-    if (m_hoverEnabled && !m_hovered) {
+    hoverOn();
+}
+
+void VideoWidget::hoverOn()
+{
+    if (!m_hoverEnabled) {
+        return;
+    }
+    m_hoverTimer->start();
+    if (!m_hovered) {
         m_hovered = true;
         update();
         emit hovered();
@@ -570,6 +625,7 @@ void VideoWidget::mouseMoveEvent(QMouseEvent* event)
         event->ignore();
         return;
     }
+    hoverOn();
     event->accept();
 }
 

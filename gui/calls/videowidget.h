@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QList>
 #include <QPixmap>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -49,6 +50,11 @@ public:
         WeakConnection = 5,
     };
     static constexpr int AnimationMs = 250;
+    // Active without a frame for this long becomes a weak connection; muted for this long,
+    // disabled; the hover highlight goes after this long without the pointer moving.
+    static constexpr int WeakConnectionMs = 10000;
+    static constexpr int MutedMs = 15000;
+    static constexpr int HoverMs = 2000;
 
     VideoWidget(QWidget* parent, int kind, const StyleColor& background, const StyleColor& foreground,
                 quint32 options = 0);
@@ -76,6 +82,7 @@ public:
     QSize videoFrameSize() const;
 
     int videoState() const { return m_state; }
+    bool isHovered() const { return m_hovered; }
     QString statusText() const;
     static QString stateText(int state);
     bool isVideoDisabled() const { return m_state == Disabled; }
@@ -157,6 +164,8 @@ private:
     void attach(VideoRendererWrapper* slot, const rtclib::VideoRendererPtr& renderer);
     void queueAdjustSize();
     void onMoveStep();
+    // The highlight on, for another while.
+    void hoverOn();
     void paintPlaceholder(QPainter& p, const QRect& r);
     bool showsPlaceholderPicture() const;
     void paintIcons(QPainter& p, const QList<const StylePixmap*>& icons, bool right);
@@ -194,6 +203,9 @@ private:
     QRect m_moveFrom;
     QRect m_moveTo;
     bool m_hoverBeforeMove = true;
+    QTimer* m_weakConnectionTimer;
+    QTimer* m_mutedTimer;
+    QTimer* m_hoverTimer;
     std::function<void()> m_moveDone;
 };
 

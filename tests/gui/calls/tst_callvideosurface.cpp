@@ -13,6 +13,7 @@
 #include "tests/models/conversations.h"
 
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using cvd::base::CallParticipantId;
@@ -242,6 +243,58 @@ private slots:
         remote->push(Frame, Qt::blue);
         QVERIFY(other->hasVisibleVideo());
         QCOMPARE(other->frame().pixelColor(0, 0), QColor(Qt::blue));
+    }
+
+    // A tile's own clocks: an active video without frames for 10 s becomes a weak connection and
+    // the next frame makes it active again; a muted one is disabled after 15 s, and a tile that
+    // hides without video hides then; the hover highlight goes 2 s after the pointer last moved.
+    void tileTimers()
+    {
+        VideoWidget tile(nullptr, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                         cvd::gui::StyleColor(Qt::white), VideoWidget::HideWithoutVideo);
+        tile.resize(320, 180);
+        auto* weak = tile.findChild<QTimer*>(QStringLiteral("weakConnectionTimer"));
+        auto* muted = tile.findChild<QTimer*>(QStringLiteral("mutedTimer"));
+        auto* hover = tile.findChild<QTimer*>(QStringLiteral("hoverTimer"));
+        QVERIFY(weak != nullptr && muted != nullptr && hover != nullptr);
+        QCOMPARE(weak->interval(), 10000);
+        QCOMPARE(muted->interval(), 15000);
+        QCOMPARE(hover->interval(), 2000);
+
+        auto remote = source(cvd::rtclib::RemoteVideoRenderer);
+        tile.setVideoDisabled(false);
+        tile.setCameraRenderer(remote);
+        tile.setCameraHidden(false);
+        remote->push(Frame);
+        QCOMPARE(tile.videoState(), int(VideoWidget::Active));
+        QVERIFY(weak->isActive());
+        QVERIFY(!muted->isActive());
+        QMetaObject::invokeMethod(weak, "timeout");
+        QCOMPARE(tile.videoState(), int(VideoWidget::WeakConnection));
+        remote->push(Frame);
+        QCOMPARE(tile.videoState(), int(VideoWidget::Active));
+
+        tile.show();
+        tile.setVideoMuted(true);
+        QVERIFY(muted->isActive());
+        QVERIFY(!weak->isActive());
+        QMetaObject::invokeMethod(muted, "timeout");
+        QCOMPARE(tile.videoState(), int(VideoWidget::Disabled));
+        QVERIFY(tile.isHidden());
+
+        tile.setHoverEnabled(true);
+        tile.show();
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(&tile, &enter);
+        QVERIFY(tile.isHovered());
+        hover->stop();
+        QMouseEvent move(QEvent::MouseMove, QPointF(20, 20), QPointF(20, 20), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(&tile, &move);
+        QVERIFY(tile.isHovered());
+        QVERIFY(hover->isActive());
+        QMetaObject::invokeMethod(hover, "timeout");
+        QVERIFY(!tile.isHovered());
     }
 
     // A subscription whose renderer goes away loses its tiles; the paging buttons stay while
