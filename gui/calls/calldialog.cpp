@@ -16,9 +16,9 @@ CallDialog::CallDialog()
     : Dialog(guiStyle().dialogStyle(DialogKind::Call))
     , m_callWidget(new CallWidget(this, DialogMode, QSize(120, 90)))
 {
-    setDialogId(QStringLiteral("call"));
+    setDialogId(QStringLiteral("dlg_call"));
     setFlag(NotDismissable, true);
-    m_callWidget->setCornerRadius(px(8));
+    m_callWidget->setCornerRadius(px(5));
 }
 
 CallDialog::~CallDialog()

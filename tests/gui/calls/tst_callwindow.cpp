@@ -294,6 +294,10 @@ private slots:
         QVERIFY(dialog != nullptr);
         QVERIFY(dialog->holder() != nullptr);
         QVERIFY(dialog->callWidget()->isInitialized());
+        QCOMPARE(dialog->dialogId(), QStringLiteral("dlg_call"));
+        // Escape and the cancel path leave a call's dialog open.
+        QTest::keyClick(dialog->holder(), Qt::Key_Escape);
+        QCOMPARE(ui->callDialog(), dialog);
         ui->setCallGuiMode(3);
         QCOMPARE(ui->callDialog(), nullptr);
     }
