@@ -4,6 +4,7 @@
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/manager/applink.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "base/objects/cvchatpeer.h"
@@ -26,6 +27,8 @@
 #include "models/modelconferenceparticipants.h"
 #include "models/modelorderedconferenceparticipants.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 
 #include <algorithm>
@@ -39,6 +42,7 @@ constexpr int HeaderHeight = 42;
 constexpr int Margin = 10;
 constexpr int SearchIcon = 281;
 constexpr int InviteIcon = 282;
+constexpr int ShareInviteIcon = 283;
 constexpr int MuteAllIcon = 284;
 constexpr int UnmuteAllIcon = 285;
 constexpr int MenuShownMs = 1500;
@@ -59,6 +63,8 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     , m_view(new ListView(this))
     , m_search(new SearchField(this, guiStyle().icon(SearchIcon), Qt::white, QColor(183, 183, 183),
                                QColor(183, 183, 183)))
+    , m_shareInvite(new FlatButton(this, tr("Share Invite"), StyleColor(41, 41, 41), px(9), px(6),
+                                   StyleFont(px(11), 0, 0), true))
     , m_guestInvite(new FlatButton(this, tr("Guest Invite"), StyleColor(41, 41, 41), px(9), px(6),
                                    StyleFont(px(11), 0, 0), true))
     , m_muteAll(new FlatButton(this, QString(), StyleColor(41, 41, 41), px(9), px(6), StyleFont(px(11), 0, 0),
@@ -84,6 +90,14 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     m_search->input()->setAccessibleName(tr("Search participants"));
     m_search->hide();
     connect(m_search, &SearchField::queryChanged, m_model, &ModelConferenceParticipants::setFilterText);
+    m_shareInvite->setBorderColor(StyleColor(183, 183, 183));
+    m_shareInvite->setCursor(Qt::PointingHandCursor);
+    m_shareInvite->setAccessibleName(tr("Share Invite"));
+    if (const StylePixmap* icon = guiStyle().icon(ShareInviteIcon)) {
+        m_shareInvite->setIcon(*icon);
+    }
+    m_shareInvite->hide();
+    connect(m_shareInvite, &FlatButton::clicked, this, &CallParticipantsList::onShareInviteClicked);
     m_guestInvite->setBorderColor(StyleColor(183, 183, 183));
     m_guestInvite->setCursor(Qt::PointingHandCursor);
     m_guestInvite->setAccessibleName(tr("Guest Invite"));
@@ -241,6 +255,20 @@ bool CallParticipantsList::canInviteGuests() const
     return mayInvite && chat != nullptr && !chat->inviteToken().isEmpty();
 }
 
+void CallParticipantsList::onShareInviteClicked()
+{
+    const base::ConferenceCall* call = conferenceCall();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (call == nullptr || clipboard == nullptr || !canInviteGuests()) {
+        return;
+    }
+    const auto* chat = dynamic_cast<const base::CVChatPeer*>(call->peer());
+    const qint32 organization = call->model()->context()->organizationId();
+    clipboard->setText(call->isScheduledMeetingCall() ? makeJoinMeetingLink(organization, chat->inviteToken())
+                                                      : makeCallLink(organization, chat->inviteToken()));
+    UiFacade::instance()->showMessage(tr("Call invite link has been copied to clipboard"), QString());
+}
+
 void CallParticipantsList::onGuestInviteClicked()
 {
     if (base::ConferenceCall* call = conferenceCall(); call != nullptr && canInviteGuests()) {
@@ -326,6 +354,7 @@ void CallParticipantsList::relayout()
     const base::ConferenceCall* call = conferenceCall();
     const bool muteAll = isWide() && call != nullptr && call->isModerated() && call->isCreatedBySelf();
     m_muteAll->setVisible(muteAll);
+    m_shareInvite->setVisible(isWide() && canInviteGuests());
     m_guestInvite->setVisible(isWide() && canInviteGuests());
     m_search->setVisible(isWide() && call != nullptr);
     int top = header;
@@ -336,7 +365,7 @@ void CallParticipantsList::relayout()
     // The buttons flow left to right, wrapping where the next one would pass the edge.
     int x = px(Margin);
     int rowHeight = 0;
-    for (FlatButton* button : {m_guestInvite, m_muteAll}) {
+    for (FlatButton* button : {m_shareInvite, m_guestInvite, m_muteAll}) {
         if (button->isHidden()) {
             continue;
         }

@@ -27,7 +27,8 @@ class SearchField;
 // header with their count and, when asked for, a close button, a search that brings the
 // participants it finds to the top, "Guest Invite" for those who may
 // invite into the call's chat and "Mute All" for the moderator who created the call, above the
-// ordered list of rows; a row opens the participant's menu.
+// ordered list of rows; a row opens the participant's menu. "Share Invite" copies the call's
+// link.
 class CallParticipantsList : public CVWidget, public base::ConferenceCallSubscriber
 {
     Q_OBJECT
@@ -49,6 +50,7 @@ public:
     CallParticipantMenu* participantMenu() const { return m_menu; }
     FlatButton* muteAllButton() const { return m_muteAll; }
     FlatButton* guestInviteButton() const { return m_guestInvite; }
+    FlatButton* shareInviteButton() const { return m_shareInvite; }
     SearchField* searchField() const { return m_search; }
 
     void onParticipantConnected(const Participant& participant) override;
@@ -82,6 +84,8 @@ private:
     // The call screen the list sits in; null outside one.
     CallScreen* callScreen() const;
     void onGuestInviteClicked();
+    // The call's link goes to the clipboard.
+    void onShareInviteClicked();
 
     ModelConferenceParticipants* m_model;
     ModelOrderedConferenceParticipants* m_ordered;
@@ -90,6 +94,7 @@ private:
     IconButton* m_close;
     ListView* m_view;
     SearchField* m_search;
+    FlatButton* m_shareInvite;
     FlatButton* m_guestInvite;
     FlatButton* m_muteAll;
     CallParticipantMenu* m_menu = nullptr;

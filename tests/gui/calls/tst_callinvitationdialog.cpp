@@ -1,5 +1,6 @@
 // "Add Guests" against the loopback back end: which texts become guests, what one invitation
 // sends, the refusal shown, and the dialog closing when its conference goes away.
+#include "base/manager/applink.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvchatpeer.h"
 #include "core/errorregistry.h"
@@ -13,6 +14,7 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/messagebox.h"
 #include "gui/widgets/tiles/tilelayoutwidget.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/widgetfixture.h"
@@ -22,6 +24,8 @@
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QtTest>
 
@@ -196,8 +200,9 @@ private slots:
         }
     }
 
-    // The participants list offers "Guest Invite" to whoever may hand out the chat's invitation,
-    // and it opens the dialog for the list's call.
+    // The participants list offers "Share Invite" and "Guest Invite" to whoever may hand out the
+    // chat's invitation: the first copies the call's link, the second opens the dialog for the
+    // list's call.
     void guestInviteOpensTheDialog_data()
     {
         QTest::addColumn<int>("role");
@@ -222,7 +227,16 @@ private slots:
         list.resize(300, 500);
         list.setConferenceCall(m_call);
         QCOMPARE(!list.guestInviteButton()->isHidden(), offered);
+        QCOMPARE(!list.shareInviteButton()->isHidden(), offered);
         if (offered) {
+            // "Share Invite" puts the chat's call link on the clipboard and says so.
+            list.shareInviteButton()->click();
+            QCOMPARE(QGuiApplication::clipboard()->text(), makeCallLink(ApiRig::ActiveId, token));
+            auto* notice = qobject_cast<gui::MessageBox*>(shownDialog());
+            QVERIFY(notice != nullptr);
+            QCOMPARE(notice->text(), QStringLiteral("Call invite link has been copied to clipboard"));
+            notice->finish();
+            QTRY_VERIFY(shownDialog() == nullptr);
             list.guestInviteButton()->click();
             auto* dialog = qobject_cast<CallInvitationDialog*>(shownDialog());
             QVERIFY(dialog != nullptr);
