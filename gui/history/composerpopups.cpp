@@ -14,6 +14,7 @@
 #include "gui/history/giphybrowser.h"
 #include "gui/history/giphybrowsercontent.h"
 #include "gui/history/messageinput.h"
+#include "gui/media/screenshottimerpopup.h"
 #include "gui/screens/abstractview.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/widgets/scaledpx.h"
@@ -103,6 +104,7 @@ ComposerPopups::~ComposerPopups()
     delete m_attachments;
     delete m_emoji;
     delete m_giphy;
+    delete m_screenshotTimer;
 }
 
 bool ComposerPopups::eventFilter(QObject* watched, QEvent* event)
@@ -288,11 +290,26 @@ void ComposerPopups::sendDefaultAttachment()
 
 void ComposerPopups::onAttachmentsItemSelected(int id)
 {
-    if (id == AttachmentsMenu::Photo) {
+    if (id == AttachmentsMenu::Screenshot) {
+        showScreenshotTimer();
+    } else if (id == AttachmentsMenu::Photo) {
         pickFiles(tr("Select photos"), tr("Photos (*.jpg *.jpeg *.png *.bmp)"), Photos);
     } else if (const int type = documentType(id); type >= 0) {
         pickFiles(QString(), tr("All files (*.*)"), type);
     }
+}
+
+void ComposerPopups::showScreenshotTimer()
+{
+    if (m_history == nullptr) {
+        return;
+    }
+    if (m_screenshotTimer == nullptr) {
+        m_screenshotTimer = new ScreenshotTimerPopup();
+    }
+    m_screenshotTimer->show();
+    m_screenshotTimer->raise();
+    m_screenshotTimer->activateWindow();
 }
 
 void ComposerPopups::pickFiles(const QString& title, const QString& filter, int kind)

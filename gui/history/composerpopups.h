@@ -16,12 +16,14 @@ class History;
 namespace cvd::gui {
 
 class MessageInput;
+class ScreenshotTimerPopup;
 
 // The composer's pop-ups over its chat: the attachments menu and the emoji selector, open while
 // the pointer rests on their buttons; the GIF browser of the "@gif " and "@sticker " commands; the
 // completion list right above the composer. The three boxes float on the main screen of the chat
 // view, the composer's parent, or else on its window; the completion list lies in the view. It also runs what
-// they pick: an emoji is typed, a GIF sent, an attachment picked and sent as files.
+// they pick: an emoji is typed, a GIF sent, an attachment picked and sent as files, a screenshot
+// taken after its countdown.
 class ComposerPopups : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ public:
     AttachmentsMenu* attachmentsMenu() const { return m_attachments; }
     EmojiSelector* emojiSelector() const { return m_emoji; }
     GiphyBrowser* giphyBrowser() const { return m_giphy; }
+    // Null until the first screenshot.
+    ScreenshotTimerPopup* screenshotTimer() const { return m_screenshotTimer; }
     AutocompleteList* autocompleteList() const { return m_autocomplete; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -65,6 +69,8 @@ private:
     QPoint floatingPoint(int x, int y) const;
     // The picked files go to the chat that was shown when the picker opened.
     void pickFiles(const QString& title, const QString& filter, int kind);
+    // The countdown of a screenshot of the open chat, made once.
+    void showScreenshotTimer();
 
     MessageInput* m_input;
     base::History* m_history = nullptr;
@@ -72,6 +78,7 @@ private:
     QPointer<EmojiSelector> m_emoji;
     QPointer<GiphyBrowser> m_giphy;
     AutocompleteList* m_autocomplete;
+    ScreenshotTimerPopup* m_screenshotTimer = nullptr;
 };
 
 } // namespace cvd::gui

@@ -29,7 +29,8 @@ void ScreenshotHelper::start(int screenIndex)
 {
     const QList<QScreen*> screens = QGuiApplication::screens();
     if (openChatContext() == nullptr || screenIndex < -1 || screenIndex >= screens.size()) {
-        deleteLater();
+        // The countdown hid the main window: it comes back.
+        finish();
         return;
     }
     if (screenIndex == -1) {
@@ -44,10 +45,10 @@ void ScreenshotHelper::start(int screenIndex)
 void ScreenshotHelper::capture(QScreen* screen)
 {
     const QRect geometry = screen->geometry();
-    auto* window = new ScreenshotEditWindow();
-    window->setPixmap(screen->grabWindow(0, geometry.x(), geometry.y(), geometry.width(), geometry.height()));
+    auto* window = new ScreenshotEditWindow(nullptr, nullptr);
     window->resize(geometry.size());
     window->move(geometry.topLeft());
+    window->setPixmap(screen->grabWindow(0, geometry.x(), geometry.y(), geometry.width(), geometry.height()));
     window->show();
     window->activateWindow();
     window->setFocus(Qt::OtherFocusReason);
@@ -58,7 +59,7 @@ void ScreenshotHelper::capture(QScreen* screen)
 
 void ScreenshotHelper::send(ScreenshotEditWindow* window)
 {
-    const QPixmap picture = window->resultPixmap();
+    const QPixmap picture = window->result();
     base::Context* context = openChatContext();
     if (!picture.isNull() && context != nullptr) {
         FileTasksManager::instance()->addTask(FileTaskPtr(new PixmapUploadTask(
@@ -71,7 +72,6 @@ void ScreenshotHelper::finish()
 {
     for (ScreenshotEditWindow* window : std::as_const(m_windows)) {
         window->close();
-        window->deleteLater();
     }
     m_windows.clear();
     UiFacade::instance()->activateMainWindow();

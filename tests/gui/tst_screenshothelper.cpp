@@ -2,11 +2,17 @@
 #include "base/files/filereader.h"
 #include "base/files/filetasksmanager.h"
 #include "core/globalconfig.h"
+#include "gui/drawing/painterwidget.h"
 #include "gui/media/screenshoteditwindow.h"
 #include "gui/media/screenshothelper.h"
+#include "gui/media/screenshottimerpopup.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/label.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/base/support/photodialogfixtures.h"
+#include "tests/gui/widgetfixture.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -40,8 +46,8 @@ private:
 
 } // namespace
 
-// A screenshot session over two offscreen screens: one window per screen, and the accepted one's
-// picture goes to the open chat as a screenshot.
+// A screenshot session over two offscreen screens: the countdown before it, one window per screen,
+// and the accepted one's picture goes to the open chat as a screenshot.
 class TestScreenshotHelper : public QObject
 {
     Q_OBJECT
@@ -72,6 +78,18 @@ private:
         return windows;
     }
 
+    static QList<ScreenshotEditWindow*> editWindows()
+    {
+        QList<ScreenshotEditWindow*> windows;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<ScreenshotEditWindow*>(widget);
+                window != nullptr && window->isVisible()) {
+                windows.append(window);
+            }
+        }
+        return windows;
+    }
+
     static bool allGone(const QList<QPointer<ScreenshotEditWindow>>& windows,
                         const QPointer<ScreenshotHelper>& helper)
     {
@@ -86,6 +104,7 @@ private:
 private slots:
     void initTestCase()
     {
+        widgetfixture::loadStyle();
         QVERIFY(m_dir.isValid());
         config::setAppDataPath(m_dir.filePath(QStringLiteral("data")));
         QCOMPARE(QGuiApplication::screens().size(), 2);
@@ -154,7 +173,7 @@ private slots:
             QCOMPARE(opened[i]->geometry(), geometry);
             QVERIFY(opened[i]->isVisible());
         }
-        QTest::keyClick(opened[accepted].data(), Qt::Key_Return);
+        opened[accepted]->canvas()->barButton(PainterWidget::AcceptButton)->click();
         QVERIFY(allGone(opened, helper));
         QVERIFY(waitForTasks());
         QCOMPARE(m_photos.shown, QStringList{QStringLiteral("upload 1:%1 0").arg(ChatId)});
@@ -167,32 +186,100 @@ private slots:
         QPointer<ScreenshotHelper> helper;
         const auto opened = startSession(&helper, -1);
         QCOMPARE(opened.size(), 2);
-        QTest::keyClick(opened[0].data(), Qt::Key_Escape);
+        opened[0]->canvas()->barButton(PainterWidget::CancelButton)->click();
         QVERIFY(allGone(opened, helper));
         QVERIFY(waitForTasks());
         QVERIFY(m_photos.shown.isEmpty());
     }
 
-    void aDraggedAreaIsWhatIsKept()
+    void aSelectedAreaIsWhatIsKept()
     {
-        ScreenshotEditWindow window;
+        ScreenshotEditWindow window(nullptr, nullptr);
         QPixmap picture(200, 100);
         picture.fill(Qt::white);
         QPainter(&picture).fillRect(50, 25, 100, 50, Qt::blue);
-        window.setPixmap(picture);
         window.resize(400, 200);
-        QSignalSpy selected(&window, &ScreenshotEditWindow::selected);
-        QTest::mousePress(&window, Qt::LeftButton, {}, QPoint(100, 50));
-        QMouseEvent move(QEvent::MouseMove, QPointF(300, 150), QPointF(300, 150), Qt::NoButton,
-                         Qt::LeftButton, {});
-        QCoreApplication::sendEvent(&window, &move);
-        QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(300, 150));
-        QCOMPARE(selected.size(), 1);
-        QCOMPARE(window.selection(), QRect(50, 25, 100, 50));
-        const QImage kept = window.resultPixmap().toImage();
+        window.show();
+        window.setPixmap(picture);
+        PainterWidget* canvas = window.canvas();
+        QCOMPARE(canvas->geometry(), QRect(0, 0, 400, 200));
+        QCOMPARE(canvas->mode(), int(PainterWidget::Overview));
+        QCOMPARE(canvas->toolsPopup() != nullptr, true);
+        canvas->barButton(PainterWidget::SelectAreaButton)->click();
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(50, 25));
+        QMouseEvent move(QEvent::MouseMove, QPointF(149, 74), QPointF(149, 74), Qt::NoButton, Qt::LeftButton,
+                         {});
+        QCoreApplication::sendEvent(canvas, &move);
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(149, 74));
+        QSignalSpy accepted(&window, &ScreenshotEditWindow::accepted);
+        canvas->barButton(PainterWidget::AcceptButton)->click();
+        QCOMPARE(accepted.size(), 1);
+        const QImage kept = window.result().toImage();
         QCOMPARE(kept.size(), QSize(100, 50));
         QCOMPARE(kept.pixelColor(0, 0), QColor(Qt::blue));
         QCOMPARE(kept.pixelColor(99, 49), QColor(Qt::blue));
+    }
+
+    // The countdown hides the main window; its end captures, "Cancel" brings the window back.
+    void countdown_data()
+    {
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("chatOpen");
+        QTest::newRow("capture now") << false << true;
+        QTest::newRow("cancel") << true << true;
+        QTest::newRow("capture without an open chat") << false << false;
+    }
+
+    void countdown()
+    {
+        QFETCH(bool, cancel);
+        QFETCH(bool, chatOpen);
+        if (!chatOpen) {
+            m_rig.active()->resetCurrentPeer();
+        }
+        QWidget main;
+        main.show();
+        UiFacade::instance()->setMainWindow(&main);
+        ScreenshotTimerPopup popup;
+        QCOMPARE(popup.size(), QSize(360, 200));
+        popup.show();
+        QVERIFY(!main.isVisible());
+        QCOMPARE(popup.seconds(), 10);
+        popup.addTimeButton()->click();
+        popup.addTimeButton()->click();
+        QCOMPARE(popup.seconds(), 20);
+        popup.onTimerTick();
+        QCOMPARE(popup.seconds(), 19);
+        QCOMPARE(popup.label()->text(), QStringLiteral("Screenshot capture after 19 sec..."));
+        (cancel ? popup.cancelButton() : popup.captureNowButton())->click();
+        QVERIFY(!popup.isVisible());
+        if (cancel || !chatOpen) {
+            QTRY_VERIFY(main.isVisible());
+            QVERIFY(editWindows().isEmpty());
+        } else {
+            QTRY_COMPARE(editWindows().size(), 2);
+            QVERIFY(!main.isVisible());
+            editWindows().first()->canvas()->barButton(PainterWidget::CancelButton)->click();
+            QTRY_VERIFY(editWindows().isEmpty());
+            QVERIFY(main.isVisible());
+        }
+        UiFacade::instance()->setMainWindow(nullptr);
+    }
+
+    // At its end the countdown captures as "Capture now" does.
+    void countdownEnds()
+    {
+        ScreenshotTimerPopup popup;
+        popup.show();
+        for (int i = 0; i < 9; ++i) {
+            popup.onTimerTick();
+        }
+        QVERIFY(popup.isVisible());
+        popup.onTimerTick();
+        QVERIFY(!popup.isVisible());
+        QTRY_COMPARE(editWindows().size(), 2);
+        editWindows().first()->canvas()->barButton(PainterWidget::CancelButton)->click();
+        QTRY_VERIFY(editWindows().isEmpty());
     }
 };
 

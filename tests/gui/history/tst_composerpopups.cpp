@@ -9,6 +9,7 @@
 #include "base/objects/cvuser.h"
 #include "devserver/uploadstore.h"
 #include "gui/calls/callchatpanel.h"
+#include "gui/drawing/painterwidget.h"
 #include "gui/emoji/emojilist.h"
 #include "gui/emoji/recentemoji.h"
 #include "gui/history/attachmentsmenu.h"
@@ -23,11 +24,14 @@
 #include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/history/messageinput.h"
+#include "gui/media/screenshoteditwindow.h"
+#include "gui/media/screenshottimerpopup.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/pages/chatspage.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/textinput.h"
@@ -161,6 +165,17 @@ class TestComposerPopups : public QObject
     static QPoint inView(const HistoryView* view, const QWidget* box)
     {
         return view->mapFromGlobal(box->mapToGlobal(QPoint(0, 0)));
+    }
+
+    static ScreenshotEditWindow* editWindow()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* window = qobject_cast<ScreenshotEditWindow*>(widget);
+                window != nullptr && window->isVisible()) {
+                return window;
+            }
+        }
+        return nullptr;
     }
 
     // A picture of the window for a person to look at, where CVD_SCREENSHOTS names a folder.
@@ -490,6 +505,45 @@ private slots:
                 return false;
             },
             ApiRig::WaitMs));
+    }
+
+    // "Screenshot" counts down over the open chat with the main window hidden; the window comes
+    // back after a cancelled countdown and after a cancelled capture.
+    void theScreenshotEntryCountsDown_data()
+    {
+        QTest::addColumn<bool>("capture");
+        QTest::newRow("cancelled countdown") << false;
+        QTest::newRow("cancelled capture") << true;
+    }
+
+    void theScreenshotEntryCountsDown()
+    {
+        QFETCH(bool, capture);
+        HistoryView* view = open(groupChat());
+        QVERIFY(view);
+        ComposerPopups* popups = composer(view)->popups();
+        QWidget* main = UiFacade::instance()->mainWindow();
+        emit popups->attachmentsMenu()->itemSelected(AttachmentsMenu::Screenshot);
+        ScreenshotTimerPopup* timer = popups->screenshotTimer();
+        QVERIFY(timer != nullptr);
+        QVERIFY(timer->isVisible());
+        QCOMPARE(timer->seconds(), ScreenshotTimerPopup::StartSeconds);
+        QVERIFY(!main->isVisible());
+        if (!capture) {
+            timer->cancelButton()->click();
+            QVERIFY(!timer->isVisible());
+            QTRY_VERIFY(main->isVisible());
+            return;
+        }
+        timer->captureNowButton()->click();
+        QVERIFY(!timer->isVisible());
+        ScreenshotEditWindow* edit = nullptr;
+        QTRY_VERIFY((edit = editWindow()) != nullptr);
+        QVERIFY(!main->isVisible());
+        QCOMPARE(edit->geometry(), QGuiApplication::primaryScreen()->geometry());
+        edit->canvas()->barButton(PainterWidget::CancelButton)->click();
+        QTRY_VERIFY(editWindow() == nullptr);
+        QTRY_VERIFY(main->isVisible());
     }
 
     // The call screen's chat panel closes its chat's pop-ups.
