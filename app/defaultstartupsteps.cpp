@@ -238,6 +238,9 @@ bool DefaultStartupSteps::createMainWindow()
     calls::CallsEngine::setRatingPrompt([](QObject* context, std::function<void(float)> answer) {
         gui::UiFacade::instance()->showCallRating(context, std::move(answer));
     });
+    calls::CallsEngine::setWhiteboard({[] { gui::UiFacade::instance()->showWhiteboard(true); },
+                                       [] { gui::UiFacade::instance()->hideWhiteboard(); },
+                                       [] { return gui::UiFacade::instance()->whiteboardWindowId(); }});
     if (!gui::UiFacade::instance()->createMainWindow()) {
         return false;
     }

@@ -49,11 +49,29 @@ CallsEngine::RatingPrompt& ratingPrompt()
     return prompt;
 }
 
+CallsEngine::Whiteboard& whiteboardWindow()
+{
+    static CallsEngine::Whiteboard whiteboard;
+    return whiteboard;
+}
+
+void hideWhiteboard()
+{
+    if (whiteboardWindow().hide) {
+        whiteboardWindow().hide();
+    }
+}
+
 } // namespace
 
 void CallsEngine::setRatingPrompt(RatingPrompt prompt)
 {
     ratingPrompt() = std::move(prompt);
+}
+
+void CallsEngine::setWhiteboard(Whiteboard whiteboard)
+{
+    whiteboardWindow() = std::move(whiteboard);
 }
 
 CallsEngine* CallsEngine::instance()
@@ -228,6 +246,7 @@ void CallsEngine::onCallStateChanged(CallStates state)
         m_pingTimer.stop();
         m_dropTimer.stop();
         m_peerRefreshTimer.stop();
+        hideWhiteboard();
         break;
     case CallStates::DISCONNECTING:
     case CallStates::ERROR:
@@ -282,6 +301,7 @@ void CallsEngine::reset()
     m_pingTimer.stop();
     m_dropTimer.stop();
     m_finishTimer.stop();
+    hideWhiteboard();
 }
 
 void CallsEngine::askForRating()
@@ -708,6 +728,7 @@ void CallsEngine::disableDesktopSharing()
         callRtc().startDesktopCapture({});
     }
     setScreenSharingOff(true);
+    hideWhiteboard();
     if (record.state() != CallStates::ACTIVE) {
         return;
     }
@@ -728,6 +749,35 @@ void CallsEngine::disableDesktopSharing()
     if (oneTrack) {
         sender()->sendDisableVideo(true);
     }
+}
+
+void CallsEngine::enableWhiteboard()
+{
+    const CallEntity& record = currentCall();
+    if (record.mediaRole() == CallEntity::Viewer || !record.isActive() || !whiteboardWindow().show) {
+        return;
+    }
+    whiteboardWindow().show();
+    const CallKey key = record.key();
+    QTimer::singleShot(WhiteboardShareDelayMs, this, [this, key] {
+        CallEntity& call = this->call();
+        const qint64 id = whiteboardWindow().windowId ? whiteboardWindow().windowId() : 0;
+        // The call that asked, still up.
+        if (id == 0 || call.key() != key || !call.isActive()) {
+            return;
+        }
+        rtclib::DesktopCaptureSourceId source;
+        source.kind = 1;
+        source.sourceId = id;
+        if (call.hasFlag(CallEntity::SharingOff)) {
+            enableDesktopSharing(source);
+            return;
+        }
+        call.setDesktopCaptureSource(source);
+        if (callRtc().hasConnection()) {
+            callRtc().startDesktopCapture(source);
+        }
+    });
 }
 
 void CallsEngine::setRemoteVideoOff(bool off)

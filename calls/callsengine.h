@@ -53,6 +53,18 @@ public:
     using RatingPrompt = std::function<void(QObject* context, std::function<void(float rating)> answer)>;
     static void setRatingPrompt(RatingPrompt prompt);
 
+    // The whiteboard window of the user interface: shown centred on the main window's screen,
+    // hidden, and its native window id (0 while there is none).
+    struct Whiteboard
+    {
+        std::function<void()> show;
+        std::function<void()> hide;
+        std::function<qint64()> windowId;
+    };
+    static void setWhiteboard(Whiteboard whiteboard);
+    // How long after it shows the whiteboard is shared.
+    static constexpr int WhiteboardShareDelayMs = 500;
+
     CallEntity& call() { return mutableCall(); }
     // The calls RPC sender by default.
     void setSender(ICallsRpcSender* sender) { m_sender = sender; }
@@ -112,6 +124,7 @@ public slots:
     void switchCamera() override;
     void enableDesktopSharing(cvd::rtclib::DesktopCaptureSourceId sourceId) override;
     void disableDesktopSharing() override;
+    void enableWhiteboard() override;
 
     void startConferenceCall(const cvd::base::CVPeerData* peer,
                              cvd::base::ConferenceCallParams parameters) override;

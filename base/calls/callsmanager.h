@@ -81,6 +81,8 @@ public:
     virtual void switchCamera() = 0;
     virtual void enableDesktopSharing(rtclib::DesktopCaptureSourceId sourceId) = 0;
     virtual void disableDesktopSharing() = 0;
+    // Opens the whiteboard window during an active call and shares it a moment later.
+    virtual void enableWhiteboard() = 0;
     virtual void requestToSpeak() = 0;
     virtual void setAllowedToSpeak(base::CallParticipantId participant, bool allowed) = 0;
     virtual void setAllParticipantsMuted(bool muted) = 0;

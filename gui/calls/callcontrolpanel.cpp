@@ -129,6 +129,21 @@ base::ConferenceCall* invitation()
     return UiFacade::instance()->conferenceInvitation();
 }
 
+// The calls library captures one window of the X11 display by its id.
+bool canCaptureOneWindow()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// The call shares the whiteboard window.
+bool isWhiteboardShared()
+{
+    const calls::CallEntity* c = call();
+    const qint64 whiteboard = UiFacade::instance()->whiteboardWindowId();
+    return c != nullptr && !c->hasFlag(calls::CallEntity::SharingOff) && whiteboard != 0 &&
+           c->desktopCaptureSource().kind == 1 && c->desktopCaptureSource().sourceId == whiteboard;
+}
+
 } // namespace
 
 CallControlPanel::CallControlPanel(CallWidget* callWidget)
@@ -503,8 +518,7 @@ void CallControlPanel::updateButtons(bool silent)
         ((multiparty && !broadcast) || (accepted && active)) && !strip,
         (accepted || multiparty) && !announced && !strip,
         grid,
-        // Whiteboard: a Windows 10 feature.
-        false,
+        canCaptureOneWindow() && accepted && canShareScreen() && !strip,
         moderated && accepted && createdBySelf && !strip,
         accepted && canShareScreen(),
         isRaiseHandAllowed(),
@@ -669,6 +683,7 @@ void CallControlPanel::onCallStateChanged(CallStates state)
         button(Microphone)->setChecked(callFlag(calls::CallEntity::MicrophoneMuted));
         button(Camera)->setChecked(callFlag(calls::CallEntity::CameraMuted));
         button(Screencast)->setChecked(!callFlag(calls::CallEntity::SharingOff));
+        button(Whiteboard)->setChecked(isWhiteboardShared());
     } else if (state == CallStates::INACTIVE) {
         setConferenceCall(nullptr);
         button(Chat)->setChecked(false);
@@ -896,7 +911,7 @@ void CallControlPanel::onWhiteboardButtonClicked()
     if (button(Whiteboard)->iconButton()->isChecked()) {
         withManager([](calls::CallsManager& m) { m.disableDesktopSharing(); });
     } else {
-        callslink::invoke("enableWhiteboard");
+        withManager([](calls::CallsManager& m) { m.enableWhiteboard(); });
     }
 }
 
@@ -1086,6 +1101,7 @@ void CallControlPanel::onVideoMuteChanged(rtclib::VideoRendererType type, bool i
         button(Camera)->setChecked(isMuted);
     } else if (type == rtclib::LocalScreenRenderer && isCallActive()) {
         button(Screencast)->setChecked(!isMuted);
+        button(Whiteboard)->setChecked(!isMuted && isWhiteboardShared());
         setButtonVisible(FullScreen, isMuted);
         if (m_initialized) {
             layoutButtons(0);

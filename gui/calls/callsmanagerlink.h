@@ -10,7 +10,7 @@ class CallEntity;
 
 // How the call screens reach the process-wide calls manager beyond its interface: its current
 // call, its Qt signals by name, and by name the slots an engine may offer that the interface does
-// not name (recording, the whiteboard).
+// not name (recording).
 namespace cvd::gui::callslink {
 
 // The calls manager as a QObject; null without one.

@@ -189,4 +189,13 @@ void CallWindow::hideEvent(QHideEvent* event)
     update();
 }
 
+void CallWindow::focusInEvent(QFocusEvent* event)
+{
+    CVFloatingWindow::focusInEvent(event);
+    // The whiteboard stays above a full-screen call.
+    if (isFullScreenMode() && UiFacade::instance()->isWhiteboardVisible()) {
+        UiFacade::instance()->showWhiteboard(false);
+    }
+}
+
 } // namespace cvd::gui

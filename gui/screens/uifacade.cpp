@@ -31,6 +31,7 @@
 #include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
 #include "gui/dialogs/twostep/twoauthdialog.h"
 #include "gui/dialogs/twostep/twoauthpassworddialog.h"
+#include "gui/drawing/whiteboardwindow.h"
 #include "gui/history/historyview.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/callscreen.h"
@@ -183,6 +184,9 @@ void UiFacade::reset()
     if (m_previewWindow) {
         m_previewWindow->closePreview();
     }
+    if (m_whiteboard) {
+        m_whiteboard->close();
+    }
     if (MainWindow* main = window()) {
         main->closeAllScreens();
         // Closing every screen takes the lock screen too; while locked nothing else may show.
@@ -197,6 +201,7 @@ void UiFacade::destroyWindows()
     m_callWindow.reset();
     m_previewWindow.reset();
     m_highlightWindow.reset();
+    m_whiteboard.reset();
     m_mainWindow = nullptr;
     m_ownedWindow.reset();
 }
@@ -204,6 +209,43 @@ void UiFacade::destroyWindows()
 void UiFacade::setMainWindow(QWidget* window)
 {
     m_mainWindow = window;
+}
+
+void UiFacade::showWhiteboard(bool centre)
+{
+    if (!m_whiteboard) {
+        m_whiteboard = std::make_unique<WhiteboardWindow>();
+    }
+    if (centre) {
+        const QScreen* target = screen();
+        const QRect area = target != nullptr ? target->geometry() : QRect();
+        if (area.isValid()) {
+            QRect placed(0, 0, int(area.width() * 0.7), int(area.height() * 0.7));
+            placed.moveCenter(area.center());
+            m_whiteboard->setGeometry(placed);
+        } else {
+            m_whiteboard->setGeometry(0, 0, 400, 300);
+        }
+    }
+    m_whiteboard->raise();
+    m_whiteboard->show();
+}
+
+void UiFacade::hideWhiteboard()
+{
+    if (m_whiteboard) {
+        m_whiteboard->hide();
+    }
+}
+
+bool UiFacade::isWhiteboardVisible() const
+{
+    return m_whiteboard && m_whiteboard->isVisible();
+}
+
+qint64 UiFacade::whiteboardWindowId() const
+{
+    return m_whiteboard ? qint64(m_whiteboard->winId()) : 0;
 }
 
 QScreen* UiFacade::screen() const

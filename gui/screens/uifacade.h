@@ -46,6 +46,7 @@ class Dialog;
 class MainWindow;
 class ScreensharingHighlightWindow;
 class ShellApplication;
+class WhiteboardWindow;
 
 // The one door through which start-up, the contexts and the API wrapper reach the screens.
 class UiFacade : public QObject, public CVSingleton<UiFacade>, public calls::CallWatcher
@@ -206,6 +207,15 @@ public:
     void setMediaPreviewFactory(AbstractMediaPreview::Factory factory);
     bool isMediaPreviewVisible() const { return m_previewWindow != nullptr && m_previewWindow->isVisible(); }
 
+    // The whiteboard window of a call, made on first use; with centre it takes 70 % of the main
+    // window's screen in its middle (400 x 300 at the origin without a screen). Raised and shown.
+    void showWhiteboard(bool centre);
+    void hideWhiteboard();
+    bool isWhiteboardVisible() const;
+    // The whiteboard's native window id, 0 when there is none.
+    qint64 whiteboardWindowId() const;
+    WhiteboardWindow* whiteboardWindow() const { return m_whiteboard.get(); }
+
     // A local passcode is set; false without an application.
     bool hasPasscode() const;
     // Locks the application (the lock screen shows); nothing without a passcode.
@@ -247,6 +257,7 @@ private:
 
     std::unique_ptr<CallWindow> m_callWindow;
     std::unique_ptr<ScreensharingHighlightWindow> m_highlightWindow;
+    std::unique_ptr<WhiteboardWindow> m_whiteboard;
     QPointer<Dialog> m_callDialog;
     qint64 m_invitationOrganization = 0;
     base::PeerId m_invitationPeer;

@@ -76,6 +76,7 @@ private slots:
     void cleanupTestCase() { m_rig.stop(); }
     void cleanup()
     {
+        CallsEngine::setWhiteboard({});
         m_rig.engine()->deactivate();
         QVERIFY(m_rig.settle());
     }
@@ -186,6 +187,59 @@ private slots:
         act("rtc disconnected");
         QVERIFY(QTest::qWaitFor([&] { return m_rig.call().disconnections() == 2; }, WaitMs));
         QCOMPARE(m_rig.call().state(), CallStates::RECONNECTING);
+    }
+
+    void whiteboardIsShared_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("sharingScreen");
+        QTest::addColumn<qint64>("window");
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<qint64>("shared");
+        QTest::newRow("active") << int(CallStates::ACTIVE) << false << qint64(4242) << true << qint64(4242);
+        QTest::newRow("a screen shared before")
+            << int(CallStates::ACTIVE) << true << qint64(4242) << true << qint64(4242);
+        QTest::newRow("no window to share")
+            << int(CallStates::ACTIVE) << false << qint64(0) << true << qint64(-1);
+        QTest::newRow("no active call")
+            << int(CallStates::INACTIVE) << false << qint64(4242) << false << qint64(-1);
+    }
+
+    // The whiteboard shows during an active call and is shared half a second later, in place of a
+    // shared screen; stopping the sharing hides it.
+    void whiteboardIsShared()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, sharingScreen);
+        QFETCH(qint64, window);
+        QFETCH(bool, shown);
+        QFETCH(qint64, shared);
+        QStringList seen;
+        CallsEngine::setWhiteboard({[&seen] { seen.append(QStringLiteral("show")); },
+                                    [&seen] { seen.append(QStringLiteral("hide")); },
+                                    [window] { return window; }});
+        m_rig.setCall(Organization, Ann, CallId, CallStates(state));
+        CallsEngine* engine = m_rig.engine();
+        if (sharingScreen) {
+            cvd::rtclib::DesktopCaptureSourceId screen;
+            screen.sourceId = 0;
+            engine->enableDesktopSharing(screen);
+            QVERIFY(!m_rig.call().hasFlag(CallEntity::SharingOff));
+        }
+        engine->enableWhiteboard();
+        QCOMPARE(seen, shown ? QStringList{QStringLiteral("show")} : QStringList());
+        // A timer of the same delay, started after the engine's, fires after it.
+        bool delayPassed = false;
+        QTimer::singleShot(CallsEngine::WhiteboardShareDelayMs, this, [&delayPassed] { delayPassed = true; });
+        QTRY_VERIFY(delayPassed);
+        QCOMPARE(m_rig.call().desktopCaptureSource().sourceId, shared);
+        if (shared != -1) {
+            QCOMPARE(m_rig.call().desktopCaptureSource().kind, 1);
+            QVERIFY(!m_rig.call().hasFlag(CallEntity::SharingOff));
+            engine->disableDesktopSharing();
+            QCOMPARE(seen.last(), QStringLiteral("hide"));
+            QVERIFY(m_rig.call().hasFlag(CallEntity::SharingOff));
+        }
     }
 
     // A scheduled meeting ends with its own conference, not with a one-to-one call whose user has

@@ -161,6 +161,7 @@ public:
         calls.append(QStringLiteral("share %1").arg(sourceId.sourceId));
     }
     void disableDesktopSharing() override { calls.append(QStringLiteral("stop sharing")); }
+    void enableWhiteboard() override { calls.append(QStringLiteral("whiteboard")); }
     void requestToSpeak() override { calls.append(QStringLiteral("request to speak")); }
     void setAllowedToSpeak(cvd::base::CallParticipantId participant, bool allowed) override
     {

@@ -670,6 +670,29 @@ private slots:
         UiFacade::instance()->destroyWindows();
     }
 
+    // The whiteboard slot opens the whiteboard through the calls manager; while the call shares
+    // the whiteboard it stops the sharing.
+    void whiteboardSlot()
+    {
+        oneToOne(CallEntity::Accepted | CallEntity::SharingOff, cvd::CallStates::ACTIVE);
+        widget(1);
+        CallControlPanel* panel = m_widget->controlPanel();
+        const int before = int(m_calls->calls.size());
+        panel->button(B::Whiteboard)->iconButton()->click();
+        QCOMPARE(m_calls->calls.mid(before), QStringList{QStringLiteral("whiteboard")});
+        UiFacade::instance()->showWhiteboard(true);
+        cvd::rtclib::DesktopCaptureSourceId whiteboard;
+        whiteboard.kind = 1;
+        whiteboard.sourceId = UiFacade::instance()->whiteboardWindowId();
+        m_calls->enableDesktopSharing(whiteboard);
+        emit m_calls->videoMuteChanged(cvd::rtclib::LocalScreenRenderer, false);
+        QVERIFY(panel->button(B::Whiteboard)->iconButton()->isChecked());
+        QVERIFY(panel->button(B::Screencast)->iconButton()->isChecked());
+        panel->button(B::Whiteboard)->iconButton()->click();
+        QCOMPARE(m_calls->calls.last(), QStringLiteral("stop sharing"));
+        UiFacade::instance()->destroyWindows();
+    }
+
     // A one-to-one call is left at once.
     void oneToOneLeftAtOnce()
     {
