@@ -28,7 +28,6 @@ ScreenshotTimerPopup::ScreenshotTimerPopup()
     , m_cancel(makeButton(this, tr("Cancel")))
 {
     setWindowTitle(tr("Screenshot"));
-    m_add->setAccessibleName(tr("Add five seconds"));
     m_add->setSize(px(30), px(30));
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &ScreenshotTimerPopup::onTimerTick);

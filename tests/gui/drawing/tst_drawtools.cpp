@@ -220,6 +220,7 @@ private slots:
             panel->mapToParent(panel->blurLevelGrid()->mapToParent(cellCentre(panel->blurLevelGrid(), 1)));
         QCOMPARE(popup.zoneAt(cell), CVFloatingWindow::Client);
         QCOMPARE(popup.zoneAt(panel->mapToParent(QPoint(3, 3))), CVFloatingWindow::Caption);
+        widgetfixture::saveScreenshot(popup.grab().toImage(), QStringLiteral("tools-popup-mask"));
         QSignalSpy closed(&popup, &PainterToolsPopup::closed);
         popup.close();
         QCOMPARE(closed.size(), 1);

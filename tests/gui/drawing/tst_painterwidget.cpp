@@ -210,6 +210,8 @@ private slots:
         QCOMPARE(input->x(), tail.x() - input->width() / 2);
         QCOMPARE(input->y(), below ? tail.y() : tail.y() - input->height());
         QTest::keyClicks(input, QStringLiteral("note"));
+        widgetfixture::saveScreenshot(c->grab().toImage(),
+                                      QStringLiteral("canvas-arrow-%1").arg(below ? "down" : "up"));
         QTest::keyClick(input, Qt::Key_Return);
         QCOMPARE(c->items().size(), 2);
         QCOMPARE(c->items().last().position, input->pos());
@@ -319,6 +321,7 @@ private slots:
         drag(c.get(), {{60, 200}, {80, 200}, {100, 200}});
         c->barButton(PainterWidget::SelectAreaButton)->click();
         drag(c.get(), {{50, 150}, {100, 200}, {149, 249}});
+        widgetfixture::saveScreenshot(c->grab().toImage(), QStringLiteral("canvas-selection"));
         QSignalSpy accepted(c.get(), &PainterWidget::accepted);
         c->barButton(PainterWidget::AcceptButton)->click();
         QCOMPARE(accepted.size(), 1);
