@@ -357,7 +357,9 @@ void CallParticipantsList::relayout()
     m_shareInvite->setVisible(isWide() && canInviteGuests());
     m_guestInvite->setVisible(isWide() && canInviteGuests());
     m_search->setVisible(isWide() && call != nullptr);
-    int top = header;
+    // A narrow list is its rows alone.
+    m_title->setVisible(isWide());
+    int top = isWide() ? header : 0;
     if (!m_search->isHidden()) {
         m_search->setGeometry(px(Margin), header + px(3), width() - 2 * px(Margin), header - px(6));
         top = header + px(Margin) / 2 + header;

@@ -6,6 +6,7 @@
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/flatbutton.h"
+#include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/menutoolboxitem.h"
@@ -248,8 +249,8 @@ private slots:
         QVERIFY(m_calls->calls.isEmpty());
     }
 
-    // The search brings the participants whose name holds the text to the top; a narrow list has
-    // no search.
+    // The search brings the participants whose name holds the text to the top; a narrow list is
+    // its rows alone, from the top.
     void searchBringsMatchesToTheTop()
     {
         conference(cvd::base::ConferenceCallType::Democracy, false, false);
@@ -269,6 +270,8 @@ private slots:
         QTRY_COMPARE(rowOf(found).row(), 3);
         m_list->resize(150, 600);
         QVERIFY(!search->isVisible());
+        QVERIFY(!m_list->title()->isVisible());
+        QCOMPARE(m_list->listView()->y(), 0);
     }
 
     // The moderator who created the call mutes the others with "Mute All"; it then offers to
