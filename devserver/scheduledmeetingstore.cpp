@@ -24,6 +24,22 @@ qint64 startOf(const tl::Ptr<meeting::TLScheduledMeeting>& item)
     return known != nullptr ? seconds(known->startAt) : 0;
 }
 
+qint64 idOf(const tl::Ptr<meeting::TLScheduledMeeting>& item)
+{
+    const auto* known = dynamic_cast<const meeting::TL_scheduledMeeting*>(item.data());
+    return known != nullptr ? known->id.value : 0;
+}
+
+qint64 meetingIdOf(const meeting::TLPCancelScheduledMeeting& request)
+{
+    return request.scheduledMeetingIds.isEmpty() ? 0 : request.scheduledMeetingIds.first().value;
+}
+
+template <typename Request> qint64 meetingIdOf(const Request& request)
+{
+    return request.scheduledMeetingId.value;
+}
+
 template <typename Request>
 void listHandler(FixtureTable* fixtures, const std::function<DevServer::Reply(qint64, qint32)>& answer)
 {
@@ -71,6 +87,102 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
                              answer->token = QStringLiteral("token-%1-%2").arg(id).arg(renewal);
                              return DevServer::Reply::result(answer);
                          });
+    actionHandler<meeting::TLPCancelScheduledMeeting>(fixtures, "cancel", LeavesAll);
+    actionHandler<meeting::TLPDeclineScheduledMeetingRequest>(fixtures, "decline", LeavesRequests);
+    actionHandler<meeting::TLPStartScheduledMeeting>(fixtures, "start", Stays);
+    fixtures->setHandler(meeting::TLPScheduleMeeting::TypeId, [this](const DevServer::Call& call) {
+        meeting::TLPScheduleMeeting request;
+        tl::server::read(*call.body, request);
+        if (failing()) {
+            return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+        }
+        const qint64 id = ++m_lastMeetingId;
+        auto created = tl::Ptr<meeting::TL_scheduledMeeting>::create();
+        created->id = id;
+        created->title = request.title;
+        created->startAt = request.start;
+        created->invitationToken = QStringLiteral("token-%1-0").arg(id);
+        created->isOwn = true;
+        created->tempUsersAllowed = request.allowNonRegistered;
+        add(Upcoming, created);
+        QStringList invited;
+        auto& participants = m_participants[id];
+        for (const auto& item : request.participants) {
+            if (const auto* known =
+                    dynamic_cast<const meeting::TL_inputScheduledMeetingParticipant*>(item.data())) {
+                invited.append(QString::number(known->userId.value));
+                auto participant = tl::Ptr<meeting::TL_scheduledMeetingParticipant>::create();
+                participant->userId = known->userId;
+                participant->role = tl::Ptr<tl::TL_roleRegular>::create();
+                participant->invitationStatus = tl::Ptr<meeting::TL_invitationStatusPending>::create();
+                participants.append(participant);
+            }
+        }
+        m_actions.append(QStringLiteral("schedule %1 \"%2\" at %3 with %4")
+                             .arg(id)
+                             .arg(request.title.toQString())
+                             .arg(seconds(request.start))
+                             .arg(invited.join(QLatin1Char(' '))));
+        auto answer = tl::Ptr<meeting::TL_scheduleMeetingResponse>::create();
+        answer->scheduledMeetingId = id;
+        answer->invitationToken = created->invitationToken;
+        return DevServer::Reply::result(answer);
+    });
+    fixtures->setHandler(
+        meeting::TLPAddParticipantToScheduledMeeting::TypeId, [this](const DevServer::Call& call) {
+            meeting::TLPAddParticipantToScheduledMeeting request;
+            tl::server::read(*call.body, request);
+            if (failing()) {
+                return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+            }
+            QList<qint64> ids;
+            for (const auto& user : request.users) {
+                if (const auto* known = dynamic_cast<const tl::TL_inputUser*>(user.data())) {
+                    ids.append(known->userId.value);
+                }
+            }
+            std::sort(ids.begin(), ids.end());
+            QStringList names;
+            auto& participants = m_participants[request.scheduledMeetingId.value];
+            for (const qint64 id : std::as_const(ids)) {
+                names.append(QString::number(id));
+                auto participant = tl::Ptr<meeting::TL_scheduledMeetingParticipant>::create();
+                participant->userId = qint32(id);
+                participant->role = tl::Ptr<tl::TL_roleRegular>::create();
+                participant->invitationStatus = tl::Ptr<meeting::TL_invitationStatusPending>::create();
+                participants.append(participant);
+            }
+            m_actions.append(
+                QStringLiteral("invite %1 %2").arg(request.scheduledMeetingId.value).arg(names.join(' ')));
+            return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        });
+}
+
+template <typename Request>
+void ScheduledMeetingStore::actionHandler(FixtureTable* fixtures, const char* name, Leaving leaving)
+{
+    fixtures->setHandler(Request::TypeId, [this, name, leaving](const DevServer::Call& call) {
+        Request request;
+        tl::server::read(*call.body, request);
+        if (failing()) {
+            return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+        }
+        const qint64 id = meetingIdOf(request);
+        m_actions.append(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(id));
+        if (leaving == LeavesAll) {
+            for (int list = Requests; list <= Previous; ++list) {
+                remove(List(list), id);
+            }
+        } else if (leaving == LeavesRequests) {
+            remove(Requests, id);
+        }
+        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    });
+}
+
+void ScheduledMeetingStore::remove(List list, qint64 meetingId)
+{
+    m_meetings[list].removeIf([meetingId](const auto& item) { return idOf(item) == meetingId; });
 }
 
 void ScheduledMeetingStore::add(List list, const tl::Ptr<meeting::TLScheduledMeeting>& item)

@@ -19,8 +19,9 @@ namespace cvd::devserver {
 // invitations or the upcoming meetings holds the meetings that start after the request's offset
 // date, earliest first; a page of the previous ones those that started before it, latest first;
 // at most the request's limit, a slice while more remain. A renewed invitation token is
-// "token-<meeting id>-<renewal>". Faults are data too: the next requests of the store fail with an
-// error code a number of times.
+// "token-<meeting id>-<renewal>". A cancelled meeting leaves every list, a declined invitation the
+// invitations; invitees added are pending. What the user did is written down in actions(). Faults
+// are data too: the next requests of the store fail with an error code a number of times.
 class ScheduledMeetingStore
 {
 public:
@@ -45,11 +46,25 @@ public:
     // The pages asked, "<list> <offset> <limit>" in the order the requests came, failed ones
     // written "failed <list> <offset> <limit>".
     const QStringList& pages() const { return m_pages; }
+    // "cancel <id>", "decline <id>", "start <id>", "invite <id> <user ids, ascending>",
+    // "schedule <id> \"<title>\" at <start> with <user ids>" in the order the requests came. A
+    // scheduled meeting is upcoming, its ids count up from 1000, its token is "token-<id>-0".
+    const QStringList& actions() const { return m_actions; }
 
 private:
     DevServer::Reply page(List list, qint64 offset, qint32 limit);
     // True, counting one down, while the next request is to fail.
     bool failing();
+    enum Leaving
+    {
+        Stays,
+        LeavesRequests,
+        LeavesAll,
+    };
+
+    void remove(List list, qint64 meetingId);
+    // Answers a request on a meeting with void, writing down the action done.
+    template <typename Request> void actionHandler(FixtureTable* fixtures, const char* name, Leaving leaving);
 
     QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>> m_meetings[3];
     QMap<qint64, QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeetingParticipant>>> m_participants;
@@ -58,6 +73,8 @@ private:
     int m_failures = 0;
     bool m_ignoresOffset = false;
     QStringList m_pages;
+    QStringList m_actions;
+    qint64 m_lastMeetingId = 999;
 };
 
 } // namespace cvd::devserver

@@ -117,7 +117,7 @@ QString eventText(qint64 scheduledBy, qint64 startAt, const QString& title, qint
         QStringLiteral("UID:%0-%1").arg(scheduledBy).arg(startAt),
         QStringLiteral("DTSTAMP:%0").arg(stamp(QDateTime::fromSecsSinceEpoch(serverNow, Qt::UTC))),
         QStringLiteral("DTSTART:%0").arg(stamp(QDateTime::fromSecsSinceEpoch(startAt, Qt::UTC))),
-        QStringLiteral("DURATION:PT1H0M0S"),
+        QStringLiteral("DURATION:PT%0M0S").arg(EventSeconds / 60),
         fold(QStringLiteral("SUMMARY:") + escapeText(title)),
         QStringLiteral("END:VEVENT"),
     };

@@ -13,8 +13,11 @@ namespace cvd::base {
 // A meeting leaving the program: as an iCalendar file, a web calendar's new-event page or a mail link.
 namespace calendar {
 
-// The event block (BEGIN:VEVENT .. END:VEVENT) of a one-hour meeting, lines joined by CR LF; the
-// title is escaped as iCalendar text and long lines are folded.
+// How long a meeting lasts in a calendar: in the event file and on the web calendar alike.
+constexpr qint64 EventSeconds = 1800;
+
+// The event block (BEGIN:VEVENT .. END:VEVENT) of a meeting of EventSeconds, lines joined by CR LF;
+// the title is escaped as iCalendar text and long lines are folded.
 QString eventText(qint64 scheduledBy, qint64 startAt, const QString& title, qint32 serverNow);
 // Writes the calendar around the event block; false when the device is not writable or the write failed.
 bool writeICalendar(const QString& eventText, QIODevice* device);
