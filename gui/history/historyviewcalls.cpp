@@ -11,6 +11,8 @@
 #include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/conferencecallsmenu.h"
 #include "gui/history/historyview.h"
+#include "gui/meetings/conferencecallinitiationdialog.h"
+#include "gui/meetings/createscheduledcalldialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/scaledpx.h"
@@ -55,6 +57,11 @@ void HistoryView::buildCalls()
             auto* dialog = new ScreenSharingDialog();
             connect(dialog, &ScreenSharingDialog::sourceSelected, this, &HistoryView::onScreenSharingCall);
             UiFacade::instance()->showDialog(dialog, 1, 0);
+        });
+        connect(m_titleBar, &AbstractHistoryTitleBar::scheduledCallClicked, this, [this] {
+            if (m_peer != nullptr) {
+                UiFacade::instance()->showDialog(new CreateScheduledCallDialog(m_peer), 1, 0);
+            }
         });
         connect(m_titleBar, &AbstractHistoryTitleBar::conferenceCallClicked, this,
                 &HistoryView::onConferenceCall);
@@ -129,9 +136,12 @@ void HistoryView::onMenuConferenceCallsItemSelected(int id)
         manager->startConferenceCall(m_peer, {Type(Type::Democracy, false, true), false});
         break;
     case ConferenceCallsMenu::VideoConference:
-        // No start dialog to choose in: the camera is on when there is one.
-        manager->startConferenceCall(m_peer,
-                                     {Type(Type::Democracy, true, true), base::hasVideoCaptureDevice()});
+        // The user chooses where there is a choice: the call's type or the own camera.
+        if (m_peer->canStartBroadcast() || base::hasVideoCaptureDevice()) {
+            UiFacade::instance()->showDialog(new ConferenceCallInitiationDialog(m_peer), 1, 0);
+        } else {
+            manager->startConferenceCall(m_peer, {Type(Type::Democracy, true, true), false});
+        }
         break;
     default:
         break;

@@ -33,6 +33,10 @@
 #include "gui/dialogs/twostep/twoauthpassworddialog.h"
 #include "gui/drawing/whiteboardwindow.h"
 #include "gui/history/historyview.h"
+#include "gui/meetings/createscheduledmeetingdialog.h"
+#include "gui/meetings/meetingsharedialog.h"
+#include "gui/meetings/quickcallinfodialog.h"
+#include "gui/meetings/startquickmeetingdialog.h"
 #include "gui/screens/abstractscreen.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/mainscreen.h"
@@ -441,12 +445,17 @@ void UiFacade::showWaitingRoomForLink(const base::InvitationInfo& invitation)
     }
 }
 
-void UiFacade::openMeetingsPage(int tab)
+bool UiFacade::meetingsAvailable() const
 {
     const base::AccountManager* accounts = base::AccountManager::instance();
+    return window() != nullptr && accounts != nullptr && accounts->account() != nullptr &&
+           accounts->account()->canUseMeetings();
+}
+
+void UiFacade::openMeetingsPage(int tab)
+{
     MainWindow* main = window();
-    if (main == nullptr || accounts == nullptr || accounts->account() == nullptr ||
-        !accounts->account()->canUseMeetings()) {
+    if (!meetingsAvailable()) {
         return;
     }
     activateMainWindow();
@@ -469,6 +478,34 @@ void UiFacade::showScheduledMeeting(base::meetings::ScheduledMeeting* meeting)
     openMeetingsPage(meeting->isPendingRequest() ? PageMeetings::InvitationsTab
                      : meeting->hasChat()        ? PageMeetings::PreviousTab
                                                  : PageMeetings::UpcomingTab);
+}
+
+void UiFacade::showStartQuickMeeting()
+{
+    if (window() != nullptr && base::activeContext() != nullptr) {
+        showDialog(new StartQuickMeetingDialog(), 1, 0);
+    }
+}
+
+void UiFacade::showCreateScheduledMeeting()
+{
+    if (base::Context* context = base::activeContext(); context != nullptr && window() != nullptr) {
+        showDialog(new CreateScheduledMeetingDialog(context), 1, 0);
+    }
+}
+
+void UiFacade::showMeetingShare(base::meetings::ScheduledMeeting* meeting)
+{
+    if (meeting != nullptr && meetingsAvailable()) {
+        showDialog(new MeetingShareDialog(meeting), 1, 0);
+    }
+}
+
+void UiFacade::showQuickCallInfo(qint64 chatId, const QString& inviteToken)
+{
+    if (base::Context* context = base::activeContext(); context != nullptr && meetingsAvailable()) {
+        showDialog(new QuickCallInfoDialog(context, chatId, inviteToken), 1, 0);
+    }
 }
 
 void UiFacade::showScheduledCall(base::meetings::ScheduledCall* call)

@@ -152,6 +152,12 @@ public:
     void showScheduledMeeting(base::meetings::ScheduledMeeting* meeting);
     // The call's organization becomes active, with the peer's profile and the calls page.
     void showScheduledCall(base::meetings::ScheduledCall* call);
+    // The meeting dialogs: a quick meeting started, a meeting scheduled in the active context, a new
+    // meeting's sharing and a quick meeting's details (the last two for a member who may use meetings).
+    void showStartQuickMeeting();
+    void showCreateScheduledMeeting();
+    void showMeetingShare(base::meetings::ScheduledMeeting* meeting);
+    void showQuickCallInfo(qint64 chatId, const QString& inviteToken);
 
     // A notice, or an error notice in the attention colour, without buttons in the main window's
     // overlay; the dialog id may be empty. Nothing without a main window.
@@ -235,6 +241,8 @@ private:
     UiFacade();
     MainWindow* window() const;
     void openMeetingsPage(int tab);
+    // The account may use meetings and there is a main window.
+    bool meetingsAvailable() const;
     // Over the lock screen when overLock and it shows; otherwise in the dialogs' layer.
     void confirm(const QString& text, std::function<void()> action, bool overLock = false);
 

@@ -3,6 +3,7 @@
 #include "base/manager/cvappmanager.h"
 #include "gui/screens/home/homescreenmenuitem.h"
 #include "gui/screens/home/meetinginvitationsobserver.h"
+#include "gui/screens/pendingrequests.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
@@ -30,6 +31,10 @@ constexpr Tile Tiles[] = {
     {QT_TRANSLATE_NOOP("cvd::gui::HomeScreenMenu", "Contacts"), 234, 5},
 };
 
+constexpr int MeetingsPage = 4;
+constexpr int MeetNowSlot = 250;
+constexpr int ScheduleSlot = 251;
+
 } // namespace
 
 HomeScreenMenu::HomeScreenMenu(QWidget* parent)
@@ -39,14 +44,24 @@ HomeScreenMenu::HomeScreenMenu(QWidget* parent)
     for (const Tile& tile : Tiles) {
         const int page = tile.pageId;
         m_items.append(
-            new HomeScreenMenuItem(this, size, *guiStyle().icon(tile.slot), tr(tile.caption), [page] {
+            new HomeScreenMenuItem(this, size, *guiStyle().icon(tile.slot), tr(tile.caption), [this, page] {
                 if (page < 0) {
                     UiFacade::instance()->showOrganizationsDialog();
-                } else {
-                    UiFacade::instance()->showMainPage(page);
+                    return;
+                }
+                UiFacade::instance()->showMainPage(page);
+                // Waiting invitations are what the meetings tile leads to.
+                if (page == MeetingsPage && m_invitationsObserver != nullptr &&
+                    m_invitationsObserver->context() != nullptr &&
+                    pendingMeetingRequestsCount(m_invitationsObserver->model()) != 0) {
+                    UiFacade::instance()->showMeetingRequests();
                 }
             }));
     }
+    m_items[MeetingsItem]->addAction(tr("Meet Now"), *guiStyle().icon(MeetNowSlot),
+                                     [] { UiFacade::instance()->showStartQuickMeeting(); });
+    m_items[MeetingsItem]->addAction(tr("Schedule"), *guiStyle().icon(ScheduleSlot),
+                                     [] { UiFacade::instance()->showCreateScheduledMeeting(); });
     if (base::Context* context = base::activeContext()) {
         m_invitationsObserver = std::make_unique<MeetingInvitationsObserver>(context, m_items[MeetingsItem]);
     }

@@ -5,6 +5,8 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/scheduledmeeting.h"
 #include "gui/delegates/meetingdelegate.h"
+#include "gui/meetings/meetingactionsmenu.h"
+#include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/listview.h"
@@ -40,12 +42,13 @@ UpcomingMeetingsPanel::UpcomingMeetingsPanel(QWidget* parent, base::Context* con
     , m_delegate(std::make_unique<MeetingDelegate>(true, nullptr))
 {
     m_emptyLabel->adjustSize();
-    // Scheduling needs the meeting dialog, which the program does not have yet.
-    m_scheduleButton->setActive(false);
     m_scheduleButton->adjustSize();
+    connect(m_scheduleButton, &AbstractButton::clicked, this,
+            [] { UiFacade::instance()->showCreateScheduledMeeting(); });
     m_list->setAccessibleName(tr("Upcoming Meetings"));
     m_list->setItemDelegate(m_delegate.get());
     connect(m_delegate.get(), &MeetingDelegate::accepted, this, &UpcomingMeetingsPanel::onMeetingAccepted);
+    connect(m_delegate.get(), &MeetingDelegate::more, this, &UpcomingMeetingsPanel::onMeetingMore);
     m_list->setModel(m_model);
     connect(m_model, &QAbstractItemModel::rowsInserted, this, &UpcomingMeetingsPanel::updateVisibility);
     connect(m_model, &QAbstractItemModel::rowsRemoved, this, &UpcomingMeetingsPanel::updateVisibility);
@@ -90,8 +93,21 @@ void UpcomingMeetingsPanel::onMeetingAccepted(const QModelIndex& index)
     }
     const quint64 id = index.data(BaseMeetingsModel::IdRole).toULongLong();
     base::meetings::ScheduledMeeting* meeting = m_context->model()->scheduledMeeting(id);
-    if (meeting != nullptr && meeting->isPendingRequest()) {
+    if (meeting == nullptr) {
+        return;
+    }
+    if (meeting->isPendingRequest()) {
         m_context->callsController()->acceptMeeting(meeting);
+    } else if (meeting->isOwn()) {
+        m_context->callsController()->startMeeting(meeting);
+    }
+}
+
+void UpcomingMeetingsPanel::onMeetingMore(const QModelIndex& index)
+{
+    if (m_context != nullptr) {
+        popupMeetingActions(
+            m_context->model()->scheduledMeeting(index.data(BaseMeetingsModel::IdRole).toULongLong()), this);
     }
 }
 

@@ -46,8 +46,10 @@ public:
     const QTimer& refreshTimer() const { return m_refreshTimer; }
 
 public slots:
-    // The row's main action: a pending request is accepted.
+    // The row's main action: a pending request is accepted, an own meeting started.
     void onMeetingAccepted(const QModelIndex& index);
+    // The meeting's actions menu at the cursor.
+    void onMeetingMore(const QModelIndex& index);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -7,6 +7,7 @@
 #include "base/objects/cvchat.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
+#include "gui/meetings/meetingactionsmenu.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/calendar/calendarmeetingdelegate.h"
@@ -122,10 +123,12 @@ void PageCalendar::onClicked(const QModelIndex& index)
 {
     auto* meeting =
         static_cast<base::meetings::ScheduledMeeting*>(index.data(ModelCalendar::MeetingRole).value<void*>());
-    if (meeting == nullptr || meeting->isPendingRequest() || !meeting->hasChat()) {
+    if (meeting == nullptr || meeting->isPendingRequest()) {
         return;
     }
-    if (base::CVChat* chat = meeting->chat()) {
+    if (!meeting->hasChat()) {
+        UiFacade::instance()->showWaitingRoomForMeeting(meeting);
+    } else if (base::CVChat* chat = meeting->chat()) {
         UiFacade::instance()->showPeerHistory(chat);
     }
 }
@@ -146,8 +149,13 @@ void PageCalendar::onAccepted(const QModelIndex& index)
         }
     } else if (index.data(ModelCalendar::IsMeetingRole).toBool()) {
         base::meetings::ScheduledMeeting* meeting = registry->scheduledMeeting(quint64(id));
-        if (meeting != nullptr && meeting->isPendingRequest()) {
+        if (meeting == nullptr) {
+            return;
+        }
+        if (meeting->isPendingRequest()) {
             own->callsController()->acceptMeeting(meeting);
+        } else if (meeting->isOwn()) {
+            own->callsController()->startMeeting(meeting);
         }
     }
 }
@@ -155,8 +163,15 @@ void PageCalendar::onAccepted(const QModelIndex& index)
 void PageCalendar::onMore(const QModelIndex& index)
 {
     base::Context* own = context();
-    if (own == nullptr || own->callsController() == nullptr ||
-        !index.data(ModelCalendar::IsCallRole).toBool()) {
+    if (own == nullptr || own->callsController() == nullptr) {
+        return;
+    }
+    if (index.data(ModelCalendar::IsMeetingRole).toBool()) {
+        popupMeetingActions(own->model()->scheduledMeeting(index.data(ModelCalendar::IdRole).toULongLong()),
+                            this);
+        return;
+    }
+    if (!index.data(ModelCalendar::IsCallRole).toBool()) {
         return;
     }
     const auto peer = index.data(ModelCalendar::PeerIdRole).value<base::PeerId>();

@@ -7,7 +7,9 @@
 #include "base/objects/cvchat.h"
 #include "base/objects/scheduledmeeting.h"
 #include "gui/delegates/meetingdelegate.h"
+#include "gui/meetings/meetingactionsmenu.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/segmentedbutton.h"
@@ -24,6 +26,9 @@ base::Context* activeContext()
     base::CVAppManager* manager = base::CVAppManager::instance();
     return manager != nullptr ? manager->activeContext() : nullptr;
 }
+
+constexpr int MeetNowSlot = 250;
+constexpr int ScheduleSlot = 251;
 
 } // namespace
 
@@ -42,7 +47,12 @@ PageMeetings::PageMeetings(MainScreen* screen)
     connect(m_tabs, &SegmentedButton::segmentSelected, this, &PageMeetings::showTab);
     connect(m_delegate, &MeetingDelegate::clicked, this, &PageMeetings::onClicked);
     connect(m_delegate, &MeetingDelegate::accepted, this, &PageMeetings::onAccepted);
+    connect(m_delegate, &MeetingDelegate::more, this, &PageMeetings::onMore);
     connect(m_list, &QAbstractItemView::pressed, this, &PageMeetings::onListItemPressed);
+    addAction(tr("Meet Now"), *guiStyle().icon(MeetNowSlot),
+              [] { UiFacade::instance()->showStartQuickMeeting(); });
+    addAction(tr("Schedule"), *guiStyle().icon(ScheduleSlot),
+              [] { UiFacade::instance()->showCreateScheduledMeeting(); });
 }
 
 void PageMeetings::showTab(int tab)
@@ -75,10 +85,12 @@ void PageMeetings::onClicked(const QModelIndex& index)
 {
     auto* meeting = static_cast<base::meetings::ScheduledMeeting*>(
         index.data(BaseMeetingsModel::MeetingRole).value<void*>());
-    if (meeting == nullptr || meeting->isPendingRequest() || !meeting->hasChat()) {
+    if (meeting == nullptr || meeting->isPendingRequest()) {
         return;
     }
-    if (base::CVChat* chat = meeting->chat()) {
+    if (!meeting->hasChat()) {
+        UiFacade::instance()->showWaitingRoomForMeeting(meeting);
+    } else if (base::CVChat* chat = meeting->chat()) {
         UiFacade::instance()->showPeerHistory(chat);
     }
 }
@@ -91,8 +103,21 @@ void PageMeetings::onAccepted(const QModelIndex& index)
     }
     base::meetings::ScheduledMeeting* meeting =
         own->model()->scheduledMeeting(index.data(BaseMeetingsModel::IdRole).toULongLong());
-    if (meeting != nullptr && meeting->isPendingRequest()) {
+    if (meeting == nullptr) {
+        return;
+    }
+    if (meeting->isPendingRequest()) {
         own->callsController()->acceptMeeting(meeting);
+    } else if (meeting->isOwn()) {
+        own->callsController()->startMeeting(meeting);
+    }
+}
+
+void PageMeetings::onMore(const QModelIndex& index)
+{
+    if (base::Context* own = context()) {
+        popupMeetingActions(
+            own->model()->scheduledMeeting(index.data(BaseMeetingsModel::IdRole).toULongLong()), this);
     }
 }
 

@@ -49,6 +49,7 @@ protected:
 private:
     void onClicked(const QModelIndex& index);
     void onAccepted(const QModelIndex& index);
+    void onMore(const QModelIndex& index);
     void setSearchMode(bool on);
 
     ModelMeetingsProxy* m_meetings;

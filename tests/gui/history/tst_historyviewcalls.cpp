@@ -9,11 +9,15 @@
 #include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/conferencecallsmenu.h"
 #include "gui/history/historyview.h"
+#include "gui/meetings/conferencecallinitiationdialog.h"
+#include "gui/meetings/createscheduledcalldialog.h"
 #include "gui/screens/callscreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
 #include "gui/screens/pages/mainscreenpage.h"
 #include "gui/screens/uifacade.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/menutoolboxitem.h"
 #include "tests/base/api/apirig.h"
@@ -235,31 +239,61 @@ private slots:
     {
         QTest::addColumn<int>("item");
         QTest::addColumn<bool>("camera");
+        QTest::addColumn<bool>("asks");
         QTest::addColumn<QString>("request");
         const QString chat = QStringLiteral("start conference 1:%1 ").arg(OwnChatId);
-        QTest::newRow("video, no camera")
-            << int(ConferenceCallsMenu::VideoConference) << false << chat + "kind 0 video 1 speak 1 camera 0";
-        QTest::newRow("video with a camera")
-            << int(ConferenceCallsMenu::VideoConference) << true << chat + "kind 0 video 1 speak 1 camera 1";
-        QTest::newRow("audio, camera off")
-            << int(ConferenceCallsMenu::AudioConference) << true << chat + "kind 0 video 0 speak 1 camera 0";
-        QTest::newRow("broadcast with a camera")
-            << int(ConferenceCallsMenu::Broadcasting) << true << chat + "kind 2 video 1 speak 0 camera 1";
-        QTest::newRow("broadcast, no camera")
-            << int(ConferenceCallsMenu::Broadcasting) << false << chat + "kind 2 video 1 speak 0 camera 0";
+        // The creator of the chat chooses the call's type first; "Start" takes what the dialog offers
+        // (its camera choice follows the calls library's devices, of which the test has none).
+        QTest::newRow("video, no camera") << int(ConferenceCallsMenu::VideoConference) << false << true
+                                          << chat + "kind 0 video 1 speak 0 camera 0";
+        QTest::newRow("video with a camera") << int(ConferenceCallsMenu::VideoConference) << true << true
+                                             << chat + "kind 0 video 1 speak 0 camera 0";
+        QTest::newRow("audio, camera off") << int(ConferenceCallsMenu::AudioConference) << true << false
+                                           << chat + "kind 0 video 0 speak 1 camera 0";
+        QTest::newRow("broadcast with a camera") << int(ConferenceCallsMenu::Broadcasting) << true << false
+                                                 << chat + "kind 2 video 1 speak 0 camera 1";
+        QTest::newRow("broadcast, no camera") << int(ConferenceCallsMenu::Broadcasting) << false << false
+                                              << chat + "kind 2 video 1 speak 0 camera 0";
     }
 
     void conferenceMenuStartsTheChosenKind()
     {
         QFETCH(int, item);
         QFETCH(bool, camera);
+        QFETCH(bool, asks);
         QFETCH(QString, request);
         base::setVideoCaptureProbe([camera] { return camera; });
         HistoryView* view = open(PeerId(PeerId::Chat, OwnChatId));
         QVERIFY(view);
         asked();
         emit view->conferenceCallsMenu()->itemSelected(item);
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        DialogHolder* holder =
+            window->overlayLayer() != nullptr ? window->overlayLayer()->openHolder() : nullptr;
+        auto* dialog =
+            holder != nullptr ? qobject_cast<ConferenceCallInitiationDialog*>(holder->dialog()) : nullptr;
+        QCOMPARE(dialog != nullptr, asks);
+        if (dialog != nullptr) {
+            QVERIFY(asked().isEmpty());
+            QVERIFY(dialog->apply());
+            dialog->finish();
+        }
         QCOMPARE(asked(), QStringList{request});
+    }
+
+    // The title bar's scheduled-call button asks for the call's title and start.
+    void scheduledCallButtonOpensItsDialog()
+    {
+        HistoryView* view = open(PeerId(PeerId::User, UserId));
+        QVERIFY(view);
+        emit view->titleBar()->scheduledCallClicked();
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        DialogHolder* holder =
+            window->overlayLayer() != nullptr ? window->overlayLayer()->openHolder() : nullptr;
+        QVERIFY(holder != nullptr);
+        QVERIFY(qobject_cast<CreateScheduledCallDialog*>(holder->dialog()) != nullptr);
+        QCOMPARE(holder->dialog()->title(), QStringLiteral("Schedule a call"));
+        holder->dialog()->finish();
     }
 
     void joinCallBar()
