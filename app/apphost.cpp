@@ -7,6 +7,8 @@
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/context/tempcontextimpl.h"
+#include "base/context/tempmeetingmanager.h"
 #include "base/files/datacache.h"
 #include "base/files/filetasksmanager.h"
 #include "base/history/history.h"
@@ -20,6 +22,8 @@
 #include "base/objects/joinableconferencecall.h"
 #include "core/applog.h"
 #include "core/logcategories.h"
+#include "gui/meetings/joinmeetingcalldialog.h"
+#include "gui/meetings/joinquickcalldialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/messagebox.h"
@@ -143,9 +147,34 @@ void AppHost::showWaitingRoom(base::Context* context, base::meetings::ScheduledM
 
 void AppHost::showCallScreen(base::Context* context, const base::PeerId& peer)
 {
-    if (base::ConferenceCall* call = context->model()->conferenceCall(peer)) {
-        gui::UiFacade::instance()->showCallScreen(base::JoinableConferenceCall{call, base::InvitationInfo()});
+    base::ConferenceCall* call = context->model()->conferenceCall(peer);
+    if (call == nullptr) {
+        return;
     }
+    // A guest joins with the invitation its link gave.
+    base::InvitationInfo invitation;
+    const auto* guest = dynamic_cast<const base::TempContextImpl*>(context);
+    if (guest != nullptr && guest->meetingManager() != nullptr &&
+        guest->meetingManager()->invitation() != nullptr) {
+        invitation = *guest->meetingManager()->invitation();
+    }
+    gui::UiFacade::instance()->showCallScreen(base::JoinableConferenceCall{call, invitation});
+}
+
+void AppHost::showJoinCallDialog(base::Context* context, const base::InvitationInfo& info, bool anonymousChat)
+{
+    // An anonymous chat's join has its own dialog, which the program does not have yet.
+    if (!anonymousChat) {
+        gui::UiFacade::instance()->showDialog(new gui::JoinQuickCallDialog(info, context), 1, 0);
+    }
+}
+
+void AppHost::askGuestName(base::Context* context, std::function<void(const QString&)> entered)
+{
+    auto* dialog = new gui::JoinMeetingCallDialog(context);
+    QObject::connect(dialog, &gui::JoinMeetingCallDialog::finished, dialog, std::move(entered));
+    // A click beside it must not reach its "Quit".
+    gui::UiFacade::instance()->showDialog(dialog, 0, 0);
 }
 
 void AppHost::showScheduledCall(base::Context* context, const base::ScheduledCallKey& call)

@@ -42,9 +42,9 @@ public:
     void showMainPage() override;
     void showWaitingRoom(base::Context* context, const base::InvitationInfo& info) override;
     void showWaitingRoom(base::Context* context, base::meetings::ScheduledMeeting* meeting) override;
-    void showJoinCallDialog(base::Context*, const base::InvitationInfo&, bool) override {}
+    void showJoinCallDialog(base::Context* context, const base::InvitationInfo& info, bool anonymousChat) override;
     void showCallScreen(base::Context* context, const base::PeerId& peer) override;
-    void askGuestName(base::Context*, std::function<void(const QString&)>) override {}
+    void askGuestName(base::Context* context, std::function<void(const QString&)> entered) override;
     void setCallGuiMode(int mode) override;
     void showScheduledCall(base::Context* context, const base::ScheduledCallKey& call) override;
     void showScheduledMeeting(base::Context* context, quint64 meetingId) override;

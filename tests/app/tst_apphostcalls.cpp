@@ -5,16 +5,22 @@
 #include "base/context/contextmodel.h"
 #include "base/manager/accountmanager.h"
 #include "base/objects/conferencecall.h"
+#include "base/objects/invitationinfo.h"
+#include "gui/meetings/joinmeetingcalldialog.h"
+#include "gui/meetings/joinquickcalldialog.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
+#include "gui/widgets/lineinput.h"
 #include "gui/widgets/messagebox.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/account.h"
+#include "tl/generated/calls_scheduled_meeting.h"
 
 #include <QTest>
 
@@ -100,6 +106,44 @@ private slots:
         m_host.setCallGuiMode(3);
         m_host.refreshCallGui();
         QCOMPARE(UiFacade::instance()->callGuiMode(), 0);
+    }
+
+    // A guest's name is asked in its dialog, which a click beside it does not close; "Join" hands
+    // the name to the join.
+    void guestNameAsked()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->mainWindow()->show();
+        QStringList names;
+        m_host.askGuestName(m_rig.active(), [&names](const QString& name) { names.append(name); });
+        auto* window = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
+        cvd::gui::DialogHolder* holder = window->overlayLayer()->openHolder();
+        QVERIFY(holder != nullptr);
+        auto* dialog = qobject_cast<cvd::gui::JoinMeetingCallDialog*>(holder->dialog());
+        QVERIFY(dialog != nullptr);
+        QTest::mouseClick(window->overlayLayer(), Qt::LeftButton, {}, QPoint(2, 2));
+        QCoreApplication::processEvents();
+        QVERIFY(!holder->isFinished());
+        dialog->nameInput()->setText(QStringLiteral("Guest One"));
+        QVERIFY(dialog->apply());
+        QCOMPARE(names, QStringList{QStringLiteral("Guest One")});
+    }
+
+    // The invite link of a quick meeting whose chat the user is not in asks before joining.
+    void joinCallAsked()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        tl::calls::scheduled::meeting::TL_invitationInfo object;
+        object.title = QStringLiteral("Standup");
+        object.chatId = 4;
+        const auto info = cvd::base::InvitationInfo::fromMeetingInfo(QStringLiteral("tok"), object);
+        m_host.showJoinCallDialog(m_rig.active(), info, false);
+        auto* window = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
+        cvd::gui::DialogHolder* holder = window->overlayLayer()->openHolder();
+        QVERIFY(holder != nullptr);
+        auto* dialog = qobject_cast<cvd::gui::JoinQuickCallDialog*>(holder->dialog());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->text(), QStringLiteral("Do you want to join meeting 'Standup'?"));
     }
 
     // The server refuses to delete the account of a creator of chats: the user is asked again.
