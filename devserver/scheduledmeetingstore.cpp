@@ -3,6 +3,7 @@
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
 
 #include <algorithm>
 #include <limits>
@@ -41,13 +42,49 @@ template <typename Request> qint64 meetingIdOf(const Request& request)
 }
 
 template <typename Request>
-void listHandler(FixtureTable* fixtures, const std::function<DevServer::Reply(qint64, qint32)>& answer)
+void listHandler(FixtureTable* fixtures,
+                 const std::function<DevServer::Reply(const DevServer::Call&, qint64, qint32)>& answer)
 {
     fixtures->setHandler(Request::TypeId, [answer](const DevServer::Call& call) {
         Request request;
         tl::server::read(*call.body, request);
-        return answer(seconds(request.offsetDate), request.limit);
+        return answer(call, seconds(request.offsetDate), request.limit);
     });
+}
+
+const meeting::TL_scheduledMeeting* known(const tl::Ptr<meeting::TLScheduledMeeting>& item)
+{
+    return dynamic_cast<const meeting::TL_scheduledMeeting*>(item.data());
+}
+
+// The meeting as the account sees it: its own when the account scheduled it.
+tl::Ptr<meeting::TLScheduledMeeting> viewFor(const meeting::TL_scheduledMeeting& item, qint32 account)
+{
+    auto view = tl::Ptr<meeting::TL_scheduledMeeting>::create();
+    view->id = item.id;
+    view->scheduledBy = item.scheduledBy;
+    view->title = item.title;
+    view->startAt = item.startAt;
+    view->invitationToken = item.invitationToken;
+    view->chatId = item.chatId;
+    view->isOwn = item.scheduledBy.value == account;
+    view->tempUsersAllowed = item.tempUsersAllowed;
+    return view;
+}
+
+qint32 statusOf(const tl::Ptr<meeting::TLScheduledMeetingParticipant>& participant, qint32 account)
+{
+    const auto* p = dynamic_cast<const meeting::TL_scheduledMeetingParticipant*>(participant.data());
+    if (p == nullptr || p->userId.value != account) {
+        return -1;
+    }
+    if (dynamic_cast<const meeting::TL_invitationStatusAccepted*>(p->invitationStatus.data()) != nullptr) {
+        return 1;
+    }
+    if (dynamic_cast<const meeting::TL_invitationStatusDeclined*>(p->invitationStatus.data()) != nullptr) {
+        return 2;
+    }
+    return 0;
 }
 
 } // namespace
@@ -55,11 +92,17 @@ void listHandler(FixtureTable* fixtures, const std::function<DevServer::Reply(qi
 ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
 {
     listHandler<meeting::TLPGetScheduledMeetingsRequests>(
-        fixtures, [this](qint64 offset, qint32 limit) { return page(Requests, offset, limit); });
+        fixtures, [this](const DevServer::Call& call, qint64 offset, qint32 limit) {
+            return page(Requests, offset, limit, m_accountOf ? m_accountOf(call) : 0);
+        });
     listHandler<meeting::TLPGetUpcomingScheduledMeetings>(
-        fixtures, [this](qint64 offset, qint32 limit) { return page(Upcoming, offset, limit); });
+        fixtures, [this](const DevServer::Call& call, qint64 offset, qint32 limit) {
+            return page(Upcoming, offset, limit, m_accountOf ? m_accountOf(call) : 0);
+        });
     listHandler<meeting::TLPGetPreviousScheduledMeetings>(
-        fixtures, [this](qint64 offset, qint32 limit) { return page(Previous, offset, limit); });
+        fixtures, [this](const DevServer::Call& call, qint64 offset, qint32 limit) {
+            return page(Previous, offset, limit, m_accountOf ? m_accountOf(call) : 0);
+        });
     fixtures->setHandler(
         meeting::TLPGetScheduledMeetingParticipants::TypeId, [this](const DevServer::Call& call) {
             meeting::TLPGetScheduledMeetingParticipants request;
@@ -90,6 +133,18 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
     actionHandler<meeting::TLPCancelScheduledMeeting>(fixtures, "cancel", LeavesAll);
     actionHandler<meeting::TLPDeclineScheduledMeetingRequest>(fixtures, "decline", LeavesRequests);
     actionHandler<meeting::TLPStartScheduledMeeting>(fixtures, "start", Stays);
+    fixtures->setHandler(meeting::TLPAcceptScheduledMeetingRequest::TypeId,
+                         [this](const DevServer::Call& call) {
+                             meeting::TLPAcceptScheduledMeetingRequest request;
+                             tl::server::read(*call.body, request);
+                             if (failing()) {
+                                 return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+                             }
+                             const qint64 id = request.scheduledMeetingId.value;
+                             m_actions.append(QStringLiteral("accept %1").arg(id));
+                             answer(id, m_accountOf ? m_accountOf(call) : 0, true);
+                             return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+                         });
     fixtures->setHandler(meeting::TLPScheduleMeeting::TypeId, [this](const DevServer::Call& call) {
         meeting::TLPScheduleMeeting request;
         tl::server::read(*call.body, request);
@@ -102,6 +157,8 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
         created->title = request.title;
         created->startAt = request.start;
         created->invitationToken = QStringLiteral("token-%1-0").arg(id);
+        const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
+        created->scheduledBy = asker;
         created->isOwn = true;
         created->tempUsersAllowed = request.allowNonRegistered;
         add(Upcoming, created);
@@ -123,6 +180,19 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
                              .arg(request.title.toQString())
                              .arg(seconds(request.start))
                              .arg(invited.join(QLatin1Char(' '))));
+        if (m_announce) {
+            for (const QString& invitee : std::as_const(invited)) {
+                const qint32 account = invitee.toInt();
+                m_announce(
+                    account, [this, created, account](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
+                        auto update = tl::Ptr<tl::updates::TL_userUpdateRequestScheduledMeeting>::create();
+                        update->organizationId = m_organizationId;
+                        update->scheduledMeeting = viewFor(*created, account);
+                        update->seq = seq;
+                        return update;
+                    });
+            }
+        }
         auto answer = tl::Ptr<meeting::TL_scheduleMeetingResponse>::create();
         answer->scheduledMeetingId = id;
         answer->invitationToken = created->invitationToken;
@@ -168,7 +238,13 @@ void ScheduledMeetingStore::actionHandler(FixtureTable* fixtures, const char* na
             return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
         }
         const qint64 id = meetingIdOf(request);
+        const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
         m_actions.append(QStringLiteral("%1 %2").arg(QLatin1String(name)).arg(id));
+        if (leaving == LeavesAll) {
+            announceCancel(id, asker);
+        } else if (leaving == LeavesRequests && answer(id, asker, false)) {
+            return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+        }
         if (leaving == LeavesAll) {
             for (int list = Requests; list <= Previous; ++list) {
                 remove(List(list), id);
@@ -213,7 +289,112 @@ bool ScheduledMeetingStore::failing()
     return true;
 }
 
-DevServer::Reply ScheduledMeetingStore::page(List list, qint64 offset, qint32 limit)
+void ScheduledMeetingStore::setAccounts(qint32 organizationId, AccountOf accountOf, Announce announce)
+{
+    m_organizationId = organizationId;
+    m_accountOf = std::move(accountOf);
+    m_announce = std::move(announce);
+}
+
+QList<tl::Ptr<meeting::TLScheduledMeeting>> ScheduledMeetingStore::seen(List list, qint32 asker) const
+{
+    if (asker == 0) {
+        return m_meetings[list];
+    }
+    QList<tl::Ptr<meeting::TLScheduledMeeting>> found;
+    const auto add = [&found, asker](const tl::Ptr<meeting::TLScheduledMeeting>& item) {
+        if (const meeting::TL_scheduledMeeting* meeting = known(item)) {
+            found.append(viewFor(*meeting, asker));
+        }
+    };
+    for (const auto& item : m_meetings[list]) {
+        const QList<tl::Ptr<meeting::TLScheduledMeetingParticipant>> invited =
+            m_participants.value(idOf(item));
+        // The demo's own meetings are everybody's; one scheduled here is its scheduler's and its
+        // invitees'.
+        const auto* meeting = known(item);
+        if (invited.isEmpty() || list == Previous ||
+            (meeting != nullptr && meeting->scheduledBy.value == asker)) {
+            add(item);
+            continue;
+        }
+        for (const auto& participant : invited) {
+            if (statusOf(participant, asker) == 1) {
+                add(item);
+            }
+        }
+    }
+    if (list == Requests) {
+        for (const auto& item : m_meetings[Upcoming]) {
+            for (const auto& participant : m_participants.value(idOf(item))) {
+                if (statusOf(participant, asker) == 0) {
+                    add(item);
+                }
+            }
+        }
+        std::stable_sort(found.begin(), found.end(),
+                         [](const auto& a, const auto& b) { return startOf(a) < startOf(b); });
+    }
+    return found;
+}
+
+bool ScheduledMeetingStore::answer(qint64 meetingId, qint32 account, bool accepted)
+{
+    for (auto& participant : m_participants[meetingId]) {
+        if (statusOf(participant, account) < 0) {
+            continue;
+        }
+        auto changed = tl::Ptr<meeting::TL_scheduledMeetingParticipant>::create();
+        changed->userId = account;
+        changed->role = tl::Ptr<tl::TL_roleRegular>::create();
+        if (accepted) {
+            changed->invitationStatus = tl::Ptr<meeting::TL_invitationStatusAccepted>::create();
+        } else {
+            changed->invitationStatus = tl::Ptr<meeting::TL_invitationStatusDeclined>::create();
+        }
+        participant = changed;
+        return true;
+    }
+    return false;
+}
+
+void ScheduledMeetingStore::announceCancel(qint64 meetingId, qint32 asker)
+{
+    tl::Ptr<meeting::TLScheduledMeeting> item;
+    for (const auto& list : m_meetings) {
+        for (const auto& candidate : list) {
+            if (idOf(candidate) == meetingId) {
+                item = candidate;
+            }
+        }
+    }
+    const meeting::TL_scheduledMeeting* cancelled = known(item);
+    if (!m_announce || cancelled == nullptr) {
+        return;
+    }
+    QList<qint32> told{cancelled->scheduledBy.value};
+    for (const auto& participant : m_participants.value(meetingId)) {
+        const auto* p = dynamic_cast<const meeting::TL_scheduledMeetingParticipant*>(participant.data());
+        if (p != nullptr && !told.contains(p->userId.value)) {
+            told.append(p->userId.value);
+        }
+    }
+    const QString title = cancelled->title.toQString();
+    for (const qint32 account : std::as_const(told)) {
+        m_announce(account,
+                   [this, meetingId, asker, title](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
+                       auto update = tl::Ptr<tl::updates::TL_userUpdateCancelScheduledMeeting>::create();
+                       update->organizationId = m_organizationId;
+                       update->scheduledMeetingId = meetingId;
+                       update->userId = asker;
+                       update->title = title;
+                       update->seq = seq;
+                       return update;
+                   });
+    }
+}
+
+DevServer::Reply ScheduledMeetingStore::page(List list, qint64 offset, qint32 limit, qint32 asker)
 {
     const QString asked = QStringLiteral("%1 %2 %3").arg(int(list)).arg(offset).arg(limit);
     if (failing()) {
@@ -225,7 +406,8 @@ DevServer::Reply ScheduledMeetingStore::page(List list, qint64 offset, qint32 li
         offset = list == Previous ? std::numeric_limits<qint64>::max() : 0;
     }
     QList<tl::Ptr<meeting::TLScheduledMeeting>> found;
-    for (const auto& item : std::as_const(m_meetings[list])) {
+    const QList<tl::Ptr<meeting::TLScheduledMeeting>> visible = seen(list, asker);
+    for (const auto& item : visible) {
         if (list == Previous ? startOf(item) < offset : startOf(item) > offset) {
             found.append(item);
         }

@@ -8,10 +8,17 @@
 #include <QSharedPointer>
 #include <QStringList>
 
+#include <functional>
+
 namespace tl::calls::scheduled::meeting {
 class TLScheduledMeeting;
 class TLScheduledMeetingParticipant;
+class TL_scheduledMeeting;
 } // namespace tl::calls::scheduled::meeting
+
+namespace tl::updates {
+class TLUserUpdate;
+}
 
 namespace cvd::devserver {
 
@@ -32,8 +39,19 @@ public:
         Previous,
     };
 
-    // Answers the list, participants and token requests of the table.
+    // Who asks, and how an account is told of a change: the update made for the seq it goes under.
+    using AccountOf = std::function<qint32(const DevServer::Call&)>;
+    using Announce = std::function<void(
+        qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update)>;
+
+    // Answers the list, participants, token and meeting action requests of the table.
     explicit ScheduledMeetingStore(FixtureTable* fixtures);
+
+    // Meetings seen by accounts, as programs signed in as different accounts see them: a meeting
+    // scheduled here is its scheduler's own and lies among its upcoming meetings, among an
+    // invitee's invitations until the invitee accepts (then upcoming) or declines; its invitees hear
+    // of it, and the scheduler and the invitees of its cancellation.
+    void setAccounts(qint32 organizationId, AccountOf accountOf, Announce announce);
 
     void add(List list, const tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>& meeting);
     void setParticipants(
@@ -46,13 +64,18 @@ public:
     // The pages asked, "<list> <offset> <limit>" in the order the requests came, failed ones
     // written "failed <list> <offset> <limit>".
     const QStringList& pages() const { return m_pages; }
-    // "cancel <id>", "decline <id>", "start <id>", "invite <id> <user ids, ascending>",
+    // "cancel <id>", "decline <id>", "accept <id>", "start <id>", "invite <id> <user ids, ascending>",
     // "schedule <id> \"<title>\" at <start> with <user ids>" in the order the requests came. A
     // scheduled meeting is upcoming, its ids count up from 1000, its token is "token-<id>-0".
     const QStringList& actions() const { return m_actions; }
 
 private:
-    DevServer::Reply page(List list, qint64 offset, qint32 limit);
+    DevServer::Reply page(List list, qint64 offset, qint32 limit, qint32 asker);
+    // The meetings of a list the asker sees (every one without accounts), as the asker sees them.
+    QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>> seen(List list, qint32 asker) const;
+    // The participant's answer; false when the account is not invited.
+    bool answer(qint64 meetingId, qint32 account, bool accepted);
+    void announceCancel(qint64 meetingId, qint32 asker);
     // True, counting one down, while the next request is to fail.
     bool failing();
     enum Leaving
@@ -75,6 +98,9 @@ private:
     QStringList m_pages;
     QStringList m_actions;
     qint64 m_lastMeetingId = 999;
+    qint32 m_organizationId = 0;
+    AccountOf m_accountOf;
+    Announce m_announce;
 };
 
 } // namespace cvd::devserver

@@ -195,6 +195,7 @@ MeetingActionsMenu::~MeetingActionsMenu()
 {
     // A menu never shown is no one else's.
     if (m_menu != nullptr && !m_menu->isVisible()) {
+        m_menu->disconnect(this);
         delete m_menu;
     }
 }

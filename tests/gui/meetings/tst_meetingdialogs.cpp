@@ -1,4 +1,5 @@
 // The dialogs that start, schedule and share meetings and calls, against the loopback back end.
+#include "base/calls/callscontroller.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/calendarexport.h"
@@ -40,6 +41,7 @@
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -473,6 +475,52 @@ private slots:
         QCOMPARE(shownDialog(), dialog);
         QVERIFY(dialog->apply());
         QCOMPARE(names, QStringList{QString(255, QLatin1Char('a'))});
+    }
+
+    // With the demo's accounts a meeting scheduled by one account is an invitation its invitee
+    // hears of, not the invitee's own; its scheduler and invitees hear of its cancellation.
+    void meetingsSeenByAccounts()
+    {
+        qint32 asker = UserStreamRig::SelfId;
+        QList<QPair<qint32, tl::Ptr<tl::updates::TLUserUpdate>>> announced;
+        m_store->setAccounts(
+            UserStreamRig::Organization, [&asker](const devserver::DevServer::Call&) { return asker; },
+            [&announced](qint32 account,
+                         const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32)>& update) {
+                announced.append({account, update(7)});
+            });
+        UiFacade::instance()->showCreateScheduledMeeting();
+        auto* dialog = shown<CreateScheduledMeetingDialog>();
+        QVERIFY(dialog != nullptr);
+        setStart(dialog->dateInput(), dialog->timeInput(), QDateTime::currentDateTime().addDays(3));
+        dialog->setStep(CreateScheduledMeetingDialog::ParticipantsStep);
+        QVERIFY(dialog->participants()->addToSelection(41));
+        QVERIFY(!dialog->apply());
+        QTRY_COMPARE(announced.size(), 1);
+        QCOMPARE(announced.first().first, 41);
+        const auto* request = dynamic_cast<const tl::updates::TL_userUpdateRequestScheduledMeeting*>(
+            announced.first().second.data());
+        QVERIFY(request != nullptr);
+        QCOMPARE(request->seq.value, 7);
+        const auto* invitation =
+            dynamic_cast<const meeting::TL_scheduledMeeting*>(request->scheduledMeeting.data());
+        QVERIFY(invitation != nullptr);
+        QCOMPARE(invitation->scheduledBy.value, UserStreamRig::SelfId);
+        QVERIFY(!invitation->isOwn);
+
+        QTRY_VERIFY(m_rig->model()->scheduledMeeting(quint64(invitation->id.value)) != nullptr);
+        base::meetings::ScheduledMeeting* created =
+            m_rig->model()->scheduledMeeting(quint64(invitation->id.value));
+        m_rig->context()->callsController()->cancelMeeting(created);
+        QTRY_COMPARE(announced.size(), 3);
+        QList<qint32> told{announced.at(1).first, announced.at(2).first};
+        std::sort(told.begin(), told.end());
+        QCOMPARE(told, (QList<qint32>{UserStreamRig::SelfId, 41}));
+        const auto* cancel = dynamic_cast<const tl::updates::TL_userUpdateCancelScheduledMeeting*>(
+            announced.last().second.data());
+        QVERIFY(cancel != nullptr);
+        QCOMPARE(cancel->scheduledMeetingId.value, invitation->id.value);
+        m_store->setAccounts(0, {}, {});
     }
 };
 
