@@ -159,10 +159,26 @@ void Context::giveUpGalleryPhoto(const QSharedPointer<GalleryUpload>& gallery,
 {
     m_galleryUploadKeys.remove(file->localId());
     gallery->pendingFiles.removeOne(file);
-    // The photos that completed stay unsent with the message.
-    if (gallery->pendingFiles.isEmpty()) {
-        endGallery(gallery->key);
+    if (ApiUi* ui = ApiUi::instance()) {
+        ui->showMessage(tr("Couldn't upload \"%0\" image").replace(QLatin1String("%0"), file->fileName()),
+                        QString());
     }
+    if (!gallery->pendingFiles.isEmpty()) {
+        return;
+    }
+    // The photos that did upload still go, as the gallery the message shows.
+    if (!gallery->uploadedFiles.isEmpty()) {
+        if (CVPhotoMedia* media = model()->photo(file->localId())) {
+            model()->forEachMessageOfMedia(media, [&](HistoryMessage* message) {
+                auto files = tl::Ptr<tl::TL_inputMediaUploadedPhotoGallery>::create(gallery->uploadedFiles);
+                if (!controller()->sendMediaMessage(message, files)) {
+                    message->setFailed(true);
+                }
+                message->requestUpdate(false);
+            });
+        }
+    }
+    endGallery(gallery->key);
 }
 
 void Context::endGallery(qint32 key)

@@ -1,65 +1,79 @@
 #include "gui/dialogs/peerphotosourcedialog.h"
 
 #include "base/context/context.h"
-#include "base/context/photochoosers.h"
+#include "base/context/filedialogs.h"
+#include "base/files/filetasksmanager.h"
+#include "base/files/peerphotouploadtask.h"
+#include "gui/dialogs/takephotodialog.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/dialogstyle.h"
 #include "gui/style/guistyle.h"
-#include "gui/widgets/answerbuttons.h"
-
-#include <QPainter>
-#include <QPushButton>
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/scaledpx.h"
 
 namespace cvd::gui {
 
 namespace {
 
-constexpr int TextFont = 19;
-constexpr int TextColor = 14;
+constexpr int ButtonFont = 13;
 
-RichTextOptions textOptions()
+FlatButton* sourceButton(QWidget* parent, const QString& text)
 {
-    RichTextOptions options;
-    options.flags = RichTextOptions::Multiline;
-    options.direction = 2;
-    return options;
+    auto* button = new FlatButton(parent, text, StyleColor(46, 125, 106), px(20), px(9), guiStyle().font(ButtonFont));
+    button->setAccessibleName(text);
+    return button;
 }
 
 } // namespace
 
 PeerPhotoSourceDialog::PeerPhotoSourceDialog(base::Context* context, const base::PeerId& peer, int mode)
-    : Dialog(guiStyle().dialogStyle(DialogKind::MessageBox))
+    : Dialog(tr("Photo"), QString(), QString(), makeDialogStyle(guiStyle(), 240, 240, 30, 30))
     , m_context(context)
     , m_peer(peer)
     , m_mode(mode)
-    , m_text(guiStyle().font(TextFont), tr("Choose a picture for the new photo."), textOptions())
-    , m_file(makeAnswerButton(this, tr("Choose file"), true))
-    , m_cancel(makeAnswerButton(this, tr("Cancel"), false))
-{}
-
-bool PeerPhotoSourceDialog::apply()
+    , m_file(sourceButton(this, tr("Select file")))
+    , m_camera(sourceButton(this, tr("Take photo")))
 {
-    if (base::Context* context = m_context.data()) {
-        base::choosePhotoFile(context, m_peer, m_mode);
+    connect(m_file, &AbstractButton::clicked, this, &PeerPhotoSourceDialog::onButtonFromFileClicked);
+    connect(m_camera, &AbstractButton::clicked, this, &PeerPhotoSourceDialog::onButtonFromCameraClicked);
+}
+
+void PeerPhotoSourceDialog::onButtonFromFileClicked()
+{
+    base::FileDialogs* dialogs = base::FileDialogs::instance();
+    if (dialogs == nullptr) {
+        return;
     }
-    return true;
+    // The chooser may outlive the dialog; cancelling it leaves the dialog open.
+    const QPointer<PeerPhotoSourceDialog> guarded(this);
+    const base::PeerId peer = m_peer;
+    dialogs->selectFile(tr("Photos (*.jpg *.jpeg *.png *.bmp)"), [guarded, peer](const QString& path) {
+        if (guarded.isNull() || path.isEmpty() || guarded->m_context.isNull()) {
+            return;
+        }
+        FileTasksManager::instance()->addTask(
+            FileTaskPtr(new PeerPhotoUploadTask(guarded->m_context.data(), peer, path, guarded->m_mode)));
+        guarded->finish();
+    });
+}
+
+void PeerPhotoSourceDialog::onButtonFromCameraClicked()
+{
+    UiFacade::instance()->showDialog(new TakePhotoDialog(m_peer, m_mode), 1, 0);
+    finish();
 }
 
 int PeerPhotoSourceDialog::contentHeight() const
 {
-    return m_text.heightForWidth(contentWidth()) + dialogStyle().spacingLarge + m_file->sizeHint().height();
+    return m_file->sizeHint().height() + px(8) + m_camera->sizeHint().height();
 }
 
-void PeerPhotoSourceDialog::paintEvent(QPaintEvent*)
+void PeerPhotoSourceDialog::layoutContent()
 {
-    QPainter painter(this);
-    painter.setPen(guiStyle().color(TextColor).pen());
-    m_text.paint(painter, 0, 0, width(), Qt::AlignCenter);
-}
-
-void PeerPhotoSourceDialog::resizeEvent(QResizeEvent* event)
-{
-    Dialog::resizeEvent(event);
-    // The accept button last.
-    placeAnswerButtons(this, {m_file, m_cancel});
+    const QRect area = contentsRect();
+    const int w = area.width();
+    m_file->setGeometry(area.left(), area.top(), w, m_file->sizeHint().height());
+    m_camera->setGeometry(area.left(), m_file->geometry().bottom() + 1 + px(8), w, m_camera->sizeHint().height());
 }
 
 } // namespace cvd::gui

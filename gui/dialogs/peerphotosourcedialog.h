@@ -1,12 +1,9 @@
 #pragma once
 
 #include "base/objects/peerid.h"
-#include "gui/text/richtext.h"
 #include "gui/widgets/dialog.h"
 
 #include <QPointer>
-
-class QPushButton;
 
 namespace cvd::base {
 class Context;
@@ -14,9 +11,11 @@ class Context;
 
 namespace cvd::gui {
 
-// Where the peer's new photo comes from. Only the file can be chosen here: taking a picture needs
-// the camera dialog, which the program does not have yet. The chosen file is prepared and shown in
-// the photo dialog of the mode.
+class FlatButton;
+
+// Where the peer's new photo comes from: a picture file, or the camera. The chosen file is
+// prepared and shown in the photo dialog of the mode; the camera is the camera dialog, which takes
+// this dialog's place.
 class PeerPhotoSourceDialog : public Dialog
 {
     Q_OBJECT
@@ -24,23 +23,22 @@ class PeerPhotoSourceDialog : public Dialog
 public:
     PeerPhotoSourceDialog(base::Context* context, const base::PeerId& peer, int mode);
 
-    QPushButton* fileButton() const { return m_file; }
-    QPushButton* cancelButton() const { return m_cancel; }
+    FlatButton* fileButton() const { return m_file; }
+    FlatButton* cameraButton() const { return m_camera; }
 
-    bool apply() override;
     int contentHeight() const override;
+    void layoutContent() override;
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+public slots:
+    void onButtonFromFileClicked();
+    void onButtonFromCameraClicked();
 
 private:
     QPointer<base::Context> m_context;
     base::PeerId m_peer;
     int m_mode;
-    RichText m_text;
-    QPushButton* m_file;
-    QPushButton* m_cancel;
+    FlatButton* m_file;
+    FlatButton* m_camera;
 };
 
 } // namespace cvd::gui

@@ -34,8 +34,22 @@ PhotoUploadDialog::PhotoUploadDialog(base::Context* context, int mode,
                                   LineInput::AnyText);
     }
     m_preview->setAlignment(Qt::AlignCenter);
-    m_preview->setPixmap(QPixmap::fromImage(m_file->preview().scaled(
-        contentWidth(), contentWidth(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    updatePreview(contentWidth(), contentWidth());
+    // Without its organization the photo has nowhere to go: the dialog closes with it.
+    if (context != nullptr) {
+        connect(context, &QObject::destroyed, this, &Dialog::finish);
+    }
+}
+
+void PhotoUploadDialog::updatePreview(int width, int height)
+{
+    // From the prepared picture each time; a picture that fits keeps its own size, unblurred.
+    const QImage& picture = m_file->preview();
+    const QSize size = picture.width() > width || picture.height() > height
+                           ? picture.size().scaled(width, height, Qt::KeepAspectRatio)
+                           : picture.size();
+    m_preview->setPixmap(QPixmap::fromImage(
+        size == picture.size() ? picture : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool PhotoUploadDialog::apply()
@@ -76,6 +90,7 @@ void PhotoUploadDialog::resizeEvent(QResizeEvent* event)
     const int spacing = dialogStyle().spacingLarge;
     const int previewHeight = height() - buttonHeight - spacing - sendControlsHeight();
     m_preview->setGeometry(0, 0, width(), previewHeight);
+    updatePreview(width(), previewHeight);
     if (m_compress != nullptr) {
         const int compressTop = previewHeight + spacing;
         m_compress->setGeometry(0, compressTop, width(), m_compress->sizeHint().height());

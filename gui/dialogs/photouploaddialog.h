@@ -47,6 +47,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void updatePreview(int width, int height);
     int sendControlsHeight() const;
 
     QPointer<base::Context> m_context;

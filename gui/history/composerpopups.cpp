@@ -9,6 +9,8 @@
 #include "base/history/history.h"
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvpeerdata.h"
+#include "gui/dialogs/photogalleryuploaddialog.h"
+#include "gui/dialogs/takephotodialog.h"
 #include "gui/history/attachmentsmenu.h"
 #include "gui/history/emojiselector.h"
 #include "gui/history/giphybrowser.h"
@@ -17,6 +19,7 @@
 #include "gui/media/screenshottimerpopup.h"
 #include "gui/screens/abstractview.h"
 #include "gui/screens/mainscreen.h"
+#include "gui/screens/uifacade.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textinput.h"
 #include "tl/core/tlptr.h"
@@ -294,6 +297,10 @@ void ComposerPopups::onAttachmentsItemSelected(int id)
         showScreenshotTimer();
     } else if (id == AttachmentsMenu::Photo) {
         pickFiles(tr("Select photos"), tr("Photos (*.jpg *.jpeg *.png *.bmp)"), Photos);
+    } else if (id == AttachmentsMenu::TakePhoto) {
+        if (m_history != nullptr) {
+            UiFacade::instance()->showDialog(new TakePhotoDialog(m_history->peerId(), 0), 1, 0);
+        }
     } else if (const int type = documentType(id); type >= 0) {
         pickFiles(QString(), tr("All files (*.*)"), type);
     }
@@ -332,12 +339,15 @@ void ComposerPopups::pickFiles(const QString& title, const QString& filter, int 
             FileTask* task = nullptr;
             if (kind >= 0) {
                 task = new DocumentsUploadTask(context, peer, paths, kind);
+            } else if (kind == Photos && paths.size() > 1) {
+                // Several photos are looked at together and go as a gallery or one by one.
+                UiFacade::instance()->showDialog(new PhotoGalleryUploadDialog(paths, peer), 1, 0);
+                return;
             } else {
-                // One photo goes through the photo dialog; several are sent as they are.
-                const bool onePhoto = kind == Photos && paths.size() == 1;
+                // One photo goes through the photo dialog.
                 task = new FilesUploadTask(context, peer, paths,
-                                           onePhoto ? FilesUploadTask::PickedAsPhotos
-                                                    : FilesUploadTask::AnyFiles);
+                                           kind == Photos ? FilesUploadTask::PickedAsPhotos
+                                                          : FilesUploadTask::AnyFiles);
             }
             FileTasksManager::instance()->addTask(FileTaskPtr(task));
         },

@@ -259,7 +259,7 @@ private slots:
         QTest::newRow("executable bit") << "text/plain"
                                         << "notes.txt" << text << true << "downloaded"
                                         << "folder";
-        QTest::newRow("played video waits for the player") << "video/mp4"
+        QTest::newRow("a playable document without its track") << "video/mp4"
                                                            << "clip.mp4" << text << false << "downloaded"
                                                            << "nothing";
     }

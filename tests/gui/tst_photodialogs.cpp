@@ -4,11 +4,17 @@
 #include "core/globalconfig.h"
 #include "devserver/uploadstore.h"
 #include "gui/dialogs/peerphotosourcedialog.h"
+#include "gui/dialogs/photogalleryuploaddialog.h"
 #include "gui/dialogs/photouploaddialog.h"
+#include "gui/dialogs/takephotodialog.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvphotomediacollection.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/checkbox.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/tiles/photogallery.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/api/uploadfiles.h"
 #include "tests/base/context/controllerfixtures.h"
@@ -21,7 +27,9 @@
 #include "tl/generated/tl.h"
 #include "widgetfixture.h"
 
+#include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,6 +43,28 @@ namespace {
 
 constexpr qint32 SelfId = 1;
 constexpr qint32 ChatId = 10;
+
+// A task queued after others: the worker takes tasks in order, so once it is ready they are too.
+class FenceTask : public FileTask
+{
+public:
+    FenceTask(base::Context* context, bool* done)
+        : FileTask(context)
+        , m_done(done)
+    {}
+    void process() override { setStatus(Ready); }
+    void onReady() override { *m_done = true; }
+
+private:
+    bool* m_done;
+};
+
+bool drainFileTasks(base::Context* context)
+{
+    bool done = false;
+    FileTasksManager::instance()->addTask(FileTaskPtr(new FenceTask(context, &done)));
+    return QTest::qWaitFor([&done] { return done; }, ApiRig::WaitMs);
+}
 
 } // namespace
 
@@ -169,12 +199,97 @@ private slots:
     void theSourceDialogsFileGoesToThePhotoDialogOfItsMode()
     {
         m_files.paths = QStringList{picture("source.png")};
+        m_files.asked.clear();
         PeerPhotoSourceDialog dialog(context(), PeerId(PeerId::Chat, 10), base::PhotoDialogs::PeerPhoto);
-        QVERIFY(dialog.apply());
+        QCOMPARE(dialog.title(), QStringLiteral("Photo"));
+        QCOMPARE(dialog.fileButton()->text(), QStringLiteral("Select file"));
+        QCOMPARE(dialog.cameraButton()->text(), QStringLiteral("Take photo"));
+        dialog.onButtonFromFileClicked();
         QCOMPARE(m_files.asked, QStringList{"file Photos (*.jpg *.jpeg *.png *.bmp)"});
         QVERIFY(QTest::qWaitFor([this] { return !m_photos.shown.isEmpty(); }, ApiRig::WaitMs));
         QCOMPARE(m_photos.shown, QStringList{QStringLiteral("upload %1:10 1").arg(PeerId::Chat)});
         QCOMPARE(QImage::fromData(m_photos.file->bytes(), "JPG").size(), QSize(24, 12));
+    }
+
+    // The chooser answers after the dialog went: nothing is prepared, nothing crashes.
+    void aSourceDialogGoneBeforeTheChooserAnswersDoesNothing()
+    {
+        m_files.paths = QStringList{picture("late.png")};
+        m_files.hold = true;
+        m_photos.shown.clear();
+        auto dialog = std::make_unique<PeerPhotoSourceDialog>(context(), PeerId(PeerId::Chat, 10),
+                                                              base::PhotoDialogs::PeerPhoto);
+        dialog->onButtonFromFileClicked();
+        dialog.reset();
+        m_files.answer();
+        m_files.hold = false;
+        QVERIFY(drainFileTasks(context()));
+        QVERIFY(m_photos.shown.isEmpty());
+    }
+
+    void aSmallPictureIsNotBlownUp()
+    {
+        const auto file = net::preparePhoto(picture("small.png"), false);
+        QVERIFY(file);
+        PhotoUploadDialog dialog(context(), base::PhotoDialogs::SendToChat, file, PeerId(PeerId::Chat, ChatId));
+        dialog.resize(400, 400);
+        const auto* preview = dialog.findChild<QLabel*>();
+        QVERIFY(preview != nullptr);
+        QCOMPARE(preview->pixmap().size(), QSize(24, 12));
+        dialog.resize(300, 300);
+        QCOMPARE(preview->pixmap().size(), QSize(24, 12));
+    }
+
+    void theCameraWithoutAPictureSendsNothing()
+    {
+        m_rig.ui.events.clear();
+        TakePhotoDialog dialog(PeerId(PeerId::Chat, ChatId), base::PhotoDialogs::SendToChat);
+        QCOMPARE(dialog.acceptText(), QStringLiteral("Take Photo"));
+        const int mark = m_rig.mark();
+        QVERIFY(dialog.apply());
+        QVERIFY(m_rig.ui.events.join(u' ').contains(QStringLiteral("The camera gave no picture.")));
+        QVERIFY(m_rig.fence());
+        QVERIFY(m_rig.arrived(tl::storage::TLPInitUpload::TypeId, mark).isEmpty());
+    }
+
+    void galleryOfPickedPhotos()
+    {
+        QFile text(m_dir.filePath("notes.png"));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write("no picture here");
+        text.close();
+        const QStringList paths{picture("g1.png"), text.fileName(), picture("g2.png"), picture("g3.png")};
+        m_rig.ui.events.clear();
+        PhotoGalleryUploadDialog dialog(paths, PeerId(PeerId::Chat, ChatId));
+        dialog.resize(420, 400);
+        dialog.layoutContent();
+        QVERIFY(!dialog.validate());
+        QVERIFY(QTest::qWaitFor([&dialog] { return dialog.validate(); }, ApiRig::WaitMs));
+        // The file that is no photo is left out and named; the others keep the order picked.
+        QCOMPARE(dialog.loadedCount(), 3);
+        QCOMPARE(dialog.failedFiles(), QStringList{"notes.png"});
+        QVERIFY(m_rig.ui.events.join(u' ').contains(QStringLiteral("notes.png")));
+        QCOMPARE(dialog.title(), QStringLiteral("3 images selected"));
+        QStringList names;
+        for (const base::CVPhotoMedia* photo : dialog.collection()->photos()) {
+            names.append(QString::number(photo->id()));
+        }
+        QCOMPARE(names.size(), 3);
+        // A removed tile lowers the count.
+        dialog.removePhoto(dialog.collection()->photos().at(1)->id());
+        QCOMPARE(dialog.title(), QStringLiteral("2 images selected"));
+        QVERIFY(dialog.compressCheckbox()->isHidden());
+    }
+
+    // Closed while its files are prepared: the tasks that finish later find no dialog.
+    void aGalleryClosedWhileLoading()
+    {
+        const QStringList paths{picture("c1.png"), picture("c2.png"), picture("c3.png")};
+        auto dialog = std::make_unique<PhotoGalleryUploadDialog>(paths, PeerId(PeerId::Chat, ChatId));
+        dialog->resize(420, 400);
+        dialog->layoutContent();
+        dialog.reset();
+        QVERIFY(drainFileTasks(context()));
     }
 };
 

@@ -369,8 +369,8 @@ private slots:
         QTest::addColumn<int>("failures");
         QTest::addColumn<int>("sentFiles");
         QTest::newRow("cured by the retry") << 1 << 3;
-        // The given-up photo was the last one pending: its gallery ends unsent.
-        QTest::newRow("failing again") << 2 << 0;
+        // The given-up photo was the last one pending: its gallery goes with the photos that uploaded.
+        QTest::newRow("failing again") << 2 << 2;
     }
 
     void theGalleryRetriesATemporaryFailureOnce()
@@ -405,6 +405,8 @@ private slots:
             QVERIFY(sent.first().contains(galleryFiles(sentFiles)));
         }
         QCOMPARE(failed->isFailed(), failures > 1);
+        // The photo left behind is named.
+        QCOMPARE(m_rig.ui.events.join(u' ').contains(QStringLiteral("Couldn't upload")), failures > 1);
         QVERIFY(!retry->isActive());
     }
 
