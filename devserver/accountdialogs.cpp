@@ -5,8 +5,10 @@
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
 #include "devserver/sentmedia.h"
+#include "devserver/sharedmediakinds.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_recent.h"
+#include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/server/tlserver.h"
@@ -68,6 +70,23 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         }
         return history(*dialog, account, request.offsetId.value, request.limit.value,
                        [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); });
+    });
+    fixtures->setHandler(tl::conversation::TLPGetMedia::TypeId, [this](const DevServer::Call& call) {
+        const auto request = readRequest<tl::conversation::TLPGetMedia>(call);
+        qint32 account = 0;
+        qint32 other = 0;
+        if (const Group* group = groupOf(call, request.peer.get(), &account, &other, true)) {
+            return media(group->dialog, account, call,
+                         [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); });
+        }
+        const Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
+        if (dialog == nullptr) {
+            auto none = tl::Ptr<tl::messages::TL_messages>::create();
+            none->mentionedUserEntities = noEntities();
+            return DevServer::Reply::result(none);
+        }
+        return media(*dialog, account, call,
+                     [this, account, dialog](qint32 id) { return messageFor(account, id, *dialog); });
     });
     fixtures->setHandler(tl::messages::TLPSendMessage::TypeId, [this](const DevServer::Call& call) {
         return takeSent<tl::messages::TLPSendMessage>(call);
@@ -603,6 +622,47 @@ AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, q
     }
     auto reply = tl::Ptr<tl::messages::TL_messages>::create();
     reply->messages.append(messages);
+    reply->mentionedUserEntities = noEntities();
+    return DevServer::Reply::result(reply);
+}
+
+DevServer::Reply AccountDialogs::media(const Dialog& dialog, qint32 account, const DevServer::Call& call,
+                                       const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const
+{
+    const auto request = readRequest<tl::conversation::TLPGetMedia>(call);
+    const QSet<qint32> hidden = dialog.hidden.value(account);
+    const qint32 offsetId = request.offsetId.value;
+    const qint32 limit = qMax(request.limit.value, 0);
+    // One kind at a time, as the client asks.
+    const tl::conversation::TLInputMediaType* type =
+        !request.mediaTypes.isEmpty() && request.mediaTypes.first() ? request.mediaTypes.first().get() : nullptr;
+    QList<tl::Ptr<tl::TLMessage>> page;
+    bool more = false;
+    auto it = offsetId > 0 ? dialog.messages.lowerBound(offsetId) : dialog.messages.cend();
+    while (type != nullptr && it != dialog.messages.cbegin()) {
+        --it;
+        if (hidden.contains(it.key())) {
+            continue;
+        }
+        const tl::Ptr<tl::TLMessage> message = messageOf(it.key());
+        if (!message || !isMediaOfType(mediaOf(*message).get(), *type)) {
+            continue;
+        }
+        if (page.size() == limit) {
+            more = true;
+            break;
+        }
+        page.append(message);
+    }
+    if (more) {
+        auto reply = tl::Ptr<tl::messages::TL_messagesSlice>::create();
+        reply->count = qint32(page.size());
+        reply->messages.append(page);
+        reply->mentionedUserEntities = noEntities();
+        return DevServer::Reply::result(reply);
+    }
+    auto reply = tl::Ptr<tl::messages::TL_messages>::create();
+    reply->messages.append(page);
     reply->mentionedUserEntities = noEntities();
     return DevServer::Reply::result(reply);
 }

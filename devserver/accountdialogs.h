@@ -211,6 +211,9 @@ private:
     qint32 postMessage(qint32 chatId, const Message& message, qint64 randomId);
     DevServer::Reply history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
                              const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const;
+    // A page of the shared media of one kind older than the offset (the newest for 0), newest first.
+    DevServer::Reply media(const Dialog& dialog, qint32 account, const DevServer::Call& call,
+                           const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const;
     // Takes a message the caller sends into the chat or dialog its peer names; a reply to a message
     // the chat does not hold is refused.
     template <typename Request> DevServer::Reply takeSent(const DevServer::Call& call);

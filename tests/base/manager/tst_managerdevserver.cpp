@@ -880,6 +880,56 @@ private slots:
     }
 
     // The other side reading the user's message shows in the user's program as the chat's read mark.
+    // The chat's shared media come from the demo by kind: a later start finds the photos sent
+    // before, without the document between them.
+    void theDemosSharedMediaComeByKind()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        cvd::net::FilesLoader::install();
+        const cvd::base::PeerId peer = chatPeer(false);
+        qint32 before = 0;
+        {
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            cvd::base::History* history = loadedHistory(clinic, peer);
+            QVERIFY(history != nullptr);
+            before = history->lastMessage()->id();
+            QByteArray bytes = QByteArray("Minutes of the Monday meeting.\n").repeated(40);
+            QFile notes(dir.filePath("notes.txt"));
+            QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write(bytes) == bytes.size());
+            notes.close();
+            const QList<QSharedPointer<cvd::net::FileReader>> files{
+                preparedFile(writePicture(dir, "one.png", QSize(40, 30))), preparedFile(notes.fileName()),
+                preparedFile(writePicture(dir, "two.png", QSize(30, 40)))};
+            for (const auto& file : files) {
+                QVERIFY(file);
+            }
+            clinic->sendUploads(peer, files);
+            QVERIFY(QTest::qWaitFor(
+                [&] { return history->lastMessage()->id() == before + 3 && !history->lastMessage()->isLocal(); },
+                WaitMs));
+        }
+        ClinicSession again(backEnd);
+        cvd::base::Context* clinic = again.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->peer(peer) != nullptr; }, WaitMs));
+        cvd::base::History* history = clinic->model()->history(peer, true);
+        QVERIFY(history != nullptr);
+        clinic->historiesManager()->loadMedia(history, cvd::base::SharedMediaType::Photos);
+        QVERIFY(QTest::qWaitFor([&] { return history->isMediaComplete(cvd::base::SharedMediaType::Photos); },
+                                WaitMs));
+        const QMap<qint32, qint32>& photos = history->mediaSlot(cvd::base::SharedMediaType::Photos);
+        QVERIFY(photos.contains(before + 1));
+        QVERIFY(!photos.contains(before + 2));
+        QVERIFY(photos.contains(before + 3));
+    }
+
     void theOtherSidesReadMarkArrives_data()
     {
         QTest::addColumn<bool>("team");
