@@ -192,6 +192,8 @@ void MediaOverviewContent::appendTiles()
         added = true;
     }
     if (added) {
+        // Older pages bring more pictures: past the budget the registries let go of theirs.
+        base::AbstractPhoto::checkMemory();
         update();
     }
 }
