@@ -2,6 +2,8 @@
 
 #include "platform/linux/xdgemailcomposer.h"
 
+#include <QStandardPaths>
+
 namespace cvd::platform {
 
 namespace {
@@ -10,7 +12,9 @@ std::unique_ptr<MailComposer>& composer()
 {
     static std::unique_ptr<MailComposer> instance;
     if (!instance) {
-        instance = std::make_unique<XdgEmailComposer>(false);
+        // The desktop's mail composer, where the desktop has one.
+        instance = std::make_unique<XdgEmailComposer>(
+            !QStandardPaths::findExecutable(QStringLiteral("xdg-email")).isEmpty());
     }
     return instance;
 }

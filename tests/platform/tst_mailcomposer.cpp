@@ -2,6 +2,7 @@
 #include "platform/outlookmail.h"
 #include "tests/support/logcapture.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -51,6 +52,35 @@ private slots:
         QVERIFY(sendMailWithOutlook(QStringLiteral("a@example.org"), QStringLiteral("s"), QStringLiteral("b"),
                                     {}));
         QCOMPARE(m_runs.size(), 1);
+    }
+
+    // The program's own composer is offered where the desktop's xdg-email is on the search path.
+    void theDesktopComposerWhereItIsInstalled_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("installed") << true;
+        QTest::newRow("missing") << false;
+    }
+
+    void theDesktopComposerWhereItIsInstalled()
+    {
+        QFETCH(bool, installed);
+        QTemporaryDir bin;
+        QVERIFY(bin.isValid());
+        if (installed) {
+            QFile tool(bin.filePath(QStringLiteral("xdg-email")));
+            QVERIFY(tool.open(QIODevice::WriteOnly));
+            tool.write("#!/bin/sh\nexit 0\n");
+            tool.close();
+            QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        }
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(bin.path()));
+        setMailComposer(nullptr);
+        const bool available = isOutlookAvailable();
+        qputenv("PATH", path);
+        setMailComposer(std::make_unique<XdgEmailComposer>(false, recorder()));
+        QCOMPARE(available, installed);
     }
 
     void composesWithAnArgumentList_data()
