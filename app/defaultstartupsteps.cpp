@@ -36,6 +36,7 @@
 #include "gui/media/overview/mediaoverviewview.h"
 #include "gui/media/preview/mediapreviewwindow.h"
 #include "gui/medical/medicalpanel.h"
+#include "gui/profile/profileview.h"
 #include "gui/screens/home/homescreen.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -218,6 +219,8 @@ bool DefaultStartupSteps::createMainWindow()
                                     [](gui::MainScreen* screen) { return new gui::HistoryView(screen); });
     gui::MainScreen::setViewFactory(gui::AbstractView::MediaOverviewViewId,
                                     [](gui::MainScreen* screen) { return new gui::MediaOverviewView(screen); });
+    gui::MainScreen::setViewFactory(gui::AbstractView::ProfileViewId,
+                                    [](gui::MainScreen* screen) { return new gui::ProfileView(screen); });
     // A chat view inside a call screen sits in its chat panel.
     gui::HistoryView::setTitleBarFactory([](gui::HistoryView* view) {
         return new gui::HistoryTitleBar(view, view->context(), view->callScreen() != nullptr,

@@ -75,6 +75,8 @@ public:
     bool isEmpty() const { return m_items.isEmpty(); }
     HistoryMessage* lastMessage() const { return m_lastMessage; }
     qint32 topMessageId() const { return m_topMessageId; }
+    // The newest message's id, 0 while none is known.
+    qint32 lastMessageId() const { return qMax(0, m_topMessageId); }
     qint32 unreadCount() const { return m_unreadCount; }
     // The newest message id and the unread count the dialog list reports.
     void setTopMessage(qint32 id, qint32 unreadCount);

@@ -39,6 +39,8 @@ public:
     bool canDeleteForEveryone() const override { return hasChatRights(); }
     bool isMember() const override;
     bool isAdmin() const override { return hasChatRights(); }
+    // Admin or creator, or any member of a democratic chat; never an outsider or a guest.
+    bool canEdit() const { return hasChatRights(); }
 
     // Applies a newer schema chat; answers whether it applied. storeVersion false leaves the gate.
     bool update(const tl::Ptr<tl::TLChat>& chat, bool storeVersion);

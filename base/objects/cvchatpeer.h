@@ -25,6 +25,7 @@ public:
     bool isReadOnly() const override;
     QString publicLink() const override;
     bool canJoin() const override;
+    bool isJoinable() const override { return canJoin(); }
     bool isOutsider() const override;
 
     const QString& inviteToken() const { return m_inviteToken; }

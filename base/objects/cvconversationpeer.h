@@ -52,6 +52,9 @@ public:
     virtual bool isOutsider() const { return m_role == Outsider; }
     virtual bool isMember() const { return !isOutsider(); }
     virtual bool isAdmin() const { return (m_role & 2) != 0; }
+    bool isCreator() const { return m_role == Creator; }
+    // The user may join it now: a public conversation of which the user is no member.
+    virtual bool isJoinable() const { return m_role == Outsider && m_public; }
     virtual bool isMemberAdmin(qint64 userId) const;
 
     qint32 role() const { return m_role; }

@@ -125,6 +125,21 @@ int paintCounterBadge(QPainter& painter, const QPoint& anchor, int radius, int h
     return int(text.size());
 }
 
+void paintSectionDivider(QPainter& painter, const QRect& rect)
+{
+    if (rect.isEmpty()) {
+        return;
+    }
+    painter.fillRect(rect, QColor(243, 243, 243));
+    painter.setPen(QColor(240, 240, 240));
+    painter.drawLine(rect.left(), rect.top(), rect.right(), rect.top());
+    painter.drawLine(rect.left(), rect.bottom(), rect.right(), rect.bottom());
+    QLinearGradient shadow(rect.topLeft(), rect.bottomLeft());
+    shadow.setColorAt(0.0, QColor(0, 0, 0, 25));
+    shadow.setColorAt(0.3, QColor(0, 0, 0, 0));
+    painter.fillRect(rect, shadow);
+}
+
 void paintArrow(QPainter& painter, const QPointF& start, const QPointF& end, const QColor& color,
                 float lineWidth, float headScale)
 {

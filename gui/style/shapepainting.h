@@ -35,6 +35,8 @@ void paintProgressRing(QPainter& painter, const QRect& rect, const StyleColor& r
 int paintCounterBadge(QPainter& painter, const QPoint& anchor, int radius, int height, int minimumWidth,
                       const StyleFont& font, const QString& text, int anchorKind, const StyleColor& fill,
                       const StyleColor& textColor, const StyleColor& border);
+// A section's divider band: a light grey fill, edge lines and a faint shadow under the top edge.
+void paintSectionDivider(QPainter& painter, const QRect& rect);
 // A filled arrow from start to end with a head in proportion to its length.
 void paintArrow(QPainter& painter, const QPointF& start, const QPointF& end, const QColor& color,
                 float lineWidth, float headScale);

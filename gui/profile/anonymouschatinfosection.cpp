@@ -1,0 +1,36 @@
+#include "gui/profile/anonymouschatinfosection.h"
+
+#include "base/objects/cvanonymouschat.h"
+#include "base/objects/peerlinks.h"
+
+namespace cvd::gui {
+
+AnonymousChatInfoSection::AnonymousChatInfoSection(const QString& title, QWidget* parent)
+    : ConversationInfoSection(title, parent)
+{
+    addRow(tr("Link:"), [this] { return linkText(); }, {}, {});
+}
+
+QString AnonymousChatInfoSection::linkText() const
+{
+    if (m_chat == nullptr) {
+        return QString();
+    }
+    if (m_chat->isPublic()) {
+        return publicLinkText(m_chat);
+    }
+    if (m_chat->inviteToken().isEmpty()) {
+        return tr("not set");
+    }
+    return base::makeJoinChatLink(quint32(m_chat->organizationId()), m_chat->inviteToken());
+}
+
+void AnonymousChatInfoSection::setPeer(base::CVPeerData* peer)
+{
+    m_chat = peer != nullptr ? peer->asAnonymousChat() : nullptr;
+    if (m_chat != nullptr) {
+        updateItems();
+    }
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,21 @@
+#include "gui/profile/chatinfosection.h"
+
+#include "base/objects/cvchat.h"
+
+namespace cvd::gui {
+
+ChatInfoSection::ChatInfoSection(const QString& title, QWidget* parent)
+    : ConversationInfoSection(title, parent)
+{
+    addRow(tr("Link:"), [this] { return publicLinkText(m_chat); }, {}, {});
+}
+
+void ChatInfoSection::setPeer(base::CVPeerData* peer)
+{
+    m_chat = peer != nullptr ? peer->asChat() : nullptr;
+    if (m_chat != nullptr) {
+        updateItems();
+    }
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,150 @@
+#include "gui/profile/userinfosection.h"
+
+#include "base/context/phonewithplus.h"
+#include "base/objects/cvbotinfo.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/cvuserinfo.h"
+#include "base/objects/peerlinks.h"
+#include "gui/profile/usernamebutton.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/contextmenu.h"
+#include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/scaledpx.h"
+
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+
+namespace cvd::gui {
+
+namespace {
+
+const StyleColor& captionColor()
+{
+    static const StyleColor colour(153, 153, 153);
+    return colour;
+}
+
+const StyleColor& valueColor()
+{
+    static const StyleColor colour(10, 10, 10);
+    return colour;
+}
+
+} // namespace
+
+UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* parent)
+    : InfoSection(title, indent, indent, parent)
+    , m_usernameButton(new UsernameButton(this))
+{
+    const StyleFont font(px(14), 0, 0);
+    auto value = [this, &font] {
+        return new TextButton(this, QString(), TextButton::Link, StyleColor(46, 125, 106), valueColor(),
+                              font);
+    };
+    auto caption = [this, &font](const QString& text) {
+        auto* label = new Label(this, text, font);
+        return label;
+    };
+
+    InfoItem phone;
+    phone.caption = caption(tr("Mobile:"));
+    phone.value = value();
+    phone.text = [this] { return m_user != nullptr ? base::phoneWithPlus(m_user->phone()) : QString(); };
+    addItem(phone, captionColor(), valueColor());
+
+    InfoItem username;
+    username.caption = caption(tr("Username:"));
+    username.value = m_usernameButton;
+    username.text = [this] {
+        if (m_user == nullptr) {
+            return QString();
+        }
+        if (!m_user->alias().isEmpty()) {
+            return QLatin1Char('@') + m_user->alias();
+        }
+        return m_user->isSelf() ? tr("not set") : QString();
+    };
+    addItem(username, captionColor(), valueColor());
+
+    InfoItem country;
+    country.caption = caption(tr("Country:"));
+    country.value = value();
+    country.text = [this] {
+        const base::CVUserInfo* info = m_user != nullptr ? m_user->userInfo() : nullptr;
+        return info != nullptr ? info->country() : QString();
+    };
+    addItem(country, captionColor(), valueColor());
+
+    InfoItem email;
+    email.caption = caption(tr("Email:"));
+    email.value = value();
+    email.text = [this] {
+        if (m_user == nullptr) {
+            return QString();
+        }
+        if (!m_user->email().isEmpty()) {
+            return m_user->email();
+        }
+        const base::CVUserInfo* info = m_user->userInfo();
+        return info != nullptr ? info->email() : QString();
+    };
+    addItem(email, captionColor(), valueColor());
+
+    InfoItem about;
+    about.caption = caption(tr("About:"));
+    about.value = value();
+    about.text = [this] {
+        if (m_user == nullptr) {
+            return QString();
+        }
+        if (const base::CVUserInfo* info = m_user->userInfo()) {
+            return info->about();
+        }
+        const base::CVBotInfo* bot = m_user->botInfo();
+        return bot != nullptr ? bot->about() : QString();
+    };
+    addItem(about, captionColor(), valueColor());
+
+    m_usernameButton->setCopyEnabled(false);
+    m_usernameButton->installEventFilter(this);
+    connect(m_usernameButton->copyIcon(), &AbstractButton::clicked, this, &UserInfoSection::copyLink);
+}
+
+void UserInfoSection::setPeer(base::CVPeerData* peer)
+{
+    m_user = peer != nullptr ? peer->asUser() : nullptr;
+    if (m_user != nullptr) {
+        updateItems();
+    }
+}
+
+void UserInfoSection::copyLink()
+{
+    if (m_user == nullptr || m_user->alias().isEmpty()) {
+        return;
+    }
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (clipboard == nullptr) {
+        return;
+    }
+    clipboard->setText(base::makePeerLink(quint32(m_user->organizationId()), m_user->alias()),
+                       QClipboard::Clipboard);
+    UiFacade::instance()->showMessage(tr("Link has been copied to clipboard"), QString());
+}
+
+bool UserInfoSection::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_usernameButton && event->type() == QEvent::ContextMenu && m_user != nullptr &&
+        !m_user->alias().isEmpty()) {
+        auto* menu = new ContextMenu(px(160), StyleColor(Qt::white), StyleColor(Qt::black),
+                                     StyleFont(px(13), 0, 0), true);
+        connect(menu->addAction(tr("Copy Link")), &QAction::toggled, this, &UserInfoSection::copyLink);
+        ContextMenu::popup(menu, static_cast<QContextMenuEvent*>(event)->globalPos());
+    }
+    return false;
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,61 @@
+#include "gui/profile/usernamebutton.h"
+
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/scaledpx.h"
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int CopyIconSlot = 317;
+
+StylePixmap copyPixmap()
+{
+    const StylePixmap* icon = guiStyle().icon(CopyIconSlot);
+    return icon != nullptr ? *icon : StylePixmap();
+}
+
+} // namespace
+
+UsernameButton::UsernameButton(QWidget* section)
+    : TextButton(section, QString(), TextButton::Link, StyleColor(46, 125, 106), StyleColor(10, 10, 10),
+                 StyleFont(px(14), 0, 0))
+    , m_copyIcon(new IconButton(section, copyPixmap(), px(22), StyleColor(Qt::transparent),
+                                IconButton::LightenOnHover, StyleColor(46, 125, 106)))
+{
+    m_copyIcon->setTint(true, StyleColor(46, 125, 106));
+    m_copyIcon->setAccessibleName(tr("Copy Link"));
+    m_copyIcon->resize(m_copyIcon->sizeHint());
+    m_copyIcon->setVisible(isVisibleTo(section));
+}
+
+void UsernameButton::placeIcon()
+{
+    m_copyIcon->move(geometry().right() + px(5), y() + (height() - m_copyIcon->height()) / 2);
+}
+
+void UsernameButton::moveEvent(QMoveEvent* event)
+{
+    TextButton::moveEvent(event);
+    placeIcon();
+}
+
+void UsernameButton::resizeEvent(QResizeEvent* event)
+{
+    TextButton::resizeEvent(event);
+    placeIcon();
+}
+
+void UsernameButton::showEvent(QShowEvent* event)
+{
+    TextButton::showEvent(event);
+    m_copyIcon->show();
+}
+
+void UsernameButton::hideEvent(QHideEvent* event)
+{
+    TextButton::hideEvent(event);
+    m_copyIcon->hide();
+}
+
+} // namespace cvd::gui

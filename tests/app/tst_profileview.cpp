@@ -1,0 +1,433 @@
+// The profile view as the program reaches it: its own registrations, its main window, and the
+// loopback back end behind the requests a profile sends.
+#include "app/defaultstartupsteps.h"
+#include "base/context/contextmodel.h"
+#include "base/history/history.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvchat.h"
+#include "base/objects/cvuser.h"
+#include "gui/history/historytitlebar.h"
+#include "gui/history/historyview.h"
+#include "gui/profile/basepeerbuttonssectionitem.h"
+#include "gui/profile/channelprofilecontent.h"
+#include "gui/profile/chatmemberssection.h"
+#include "gui/profile/chatprofilecontent.h"
+#include "gui/profile/peerbuttonssection.h"
+#include "gui/profile/profiletitlebar.h"
+#include "gui/profile/profileview.h"
+#include "gui/profile/userprofilecontent.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/pages/contactspage.h"
+#include "gui/screens/uifacade.h"
+#include "gui/screens/userslist.h"
+#include "gui/widgets/checkbox.h"
+#include "gui/widgets/contextmenu.h"
+#include "gui/widgets/contextmenuaction.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/iconbutton.h"
+#include "gui/widgets/messagebox.h"
+#include "models/installcontextmodels.h"
+#include "tests/base/api/apirig.h"
+#include "tests/gui/widgetfixture.h"
+#include "tl/generated/account.h"
+#include "tl/generated/contacts.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/users.h"
+
+#include <QTest>
+
+using namespace cvd;
+
+namespace {
+
+base::CVUser* addUser(base::ContextModel* model, qint32 id, const QString& name, bool contact)
+{
+    auto object = tl::Ptr<tl::TL_user>::create();
+    object->id = id;
+    object->firstName = name;
+    object->phone = QStringLiteral("4915550%1").arg(id);
+    auto link = tl::Ptr<tl::contacts::TL_link>::create();
+    link->myContact = contact;
+    object->link = link;
+    object->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    return model->addUser(object, true);
+}
+
+gui::MainWindow* mainWindow()
+{
+    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
+}
+
+gui::MainScreen* mainScreen()
+{
+    gui::MainWindow* window = mainWindow();
+    return window != nullptr ? window->mainScreen() : nullptr;
+}
+
+gui::ProfileView* profileView()
+{
+    gui::MainScreen* screen = mainScreen();
+    return screen != nullptr ? qobject_cast<gui::ProfileView*>(screen->view(gui::AbstractView::ProfileViewId))
+                             : nullptr;
+}
+
+void click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+tl::Ptr<tl::TLRole> schemaRole(qint32 role)
+{
+    switch (role) {
+    case 6:
+        return tl::Ptr<tl::TL_roleCreator>::create();
+    case 2:
+        return tl::Ptr<tl::TL_roleAdmin>::create();
+    case 1:
+        return tl::Ptr<tl::TL_roleRegular>::create();
+    default:
+        return tl::Ptr<tl::TL_roleOutsider>::create();
+    }
+}
+
+base::CVChannel* addChannel(base::ContextModel* model, qint32 id, qint32 role, bool isPublic)
+{
+    auto object = tl::Ptr<tl::TL_channel>::create();
+    object->id = id;
+    object->title = QStringLiteral("Channel %1").arg(id);
+    object->alias = isPublic ? QStringLiteral("channel%1").arg(id) : QString();
+    object->role = schemaRole(role);
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    object->participantsCount = 3;
+    object->accessHash = 77;
+    object->restricted = !isPublic;
+    return model->addChannel(object);
+}
+
+base::CVChat* addChat(base::ContextModel* model, qint32 id, qint32 role, bool isPublic, bool democracy,
+                      const QString& token)
+{
+    base::CVChat* chat = nullptr;
+    if (isPublic) {
+        auto object = tl::Ptr<tl::TL_chatPublic>::create();
+        object->id = id;
+        object->title = QStringLiteral("Group %1").arg(id);
+        object->alias = QStringLiteral("group%1").arg(id);
+        object->role = schemaRole(role);
+        object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        object->participantsCount = 2;
+        chat = model->addChat(object);
+    } else {
+        auto object = tl::Ptr<tl::TL_chatPrivate>::create();
+        object->id = id;
+        object->title = QStringLiteral("Group %1").arg(id);
+        object->token = token;
+        object->democracy = democracy;
+        object->role = schemaRole(role);
+        object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        object->participantsCount = 2;
+        chat = model->addChat(object);
+    }
+    return chat;
+}
+
+gui::Dialog* openDialog()
+{
+    const gui::MainWindow* window = mainWindow();
+    const gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
+    const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
+    return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
+}
+
+QStringList menuTexts(gui::ContextMenu* menu)
+{
+    QStringList texts;
+    for (const gui::ContextMenuAction* action :
+         menu != nullptr ? menu->menuActions() : QList<gui::ContextMenuAction*>()) {
+        texts.append(action->text());
+    }
+    return texts;
+}
+
+QString shownText(const gui::FlatButton* button)
+{
+    return button->isVisibleTo(button->parentWidget()) ? button->text() : QString();
+}
+
+} // namespace
+
+class TestProfileView : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installContextModels();
+        QVERIFY(m_rig.start());
+        m_steps.applyStyle(1);
+        QVERIFY(m_steps.createMainWindow());
+        mainWindow()->resize(1000, 700);
+        mainWindow()->show();
+        base::ContextModel* model = m_rig.active()->model();
+        m_colleague = addUser(model, 31, QStringLiteral("Colleague"), true);
+        m_stranger = addUser(model, 32, QStringLiteral("Stranger"), false);
+    }
+
+    void cleanupTestCase()
+    {
+        m_steps.cleanUp(StartupSteps::Cleanup::Windows);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_rig.stop();
+    }
+
+    // Every door to a person's profile ends in view 3 with a user content, which asks the
+    // server for the user's full data and tells it what the user looks at.
+    void doorsOpenTheProfile_data()
+    {
+        QTest::addColumn<QString>("door");
+        QTest::newRow("facade") << "facade";
+        QTest::newRow("chat title bar") << "titlebar";
+        QTest::newRow("contacts page") << "contacts";
+    }
+
+    void doorsOpenTheProfile()
+    {
+        QFETCH(QString, door);
+        gui::UiFacade* facade = gui::UiFacade::instance();
+        facade->showScreen(gui::MainWindow::MainScreenId);
+        QVERIFY(mainScreen());
+        mainScreen()->showView(gui::AbstractView::PlaceholderViewId, false, false);
+        if (gui::ProfileView* built = profileView()) {
+            built->setPeer(nullptr);
+        }
+        const int mark = m_rig.mark();
+        if (door == QLatin1String("facade")) {
+            facade->showPeerInfo(m_colleague, false);
+        } else if (door == QLatin1String("titlebar")) {
+            facade->showPeerHistory(m_colleague);
+            auto* history =
+                qobject_cast<gui::HistoryView*>(mainScreen()->view(gui::AbstractView::HistoryViewId));
+            QVERIFY(history);
+            QTRY_VERIFY(history->isVisible());
+            QWidget* bar = history->titleBar();
+            QVERIFY(bar);
+            QTest::mousePress(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() / 2));
+        } else {
+            mainScreen()->setCurrentPage(gui::MainScreenPage::ContactsPageId);
+            auto* page =
+                qobject_cast<gui::PageContacts*>(mainScreen()->page(gui::MainScreenPage::ContactsPageId));
+            QVERIFY(page);
+            emit page->list()->peerClicked(m_colleague->peerId());
+        }
+        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::ProfileViewId));
+        gui::ProfileView* view = profileView();
+        QVERIFY(view);
+        QCOMPARE(view->peer(), m_colleague);
+        QCOMPARE(view->titlebar()->title(), QStringLiteral("User Info"));
+        auto* content = qobject_cast<gui::UserProfileContent*>(view->content());
+        QVERIFY(content);
+        QCOMPARE(content->user(), m_colleague);
+        QVERIFY(m_rig.waitFor(tl::users::TLPGetFullUser::TypeId, 1, mark));
+        QVERIFY(m_rig.waitFor(tl::account::TLPUpdateNavigationState::TypeId, 1, mark));
+        QTRY_VERIFY(view->isVisible() && view->isIdle());
+        widgetfixture::saveScreenshot(mainWindow()->grab().toImage(), QStringLiteral("profile-") + door);
+    }
+
+    // The title bar's back arrow, and a press released on the bar, go back to the view before.
+    void backLeavesTheProfile_data()
+    {
+        QTest::addColumn<bool>("arrow");
+        QTest::newRow("arrow") << true;
+        QTest::newRow("bar") << false;
+    }
+
+    void backLeavesTheProfile()
+    {
+        QFETCH(bool, arrow);
+        gui::UiFacade* facade = gui::UiFacade::instance();
+        facade->showPeerHistory(m_stranger);
+        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::HistoryViewId));
+        facade->showPeerInfo(m_stranger, false);
+        gui::ProfileView* view = profileView();
+        QVERIFY(view);
+        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::ProfileViewId));
+        gui::ProfileTitlebar* bar = view->titlebar();
+        if (arrow) {
+            click(bar->backButton());
+        } else {
+            const QPoint middle = bar->titleRect().center();
+            QTest::mousePress(bar, Qt::LeftButton, {}, middle);
+            QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
+        }
+        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::HistoryViewId));
+    }
+
+    // A press on the bar released outside it stays.
+    void pressDraggedOffTheBarStays()
+    {
+        gui::UiFacade::instance()->showPeerInfo(m_stranger, false);
+        gui::ProfileView* view = profileView();
+        QVERIFY(view);
+        gui::ProfileTitlebar* bar = view->titlebar();
+        QTest::mousePress(bar, Qt::LeftButton, {}, bar->titleRect().center());
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() + 20));
+        QCOMPARE(mainScreen()->state(), int(gui::AbstractView::ProfileViewId));
+    }
+
+    // The same peer keeps its content; asking for a reset builds a new one.
+    void resetBuildsANewContent()
+    {
+        gui::UiFacade* facade = gui::UiFacade::instance();
+        facade->showPeerInfo(m_colleague, false);
+        gui::ProfileView* view = profileView();
+        QVERIFY(view);
+        const QPointer<gui::ProfileContent> first = view->content();
+        QVERIFY(first);
+        facade->showPeerInfo(m_colleague, false);
+        QCOMPARE(view->content(), first.data());
+        const int mark = m_rig.mark();
+        facade->showPeerInfo(m_colleague, true);
+        QVERIFY(first.isNull());
+        QVERIFY(view->content() != nullptr);
+        QVERIFY(m_rig.waitFor(tl::users::TLPGetFullUser::TypeId, 1, mark));
+    }
+
+    // What a channel's profile offers follows the user's role in it.
+    void channelFollowsTheRole_data()
+    {
+        QTest::addColumn<qint32>("role");
+        QTest::addColumn<bool>("isPublic");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("secondary");
+        QTest::addColumn<bool>("signatures");
+        QTest::addColumn<QStringList>("entries");
+        QTest::newRow("creator") << 6 << true << ""
+                                 << "SET PHOTO" << true << QStringList{"Delete and exit"};
+        QTest::newRow("admin") << 2 << true << ""
+                               << "" << true << QStringList{"Leave channel"};
+        QTest::newRow("regular") << 1 << true << ""
+                                 << "" << false << QStringList{"Leave channel"};
+        QTest::newRow("outsider of a public one") << 0 << true << "JOIN CHANNEL"
+                                                  << "" << false << QStringList{};
+        QTest::newRow("outsider of a private one") << 0 << false << ""
+                                                   << "" << false << QStringList{};
+    }
+
+    void channelFollowsTheRole()
+    {
+        QFETCH(qint32, role);
+        QFETCH(bool, isPublic);
+        QFETCH(QString, primary);
+        QFETCH(QString, secondary);
+        QFETCH(bool, signatures);
+        QFETCH(QStringList, entries);
+        static qint32 next = 400;
+        base::CVChannel* channel = addChannel(m_rig.active()->model(), ++next, role, isPublic);
+        gui::UiFacade::instance()->showPeerInfo(channel, true);
+        gui::ProfileView* view = profileView();
+        QVERIFY(view);
+        QCOMPARE(view->titlebar()->title(), QStringLiteral("Channel Info"));
+        auto* content = qobject_cast<gui::ChannelProfileContent*>(view->content());
+        QVERIFY(content);
+        QCOMPARE(shownText(content->primaryButton()), primary);
+        QCOMPARE(shownText(content->secondaryButton()), secondary);
+        const auto& items = content->settingsSection()->items();
+        QVERIFY(items.size() >= 1);
+        QCOMPARE(items.last()->isShown(), signatures);
+        content->showActionsMenu();
+        QCOMPARE(menuTexts(content->actionsMenu()), entries);
+        if (content->actionsMenu() != nullptr) {
+            content->actionsMenu()->hide();
+        }
+    }
+
+    // A regular member leaving a channel that is not among the dialogs still asks the server.
+    void leavingAChannelOutsideTheDialogs()
+    {
+        base::CVChannel* channel = addChannel(m_rig.active()->model(), 451, 1, true);
+        QVERIFY(channel->history() == nullptr);
+        gui::UiFacade::instance()->showPeerInfo(channel, true);
+        auto* content = qobject_cast<gui::ChannelProfileContent*>(profileView()->content());
+        QVERIFY(content);
+        content->showActionsMenu();
+        gui::ContextMenu* menu = content->actionsMenu();
+        QCOMPARE(menuTexts(menu), QStringList{"Leave channel"});
+        const int mark = m_rig.mark();
+        menu->activate(0);
+        QTRY_VERIFY(qobject_cast<gui::MessageBox*>(openDialog()));
+        auto* box = qobject_cast<gui::MessageBox*>(openDialog());
+        QCOMPARE(box->text(), QStringLiteral("Are you sure, you want to leave channel \"Channel 451\"?"));
+        click(box->holder()->acceptButton());
+        QVERIFY(m_rig.waitFor(tl::conversation::TLPDeleteConversation::TypeId, 1, mark));
+    }
+
+    // A group chat's buttons and its members follow the user's rights in it.
+    void chatFollowsTheRights_data()
+    {
+        QTest::addColumn<qint32>("role");
+        QTest::addColumn<bool>("isPublic");
+        QTest::addColumn<bool>("democracy");
+        QTest::addColumn<QString>("token");
+        QTest::addColumn<QString>("primary");
+        QTest::addColumn<QString>("secondary");
+        QTest::addColumn<bool>("members");
+        QTest::addColumn<bool>("historyBox");
+        QTest::newRow("creator") << 6 << false << false << ""
+                                 << ""
+                                 << "SET PHOTO" << true << true;
+        QTest::newRow("regular") << 1 << false << false << ""
+                                 << ""
+                                 << "" << true << false;
+        QTest::newRow("democratic member") << 1 << false << true << ""
+                                           << ""
+                                           << "SET PHOTO" << true << false;
+        QTest::newRow("outsider, private, no token") << 0 << false << false << ""
+                                                     << ""
+                                                     << "" << false << false;
+        QTest::newRow("outsider, private, token") << 0 << false << false << "t0k"
+                                                  << "JOIN GROUP"
+                                                  << "" << false << false;
+        QTest::newRow("outsider, public") << 0 << true << false << ""
+                                          << "JOIN GROUP"
+                                          << "" << true << false;
+    }
+
+    void chatFollowsTheRights()
+    {
+        QFETCH(qint32, role);
+        QFETCH(bool, isPublic);
+        QFETCH(bool, democracy);
+        QFETCH(QString, token);
+        QFETCH(QString, primary);
+        QFETCH(QString, secondary);
+        QFETCH(bool, members);
+        QFETCH(bool, historyBox);
+        static qint32 next = 500;
+        base::CVChat* chat = addChat(m_rig.active()->model(), ++next, role, isPublic, democracy, token);
+        gui::UiFacade::instance()->showPeerInfo(chat, true);
+        gui::ProfileView* view = profileView();
+        QVERIFY(view);
+        QCOMPARE(view->titlebar()->title(), QStringLiteral("Group Info"));
+        auto* content = qobject_cast<gui::ChatProfileContent*>(view->content());
+        QVERIFY(content);
+        QCOMPARE(shownText(content->primaryButton()), primary);
+        QCOMPARE(shownText(content->secondaryButton()), secondary);
+        QCOMPARE(content->membersSection()->isVisibleTo(content), members);
+        QCOMPARE(content->settingsSection()->items().last()->isShown(), historyBox);
+    }
+
+private:
+    ApiRig m_rig;
+    DefaultStartupSteps m_steps;
+    base::CVUser* m_colleague = nullptr;
+    base::CVUser* m_stranger = nullptr;
+};
+
+QTEST_MAIN(TestProfileView)
+#include "tst_profileview.moc"
