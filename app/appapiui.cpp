@@ -3,6 +3,8 @@
 #include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/manager/cvappmanager.h"
+#include "base/objects/cvchannel.h"
+#include "gui/dialogs/profile/conversationmembersdialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/messagebox.h"
 
@@ -30,13 +32,24 @@ void AppApiUi::showErrorMessage(const QString& text, const QString& boxId)
     gui::UiFacade::instance()->showErrorMessage(text, boxId);
 }
 
-void AppApiUi::showPeerInfo(base::CVPeerData*) {}
+void AppApiUi::showPeerInfo(base::CVPeerData* peer)
+{
+    gui::UiFacade::instance()->showPeerInfo(peer, false);
+}
 
-void AppApiUi::showPeerHistory(base::CVPeerData*) {}
+void AppApiUi::showPeerHistory(base::CVPeerData* peer)
+{
+    gui::UiFacade::instance()->showPeerHistory(peer);
+}
 
 void AppApiUi::showJoinAnonymousChat(base::anonymous::CVAnonymousChat*) {}
 
-void AppApiUi::showAddChannelMembers(base::CVChannel*) {}
+void AppApiUi::showAddChannelMembers(base::CVChannel* channel)
+{
+    if (channel != nullptr) {
+        gui::UiFacade::instance()->showDialog(new gui::ConversationMembersDialog(channel, true), 1, 0);
+    }
+}
 
 void AppApiUi::confirmLeaveOrganization(bool leaveAnyway, const QString& password)
 {

@@ -93,7 +93,9 @@ qint32 AccountDialogs::store(const Place& place, const Message& message, qint64 
     const qint32 id = ++place.dialog->lastId;
     place.dialog->messages.insert(id, stored);
     deliver(stored.from, messageFor(stored.from, id, *place.dialog), randomId);
-    deliver(stored.to, messageFor(stored.to, id, *place.dialog), 0);
+    if (!hasBlocked(stored.to, stored.from)) {
+        deliver(stored.to, messageFor(stored.to, id, *place.dialog), 0);
+    }
     return id;
 }
 

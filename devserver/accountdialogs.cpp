@@ -21,6 +21,24 @@ namespace cvd::devserver {
 
 namespace {
 
+tl::Ptr<tl::TLRole> schemaRole(qint32 role)
+{
+    switch (role) {
+    case 6:
+        return tl::Ptr<tl::TL_roleCreator>::create();
+    case 2:
+        return tl::Ptr<tl::TL_roleAdmin>::create();
+    case 1:
+        return tl::Ptr<tl::TL_roleRegular>::create();
+    default:
+        return tl::Ptr<tl::TL_roleOutsider>::create();
+    }
+}
+
+} // namespace
+
+namespace {
+
 tl::Ptr<tl::TL_mentionedUserEntities> noEntities()
 {
     return tl::Ptr<tl::TL_mentionedUserEntities>::create();
@@ -106,6 +124,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
     });
     handleChanges(fixtures);
+    handleProfiles(fixtures);
     fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,
                          [this](const DevServer::Call& call) { return state(call); });
     fixtures->setHandler(tl::updates::TLPGetUserDifference::TypeId,
@@ -254,6 +273,7 @@ void AccountDialogs::addGroupChat(qint32 chatId, const QString& title, const QLi
     Group& group = m_groups[chatId];
     group.title = title;
     group.members = members;
+    group.creator = members.isEmpty() ? 0 : members.first();
     group.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
 }
 
@@ -299,11 +319,7 @@ tl::Ptr<tl::TLChat> AccountDialogs::groupChatFor(qint32 chatId, qint32 account) 
         chat->id = chatId;
         chat->title = group.title;
         chat->alias = group.alias;
-        if (group.members.contains(account)) {
-            chat->role = tl::Ptr<tl::TL_roleRegular>::create();
-        } else {
-            chat->role = tl::Ptr<tl::TL_roleOutsider>::create();
-        }
+        chat->role = schemaRole(roleIn(group, account));
         chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
         chat->participantsCount = qint32(group.members.size());
         chat->version = group.version;
@@ -316,10 +332,10 @@ tl::Ptr<tl::TLChat> AccountDialogs::groupChatFor(qint32 chatId, qint32 account) 
     chat->id = chatId;
     chat->title = group.title;
     chat->democracy = true;
-    chat->role = tl::Ptr<tl::TL_roleRegular>::create();
+    chat->role = schemaRole(roleIn(group, account));
     chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     chat->participantsCount = qint32(group.members.size());
-    chat->version = 1;
+    chat->version = group.version;
     chat->createdAt = group.createdAt;
     chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
     chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();

@@ -159,6 +159,9 @@ private:
         bool open = false;
         QString alias;
         qint32 version = 1;
+        // The first member made it; the creator alone changes who administers it.
+        qint32 creator = 0;
+        QSet<qint32> admins;
     };
     struct Stream
     {
@@ -199,6 +202,16 @@ private:
     // The caller joins a public group chat.
     DevServer::Reply join(const DevServer::Call& call);
     DevServer::Reply forward(const DevServer::Call& call);
+    // Titles, administrators, removing members and blocking.
+    void handleProfiles(FixtureTable* fixtures);
+    static qint32 roleIn(const Group& group, qint32 account);
+    DevServer::Reply rename(const DevServer::Call& call);
+    DevServer::Reply setStaff(const DevServer::Call& call);
+    DevServer::Reply removeMembers(const DevServer::Call& call);
+    // A blocked user's messages no longer reach the account that blocked it.
+    DevServer::Reply setBlocked(const DevServer::Call& call, bool blocked);
+    DevServer::Reply blockedOf(const DevServer::Call& call) const;
+    bool hasBlocked(qint32 account, qint32 other) const;
     static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored, qint32 account);
     // The newest message the account has not hidden; 0 when none.
     static qint32 newestShown(const Dialog& dialog, qint32 account);
@@ -239,6 +252,7 @@ private:
     QHash<qint32, Stream> m_streams;
     QMap<qint32, Group> m_groups;
     QHash<qint32, std::function<QString(qint32, const QString&)>> m_answers;
+    QHash<qint32, QSet<qint32>> m_blocked;
 };
 
 } // namespace cvd::devserver

@@ -1,5 +1,6 @@
 #include "base/api/aliaschecker.h"
 
+#include "base/api/apiwrapper.h"
 #include "core/globalconfig.h"
 #include "rpc/rpcresultcallback.h"
 #include "tl/generated/alias.h"
@@ -52,7 +53,23 @@ void AliasChecker::onTimerTimeout()
     }
     using Callback = rpc::RpcResultCallback<AliasChecker, void, tl::alias::TLCheckAliasResponse>;
     send(tl::Ptr<tl::alias::TLPCheckAlias>::create(m_pending, m_aliasType),
-         QSharedPointer<Callback>::create(this, &AliasChecker::onCheckResult, nullptr), CheckOptions, 0);
+         QSharedPointer<Callback>::create(this, &AliasChecker::onCheckResult, &AliasChecker::onCheckError),
+         CheckOptions, 0);
+}
+
+void AliasChecker::retry()
+{
+    if (m_state != Failed) {
+        return;
+    }
+    setState(Checking);
+    onTimerTimeout();
+}
+
+void AliasChecker::onCheckError(const Error& error)
+{
+    base::logApiError("TLPCheckAlias", error);
+    setState(Failed);
 }
 
 void AliasChecker::onCheckResult(const tl::alias::TLCheckAliasResponse& answer)

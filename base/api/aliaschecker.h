@@ -15,6 +15,8 @@ class TLCheckAliasResponse;
 
 namespace cvd {
 
+class Error;
+
 // Turns the alias a form is being given into a state the form shows: checked locally for its
 // length and against the current alias, otherwise asked of the server in the active context,
 // at most once per 250 ms pause in the typing and one request at a time.
@@ -31,6 +33,8 @@ public:
         Available = 3,
         Occupied = 4,
         TooShort = 5,
+        // The server did not answer the check; retry asks again.
+        Failed = 6,
     };
 
     static constexpr int DebounceMs = 250;
@@ -49,10 +53,13 @@ signals:
 public slots:
     void check(const QString& alias);
     void onTimerTimeout();
+    // The failed text checked again at once.
+    void retry();
 
 private:
     void setState(qint32 state);
     void onCheckResult(const tl::alias::TLCheckAliasResponse& answer);
+    void onCheckError(const Error& error);
 
     tl::Ptr<tl::alias::TLAliasType> m_aliasType;
     QString m_currentAlias;

@@ -113,16 +113,44 @@ void ApiWrapper::clear()
     m_navigationState.cancel();
 }
 
+namespace {
+
+// Logs a refusal; tells done whether the server took the request.
+class ReportingCallback : public rpc::RpcErrorCallbackEx
+{
+public:
+    ReportingCallback(const char* label, ApiWrapper::Done done)
+        : rpc::RpcErrorCallbackEx([label, done](const Error& error) {
+            logApiError(label, error);
+            if (done) {
+                done(false);
+            }
+        })
+        , m_done(std::move(done))
+    {}
+
+    void onResult(tl::core::TLstream&) override
+    {
+        if (isAlive() && m_done) {
+            m_done(true);
+        }
+    }
+
+private:
+    ApiWrapper::Done m_done;
+};
+
+} // namespace
+
 AsyncOp ApiWrapper::sendRequest(const tl::Ptr<tl::core::CVLRequest>& request,
                                 QSharedPointer<rpc::RpcAbstractCallback> callback)
 {
     return send(request, std::move(callback), StandardOptions, 0);
 }
 
-void ApiWrapper::sendLogged(const tl::Ptr<tl::core::CVLRequest>& request, const char* label)
+void ApiWrapper::sendLogged(const tl::Ptr<tl::core::CVLRequest>& request, const char* label, Done done)
 {
-    sendRequest(request, QSharedPointer<rpc::RpcErrorCallbackEx>::create(
-                             [label](const Error& error) { logApiError(label, error); }));
+    sendRequest(request, QSharedPointer<ReportingCallback>::create(label, std::move(done)));
 }
 
 bool ApiWrapper::isActive() const
@@ -217,12 +245,12 @@ void ApiWrapper::sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& ch
                              [](const Error& error) { logApiError("TLPCreateChat", error); }));
 }
 
-void ApiWrapper::addConversationUsers(CVConversationPeer* peer, const QSet<qint64>& userIds)
+void ApiWrapper::addConversationUsers(CVConversationPeer* peer, const QSet<qint64>& userIds, Done done)
 {
     auto request = tl::Ptr<tl::conversation::TLPAddConversationUsers>::create();
     request->peer = peer->inputPeer();
     request->users = plainInputUsers(m_context->model(), userIds);
-    sendLogged(request, "TLPAddConversationUsers");
+    sendLogged(request, "TLPAddConversationUsers", std::move(done));
 }
 
 void ApiWrapper::deleteAnonymousConversationUsers(anonymous::CVAnonymousChat* chat,
@@ -308,19 +336,27 @@ void ApiWrapper::onLeaveError(const Error& error, bool leaveAnyway, const QStrin
     }
 }
 
-void ApiWrapper::addContact(qint64 userId, const QString& firstName, const QString& lastName)
+void ApiWrapper::addContact(qint64 userId, const QString& firstName, const QString& lastName, Done done)
 {
     auto request = tl::Ptr<tl::contacts::TLPAddContact>::create();
     request->userId = qint32(userId);
     request->firstName = firstName;
     request->lastName = lastName;
     sendRequest(request, rpc::RpcCallbackEx<tl::CVLVoid>::create(
-                             [this, userId](const tl::CVLVoid&) {
+                             [this, userId, done](const tl::CVLVoid&) {
                                  if (isActive()) {
                                      m_context->setCurrentPeer(PeerId(PeerId::User, userId));
                                  }
+                                 if (done) {
+                                     done(true);
+                                 }
                              },
-                             [](const Error& error) { logApiError("TLPAddContact", error); }));
+                             [done](const Error& error) {
+                                 logApiError("TLPAddContact", error);
+                                 if (done) {
+                                     done(false);
+                                 }
+                             }));
 }
 
 void ApiWrapper::block(qint64 userId)

@@ -90,27 +90,28 @@ public:
     void createPublicChat(const QString& title, const QSet<qint64>& userIds, const QString& alias);
 
     // Members, deletion, leaving.
-    void addConversationUsers(CVConversationPeer* peer, const QSet<qint64>& userIds);
+    void addConversationUsers(CVConversationPeer* peer, const QSet<qint64>& userIds, Done done = {});
     void deleteAnonymousConversationUsers(anonymous::CVAnonymousChat* chat, anonymous::CVAnonymousUser* user);
     void deleteChannel(CVConversationPeer* peer);
     void clearPeerHistory(CVPeerData* peer);
     void leaveOrganization(bool leaveAnyway, const QString& password);
 
     // Contacts, blocking, meeting invitations, the business gallery.
-    void addContact(qint64 userId, const QString& firstName, const QString& lastName);
+    void addContact(qint64 userId, const QString& firstName, const QString& lastName, Done done = {});
     void block(qint64 userId);
     void addParticipantToScheduledMeeting(qint64 meetingId, const QSet<qint64>& userIds);
     void addBusinessProfileGalleryPhoto(const tl::Ptr<tl::TLInputPhoto>& photo);
     void delBusinessProfileGalleryPhoto(qint64 photoId);
 
     // Staff and membership.
-    void editConversationAdmins(CVPeerData* conversation, const QSet<qint64>& userIds, bool makeAdmins);
-    void editChatDemocracy(CVPeerData* chat, bool democracy);
+    void editConversationAdmins(CVPeerData* conversation, const QSet<qint64>& userIds, bool makeAdmins,
+                                Done done = {});
+    void editChatDemocracy(CVPeerData* chat, bool democracy, Done done = {});
     void deleteConversationUsers(CVPeerData* conversation, CVUser* user);
     void deleteConversation(CVPeerData* conversation, qint32 maxId, bool flag);
 
     // Editing chats and channels; a null photo removes the picture.
-    void editConversationTitle(CVPeerData* conversation, const QString& title);
+    void editConversationTitle(CVPeerData* conversation, const QString& title, Done done = {});
     void editConversationPhoto(CVPeerData* conversation, const tl::Ptr<tl::TLInputPhoto>& photo);
     void editChannelInfo(CVPeerData* channel, const QString& title, const QString& about);
     void editChannelSignatures(CVPeerData* channel, bool enabled);
@@ -128,10 +129,10 @@ public:
 
     // Contacts and the own profile.
     void deleteContacts(qint32 userId);
-    void editContact(qint32 userId, const QString& firstName, const QString& lastName);
+    void editContact(qint32 userId, const QString& firstName, const QString& lastName, Done done = {});
     void importContacts(const QString& firstName, const QString& lastName, const QString& phone,
-                        const QString& email);
-    void editUserInfo(const CVUserInfo& info);
+                        const QString& email, Done done = {});
+    void editUserInfo(const CVUserInfo& info, Done done = {});
 
     // Conference participants, meeting end, read status.
     void deleteParticipant(const ConferenceCall& call,
@@ -145,6 +146,8 @@ public:
 
     // Full info and extended profiles.
     void getFullUser(CVUser* user);
+    // The users blocked in the organization, merged into the registry.
+    AsyncOp getBlocked(Done done);
     void getFullConversation(CVConversationPeer* peer);
     AsyncOp getExtendedUserProfile(CVUser* user, Done done);
     AsyncOp getExtendedUserProfileOfAnonUser(anonymous::CVAnonymousUser* user, Done done);
@@ -192,14 +195,18 @@ public:
 
     // Aliases.
     void resolveAlias(const QString& alias);
-    void updateConversationAlias(CVPeerData* peer, const QString& alias);
-    void updateUserAlias(const QString& alias);
+    void updateConversationAlias(CVPeerData* peer, const QString& alias, Done done = {});
+    void updateUserAlias(const QString& alias, Done done = {});
+    // A new invitation token for a private chat or an anonymous chat, stored on it and told to its
+    // listeners as an invite-token change; the old link stops working.
+    void renewInvitationToken(CVPeerData* chat, Done done);
 
 private:
     AsyncOp sendRequest(const tl::Ptr<tl::core::CVLRequest>& request,
                         QSharedPointer<rpc::RpcAbstractCallback> callback);
     // Error-only handling with the standard error log under the label.
-    void sendLogged(const tl::Ptr<tl::core::CVLRequest>& request, const char* label);
+    // A refusal is logged; done, when given, hears whether the server took the request.
+    void sendLogged(const tl::Ptr<tl::core::CVLRequest>& request, const char* label, Done done = {});
     void sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& chat);
     bool isActive() const;
     void onLeaveError(const Error& error, bool leaveAnyway, const QString& password);

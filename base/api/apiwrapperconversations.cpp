@@ -49,7 +49,7 @@ tl::Ptr<tl::TLInputPeer> channelInputPeer(const CVPeerData* channel)
 } // namespace
 
 void ApiWrapper::editConversationAdmins(CVPeerData* conversation, const QSet<qint64>& userIds,
-                                        bool makeAdmins)
+                                        bool makeAdmins, Done done)
 {
     tl::Ptr<tl::TLInputRole> role;
     if (makeAdmins) {
@@ -63,11 +63,14 @@ void ApiWrapper::editConversationAdmins(CVPeerData* conversation, const QSet<qin
             request->userIds.append(id);
         }
         if (request->userIds.isEmpty()) {
+            if (done) {
+                done(true);
+            }
             return;
         }
         request->peer = conversation->inputPeer();
         request->role = role;
-        sendLogged(request, "TLPUpdateAnonymousConversationStaff");
+        sendLogged(request, "TLPUpdateAnonymousConversationStaff", std::move(done));
         return;
     }
     auto request = tl::Ptr<tl::conversation::TLPUpdateConversationStaff>::create();
@@ -79,19 +82,22 @@ void ApiWrapper::editConversationAdmins(CVPeerData* conversation, const QSet<qin
         }
     }
     if (request->users.isEmpty()) {
+        if (done) {
+            done(true);
+        }
         return;
     }
     request->peer = conversation->inputPeer();
     request->role = role;
-    sendLogged(request, "TLPUpdateConversationStaff");
+    sendLogged(request, "TLPUpdateConversationStaff", std::move(done));
 }
 
-void ApiWrapper::editChatDemocracy(CVPeerData* chat, bool democracy)
+void ApiWrapper::editChatDemocracy(CVPeerData* chat, bool democracy, Done done)
 {
     auto input = tl::Ptr<tl::TL_inputPeerChat>::create();
     input->chatId = qint32(chat->peerId().id);
     sendLogged(tl::Ptr<tl::conversation::TLPEditChatDemocracy>::create(input, democracy),
-               "TLPEditChatDemocracy");
+               "TLPEditChatDemocracy", std::move(done));
 }
 
 void ApiWrapper::deleteConversationUsers(CVPeerData* conversation, CVUser* user)
@@ -114,10 +120,10 @@ void ApiWrapper::deleteConversation(CVPeerData* conversation, qint32 maxId, bool
         }));
 }
 
-void ApiWrapper::editConversationTitle(CVPeerData* conversation, const QString& title)
+void ApiWrapper::editConversationTitle(CVPeerData* conversation, const QString& title, Done done)
 {
     sendLogged(tl::Ptr<tl::conversation::TLPEditConversationTitle>::create(conversation->inputPeer(), title),
-               "TLPEditConversationTitle");
+               "TLPEditConversationTitle", std::move(done));
 }
 
 void ApiWrapper::editConversationPhoto(CVPeerData* conversation, const tl::Ptr<tl::TLInputPhoto>& photo)
@@ -354,7 +360,7 @@ void ApiWrapper::resolveAlias(const QString& alias)
         send(tl::Ptr<tl::alias::TLPResolveAlias>::create(alias), callback, AliasResolutionOptions, 0);
 }
 
-void ApiWrapper::updateConversationAlias(CVPeerData* peer, const QString& alias)
+void ApiWrapper::updateConversationAlias(CVPeerData* peer, const QString& alias, Done done)
 {
     const char* label = nullptr;
     if (peer->isChat()) {
@@ -366,14 +372,59 @@ void ApiWrapper::updateConversationAlias(CVPeerData* peer, const QString& alias)
     } else {
         return;
     }
-    sendLogged(tl::Ptr<tl::alias::TLPUpdateAlias>::create(peer->asConversation()->aliasType(), alias), label);
+    sendLogged(tl::Ptr<tl::alias::TLPUpdateAlias>::create(peer->asConversation()->aliasType(), alias), label,
+               std::move(done));
 }
 
-void ApiWrapper::updateUserAlias(const QString& alias)
+void ApiWrapper::updateUserAlias(const QString& alias, Done done)
 {
     sendLogged(
         tl::Ptr<tl::alias::TLPUpdateAlias>::create(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), alias),
-        "TLPUpdateAlias(TL_aliasTypeUser)");
+        "TLPUpdateAlias(TL_aliasTypeUser)", std::move(done));
+}
+
+void ApiWrapper::renewInvitationToken(CVPeerData* chat, Done done)
+{
+    const PeerId key = chat->peerId();
+    const auto stored = [this, key, done](const QString& token) {
+        if (auto* target = static_cast<CVChatPeer*>(m_context->model()->peer(key))) {
+            target->setInviteToken(token);
+            m_context->queuePeerUpdate(target, PeerChange::InviteToken);
+        }
+        if (done) {
+            done(true);
+        }
+    };
+    const auto failed = [done](const char* label, const Error& error) {
+        logApiError(label, error);
+        if (done) {
+            done(false);
+        }
+    };
+    if (key.kind == PeerId::Chat) {
+        sendRequest(tl::Ptr<tl::conversation::TLPUpdateChatInvitationToken>::create(qint32(key.id)),
+                    rpc::RpcCallbackEx<tl::conversation::TLUpdateChatInvitationTokenResponse>::create(
+                        [stored](const tl::conversation::TLUpdateChatInvitationTokenResponse& answer) {
+                            using Response = tl::conversation::TL_updateChatInvitationTokenResponse;
+                            if (answer.typeId() == Response::TypeId) {
+                                stored(static_cast<const Response&>(answer).token.toQString());
+                            }
+                        },
+                        [failed](const Error& error) { failed("TLPUpdateChatInvitationToken", error); }));
+    } else if (key.kind == PeerId::AnonymousChat) {
+        sendRequest(
+            tl::Ptr<tl::anonymous::TLPUpdateAnonymousChatInvitationToken>::create(key.id),
+            rpc::RpcCallbackEx<tl::anonymous::TLUpdateAnonymousChatInvitationTokenResponse>::create(
+                [stored](const tl::anonymous::TLUpdateAnonymousChatInvitationTokenResponse& answer) {
+                    using Response = tl::anonymous::TL_updateAnonymousChatInvitationTokenResponse;
+                    if (answer.typeId() == Response::TypeId) {
+                        stored(static_cast<const Response&>(answer).token.toQString());
+                    }
+                },
+                [failed](const Error& error) { failed("TLPUpdateAnonymousChatInvitationToken", error); }));
+    } else if (done) {
+        done(false);
+    }
 }
 
 } // namespace cvd::base

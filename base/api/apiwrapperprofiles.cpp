@@ -95,17 +95,21 @@ void ApiWrapper::deleteContacts(qint32 userId)
     sendLogged(request, "TLPDeleteContacts");
 }
 
-void ApiWrapper::editContact(qint32 userId, const QString& firstName, const QString& lastName)
+void ApiWrapper::editContact(qint32 userId, const QString& firstName, const QString& lastName, Done done)
 {
-    sendLogged(tl::Ptr<tl::contacts::TLPEditContact>::create(userId, firstName, lastName), "TLPEditContact");
+    sendLogged(tl::Ptr<tl::contacts::TLPEditContact>::create(userId, firstName, lastName), "TLPEditContact",
+               std::move(done));
 }
 
 void ApiWrapper::importContacts(const QString& firstName, const QString& lastName, const QString& phone,
-                                const QString& email)
+                                const QString& email, Done done)
 {
     qint64 clientId = 0;
     if (!randomBytes(&clientId, sizeof(clientId))) {
         logApiError("TLPImportContacts", Error(RpcCallFailedErrorCode));
+        if (done) {
+            done(false);
+        }
         return;
     }
     auto contact =
@@ -114,10 +118,16 @@ void ApiWrapper::importContacts(const QString& firstName, const QString& lastNam
     request->contacts.append(contact);
     request->regionCode = "ZZ";
     sendRequest(request, rpc::RpcCallbackEx<tl::contacts::TLImportedContacts>::create(
-                             [this](const tl::contacts::TLImportedContacts& answer) {
+                             [this, done](const tl::contacts::TLImportedContacts& answer) {
                                  if (answer.users.isEmpty()) {
                                      showMessageIfActive(tr("User not found."));
+                                     if (done) {
+                                         done(true);
+                                     }
                                      return;
+                                 }
+                                 if (done) {
+                                     done(true);
                                  }
                                  m_context->model()->addUsers(answer.users, true);
                                  const tl::Ptr<tl::TLUser>& first = answer.users.first();
@@ -125,12 +135,43 @@ void ApiWrapper::importContacts(const QString& firstName, const QString& lastNam
                                      m_context->setCurrentPeer(PeerId(PeerId::User, first->id.value));
                                  }
                              },
-                             [](const Error& error) { logApiError("TLPImportContacts", error); }));
+                             [done](const Error& error) {
+                                 logApiError("TLPImportContacts", error);
+                                 if (done) {
+                                     done(false);
+                                 }
+                             }));
 }
 
-void ApiWrapper::editUserInfo(const CVUserInfo& info)
+void ApiWrapper::editUserInfo(const CVUserInfo& info, Done done)
 {
-    sendLogged(tl::Ptr<tl::users::TLPEditUserInfo>::create(info.toTL()), "TLPEditUserInfo");
+    sendLogged(tl::Ptr<tl::users::TLPEditUserInfo>::create(info.toTL()), "TLPEditUserInfo", std::move(done));
+}
+
+AsyncOp ApiWrapper::getBlocked(Done done)
+{
+    return sendRequest(
+        tl::Ptr<tl::users::TLPGetBlocked>::create(),
+        rpc::RpcCallbackEx<tl::users::TLBlocked>::create(
+            [this, done](const tl::users::TLBlocked& answer) {
+                if (answer.typeId() == tl::users::TL_blocked::TypeId) {
+                    for (const auto& entry : static_cast<const tl::users::TL_blocked&>(answer).users) {
+                        if (entry && entry->typeId() == tl::users::TL_blockedUser::TypeId) {
+                            m_context->model()->addUser(
+                                static_cast<const tl::users::TL_blockedUser&>(*entry).user, true);
+                        }
+                    }
+                }
+                if (done) {
+                    done(true);
+                }
+            },
+            [done](const Error& error) {
+                logApiError("TLPGetBlocked", error);
+                if (done) {
+                    done(false);
+                }
+            }));
 }
 
 void ApiWrapper::getFullUser(CVUser* user)

@@ -2,13 +2,28 @@
 
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/peerlinks.h"
+#include "gui/dialogs/profile/chatinvitelinkdialog.h"
+#include "gui/dialogs/profile/conversationpubliclinkdialog.h"
+#include "gui/screens/uifacade.h"
 
 namespace cvd::gui {
 
 AnonymousChatInfoSection::AnonymousChatInfoSection(const QString& title, QWidget* parent)
     : ConversationInfoSection(title, parent)
 {
-    addRow(tr("Link:"), [this] { return linkText(); }, {}, {});
+    addRow(
+        tr("Link:"), [this] { return linkText(); },
+        [this] {
+            if (m_chat == nullptr) {
+                return;
+            }
+            if (m_chat->isPublic()) {
+                UiFacade::instance()->showDialog(new ConversationPublicLinkDialog(m_chat), 1, 0);
+            } else {
+                UiFacade::instance()->showDialog(new ChatInviteLinkDialog(m_chat), 1, 0);
+            }
+        },
+        [this] { return isAdminOrCreator(m_chat); });
 }
 
 QString AnonymousChatInfoSection::linkText() const

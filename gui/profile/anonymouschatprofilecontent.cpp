@@ -3,9 +3,12 @@
 #include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/objects/cvanonymouschat.h"
+#include "gui/dialogs/profile/editconversationtitledialog.h"
 #include "gui/profile/anonymouschatinfosection.h"
 #include "gui/profile/anonymouschatmemberssection.h"
 #include "gui/profile/peerbuttonssection.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/scaledpx.h"
 
 namespace cvd::gui {
@@ -35,6 +38,18 @@ void AnonymousChatProfileContent::refresh(quint32)
     m_infoSection->setPeer(m_anonymousChat);
     m_membersSection->setPeer(m_anonymousChat);
     setSectionShown(m_membersSection, m_anonymousChat->isPublic() || !m_anonymousChat->isOutsider());
+}
+
+void AnonymousChatProfileContent::fillActionsMenu(ContextMenu* menu)
+{
+    if (m_anonymousChat == nullptr || !m_anonymousChat->isAdmin()) {
+        return;
+    }
+    base::anonymous::CVAnonymousChat* chat = m_anonymousChat;
+    connect(
+        menu->addAction(tr("Edit")), &QAction::toggled, this,
+        [chat] { UiFacade::instance()->showDialog(new EditConversationTitleDialog(chat), 1, 0); },
+        Qt::QueuedConnection);
 }
 
 void AnonymousChatProfileContent::loadFullInfo()

@@ -26,6 +26,7 @@ public:
 protected:
     void bindPeer(base::CVPeerData* peer) override;
     void refresh(quint32 flags) override;
+    void fillActionsMenu(ContextMenu* menu) override;
 
 private:
     base::anonymous::CVAnonymousChat* m_anonymousChat = nullptr;

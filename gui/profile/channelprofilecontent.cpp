@@ -4,8 +4,11 @@
 #include "base/context/context.h"
 #include "base/context/photochoosers.h"
 #include "base/objects/cvchannel.h"
+#include "gui/dialogs/profile/conversationadminsdialog.h"
+#include "gui/dialogs/profile/conversationmembersdialog.h"
 #include "gui/profile/channelinfosection.h"
 #include "gui/profile/peerbuttonssection.h"
+#include "gui/screens/uifacade.h"
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -53,9 +56,13 @@ void ChannelProfileContent::refresh(quint32)
                 }
             },
             tr("Join Channel"));
+    } else if (m_channel->isCreator()) {
+        setPrimaryAction([this] { showMembers(true); }, tr("Add Members"));
     } else {
         setPrimaryAction({}, QString());
     }
+    setStatusAction(m_channel->isAdmin() ? std::function<void()>([this] { showMembers(false); })
+                                         : std::function<void()>());
     if (m_channel->isCreator()) {
         setSecondaryAction(
             [this] {
@@ -68,6 +75,15 @@ void ChannelProfileContent::refresh(quint32)
         setSecondaryAction({}, QString());
     }
     m_infoSection->setPeer(m_channel);
+}
+
+void ChannelProfileContent::showMembers(bool addMode)
+{
+    if (m_channel == nullptr || context() == nullptr) {
+        return;
+    }
+    context()->apiWrapper()->getFullConversation(m_channel);
+    UiFacade::instance()->showDialog(new ConversationMembersDialog(m_channel, addMode), 1, 0);
 }
 
 void ChannelProfileContent::loadFullInfo()
@@ -84,6 +100,13 @@ void ChannelProfileContent::fillActionsMenu(ContextMenu* menu)
     }
     const QString name = m_channel->displayName();
     const qint32 role = m_channel->role();
+    if (m_channel->isCreator()) {
+        base::CVChannel* channel = m_channel;
+        connect(
+            menu->addAction(tr("Manage Administrators")), &QAction::toggled, this,
+            [channel] { UiFacade::instance()->showDialog(new ConversationAdminsDialog(channel), 1, 0); },
+            Qt::QueuedConnection);
+    }
     QString question;
     QString entry;
     if (role == base::CVConversationPeer::Creator) {

@@ -33,6 +33,9 @@ protected:
     void deleteConversation() override;
 
 private:
+    // The members list, or the users to add, after asking the server for the current members.
+    void showMembers(bool addMode);
+
     base::CVChannel* m_channel = nullptr;
     ChannelInfoSection* m_infoSection;
 };

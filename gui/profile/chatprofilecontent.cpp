@@ -5,9 +5,15 @@
 #include "base/context/context.h"
 #include "base/context/photochoosers.h"
 #include "base/objects/cvchat.h"
+#include "gui/dialogs/profile/chatinvitelinkdialog.h"
+#include "gui/dialogs/profile/conversationadminsdialog.h"
+#include "gui/dialogs/profile/conversationmembersdialog.h"
+#include "gui/dialogs/profile/editconversationtitledialog.h"
 #include "gui/profile/chatinfosection.h"
 #include "gui/profile/chatmemberssection.h"
 #include "gui/profile/peerbuttonssection.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/scaledpx.h"
 
 namespace cvd::gui {
@@ -66,6 +72,14 @@ void ChatProfileContent::refresh(quint32)
                 }
             },
             tr("Join Group"));
+    } else if (m_chat->canEdit()) {
+        setPrimaryAction(
+            [this] {
+                if (m_chat != nullptr) {
+                    UiFacade::instance()->showDialog(new ConversationMembersDialog(m_chat, true), 1, 0);
+                }
+            },
+            tr("Add Members"));
     } else {
         setPrimaryAction({}, QString());
     }
@@ -94,7 +108,27 @@ void ChatProfileContent::loadFullInfo()
     context()->apiWrapper()->updateNavigationState(state);
 }
 
-void ChatProfileContent::fillActionsMenu(ContextMenu*) {}
+void ChatProfileContent::fillActionsMenu(ContextMenu* menu)
+{
+    if (m_chat == nullptr) {
+        return;
+    }
+    auto add = [this, menu](const QString& text, std::function<Dialog*()> make) {
+        connect(
+            menu->addAction(text), &QAction::toggled, this,
+            [make] { UiFacade::instance()->showDialog(make(), 1, 0); }, Qt::QueuedConnection);
+    };
+    base::CVChat* chat = m_chat;
+    if (chat->canEdit()) {
+        add(tr("Edit"), [chat] { return new EditConversationTitleDialog(chat); });
+    }
+    if (chat->isCreator()) {
+        add(tr("Manage Administrators"), [chat] { return new ConversationAdminsDialog(chat); });
+        if (!chat->isPublic()) {
+            add(tr("Invite to Group via Link"), [chat] { return new ChatInviteLinkDialog(chat); });
+        }
+    }
+}
 
 void ChatProfileContent::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
 {

@@ -9,6 +9,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
 #include "core/clock.h"
+#include "gui/dialogs/profile/scanpeerlinkqrdialog.h"
 #include "gui/profile/peerbuttonssection.h"
 #include "gui/profile/profileview.h"
 #include "gui/screens/uifacade.h"
@@ -97,6 +98,11 @@ ProfileContent::ProfileContent(ProfileView* view, int titleIndent, int contentIn
             m_secondaryAction();
         }
     });
+    connect(m_qrButton, &AbstractButton::clicked, this, [this] {
+        if (m_peer != nullptr && !m_peer->publicLink().isEmpty()) {
+            UiFacade::instance()->showDialog(new ScanPeerLinkQrDialog(m_peer), 1, 0);
+        }
+    });
     connect(m_statusButton, &AbstractButton::clicked, this, [this] {
         if (m_statusAction) {
             m_statusAction();
@@ -144,6 +150,9 @@ void ProfileContent::updatePeer(quint32 flags)
     m_settingsSection->setPeer(m_peer);
     m_mediaSection->setPeer(m_peer);
     m_nameLabel->setText(m_peer->displayName());
+    const bool hasLink = !m_peer->publicLink().isEmpty();
+    m_qrButton->setVisible(hasLink);
+    m_qrButton->setActive(hasLink);
     refresh(flags);
     relayout(0, 0);
 }

@@ -1,7 +1,9 @@
 #include "gui/profile/userinfosection.h"
 
+#include "base/context/context.h"
 #include "base/context/phonewithplus.h"
 #include "base/objects/cvbotinfo.h"
+#include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuserinfo.h"
 #include "base/objects/peerlinks.h"
@@ -58,6 +60,8 @@ UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* pare
     InfoItem username;
     username.caption = caption(tr("Username:"));
     username.value = m_usernameButton;
+    username.onClick = [] { UiFacade::instance()->editUsername(); };
+    username.isClickable = [this] { return m_user != nullptr && m_user->isSelf(); };
     username.text = [this] {
         if (m_user == nullptr) {
             return QString();
@@ -76,6 +80,8 @@ UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* pare
         const base::CVUserInfo* info = m_user != nullptr ? m_user->userInfo() : nullptr;
         return info != nullptr ? info->country() : QString();
     };
+    country.onClick = [] { UiFacade::instance()->editProfile(); };
+    country.isClickable = [this] { return mayEditInfo(); };
     addItem(country, captionColor(), valueColor());
 
     InfoItem email;
@@ -91,6 +97,8 @@ UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* pare
         const base::CVUserInfo* info = m_user->userInfo();
         return info != nullptr ? info->email() : QString();
     };
+    email.onClick = [] { UiFacade::instance()->editProfile(); };
+    email.isClickable = [this] { return mayEditInfo(); };
     addItem(email, captionColor(), valueColor());
 
     InfoItem about;
@@ -106,11 +114,24 @@ UserInfoSection::UserInfoSection(const QString& title, int indent, QWidget* pare
         const base::CVBotInfo* bot = m_user->botInfo();
         return bot != nullptr ? bot->about() : QString();
     };
+    about.onClick = [] { UiFacade::instance()->editProfile(); };
+    about.isClickable = [this] { return mayEditInfo(); };
     addItem(about, captionColor(), valueColor());
 
     m_usernameButton->setCopyEnabled(false);
     m_usernameButton->installEventFilter(this);
     connect(m_usernameButton->copyIcon(), &AbstractButton::clicked, this, &UserInfoSection::copyLink);
+}
+
+bool UserInfoSection::mayEditInfo() const
+{
+    if (m_user == nullptr || !m_user->isSelf()) {
+        return false;
+    }
+    const base::Context* context = m_user->context();
+    const base::CVOrganization* organization = context != nullptr ? context->organization() : nullptr;
+    return context != nullptr && !context->isTemporary() && organization != nullptr &&
+           organization->editableProfiles();
 }
 
 void UserInfoSection::setPeer(base::CVPeerData* peer)

@@ -29,6 +29,8 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool mayEditInfo() const;
+
     base::CVUser* m_user = nullptr;
     UsernameButton* m_usernameButton;
 };

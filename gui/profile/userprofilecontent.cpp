@@ -82,6 +82,11 @@ void UserProfileContent::fillActionsMenu(ContextMenu* menu)
         connect(menu->addAction(text), &QAction::toggled, this, std::move(action), Qt::QueuedConnection);
     };
     const QString name = m_user->displayName();
+    if (m_user->isContact()) {
+        add(tr("Edit contact"), [this] { UiFacade::instance()->showContactInfo(m_user); });
+    } else if (!m_user->isPublicContact() && !m_user->isEmpty() && !m_user->isSelf()) {
+        add(tr("Add to contacts"), [this] { UiFacade::instance()->showContactInfo(m_user); });
+    }
     if (!m_user->isReadOnly()) {
         add(tr("Share your contact info"), [this, name] {
             confirm(tr("Are you sure, you want to share your contact info with %0?").arg(name),

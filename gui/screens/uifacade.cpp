@@ -12,6 +12,7 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
+#include "base/objects/cvuser.h"
 #include "gui/history/items/mediatrack.h"
 #include "base/objects/joinableconferencecall.h"
 #include "base/objects/scheduledcall.h"
@@ -28,6 +29,10 @@
 #include "gui/dialogs/changeemailpassworddialog.h"
 #include "gui/dialogs/connectionstatedialog.h"
 #include "gui/dialogs/passcodedialog.h"
+#include "gui/dialogs/profile/blockedusersdialog.h"
+#include "gui/dialogs/profile/contactinfodialog.h"
+#include "gui/dialogs/profile/edituserinfodialog.h"
+#include "gui/dialogs/profile/editusernamedialog.h"
 #include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
 #include "gui/dialogs/twostep/twoauthdialog.h"
 #include "gui/dialogs/twostep/twoauthpassworddialog.h"
@@ -951,6 +956,57 @@ void UiFacade::showActiveSessions()
 {
     if (MainWindow* main = window()) {
         main->showDialog(new ActiveSessionsDialog(), true, false);
+    }
+}
+
+void UiFacade::showBlockedUsers()
+{
+    if (MainWindow* main = window(); main != nullptr && base::activeContext() != nullptr) {
+        main->showDialog(new BlockedUsersDialog(), true, false);
+    }
+}
+
+void UiFacade::showContactInfo(base::CVUser* user)
+{
+    MainWindow* main = window();
+    if (main == nullptr || user == nullptr) {
+        return;
+    }
+    int mode = ContactInfoDialog::AddKnownUser;
+    if (user->isContact()) {
+        mode = ContactInfoDialog::EditContact;
+    } else if (!user->phone().isEmpty() || !user->email().isEmpty()) {
+        mode = ContactInfoDialog::AddByPhoneOrEmail;
+    }
+    main->showDialog(new ContactInfoDialog(mode, quint64(user->peerId().id), user->firstName(),
+                                           user->lastName(), user->phone(), user->email()),
+                     true, false);
+}
+
+void UiFacade::showAddContact()
+{
+    if (MainWindow* main = window(); main != nullptr && base::activeContext() != nullptr) {
+        main->showDialog(new ContactInfoDialog(ContactInfoDialog::AddByPhoneOrEmail, 0, QString(), QString(),
+                                               QString(), QString()),
+                         true, false);
+    }
+}
+
+void UiFacade::editProfile()
+{
+    base::Context* context = base::activeContext();
+    base::CVUser* self = context != nullptr ? context->model()->selfUser() : nullptr;
+    if (MainWindow* main = window(); main != nullptr && self != nullptr) {
+        main->showDialog(new EditUserInfoDialog(self), true, false);
+    }
+}
+
+void UiFacade::editUsername()
+{
+    base::Context* context = base::activeContext();
+    const base::CVUser* self = context != nullptr ? context->model()->selfUser() : nullptr;
+    if (MainWindow* main = window(); main != nullptr && self != nullptr) {
+        main->showDialog(new EditUsernameDialog(self->alias()), true, false);
     }
 }
 

@@ -26,6 +26,7 @@ class QWindow;
 namespace cvd::base {
 class ConferenceCall;
 class CVPeerData;
+class CVUser;
 class CVPhotoMedia;
 class InvitationInfo;
 struct JoinableConferenceCall;
@@ -194,6 +195,13 @@ public:
     void showPasscodeDialog();
     // The account's signed-in sessions.
     void showActiveSessions();
+    void showBlockedUsers();
+    // The contact editor of a user: its name as a contact, or adding it by what is known of it.
+    void showContactInfo(base::CVUser* user);
+    void showAddContact();
+    // The own user's personal info and username editors, in the active context.
+    void editProfile();
+    void editUsername();
     // The account's two-step password: fetches its settings and asks for it; the callback gets
     // the typed password only when the user accepts. Without a password set, "Error happened".
     void requestAccountPassword(std::function<void(const QString&)> onPassword);

@@ -307,8 +307,9 @@ private slots:
         QTest::addColumn<QString>("secondary");
         QTest::addColumn<bool>("signatures");
         QTest::addColumn<QStringList>("entries");
-        QTest::newRow("creator") << 6 << true << ""
-                                 << "SET PHOTO" << true << QStringList{"Delete and exit"};
+        QTest::newRow("creator") << 6 << true << "ADD MEMBERS"
+                                 << "SET PHOTO" << true
+                                 << QStringList{"Manage Administrators", "Delete and exit"};
         QTest::newRow("admin") << 2 << true << ""
                                << "" << true << QStringList{"Leave channel"};
         QTest::newRow("regular") << 1 << true << ""
@@ -379,13 +380,13 @@ private slots:
         QTest::addColumn<bool>("members");
         QTest::addColumn<bool>("historyBox");
         QTest::newRow("creator") << 6 << false << false << ""
-                                 << ""
+                                 << "ADD MEMBERS"
                                  << "SET PHOTO" << true << true;
         QTest::newRow("regular") << 1 << false << false << ""
                                  << ""
                                  << "" << true << false;
         QTest::newRow("democratic member") << 1 << false << true << ""
-                                           << ""
+                                           << "ADD MEMBERS"
                                            << "SET PHOTO" << true << false;
         QTest::newRow("outsider, private, no token") << 0 << false << false << ""
                                                      << ""

@@ -29,6 +29,7 @@ PageContacts::PageContacts(MainScreen* screen, base::Context* context)
 {
     m_contacts->setUserFilter(true, false);
     m_list->setEmptyText(tr("No contacts found"));
+    addAction(tr("Add Contact"), StylePixmap(), [] { UiFacade::instance()->showAddContact(); });
     m_list->listView()->setAccessibleName(tr("Contacts"));
     if (config::hasFeature(PublicContactsSwitch)) {
         connect(m_tabs, &SegmentedButton::segmentSelected, this, [this](int index) {

@@ -173,7 +173,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_communityHeader = sectionHeader(this, tr("COMMUNITY"));
     m_communityNotifications = unavailableRow(this, tr("Notifications"));
     m_lastSeenPrivacy = unavailableRow(this, tr("Last Seen Privacy"));
-    m_blockedUsers = unavailableRow(this, tr("Blocked Users"));
+    m_blockedUsers = actionRow(this, tr("Blocked Users"));
     m_leaveCommunity = actionRow(this, tr("Leave Community"));
     m_accountHeader = sectionHeader(this, tr("ACCOUNT"));
     m_accountTypeTitle = new TextButton(this, tr("Account Type: "), TextButton::NoHover,
@@ -247,6 +247,14 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
             [] { UiFacade::instance()->showChangeAccountPassword(); });
     connect(m_activeSessions, &AbstractButton::clicked, this,
             [] { UiFacade::instance()->showActiveSessions(); });
+    connect(m_blockedUsers, &AbstractButton::clicked, this, [] { UiFacade::instance()->showBlockedUsers(); });
+    for (AbstractButton* editor : std::initializer_list<AbstractButton*>{m_name, m_editProfile}) {
+        connect(editor, &AbstractButton::clicked, this, [this] {
+            if (profilesEditable()) {
+                UiFacade::instance()->editProfile();
+            }
+        });
+    }
     connect(m_logOut, &AbstractButton::clicked, this, [] { UiFacade::instance()->confirmLogout(); });
     connect(m_deleteAccount, &AbstractButton::clicked, this,
             [] { UiFacade::instance()->confirmDeleteAccount(false, QString()); });
@@ -322,8 +330,10 @@ void PageSettingsContent::updateUser()
     const bool editable = profilesEditable();
     m_name->setText(user->displayName());
     m_name->setVisible(isPersistentAccount());
+    m_name->setActive(editable);
     m_setPhoto->setVisible(editable);
     m_editProfile->setVisible(editable);
+    m_editProfile->setActive(editable);
     m_leaveCommunity->setVisible(editable);
     layoutControls(m_page->size());
     updateAccountType();
@@ -333,6 +343,7 @@ void PageSettingsContent::updateUser()
 void PageSettingsContent::resetUser()
 {
     m_name->setText(tr("Unknown"));
+    m_name->setActive(false);
     m_setPhoto->setActive(false);
     m_editProfile->setActive(false);
     m_leaveCommunity->hide();

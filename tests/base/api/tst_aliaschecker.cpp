@@ -174,24 +174,27 @@ private slots:
         QCOMPARE(checker.state(), qint32(AliasChecker::Available));
     }
 
-    void failedRequestLeavesTheFormInvalid()
+    // A check the server refuses is a state of its own, not a check running for ever: the form
+    // can say so, and retrying asks again.
+    void failedRequestCanBeRetried()
     {
         m_rig.fixtures->fail(tl::alias::TLPCheckAlias::TypeId, 109);
         LogCapture log;
         AliasChecker checker(tl::Ptr<tl::alias::TL_aliasTypeUser>::create(), QString());
         checker.check("broken");
         checker.onTimerTimeout();
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return log.contains("WARN", nullptr, "RpcCallback() unhandled rpc error: Error::NotFound");
-            },
-            ApiRig::WaitMs));
-        QCOMPARE(checker.state(), qint32(AliasChecker::Checking));
+        QVERIFY(QTest::qWaitFor([&] { return checker.state() == AliasChecker::Failed; }, ApiRig::WaitMs));
+        QVERIFY(log.contains("ERROR", "api", "TLPCheckAlias Error::NotFound"));
         QVERIFY(!checker.isValid());
         m_rig.fixtures->setHandler(tl::alias::TLPCheckAlias::TypeId, [this](const DevServer::Call& call) {
             m_held.append(call);
             return DevServer::Reply::silence();
         });
+        checker.retry();
+        QCOMPARE(checker.state(), qint32(AliasChecker::Checking));
+        QVERIFY(QTest::qWaitFor([&] { return !m_held.isEmpty(); }, ApiRig::WaitMs));
+        answer(m_held.last(), "broken", true);
+        QVERIFY(QTest::qWaitFor([&] { return checker.state() == AliasChecker::Available; }, ApiRig::WaitMs));
     }
 };
 

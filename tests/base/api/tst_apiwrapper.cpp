@@ -298,6 +298,11 @@ QHash<QString, std::function<void(TestApiWrapper*)>> TestApiWrapper::calls()
     return {
         {"block", [](T* t) { t->api()->block(UserId); }},
         {"unblock", [](T* t) { t->api()->unblock(UserId); }},
+        {"getBlocked", [](T* t) { t->api()->getBlocked({}); }},
+        {"renewInvitationToken of a chat",
+         [](T* t) { t->api()->renewInvitationToken(t->peer(PeerId::Chat, PrivateChatId), {}); }},
+        {"renewInvitationToken of an anonymous chat",
+         [](T* t) { t->api()->renewInvitationToken(t->peer(PeerId::AnonymousChat, AnonymousChatId), {}); }},
         {"deleteContacts", [](T* t) { t->api()->deleteContacts(7); }},
         {"resolveAlias", [](T* t) { t->api()->resolveAlias("abcde"); }},
         {"addContact", [](T* t) { t->api()->addContact(UserId, "A", "B"); }},
@@ -414,6 +419,11 @@ void TestApiWrapper::sendsItsRequest_data()
 
     QTest::newRow("block") << 0xf13c3406u << false << le32(0xf13c3406) + le32(UserId);
     QTest::newRow("unblock") << 0x975c4b9bu << false << le32(0x975c4b9b) + le32(UserId);
+    QTest::newRow("getBlocked") << 0x81133ad3u << true << le32(0x81133ad3);
+    QTest::newRow("renewInvitationToken of a chat")
+        << 0x2ef747edu << true << le32(0x2ef747ed) + le32(PrivateChatId);
+    QTest::newRow("renewInvitationToken of an anonymous chat")
+        << 0xea993eb6u << true << le32(0xea993eb6) + le64(AnonymousChatId);
     QTest::newRow("deleteContacts") << 0xedb9ce0du << true
                                     << QByteArray::fromHex("0dceb9ed15c4b51c0100000007000000");
     QTest::newRow("resolveAlias") << 0xaa92868fu << true << QByteArray::fromHex("8f8692aa0561626364650000");

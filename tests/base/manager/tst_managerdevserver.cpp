@@ -17,6 +17,7 @@
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvbotinfo.h"
+#include "base/objects/cvchat.h"
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvorganization.h"
@@ -1173,6 +1174,52 @@ private slots:
             }
         }
         cvd::base::ApiUi::setInstance(nullptr);
+    }
+
+    // What the demo user changes reaches the others: the team chat's new title, the colleague made
+    // an administrator, and while the colleague is blocked its messages stop arriving.
+    void profileChangesReachTheOthers()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        QVERIFY(loadedHistory(clinic, chatPeer(true)) != nullptr);
+        cvd::base::History* dialog = loadedHistory(clinic, chatPeer(false));
+        QVERIFY(dialog != nullptr);
+        cvd::base::CVChat* team = clinic->model()->chat(DemoAccount::TeamChatId);
+        cvd::base::CVUser* colleague = clinic->model()->user(DemoAccount::ColleagueId);
+        QVERIFY(team != nullptr && colleague != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        const auto seenBy = [dialogs](qint32 account) {
+            return dialogs->groupChatFor(DemoAccount::TeamChatId, account).dynamicCast<tl::TL_chatPrivate>();
+        };
+
+        int answered = 0;
+        const auto taken = [&answered](bool ok) { answered += ok ? 1 : 100; };
+        clinic->apiWrapper()->editConversationTitle(team, QStringLiteral("Clinic crew"), taken);
+        QVERIFY(QTest::qWaitFor([&] { return team->displayName() == QLatin1String("Clinic crew"); }, WaitMs));
+        QCOMPARE(seenBy(DemoAccount::NurseId)->title.toQString(), QStringLiteral("Clinic crew"));
+
+        clinic->apiWrapper()->editConversationAdmins(team, {DemoAccount::ColleagueId}, true, taken);
+        QVERIFY(QTest::qWaitFor([&] { return answered == 2; }, WaitMs));
+        QVERIFY(seenBy(DemoAccount::ColleagueId)->role->asRoleAdmin() != nullptr);
+        QVERIFY(seenBy(DemoAccount::NurseId)->role->asRoleRegular() != nullptr);
+
+        clinic->apiWrapper()->block(DemoAccount::ColleagueId);
+        QVERIFY(QTest::qWaitFor([&] { return colleague->isBlocked(); }, WaitMs));
+        dialogs->send(DemoAccount::ColleagueId, DemoAccount::AccountId, QStringLiteral("While blocked"));
+        clinic->apiWrapper()->unblock(DemoAccount::ColleagueId);
+        QVERIFY(QTest::qWaitFor([&] { return !colleague->isBlocked(); }, WaitMs));
+        dialogs->send(DemoAccount::ColleagueId, DemoAccount::AccountId, QStringLiteral("Unblocked"));
+        QVERIFY(QTest::qWaitFor([&] { return dialog->lastMessage()->text() == QLatin1String("Unblocked"); },
+                                WaitMs));
+        for (const cvd::base::HistoryItem* item : dialog->items()) {
+            const auto* message = dynamic_cast<const cvd::base::HistoryMessage*>(item);
+            QVERIFY(message == nullptr || message->text() != QLatin1String("While blocked"));
+        }
     }
 
     void clearingAChatIsTheUsersAlone_data()

@@ -1,0 +1,329 @@
+// The dialogs profiles open, as the program shows them, against the loopback back end: a change
+// the server refuses keeps its dialog open with the error, and what the dialogs send follows the
+// user's choices.
+#include "app/defaultstartupsteps.h"
+#include "base/api/aliaschecker.h"
+#include "base/context/contextmodel.h"
+#include "base/objects/cvchat.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/cvuserinfo.h"
+#include "core/errorregistry.h"
+#include "gui/dialogs/profile/chatinvitelinkdialog.h"
+#include "gui/dialogs/profile/contactinfodialog.h"
+#include "gui/dialogs/profile/conversationadminsdialog.h"
+#include "gui/dialogs/profile/editconversationtitledialog.h"
+#include "gui/dialogs/profile/edituserinfodialog.h"
+#include "gui/dialogs/profile/editusernamedialog.h"
+#include "gui/dialogs/profile/scanpeerlinkqrdialog.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/uifacade.h"
+#include "gui/screens/userslist.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
+#include "gui/widgets/messagebox.h"
+#include "gui/widgets/textbutton.h"
+#include "models/installcontextmodels.h"
+#include "tests/base/api/apirig.h"
+#include "tl/generated/alias.h"
+#include "tl/generated/contacts.h"
+#include "tl/generated/conversation.h"
+#include "tl/generated/users.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QTest>
+
+using namespace cvd;
+using Member = gui::ConversationAdminsDialog::Member;
+
+namespace {
+
+gui::MainWindow* mainWindow()
+{
+    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
+}
+
+gui::Dialog* openDialog()
+{
+    const gui::MainWindow* window = mainWindow();
+    const gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
+    const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
+    return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
+}
+
+void click(QWidget* widget)
+{
+    QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
+}
+
+void closeEverything()
+{
+    if (gui::MainWindow* window = mainWindow()) {
+        window->overlayLayer()->closeAll();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+base::CVUser* addUser(base::ContextModel* model, qint32 id, const QString& name, const QString& alias)
+{
+    auto object = tl::Ptr<tl::TL_user>::create();
+    object->id = id;
+    object->firstName = name;
+    object->lastName = QStringLiteral("Tester");
+    object->username = alias;
+    auto link = tl::Ptr<tl::contacts::TL_link>::create();
+    link->myContact = true;
+    object->link = link;
+    object->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    return model->addUser(object, true);
+}
+
+base::CVChat* addChat(base::ContextModel* model, qint32 id, const QString& title)
+{
+    auto object = tl::Ptr<tl::TL_chatPrivate>::create();
+    object->id = id;
+    object->title = title;
+    object->role = tl::Ptr<tl::TL_roleCreator>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    object->participantsCount = 2;
+    return model->addChat(object);
+}
+
+} // namespace
+
+class TestProfileDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installContextModels();
+        QVERIFY(m_rig.start());
+        m_steps.applyStyle(1);
+        QVERIFY(m_steps.createMainWindow());
+        mainWindow()->resize(1000, 700);
+        mainWindow()->show();
+        base::ContextModel* model = m_rig.active()->model();
+        m_user = addUser(model, 41, QStringLiteral("Dora"), QStringLiteral("dora_t"));
+        m_chat = addChat(model, 610, QStringLiteral("Clinic team"));
+    }
+
+    void cleanupTestCase()
+    {
+        closeEverything();
+        m_steps.cleanUp(StartupSteps::Cleanup::Windows);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_rig.stop();
+    }
+
+    void cleanup() { closeEverything(); }
+
+    // A change the server refuses leaves its dialog open and says so; sent again and taken, the
+    // dialog closes.
+    void refusedChangesKeepTheDialog_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<quint32>("request");
+        QTest::newRow("conversation title") << "title" << tl::conversation::TLPEditConversationTitle::TypeId;
+        QTest::newRow("contact name") << "contact" << tl::contacts::TLPEditContact::TypeId;
+        QTest::newRow("administrators") << "admins" << tl::conversation::TLPUpdateConversationStaff::TypeId;
+    }
+
+    void refusedChangesKeepTheDialog()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(quint32, request);
+        gui::Dialog* made = nullptr;
+        if (dialog == QLatin1String("title")) {
+            auto* title = new gui::EditConversationTitleDialog(m_chat);
+            gui::UiFacade::instance()->showDialog(title, 1, 0);
+            title->titleInput()->setText(QStringLiteral("Clinic team, renamed"));
+            made = title;
+        } else if (dialog == QLatin1String("contact")) {
+            gui::UiFacade::instance()->showContactInfo(m_user);
+            auto* contact = qobject_cast<gui::ContactInfoDialog*>(openDialog());
+            QVERIFY(contact);
+            QCOMPARE(contact->mode(), int(gui::ContactInfoDialog::EditContact));
+            contact->firstNameInput()->setText(QStringLiteral("Dorothea"));
+            made = contact;
+        } else {
+            m_chat->addMember(m_user, 1, true);
+            auto* admins = new gui::ConversationAdminsDialog(m_chat);
+            gui::UiFacade::instance()->showDialog(admins, 1, 0);
+            admins->list()->addToSelection(m_user->peerId().id);
+            admins->updateAcceptButton();
+            made = admins;
+        }
+        const QPointer<gui::Dialog> guard(made);
+        QCOMPARE(openDialog(), made);
+        m_rig.fixtures->fail(request, errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
+        const int mark = m_rig.mark();
+        QVERIFY(made->holder()->acceptButton()->isActive());
+        click(made->holder()->acceptButton());
+        QVERIFY(m_rig.waitFor(request, 1, mark));
+        QTRY_VERIFY(qobject_cast<gui::MessageBox*>(openDialog()) != nullptr);
+        auto* box = qobject_cast<gui::MessageBox*>(openDialog());
+        QCOMPARE(box->text(), QStringLiteral("Error happened"));
+        QVERIFY(guard);
+        box->finish();
+        QTRY_COMPARE(openDialog(), made);
+        QVERIFY(made->holder()->acceptButton()->isActive());
+
+        m_rig.fixtures->answer(request, tl::Ptr<tl::CVL_void>::create());
+        const int again = m_rig.mark();
+        click(made->holder()->acceptButton());
+        QVERIFY(m_rig.waitFor(request, 1, again));
+        QTRY_VERIFY(guard.isNull() || guard->holder() == nullptr || guard->holder()->isFinished());
+    }
+
+    // What saving the administrators sends: flipped members change sides; a private chat's mode
+    // switch sends the switch, and leaving it makes admins of those left unflipped.
+    void administratorChanges_data()
+    {
+        QTest::addColumn<QSet<qint64>>("flipped");
+        QTest::addColumn<bool>("privateChat");
+        QTest::addColumn<bool>("democracy");
+        QTest::addColumn<bool>("box");
+        QTest::addColumn<bool>("sendDemocracy");
+        QTest::addColumn<QSet<qint64>>("promote");
+        QTest::addColumn<QSet<qint64>>("demote");
+        QTest::newRow("flip a regular and an admin")
+            << QSet<qint64>{2, 3} << false << false << false << false << QSet<qint64>{2} << QSet<qint64>{3};
+        QTest::newRow("the creator never changes")
+            << QSet<qint64>{1} << false << false << false << false << QSet<qint64>{} << QSet<qint64>{};
+        QTest::newRow("mode turned on")
+            << QSet<qint64>{2} << true << false << true << true << QSet<qint64>{} << QSet<qint64>{};
+        QTest::newRow("mode turned off, two re-marked")
+            << QSet<qint64>{2, 4} << true << true << false << true << QSet<qint64>{3} << QSet<qint64>{};
+        QTest::newRow("mode unchanged on a private chat")
+            << QSet<qint64>{4} << true << false << false << false << QSet<qint64>{4} << QSet<qint64>{};
+    }
+
+    void administratorChanges()
+    {
+        QFETCH(QSet<qint64>, flipped);
+        QFETCH(bool, privateChat);
+        QFETCH(bool, democracy);
+        QFETCH(bool, box);
+        QFETCH(bool, sendDemocracy);
+        QFETCH(QSet<qint64>, promote);
+        QFETCH(QSet<qint64>, demote);
+        const QList<Member> members{{1, 6}, {2, 1}, {3, 2}, {4, 1}};
+        const auto changes =
+            gui::ConversationAdminsDialog::changes(members, flipped, privateChat, democracy, box);
+        QCOMPARE(changes.sendDemocracy, sendDemocracy);
+        QCOMPARE(changes.promote, promote);
+        QCOMPARE(changes.demote, demote);
+    }
+
+    // The mode box flips exactly the members whose shown state must change (the XOR drawing).
+    void modeBoxFlipsTheOthers_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<QSet<qint64>>("flipped");
+        QTest::newRow("all admins") << true << QSet<qint64>{2, 4};
+        QTest::newRow("only the creator") << false << QSet<qint64>{3};
+    }
+
+    void modeBoxFlipsTheOthers()
+    {
+        QFETCH(bool, checked);
+        QFETCH(QSet<qint64>, flipped);
+        const QList<Member> members{{1, 6}, {2, 1}, {3, 2}, {4, 1}};
+        QCOMPARE(gui::ConversationAdminsDialog::flippedForMode(members, checked), flipped);
+    }
+
+    // A taken username is refused with "Occupied"; a check the server does not answer can be
+    // asked again with "Save" instead of staying inactive.
+    void usernameCheck()
+    {
+        auto* dialog = new gui::EditUsernameDialog(QStringLiteral("dora_t"));
+        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        auto answer = tl::Ptr<tl::alias::TL_checkAliasResponse>::create();
+        answer->alias = QStringLiteral("taken_name");
+        answer->available = false;
+        m_rig.fixtures->answer(tl::alias::TLPCheckAlias::TypeId, answer);
+        dialog->usernameInput()->setText(QStringLiteral("taken_name"));
+        dialog->checker()->timer()->stop();
+        dialog->checker()->onTimerTimeout();
+        QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Occupied));
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+
+        m_rig.fixtures->fail(tl::alias::TLPCheckAlias::TypeId,
+                             errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
+        dialog->usernameInput()->setText(QStringLiteral("other_name"));
+        dialog->checker()->timer()->stop();
+        dialog->checker()->onTimerTimeout();
+        QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Failed));
+        QVERIFY(dialog->holder()->acceptButton()->isActive());
+        auto free = tl::Ptr<tl::alias::TL_checkAliasResponse>::create();
+        free->alias = QStringLiteral("other_name");
+        free->available = true;
+        m_rig.fixtures->answer(tl::alias::TLPCheckAlias::TypeId, free);
+        const int mark = m_rig.mark();
+        click(dialog->holder()->acceptButton());
+        QVERIFY(m_rig.waitFor(tl::alias::TLPCheckAlias::TypeId, 1, mark));
+        QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Available));
+    }
+
+    // "Copy Link" puts the link alone on the clipboard, never the caption.
+    void inviteLinkCopiesTheLinkAlone()
+    {
+        m_chat->setInviteToken(QStringLiteral("tok3n"));
+        auto* dialog = new gui::ChatInviteLinkDialog(m_chat);
+        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        QVERIFY(dialog->link().endsWith(QStringLiteral("/joinchat/tok3n")));
+        click(dialog->copyButton());
+        QCOMPARE(QGuiApplication::clipboard()->text(), dialog->link());
+    }
+
+    // The personal info form follows the server until the user types; "Save" waits for the info.
+    void personalInfoFormKeepsWhatIsTyped()
+    {
+        auto* dialog = new gui::EditUserInfoDialog(m_user);
+        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        QVERIFY(m_user->userInfo() == nullptr);
+        QVERIFY(!dialog->validate());
+        m_user->setUserInfo(base::CVUserInfo(QStringLiteral("Dora"), QStringLiteral("Tester"), 0, QDate(),
+                                             QStringLiteral("Norway"), QString(), QString(), QString(),
+                                             QString()));
+        dialog->onPeerUpdated(m_user, 0x40);
+        QCOMPARE(dialog->form()->country()->text(), QStringLiteral("Norway"));
+        QVERIFY(dialog->validate());
+        dialog->form()->country()->setText(QStringLiteral("Sweden"));
+        dialog->onPeerUpdated(m_user, 0x40);
+        QCOMPARE(dialog->form()->country()->text(), QStringLiteral("Sweden"));
+    }
+
+    // A text beyond the largest code leaves the picture white; the dialog closes when the link
+    // goes away.
+    void qrCodeOfAPeerLink()
+    {
+        auto* dialog = new gui::ScanPeerLinkQrDialog(m_user);
+        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        const QPointer<gui::ScanPeerLinkQrDialog> guard(dialog);
+        QVERIFY(dialog->text().endsWith(QStringLiteral("/dora_t")));
+        dialog->setText(QString(8000, QLatin1Char('x')));
+        const QImage white = dialog->code().toImage();
+        QVERIFY(!white.isNull());
+        QCOMPARE(white.pixelColor(white.width() / 2, white.height() / 2), QColor(Qt::white));
+        m_user->setAlias(QString());
+        dialog->onPeerUpdated(m_user, 0);
+        QTRY_VERIFY(guard.isNull() || guard->holder() == nullptr || guard->holder()->isFinished());
+    }
+
+private:
+    ApiRig m_rig;
+    DefaultStartupSteps m_steps;
+    base::CVUser* m_user = nullptr;
+    base::CVChat* m_chat = nullptr;
+};
+
+QTEST_MAIN(TestProfileDialogs)
+#include "tst_profiledialogs.moc"
