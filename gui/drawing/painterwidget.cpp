@@ -332,6 +332,10 @@ void PainterWidget::activateCanvasWindow()
     window()->show();
     window()->raise();
     window()->activateWindow();
+    // The tools window lies over the canvas's window: raised with it, it would hide the tools.
+    if (m_ownPopup != nullptr && m_ownPopup->isVisible()) {
+        m_ownPopup->raise();
+    }
 }
 
 void PainterWidget::onButtonSelectAreaClicked()
