@@ -95,6 +95,9 @@ public:
     void readIn(qint32 chatId, qint32 account, qint32 maxId);
     // A call the account now finds among its recent calls, in its user stream like a message.
     void announceRecentCall(qint32 account, const tl::Ptr<tl::calls::recent::TL_recentCall>& call);
+    // An update in the account's user stream, made for the organization and the seq it takes there.
+    void announceUpdate(qint32 account,
+                        const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 organizationId, qint32 seq)>& make);
     // The account's unread messages in an organization's chats kept elsewhere (with people who are
     // not accounts), counted into its user state there.
     void setUnreadElsewhere(std::function<qint32(qint32 account, qint32 organizationId)> count);

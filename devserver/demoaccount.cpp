@@ -21,6 +21,7 @@
 #include "tl/generated/reactions.h"
 #include "tl/generated/search.h"
 #include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
 #include "tl/generated/users.h"
 
 #include <QDateTime>
@@ -453,6 +454,15 @@ template <typename T> QList<T> pageOf(const QList<T>& all, qint32 offset, qint32
     return offset >= 0 && limit > 0 ? all.mid(offset, limit) : QList<T>();
 }
 
+QList<qint64> businessCategoryIds()
+{
+    QList<qint64> ids;
+    for (qint64 id = 1; id <= qint64(std::size(BusinessCategories)); ++id) {
+        ids.append(id);
+    }
+    return ids;
+}
+
 tl::Ptr<tl::business::TL_businessCategoriesResponse> businessCategories()
 {
     auto answer = tl::Ptr<tl::business::TL_businessCategoriesResponse>::create();
@@ -584,9 +594,13 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_uploads(table)
     , m_files(table, &m_uploads)
     , m_media(&m_uploads, &m_files, ClinicId)
+    , m_business(table, businessCategoryIds(), businessHooks())
     , m_organizations(table)
     , m_webPages(table)
 {
+    m_business.add(AccountId, businessProfile());
+    m_streams.setAccountOf([this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
+                           [this](quint64 keyId) { return m_accounts.accountOfKey(keyId); });
     m_dialogs.setUnreadElsewhere(unreadWithPeople);
     m_dialogs.keepMediaWith(&m_media);
     m_media.setWebPages(&m_webPages);
@@ -654,8 +668,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     }
     table->answer(tl::account::TLPGetNotifySettings::TypeId,
                   tl::Ptr<tl::account::TL_getNotifySettingsResponse>::create());
-    table->answer(tl::business::TLPGetBusinessProfileStatus::TypeId,
-                  tl::Ptr<tl::business::TL_businessProfileStatusInactive>::create());
     table->setHandler(org::TLPGetPublicOrganizations::TypeId, [](const DevServer::Call& call) {
         const auto request = readRequest<org::TLPGetPublicOrganizations>(call);
         const auto listed = publicOrganizations();
@@ -724,10 +736,57 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
     table->answer(tl::conversation::TLPGetListedChannels::TypeId,
                   tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
-    table->answer(tl::business::TLPGetBusinessProfile::TypeId, businessProfile());
     auto extended = tl::Ptr<tl::business::TL_extendedUserProfile>::create();
     extended->json = QString::fromLatin1(ExtendedProfileJson);
     table->answer(tl::business::TLPGetExtendedUserProfile::TypeId, extended);
+}
+
+BusinessProfileStore::Hooks DemoAccount::businessHooks()
+{
+    BusinessProfileStore::Hooks hooks;
+    hooks.accountOf = [this](const DevServer::Call& call) { return m_accounts.accountOf(call); };
+    hooks.statusChanged = [this](qint32 account, bool active) {
+        m_streams.announceTo(account, [account, active](qint32 seq) -> tl::Ptr<tl::core::CVLObject> {
+            if (active) {
+                auto update = tl::Ptr<tl::updates::TL_accountUpdateBusinessProfileUpgraded>::create();
+                update->seq = seq;
+                update->accountId = account;
+                update->updatedAt = tl::Ptr<tl::TL_dateTimeEmpty>::create();
+                return update;
+            }
+            auto update = tl::Ptr<tl::updates::TL_accountUpdateBusinessProfileDowngraded>::create();
+            update->seq = seq;
+            update->accountId = account;
+            update->updatedAt = tl::Ptr<tl::TL_dateTimeEmpty>::create();
+            return update;
+        });
+    };
+    hooks.announce = [this](qint32 account, const BusinessProfileStore::UserUpdateMaker& make) {
+        m_dialogs.announceUpdate(account, make);
+    };
+    hooks.photoOf = [this](const tl::Ptr<tl::TLInputPhoto>& input) -> tl::Ptr<tl::TLPhoto> {
+        const auto* uploaded = input ? input->asInputPhotoUploaded() : nullptr;
+        if (uploaded == nullptr) {
+            return {};
+        }
+        tl::Ptr<tl::TLMessageMedia> kept;
+        const DevServer::Reply verdict = m_media.keep(tl::Ptr<tl::TL_inputMediaUploadedPhoto>::create(uploaded->file),
+                                                      qint32(QDateTime::currentSecsSinceEpoch()), &kept);
+        const auto* media = kept ? kept->asMessageMediaPhoto() : nullptr;
+        if (verdict.kind == DevServer::Reply::Error || media == nullptr) {
+            return {};
+        }
+        return media->photo;
+    };
+    hooks.userOf = [](qint32 userId, qint32 asker) -> tl::Ptr<tl::TLUser> {
+        for (const tl::Ptr<tl::TLUser>& user : peopleOf(asker, ClinicId)) {
+            if (const auto* found = user->asUser(); found != nullptr && found->id.value == userId) {
+                return user;
+            }
+        }
+        return {};
+    };
+    return hooks;
 }
 
 DevServer::Reply DemoAccount::teamCallLink(const DevServer::Call& call) const
@@ -866,11 +925,6 @@ void DemoAccount::answerSearches(FixtureTable* table)
         answer->totalHits = qint32(found.size());
         return DevServer::Reply::result(answer);
     });
-    // The demo has no business that shows in a search.
-    table->answer(tl::business::TLPSearchBusinesses::TypeId,
-                  tl::Ptr<tl::business::TL_searchBusinessesResponse>::create());
-    table->answer(tl::business::TLPSearchBusinessesAdvanced::TypeId,
-                  tl::Ptr<tl::business::TL_searchBusinessesResponse>::create());
     table->setHandler(tl::search::TLPSearchMessages::TypeId, [this, table](const DevServer::Call& call) {
         const auto request = readRequest<tl::search::TLPSearchMessages>(call);
         return foundMessages(call, organizationOf(table), request.query.toQString(), nullptr,

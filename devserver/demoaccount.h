@@ -2,6 +2,7 @@
 
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
+#include "devserver/businessprofilestore.h"
 #include "devserver/callrelay.h"
 #include "devserver/fileserver.h"
 #include "devserver/fixturetable.h"
@@ -40,7 +41,7 @@ class ConferenceService;
 // conference can be held once a conference service is given, and which its call link opens. Files are
 // uploaded to the demo and downloaded from it; what is sent with media keeps it, GIFs once a catalogue is
 // given, links with the preview asked for them. Typing reaches the others in a chat; the people, the
-// bots and the messages of an organization can be searched (no business shows). The meetings lists
+// bots and the messages of an organization can be searched (the businesses of the people who upgraded to one). The meetings lists
 // hold several pages of meetings: upcoming ones from the next day on, previous ones held in the team's
 // chat, and a few invitations. The user's chats hold the clinic's helper bot, which START starts and
 // which answers its commands; one names the clinic's public forum, which the user reads and joins.
@@ -79,6 +80,7 @@ public:
     AccountBook* accounts() { return &m_accounts; }
     AccountDialogs* dialogs() { return &m_dialogs; }
     CallRelay* callRelay() { return &m_calls; }
+    BusinessProfileStore* businessProfiles() { return &m_business; }
     SentMedia* sentMedia() { return &m_media; }
     const UploadStore* uploads() const { return &m_uploads; }
     // Conferences of the group chat begin and end with its service messages.
@@ -94,6 +96,8 @@ public:
     static QList<tl::Ptr<tl::organization::TL_organization>> unlistedOrganizations();
 
 private:
+    // The business profiles' callers, streams, stored photos and people as the demo knows them.
+    BusinessProfileStore::Hooks businessHooks();
     DevServer::Reply teamCallLink(const DevServer::Call& call) const;
     DevServer::Reply startBot(const DevServer::Call& call);
     DevServer::Reply resolveAlias(const DevServer::Call& call) const;
@@ -115,6 +119,8 @@ private:
     UploadStore m_uploads;
     FileServer m_files;
     SentMedia m_media;
+    // The people's business profiles, the demo user's not switched on.
+    BusinessProfileStore m_business;
     // The search of the organizations to sign up to.
     OrganizationDirectory m_organizations;
     WebPagePreviews m_webPages;

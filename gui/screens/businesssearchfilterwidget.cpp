@@ -2,6 +2,8 @@
 
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "gui/business/businesscategoriesdialog.h"
+#include "gui/screens/uifacade.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/popups/autocompletebox.h"
 #include "gui/widgets/popups/popuplist.h"
@@ -37,6 +39,7 @@ BusinessSearchFilterWidget::BusinessSearchFilterWidget(base::Context* context, Q
     }
     m_availableNow->adjustSize();
 
+    connect(m_specialization, &LineInput::pressed, this, &BusinessSearchFilterWidget::chooseCategory);
     connect(m_toggle, &AbstractButton::toggled, this, &BusinessSearchFilterWidget::setActivated);
     connect(m_location, &QLineEdit::textChanged, this, &BusinessSearchFilterWidget::filterChanged);
     connect(m_availableNow, &AbstractButton::toggled, this, &BusinessSearchFilterWidget::filterChanged);
@@ -91,6 +94,16 @@ void BusinessSearchFilterWidget::setCategory(qint64 id)
         }
     }
     m_specialization->setText(name);
+}
+
+void BusinessSearchFilterWidget::chooseCategory()
+{
+    auto* chooser = new BusinessCategoriesDialog();
+    connect(chooser, &BusinessCategoriesDialog::categorySelected, this, [this](qulonglong id) {
+        setCategory(qint64(id));
+        emit filterChanged();
+    });
+    UiFacade::instance()->showDialog(chooser, 1, 0);
 }
 
 QSize BusinessSearchFilterWidget::sizeHint() const

@@ -44,6 +44,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void chooseCategory();
+
     base::Context* m_context;
     qint64 m_categoryId = 0;
     TextButton* m_toggle;

@@ -13,11 +13,11 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
-#include "gui/history/items/mediatrack.h"
 #include "base/objects/joinableconferencecall.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
+#include "gui/business/businessprofiledialog.h"
 #include "gui/calls/calldialog.h"
 #include "gui/calls/callwindow.h"
 #include "gui/calls/dialogs/callratingdialog.h"
@@ -38,6 +38,7 @@
 #include "gui/dialogs/twostep/twoauthpassworddialog.h"
 #include "gui/drawing/whiteboardwindow.h"
 #include "gui/history/historyview.h"
+#include "gui/history/items/mediatrack.h"
 #include "gui/meetings/createscheduledmeetingdialog.h"
 #include "gui/meetings/meetingsharedialog.h"
 #include "gui/meetings/quickcallinfodialog.h"
@@ -375,6 +376,20 @@ void UiFacade::showPeerInfo(base::CVPeerData* peer, bool reset)
     showScreen(MainWindow::MainScreenId);
     if (MainWindow* main = window(); main != nullptr && main->mainScreen() != nullptr) {
         main->mainScreen()->showProfile(peer, reset);
+    }
+}
+
+void UiFacade::showBusinessProfile(base::CVUser* user)
+{
+    base::AccountManager* accounts = base::AccountManager::instance();
+    const base::Account* account = accounts != nullptr ? accounts->account() : nullptr;
+    if (user == nullptr || account == nullptr || !account->canUseBusinessProfiles() ||
+        !base::isActiveContext(user->context())) {
+        return;
+    }
+    showScreen(MainWindow::MainScreenId);
+    if (user->businessProfile()) {
+        showDialog(new BusinessProfileDialog(user), 1, 0);
     }
 }
 

@@ -135,6 +135,8 @@ public:
     int mediaOverviewKind() const;
     // The main screen's audio bar takes the track, when the main screen shows.
     void showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track);
+    // The business profile of a user of the active context, for an account with business features.
+    void showBusinessProfile(base::CVUser* user);
     void showHistoryView();
     // The main screen (4) on the page; nothing while locked.
     void showMainPage(int pageId);

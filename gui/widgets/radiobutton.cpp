@@ -31,6 +31,12 @@ RadioButton::RadioButton(QWidget* parent, int id, const QString& text, const Sty
     resize(px(2) + px(16) + px(16) + advance, qMax(px(2) + px(16), fontHeight));
 }
 
+void RadioButton::setCheckedColor(const StyleColor& color)
+{
+    m_checkedColor = color;
+    moveColorTo(m_animatedColor, checkControlColor(*this, m_uncheckedColor, m_checkedColor));
+}
+
 void RadioButton::onStateChanged(uint)
 {
     updateCursor();

@@ -19,6 +19,7 @@ public:
     int id() const override { return m_id; }
     const QString& text() const { return m_text; }
     QColor currentColor() const { return m_animatedColor.current(); }
+    void setCheckedColor(const StyleColor& color);
 
     QAccessible::Role accessibleRole() const override { return QAccessible::RadioButton; }
     QString accessibleText() const override { return m_text.isEmpty() ? toolTip() : m_text; }

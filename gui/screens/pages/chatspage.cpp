@@ -5,7 +5,10 @@
 #include "base/history/history.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
+#include "base/api/apiwrapper.h"
+#include "base/objects/cvbusinesscard.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/cvuser.h"
 #include "base/objects/peerid.h"
 #include "gui/delegates/businesscarddelegate.h"
 #include "gui/delegates/commondelegate.h"
@@ -326,6 +329,7 @@ void PageChats::onListItemPressed(const QModelIndex& index)
         return;
     }
     if (m_searchMode == BusinessSearch) {
+        openBusinessProfile(index.data(ModelBusinessSearch::CardRole));
         return;
     }
     if (index.data(DialogsRoles::MoreRole).toBool()) {
@@ -343,12 +347,32 @@ void PageChats::onListItemPressed(const QModelIndex& index)
         return;
     }
     if (index.data(DialogsRoles::BusinessesSectionRole).toBool()) {
+        openBusinessProfile(index.data(DialogsRoles::BusinessCardRole));
         return;
     }
     const base::PeerId peer = peerIdOf(index, DialogsRoles::PeerIdRole);
     if (!peer.isNone() && context() != nullptr) {
         context()->onPeerClicked(peer);
     }
+}
+
+void PageChats::openBusinessProfile(const QVariant& card)
+{
+    const auto* found = static_cast<const base::CVBusinessCard*>(card.value<void*>());
+    base::CVUser* user = found != nullptr ? found->user() : nullptr;
+    if (user == nullptr || context() == nullptr) {
+        return;
+    }
+    QPointer<PageChats> page(this);
+    const qint64 userId = user->id();
+    m_businessProfileRequest = context()->apiWrapper()->getBusinessProfile(user, [page, userId](bool loaded) {
+        base::CVUser* loadedUser = loaded && page && page->context() != nullptr
+                                       ? page->context()->model()->user(userId)
+                                       : nullptr;
+        if (loadedUser != nullptr) {
+            UiFacade::instance()->showBusinessProfile(loadedUser);
+        }
+    });
 }
 
 void PageChats::onActivePeerChanged(base::CVPeerData* peer, bool opened)

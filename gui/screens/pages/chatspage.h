@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/manager/accountsubscriber.h"
+#include "core/asyncop.h"
 #include "gui/screens/pages/mainscreenpagewithsearch.h"
 
 #include <QModelIndex>
@@ -87,6 +88,8 @@ protected:
     void onSearchCleared() override;
 
 private:
+    // The found business's profile, once loaded.
+    void openBusinessProfile(const QVariant& card);
     void passQuery(const QString& query);
     void updateSearchPanels();
     std::unique_ptr<QAbstractItemDelegate> makeDelegate(int mode);
@@ -107,6 +110,7 @@ private:
     IconButton* m_bookmarksButton;
     SearchModePanel* m_searchModePanel;
     BusinessSearchFilterWidget* m_businessFilter;
+    AsyncOp m_businessProfileRequest;
     ListView* m_list;
     std::unique_ptr<QAbstractItemDelegate> m_delegate;
 };

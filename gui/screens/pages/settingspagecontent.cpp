@@ -12,6 +12,7 @@
 #include "base/objects/cvuser.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
+#include "gui/business/accountupgradedialog.h"
 #include "gui/screens/pages/settingspage.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
@@ -139,7 +140,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_businessProfile = new IconButton(this, *guiStyle().icon(BusinessProfileSlot), 0,
                                        StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
     m_businessProfile->setLabel(tr("Business Profile"), StyleColor(InactiveColor), rowFont(), px(8));
-    m_businessProfile->setActive(false);
+    m_businessProfile->setCursor(Qt::PointingHandCursor);
     m_settingsHeader = sectionHeader(this, tr("SETTINGS"));
     m_autostart = checkbox(this, tr("Autostart"), platform::isAutorunEnabled());
     m_desktopNotifications = checkbox(this, tr("Desktop notifications"), settings.desktopNotifications());
@@ -234,6 +235,11 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     connect(m_leaveCommunity, &AbstractButton::clicked, this,
             [] { UiFacade::instance()->confirmLeaveCommunity(false, QString()); });
     connect(m_upgrade, &AbstractButton::clicked, this, &PageSettingsContent::onUpgradeClicked);
+    connect(m_businessProfile, &AbstractButton::clicked, this, [this] {
+        if (base::CVUser* user = ownUser()) {
+            UiFacade::instance()->showBusinessProfile(user);
+        }
+    });
     connect(m_passcode, &AbstractButton::clicked, this, [] {
         if (UiFacade::instance()->hasPasscode()) {
             UiFacade::instance()->confirmTurnOffPasscode();
@@ -397,8 +403,11 @@ void PageSettingsContent::onScaleSelected(int id)
 void PageSettingsContent::onUpgradeClicked()
 {
     base::Account* account = currentAccount();
-    if (account == nullptr || !account->isPersistent() ||
-        !account->asPersistent()->isBusinessProfileActive()) {
+    if (account == nullptr || !account->isPersistent()) {
+        return;
+    }
+    if (!account->asPersistent()->isBusinessProfileActive()) {
+        UiFacade::instance()->showDialog(new AccountUpgradeDialog(account->asPersistent()), 1, 0);
         return;
     }
     // Leaving the business account drops its profile: the user confirms first.

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "gui/widgets/contextdialog.h"
+#include "rpc/rpcsenderincontext.h"
+
+#include <QList>
+
+namespace cvd {
+class Error;
+}
+
+namespace cvd::gui {
+
+class ButtonsGroup;
+class RadioButton;
+
+// The availability the signed-in user's business shows: available, unavailable, busy or by
+// schedule. "Save" needs a choice and closes once the server took it.
+class BusinessAvailabilityDialog : public ContextDialog, public rpc::RpcSenderInContext
+{
+    Q_OBJECT
+
+public:
+    BusinessAvailabilityDialog();
+
+    // In the order of their kinds, 1 to 4.
+    const QList<RadioButton*>& buttons() const { return m_buttons; }
+    ButtonsGroup* group() const { return m_group; }
+
+    IOrganizationContext* context() const override;
+    bool validate() override;
+    bool apply() override;
+    void layoutContent() override;
+
+private:
+    void onSaveFailed(const Error& error);
+
+    QList<RadioButton*> m_buttons;
+    ButtonsGroup* m_group;
+};
+
+} // namespace cvd::gui
