@@ -21,6 +21,7 @@
 #include "base/objects/cvsender.h"
 #include "base/objects/joinableconferencecall.h"
 #include "core/applog.h"
+#include "core/globalconfig.h"
 #include "core/logcategories.h"
 #include "gui/meetings/joinmeetingcalldialog.h"
 #include "gui/meetings/joinquickcalldialog.h"
@@ -34,6 +35,7 @@
 #include "platform/registry.h"
 #include "platform/toastregistry.h"
 
+#include <QDir>
 #include <QWidget>
 
 namespace cvd {
@@ -401,6 +403,13 @@ void AppHost::stopAnimations()
 void AppHost::cleanupAllCachedData()
 {
     base::DataCache::cleanupAll();
+    // The photos written for viewing and sending belong to the account that leaves. Without a data
+    // folder there is nothing of ours to remove: never a "tmp" of the file system's root or of
+    // the current folder.
+    const QString data = config::appDataPath();
+    if (!data.isEmpty() && QDir::isAbsolutePath(data)) {
+        QDir(QDir(data).filePath(QStringLiteral("tmp"))).removeRecursively();
+    }
 }
 
 void AppHost::resetFileTasks()

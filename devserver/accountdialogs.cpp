@@ -709,6 +709,13 @@ void AccountDialogs::announceUpdate(
     deliver(account, seq, make(m_organizationId, seq));
 }
 
+void AccountDialogs::announce(qint32 account,
+                              const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& make)
+{
+    const qint32 seq = m_streams[account].seq + 1;
+    deliver(account, seq, make(seq));
+}
+
 void AccountDialogs::deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update)
 {
     Stream& stream = m_streams[account];

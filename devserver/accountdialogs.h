@@ -98,6 +98,9 @@ public:
     // An update in the account's user stream, made for the organization and the seq it takes there.
     void announceUpdate(qint32 account,
                         const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 organizationId, qint32 seq)>& make);
+    // Logs the update the builder makes with the account's next seq and pushes it to its sessions.
+    void announce(qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& make);
+    qint32 organizationId() const { return m_organizationId; }
     // The account's unread messages in an organization's chats kept elsewhere (with people who are
     // not accounts), counted into its user state there.
     void setUnreadElsewhere(std::function<qint32(qint32 account, qint32 organizationId)> count);

@@ -588,6 +588,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     : m_accounts(server, table)
     , m_streams(server, table, ClinicId)
     , m_dialogs(server, table, &m_accounts, ClinicId)
+    , m_settings(server, table, &m_accounts, &m_dialogs)
     , m_calls(server, table, ClinicId)
     , m_recentCalls(table)
     , m_meetings(table)
@@ -666,8 +667,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     if (signIn == SignInFirstKey) {
         m_accounts.bindFirstAgreedKeyTo(AccountId);
     }
-    table->answer(tl::account::TLPGetNotifySettings::TypeId,
-                  tl::Ptr<tl::account::TL_getNotifySettingsResponse>::create());
     table->setHandler(org::TLPGetPublicOrganizations::TypeId, [](const DevServer::Call& call) {
         const auto request = readRequest<org::TLPGetPublicOrganizations>(call);
         const auto listed = publicOrganizations();
@@ -686,8 +685,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     table->answer(tl::account::TLPUpdateStatus::TypeId, tl::Ptr<tl::CVL_void>::create());
     // Where the user is in the program matters to a server's pushes only.
     table->answer(tl::account::TLPUpdateNavigationState::TypeId, tl::Ptr<tl::CVL_void>::create());
-    table->answer(tl::account::TLPUpdateAccountNotifySettings::TypeId, tl::Ptr<tl::CVL_void>::create());
-    table->answer(tl::account::TLPResetAccountNotifySettings::TypeId, tl::Ptr<tl::CVL_void>::create());
     // What an organization context loads at start, for the account and the organization the
     // request came in.
     const auto perCaller = [this, table](quint32 typeId, auto build) {
@@ -695,12 +692,19 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
             return DevServer::Reply::result(build(m_accounts.accountOf(call), organizationOf(table)));
         });
     };
-    perCaller(tl::users::TLPGetUsers::TypeId, [](qint32 accountId, qint32 organizationId) {
+    perCaller(tl::users::TLPGetUsers::TypeId, [this](qint32 accountId, qint32 organizationId) {
         auto answer = tl::Ptr<tl::users::TL_users>::create();
-        answer->users.append(selfUser(accountId, organizationId));
+        tl::Ptr<tl::TL_userSelf> self = selfUser(accountId, organizationId);
+        self->statusPrivacy = m_settings.statusPrivacyObject(accountId, organizationId);
+        answer->users.append(self);
         return answer;
     });
-    perCaller(tl::users::TLPGetFullUser::TypeId, selfFull);
+    perCaller(tl::users::TLPGetFullUser::TypeId, [this](qint32 accountId, qint32 organizationId) {
+        tl::Ptr<tl::TL_userFull> full = selfFull(accountId, organizationId);
+        full->user.dynamicCast<tl::TL_userSelf>()->statusPrivacy =
+            m_settings.statusPrivacyObject(accountId, organizationId);
+        return full;
+    });
     perCaller(tl::contacts::TLPGetContacts::TypeId, [this](qint32 accountId, qint32 organizationId) {
         const QList<qint32> partners =
             organizationId == ClinicId ? m_dialogs.partnersOf(accountId) : QList<qint32>();

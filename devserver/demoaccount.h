@@ -2,6 +2,7 @@
 
 #include "devserver/accountbook.h"
 #include "devserver/accountdialogs.h"
+#include "devserver/accountsettingsstore.h"
 #include "devserver/businessprofilestore.h"
 #include "devserver/callrelay.h"
 #include "devserver/fileserver.h"
@@ -113,6 +114,8 @@ private:
     UpdateStreams m_streams;
     // After the streams: the first organization's user streams are the dialogs' own, per account.
     AccountDialogs m_dialogs;
+    // After the dialogs, whose user streams tell its changes; it keeps the account's stream.
+    AccountSettingsStore m_settings;
     CallRelay m_calls;
     RecentCallStore m_recentCalls;
     ScheduledMeetingStore m_meetings;

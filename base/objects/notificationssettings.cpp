@@ -2,7 +2,17 @@
 
 #include "base/objects/notificationssettingssubscriber.h"
 
+#include <utility>
+
 namespace cvd::base {
+
+NotificationsSettings::~NotificationsSettings()
+{
+    const QSet<NotificationsSettingsSubscriber*> subscribers = std::exchange(m_subscribers, {});
+    for (NotificationsSettingsSubscriber* subscriber : subscribers) {
+        subscriber->onNotificationsSettingsDestroyed();
+    }
+}
 
 const NotifySettingState& NotificationsSettings::settingsFor(qint8 kind) const
 {

@@ -19,6 +19,8 @@ public:
     static constexpr qint8 GeneralKind = -1;
 
     NotificationsSettings() = default;
+    // The subscribers still added hear that the settings are gone.
+    ~NotificationsSettings();
     // Held by value by its owners; the subscribers are not copied.
     NotificationsSettings(const NotificationsSettings&) = delete;
     NotificationsSettings& operator=(const NotificationsSettings&) = delete;

@@ -9,6 +9,8 @@ class NotificationsSettingsSubscriber
 public:
     virtual ~NotificationsSettingsSubscriber() = default;
     virtual void onNotificationsSettingsChanged() = 0;
+    // The settings are being destroyed; a subscriber that outlives them forgets them.
+    virtual void onNotificationsSettingsDestroyed() {}
 
 protected:
     NotificationsSettingsSubscriber() = default;

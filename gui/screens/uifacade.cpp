@@ -6,8 +6,11 @@
 #include "base/context/contextmodel.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/accountnotificationscontroller.h"
 #include "base/manager/accountpasswordsettings.h"
 #include "base/manager/cvappmanager.h"
+#include "base/manager/persistentaccount.h"
+#include "base/manager/usernotificationscontroller.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
@@ -28,6 +31,8 @@
 #include "gui/dialogs/activesessionsdialog.h"
 #include "gui/dialogs/changeemailpassworddialog.h"
 #include "gui/dialogs/connectionstatedialog.h"
+#include "gui/dialogs/languagedialog.h"
+#include "gui/dialogs/notificationssettingsdialog.h"
 #include "gui/dialogs/passcodedialog.h"
 #include "gui/dialogs/profile/blockedusersdialog.h"
 #include "gui/dialogs/profile/contactinfodialog.h"
@@ -36,6 +41,7 @@
 #include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
 #include "gui/dialogs/twostep/twoauthdialog.h"
 #include "gui/dialogs/twostep/twoauthpassworddialog.h"
+#include "gui/dialogs/userstatusprivacydialog.h"
 #include "gui/drawing/whiteboardwindow.h"
 #include "gui/history/historyview.h"
 #include "gui/history/items/mediatrack.h"
@@ -1067,6 +1073,42 @@ void UiFacade::showTwoStepVerification()
 void UiFacade::showChangeAccountPassword()
 {
     showDialog(new ChangeEmailPasswordDialog(), 1, 0);
+}
+
+void UiFacade::showLanguageDialog()
+{
+    showDialog(new LanguageDialog(), 1, 0);
+}
+
+void UiFacade::showNotificationsSettingsDialog(bool accountWide)
+{
+    if (window() == nullptr) {
+        return;
+    }
+    if (accountWide) {
+        base::AccountManager* accounts = base::AccountManager::instance();
+        base::Account* account = accounts != nullptr ? accounts->account() : nullptr;
+        if (account == nullptr || !account->isPersistent()) {
+            return;
+        }
+        showDialog(new NotificationsSettingsDialog(account->asPersistent()->notifySettings(),
+                                                   std::make_unique<base::AccountNotificationsController>()),
+                   1, 0);
+        return;
+    }
+    if (base::Context* context = base::activeContext()) {
+        showDialog(
+            new NotificationsSettingsDialog(&context->model()->notificationsSettings(),
+                                            std::make_unique<base::UserNotificationsController>(context)),
+            1, 0);
+    }
+}
+
+void UiFacade::showUserStatusPrivacyDialog()
+{
+    if (window() != nullptr && base::activeContext() != nullptr) {
+        showDialog(new UserStatusPrivacyDialog(), 1, 0);
+    }
 }
 
 void UiFacade::showOrganizationsDialog()

@@ -211,6 +211,13 @@ public:
     void showTwoStepVerification();
     // The e-mail account's password.
     void showChangeAccountPassword();
+    // The interface language; a new one applies after the restart the dialog offers.
+    void showLanguageDialog();
+    // The notifications of the whole account, or of the user in the active organization; nothing
+    // without the account or the context.
+    void showNotificationsSettingsDialog(bool accountWide);
+    // Who sees the user's online status in the active organization; nothing without a context.
+    void showUserStatusPrivacyDialog();
     // The organizations dialog of a signed-in account; it comes with the dialogs, which register it.
     void setOrganizationsDialogFactory(DialogFactory factory) { m_organizationsFactory = std::move(factory); }
     void showOrganizationsDialog();

@@ -3,8 +3,12 @@
 #include "app/cvapp.h"
 #include "app/defaultstartupsteps.h"
 #include "app/platformenvironment.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/manager/accountmanager.h"
 #include "base/manager/accountpasswordsettings.h"
 #include "base/manager/cvappmanager.h"
+#include "base/manager/persistentaccount.h"
 #include "core/currentauthkey.h"
 #include "core/featureoverride.h"
 #include "core/globalconfig.h"
@@ -17,12 +21,15 @@
 #include "gui/dialogs/activesessionsdialog.h"
 #include "gui/dialogs/changeemailpassworddialog.h"
 #include "gui/dialogs/connectionstatedialog.h"
+#include "gui/dialogs/languagedialog.h"
+#include "gui/dialogs/notificationssettingsdialog.h"
 #include "gui/dialogs/passcodedialog.h"
 #include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
 #include "gui/dialogs/twostep/twoauthchangepassworddialog.h"
 #include "gui/dialogs/twostep/twoauthdialog.h"
 #include "gui/dialogs/twostep/twoauthpassworddialog.h"
 #include "gui/dialogs/twostep/twoauthrecoverpassworddialog.h"
+#include "gui/dialogs/userstatusprivacydialog.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
@@ -30,6 +37,8 @@
 #include "gui/screens/pages/settingspagecontent.h"
 #include "gui/screens/titlebar.h"
 #include "gui/screens/uifacade.h"
+#include "gui/widgets/buttonsgroup.h"
+#include "gui/widgets/checkbox.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
@@ -37,6 +46,7 @@
 #include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/progressbar.h"
+#include "gui/widgets/radiobutton.h"
 #include "gui/widgets/textbutton.h"
 #include "models/modelauthsessions.h"
 #include "net/networkserviceimpl.h"
@@ -47,10 +57,15 @@
 #include "tests/net/clientfixture.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tests/support/logcapture.h"
+#include "tl/generated/account.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/config.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/users.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -168,6 +183,7 @@ public:
     NetworkService* service() { return m_real ? static_cast<NetworkService*>(m_real.get()) : &m_fake; }
     net::NetworkServiceImpl* realService() { return m_real.get(); }
     CVApp& app() { return m_app; }
+    QString dataPath() const { return m_data.path(); }
     DefaultStartupSteps& steps() { return m_steps; }
 
 private:
@@ -211,6 +227,25 @@ struct BackEnd
     bool listening = false;
     bool installed = false;
 };
+
+// The program signed in to the demo opens the clinic once its user is known; null when it does not.
+base::Context* openClinic(BackEnd& backEnd)
+{
+    if (!QTest::qWaitFor([&backEnd] { return backEnd.demo.boundKeyId() != 0; }, WaitMs)) {
+        return nullptr;
+    }
+    base::CVAppManager* manager = base::CVAppManager::instance();
+    base::AccountManager::instance()->getCurrentAccount();
+    if (!QTest::qWaitFor(
+            [manager] { return manager->findContext(devserver::DemoAccount::ClinicId) != nullptr; },
+            WaitMs)) {
+        return nullptr;
+    }
+    manager->activateContext(devserver::DemoAccount::ClinicId, base::PeerId(), false);
+    base::Context* clinic = manager->findContext(devserver::DemoAccount::ClinicId);
+    const bool known = QTest::qWaitFor([clinic] { return clinic->model()->selfUser() != nullptr; }, WaitMs);
+    return known && base::activeContext() == clinic ? clinic : nullptr;
+}
 
 } // namespace
 
@@ -727,6 +762,237 @@ private slots:
         for (const QString& line : log.lines()) {
             QVERIFY2(!line.contains(current) && !line.contains(next), qPrintable(line));
         }
+    }
+
+    // The language row opens the chooser on the stored language. The same one closes it asking
+    // nothing; another one is stored and the restart is offered: "No" closes both and keeps it,
+    // "Yes" stops the program to restart it.
+    void languageIsStoredAndRestarts_data()
+    {
+        QTest::addColumn<int>("language");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("restart");
+        QTest::newRow("the stored one") << 75 << false << false;
+        QTest::newRow("arabic, later") << 14 << true << false;
+        QTest::newRow("arabic, now") << 14 << true << true;
+    }
+
+    void languageIsStoredAndRestarts()
+    {
+        QFETCH(int, language);
+        QFETCH(bool, asked);
+        QFETCH(bool, restart);
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        QTRY_VERIFY_WITH_TIMEOUT(backEnd.demo.boundKeyId() != 0, WaitMs);
+        config::appSettings().setLanguage(75);
+        LogCapture log(1);
+        TestContext context;
+        gui::MainScreen screen(nullptr, &context);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        QCOMPARE(page.content()->languageButton()->text(), QStringLiteral("English"));
+        QVERIFY(page.content()->languageButton()->isActive());
+        click(page.content()->languageButton());
+        auto* dialog = qobject_cast<gui::LanguageDialog*>(openDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->buttons().size(), 2);
+        QCOMPARE(dialog->buttons().at(0)->text(), QStringLiteral("English"));
+        QCOMPARE(dialog->buttons().at(1)->text(), QStringLiteral("Arabic"));
+        QCOMPARE(dialog->group()->checkedId(), 75);
+        dialog->group()->setCheckedId(language);
+        QSignalSpy changed(dialog, &gui::LanguageDialog::languageChanged);
+        accept(dialog);
+        QCOMPARE(config::appSettings().language(), quint16(language));
+        if (!asked) {
+            QCOMPARE(openDialog(), nullptr);
+            QCOMPARE(changed.size(), 0);
+            QCOMPARE(base::CVAppManager::instance()->state(), base::CVAppManager::Active);
+            return;
+        }
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(page.content()->languageButton()->text(), QStringLiteral("Arabic"));
+        auto* box = qobject_cast<gui::MessageBox*>(openDialog());
+        QVERIFY(box);
+        QCOMPARE(box->text(),
+                 QStringLiteral("Application restart is needed to apply new language. Do you want "
+                                "to do it now?"));
+        QCOMPARE(waitingDialogs(), 1);
+        if (restart) {
+            click(box->holder()->acceptButton());
+            QCOMPARE(base::CVAppManager::instance()->state(), base::CVAppManager::Stopped);
+            QCOMPARE(config::appStopReason(), quint8(AppExitReasons::SettingsRestart));
+            QCOMPARE(log.count("INFO", nullptr, QStringLiteral("restarting app after language change...")),
+                     1);
+            return;
+        }
+        click(box->holder()->cancelButton());
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog() == nullptr, WaitMs);
+        QCOMPARE(base::CVAppManager::instance()->state(), base::CVAppManager::Active);
+        click(page.content()->languageButton());
+        dialog = qobject_cast<gui::LanguageDialog*>(openDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->group()->checkedId(), 14);
+        config::appSettings().setLanguage(75);
+    }
+
+    // Both "Notifications" rows show what the server confirmed for their level: a click asks for
+    // the toggle and the box follows the server's update; two quick clicks ask the same toggle,
+    // since the state has not changed yet; the reset brings every kind back.
+    void notificationsFollowTheServer_data()
+    {
+        QTest::addColumn<bool>("accountWide");
+        QTest::newRow("account") << true;
+        QTest::newRow("community") << false;
+    }
+
+    void notificationsFollowTheServer()
+    {
+        QFETCH(bool, accountWide);
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        base::Context* active = openClinic(backEnd);
+        QVERIFY(active);
+        gui::MainScreen screen(nullptr, active);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        gui::TextButton* row = accountWide ? page.content()->accountNotificationsButton()
+                                           : page.content()->communityNotificationsButton();
+        QVERIFY(row->isVisibleTo(&page));
+        QVERIFY(row->isActive());
+        click(row);
+        auto* dialog = qobject_cast<gui::NotificationsSettingsDialog*>(openDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Notifications"));
+        QVERIFY(dialog->acceptText().isEmpty());
+        for (int kind = 0; kind < gui::NotificationsSettingsDialog::KindCount; ++kind) {
+            QVERIFY(dialog->kindBox(kind)->isChecked());
+        }
+        const quint32 update = accountWide ? tl::account::TLPUpdateAccountNotifySettings::TypeId
+                                           : tl::users::TLPUpdateUserNotifySettings::TypeId;
+        gui::Checkbox* groups = dialog->kindBox(1);
+        click(groups);
+        click(groups);
+        QVERIFY(groups->isChecked());
+        QTRY_COMPARE_WITH_TIMEOUT(backEnd.received(update), 2, WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(!groups->isChecked(), WaitMs);
+        QVERIFY(dialog->kindBox(0)->isChecked());
+        const base::NotificationsSettings& settings =
+            accountWide ? *base::AccountManager::instance()->account()->asPersistent()->notifySettings()
+                        : active->model()->notificationsSettings();
+        QCOMPARE(settings.settingsFor(1).muteUntil, base::NotifySettingState::Disabled);
+
+        click(dialog->kindBox(3));
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog->kindBox(3)->isChecked(), WaitMs);
+        click(dialog->resetButton());
+        QTRY_VERIFY_WITH_TIMEOUT(groups->isChecked() && dialog->kindBox(3)->isChecked(), WaitMs);
+        QCOMPARE(openDialog(), dialog);
+
+        // Logging out takes the settings away from under the open dialog, which closes.
+        QPointer<gui::NotificationsSettingsDialog> open(dialog);
+        base::CVAppManager::instance()->logout();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), WaitMs);
+    }
+
+    // "Last Seen Privacy" shows the organization's choice; saving sends it and closes, and the
+    // choice changes with the server's update. A refusal keeps the dialog open and usable.
+    void statusPrivacyIsSaved_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("taken") << false;
+        QTest::newRow("refused") << true;
+    }
+
+    void statusPrivacyIsSaved()
+    {
+        QFETCH(bool, refused);
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        if (refused) {
+            backEnd.table.setHandler(
+                tl::users::TLPUpdateUserStatusPrivacy::TypeId, [](const DevServer::Call&) {
+                    return DevServer::Reply::error(tl::Ptr<tl::TL_errorBadRequest>::create());
+                });
+        }
+        QVERIFY(program.steps().startAppManager());
+        base::Context* active = openClinic(backEnd);
+        QVERIFY(active);
+        gui::MainScreen screen(nullptr, active);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        QVERIFY(page.content()->lastSeenPrivacyButton()->isVisibleTo(&page));
+        click(page.content()->lastSeenPrivacyButton());
+        auto* dialog = qobject_cast<gui::UserStatusPrivacyDialog*>(openDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Last Seen Privacy"));
+        QVERIFY(dialog->cancelText().isEmpty());
+        QCOMPARE(dialog->group()->checkedId(), 0);
+        click(dialog->button(2));
+        accept(dialog);
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+        if (refused) {
+            QPointer<gui::UserStatusPrivacyDialog> kept(dialog);
+            QCOMPARE(takeNotice(), QStringLiteral("Error happened"));
+            // The dialog waits under the notice, unfinished, and comes back usable.
+            QVERIFY(!kept.isNull());
+            QVERIFY(!dialog->holder()->isFinished());
+            QVERIFY(dialog->holder()->acceptButton()->isActive());
+            QCOMPARE(active->model()->statusPrivacy(), 0);
+            return;
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(openDialog() == nullptr, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(active->model()->statusPrivacy(), 2, WaitMs);
+        click(page.content()->lastSeenPrivacyButton());
+        dialog = qobject_cast<gui::UserStatusPrivacyDialog*>(openDialog());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->group()->checkedId(), 2);
+    }
+
+    // Logging out removes the temporary photos of the data folder at once.
+    void logOutRemovesTheTemporaryPhotos()
+    {
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        QVERIFY(openClinic(backEnd));
+        // The back end's configuration reset forgot the data folder.
+        config::setAppDataPath(program.dataPath());
+        const QDir data(program.dataPath());
+        QVERIFY(data.mkpath(QStringLiteral("tmp")));
+        QFile photo(data.filePath(QStringLiteral("tmp/Photo-1.jpg")));
+        QVERIFY(photo.open(QIODevice::WriteOnly));
+        photo.write("jpeg");
+        photo.close();
+        base::CVAppManager::instance()->logout();
+        QVERIFY(!photo.exists());
+        QVERIFY(!data.exists(QStringLiteral("tmp")));
+        QVERIFY(data.exists());
+    }
+
+    // The rows whose dialogs the program lacks are not shown.
+    void rowsWithoutTheirDialogAreHidden()
+    {
+        Program program;
+        QVERIFY(program.isReady());
+        TestContext context;
+        gui::MainScreen screen(nullptr, &context);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        QVERIFY(page.content()->blockedUsersButton()->isHidden());
+        QVERIFY(page.content()->callsSettingsButton()->isVisibleTo(&page));
+        QVERIFY(page.content()->lastSeenPrivacyButton()->isVisibleTo(&page));
+        QVERIFY(page.content()->sendLogButton()->isVisibleTo(&page));
     }
 };
 

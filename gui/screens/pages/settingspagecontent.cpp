@@ -88,15 +88,6 @@ TextButton* actionRow(QWidget* parent, const QString& text, const QColor& color 
     return button;
 }
 
-// A row whose dialog the program does not have yet: shown, but not clickable.
-TextButton* unavailableRow(QWidget* parent, const QString& text)
-{
-    TextButton* button = actionRow(parent, text);
-    button->setActive(false);
-    button->setCursor(Qt::ArrowCursor);
-    return button;
-}
-
 base::Account* currentAccount()
 {
     base::AccountManager* accounts = base::AccountManager::instance();
@@ -148,7 +139,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_geotagging = checkbox(this, tr("Geotagging"), settings.geotagging());
     m_languageTitle = new Label(this, tr("Language:"), rowFont());
     m_languageTitle->adjustSize();
-    m_language = unavailableRow(this, languageName());
+    m_language = actionRow(this, languageName());
     m_chatHeader = sectionHeader(this, tr("CHAT"));
     m_ctrlEnter = new RadioButton(this, 0, tr("New line by Ctrl+Enter"), rowFont());
     m_shiftEnter = new RadioButton(this, 2, tr("New line by Shift+Enter"), rowFont());
@@ -172,8 +163,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_scale->setAccessibleName(tr("Scale"));
     m_scale->selectItem(settings.scale(), true);
     m_communityHeader = sectionHeader(this, tr("COMMUNITY"));
-    m_communityNotifications = unavailableRow(this, tr("Notifications"));
-    m_lastSeenPrivacy = unavailableRow(this, tr("Last Seen Privacy"));
+    m_communityNotifications = actionRow(this, tr("Notifications"));
+    m_lastSeenPrivacy = actionRow(this, tr("Last Seen Privacy"));
     m_blockedUsers = actionRow(this, tr("Blocked Users"));
     m_leaveCommunity = actionRow(this, tr("Leave Community"));
     m_accountHeader = sectionHeader(this, tr("ACCOUNT"));
@@ -186,7 +177,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
                                StyleColor(Qt::transparent));
     m_upgrade->setLabel(tr("Upgrade to Business"), StyleColor(AccentColor), rowFont(), px(8));
     m_upgrade->setCursor(Qt::PointingHandCursor);
-    m_accountNotifications = unavailableRow(this, tr("Notifications"));
+    m_accountNotifications = actionRow(this, tr("Notifications"));
     m_passcode = actionRow(this, tr("Turn On Passcode"));
     m_twoStep = actionRow(this, tr("Two-Step Verification"));
     m_changePassword = actionRow(this, tr("Change Account Password"));
@@ -232,6 +223,13 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
         }
     });
     connect(m_scale, &SwitchBar::itemSelected, this, &PageSettingsContent::onScaleSelected);
+    connect(m_language, &AbstractButton::clicked, this, [] { UiFacade::instance()->showLanguageDialog(); });
+    connect(m_communityNotifications, &AbstractButton::clicked, this,
+            [] { UiFacade::instance()->showNotificationsSettingsDialog(false); });
+    connect(m_lastSeenPrivacy, &AbstractButton::clicked, this,
+            [] { UiFacade::instance()->showUserStatusPrivacyDialog(); });
+    connect(m_accountNotifications, &AbstractButton::clicked, this,
+            [] { UiFacade::instance()->showNotificationsSettingsDialog(true); });
     connect(m_leaveCommunity, &AbstractButton::clicked, this,
             [] { UiFacade::instance()->confirmLeaveCommunity(false, QString()); });
     connect(m_upgrade, &AbstractButton::clicked, this, &PageSettingsContent::onUpgradeClicked);
@@ -497,9 +495,8 @@ void PageSettingsContent::layoutControls(const QSize& available)
         y = px(AvatarSize) + 3 * px(24);
     }
     const bool withContext = context() != nullptr;
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{m_scaleHeader, m_scale, m_communityHeader, m_communityNotifications,
-                                         m_lastSeenPrivacy, m_blockedUsers}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{m_scaleHeader, m_scale, m_communityHeader,
+                                                            m_communityNotifications, m_lastSeenPrivacy}) {
         control->setVisible(withContext);
     }
     if (withContext) {
@@ -511,8 +508,10 @@ void PageSettingsContent::layoutControls(const QSize& available)
         next(m_communityHeader, px(8));
         for (QWidget* row :
              std::initializer_list<QWidget*>{m_communityNotifications, m_lastSeenPrivacy, m_blockedUsers}) {
-            placeAt(row, x, y);
-            next(row, px(8));
+            if (!row->isHidden()) {
+                placeAt(row, x, y);
+                next(row, px(8));
+            }
         }
         if (!m_leaveCommunity->isHidden()) {
             placeAt(m_leaveCommunity, x, y);
@@ -538,8 +537,10 @@ void PageSettingsContent::layoutControls(const QSize& available)
     }
     y += px(16);
     for (QWidget* row : std::initializer_list<QWidget*>{m_callsSettings, m_sendLog, m_about}) {
-        placeAt(row, x, y);
-        next(row, px(8));
+        if (!row->isHidden()) {
+            placeAt(row, x, y);
+            next(row, px(8));
+        }
     }
     // Both columns stay reachable: the sheet ends below the longer one.
     const int bottom = qMax(firstColumnBottom, m_about->geometry().bottom() + 1) + px(60);

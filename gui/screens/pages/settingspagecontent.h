@@ -56,16 +56,21 @@ public:
     Checkbox* autoPhotoDownload() const { return m_autoPhotos; }
     Checkbox* autoAudioDownload() const { return m_autoAudio; }
     SwitchBar* scaleBar() const { return m_scale; }
+    TextButton* communityNotificationsButton() const { return m_communityNotifications; }
+    TextButton* lastSeenPrivacyButton() const { return m_lastSeenPrivacy; }
+    TextButton* blockedUsersButton() const { return m_blockedUsers; }
     TextButton* leaveCommunityButton() const { return m_leaveCommunity; }
     TextButton* accountTypeTitle() const { return m_accountTypeTitle; }
     Label* accountType() const { return m_accountType; }
     IconButton* upgradeButton() const { return m_upgrade; }
+    TextButton* accountNotificationsButton() const { return m_accountNotifications; }
     TextButton* passcodeButton() const { return m_passcode; }
     TextButton* twoStepButton() const { return m_twoStep; }
     TextButton* changePasswordButton() const { return m_changePassword; }
     TextButton* activeSessionsButton() const { return m_activeSessions; }
     TextButton* logOutButton() const { return m_logOut; }
     TextButton* deleteAccountButton() const { return m_deleteAccount; }
+    TextButton* callsSettingsButton() const { return m_callsSettings; }
     TextButton* sendLogButton() const { return m_sendLog; }
     TextButton* aboutButton() const { return m_about; }
 
