@@ -50,8 +50,9 @@ private:
     QRect m_logoRect;
     bool m_logoPressed = false;
     AnimatedValue<short> m_spin;
-    IconButton* m_minimize;
+    // In the order they show from left to right, which the keyboard and a screen reader follow.
     IconButton* m_layoutMode;
+    IconButton* m_minimize;
     IconButton* m_maximize;
     IconButton* m_close;
 };

@@ -14,12 +14,15 @@
 
 #include <QMenu>
 
+#include <QAccessible>
 #include <QAction>
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace cvd;
 using namespace cvd::gui;
@@ -503,6 +506,43 @@ private slots:
                 }
             }
             QVERIFY2(light > 4, qPrintable(button->accessibleName()));
+        }
+    }
+
+    // Tab and a screen reader meet the window buttons in the order they show, left to right.
+    void titleBarButtonsInScreenOrder()
+    {
+        setGuiStyle(1.0f);
+        loadStyleResources(guiStyle());
+        MainWindow window;
+        window.resize(1000, 700);
+        window.show();
+        TitleBar* bar = window.titleBar();
+        QList<QWidget*> onScreen{bar->layoutModeButton(), bar->minimizeButton(), bar->maximizeButton(),
+                                 bar->closeButton()};
+        std::sort(onScreen.begin(), onScreen.end(),
+                  [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        QList<QWidget*> byTab;
+        QWidget* widget = onScreen.first();
+        do {
+            if (onScreen.contains(widget) && !byTab.contains(widget)) {
+                byTab.append(widget);
+            }
+            widget = widget->nextInFocusChain();
+        } while (widget != onScreen.first());
+        QCOMPARE(byTab, onScreen);
+        QAccessibleInterface* barInterface = QAccessible::queryAccessibleInterface(bar);
+        QVERIFY(barInterface);
+        QList<QObject*> byReader;
+        for (int i = 0; i < barInterface->childCount(); ++i) {
+            QObject* child = barInterface->child(i)->object();
+            if (onScreen.contains(qobject_cast<QWidget*>(child))) {
+                byReader.append(child);
+            }
+        }
+        QCOMPARE(byReader.size(), onScreen.size());
+        for (int i = 0; i < onScreen.size(); ++i) {
+            QCOMPARE(byReader.at(i), onScreen.at(i));
         }
     }
 
