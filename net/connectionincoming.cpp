@@ -331,7 +331,8 @@ void ConnectionImpl::handleBadMsg(tl::MTBadMsg& badMsg, qint64 msgId)
 {
     bool resend = false;
     if (tl::MT_badMsgServerSalt* salt = badMsg.asBadMsgServerSalt()) {
-        write(3, 0,
+        // The server's ordinary notice of its salt: every new session and every rotation get one.
+        write(1, 0,
               QStringLiteral("badMsgServerSalt id(%1) seqno(%2) errno(%3)")
                   .arg(badMsg.badMsgId.value)
                   .arg(badMsg.badMsgSeqno.value)

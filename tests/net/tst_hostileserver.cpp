@@ -259,6 +259,12 @@ void HostileServerTest::saltRotation()
     QVERIFY(sessionSalt() != before);
     QVERIFY(!m_server->sessions().value(mainSession()->sessionId()).saltRejected.isEmpty());
     QCOMPARE(log.count("ERROR", "net::conn", QStringLiteral("bad srvSalt received")), 0);
+    // The notice of the new salt is written down as the ordinary event it is.
+    const QStringList notices = log.lines().filter(QStringLiteral("badMsgServerSalt"));
+    QVERIFY(!notices.isEmpty());
+    for (const QString& line : notices) {
+        QVERIFY2(line.contains(QStringLiteral(" INFO - net::conn - ")), qPrintable(line));
+    }
 }
 
 void HostileServerTest::previousSaltOverlap_data()
