@@ -52,6 +52,8 @@ NotificationPopup::NotificationPopup(std::function<void(int result)> owner)
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MacAlwaysShowToolWindow);
     setAttribute(Qt::WA_DeleteOnClose);
+    // A pop-up never takes the keyboard from the window the user types in.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     m_close->setTint(true, green(), 0.85f);
     m_close->resize(m_close->sizeHint());
     m_close->setAccessibleName(tr("Close"));
