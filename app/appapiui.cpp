@@ -3,6 +3,7 @@
 #include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/manager/cvappmanager.h"
+#include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvchannel.h"
 #include "gui/dialogs/profile/conversationmembersdialog.h"
 #include "gui/screens/uifacade.h"
@@ -42,7 +43,10 @@ void AppApiUi::showPeerHistory(base::CVPeerData* peer)
     gui::UiFacade::instance()->showPeerHistory(peer);
 }
 
-void AppApiUi::showJoinAnonymousChat(base::anonymous::CVAnonymousChat*) {}
+void AppApiUi::showJoinAnonymousChat(base::anonymous::CVAnonymousChat* chat)
+{
+    gui::UiFacade::instance()->showJoinAnonymousChatDialog(chat);
+}
 
 void AppApiUi::showAddChannelMembers(base::CVChannel* channel)
 {

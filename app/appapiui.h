@@ -6,11 +6,10 @@
 
 namespace cvd {
 
-// The wrapper's boxes in the program: notices, error notices and the leave-community question as
-// message boxes in the main window's overlay. Installed while it lives.
-//
-// The profile, chat, join, channel-members and two-step password screens do not exist yet: those
-// requests show nothing.
+// The wrapper's boxes and screens in the program: notices, error notices and the leave-community
+// question as message boxes in the main window's overlay; a peer's profile or chat, joining an
+// anonymous group, a channel's members to add and the two-step password through the facade.
+// Installed while it lives.
 class AppApiUi : public base::ApiUi
 {
     Q_DECLARE_TR_FUNCTIONS(AppApiUi)

@@ -13,6 +13,7 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
+#include "base/manager/persistentaccount.h"
 #include "base/objects/calendarexport.h"
 #include "base/objects/mediaprobe.h"
 #include "base/updates/accountupdateshandler.h"
@@ -27,6 +28,8 @@
 #include "core/logcategories.h"
 #include "gui/calls/callrecordingsurface.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
+#include "gui/creation/invitationdialog.h"
+#include "gui/creation/organizationsdialog.h"
 #include "gui/emoji/emojilistlookup.h"
 #include "gui/emoji/emojisprites.h"
 #include "gui/history/audiovoicerecorder.h"
@@ -193,6 +196,13 @@ bool DefaultStartupSteps::createMainWindow()
     gui::MainWindow::setTrayIconFactory(&gui::SystemTrayIcon::create);
     gui::UiFacade::instance()->setAboutDialogFactory(&makeAboutDialog);
     gui::UiFacade::instance()->setMediaPreviewFactory([] { return new gui::MediaPreviewWindow; });
+    gui::UiFacade::instance()->setOrganizationsDialogFactory([]() -> gui::Dialog* {
+        base::AccountManager* accounts = base::AccountManager::instance();
+        base::PersistentAccount* account = accounts != nullptr && accounts->account() != nullptr
+                                               ? accounts->account()->asPersistent()
+                                               : nullptr;
+        return account != nullptr ? new gui::OrganizationsDialog(account) : nullptr;
+    });
     gui::MainWindow::setScreenFactory(
         gui::MainWindow::StartupScreenId,
         [](gui::MainWindow* window, base::Context*) { return new gui::StartupScreen(window); });
@@ -291,7 +301,12 @@ bool DefaultStartupSteps::createAccountManager()
 {
     m_accountManager = std::make_unique<base::AccountManager>(m_host.get());
     m_accountManager->setUpdatesHandlerFactory([host = m_host.get()](base::PersistentAccount* account) {
-        return std::make_unique<base::AccountUpdatesHandler>(account, host);
+        auto handler = std::make_unique<base::AccountUpdatesHandler>(account, host);
+        handler->setInvitationShower([](qint32 organizationId, const QString& name) {
+            gui::UiFacade::instance()->showDialog(
+                gui::InvitationDialog::leadingToRegistration(organizationId, name), 1, 0);
+        });
+        return handler;
     });
     return true;
 }

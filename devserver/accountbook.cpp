@@ -404,6 +404,8 @@ void AccountBook::install(FixtureTable* table)
             error->retryTimeout = RetryTimeoutSeconds;
             return DevServer::Reply::error(error);
         }
+        m_lastDeliveries.insert(digits, delivery);
+        emit codeRequested(digits, delivery);
         const PendingCode pending = newCode(digits);
         m_phoneCodes.insert(digits, pending);
         auto answer = tl::Ptr<auth::TL_sentCode>::create();

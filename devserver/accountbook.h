@@ -99,6 +99,9 @@ public:
     // A token good for one code request.
     QString issueCaptchaToken();
 
+    // How the last code of a phone number (digits) was asked to be delivered: 0 SMS, 1 a voice
+    // call, 2 a service message in the app; -1 before any.
+    int lastDelivery(const QString& phone) const { return m_lastDeliveries.value(phone, -1); }
     // The last code sent to a phone number (digits) or e-mail address.
     QString lastCode(const QString& destination) const { return m_lastCodes.value(destination); }
     // Lets every pending code expire, as if its lifetime had passed.
@@ -118,6 +121,8 @@ public:
 
 signals:
     void codeSent(const QString& destination, const QString& code);
+    // A code for the phone number (digits) was asked for by the delivery of lastDelivery.
+    void codeRequested(const QString& phone, int delivery);
 
 private:
     struct PendingCode
@@ -160,6 +165,7 @@ private:
     QHash<QString, PendingCode> m_signupCodes;
     QHash<QString, PendingCode> m_recoveryCodes;
     QHash<QString, QString> m_lastCodes;
+    QHash<QString, int> m_lastDeliveries;
     QHash<QString, quint64> m_qrCodes;
     QHash<QString, PendingOAuth> m_oauthCodes;
     QList<QString> m_captchaTokens;

@@ -120,6 +120,11 @@ int main(int argc, char* argv[])
                              out << "code for " << (phone ? QStringLiteral("+") + destination : destination)
                                  << ": " << code << Qt::endl;
                          });
+        QObject::connect(demo->accounts(), &cvd::devserver::AccountBook::codeRequested,
+                         [&out](const QString& phone, int delivery) {
+                             static const char* const names[] = {"SMS", "voice call", "service message"};
+                             out << "code delivery for +" << phone << ": " << names[delivery] << Qt::endl;
+                         });
         web = std::make_unique<cvd::devserver::SignInWebStandIn>(demo->accounts(),
                                                                  cvd::devserver::DemoAccount::AccountId);
         if (!web->start()) {

@@ -168,7 +168,7 @@ void ApiWrapper::showMessageIfActive(const QString& text) const
 }
 
 void ApiWrapper::createChannel(const QString& title, const QString& about, bool restricted,
-                               const QString& alias)
+                               const QString& alias, Done done)
 {
     auto request = tl::Ptr<tl::conversation::TLPCreateChannel>::create();
     request->title = title;
@@ -178,7 +178,8 @@ void ApiWrapper::createChannel(const QString& title, const QString& about, bool 
     using Callback =
         rpc::RpcResultCallbackWithParamEx<tl::conversation::TLCreateChannelResponse, ChannelReqParams>;
     auto callback = QSharedPointer<Callback>::create(
-        [this](const tl::conversation::TLCreateChannelResponse& answer, const ChannelReqParams& params) {
+        [this, done](const tl::conversation::TLCreateChannelResponse& answer,
+                     const ChannelReqParams& params) {
             auto channel = tl::Ptr<tl::TL_channel>::create();
             channel->id = answer.channelId;
             channel->title = params.title;
@@ -203,6 +204,9 @@ void ApiWrapper::createChannel(const QString& title, const QString& about, bool 
             ContextModel* model = m_context->model();
             model->addChannel(channel);
             CVChannel* added = model->channel(answer.channelId);
+            if (done) {
+                done(true);
+            }
             if (added == nullptr || !isActive()) {
                 return;
             }
@@ -211,38 +215,52 @@ void ApiWrapper::createChannel(const QString& title, const QString& about, bool 
                 ui->showAddChannelMembers(added);
             }
         },
-        [](const Error& error, const ChannelReqParams&) { logApiError("TLPCreateChannel", error); },
+        [done](const Error& error, const ChannelReqParams&) {
+            logApiError("TLPCreateChannel", error);
+            if (done) {
+                done(false);
+            }
+        },
         ChannelReqParams{title, about, alias, restricted, 0});
     sendRequest(request, callback);
 }
 
-void ApiWrapper::createChat(const QString& title, const QSet<qint64>& userIds)
+void ApiWrapper::createChat(const QString& title, const QSet<qint64>& userIds, Done done)
 {
     auto chat = tl::Ptr<tl::conversation::TL_inputChatPrivate>::create();
     chat->users = inputUsers(m_context->model(), userIds);
     chat->title = title;
     chat->democracy = true;
-    sendCreateChat(chat);
+    sendCreateChat(chat, std::move(done));
 }
 
-void ApiWrapper::createPublicChat(const QString& title, const QSet<qint64>& userIds, const QString& alias)
+void ApiWrapper::createPublicChat(const QString& title, const QSet<qint64>& userIds, const QString& alias,
+                                  Done done)
 {
     auto chat = tl::Ptr<tl::conversation::TL_inputChatPublic>::create();
     chat->users = inputUsers(m_context->model(), userIds);
     chat->title = title;
     chat->alias = alias;
-    sendCreateChat(chat);
+    sendCreateChat(chat, std::move(done));
 }
 
-void ApiWrapper::sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& chat)
+void ApiWrapper::sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& chat, Done done)
 {
     auto request = tl::Ptr<tl::conversation::TLPCreateChat>::create();
     request->chat = chat;
     sendRequest(request, rpc::RpcCallbackEx<tl::conversation::TLCreateChatResponse>::create(
-                             [this](const tl::conversation::TLCreateChatResponse& answer) {
+                             [this, done](const tl::conversation::TLCreateChatResponse& answer) {
                                  m_context->model()->addChat(answer.chat);
+                                 if (done) {
+                                     done(true);
+                                 }
                              },
-                             [](const Error& error) { logApiError("TLPCreateChat", error); }));
+                             [done](const Error& error) {
+                                 logApiError("TLPCreateChat", error);
+                                 if (done) {
+                                     done(false);
+                                 }
+                             }));
 }
 
 void ApiWrapper::addConversationUsers(CVConversationPeer* peer, const QSet<qint64>& userIds, Done done)

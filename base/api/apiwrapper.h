@@ -85,9 +85,12 @@ public:
     void clear();
 
     // Chats and channels.
-    void createChannel(const QString& title, const QString& about, bool restricted, const QString& alias);
-    void createChat(const QString& title, const QSet<qint64>& userIds);
-    void createPublicChat(const QString& title, const QSet<qint64>& userIds, const QString& alias);
+    // The creations tell done whether the server made the chat or channel, once its answer came.
+    void createChannel(const QString& title, const QString& about, bool restricted, const QString& alias,
+                       Done done = {});
+    void createChat(const QString& title, const QSet<qint64>& userIds, Done done = {});
+    void createPublicChat(const QString& title, const QSet<qint64>& userIds, const QString& alias,
+                          Done done = {});
 
     // Members, deletion, leaving.
     void addConversationUsers(CVConversationPeer* peer, const QSet<qint64>& userIds, Done done = {});
@@ -204,10 +207,9 @@ public:
 private:
     AsyncOp sendRequest(const tl::Ptr<tl::core::CVLRequest>& request,
                         QSharedPointer<rpc::RpcAbstractCallback> callback);
-    // Error-only handling with the standard error log under the label.
     // A refusal is logged; done, when given, hears whether the server took the request.
     void sendLogged(const tl::Ptr<tl::core::CVLRequest>& request, const char* label, Done done = {});
-    void sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& chat);
+    void sendCreateChat(const tl::Ptr<tl::conversation::TLInputChat>& chat, Done done);
     bool isActive() const;
     void onLeaveError(const Error& error, bool leaveAnyway, const QString& password);
     void showMessageIfActive(const QString& text) const;

@@ -28,6 +28,10 @@
 #include "gui/calls/dialogs/phonedevicesdialog.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/calls/screensharinghighlightwindow.h"
+#include "gui/creation/createanonymouschatdialog.h"
+#include "gui/creation/createchanneldialog.h"
+#include "gui/creation/createchatdialog.h"
+#include "gui/creation/joinanonymouschatdialog.h"
 #include "gui/dialogs/activesessionsdialog.h"
 #include "gui/dialogs/changeemailpassworddialog.h"
 #include "gui/dialogs/connectionstatedialog.h"
@@ -1108,6 +1112,34 @@ void UiFacade::showUserStatusPrivacyDialog()
 {
     if (window() != nullptr && base::activeContext() != nullptr) {
         showDialog(new UserStatusPrivacyDialog(), 1, 0);
+    }
+}
+
+void UiFacade::showCreateChat()
+{
+    if (window() != nullptr && base::activeContext() != nullptr) {
+        showDialog(new CreateChatDialog(), 1, 0);
+    }
+}
+
+void UiFacade::showCreateAnonymousChat()
+{
+    if (window() != nullptr && base::activeContext() != nullptr) {
+        showDialog(new CreateAnonymousChatDialog(), 1, 0);
+    }
+}
+
+void UiFacade::showCreateChannel()
+{
+    if (window() != nullptr && base::activeContext() != nullptr) {
+        showDialog(new CreateChannelDialog(), 1, 0);
+    }
+}
+
+void UiFacade::showJoinAnonymousChatDialog(base::CVChatPeer* group)
+{
+    if (window() != nullptr && base::activeContext() != nullptr && group != nullptr) {
+        showDialog(new JoinAnonymousChatDialog(group), 1, 0);
     }
 }
 

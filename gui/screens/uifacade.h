@@ -25,6 +25,7 @@ class QWindow;
 
 namespace cvd::base {
 class ConferenceCall;
+class CVChatPeer;
 class CVPeerData;
 class CVUser;
 class CVPhotoMedia;
@@ -218,6 +219,12 @@ public:
     void showNotificationsSettingsDialog(bool accountWide);
     // Who sees the user's online status in the active organization; nothing without a context.
     void showUserStatusPrivacyDialog();
+    // The creation dialogs of the active context; nothing without one.
+    void showCreateChat();
+    void showCreateAnonymousChat();
+    void showCreateChannel();
+    // The name under which the user joins the anonymous group; nothing without an active context.
+    void showJoinAnonymousChatDialog(base::CVChatPeer* group);
     // The organizations dialog of a signed-in account; it comes with the dialogs, which register it.
     void setOrganizationsDialogFactory(DialogFactory factory) { m_organizationsFactory = std::move(factory); }
     void showOrganizationsDialog();

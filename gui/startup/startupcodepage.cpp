@@ -9,6 +9,7 @@
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/screens/uifacade.h"
+#include "gui/startup/securecoderesenddialog.h"
 #include "gui/startup/startupscreen.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
@@ -120,19 +121,18 @@ void StartupCodePage::updateResendButton()
 
 void StartupCodePage::openResendDialog()
 {
-    // The choice of another delivery type belongs to the dialogs; until they exist the next
-    // type the server offers is asked for.
     StartupScreen* screen = startupScreen();
     if (screen == nullptr || !m_resend->isActive()) {
         return;
     }
-    for (const int type : {Sms, VoiceCall, ServiceMessage}) {
-        if (type != screen->deliveryType() && screen->sentCode().canDeliverBy(type)) {
-            screen->setDeliveryType(type);
-            screen->moveToPage(StartupScreen::CaptchaPage);
-            return;
+    auto* dialog = new SecureCodeResendDialog(screen->sentCode());
+    connect(dialog, &SecureCodeResendDialog::resend, this, [this](int type) {
+        if (StartupScreen* current = startupScreen()) {
+            current->setDeliveryType(type);
+            current->moveToPage(StartupScreen::CaptchaPage);
         }
-    }
+    });
+    UiFacade::instance()->showDialog(dialog, 1, 0);
 }
 
 void StartupCodePage::onInputCodeTextChanged(const QString& text)

@@ -5,6 +5,8 @@
 #include "core/globalconfig.h"
 #include "gui/emoji/emojiflags.h"
 #include "gui/emoji/emojisprites.h"
+#include "gui/screens/uifacade.h"
+#include "gui/startup/countrycodedialog.h"
 #include "gui/startup/startupscreen.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/flatbutton.h"
@@ -151,8 +153,9 @@ void StartupPhonePage::back()
 
 void StartupPhonePage::onButtonSelectCountryClicked()
 {
-    // The country picker belongs to the dialogs; until it exists the calling code is typed.
-    m_phone->codeInput()->setFocus(Qt::OtherFocusReason);
+    auto* dialog = new CountryCodeDialog();
+    connect(dialog, &CountryCodeDialog::countryCodeSelected, this, &StartupPhonePage::onCountryCodeSelected);
+    UiFacade::instance()->showDialog(dialog, 1, 0);
 }
 
 void StartupPhonePage::onCountryCodeSelected(const QString& code)

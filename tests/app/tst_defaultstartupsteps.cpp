@@ -2,14 +2,23 @@
 #include "app/cvapp.h"
 #include "app/defaultstartupsteps.h"
 #include "base/calls/callsmanager.h"
+#include "base/manager/accountmanager.h"
 #include "base/objects/calendarexport.h"
 #include "base/objects/filesloader.h"
 #include "base/objects/httploader.h"
 #include "base/objects/photolocal.h"
+#include "base/updates/accountupdateshandler.h"
 #include "calls/callsengine.h"
 #include "core/globalconfig.h"
+#include "gui/creation/invitationdialog.h"
+#include "gui/creation/organizationsdialog.h"
+#include "gui/creation/registerinorganizationdialog.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/imagehelpers.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
 #include "mmedia/callrecord/callsrecorder.h"
 #include "mmedia/callrecord/callsvideocombiner.h"
 #include "platform/linux/xdgemailcomposer.h"
@@ -17,6 +26,9 @@
 #include "recordingsteps.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tests/support/recordingcallsmanager.h"
+#include "tl/generated/organization.h"
+#include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -132,6 +144,59 @@ private slots:
                                        : base::AbstractPhoto::RoundedCornersSmall),
                      rounded);
         }
+    }
+
+    // The organization buttons' opener shows the communities of the signed-in account, and a new
+    // invitation shows the invitation, whose "Accept" leads to the registration.
+    void communityDialogsComeWithTheProgram()
+    {
+        RecordingSteps recording;
+        CVApp app(m_argc, m_argv, &recording);
+        QVERIFY(m_data.isValid());
+        config::setAppDataPath(m_data.path());
+        TestNetworkService network;
+        DefaultStartupSteps steps;
+        steps.applyStyle(1);
+        QVERIFY(steps.createAppManager(&app, &network));
+        QVERIFY(steps.createAccountManager());
+        QVERIFY(steps.createMainWindow());
+        auto* window = qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
+        window->resize(1000, 700);
+        window->show();
+        const auto open = [window]() -> gui::Dialog* {
+            const gui::OverlayLayer* layer = window->overlayLayer();
+            const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
+            return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
+        };
+
+        auto account = tl::Ptr<tl::TL_account>::create();
+        account->id = 1001;
+        auto invited = tl::Ptr<tl::organization::TL_organization>::create();
+        invited->id = 60;
+        invited->name = QStringLiteral("Night School");
+        invited->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        invited->registrationState =
+            tl::Ptr<tl::organization::TL_registrationStateRegistrationInvited>::create();
+        account->invitedOrganizations.append(invited);
+        base::AccountManager::instance()->setAccount(*account);
+        gui::UiFacade::instance()->showOrganizationsDialog();
+        QVERIFY(qobject_cast<gui::OrganizationsDialog*>(open()) != nullptr);
+        open()->finish();
+
+        auto* handler =
+            dynamic_cast<base::AccountUpdatesHandler*>(base::AccountManager::instance()->updatesHandler());
+        QVERIFY(handler != nullptr);
+        tl::updates::TL_accountUpdateNewInvitation update;
+        update.organizationId = 60;
+        handler->process(update);
+        QTRY_VERIFY(qobject_cast<gui::InvitationDialog*>(open()) != nullptr);
+        auto* invitation = qobject_cast<gui::InvitationDialog*>(open());
+        QTest::mouseClick(invitation->acceptButton(), Qt::LeftButton, {},
+                          invitation->acceptButton()->rect().center());
+        QTRY_VERIFY(qobject_cast<gui::RegisterInOrganizationDialog*>(open()) != nullptr);
+        steps.cleanUp(StartupSteps::Cleanup::Windows);
+        steps.cleanUp(StartupSteps::Cleanup::AccountManager);
+        steps.cleanUp(StartupSteps::Cleanup::AppManager);
     }
 
     // The program's windows give the combined call video its surface: switched on during a call,

@@ -3,11 +3,13 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/cvchannel.h"
+#include "base/objects/cvorganization.h"
 #include "core/applog.h"
 #include "core/error.h"
 #include "core/globalconfig.h"
 #include "gui/delegates/commondelegate.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/segmentedbutton.h"
@@ -27,6 +29,8 @@ namespace {
 constexpr int ChannelTabsSwitch = 2;
 constexpr int ChannelsCategory = 1;
 constexpr int MaxRetries = 3;
+constexpr int NewChannelSlot = 309;
+constexpr qint32 CreateChannelsPermission = 4;
 constexpr rpc::RpcSendOptions Options{5000, 3};
 
 using ListedCallback =
@@ -69,9 +73,29 @@ PageChannels::PageChannels(MainScreen* screen, base::Context* context)
         });
     }
     setSearchMode(false);
+    updateActions();
     if (temporary) {
         setEnabled(false);
     }
+}
+
+void PageChannels::updateActions()
+{
+    clearActions();
+    base::Context* own = base::ContextMember::context();
+    if (own == nullptr || own->isTemporary()) {
+        return;
+    }
+    const base::CVOrganization* organization = own->organization();
+    if (organization != nullptr && organization->hasPermission(CreateChannelsPermission)) {
+        addAction(tr("New Channel"), *guiStyle().icon(NewChannelSlot),
+                  [] { UiFacade::instance()->showCreateChannel(); });
+    }
+}
+
+void PageChannels::onRolesChanged()
+{
+    updateActions();
 }
 
 IOrganizationContext* PageChannels::context() const

@@ -41,6 +41,8 @@ public:
     bool isSearchMode() const { return m_searchMode; }
     ListView* list() const { return m_list; }
     SegmentedButton* tabs() const { return m_tabs; }
+    // "New Channel" while the organization lets the user create channels.
+    void updateActions();
 
 public slots:
     void onListItemPressed(const QModelIndex& index);
@@ -50,6 +52,7 @@ protected:
     void onSearchTextChanged(const QString& query) override;
     void onSearchCleared() override;
     void onActivePeerChanged(base::CVPeerData* peer, bool flag) override;
+    void onRolesChanged() override;
 
 private:
     void requestListedChannels();

@@ -10,6 +10,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/peerid.h"
+#include "core/globalconfig.h"
 #include "gui/delegates/businesscarddelegate.h"
 #include "gui/delegates/commondelegate.h"
 #include "gui/delegates/messagessearchdelegate.h"
@@ -36,6 +37,9 @@ namespace cvd::gui {
 namespace {
 
 constexpr int BookmarksSlot = 304;
+constexpr int NewGroupSlot = 307;
+constexpr int NewAnonymousGroupSlot = 308;
+constexpr int VisitsFeature = 13;
 
 base::Account* currentAccount()
 {
@@ -121,6 +125,14 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
     m_searchModePanel = new SearchModePanel(this);
     m_searchModePanel->hide();
     connect(m_searchModePanel, &SearchModePanel::modeSelected, this, &PageChats::setSearchMode);
+    if (!visitsMode && context() != nullptr && !context()->isTemporary()) {
+        addAction(tr("New Group"), *guiStyle().icon(NewGroupSlot),
+                  [] { UiFacade::instance()->showCreateChat(); });
+        if (!config::hasFeature(VisitsFeature)) {
+            addAction(tr("New Anonymous Group"), *guiStyle().icon(NewAnonymousGroupSlot),
+                      [] { UiFacade::instance()->showCreateAnonymousChat(); });
+        }
+    }
     setSearchEnabled(context() != nullptr && !context()->isTemporary());
     connect(m_list, &QAbstractItemView::pressed, this, &PageChats::onListItemPressed);
     setSearchMode(NoSearch);

@@ -3,8 +3,13 @@
 #include "base/manager/account.h"
 #include "base/manager/applink.h"
 #include "core/errorregistry.h"
+#include "gui/screens/mainwindow.h"
 #include "gui/screens/organizationsgrid.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/uifacade.h"
+#include "gui/startup/countrycodedialog.h"
 #include "gui/startup/grecaptchawidget.h"
+#include "gui/startup/securecoderesenddialog.h"
 #include "gui/startup/sentcodeinfo.h"
 #include "gui/startup/startupcodepage.h"
 #include "gui/startup/startuporganizationpage.h"
@@ -12,13 +17,16 @@
 #include "gui/startup/startupphonepage.h"
 #include "gui/startup/startupqrcodeauthpage.h"
 #include "gui/web/webview.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/phoneinput.h"
+#include "gui/widgets/scaledpx.h"
 #include "gui/widgets/searchfield.h"
 #include "gui/widgets/textbutton.h"
+#include "models/countriesmodel.h"
 #include "models/modelorganizationssearch.h"
 #include "rpc/rpccallbackex.h"
 #include "rpc/rpcsender.h"
@@ -191,6 +199,80 @@ private slots:
         QVERIFY(!page->nextButton()->isActive());
         QTest::keyClicks(page->phoneInput()->numberInput(), QStringLiteral("0"));
         QVERIFY(page->nextButton()->isActive());
+    }
+
+    // The resend dialog shows one button per offered type, stacked in type order.
+    void resendDialogOffersTheGivenTypes_data()
+    {
+        QTest::addColumn<QList<int>>("offered");
+        QTest::newRow("none") << QList<int>();
+        QTest::newRow("service message only") << QList<int>{ServiceMessage};
+        QTest::newRow("SMS and service message") << QList<int>{Sms, ServiceMessage};
+    }
+
+    void resendDialogOffersTheGivenTypes()
+    {
+        QFETCH(QList<int>, offered);
+        SentCodeInfo info;
+        info.deliveryTypes = QBitArray(3);
+        for (const int type : offered) {
+            info.deliveryTypes.setBit(type);
+        }
+        SecureCodeResendDialog dialog(info);
+        dialog.resize(dialog.contentWidth(), dialog.contentHeight());
+        dialog.layoutContent();
+        int height = 0;
+        int top = 0;
+        for (int type = Sms; type <= ServiceMessage; ++type) {
+            FlatButton* button = dialog.button(type);
+            QCOMPARE(!button->isHidden(), offered.contains(type));
+            if (offered.contains(type)) {
+                QCOMPARE(button->y(), top);
+                QCOMPARE(button->width(), dialog.contentWidth());
+                top += button->height() + cvd::gui::px(8);
+                height += button->height();
+            }
+        }
+        QCOMPARE(dialog.contentHeight(), height + qMax(int(offered.size()) - 1, 0) * cvd::gui::px(8));
+        QCOMPARE(dialog.button(ServiceMessage)->text(), QStringLiteral("Send service message"));
+    }
+
+    // The country button opens the picker over the built-in countries by name; a part of a name
+    // filters them as text, and a click fills in the calling code and closes the picker.
+    void countryPicker()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        window->resize(1000, 800);
+        window->show();
+        m_rig.screen->moveToPage(StartupScreen::PhonePage);
+        auto* page = m_rig.page<StartupPhonePage>(StartupScreen::PhonePage);
+        QTest::mouseClick(page->countryButton(), Qt::LeftButton, {}, page->countryButton()->rect().center());
+        DialogHolder* holder = window->overlayLayer()->openHolder();
+        auto* picker = holder != nullptr ? qobject_cast<CountryCodeDialog*>(holder->dialog()) : nullptr;
+        QVERIFY(picker);
+        QCOMPARE(picker->title(), QStringLiteral("Country Code"));
+        QAbstractItemModel* rows = picker->listView()->model();
+        QCOMPARE(rows->rowCount(), 241);
+        QCOMPARE(rows->index(0, 0).data(cvd::CountriesModel::CountryNameRole).toString(),
+                 QStringLiteral("Afghanistan"));
+        // A pattern's characters are text here: nothing is named like them.
+        QTest::keyClicks(picker->searchField()->input(), QStringLiteral(".*"));
+        QCOMPARE(rows->rowCount(), 0);
+        picker->searchField()->input()->clear();
+        QTest::keyClicks(picker->searchField()->input(), QStringLiteral("GER"));
+        QStringList found;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            found.append(rows->index(row, 0).data(cvd::CountriesModel::CountryNameRole).toString());
+        }
+        QCOMPARE(found, (QStringList{"Algeria", "Germany", "Niger", "Nigeria"}));
+        const QModelIndex germany = rows->index(1, 0);
+        QTest::mouseClick(picker->listView()->viewport(), Qt::LeftButton, {},
+                          picker->listView()->visualRect(germany).center());
+        QCOMPARE(page->phoneInput()->codeInput()->text(), QStringLiteral("49"));
+        QCOMPARE(page->countryButton()->accessibleText(), QStringLiteral("Germany"));
+        QVERIFY(holder->isFinished());
+        UiFacade::instance()->destroyWindows();
     }
 
     // An invalid number is refused with a word, by Return in the number and by "Next".

@@ -5,6 +5,7 @@
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
 #include "gui/startup/grecaptchawidget.h"
+#include "gui/startup/securecoderesenddialog.h"
 #include "gui/startup/startupcodepage.h"
 #include "gui/startup/startupemailpage.h"
 #include "gui/startup/startuporganizationpage.h"
@@ -17,6 +18,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/phoneinput.h"
+#include "gui/widgets/textbutton.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/auth.h"
 
@@ -111,6 +113,44 @@ private slots:
             QVERIFY(QTest::qWaitFor(
                 [&] { return m_rig.received(tl::auth::TLPCancelCodeDelivery::TypeId) == 1; }, WaitMs));
         }
+    }
+
+    // "Resend Code" offers the delivery types the back end named for the pending code, and the
+    // next code is asked for by the one the user picked.
+    void resendByTheChosenDelivery_data()
+    {
+        QTest::addColumn<int>("choice");
+        QTest::newRow("SMS") << int(Sms);
+        QTest::newRow("voice call") << int(VoiceCall);
+    }
+
+    void resendByTheChosenDelivery()
+    {
+        QFETCH(int, choice);
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        window->resize(1000, 800);
+        window->show();
+        typePhone(QStringLiteral("15550100"));
+        QVERIFY(m_rig.reaches(StartupScreen::CodePage));
+        QCOMPARE(m_rig.book()->lastDelivery(QStringLiteral("15550100")), int(ServiceMessage));
+        auto* code = m_rig.page<StartupCodePage>(StartupScreen::CodePage);
+        QVERIFY(code->resendButton()->isActive());
+        QTest::mouseClick(code->resendButton(), Qt::LeftButton, {}, code->resendButton()->rect().center());
+        DialogHolder* holder = window->overlayLayer()->openHolder();
+        auto* dialog = holder != nullptr ? qobject_cast<SecureCodeResendDialog*>(holder->dialog()) : nullptr;
+        QVERIFY(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Resend Code"));
+        for (int type = Sms; type <= ServiceMessage; ++type) {
+            QVERIFY(dialog->button(type)->isVisibleTo(dialog));
+        }
+        QCOMPARE(dialog->button(VoiceCall)->text(), QStringLiteral("Voice call"));
+        QTest::mouseClick(dialog->button(choice), Qt::LeftButton, {},
+                          dialog->button(choice)->rect().center());
+        QVERIFY(holder->isFinished());
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.received(tl::auth::TLPSendCode::TypeId) == 2; }, WaitMs));
+        QCOMPARE(m_rig.book()->lastDelivery(QStringLiteral("15550100")), choice);
+        QVERIFY(m_rig.reaches(StartupScreen::CodePage));
     }
 
     void wrongThenExpiredCode()

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "base/manager/retrybackoff.h"
+#include "gui/widgets/contextdialog.h"
+#include "rpc/rpcsenderactivecontext.h"
+
+#include <QModelIndex>
+#include <QTimer>
+
+namespace tl::conversation {
+class TLGetListedChannelsResponse;
+}
+
+namespace cvd {
+class Error;
+class ListedChannelsProxyModel;
+} // namespace cvd
+
+namespace cvd::gui {
+
+class SearchableList;
+
+// The organization's listed channels with a search; a click opens the channel's history.
+class ListedChannelsDialog : public ContextDialog, public rpc::RpcSenderActiveContext
+{
+    Q_OBJECT
+
+public:
+    // Refused retryable loads are asked again after the shared back-off, this often at most.
+    static constexpr int MaxRetries = 3;
+
+    ListedChannelsDialog();
+
+    IOrganizationContext* context() const override { return rpc::RpcSenderActiveContext::context(); }
+    SearchableList* list() const { return m_list; }
+    QTimer* retryTimer() { return &m_retryTimer; }
+
+    void loadChannels();
+    void onShown() override;
+    void layoutContent() override;
+
+public slots:
+    void onChannelItemClicked(const QModelIndex& index);
+
+private:
+    void onChannels(const tl::conversation::TLGetListedChannelsResponse& answer);
+    void onChannelsError(const Error& error);
+
+    ListedChannelsProxyModel* m_proxy;
+    SearchableList* m_list;
+    QTimer m_retryTimer;
+    base::RetryBackoff m_backoff;
+    int m_retries = 0;
+};
+
+} // namespace cvd::gui

@@ -1,0 +1,85 @@
+#include "gui/creation/organizationsdialog.h"
+
+#include "base/context/context.h"
+#include "base/manager/cvappmanager.h"
+#include "base/objects/cvorganization.h"
+#include "base/objects/peerid.h"
+#include "gui/creation/invitationdialog.h"
+#include "gui/creation/registerinorganizationdialog.h"
+#include "gui/screens/organizationslist.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/widgets/scaledpx.h"
+#include "models/modelorganizationssearch.h"
+#include "models/modelproxyoganizations.h"
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int Open = 1;
+constexpr int Invited = 2;
+constexpr int Registered = 3;
+constexpr int ListHeight = 400;
+
+} // namespace
+
+OrganizationsDialog::OrganizationsDialog(base::PersistentAccount* account)
+    : ContextDialog(tr("Select a Community"), QString(), QString(),
+                    makeDialogStyle(guiStyle(), 400, 320, 30, 30))
+    , m_model(new ModelOrganizationsSearch(account, this))
+    , m_proxy(new ModelProxyOganizations(m_model, true, this))
+    , m_list(new OrganizationsList(m_proxy, m_model, this))
+{
+    m_list->setSearchVisible(true);
+    m_list->setAccessibleName(tr("Communities"));
+    connect(m_list, &OrganizationsList::itemClicked, this, &OrganizationsDialog::onOrganizationClicked);
+    setFocusProxy(m_list);
+}
+
+void OrganizationsDialog::onShown()
+{
+    const base::Context* own = context();
+    m_list->setCurrentOrganization(own != nullptr ? own->organizationId() : 0);
+}
+
+int OrganizationsDialog::contentHeight() const
+{
+    return px(ListHeight);
+}
+
+void OrganizationsDialog::layoutContent()
+{
+    m_list->setGeometry(0, 0, contentWidth(), height());
+}
+
+void OrganizationsDialog::onOrganizationClicked(const QModelIndex& index)
+{
+    const base::CVOrganization* organization = ModelOrganizations::organizationOf(index);
+    if (organization == nullptr) {
+        return;
+    }
+    const qint32 id = organization->id();
+    const QString name = organization->name();
+    switch (organization->registrationState()) {
+    case Open:
+        UiFacade::instance()->showDialog(new RegisterInOrganizationDialog(id, name), 1, 0);
+        finish();
+        break;
+    case Invited:
+        UiFacade::instance()->showDialog(InvitationDialog::leadingToRegistration(id, name), 1, 0);
+        finish();
+        break;
+    case Registered:
+        if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+            manager->activateContext(id, base::PeerId(), false);
+        }
+        finish();
+        break;
+    default:
+        UiFacade::instance()->showMessage(tr("You are not invited to community."), QString());
+        break;
+    }
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,96 @@
+#include "gui/creation/registerinorganizationdialog.h"
+
+#include "base/manager/accountmanager.h"
+#include "base/manager/cvappmanager.h"
+#include "base/objects/peerid.h"
+#include "core/applog.h"
+#include "core/currentauthkey.h"
+#include "core/error.h"
+#include "core/globalconfig.h"
+#include "gui/dialogs/dialoginput.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
+#include "gui/widgets/scaledpx.h"
+#include "rpc/rpcresultcallback.h"
+#include "tl/generated/auth.h"
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int Gap = 16;
+constexpr int NameFont = 15;
+
+using RegisterCallback =
+    rpc::RpcResultCallback<RegisterInOrganizationDialog, void, tl::auth::TLAuthorization>;
+
+} // namespace
+
+RegisterInOrganizationDialog::RegisterInOrganizationDialog(int organizationId, const QString& name)
+    : Dialog(tr("Registration"), tr("Join"), tr("Cancel"), makeDialogStyle(guiStyle(), 320, 360, 30, 30))
+    , m_organizationId(organizationId)
+    , m_name(new Label(this, QStringLiteral("\"%1\"").arg(name), StyleFont(px(NameFont), 0, 0)))
+    , m_firstName(makeDialogInput(this, tr("Name"), false, -1))
+    , m_lastName(makeDialogInput(this, tr("Last Name"), false, -1))
+{
+    for (LineInput* input : {m_firstName, m_lastName}) {
+        connect(input, &QLineEdit::textChanged, this, &Dialog::updateAcceptButton);
+    }
+    setFocusProxy(m_firstName);
+}
+
+bool RegisterInOrganizationDialog::validate()
+{
+    return !m_firstName->text().isEmpty();
+}
+
+bool RegisterInOrganizationDialog::apply()
+{
+    setBusy(true);
+    send(
+        tl::Ptr<tl::auth::TLPRegisterUser>::create(m_organizationId, m_firstName->text(), m_lastName->text()),
+        QSharedPointer<RegisterCallback>::create(this, &RegisterInOrganizationDialog::onRegistered,
+                                                 &RegisterInOrganizationDialog::onRegisterError),
+        {5000, 3}, 0, nullptr);
+    return false;
+}
+
+void RegisterInOrganizationDialog::onRegistered(const tl::auth::TLAuthorization& authorization)
+{
+    setBusy(false);
+    if (base::AccountManager* accounts = base::AccountManager::instance()) {
+        accounts->updateAuthorization(authorization, config::currentAuthKey().kind);
+    }
+    if (base::CVAppManager* manager = base::CVAppManager::instance()) {
+        manager->activateContext(m_organizationId, base::PeerId(), false);
+    }
+    finish();
+}
+
+void RegisterInOrganizationDialog::onRegisterError(const Error& error)
+{
+    AppLog::instance()->write(nullptr, 3, true, 0, "TLPRegisterUser", error.toString());
+    setBusy(false);
+    UiFacade::instance()->showErrorMessage(tr("Failed to register user."), QString());
+}
+
+int RegisterInOrganizationDialog::contentHeight() const
+{
+    return m_name->sizeHint().height() + m_firstName->sizeHint().height() + m_lastName->sizeHint().height() +
+           2 * px(Gap);
+}
+
+void RegisterInOrganizationDialog::layoutContent()
+{
+    const int w = contentWidth();
+    const QSize label = m_name->sizeHint();
+    m_name->setGeometry((w - qMin(label.width(), w)) / 2, 0, qMin(label.width(), w), label.height());
+    m_firstName->setGeometry(0, m_name->geometry().bottom() + 1 + px(Gap), w,
+                             m_firstName->sizeHint().height());
+    m_lastName->setGeometry(0, m_firstName->geometry().bottom() + 1 + px(Gap), w,
+                            m_lastName->sizeHint().height());
+}
+
+} // namespace cvd::gui

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "gui/widgets/dialog.h"
+#include "rpc/rpcsender.h"
+
+namespace tl::auth {
+class TLAuthorization;
+}
+
+namespace cvd {
+class Error;
+}
+
+namespace cvd::gui {
+
+class Label;
+class LineInput;
+
+// Registers the account in an open community under a first and an optional last name, then
+// enters it.
+class RegisterInOrganizationDialog : public Dialog, public rpc::RpcSender
+{
+    Q_OBJECT
+
+public:
+    RegisterInOrganizationDialog(int organizationId, const QString& name);
+
+    LineInput* nameInput() const { return m_firstName; }
+    LineInput* lastNameInput() const { return m_lastName; }
+
+    bool validate() override;
+    bool apply() override;
+    int contentHeight() const override;
+    void layoutContent() override;
+
+private:
+    void onRegistered(const tl::auth::TLAuthorization& authorization);
+    void onRegisterError(const Error& error);
+
+    int m_organizationId;
+    Label* m_name;
+    LineInput* m_firstName;
+    LineInput* m_lastName;
+};
+
+} // namespace cvd::gui
