@@ -403,12 +403,9 @@ void AppHost::stopAnimations()
 void AppHost::cleanupAllCachedData()
 {
     base::DataCache::cleanupAll();
-    // The photos written for viewing and sending belong to the account that leaves. Without a data
-    // folder there is nothing of ours to remove: never a "tmp" of the file system's root or of
-    // the current folder.
-    const QString data = config::appDataPath();
-    if (!data.isEmpty() && QDir::isAbsolutePath(data)) {
-        QDir(QDir(data).filePath(QStringLiteral("tmp"))).removeRecursively();
+    // The photos written for viewing and sending belong to the account that leaves.
+    if (const QString temporary = config::appTempPath(); !temporary.isEmpty()) {
+        QDir(temporary).removeRecursively();
     }
 }
 

@@ -418,8 +418,8 @@ void CVApp::cleanup()
             net::cleanupNetwork();
             break;
         case Step::TemporaryFiles:
-            if (m_dataFolderPrepared) {
-                QDir(config::appDataPath() + QDir::separator() + QStringLiteral("tmp")).removeRecursively();
+            if (const QString temporary = config::appTempPath(); m_dataFolderPrepared && !temporary.isEmpty()) {
+                QDir(temporary).removeRecursively();
             }
             break;
         default:

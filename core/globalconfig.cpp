@@ -184,6 +184,15 @@ void setAppDataPath(const QString& path)
     records().appDataPath = path;
 }
 
+QString appTempPath()
+{
+    const QString& data = records().appDataPath;
+    if (data.isEmpty() || QDir::isRelativePath(data) || QDir(data).isRoot()) {
+        return {};
+    }
+    return QDir(data).filePath(QStringLiteral("tmp"));
+}
+
 quint8 appStopReason()
 {
     return records().appStopReason;

@@ -48,6 +48,9 @@ void setInstallFolder(const QString& folder);
 QString binFolder();
 const QString& appDataPath();
 void setAppDataPath(const QString& path);
+// The program's temporary files ("tmp" inside the data folder); empty while the data folder is
+// unset, relative or the root, so a removal of it never reaches a folder of the system.
+QString appTempPath();
 
 quint8 appStopReason();
 void setAppStopReason(quint8 reason);

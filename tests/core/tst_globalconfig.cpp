@@ -51,6 +51,30 @@ private:
     std::optional<LogCapture> m_log;
 
 private slots:
+    // Only a data folder of the program's own holds the temporary folder that log-out and the
+    // clean-up remove.
+    void temporaryFolderInsideTheDataFolder_data()
+    {
+        QTest::addColumn<QString>("data");
+        QTest::addColumn<QString>("temporary");
+        QTest::newRow("data folder") << "/home/u/.local/share/corvani" << "/home/u/.local/share/corvani/tmp";
+        QTest::newRow("unset") << QString() << QString();
+        QTest::newRow("relative") << "data" << QString();
+        QTest::newRow("root") << "/" << QString();
+        QTest::newRow("root spelled twice") << "//" << QString();
+    }
+
+    void temporaryFolderInsideTheDataFolder()
+    {
+        QFETCH(QString, data);
+        QFETCH(QString, temporary);
+        const QString kept = appDataPath();
+        setAppDataPath(data);
+        const QString found = appTempPath();
+        setAppDataPath(kept);
+        QCOMPARE(found, temporary);
+    }
+
     void init()
     {
         resetGlobalConfig();
