@@ -88,14 +88,14 @@ PainterWidget::PainterWidget(QWidget* parent, DrawToolsWidget* panel, bool barLe
     if (m_barLess) {
         return;
     }
-    struct Spec
+    struct BarButton
     {
         QString text;
         int icon;
         int padding;
         void (PainterWidget::*slot)();
     };
-    const std::array<Spec, BarButtonCount> specs{{
+    const std::array<BarButton, BarButtonCount> buttons{{
         {tr("Select Area"), SelectAreaIcon, px(12), &PainterWidget::onButtonSelectAreaClicked},
         {tr("Draw"), DrawIcon, px(12), &PainterWidget::onButtonDrawClicked},
         {tr("Add Text"), AddTextIcon, px(12), &PainterWidget::onButtonAddTextClicked},
@@ -104,17 +104,17 @@ PainterWidget::PainterWidget(QWidget* parent, DrawToolsWidget* panel, bool barLe
         {tr("Accept"), -1, px(20), &PainterWidget::onButtonAcceptClicked},
         {tr("Cancel"), -1, px(20), &PainterWidget::onButtonCancelClicked},
     }};
-    for (size_t i = 0; i < specs.size(); ++i) {
-        const Spec& spec = specs.at(i);
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        const BarButton& shape = buttons.at(i);
         auto* button =
-            new FlatButton(this, spec.text, StyleColor(Accent), spec.padding, px(9), StyleFont(px(13), 0, 1));
-        if (spec.icon >= 0) {
-            if (const StylePixmap* icon = guiStyle().icon(spec.icon); icon != nullptr && !icon->isNull()) {
+            new FlatButton(this, shape.text, StyleColor(Accent), shape.padding, px(9), StyleFont(px(13), 0, 1));
+        if (shape.icon >= 0) {
+            if (const StylePixmap* icon = guiStyle().icon(shape.icon); icon != nullptr && !icon->isNull()) {
                 button->setIcon(*icon);
             }
         }
         button->setOpacity(0.7f);
-        connect(button, &AbstractButton::clicked, this, spec.slot);
+        connect(button, &AbstractButton::clicked, this, shape.slot);
         m_buttons.at(i) = button;
     }
     m_barHeight = m_buttons.at(AcceptButton)->height() + px(10) + px(8);
