@@ -42,7 +42,8 @@ public:
     void showMainPage() override;
     void showWaitingRoom(base::Context* context, const base::InvitationInfo& info) override;
     void showWaitingRoom(base::Context* context, base::meetings::ScheduledMeeting* meeting) override;
-    void showJoinCallDialog(base::Context* context, const base::InvitationInfo& info, bool anonymousChat) override;
+    void showJoinCallDialog(base::Context* context, const base::InvitationInfo& info,
+                            bool anonymousChat) override;
     void showCallScreen(base::Context* context, const base::PeerId& peer) override;
     void askGuestName(base::Context* context, std::function<void(const QString&)> entered) override;
     void setCallGuiMode(int mode) override;

@@ -418,7 +418,8 @@ void CVApp::cleanup()
             net::cleanupNetwork();
             break;
         case Step::TemporaryFiles:
-            if (const QString temporary = config::appTempPath(); m_dataFolderPrepared && !temporary.isEmpty()) {
+            if (const QString temporary = config::appTempPath();
+                m_dataFolderPrepared && !temporary.isEmpty()) {
                 QDir(temporary).removeRecursively();
             }
             break;

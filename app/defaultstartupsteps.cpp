@@ -227,8 +227,9 @@ bool DefaultStartupSteps::createMainWindow()
     gui::MainScreen::setPageFactory(7, [](gui::MainScreen* screen) { return new gui::PageCalendar(screen); });
     gui::MainScreen::setViewFactory(gui::AbstractView::HistoryViewId,
                                     [](gui::MainScreen* screen) { return new gui::HistoryView(screen); });
-    gui::MainScreen::setViewFactory(gui::AbstractView::MediaOverviewViewId,
-                                    [](gui::MainScreen* screen) { return new gui::MediaOverviewView(screen); });
+    gui::MainScreen::setViewFactory(gui::AbstractView::MediaOverviewViewId, [](gui::MainScreen* screen) {
+        return new gui::MediaOverviewView(screen);
+    });
     gui::MainScreen::setViewFactory(gui::AbstractView::ProfileViewId,
                                     [](gui::MainScreen* screen) { return new gui::ProfileView(screen); });
     // A chat view inside a call screen sits in its chat panel.

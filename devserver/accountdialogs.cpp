@@ -94,8 +94,9 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         qint32 account = 0;
         qint32 other = 0;
         if (const Group* group = groupOf(call, request.peer.get(), &account, &other, true)) {
-            return media(group->dialog, account, call,
-                         [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); });
+            return media(group->dialog, account, call, [this, chatId = other, account](qint32 id) {
+                return messageIn(chatId, account, id);
+            });
         }
         const Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
         if (dialog == nullptr) {
@@ -642,8 +643,9 @@ AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, q
     return DevServer::Reply::result(reply);
 }
 
-DevServer::Reply AccountDialogs::media(const Dialog& dialog, qint32 account, const DevServer::Call& call,
-                                       const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const
+DevServer::Reply
+AccountDialogs::media(const Dialog& dialog, qint32 account, const DevServer::Call& call,
+                      const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const
 {
     const auto request = readRequest<tl::conversation::TLPGetMedia>(call);
     const QSet<qint32> hidden = dialog.hidden.value(account);
@@ -651,7 +653,8 @@ DevServer::Reply AccountDialogs::media(const Dialog& dialog, qint32 account, con
     const qint32 limit = qMax(request.limit.value, 0);
     // One kind at a time, as the client asks.
     const tl::conversation::TLInputMediaType* type =
-        !request.mediaTypes.isEmpty() && request.mediaTypes.first() ? request.mediaTypes.first().get() : nullptr;
+        !request.mediaTypes.isEmpty() && request.mediaTypes.first() ? request.mediaTypes.first().get()
+                                                                    : nullptr;
     QList<tl::Ptr<tl::TLMessage>> page;
     bool more = false;
     auto it = offsetId > 0 ? dialog.messages.lowerBound(offsetId) : dialog.messages.cend();
@@ -703,7 +706,8 @@ void AccountDialogs::announceRecentCall(qint32 account, const tl::Ptr<tl::calls:
 }
 
 void AccountDialogs::announceUpdate(
-    qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 organizationId, qint32 seq)>& make)
+    qint32 account,
+    const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 organizationId, qint32 seq)>& make)
 {
     const qint32 seq = m_streams[account].seq + 1;
     deliver(account, seq, make(m_organizationId, seq));

@@ -96,8 +96,9 @@ public:
     // A call the account now finds among its recent calls, in its user stream like a message.
     void announceRecentCall(qint32 account, const tl::Ptr<tl::calls::recent::TL_recentCall>& call);
     // An update in the account's user stream, made for the organization and the seq it takes there.
-    void announceUpdate(qint32 account,
-                        const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 organizationId, qint32 seq)>& make);
+    void announceUpdate(
+        qint32 account,
+        const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 organizationId, qint32 seq)>& make);
     // Logs the update the builder makes with the account's next seq and pushes it to its sessions.
     void announce(qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& make);
     qint32 organizationId() const { return m_organizationId; }

@@ -130,8 +130,10 @@ BusinessProfileStore::BusinessProfileStore(FixtureTable* fixtures, QList<qint64>
     : m_categoryIds(std::move(categoryIds))
     , m_hooks(std::move(hooks))
 {
-    fixtures->setHandler(TLPUpgradeToBusiness::TypeId, [this](const DevServer::Call& call) { return upgrade(call); });
-    fixtures->setHandler(TLPEditBusinessInfo::TypeId, [this](const DevServer::Call& call) { return edit(call); });
+    fixtures->setHandler(TLPUpgradeToBusiness::TypeId,
+                         [this](const DevServer::Call& call) { return upgrade(call); });
+    fixtures->setHandler(TLPEditBusinessInfo::TypeId,
+                         [this](const DevServer::Call& call) { return edit(call); });
     fixtures->setHandler(TLPDowngradeFromBusiness::TypeId,
                          [this](const DevServer::Call& call) { return downgrade(call); });
     fixtures->setHandler(TLPEditBusinessSchedule::TypeId,
@@ -209,7 +211,9 @@ QStringList BusinessProfileStore::wrongFields(const TL_inputBusinessInfo& info) 
 {
     static const QRegularExpression email(QStringLiteral(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)"));
     static const QRegularExpression site(QStringLiteral(R"(^(https?://)?[^\s/@]+\.[^\s/@]+(/\S*)?$)"));
-    const auto outside = [](const QString& text, int most) { return text.trimmed().isEmpty() || text.size() > most; };
+    const auto outside = [](const QString& text, int most) {
+        return text.trimmed().isEmpty() || text.size() > most;
+    };
     QStringList wrong;
     if (outside(info.name.toQString(), 20)) {
         wrong.append(QStringLiteral("name"));
@@ -417,7 +421,8 @@ DevServer::Reply BusinessProfileStore::addPhoto(const DevServer::Call& call)
     if (active(call, &account, &refusal) == nullptr) {
         return refusal;
     }
-    const tl::Ptr<tl::TLPhoto> photo = m_hooks.photoOf ? m_hooks.photoOf(request.photo) : tl::Ptr<tl::TLPhoto>();
+    const tl::Ptr<tl::TLPhoto> photo =
+        m_hooks.photoOf ? m_hooks.photoOf(request.photo) : tl::Ptr<tl::TLPhoto>();
     if (photo.isNull()) {
         return refuse<TL_businessProfileErrorForbiddenWrongInput>();
     }
@@ -472,7 +477,8 @@ DevServer::Reply BusinessProfileStore::editPhoto(const DevServer::Call& call)
     if (profile == nullptr) {
         return refusal;
     }
-    const tl::Ptr<tl::TLPhoto> photo = m_hooks.photoOf ? m_hooks.photoOf(request.photo) : tl::Ptr<tl::TLPhoto>();
+    const tl::Ptr<tl::TLPhoto> photo =
+        m_hooks.photoOf ? m_hooks.photoOf(request.photo) : tl::Ptr<tl::TLPhoto>();
     if (photo.isNull()) {
         return refuse<TL_businessProfileErrorForbiddenWrongInput>();
     }
@@ -496,7 +502,8 @@ DevServer::Reply BusinessProfileStore::search(const DevServer::Call& call, const
     QList<qint32> found;
     for (auto it = m_profiles.cbegin(); it != m_profiles.cend(); ++it) {
         const TL_businessInfo* info = (*it)->info ? (*it)->info->asBusinessInfo() : nullptr;
-        if (!isActive(it.key()) || info == nullptr || !info->privacy || !info->privacy->asBusinessProfilePrivacy()->searchable) {
+        if (!isActive(it.key()) || info == nullptr || !info->privacy ||
+            !info->privacy->asBusinessProfilePrivacy()->searchable) {
             continue;
         }
         if (info->name.toQString().contains(query, Qt::CaseInsensitive) &&

@@ -37,7 +37,8 @@ class FixtureTable;
 class BusinessProfileStore
 {
 public:
-    using UserUpdateMaker = std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 organizationId, qint32 seq)>;
+    using UserUpdateMaker =
+        std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 organizationId, qint32 seq)>;
     struct Hooks
     {
         std::function<qint32(const DevServer::Call&)> accountOf;
@@ -70,8 +71,9 @@ private:
     DevServer::Reply addPhoto(const DevServer::Call& call);
     DevServer::Reply deletePhoto(const DevServer::Call& call);
     DevServer::Reply editPhoto(const DevServer::Call& call);
-    DevServer::Reply search(const DevServer::Call& call, const QString& query, const QList<qint64>& categories,
-                            const QString& location, bool availableNow, qint32 offset, qint32 limit) const;
+    DevServer::Reply search(const DevServer::Call& call, const QString& query,
+                            const QList<qint64>& categories, const QString& location, bool availableNow,
+                            qint32 offset, qint32 limit) const;
     // The caller's profile, made empty and switched off when it has none.
     tl::business::TL_businessProfile& own(const DevServer::Call& call, qint32* account);
     // The caller's switched-on profile; null with the not-upgraded error in *refusal otherwise.

@@ -774,8 +774,9 @@ BusinessProfileStore::Hooks DemoAccount::businessHooks()
             return {};
         }
         tl::Ptr<tl::TLMessageMedia> kept;
-        const DevServer::Reply verdict = m_media.keep(tl::Ptr<tl::TL_inputMediaUploadedPhoto>::create(uploaded->file),
-                                                      qint32(QDateTime::currentSecsSinceEpoch()), &kept);
+        const DevServer::Reply verdict =
+            m_media.keep(tl::Ptr<tl::TL_inputMediaUploadedPhoto>::create(uploaded->file),
+                         qint32(QDateTime::currentSecsSinceEpoch()), &kept);
         const auto* media = kept ? kept->asMessageMediaPhoto() : nullptr;
         if (verdict.kind == DevServer::Reply::Error || media == nullptr) {
             return {};

@@ -42,10 +42,10 @@ class ConferenceService;
 // conference can be held once a conference service is given, and which its call link opens. Files are
 // uploaded to the demo and downloaded from it; what is sent with media keeps it, GIFs once a catalogue is
 // given, links with the preview asked for them. Typing reaches the others in a chat; the people, the
-// bots and the messages of an organization can be searched (the businesses of the people who upgraded to one). The meetings lists
-// hold several pages of meetings: upcoming ones from the next day on, previous ones held in the team's
-// chat, and a few invitations. The user's chats hold the clinic's helper bot, which START starts and
-// which answers its commands; one names the clinic's public forum, which the user reads and joins.
+// bots and the messages of an organization can be searched (the businesses of the people who upgraded to
+// one). The meetings lists hold several pages of meetings: upcoming ones from the next day on, previous ones
+// held in the team's chat, and a few invitations. The user's chats hold the clinic's helper bot, which START
+// starts and which answers its commands; one names the clinic's public forum, which the user reads and joins.
 class DemoAccount : public QObject
 {
     Q_OBJECT

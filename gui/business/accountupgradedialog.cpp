@@ -74,7 +74,8 @@ void AccountUpgradeDialog::paintContent(QPainter& painter)
 
 void AccountUpgradeDialog::onAccountUpdated()
 {
-    if (base::PersistentAccount* persistent = account(); persistent != nullptr && persistent->isBusinessProfileActive()) {
+    if (base::PersistentAccount* persistent = account();
+        persistent != nullptr && persistent->isBusinessProfileActive()) {
         finish();
     }
 }

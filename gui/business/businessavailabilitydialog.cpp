@@ -19,7 +19,8 @@
 namespace cvd::gui {
 
 BusinessAvailabilityDialog::BusinessAvailabilityDialog()
-    : ContextDialog(tr("Business Availability"), tr("Save"), tr("Close"), makeDialogStyle(guiStyle(), 240, 130, 30, 30))
+    : ContextDialog(tr("Business Availability"), tr("Save"), tr("Close"),
+                    makeDialogStyle(guiStyle(), 240, 130, 30, 30))
     , m_group(new ButtonsGroup(this))
 {
     using Kind = base::CVBusinessAvailability;

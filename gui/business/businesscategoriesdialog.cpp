@@ -6,8 +6,8 @@
 #include "gui/business/businesscategoriesproxymodel.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/listview.h"
-#include "gui/widgets/searchablelist.h"
 #include "gui/widgets/scaledpx.h"
+#include "gui/widgets/searchablelist.h"
 #include "models/modelbusinesscategories.h"
 
 namespace cvd::gui {
@@ -22,7 +22,8 @@ base::BusinessCategoryList categoriesOf(base::Context* context)
 } // namespace
 
 BusinessCategoriesDialog::BusinessCategoriesDialog()
-    : ContextDialog(tr("Business Specializations"), QString(), QString(), makeDialogStyle(guiStyle(), 400, 320, 30, 30))
+    : ContextDialog(tr("Business Specializations"), QString(), QString(),
+                    makeDialogStyle(guiStyle(), 400, 320, 30, 30))
     , m_model(new ModelBusinessCategories(categoriesOf(context())))
     , m_proxy(new BusinessCategoriesProxyModel(this))
     , m_list(new SearchableList(m_proxy, px(54), this))
@@ -32,7 +33,8 @@ BusinessCategoriesDialog::BusinessCategoriesDialog()
     m_list->setEmptyText(tr("No business categories found"));
     m_list->setModel(m_proxy);
     m_list->setItemDelegate(new BusinessCategoriesDelegate(this));
-    connect(m_list->listView(), &QAbstractItemView::clicked, this, &BusinessCategoriesDialog::onCategoryItemClicked);
+    connect(m_list->listView(), &QAbstractItemView::clicked, this,
+            &BusinessCategoriesDialog::onCategoryItemClicked);
     setFocusProxy(m_list);
 }
 
@@ -45,7 +47,8 @@ void BusinessCategoriesDialog::layoutContent()
 
 void BusinessCategoriesDialog::onCategoryItemClicked(const QModelIndex& index)
 {
-    if (!testAttribute(Qt::WA_UnderMouse) || index.row() < 0 || index.column() < 0 || index.model() == nullptr) {
+    if (!testAttribute(Qt::WA_UnderMouse) || index.row() < 0 || index.column() < 0 ||
+        index.model() == nullptr) {
         return;
     }
     emit categorySelected(index.data(ModelBusinessCategories::IdRole).toULongLong());

@@ -40,8 +40,8 @@ QPair<int, int> minutesOf(const BusinessHoursInput* input)
 } // namespace
 
 BusinessHoursEditDialog::BusinessHoursEditDialog(base::CVUser* user)
-    : ContextDialog(user != nullptr ? user->context() : nullptr, tr("Business Hours"), tr("Save"), tr("Close"),
-                    makeDialogStyle(guiStyle(), 400, 320, 30, 30))
+    : ContextDialog(user != nullptr ? user->context() : nullptr, tr("Business Hours"), tr("Save"),
+                    tr("Close"), makeDialogStyle(guiStyle(), 400, 320, 30, 30))
     , m_user(user)
     , m_content(new Content(this))
 {
@@ -56,7 +56,8 @@ IOrganizationContext* BusinessHoursEditDialog::context() const
 
 void BusinessHoursEditDialog::onShown()
 {
-    const QSharedPointer<base::CVBusinessProfile> profile = m_user != nullptr ? m_user->businessProfile() : nullptr;
+    const QSharedPointer<base::CVBusinessProfile> profile =
+        m_user != nullptr ? m_user->businessProfile() : nullptr;
     if (profile.isNull()) {
         return;
     }
@@ -122,8 +123,8 @@ BusinessHoursEditDialog::Content::Content(BusinessHoursEditDialog* dialog)
     const StylePixmap* plus = guiStyle().icon(PlusSlot);
     m_add = new IconButton(this, plus != nullptr ? *plus : StylePixmap(), px(24), StyleColor(Qt::white), 0,
                            StyleColor(220, 239, 230));
-    m_add->setLabel(QStringLiteral("Add another opening time"), StyleColor(Qt::black), StyleFont(px(13), 0, 0),
-                    px(8));
+    m_add->setLabel(QStringLiteral("Add another opening time"), StyleColor(Qt::black),
+                    StyleFont(px(13), 0, 0), px(8));
     m_add->adjustSize();
     connect(m_add, &AbstractButton::clicked, this, [this] {
         addInput(base::TimeInterval::make(QTime(9, 0), QTime(18, 0), true), {});

@@ -27,8 +27,8 @@ BusinessHoursInput::BusinessHoursInput(QWidget* parent)
     const int p = padding();
     int x = p;
     for (const int day : weekDays()) {
-        auto* box = new Checkbox(this, QLocale().dayName(day, QLocale::ShortFormat).left(2), StyleFont(px(13), 0, 0),
-                                 px(16));
+        auto* box = new Checkbox(this, QLocale().dayName(day, QLocale::ShortFormat).left(2),
+                                 StyleFont(px(13), 0, 0), px(16));
         box->setAccessibleName(QLocale().dayName(day, QLocale::LongFormat));
         box->setProperty("day", QVariant::fromValue(Qt::DayOfWeek(day)));
         box->adjustSize();

@@ -75,8 +75,8 @@ IconButton* actionButton(QWidget* parent, int slot, const QString& label = QStri
 
 IconButton* editButton(QWidget* parent, const QString& name)
 {
-    auto* button =
-        new IconButton(parent, icon(HoursEditSlot), px(24), StyleColor(Qt::white), 0, StyleColor(220, 239, 230));
+    auto* button = new IconButton(parent, icon(HoursEditSlot), px(24), StyleColor(Qt::white), 0,
+                                  StyleColor(220, 239, 230));
     button->setAccessibleName(name);
     button->adjustSize();
     return button;
@@ -84,8 +84,8 @@ IconButton* editButton(QWidget* parent, const QString& name)
 
 Label* detailRow(QWidget* parent, const StyleFont& font, int slot, bool wraps)
 {
-    auto* row = new Label(parent, QString(), font, Qt::AlignLeft, wraps ? -1 : Label::NoMaxWidth, QString(), 0,
-                          icon(slot));
+    auto* row = new Label(parent, QString(), font, Qt::AlignLeft, wraps ? -1 : Label::NoMaxWidth, QString(),
+                          0, icon(slot));
     row->hide();
     return row;
 }
@@ -193,8 +193,9 @@ BusinessProfileDialog::Content::Content(BusinessProfileDialog* dialog, base::CVU
     m_days->setColors(StyleColor(130, 130, 130), StyleColor(130, 130, 130));
     m_name->setActive(isOwn());
     const bool own = isOwn();
-    for (QWidget* control : std::initializer_list<QWidget*>{m_avatarPhoto, m_coverPhoto, m_editProfile, m_photos,
-                                                            m_privacy, m_availabilityEdit, m_hoursEdit}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{m_avatarPhoto, m_coverPhoto, m_editProfile, m_photos, m_privacy,
+                                         m_availabilityEdit, m_hoursEdit}) {
         control->setVisible(own);
     }
     setAvailability(QStringLiteral("..."), Qt::transparent);
@@ -214,11 +215,11 @@ bool BusinessProfileDialog::Content::isOwn() const
 void BusinessProfileDialog::Content::connectActions()
 {
     if (isOwn()) {
-        connect(m_avatarPhoto, &AbstractButton::clicked, this, [this] {
-            base::choosePeerPhoto(context(), m_user->peerId());
-        });
+        connect(m_avatarPhoto, &AbstractButton::clicked, this,
+                [this] { base::choosePeerPhoto(context(), m_user->peerId()); });
         // The cover shows the business profile's picture, so its button replaces that picture.
-        connect(m_coverPhoto, &AbstractButton::clicked, this, [this] { base::chooseBusinessProfilePhoto(context()); });
+        connect(m_coverPhoto, &AbstractButton::clicked, this,
+                [this] { base::chooseBusinessProfilePhoto(context()); });
         connect(m_editProfile, &AbstractButton::clicked, this, &Content::openOwnBusinessProfileEditDialog);
         connect(m_name, &AbstractButton::clicked, this, &Content::openOwnBusinessProfileEditDialog);
         connect(m_photos, &AbstractButton::clicked, this,
@@ -230,7 +231,8 @@ void BusinessProfileDialog::Content::connectActions()
             [] { UiFacade::instance()->showDialog(new BusinessAvailabilityDialog(), 1, 0); });
     connect(m_hoursEdit, &AbstractButton::clicked, this, [this] {
         if (context() != nullptr && context()->model()->selfUser() != nullptr) {
-            UiFacade::instance()->showDialog(new BusinessHoursEditDialog(context()->model()->selfUser()), 1, 0);
+            UiFacade::instance()->showDialog(new BusinessHoursEditDialog(context()->model()->selfUser()), 1,
+                                             0);
         }
     });
 }
@@ -257,7 +259,8 @@ void BusinessProfileDialog::Content::updateContent()
         m_name->setText(info.name());
         m_address->setText(info.address());
         const QSharedPointer<base::BusinessCategoryInfo> category =
-            context() != nullptr ? context()->model()->businessCategories().category(info.categoryId()) : nullptr;
+            context() != nullptr ? context()->model()->businessCategories().category(info.categoryId())
+                                 : nullptr;
         setRow(m_category, category ? category->name : QString());
         setRow(m_description, info.description());
         setRow(m_addressRow, info.address());
@@ -336,7 +339,8 @@ void BusinessProfileDialog::Content::updateLayout()
     }
     m_availability->adjustSize();
     m_availability->move(px(20), row);
-    m_availabilityEdit->move(px(160), m_availability->y() + (m_availability->height() - m_availabilityEdit->height()) / 2);
+    m_availabilityEdit->move(px(160), m_availability->y() +
+                                          (m_availability->height() - m_availabilityEdit->height()) / 2);
     m_hoursTitle->adjustSize();
     m_hoursTitle->move(px(20), m_availability->geometry().bottom() + 1 + px(12));
     m_hoursEdit->move(px(160), m_hoursTitle->y() + (m_hoursTitle->height() - m_hoursEdit->height()) / 2);
@@ -366,8 +370,8 @@ QSize BusinessProfileDialog::Content::sizeHint() const
             h += px(12) + detail->height();
         }
     }
-    h += m_availability->height() + m_hoursTitle->height() + px(6) + qMax(m_days->height(), m_hours->height()) +
-         px(36);
+    h += m_availability->height() + m_hoursTitle->height() + px(6) +
+         qMax(m_days->height(), m_hours->height()) + px(36);
     if (!m_gallery->isEmpty()) {
         h += px(64 + 24) + m_gallery->height();
     }
@@ -392,7 +396,8 @@ void BusinessProfileDialog::Content::paintBand(QPainter& painter, int top) const
 
 void BusinessProfileDialog::Content::paintCover(QPainter& painter) const
 {
-    const QSharedPointer<base::CVBusinessProfile> profile = m_user != nullptr ? m_user->businessProfile() : nullptr;
+    const QSharedPointer<base::CVBusinessProfile> profile =
+        m_user != nullptr ? m_user->businessProfile() : nullptr;
     base::CVPhotoMedia* media = profile ? profile->photoMedia() : nullptr;
     if (media == nullptr) {
         return;
@@ -424,7 +429,8 @@ void BusinessProfileDialog::Content::paintEvent(QPaintEvent*)
     paintCover(painter);
     if (!m_gallery->isEmpty()) {
         paintBand(painter, m_photosBandTop);
-        const QSharedPointer<base::CVBusinessProfile> profile = m_user != nullptr ? m_user->businessProfile() : nullptr;
+        const QSharedPointer<base::CVBusinessProfile> profile =
+            m_user != nullptr ? m_user->businessProfile() : nullptr;
         painter.setFont(m_bodyFont->font);
         painter.setPen(Qt::black);
         painter.drawText(px(20), m_photosBandTop + px(48),
@@ -470,7 +476,8 @@ void BusinessProfileDialog::Content::onPeerInfoUpdated(quint64 photoId)
         return;
     }
     const QSharedPointer<base::CVBusinessProfile> profile = m_user->businessProfile();
-    const bool cover = profile && profile->photoMedia() != nullptr && profile->photoMedia()->hasPhotoFile(qint64(photoId));
+    const bool cover =
+        profile && profile->photoMedia() != nullptr && profile->photoMedia()->hasPhotoFile(qint64(photoId));
     const QSharedPointer<base::AbstractPhoto>& avatar = m_user->avatarPhoto();
     if (cover || (avatar && avatar->location().fileId == qint64(photoId))) {
         update();

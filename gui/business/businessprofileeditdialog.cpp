@@ -78,7 +78,8 @@ bool isActive(base::PersistentAccount* account)
 } // namespace
 
 BusinessProfileEditDialog::BusinessProfileEditDialog(base::PersistentAccount* account)
-    : ContextDialog(tr("Business Profile"), tr("Save"), tr("Close"), makeDialogStyle(guiStyle(), 400, -1, 30, 30))
+    : ContextDialog(tr("Business Profile"), tr("Save"), tr("Close"),
+                    makeDialogStyle(guiStyle(), 400, -1, 30, 30))
     , base::PersistentAccountSubscriber(account)
     , m_content(new Content(this, ContextMember::context()))
     , m_wasActive(isActive(account))
@@ -96,8 +97,8 @@ IOrganizationContext* BusinessProfileEditDialog::context() const
 bool BusinessProfileEditDialog::apply()
 {
     if (!m_content->validate()) {
-        UiFacade::instance()->showMessage(tr("Some data is not entered properly.\nPlease check fields marked red"),
-                                          QString());
+        UiFacade::instance()->showMessage(
+            tr("Some data is not entered properly.\nPlease check fields marked red"), QString());
         return false;
     }
     const tl::Ptr<tl::business::TL_inputBusinessInfo> info = m_content->info().toInput();
@@ -111,8 +112,9 @@ bool BusinessProfileEditDialog::apply()
         request = tl::Ptr<tl::business::TLPUpgradeToBusiness>::create(info);
     }
     send(request,
-         rpc::RpcCallbackEx<tl::CVLVoid>::create([this](const tl::CVLVoid&) { finish(); },
-                                                 [this, name](const Error& error) { onSaveFailed(name, error); }),
+         rpc::RpcCallbackEx<tl::CVLVoid>::create(
+             [this](const tl::CVLVoid&) { finish(); },
+             [this, name](const Error& error) { onSaveFailed(name, error); }),
          {5000, 3}, 0);
     return false;
 }
@@ -165,8 +167,8 @@ BusinessProfileEditDialog::Content::Content(BusinessProfileEditDialog* dialog, b
     , m_contactInfo(textInput(this, tr("Contact Info"), 300))
     , m_email(lineInput(this, tr("Email"), 50))
     , m_website(lineInput(this, tr("Website"), 50))
-    , m_location(new AutoCompleteBox(this, tr("Location"), 100, textFont(), titleFont(), 0, LineInput::AnyText, 0,
-                                     nullptr))
+    , m_location(new AutoCompleteBox(this, tr("Location"), 100, textFont(), titleFont(), 0,
+                                     LineInput::AnyText, 0, nullptr))
 {
     m_name->setMandatory(true);
     m_specialization->setMandatory(true);
@@ -202,7 +204,8 @@ BusinessProfileEditDialog::Content::Content(BusinessProfileEditDialog* dialog, b
 void BusinessProfileEditDialog::Content::loadFromProfile()
 {
     base::CVUser* self = selfOf(context());
-    const QSharedPointer<base::CVBusinessProfile> profile = self != nullptr ? self->businessProfile() : nullptr;
+    const QSharedPointer<base::CVBusinessProfile> profile =
+        self != nullptr ? self->businessProfile() : nullptr;
     if (profile.isNull()) {
         return;
     }
@@ -354,8 +357,8 @@ int BusinessProfileEditDialog::Content::contentHeight() const
 {
     int sum = m_aboutHeader->sizeHint().height() + m_contactHeader->sizeHint().height() +
               m_locationHeader->sizeHint().height();
-    for (QWidget* field : std::initializer_list<QWidget*>{m_name, m_specialization, m_tagsInput, m_email, m_website,
-                                                          m_location}) {
+    for (QWidget* field : std::initializer_list<QWidget*>{m_name, m_specialization, m_tagsInput, m_email,
+                                                          m_website, m_location}) {
         sum += field->sizeHint().height();
     }
     sum += m_description->height() + m_contactInfo->height();

@@ -51,7 +51,8 @@ bool BusinessProfilePhotosEditDialog::apply()
 void BusinessProfilePhotosEditDialog::deletePhoto(qint64 id)
 {
     send(tl::Ptr<tl::business::TLPDelBusinessProfileGalleryPhoto>::create(id),
-         QSharedPointer<rpc::RpcErrorCallbackEx>::create([this](const Error& error) { onDeleteFailed(error); }),
+         QSharedPointer<rpc::RpcErrorCallbackEx>::create(
+             [this](const Error& error) { onDeleteFailed(error); }),
          {5000, 3}, 0);
 }
 

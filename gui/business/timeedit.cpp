@@ -14,7 +14,9 @@ class TimeInputStyle : public QCommonStyle
 public:
     void drawPrimitive(PrimitiveElement, const QStyleOption*, QPainter*, const QWidget*) const override {}
     void drawControl(ControlElement, const QStyleOption*, QPainter*, const QWidget*) const override {}
-    void drawComplexControl(ComplexControl, const QStyleOptionComplex*, QPainter*, const QWidget*) const override {}
+    void drawComplexControl(ComplexControl, const QStyleOptionComplex*, QPainter*,
+                            const QWidget*) const override
+    {}
 };
 
 QStyle* timeInputStyle()

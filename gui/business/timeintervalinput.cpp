@@ -26,7 +26,8 @@ TimeIntervalInput::TimeIntervalInput(QWidget* parent)
 {
     const StylePixmap* close = guiStyle().icon(CloseSmallSlot);
     const StylePixmap icon = close != nullptr ? *close : StylePixmap();
-    m_delete = new IconButton(this, icon, int(icon.width() * 1.5), StyleColor(170, 187, 204), 0, StyleColor(Attention));
+    m_delete = new IconButton(this, icon, int(icon.width() * 1.5), StyleColor(170, 187, 204), 0,
+                              StyleColor(Attention));
     m_delete->setTint(true, StyleColor(Qt::white), 0.85f);
     m_delete->setAccessibleName(tr("Delete"));
     m_delete->adjustSize();
@@ -55,7 +56,8 @@ QSize TimeIntervalInput::sizeHint() const
 {
     const int width = m_start->sizeHint().width() + px(4) + m_startEdit->sizeHint().width() +
                       m_end->sizeHint().width() + px(4) + m_endEdit->sizeHint().width() + m_delete->width();
-    const int height = qMax(m_start->sizeHint().height(), qMax(m_startEdit->sizeHint().height(), m_delete->height()));
+    const int height =
+        qMax(m_start->sizeHint().height(), qMax(m_startEdit->sizeHint().height(), m_delete->height()));
     return {width, height};
 }
 

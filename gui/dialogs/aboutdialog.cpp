@@ -1,8 +1,8 @@
 #include "gui/dialogs/aboutdialog.h"
 
-#include "gui/widgets/mediatexts.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
+#include "gui/widgets/mediatexts.h"
 #include "gui/widgets/progressbar.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"

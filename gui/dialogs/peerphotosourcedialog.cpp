@@ -19,7 +19,8 @@ constexpr int ButtonFont = 13;
 
 FlatButton* sourceButton(QWidget* parent, const QString& text)
 {
-    auto* button = new FlatButton(parent, text, StyleColor(46, 125, 106), px(20), px(9), guiStyle().font(ButtonFont));
+    auto* button =
+        new FlatButton(parent, text, StyleColor(46, 125, 106), px(20), px(9), guiStyle().font(ButtonFont));
     button->setAccessibleName(text);
     return button;
 }
@@ -73,7 +74,8 @@ void PeerPhotoSourceDialog::layoutContent()
     const QRect area = contentsRect();
     const int w = area.width();
     m_file->setGeometry(area.left(), area.top(), w, m_file->sizeHint().height());
-    m_camera->setGeometry(area.left(), m_file->geometry().bottom() + 1 + px(8), w, m_camera->sizeHint().height());
+    m_camera->setGeometry(area.left(), m_file->geometry().bottom() + 1 + px(8), w,
+                          m_camera->sizeHint().height());
 }
 
 } // namespace cvd::gui

@@ -28,7 +28,8 @@ constexpr int Spacing = 16;
 
 QString selectedTitle(int count)
 {
-    return PhotoGalleryUploadDialog::tr("%0 images selected").replace(QLatin1String("%0"), QString::number(count));
+    return PhotoGalleryUploadDialog::tr("%0 images selected")
+        .replace(QLatin1String("%0"), QString::number(count));
 }
 
 } // namespace

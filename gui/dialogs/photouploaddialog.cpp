@@ -49,7 +49,8 @@ void PhotoUploadDialog::updatePreview(int width, int height)
                            ? picture.size().scaled(width, height, Qt::KeepAspectRatio)
                            : picture.size();
     m_preview->setPixmap(QPixmap::fromImage(
-        size == picture.size() ? picture : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+        size == picture.size() ? picture
+                               : picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 bool PhotoUploadDialog::apply()

@@ -84,7 +84,8 @@ void TakePhotoDialog::layoutContent()
 {
     const QRect area = contentsRect();
     const QSize size = m_video->size().boundedTo(area.size());
-    m_video->setGeometry(area.left() + (area.width() - size.width()) / 2, area.top(), size.width(), size.height());
+    m_video->setGeometry(area.left() + (area.width() - size.width()) / 2, area.top(), size.width(),
+                         size.height());
 }
 
 } // namespace cvd::gui

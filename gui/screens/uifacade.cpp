@@ -365,7 +365,8 @@ void UiFacade::showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& tra
 int UiFacade::mediaOverviewKind() const
 {
     const MainWindow* main = window();
-    return main != nullptr && main->mainScreen() != nullptr ? main->mainScreen()->visibleMediaOverviewKind() : 0;
+    return main != nullptr && main->mainScreen() != nullptr ? main->mainScreen()->visibleMediaOverviewKind()
+                                                            : 0;
 }
 
 void UiFacade::showPeerInfo(base::CVPeerData* peer, bool reset)

@@ -51,7 +51,8 @@ void HistoryDocumentLink::onClick()
     }
 }
 
-void HistoryDocumentLink::playTrack(CVDocumentMedia* document, const QSharedPointer<mmedia::MediaTrackBase>& track)
+void HistoryDocumentLink::playTrack(CVDocumentMedia* document,
+                                    const QSharedPointer<mmedia::MediaTrackBase>& track)
 {
     gui::UiFacade* facade = gui::UiFacade::instance();
     const bool shown = facade->isMediaPreviewVisible();

@@ -1,9 +1,9 @@
 #include "gui/text/historyphotolink.h"
 
 #include "base/context/context.h"
+#include "base/history/historymessage.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvphotomedia.h"
-#include "base/history/historymessage.h"
 #include "base/objects/downloadname.h"
 #include "core/appsettings.h"
 #include "core/globalconfig.h"
@@ -46,7 +46,9 @@ void HistoryPhotoLink::saveAs() const
 
 void HistoryPhotoLink::clickPhoto(PhotoItem* item, CVPhotoMedia* photo, int galleryIndex)
 {
-    const auto preview = [&] { gui::UiFacade::instance()->showMediaPreview(0, photo, item->parent(), galleryIndex); };
+    const auto preview = [&] {
+        gui::UiFacade::instance()->showMediaPreview(0, photo, item->parent(), galleryIndex);
+    };
     if (photo->isUploading()) {
         photo->cancelUpload();
         return;

@@ -22,7 +22,9 @@ QString formatLoadProgress(qint64 done, qint64 total)
     if (total < Megabyte) {
         return QStringLiteral("%1 / %2 Kb").arg(done / Kilobyte).arg(total / Kilobyte);
     }
-    const auto megabytes = [](qint64 bytes) { return QString::number(float(bytes) / float(Megabyte), 'f', 1); };
+    const auto megabytes = [](qint64 bytes) {
+        return QString::number(float(bytes) / float(Megabyte), 'f', 1);
+    };
     return QStringLiteral("%1 / %2 MB").arg(megabytes(done), megabytes(total));
 }
 

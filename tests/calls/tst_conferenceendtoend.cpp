@@ -737,10 +737,11 @@ private slots:
         const qint32 left = unseen.first();
         QVERIFY(!held.values().contains(left));
         // The cap, not a camera the client has not heard of yet, keeps the last one out.
-        QTRY_VERIFY_WITH_TIMEOUT(engine->conferenceCall() != nullptr &&
-                                     engine->conferenceCall()->participant(CallParticipantId::forUser(left)) &&
-                                     engine->conferenceCall()->participant(CallParticipantId::forUser(left))->hasVisibleVideo(),
-                                 MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            engine->conferenceCall() != nullptr &&
+                engine->conferenceCall()->participant(CallParticipantId::forUser(left)) &&
+                engine->conferenceCall()->participant(CallParticipantId::forUser(left))->hasVisibleVideo(),
+            MediaTimeoutMs);
         for (const qint32 id : engine->subscriptions()) {
             QCOMPARE(qint64(held.value(id)), m_rig.call().subscriptionParticipant(id).id);
         }

@@ -57,7 +57,8 @@ private slots:
     {
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("temporary");
-        QTest::newRow("data folder") << "/home/u/.local/share/corvani" << "/home/u/.local/share/corvani/tmp";
+        QTest::newRow("data folder") << "/home/u/.local/share/corvani"
+                                     << "/home/u/.local/share/corvani/tmp";
         QTest::newRow("unset") << QString() << QString();
         QTest::newRow("relative") << "data" << QString();
         QTest::newRow("root") << "/" << QString();

@@ -26,7 +26,8 @@ public:
         : m_shown(shown)
         , m_requests(requests)
     {}
-    void open(int type, cvd::base::CVMediaData* media, cvd::base::HistoryItem* item, int galleryIndex) override
+    void open(int type, cvd::base::CVMediaData* media, cvd::base::HistoryItem* item,
+              int galleryIndex) override
     {
         if (auto* photo = dynamic_cast<cvd::base::CVPhotoMedia*>(media)) {
             m_shown->append(photo);

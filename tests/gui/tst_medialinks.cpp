@@ -260,8 +260,8 @@ private slots:
                                         << "notes.txt" << text << true << "downloaded"
                                         << "folder";
         QTest::newRow("a playable document without its track") << "video/mp4"
-                                                           << "clip.mp4" << text << false << "downloaded"
-                                                           << "nothing";
+                                                               << "clip.mp4" << text << false << "downloaded"
+                                                               << "nothing";
     }
 
     void documentClick()

@@ -1,7 +1,7 @@
 #include "../mmedia/openalbackend.h"
 #include "../mmedia/testtrack.h"
-#include "gui/widgets/mediatexts.h"
 #include "gui/widgets/mediacontrolsoverlay.h"
+#include "gui/widgets/mediatexts.h"
 #include "mmedia/player.h"
 #include "widgetfixture.h"
 

@@ -38,14 +38,16 @@ private slots:
         QTest::addColumn<qint64>("total");
         QTest::addColumn<QString>("text");
         QTest::newRow("bytes") << qint64(512) << qint64(800) << "512 / 800 bytes";
-        QTest::newRow("done past the total keeps its unit") << qint64(2048) << qint64(1000) << "2048 / 1000 bytes";
+        QTest::newRow("done past the total keeps its unit")
+            << qint64(2048) << qint64(1000) << "2048 / 1000 bytes";
         QTest::newRow("a kilobyte total") << qint64(0) << qint64(1024) << "0 / 1 Kb";
         QTest::newRow("kilobytes truncate") << qint64(1535) << qint64(4095) << "1 / 3 Kb";
         QTest::newRow("last total in kilobytes") << qint64(1048575) << qint64(1048575) << "1023 / 1023 Kb";
         QTest::newRow("a megabyte total") << qint64(0) << qint64(1048576) << "0.0 / 1.0 MB";
         QTest::newRow("whole megabytes") << qint64(1048576) << qint64(3145728) << "1.0 / 3.0 MB";
         QTest::newRow("one decimal, both numbers") << qint64(300000) << qint64(2000000) << "0.3 / 1.9 MB";
-        QTest::newRow("gigabytes stay in megabytes") << qint64(1073741824) << qint64(2147483648) << "1024.0 / 2048.0 MB";
+        QTest::newRow("gigabytes stay in megabytes")
+            << qint64(1073741824) << qint64(2147483648) << "1024.0 / 2048.0 MB";
     }
     void loadProgress()
     {

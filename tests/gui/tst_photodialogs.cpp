@@ -1,14 +1,14 @@
 #include "base/files/filereader.h"
 #include "base/files/filetasksmanager.h"
 #include "base/files/photopreparation.h"
+#include "base/objects/cvphotomedia.h"
+#include "base/objects/cvphotomediacollection.h"
 #include "core/globalconfig.h"
 #include "devserver/uploadstore.h"
 #include "gui/dialogs/peerphotosourcedialog.h"
 #include "gui/dialogs/photogalleryuploaddialog.h"
 #include "gui/dialogs/photouploaddialog.h"
 #include "gui/dialogs/takephotodialog.h"
-#include "base/objects/cvphotomedia.h"
-#include "base/objects/cvphotomediacollection.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/checkbox.h"
@@ -231,7 +231,8 @@ private slots:
     {
         const auto file = net::preparePhoto(picture("small.png"), false);
         QVERIFY(file);
-        PhotoUploadDialog dialog(context(), base::PhotoDialogs::SendToChat, file, PeerId(PeerId::Chat, ChatId));
+        PhotoUploadDialog dialog(context(), base::PhotoDialogs::SendToChat, file,
+                                 PeerId(PeerId::Chat, ChatId));
         dialog.resize(400, 400);
         const auto* preview = dialog.findChild<QLabel*>();
         QVERIFY(preview != nullptr);

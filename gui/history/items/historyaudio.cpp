@@ -4,11 +4,11 @@
 #include "core/appsettings.h"
 #include "core/globalconfig.h"
 #include "gui/history/items/itempainting.h"
-#include "gui/widgets/mediatexts.h"
 #include "gui/history/items/mediatrack.h"
 #include "gui/history/items/textoptions.h"
 #include "gui/style/shapepainting.h"
 #include "gui/text/historyaudiolink.h"
+#include "gui/widgets/mediatexts.h"
 
 #include <QPainter>
 

@@ -8,13 +8,13 @@
 #include "base/objects/cvdocumentmediavideo.h"
 #include "gui/history/items/historymessageview.h"
 #include "gui/history/items/itempainting.h"
-#include "gui/widgets/mediatexts.h"
 #include "gui/history/items/mediatrack.h"
 #include "gui/history/items/textoptions.h"
 #include "gui/style/antialiasingguard.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
 #include "gui/text/historydocumentlink.h"
+#include "gui/widgets/mediatexts.h"
 #include "mmedia/player.h"
 
 #include <QPainter>

@@ -79,8 +79,8 @@ AudioPlayer::AudioPlayer(QWidget* parent, base::Context* context)
     , m_overview(new AudioOverviewPopup(parent, context))
 {
     m_sliderAnimation.setUpdateCallback([this] {
-        m_position->setGeometry(m_position->x(), height() - m_sliderAnimation.value() - px(3), m_position->width(),
-                                m_sliderAnimation.value());
+        m_position->setGeometry(m_position->x(), height() - m_sliderAnimation.value() - px(3),
+                                m_position->width(), m_sliderAnimation.value());
     });
     m_play->setIcons(icon(PlayIcon), icon(PauseIcon));
     m_play->setCheckable(true);
@@ -245,7 +245,8 @@ void AudioPlayer::layoutBar()
     m_time->adjustSize();
     const int textTop = (h - guiStyle().font(TextFont)->metrics.height()) / 2 - px(3);
     m_time->move(m_volume->x() - px(12) - m_time->width(), textTop);
-    m_title->setMaxWidth(qMax(0, m_volume->x() - (m_next->x() + m_next->width()) - 3 * px(12) - m_time->width()));
+    m_title->setMaxWidth(
+        qMax(0, m_volume->x() - (m_next->x() + m_next->width()) - 3 * px(12) - m_time->width()));
     m_title->adjustSize();
     m_title->move(m_next->x() + m_next->width() + px(12), textTop);
 }
@@ -326,7 +327,8 @@ void AudioPlayer::step(int direction)
     }
     const int count = int(m_playlist.size());
     // Next goes to older messages, wrapping at either end.
-    const int target = direction > 0 ? (index == 0 ? count - 1 : index - 1) : (index == count - 1 ? 0 : index + 1);
+    const int target =
+        direction > 0 ? (index == 0 ? count - 1 : index - 1) : (index == count - 1 ? 0 : index + 1);
     const QSharedPointer<mmedia::MediaTrack> candidate = m_playlist.at(target);
     if (candidate == m_track) {
         return;
@@ -452,7 +454,8 @@ void AudioPlayer::showVolumeSlider()
         slider->setValue(mmedia::Player::instance()->volume());
     }
     m_volumeSlider->showFor(0);
-    const QPoint anchor = mapTo(parentWidget(), QPoint(m_volume->geometry().center().x(), m_volume->geometry().bottom()));
+    const QPoint anchor =
+        mapTo(parentWidget(), QPoint(m_volume->geometry().center().x(), m_volume->geometry().bottom()));
     m_volumeSlider->move(anchor.x() - m_volumeSlider->width() / 2, anchor.y());
 }
 
@@ -470,8 +473,9 @@ void AudioPlayer::showAudioOverview()
         return;
     }
     const base::HistoryMessage* message = messageOf(m_track);
-    base::History* history =
-        message != nullptr && model() != nullptr ? model()->history(message->history()->peerId(), false) : nullptr;
+    base::History* history = message != nullptr && model() != nullptr
+                                 ? model()->history(message->history()->peerId(), false)
+                                 : nullptr;
     if (history != nullptr) {
         m_overview->setHistory(history);
     }

@@ -35,7 +35,8 @@ constexpr int HeaderHeight = 24;
 
 QSize photoSize(const base::CVPhotoMedia* photo)
 {
-    const QSharedPointer<base::AbstractPhoto> largest = photo != nullptr ? photo->largestPhoto(false) : nullptr;
+    const QSharedPointer<base::AbstractPhoto> largest =
+        photo != nullptr ? photo->largestPhoto(false) : nullptr;
     return largest ? QSize(largest->width(), largest->height()) : QSize();
 }
 
@@ -50,7 +51,8 @@ QSize gifSize(const base::CVGiphyMedia* giphy)
 
 } // namespace
 
-MediaOverviewContent::MediaOverviewContent(QWidget* parent, QAbstractScrollArea* scrollArea, base::Context* context)
+MediaOverviewContent::MediaOverviewContent(QWidget* parent, QAbstractScrollArea* scrollArea,
+                                           base::Context* context)
     : TileLayoutWidget(parent, px(60))
     , ContextMember(context)
     , m_scrollArea(scrollArea)
@@ -61,7 +63,8 @@ MediaOverviewContent::MediaOverviewContent(QWidget* parent, QAbstractScrollArea*
     }
     subscribe(context, true);
     if (m_scrollArea != nullptr) {
-        connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this, &MediaOverviewContent::onScroll);
+        connect(m_scrollArea->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                &MediaOverviewContent::onScroll);
         connect(m_scrollArea->verticalScrollBar(), &QScrollBar::rangeChanged, this,
                 &MediaOverviewContent::onScrollRangeChanged);
     }
@@ -154,7 +157,8 @@ void MediaOverviewContent::appendTiles()
         media->setParent(message);
         const QDateTime date = QDateTime::fromSecsSinceEpoch(message->date());
         if (date.date() != lastDate) {
-            auto* header = new MediaOverviewItem(this, qMax(availableWidth(), 1), px(HeaderHeight), nullptr, -1, date);
+            auto* header =
+                new MediaOverviewItem(this, qMax(availableWidth(), 1), px(HeaderHeight), nullptr, -1, date);
             static_cast<TileLayoutItem*>(header)->setHoverable(false);
             if (!addItem(header)) {
                 delete header;

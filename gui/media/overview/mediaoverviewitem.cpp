@@ -48,24 +48,27 @@ void MediaOverviewItem::paint(QPainter& painter)
         if (m_date.isValid()) {
             painter.setPen(QColor(46, 125, 106));
             painter.setFont(guiStyle().font(HeaderFont)->font);
-            painter.drawText(QRect(g.left() + px(8), g.top(), g.width(), g.height()), Qt::AlignLeft | Qt::AlignVCenter,
+            painter.drawText(QRect(g.left() + px(8), g.top(), g.width(), g.height()),
+                             Qt::AlignLeft | Qt::AlignVCenter,
                              m_date.toString(QStringLiteral("d MMM. yyyy")).toUpper());
         }
         return;
     }
     if (m_galleryIndex >= 0) {
         const auto* gallery = dynamic_cast<const HistoryPhotoGallery*>(m_media);
-        const QList<base::CVPhotoMedia*> photos = gallery != nullptr ? gallery->photos() : QList<base::CVPhotoMedia*>();
+        const QList<base::CVPhotoMedia*> photos =
+            gallery != nullptr ? gallery->photos() : QList<base::CVPhotoMedia*>();
         base::CVPhotoMedia* photo = m_galleryIndex < photos.size() ? photos.at(m_galleryIndex) : nullptr;
         if (photo == nullptr) {
             return;
         }
         const QSharedPointer<base::AbstractPhoto> p = photo->photoForWidth(g.width(), false);
         if (p && p->ensureLoaded()) {
-            painter.drawPixmap(g.topLeft(), p->pixmap(g.width(), g.height(), base::AbstractPhoto::IgnoreAspectRatio));
-        } else if (const QSharedPointer<base::AbstractPhoto> smallest = photo->photoAt(0)) {
             painter.drawPixmap(g.topLeft(),
-                               smallest->pixmap(g.width(), g.height(), base::AbstractPhoto::IgnoreAspectRatio));
+                               p->pixmap(g.width(), g.height(), base::AbstractPhoto::IgnoreAspectRatio));
+        } else if (const QSharedPointer<base::AbstractPhoto> smallest = photo->photoAt(0)) {
+            painter.drawPixmap(
+                g.topLeft(), smallest->pixmap(g.width(), g.height(), base::AbstractPhoto::IgnoreAspectRatio));
         } else {
             painter.fillRect(g, Qt::white);
         }

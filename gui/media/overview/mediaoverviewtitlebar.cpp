@@ -28,8 +28,8 @@ StylePixmap backIcon()
 MediaOverviewTitleBar::MediaOverviewTitleBar(QWidget* parent)
     : CVWidget(parent)
     , m_back(new IconButton(this, backIcon(), px(20), StyleColor(Qt::white), 0, StyleColor(Qt::white)))
-    , m_mediaType(new TextButton(this, tr("MEDIA TYPE"), 0, StyleColor(46, 125, 106), StyleColor(46, 125, 106),
-                                 guiStyle().font(ButtonFont)))
+    , m_mediaType(new TextButton(this, tr("MEDIA TYPE"), 0, StyleColor(46, 125, 106),
+                                 StyleColor(46, 125, 106), guiStyle().font(ButtonFont)))
 {
     m_back->setFixedSize(px(40), px(40));
     m_back->setAccessibleName(tr("Back"));
@@ -64,8 +64,8 @@ void MediaOverviewTitleBar::paintEvent(QPaintEvent*)
     }
     painter.setFont(guiStyle().font(TitleFont)->font);
     painter.setPen(Qt::black);
-    painter.drawText(rect().adjusted(m_back->width() + 2 * px(8), 0, -px(8), -px(2)), Qt::AlignLeft | Qt::AlignVCenter,
-                     m_title);
+    painter.drawText(rect().adjusted(m_back->width() + 2 * px(8), 0, -px(8), -px(2)),
+                     Qt::AlignLeft | Qt::AlignVCenter, m_title);
 }
 
 void MediaOverviewTitleBar::mousePressEvent(QMouseEvent* event)

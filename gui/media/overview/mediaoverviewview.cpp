@@ -29,10 +29,13 @@ MediaOverviewView::MediaOverviewView(MainScreen* screen)
     , m_scrollArea(new ScrollArea(this, ScrollArea::NoAutoShow))
     , m_content(new MediaOverviewContent(this, m_scrollArea, context()))
 {
-    connect(m_titleBar->mediaTypeButton(), &AbstractButton::mouseEnter, this, &MediaOverviewView::showFilterMenu);
-    connect(m_titleBar->mediaTypeButton(), &AbstractButton::mouseLeave, this, &MediaOverviewView::hideFilterMenu);
+    connect(m_titleBar->mediaTypeButton(), &AbstractButton::mouseEnter, this,
+            &MediaOverviewView::showFilterMenu);
+    connect(m_titleBar->mediaTypeButton(), &AbstractButton::mouseLeave, this,
+            &MediaOverviewView::hideFilterMenu);
     // The drop-down opens on hover; a click opens it too, for the keyboard and screen readers.
-    connect(m_titleBar->mediaTypeButton(), &AbstractButton::clicked, this, &MediaOverviewView::showFilterMenu);
+    connect(m_titleBar->mediaTypeButton(), &AbstractButton::clicked, this,
+            &MediaOverviewView::showFilterMenu);
     connect(m_titleBar, &MediaOverviewTitleBar::backClicked, this, &MediaOverviewView::backClicked);
     m_filterMenu->hide();
     connect(m_filterMenu, &MenuToolBox::itemSelected, this, &MediaOverviewView::onFilterMenuItemSelected);

@@ -309,8 +309,9 @@ void MediaPreviewWindow::showItem(qint32 messageId, int galleryIndex)
             m_messageId = messageId;
             const base::SharedMediaType list = listOf(m_mediaType);
             const bool inGallery = !gallery.isEmpty();
-            m_previous.visible = !(m_history->isMediaComplete(list) && messageId == m_history->oldestMediaId(list) &&
-                                   (!inGallery || m_galleryIndex <= 0));
+            m_previous.visible =
+                !(m_history->isMediaComplete(list) && messageId == m_history->oldestMediaId(list) &&
+                  (!inGallery || m_galleryIndex <= 0));
             m_next.visible = messageId != m_history->newestMediaId(list) ||
                              (inGallery && m_galleryIndex < int(gallery.size()) - 1);
             base::CVSender* sender = message->sender();
@@ -346,9 +347,11 @@ void MediaPreviewWindow::updateTitle(int delta)
     const QString number = QString::number(m_position + 1);
     const QString total = QString::number(count);
     if (m_gifItem) {
-        m_title = tr("Giphy GIF %0 of %1").replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total);
+        m_title =
+            tr("Giphy GIF %0 of %1").replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total);
     } else {
-        m_title = tr("Photo %0 of %1").replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total);
+        m_title =
+            tr("Photo %0 of %1").replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total);
     }
     if (m_position <= LoadMoreDistance && context() != nullptr) {
         if (base::HistoriesManager* manager = context()->historiesManager()) {
@@ -483,7 +486,8 @@ void MediaPreviewWindow::showContextMenu(const QPoint& globalPos)
         m_menu->deleteLater();
         m_menu = nullptr;
     }
-    auto* menu = new ContextMenu(190, StyleColor(Qt::white), StyleColor(Qt::black), guiStyle().font(RegularFont13), true);
+    auto* menu = new ContextMenu(190, StyleColor(Qt::white), StyleColor(Qt::black),
+                                 guiStyle().font(RegularFont13), true);
     m_menu = menu;
     connect(menu, &QObject::destroyed, this, &MediaPreviewWindow::popupMenuDestroyed);
     connect(menu->addAction(tr("Save Image As..")), &QAction::toggled, this, &MediaPreviewWindow::saveAs,
@@ -510,7 +514,8 @@ void MediaPreviewWindow::adjustContentSize()
 {
     const int w = width();
     const int h = height();
-    const QSize area(m_next.rect.left() - m_previous.rect.right(), h - m_close.rect.height() - m_next.rect.width());
+    const QSize area(m_next.rect.left() - m_previous.rect.right(),
+                     h - m_close.rect.height() - m_next.rect.width());
     const int minimum = px(MinimumSide);
     if (!m_gifItem) {
         if (!m_large) {
@@ -573,10 +578,10 @@ void MediaPreviewWindow::loadGifFrame()
 
 void MediaPreviewWindow::paintPhoto(QPainter& painter)
 {
-    painter.drawPixmap(m_photoRect.x() + (m_photoRect.width() - m_scaled.deviceIndependentSize().toSize().width()) / 2,
-                       m_photoRect.y() +
-                           (m_photoRect.height() - m_scaled.deviceIndependentSize().toSize().height()) / 2,
-                       m_scaled);
+    painter.drawPixmap(
+        m_photoRect.x() + (m_photoRect.width() - m_scaled.deviceIndependentSize().toSize().width()) / 2,
+        m_photoRect.y() + (m_photoRect.height() - m_scaled.deviceIndependentSize().toSize().height()) / 2,
+        m_scaled);
     if (!m_large) {
         return;
     }
@@ -614,8 +619,10 @@ void MediaPreviewWindow::paintGif(QPainter& painter)
         }
         return;
     }
-    const QSharedPointer<mmedia::MediaTrack> track = giphy->isDownloaded() ? m_gifItem->mediaTrack() : nullptr;
-    const QImage frame = track && (track->isPlaying() || track->isPaused()) ? track->currentFrame() : QImage();
+    const QSharedPointer<mmedia::MediaTrack> track =
+        giphy->isDownloaded() ? m_gifItem->mediaTrack() : nullptr;
+    const QImage frame =
+        track && (track->isPlaying() || track->isPaused()) ? track->currentFrame() : QImage();
     if (!frame.isNull()) {
         if (m_frameImage.size() != m_mediaRect.size()) {
             m_frameImage = QImage(m_mediaRect.size(), QImage::Format_ARGB32_Premultiplied);
@@ -629,7 +636,8 @@ void MediaPreviewWindow::paintGif(QPainter& painter)
         return;
     }
     if (m_small && m_small->ensureLoaded()) {
-        painter.drawPixmap(m_mediaRect.topLeft(), m_small->pixmap(m_mediaRect.width(), m_mediaRect.height(), 0));
+        painter.drawPixmap(m_mediaRect.topLeft(),
+                           m_small->pixmap(m_mediaRect.width(), m_mediaRect.height(), 0));
     }
     if (track && track->isValid()) {
         // GIFs start by themselves.

@@ -29,8 +29,8 @@ void PreviewButton::updateHover(const QPoint& point)
         return;
     }
     hovered = inside;
-    background.start(StyleColor(background.current()), hovered ? StyleColor(0, 0, 0, 64) : StyleColor(0, 0, 0, 0),
-                     HoverMs);
+    background.start(StyleColor(background.current()),
+                     hovered ? StyleColor(0, 0, 0, 64) : StyleColor(0, 0, 0, 0), HoverMs);
     active = visible && hovered;
 }
 

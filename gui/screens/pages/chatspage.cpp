@@ -1,11 +1,11 @@
 #include "gui/screens/pages/chatspage.h"
 
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
 #include "base/manager/account.h"
 #include "base/manager/accountmanager.h"
-#include "base/api/apiwrapper.h"
 #include "base/objects/cvbusinesscard.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
@@ -378,9 +378,8 @@ void PageChats::openBusinessProfile(const QVariant& card)
     QPointer<PageChats> page(this);
     const qint64 userId = user->id();
     m_businessProfileRequest = context()->apiWrapper()->getBusinessProfile(user, [page, userId](bool loaded) {
-        base::CVUser* loadedUser = loaded && page && page->context() != nullptr
-                                       ? page->context()->model()->user(userId)
-                                       : nullptr;
+        base::CVUser* loadedUser =
+            loaded && page && page->context() != nullptr ? page->context()->model()->user(userId) : nullptr;
         if (loadedUser != nullptr) {
             UiFacade::instance()->showBusinessProfile(loadedUser);
         }

@@ -912,7 +912,9 @@ private slots:
             }
             clinic->sendUploads(peer, files);
             QVERIFY(QTest::qWaitFor(
-                [&] { return history->lastMessage()->id() == before + 3 && !history->lastMessage()->isLocal(); },
+                [&] {
+                    return history->lastMessage()->id() == before + 3 && !history->lastMessage()->isLocal();
+                },
                 WaitMs));
         }
         ClinicSession again(backEnd);

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "base/api/apiwrapper.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/persistentaccount.h"
-#include "base/api/apiwrapper.h"
 #include "base/objects/cvuser.h"
 #include "devserver/businessprofilestore.h"
 #include "gui/screens/mainwindow.h"
@@ -38,7 +38,7 @@ public:
 
     // A switched-on profile with the name, category and address; searchable.
     static tl::Ptr<tl::business::TL_businessProfile> profile(const QString& name, qint64 category,
-                                                            const QString& address)
+                                                             const QString& address)
     {
         auto privacy = tl::Ptr<tl::business::TL_businessProfilePrivacy>::create();
         privacy->searchable = true;

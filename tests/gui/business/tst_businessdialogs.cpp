@@ -154,7 +154,8 @@ private slots:
         chooser = openChooser(filter.findChild<LineInput*>(), clock);
         QVERIFY(chooser != nullptr);
         ListView* view = chooser->list()->listView();
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(view->model()->index(0, 0)).center());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {},
+                          view->visualRect(view->model()->index(0, 0)).center());
         QCOMPARE(filter.filter().categoryId, 2);
         QVERIFY(BusinessRig::shownDialog() == chooser);
     }
@@ -208,10 +209,11 @@ private slots:
         BusinessProfileEditDialog::Content* form = dialog.content();
         form->emailInput()->setText(QStringLiteral("no at sign"));
         QVERIFY(!form->validate());
-        for (QLineEdit* input : std::initializer_list<QLineEdit*>{form->nameInput(), form->specializationInput(),
-                                                                  form->tagsInput(), form->emailInput(),
-                                                                  form->locationInput()}) {
-            QVERIFY2(static_cast<LineInput*>(input)->isErrorShown(), qPrintable(static_cast<LineInput*>(input)->title()));
+        for (QLineEdit* input : std::initializer_list<QLineEdit*>{
+                 form->nameInput(), form->specializationInput(), form->tagsInput(), form->emailInput(),
+                 form->locationInput()}) {
+            QVERIFY2(static_cast<LineInput*>(input)->isErrorShown(),
+                     qPrintable(static_cast<LineInput*>(input)->title()));
         }
         QVERIFY(form->descriptionInput()->isError());
         QVERIFY(!form->websiteInput()->isErrorShown());
@@ -266,9 +268,10 @@ private slots:
         QCOMPARE(info->site.toQString(), QStringLiteral("clinic.example.org"));
         QCOMPARE(info->tags.size(), 1);
         QVERIFY(m_rig.store->isActive(BusinessRig::SelfId));
-        QVERIFY(m_rig.rig.arrived(active ? tl::business::TLPUpgradeToBusiness::TypeId
-                                         : tl::business::TLPEditBusinessInfo::TypeId,
-                                  mark)
+        QVERIFY(m_rig.rig
+                    .arrived(active ? tl::business::TLPUpgradeToBusiness::TypeId
+                                    : tl::business::TLPEditBusinessInfo::TypeId,
+                             mark)
                     .isEmpty());
     }
 
@@ -292,8 +295,9 @@ private slots:
         QVERIFY(box != nullptr);
         QCOMPARE(box->text(), QStringLiteral("Invalid data entered."));
         // The log names the request that was sent.
-        QVERIFY(log.contains("ERROR", nullptr,
-                             QStringLiteral("TLPUpgradeToBusiness Error::BusinessProfileErrorInputDataIsWrong")));
+        QVERIFY(
+            log.contains("ERROR", nullptr,
+                         QStringLiteral("TLPUpgradeToBusiness Error::BusinessProfileErrorInputDataIsWrong")));
         QVERIFY(!m_rig.store->isActive(BusinessRig::SelfId));
         QCOMPARE(dialog->content()->nameInput()->text(), QStringLiteral("Dana's Clinic"));
     }

@@ -143,7 +143,8 @@ private slots:
         QFETCH(qint64, category);
         QFETCH(QString, shown);
         AnimationClock clock;
-        auto profile = BusinessRig::profile(QStringLiteral("Hill Practice"), category, QStringLiteral("2 Elm Road"));
+        auto profile =
+            BusinessRig::profile(QStringLiteral("Hill Practice"), category, QStringLiteral("2 Elm Road"));
         profile->schedule->asBusinessSchedule()->items.append(
             scheduleItem(QTime(6, 0), QTime(9, 0), {tl::TL_dayOfWeekMonday::TypeId}));
         profile->schedule->asBusinessSchedule()->items.append(
@@ -207,7 +208,8 @@ private slots:
     void theOwnProfileOpensItsEditors()
     {
         AnimationClock clock;
-        m_rig.store->add(BusinessRig::SelfId, BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
+        m_rig.store->add(BusinessRig::SelfId,
+                         BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
         m_rig.account()->setBusinessProfileActive(true);
         QVERIFY(m_rig.load(m_rig.self()));
         UiFacade::instance()->showBusinessProfile(m_rig.self());
@@ -238,7 +240,8 @@ private slots:
     void settingsOpenTheOwnProfile()
     {
         AnimationClock clock;
-        m_rig.store->add(BusinessRig::SelfId, BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
+        m_rig.store->add(BusinessRig::SelfId,
+                         BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
         m_rig.account()->setBusinessProfileActive(true);
         QVERIFY(m_rig.load(m_rig.self()));
         MainScreen screen(nullptr, m_rig.rig.active());
@@ -280,13 +283,16 @@ private slots:
     void hoursAreSavedInUtcWithTheirDays()
     {
         AnimationClock clock;
-        m_rig.store->add(BusinessRig::SelfId, BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
+        m_rig.store->add(BusinessRig::SelfId,
+                         BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
         auto* dialog = new BusinessHoursEditDialog(m_rig.self());
         UiFacade::instance()->showDialog(dialog, 1, 0);
         clock.settle();
         BusinessHoursEditDialog::Content* content = dialog->content();
-        BusinessHoursInput* days = content->addInput(base::TimeInterval::make(QTime(9, 0), QTime(18, 0), true), {1, 3});
-        BusinessHoursInput* night = content->addInput(base::TimeInterval::make(QTime(22, 0), QTime(2, 0), true), {5});
+        BusinessHoursInput* days =
+            content->addInput(base::TimeInterval::make(QTime(9, 0), QTime(18, 0), true), {1, 3});
+        BusinessHoursInput* night =
+            content->addInput(base::TimeInterval::make(QTime(22, 0), QTime(2, 0), true), {5});
         content->addInput(base::TimeInterval::make(QTime(8, 0), QTime(9, 0), true), {});
         QCOMPARE(days->checkedDays(), (QList<int>{1, 3}));
         QCOMPARE(night->intervalInput()->startEdit()->time(), QTime(22, 0));
@@ -315,8 +321,10 @@ private slots:
     {
         BusinessHoursEditDialog dialog(m_rig.self());
         BusinessHoursEditDialog::Content* content = dialog.content();
-        BusinessHoursInput* morning = content->addInput(base::TimeInterval::make(QTime(9, 0), QTime(13, 0), true), {1, 2});
-        BusinessHoursInput* noon = content->addInput(base::TimeInterval::make(QTime(12, 0), QTime(15, 0), true), {2});
+        BusinessHoursInput* morning =
+            content->addInput(base::TimeInterval::make(QTime(9, 0), QTime(13, 0), true), {1, 2});
+        BusinessHoursInput* noon =
+            content->addInput(base::TimeInterval::make(QTime(12, 0), QTime(15, 0), true), {2});
         QVERIFY(!dialog.validate());
         noon->setDays({3});
         QVERIFY(dialog.validate());
@@ -363,10 +371,11 @@ private slots:
         clock.settle();
         const int mark = m_rig.rig.mark();
         click(dialog->holder()->acceptButton());
-        QVERIFY(m_rig.rig.waitFor(kind == QLatin1String("hours")          ? tl::business::TLPEditBusinessSchedule::TypeId
-                                  : kind == QLatin1String("availability") ? tl::business::TLPSetBusinessAvailability::TypeId
-                                                                          : tl::business::TLPEditBusinessInfo::TypeId,
-                                  1, mark));
+        QVERIFY(m_rig.rig.waitFor(
+            kind == QLatin1String("hours")          ? tl::business::TLPEditBusinessSchedule::TypeId
+            : kind == QLatin1String("availability") ? tl::business::TLPSetBusinessAvailability::TypeId
+                                                    : tl::business::TLPEditBusinessInfo::TypeId,
+            1, mark));
         QTRY_VERIFY(dialog->isEnabled());
         clock.settle();
         auto* box = BusinessRig::shown<MessageBox>();
@@ -380,7 +389,8 @@ private slots:
     void aRefusedPhotoDeletionIsTold()
     {
         AnimationClock clock;
-        m_rig.store->add(BusinessRig::SelfId, BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
+        m_rig.store->add(BusinessRig::SelfId,
+                         BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
         auto* dialog = new BusinessProfilePhotosEditDialog();
         UiFacade::instance()->showDialog(dialog, 1, 0);
         clock.settle();
@@ -433,7 +443,8 @@ private slots:
     void privacySendsTheInfoWithItsSwitches()
     {
         AnimationClock clock;
-        m_rig.store->add(BusinessRig::SelfId, BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
+        m_rig.store->add(BusinessRig::SelfId,
+                         BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
         QVERIFY(m_rig.load(m_rig.self()));
         auto* dialog = new BusinessPrivacyDialog(m_rig.self());
         UiFacade::instance()->showDialog(dialog, 1, 0);

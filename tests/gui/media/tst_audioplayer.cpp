@@ -107,8 +107,9 @@ private slots:
     {
         voiceMessage(10);
         voiceMessage(11);
-        base::HistoryMessage* document = m_fixture->message(
-            m_fixture->user, 12, false, QString(), documentMedia("audio/ogg", QStringLiteral("song.ogg"), QSize()));
+        base::HistoryMessage* document =
+            m_fixture->message(m_fixture->user, 12, false, QString(),
+                               documentMedia("audio/ogg", QStringLiteral("song.ogg"), QSize()));
         gui::AudioPlayer bar(m_host.get(), &m_fixture->context);
         const QSharedPointer<mmedia::MediaTrack> track = voiceTrack(document);
         QVERIFY(track);

@@ -29,7 +29,8 @@ namespace {
 gui::MediaPreviewWindow* shownPreview()
 {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<gui::MediaPreviewWindow*>(widget); window != nullptr && window->isVisible()) {
+        if (auto* window = qobject_cast<gui::MediaPreviewWindow*>(widget);
+            window != nullptr && window->isVisible()) {
             return window;
         }
     }
@@ -43,11 +44,13 @@ QStringList tilesOf(const gui::MediaOverviewContent& content, const base::Histor
     for (int i = 0; i < content.count(); ++i) {
         const auto* tile = static_cast<const gui::MediaOverviewItem*>(content.itemAt(i));
         if (tile->media() == nullptr) {
-            seen.append(QStringLiteral("header ") + tile->date().toString(QStringLiteral("d MMM. yyyy")).toUpper());
+            seen.append(QStringLiteral("header ") +
+                        tile->date().toString(QStringLiteral("d MMM. yyyy")).toUpper());
             continue;
         }
         const base::HistoryMessage* message = tile->media()->parent();
-        QString text = QStringLiteral("tile %1").arg(message != nullptr && message->history() == history ? message->id() : -1);
+        QString text = QStringLiteral("tile %1").arg(
+            message != nullptr && message->history() == history ? message->id() : -1);
         if (tile->galleryIndex() >= 0) {
             text += QStringLiteral(":%1").arg(tile->galleryIndex());
         }
@@ -133,30 +136,34 @@ private slots:
     {
         photoMessage(10, -1);
         photoMessage(11);
-        m_fixture->message(m_fixture->user, 12, true, QString(), galleryMedia({QSize(40, 40), QSize(50, 40), QSize(40, 60)}))
+        m_fixture
+            ->message(m_fixture->user, 12, true, QString(),
+                      galleryMedia({QSize(40, 40), QSize(50, 40), QSize(40, 60)}))
             ->setDate(fixedDate());
         photoMessage(13);
         m_screen->showMediaOverview(userPeer(), 0);
         gui::MediaOverviewContent* content = overview()->content();
         QCOMPARE(tilesOf(*content, m_fixture->user),
-                 (QStringList{"header 5 MAR. 2026", "tile 13", "tile 12:0", "tile 12:1", "tile 12:2", "tile 11",
-                              "header 4 MAR. 2026", "tile 10"}));
+                 (QStringList{"header 5 MAR. 2026", "tile 13", "tile 12:0", "tile 12:1", "tile 12:2",
+                              "tile 11", "header 4 MAR. 2026", "tile 10"}));
 
         // An older page adds only what was not shown, below.
         photoMessage(9, -1);
         photoMessage(5, -3);
         content->onMediaLoaded(m_fixture->user, base::SharedMediaType::Photos);
         content->onMediaLoaded(m_fixture->group, base::SharedMediaType::Photos);
-        QCOMPARE(tilesOf(*content, m_fixture->user),
-                 (QStringList{"header 5 MAR. 2026", "tile 13", "tile 12:0", "tile 12:1", "tile 12:2", "tile 11",
-                              "header 4 MAR. 2026", "tile 10", "tile 9", "header 2 MAR. 2026", "tile 5"}));
+        QCOMPARE(
+            tilesOf(*content, m_fixture->user),
+            (QStringList{"header 5 MAR. 2026", "tile 13", "tile 12:0", "tile 12:1", "tile 12:2", "tile 11",
+                         "header 4 MAR. 2026", "tile 10", "tile 9", "header 2 MAR. 2026", "tile 5"}));
     }
 
     void aGalleryTileOpensThePreviewOnItsPhoto()
     {
         photoMessage(10);
-        base::HistoryMessage* gallery = m_fixture->message(m_fixture->user, 11, true, QString(),
-                                                           galleryMedia({QSize(40, 40), QSize(40, 40), QSize(40, 40), QSize(40, 40)}));
+        base::HistoryMessage* gallery =
+            m_fixture->message(m_fixture->user, 11, true, QString(),
+                               galleryMedia({QSize(40, 40), QSize(40, 40), QSize(40, 40), QSize(40, 40)}));
         m_screen->showMediaOverview(userPeer(), 0);
         gui::MediaOverviewContent* content = overview()->content();
         const qint64 third = gallery->galleryPhotos().at(2)->id();
@@ -186,8 +193,8 @@ private slots:
         for (const gui::MenuToolBoxItem* item : view->filterMenu()->items()) {
             rows.append(item->text());
         }
-        QCOMPARE(rows, (QStringList{"Files", "Photos", "Voice messages", "Web links", "Contacts", "Giphy GIFs",
-                                    "Geo points"}));
+        QCOMPARE(rows, (QStringList{"Files", "Photos", "Voice messages", "Web links", "Contacts",
+                                    "Giphy GIFs", "Geo points"}));
     }
 
     void anEmptyListShowsTheCat()

@@ -41,7 +41,8 @@ class TestMediaPreview : public QObject
 
     base::HistoryMessage* photoMessage(qint32 id, int width = 60, int height = 40)
     {
-        return m_fixture->message(m_fixture->user, id, false, QString(), photoMedia(width, height, true, 500 + id));
+        return m_fixture->message(m_fixture->user, id, false, QString(),
+                                  photoMedia(width, height, true, 500 + id));
     }
 
     base::HistoryMessage* galleryMessage(qint32 id, int photos)
@@ -163,8 +164,9 @@ private slots:
     void unusableRequestsAreIgnored()
     {
         base::HistoryMessage* message = photoMessage(10);
-        m_window->open(1, message->media() != nullptr ? dynamic_cast<base::CVMediaData*>(message->media()) : nullptr,
-                       message, -1);
+        m_window->open(
+            1, message->media() != nullptr ? dynamic_cast<base::CVMediaData*>(message->media()) : nullptr,
+            message, -1);
         m_window->open(0, nullptr, message, -1);
         QVERIFY(!m_window->isVisible());
     }
@@ -174,8 +176,8 @@ private slots:
         QTest::addColumn<QSize>("photo");
         QTest::addColumn<QRect>("photoRect");
         QTest::addColumn<QSize>("pixmap");
-        QTest::newRow("small photo gets the minimum box") << QSize(50, 20) << QRect(590, 310, 100, 100)
-                                                          << QSize(100, 40);
+        QTest::newRow("small photo gets the minimum box")
+            << QSize(50, 20) << QRect(590, 310, 100, 100) << QSize(100, 40);
         QTest::newRow("smaller than the window keeps its size")
             << QSize(1200, 640) << QRect(40, 40, 1200, 640) << QSize(1200, 640);
         QTest::newRow("larger than the window fits between the strips")
@@ -270,12 +272,13 @@ private slots:
         DefaultStartupSteps steps;
         QVERIFY(steps.createMainWindow());
         base::HistoryMessage* message = photoMessage(10);
-        gui::UiFacade::instance()->showMediaPreview(0, dynamic_cast<base::CVPhotoMedia*>(message->media()), message,
-                                                    -1);
+        gui::UiFacade::instance()->showMediaPreview(0, dynamic_cast<base::CVPhotoMedia*>(message->media()),
+                                                    message, -1);
         QVERIFY(gui::UiFacade::instance()->isMediaPreviewVisible());
         gui::MediaPreviewWindow* shown = nullptr;
         for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (auto* window = qobject_cast<gui::MediaPreviewWindow*>(widget); window != nullptr && window->isVisible()) {
+            if (auto* window = qobject_cast<gui::MediaPreviewWindow*>(widget);
+                window != nullptr && window->isVisible()) {
                 shown = window;
             }
         }
