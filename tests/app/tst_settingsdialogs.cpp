@@ -980,8 +980,8 @@ private slots:
         QVERIFY(data.exists());
     }
 
-    // The rows whose dialogs the program lacks are not shown.
-    void rowsWithoutTheirDialogAreHidden()
+    // Each of these rows opens its dialog now, so each shows.
+    void rowsWithTheirDialogsShow()
     {
         Program program;
         QVERIFY(program.isReady());
@@ -989,7 +989,7 @@ private slots:
         gui::MainScreen screen(nullptr, &context);
         gui::PageSettings page(&screen);
         page.resize(900, 700);
-        QVERIFY(page.content()->blockedUsersButton()->isHidden());
+        QVERIFY(page.content()->blockedUsersButton()->isVisibleTo(&page));
         QVERIFY(page.content()->callsSettingsButton()->isVisibleTo(&page));
         QVERIFY(page.content()->lastSeenPrivacyButton()->isVisibleTo(&page));
         QVERIFY(page.content()->sendLogButton()->isVisibleTo(&page));

@@ -27,9 +27,7 @@ def call_link_joins_on_the_press(back_end, demo, colleague):
     chat.sign_in_colleague(back_end, colleague)
 
     chat.open_chat(demo, conference.TEAM)
-    e2e.press(demo, "push button", "Conference call")
-    e2e.click(e2e.find(demo, "menu item", "Video Conference"))
-    e2e.find(demo, "push button", "Leave call")
+    conference.start_video_conference(demo)
     e2e.wait_for("the demo user's call to be active", lambda: "call state: ACTIVE" in demo.log(),
                  conference.MEDIA_WAIT_S)
 

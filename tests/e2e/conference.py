@@ -173,6 +173,15 @@ def moderator_mutes_the_others(back_end, demo, colleague, nurse):
     participant_row(demo, NURSE, True)
 
 
+def start_video_conference(program):
+    """Starts a video conference in the open chat: the title bar's conference menu, then "START"
+    in the call initiation box (its buttons show their texts in capitals)."""
+    e2e.press(program, "push button", "Conference call")
+    e2e.click(e2e.find(program, "menu item", "Video Conference"))
+    e2e.press(program, "push button", "START")
+    e2e.find(program, "push button", "Leave call")
+
+
 def three_in_a_conference(back_end, demo, colleague, nurse):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
@@ -180,9 +189,7 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
 
     # The demo user starts a video conference in the team chat.
     chat.open_chat(demo, TEAM)
-    e2e.press(demo, "push button", "Conference call")
-    e2e.click(e2e.find(demo, "menu item", "Video Conference"))
-    e2e.find(demo, "push button", "Leave call")
+    start_video_conference(demo)
 
     # The others' programs show the invitation; they join and start their cameras.
     for program in (colleague, nurse):
