@@ -11,6 +11,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/scrollarea.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace cvd::gui {
@@ -21,6 +22,8 @@ ProfileView::ProfileView(MainScreen* screen)
     , m_scrollArea(new ScrollArea(this, 6))
 {
     setAccessibleName(tr("Profile"));
+    // A hidden scroll area sizes its viewport only once shown: the content follows the viewport.
+    m_scrollArea->viewport()->installEventFilter(this);
     connect(m_titlebar, &ProfileTitlebar::backClicked, this, &ProfileView::backClicked);
     connect(m_titlebar, &ProfileTitlebar::actionsClicked, this, [this] {
         if (m_content != nullptr) {
@@ -144,6 +147,14 @@ void ProfileView::layoutContent()
     if (m_content != nullptr) {
         m_content->relayout(m_scrollArea->viewport()->width(), m_scrollArea->viewport()->height());
     }
+}
+
+bool ProfileView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize) {
+        layoutContent();
+    }
+    return AbstractView::eventFilter(watched, event);
 }
 
 void ProfileView::resizeEvent(QResizeEvent*)
