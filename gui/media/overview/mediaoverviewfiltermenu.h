@@ -4,7 +4,7 @@
 
 namespace cvd::gui {
 
-// The drop-down of the overview's media lists, each row's id its list.
+// The drop-down of the shared-media view's lists, each row's id its list.
 class MediaOverviewFilterMenu : public MenuToolBox
 {
     Q_OBJECT

@@ -7,7 +7,7 @@ namespace cvd::gui {
 class IconButton;
 class TextButton;
 
-// The overview's title bar: back, the list's name and the "MEDIA TYPE" button at its right.
+// The shared-media view's title bar: back, the list's name and the "MEDIA TYPE" button at its right.
 class MediaOverviewTitleBar : public CVWidget
 {
     Q_OBJECT

@@ -119,7 +119,7 @@ private slots:
         QCOMPARE(view->titleBar()->title(), QStringLiteral("VOICE MESSAGES"));
         QCOMPARE(view->history(), m_fixture->user);
         QVERIFY(view->isCurrent());
-        // The overview is no stop on the way back.
+        // The shared-media view is no stop on the way back.
         QTest::mouseClick(view->titleBar(), Qt::LeftButton);
         QVERIFY(m_screen->state() != int(gui::AbstractView::MediaOverviewViewId));
         QVERIFY(!m_screen->viewHistory().contains(int(gui::AbstractView::MediaOverviewViewId)));
