@@ -751,7 +751,8 @@ private slots:
         QVERIFY(!engine->subscribeVideo(CallParticipantId::forUser(left)));
         const qint32 released = engine->subscriptions().first();
         engine->unsubscribeVideo(released);
-        QVERIFY(engine->subscribeVideo(CallParticipantId::forUser(left)));
+        // A refused call sends nothing: asked again until the released slot is free.
+        QTRY_VERIFY_WITH_TIMEOUT(engine->subscribeVideo(CallParticipantId::forUser(left)), MediaTimeoutMs);
         QVERIFY2(waitMedia(
                      [&] {
                          return subscriptionOf(left) != 0 &&
