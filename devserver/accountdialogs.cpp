@@ -716,7 +716,8 @@ void AccountDialogs::announceUpdate(
 void AccountDialogs::announce(qint32 account,
                               const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& make)
 {
-    announceUpdate(account, [&make](qint32, qint32 seq) { return make(seq); });
+    const qint32 seq = m_streams[account].seq + 1;
+    deliver(account, seq, make(seq));
 }
 
 void AccountDialogs::deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update)

@@ -751,8 +751,7 @@ private slots:
         QVERIFY(!engine->subscribeVideo(CallParticipantId::forUser(left)));
         const qint32 released = engine->subscriptions().first();
         engine->unsubscribeVideo(released);
-        // A refused call sends nothing: asked again until the released slot is free.
-        QTRY_VERIFY_WITH_TIMEOUT(engine->subscribeVideo(CallParticipantId::forUser(left)), MediaTimeoutMs);
+        QVERIFY(engine->subscribeVideo(CallParticipantId::forUser(left)));
         QVERIFY2(waitMedia(
                      [&] {
                          return subscriptionOf(left) != 0 &&
