@@ -9,6 +9,8 @@
 #include "tl/generated/updates.h"
 #include "tl/generated/users.h"
 
+#include <QDateTime>
+
 namespace cvd::devserver {
 
 namespace {
@@ -32,6 +34,11 @@ qint32 privacyValueOf(const tl::Ptr<tl::TLUserStatusPrivacy>& privacy)
         return 2;
     }
     return 0;
+}
+
+qint32 now()
+{
+    return qint32(QDateTime::currentSecsSinceEpoch());
 }
 
 tl::Ptr<tl::updates::TL_accountState> accountState(qint32 seq)
@@ -156,18 +163,82 @@ AccountSettingsStore::AccountSettingsStore(DevServer* server, FixtureTable* tabl
         if (accountId == 0 || !request.privacy) {
             return unauthorized();
         }
-        m_statusPrivacy.insert({accountId, organizationId}, privacyValueOf(request.privacy));
-        if (organizationId == m_dialogs->organizationId()) {
-            m_dialogs->announce(accountId, [this, accountId, organizationId](qint32 seq) {
-                auto update = tl::Ptr<updates::TL_userUpdateStatusPrivacyChanged>::create();
-                update->organizationId = organizationId;
-                update->statusPrivacy = statusPrivacyObject(accountId, organizationId);
-                update->seq = seq;
-                return update;
-            });
-        }
+        setStatusPrivacy(accountId, organizationId, privacyValueOf(request.privacy));
         return done();
     });
+    table->setHandler(account::TLPUpdateStatus::TypeId, [this](const DevServer::Call& call) {
+        const qint32 accountId = m_accounts->accountOf(call);
+        const qint32 organizationId = organizationOfCall();
+        const auto request = readRequest<account::TLPUpdateStatus>(call);
+        if (accountId == 0) {
+            return unauthorized();
+        }
+        if (request.offline) {
+            m_offlineSince.insert({accountId, organizationId}, now());
+        } else {
+            m_offlineSince.remove({accountId, organizationId});
+        }
+        tellFollowers(accountId, organizationId);
+        return done();
+    });
+}
+
+void AccountSettingsStore::setStatusPrivacy(qint32 account, qint32 organizationId, qint32 privacy)
+{
+    m_statusPrivacy.insert({account, organizationId}, privacy);
+    if (organizationId == m_dialogs->organizationId()) {
+        m_dialogs->announce(account, [this, account, organizationId](qint32 seq) {
+            auto update = tl::Ptr<tl::updates::TL_userUpdateStatusPrivacyChanged>::create();
+            update->organizationId = organizationId;
+            update->statusPrivacy = statusPrivacyObject(account, organizationId);
+            update->seq = seq;
+            return update;
+        });
+    }
+    tellFollowers(account, organizationId);
+}
+
+tl::Ptr<tl::TLUserStatus> AccountSettingsStore::statusShown(qint32 account, qint32 organizationId,
+                                                            bool toContact) const
+{
+    const qint32 privacy = statusPrivacy(account, organizationId);
+    if (privacy == 2 || (privacy == 1 && !toContact)) {
+        return tl::Ptr<tl::TL_userStatusRecently>::create();
+    }
+    const auto offline = m_offlineSince.constFind({account, organizationId});
+    if (offline != m_offlineSince.cend()) {
+        auto status = tl::Ptr<tl::TL_userStatusOffline>::create();
+        status->wasOnline = *offline;
+        return status;
+    }
+    auto status = tl::Ptr<tl::TL_userStatusOnline>::create();
+    status->expires = now() + 5 * 60;
+    return status;
+}
+
+bool AccountSettingsStore::reportedOffline(qint32 account, qint32 organizationId) const
+{
+    return m_offlineSince.contains({account, organizationId});
+}
+
+void AccountSettingsStore::followStatuses(Followers followers, Deliver deliver)
+{
+    m_followers = std::move(followers);
+    m_deliver = std::move(deliver);
+}
+
+void AccountSettingsStore::tellFollowers(qint32 account, qint32 organizationId) const
+{
+    if (!m_followers || !m_deliver) {
+        return;
+    }
+    for (const auto& [follower, contact] : m_followers(account, organizationId)) {
+        auto update = tl::Ptr<tl::updates::TL_transientUpdateUserStatus>::create();
+        update->organizationId = organizationId;
+        update->userId = account;
+        update->status = statusShown(account, organizationId, contact);
+        m_deliver(follower, update);
+    }
 }
 
 qint32 AccountSettingsStore::statusPrivacy(qint32 account, qint32 organizationId) const

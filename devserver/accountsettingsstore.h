@@ -13,8 +13,13 @@
 namespace tl {
 class TLAccountNotifySettings;
 class TL_userNotifySettings;
+class TLUserStatus;
 class TLUserStatusPrivacy;
 } // namespace tl
+
+namespace tl::core {
+class CVLObject;
+} // namespace tl::core
 
 namespace tl::updates {
 class TLAccountUpdate;
@@ -30,16 +35,31 @@ class FixtureTable;
 // organization, and who may see its online status there. Each change goes back to the account's
 // sessions as the update a server sends: the account's own stream is kept here, one per account;
 // the user's through the dialogs of the organization they keep (other organizations keep the
-// choice and tell nobody).
+// choice and tell nobody). The status each account reports is kept too, and those who follow it
+// hear of every change they may see.
 class AccountSettingsStore
 {
 public:
+    // The accounts that follow the account's status in an organization, each with whether the
+    // account is its contact.
+    using Followers = std::function<QList<QPair<qint32, bool>>(qint32 account, qint32 organizationId)>;
+    using Deliver = std::function<void(qint32 toAccount, const tl::Ptr<tl::core::CVLObject>& update)>;
+
     AccountSettingsStore(DevServer* server, FixtureTable* table, AccountBook* accounts,
                          AccountDialogs* dialogs);
 
     // 0 everybody, 1 the contacts, 2 nobody.
     qint32 statusPrivacy(qint32 account, qint32 organizationId) const;
     tl::Ptr<tl::TLUserStatusPrivacy> statusPrivacyObject(qint32 account, qint32 organizationId) const;
+    // Changes it as the account's own request does, and tells the followers what they now see.
+    void setStatusPrivacy(qint32 account, qint32 organizationId, qint32 privacy);
+    // What the account shows in the organization to a contact or to anybody else: online until
+    // it reports otherwise, and "recently" where its privacy hides it from the viewer.
+    tl::Ptr<tl::TLUserStatus> statusShown(qint32 account, qint32 organizationId, bool toContact) const;
+    // Whether the account's last report was offline; false before any report.
+    bool reportedOffline(qint32 account, qint32 organizationId) const;
+    // Status changes go to the followers as transient updates; without them nobody hears.
+    void followStatuses(Followers followers, Deliver deliver);
 
 private:
     using Place = QPair<qint32, qint32>;
@@ -50,6 +70,7 @@ private:
     void announce(qint32 account,
                   const std::function<tl::Ptr<tl::updates::TLAccountUpdate>(qint32 seq)>& make);
     DevServer::Reply accountDifference(const DevServer::Call& call) const;
+    void tellFollowers(qint32 account, qint32 organizationId) const;
 
     DevServer* m_server;
     FixtureTable* m_table;
@@ -60,6 +81,10 @@ private:
     // By account and organization.
     QHash<Place, QList<tl::Ptr<tl::TL_userNotifySettings>>> m_userSettings;
     QHash<Place, qint32> m_statusPrivacy;
+    // The time the account went offline; an account online or never reported is not here.
+    QHash<Place, qint32> m_offlineSince;
+    Followers m_followers;
+    Deliver m_deliver;
     QHash<qint32, QMap<qint32, tl::Ptr<tl::updates::TLAccountUpdate>>> m_accountUpdates;
 };
 

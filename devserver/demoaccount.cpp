@@ -129,8 +129,11 @@ tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId)
     return self;
 }
 
-// One demo account's user as the other sees it: a mutual contact, online.
-tl::Ptr<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId)
+// The status each demo account shows the asker, by account.
+using StatusShown = std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)>;
+
+// One demo account's user as the other sees it: a mutual contact with the status it shows.
+tl::Ptr<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId, const StatusShown& shown)
 {
     auto user = tl::Ptr<tl::TL_user>::create();
     user->id = identity.id;
@@ -140,9 +143,7 @@ tl::Ptr<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId)
     user->accessHash = qint64(identity.id) * 7919;
     user->email = QString::fromLatin1(identity.email);
     user->photo = tl::Ptr<tl::TL_photoEmpty>::create();
-    auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
-    online->expires = minutesAgo(-5);
-    user->status = online;
+    user->status = shown(identity.id);
     auto link = tl::Ptr<tl::contacts::TL_link>::create();
     link->myContact = true;
     link->foreignContact = true;
@@ -267,7 +268,7 @@ qint32 unreadWithPeople(qint32 accountId, qint32 organizationId)
 // The people of the organization, with the dialog partners among the demo accounts; the colleague
 // knows the demo user alone.
 tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizationId,
-                                              const QList<qint32>& partners)
+                                              const QList<qint32>& partners, const StatusShown& shown)
 {
     auto answer = tl::Ptr<tl::contacts::TL_contacts>::create();
     for (const qint32 partner : partners) {
@@ -279,7 +280,7 @@ tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizat
         contact->userId = partner;
         contact->mutual = true;
         answer->contacts.append(contact);
-        answer->users.append(userOf(identityOf(partner), organizationId));
+        answer->users.append(userOf(identityOf(partner), organizationId, shown));
     }
     for (const DemoPerson& person : People) {
         if (!knowsPerson(person, accountId, organizationId)) {
@@ -294,9 +295,18 @@ tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizat
     return answer;
 }
 
-tl::Ptr<tl::TL_usersStatuses> statusesOf(qint32 organizationId)
+tl::Ptr<tl::TL_usersStatuses> statusesOf(qint32 organizationId, const QList<qint32>& partners,
+                                         const StatusShown& shown)
 {
     auto answer = tl::Ptr<tl::TL_usersStatuses>::create();
+    for (const qint32 partner : partners) {
+        if (partner != DemoAccount::BotId) {
+            auto container = tl::Ptr<tl::TL_userStatusContainer>::create();
+            container->userId = partner;
+            container->status = shown(partner);
+            answer->statuses.append(container);
+        }
+    }
     for (const DemoPerson& person : People) {
         if (person.organizationId == organizationId) {
             auto container = tl::Ptr<tl::TL_userStatusContainer>::create();
@@ -353,7 +363,8 @@ bool asksRegularChats(const DevServer::Call& call)
 
 // The conversations with the organization's people and the account's dialogs with other accounts.
 tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qint32 organizationId,
-                                                            const AccountDialogs* dialogs, bool botStarted)
+                                                            const AccountDialogs* dialogs, bool botStarted,
+                                                            const StatusShown& shown)
 {
     auto answer = tl::Ptr<tl::conversation::TL_conversations>::create();
     auto peers = tl::Ptr<tl::TL_mentionedUserEntities>::create();
@@ -376,7 +387,7 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         if (partner == DemoAccount::BotId) {
             peers->users.append(botUser(botStarted));
         } else {
-            peers->users.append(userOf(identityOf(partner), organizationId));
+            peers->users.append(userOf(identityOf(partner), organizationId, shown));
         }
     }
     const QList<qint32> groups =
@@ -422,13 +433,13 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
 
 // The people of the organization the account finds by their names: the demo's people there and
 // the other accounts among its members.
-QList<tl::Ptr<tl::TLUser>> peopleOf(qint32 accountId, qint32 organizationId)
+QList<tl::Ptr<tl::TLUser>> peopleOf(qint32 accountId, qint32 organizationId, const StatusShown& shown)
 {
     QList<tl::Ptr<tl::TLUser>> found;
     if (organizationId == DemoAccount::ClinicId) {
         for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
             if (identity->id != identityOf(accountId).id) {
-                found.append(userOf(*identity, organizationId));
+                found.append(userOf(*identity, organizationId, shown));
             }
         }
     }
@@ -608,6 +619,27 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_dialogs.relayTyping([this](qint32 toAccount, const tl::Ptr<tl::core::CVLObject>& update) {
         m_calls.deliver(toAccount, update);
     });
+    m_settings.followStatuses(
+        [this](qint32 account, qint32 organizationId) {
+            QList<QPair<qint32, bool>> followers;
+            if (organizationId != ClinicId) {
+                return followers;
+            }
+            for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
+                const qint32 other = identity->id;
+                const bool contact = m_dialogs.partnersOf(other).contains(account);
+                const bool together = std::ranges::any_of(m_dialogs.groupChatsOf(other), [&](qint32 chatId) {
+                    return m_dialogs.membersOf(chatId).contains(account);
+                });
+                if (other != account && (contact || together)) {
+                    followers.append({other, contact});
+                }
+            }
+            return followers;
+        },
+        [this](qint32 toAccount, const tl::Ptr<tl::core::CVLObject>& update) {
+            m_calls.deliver(toAccount, update);
+        });
     // Members call each other and hold conferences.
     auto member = tl::Ptr<tl::administration::TL_accountRole>::create();
     member->id = 1;
@@ -682,7 +714,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     for (const auto& organization : publicOrganizations() + unlistedOrganizations()) {
         m_organizations.add(organization->name.toQString(), organization);
     }
-    table->answer(tl::account::TLPUpdateStatus::TypeId, tl::Ptr<tl::CVL_void>::create());
     // Where the user is in the program matters to a server's pushes only.
     table->answer(tl::account::TLPUpdateNavigationState::TypeId, tl::Ptr<tl::CVL_void>::create());
     // What an organization context loads at start, for the account and the organization the
@@ -708,18 +739,23 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     perCaller(tl::contacts::TLPGetContacts::TypeId, [this](qint32 accountId, qint32 organizationId) {
         const QList<qint32> partners =
             organizationId == ClinicId ? m_dialogs.partnersOf(accountId) : QList<qint32>();
-        return contactsOf(accountId, organizationId, partners);
+        return contactsOf(accountId, organizationId, partners, statusesSeenBy(accountId, organizationId));
     });
-    perCaller(tl::contacts::TLPGetStatuses::TypeId,
-              [](qint32, qint32 organizationId) { return statusesOf(organizationId); });
+    perCaller(tl::contacts::TLPGetStatuses::TypeId, [this](qint32 accountId, qint32 organizationId) {
+        const QList<qint32> partners =
+            organizationId == ClinicId ? m_dialogs.partnersOf(accountId) : QList<qint32>();
+        return statusesOf(organizationId, partners, statusesSeenBy(accountId, organizationId));
+    });
     table->setHandler(
         tl::conversation::TLPGetConversations::TypeId, [this, table](const DevServer::Call& call) {
             if (!asksRegularChats(call)) {
                 return DevServer::Reply::result(tl::Ptr<tl::conversation::TL_conversations>::create());
             }
             const qint32 account = m_accounts.accountOf(call);
-            return DevServer::Reply::result(
-                conversationsOf(account, organizationOf(table), &m_dialogs, m_botStarted.contains(account)));
+            const qint32 organizationId = organizationOf(table);
+            return DevServer::Reply::result(conversationsOf(account, organizationId, &m_dialogs,
+                                                            m_botStarted.contains(account),
+                                                            statusesSeenBy(account, organizationId)));
         });
     table->setHandler(tl::bot::TLPStartBot::TypeId,
                       [this](const DevServer::Call& call) { return startBot(call); });
@@ -783,8 +819,8 @@ BusinessProfileStore::Hooks DemoAccount::businessHooks()
         }
         return media->photo;
     };
-    hooks.userOf = [](qint32 userId, qint32 asker) -> tl::Ptr<tl::TLUser> {
-        for (const tl::Ptr<tl::TLUser>& user : peopleOf(asker, ClinicId)) {
+    hooks.userOf = [this](qint32 userId, qint32 asker) -> tl::Ptr<tl::TLUser> {
+        for (const tl::Ptr<tl::TLUser>& user : peopleOf(asker, ClinicId, statusesSeenBy(asker, ClinicId))) {
             if (const auto* found = user->asUser(); found != nullptr && found->id.value == userId) {
                 return user;
             }
@@ -860,6 +896,15 @@ DevServer::Reply DemoAccount::resolveAlias(const DevServer::Call& call) const
         FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFound::TypeId)));
 }
 
+std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)>
+DemoAccount::statusesSeenBy(qint32 viewer, qint32 organizationId) const
+{
+    return [this, viewer, organizationId](qint32 account) {
+        return m_settings.statusShown(account, organizationId,
+                                      m_dialogs.partnersOf(viewer).contains(account));
+    };
+}
+
 DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint32 organizationId) const
 {
     const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
@@ -891,7 +936,8 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
         if (member == account) {
             full->users.append(selfUser(member, organizationId));
         } else {
-            full->users.append(userOf(identityOf(member), organizationId));
+            full->users.append(
+                userOf(identityOf(member), organizationId, statusesSeenBy(account, organizationId)));
         }
     }
     return DevServer::Reply::result(full);
@@ -902,7 +948,10 @@ void DemoAccount::answerSearches(FixtureTable* table)
     table->setHandler(tl::search::TLPSearchUsers::TypeId, [this, table](const DevServer::Call& call) {
         const auto request = readRequest<tl::search::TLPSearchUsers>(call);
         QList<tl::Ptr<tl::TLUser>> found;
-        const QList<tl::Ptr<tl::TLUser>> people = peopleOf(m_accounts.accountOf(call), organizationOf(table));
+        const qint32 asker = m_accounts.accountOf(call);
+        const qint32 organizationId = organizationOf(table);
+        const QList<tl::Ptr<tl::TLUser>> people =
+            peopleOf(asker, organizationId, statusesSeenBy(asker, organizationId));
         for (const tl::Ptr<tl::TLUser>& user : people) {
             if (namedBy(user, request.query.toQString())) {
                 found.append(user);
@@ -968,7 +1017,7 @@ DevServer::Reply DemoAccount::foundMessages(const DevServer::Call& call, qint32 
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a->date.value > b->date.value; });
     auto peers = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-    peers->users.append(peopleOf(account, organizationId));
+    peers->users.append(peopleOf(account, organizationId, statusesSeenBy(account, organizationId)));
     if (organizationId == ClinicId) {
         peers->users.append(botUser(m_botStarted.contains(account)));
         const QList<qint32> groups = m_dialogs.groupChatsOf(account);

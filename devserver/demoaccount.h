@@ -20,9 +20,12 @@
 #include <QSet>
 #include <QSharedPointer>
 
+#include <functional>
+
 namespace tl {
 class TLInputPeer;
-}
+class TLUserStatus;
+} // namespace tl
 namespace tl::organization {
 class TL_organization;
 }
@@ -31,21 +34,21 @@ namespace cvd::devserver {
 
 class ConferenceService;
 
-// The demo accounts for runs by hand (their table is in the README) with what the account manager
-// and the contexts ask at start, the update states and differences included. Keys sign in through
-// the account book's sign-in requests; with the automatic sign-in the first key the server agrees
-// is signed in to the phone account with two organizations until that key logs out. That account
-// and the two-step one talk to each other in their first organization, each in its own program;
-// the calls of that organization are relayed between the programs signed in, each session
-// speaking for the account its key is signed in to, and each account lists the calls it held
-// there among its recent calls. The accounts of that organization share a group chat, where a
-// conference can be held once a conference service is given, and which its call link opens. Files are
-// uploaded to the demo and downloaded from it; what is sent with media keeps it, GIFs once a catalogue is
-// given, links with the preview asked for them. Typing reaches the others in a chat; the people, the
-// bots and the messages of an organization can be searched (the businesses of the people who upgraded to
-// one). The meetings lists hold several pages of meetings: upcoming ones from the next day on, previous ones
-// held in the team's chat, and a few invitations. The user's chats hold the clinic's helper bot, which START
-// starts and which answers its commands; one names the clinic's public forum, which the user reads and joins.
+// The demo accounts for runs by hand (their table is in the README) with what the account manager and the
+// contexts ask at start, the update states and differences included. Keys sign in through the account
+// book's sign-in requests; with the automatic sign-in the first key the server agrees is signed in to the
+// phone account with two organizations until that key logs out. That account and the two-step one talk to
+// each other in their first organization, each in its own program; the calls of that organization are
+// relayed between the programs signed in, each session speaking for the account its key is signed in to,
+// and each account lists the calls it held there among its recent calls; each sees the others' reported
+// status as their privacy lets it. The accounts of that organization share a group chat, where a conference
+// can be held once a conference service is given, and which its call link opens. Files are uploaded to the
+// demo and downloaded from it; what is sent with media keeps it, GIFs once a catalogue is given, links with
+// the preview asked for them. Typing reaches the others in a chat; the people, the bots and the messages of
+// an organization can be searched (the businesses of the people who upgraded to one). The meetings lists
+// hold several pages of meetings: upcoming ones from the next day on, previous ones held in the team's
+// chat, and a few invitations. The user's chats hold the clinic's helper bot, which START starts and which
+// answers its commands; one names the clinic's public forum, which the user reads and joins.
 class DemoAccount : public QObject
 {
     Q_OBJECT
@@ -83,6 +86,7 @@ public:
     CallRelay* callRelay() { return &m_calls; }
     BusinessProfileStore* businessProfiles() { return &m_business; }
     SentMedia* sentMedia() { return &m_media; }
+    AccountSettingsStore* settings() { return &m_settings; }
     const UploadStore* uploads() const { return &m_uploads; }
     // Conferences of the group chat begin and end with its service messages.
     void holdConferences(ConferenceService* service);
@@ -100,6 +104,9 @@ private:
     // The business profiles' callers, streams, stored photos and people as the demo knows them.
     BusinessProfileStore::Hooks businessHooks();
     DevServer::Reply teamCallLink(const DevServer::Call& call) const;
+    // The status each account shows the viewer in the organization.
+    std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)> statusesSeenBy(qint32 viewer,
+                                                                            qint32 organizationId) const;
     DevServer::Reply startBot(const DevServer::Call& call);
     DevServer::Reply resolveAlias(const DevServer::Call& call) const;
     // The group chat the caller is a member of, with its members.

@@ -86,6 +86,13 @@ void ContextController::updateStatus(qint32 status)
 
 void ContextController::onStatusError(qint32 status, const Error& error)
 {
+    // The network service stopped under the request (quit, restart, log-out): the next session
+    // reports anew once the account is active again.
+    if (error.code() == SessionCleanupErrorCode) {
+        AppLog::instance()->write(logcat::ContextController, 1, true, 0, "TLPUpdateStatus", error.toString());
+        m_backoff.reset();
+        return;
+    }
     AppLog::instance()->write(logcat::ContextController, 3, true, 0, "TLPUpdateStatus", error.toString());
     if (!error.isRetryable()) {
         m_backoff.reset();

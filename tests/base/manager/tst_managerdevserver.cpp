@@ -29,6 +29,7 @@
 #include "base/objects/recentcall.h"
 #include "contextfixture.h"
 #include "core/globalconfig.h"
+#include "devserver/accountsettingsstore.h"
 #include "devserver/configreply.h"
 #include "devserver/demoaccount.h"
 #include "devserver/demogifs.h"
@@ -48,6 +49,7 @@
 #include "tl/generated/auth.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/config.h"
+#include "tl/generated/contacts.h"
 #include "tl/generated/gif.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/opengraph.h"
@@ -1221,6 +1223,66 @@ private slots:
         for (const cvd::base::HistoryItem* item : dialog->items()) {
             const auto* message = dynamic_cast<const cvd::base::HistoryMessage*>(item);
             QVERIFY(message == nullptr || message->text() != QLatin1String("While blocked"));
+        }
+    }
+
+    // The colleague's status reaches the program as its privacy lets it, in what the program loads
+    // and pushed at each change; the program's own reports reach the back end, going offline at quit
+    // too, which logs no error.
+    void statusesFollowReportsAndPrivacy_data()
+    {
+        QTest::addColumn<qint32>("privacy");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("everybody") << 0 << true;
+        QTest::newRow("contacts") << 1 << true;
+        QTest::newRow("nobody") << 2 << false;
+    }
+
+    void statusesFollowReportsAndPrivacy()
+    {
+        QFETCH(qint32, privacy);
+        QFETCH(bool, shown);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::devserver::AccountSettingsStore* settings = backEnd.demo.settings();
+        settings->setStatusPrivacy(DemoAccount::ColleagueId, DemoAccount::ClinicId, privacy);
+        LogCapture log(1);
+        {
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
+            QVERIFY(clinic != nullptr);
+            const auto statusTime = [clinic] {
+                const cvd::base::CVUser* colleague = clinic->model()->user(DemoAccount::ColleagueId);
+                return colleague != nullptr ? colleague->presence().statusTime() : -1;
+            };
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return statusTime() != -1 &&
+                           backEnd.fixtures.receivedTypeIds().contains(tl::contacts::TLPGetStatuses::TypeId);
+                },
+                WaitMs));
+            QVERIFY(QTest::qWaitFor([&] { return (statusTime() > 0) == shown; }, WaitMs));
+
+            settings->setStatusPrivacy(DemoAccount::ColleagueId, DemoAccount::ClinicId, shown ? 2 : 0);
+            QVERIFY(QTest::qWaitFor([&] { return (statusTime() > 0) != shown; }, WaitMs));
+            settings->setStatusPrivacy(DemoAccount::ColleagueId, DemoAccount::ClinicId, privacy);
+            QVERIFY(QTest::qWaitFor([&] { return (statusTime() > 0) == shown; }, WaitMs));
+
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return backEnd.fixtures.receivedTypeIds().contains(tl::account::TLPUpdateStatus::TypeId);
+                },
+                WaitMs));
+            QVERIFY(!settings->reportedOffline(DemoAccount::AccountId, DemoAccount::ClinicId));
+            session.manager.stop(cvd::AppExitReasons::UserQuit);
+            QVERIFY(QTest::qWaitFor(
+                [&] { return settings->reportedOffline(DemoAccount::AccountId, DemoAccount::ClinicId); },
+                WaitMs));
+        }
+        for (const QString& line : log.lines()) {
+            QVERIFY2(!line.contains(QLatin1String("TLPUpdateStatus")) ||
+                         !line.contains(QLatin1String("ERROR")),
+                     qPrintable(line));
         }
     }
 
