@@ -295,64 +295,6 @@ private slots:
         MainScreen::setPageFactory(6, {});
     }
 
-    void openers_data()
-    {
-        QTest::addColumn<QString>("opener");
-        QTest::addColumn<int>("view");
-        QTest::addColumn<QString>("box");
-        QTest::newRow("chat view") << "history view" << 2 << QString();
-        QTest::newRow("profile") << "peer info" << 3 << QString();
-        QTest::newRow("error") << "error happened" << 1 << "Error happened";
-        QTest::newRow("about") << "about" << 1 << "About";
-        QTest::newRow("organizations") << "organizations" << 1 << "Organizations";
-    }
-
-    // Each opener reaches its view of the main screen or its dialog in the overlay.
-    void openers()
-    {
-        QFETCH(QString, opener);
-        QFETCH(int, view);
-        QFETCH(QString, box);
-        for (int id = 2; id <= 3; ++id) {
-            MainScreen::setViewFactory(id, [id](MainScreen* screen) { return new ProbeView(screen, id); });
-        }
-        signIn();
-        UiFacade* facade = UiFacade::instance();
-        facade->setAboutDialogFactory(
-            [] { return new MessageBox(QStringLiteral("About"), MessageBox::Ok, false); });
-        facade->setOrganizationsDialogFactory(
-            [] { return new MessageBox(QStringLiteral("Organizations"), MessageBox::Ok, false); });
-        QVERIFY(facade->createMainWindow());
-        auto* window = qobject_cast<MainWindow*>(facade->mainWindow());
-        facade->showScreen(4);
-        base::CVPeerData* peer = m_rig.manager->activeContext()->model()->addUser(schemaUser(5), true);
-        if (opener == "history view") {
-            facade->showHistoryView();
-        } else if (opener == "peer info") {
-            facade->showPeerInfo(peer, false);
-        } else if (opener == "error happened") {
-            facade->showErrorHappened();
-        } else if (opener == "about") {
-            facade->showAbout(false);
-        } else {
-            facade->showOrganizationsDialog();
-        }
-        m_clock.settle();
-        QCOMPARE(window->currentScreenId(), 4);
-        QCOMPARE(window->mainScreen()->state(), view);
-        QCOMPARE(facade->isHistoryShown(), view == 2);
-        const OverlayLayer* layer = window->overlayLayer();
-        const auto* shown = layer != nullptr && layer->openHolder() != nullptr
-                                ? qobject_cast<MessageBox*>(layer->openHolder()->dialog())
-                                : nullptr;
-        QCOMPARE(shown != nullptr ? shown->text() : QString(), box);
-        facade->setAboutDialogFactory({});
-        facade->setOrganizationsDialogFactory({});
-        for (int id = 2; id <= 3; ++id) {
-            MainScreen::setViewFactory(id, {});
-        }
-    }
-
     void confirmations_data()
     {
         QTest::addColumn<QString>("opener");

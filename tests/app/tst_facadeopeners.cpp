@@ -1,0 +1,129 @@
+// The facade's openers as the program reaches them: its own view and dialog registrations over a
+// context signed in to the loopback back end.
+#include "app/defaultstartupsteps.h"
+#include "base/manager/accountmanager.h"
+#include "base/objects/cvuser.h"
+#include "gui/creation/organizationsdialog.h"
+#include "gui/dialogs/aboutdialog.h"
+#include "gui/history/historyview.h"
+#include "gui/profile/profileview.h"
+#include "gui/screens/mainscreen.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/uifacade.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/messagebox.h"
+#include "models/installcontextmodels.h"
+#include "tests/base/api/apirig.h"
+#include "tests/base/support/schemausers.h"
+
+#include <QTest>
+
+#include <memory>
+
+using namespace cvd;
+
+namespace {
+
+gui::MainWindow* mainWindow()
+{
+    return qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
+}
+
+gui::Dialog* openDialog()
+{
+    const gui::MainWindow* window = mainWindow();
+    const gui::OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
+    const gui::DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
+    return holder != nullptr && !holder->isFinished() ? holder->dialog() : nullptr;
+}
+
+} // namespace
+
+class TestFacadeOpeners : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        installContextModels();
+        QVERIFY(m_rig.start());
+        m_accounts = std::make_unique<base::AccountManager>(&m_rig.host);
+        m_steps.applyStyle(1);
+        QVERIFY(m_steps.createMainWindow());
+        mainWindow()->resize(1000, 700);
+        mainWindow()->show();
+        m_peer = m_rig.active()->model()->addUser(schemaUser(5), true);
+    }
+
+    void cleanupTestCase()
+    {
+        m_steps.cleanUp(StartupSteps::Cleanup::Windows);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_accounts.reset();
+        m_rig.stop();
+    }
+
+    void openers_data()
+    {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<int>("view");
+        QTest::addColumn<QByteArray>("dialog");
+        QTest::newRow("chat view") << "history view" << int(gui::AbstractView::HistoryViewId)
+                                   << QByteArray(gui::HistoryView::staticMetaObject.className());
+        QTest::newRow("profile") << "peer info" << int(gui::AbstractView::ProfileViewId)
+                                 << QByteArray(gui::ProfileView::staticMetaObject.className());
+        QTest::newRow("error") << "error happened" << int(gui::AbstractView::PlaceholderViewId)
+                               << QByteArray(gui::MessageBox::staticMetaObject.className());
+        QTest::newRow("about") << "about" << int(gui::AbstractView::PlaceholderViewId)
+                               << QByteArray(gui::AboutDialog::staticMetaObject.className());
+        QTest::newRow("organizations") << "organizations" << int(gui::AbstractView::PlaceholderViewId)
+                                       << QByteArray(gui::OrganizationsDialog::staticMetaObject.className());
+    }
+
+    // Each opener reaches the view of the main screen or the dialog in the overlay that the
+    // program registers for it.
+    void openers()
+    {
+        QFETCH(QString, opener);
+        QFETCH(int, view);
+        QFETCH(QByteArray, dialog);
+        gui::UiFacade* facade = gui::UiFacade::instance();
+        facade->showScreen(gui::MainWindow::MainScreenId);
+        gui::MainScreen* screen = mainWindow()->mainScreen();
+        QVERIFY(screen != nullptr);
+        screen->showView(gui::AbstractView::PlaceholderViewId, false, false);
+        if (opener == "history view") {
+            facade->showHistoryView();
+        } else if (opener == "peer info") {
+            facade->showPeerInfo(m_peer, false);
+        } else if (opener == "error happened") {
+            facade->showErrorHappened();
+        } else if (opener == "about") {
+            facade->showAbout(false);
+        } else {
+            facade->showOrganizationsDialog();
+        }
+        QCOMPARE(mainWindow()->currentScreenId(), int(gui::MainWindow::MainScreenId));
+        QCOMPARE(screen->state(), view);
+        QCOMPARE(facade->isHistoryShown(), view == gui::AbstractView::HistoryViewId);
+        QObject* shown = view == gui::AbstractView::PlaceholderViewId ? static_cast<QObject*>(openDialog())
+                                                                      : screen->view(view);
+        QVERIFY(shown != nullptr);
+        QCOMPARE(QByteArray(shown->metaObject()->className()), dialog);
+        if (gui::Dialog* box = openDialog()) {
+            box->finish();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+private:
+    ApiRig m_rig;
+    std::unique_ptr<base::AccountManager> m_accounts;
+    DefaultStartupSteps m_steps;
+    base::CVUser* m_peer = nullptr;
+};
+
+QTEST_MAIN(TestFacadeOpeners)
+#include "tst_facadeopeners.moc"
