@@ -60,6 +60,10 @@ QVariant ModelAuthSessions::data(const QModelIndex& index, int role) const
                               QStringLiteral("dd.MM.yy hh:mm"));
     case LocationRole:
         return session.authLocation.toQString();
+    case Qt::AccessibleTextRole:
+        // A screen reader tells one session from another by its program and device.
+        return data(index, AppTitleRole).toString() + QStringLiteral(", ") +
+               data(index, DeviceTitleRole).toString();
     default:
         return {};
     }

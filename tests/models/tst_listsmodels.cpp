@@ -130,6 +130,9 @@ private slots:
         QCOMPARE(titled.data(ModelAuthSessions::AppTitleRole).toString(), QStringLiteral("Desktop"));
         QCOMPARE(titled.data(ModelAuthSessions::DeviceTitleRole).toString(), QStringLiteral("PC"));
         QVERIFY(!titled.data(Qt::DisplayRole).isValid());
+        QCOMPARE(titled.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Desktop, PC"));
+        QCOMPARE(untitled.data(Qt::AccessibleTextRole).toString(),
+                 QStringLiteral("unknown app, unknown device"));
         QVERIFY(!model.index(-1, 0).data(ModelAuthSessions::AuthKeyIdRole).isValid());
         QVERIFY(!model.index(2, 0).data(ModelAuthSessions::AuthKeyIdRole).isValid());
     }
