@@ -1,6 +1,8 @@
 #include "gui/calls/videowidget.h"
 
 #include "base/objects/calleruser.h"
+#include "core/clock.h"
+#include "core/globalconfig.h"
 #include "gui/calls/videorendererwrapper.h"
 #include "gui/widgets/scaledpx.h"
 
@@ -45,10 +47,17 @@ VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background
     , m_screen(new VideoRendererWrapper(this))
     , m_cornerRadius(px(5))
     , m_move(0.0f, easeOutCubicSqrt, [this] { onMoveStep(); })
+    , m_placeholderFade(0.0f, easeLinear, [this] { update(); })
+    , m_speakingPulse([this] { onPulseStep(); })
+    , m_hoverColor([this] { update(); })
     , m_weakConnectionTimer(new QTimer(this))
     , m_mutedTimer(new QTimer(this))
     , m_hoverTimer(new QTimer(this))
+    , m_now([] { return Clock::instance().elapsedMs(); })
 {
+    if (config::callsConfig().getFeature(QStringLiteral("videoStatsVisible"))) {
+        m_options |= ShowStats;
+    }
     const std::pair<QTimer*, const char*> timers[] = {{m_weakConnectionTimer, "weakConnectionTimer"},
                                                       {m_mutedTimer, "mutedTimer"},
                                                       {m_hoverTimer, "hoverTimer"}};
@@ -66,17 +75,15 @@ VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background
             hide();
         }
     });
-    connect(m_hoverTimer, &QTimer::timeout, this, [this] {
-        if (m_hovered) {
-            m_hovered = false;
-            update();
-        }
-    });
+    connect(m_hoverTimer, &QTimer::timeout, this, [this] { setHovered(false); });
+    m_hoverColor.setColor(StyleColor(255, 255, 255, 0));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAttribute(Qt::WA_NoSystemBackground);
     setMouseTracking(true);
     setAccessibleName(kind == Local ? tr("Your video") : tr("Video"));
     describe();
+    connect(m_camera, &VideoRendererWrapper::frameReady, this, &VideoWidget::countFrame,
+            Qt::QueuedConnection);
     connect(m_camera, &VideoRendererWrapper::frameReady, this, &VideoWidget::updateContent,
             Qt::QueuedConnection);
     connect(m_screen, &VideoRendererWrapper::frameReady, this, &VideoWidget::updateContent,
@@ -229,6 +236,10 @@ void VideoWidget::setVideoState(int state)
 {
     if (state == m_state) {
         return;
+    }
+    const auto quiet = [](int s) { return s == Disabled || s == Active; };
+    if (quiet(m_state) && !quiet(state) && m_placeholderFade.isFinished()) {
+        m_placeholderFade.animate(0.0f, 1.0f, FadeMs);
     }
     m_state = state;
     switch (state) {
@@ -400,17 +411,63 @@ void VideoWidget::setSquareBottom(bool square)
 void VideoWidget::setHoverEnabled(bool enabled)
 {
     m_hoverEnabled = enabled;
-    if (!enabled && m_hovered) {
-        m_hovered = false;
-        update();
+    if (!enabled) {
+        setHovered(false);
     }
+}
+
+void VideoWidget::setHovered(bool hovered)
+{
+    if (hovered == m_hovered) {
+        return;
+    }
+    m_hovered = hovered;
+    m_hoverColor.start(StyleColor(m_hoverColor.current()),
+                       hovered ? StyleColor(255, 255, 255, 89) : StyleColor(255, 255, 255, 0), HoverFadeMs);
+    update();
 }
 
 void VideoWidget::setSpeaking(bool speaking)
 {
-    if (speaking != m_speaking) {
-        m_speaking = speaking;
-        update();
+    if (speaking == m_speaking) {
+        return;
+    }
+    m_speaking = speaking;
+    if (speaking && m_speakingPulse.isFinished()) {
+        m_speakingPulse.start(StyleColor(0, 183, 0, 0), StyleColor(0, 183, 0), PulseLegMs);
+    }
+}
+
+void VideoWidget::onPulseStep()
+{
+    update();
+    if (!m_speakingPulse.isFinished()) {
+        return;
+    }
+    // A leg has ended: the pulse goes on while speaking and always ends on transparent.
+    const bool transparent = m_speakingPulse.current().alpha() == 0;
+    if (!m_speaking && transparent) {
+        return;
+    }
+    if (transparent) {
+        m_speakingPulse.start(StyleColor(0, 183, 0, 0), StyleColor(0, 183, 0), PulseLegMs);
+    } else {
+        m_speakingPulse.start(StyleColor(0, 183, 0), StyleColor(0, 183, 0, 0), PulseLegMs);
+    }
+}
+
+void VideoWidget::countFrame()
+{
+    if (!(m_options & ShowStats)) {
+        return;
+    }
+    const qint64 now = m_now();
+    if (now - m_fpsWindowStart <= 1000) {
+        ++m_frameCounter;
+    } else {
+        m_fpsWindowStart = now;
+        m_fps = m_frameCounter;
+        m_frameCounter = 0;
     }
 }
 
@@ -482,22 +539,25 @@ void VideoWidget::paintEvent(QPaintEvent*)
         p.setClipPath(clip);
     }
     p.fillRect(r, m_background.brush());
+    // Connecting and muted tiles draw no video, even while frames still arrive.
+    const bool video = hasVisibleVideo() && m_state != Connecting && m_state != Muted;
+    const bool fading =
+        m_state == Connecting || m_state == Switching || m_state == Muted || m_state == WeakConnection;
     if (picture) {
         const QSize shown = m_placeholder.deviceIndependentSize().toSize();
         p.drawPixmap(QRect(QPoint((r.width() - shown.width()) / 2, (r.height() - shown.height()) / 2), shown),
                      m_placeholder);
-    } else if (hasVisibleVideo()) {
+    } else if (video) {
         const bool screen = showsScreen();
         const QImage main = screen ? m_screen->frame() : m_camera->frame();
         p.drawImage(frameRect(main.size(), r, m_upscale || m_exact), main);
-        if (screen && showsCamera()) {
-            const QImage camera = m_camera->frame();
-            const QSize small = camera.size().scaled(r.size() / 4, Qt::KeepAspectRatio);
-            const QRect corner(r.right() - small.width() - px(8), r.bottom() - small.height() - px(8),
-                               small.width(), small.height());
-            p.drawImage(corner, camera);
+        if (m_options & ShowStats) {
+            paintStats(p, main.size());
         }
-        if (m_caller != nullptr) {
+        if (screen && showsCamera()) {
+            paintPictureInPicture(p, m_camera->frame());
+        }
+        if (m_caller != nullptr && m_state == Active) {
             QFont font = p.font();
             font.setPixelSize(px(12));
             p.setFont(font);
@@ -510,22 +570,37 @@ void VideoWidget::paintEvent(QPaintEvent*)
             p.setPen(m_foreground.pen());
             p.drawText(badge, Qt::AlignCenter, name);
         }
+        if (m_caller != nullptr && fading) {
+            // The avatar over the video, dimmed while it fades in.
+            p.setOpacity(m_placeholderFade.value() * 0.75);
+            p.fillRect(r, m_background.brush());
+            p.setOpacity(m_placeholderFade.value());
+            paintPlaceholder(p, r);
+        }
     } else {
+        if (fading && m_caller != nullptr) {
+            p.setOpacity(m_placeholderFade.value());
+        }
         paintPlaceholder(p, r);
     }
+    p.setOpacity(m_opacity);
     paintIcons(p, m_statusIcons, false);
     paintIcons(p, m_handIcons, true);
-    if (m_speaking) {
-        p.setPen(QPen(QColor(0, 183, 0), px(3)));
+    p.setClipping(false);
+    if (!m_speakingPulse.isFinished() && m_rounded && !m_squareBottom) {
+        p.setPen(QPen(m_speakingPulse.current(), px(3)));
         p.setBrush(Qt::NoBrush);
         p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), m_cornerRadius, m_cornerRadius);
     }
-    if (m_hovered) {
-        p.fillRect(r, QColor(255, 255, 255, 24));
+    if ((m_hovered || !m_hoverColor.isFinished()) && m_hoverEnabled && m_rounded && !m_squareBottom) {
+        QColor fill = m_hoverColor.current();
+        fill.setAlphaF(fill.alphaF() * 0.1f);
+        p.setPen(QPen(m_hoverColor.current(), px(3)));
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(r).adjusted(1.5, 1.5, -1.5, -1.5), m_cornerRadius, m_cornerRadius);
     }
     if (!m_borderColor.isNull()) {
         const int pen = px(2);
-        p.setClipping(false);
         p.setPen(QPen(m_borderColor.color(), pen));
         p.setBrush(Qt::NoBrush);
         const QRectF outline = QRectF(r).adjusted(pen / 2.0, pen / 2.0, -pen / 2.0, -pen / 2.0);
@@ -535,6 +610,46 @@ void VideoWidget::paintEvent(QPaintEvent*)
             p.drawRect(outline);
         }
     }
+}
+
+void VideoWidget::paintStats(QPainter& p, const QSize& frame)
+{
+    const QRect box(width() - px(120), height() - px(18), px(120), px(18));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 128));
+    p.drawRoundedRect(box, px(5), px(5));
+    QFont font(QStringLiteral("Open Sans"));
+    font.setPixelSize(px(10 + height() / 500));
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(box, Qt::AlignCenter,
+               QStringLiteral("%1 x %2 x %3 FPS").arg(frame.width()).arg(frame.height()).arg(m_fps));
+}
+
+void VideoWidget::paintPictureInPicture(QPainter& p, const QImage& camera)
+{
+    if (camera.isNull()) {
+        return;
+    }
+    // A quarter of the tile at most, 12 px from the right and bottom edges, in a faint red frame.
+    const QSize small =
+        camera.size().scaled(QSize(int(width() * 0.25), int(height() * 0.25)), Qt::KeepAspectRatio);
+    if (small.isEmpty()) {
+        return;
+    }
+    const QRect corner(width() - px(12) - small.width(), height() - px(12) - small.height(), small.width(),
+                       small.height());
+    p.save();
+    QPainterPath clip;
+    clip.addRoundedRect(corner, m_cornerRadius, m_cornerRadius);
+    p.setClipPath(clip);
+    p.drawImage(corner, camera);
+    QColor red(Qt::red);
+    red.setAlphaF(0.5f);
+    p.setPen(QPen(red, 1));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(QRectF(corner).adjusted(0.5, 0.5, -0.5, -0.5), m_cornerRadius, m_cornerRadius);
+    p.restore();
 }
 
 void VideoWidget::paintPlaceholder(QPainter& p, const QRect& r)
@@ -591,18 +706,14 @@ void VideoWidget::hoverOn()
     }
     m_hoverTimer->start();
     if (!m_hovered) {
-        m_hovered = true;
-        update();
+        setHovered(true);
         emit hovered();
     }
 }
 
 void VideoWidget::leaveEvent(QEvent*)
 {
-    if (m_hovered) {
-        m_hovered = false;
-        update();
-    }
+    setHovered(false);
 }
 
 void VideoWidget::mousePressEvent(QMouseEvent* event)

@@ -4,6 +4,7 @@
 #include "calls/rtclib/rtctypes.h"
 #include "gui/style/stylecolor.h"
 #include "gui/style/stylepixmap.h"
+#include "gui/widgets/animatedcolor.h"
 #include "gui/widgets/animatedvalue.h"
 
 #include <QImage>
@@ -39,6 +40,8 @@ public:
     {
         // The tile is hidden while it shows no video.
         HideWithoutVideo = 8,
+        // The frame size and the camera's frame rate are drawn in the bottom-right corner.
+        ShowStats = 0x200,
     };
     enum VideoState : int
     {
@@ -55,6 +58,9 @@ public:
     static constexpr int WeakConnectionMs = 10000;
     static constexpr int MutedMs = 15000;
     static constexpr int HoverMs = 2000;
+    static constexpr int FadeMs = 300;
+    static constexpr int PulseLegMs = 650;
+    static constexpr int HoverFadeMs = 150;
 
     VideoWidget(QWidget* parent, int kind, const StyleColor& background, const StyleColor& foreground,
                 quint32 options = 0);
@@ -112,6 +118,16 @@ public:
     bool isHoverEnabled() const { return m_hoverEnabled; }
     void setSpeaking(bool speaking);
     bool isSpeaking() const { return m_speaking; }
+    // The speaking border's current colour; it pulses while speaking and ends on transparent.
+    bool isSpeakingPulseRunning() const { return !m_speakingPulse.isFinished(); }
+    QColor speakingPulseColor() const { return m_speakingPulse.current(); }
+    // The avatar's opacity while it fades in on connecting, switching, muted or a weak connection.
+    float placeholderFade() const { return m_placeholderFade.value(); }
+    bool showsStats() const { return m_options & ShowStats; }
+    // Camera frames counted in the last full second.
+    int fps() const { return m_fps; }
+    // The millisecond clock the frame rate is counted on (the process's monotonic one by default).
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
     void setIgnoreMouseMoves(bool ignore) { m_ignoreMouseMoves = ignore; }
     void setCornerRadius(int radius);
     int cornerRadius() const { return m_cornerRadius; }
@@ -169,6 +185,11 @@ private:
     void paintPlaceholder(QPainter& p, const QRect& r);
     bool showsPlaceholderPicture() const;
     void paintIcons(QPainter& p, const QList<const StylePixmap*>& icons, bool right);
+    void paintStats(QPainter& p, const QSize& frame);
+    void paintPictureInPicture(QPainter& p, const QImage& camera);
+    void countFrame();
+    void onPulseStep();
+    void setHovered(bool hovered);
 
     int m_kind;
     qint32 m_subscriptionId = 0;
@@ -200,12 +221,19 @@ private:
     QList<const StylePixmap*> m_statusIcons;
     QList<const StylePixmap*> m_handIcons;
     AnimatedValue<float> m_move;
+    AnimatedValue<float> m_placeholderFade;
+    AnimatedColor m_speakingPulse;
+    AnimatedColor m_hoverColor;
+    int m_fps = 0;
+    int m_frameCounter = 0;
+    qint64 m_fpsWindowStart = 0;
     QRect m_moveFrom;
     QRect m_moveTo;
     bool m_hoverBeforeMove = true;
     QTimer* m_weakConnectionTimer;
     QTimer* m_mutedTimer;
     QTimer* m_hoverTimer;
+    std::function<qint64()> m_now;
     std::function<void()> m_moveDone;
 };
 

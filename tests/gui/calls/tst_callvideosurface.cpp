@@ -297,6 +297,172 @@ private slots:
         QVERIFY(!tile.isHovered());
     }
 
+    void placeholderFade_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<bool>("fades");
+        QTest::newRow("disabled to connecting") << int(VideoWidget::Disabled) << int(VideoWidget::Connecting)
+                                                << true;
+        QTest::newRow("active to weak") << int(VideoWidget::Active) << int(VideoWidget::WeakConnection) << true;
+        QTest::newRow("active to muted") << int(VideoWidget::Active) << int(VideoWidget::Muted) << true;
+        QTest::newRow("disabled to active") << int(VideoWidget::Disabled) << int(VideoWidget::Active) << false;
+        QTest::newRow("connecting to muted") << int(VideoWidget::Connecting) << int(VideoWidget::Muted) << false;
+    }
+
+    // The avatar fades in over 300 ms when the tile leaves a quiet state (disabled or active) for
+    // connecting, switching, muted or a weak connection; a change between those does not restart it.
+    void placeholderFade()
+    {
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(bool, fades);
+        VideoWidget tile(nullptr, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                         cvd::gui::StyleColor(Qt::white));
+        tile.setVideoState(from);
+        advance(400);
+        const float before = tile.placeholderFade();
+        tile.setVideoState(to);
+        advance(10);
+        if (fades) {
+            QVERIFY(tile.placeholderFade() < 0.2f);
+            advance(150);
+            QVERIFY(tile.placeholderFade() > 0.3f && tile.placeholderFade() < 0.7f);
+            advance(200);
+            QCOMPARE(tile.placeholderFade(), 1.0f);
+        } else {
+            QCOMPARE(tile.placeholderFade(), before);
+        }
+    }
+
+    // A speaking participant's rounded tile pulses green in 650 ms legs; when speaking stops the
+    // pulse runs on to transparent and ends there. A tile with a square bottom draws no border.
+    void speakingPulse()
+    {
+        VideoWidget tile(nullptr, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                         cvd::gui::StyleColor(Qt::white));
+        tile.resize(200, 150);
+        tile.setRoundedCorners(true);
+        const auto edge = [&tile] { return tile.grab().toImage().pixelColor(100, 1); };
+        QCOMPARE(edge(), QColor(Qt::black));
+        tile.setSpeaking(true);
+        QVERIFY(tile.isSpeakingPulseRunning());
+        advance(660);
+        QCOMPARE(tile.speakingPulseColor(), QColor(0, 183, 0));
+        QCOMPARE(edge(), QColor(0, 183, 0));
+        advance(330);
+        QVERIFY(tile.speakingPulseColor().alpha() > 0 && tile.speakingPulseColor().alpha() < 255);
+        tile.setSquareBottom(true);
+        QCOMPARE(edge(), QColor(Qt::black));
+        tile.setSquareBottom(false);
+        advance(330);
+        // A second leg back to green follows while the participant still speaks.
+        QCOMPARE(tile.speakingPulseColor().alpha(), 0);
+        QVERIFY(tile.isSpeakingPulseRunning());
+        advance(330);
+        tile.setSpeaking(false);
+        QVERIFY(tile.isSpeakingPulseRunning());
+        advance(2000);
+        QVERIFY(!tile.isSpeakingPulseRunning());
+        QCOMPARE(tile.speakingPulseColor().alpha(), 0);
+        QCOMPARE(edge(), QColor(Qt::black));
+    }
+
+    // With the statistics on, camera frames are counted a second at a time and the tile's corner
+    // tells the frame size and the count.
+    void statisticsLine()
+    {
+        VideoWidget tile(nullptr, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                         cvd::gui::StyleColor(Qt::white), VideoWidget::ShowStats);
+        qint64 clock = 5000;
+        tile.setClock([&clock] { return clock; });
+        tile.resize(Frame);
+        tile.setPreferredSize(Frame, true);
+        auto camera = source(cvd::rtclib::RemoteVideoRenderer);
+        tile.setCameraRenderer(camera);
+        tile.setCameraHidden(false);
+        camera->push(Frame, Qt::blue);
+        QCOMPARE(tile.fps(), 0);
+        for (int i = 0; i < 24; ++i) {
+            clock += 40;
+            camera->push(Frame, Qt::blue);
+        }
+        QCOMPARE(tile.fps(), 0);
+        clock += 100;
+        camera->push(Frame, Qt::blue);
+        QCOMPARE(tile.fps(), 24);
+        const QImage shot = tile.grab().toImage();
+        // The line's dark box sits in the bottom-right corner, the frame shows beside it.
+        QVERIFY(shot.pixelColor(Frame.width() - 2, Frame.height() - 9).blue() < 160);
+        QCOMPARE(shot.pixelColor(Frame.width() - 125, Frame.height() - 9), QColor(Qt::blue));
+        bool text = false;
+        for (int x = Frame.width() - 118; x < Frame.width() - 2 && !text; ++x) {
+            text = shot.pixelColor(x, Frame.height() - 9).red() > 128;
+        }
+        QVERIFY(text);
+
+        VideoWidget plain(nullptr, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                          cvd::gui::StyleColor(Qt::white));
+        QVERIFY(!plain.showsStats());
+    }
+
+    // With a shared screen and the camera both showing, the screen fills the tile and the camera is
+    // a quarter-size inset 12 px from the bottom-right corner in a faint red frame; the camera alone
+    // fills the tile without an inset.
+    void pictureInPicture()
+    {
+        VideoWidget tile(nullptr, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                         cvd::gui::StyleColor(Qt::white));
+        tile.resize(Frame);
+        tile.setPreferredSize(Frame, true);
+        tile.setCornerRadius(0);
+        auto camera = source(cvd::rtclib::RemoteVideoRenderer);
+        auto screen = source(cvd::rtclib::RemoteScreenRenderer);
+        tile.setCameraRenderer(camera);
+        tile.setCameraHidden(false);
+        camera->push(Frame, Qt::green);
+        QImage shot = tile.grab().toImage();
+        QCOMPARE(shot.pixelColor(Frame.width() - 20, Frame.height() - 20), QColor(Qt::green));
+
+        tile.setScreenRenderer(screen);
+        tile.setScreenHidden(false);
+        screen->push(Frame, Qt::blue);
+        camera->push(Frame, Qt::green);
+        shot = tile.grab().toImage();
+        // 640 x 480 into a quarter: 160 x 120, ending 12 px from the edges.
+        const QRect inset(Frame.width() - 12 - 160, Frame.height() - 12 - 120, 160, 120);
+        QCOMPARE(shot.pixelColor(inset.center()), QColor(Qt::green));
+        QCOMPARE(shot.pixelColor(inset.right() + 3, inset.center().y()), QColor(Qt::blue));
+        QCOMPARE(shot.pixelColor(inset.left() - 3, inset.center().y()), QColor(Qt::blue));
+        const QColor frame = shot.pixelColor(inset.left(), inset.center().y());
+        QVERIFY2(frame.red() > 90 && frame.green() < 200, qPrintable(frame.name()));
+    }
+
+    // A tile that connects or is muted shows the avatar and its status, not the frames that still come.
+    void connectingAndMutedDrawNoVideo()
+    {
+        VideoWidget tile(nullptr, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                         cvd::gui::StyleColor(Qt::white));
+        tile.resize(Frame);
+        tile.setPreferredSize(Frame, true);
+        auto camera = source(cvd::rtclib::RemoteVideoRenderer);
+        tile.setCameraRenderer(camera);
+        tile.setCameraHidden(false);
+        camera->push(Frame, Qt::green);
+        QCOMPARE(tile.videoState(), int(VideoWidget::Active));
+        QCOMPARE(tile.grab().toImage().pixelColor(5, 5), QColor(Qt::green));
+        tile.setVideoMuted(true);
+        camera->push(Frame, Qt::green);
+        QCOMPARE(tile.videoState(), int(VideoWidget::Muted));
+        QCOMPARE(tile.grab().toImage().pixelColor(5, 5), QColor(Qt::black));
+        // Leaving mute connects again; the next frame makes it active.
+        tile.setVideoMuted(false);
+        QCOMPARE(tile.grab().toImage().pixelColor(5, 5), QColor(Qt::black));
+        camera->push(Frame, Qt::green);
+        QCOMPARE(tile.videoState(), int(VideoWidget::Active));
+        QCOMPARE(tile.grab().toImage().pixelColor(5, 5), QColor(Qt::green));
+    }
+
     // A subscription whose renderer goes away loses its tiles; the paging buttons stay while
     // more participants publish video than there are tiles.
     void endedSubscriptionLosesItsTiles()
