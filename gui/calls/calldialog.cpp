@@ -19,6 +19,7 @@ CallDialog::CallDialog()
     setDialogId(QStringLiteral("dlg_call"));
     setFlag(NotDismissable, true);
     m_callWidget->setCornerRadius(px(5));
+    connect(m_callWidget, &CallWidget::localVideoSizeChanged, this, &CallDialog::onLocalVideoSizeChanged);
 }
 
 CallDialog::~CallDialog()
@@ -29,22 +30,46 @@ CallDialog::~CallDialog()
 void CallDialog::onShown()
 {
     m_callWidget->initialize();
+    fitCallWidget();
+}
+
+void CallDialog::onLocalVideoSizeChanged(QSize)
+{
+    fitCallWidget();
+}
+
+void CallDialog::fitCallWidget()
+{
+    // Resizing the call widget lays its video out again, which may tell of a new local size.
+    if (m_fitting) {
+        return;
+    }
+    m_fitting = true;
+    double aspect = 1.333;
+    const QSize frame = m_callWidget->localVideoFrameSize();
+    if (m_callWidget->hasLocalVideo() && !frame.isEmpty()) {
+        aspect = double(frame.width()) / double(frame.height());
+    }
+    const int b = m_callWidget->minimumPanelWidth();
+    const int m = px(16);
+    m_callWidget->resize(2 * b + 2 * m, m_callWidget->controlPanelHeight() + int(2 * b / aspect) + 4 * m);
+    relayout();
+    m_fitting = false;
 }
 
 int CallDialog::contentWidth() const
 {
-    return qMax(px(480), m_callWidget->minimumPanelWidth());
+    return m_callWidget->width();
 }
 
 int CallDialog::contentHeight() const
 {
-    return qMax(px(360), m_callWidget->minimumCallHeight());
+    return m_callWidget->height();
 }
 
-void CallDialog::resizeEvent(QResizeEvent* event)
+void CallDialog::layoutContent()
 {
-    Dialog::resizeEvent(event);
-    m_callWidget->setGeometry(rect());
+    m_callWidget->move(0, 0);
 }
 
 } // namespace cvd::gui

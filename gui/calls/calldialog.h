@@ -21,12 +21,18 @@ public:
     void onShown() override;
     int contentWidth() const override;
     int contentHeight() const override;
+    void layoutContent() override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
+public slots:
+    void onLocalVideoSizeChanged(QSize newSize);
 
 private:
+    // Twice the control panel's width (at least 300 px each) plus margins, and the video's
+    // height at the local camera's aspect ratio (4:3 without one) above the control panel.
+    void fitCallWidget();
+
     CallWidget* m_callWidget;
+    bool m_fitting = false;
 };
 
 } // namespace cvd::gui

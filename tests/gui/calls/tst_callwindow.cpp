@@ -16,6 +16,7 @@
 #include "gui/widgets/menutoolbox.h"
 #include "gui/widgets/menutoolboxitem.h"
 #include "tests/base/api/apirig.h"
+#include "tests/gui/calls/framesource.h"
 #include "tests/gui/calls/surfacecallsmanager.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/conversations.h"
@@ -295,6 +296,22 @@ private slots:
         QVERIFY(dialog->holder() != nullptr);
         QVERIFY(dialog->callWidget()->isInitialized());
         QCOMPARE(dialog->dialogId(), QStringLiteral("dlg_call"));
+        // Sized around the call widget: twice the control panel's width with margins, the video
+        // at 4:3 without a local camera, then at the camera's aspect ratio.
+        cvd::gui::CallWidget* widget = dialog->callWidget();
+        const int b = widget->minimumPanelWidth();
+        QVERIFY(b >= 300);
+        QCOMPARE(widget->pos(), QPoint(0, 0));
+        QCOMPARE(widget->size(), QSize(2 * b + 32, widget->controlPanelHeight() + int(2 * b / 1.333) + 64));
+        QCOMPARE(dialog->contentWidth(), widget->width());
+        QCOMPARE(dialog->contentHeight(), widget->height());
+        auto camera = FrameSource::make(cvd::rtclib::LocalCameraRenderer);
+        emit m_calls->rendererChanged(camera, cvd::rtclib::LocalCameraRenderer);
+        camera->push(QSize(1280, 720));
+        QTRY_VERIFY(widget->hasLocalVideo());
+        QTRY_COMPARE(widget->size(),
+                     QSize(2 * b + 32, widget->controlPanelHeight() + int(2 * b / (1280.0 / 720.0)) + 64));
+        QCOMPARE(widget->pos(), QPoint(0, 0));
         // Escape and the cancel path leave a call's dialog open.
         QTest::keyClick(dialog->holder(), Qt::Key_Escape);
         QCOMPARE(ui->callDialog(), dialog);
