@@ -1,6 +1,7 @@
 #include "app/appshell.h"
 
 #include "app/appservices.h"
+#include "app/crash/applogsender.h"
 #include "app/cvapp.h"
 #include "gui/screens/uifacade.h"
 
@@ -42,6 +43,13 @@ bool AppShell::setLocalPasscode(const QString& passcode)
 void AppShell::sendLog()
 {
     cvd::sendLog(false);
+}
+
+void AppShell::sendLogText(const QByteArray& data, const QString& logId)
+{
+    if (AppLogSender* sender = AppLogSender::instance()) {
+        sender->send(data, logId);
+    }
 }
 
 bool AppShell::hasPasscode() const

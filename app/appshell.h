@@ -19,6 +19,7 @@ public:
     void removePasscode() override;
     bool setLocalPasscode(const QString& passcode) override;
     void sendLog() override;
+    void sendLogText(const QByteArray& data, const QString& logId) override;
     bool hasPasscode() const override;
     void lock() override;
 

@@ -104,6 +104,10 @@ MainWindow::MainWindow(QWidget* parent)
     reactions->setContext(Qt::ApplicationShortcut);
     connect(reactions, &QShortcut::activated, this,
             [] { config::setReactionsEnabled(!config::hasFeature(14)); });
+    auto* callDiagnostics = new QShortcut(QKeySequence(QStringLiteral("CTRL+SHIFT+D")), this);
+    callDiagnostics->setContext(Qt::ApplicationShortcut);
+    connect(callDiagnostics, &QShortcut::activated, this,
+            [] { UiFacade::instance()->showCallDiagnosticWindow(); });
     updateTrayTexts();
     QCoreApplication::instance()->installEventFilter(this);
 }

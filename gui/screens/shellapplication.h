@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace cvd::gui {
@@ -20,6 +21,13 @@ public:
     // Seals the settings with the new passcode; false, and nothing changed, while locked.
     virtual bool setLocalPasscode(const QString& passcode) = 0;
     virtual void sendLog() = 0;
+    // Uploads a text of the caller's to the log collector under the id; a shell without a
+    // collector sends nothing.
+    virtual void sendLogText(const QByteArray& data, const QString& logId)
+    {
+        Q_UNUSED(data);
+        Q_UNUSED(logId);
+    }
     virtual bool hasPasscode() const = 0;
     // Locks at once and shows the lock screen; nothing without a passcode.
     virtual void lock() = 0;

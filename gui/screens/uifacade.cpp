@@ -21,6 +21,7 @@
 #include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
 #include "gui/business/businessprofiledialog.h"
+#include "gui/calls/calldiagnosticwindow.h"
 #include "gui/calls/calldialog.h"
 #include "gui/calls/callwindow.h"
 #include "gui/calls/dialogs/callratingdialog.h"
@@ -222,6 +223,7 @@ void UiFacade::destroyWindows()
     m_previewWindow.reset();
     m_highlightWindow.reset();
     m_whiteboard.reset();
+    m_callDiagnosticWindow.reset();
     m_mainWindow = nullptr;
     m_ownedWindow.reset();
 }
@@ -229,6 +231,16 @@ void UiFacade::destroyWindows()
 void UiFacade::setMainWindow(QWidget* window)
 {
     m_mainWindow = window;
+}
+
+void UiFacade::showCallDiagnosticWindow()
+{
+    if (!m_callDiagnosticWindow) {
+        m_callDiagnosticWindow = std::make_unique<CallDiagnosticWindow>();
+    }
+    m_callDiagnosticWindow->show();
+    m_callDiagnosticWindow->raise();
+    m_callDiagnosticWindow->activateWindow();
 }
 
 void UiFacade::showWhiteboard(bool centre)

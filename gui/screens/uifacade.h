@@ -43,6 +43,7 @@ class MediaTrackBase;
 
 namespace cvd::gui {
 
+class CallDiagnosticWindow;
 class CallWindow;
 class Dialog;
 class MainWindow;
@@ -245,6 +246,9 @@ public:
     // The whiteboard's native window id, 0 when there is none.
     qint64 whiteboardWindowId() const;
     WhiteboardWindow* whiteboardWindow() const { return m_whiteboard.get(); }
+    // The current call's diagnostics window, made on first use and shown in front.
+    void showCallDiagnosticWindow();
+    CallDiagnosticWindow* callDiagnosticWindow() const { return m_callDiagnosticWindow.get(); }
 
     // A local passcode is set; false without an application.
     bool hasPasscode() const;
@@ -290,6 +294,7 @@ private:
     std::unique_ptr<CallWindow> m_callWindow;
     std::unique_ptr<ScreensharingHighlightWindow> m_highlightWindow;
     std::unique_ptr<WhiteboardWindow> m_whiteboard;
+    std::unique_ptr<CallDiagnosticWindow> m_callDiagnosticWindow;
     QPointer<Dialog> m_callDialog;
     qint64 m_invitationOrganization = 0;
     base::PeerId m_invitationPeer;

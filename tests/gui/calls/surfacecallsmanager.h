@@ -19,6 +19,7 @@ public:
     QStringList requests;
     bool anotherVideoFound = true;
     bool recordingAccepted = true;
+    QList<cvd::tsubscriptionid> subscriptionIds;
 
 public slots:
     void switchSubscriptionTo(qint32 subscriptionId, cvd::base::CallParticipantId participant) override
@@ -71,6 +72,7 @@ public slots:
         requests.append(QStringLiteral("another %1").arg(subscriptionId));
         return anotherVideoFound;
     }
+    QList<cvd::tsubscriptionid> subscriptions() const { return subscriptionIds; }
 
     // Spelled as the engine spells them: the surfaces connect to them by name.
 signals:
@@ -83,4 +85,7 @@ signals:
     void subscriptionVideoMuteChanged(cvd::tsubscriptionid subscriptionId, bool videoMuted);
     void subscriptionVideoSwitched(cvd::tsubscriptionid subscriptionId,
                                    cvd::base::CallParticipantId participantId);
+    void subscriptionCreated(cvd::tsubscriptionid subscriptionId);
+    void subscriptionRemoved(cvd::tsubscriptionid subscriptionId);
+    void statsTextReport(cvd::CallRtc rtcType, cvd::tsubscriptionid subscriptionId, QString textReport);
 };
