@@ -23,6 +23,7 @@ public:
 
     IOrganizationContext* context() const override;
 
+    base::CVPeerData* peer() const { return m_peer; }
     LineInput* titleInput() const { return m_title; }
     DateTimeInput* dateInput() const { return m_date; }
     DateTimeInput* timeInput() const { return m_time; }

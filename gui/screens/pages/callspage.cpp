@@ -6,9 +6,12 @@
 #include "base/context/contextmodel.h"
 #include "base/context/scheduledcallkey.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/cvuser.h"
 #include "base/objects/peerid.h"
 #include "base/objects/scheduledcall.h"
+#include "gui/calls/dialogs/contactspickerdialog.h"
 #include "gui/delegates/scheduledcalldelegate.h"
+#include "gui/meetings/createscheduledcalldialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/contextmenu.h"
@@ -29,6 +32,7 @@ namespace {
 
 constexpr int CancelIconSlot = 238;
 const QColor CancelColor(252, 82, 29);
+constexpr int ScheduleSlot = 251;
 
 } // namespace
 
@@ -48,10 +52,18 @@ PageCalls::PageCalls(MainScreen* screen)
     connect(m_delegate.get(), &ScheduledCallDelegate::accepted, this, &PageCalls::onCallAccepted);
     connect(m_delegate.get(), &ScheduledCallDelegate::more, this, &PageCalls::onCallMore);
     connect(m_list, &QAbstractItemView::pressed, this, &PageCalls::onListItemPressed);
-    // Scheduling needs the contacts picker and the scheduling dialog, which the program does not
-    // have yet; the page offers the action once they exist.
+    addAction(tr("Schedule a call"), *guiStyle().icon(ScheduleSlot), [this] { pickCallee(); });
     setSearchVisible(false);
     setTab(UpcomingTab);
+}
+
+void PageCalls::pickCallee()
+{
+    const auto schedule = [](base::CVUser* user) {
+        UiFacade::instance()->showDialog(new CreateScheduledCallDialog(user), 1, 0);
+    };
+    UiFacade::instance()->showDialog(new ContactsPickerDialog(context(), tr("Select a user"), schedule), 1,
+                                     0);
 }
 
 PageCalls::~PageCalls()

@@ -61,6 +61,8 @@ protected:
     void onSearchCleared() override;
 
 private:
+    // "Schedule a call": a contact picked, then the scheduling dialog for them.
+    void pickCallee();
     base::meetings::ScheduledCall* scheduledCallOf(const QModelIndex& index) const;
     void confirmCancel(const QModelIndex& index);
 
