@@ -11,7 +11,6 @@
 #include "tl/generated/bot.h"
 #include "tl/generated/business.h"
 #include "tl/generated/calls_conference.h"
-#include "tl/generated/calls_scheduled.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/categories.h"
 #include "tl/generated/contacts.h"
@@ -603,6 +602,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_calls(server, table, ClinicId)
     , m_recentCalls(table)
     , m_meetings(table)
+    , m_scheduledCalls(table)
     , m_uploads(table)
     , m_files(table, &m_uploads)
     , m_media(&m_uploads, &m_files, ClinicId)
@@ -696,6 +696,18 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         return botAnswer(m_botStarted.contains(from), text);
     });
     addMeetings(&m_meetings);
+    // Each account sees the meetings and calls scheduled in the clinic as their scheduler or invitee.
+    m_meetings.setAccounts(
+        ClinicId, [this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
+        [this](qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update) {
+            m_dialogs.announce(account, update);
+        });
+    m_meetings.setCalls([this](qint32 chatId) { return runningCall(chatId); });
+    m_scheduledCalls.setAccounts(
+        ClinicId, [this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
+        [this](qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update) {
+            m_dialogs.announce(account, update);
+        });
     if (signIn == SignInFirstKey) {
         m_accounts.bindFirstAgreedKeyTo(AccountId);
     }
@@ -770,9 +782,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                       [this](const DevServer::Call& call) { return teamCallLink(call); });
     table->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
                   tl::Ptr<tl::calls::conference::TL_getConferenceCallsResponse>::create());
-    auto noCalls = tl::Ptr<tl::calls::scheduled::TL_getScheduledCallsResponse>::create();
-    noCalls->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-    table->answer(tl::calls::scheduled::TLPGetScheduledCalls::TypeId, noCalls);
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
     table->answer(tl::conversation::TLPGetListedChannels::TypeId,
                   tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
@@ -843,17 +852,22 @@ DevServer::Reply DemoAccount::teamCallLink(const DevServer::Call& call) const
     auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
     info->peer = chat;
     info->chatTitle = m_dialogs.groupChat(TeamChatId)->asChatPrivate()->title;
-    const qint64 running = m_conferences != nullptr ? m_conferences->conferenceOf(TeamChatId) : 0;
-    if (running != 0) {
-        auto callInfo = tl::Ptr<conference::TL_conferenceCallInfo>::create();
-        callInfo->callId = running;
-        callInfo->type = m_conferences->typeOf(running);
-        callInfo->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
-        info->callInfo = callInfo;
-    } else {
-        info->callInfo = tl::Ptr<conference::TL_conferenceCallInfoEmpty>::create();
-    }
+    info->callInfo = runningCall(TeamChatId);
     return DevServer::Reply::result(info);
+}
+
+tl::Ptr<tl::calls::conference::TLConferenceCallInfo> DemoAccount::runningCall(qint32 chatId) const
+{
+    namespace conference = tl::calls::conference;
+    const qint64 running = m_conferences != nullptr ? m_conferences->conferenceOf(chatId) : 0;
+    if (running == 0) {
+        return tl::Ptr<conference::TL_conferenceCallInfoEmpty>::create();
+    }
+    auto callInfo = tl::Ptr<conference::TL_conferenceCallInfo>::create();
+    callInfo->callId = running;
+    callInfo->type = m_conferences->typeOf(running);
+    callInfo->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
+    return callInfo;
 }
 
 DevServer::Reply DemoAccount::startBot(const DevServer::Call& call)

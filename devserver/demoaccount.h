@@ -9,6 +9,7 @@
 #include "devserver/fixturetable.h"
 #include "devserver/organizationdirectory.h"
 #include "devserver/recentcallstore.h"
+#include "devserver/scheduledcallstore.h"
 #include "devserver/scheduledmeetingstore.h"
 #include "devserver/sentmedia.h"
 #include "devserver/updatestreams.h"
@@ -26,6 +27,9 @@ namespace tl {
 class TLInputPeer;
 class TLUserStatus;
 } // namespace tl
+namespace tl::calls::conference {
+class TLConferenceCallInfo;
+}
 namespace tl::organization {
 class TL_organization;
 }
@@ -107,6 +111,8 @@ private:
     // The status each account shows the viewer in the organization.
     std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)> statusesSeenBy(qint32 viewer,
                                                                             qint32 organizationId) const;
+    // The conference held in the chat, empty when none runs.
+    tl::Ptr<tl::calls::conference::TLConferenceCallInfo> runningCall(qint32 chatId) const;
     DevServer::Reply startBot(const DevServer::Call& call);
     DevServer::Reply resolveAlias(const DevServer::Call& call) const;
     // The group chat the caller is a member of, with its members.
@@ -126,6 +132,7 @@ private:
     CallRelay m_calls;
     RecentCallStore m_recentCalls;
     ScheduledMeetingStore m_meetings;
+    ScheduledCallStore m_scheduledCalls;
     UploadStore m_uploads;
     FileServer m_files;
     SentMedia m_media;

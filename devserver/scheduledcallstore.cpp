@@ -1,8 +1,10 @@
 #include "devserver/scheduledcallstore.h"
 
+#include "core/errorregistry.h"
 #include "tl/generated/calls_scheduled.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
+#include "tl/generated/updates.h"
 
 #include <algorithm>
 
@@ -23,14 +25,86 @@ ScheduledCallStore::ScheduledCallStore(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) {
                              tl::calls::scheduled::TLPGetScheduledCallsRequests request;
                              tl::server::read(*call.body, request);
-                             return answer(Requests, seconds(request.offsetDate), request.limit);
+                             return answer(Requests, seconds(request.offsetDate), request.limit,
+                                           m_accountOf ? m_accountOf(call) : 0);
                          });
     fixtures->setHandler(tl::calls::scheduled::TLPGetScheduledCalls::TypeId,
                          [this](const DevServer::Call& call) {
                              tl::calls::scheduled::TLPGetScheduledCalls request;
                              tl::server::read(*call.body, request);
-                             return answer(Calls, seconds(request.offsetDate), request.limit);
+                             return answer(Calls, seconds(request.offsetDate), request.limit,
+                                           m_accountOf ? m_accountOf(call) : 0);
                          });
+    fixtures->setHandler(tl::calls::scheduled::TLPScheduleCall::TypeId,
+                         [this](const DevServer::Call& call) { return schedule(call); });
+}
+
+void ScheduledCallStore::setAccounts(qint32 organizationId, AccountOf accountOf, Announce announce)
+{
+    m_organizationId = organizationId;
+    m_accountOf = std::move(accountOf);
+    m_announce = std::move(announce);
+}
+
+tl::Ptr<tl::calls::scheduled::TLScheduledCall> ScheduledCallStore::viewFor(const Scheduled& call,
+                                                                           qint32 account)
+{
+    auto view = tl::Ptr<tl::calls::scheduled::TL_scheduledCall>::create();
+    view->id = call.id;
+    auto peer = tl::Ptr<tl::TL_peerUser>::create();
+    peer->userId = account == call.callee ? call.scheduledBy : call.callee;
+    view->peer = peer;
+    view->scheduledBy = call.scheduledBy;
+    view->title = call.title;
+    auto start = tl::Ptr<tl::TL_realDateTime>::create();
+    start->timestamp = call.start;
+    view->startAt = start;
+    view->audioOnly = false;
+    return view;
+}
+
+DevServer::Reply ScheduledCallStore::schedule(const DevServer::Call& call)
+{
+    tl::calls::scheduled::TLPScheduleCall request;
+    tl::server::read(*call.body, request);
+    if (m_failures > 0) {
+        --m_failures;
+        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    }
+    const auto* user = request.peer ? request.peer->asInputPeerUser() : nullptr;
+    if (user == nullptr) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+    }
+    Scheduled created;
+    created.id = ++m_lastCallId;
+    created.scheduledBy = m_accountOf ? m_accountOf(call) : 0;
+    created.callee = user->userId.value;
+    created.title = request.title.toQString();
+    created.start = seconds(request.start);
+    m_scheduled.append(created);
+    m_actions.append(QStringLiteral("schedule %1 \"%2\" at %3 with %4")
+                         .arg(created.id)
+                         .arg(created.title)
+                         .arg(created.start)
+                         .arg(created.callee));
+    if (m_announce) {
+        for (const qint32 account : {created.scheduledBy, created.callee}) {
+            m_announce(account, [this, created, account](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
+                auto update = tl::Ptr<tl::updates::TL_userUpdateRequestScheduledCall>::create();
+                update->organizationId = m_organizationId;
+                update->scheduledCall = viewFor(created, account);
+                update->seq = seq;
+                return update;
+            });
+        }
+    }
+    auto response = tl::Ptr<tl::calls::scheduled::TL_scheduleCallResponse>::create();
+    response->scheduledCallId = created.id;
+    auto callee = tl::Ptr<tl::TL_peerUser>::create();
+    callee->userId = created.callee;
+    response->peer = callee;
+    return DevServer::Reply::result(response);
 }
 
 void ScheduledCallStore::add(List list, const tl::Ptr<tl::calls::scheduled::TLScheduledCall>& call)
@@ -46,7 +120,7 @@ void ScheduledCallStore::fail(qint32 errorCode, int times)
     m_failures = times;
 }
 
-DevServer::Reply ScheduledCallStore::answer(List list, qint64 offset, qint32 limit)
+DevServer::Reply ScheduledCallStore::answer(List list, qint64 offset, qint32 limit, qint32 asker)
 {
     const QString page = QStringLiteral("%1 %2").arg(int(list)).arg(offset);
     if (m_failures > 0) {
@@ -61,6 +135,14 @@ DevServer::Reply ScheduledCallStore::answer(List list, qint64 offset, qint32 lim
             later.append(call);
         }
     }
+    for (const Scheduled& call : std::as_const(m_scheduled)) {
+        const bool listed = list == Calls ? asker == 0 || call.scheduledBy == asker : call.callee == asker;
+        if (listed && call.start > offset) {
+            later.append(viewFor(call, asker));
+        }
+    }
+    std::stable_sort(later.begin(), later.end(),
+                     [](const auto& a, const auto& b) { return seconds(a->startAt) < seconds(b->startAt); });
     tl::Ptr<tl::calls::scheduled::TLGetScheduledCallsResponse> response;
     if (later.size() > limit) {
         later = later.mid(0, limit);

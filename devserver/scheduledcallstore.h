@@ -7,8 +7,14 @@
 #include <QSharedPointer>
 #include <QStringList>
 
+#include <functional>
+
 namespace tl::calls::scheduled {
 class TLScheduledCall;
+}
+
+namespace tl::updates {
+class TLUserUpdate;
 }
 
 namespace cvd::devserver {
@@ -16,7 +22,8 @@ namespace cvd::devserver {
 // The server's two lists of scheduled calls, kept as data. A page holds the calls of its list
 // that start after the request's offset date, earliest first and at most the request's limit; it
 // is a slice while later calls remain. Faults are data too: the next requests fail with an error
-// code a number of times.
+// code a number of times. A call scheduled here (ids from 2000) is among its scheduler's calls and
+// its callee's requests, each seeing the other as its peer; both hear of it in their user streams.
 class ScheduledCallStore
 {
 public:
@@ -26,8 +33,15 @@ public:
         Calls,
     };
 
-    // Answers the two list requests of the table.
+    using AccountOf = std::function<qint32(const DevServer::Call&)>;
+    using Announce = std::function<void(
+        qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update)>;
+
+    // Answers the two list requests and the scheduling of the table.
     explicit ScheduledCallStore(FixtureTable* fixtures);
+
+    // Who asks, and how an account is told: without them a scheduled call is everybody's own.
+    void setAccounts(qint32 organizationId, AccountOf accountOf, Announce announce);
 
     void add(List list, const tl::Ptr<tl::calls::scheduled::TLScheduledCall>& call);
     void fail(qint32 errorCode, int times = 1);
@@ -35,11 +49,31 @@ public:
     // The pages asked, "<list> <offset>" in the order the requests came, failed ones written
     // "failed <list> <offset>".
     const QStringList& pages() const { return m_pages; }
+    // "schedule <id> \"<title>\" at <start> with <callee>" in the order the requests came.
+    const QStringList& actions() const { return m_actions; }
 
 private:
-    DevServer::Reply answer(List list, qint64 offset, qint32 limit);
+    struct Scheduled
+    {
+        qint64 id = 0;
+        qint32 scheduledBy = 0;
+        qint32 callee = 0;
+        QString title;
+        qint64 start = 0;
+    };
+
+    DevServer::Reply answer(List list, qint64 offset, qint32 limit, qint32 asker);
+    DevServer::Reply schedule(const DevServer::Call& call);
+    // The call as the account sees it: the other side is its peer.
+    static tl::Ptr<tl::calls::scheduled::TLScheduledCall> viewFor(const Scheduled& call, qint32 account);
 
     QList<tl::Ptr<tl::calls::scheduled::TLScheduledCall>> m_calls[2];
+    QList<Scheduled> m_scheduled;
+    qint64 m_lastCallId = 1999;
+    qint32 m_organizationId = 0;
+    AccountOf m_accountOf;
+    Announce m_announce;
+    QStringList m_actions;
     qint32 m_errorCode = 0;
     int m_failures = 0;
     QStringList m_pages;

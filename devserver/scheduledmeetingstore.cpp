@@ -1,5 +1,7 @@
 #include "devserver/scheduledmeetingstore.h"
 
+#include "core/errorregistry.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
@@ -117,19 +119,31 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
             answer->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
             return DevServer::Reply::result(answer);
         });
-    fixtures->setHandler(meeting::TLPUpdateScheduledMeetingInvitationToken::TypeId,
-                         [this](const DevServer::Call& call) {
-                             meeting::TLPUpdateScheduledMeetingInvitationToken request;
-                             tl::server::read(*call.body, request);
-                             if (failing()) {
-                                 return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
-                             }
-                             const qint64 id = request.scheduledMeetingId.value;
-                             const int renewal = ++m_renewals[id];
-                             auto answer = tl::Ptr<meeting::TL_invitationTokenResponse>::create();
-                             answer->token = QStringLiteral("token-%1-%2").arg(id).arg(renewal);
-                             return DevServer::Reply::result(answer);
-                         });
+    fixtures->setHandler(
+        meeting::TLPUpdateScheduledMeetingInvitationToken::TypeId, [this](const DevServer::Call& call) {
+            meeting::TLPUpdateScheduledMeetingInvitationToken request;
+            tl::server::read(*call.body, request);
+            if (failing()) {
+                return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+            }
+            const qint64 id = request.scheduledMeetingId.value;
+            const int renewal = ++m_renewals[id];
+            auto answer = tl::Ptr<meeting::TL_invitationTokenResponse>::create();
+            answer->token = QStringLiteral("token-%1-%2").arg(id).arg(renewal);
+            for (const auto& list : m_meetings) {
+                for (const auto& item : list) {
+                    if (auto* renewed = dynamic_cast<meeting::TL_scheduledMeeting*>(item.data());
+                        renewed != nullptr && renewed->id.value == id) {
+                        renewed->invitationToken = answer->token;
+                    }
+                }
+            }
+            return DevServer::Reply::result(answer);
+        });
+    fixtures->setHandler(meeting::TLPGetInvitationInfo::TypeId,
+                         [this](const DevServer::Call& call) { return invitationInfo(call); });
+    fixtures->setHandler(meeting::TLPJoinScheduledMeeting::TypeId,
+                         [this](const DevServer::Call& call) { return join(call); });
     actionHandler<meeting::TLPCancelScheduledMeeting>(fixtures, "cancel", LeavesAll);
     actionHandler<meeting::TLPDeclineScheduledMeetingRequest>(fixtures, "decline", LeavesRequests);
     actionHandler<meeting::TLPStartScheduledMeeting>(fixtures, "start", Stays);
@@ -254,6 +268,67 @@ void ScheduledMeetingStore::actionHandler(FixtureTable* fixtures, const char* na
         }
         return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
     });
+}
+
+meeting::TL_scheduledMeeting* ScheduledMeetingStore::byToken(const QString& token) const
+{
+    for (const auto& list : m_meetings) {
+        for (const auto& item : list) {
+            auto* found = dynamic_cast<meeting::TL_scheduledMeeting*>(item.data());
+            if (found != nullptr && !token.isEmpty() && found->invitationToken.toQString() == token) {
+                return found;
+            }
+        }
+    }
+    return nullptr;
+}
+
+DevServer::Reply ScheduledMeetingStore::invitationInfo(const DevServer::Call& call)
+{
+    meeting::TLPGetInvitationInfo request;
+    tl::server::read(*call.body, request);
+    if (failing()) {
+        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    }
+    const meeting::TL_scheduledMeeting* found = byToken(request.token.toQString());
+    if (found == nullptr) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId)));
+    }
+    const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
+    auto info = tl::Ptr<meeting::TL_invitationInfo>::create();
+    info->meetingId = found->id;
+    info->title = found->title;
+    info->isJoined = m_joined.value(found->id.value).contains(asker);
+    info->startAt = found->startAt;
+    info->chatId = found->chatId;
+    tl::Ptr<tl::calls::conference::TLConferenceCallInfo> running;
+    if (m_callOf && found->chatId.value != 0) {
+        running = m_callOf(found->chatId.value);
+    }
+    info->callInfo = running ? running : tl::Ptr<tl::calls::conference::TL_conferenceCallInfoEmpty>::create();
+    return DevServer::Reply::result(info);
+}
+
+DevServer::Reply ScheduledMeetingStore::join(const DevServer::Call& call)
+{
+    meeting::TLPJoinScheduledMeeting request;
+    tl::server::read(*call.body, request);
+    if (failing()) {
+        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    }
+    const meeting::TL_scheduledMeeting* found = byToken(request.token.toQString());
+    if (found == nullptr) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId)));
+    }
+    const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
+    QList<qint32>& joined = m_joined[found->id.value];
+    if (!joined.contains(asker)) {
+        joined.append(asker);
+    }
+    m_actions.append(QStringLiteral("join %1").arg(found->id.value));
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
 void ScheduledMeetingStore::remove(List list, qint64 meetingId)

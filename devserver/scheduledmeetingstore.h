@@ -16,6 +16,10 @@ class TLScheduledMeetingParticipant;
 class TL_scheduledMeeting;
 } // namespace tl::calls::scheduled::meeting
 
+namespace tl::calls::conference {
+class TLConferenceCallInfo;
+}
+
 namespace tl::updates {
 class TLUserUpdate;
 }
@@ -53,6 +57,10 @@ public:
     // of it, and the scheduler and the invitees of its cancellation.
     void setAccounts(qint32 organizationId, AccountOf accountOf, Announce announce);
 
+    // The conference running in a meeting's chat; without it no meeting's call has started.
+    using CallOf = std::function<tl::Ptr<tl::calls::conference::TLConferenceCallInfo>(qint32 chatId)>;
+    void setCalls(CallOf callOf) { m_callOf = std::move(callOf); }
+
     void add(List list, const tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>& meeting);
     void setParticipants(
         qint64 meetingId,
@@ -65,6 +73,7 @@ public:
     // written "failed <list> <offset> <limit>".
     const QStringList& pages() const { return m_pages; }
     // "cancel <id>", "decline <id>", "accept <id>", "start <id>", "invite <id> <user ids, ascending>",
+    // "join <id>",
     // "schedule <id> \"<title>\" at <start> with <user ids>" in the order the requests came. A
     // scheduled meeting is upcoming, its ids count up from 1000, its token is "token-<id>-0".
     const QStringList& actions() const { return m_actions; }
@@ -73,6 +82,10 @@ private:
     DevServer::Reply page(List list, qint64 offset, qint32 limit, qint32 asker);
     // The meetings of a list the asker sees (every one without accounts), as the asker sees them.
     QList<tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>> seen(List list, qint32 asker) const;
+    // The meeting a link's token leads to: only its current token, a renewed one revokes the old.
+    tl::calls::scheduled::meeting::TL_scheduledMeeting* byToken(const QString& token) const;
+    DevServer::Reply invitationInfo(const DevServer::Call& call);
+    DevServer::Reply join(const DevServer::Call& call);
     // The participant's answer; false when the account is not invited.
     bool answer(qint64 meetingId, qint32 account, bool accepted);
     void announceCancel(qint64 meetingId, qint32 asker);
@@ -101,6 +114,9 @@ private:
     qint32 m_organizationId = 0;
     AccountOf m_accountOf;
     Announce m_announce;
+    CallOf m_callOf;
+    // The accounts that joined a meeting through its link.
+    QMap<qint64, QList<qint32>> m_joined;
 };
 
 } // namespace cvd::devserver

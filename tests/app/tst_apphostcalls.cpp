@@ -2,17 +2,24 @@
 // window and the calls manager, and closing it ends the announcement; the managers' call
 // presentation and the account's second deletion question reach the facade.
 #include "app/apphost.h"
+#include "app/defaultstartupsteps.h"
+#include "base/context/contextkinds.h"
 #include "base/context/contextmodel.h"
+#include "base/context/tempcontextimpl.h"
+#include "base/context/tempmeetingmanager.h"
 #include "base/manager/accountmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/invitationinfo.h"
+#include "gui/calls/calljoinwidget.h"
 #include "gui/meetings/joinmeetingcalldialog.h"
 #include "gui/meetings/joinquickcalldialog.h"
+#include "gui/screens/callscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/messagebox.h"
 #include "tests/base/api/apirig.h"
@@ -20,8 +27,11 @@
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/account.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/tl.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 using cvd::base::CallParticipantId;
@@ -33,6 +43,7 @@ namespace {
 
 const PeerId Chat(PeerId::Chat, 2);
 const PeerId OtherChat(PeerId::Chat, 3);
+constexpr qint32 GuestOrganization = 9;
 
 } // namespace
 
@@ -163,6 +174,54 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return shown() != nullptr; }, ApiRig::WaitMs));
         QCOMPARE(shown()->text(),
                  QStringLiteral("You're creator of some chats. Do you want to delete account anyway?"));
+    }
+
+    // A guest who gave its name joins from the call screen with the invitation its link gave: the
+    // join goes by the link's token.
+    void aGuestJoinsWithItsLinksInvitation()
+    {
+        cvd::base::ContextKinds kinds(m_rig.manager.get());
+        m_rig.manager->createTempContext(GuestOrganization, QStringLiteral("orgtoken"));
+        const auto removeGuest = qScopeGuard([this] {
+            m_rig.manager->removeContext(GuestOrganization, false);
+            m_rig.manager->activateContext(ApiRig::ActiveId, PeerId(), false);
+        });
+        auto* guest =
+            qobject_cast<cvd::base::TempContextImpl*>(m_rig.manager->findContext(GuestOrganization));
+        QVERIFY(guest != nullptr);
+        auto info = tl::Ptr<tl::calls::scheduled::meeting::TL_invitationInfo>::create();
+        info->meetingId = 77;
+        info->title = QStringLiteral("Weekly");
+        info->startAt = tl::Ptr<tl::TL_realDateTime>::create();
+        info->chatId = 12;
+        auto running = tl::Ptr<tl::calls::conference::TL_conferenceCallInfo>::create();
+        running->callId = 900;
+        running->type = tl::Ptr<tl::calls::conference::TL_conferenceCallTypeDemocracy>::create();
+        running->service = tl::Ptr<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
+        info->callInfo = running;
+        m_rig.fixtures->answer(tl::calls::scheduled::meeting::TLPGetInvitationInfo::TypeId, info);
+        const int mark = m_rig.mark();
+        guest->startMeeting(true, QStringLiteral("guest-token"));
+        QVERIFY(m_rig.waitFor(tl::calls::scheduled::meeting::TLPGetInvitationInfo::TypeId, 1, mark));
+        QVERIFY(m_rig.fence());
+        QVERIFY(m_rig.host.guestNameEntered);
+        m_rig.host.guestNameEntered(QStringLiteral("Guest One"));
+        const PeerId meetingChat(PeerId::Chat, 12);
+        QVERIFY(guest->model()->conferenceCall(meetingChat) != nullptr);
+
+        RecordingCallsManager calls;
+        cvd::DefaultStartupSteps program;
+        QVERIFY(program.createMainWindow());
+        auto* window = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
+        window->resize(1000, 700);
+        window->show();
+        m_host.showCallScreen(guest, meetingChat);
+        QCOMPARE(window->currentScreenId(), int(cvd::gui::MainWindow::CallScreenId));
+        cvd::gui::FlatButton* join = window->callScreen()->joinWidget()->joinButton();
+        QTest::mouseClick(join, Qt::LeftButton, {}, join->rect().center());
+        QCOMPARE(calls.calls.filter(QStringLiteral("join ")).size(), 1);
+        QCOMPARE(calls.joined.invitation.token(), QStringLiteral("guest-token"));
+        QCOMPARE(calls.joined.invitation.kind(), cvd::base::InvitationInfo::Meeting);
     }
 
     // A chat without a running conference announces nothing.

@@ -3,6 +3,7 @@
 #include "base/calls/callsmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/joinableconferencecall.h"
 #include "base/objects/scheduledcall.h"
 
 #include <QStringList>
@@ -16,6 +17,8 @@ public:
     ~RecordingCallsManager() override { setInstance(nullptr); }
 
     QStringList calls;
+    // The last conference joined, with its invitation.
+    cvd::base::JoinableConferenceCall joined;
 
     void setCall(qint64 organizationId, const cvd::base::PeerId& peer, qint64 callId, cvd::CallStates state,
                  bool incoming = false)
@@ -204,6 +207,7 @@ public:
     }
     void joinConferenceCall(const cvd::base::JoinableConferenceCall& joinable, bool forceCameraMute) override
     {
+        joined = joinable;
         const cvd::base::ConferenceCall* call = joinable.call;
         calls.append(QStringLiteral("join %1:%2/%3 mute %4")
                          .arg(call != nullptr ? call->peerId().kind : 255)

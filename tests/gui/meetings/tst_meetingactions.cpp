@@ -1,8 +1,11 @@
 // The actions menu of a scheduled meeting, its invitees and the openers on the meeting lists.
+#include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/calendarexport.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/invitationinfo.h"
+#include "core/error.h"
 #include "devserver/scheduledmeetingstore.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/delegates/meetingdelegate.h"
@@ -376,6 +379,26 @@ private slots:
         QCOMPARE(box->cancelText(), QStringLiteral("Cancel"));
         QVERIFY(box->apply());
         QTRY_COMPARE(meeting->invitationToken(), QStringLiteral("token-700-1"));
+
+        // The old link leads nowhere now, the new one to the meeting.
+        for (const QString& token : {QStringLiteral("tok700"), QStringLiteral("token-700-1")}) {
+            QString title;
+            qint32 refused = 0;
+            bool answered = false;
+            m_rig->context()->apiWrapper()->getCallInvitationInfo(
+                true, token,
+                [&](const base::InvitationInfo& info) {
+                    title = info.title();
+                    answered = true;
+                },
+                [&](const Error& error) {
+                    refused = error.code();
+                    answered = true;
+                });
+            QTRY_VERIFY(answered);
+            QCOMPARE(title, token == QLatin1String("tok700") ? QString() : QStringLiteral("Weekly"));
+            QCOMPARE(refused, token == QLatin1String("tok700") ? 129 : 0);
+        }
     }
 
     // The invitees as the server lists them, sorted, with their answers; the button invites more.

@@ -7,6 +7,7 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/invitationinfo.h"
 #include "core/errorregistry.h"
+#include "devserver/scheduledcallstore.h"
 #include "devserver/scheduledmeetingstore.h"
 #include "gui/calls/conferencecallparamswidget.h"
 #include "gui/meetings/createscheduledcalldialog.h"
@@ -46,8 +47,11 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrlQuery>
+
+#include <optional>
 
 using namespace cvd;
 using namespace cvd::gui;
@@ -521,6 +525,57 @@ private slots:
         QVERIFY(cancel != nullptr);
         QCOMPARE(cancel->scheduledMeetingId.value, invitation->id.value);
         m_store->setAccounts(0, {}, {});
+    }
+
+    // A call scheduled with a colleague is told to the scheduler and the colleague, each with the
+    // other as its peer.
+    void scheduledCallsSeenByAccounts()
+    {
+        std::optional<devserver::ScheduledCallStore> calls(std::in_place, m_rig->fixtures());
+        // The table must not keep the store's handlers once it is gone.
+        const auto restore = qScopeGuard([this, &calls] {
+            calls.reset();
+            auto none = tl::Ptr<tl::calls::scheduled::TL_getScheduledCallsResponse>::create();
+            none->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+            m_rig->fixtures()->answer(tl::calls::scheduled::TLPGetScheduledCalls::TypeId, none);
+            m_rig->fixtures()->answer(tl::calls::scheduled::TLPGetScheduledCallsRequests::TypeId, none);
+            m_rig->fixtures()->fail(tl::calls::scheduled::TLPScheduleCall::TypeId,
+                                    errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
+        });
+        qint32 asker = UserStreamRig::SelfId;
+        QList<QPair<qint32, tl::Ptr<tl::updates::TLUserUpdate>>> announced;
+        calls->setAccounts(
+            UserStreamRig::Organization, [&asker](const devserver::DevServer::Call&) { return asker; },
+            [&announced](qint32 account,
+                         const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32)>& update) {
+                announced.append({account, update(9)});
+            });
+        auto* dialog = new CreateScheduledCallDialog(m_rig->model()->user(41));
+        UiFacade::instance()->showDialog(dialog, 1, 0);
+        dialog->titleInput()->setText(QStringLiteral("R&D #1"));
+        const QDateTime start = QDateTime::currentDateTime().addDays(2);
+        setStart(dialog->dateInput(), dialog->timeInput(), start);
+        QVERIFY(!dialog->apply());
+        QTRY_COMPARE(announced.size(), 2);
+        QCOMPARE(calls->actions().size(), 1);
+        QVERIFY2(calls->actions().first().startsWith(QStringLiteral("schedule 2000 \"R&D #1\" at ")),
+                 qPrintable(calls->actions().first()));
+        QVERIFY(calls->actions().first().endsWith(QStringLiteral(" with 41")));
+        for (const auto& [account, update] : std::as_const(announced)) {
+            const auto* request =
+                dynamic_cast<const tl::updates::TL_userUpdateRequestScheduledCall*>(update.data());
+            QVERIFY(request != nullptr);
+            const auto* call =
+                dynamic_cast<const tl::calls::scheduled::TL_scheduledCall*>(request->scheduledCall.data());
+            QVERIFY(call != nullptr);
+            QCOMPARE(call->scheduledBy.value, UserStreamRig::SelfId);
+            QCOMPARE(call->title.toQString(), QStringLiteral("R&D #1"));
+            const auto* peer = dynamic_cast<const tl::TL_peerUser*>(call->peer.data());
+            QVERIFY(peer != nullptr);
+            QCOMPARE(peer->userId.value, account == 41 ? UserStreamRig::SelfId : 41);
+        }
+        const QList<qint32> told{announced.at(0).first, announced.at(1).first};
+        QCOMPARE(told, (QList<qint32>{UserStreamRig::SelfId, 41}));
     }
 };
 
