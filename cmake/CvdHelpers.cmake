@@ -1,3 +1,13 @@
+# CVD_CORE_TYPES: what a program that links core adds to its libraries (tests and benchmarks do). core's errors hold
+# schema objects; under the undefined-behaviour sanitizer core asks for their type information, which
+# lives in tl, and a shared core does not bring it along. Other builds add nothing, so the start-up
+# anchor loads no more than it needs.
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*undefined")
+    set(CVD_CORE_TYPES tl)
+else()
+    set(CVD_CORE_TYPES "")
+endif()
+
 # cvd_drop_debug_names(<target>)
 # Removes from a linked program the name tables of split debug information (CVD_DROP_DEBUG_NAMES):
 # no index is built from them, and each static program would carry a copy for all its libraries.
@@ -17,7 +27,7 @@ function(cvd_add_test name)
     cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS Test)
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE Qt6::Test cvd_testhome ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE Qt6::Test cvd_testhome ${ARG_LIBS} ${CVD_CORE_TYPES})
     cvd_drop_debug_names(${name})
     add_test(NAME ${name} COMMAND ${name})
     set(label "${ARG_LABEL}")
@@ -34,7 +44,7 @@ function(cvd_add_bench name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     find_package(benchmark REQUIRED)
     add_executable(${name} ${ARG_SOURCES})
-    target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark ${ARG_LIBS} ${CVD_CORE_TYPES})
     cvd_drop_debug_names(${name})
     add_test(NAME ${name} COMMAND ${name} --benchmark_min_time=0.05)
     set_tests_properties(${name} PROPERTIES LABELS "bench")
