@@ -608,8 +608,15 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_media(&m_uploads, &m_files, ClinicId)
     , m_business(table, businessCategoryIds(), businessHooks())
     , m_organizations(table)
+    , m_organizationRequests(table,
+                             [this](const DevServer::Call& call) { return m_accounts.accountOf(call); })
     , m_webPages(table)
 {
+    m_organizationRequests.setCategories(
+        {{11,
+          QStringLiteral("Health care"),
+          {{111, QStringLiteral("Clinics")}, {112, QStringLiteral("Pharmacies")}}},
+         {12, QStringLiteral("Education"), {}}});
     m_business.add(AccountId, businessProfile());
     m_streams.setAccountOf([this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
                            [this](quint64 keyId) { return m_accounts.accountOfKey(keyId); });

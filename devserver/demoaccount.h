@@ -8,6 +8,7 @@
 #include "devserver/fileserver.h"
 #include "devserver/fixturetable.h"
 #include "devserver/organizationdirectory.h"
+#include "devserver/organizationrequeststore.h"
 #include "devserver/recentcallstore.h"
 #include "devserver/scheduledcallstore.h"
 #include "devserver/scheduledmeetingstore.h"
@@ -91,6 +92,7 @@ public:
     BusinessProfileStore* businessProfiles() { return &m_business; }
     SentMedia* sentMedia() { return &m_media; }
     AccountSettingsStore* settings() { return &m_settings; }
+    OrganizationRequestStore* organizationRequests() { return &m_organizationRequests; }
     const UploadStore* uploads() const { return &m_uploads; }
     // Conferences of the group chat begin and end with its service messages.
     void holdConferences(ConferenceService* service);
@@ -140,6 +142,8 @@ private:
     BusinessProfileStore m_business;
     // The search of the organizations to sign up to.
     OrganizationDirectory m_organizations;
+    // The categories of new organizations and the requests for them.
+    OrganizationRequestStore m_organizationRequests;
     WebPagePreviews m_webPages;
     ConferenceService* m_conferences = nullptr;
     // The accounts that started the bot.

@@ -5,7 +5,7 @@
 namespace cvd {
 
 ModelOrganizationCategories::ModelOrganizationCategories(
-    const QList<QSharedPointer<base::CVOrgCategory>>& categories, QObject* parent)
+    const QList<QSharedPointer<base::BaseOrgCategory>>& categories, QObject* parent)
     : QAbstractListModel(parent)
     , m_categories(categories)
 {}
@@ -20,7 +20,7 @@ QVariant ModelOrganizationCategories::data(const QModelIndex& index, int role) c
     if (!index.isValid() || index.row() >= m_categories.size() || !m_categories[index.row()]) {
         return {};
     }
-    const base::CVOrgCategory& category = *m_categories[index.row()];
+    const base::BaseOrgCategory& category = *m_categories[index.row()];
     switch (role) {
     case CategoryIdRole:
         return quint64(category.id());

@@ -5,12 +5,12 @@
 #include <QSharedPointer>
 
 namespace cvd::base {
-class CVOrgCategory;
+class BaseOrgCategory;
 }
 
 namespace cvd {
 
-// The organization categories a category chooser offers, as it was given them.
+// The organization categories or subcategories a chooser offers, as it was given them.
 class ModelOrganizationCategories : public QAbstractListModel
 {
     Q_OBJECT
@@ -23,14 +23,14 @@ public:
         PriorityRole = Qt::UserRole + 2,
     };
 
-    explicit ModelOrganizationCategories(const QList<QSharedPointer<base::CVOrgCategory>>& categories,
+    explicit ModelOrganizationCategories(const QList<QSharedPointer<base::BaseOrgCategory>>& categories,
                                          QObject* parent = nullptr);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
 
 private:
-    QList<QSharedPointer<base::CVOrgCategory>> m_categories;
+    QList<QSharedPointer<base::BaseOrgCategory>> m_categories;
 };
 
 } // namespace cvd

@@ -4,12 +4,14 @@
 #include "base/manager/cvappmanager.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/peerid.h"
+#include "gui/creation/createorganizationdialog.h"
 #include "gui/creation/invitationdialog.h"
 #include "gui/creation/registerinorganizationdialog.h"
 #include "gui/screens/organizationslist.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
+#include "gui/widgets/textbutton.h"
 #include "models/modelorganizationssearch.h"
 #include "models/modelproxyoganizations.h"
 
@@ -21,6 +23,7 @@ constexpr int Open = 1;
 constexpr int Invited = 2;
 constexpr int Registered = 3;
 constexpr int ListHeight = 400;
+constexpr int ButtonGap = 12;
 
 } // namespace
 
@@ -30,7 +33,13 @@ OrganizationsDialog::OrganizationsDialog(base::PersistentAccount* account)
     , m_model(new ModelOrganizationsSearch(account, this))
     , m_proxy(new ModelProxyOganizations(m_model, true, this))
     , m_list(new OrganizationsList(m_proxy, m_model, this))
+    , m_newCommunity(new TextButton(this, tr("New Community"), TextButton::Link, StyleColor(46, 125, 106),
+                                    StyleColor(176, 176, 176), StyleFont(px(14), 0, 0)))
 {
+    connect(m_newCommunity, &AbstractButton::clicked, this, [this] {
+        UiFacade::instance()->showDialog(new CreateOrganizationDialog(), 1, 0);
+        finish();
+    });
     m_list->setSearchVisible(true);
     m_list->setAccessibleName(tr("Communities"));
     connect(m_list, &OrganizationsList::itemClicked, this, &OrganizationsDialog::onOrganizationClicked);
@@ -45,12 +54,15 @@ void OrganizationsDialog::onShown()
 
 int OrganizationsDialog::contentHeight() const
 {
-    return px(ListHeight);
+    return px(ListHeight) + px(ButtonGap) + m_newCommunity->sizeHint().height();
 }
 
 void OrganizationsDialog::layoutContent()
 {
-    m_list->setGeometry(0, 0, contentWidth(), height());
+    const QSize button = m_newCommunity->sizeHint();
+    const int listHeight = height() - px(ButtonGap) - button.height();
+    m_list->setGeometry(0, 0, contentWidth(), listHeight);
+    m_newCommunity->setGeometry(0, listHeight + px(ButtonGap), button.width(), button.height());
 }
 
 void OrganizationsDialog::onOrganizationClicked(const QModelIndex& index)

@@ -15,6 +15,7 @@ class PersistentAccount;
 namespace cvd::gui {
 
 class OrganizationsList;
+class TextButton;
 
 // The communities of the account with a search: a click enters a registered one, leads to the
 // registration of an open one and to the invitation of one that invited the user.
@@ -26,6 +27,7 @@ public:
     explicit OrganizationsDialog(base::PersistentAccount* account);
 
     OrganizationsList* list() const { return m_list; }
+    TextButton* newCommunityButton() const { return m_newCommunity; }
 
     void onShown() override;
     int contentHeight() const override;
@@ -38,6 +40,7 @@ private:
     ModelOrganizationsSearch* m_model;
     ModelProxyOganizations* m_proxy;
     OrganizationsList* m_list;
+    TextButton* m_newCommunity;
 };
 
 } // namespace cvd::gui

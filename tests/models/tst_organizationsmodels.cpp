@@ -184,7 +184,7 @@ private slots:
         first->id = qint64(0x8000000000000001ULL);
         first->priority = 3;
         first->name = QStringLiteral("Clinics");
-        const QList<QSharedPointer<cvd::base::CVOrgCategory>> categories{
+        const QList<QSharedPointer<cvd::base::BaseOrgCategory>> categories{
             QSharedPointer<cvd::base::CVOrgCategory>::create(first),
             QSharedPointer<cvd::base::CVOrgCategory>::create()};
         cvd::ModelOrganizationCategories model(categories);

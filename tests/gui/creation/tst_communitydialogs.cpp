@@ -1,6 +1,12 @@
 #include "base/manager/persistentaccount.h"
+#include "core/serverconfig.h"
+#include "devserver/organizationrequeststore.h"
+#include "gui/creation/createorganizationcontent.h"
+#include "gui/creation/createorganizationdialog.h"
 #include "gui/creation/invitationdialog.h"
 #include "gui/creation/organizationsdialog.h"
+#include "gui/creation/orgcategoriesdialog.h"
+#include "gui/creation/orgsubcategoriesdialog.h"
 #include "gui/creation/registerinorganizationdialog.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/organizationslist.h"
@@ -11,15 +17,19 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/searchablelist.h"
+#include "gui/widgets/textbutton.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/auth.h"
+#include "tl/generated/categories.h"
 #include "tl/generated/invites.h"
 #include "tl/generated/organization.h"
 
 #include <QPointer>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
@@ -101,6 +111,25 @@ tl::Ptr<tl::organization::TL_organization> organization(qint32 id, const QString
     return object;
 }
 
+// Clicks the picker's row of the name.
+bool pick(OrgCategoriesDialog* picker, const QString& name)
+{
+    ListView* view = picker->list()->listView();
+    view->doItemsLayout();
+    for (int r = 0; r < view->model()->rowCount(); ++r) {
+        const QModelIndex index = view->model()->index(r, 0);
+        if (index.data(ModelOrganizationCategories::NameRole).toString() == name) {
+            view->scrollTo(index);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+            return true;
+        }
+    }
+    return false;
+}
+
+// A category id past 32 bits, as the server's ids are.
+constexpr qint64 EducationId = 0x100000005LL;
+
 tl::Ptr<tl::auth::TL_authorization> authorization()
 {
     auto answer = tl::Ptr<tl::auth::TL_authorization>::create();
@@ -123,12 +152,52 @@ private:
     // The communities of the list: registered (the rig's other context), invited, open, closed.
     const QList<qint32> m_ids{ApiRig::OtherId, 30, 40, 50};
     std::unique_ptr<base::PersistentAccount> m_account;
+    std::unique_ptr<devserver::OrganizationRequestStore> m_requests;
+
+    // A new community's dialog from the list's "New Community", its categories loaded.
+    CreateOrganizationDialog* openCreation()
+    {
+        UiFacade::instance()->showDialog(new OrganizationsDialog(m_account.get()), 1, 0);
+        auto* list = waitForDialog<OrganizationsDialog>();
+        if (list == nullptr) {
+            return nullptr;
+        }
+        click(list->newCommunityButton());
+        auto* dialog = waitForDialog<CreateOrganizationDialog>();
+        if (dialog == nullptr ||
+            !QTest::qWaitFor([dialog] { return dialog->form()->categoryButton()->isActive(); },
+                             ApiRig::WaitMs)) {
+            return nullptr;
+        }
+        return dialog;
+    }
+
+    void fill(CreateOrganizationContent* form, const QString& email)
+    {
+        QTest::keyClicks(form->titleInput(), QStringLiteral("Northside Care"));
+        QTest::keyClicks(form->firstNameInput(), QStringLiteral("Nora"));
+        QTest::keyClicks(form->lastNameInput(), QStringLiteral("North"));
+        QTest::keyClicks(form->emailInput(), email);
+    }
+
+    template <typename T> bool choose(TextButton* button, const QString& name)
+    {
+        click(button);
+        auto* picker = waitForDialog<T>();
+        return picker != nullptr && pick(picker, name);
+    }
 
 private slots:
     void initTestCase()
     {
         widgetfixture::loadStyle();
         QVERIFY(m_rig.start());
+        m_requests = std::make_unique<devserver::OrganizationRequestStore>(
+            m_rig.fixtures.get(), [](const devserver::DevServer::Call&) { return 1; });
+        m_requests->setCategories({{11,
+                                    QStringLiteral("Health care"),
+                                    {{111, QStringLiteral("Clinics")}, {112, QStringLiteral("Pharmacies")}}},
+                                   {EducationId, QStringLiteral("Education"), {}}});
         m_account = std::make_unique<base::PersistentAccount>(1);
         const QStringList names{"Alpha Care", "Beta Invites", "Gamma Open", "Delta Closed"};
         for (int i = 0; i < m_ids.size(); ++i) {
@@ -155,6 +224,7 @@ private slots:
 
     void cleanupTestCase()
     {
+        m_requests.reset();
         m_account.reset();
         m_rig.stop();
     }
@@ -303,6 +373,189 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(third.isNull() || third->holder()->isFinished(), ApiRig::WaitMs);
         QVERIFY(log.contains("INFO", nullptr, QStringLiteral("invitation to organization(40) declined")));
         QCOMPARE(accepted, 1);
+    }
+
+    // "New Community" below the list opens the request form, which asks for the categories; the
+    // pickers choose a category and, where it has them, a subcategory; "Request" waits for a whole
+    // form and sends it, and the approval notice closes the form.
+    void newCommunityIsRequestedWithItsCategory()
+    {
+        CreateOrganizationDialog* dialog = openCreation();
+        QVERIFY2(dialog, shown().constData());
+        QPointer<CreateOrganizationDialog> alive(dialog);
+        CreateOrganizationContent* form = dialog->form();
+        QCOMPARE(dialog->title(), QStringLiteral("New Community"));
+        QCOMPARE(form->categoryButton()->text(), QStringLiteral("Select Category..."));
+        QVERIFY(form->subcategoryButton()->isHidden());
+        fill(form, QStringLiteral("nora@example.org"));
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+
+        QVERIFY(choose<OrgCategoriesDialog>(form->categoryButton(), QStringLiteral("Health care")));
+        QTRY_COMPARE(openDialog(), dialog);
+        QCOMPARE(form->categoryButton()->text(), QStringLiteral("- Health care"));
+        QVERIFY(!form->subcategoryButton()->isHidden());
+        QCOMPARE(form->subcategoryButton()->text(), QStringLiteral("Select Subcategory..."));
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+
+        click(form->subcategoryButton());
+        auto* subcategories = waitForDialog<OrgSubcategoriesDialog>();
+        QVERIFY(subcategories);
+        QCOMPARE(subcategories->title(), QStringLiteral("Select Subcategory"));
+        QVERIFY(subcategories->acceptText().isEmpty() && subcategories->cancelText().isEmpty());
+        QSignalSpy picked(subcategories, &OrgCategoriesDialog::selected);
+        QVERIFY(pick(subcategories, QStringLiteral("Pharmacies")));
+        QCOMPARE(picked.size(), 1);
+        QTRY_COMPARE(openDialog(), dialog);
+        QCOMPARE(form->subcategoryButton()->text(), QStringLiteral("- Pharmacies"));
+        QVERIFY(dialog->holder()->acceptButton()->isActive());
+
+        // Another category drops the subcategory; one without subcategories hides its button.
+        QVERIFY(choose<OrgCategoriesDialog>(form->categoryButton(), QStringLiteral("Education")));
+        QTRY_COMPARE(openDialog(), dialog);
+        QCOMPARE(form->subcategory(), qint64(0));
+        QVERIFY(form->subcategoryButton()->isHidden());
+        QVERIFY(dialog->holder()->acceptButton()->isActive());
+
+        const int mark = m_rig.mark();
+        const int before = int(m_requests->requests().size());
+        click(dialog->holder()->acceptButton());
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+        QCOMPARE(takeNotice(), QStringLiteral("After approval a community will be created automaticaly."));
+        QCOMPARE(m_rig.arrived(tl::organization::TLPRequestNewOrganization::TypeId, mark).size(), 1);
+        QCOMPARE(int(m_requests->requests().size()), before + 1);
+        const devserver::OrganizationRequestStore::Request& request = m_requests->requests().last();
+        QCOMPARE(request.title, QStringLiteral("Northside Care"));
+        QCOMPARE(request.email, QStringLiteral("nora@example.org"));
+        QCOMPARE(request.category, EducationId);
+        QCOMPARE(request.subcategory, qint64(0));
+        QCOMPARE(request.firstName, QStringLiteral("Nora"));
+        QCOMPARE(request.lastName, QStringLiteral("North"));
+        QTRY_VERIFY(alive.isNull() || alive->holder()->isFinished());
+    }
+
+    // The wire form of the request, with and without a subcategory.
+    void requestBytes_data()
+    {
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("subcategory");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("subcategory") << "Health care"
+                                     << "Clinics"
+                                     << wire::le32(0x695d078d) + wire::le64(11) + wire::le32(0xf5b1e067) +
+                                            wire::le64(11) + wire::le64(111);
+        QTest::newRow("none") << "Education" << QString()
+                              << wire::le32(0x695d078d) + wire::le64(EducationId) + wire::le32(0x0c10b451);
+    }
+
+    void requestBytes()
+    {
+        QFETCH(QString, category);
+        QFETCH(QString, subcategory);
+        QFETCH(QByteArray, tail);
+        CreateOrganizationDialog* dialog = openCreation();
+        QVERIFY2(dialog, shown().constData());
+        CreateOrganizationContent* form = dialog->form();
+        QVERIFY(choose<OrgCategoriesDialog>(form->categoryButton(), category));
+        QTRY_COMPARE(openDialog(), dialog);
+        if (!subcategory.isEmpty()) {
+            QVERIFY(choose<OrgSubcategoriesDialog>(form->subcategoryButton(), subcategory));
+            QTRY_COMPARE(openDialog(), dialog);
+        }
+        fill(form, QStringLiteral("n@example.org"));
+        const int mark = m_rig.mark();
+        click(dialog->holder()->acceptButton());
+        QVERIFY(m_rig.waitFor(tl::organization::TLPRequestNewOrganization::TypeId, 1, mark));
+        const QByteArray head = wire::le32(tl::organization::TLPRequestNewOrganization::TypeId) +
+                                wire::str("Northside Care") + wire::str("n@example.org");
+        const QByteArray names =
+            wire::str("Nora") + wire::str("North") + wire::le32(0xa6bb09b3) + wire::le64(0);
+        const QByteArray expected = head + tail + names;
+        QCOMPARE(
+            ApiRig::bytesOf(m_rig.arrived(tl::organization::TLPRequestNewOrganization::TypeId, mark).first(),
+                            expected.size()),
+            expected);
+        QCOMPARE(takeNotice(), QStringLiteral("After approval a community will be created automaticaly."));
+    }
+
+    // A whole form needs an e-mail the pattern takes; the title stops at the server's limit.
+    void formNeedsAValidEmail_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("address") << "nora@example.org" << true;
+        QTest::newRow("no at") << "nora.example.org" << false;
+        QTest::newRow("no domain") << "nora@" << false;
+        QTest::newRow("blank inside") << "no ra@example.org" << false;
+    }
+
+    void formNeedsAValidEmail()
+    {
+        QFETCH(QString, email);
+        QFETCH(bool, complete);
+        CreateOrganizationDialog* dialog = openCreation();
+        QVERIFY2(dialog, shown().constData());
+        CreateOrganizationContent* form = dialog->form();
+        QVERIFY(choose<OrgCategoriesDialog>(form->categoryButton(), QStringLiteral("Education")));
+        QTRY_COMPARE(openDialog(), dialog);
+        fill(form, email);
+        QCOMPARE(dialog->holder()->acceptButton()->isActive(), complete);
+        const int limit = config::serverConfig().maxOrganizationNameLength;
+        form->titleInput()->clear();
+        QTest::keyClicks(form->titleInput(), QString(limit + 5, QLatin1Char('a')));
+        QCOMPARE(form->titleInput()->text().size(), limit);
+        dialog->finish();
+    }
+
+    // A refusal keeps the form with what was typed; "Request" comes back with the next edit and
+    // sends again.
+    void refusedRequestKeepsTheForm()
+    {
+        CreateOrganizationDialog* dialog = openCreation();
+        QVERIFY2(dialog, shown().constData());
+        QPointer<CreateOrganizationDialog> alive(dialog);
+        CreateOrganizationContent* form = dialog->form();
+        QVERIFY(choose<OrgCategoriesDialog>(form->categoryButton(), QStringLiteral("Education")));
+        QTRY_COMPARE(openDialog(), dialog);
+        fill(form, QStringLiteral("nora@example.org"));
+        m_requests->fail(tl::organization::TLPRequestNewOrganization::TypeId,
+                         fixtures::codeOf(tl::TL_errorBadRequest::TypeId));
+        LogCapture log;
+        const int mark = m_rig.mark();
+        click(dialog->holder()->acceptButton());
+        QCOMPARE(takeNotice(), QStringLiteral("Request for new community failed."));
+        QVERIFY(log.lines().filter(QStringLiteral("ERROR TLPRequestNewOrganization Error::")).size() == 1);
+        QTRY_COMPARE(openDialog(), dialog);
+        QCOMPARE(form->titleInput()->text(), QStringLiteral("Northside Care"));
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+        QTest::keyClick(form->lastNameInput(), Qt::Key_A);
+        QVERIFY(dialog->holder()->acceptButton()->isActive());
+        click(dialog->holder()->acceptButton());
+        QVERIFY(m_rig.waitFor(tl::organization::TLPRequestNewOrganization::TypeId, 2, mark));
+        QCOMPARE(takeNotice(), QStringLiteral("After approval a community will be created automaticaly."));
+        QCOMPARE(m_requests->requests().last().lastName, QStringLiteral("Northa"));
+        QTRY_VERIFY(alive.isNull() || alive->holder()->isFinished());
+    }
+
+    // Without categories nothing can be chosen: a failed or empty answer leaves the button inactive.
+    void noCategoriesNoChoice()
+    {
+        m_requests->fail(tl::categories::TLPGetOrganizationCategories::TypeId,
+                         fixtures::codeOf(tl::TL_errorBadRequest::TypeId));
+        LogCapture log;
+        const int mark = m_rig.mark();
+        auto* dialog = new CreateOrganizationDialog();
+        UiFacade::instance()->showDialog(dialog, 1, 0);
+        QVERIFY(m_rig.waitFor(tl::categories::TLPGetOrganizationCategories::TypeId, 1, mark));
+        QTRY_VERIFY(log.lines().filter(QStringLiteral("ERROR TLPGetOrganizationCategories Error::")).size() ==
+                    1);
+        QVERIFY(!dialog->form()->categoryButton()->isActive());
+        fill(dialog->form(), QStringLiteral("nora@example.org"));
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+        dialog->finish();
+
+        auto* picker = new OrgCategoriesDialog({});
+        UiFacade::instance()->showDialog(picker, 1, 0);
+        QCOMPARE(picker->contentHeight(), picker->list()->heightForRows(4));
     }
 };
 
