@@ -26,6 +26,7 @@
 #include "core/applog.h"
 #include "core/globalconfig.h"
 #include "core/logcategories.h"
+#include "gui/business/businessprofileview.h"
 #include "gui/calls/callrecordingsurface.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/creation/invitationdialog.h"
@@ -232,6 +233,9 @@ bool DefaultStartupSteps::createMainWindow()
     });
     gui::MainScreen::setViewFactory(gui::AbstractView::ProfileViewId,
                                     [](gui::MainScreen* screen) { return new gui::ProfileView(screen); });
+    gui::MainScreen::setViewFactory(gui::AbstractView::BusinessProfileViewId, [](gui::MainScreen* screen) {
+        return new gui::BusinessProfileView(screen);
+    });
     // A chat view inside a call screen sits in its chat panel.
     gui::HistoryView::setTitleBarFactory([](gui::HistoryView* view) {
         return new gui::HistoryTitleBar(view, view->context(), view->callScreen() != nullptr,

@@ -5,6 +5,7 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvanonymoususer.h"
+#include "core/globalconfig.h"
 #include "gui/delegates/anonymoususerdelegate.h"
 #include "gui/profile/chatmemberssection.h"
 #include "gui/screens/uifacade.h"
@@ -42,6 +43,7 @@ AnonymousChatMembersSection::AnonymousChatMembersSection(QWidget* parent, base::
     m_list->setAccessibleName(tr("Members"));
     connect(m_delegate, &AbstractActionDelegate::actionClicked, this,
             &AnonymousChatMembersSection::onUserRemoveClicked, Qt::QueuedConnection);
+    connect(m_list, &QAbstractItemView::clicked, this, &AnonymousChatMembersSection::onUserClicked);
     setFlags(Divider | ShowTitle);
     if (const StylePixmap* icon = guiStyle().icon(MembersIconSlot)) {
         setTitleIcon(*icon);
@@ -88,6 +90,15 @@ QSize AnonymousChatMembersSection::layoutBody(int width, int left, int top)
         m_list->hide();
     }
     return QSize(width, top);
+}
+
+void AnonymousChatMembersSection::onUserClicked(const QModelIndex& index)
+{
+    auto* participant = static_cast<base::anonymous::CVAnonymousUser*>(
+        index.data(ModelAnonymousChatParticipants::ParticipantRole).value<void*>());
+    if (participant != nullptr && config::hasFeature(4) && participant->accountType() == 1) {
+        UiFacade::instance()->showAnonymousBusinessProfile(participant);
+    }
 }
 
 void AnonymousChatMembersSection::onUserRemoveClicked(const QModelIndex& index)

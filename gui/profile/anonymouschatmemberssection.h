@@ -37,6 +37,7 @@ public:
     bool isEmpty() const override;
 
 public slots:
+    void onUserClicked(const QModelIndex& index);
     void onUserRemoveClicked(const QModelIndex& index);
 
 protected:

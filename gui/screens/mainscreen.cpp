@@ -9,6 +9,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
+#include "gui/business/businessprofileview.h"
 #include "gui/history/items/mediatrack.h"
 #include "gui/media/audio/audioplayer.h"
 #include "gui/screens/abstractview.h"
@@ -152,6 +153,11 @@ void MainScreen::updateSplitterVisibility()
 }
 
 MainScreen::~MainScreen() = default;
+
+BusinessProfileView* MainScreen::businessProfileView()
+{
+    return qobject_cast<BusinessProfileView*>(view(AbstractView::BusinessProfileViewId));
+}
 
 AbstractView* MainScreen::view(int viewId)
 {

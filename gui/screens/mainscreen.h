@@ -21,6 +21,7 @@ class MediaTrack;
 namespace cvd::gui {
 
 class AbstractView;
+class BusinessProfileView;
 class AudioPlayer;
 class MainMenu;
 class MainScreenPage;
@@ -91,6 +92,8 @@ public:
 
     // The built view of an id, built on demand; null for unknown ids and unregistered views.
     AbstractView* view(int viewId);
+    // View 5, made on first use by its registered factory.
+    BusinessProfileView* businessProfileView();
     void showView(int viewId, bool fromHistory, bool animate);
     const QList<int>& viewHistory() const { return m_viewHistory; }
     // The chat of the peer, scrolled to its newest message (view 2), with the chats page when the

@@ -13,6 +13,7 @@
 #include "base/manager/usernotificationscontroller.h"
 #include "base/objects/abstractphoto.h"
 #include "base/objects/conferencecall.h"
+#include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
@@ -20,7 +21,9 @@
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
+#include "core/globalconfig.h"
 #include "gui/business/businessprofiledialog.h"
+#include "gui/business/businessprofileview.h"
 #include "gui/calls/calldiagnosticwindow.h"
 #include "gui/calls/calldialog.h"
 #include "gui/calls/callwindow.h"
@@ -77,6 +80,7 @@ namespace cvd::gui {
 namespace {
 
 constexpr int AppIconSlot = 0;
+constexpr qint32 BusinessAccountType = 1;
 constexpr int ShadowCornerSlot = 76;
 
 QIcon appIcon()
@@ -410,9 +414,34 @@ void UiFacade::showBusinessProfile(base::CVUser* user)
         !base::isActiveContext(user->context())) {
         return;
     }
+    if (config::hasFeature(4) && user->accountType() == BusinessAccountType) {
+        showBusinessProfileView([user](BusinessProfileView* view) { view->showUser(user); });
+        return;
+    }
     showScreen(MainWindow::MainScreenId);
     if (user->businessProfile()) {
         showDialog(new BusinessProfileDialog(user), 1, 0);
+    }
+}
+
+void UiFacade::showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user)
+{
+    if (user != nullptr && config::hasFeature(4) && user->accountType() == BusinessAccountType) {
+        showBusinessProfileView([user](BusinessProfileView* view) { view->showAnonymousUser(user); });
+    }
+}
+
+void UiFacade::showBusinessProfileView(const std::function<void(BusinessProfileView*)>& show)
+{
+    if (isLocked()) {
+        return;
+    }
+    showScreen(MainWindow::MainScreenId);
+    MainWindow* main = window();
+    MainScreen* screen = main != nullptr ? main->mainScreen() : nullptr;
+    if (BusinessProfileView* view = screen != nullptr ? screen->businessProfileView() : nullptr) {
+        show(view);
+        screen->showView(AbstractView::BusinessProfileViewId, false, true);
     }
 }
 

@@ -31,6 +31,9 @@ class CVUser;
 class CVPhotoMedia;
 class InvitationInfo;
 struct JoinableConferenceCall;
+namespace anonymous {
+class CVAnonymousUser;
+}
 namespace meetings {
 class ScheduledCall;
 class ScheduledMeeting;
@@ -43,6 +46,7 @@ class MediaTrackBase;
 
 namespace cvd::gui {
 
+class BusinessProfileView;
 class CallDiagnosticWindow;
 class CallWindow;
 class Dialog;
@@ -138,7 +142,10 @@ public:
     // The main screen's audio bar takes the track, when the main screen shows.
     void showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track);
     // The business profile of a user of the active context, for an account with business features.
+    // With feature 4 a business account opens the main screen's business profile view, else a
+    // loaded business profile opens its dialog.
     void showBusinessProfile(base::CVUser* user);
+    void showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user);
     void showHistoryView();
     // The main screen (4) on the page; nothing while locked.
     void showMainPage(int pageId);
@@ -269,6 +276,8 @@ private:
     UiFacade();
     MainWindow* window() const;
     void openMeetingsPage(int tab);
+    // Fills the main screen's business profile view and shows it.
+    void showBusinessProfileView(const std::function<void(BusinessProfileView*)>& show);
     // The account may use meetings and there is a main window.
     bool meetingsAvailable() const;
     // Over the lock screen when overLock and it shows; otherwise in the dialogs' layer.
