@@ -112,6 +112,7 @@ private slots:
         QCOMPARE(window.widgets()[3]->subscriptionId(), 3);
         QCOMPARE(window.widgets()[4]->subscriptionId(), 7);
         QCOMPARE(window.size(), QSize(cvd::gui::px(640), cvd::gui::px(900)));
+        widgetfixture::saveScreenshot(window.grab().toImage(), QStringLiteral("calldiagnostics"));
         emit m_calls->subscriptionRemoved(3);
         emit m_calls->subscriptionRemoved(42);
         emit m_calls->subscriptionCreated(9);

@@ -400,6 +400,7 @@ private slots:
             text = shot.pixelColor(x, Frame.height() - 9).red() > 128;
         }
         QVERIFY(text);
+        widgetfixture::saveScreenshot(shot, QStringLiteral("tile-statistics"));
 
         VideoWidget plain(nullptr, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
                           cvd::gui::StyleColor(Qt::white));
@@ -434,6 +435,7 @@ private slots:
         QCOMPARE(shot.pixelColor(inset.center()), QColor(Qt::green));
         QCOMPARE(shot.pixelColor(inset.right() + 3, inset.center().y()), QColor(Qt::blue));
         QCOMPARE(shot.pixelColor(inset.left() - 3, inset.center().y()), QColor(Qt::blue));
+        widgetfixture::saveScreenshot(shot, QStringLiteral("tile-inset"));
         const QColor frame = shot.pixelColor(inset.left(), inset.center().y());
         QVERIFY2(frame.red() > 90 && frame.green() < 200, qPrintable(frame.name()));
     }
