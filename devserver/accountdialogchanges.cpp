@@ -347,21 +347,31 @@ DevServer::Reply AccountDialogs::join(const DevServer::Call& call)
     if (group == nullptr || !group->open || !self) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    if (group->members.contains(account)) {
-        return done();
+    addMember(chatId, account);
+    return done();
+}
+
+bool AccountDialogs::addMember(qint32 chatId, qint32 account)
+{
+    const auto found = m_groups.find(chatId);
+    if (found == m_groups.end()) {
+        return false;
     }
-    group->members.append(account);
-    ++group->version;
+    if (found->members.contains(account)) {
+        return true;
+    }
+    found->members.append(account);
+    ++found->version;
     auto chat = tl::Ptr<tl::TL_peerChat>::create();
     chat->chatId = chatId;
     auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
     update->organizationId = m_organizationId;
     update->peer = chat;
     update->role = tl::Ptr<tl::TL_roleRegular>::create();
-    update->version = group->version;
+    update->version = found->version;
     update->seq = m_streams[account].seq + 1;
     deliver(account, update->seq.value, update);
-    return done();
+    return true;
 }
 
 DevServer::Reply AccountDialogs::forward(const DevServer::Call& call)

@@ -62,6 +62,9 @@ public:
                 const tl::Ptr<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
 
     void addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members);
+    // The account joins the group chat (a call link's), told of its role there; false when there is no
+    // such chat.
+    bool addMember(qint32 chatId, qint32 account);
     // A group chat anybody of the organization may read, find by its alias and join; the members
     // given are in it from the start.
     void addPublicGroupChat(qint32 chatId, const QString& title, const QString& alias,

@@ -785,8 +785,14 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         [this, table](const DevServer::Call& call) { return fullConversation(call, organizationOf(table)); });
     answerSearches(table);
     // The group chat's call link, with its running conference.
+    m_callLinks.insert(QString::fromLatin1(TeamCallToken), TeamChatId);
     table->setHandler(tl::conversation::TLPGetConferenceCallInvitationTokenInfo::TypeId,
-                      [this](const DevServer::Call& call) { return teamCallLink(call); });
+                      [this](const DevServer::Call& call) { return callLink(call); });
+    table->setHandler(
+        tl::calls::conference::TLPCreateQuickCall::TypeId,
+        [this, table](const DevServer::Call& call) { return createQuickCall(call, organizationOf(table)); });
+    table->setHandler(tl::conversation::TLPJoinConversation::TypeId,
+                      [this](const DevServer::Call& call) { return joinByLink(call); });
     table->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
                   tl::Ptr<tl::calls::conference::TL_getConferenceCallsResponse>::create());
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
@@ -846,21 +852,58 @@ BusinessProfileStore::Hooks DemoAccount::businessHooks()
     return hooks;
 }
 
-DevServer::Reply DemoAccount::teamCallLink(const DevServer::Call& call) const
+DevServer::Reply DemoAccount::callLink(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::conversation::TLPGetConferenceCallInvitationTokenInfo>(call);
-    if (request.token.toQString() != QLatin1String(TeamCallToken)) {
+    const qint32 chatId = m_callLinks.value(request.token.toQString());
+    if (chatId == 0) {
         return DevServer::Reply::error(
             FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequestTokenExpired::TypeId)));
     }
     namespace conference = tl::calls::conference;
     auto chat = tl::Ptr<conference::TL_conferencePeerChat>::create();
-    chat->chatId = TeamChatId;
+    chat->chatId = chatId;
     auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
     info->peer = chat;
-    info->chatTitle = m_dialogs.groupChat(TeamChatId)->asChatPrivate()->title;
-    info->callInfo = runningCall(TeamChatId);
+    info->chatTitle = m_dialogs.groupChat(chatId)->asChatPrivate()->title;
+    info->callInfo = runningCall(chatId);
     return DevServer::Reply::result(info);
+}
+
+DevServer::Reply DemoAccount::createQuickCall(const DevServer::Call& call, qint32 organizationId)
+{
+    const auto request = readRequest<tl::calls::conference::TLPCreateQuickCall>(call);
+    const qint32 account = m_accounts.accountOf(call);
+    if (organizationId != ClinicId || account == 0) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+    }
+    QList<qint32> members{account};
+    for (const auto& user : request.users) {
+        const auto* asked = user ? user->asInputUser() : nullptr;
+        if (asked != nullptr && !members.contains(asked->userId.value)) {
+            members.append(asked->userId.value);
+        }
+    }
+    const qint32 chatId = ++m_lastQuickChatId;
+    m_dialogs.addGroupChat(chatId, request.topic.toQString(), members);
+    const QString token = QStringLiteral("quick-call-%1").arg(chatId);
+    m_callLinks.insert(token, chatId);
+    auto answer = tl::Ptr<tl::calls::conference::TL_createQuickCallResponse>::create();
+    answer->chatId = chatId;
+    answer->token = token;
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply DemoAccount::joinByLink(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPJoinConversation>(call);
+    const qint32 chatId = m_callLinks.value(request.token.toQString());
+    if (chatId == 0 || !m_dialogs.addMember(chatId, m_accounts.accountOf(call))) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequestTokenExpired::TypeId)));
+    }
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
 tl::Ptr<tl::calls::conference::TLConferenceCallInfo> DemoAccount::runningCall(qint32 chatId) const

@@ -18,6 +18,7 @@
 #include "devserver/webpagepreviews.h"
 #include "tl/core/tlptr.h"
 
+#include <QMap>
 #include <QObject>
 #include <QSet>
 #include <QSharedPointer>
@@ -109,7 +110,12 @@ public:
 private:
     // The business profiles' callers, streams, stored photos and people as the demo knows them.
     BusinessProfileStore::Hooks businessHooks();
-    DevServer::Reply teamCallLink(const DevServer::Call& call) const;
+    // A call link's chat, the team chat's or a quick call's, with its running conference.
+    DevServer::Reply callLink(const DevServer::Call& call) const;
+    // A quick call: a chat of its own for the asker and the people asked, and its link.
+    DevServer::Reply createQuickCall(const DevServer::Call& call, qint32 organizationId);
+    // The asker joins the chat of a call link.
+    DevServer::Reply joinByLink(const DevServer::Call& call);
     // The status each account shows the viewer in the organization.
     std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)> statusesSeenBy(qint32 viewer,
                                                                             qint32 organizationId) const;
@@ -148,6 +154,9 @@ private:
     ConferenceService* m_conferences = nullptr;
     // The accounts that started the bot.
     QSet<qint32> m_botStarted;
+    // The chats call links open, by token: the team chat's and the quick calls'.
+    QMap<QString, qint32> m_callLinks;
+    qint32 m_lastQuickChatId = 100;
 };
 
 } // namespace cvd::devserver

@@ -1,4 +1,5 @@
 // The dialogs that start, schedule and share meetings and calls, against the loopback back end.
+#include "base/api/apiwrapper.h"
 #include "base/calls/callscontroller.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
@@ -158,6 +159,52 @@ private slots:
     {
         UiFacade::instance()->destroyWindows();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // The demo's quick call: a chat of its own whose link leads to it, and that a link's holder joins.
+    void quickCallOfTheDemo()
+    {
+        UiFacade::instance()->showStartQuickMeeting();
+        auto* dialog = shown<StartQuickMeetingDialog>();
+        QVERIFY(dialog != nullptr);
+        dialog->topicInput()->setText(QStringLiteral("Huddle"));
+        dialog->setStep(1);
+        QVERIFY(!dialog->apply());
+        QTRY_VERIFY(shown<QuickCallInfoDialog>() != nullptr);
+        const QString link = shown<QuickCallInfoDialog>()->linkLabel()->text();
+        const QString token = link.section(QLatin1Char('/'), -1);
+        QVERIFY2(link.endsWith(QStringLiteral("/%1/calls/%2").arg(UserStreamRig::Organization).arg(token)),
+                 qPrintable(link));
+        base::CVChat* chat = m_rig->model()->chat(token.section(QLatin1Char('-'), -1).toInt());
+        QVERIFY(chat != nullptr);
+        QCOMPARE(chat->displayName(), QStringLiteral("Huddle"));
+
+        for (const QString& asked : {token, QStringLiteral("quick-call-0")}) {
+            base::InvitationInfo found;
+            bool answered = false;
+            bool joined = false;
+            m_rig->context()->apiWrapper()->getCallInvitationInfo(
+                false, asked,
+                [&](const base::InvitationInfo& info) {
+                    found = info;
+                    answered = true;
+                },
+                [&](const Error&) { answered = true; });
+            QTRY_VERIFY(answered);
+            answered = false;
+            m_rig->context()->apiWrapper()->joinConversationByToken(
+                asked,
+                [&] {
+                    joined = true;
+                    answered = true;
+                },
+                [&](const Error&) { answered = true; });
+            QTRY_VERIFY(answered);
+            const bool known = asked == token;
+            QCOMPARE(found.title(), known ? QStringLiteral("Huddle") : QString());
+            QCOMPARE(found.peer(), known ? chat->peerId() : base::PeerId());
+            QCOMPARE(joined, known);
+        }
     }
 
     // "Meet Now" on the home screen: the topic, the preferences, the meeting's chat and its call.
