@@ -86,6 +86,18 @@ public:
         return *this;
     }
 
+    // A port number, or 0 for none.
+    Reader& optionalPort(const char* key, qint32& target)
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isDouble() && value.toDouble(-1) == 0) {
+            m_known.append(QLatin1String(key));
+            target = 0;
+            return *this;
+        }
+        return port(key, target);
+    }
+
     Reader& ports(const char* key, QList<qint32>& target)
     {
         m_known.append(QLatin1String(key));
@@ -253,7 +265,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
         root.backEnd("production", s.production)
             .backEnd("test", s.test)
             .backEnd("development", s.development)
-            .port("endpointListPort", s.endpointListPort)
+            .optionalPort("endpointListPort", s.endpointListPort)
             .ports("fallbackPorts", s.fallbackPorts)
             .text("webBaseUrl", s.webBaseUrl)
             .texts("dnsOverHttpsServers", s.dnsOverHttpsServers)

@@ -28,6 +28,7 @@ public:
     BackEnd production;
     BackEnd test;
     BackEnd development;
+    // 0: the deployment serves no endpoint list (a loopback back end).
     qint32 endpointListPort = 0;
     QList<qint32> fallbackPorts;
     QString webBaseUrl;

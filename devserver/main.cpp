@@ -162,9 +162,10 @@ int main(int argc, char* argv[])
         }
     }
     out << "devserver listening on " << server.address().toString() << ':' << server.port() << Qt::endl;
-    // The loopback deployment has no name servers, no web archive and no update feed: the
-    // client's discovery finds nothing to ask and goes to the back end's own address at once.
+    // The loopback deployment has no name servers, no endpoint list, no web archive and no update
+    // feed: the client's discovery finds nothing to ask and goes to the back end's own address at once.
     QJsonObject override = QJsonDocument::fromJson(server.deploymentJson()).object();
+    override.insert(QStringLiteral("endpointListPort"), 0);
     override.insert(QStringLiteral("dnsOverHttpsServers"), QJsonArray());
     override.insert(QStringLiteral("publicDnsServers"), QJsonArray());
     override.insert(QStringLiteral("webArchiveUrl"), QString());

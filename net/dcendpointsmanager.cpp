@@ -7,6 +7,7 @@
 #include "core/globalconfig.h"
 #include "core/gzip.h"
 #include "net/backendipresolver.h"
+#include "net/dnsproviders.h"
 #include "net/iplatformenvironment.h"
 #include "net/logcategories.h"
 #include "net/networklayer.h"
@@ -161,24 +162,58 @@ QString DcEndpointsManager::newestCaptureTimestamp(const QByteArray& body)
 
 void DcEndpointsManager::advance()
 {
+    // A source the deployment leaves out on purpose is passed over without a failure: a loopback
+    // back end has no name servers, no endpoint list and no web archive.
+    const config::DeploymentSettings& deployment = config::DeploymentSettings::current();
+    const bool listServed = deployment.endpointListPort != 0;
     switch (m_stage) {
     case 0:
         m_stage = 1;
-        m_resolver->resolve();
+        m_askedSources = 0;
+        if (!listServed || dnsProviders().isEmpty()) {
+            log(1, 1, "no name servers to ask for the API host's address");
+            passOver();
+        } else {
+            ++m_askedSources;
+            m_resolver->resolve();
+        }
         break;
     case 1:
         m_stage = 2;
-        loadNetworkConfiguration(QUrl(endpointListUrl(config::fallbackHostAddress())), true);
+        if (!listServed) {
+            log(1, 1, "the deployment serves no endpoint list");
+            passOver();
+        } else {
+            ++m_askedSources;
+            loadNetworkConfiguration(QUrl(endpointListUrl(config::fallbackHostAddress())), true);
+        }
         break;
     case 2:
         m_stage = 3;
-        loadNetworkConfigurationFromWebArchive(true);
+        if (!listServed || deployment.webArchiveUrl.isEmpty()) {
+            log(1, 1, "no web archive to ask for the endpoint list");
+            passOver();
+        } else {
+            ++m_askedSources;
+            loadNetworkConfigurationFromWebArchive(true);
+        }
         break;
     default:
-        log(2, 0, "failed to retrieve network configuration");
+        if (m_askedSources == 0) {
+            log(1, 0, "no network configuration to fetch: the fallback endpoints serve");
+        } else {
+            log(2, 0, "failed to retrieve network configuration");
+        }
         finishUpdate();
         break;
     }
+}
+
+// The next stage comes from the event loop, as after an answer: an update never ends inside
+// updateEndpoints.
+void DcEndpointsManager::passOver()
+{
+    QMetaObject::invokeMethod(this, &DcEndpointsManager::advance, Qt::QueuedConnection);
 }
 
 void DcEndpointsManager::onResolved(const BackendAddress& address)

@@ -62,6 +62,7 @@ signals:
 
 private:
     void advance();
+    void passOver();
     void onResolved(const BackendAddress& address);
     void onResolveFailed();
     void loadNetworkConfiguration(const QUrl& url, bool fromAddress);
@@ -78,6 +79,8 @@ private:
 
     mutable QMutex m_mutex;
     qint32 m_stage = 0;
+    // The sources this update asked, those the deployment leaves out not counted.
+    qint32 m_askedSources = 0;
     qint32 m_currentIndex = 0;
     QList<config::ServerAddress> m_endpoints;
     BackendIpResolver* m_resolver = nullptr;

@@ -172,8 +172,11 @@ private slots:
                                             << QStringLiteral("production.host is not a known setting");
         QTest::newRow("number for text")
             << json("{'webBaseUrl': 5}") << QStringLiteral("webBaseUrl must be a string");
-        QTest::newRow("port 0") << json("{'endpointListPort': 0}")
-                                << QStringLiteral("endpointListPort must be a port number");
+        QTest::newRow("no endpoint list") << json("{'endpointListPort': 0}") << QString();
+        QTest::newRow("port -1") << json("{'endpointListPort': -1}")
+                                 << QStringLiteral("endpointListPort must be a port number");
+        QTest::newRow("fallback port 0") << json("{'fallbackPorts': [0]}")
+                                         << QStringLiteral("fallbackPorts must be a list of port numbers");
         QTest::newRow("port 1.5") << json("{'endpointListPort': 1.5}")
                                   << QStringLiteral("endpointListPort must be a port number");
         QTest::newRow("empty ports") << json("{'fallbackPorts': []}")

@@ -358,6 +358,72 @@ private slots:
         QCOMPARE(requestLines(m_archive->server().requests()), expectedArchive);
     }
 
+    // What the deployment leaves out is not asked, and passing it over is no failure; without an
+    // endpoint list nothing is asked at all.
+    void sourcesLeftOutAreNotAsked_data()
+    {
+        QTest::addColumn<bool>("nameServers");
+        QTest::addColumn<bool>("list");
+        QTest::addColumn<bool>("archive");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("no name servers") << false << true << true << "10.0.0.5:443"
+                                         << "INFO net::dcepmanager no name servers to ask";
+        QTest::newRow("no web archive")
+            << true << true << false << OldList << "INFO net::dcepmanager no web archive to ask";
+        QTest::newRow("no endpoint list")
+            << true << false << true << OldList
+            << "INFO net::dcepmanager no network configuration to fetch: the fallback endpoints serve";
+    }
+
+    void sourcesLeftOutAreNotAsked()
+    {
+        QFETCH(bool, nameServers);
+        QFETCH(bool, list);
+        QFETCH(bool, archive);
+        QFETCH(QString, stored);
+        QFETCH(QString, line);
+        // The address answers nothing useful, the fallback address a list only when it is asked.
+        arrange(false, "list 10.0.9.9:443", list && !archive ? "status 404" : "list 10.0.0.5:443",
+                {"capture 10.0.0.7:443"});
+        DeploymentSettings settings = DeploymentSettings::current();
+        if (!nameServers) {
+            settings.publicDnsServers.clear();
+        }
+        if (!list) {
+            settings.endpointListPort = 0;
+        }
+        if (!archive) {
+            settings.webArchiveUrl.clear();
+        }
+        DeploymentSettings::setCurrent(settings);
+        cvd::net::setDnsProviders(cvd::net::dnsProvidersFromSettings(settings));
+        LogCapture log(1);
+        DcEndpointsManager manager;
+        runUpdate(manager);
+
+        QCOMPARE(describe(cvd::config::dcEndpoints()), stored);
+        QVERIFY2(logged(log, line), qPrintable(log.lines().join(QString())));
+        if (!nameServers || !list) {
+            QVERIFY2(!logged(log, QStringLiteral("ERROR net::ipresolver")),
+                     qPrintable(log.lines().join(QString())));
+            QVERIFY2(!logged(log, QStringLiteral("ERROR net::dcepmanager BE ip resolve failed")),
+                     qPrintable(log.lines().join(QString())));
+        }
+        if (!list) {
+            QVERIFY2(!std::any_of(log.lines().cbegin(), log.lines().cend(),
+                                  [](const QString& l) {
+                                      return l.contains(QLatin1String(" - ERROR - ")) ||
+                                             l.contains(QLatin1String(" - WARN - "));
+                                  }),
+                     qPrintable(log.lines().join(QString())));
+            QVERIFY(m_atFallback->server().requests().isEmpty());
+        }
+        if (!archive || !list) {
+            QVERIFY(m_archive->server().requests().isEmpty());
+        }
+    }
+
     void archiveTakenOverHttpsOnly()
     {
         arrange(false, "", "status 404", {"capture 10.0.0.7:443"});
