@@ -56,7 +56,7 @@ void Player::play(const QSharedPointer<MediaTrackBase>& track, bool paused)
         return;
     }
     if (track->isAudio() && !m_device->isOpened()) {
-        log(2, "Player::play(): audio playback not initialized");
+        log(1, "Player::play(): audio playback not initialized");
         return;
     }
     if (!m_currentTrack.isNull()) {
@@ -224,7 +224,7 @@ void Player::stop(const QSharedPointer<MediaTrackBase>& track)
         return;
     }
     if (!m_currentTrack.isNull() && m_currentTrack->isAudio() && !m_device->isOpened()) {
-        log(2, "audio playback not initialized");
+        log(1, "audio playback not initialized");
         return;
     }
     emit stopCmd(false);
@@ -234,7 +234,7 @@ void Player::setPosition(qint64 ms)
 {
     // A video playing without sound seeks on its video worker.
     if (!m_device->isOpened() && m_videoWorker == nullptr) {
-        log(2, "Player::setPosition(): audio playback not initialized");
+        log(1, "Player::setPosition(): audio playback not initialized");
         return;
     }
     if (!m_currentTrack.isNull()) {
@@ -245,7 +245,7 @@ void Player::setPosition(qint64 ms)
 void Player::setVolume(float volume)
 {
     if (!m_device->isOpened()) {
-        log(2, "Player::setVolume(): audio playback not initialized");
+        log(1, "Player::setVolume(): audio playback not initialized");
         return;
     }
     emit setVolumeCmd(volume);
@@ -282,7 +282,7 @@ void Player::reset()
     if (m_device->isOpened()) {
         emit stopCmd(true);
     } else {
-        log(2, "Player::reset(): audio playback not initialized");
+        log(1, "Player::reset(): audio playback not initialized");
     }
     stopWorkers();
     m_awaitTimer.stop();

@@ -28,8 +28,9 @@ template <typename... Parts> void log(int level, const Parts&... parts)
 bool Player::initAudioPlayback()
 {
     AudioPlayDevice* device = AudioPlayDevice::instance();
+    // A machine without an output device is told once by the device; the program goes on silent.
     if (!device->open()) {
-        log(3, "audio playback initialization failed");
+        return true;
     }
     const QMap<int, QString> sounds{
         {RingTone, QStringLiteral(":/sounds/call_ringtone.wav")},
@@ -63,7 +64,7 @@ void Player::playSoundNow(qint32 index, bool loop)
 void Player::playSound(qint32 index, bool loop)
 {
     if (!m_device->isOpened()) {
-        log(2, "Player::play(", index, "): audio playback not initialized");
+        log(1, "Player::play(", index, "): audio playback not initialized");
         return;
     }
     if (m_device->sourceState(index) == 1) {
@@ -84,7 +85,7 @@ void Player::playSoundDelayed(qint32 index, qint64 delayMs)
 void Player::stopSound(qint32 index)
 {
     if (!m_device->isOpened()) {
-        log(2, "Player::stop(", index, "): audio playback not initialized");
+        log(1, "Player::stop(", index, "): audio playback not initialized");
         return;
     }
     m_pendingSounds.remove(index);
@@ -116,7 +117,7 @@ void Player::checkAwaitingPlayback()
         }
         const qint32 index = it.key();
         if (!m_device->isOpened()) {
-            log(2, "Player::play(", index, "): audio playback not initialized");
+            log(1, "Player::play(", index, "): audio playback not initialized");
         } else if (m_device->sourceState(index) != 1) {
             playSoundNow(index, false);
         }

@@ -248,13 +248,13 @@ private slots:
         QTRY_COMPARE(video->state(), qint32(MediaTrackBase::Playing));
         LogCapture log;
         player()->reset();
-        QVERIFY(log.contains("WARN", "mmedia",
+        QVERIFY(log.contains("INFO", "mmedia",
                              QStringLiteral("Player::reset(): audio playback not initialized")));
         QVERIFY(player()->currentTrack().isNull());
         QVERIFY(!player()->hasVideoOutput());
         QVERIFY(!video->frameQueue()->isAllocated());
         player()->playSound(3, false);
-        QVERIFY(log.contains("WARN", "mmedia",
+        QVERIFY(log.contains("INFO", "mmedia",
                              QStringLiteral("Player::play( 3 ): audio playback not initialized")));
         QVERIFY(Player::initAudioPlayback());
     }
