@@ -254,6 +254,9 @@ void HistoryTitleBar::updateStatus()
     if (m_status.refreshMs != 0) {
         m_statusTimer->start(int(m_status.refreshMs));
     }
+    // A screen reader reads the painted name and status line from the bar itself.
+    setAccessibleName(shown->displayName());
+    setAccessibleDescription(m_status.text);
     update();
 }
 

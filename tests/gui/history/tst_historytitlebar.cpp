@@ -6,6 +6,7 @@
 #include "base/manager/accountrole.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvorganization.h"
+#include "base/objects/cvuser.h"
 #include "gui/history/historytitlebar.h"
 #include "gui/widgets/iconbutton.h"
 #include "tests/base/context/controllerfixtures.h"
@@ -16,6 +17,8 @@
 #include "tl/generated/messages.h"
 #include "tl/generated/tl.h"
 
+#include <QAccessible>
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -251,6 +254,29 @@ private slots:
         QTest::mousePress(&bar, Qt::LeftButton, {}, QPoint(8, 20));
         QTest::mouseRelease(&bar, Qt::LeftButton, {}, release);
         QCOMPARE(m_context.currentPeerId().isNone(), closes);
+    }
+
+    // The painted name and status line reach a screen reader through the bar, and follow a
+    // change of the status.
+    void aReaderHearsTheNameAndStatus()
+    {
+        cvd::base::CVUser* user = m_context.model()->user(UserId);
+        QVERIFY(user != nullptr);
+        user->setStatusTime(qint32(QDateTime::currentSecsSinceEpoch()) + 300);
+        HistoryTitleBar bar(nullptr, &m_context, false,
+                            [&] { return historyOf(PeerId(PeerId::User, UserId)); });
+        bar.resize(700, 56);
+        bar.refresh();
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&bar);
+        QVERIFY(reader != nullptr);
+        QCOMPARE(reader->text(QAccessible::Name), user->displayName());
+        const QString online = bar.statusLine().text;
+        QVERIFY(!online.isEmpty());
+        QCOMPARE(reader->text(QAccessible::Description), online);
+        user->setStatusTime(0);
+        bar.refresh();
+        QCOMPARE(reader->text(QAccessible::Description), bar.statusLine().text);
+        QVERIFY(reader->text(QAccessible::Description) != online);
     }
 
     void hoveringTheStatusAsksForTheMembers()
