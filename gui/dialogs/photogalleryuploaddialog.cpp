@@ -72,6 +72,8 @@ PhotoGalleryUploadDialog::PhotoGalleryUploadDialog(const QStringList& paths, con
 PhotoGalleryUploadDialog::~PhotoGalleryUploadDialog()
 {
     m_collection->unsubscribe(m_gallery);
+    // The gallery's tiles read the media this dialog owns: they go first.
+    delete m_scrollArea;
 }
 
 void PhotoGalleryUploadDialog::onShown()
