@@ -500,12 +500,14 @@ ConferenceCall* ContextModel::addConferenceCall(const PeerId& peerId, qint64 cal
 
 void ContextModel::removeConferenceCall(const PeerId& peerId)
 {
-    ConferenceCall* call = m_conferenceCalls.take(peerId);
+    // The id may be the call's own: it is kept past the call's deletion.
+    const PeerId id = peerId;
+    ConferenceCall* call = m_conferenceCalls.take(id);
     if (call == nullptr) {
         return;
     }
     delete call;
-    if (CVPeerData* conversation = peer(peerId)) {
+    if (CVPeerData* conversation = peer(id)) {
         m_context->queuePeerUpdate(conversation, PeerChange::ConferenceCall);
     }
 }
