@@ -445,11 +445,10 @@ ContextMenu* MediaPreviewWindow::contextMenu() const
     return m_menu;
 }
 
-void MediaPreviewWindow::popupMenuDestroyed(QObject* object)
+void MediaPreviewWindow::popupMenuDestroyed()
 {
-    if (object == m_menu) {
-        m_menu = nullptr;
-    }
+    // Only the current menu is connected; it is half destroyed, so the pointer is cleared unread.
+    m_menu.clear();
 }
 
 void MediaPreviewWindow::saveAs()
@@ -483,6 +482,7 @@ void MediaPreviewWindow::onButtonSenderClicked()
 void MediaPreviewWindow::showContextMenu(const QPoint& globalPos)
 {
     if (m_menu != nullptr) {
+        disconnect(m_menu, &QObject::destroyed, this, &MediaPreviewWindow::popupMenuDestroyed);
         m_menu->deleteLater();
         m_menu = nullptr;
     }

@@ -77,7 +77,7 @@ public:
     void onMediaLoaded(base::History* history, base::SharedMediaType type) override;
 
 public slots:
-    void popupMenuDestroyed(QObject* object);
+    void popupMenuDestroyed();
     void saveAs();
     void setAsProfilePhoto();
     void adjustContentSize();
