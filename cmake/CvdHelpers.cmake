@@ -38,6 +38,14 @@ function(cvd_add_test name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
+# cvd_test_loads_web_engine(<test>)
+# Qt WebEngine deletes some objects of its own through a smaller type than they were made with; the
+# address sanitizer cannot leave one library out of that check, so a test that loads it runs without it.
+function(cvd_test_loads_web_engine name)
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+endfunction()
+
 # cvd_add_bench(<name> SOURCES <files...> LIBS <targets...>)
 # A Google Benchmark executable, registered under the label "bench"; the normal test run excludes that label.
 function(cvd_add_bench name)
