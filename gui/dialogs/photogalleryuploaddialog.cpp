@@ -148,10 +148,10 @@ void PhotoGalleryUploadDialog::fileDone()
 
 void PhotoGalleryUploadDialog::removePhoto(qint64 id)
 {
-    m_gallery->removeItem(id);
-    m_gallery->update();
     m_readers.remove(id);
+    // The gallery hears of it from the collection and deletes the tile.
     m_collection->removePhoto(id);
+    m_gallery->update();
     m_media.erase(id);
     setTitle(selectedTitle(m_collection->count()));
     updateAcceptButton();
