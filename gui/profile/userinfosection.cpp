@@ -137,9 +137,8 @@ bool UserInfoSection::mayEditInfo() const
 void UserInfoSection::setPeer(base::CVPeerData* peer)
 {
     m_user = peer != nullptr ? peer->asUser() : nullptr;
-    if (m_user != nullptr) {
-        updateItems();
-    }
+    // Without a user every row empties.
+    updateItems();
 }
 
 void UserInfoSection::copyLink()

@@ -13,6 +13,8 @@
 #include "core/applog.h"
 #include "core/globalconfig.h"
 #include "gui/business/accountupgradedialog.h"
+#include "gui/dialogs/profile/scanpeerlinkqrdialog.h"
+#include "gui/profile/userinfosection.h"
 #include "gui/screens/pages/settingspage.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
@@ -41,6 +43,7 @@ namespace cvd::gui {
 namespace {
 
 constexpr int BusinessProfileSlot = 185;
+constexpr int QrIconSlot = 335;
 constexpr int TwoStepFeature = 6;
 constexpr int UpgradeFeature = 4;
 constexpr int AvatarMenuWidth = 160;
@@ -127,6 +130,13 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_editProfile =
         new FlatButton(this, tr("Edit Profile"), StyleColor(AccentColor), px(16), px(6), rowFont());
     m_editProfile->setActive(false);
+    const StylePixmap* qrIcon = guiStyle().icon(QrIconSlot);
+    m_qr = new IconButton(this, qrIcon != nullptr ? *qrIcon : StylePixmap(), px(32), StyleColor(Qt::transparent), 0,
+                          StyleColor(AccentColor));
+    m_qr->setAccessibleName(tr("QR code"));
+    m_qr->hide();
+    m_qr->setActive(false);
+    m_profile = new UserInfoSection(tr("PROFILE"), 0, this);
     m_businessHeader = sectionHeader(this, tr("BUSINESS PROFILE"));
     m_businessProfile = new IconButton(this, *guiStyle().icon(BusinessProfileSlot), 0,
                                        StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
@@ -199,6 +209,11 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     connect(m_setPhoto, &AbstractButton::clicked, this, [this] {
         if (base::CVUser* user = ownUser(); user != nullptr && profilesEditable()) {
             base::choosePeerPhoto(context(), user->peerId());
+        }
+    });
+    connect(m_qr, &AbstractButton::clicked, this, [this] {
+        if (base::CVUser* user = ownUser(); user != nullptr && !user->publicLink().isEmpty()) {
+            UiFacade::instance()->showDialog(new ScanPeerLinkQrDialog(user), 1, 0);
         }
     });
     connect(m_autostart, &AbstractButton::toggled, this, [](bool on) { platform::setAutorunEnabled(on); });
@@ -339,9 +354,19 @@ void PageSettingsContent::updateUser()
     m_editProfile->setVisible(editable);
     m_editProfile->setActive(editable);
     m_leaveCommunity->setVisible(editable);
+    updateQrButton(user);
+    m_profile->setPeer(user);
     layoutControls(m_page->size());
     updateAccountType();
     update();
+}
+
+void PageSettingsContent::updateQrButton(const base::CVUser* user)
+{
+    // The code shows the user's public link: without one there is nothing to show.
+    const bool shown = user != nullptr && !user->publicLink().isEmpty();
+    m_qr->setVisible(shown);
+    m_qr->setActive(shown);
 }
 
 void PageSettingsContent::resetUser()
@@ -351,6 +376,8 @@ void PageSettingsContent::resetUser()
     m_setPhoto->setActive(false);
     m_editProfile->setActive(false);
     m_leaveCommunity->hide();
+    updateQrButton(nullptr);
+    m_profile->setPeer(nullptr);
     relayoutForPage();
 }
 
@@ -430,7 +457,8 @@ void PageSettingsContent::layoutControls(const QSize& available)
     const int e = px(m_narrow ? 30 : 60);
     m_avatarRect = QRect(e, px(24), px(AvatarSize), px(AvatarSize));
     const int nx = m_avatarRect.right() + 1 + e;
-    m_name->setMaxWidth(qMax(0, w - 3 * e - px(AvatarSize)));
+    const int qrRoom = m_qr->isHidden() ? 0 : m_qr->width() + e / 2;
+    m_name->setMaxWidth(qMax(0, w - 3 * e - px(AvatarSize) - qrRoom));
     m_name->adjustSize();
     m_setPhoto->adjustSize();
     m_editProfile->adjustSize();
@@ -452,6 +480,7 @@ void PageSettingsContent::layoutControls(const QSize& available)
     } else {
         m_editProfile->move(m_setPhoto->geometry().right() + 1 + px(8), m_setPhoto->y());
     }
+    m_qr->move(m_name->geometry().right() + 1 + e / 2, m_name->y());
 
     int x = e;
     int y = px(AvatarSize) + 3 * px(24);
@@ -461,6 +490,16 @@ void PageSettingsContent::layoutControls(const QSize& available)
         next(m_businessHeader, px(8));
         placeAt(m_businessProfile, x, y);
         next(m_businessProfile, px(32));
+    }
+    if (m_profile->isEmpty()) {
+        m_profile->hide();
+    } else {
+        const int sectionWidth = m_narrow ? w - 2 * e : px(WideColumn) - e;
+        m_profile->layoutForWidth(sectionWidth);
+        m_profile->resize(sectionWidth, m_profile->height());
+        m_profile->move(x, y);
+        m_profile->show();
+        next(m_profile, px(32));
     }
     placeAt(m_settingsHeader, x, y);
     next(m_settingsHeader, px(16));
@@ -625,6 +664,8 @@ void PageSettingsContent::onPeerUpdated(base::CVPeerData* peer, quint32 flags)
         return;
     }
     m_name->setText(displayName());
+    updateQrButton(ownUser());
+    m_profile->setPeer(ownUser());
     relayoutForPage();
 }
 

@@ -19,6 +19,7 @@ class PageSettings;
 class RadioButton;
 class SwitchBar;
 class TextButton;
+class UserInfoSection;
 
 // The sheet of the settings page: it owns every control, lays them out in one or two columns,
 // paints the avatar and follows the own user, the context and the account.
@@ -36,6 +37,7 @@ public:
     void resetUser();
     void updateAccountType();
     void updatePasscodeButton();
+    void updateQrButton(const base::CVUser* user);
     void layoutControls(const QSize& available);
 
     bool isNarrow() const { return m_narrow; }
@@ -44,6 +46,8 @@ public:
     TextButton* nameButton() const { return m_name; }
     FlatButton* setPhotoButton() const { return m_setPhoto; }
     FlatButton* editProfileButton() const { return m_editProfile; }
+    IconButton* qrButton() const { return m_qr; }
+    UserInfoSection* profileSection() const { return m_profile; }
     Label* businessHeader() const { return m_businessHeader; }
     IconButton* businessProfileButton() const { return m_businessProfile; }
     Checkbox* autostart() const { return m_autostart; }
@@ -100,6 +104,8 @@ private:
     TextButton* m_name;
     FlatButton* m_setPhoto;
     FlatButton* m_editProfile;
+    IconButton* m_qr;
+    UserInfoSection* m_profile;
     Label* m_businessHeader;
     IconButton* m_businessProfile;
     Label* m_settingsHeader;
