@@ -20,6 +20,8 @@ class TLMessageMedia;
 class TLInputPeer;
 class TLPeer;
 class TLSenderId;
+class TL_userInfo;
+class TLUser;
 } // namespace tl
 namespace tl::reactions {
 class TL_messageReactions;
@@ -85,6 +87,19 @@ public:
     tl::Ptr<tl::TLChat> groupChatFor(qint32 chatId, qint32 account) const;
     tl::Ptr<tl::TLMessage> newestIn(qint32 chatId, qint32 account) const;
     qint32 unreadIn(qint32 chatId, qint32 account) const;
+
+    // Usernames: each account's own, unique among the accounts, the public groups' aliases and
+    // those reserved (a bot's).
+    void reserveAlias(const QString& alias) { m_reserved.insert(alias.toLower()); }
+    QString usernameOf(qint32 account) const { return m_usernames.value(account); }
+    // Who a user is to the account, for the lists that carry users (the blocked ones); until one
+    // is given those lists are empty.
+    void describeUsers(std::function<tl::Ptr<tl::TLUser>(qint32 account, qint32 userId)> describe)
+    {
+        m_describeUser = std::move(describe);
+    }
+    // The personal info the account saved last; null until it saved any.
+    tl::Ptr<tl::TL_userInfo> userInfoOf(qint32 account) const { return m_userInfo.value(account); }
 
     // The accounts the account has a dialog with, in the order they were added.
     QList<qint32> partnersOf(qint32 account) const;
@@ -221,6 +236,12 @@ private:
     // A blocked user's messages no longer reach the account that blocked it.
     DevServer::Reply setBlocked(const DevServer::Call& call, bool blocked);
     DevServer::Reply blockedOf(const DevServer::Call& call) const;
+    // Whether an alias names somebody or something other than the owner (an account, or a group
+    // chat's id with a negative sign).
+    bool aliasTaken(const QString& alias, qint32 owner) const;
+    DevServer::Reply checkAlias(const DevServer::Call& call) const;
+    DevServer::Reply updateAlias(const DevServer::Call& call);
+    DevServer::Reply editUserInfo(const DevServer::Call& call);
     bool hasBlocked(qint32 account, qint32 other) const;
     static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored, qint32 account);
     // The newest message the account has not hidden; 0 when none.
@@ -262,7 +283,12 @@ private:
     QHash<qint32, Stream> m_streams;
     QMap<qint32, Group> m_groups;
     QHash<qint32, std::function<QString(qint32, const QString&)>> m_answers;
-    QHash<qint32, QSet<qint32>> m_blocked;
+    // By account: whom it blocked, and when.
+    QHash<qint32, QMap<qint32, qint32>> m_blocked;
+    std::function<tl::Ptr<tl::TLUser>(qint32, qint32)> m_describeUser;
+    QHash<qint32, QString> m_usernames;
+    QSet<QString> m_reserved;
+    QHash<qint32, tl::Ptr<tl::TL_userInfo>> m_userInfo;
 };
 
 } // namespace cvd::devserver

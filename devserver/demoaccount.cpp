@@ -110,11 +110,12 @@ const DemoIdentity& identityOf(qint32 accountId)
     return accountId == Colleague.id ? Colleague : DemoUser;
 }
 
-tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId)
+tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId, const QString& username)
 {
     const DemoIdentity& identity = identityOf(accountId);
     auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = identity.id;
+    self->username = username;
     self->organizationId = organizationId;
     self->firstName = QString::fromLatin1(identity.firstName);
     self->lastName = QString::fromLatin1(identity.lastName);
@@ -132,10 +133,12 @@ tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId)
 using StatusShown = std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)>;
 
 // One demo account's user as the other sees it: a mutual contact with the status it shows.
-tl::Ptr<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId, const StatusShown& shown)
+tl::Ptr<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId, const StatusShown& shown,
+                            const QString& username)
 {
     auto user = tl::Ptr<tl::TL_user>::create();
     user->id = identity.id;
+    user->username = username;
     user->organizationId = organizationId;
     user->firstName = QString::fromLatin1(identity.firstName);
     user->lastName = QString::fromLatin1(identity.lastName);
@@ -228,7 +231,7 @@ QString botAnswer(bool started, const QString& text)
     return QStringLiteral("I do not know that one. Try /help.");
 }
 
-tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId)
+tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId, const QString& username)
 {
     const DemoIdentity& identity = identityOf(accountId);
     auto info = tl::Ptr<tl::TL_userInfo>::create();
@@ -239,7 +242,7 @@ tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId)
     info->email = QString::fromLatin1(identity.email);
     info->about = QStringLiteral("Tries things out.");
     auto full = tl::Ptr<tl::TL_userFull>::create();
-    full->user = selfUser(accountId, organizationId);
+    full->user = selfUser(accountId, organizationId, username);
     full->info = info;
     return full;
 }
@@ -267,7 +270,8 @@ qint32 unreadWithPeople(qint32 accountId, qint32 organizationId)
 // The people of the organization, with the dialog partners among the demo accounts; the colleague
 // knows the demo user alone.
 tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizationId,
-                                              const QList<qint32>& partners, const StatusShown& shown)
+                                              const QList<qint32>& partners, const StatusShown& shown,
+                                              const AccountDialogs* dialogs, const ContactBook* changes)
 {
     auto answer = tl::Ptr<tl::contacts::TL_contacts>::create();
     for (const qint32 partner : partners) {
@@ -279,7 +283,7 @@ tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizat
         contact->userId = partner;
         contact->mutual = true;
         answer->contacts.append(contact);
-        answer->users.append(userOf(identityOf(partner), organizationId, shown));
+        answer->users.append(userOf(identityOf(partner), organizationId, shown, dialogs->usernameOf(partner)));
     }
     for (const DemoPerson& person : People) {
         if (!knowsPerson(person, accountId, organizationId)) {
@@ -291,6 +295,7 @@ tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizat
         answer->contacts.append(contact);
         answer->users.append(userOf(person));
     }
+    changes->apply(accountId, answer.get());
     return answer;
 }
 
@@ -386,7 +391,7 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         if (partner == DemoAccount::BotId) {
             peers->users.append(botUser(botStarted));
         } else {
-            peers->users.append(userOf(identityOf(partner), organizationId, shown));
+            peers->users.append(userOf(identityOf(partner), organizationId, shown, dialogs->usernameOf(partner)));
         }
     }
     const QList<qint32> groups =
@@ -432,13 +437,14 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
 
 // The people of the organization the account finds by their names: the demo's people there and
 // the other accounts among its members.
-QList<tl::Ptr<tl::TLUser>> peopleOf(qint32 accountId, qint32 organizationId, const StatusShown& shown)
+QList<tl::Ptr<tl::TLUser>> peopleOf(qint32 accountId, qint32 organizationId, const StatusShown& shown,
+                                    const AccountDialogs* dialogs)
 {
     QList<tl::Ptr<tl::TLUser>> found;
     if (organizationId == DemoAccount::ClinicId) {
         for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
             if (identity->id != identityOf(accountId).id) {
-                found.append(userOf(*identity, organizationId, shown));
+                found.append(userOf(*identity, organizationId, shown, dialogs->usernameOf(identity->id)));
             }
         }
     }
@@ -532,6 +538,8 @@ tl::Ptr<org::TL_organization> DemoAccount::organization(qint32 id, const QString
     category->name = QStringLiteral("Demo");
     result->category = category;
     result->subcategory = tl::Ptr<tl::categories::TL_organizationSubcategoryEmpty>::create();
+    // The clinic's people edit their own profiles.
+    result->editableProfiles = id == ClinicId;
     return result;
 }
 
@@ -599,6 +607,9 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_streams(server, table, ClinicId)
     , m_dialogs(server, table, &m_accounts, ClinicId)
     , m_settings(server, table, &m_accounts, &m_dialogs)
+    , m_contacts(
+          table, &m_accounts, &m_dialogs, [this](qint32 account, qint32 userId) { return describeUser(account, userId); },
+          [](const QString& phoneDigits, const QString& email) { return findUser(phoneDigits, email); })
     , m_calls(server, table, ClinicId)
     , m_recentCalls(table)
     , m_meetings(table)
@@ -617,6 +628,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
           QStringLiteral("Health care"),
           {{111, QStringLiteral("Clinics")}, {112, QStringLiteral("Pharmacies")}}},
          {12, QStringLiteral("Education"), {}}});
+    m_dialogs.reserveAlias(QString::fromLatin1(BotAlias));
+    m_dialogs.describeUsers([this](qint32 account, qint32 userId) { return describeUser(account, userId); });
     m_business.add(AccountId, businessProfile());
     m_streams.setAccountOf([this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
                            [this](quint64 keyId) { return m_accounts.accountOfKey(keyId); });
@@ -744,21 +757,46 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     };
     perCaller(tl::users::TLPGetUsers::TypeId, [this](qint32 accountId, qint32 organizationId) {
         auto answer = tl::Ptr<tl::users::TL_users>::create();
-        tl::Ptr<tl::TL_userSelf> self = selfUser(accountId, organizationId);
+        tl::Ptr<tl::TL_userSelf> self = selfUser(accountId, organizationId, m_dialogs.usernameOf(accountId));
         self->statusPrivacy = m_settings.statusPrivacyObject(accountId, organizationId);
         answer->users.append(self);
         return answer;
     });
-    perCaller(tl::users::TLPGetFullUser::TypeId, [this](qint32 accountId, qint32 organizationId) {
-        tl::Ptr<tl::TL_userFull> full = selfFull(accountId, organizationId);
+    table->setHandler(tl::users::TLPGetFullUser::TypeId, [this, table](const DevServer::Call& call) {
+        const qint32 accountId = m_accounts.accountOf(call);
+        const qint32 organizationId = organizationOf(table);
+        const auto request = readRequest<tl::users::TLPGetFullUser>(call);
+        const tl::TL_inputUser* asked = request.user ? request.user->asInputUser() : nullptr;
+        // Somebody else's full user carries no personal info of theirs.
+        const qint32 other = asked != nullptr && asked->userId.value != accountId ? asked->userId.value : 0;
+        if (other == Colleague.id || other == Nurse.id || other == DemoUser.id) {
+            auto full = tl::Ptr<tl::TL_userFull>::create();
+            full->user = userOf(identityOf(other), organizationId, statusesSeenBy(accountId, organizationId),
+                                m_dialogs.usernameOf(other));
+            full->info = tl::Ptr<tl::TL_userInfoEmpty>::create();
+            return DevServer::Reply::result(full);
+        }
+        for (const DemoPerson& person : People) {
+            if (person.id == other && person.organizationId == organizationId) {
+                auto full = tl::Ptr<tl::TL_userFull>::create();
+                full->user = userOf(person);
+                full->info = tl::Ptr<tl::TL_userInfoEmpty>::create();
+                return DevServer::Reply::result(full);
+            }
+        }
+        tl::Ptr<tl::TL_userFull> full = selfFull(accountId, organizationId, m_dialogs.usernameOf(accountId));
+        if (tl::Ptr<tl::TL_userInfo> saved = m_dialogs.userInfoOf(accountId)) {
+            full->info = saved;
+        }
         full->user.dynamicCast<tl::TL_userSelf>()->statusPrivacy =
             m_settings.statusPrivacyObject(accountId, organizationId);
-        return full;
+        return DevServer::Reply::result(full);
     });
     perCaller(tl::contacts::TLPGetContacts::TypeId, [this](qint32 accountId, qint32 organizationId) {
         const QList<qint32> partners =
             organizationId == ClinicId ? m_dialogs.partnersOf(accountId) : QList<qint32>();
-        return contactsOf(accountId, organizationId, partners, statusesSeenBy(accountId, organizationId));
+        return contactsOf(accountId, organizationId, partners, statusesSeenBy(accountId, organizationId), &m_dialogs,
+                          &m_contacts);
     });
     perCaller(tl::contacts::TLPGetStatuses::TypeId, [this](qint32 accountId, qint32 organizationId) {
         const QList<qint32> partners =
@@ -803,6 +841,30 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     table->answer(tl::business::TLPGetExtendedUserProfile::TypeId, extended);
 }
 
+tl::Ptr<tl::TLUser> DemoAccount::describeUser(qint32 viewer, qint32 userId) const
+{
+    if (userId == Colleague.id || userId == Nurse.id || userId == DemoUser.id) {
+        return userOf(identityOf(userId), ClinicId, statusesSeenBy(viewer, ClinicId), m_dialogs.usernameOf(userId));
+    }
+    for (const DemoPerson& person : People) {
+        if (person.id == userId) {
+            return userOf(person);
+        }
+    }
+    return {};
+}
+
+qint32 DemoAccount::findUser(const QString& phoneDigits, const QString& email)
+{
+    for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
+        if ((!phoneDigits.isEmpty() && phoneDigits == QLatin1String(identity->phone)) ||
+            (!email.isEmpty() && email.compare(QLatin1String(identity->email), Qt::CaseInsensitive) == 0)) {
+            return identity->id;
+        }
+    }
+    return 0;
+}
+
 BusinessProfileStore::Hooks DemoAccount::businessHooks()
 {
     BusinessProfileStore::Hooks hooks;
@@ -842,7 +904,7 @@ BusinessProfileStore::Hooks DemoAccount::businessHooks()
         return media->photo;
     };
     hooks.userOf = [this](qint32 userId, qint32 asker) -> tl::Ptr<tl::TLUser> {
-        for (const tl::Ptr<tl::TLUser>& user : peopleOf(asker, ClinicId, statusesSeenBy(asker, ClinicId))) {
+        for (const tl::Ptr<tl::TLUser>& user : peopleOf(asker, ClinicId, statusesSeenBy(asker, ClinicId), &m_dialogs)) {
             if (const auto* found = user->asUser(); found != nullptr && found->id.value == userId) {
                 return user;
             }
@@ -956,6 +1018,14 @@ DevServer::Reply DemoAccount::resolveAlias(const DevServer::Call& call) const
         entities->users.append(botUser(m_botStarted.contains(account)));
         return DevServer::Reply::result(answer);
     }
+    for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
+        const QString username = m_dialogs.usernameOf(identity->id);
+        if (!username.isEmpty() && username.compare(alias, Qt::CaseInsensitive) == 0) {
+            answer->resolvedPeer = peerOf(identity->id);
+            entities->users.append(describeUser(account, identity->id));
+            return DevServer::Reply::result(answer);
+        }
+    }
     return DevServer::Reply::error(
         FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFound::TypeId)));
 }
@@ -998,10 +1068,10 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
             full->participants.append(participant);
         }
         if (member == account) {
-            full->users.append(selfUser(member, organizationId));
+            full->users.append(selfUser(member, organizationId, m_dialogs.usernameOf(member)));
         } else {
-            full->users.append(
-                userOf(identityOf(member), organizationId, statusesSeenBy(account, organizationId)));
+            full->users.append(userOf(identityOf(member), organizationId, statusesSeenBy(account, organizationId),
+                                      m_dialogs.usernameOf(member)));
         }
     }
     return DevServer::Reply::result(full);
@@ -1015,7 +1085,7 @@ void DemoAccount::answerSearches(FixtureTable* table)
         const qint32 asker = m_accounts.accountOf(call);
         const qint32 organizationId = organizationOf(table);
         const QList<tl::Ptr<tl::TLUser>> people =
-            peopleOf(asker, organizationId, statusesSeenBy(asker, organizationId));
+            peopleOf(asker, organizationId, statusesSeenBy(asker, organizationId), &m_dialogs);
         for (const tl::Ptr<tl::TLUser>& user : people) {
             if (namedBy(user, request.query.toQString())) {
                 found.append(user);
@@ -1081,7 +1151,7 @@ DevServer::Reply DemoAccount::foundMessages(const DevServer::Call& call, qint32 
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a->date.value > b->date.value; });
     auto peers = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-    peers->users.append(peopleOf(account, organizationId, statusesSeenBy(account, organizationId)));
+    peers->users.append(peopleOf(account, organizationId, statusesSeenBy(account, organizationId), &m_dialogs));
     if (organizationId == ClinicId) {
         peers->users.append(botUser(m_botStarted.contains(account)));
         const QList<qint32> groups = m_dialogs.groupChatsOf(account);

@@ -5,6 +5,7 @@
 #include "devserver/accountsettingsstore.h"
 #include "devserver/businessprofilestore.h"
 #include "devserver/callrelay.h"
+#include "devserver/contactbook.h"
 #include "devserver/fileserver.h"
 #include "devserver/fixturetable.h"
 #include "devserver/organizationdirectory.h"
@@ -27,6 +28,7 @@
 
 namespace tl {
 class TLInputPeer;
+class TLUser;
 class TLUserStatus;
 } // namespace tl
 namespace tl::calls::conference {
@@ -123,6 +125,10 @@ private:
     tl::Ptr<tl::calls::conference::TLConferenceCallInfo> runningCall(qint32 chatId) const;
     DevServer::Reply startBot(const DevServer::Call& call);
     DevServer::Reply resolveAlias(const DevServer::Call& call) const;
+    // The demo's user of the id as the viewer sees it; null when there is none.
+    tl::Ptr<tl::TLUser> describeUser(qint32 viewer, qint32 userId) const;
+    // The demo account with the phone (digits) or the e-mail; 0 when none has it.
+    static qint32 findUser(const QString& phoneDigits, const QString& email);
     // The group chat the caller is a member of, with its members.
     DevServer::Reply fullConversation(const DevServer::Call& call, qint32 organizationId) const;
     // The people, bots, businesses and messages the account finds in the organization.
@@ -137,6 +143,8 @@ private:
     AccountDialogs m_dialogs;
     // After the dialogs, whose user streams tell its changes; it keeps the account's stream.
     AccountSettingsStore m_settings;
+    // After the dialogs, whose user streams tell its changes.
+    ContactBook m_contacts;
     CallRelay m_calls;
     RecentCallStore m_recentCalls;
     ScheduledMeetingStore m_meetings;

@@ -4,11 +4,15 @@
 #include "app/defaultstartupsteps.h"
 #include "app/platformenvironment.h"
 #include "base/context/context.h"
+#include "base/api/aliaschecker.h"
+#include "base/api/apiwrapper.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/accountpasswordsettings.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
+#include "base/objects/cvuser.h"
+#include "base/objects/cvuserinfo.h"
 #include "core/currentauthkey.h"
 #include "core/featureoverride.h"
 #include "core/globalconfig.h"
@@ -24,6 +28,11 @@
 #include "gui/dialogs/languagedialog.h"
 #include "gui/dialogs/notificationssettingsdialog.h"
 #include "gui/dialogs/passcodedialog.h"
+#include "gui/dialogs/profile/blockedusersdialog.h"
+#include "gui/dialogs/profile/edituserinfodialog.h"
+#include "gui/dialogs/profile/editusernamedialog.h"
+#include "gui/profile/userinfosection.h"
+#include "gui/profile/usernamebutton.h"
 #include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
 #include "gui/dialogs/twostep/twoauthchangepassworddialog.h"
 #include "gui/dialogs/twostep/twoauthdialog.h"
@@ -48,6 +57,7 @@
 #include "gui/widgets/progressbar.h"
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/textbutton.h"
+#include "gui/screens/userslist.h"
 #include "models/modelauthsessions.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
@@ -981,6 +991,100 @@ private slots:
     }
 
     // Each of these rows opens its dialog now, so each shows.
+    // The own profile from the settings page against the demo: a username somebody has is refused
+    // before saving, a free one is saved and comes back as the user's own with its QR code; the
+    // personal info is saved and shown; a blocked user is listed.
+    void ownProfileReachesTheServer()
+    {
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        base::Context* active = openClinic(backEnd);
+        QVERIFY(active);
+        gui::MainScreen screen(nullptr, active);
+        gui::PageSettings page(&screen);
+        page.resize(900, 700);
+        gui::PageSettingsContent* content = page.content();
+        base::CVUser* self = active->model()->selfUser();
+        QVERIFY(self->alias().isEmpty());
+        QVERIFY(content->profileSection()->isVisibleTo(&page));
+        QVERIFY(content->qrButton()->isHidden());
+
+        click(content->profileSection()->usernameButton());
+        auto* username = waitForDialog<gui::EditUsernameDialog>();
+        QVERIFY(username);
+        type(username->usernameInput(), QString::fromLatin1(devserver::DemoAccount::BotAlias));
+        QTRY_COMPARE_WITH_TIMEOUT(username->checker()->state(), qint32(AliasChecker::Occupied), WaitMs);
+        QVERIFY(!username->holder()->acceptButton()->isActive());
+        type(username->usernameInput(), QStringLiteral("demo_user"));
+        QTRY_COMPARE_WITH_TIMEOUT(username->checker()->state(), qint32(AliasChecker::Available), WaitMs);
+        accept(username);
+        QTRY_COMPARE_WITH_TIMEOUT(self->alias(), QStringLiteral("demo_user"), WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(content->qrButton()->isVisibleTo(&page), WaitMs);
+        QCOMPARE(content->profileSection()->usernameButton()->text(), QStringLiteral("@demo_user"));
+
+        QVERIFY(content->editProfileButton()->isVisibleTo(&page));
+        click(content->editProfileButton());
+        auto* info = waitForDialog<gui::EditUserInfoDialog>();
+        QVERIFY(info);
+        QTRY_VERIFY_WITH_TIMEOUT(info->holder()->acceptButton()->isActive(), WaitMs);
+        type(info->form()->about(), QStringLiteral("Night shifts"));
+        accept(info);
+        QTRY_VERIFY_WITH_TIMEOUT(self->userInfo() != nullptr && self->userInfo()->about() == QLatin1String("Night shifts"),
+                                 WaitMs);
+
+        const int received = backEnd.received(tl::users::TLPGetBlocked::TypeId);
+        active->apiWrapper()->block(devserver::DemoAccount::ColleagueId);
+        base::CVUser* colleague = active->model()->user(devserver::DemoAccount::ColleagueId);
+        QVERIFY(colleague);
+        QTRY_VERIFY_WITH_TIMEOUT(colleague->isBlocked(), WaitMs);
+        // The list comes from the server, not from what this session saw.
+        colleague->setBlocked(false);
+        click(content->blockedUsersButton());
+        auto* blocked = waitForDialog<gui::BlockedUsersDialog>();
+        QVERIFY(blocked);
+        QTRY_COMPARE_WITH_TIMEOUT(backEnd.received(tl::users::TLPGetBlocked::TypeId), received + 1, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(blocked->list()->listView()->model()->rowCount(), 1, WaitMs);
+        QVERIFY(colleague->isBlocked());
+    }
+
+    // The demo keeps what the account does to its contacts: a removed contact stops being one, is
+    // found again by its phone under the name given, and renamed.
+    void contactsFollowTheServer()
+    {
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        base::Context* active = openClinic(backEnd);
+        QVERIFY(active);
+        base::ApiWrapper* api = active->apiWrapper();
+        const qint32 id = devserver::DemoAccount::ColleagueId;
+        QTRY_VERIFY_WITH_TIMEOUT(active->model()->user(id) != nullptr, WaitMs);
+        base::CVUser* colleague = active->model()->user(id);
+        QVERIFY(colleague->isMyContact());
+
+        api->deleteContacts(id);
+        QTRY_VERIFY_WITH_TIMEOUT(!colleague->isMyContact(), WaitMs);
+        bool found = false;
+        api->importContacts(QStringLiteral("Gracie"), QStringLiteral("H."), QStringLiteral("10000000001"), QString(),
+                            [&found](bool taken) { found = taken; });
+        QTRY_VERIFY_WITH_TIMEOUT(found, WaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(colleague->isMyContact(), WaitMs);
+        QCOMPARE(colleague->firstName(), QStringLiteral("Gracie"));
+
+        bool renamed = false;
+        api->editContact(id, QStringLiteral("Grace"), QStringLiteral("Hill-Park"), [&renamed](bool taken) { renamed = taken; });
+        QTRY_VERIFY_WITH_TIMEOUT(renamed, WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(colleague->lastName(), QStringLiteral("Hill-Park"), WaitMs);
+        int unnamed = -1;
+        api->editContact(id, QString(), QString(), [&unnamed](bool taken) { unnamed = taken ? 1 : 0; });
+        QTRY_COMPARE_WITH_TIMEOUT(unnamed, 0, WaitMs);
+    }
+
     void rowsWithTheirDialogsShow()
     {
         Program program;
