@@ -93,7 +93,10 @@ qint32 AccountDialogs::store(const Place& place, const Message& message, qint64 
     const qint32 id = ++place.dialog->lastId;
     place.dialog->messages.insert(id, stored);
     deliver(stored.from, messageFor(stored.from, id, *place.dialog), randomId);
-    if (!hasBlocked(stored.to, stored.from)) {
+    if (hasBlocked(stored.to, stored.from)) {
+        // Never shown to the one who blocked its writer, not even in the chat's history.
+        place.dialog->hidden[stored.to].insert(id);
+    } else {
         deliver(stored.to, messageFor(stored.to, id, *place.dialog), 0);
     }
     return id;

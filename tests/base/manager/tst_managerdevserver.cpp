@@ -1215,6 +1215,10 @@ private slots:
         clinic->apiWrapper()->block(DemoAccount::ColleagueId);
         QVERIFY(QTest::qWaitFor([&] { return colleague->isBlocked(); }, WaitMs));
         dialogs->send(DemoAccount::ColleagueId, DemoAccount::AccountId, QStringLiteral("While blocked"));
+        // Not even the chat's history shows it to the one who blocked its writer.
+        const auto newest =
+            dialogs->newestFor(DemoAccount::AccountId, DemoAccount::ColleagueId).dynamicCast<tl::TL_message>();
+        QVERIFY(!newest || newest->message->asRichText()->text.toQString() != QLatin1String("While blocked"));
         clinic->apiWrapper()->unblock(DemoAccount::ColleagueId);
         QVERIFY(QTest::qWaitFor([&] { return !colleague->isBlocked(); }, WaitMs));
         dialogs->send(DemoAccount::ColleagueId, DemoAccount::AccountId, QStringLiteral("Unblocked"));
