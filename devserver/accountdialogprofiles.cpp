@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QUuid>
 
 namespace cvd::devserver {
 
@@ -64,6 +65,98 @@ void AccountDialogs::handleProfiles(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return updateAlias(call); });
     fixtures->setHandler(tl::users::TLPEditUserInfo::TypeId,
                          [this](const DevServer::Call& call) { return editUserInfo(call); });
+    fixtures->setHandler(tl::conversation::TLPUpdateChatInvitationToken::TypeId,
+                         [this](const DevServer::Call& call) { return renewToken(call); });
+    fixtures->setHandler(tl::conversation::TLPGetInvitationInfo::TypeId,
+                         [this](const DevServer::Call& call) { return invitationInfo(call); });
+    fixtures->setHandler(tl::conversation::TLPJoinConversation::TypeId,
+                         [this](const DevServer::Call& call) { return joinByToken(call); });
+}
+
+qint32 AccountDialogs::groupOfToken(const QString& token) const
+{
+    for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+        if (!token.isEmpty() && it->token == token) {
+            return it.key();
+        }
+    }
+    return 0;
+}
+
+DevServer::Reply AccountDialogs::renewToken(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPUpdateChatInvitationToken>(call);
+    const qint32 account = m_accounts->accountOf(call);
+    const auto found = m_groups.find(request.chatId.value);
+    if (found == m_groups.end() || found->open || roleIn(*found, account) < 2) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    found->token = QUuid::createUuid().toString(QUuid::Id128);
+    const qint32 version = ++found->version;
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = found.key();
+    for (const qint32 member : std::as_const(found->members)) {
+        if (roleIn(*found, member) < 2) {
+            continue;
+        }
+        auto update = tl::Ptr<tl::updates::TL_userUpdateConversationToken>::create();
+        update->organizationId = m_organizationId;
+        update->peer = chat;
+        update->newToken = found->token;
+        update->version = version;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update);
+    }
+    auto answer = tl::Ptr<tl::conversation::TL_updateChatInvitationTokenResponse>::create();
+    answer->token = found->token;
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply AccountDialogs::invitationInfo(const DevServer::Call& call) const
+{
+    const auto request = readRequest<tl::conversation::TLPGetInvitationInfo>(call);
+    const qint32 chatId = groupOfToken(request.token.toQString());
+    const qint32 account = m_accounts->accountOf(call);
+    if (chatId == 0 || account == 0) {
+        return refused(tl::TL_errorNotFound::TypeId);
+    }
+    auto answer = tl::Ptr<tl::conversation::TL_invitationInfoChat>::create();
+    answer->chat = groupChatFor(chatId, account);
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply AccountDialogs::joinByToken(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPJoinConversation>(call);
+    const qint32 chatId = groupOfToken(request.token.toQString());
+    const qint32 account = m_accounts->accountOf(call);
+    if (chatId == 0 || account == 0) {
+        return refused(tl::TL_errorNotFound::TypeId);
+    }
+    Group& group = m_groups[chatId];
+    if (group.members.contains(account)) {
+        return done();
+    }
+    group.members.append(account);
+    auto joined = tl::Ptr<tl::TL_chatParticipant>::create();
+    joined->userId = account;
+    joined->inviterId = group.creator;
+    joined->date = qint32(QDateTime::currentSecsSinceEpoch());
+    auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+    action->participants.append(joined);
+    action->version = ++group.version;
+    // Everybody in it, the newcomer too, learns of it.
+    post(chatId, account, action);
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = chatId;
+    auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
+    update->organizationId = m_organizationId;
+    update->peer = chat;
+    update->role = tl::Ptr<tl::TL_roleRegular>::create();
+    update->version = group.version;
+    update->seq = m_streams[account].seq + 1;
+    deliver(account, update->seq.value, update);
+    return done();
 }
 
 bool AccountDialogs::aliasTaken(const QString& alias, qint32 owner) const

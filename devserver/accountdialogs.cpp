@@ -341,6 +341,9 @@ tl::Ptr<tl::TLChat> AccountDialogs::groupChatFor(qint32 chatId, qint32 account) 
     chat->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
     chat->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
     chat->historyVisibility = true;
+    if (roleIn(group, account) >= 2) {
+        chat->token = group.token;
+    }
     return chat;
 }
 

@@ -187,6 +187,8 @@ private:
         // The first member made it; the creator alone changes who administers it.
         qint32 creator = 0;
         QSet<qint32> admins;
+        // The invitation a private group's administrators hand out; empty until one is made.
+        QString token;
     };
     struct Stream
     {
@@ -242,6 +244,13 @@ private:
     DevServer::Reply checkAlias(const DevServer::Call& call) const;
     DevServer::Reply updateAlias(const DevServer::Call& call);
     DevServer::Reply editUserInfo(const DevServer::Call& call);
+    // Invitation tokens of private groups: an administrator makes a new one (the old one stops
+    // working), anybody of the organization reads the group a token names and joins by it.
+    DevServer::Reply renewToken(const DevServer::Call& call);
+    DevServer::Reply invitationInfo(const DevServer::Call& call) const;
+    DevServer::Reply joinByToken(const DevServer::Call& call);
+    // The group the token names; 0 when none.
+    qint32 groupOfToken(const QString& token) const;
     bool hasBlocked(qint32 account, qint32 other) const;
     static tl::Ptr<tl::reactions::TL_messageReactions> reactionsFor(const Message& stored, qint32 account);
     // The newest message the account has not hidden; 0 when none.

@@ -28,6 +28,8 @@
 #include "base/objects/photoremote.h"
 #include "base/objects/recentcall.h"
 #include "contextfixture.h"
+#include "core/asyncop.h"
+#include "core/error.h"
 #include "core/globalconfig.h"
 #include "devserver/accountsettingsstore.h"
 #include "devserver/configreply.h"
@@ -1216,8 +1218,8 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return colleague->isBlocked(); }, WaitMs));
         dialogs->send(DemoAccount::ColleagueId, DemoAccount::AccountId, QStringLiteral("While blocked"));
         // Not even the chat's history shows it to the one who blocked its writer.
-        const auto newest =
-            dialogs->newestFor(DemoAccount::AccountId, DemoAccount::ColleagueId).dynamicCast<tl::TL_message>();
+        const auto newest = dialogs->newestFor(DemoAccount::AccountId, DemoAccount::ColleagueId)
+                                .dynamicCast<tl::TL_message>();
         QVERIFY(!newest || newest->message->asRichText()->text.toQString() != QLatin1String("While blocked"));
         clinic->apiWrapper()->unblock(DemoAccount::ColleagueId);
         QVERIFY(QTest::qWaitFor([&] { return !colleague->isBlocked(); }, WaitMs));
@@ -1288,6 +1290,46 @@ private slots:
                          !line.contains(QLatin1String("ERROR")),
                      qPrintable(line));
         }
+    }
+
+    // The team chat's creator makes its invitation link; a new one replaces it, and only the
+    // newest token joins.
+    void invitationTokensJoin()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        QVERIFY(loadedHistory(clinic, chatPeer(true)) != nullptr);
+        cvd::base::CVChat* team = clinic->model()->chat(DemoAccount::TeamChatId);
+        QVERIFY(team != nullptr);
+        QVERIFY(team->inviteToken().isEmpty());
+
+        int renewed = 0;
+        clinic->apiWrapper()->renewInvitationToken(team, [&renewed](bool ok) { renewed += ok ? 1 : 100; });
+        QVERIFY(QTest::qWaitFor([&] { return renewed == 1; }, WaitMs));
+        const QString first = team->inviteToken();
+        QVERIFY(!first.isEmpty());
+        clinic->apiWrapper()->renewInvitationToken(team, [&renewed](bool ok) { renewed += ok ? 1 : 100; });
+        QVERIFY(QTest::qWaitFor([&] { return renewed == 2; }, WaitMs));
+        const QString second = team->inviteToken();
+        QVERIFY(!second.isEmpty() && second != first);
+
+        QString outcome;
+        const auto join = [&](const QString& token) {
+            outcome.clear();
+            return clinic->apiWrapper()->joinConversationByToken(
+                token, [&outcome] { outcome = QStringLiteral("joined"); },
+                [&outcome](const cvd::Error&) { outcome = QStringLiteral("refused"); });
+        };
+        cvd::AsyncOp old = join(first);
+        QVERIFY(QTest::qWaitFor([&] { return !outcome.isEmpty(); }, WaitMs));
+        QCOMPARE(outcome, QStringLiteral("refused"));
+        cvd::AsyncOp current = join(second);
+        QVERIFY(QTest::qWaitFor([&] { return !outcome.isEmpty(); }, WaitMs));
+        QCOMPARE(outcome, QStringLiteral("joined"));
     }
 
     void clearingAChatIsTheUsersAlone_data()
