@@ -88,7 +88,7 @@ DevServer::Reply AccountDialogs::renewToken(const DevServer::Call& call)
     const auto request = readRequest<tl::conversation::TLPUpdateChatInvitationToken>(call);
     const qint32 account = m_accounts->accountOf(call);
     const auto found = m_groups.find(request.chatId.value);
-    if (found == m_groups.end() || found->open || roleIn(*found, account) < 2) {
+    if (!isOwn() || found == m_groups.end() || found->open || roleIn(*found, account) < 2) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     found->token = QUuid::createUuid().toString(QUuid::Id128);
@@ -115,7 +115,7 @@ DevServer::Reply AccountDialogs::renewToken(const DevServer::Call& call)
 DevServer::Reply AccountDialogs::invitationInfo(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::conversation::TLPGetInvitationInfo>(call);
-    const qint32 chatId = groupOfToken(request.token.toQString());
+    const qint32 chatId = isOwn() ? groupOfToken(request.token.toQString()) : 0;
     const qint32 account = m_accounts->accountOf(call);
     if (chatId == 0 || account == 0) {
         return refused(tl::TL_errorNotFound::TypeId);
@@ -128,7 +128,7 @@ DevServer::Reply AccountDialogs::invitationInfo(const DevServer::Call& call) con
 DevServer::Reply AccountDialogs::joinByToken(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPJoinConversation>(call);
-    const qint32 chatId = groupOfToken(request.token.toQString());
+    const qint32 chatId = isOwn() ? groupOfToken(request.token.toQString()) : 0;
     const qint32 account = m_accounts->accountOf(call);
     if (chatId == 0 || account == 0) {
         return refused(tl::TL_errorNotFound::TypeId);
@@ -198,7 +198,8 @@ DevServer::Reply AccountDialogs::updateAlias(const DevServer::Call& call)
     const auto request = readRequest<tl::alias::TLPUpdateAlias>(call);
     const qint32 account = m_accounts->accountOf(call);
     const QString alias = request.alias.toQString();
-    if (account == 0 || !request.aliasType || (!alias.isEmpty() && !AliasPattern.match(alias).hasMatch())) {
+    if (!isOwn() || account == 0 || !request.aliasType ||
+        (!alias.isEmpty() && !AliasPattern.match(alias).hasMatch())) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     if (request.aliasType->asAliasTypeUser() != nullptr) {
@@ -404,7 +405,7 @@ DevServer::Reply AccountDialogs::editUserInfo(const DevServer::Call& call)
     const auto request = readRequest<tl::users::TLPEditUserInfo>(call);
     const qint32 account = m_accounts->accountOf(call);
     const tl::TL_inputUserInfo* input = request.info ? request.info->asInputUserInfo() : nullptr;
-    if (account == 0 || input == nullptr) {
+    if (!isOwn() || account == 0 || input == nullptr) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     auto info = tl::Ptr<tl::TL_userInfo>::create();
