@@ -9,7 +9,6 @@
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
-
 namespace cvd::devserver {
 
 namespace {
@@ -38,8 +37,8 @@ QString digitsOf(const QString& phone)
 
 } // namespace
 
-ContactBook::ContactBook(FixtureTable* table, AccountBook* accounts, AccountDialogs* dialogs, Describe describe,
-                         Find find)
+ContactBook::ContactBook(FixtureTable* table, AccountBook* accounts, AccountDialogs* dialogs,
+                         Describe describe, Find find)
     : m_accounts(accounts)
     , m_dialogs(dialogs)
     , m_describe(std::move(describe))
@@ -161,7 +160,8 @@ DevServer::Reply ContactBook::import(const DevServer::Call& call)
             continue;
         }
         const qint32 user = m_find(digitsOf(contact->phone.toQString()), contact->email.toQString());
-        tl::Ptr<tl::TLUser> found = user != 0 && user != account ? m_describe(account, user) : tl::Ptr<tl::TLUser>();
+        tl::Ptr<tl::TLUser> found =
+            user != 0 && user != account ? m_describe(account, user) : tl::Ptr<tl::TLUser>();
         if (!found) {
             continue;
         }

@@ -283,7 +283,8 @@ tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizat
         contact->userId = partner;
         contact->mutual = true;
         answer->contacts.append(contact);
-        answer->users.append(userOf(identityOf(partner), organizationId, shown, dialogs->usernameOf(partner)));
+        answer->users.append(
+            userOf(identityOf(partner), organizationId, shown, dialogs->usernameOf(partner)));
     }
     for (const DemoPerson& person : People) {
         if (!knowsPerson(person, accountId, organizationId)) {
@@ -391,7 +392,8 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
         if (partner == DemoAccount::BotId) {
             peers->users.append(botUser(botStarted));
         } else {
-            peers->users.append(userOf(identityOf(partner), organizationId, shown, dialogs->usernameOf(partner)));
+            peers->users.append(
+                userOf(identityOf(partner), organizationId, shown, dialogs->usernameOf(partner)));
         }
     }
     const QList<qint32> groups =
@@ -608,7 +610,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_dialogs(server, table, &m_accounts, ClinicId)
     , m_settings(server, table, &m_accounts, &m_dialogs)
     , m_contacts(
-          table, &m_accounts, &m_dialogs, [this](qint32 account, qint32 userId) { return describeUser(account, userId); },
+          table, &m_accounts, &m_dialogs,
+          [this](qint32 account, qint32 userId) { return describeUser(account, userId); },
           [](const QString& phoneDigits, const QString& email) { return findUser(phoneDigits, email); })
     , m_calls(server, table, ClinicId)
     , m_recentCalls(table)
@@ -795,8 +798,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     perCaller(tl::contacts::TLPGetContacts::TypeId, [this](qint32 accountId, qint32 organizationId) {
         const QList<qint32> partners =
             organizationId == ClinicId ? m_dialogs.partnersOf(accountId) : QList<qint32>();
-        return contactsOf(accountId, organizationId, partners, statusesSeenBy(accountId, organizationId), &m_dialogs,
-                          &m_contacts);
+        return contactsOf(accountId, organizationId, partners, statusesSeenBy(accountId, organizationId),
+                          &m_dialogs, &m_contacts);
     });
     perCaller(tl::contacts::TLPGetStatuses::TypeId, [this](qint32 accountId, qint32 organizationId) {
         const QList<qint32> partners =
@@ -844,7 +847,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
 tl::Ptr<tl::TLUser> DemoAccount::describeUser(qint32 viewer, qint32 userId) const
 {
     if (userId == Colleague.id || userId == Nurse.id || userId == DemoUser.id) {
-        return userOf(identityOf(userId), ClinicId, statusesSeenBy(viewer, ClinicId), m_dialogs.usernameOf(userId));
+        return userOf(identityOf(userId), ClinicId, statusesSeenBy(viewer, ClinicId),
+                      m_dialogs.usernameOf(userId));
     }
     for (const DemoPerson& person : People) {
         if (person.id == userId) {
@@ -904,7 +908,8 @@ BusinessProfileStore::Hooks DemoAccount::businessHooks()
         return media->photo;
     };
     hooks.userOf = [this](qint32 userId, qint32 asker) -> tl::Ptr<tl::TLUser> {
-        for (const tl::Ptr<tl::TLUser>& user : peopleOf(asker, ClinicId, statusesSeenBy(asker, ClinicId), &m_dialogs)) {
+        for (const tl::Ptr<tl::TLUser>& user :
+             peopleOf(asker, ClinicId, statusesSeenBy(asker, ClinicId), &m_dialogs)) {
             if (const auto* found = user->asUser(); found != nullptr && found->id.value == userId) {
                 return user;
             }
@@ -1070,8 +1075,8 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
         if (member == account) {
             full->users.append(selfUser(member, organizationId, m_dialogs.usernameOf(member)));
         } else {
-            full->users.append(userOf(identityOf(member), organizationId, statusesSeenBy(account, organizationId),
-                                      m_dialogs.usernameOf(member)));
+            full->users.append(userOf(identityOf(member), organizationId,
+                                      statusesSeenBy(account, organizationId), m_dialogs.usernameOf(member)));
         }
     }
     return DevServer::Reply::result(full);
@@ -1151,7 +1156,8 @@ DevServer::Reply DemoAccount::foundMessages(const DevServer::Call& call, qint32 
     std::stable_sort(found.begin(), found.end(),
                      [](const auto& a, const auto& b) { return a->date.value > b->date.value; });
     auto peers = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-    peers->users.append(peopleOf(account, organizationId, statusesSeenBy(account, organizationId), &m_dialogs));
+    peers->users.append(
+        peopleOf(account, organizationId, statusesSeenBy(account, organizationId), &m_dialogs));
     if (organizationId == ClinicId) {
         peers->users.append(botUser(m_botStarted.contains(account)));
         const QList<qint32> groups = m_dialogs.groupChatsOf(account);

@@ -3,9 +3,9 @@
 #include "app/cvapp.h"
 #include "app/defaultstartupsteps.h"
 #include "app/platformenvironment.h"
-#include "base/context/context.h"
 #include "base/api/aliaschecker.h"
 #include "base/api/apiwrapper.h"
+#include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/accountpasswordsettings.h"
@@ -31,14 +31,14 @@
 #include "gui/dialogs/profile/blockedusersdialog.h"
 #include "gui/dialogs/profile/edituserinfodialog.h"
 #include "gui/dialogs/profile/editusernamedialog.h"
-#include "gui/profile/userinfosection.h"
-#include "gui/profile/usernamebutton.h"
 #include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
 #include "gui/dialogs/twostep/twoauthchangepassworddialog.h"
 #include "gui/dialogs/twostep/twoauthdialog.h"
 #include "gui/dialogs/twostep/twoauthpassworddialog.h"
 #include "gui/dialogs/twostep/twoauthrecoverpassworddialog.h"
 #include "gui/dialogs/userstatusprivacydialog.h"
+#include "gui/profile/userinfosection.h"
+#include "gui/profile/usernamebutton.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
@@ -46,6 +46,7 @@
 #include "gui/screens/pages/settingspagecontent.h"
 #include "gui/screens/titlebar.h"
 #include "gui/screens/uifacade.h"
+#include "gui/screens/userslist.h"
 #include "gui/widgets/buttonsgroup.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/dialogholder.h"
@@ -58,7 +59,6 @@
 #include "gui/widgets/progressbar.h"
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/textbutton.h"
-#include "gui/screens/userslist.h"
 #include "models/modelauthsessions.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
@@ -1013,7 +1013,11 @@ private slots:
         QVERIFY(content->profileSection()->isVisibleTo(&page));
         QVERIFY(content->qrButton()->isHidden());
 
-        click(content->profileSection()->usernameButton());
+        // The sheet takes the page's width once it shows.
+        page.show();
+        gui::UsernameButton* usernameRow = content->profileSection()->usernameButton();
+        QTRY_VERIFY_WITH_TIMEOUT(usernameRow->width() > 0, WaitMs);
+        click(usernameRow);
         auto* username = waitForDialog<gui::EditUsernameDialog>();
         QVERIFY(username);
         type(username->usernameInput(), QString::fromLatin1(devserver::DemoAccount::BotAlias));
@@ -1033,7 +1037,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(info->holder()->acceptButton()->isActive(), WaitMs);
         type(info->form()->about(), QStringLiteral("Night shifts"));
         accept(info);
-        QTRY_VERIFY_WITH_TIMEOUT(self->userInfo() != nullptr && self->userInfo()->about() == QLatin1String("Night shifts"),
+        QTRY_VERIFY_WITH_TIMEOUT(self->userInfo() != nullptr &&
+                                     self->userInfo()->about() == QLatin1String("Night shifts"),
                                  WaitMs);
 
         const int received = backEnd.received(tl::users::TLPGetBlocked::TypeId);
@@ -1071,14 +1076,15 @@ private slots:
         api->deleteContacts(id);
         QTRY_VERIFY_WITH_TIMEOUT(!colleague->isMyContact(), WaitMs);
         bool found = false;
-        api->importContacts(QStringLiteral("Gracie"), QStringLiteral("H."), QStringLiteral("10000000001"), QString(),
-                            [&found](bool taken) { found = taken; });
+        api->importContacts(QStringLiteral("Gracie"), QStringLiteral("H."), QStringLiteral("10000000001"),
+                            QString(), [&found](bool taken) { found = taken; });
         QTRY_VERIFY_WITH_TIMEOUT(found, WaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(colleague->isMyContact(), WaitMs);
         QCOMPARE(colleague->firstName(), QStringLiteral("Gracie"));
 
         bool renamed = false;
-        api->editContact(id, QStringLiteral("Grace"), QStringLiteral("Hill-Park"), [&renamed](bool taken) { renamed = taken; });
+        api->editContact(id, QStringLiteral("Grace"), QStringLiteral("Hill-Park"),
+                         [&renamed](bool taken) { renamed = taken; });
         QTRY_VERIFY_WITH_TIMEOUT(renamed, WaitMs);
         QTRY_COMPARE_WITH_TIMEOUT(colleague->lastName(), QStringLiteral("Hill-Park"), WaitMs);
         int unnamed = -1;

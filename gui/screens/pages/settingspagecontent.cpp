@@ -131,8 +131,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
         new FlatButton(this, tr("Edit Profile"), StyleColor(AccentColor), px(16), px(6), rowFont());
     m_editProfile->setActive(false);
     const StylePixmap* qrIcon = guiStyle().icon(QrIconSlot);
-    m_qr = new IconButton(this, qrIcon != nullptr ? *qrIcon : StylePixmap(), px(32), StyleColor(Qt::transparent), 0,
-                          StyleColor(AccentColor));
+    m_qr = new IconButton(this, qrIcon != nullptr ? *qrIcon : StylePixmap(), px(32),
+                          StyleColor(Qt::transparent), 0, StyleColor(AccentColor));
     m_qr->setAccessibleName(tr("QR code"));
     m_qr->hide();
     m_qr->setActive(false);
