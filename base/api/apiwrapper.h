@@ -116,7 +116,7 @@ public:
     // Editing chats and channels; a null photo removes the picture.
     void editConversationTitle(CVPeerData* conversation, const QString& title, Done done = {});
     void editConversationPhoto(CVPeerData* conversation, const tl::Ptr<tl::TLInputPhoto>& photo);
-    void editChannelInfo(CVPeerData* channel, const QString& title, const QString& about);
+    void editChannelInfo(CVPeerData* channel, const QString& title, const QString& about, Done done = {});
     void editChannelSignatures(CVPeerData* channel, bool enabled);
     void editChatHistoryVisibility(CVPeerData* chat, bool visible);
 

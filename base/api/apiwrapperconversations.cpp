@@ -135,7 +135,7 @@ void ApiWrapper::editConversationPhoto(CVPeerData* conversation, const tl::Ptr<t
     sendLogged(request, "TLPEditConversationPhoto");
 }
 
-void ApiWrapper::editChannelInfo(CVPeerData* channel, const QString& title, const QString& about)
+void ApiWrapper::editChannelInfo(CVPeerData* channel, const QString& title, const QString& about, Done done)
 {
     auto request = tl::Ptr<tl::conversation::TLPEditChannelInfo>::create();
     request->peer = channelInputPeer(channel);
@@ -144,16 +144,23 @@ void ApiWrapper::editChannelInfo(CVPeerData* channel, const QString& title, cons
     using Callback =
         rpc::RpcResultCallbackWithParamEx<tl::conversation::TLEditChannelInfoResponse, ChannelReqParams>;
     auto callback = QSharedPointer<Callback>::create(
-        [this](const tl::conversation::TLEditChannelInfoResponse& answer, const ChannelReqParams& params) {
+        [this, done](const tl::conversation::TLEditChannelInfoResponse& answer, const ChannelReqParams& params) {
             CVChannel* target = m_context->model()->channel(params.channelId);
-            if (target == nullptr || !target->isVersionBelow(answer.version)) {
-                return;
+            if (target != nullptr && target->isVersionBelow(answer.version)) {
+                target->setTitle(params.title);
+                target->setAbout(params.about);
+                m_context->queuePeerUpdate(target, PeerChange::Name | PeerChange::About);
             }
-            target->setTitle(params.title);
-            target->setAbout(params.about);
-            m_context->queuePeerUpdate(target, PeerChange::Name | PeerChange::About);
+            if (done) {
+                done(true);
+            }
         },
-        [](const Error& error, const ChannelReqParams&) { logApiError("TLPEditChannelInfo", error); },
+        [done](const Error& error, const ChannelReqParams&) {
+            logApiError("TLPEditChannelInfo", error);
+            if (done) {
+                done(false);
+            }
+        },
         ChannelReqParams{title, about, QString(), true, qint32(channel->peerId().id)});
     sendRequest(request, callback);
 }

@@ -24,6 +24,12 @@ History::History(ContextModel* model, CVPeerData* peer)
     m_peer->setHistory(this);
 }
 
+bool History::inPersistentContext() const
+{
+    const Context* owner = context();
+    return owner != nullptr && !owner->isTemporary();
+}
+
 History::~History()
 {
     m_peer->clearHistory();

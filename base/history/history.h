@@ -68,6 +68,8 @@ public:
     qint32 dialogsIndex() const { return m_dialogsIndex; }
     void setDialogsIndex(qint32 index) { m_dialogsIndex = index; }
     bool isInDialogs() const { return m_inDialogs; }
+    // The chat belongs to an organization the account is a member of, not to a guest's context.
+    bool inPersistentContext() const;
     // Lists the chat among the dialogs, once.
     void addToDialogs();
 

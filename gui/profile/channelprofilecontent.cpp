@@ -4,6 +4,7 @@
 #include "base/context/context.h"
 #include "base/context/photochoosers.h"
 #include "base/objects/cvchannel.h"
+#include "gui/creation/editchanneldialog.h"
 #include "gui/dialogs/profile/conversationadminsdialog.h"
 #include "gui/dialogs/profile/conversationmembersdialog.h"
 #include "gui/profile/channelinfosection.h"
@@ -102,6 +103,10 @@ void ChannelProfileContent::fillActionsMenu(ContextMenu* menu)
     const qint32 role = m_channel->role();
     if (m_channel->isCreator()) {
         base::CVChannel* channel = m_channel;
+        connect(
+            menu->addAction(tr("Edit")), &QAction::toggled, this,
+            [channel] { UiFacade::instance()->showDialog(new EditChannelDialog(channel), 1, 0); },
+            Qt::QueuedConnection);
         connect(
             menu->addAction(tr("Manage Administrators")), &QAction::toggled, this,
             [channel] { UiFacade::instance()->showDialog(new ConversationAdminsDialog(channel), 1, 0); },

@@ -29,6 +29,7 @@ void PeerButtonsSection::addButton(const QString& text, std::function<void()> on
 {
     auto* button = new TextButton(this, text, TextButton::NoHover, color, StyleColor(176, 176, 176),
                                   StyleFont(px(14), 0, 0));
+    button->setAccessibleName(text);
     m_items.append(QSharedPointer<ButtonItem>::create(button, std::move(onClick), std::move(isVisible)));
 }
 

@@ -9,9 +9,11 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvuser.h"
 #include "core/clock.h"
+#include "core/globalconfig.h"
 #include "gui/dialogs/profile/scanpeerlinkqrdialog.h"
 #include "gui/profile/peerbuttonssection.h"
 #include "gui/profile/profileview.h"
+#include "gui/profile/sharedmediakinds.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/widgets/contextmenuaction.h"
@@ -24,6 +26,7 @@
 #include "tl/generated/tl.h"
 
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -124,6 +127,18 @@ ProfileContent::ProfileContent(ProfileView* view, int titleIndent, int contentIn
             [](const base::CVPeerData* peer) {
                 return peer != nullptr && peer->notifySettings().isEnabledAt(Clock::instance().serverNow());
             });
+    }
+    const auto hasKeptChat = [](const base::CVPeerData* peer) {
+        return peer != nullptr && peer->history() != nullptr && peer->history()->inPersistentContext();
+    };
+    for (const SharedMediaKind& entry : SharedMediaKinds) {
+        if (entry.needsFeature && !config::hasFeature(0)) {
+            continue;
+        }
+        const int kind = entry.kind;
+        m_mediaSection->addButton(
+            QCoreApplication::translate("SharedMediaKinds", entry.text),
+            [this, kind] { UiFacade::instance()->showSharedMedia(kind, m_peer); }, hasKeptChat, accent());
     }
 }
 
@@ -234,6 +249,16 @@ void ProfileContent::relayout(int width, int height)
     const int q = m / 4;
     m_avatarRect = QRect(m, q, a, a);
 
+    // The texts take their width first: a name wrapped for an earlier, narrower width would
+    // otherwise push the header down over the sections.
+    int limit = w - 3 * m - a;
+    const bool hasLink = m_peer != nullptr && !m_peer->publicLink().isEmpty();
+    if (hasLink) {
+        limit += s - m_qrButton->width();
+    }
+    m_nameLabel->setMaxWidth(limit);
+    m_statusButton->setMaxWidth(limit);
+
     const bool primary = m_primaryButton->isVisibleTo(this);
     const bool secondary = m_secondaryButton->isVisibleTo(this);
     const int rowWidth = 3 * m + a + (primary ? m_primaryButton->width() : 0) +
@@ -285,13 +310,6 @@ void ProfileContent::relayout(int width, int height)
         y0 += section->height() + s;
     }
 
-    int limit = w - 3 * m - a;
-    const bool hasLink = m_peer != nullptr && !m_peer->publicLink().isEmpty();
-    if (hasLink) {
-        limit += s - m_qrButton->width();
-    }
-    m_nameLabel->setMaxWidth(limit);
-    m_statusButton->setMaxWidth(limit);
     m_qrButton->move(m_nameLabel->geometry().right() + s, m_nameLabel->y());
 
     resize(w, qMax(h, y0 + m));

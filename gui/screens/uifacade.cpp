@@ -368,6 +368,14 @@ void UiFacade::showMediaOverview(int kind, base::CVPeerData* peer)
     }
 }
 
+void UiFacade::showSharedMedia(int kind, base::CVPeerData* peer)
+{
+    if (peer == nullptr || isLocked()) {
+        return;
+    }
+    showMediaOverview(kind, peer);
+}
+
 void UiFacade::showAudioPlayer(const QSharedPointer<mmedia::MediaTrackBase>& track)
 {
     MainWindow* main = window();

@@ -4,10 +4,12 @@
 #include "app/defaultstartupsteps.h"
 #include "base/api/aliaschecker.h"
 #include "base/context/contextmodel.h"
+#include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuserinfo.h"
 #include "core/errorregistry.h"
+#include "gui/creation/editchanneldialog.h"
 #include "gui/dialogs/profile/chatinvitelinkdialog.h"
 #include "gui/dialogs/profile/contactinfodialog.h"
 #include "gui/dialogs/profile/conversationadminsdialog.h"
@@ -94,6 +96,19 @@ base::CVChat* addChat(base::ContextModel* model, qint32 id, const QString& title
     return model->addChat(object);
 }
 
+base::CVChannel* addChannel(base::ContextModel* model, qint32 id, const QString& title)
+{
+    auto object = tl::Ptr<tl::TL_channel>::create();
+    object->id = id;
+    object->title = title;
+    object->role = tl::Ptr<tl::TL_roleCreator>::create();
+    object->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    object->participantsCount = 1;
+    object->accessHash = 78;
+    object->version = 1;
+    return model->addChannel(object);
+}
+
 } // namespace
 
 class TestProfileDialogs : public QObject
@@ -112,6 +127,7 @@ private slots:
         base::ContextModel* model = m_rig.active()->model();
         m_user = addUser(model, 41, QStringLiteral("Dora"), QStringLiteral("dora_t"));
         m_chat = addChat(model, 610, QStringLiteral("Clinic team"));
+        m_channel = addChannel(model, 620, QStringLiteral("Ward news"));
     }
 
     void cleanupTestCase()
@@ -133,6 +149,7 @@ private slots:
         QTest::newRow("conversation title") << "title" << tl::conversation::TLPEditConversationTitle::TypeId;
         QTest::newRow("contact name") << "contact" << tl::contacts::TLPEditContact::TypeId;
         QTest::newRow("administrators") << "admins" << tl::conversation::TLPUpdateConversationStaff::TypeId;
+        QTest::newRow("channel details") << "channel" << tl::conversation::TLPEditChannelInfo::TypeId;
     }
 
     void refusedChangesKeepTheDialog()
@@ -152,6 +169,12 @@ private slots:
             QCOMPARE(contact->mode(), int(gui::ContactInfoDialog::EditContact));
             contact->firstNameInput()->setText(QStringLiteral("Dorothea"));
             made = contact;
+        } else if (dialog == QLatin1String("channel")) {
+            auto* details = new gui::EditChannelDialog(m_channel);
+            gui::UiFacade::instance()->showDialog(details, 1, 0);
+            QTRY_COMPARE(details->titleInput()->text(), QStringLiteral("Ward news"));
+            details->descriptionInput()->setText(QStringLiteral("What happens on the ward"));
+            made = details;
         } else {
             m_chat->addMember(m_user, 1, true);
             auto* admins = new gui::ConversationAdminsDialog(m_chat);
@@ -175,11 +198,20 @@ private slots:
         QTRY_COMPARE(openDialog(), made);
         QVERIFY(made->holder()->acceptButton()->isActive());
 
-        m_rig.fixtures->answer(request, tl::Ptr<tl::CVL_void>::create());
+        if (dialog == QLatin1String("channel")) {
+            auto taken = tl::Ptr<tl::conversation::TL_editChannelInfoResponse>::create();
+            taken->version = 2;
+            m_rig.fixtures->answer(request, taken);
+        } else {
+            m_rig.fixtures->answer(request, tl::Ptr<tl::CVL_void>::create());
+        }
         const int again = m_rig.mark();
         click(made->holder()->acceptButton());
         QVERIFY(m_rig.waitFor(request, 1, again));
         QTRY_VERIFY(guard.isNull() || guard->holder() == nullptr || guard->holder()->isFinished());
+        if (dialog == QLatin1String("channel")) {
+            QTRY_COMPARE(m_channel->about(), QStringLiteral("What happens on the ward"));
+        }
     }
 
     // What saving the administrators sends: flipped members change sides; a private chat's mode
@@ -323,6 +355,7 @@ private:
     DefaultStartupSteps m_steps;
     base::CVUser* m_user = nullptr;
     base::CVChat* m_chat = nullptr;
+    base::CVChannel* m_channel = nullptr;
 };
 
 QTEST_MAIN(TestProfileDialogs)

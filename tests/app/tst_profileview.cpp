@@ -7,8 +7,11 @@
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
 #include "gui/history/historytitlebar.h"
+#include "gui/creation/editchanneldialog.h"
 #include "gui/history/historyview.h"
+#include "gui/media/overview/mediaoverviewview.h"
 #include "gui/profile/basepeerbuttonssectionitem.h"
+#include "gui/profile/basesection.h"
 #include "gui/profile/channelprofilecontent.h"
 #include "gui/profile/chatmemberssection.h"
 #include "gui/profile/chatprofilecontent.h"
@@ -28,7 +31,10 @@
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
 #include "tests/base/api/apirig.h"
 #include "tests/gui/widgetfixture.h"
@@ -309,7 +315,7 @@ private slots:
         QTest::addColumn<QStringList>("entries");
         QTest::newRow("creator") << 6 << true << "ADD MEMBERS"
                                  << "SET PHOTO" << true
-                                 << QStringList{"Manage Administrators", "Delete and exit"};
+                                 << QStringList{"Edit", "Manage Administrators", "Delete and exit"};
         QTest::newRow("admin") << 2 << true << ""
                                << "" << true << QStringList{"Leave channel"};
         QTest::newRow("regular") << 1 << true << ""
@@ -346,6 +352,112 @@ private slots:
         if (content->actionsMenu() != nullptr) {
             content->actionsMenu()->hide();
         }
+    }
+
+    // The name, status line and buttons stand beside the avatar above the sections, also after
+    // the view was narrower (a hidden view's first width).
+    void headerStandsBesideTheAvatar_data()
+    {
+        QTest::addColumn<int>("firstWidth");
+        QTest::newRow("wide from the start") << 600;
+        QTest::newRow("narrow first") << 60;
+    }
+
+    void headerStandsBesideTheAvatar()
+    {
+        QFETCH(int, firstWidth);
+        static qint32 next = 800;
+        base::CVChat* chat = addChat(m_rig.active()->model(), ++next, 6, false, false, QString());
+        gui::UiFacade::instance()->showPeerInfo(chat, true);
+        gui::ProfileContent* content = profileView()->content();
+        QVERIFY(content);
+        content->relayout(firstWidth, 500);
+        content->relayout(600, 500);
+        const QRect avatar = content->avatarRect();
+        const QRect name = content->nameLabel()->geometry();
+        const QRect primary = content->primaryButton()->geometry();
+        QVERIFY(content->primaryButton()->isVisibleTo(content));
+        QVERIFY2(name.top() >= 0 && name.left() > avatar.right(), "the name beside the avatar");
+        QCOMPARE(name.height(), content->nameLabel()->sizeHint().height());
+        QVERIFY(content->statusButton()->y() > name.bottom());
+        QVERIFY(primary.top() > content->statusButton()->geometry().bottom());
+        const QList<gui::BaseSection*>& sections = content->sections();
+        const auto first = std::find_if(sections.cbegin(), sections.cend(),
+                                        [content](gui::BaseSection* section) { return section->isVisibleTo(content); });
+        QVERIFY(first != sections.cend());
+        QVERIFY2(primary.bottom() < (*first)->y(), "the buttons above the first section");
+    }
+
+    // The creator's "Edit" opens the channel's details filled from the channel, and asks the
+    // server for the full channel.
+    void channelEditOpensTheDetails()
+    {
+        base::CVChannel* channel = addChannel(m_rig.active()->model(), 461, 6, true);
+        channel->setAbout(QStringLiteral("News of the ward"));
+        gui::UiFacade::instance()->showPeerInfo(channel, true);
+        auto* content = qobject_cast<gui::ChannelProfileContent*>(profileView()->content());
+        QVERIFY(content);
+        content->showActionsMenu();
+        gui::ContextMenu* menu = content->actionsMenu();
+        QVERIFY(menu);
+        QCOMPARE(menuTexts(menu).value(0), QStringLiteral("Edit"));
+        const int mark = m_rig.mark();
+        menu->activate(0);
+        QTRY_VERIFY(qobject_cast<gui::EditChannelDialog*>(openDialog()));
+        auto* edit = qobject_cast<gui::EditChannelDialog*>(openDialog());
+        QTRY_COMPARE(edit->titleInput()->text(), QStringLiteral("Channel 461"));
+        QCOMPARE(edit->descriptionInput()->text(), QStringLiteral("News of the ward"));
+        QVERIFY(m_rig.waitFor(tl::conversation::TLPGetFullConversation::TypeId, 1, mark));
+        edit->titleInput()->clear();
+        QVERIFY(!edit->holder()->acceptButton()->isActive());
+        edit->finish();
+    }
+
+    // Each shared-media entry of a profile opens the overview of the peer's chat on its list.
+    void sharedMediaOpensTheOverview_data()
+    {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("files") << "Files" << 1;
+        QTest::newRow("photos") << "Photos" << 0;
+        QTest::newRow("voice") << "Voice messages" << 6;
+        QTest::newRow("geo points") << "Geo points" << 10;
+    }
+
+    void sharedMediaOpensTheOverview()
+    {
+        QFETCH(QString, entry);
+        QFETCH(int, kind);
+        static qint32 next = 700;
+        base::ContextModel* model = m_rig.active()->model();
+        base::CVUser* user = addUser(model, ++next, QStringLiteral("Newcomer"), true);
+        gui::UiFacade::instance()->showPeerInfo(user, true);
+        base::History* history = model->history(user->peerId(), false);
+        QVERIFY(history);
+        gui::ProfileContent* content = profileView()->content();
+        QVERIFY(content);
+        QVERIFY(content->mediaSection()->isVisibleTo(content));
+        QStringList shown;
+        gui::AbstractButton* button = nullptr;
+        for (const auto& item : content->mediaSection()->items()) {
+            if (item->isShown()) {
+                shown.append(item->widget()->accessibleName());
+                if (item->widget()->accessibleName() == entry) {
+                    button = item->widget();
+                }
+            }
+        }
+        QCOMPARE(shown, (QStringList{"Files", "Photos", "Voice messages", "Web links", "Contacts", "Giphy GIFs",
+                                     "Geo points"}));
+        QVERIFY(button);
+        click(button);
+        gui::MainScreen* screen = mainScreen();
+        QTRY_COMPARE(screen->state(), int(gui::AbstractView::MediaOverviewViewId));
+        auto* overview =
+            qobject_cast<gui::MediaOverviewView*>(screen->view(gui::AbstractView::MediaOverviewViewId));
+        QVERIFY(overview);
+        QCOMPARE(overview->history(), history);
+        QCOMPARE(screen->visibleMediaOverviewKind(), kind);
     }
 
     // A regular member leaving a channel that is not among the dialogs still asks the server.
