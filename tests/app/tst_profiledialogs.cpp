@@ -12,11 +12,14 @@
 #include "gui/creation/editchanneldialog.h"
 #include "gui/dialogs/profile/chatinvitelinkdialog.h"
 #include "gui/dialogs/profile/contactinfodialog.h"
+#include "gui/dialogs/profile/contactsdialog.h"
 #include "gui/dialogs/profile/conversationadminsdialog.h"
 #include "gui/dialogs/profile/editconversationtitledialog.h"
 #include "gui/dialogs/profile/edituserinfodialog.h"
 #include "gui/dialogs/profile/editusernamedialog.h"
 #include "gui/dialogs/profile/scanpeerlinkqrdialog.h"
+#include "gui/profile/profileview.h"
+#include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
@@ -26,8 +29,11 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/listview.h"
+#include "gui/widgets/segmentedbutton.h"
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
+#include "models/modelusers.h"
 #include "tests/base/api/apirig.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/contacts.h"
@@ -269,6 +275,41 @@ private slots:
         QFETCH(QSet<qint64>, flipped);
         const QList<Member> members{{1, 6}, {2, 1}, {3, 2}, {4, 1}};
         QCOMPARE(gui::ConversationAdminsDialog::flippedForMode(members, checked), flipped);
+    }
+
+    // The contacts list holds the context's own contacts; a contact clicked opens its profile and
+    // closes the list, "Add Contact" leads to the new-contact dialog.
+    void contactsListLeadsOn()
+    {
+        auto* contacts = new gui::ContactsDialog();
+        gui::UiFacade::instance()->showDialog(contacts, 1, 0);
+        QCOMPARE(openDialog(), contacts);
+        QVERIFY(contacts->kinds()->isHidden());
+        const QAbstractItemModel* rows = contacts->list()->listView()->model();
+        QTRY_VERIFY(rows->rowCount() > 0);
+        QList<qint64> shown;
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const auto* user =
+                static_cast<base::CVUser*>(rows->index(row, 0).data(ModelUsers::UserRole).value<void*>());
+            QVERIFY(user != nullptr && user->isContact());
+            shown.append(user->peerId().id);
+        }
+        QVERIFY(shown.contains(m_user->peerId().id));
+        const QPointer<gui::Dialog> guard(contacts);
+        emit contacts->list()->peerClicked(m_user->peerId());
+        QTRY_VERIFY(guard.isNull() || guard->holder() == nullptr || guard->holder()->isFinished());
+        auto* profile = qobject_cast<gui::ProfileView*>(
+            mainWindow()->mainScreen()->view(gui::AbstractView::ProfileViewId));
+        QVERIFY(profile);
+        QCOMPARE(profile->peer(), m_user);
+        closeEverything();
+
+        auto* again = new gui::ContactsDialog();
+        gui::UiFacade::instance()->showDialog(again, 1, 0);
+        click(again->holder()->acceptButton());
+        QTRY_VERIFY(qobject_cast<gui::ContactInfoDialog*>(openDialog()));
+        QCOMPARE(qobject_cast<gui::ContactInfoDialog*>(openDialog())->mode(),
+                 int(gui::ContactInfoDialog::AddByPhoneOrEmail));
     }
 
     // A taken username is refused with "Occupied"; a check the server does not answer can be
