@@ -6,21 +6,62 @@
 #include "base/context/contextcontroller.h"
 #include "base/context/contextmodel.h"
 #include "base/context/sharecontactcallback.h"
+#include "base/manager/account.h"
+#include "base/manager/accountmanager.h"
 #include "base/objects/cvbotinfo.h"
+#include "base/objects/cvbusinessinfo.h"
+#include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvuser.h"
 #include "gui/profile/peerbuttonssection.h"
 #include "gui/profile/sendmessageaction.h"
 #include "gui/profile/userinfosection.h"
 #include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
 #include "gui/widgets/contextmenuaction.h"
 #include "gui/widgets/scaledpx.h"
 
+#include <QPointer>
+
 namespace cvd::gui {
+
+namespace {
+
+constexpr int BusinessProfileSlot = 185;
+
+} // namespace
 
 UserProfileContent::UserProfileContent(ProfileView* view)
     : ProfileContent(view, px(5), px(25))
     , m_infoSection(new UserInfoSection(tr("INFO"), px(25), this))
+    , m_businessSection(new PeerButtonsSection(tr("BUSINESS PROFILE"), px(5), px(25), this))
 {
+    const StylePixmap* icon = guiStyle().icon(BusinessProfileSlot);
+    const StylePixmap businessIcon = icon != nullptr ? *icon : StylePixmap();
+    m_businessSection->addIconButton(
+        [this] {
+            if (m_user == nullptr || context() == nullptr) {
+                return;
+            }
+            m_businessLoad = context()->apiWrapper()->getBusinessProfile(
+                m_user, [guard = QPointer<UserProfileContent>(this)](bool loaded) {
+                    if (guard && loaded && guard->m_user != nullptr) {
+                        UiFacade::instance()->showBusinessProfile(guard->m_user);
+                    }
+                });
+        },
+        [](const base::CVPeerData* peer) {
+            const base::CVUser* user = peer != nullptr ? peer->asUser() : nullptr;
+            const base::AccountManager* accounts = base::AccountManager::instance();
+            const base::Account* account = accounts != nullptr ? accounts->account() : nullptr;
+            if (user == nullptr || account == nullptr || !account->canUseBusinessProfiles()) {
+                return false;
+            }
+            const auto profile = user->businessProfile();
+            return profile && !profile->info().name().isEmpty();
+        },
+        businessIcon, tr("Business Profile"), businessIcon.height() + px(8), StyleColor(Qt::white), 0,
+        StyleColor(220, 239, 230));
+    addSection(m_businessSection);
     addSection(m_infoSection);
     addSection(settingsSection());
     addSection(mediaSection());
@@ -33,6 +74,7 @@ void UserProfileContent::bindPeer(base::CVPeerData* peer)
 
 void UserProfileContent::refresh(quint32)
 {
+    m_businessSection->setPeer(m_user);
     m_infoSection->setPeer(m_user);
     if (m_user == nullptr) {
         return;
