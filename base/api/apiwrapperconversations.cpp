@@ -144,7 +144,8 @@ void ApiWrapper::editChannelInfo(CVPeerData* channel, const QString& title, cons
     using Callback =
         rpc::RpcResultCallbackWithParamEx<tl::conversation::TLEditChannelInfoResponse, ChannelReqParams>;
     auto callback = QSharedPointer<Callback>::create(
-        [this, done](const tl::conversation::TLEditChannelInfoResponse& answer, const ChannelReqParams& params) {
+        [this, done](const tl::conversation::TLEditChannelInfoResponse& answer,
+                     const ChannelReqParams& params) {
             CVChannel* target = m_context->model()->channel(params.channelId);
             if (target != nullptr && target->isVersionBelow(answer.version)) {
                 target->setTitle(params.title);

@@ -20,7 +20,8 @@ constexpr int Gap = 12;
 } // namespace
 
 EditChannelDialog::EditChannelDialog(base::CVConversationPeer* channel)
-    : ContextDialog(tr("Channel Details"), tr("Save"), tr("Close"), makeDialogStyle(guiStyle(), 400, 320, 30, 30))
+    : ContextDialog(tr("Channel Details"), tr("Save"), tr("Close"),
+                    makeDialogStyle(guiStyle(), 400, 320, 30, 30))
     , m_channel(channel)
     , m_title(makeDialogInput(this, tr("Title"), false, config::serverConfig().maxChannelTitleLength))
     , m_description(makeDialogInput(this, tr("Description"), false, config::serverConfig().maxAboutLength))

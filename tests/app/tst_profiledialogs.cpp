@@ -28,8 +28,8 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
-#include "gui/widgets/messagebox.h"
 #include "gui/widgets/listview.h"
+#include "gui/widgets/messagebox.h"
 #include "gui/widgets/segmentedbutton.h"
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
@@ -277,24 +277,29 @@ private slots:
         QCOMPARE(gui::ConversationAdminsDialog::flippedForMode(members, checked), flipped);
     }
 
-    // The contacts list holds the context's own contacts; a contact clicked opens its profile and
-    // closes the list, "Add Contact" leads to the new-contact dialog.
+    // The contacts list holds the context's own contacts, or the public ones; a contact clicked
+    // opens its profile and closes the list, "Add Contact" leads to the new-contact dialog.
     void contactsListLeadsOn()
     {
         auto* contacts = new gui::ContactsDialog();
         gui::UiFacade::instance()->showDialog(contacts, 1, 0);
         QCOMPARE(openDialog(), contacts);
-        QVERIFY(contacts->kinds()->isHidden());
+        QVERIFY(contacts->kinds()->isVisibleTo(contacts));
         const QAbstractItemModel* rows = contacts->list()->listView()->model();
-        QTRY_VERIFY(rows->rowCount() > 0);
-        QList<qint64> shown;
-        for (int row = 0; row < rows->rowCount(); ++row) {
-            const auto* user =
-                static_cast<base::CVUser*>(rows->index(row, 0).data(ModelUsers::UserRole).value<void*>());
-            QVERIFY(user != nullptr && user->isContact());
-            shown.append(user->peerId().id);
-        }
-        QVERIFY(shown.contains(m_user->peerId().id));
+        const auto shown = [rows] {
+            QList<qint64> ids;
+            for (int row = 0; row < rows->rowCount(); ++row) {
+                const auto* user =
+                    static_cast<base::CVUser*>(rows->index(row, 0).data(ModelUsers::UserRole).value<void*>());
+                ids.append(user != nullptr ? user->peerId().id : -1);
+            }
+            return ids;
+        };
+        QTRY_VERIFY(shown().contains(m_user->peerId().id));
+        click(contacts->kinds()->segments().at(1));
+        QTRY_VERIFY(!shown().contains(m_user->peerId().id));
+        click(contacts->kinds()->segments().at(0));
+        QTRY_VERIFY(shown().contains(m_user->peerId().id));
         const QPointer<gui::Dialog> guard(contacts);
         emit contacts->list()->peerClicked(m_user->peerId());
         QTRY_VERIFY(guard.isNull() || guard->holder() == nullptr || guard->holder()->isFinished());

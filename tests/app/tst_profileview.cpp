@@ -6,8 +6,8 @@
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
-#include "gui/history/historytitlebar.h"
 #include "gui/creation/editchanneldialog.h"
+#include "gui/history/historytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/media/overview/mediaoverviewview.h"
 #include "gui/profile/basepeerbuttonssectionitem.h"
@@ -382,8 +382,9 @@ private slots:
         QVERIFY(content->statusButton()->y() > name.bottom());
         QVERIFY(primary.top() > content->statusButton()->geometry().bottom());
         const QList<gui::BaseSection*>& sections = content->sections();
-        const auto first = std::find_if(sections.cbegin(), sections.cend(),
-                                        [content](gui::BaseSection* section) { return section->isVisibleTo(content); });
+        const auto first =
+            std::find_if(sections.cbegin(), sections.cend(),
+                         [content](gui::BaseSection* section) { return section->isVisibleTo(content); });
         QVERIFY(first != sections.cend());
         QVERIFY2(primary.bottom() < (*first)->y(), "the buttons above the first section");
     }
@@ -447,8 +448,8 @@ private slots:
                 }
             }
         }
-        QCOMPARE(shown, (QStringList{"Files", "Photos", "Voice messages", "Web links", "Contacts", "Giphy GIFs",
-                                     "Geo points"}));
+        QCOMPARE(shown, (QStringList{"Files", "Photos", "Voice messages", "Web links", "Contacts",
+                                     "Giphy GIFs", "Geo points"}));
         QVERIFY(button);
         click(button);
         gui::MainScreen* screen = mainScreen();

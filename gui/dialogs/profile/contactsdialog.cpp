@@ -28,7 +28,8 @@ QAbstractItemModel* usersOf(base::Context* context)
 } // namespace
 
 ContactsDialog::ContactsDialog()
-    : ContextDialog(tr("Contacts"), tr("Add Contact"), tr("Close"), makeDialogStyle(guiStyle(), 320, 0, 30, 30))
+    : ContextDialog(tr("Contacts"), tr("Add Contact"), tr("Close"),
+                    makeDialogStyle(guiStyle(), 320, 0, 30, 30))
     , m_contacts(new ModelContacts(usersOf(context()), this))
     , m_kinds(new SegmentedButton(this, {tr("Private"), tr("Public")}, StyleColor(46, 125, 106),
                                   StyleColor(242, 242, 242), px(5), px(7), 0, {}))
