@@ -67,6 +67,8 @@ public:
     // The account joins the group chat (a call link's), told of its role there; false when there is no
     // such chat.
     bool addMember(qint32 chatId, qint32 account);
+    // Joins the caller to the private group its invitation token names.
+    DevServer::Reply joinByToken(const DevServer::Call& call);
     // A group chat anybody of the organization may read, find by its alias and join; the members
     // given are in it from the start.
     void addPublicGroupChat(qint32 chatId, const QString& title, const QString& alias,
@@ -248,7 +250,6 @@ private:
     // working), anybody of the organization reads the group a token names and joins by it.
     DevServer::Reply renewToken(const DevServer::Call& call);
     DevServer::Reply invitationInfo(const DevServer::Call& call) const;
-    DevServer::Reply joinByToken(const DevServer::Call& call);
     // The group the token names; 0 when none.
     qint32 groupOfToken(const QString& token) const;
     bool hasBlocked(qint32 account, qint32 other) const;

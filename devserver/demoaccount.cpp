@@ -965,6 +965,10 @@ DevServer::Reply DemoAccount::createQuickCall(const DevServer::Call& call, qint3
 DevServer::Reply DemoAccount::joinByLink(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPJoinConversation>(call);
+    if (!m_callLinks.contains(request.token.toQString())) {
+        // Not a call link: a private group's invitation token.
+        return m_dialogs.joinByToken(call);
+    }
     const qint32 chatId = m_callLinks.value(request.token.toQString());
     if (chatId == 0 || !m_dialogs.addMember(chatId, m_accounts.accountOf(call))) {
         return DevServer::Reply::error(
