@@ -489,6 +489,27 @@ private slots:
                  (QStringList{QStringLiteral("user5 resync"), QStringLiteral("transient5 resync")}));
     }
 
+    // A call does not outlive the network: a stop or a loss leaves it, connecting does not.
+    void networkLossDropsTheCall_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("stopped") << int(cvd::NetworkService::Stopped) << true;
+        QTest::newRow("disconnected") << int(cvd::NetworkService::Disconnected) << true;
+        QTest::newRow("connecting") << int(cvd::NetworkService::Connecting) << false;
+    }
+
+    void networkLossDropsTheCall()
+    {
+        QFETCH(int, state);
+        QFETCH(bool, dropped);
+        signIn({5});
+        m_rig.manager->activateAccount();
+        m_rig.host->events.clear();
+        m_rig.service->report(state);
+        QCOMPARE(m_rig.host->events.count(QStringLiteral("dropCurrentCall")), dropped ? 1 : 0);
+    }
+
     void activatesContextsAndChoosesScreens()
     {
         signIn({5, 6});
