@@ -2,6 +2,7 @@
 
 #include "core/errorregistry.h"
 #include "devserver/conferenceservice.h"
+#include "devserver/demophotos.h"
 #include "devserver/readrequest.h"
 
 #include "tl/generated/account.h"
@@ -698,6 +699,14 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     // The three of the clinic know each other and share the team's chat.
     // Each dialog holds a message read on both sides, so that every chats list shows it.
     m_dialogs.addDialog(AccountId, NurseId);
+    // Photos the nurse shared, seen already, for the chat's preview and shared media.
+    const qint32 sharedAt = qint32(QDateTime::currentSecsSinceEpoch());
+    qint32 lastPhoto = 0;
+    for (int i = 0; i < DemoPhotos::Count; ++i) {
+        lastPhoto = m_dialogs.send(NurseId, AccountId, QString(), 0,
+                                   m_media.keepPhoto(DemoPhotos::photo(i), sharedAt));
+    }
+    m_dialogs.read(AccountId, NurseId, lastPhoto);
     m_dialogs.read(NurseId, AccountId,
                    m_dialogs.send(AccountId, NurseId, QStringLiteral("The new schedule is on the board.")));
     m_dialogs.addDialog(ColleagueId, NurseId);

@@ -19,7 +19,7 @@ namespace {
 
 // The side the small size of a photo fits in.
 constexpr int SmallSide = 90;
-// Files the server makes itself (the small sizes) are numbered from here.
+// Files the server makes itself (the small sizes, the demo's photos) are numbered from here.
 constexpr qint64 FirstThumbId = 0x7ffe000000000000;
 
 DevServer::Reply refusal(quint32 errorTypeId)
@@ -252,6 +252,27 @@ tl::Ptr<tl::TLPhoto> SentMedia::photoOf(const tl::Ptr<tl::TLInputFile>& file, co
         *verdict = refusal(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
         return nullptr;
     }
+    return storedPhoto(id, bytes, picture, caption, geo, date);
+}
+
+tl::Ptr<tl::TLMessageMedia> SentMedia::keepPhoto(const QImage& picture, qint32 date)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "JPEG", 85)) {
+        return nullptr;
+    }
+    const qint64 id = m_nextThumbId++;
+    m_files->add(id, bytes);
+    storedPhoto(id, bytes, picture, QString(), tl::Ptr<tl::TL_geoPointEmpty>::create(), date);
+    return m_kept.value(id);
+}
+
+tl::Ptr<tl::TLPhoto> SentMedia::storedPhoto(qint64 id, const QByteArray& bytes, const QImage& picture,
+                                            const QString& caption, const tl::Ptr<tl::TLGeoPoint>& geo,
+                                            qint32 date)
+{
     const QImage small = picture.scaled(SmallSide, SmallSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     QByteArray smallBytes;
     QBuffer buffer(&smallBytes);

@@ -7,6 +7,8 @@
 #include <QSharedPointer>
 #include <QSize>
 
+class QImage;
+
 namespace tl {
 class TLGeoPoint;
 class TLInputFile;
@@ -43,11 +45,17 @@ public:
     // The message media for the input media in *kept and a result, or the error that refuses it.
     DevServer::Reply keep(const tl::Ptr<tl::TLInputMedia>& input, qint32 date,
                           tl::Ptr<tl::TLMessageMedia>* kept);
+    // A photo the server makes itself, as the demo's chats hold: the picture served as a JPEG with
+    // its small size, kept like a sent one; null when it cannot be written.
+    tl::Ptr<tl::TLMessageMedia> keepPhoto(const QImage& picture, qint32 date);
 
 private:
     // The stored photo of the uploaded file; null, with the error in *verdict, when it is none.
     tl::Ptr<tl::TLPhoto> photoOf(const tl::Ptr<tl::TLInputFile>& file, const QString& caption,
                                  const tl::Ptr<tl::TLGeoPoint>& geo, qint32 date, DevServer::Reply* verdict);
+    // The photo of a picture whose bytes are served under the id, with its small size made here.
+    tl::Ptr<tl::TLPhoto> storedPhoto(qint64 id, const QByteArray& bytes, const QImage& picture,
+                                     const QString& caption, const tl::Ptr<tl::TLGeoPoint>& geo, qint32 date);
     // The size of an uploaded picture under the type, its bytes served as they came; an empty size
     // for bytes that are no picture.
     tl::Ptr<tl::TLPhotoSize> pictureSize(qint64 fileId, const QString& type) const;

@@ -35,6 +35,7 @@
 #include "devserver/configreply.h"
 #include "devserver/demoaccount.h"
 #include "devserver/demogifs.h"
+#include "devserver/demophotos.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
 #include "managerfixture.h"
@@ -935,6 +936,45 @@ private slots:
         QVERIFY(photos.contains(before + 1));
         QVERIFY(!photos.contains(before + 2));
         QVERIFY(photos.contains(before + 3));
+    }
+
+    // The nurse's chat holds the demo's photos, seen already: shared photos for the preview and the
+    // overview to page through, each a different picture that downloads whole.
+    void theNursesChatHoldsTheDemosPhotos()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::net::FilesLoader::install();
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        const cvd::base::PeerId nurse(cvd::base::PeerId::User, DemoAccount::NurseId);
+        cvd::base::History* history = loadedHistory(clinic, nurse);
+        QVERIFY(history != nullptr);
+        QCOMPARE(history->unreadCount(), 0);
+        clinic->historiesManager()->loadMedia(history, cvd::base::SharedMediaType::Photos);
+        QVERIFY(QTest::qWaitFor([&] { return history->isMediaComplete(cvd::base::SharedMediaType::Photos); },
+                                WaitMs));
+        const QList<qint32> ids = history->mediaSlot(cvd::base::SharedMediaType::Photos).keys();
+        QCOMPARE(ids.size(), cvd::devserver::DemoPhotos::Count);
+        QSet<QRgb> corners;
+        for (const qint32 id : ids) {
+            const cvd::base::HistoryMessage* message = clinic->model()->message({nurse, id});
+            QVERIFY(message != nullptr && message->media() != nullptr && !message->isOut());
+            const tl::Ptr<tl::TLMessageMedia> media = message->media()->toTLMessageMedia();
+            QVERIFY(media && media->asMessageMediaPhoto() != nullptr);
+            const auto* photo = media->asMessageMediaPhoto()->photo->asPhoto();
+            QVERIFY(photo != nullptr && photo->sizes.size() == 2);
+            const auto* full = photo->sizes[1]->asPhotoSize();
+            QVERIFY(full != nullptr);
+            const QImage whole = QImage::fromData(download(locationOf(photo->sizes[1]), full->size.value));
+            QCOMPARE(whole.size(),
+                     QSize(cvd::devserver::DemoPhotos::Width, cvd::devserver::DemoPhotos::Height));
+            QCOMPARE(QSize(full->width.value, full->height.value), whole.size());
+            corners.insert(whole.pixel(0, 0));
+        }
+        QCOMPARE(corners.size(), cvd::devserver::DemoPhotos::Count);
     }
 
     void theOtherSidesReadMarkArrives_data()
