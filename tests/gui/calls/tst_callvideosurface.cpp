@@ -2,6 +2,7 @@
 #include "base/objects/conferencecallparticipant.h"
 #include "gui/calls/callvideolayout.h"
 #include "gui/calls/callvideosurface.h"
+#include "gui/calls/videorendererwrapper.h"
 #include "gui/calls/videowidget.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/iconbutton.h"
@@ -15,6 +16,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
+
+#include <vector>
 
 using cvd::base::CallParticipantId;
 using cvd::base::PeerId;
@@ -243,6 +246,11 @@ private slots:
         remote->push(Frame, Qt::blue);
         QVERIFY(other->hasVisibleVideo());
         QCOMPARE(other->frame().pixelColor(0, 0), QColor(Qt::blue));
+        // Nor is it copied: a frame out of range is refused before its copy is made.
+        cvd::gui::VideoRendererWrapper wrapper;
+        const std::vector<uint8_t> buffer(size_t(bytes), 0x80);
+        wrapper.onFrame(buffer.data(), buffer.size(), size.width(), size.height(), stride);
+        QVERIFY(wrapper.frame().isNull());
     }
 
     // A tile's own clocks: an active video without frames for 10 s becomes a weak connection and
