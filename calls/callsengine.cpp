@@ -19,6 +19,7 @@
 #include "core/serverconfig.h"
 
 #include <QDateTime>
+#include <QPointer>
 
 #include <utility>
 
@@ -136,29 +137,71 @@ void CallsEngine::connectRtc(RtcProxy* proxy)
 {
     const CallRtc t = proxy->rtcType();
     const tsubscriptionid s = proxy->subscriptionId();
+    // A released subscription's connection still reports what was under way: its id would come
+    // back into the call record, the next call's too, and hold one of the six slots.
+    const QPointer<RtcProxy> source(proxy);
+    const auto current = [this, source, t, s] {
+        return t != CallRtc::VideoSubscription || (source && subscriptionRtc(s) == source);
+    };
     connect(
         proxy, &RtcProxy::offerReady, this, [this, t](const QString& offer) { handleOfferReady(t, offer); },
         Qt::QueuedConnection);
     connect(
         proxy, &RtcProxy::answerReady, this,
-        [this, t, s](const QString& answer, tsubscriptionid) { handleAnswerReady(t, answer, s); },
+        [this, t, s, current](const QString& answer, tsubscriptionid) {
+            if (current()) {
+                handleAnswerReady(t, answer, s);
+            }
+        },
         Qt::QueuedConnection);
     connect(
         proxy, &RtcProxy::candidateReady, this,
-        [this, t, s](const QString& candidate, tsubscriptionid) { handleCandidateReady(t, candidate, s); },
+        [this, t, s, current](const QString& candidate, tsubscriptionid) {
+            if (current()) {
+                handleCandidateReady(t, candidate, s);
+            }
+        },
         Qt::QueuedConnection);
     connect(
-        proxy, &RtcProxy::connected, this, [this, t] { handleConnected(t); }, Qt::QueuedConnection);
-    connect(
-        proxy, &RtcProxy::disconnected, this, [this, t] { handleDisconnected(t); }, Qt::QueuedConnection);
-    connect(
-        proxy, &RtcProxy::error, this, [this, t](const QString& text) { handleError(t, text); },
+        proxy, &RtcProxy::connected, this,
+        [this, t, current] {
+            if (current()) {
+                handleConnected(t);
+            }
+        },
         Qt::QueuedConnection);
     connect(
-        proxy, &RtcProxy::closed, this, [this, t, s] { handleClosed(t, s); }, Qt::QueuedConnection);
+        proxy, &RtcProxy::disconnected, this,
+        [this, t, current] {
+            if (current()) {
+                handleDisconnected(t);
+            }
+        },
+        Qt::QueuedConnection);
+    connect(
+        proxy, &RtcProxy::error, this,
+        [this, t, current](const QString& text) {
+            if (current()) {
+                handleError(t, text);
+            }
+        },
+        Qt::QueuedConnection);
+    connect(
+        proxy, &RtcProxy::closed, this,
+        [this, t, s, current] {
+            if (current()) {
+                handleClosed(t, s);
+            }
+        },
+        Qt::QueuedConnection);
     connect(
         proxy, &RtcProxy::statsTextReportReady, this,
-        [this, t, s](const QString& report) { handleStatsReport(t, s, report); }, Qt::QueuedConnection);
+        [this, t, s, current](const QString& report) {
+            if (current()) {
+                handleStatsReport(t, s, report);
+            }
+        },
+        Qt::QueuedConnection);
     if (t == CallRtc::VideoSubscription) {
         connect(proxy, &RtcProxy::subscriptionRendererChanged, this,
                 &CallsEngine::subscriptionRendererChanged, Qt::QueuedConnection);

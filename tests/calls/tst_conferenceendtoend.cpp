@@ -22,6 +22,7 @@
 #include "tl/generated/updates.h"
 
 #include <QDir>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
@@ -771,6 +772,48 @@ private slots:
         guests.clear();
         QVERIFY(
             QTest::qWaitFor([&] { return m_service->conferenceOf(CallsRig::ChatId) == 0; }, MediaTimeoutMs));
+    }
+
+    // What a released subscription's connection still reports comes after its release: it does
+    // not bring the subscription back into the call, which would hold one of the six slots.
+    void releasedSubscriptionStaysReleased()
+    {
+        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        devices->selectVideoCaptureDevice("cam-blue");
+        QVERIFY(ann.join(callId));
+        QVERIFY(ann.publish());
+        const auto subscribed = [&] {
+            return engine->subscriptions().size() == 1 &&
+                   engine->subscriptionRtc(engine->subscriptions().first())->state() ==
+                       cvd::calls::RtcProxy::Connected;
+        };
+        QVERIFY(waitMedia(subscribed, {&ann}));
+        const cvd::tsubscriptionid released = engine->subscriptions().first();
+        const QPointer<cvd::calls::RtcProxy> proxy = engine->subscriptionRtc(released);
+        const qint32 disconnections = m_rig.call().disconnections();
+
+        engine->unsubscribeVideo(released);
+        QVERIFY(proxy);
+        proxy->onAnswerReady("v=0\r\no=- 1 2 IN IP4 127.0.0.1\r\ns=-\r\nt=0 0\r\n");
+        proxy->onLocalCandidate(0, "0", "candidate:1 1 UDP 2122252543 127.0.0.1 40000 typ host");
+        proxy->onStatsReport("{}");
+        proxy->onDisconnected();
+        proxy->onClosed();
+        QCoreApplication::sendPostedEvents(engine, QEvent::MetaCall);
+        QCOMPARE(m_rig.call().subscriptionCount(), 0);
+        QCOMPARE(m_rig.call().disconnections(), disconnections);
+        QVERIFY(m_rig.call().isActive());
+
+        // The freed slot is there for the publisher again.
+        QVERIFY(engine->subscribeVideo(CallParticipantId::forUser(ann.user)));
+        QVERIFY(waitMedia(subscribed, {&ann}));
+        QVERIFY(engine->subscriptions().first() != released);
+        QCOMPARE(m_rig.call().subscriptionCount(), 1);
     }
 
     // A conference somebody else started is joined by its invitation's token; the client's
