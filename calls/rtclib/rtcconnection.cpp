@@ -506,6 +506,7 @@ void RtcConnection::teardown()
 
 void RtcConnection::rebuild()
 {
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
     logInfo("rtclib: ICE restarts on a new transport");
     const DesktopCaptureSourceId screen = m_screenSource;
     teardown();
@@ -520,11 +521,11 @@ void RtcConnection::rebuild()
         setTurnConfiguration(turn);
     }
     if (!screen.isNone()) {
-        startDesktopCapture(screen, 0);
+        captureDesktop(screen);
     }
-    muteAudio(m_audioMuted);
-    muteCamera(m_cameraMuted);
-    muteScreen(m_screenMuted);
+    applyAudioMute(m_audioMuted);
+    applyCameraMute(m_cameraMuted);
+    applyScreenMute(m_screenMuted);
 }
 
 void RtcConnection::setTurnConfiguration(TurnConfigurationPtr configuration)
@@ -617,9 +618,12 @@ void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
         return;
     }
     // New ICE credentials in a new offer: the peer restarted ICE on a new transport, and so does
-    // this side.
+    // this side. So does a side whose own offer meets the peer's (both renegotiated at once, this
+    // one gives way), as webrtcbin cannot roll an offer back; unless the peer's offer restarted
+    // too, its transport goes silent and restarts after a while.
     const std::string ufrag = iceUfrag(message);
-    if (isOffer && m_negotiated && !ufrag.empty() && !m_remoteUfrag.empty() && ufrag != m_remoteUfrag) {
+    if (isOffer && ((m_negotiated && !ufrag.empty() && !m_remoteUfrag.empty() && ufrag != m_remoteUfrag) ||
+                    hasLocalOffer())) {
         rebuild();
     }
     m_remoteUfrag = ufrag;
@@ -639,6 +643,13 @@ void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
         &onRemoteDescriptionSet, new RemoteDescription{m_gate, m_connected.load()}, &freeRemoteDescription);
     g_signal_emit_by_name(m_webrtc, "set-remote-description", description, promise);
     gst_webrtc_session_description_free(description);
+}
+
+bool RtcConnection::hasLocalOffer() const
+{
+    GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_STABLE;
+    g_object_get(m_webrtc, "signaling-state", &state, nullptr);
+    return state == GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER;
 }
 
 void RtcConnection::addIceCandidate(const std::string& candidate, int32_t mediaIndex)
@@ -675,17 +686,35 @@ void setBlack(GstElement* balance, bool black)
 
 void RtcConnection::muteAudio(bool muted)
 {
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    applyAudioMute(muted);
+}
+
+void RtcConnection::muteCamera(bool muted)
+{
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    applyCameraMute(muted);
+}
+
+void RtcConnection::muteScreen(bool muted)
+{
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    applyScreenMute(muted);
+}
+
+void RtcConnection::applyAudioMute(bool muted)
+{
     m_audioMuted = muted;
     m_audio.mute(muted);
 }
 
-void RtcConnection::muteCamera(bool muted)
+void RtcConnection::applyCameraMute(bool muted)
 {
     m_cameraMuted = muted;
     setBlack(m_cameraBalance, muted);
 }
 
-void RtcConnection::muteScreen(bool muted)
+void RtcConnection::applyScreenMute(bool muted)
 {
     m_screenMuted = muted;
     setBlack(m_screenBalance, muted);
@@ -702,12 +731,18 @@ VideoRendererPtr RtcConnection::renderer(VideoRendererType type)
 
 void RtcConnection::startDesktopCapture(const DesktopCaptureSourceId& source, int64_t)
 {
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    captureDesktop(source);
+}
+
+void RtcConnection::captureDesktop(const DesktopCaptureSourceId& source)
+{
     if (!m_pipeline || m_closed) {
         return;
     }
     if (source.isNone()) {
         // Stops sharing: the track stays negotiated and sends black frames until shared again.
-        muteScreen(true);
+        applyScreenMute(true);
         return;
     }
     if (m_screenBalance) {

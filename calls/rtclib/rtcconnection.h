@@ -71,6 +71,8 @@ private:
     void post(std::function<void(IRtcConnectionEvents&)> event);
     void postError(const std::string& text);
     bool hasNegotiation(const char* operation);
+    // Its own offer waits for the peer's answer.
+    bool hasLocalOffer() const;
 
     GstElement* buildVideoSource(GstElement* source, int width, int height, int frameRate,
                                  GstElement** balance);
@@ -84,6 +86,11 @@ private:
     // new transport, with the servers, the shared screen and the mutes they had.
     void rebuild();
     void makeOffer();
+    // Under m_mediaMutex.
+    void captureDesktop(const DesktopCaptureSourceId& source);
+    void applyAudioMute(bool muted);
+    void applyCameraMute(bool muted);
+    void applyScreenMute(bool muted);
 
     static void onIceCandidate(GstElement* webrtc, guint mline, gchar* candidate, gpointer self);
     static void onPadAdded(GstElement* webrtc, GstPad* pad, gpointer self);
@@ -126,6 +133,9 @@ private:
     std::shared_ptr<Life> m_life = std::make_shared<Life>();
     TurnConfigurationPtr m_turn;
     std::string m_remoteUfrag; // of the last remote description
+    // A restart rebuilds the media on the task thread while the mutes and the screen capture
+    // come from the caller's: each holds this over the branches it sets.
+    std::mutex m_mediaMutex;
     bool m_audioMuted = false;
     bool m_cameraMuted = false;
     bool m_screenMuted = false;

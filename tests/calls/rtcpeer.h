@@ -86,12 +86,17 @@ public:
     std::atomic<int> localFrameWidth{0};
     std::atomic<int> eventsAfterRelease{0};
     std::atomic<bool> released{false};
+    // While set, offers are kept here instead of going to the other side.
+    bool holdOffers = false;
+    QStringList heldOffers;
 
     void onOfferReady(const std::string& sdp) override
     {
         note();
         later([this, sdp] {
-            if (other && other->connection) {
+            if (holdOffers) {
+                heldOffers.append(QString::fromStdString(sdp));
+            } else if (other && other->connection) {
                 other->connection->setRemoteDescription(sdp, true);
                 other->connection->createAnswer();
             }

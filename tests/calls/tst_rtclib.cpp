@@ -467,6 +467,47 @@ private slots:
         }
     }
 
+    // Both sides renegotiate at the same moment: the one that gives way takes the other's offer
+    // over its own on a new transport; the other side, whose transport goes silent, restarts as
+    // the calls engine makes it do, and the call goes on both ways.
+    void bothRenegotiateAtOnce()
+    {
+        PeerPair pair(GetRtcManager());
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2) &&
+                                     a.remoteFrames.dominates(0),
+                                 MediaTimeoutMs);
+
+        a.holdOffers = true;
+        b.holdOffers = true;
+        a.connection->createOffer(OfferOptions());
+        b.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty() && !b.heldOffers.isEmpty(), MediaTimeoutMs);
+        a.holdOffers = false;
+        b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
+        b.connection->createAnswer();
+        const int seenByA = a.remoteFrames.frames();
+        const int seenByB = b.remoteFrames.frames();
+        bool restarted = false;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (!a.connected && !restarted) {
+                    restarted = true;
+                    a.connection->createOffer(OfferOptions{true});
+                }
+                return a.connected && b.connected && a.remoteFrames.frames() > seenByA + 10 &&
+                       b.remoteFrames.frames() > seenByB + 10;
+            }(),
+            3 * MediaTimeoutMs);
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
     // A screen shared once the call is up is a new track: the sharing side asks for a new
     // negotiation, the camera goes on meanwhile, and after it the other side shows the screen and
     // the sharing side is connected again.
