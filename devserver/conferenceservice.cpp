@@ -637,16 +637,23 @@ DevServer::Reply ConferenceService::subscribeVideo(qint32 user, const conference
         return refuse<tl::TL_errorBadRequestUserNotPublisher>();
     }
     const qint32 subscriptionId = m_nextSubscription++;
-    Participant& subscriber = found->participants[user];
+    note(QStringLiteral("subscribe %1 to").arg(subscriptionId), found->callId, publisher);
+    subscribeLeg(*found, user, subscriptionId, publisher, {});
+    return DevServer::Reply::result(done());
+}
+
+void ConferenceService::subscribeLeg(Conference& conference, qint32 user, qint32 subscriptionId,
+                                     qint32 publisher, std::function<void()> offered)
+{
+    Participant& subscriber = conference.participants[user];
     subscriber.subscriptions.insert(subscriptionId, Leg());
     subscriber.subscribedTo.insert(subscriptionId, publisher);
-    const qint64 callId = found->callId;
-    const qint32 chatId = found->chatId;
-    note(QStringLiteral("subscribe %1 to").arg(subscriptionId), callId, publisher);
+    const qint64 callId = conference.callId;
+    const qint32 chatId = conference.chatId;
     const QJsonObject body{
         {QStringLiteral("request"), QStringLiteral("join")},
         {QStringLiteral("ptype"), QStringLiteral("subscriber")},
-        {QStringLiteral("room"), found->room},
+        {QStringLiteral("room"), conference.room},
         {QStringLiteral("streams"), QJsonArray{QJsonObject{{QStringLiteral("feed"), publisher}}}}};
     negotiate(
         callId, user,
@@ -655,16 +662,18 @@ DevServer::Reply ConferenceService::subscribeVideo(qint32 user, const conference
             return it != p.subscriptions.end() ? &it.value() : nullptr;
         },
         QString::fromLatin1(VideoPlugin), body, {},
-        [this, callId, chatId, user, subscriptionId, publisher](const QJsonObject&,
-                                                                const QJsonObject& offer) {
+        [this, callId, chatId, user, subscriptionId, publisher, offered](const QJsonObject&,
+                                                                         const QJsonObject& offer) {
             auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubscribed>(
                 m_organizationId, chatId, callId);
             update->participantId = participantIdOf(publisher);
             update->subscriptionId = subscriptionId;
             update->offerVideo = payloadOf(offer);
             deliver(user, update);
+            if (offered) {
+                offered();
+            }
         });
-    return DevServer::Reply::result(done());
 }
 
 DevServer::Reply ConferenceService::startSubscription(qint32 user,
@@ -810,6 +819,29 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
     if (feed == nullptr || (feed->state & VideoPublished) == 0) {
         return refuse<tl::TL_errorBadRequestUserNotPublisher>();
     }
+    const qint64 callId = found->callId;
+    const qint32 chatId = found->chatId;
+    const auto switched = [this, callId, chatId, user, subscriptionId, publisher] {
+        auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSwitched>(m_organizationId,
+                                                                                            chatId, callId);
+        update->participantId = participantIdOf(publisher);
+        update->subscriptionId = subscriptionId;
+        deliver(user, update);
+    };
+    const Participant* previous = participant(callId, subscriber->subscribedTo.value(subscriptionId));
+    if (previous == nullptr || (previous->state & VideoPublished) == 0) {
+        // With its feed gone the media server would switch the subscription only by turning its
+        // stream off and on again, a change of direction the client's WebRTC stack cannot take:
+        // a new leg of the same subscription carries the new publisher, offered anew.
+        const Leg gone = subscriber->subscriptions.take(subscriptionId);
+        subscriber->subscribedTo.remove(subscriptionId);
+        if (gone.handle != 0) {
+            m_client->detach(gone.handle);
+        }
+        note(QStringLiteral("resubscribe %1 to").arg(subscriptionId), callId, publisher);
+        subscribeLeg(*found, user, subscriptionId, publisher, switched);
+        return DevServer::Reply::result(done());
+    }
     // Each stream of the subscription takes the new publisher's stream of its kind: camera to
     // camera, screen to screen.
     const Leg& leg = subscriber->subscriptions[subscriptionId];
@@ -819,20 +851,12 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
                                    {QStringLiteral("mid"), feed->publisher.videoMids[i]},
                                    {QStringLiteral("sub_mid"), leg.videoMids[i]}});
     }
-    const qint64 callId = found->callId;
-    const qint32 chatId = found->chatId;
     subscriber->subscribedTo[subscriptionId] = publisher;
     note(QStringLiteral("switch %1 to").arg(subscriptionId), callId, publisher);
     m_client->message(
         leg.handle,
         {{QStringLiteral("request"), QStringLiteral("switch")}, {QStringLiteral("streams"), streams}}, {},
-        [this, callId, chatId, user, subscriptionId, publisher](const JanusClient::Answer&) {
-            auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSwitched>(
-                m_organizationId, chatId, callId);
-            update->participantId = participantIdOf(publisher);
-            update->subscriptionId = subscriptionId;
-            deliver(user, update);
-        });
+        [switched](const JanusClient::Answer&) { switched(); });
     return DevServer::Reply::result(done());
 }
 

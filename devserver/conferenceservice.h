@@ -209,6 +209,10 @@ private:
     void negotiate(qint64 callId, qint32 user, Locate locate, const QString& plugin, const QJsonObject& body,
                    const QJsonObject& jsep, Negotiated done);
     Participant* participant(qint64 callId, qint32 user);
+    // A subscriber's leg of the subscription to the publisher, its offer delivered to the
+    // subscriber; offered follows that.
+    void subscribeLeg(Conference& conference, qint32 user, qint32 subscriptionId, qint32 publisher,
+                      std::function<void()> offered);
     void flushCandidates(Leg& leg);
     Leg* legOf(Participant& participant, const tl::Ptr<tl::core::CVLObject>& type);
     void leave(Conference& conference, qint32 user, bool kicked = false);

@@ -816,6 +816,61 @@ private slots:
         QCOMPARE(m_rig.call().subscriptionCount(), 1);
     }
 
+    // A subscription whose publisher leaves goes over to a publisher nobody shows yet: the media
+    // server offers it anew and its picture arrives.
+    void switchedAfterItsPublisherLeft()
+    {
+        rtclib::IDeviceManager* devices = rtclib::GetDeviceManager();
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const qint64 callId = startConference();
+        QVERIFY(callId != 0);
+        std::map<qint32, FrameProbe> seen;
+        // The renderers draw into these probes: a failed check leaves the call before they go.
+        const auto leave = qScopeGuard([this] { m_rig.engine()->deactivate(); });
+        QObject context;
+        connect(
+            engine, &cvd::calls::CallsEngine::subscriptionRendererChanged, &context,
+            [&](cvd::tsubscriptionid id, rtclib::VideoRendererPtr renderer, rtclib::VideoRendererType type) {
+                if (renderer && type == rtclib::RemoteVideoRenderer) {
+                    renderer->setSink(&seen[id]);
+                }
+            });
+        Guest ann(m_service.get(), CallsRig::PeerUser);
+        Guest bob(m_service.get(), CallsRig::PeerUser + 1);
+        devices->selectVideoCaptureDevice("cam-blue");
+        QVERIFY(ann.join(callId));
+        QVERIFY(ann.publish());
+        devices->selectVideoCaptureDevice("cam-green");
+        QVERIFY(bob.join(callId));
+        QVERIFY(bob.publish());
+        const auto subscriptionOf = [&](qint32 user) {
+            return m_rig.call().subscriptionOf(CallParticipantId::forUser(user));
+        };
+        QVERIFY(waitMedia(
+            [&] {
+                return subscriptionOf(ann.user) != 0 && subscriptionOf(bob.user) != 0 &&
+                       seen[subscriptionOf(ann.user)].dominates(0) &&
+                       seen[subscriptionOf(bob.user)].dominates(1);
+            },
+            {&ann, &bob}));
+        engine->unsubscribeVideo(subscriptionOf(bob.user));
+        const cvd::tsubscriptionid kept = subscriptionOf(ann.user);
+
+        ann.leave();
+        QVERIFY2(waitMedia(
+                     [&] {
+                         return engine->subscriptions() == QList<cvd::tsubscriptionid>{kept} &&
+                                subscriptionOf(bob.user) == kept && seen[kept].dominates(1);
+                     },
+                     {&bob}),
+                 qPrintable(QStringLiteral("%1 frames, BGR %2 %3 %4")
+                                .arg(seen[kept].frames())
+                                .arg(seen[kept].mean(0))
+                                .arg(seen[kept].mean(1))
+                                .arg(seen[kept].mean(2))));
+        QCOMPARE(m_service->subscriptionsOf(callId, CallsRig::SelfId).value(kept), bob.user);
+    }
+
     // A conference somebody else started is joined by its invitation's token; the client's
     // subscriptions show the publishers, and one of them is switched to the other publisher.
     void joinByTokenAndSwitchVideo()
