@@ -506,7 +506,6 @@ void RtcConnection::teardown()
 
 void RtcConnection::rebuild()
 {
-    const std::lock_guard<std::mutex> lock(m_mediaMutex);
     logInfo("rtclib: ICE restarts on a new transport");
     const DesktopCaptureSourceId screen = m_screenSource;
     teardown();
@@ -574,6 +573,7 @@ void RtcConnection::createOffer(const OfferOptions& options)
         m_tasks.post([life = m_life] {
             const std::lock_guard<std::mutex> lock(life->mutex);
             if (RtcConnection* connection = life->connection; connection && !connection->m_closed) {
+                const std::lock_guard<std::mutex> media(connection->m_mediaMutex);
                 connection->rebuild();
                 connection->makeOffer();
             }
@@ -605,6 +605,8 @@ void RtcConnection::createAnswer()
 
 void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
 {
+    // After a restart's rebuild on the task thread, never amid it.
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
     if (!hasNegotiation("remote description")) {
         return;
     }

@@ -86,7 +86,7 @@ private:
     // new transport, with the servers, the shared screen and the mutes they had.
     void rebuild();
     void makeOffer();
-    // Under m_mediaMutex.
+    // Under m_mediaMutex, as rebuild.
     void captureDesktop(const DesktopCaptureSourceId& source);
     void applyAudioMute(bool muted);
     void applyCameraMute(bool muted);
@@ -133,8 +133,8 @@ private:
     std::shared_ptr<Life> m_life = std::make_shared<Life>();
     TurnConfigurationPtr m_turn;
     std::string m_remoteUfrag; // of the last remote description
-    // A restart rebuilds the media on the task thread while the mutes and the screen capture
-    // come from the caller's: each holds this over the branches it sets.
+    // A restart rebuilds the media on the task thread while the mutes, the screen capture and the
+    // remote descriptions come from the caller's: each holds this over what it sets.
     std::mutex m_mediaMutex;
     bool m_audioMuted = false;
     bool m_cameraMuted = false;
