@@ -478,6 +478,9 @@ DevServer::Reply CallRelay::onStatsAndRating(const DevServer::Call& call)
     rating.rating = request.rating;
     rating.stats = request.stats.toQString();
     m_ratings.append(rating);
+    if (m_rated) {
+        m_rated(rating);
+    }
     return DevServer::Reply::result(done());
 }
 

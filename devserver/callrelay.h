@@ -112,6 +112,8 @@ public:
         QString stats;
     };
     const QList<Rating>& ratings() const { return m_ratings; }
+    // Told of each rating as it arrives.
+    void setRatingListener(std::function<void(const Rating&)> listener) { m_rated = std::move(listener); }
 
 private:
     struct Call
@@ -177,6 +179,7 @@ private:
     QStringList m_events;
     QList<Sent> m_sent;
     QList<Rating> m_ratings;
+    std::function<void(const Rating&)> m_rated;
     RecentCallStore* m_recentCalls = nullptr;
     RecentCallAnnouncer m_announce;
 };

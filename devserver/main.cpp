@@ -1,3 +1,4 @@
+#include "devserver/callrelay.h"
 #include "devserver/conferenceservice.h"
 #include "devserver/configreply.h"
 #include "devserver/consolecommands.h"
@@ -125,6 +126,10 @@ int main(int argc, char* argv[])
                              static const char* const names[] = {"SMS", "voice call", "service message"};
                              out << "code delivery for +" << phone << ": " << names[delivery] << Qt::endl;
                          });
+        demo->callRelay()->setRatingListener([&out](const cvd::devserver::CallRelay::Rating& rating) {
+            out << "call " << rating.callId << " rated " << rating.rating << " by user " << rating.user
+                << (rating.stats.isEmpty() ? " without statistics" : " with statistics") << Qt::endl;
+        });
         web = std::make_unique<cvd::devserver::SignInWebStandIn>(demo->accounts(),
                                                                  cvd::devserver::DemoAccount::AccountId);
         if (!web->start()) {

@@ -279,6 +279,10 @@ void CallVideoSurface::onManagerVideoMuteChanged(rtclib::VideoRendererType type,
     if (type == rtclib::LocalCameraRenderer || type == rtclib::LocalScreenRenderer) {
         refreshLocalVideo();
     } else {
+        if (VideoWidget* tile = isMultiparty() ? nullptr : tileOf(OneToOneSubscription)) {
+            // A screen the peer stopped sharing keeps its track, which sends black frames.
+            tile->setScreenPaused(hasFlag(calls::CallEntity::RemoteDesktopOff));
+        }
         onRemoteVideoMuteChanged(hasFlag(calls::CallEntity::RemoteVideoOff) &&
                                  hasFlag(calls::CallEntity::RemoteDesktopOff));
     }

@@ -2,11 +2,17 @@
 from their chat's title bar, the colleague's program rings and the colleague accepts. Each screen
 shows the other's camera; the demo user's muted microphone still hears the tone and the program
 says so; the demo user's camera off is seen by the colleague; the demo user hangs up, both programs
-go back to the main screen and list the call among their previous calls. Test patterns and tones
+go back to the main screen and list the call among their previous calls. On the way the demo user
+shares the screen, which the colleague sees while the call stays up, and stops sharing; the
+colleague's program stops twice for a while, as a lost network would keep it silent, and the call
+comes back each time; at its end the demo user is asked to rate it and the back end gets the rating
+with the call's statistics. Test patterns and tones
 stand in for the cameras and microphones: red and 440 Hz for the demo user, blue and 660 Hz for the
 colleague."""
 
 import os
+import signal
+import time
 
 import chat
 import e2e
@@ -20,6 +26,10 @@ DEVICES = ("camera camera-a red Camera A\n"
 RED = (255, 0, 0)
 BLUE = (0, 0, 255)
 MUTED_HINT = "Are you talking? Your mic is muted. Click to unmute"
+SCREEN_SHARED = "screen shared"
+MIC_NOTICE = "Your microphone isn't working."
+# Longer than a renegotiation that never completes takes to end the call.
+SHARING_S = 40
 
 
 def call_state(program, state, after=0):
@@ -32,8 +42,11 @@ def near(colour, wanted):
 
 
 def shows_peer_camera(program, colour):
-    """The other side's tile shows the pattern of its camera."""
+    """The other side's tile shows the pattern of its camera. A program that heard nothing of
+    its microphone for a while says so over the call; the user closes that notice."""
     def look():
+        if e2e.shows_text(program, MIC_NOTICE):
+            e2e.press(program, "push button", "Close")
         tile = e2e.look_for(program, "filler", "Video")
         return tile is not None and near(e2e.colour_of(tile), colour)
     e2e.wait_for("the other side's camera in program %d" % program.pid, look)
@@ -46,6 +59,47 @@ def shows_no_peer_camera(program, colour):
     surface = e2e.find(program, "filler", "Call video")
     e2e.wait_for("no camera of the other side in program %d" % program.pid,
                  lambda: not near(e2e.colour_of(surface), colour))
+
+
+def shows_peer_screen(program, shown):
+    """The other side's tile says whether it shows the other's shared screen."""
+    def look():
+        tile = e2e.look_for(program, "filler", "Video")
+        return tile is not None and (SCREEN_SHARED in (tile.description or "")) == shown
+    e2e.wait_for("the other side's screen %s in program %d" % ("shown" if shown else "gone", program.pid),
+                 look)
+
+
+def stays_active(programs, seconds):
+    """Neither program's call leaves ACTIVE for the seconds given."""
+    marks = [len(program.log()) for program in programs]
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        for program, mark in zip(programs, marks):
+            if "call state: " in program.log()[mark:]:
+                raise e2e.Failure("the call of program %d left ACTIVE" % program.pid)
+        time.sleep(0.5)
+
+
+def last_state(program, after):
+    states = [line.split("call state: ")[1].strip() for line in program.log()[after:].splitlines()
+              if "call state: " in line]
+    return states[-1] if states else None
+
+
+def lose_and_restore(caller, callee):
+    """The colleague's program stops until the demo user's program finds the call's media silent
+    and reconnects; back, both carry the call on with their cameras."""
+    marks = [len(caller.log()), len(callee.log())]
+    os.kill(callee.pid, signal.SIGSTOP)
+    try:
+        call_state(caller, "RECONNECTING", marks[0])
+    finally:
+        os.kill(callee.pid, signal.SIGCONT)
+    e2e.wait_for("the call back up on both sides", lambda: last_state(caller, marks[0]) == "ACTIVE"
+                 and last_state(callee, marks[1]) in (None, "ACTIVE"))
+    shows_peer_camera(caller, BLUE)
+    shows_peer_camera(callee, RED)
 
 
 def lists_previous_call(program, name, description):
@@ -108,10 +162,35 @@ def call_from_the_chat(back_end, caller, callee):
     e2e.press(caller, "push button", "Start video")
     shows_peer_camera(callee, RED)
 
+    # The demo user shares the screen: the colleague sees it, and the call stays up; stopped, the
+    # demo user's camera is back.
+    e2e.press(caller, "push button", "Screencast")
+    e2e.click(e2e.find(caller, "list item", "Screen 1"))
+    shows_peer_screen(callee, True)
+    if os.environ.get("CVD_SCREENSHOTS"):
+        e2e.screenshot(os.path.join(os.environ["CVD_SCREENSHOTS"], "call-screen-shared.png"))
+    stays_active((caller, callee), SHARING_S)
+    shows_peer_screen(callee, True)
+    e2e.press(caller, "push button", "Screencast")
+    shows_peer_screen(callee, False)
+    shows_peer_camera(callee, RED)
+
+    # Twice the colleague's side goes silent and comes back.
+    lose_and_restore(caller, callee)
+    lose_and_restore(caller, callee)
+
     marks = [len(caller.log()), len(callee.log())]
     e2e.press(caller, "push button", "End call")
     call_state(caller, "INACTIVE", marks[0])
     call_state(callee, "INACTIVE", marks[1])
+    # A call that lost its media twice asks its user for stars; the back end gets them with the
+    # call's statistics.
+    stars = e2e.find(caller, "slider", "Please rate the call quality")
+    stars.queryValue().currentValue = 4.0
+    e2e.press(caller, "push button", "Submit")
+    rated = back_end.wait_line(" rated ")
+    if " rated 4 " not in rated or "with statistics" not in rated:
+        raise e2e.Failure("the back end got: " + rated)
     for program in (caller, callee):
         e2e.wait_for("the call controls to go", lambda: not e2e.shows_text(program, "End call"))
         e2e.find(program, "list", "Chats")
