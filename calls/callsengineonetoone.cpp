@@ -123,8 +123,9 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
     }
     if (key.callId == record.callId() && isRenegotiable()) {
         // The peer renegotiates the running call: a screen shared or its connection restored.
-        // While this side's own renegotiation waits, the caller's offer wins.
-        if (m_renegotiationOffered && !record.isIncoming()) {
+        // While this side's own renegotiation waits, or is still being made, the caller's offer
+        // wins.
+        if ((m_renegotiationOffered || m_oneToOneRtc.isNegotiating()) && !record.isIncoming()) {
             log(2, "sig => renegotiation offer ignored, the call's own one waits for its answer");
             return;
         }
@@ -274,6 +275,11 @@ void CallsEngine::signalingAnswer(qint64 callId, bool audioOnly, const QString& 
         for (const QString& candidate : record.remoteCandidates(CallRtc::OneToOne)) {
             m_oneToOneRtc.addRemoteCandidate(candidate);
         }
+        return;
+    }
+    if (isRenegotiable()) {
+        // The answer to an offer this side withdrew when both renegotiated at once.
+        log(2, "sig => answer ignored, no renegotiation of the call waits for it");
         return;
     }
     if (!record.isConnecting() || record.hasFlag(CallEntity::RemoteOffers)) {
