@@ -46,7 +46,7 @@ def shows_peer_camera(program, colour):
     its microphone for a while says so over the call; the user closes that notice."""
     def look():
         if e2e.shows_text(program, MIC_NOTICE):
-            e2e.press(program, "push button", "Close")
+            e2e.press(program, "push button", "CLOSE")
         tile = e2e.look_for(program, "filler", "Video")
         return tile is not None and near(e2e.colour_of(tile), colour)
     e2e.wait_for("the other side's camera in program %d" % program.pid, look)
@@ -183,14 +183,15 @@ def call_from_the_chat(back_end, caller, callee):
     e2e.press(caller, "push button", "End call")
     call_state(caller, "INACTIVE", marks[0])
     call_state(callee, "INACTIVE", marks[1])
-    # A call that lost its media twice asks its user for stars; the back end gets them with the
-    # call's statistics.
+    # A call that lost its media twice asks each user for stars; the back end gets them with the
+    # call's statistics. The colleague leaves the question for now.
     stars = e2e.find(caller, "slider", "Please rate the call quality")
     stars.queryValue().currentValue = 4.0
-    e2e.press(caller, "push button", "Submit")
-    rated = back_end.wait_line(" rated ")
-    if " rated 4 " not in rated or "with statistics" not in rated:
+    e2e.press(caller, "push button", "SUBMIT")
+    rated = back_end.wait_line(" rated 4 ")
+    if "with statistics" not in rated:
         raise e2e.Failure("the back end got: " + rated)
+    e2e.press(callee, "push button", "NOT NOW")
     for program in (caller, callee):
         e2e.wait_for("the call controls to go", lambda: not e2e.shows_text(program, "End call"))
         e2e.find(program, "list", "Chats")

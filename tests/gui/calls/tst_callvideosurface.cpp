@@ -211,6 +211,36 @@ private slots:
         QCOMPARE(allDisabled.size(), hidden ? 1 : 0);
     }
 
+    // The other side of a one-to-one call stops sharing its screen: its track stays and sends
+    // black frames, and the tile shows the camera again; shared anew, the screen is back.
+    void remoteScreenStopped()
+    {
+        oneToOne(CallEntity::Accepted | CallEntity::RemoteDesktopOff);
+        m_surface->start();
+        auto camera = source(cvd::rtclib::RemoteVideoRenderer);
+        emit m_calls->rendererChanged(camera, cvd::rtclib::RemoteVideoRenderer);
+        camera->push(Frame, Qt::blue);
+        m_calls->record().setFlag(CallEntity::RemoteDesktopOff, false);
+        emit m_calls->videoMuteChanged(cvd::rtclib::RemoteScreenRenderer, false);
+        auto screen = source(cvd::rtclib::RemoteScreenRenderer);
+        emit m_calls->rendererChanged(screen, cvd::rtclib::RemoteScreenRenderer);
+        screen->push(Frame, Qt::green);
+        VideoWidget* other = m_surface->tileOf(CallVideoSurface::OneToOneSubscription);
+        QVERIFY(other != nullptr);
+        QCOMPARE(other->accessibleDescription(), QStringLiteral("Video active, screen shared"));
+
+        m_calls->record().setFlag(CallEntity::RemoteDesktopOff, true);
+        emit m_calls->videoMuteChanged(cvd::rtclib::RemoteScreenRenderer, true);
+        screen->push(Frame, Qt::black);
+        QCOMPARE(other->accessibleDescription(), QStringLiteral("Video active"));
+        QVERIFY(other->isVisible());
+
+        m_calls->record().setFlag(CallEntity::RemoteDesktopOff, false);
+        emit m_calls->videoMuteChanged(cvd::rtclib::RemoteScreenRenderer, false);
+        screen->push(Frame, Qt::green);
+        QCOMPARE(other->accessibleDescription(), QStringLiteral("Video active, screen shared"));
+    }
+
     void refusedFrames_data()
     {
         QTest::addColumn<QSize>("size");
