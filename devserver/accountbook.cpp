@@ -8,6 +8,7 @@
 #include "tl/generated/account.h"
 #include "tl/generated/administration.h"
 #include "tl/generated/auth.h"
+#include "tl/generated/invites.h"
 #include "tl/generated/organization.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
@@ -185,6 +186,10 @@ tl::Ptr<tl::TL_account> AccountBook::accountObject(qint32 id) const
     for (const Membership& membership : source->organizations) {
         auto organization =
             DemoAccount::organization(membership.organizationId, membership.name, membership.registered);
+        if (!membership.registered && membership.invited) {
+            organization->registrationState =
+                tl::Ptr<tl::organization::TL_registrationStateRegistrationInvited>::create();
+        }
         if (membership.registered) {
             result->joinedOrganizations.append(organization);
             if (m_memberRole) {
@@ -603,6 +608,24 @@ void AccountBook::install(FixtureTable* table)
                 Membership{request.organizationId, (*it)->name.toQString(), true});
         }
         return authorized(keyOf(call), registering->id);
+    });
+
+    table->setHandler(tl::invites::TLPDeclineInvitation::TypeId, [this](const DevServer::Call& call) {
+        const auto request = readRequest<tl::invites::TLPDeclineInvitation>(call);
+        Account* declining = findAccount(accountOf(call));
+        if (declining == nullptr) {
+            return unauthorized();
+        }
+        const auto invitation = std::find_if(declining->organizations.begin(), declining->organizations.end(),
+                                             [&](const Membership& membership) {
+                                                 return membership.organizationId == request.organizationId &&
+                                                        membership.invited && !membership.registered;
+                                             });
+        if (invitation == declining->organizations.end()) {
+            return fault<tl::TL_errorNotFound>();
+        }
+        declining->organizations.erase(invitation);
+        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
     });
 
     table->setHandler(tl::account::TLPGetCurrentAccount::TypeId, [this](const DevServer::Call& call) {

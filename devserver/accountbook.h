@@ -42,6 +42,8 @@ public:
         QString name;
         // Registered, or registration open for the account.
         bool registered = true;
+        // Not registered yet: invited rather than open; a declined invitation is gone.
+        bool invited = false;
     };
 
     struct Account

@@ -126,6 +126,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     });
     handleChanges(fixtures);
     handleProfiles(fixtures);
+    handleCreation(fixtures);
     fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,
                          [this](const DevServer::Call& call) { return state(call); });
     fixtures->setHandler(tl::updates::TLPGetUserDifference::TypeId,
@@ -723,14 +724,24 @@ void AccountDialogs::announce(qint32 account,
     deliver(account, seq, make(seq));
 }
 
-void AccountDialogs::deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update)
+void AccountDialogs::deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update,
+                             const tl::Ptr<tl::TL_mentionedUserEntities>& entities)
 {
     Stream& stream = m_streams[account];
     stream.seq = seq;
     stream.updates.insert(seq, update);
     const QHash<qint64, DevServer::SessionInfo> sessions = m_server->sessions();
     for (auto it = sessions.cbegin(); it != sessions.cend(); ++it) {
-        if (m_accounts->accountOfKey(it->keyId) == account) {
+        if (m_accounts->accountOfKey(it->keyId) != account) {
+            continue;
+        }
+        if (entities) {
+            auto container = tl::Ptr<tl::updates::TL_userUpdates>::create();
+            container->organizationId = m_organizationId;
+            container->updates.append(update);
+            container->mentionedUserEntities = entities;
+            m_server->pushUpdateTo(it.key(), container);
+        } else {
             auto container = tl::Ptr<tl::updates::TL_userUpdatesShort>::create();
             container->organizationId = m_organizationId;
             container->update = update;
@@ -763,7 +774,8 @@ DevServer::Reply AccountDialogs::state(const DevServer::Call& call) const
 DevServer::Reply AccountDialogs::difference(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::updates::TLPGetUserDifference>(call);
-    const Stream stream = m_streams.value(m_accounts->accountOf(call));
+    const qint32 account = m_accounts->accountOf(call);
+    const Stream stream = m_streams.value(account);
     if (!isOwn() || request.seq.value >= stream.seq) {
         return DevServer::Reply::result(tl::Ptr<tl::updates::TL_userDifferenceEmpty>::create());
     }
@@ -771,7 +783,12 @@ DevServer::Reply AccountDialogs::difference(const DevServer::Call& call) const
     for (auto it = stream.updates.upperBound(request.seq.value); it != stream.updates.cend(); ++it) {
         answer->updates.append(it.value().dynamicCast<tl::updates::TLUserUpdate>());
     }
-    answer->mentionedUserEntities = noEntities();
+    // A chat made meanwhile comes with its messages.
+    tl::Ptr<tl::TL_mentionedUserEntities> entities = noEntities();
+    for (const qint32 chatId : groupChatsOf(account)) {
+        entities->chats.append(groupChatFor(chatId, account));
+    }
+    answer->mentionedUserEntities = entities;
     answer->state = userState(stream.seq);
     return DevServer::Reply::result(answer);
 }

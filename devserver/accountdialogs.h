@@ -14,6 +14,7 @@
 
 namespace tl {
 class TLChat;
+class TL_mentionedUserEntities;
 class TLMessage;
 class TLMessageAction;
 class TLMessageMedia;
@@ -231,6 +232,9 @@ private:
     // The caller joins a public group chat.
     DevServer::Reply join(const DevServer::Call& call);
     DevServer::Reply forward(const DevServer::Call& call);
+    // Group chats the members make, private or public with a free alias.
+    void handleCreation(FixtureTable* fixtures);
+    DevServer::Reply createChat(const DevServer::Call& call);
     // Titles, administrators, removing members and blocking.
     void handleProfiles(FixtureTable* fixtures);
     static qint32 roleIn(const Group& group, qint32 account);
@@ -279,8 +283,10 @@ private:
     // What the account learns of a read: its own of that many messages, the other side's with none.
     void announceRead(qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 readUntil, qint32 read);
     void deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId);
-    // Logs the update, which carries the seq given, and pushes it to the account's sessions.
-    void deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update);
+    // Logs the update, which carries the seq given, and pushes it to the account's sessions, with the
+    // peers it names that the account does not know yet.
+    void deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update,
+                 const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {});
 
     DevServer* m_server;
     FixtureTable* m_fixtures;

@@ -687,8 +687,10 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                                                  {4, QStringLiteral("Demo Studio"), true}};
     m_accounts.addAccount(QStringLiteral("15550100"), QStringLiteral("demo@example.org"), QString(),
                           QString(), both);
-    m_accounts.addAccount(QStringLiteral("15550101"), QString(), QString(), QStringLiteral("two-step demo"),
-                          {{3, QStringLiteral("Demo Clinic"), true}});
+    // The colleague is invited to the studio.
+    m_accounts.addAccount(
+        QStringLiteral("15550101"), QString(), QString(), QStringLiteral("two-step demo"),
+        {{3, QStringLiteral("Demo Clinic"), true}, {4, QStringLiteral("Demo Studio"), false, true}});
     m_dialogs.addDialog(AccountId, ColleagueId);
     m_dialogs.send(ColleagueId, AccountId, QStringLiteral("Are you in the clinic today?"));
     m_accounts.addAccount(QString(), QStringLiteral("mail@example.org"), QStringLiteral("mail-demo"),

@@ -3,6 +3,7 @@
 #include "devserver/configreply.h"
 #include "devserver/consolecommands.h"
 #include "devserver/demoaccount.h"
+#include "devserver/demodownloadarea.h"
 #include "devserver/demogifs.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
@@ -108,6 +109,7 @@ int main(int argc, char* argv[])
     std::unique_ptr<cvd::devserver::SignInWebStandIn> web;
     std::unique_ptr<cvd::devserver::ConferenceService> conferences;
     std::unique_ptr<cvd::devserver::DemoGifs> gifs;
+    std::unique_ptr<cvd::devserver::DemoDownloadArea> downloads;
     if (parser.isSet(demoOption)) {
         const bool signedIn = parser.isSet(signedInOption);
         demo = std::make_unique<cvd::devserver::DemoAccount>(
@@ -161,6 +163,11 @@ int main(int argc, char* argv[])
             return 1;
         }
         demo->sentMedia()->setGifs(gifs->catalogue());
+        downloads = std::make_unique<cvd::devserver::DemoDownloadArea>();
+        if (!downloads->start()) {
+            err << "devserver: cannot start the download area's stand-in" << Qt::endl;
+            return 1;
+        }
         if (signedIn) {
             out << "demo account " << cvd::devserver::DemoAccount::AccountId << " for the first key agreed"
                 << Qt::endl;
@@ -179,8 +186,10 @@ int main(int argc, char* argv[])
     if (web) {
         override.insert(QStringLiteral("webBaseUrl"), web->baseUrl());
         override.insert(QStringLiteral("recaptchaScriptUrl"), web->baseUrl());
-        override.insert(QStringLiteral("pinnedCertificates"),
-                        QJsonArray{web->certificateDigest(), gifs->certificateDigest()});
+        override.insert(QStringLiteral("changelogUrl"), downloads->changelogUrl());
+        override.insert(
+            QStringLiteral("pinnedCertificates"),
+            QJsonArray{web->certificateDigest(), gifs->certificateDigest(), downloads->certificateDigest()});
     }
     const QByteArray deployment = QJsonDocument(override).toJson();
     if (parser.isSet(deploymentOption)) {

@@ -5,6 +5,7 @@
 #include "base/manager/persistentaccount.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/peerid.h"
+#include "gui/creation/invitationdialog.h"
 #include "gui/screens/organizationsgrid.h"
 #include "gui/screens/uifacade.h"
 #include "gui/startup/startupscreen.h"
@@ -13,6 +14,8 @@
 #include "gui/widgets/scaledpx.h"
 #include "models/modelorganizationssearch.h"
 #include "models/modelproxyoganizations.h"
+
+#include <QPointer>
 
 namespace cvd::gui {
 
@@ -90,17 +93,29 @@ void StartupOrganizationPage::onOrganizationClicked(const QModelIndex& index)
     if (organization == nullptr || screen == nullptr) {
         return;
     }
-    switch (organization->registrationState()) {
+    const qint32 state = organization->registrationState();
+    switch (state) {
     case Open:
-    case Invited:
-        // An invitation is taken up by signing up, as an open registration is.
+    case Invited: {
         screen->setSelectedOrganizationId(organization->id());
         screen->setSelectedOrganizationName(organization->name());
         if (StartupPage* signup = screen->page(StartupScreen::OrganizationSignupPage)) {
             signup->setOrganization(organization);
         }
-        screen->moveToPage(StartupScreen::OrganizationSignupPage);
+        if (state == Open) {
+            screen->moveToPage(StartupScreen::OrganizationSignupPage);
+            break;
+        }
+        // An invitation is answered first: only its acceptance leads on to the sign-up.
+        const QPointer<StartupScreen> target(screen);
+        auto* invitation = new InvitationDialog(organization->id(), organization->name(), [target] {
+            if (target != nullptr) {
+                target->moveToPage(StartupScreen::OrganizationSignupPage);
+            }
+        });
+        UiFacade::instance()->showDialog(invitation, 1, 0);
         break;
+    }
     case Registered:
         enter(index.data(Qt::UserRole).toInt());
         break;

@@ -42,6 +42,8 @@
 #include "models/modelmeetingsproxy.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
+#include "rpc/rpccallbackex.h"
+#include "rpc/rpcsenderincontext.h"
 #include "rpc/rpcservice.h"
 #include "search/globalmessagessearcher.h"
 #include "search/userssearcher.h"
@@ -49,6 +51,7 @@
 #include "tests/net/clientfixture.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
+#include "tl/generated/alias.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/config.h"
@@ -63,6 +66,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <optional>
 
 using cvd::base::AccountManager;
 using cvd::base::CVAppManager;
@@ -612,6 +617,83 @@ private slots:
                        plain->message->asRichText()->text.toQString() == QStringLiteral("Hello, forum.");
             },
             WaitMs));
+    }
+
+    // A group the user makes reaches every member it names, with the message that made it; a public
+    // one takes only a free alias, which the checks tell before.
+    void madeGroupsReachTheirMembers()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        const auto made = [&](const QString& title, const QString& alias) {
+            std::optional<bool> outcome;
+            const QSet<qint64> members{DemoAccount::ColleagueId};
+            const auto done = [&outcome](bool ok) { outcome = ok; };
+            if (alias.isEmpty()) {
+                clinic->apiWrapper()->createChat(title, members, done);
+            } else {
+                clinic->apiWrapper()->createPublicChat(title, members, alias, done);
+            }
+            return QTest::qWaitFor([&] { return outcome.has_value(); }, WaitMs) && *outcome;
+        };
+        // Whether the server calls the alias free, as the forms' checks ask it.
+        struct AliasAsker : cvd::rpc::RpcSenderInContext
+        {
+            cvd::IOrganizationContext* context() const override { return clinic; }
+            cvd::base::Context* clinic = nullptr;
+        } asker;
+        asker.clinic = clinic;
+        const auto free = [&](const QString& alias) {
+            std::optional<bool> available;
+            asker.send(tl::Ptr<tl::alias::TLPCheckAlias>::create(
+                           alias, tl::Ptr<tl::alias::TL_aliasTypeChat>::create()),
+                       cvd::rpc::RpcCallbackEx<tl::alias::TLCheckAliasResponse>::create(
+                           [&available](const tl::alias::TLCheckAliasResponse& answer) {
+                               available = answer.available;
+                           },
+                           [](const cvd::Error&) {}),
+                       {5000, 3}, 0);
+            return QTest::qWaitFor([&] { return available.has_value(); }, WaitMs) && *available;
+        };
+        // The members are picked among the people the user's chats know.
+        clinic->controller()->loadConversations(0);
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->user(DemoAccount::ColleagueId) != nullptr; },
+                                WaitMs));
+        const QList<qint32> before = dialogs->groupChatsOf(DemoAccount::ColleagueId);
+
+        QVERIFY(made(QStringLiteral("Night shift"), QString()));
+        const QList<qint32> after = dialogs->groupChatsOf(DemoAccount::ColleagueId);
+        QCOMPARE(after.size(), before.size() + 1);
+        const qint32 night = after.last();
+        QCOMPARE(dialogs->membersOf(night),
+                 (QList<qint32>{DemoAccount::AccountId, DemoAccount::ColleagueId}));
+        const cvd::base::PeerId nightPeer(cvd::base::PeerId::Chat, night);
+        cvd::base::History* history = loadedHistory(clinic, nightPeer);
+        QVERIFY(history != nullptr);
+        QVERIFY(history->isInDialogs());
+        QCOMPARE(clinic->model()->chat(night)->title(), QStringLiteral("Night shift"));
+        const auto created =
+            dialogs->newestIn(night, DemoAccount::ColleagueId).dynamicCast<tl::TL_messageService>();
+        QVERIFY(created && created->action->asMessageActionChatCreate() != nullptr);
+        // Both write in it.
+        QVERIFY(clinic->controller()->sendMessage(nightPeer, QStringLiteral("Who takes Monday?"), {}, {}));
+        dialogs->post(night, DemoAccount::ColleagueId, QStringLiteral("I do."));
+        QVERIFY(QTest::qWaitFor([&] { return history->lastMessage()->text() == QStringLiteral("I do."); },
+                                WaitMs));
+
+        QVERIFY(!free(QString::fromLatin1(DemoAccount::ForumAlias)));
+        QVERIFY(!free(QString::fromLatin1(DemoAccount::BotAlias)));
+        QVERIFY(!free(QStringLiteral("desk")));
+        QVERIFY(free(QStringLiteral("nightdesk")));
+        QVERIFY(!made(QStringLiteral("Forum two"), QString::fromLatin1(DemoAccount::ForumAlias)));
+        QVERIFY(made(QStringLiteral("Night desk"), QStringLiteral("nightdesk")));
+        QCOMPARE(dialogs->publicGroupChat(QStringLiteral("nightdesk")),
+                 dialogs->groupChatsOf(DemoAccount::AccountId).last());
+        QVERIFY(!free(QStringLiteral("NightDesk")));
     }
 
     // A call of the clinic that ends is listed by each side in its own direction: the colleague's

@@ -3,6 +3,7 @@
 #include "base/manager/account.h"
 #include "base/manager/applink.h"
 #include "core/errorregistry.h"
+#include "gui/creation/invitationdialog.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/organizationsgrid.h"
 #include "gui/screens/overlaylayer.h"
@@ -510,6 +511,49 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return m_rig.contextLog.contains(QStringLiteral("activated 9")); },
                                 WaitMs));
         QCOMPARE(m_rig.received(tl::auth::TLPRegisterUser::TypeId), 1);
+    }
+
+    // A community that invited the user asks first: only "Accept" leads on to its sign-up.
+    void invitationAnsweredBeforeSignUp()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        window->resize(1000, 800);
+        window->show();
+        StartupScreen* screen = m_rig.screen.get();
+        const qint32 invitee =
+            m_rig.book()->addAccount(QStringLiteral("15550177"), QString(), QString(), QString(),
+                                     {{3, QStringLiteral("Demo Clinic"), true},
+                                      {4, QStringLiteral("Demo Studio"), true},
+                                      {30, QStringLiteral("Demo Annex"), false, true}});
+        m_rig.book()->bind(cvd::config::currentAuthKey().key->id(), invitee);
+        m_rig.accounts->getCurrentAccount();
+        QVERIFY(QTest::qWaitFor([&] { return !m_rig.accounts->account()->isEmpty(); }, WaitMs));
+        cvd::config::currentAuthKey().expiresAt = 1;
+        screen->prepareToShow();
+        QCOMPARE(screen->currentPageId(), int(StartupScreen::OrganizationPage));
+        auto* page = m_rig.page<StartupOrganizationPage>(StartupScreen::OrganizationPage);
+        ListView* tiles = page->grid()->listView();
+        const auto annex = [tiles] {
+            const QModelIndexList found =
+                tiles->model()->match(tiles->model()->index(0, 0), Qt::AccessibleTextRole,
+                                      QStringLiteral("Demo Annex"), 1, Qt::MatchExactly);
+            return found.isEmpty() ? QModelIndex() : found.first();
+        };
+        QVERIFY(QTest::qWaitFor([&] { return annex().isValid(); }, WaitMs));
+        tiles->scrollTo(annex());
+        QTest::mouseClick(tiles->viewport(), Qt::LeftButton, {}, tiles->visualRect(annex()).center());
+        DialogHolder* holder = window->overlayLayer()->openHolder();
+        auto* invitation = holder != nullptr ? qobject_cast<InvitationDialog*>(holder->dialog()) : nullptr;
+        QVERIFY(invitation);
+        QCOMPARE(invitation->title(), QStringLiteral("Invitation"));
+        QCOMPARE(screen->currentPageId(), int(StartupScreen::OrganizationPage));
+        QTest::mouseClick(invitation->acceptButton(), Qt::LeftButton, {},
+                          invitation->acceptButton()->rect().center());
+        QVERIFY(m_rig.reaches(StartupScreen::OrganizationSignupPage));
+        auto* signup = m_rig.page<StartupOrganizationSignupPage>(StartupScreen::OrganizationSignupPage);
+        QCOMPARE(signup->subtitleLabel()->text(), QStringLiteral("\"Demo Annex\""));
+        UiFacade::instance()->destroyWindows();
     }
 
     void linksLeavingTheCaptcha_data()
