@@ -96,7 +96,8 @@ gui::Dialog* makeAboutDialog()
         }
         return status;
     };
-    auto* dialog = new gui::AboutDialog(status, config::DeploymentSettings::current().termsOfServiceUrl);
+    const config::DeploymentSettings settings = config::DeploymentSettings::current();
+    auto* dialog = new gui::AboutDialog(status, settings.termsOfServiceUrl, settings.changelogUrl);
     if (autoupdate::AppUpdater* updater = autoupdate::AppUpdater::instance()) {
         QObject::connect(updater, &autoupdate::AppUpdater::stateChanged, dialog,
                          [dialog](autoupdate::States state) { dialog->onUpdaterStateChanged(int(state)); });

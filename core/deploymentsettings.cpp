@@ -233,6 +233,7 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.updateFeedUrl = QStringLiteral("https://download.service.invalid/desktop/Corvani/autoupdate/linux");
     s.productWebSiteUrl = QStringLiteral("https://product.service.invalid");
     s.termsOfServiceUrl = QStringLiteral("https://product.service.invalid/terms");
+    s.changelogUrl = QStringLiteral("https://download.service.invalid/desktop/Corvani/changelog");
     s.socialSiteAUrl = QStringLiteral("https://social-a.invalid/");
     s.socialSiteBUrl = QStringLiteral("https://social-b.invalid/");
     s.rsaExponent = QStringLiteral("010001");
@@ -279,6 +280,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .text("updatePublicKey", s.updatePublicKey)
             .text("productWebSiteUrl", s.productWebSiteUrl)
             .text("termsOfServiceUrl", s.termsOfServiceUrl)
+            .text("changelogUrl", s.changelogUrl)
             .text("socialSiteAUrl", s.socialSiteAUrl)
             .text("socialSiteBUrl", s.socialSiteBUrl)
             .object("serverPublicKey",
@@ -369,6 +371,7 @@ QStringList DeploymentSettings::placeholderNames(bool emptyIsPlaceholder) const
     check(emptyIsPlaceholder && updatePublicKey.isEmpty(), "updatePublicKey");
     check(isPlaceholder(productWebSiteUrl), "productWebSiteUrl");
     check(isPlaceholder(termsOfServiceUrl), "termsOfServiceUrl");
+    check(isPlaceholder(changelogUrl), "changelogUrl");
     check(isPlaceholder(socialSiteAUrl), "socialSiteAUrl");
     check(isPlaceholder(socialSiteBUrl), "socialSiteBUrl");
     check(emptyIsPlaceholder && rsaModulus.isEmpty(), "serverPublicKey.modulus");

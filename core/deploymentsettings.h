@@ -53,6 +53,9 @@ public:
     QString productWebSiteUrl;
     // The service's terms of use, opened from the about box; empty leaves its button out.
     QString termsOfServiceUrl;
+    // The plain-text change log in the service's download area (HTTPS), opened from the about box;
+    // empty leaves its button out.
+    QString changelogUrl;
     // Base HTTPS addresses, ending in "/", of the two social sites that mentions and hashtags may
     // link to (no text of the program asks for it).
     QString socialSiteAUrl;

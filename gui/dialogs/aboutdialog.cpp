@@ -1,5 +1,7 @@
 #include "gui/dialogs/aboutdialog.h"
 
+#include "gui/dialogs/changelogdialog.h"
+#include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/mediatexts.h"
@@ -32,7 +34,7 @@ TextButton* linkButton(QWidget* parent, const QString& text)
 
 } // namespace
 
-AboutDialog::AboutDialog(StatusSource status, const QString& termsUrl)
+AboutDialog::AboutDialog(StatusSource status, const QString& termsUrl, const QString& changelogUrl)
     : Dialog(QString(), QStringLiteral("dlg_about"), QString(), tr("Close"),
              makeDialogStyle(guiStyle(), 350, 0, 30, 30))
     , m_status(std::move(status))
@@ -51,6 +53,12 @@ AboutDialog::AboutDialog(StatusSource status, const QString& termsUrl)
     m_licence->setColors(StyleColor(NoteColor), StyleColor(NoteColor));
     m_progress->hide();
     connect(m_update, &AbstractButton::clicked, this, &AboutDialog::onUpdateClicked);
+    if (!changelogUrl.isEmpty()) {
+        m_changelog = linkButton(this, tr("Changelog"));
+        connect(m_changelog, &AbstractButton::clicked, this, [changelogUrl] {
+            UiFacade::instance()->showDialog(new ChangelogDialog(changelogUrl), 1, 0);
+        });
+    }
     if (!termsUrl.isEmpty()) {
         m_terms = linkButton(this, tr("Terms of Use"));
         connect(m_terms, &AbstractButton::clicked, this,
@@ -122,6 +130,9 @@ QSize AboutDialog::logoSize() const
 QList<QWidget*> AboutDialog::rowsBelowLogo() const
 {
     QList<QWidget*> rows{m_progress, m_update};
+    if (m_changelog != nullptr) {
+        rows.append(m_changelog);
+    }
     if (m_terms != nullptr) {
         rows.append(m_terms);
     }
@@ -153,10 +164,12 @@ void AboutDialog::layoutContent()
     m_update->adjustSize();
     m_update->move(0, m_progress->geometry().bottom() + px(6));
     QWidget* last = m_update;
-    if (m_terms != nullptr) {
-        m_terms->adjustSize();
-        m_terms->move(0, m_update->geometry().bottom());
-        last = m_terms;
+    for (TextButton* button : {m_changelog, m_terms}) {
+        if (button != nullptr) {
+            button->adjustSize();
+            button->move(0, last->geometry().bottom());
+            last = button;
+        }
     }
     m_licence->move(0, last->geometry().bottom() + px(16));
 }

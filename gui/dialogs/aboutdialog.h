@@ -41,11 +41,12 @@ public:
     };
     using StatusSource = std::function<UpdaterStatus()>;
 
-    // An empty terms address leaves "Terms of Use" out.
-    AboutDialog(StatusSource status, const QString& termsUrl);
+    // An empty terms address leaves "Terms of Use" out, an empty change-log address "Changelog".
+    AboutDialog(StatusSource status, const QString& termsUrl, const QString& changelogUrl = QString());
 
     TextButton* updateButton() const { return m_update; }
     ProgressBar* progressBar() const { return m_progress; }
+    TextButton* changelogButton() const { return m_changelog; }
     TextButton* termsButton() const { return m_terms; }
     Label* nameLabel() const { return m_name; }
     Label* versionLabel() const { return m_version; }
@@ -76,6 +77,7 @@ private:
     Label* m_version;
     TextButton* m_update;
     ProgressBar* m_progress;
+    TextButton* m_changelog = nullptr;
     TextButton* m_terms = nullptr;
     Label* m_licence;
 };

@@ -14,16 +14,23 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuserinfo.h"
 #include "core/currentauthkey.h"
+#include "core/dcendpoints.h"
+#include "core/deploymentsettings.h"
 #include "core/featureoverride.h"
 #include "core/globalconfig.h"
 #include "devserver/accountbook.h"
 #include "devserver/configreply.h"
 #include "devserver/demoaccount.h"
+#include "devserver/demodownloadarea.h"
 #include "devserver/devserver.h"
+#include "devserver/discovery/httpsstandin.h"
+#include "devserver/discovery/webfilesstandin.h"
 #include "devserver/fixturetable.h"
 #include "gui/dialogs/aboutdialog.h"
 #include "gui/dialogs/activesessionsdialog.h"
+#include "gui/dialogs/backendenvdialog.h"
 #include "gui/dialogs/changeemailpassworddialog.h"
+#include "gui/dialogs/changelogdialog.h"
 #include "gui/dialogs/connectionstatedialog.h"
 #include "gui/dialogs/languagedialog.h"
 #include "gui/dialogs/notificationssettingsdialog.h"
@@ -74,9 +81,11 @@
 #include "tl/generated/tl.h"
 #include "tl/generated/users.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QNetworkReply>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -361,6 +370,143 @@ private slots:
             QCOMPARE(about.updateButton()->text(), QStringLiteral("Downloading Updates...  2 / 4 Kb"));
             QCOMPARE(about.progressBar()->value(), 2048.0f);
         }
+    }
+
+    // The about box's "Changelog" shows the change-log page as text, fetched each time over HTTPS
+    // from a host the system or the deployment trusts; anything else reads as a failure.
+    void changelogShowsItsPageAsText_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("pinned");
+        QTest::addColumn<QString>("shown");
+        // Markup characters and all, the last line's end aside.
+        const QString text = QString::fromUtf8(devserver::DemoDownloadArea::changelogText()).trimmed();
+        QTest::newRow("the page") << "page" << true << text;
+        QTest::newRow("missing page") << "missing" << true << "Failed to load changelog";
+        QTest::newRow("untrusted host") << "page" << false << "Failed to load changelog";
+        QTest::newRow("plain http") << "http" << true << "Failed to load changelog";
+        QTest::newRow("no address") << "none" << true << QString();
+    }
+
+    void changelogShowsItsPageAsText()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, pinned);
+        QFETCH(QString, shown);
+        const struct Restore
+        {
+            config::DeploymentSettings settings = config::DeploymentSettings::current();
+            ~Restore() { config::DeploymentSettings::setCurrent(settings); }
+        } restore;
+        Program program(true);
+        QVERIFY(program.isReady());
+        // After the application object, whose event loop serves it.
+        devserver::DemoDownloadArea area;
+        QVERIFY(area.start());
+        config::DeploymentSettings settings = restore.settings;
+        settings.changelogUrl = area.changelogUrl();
+        if (address == QLatin1String("missing")) {
+            settings.changelogUrl.append(QStringLiteral("-none"));
+        } else if (address == QLatin1String("http")) {
+            settings.changelogUrl.replace(QStringLiteral("https:"), QStringLiteral("http:"));
+        } else if (address == QLatin1String("none")) {
+            settings.changelogUrl.clear();
+        }
+        if (pinned) {
+            settings.pinnedCertificates.append(area.certificateDigest());
+        }
+        config::DeploymentSettings::setCurrent(settings);
+        TestContext context;
+        gui::MainScreen screen(nullptr, &context);
+        gui::PageSettings page(&screen);
+        click(page.content()->aboutButton());
+        auto* about = qobject_cast<gui::AboutDialog*>(openDialog());
+        QVERIFY(about);
+        if (shown.isEmpty()) {
+            QVERIFY(about->changelogButton() == nullptr);
+            return;
+        }
+        QVERIFY(about->changelogButton()->isVisibleTo(about));
+        click(about->changelogButton());
+        auto* changelog = waitForDialog<gui::ChangelogDialog>();
+        QVERIFY(changelog);
+        QCOMPARE(changelog->title(), QStringLiteral("Change Log"));
+        QCOMPARE(changelog->cancelText(), QStringLiteral("Close"));
+        QTRY_VERIFY_WITH_TIMEOUT(changelog->reply() == nullptr &&
+                                     changelog->label()->text() != QStringLiteral("Loading.."),
+                                 WaitMs);
+        QCOMPARE(changelog->label()->text(), shown);
+        QVERIFY(changelog->isEnabled());
+    }
+
+    // Closing the change log while its page is on its way drops the request.
+    void changelogClosedWhileLoading()
+    {
+        const struct Restore
+        {
+            config::DeploymentSettings settings = config::DeploymentSettings::current();
+            ~Restore() { config::DeploymentSettings::setCurrent(settings); }
+        } restore;
+        Program program(true);
+        QVERIFY(program.isReady());
+        const devserver::TlsIdentity identity =
+            devserver::TlsIdentity::create({}, {QHostAddress(QHostAddress::LocalHost)});
+        devserver::HttpsStandIn host(identity);
+        QVERIFY(host.start(QHostAddress::LocalHost));
+        devserver::WebFilesStandIn files(&host);
+        files.add("/changelog", "late");
+        files.hold("/changelog");
+        config::DeploymentSettings settings = restore.settings;
+        settings.pinnedCertificates.append(
+            QString::fromLatin1(identity.certificate().digest(QCryptographicHash::Sha256).toHex()));
+        config::DeploymentSettings::setCurrent(settings);
+        auto* changelog = new gui::ChangelogDialog(files.url("/changelog"));
+        gui::UiFacade::instance()->showDialog(changelog, 1, 0);
+        QVERIFY(changelog->reply() != nullptr);
+        QPointer<QNetworkReply> reply = changelog->reply();
+        QTRY_COMPARE_WITH_TIMEOUT(host.requests().size(), 1, WaitMs);
+        QPointer<gui::ChangelogDialog> watched(changelog);
+        gui::UiFacade::instance()->destroyWindows();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(watched.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(reply.isNull(), WaitMs);
+    }
+
+    // The environment dialog, which nothing opens: the current environment cannot be chosen; another
+    // drops the stored server configuration and endpoints and logs out, the environment kept.
+    void backendEnvironmentChoiceLogsOut()
+    {
+        Program program(true);
+        QVERIFY(program.isReady());
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        QVERIFY(openClinic(backEnd));
+        QVERIFY(config::serverConfig().expires != 0);
+        config::setDcEndpoints(
+            config::DcEndpoints{config::ServerAddress(QStringLiteral("127.0.0.1"), 443, 0)});
+        const quint8 environment = config::environment();
+        auto* dialog = new gui::BackendEnvDialog;
+        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        QCOMPARE(dialog->title(), QStringLiteral("Backend"));
+        const QStringList names{"Prod", "Demo", "Test", "Dev"};
+        for (int choice = 0; choice < gui::BackendEnvDialog::EnvironmentCount; ++choice) {
+            QCOMPARE(dialog->button(choice)->text(), names.at(choice));
+            QCOMPARE(dialog->button(choice)->isActive(), choice != environment);
+        }
+        click(dialog->button(environment));
+        QCOMPARE(openDialog(), dialog);
+        QCOMPARE(backEnd.received(tl::auth::TLPLogOut::TypeId), 0);
+
+        QPointer<gui::BackendEnvDialog> open(dialog);
+        click(dialog->button((environment + 2) % gui::BackendEnvDialog::EnvironmentCount));
+        // Before the program starts again and fetches them anew.
+        QCOMPARE(config::serverConfig().expires, 0);
+        QVERIFY(config::dcEndpoints().isEmpty());
+        QCOMPARE(config::currentDcEndpoint(), config::ServerAddress());
+        QCOMPARE(config::environment(), environment);
+        QTRY_VERIFY_WITH_TIMEOUT(open.isNull(), WaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(backEnd.received(tl::auth::TLPLogOut::TypeId), 1, WaitMs);
     }
 
     // The network service drops the connection: the box counts down the service's own retry,

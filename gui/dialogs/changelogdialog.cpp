@@ -1,0 +1,112 @@
+#include "gui/dialogs/changelogdialog.h"
+
+#include "core/applog.h"
+#include "core/deploymentsettings.h"
+#include "gui/style/guistyle.h"
+#include "gui/widgets/label.h"
+#include "gui/widgets/scaledpx.h"
+#include "net/iplatformenvironment.h"
+#include "net/networklayer.h"
+
+#include <QCryptographicHash>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslError>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int LabelMargin = 8;
+const QColor TextColor(104, 104, 104);
+
+// The program's own, as its other HTTP loads use.
+QNetworkAccessManager* network()
+{
+    platform::IPlatformEnvironment* environment = net::platformEnvironment();
+    return environment != nullptr ? environment->networkAccessManager() : nullptr;
+}
+
+// The page's host may have a certificate of its own that the deployment pins.
+void acceptPinnedCertificate(QNetworkReply* reply)
+{
+    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [reply](const QList<QSslError>& errors) {
+        const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+        if (!certificate.isNull() &&
+            config::DeploymentSettings::current().pinnedCertificates.contains(
+                QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex()),
+                Qt::CaseInsensitive)) {
+            reply->ignoreSslErrors(errors);
+        }
+    });
+}
+
+} // namespace
+
+ChangelogDialog::ChangelogDialog(const QString& address)
+    : Dialog(tr("Change Log"), QString(), tr("Close"), makeDialogStyle(guiStyle(), 300, 600, 30, 30))
+    , m_address(address)
+    , m_label(new Label(nullptr, tr("Loading.."), StyleFont(px(13), 0, 0), Qt::AlignLeft | Qt::AlignTop,
+                        dialogStyle().width - px(LabelMargin)))
+{
+    setAccessibleName(title());
+    m_label->setColors(StyleColor(TextColor), StyleColor(TextColor));
+    setContent(m_label);
+}
+
+ChangelogDialog::~ChangelogDialog()
+{
+    if (m_reply != nullptr) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void ChangelogDialog::onShown()
+{
+    setBusy(true);
+    if (m_address.scheme() != QLatin1String("https")) {
+        // Only an authenticated page may fill the dialog.
+        m_label->setText(tr("Failed to load changelog"));
+        setBusy(false);
+        return;
+    }
+    QNetworkRequest request(m_address);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    QNetworkAccessManager* access = network();
+    if (access == nullptr) {
+        m_label->setText(tr("Failed to load changelog"));
+        setBusy(false);
+        return;
+    }
+    m_reply = access->get(request);
+    acceptPinnedCertificate(m_reply);
+    connect(m_reply, &QNetworkReply::finished, this, &ChangelogDialog::onReplyFinished);
+}
+
+void ChangelogDialog::onReplyFinished()
+{
+    if (m_reply == nullptr) {
+        AppLog::instance()->write(nullptr, 3, true, 0, "got reply, but there is no active requests");
+        return;
+    }
+    if (m_reply->error() != QNetworkReply::NoError) {
+        m_label->setText(tr("Failed to load changelog"));
+    } else {
+        m_label->setText(QString::fromUtf8(m_reply->readAll()));
+    }
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    setBusy(false);
+    relayout();
+}
+
+void ChangelogDialog::layoutContent()
+{
+    m_label->setMaxWidth(width() - px(LabelMargin));
+}
+
+} // namespace cvd::gui
