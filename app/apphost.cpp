@@ -23,6 +23,7 @@
 #include "core/applog.h"
 #include "core/globalconfig.h"
 #include "core/logcategories.h"
+#include "gui/creation/joinanonymouscalldialog.h"
 #include "gui/meetings/joinmeetingcalldialog.h"
 #include "gui/meetings/joinquickcalldialog.h"
 #include "gui/screens/uifacade.h"
@@ -165,10 +166,10 @@ void AppHost::showCallScreen(base::Context* context, const base::PeerId& peer)
 
 void AppHost::showJoinCallDialog(base::Context* context, const base::InvitationInfo& info, bool anonymousChat)
 {
-    // An anonymous chat's join has its own dialog, which the program does not have yet.
-    if (!anonymousChat) {
-        gui::UiFacade::instance()->showDialog(new gui::JoinQuickCallDialog(info, context), 1, 0);
-    }
+    gui::Dialog* dialog = anonymousChat
+                              ? static_cast<gui::Dialog*>(new gui::JoinAnonymousCallDialog(info, context))
+                              : new gui::JoinQuickCallDialog(info, context);
+    gui::UiFacade::instance()->showDialog(dialog, 1, 0);
 }
 
 void AppHost::askGuestName(base::Context* context, std::function<void(const QString&)> entered)

@@ -11,6 +11,7 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/invitationinfo.h"
 #include "gui/calls/calljoinwidget.h"
+#include "gui/creation/joinanonymouscalldialog.h"
 #include "gui/meetings/joinmeetingcalldialog.h"
 #include "gui/meetings/joinquickcalldialog.h"
 #include "gui/screens/callscreen.h"
@@ -29,6 +30,7 @@
 #include "tl/generated/account.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
+#include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
 
 #include <QScopeGuard>
@@ -155,6 +157,27 @@ private slots:
         auto* dialog = qobject_cast<cvd::gui::JoinQuickCallDialog*>(holder->dialog());
         QVERIFY(dialog != nullptr);
         QCOMPARE(dialog->text(), QStringLiteral("Do you want to join meeting 'Standup'?"));
+    }
+
+    // A call link of an anonymous group the user is not in asks for the name to join under.
+    void anonymousCallJoinAsked()
+    {
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        tl::conversation::TL_conferenceCallInvitationTokenInfo object;
+        auto peer = tl::Ptr<tl::calls::conference::TL_conferencePeerAnonymousChat>::create();
+        peer->anonChatId = 77;
+        object.peer = peer;
+        object.chatTitle = QStringLiteral("Night shift");
+        const auto info = cvd::base::InvitationInfo::fromTokenInfo(QStringLiteral("tok"), object);
+        m_host.showJoinCallDialog(m_rig.active(), info, true);
+        auto* window = qobject_cast<cvd::gui::MainWindow*>(UiFacade::instance()->mainWindow());
+        cvd::gui::DialogHolder* holder = window->overlayLayer()->openHolder();
+        QVERIFY(holder != nullptr);
+        auto* dialog = qobject_cast<cvd::gui::JoinAnonymousCallDialog*>(holder->dialog());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->title(), QStringLiteral("Join the anonymous call"));
+        QCOMPARE(dialog->invitation().peer(), PeerId(PeerId::AnonymousChat, 77));
+        QCOMPARE(dialog->invitation().token(), QStringLiteral("tok"));
     }
 
     // The server refuses to delete the account of a creator of chats: the user is asked again.

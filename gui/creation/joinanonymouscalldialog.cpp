@@ -1,0 +1,150 @@
+#include "gui/creation/joinanonymouscalldialog.h"
+
+#include "base/calls/callscontroller.h"
+#include "base/calls/callsmanager.h"
+#include "base/context/context.h"
+#include "base/context/contextmodel.h"
+#include "base/history/history.h"
+#include "base/objects/conferencecall.h"
+#include "base/objects/joinableconferencecall.h"
+#include "core/applog.h"
+#include "core/error.h"
+#include "core/globalconfig.h"
+#include "core/serverconfig.h"
+#include "gui/creation/joinanonymouschatdialog.h"
+#include "gui/dialogs/dialoginput.h"
+#include "gui/screens/uifacade.h"
+#include "gui/style/guistyle.h"
+#include "gui/widgets/lineinput.h"
+#include "rpc/rpccallbackex.h"
+#include "tl/generated/anonymous.h"
+#include "tl/generated/tl.h"
+
+#include <QPointer>
+
+namespace cvd::gui {
+
+namespace {
+
+constexpr int ChatsPage = 0;
+
+} // namespace
+
+JoinAnonymousCallDialog::JoinAnonymousCallDialog(const base::InvitationInfo& invitation,
+                                                 base::Context* context)
+    : ContextDialog(context, tr("Join the anonymous call"), tr("Join"), tr("Cancel"),
+                    makeDialogStyle(guiStyle(), 300, 0, 30, 30))
+    , m_invitation(invitation)
+    , m_name(makeDialogInput(this, tr("Your name"), false, config::serverConfig().maxFirstNameLength))
+{
+    m_name->setMandatory(true);
+    m_name->setText(JoinAnonymousChatDialog::ownName(context));
+    connect(m_name, &QLineEdit::textChanged, this, &Dialog::updateAcceptButton);
+    setFocusProxy(m_name);
+    m_chatWait.setSingleShot(true);
+    m_chatWait.setInterval(ChatWaitMs);
+    connect(&m_chatWait, &QTimer::timeout, this, &JoinAnonymousCallDialog::onChatLate);
+}
+
+IOrganizationContext* JoinAnonymousCallDialog::context() const
+{
+    return base::ContextMember::context();
+}
+
+bool JoinAnonymousCallDialog::validate()
+{
+    return !m_name->text().isEmpty() && !hasPendingRequests() && !m_waiting;
+}
+
+bool JoinAnonymousCallDialog::apply()
+{
+    if (calls::CallsManager* manager = calls::CallsManager::instance()) {
+        manager->dropCall(0);
+    }
+    setBusy(true);
+    send(tl::Ptr<tl::anonymous::TLPJoinAnonymousConversationByToken>::create(m_invitation.token(),
+                                                                             m_name->text()),
+         rpc::RpcCallbackEx<tl::CVLVoid>::create(
+             [this](const tl::CVLVoid&) { onJoined(); },
+             [this](const Error& error) {
+                 AppLog::instance()->write(nullptr, 3, true, 0, "TLPJoinAnonymousConversationByToken",
+                                           error.toString());
+                 UiFacade::instance()->showErrorMessage(tr("An error occured. Please try again."), QString());
+                 setBusy(false);
+             }),
+         {5000, 3}, 0);
+    return false;
+}
+
+void JoinAnonymousCallDialog::onJoined()
+{
+    m_waiting = true;
+    // A chat the context held already gets no new history.
+    base::ContextModel* registry =
+        base::ContextMember::context() != nullptr ? base::ContextMember::model() : nullptr;
+    base::History* history = registry != nullptr ? registry->history(m_invitation.peer(), false) : nullptr;
+    if (history != nullptr) {
+        openChat(history);
+    } else {
+        m_chatWait.start();
+    }
+}
+
+void JoinAnonymousCallDialog::onChatLate()
+{
+    m_waiting = false;
+    UiFacade::instance()->showMessage(tr("Unable to join meeting call"), QString());
+    finish();
+}
+
+void JoinAnonymousCallDialog::onHistoryCreated(base::History* history)
+{
+    // Only the awaited chat counts: the context creates histories for anything that arrives.
+    if (m_waiting && history != nullptr && history->peerId() == m_invitation.peer()) {
+        openChat(history);
+    }
+}
+
+void JoinAnonymousCallDialog::openChat(base::History* history)
+{
+    m_waiting = false;
+    m_chatWait.stop();
+    base::Context* own = base::ContextMember::context();
+    if (own == nullptr) {
+        return;
+    }
+    UiFacade::instance()->showPeerHistory(history->peer());
+    UiFacade::instance()->showMainPage(ChatsPage);
+    const QPointer<JoinAnonymousCallDialog> self(this);
+    const QPointer<base::Context> owner(own);
+    const base::PeerId chat = m_invitation.peer();
+    own->callsController()->loadConferenceCalls(
+        [self, owner, chat] {
+            base::ConferenceCall* call = owner != nullptr ? owner->model()->conferenceCall(chat) : nullptr;
+            if (call != nullptr) {
+                UiFacade::instance()->showCallScreen(
+                    base::JoinableConferenceCall{call, base::InvitationInfo()});
+            }
+            if (self != nullptr) {
+                self->finish();
+            }
+        },
+        [self] {
+            UiFacade::instance()->showMessage(tr("Failed to join meeting call"), QString());
+            if (self != nullptr) {
+                self->finish();
+            }
+        });
+}
+
+int JoinAnonymousCallDialog::contentHeight() const
+{
+    return m_name->sizeHint().height();
+}
+
+void JoinAnonymousCallDialog::layoutContent()
+{
+    m_name->setGeometry(0, 0, contentWidth(), m_name->sizeHint().height());
+}
+
+} // namespace cvd::gui
