@@ -54,6 +54,7 @@ CreateAnonymousChatDialog::CreateAnonymousChatDialog()
     connect(m_ownerName, &QLineEdit::textChanged, this, &Dialog::updateAcceptButton);
     connect(m_link, &QLineEdit::textChanged, m_checker, &AliasChecker::check);
     connect(m_checker, &AliasChecker::stateChanged, this, [this] {
+        m_link->setAccessibleDescription(aliasStatusText(m_checker->state()));
         updateAcceptButton();
         update();
     });

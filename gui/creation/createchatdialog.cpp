@@ -160,6 +160,7 @@ void CreateChatDialog::onMembersSelectionChanged()
 
 void CreateChatDialog::onCheckerStateChanged()
 {
+    m_link->setAccessibleDescription(aliasStatusText(m_checker->state()));
     updateAcceptButton();
     update();
 }

@@ -6,11 +6,13 @@
 #include "base/objects/cvchat.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvuser.h"
+#include "base/objects/invitationinfo.h"
 #include "devserver/readrequest.h"
 #include "gui/creation/aliasfield.h"
 #include "gui/creation/createanonymouschatdialog.h"
 #include "gui/creation/createchanneldialog.h"
 #include "gui/creation/createchatdialog.h"
+#include "gui/creation/joinanonymouscalldialog.h"
 #include "gui/creation/joinanonymouschatdialog.h"
 #include "gui/creation/listedchannelsdialog.h"
 #include "gui/screens/mainscreen.h"
@@ -33,8 +35,10 @@
 #include "tests/base/context/controllerfixtures.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
+#include "tl/generated/calls_conference.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/server/tlserver.h"
 
@@ -306,6 +310,8 @@ private slots:
         QCOMPARE(aliasStatusText(state), state == AliasChecker::Available  ? QStringLiteral("Available")
                                          : state == AliasChecker::Occupied ? QStringLiteral("Occupied")
                                                                            : QStringLiteral("Too short"));
+        // A screen reader hears the word too.
+        QCOMPARE(dialog->linkInput()->accessibleDescription(), aliasStatusText(state));
         QCOMPARE(dialog->holder()->acceptButton()->isActive(), state == AliasChecker::Available);
     }
 
@@ -626,6 +632,95 @@ private slots:
         } else {
             QTRY_VERIFY_WITH_TIMEOUT(closed(alive), ApiRig::WaitMs);
         }
+    }
+
+    // A call's invitation to an anonymous group: "Join" ends the current call and joins by the
+    // token; the group's chat then opens, only the awaited chat counting, before and after "Join".
+    void joiningAnAnonymousCall_data()
+    {
+        QTest::addColumn<QString>("outcome");
+        QTest::newRow("chat arrives") << "arrives";
+        QTest::newRow("chat known") << "known";
+        QTest::newRow("chat late") << "late";
+        QTest::newRow("refused") << "refused";
+    }
+
+    void joiningAnAnonymousCall()
+    {
+        QFETCH(QString, outcome);
+        RecordingCallsManager calls;
+        auto self = tl::Ptr<tl::TL_userSelf>::create();
+        self->id = 42;
+        self->firstName = QStringLiteral("Dana");
+        self->lastName = QStringLiteral("Reyes");
+        model()->addUser(self, true);
+        const qint64 id = GroupId + 40 + QTest::currentDataTag()[6];
+        const base::PeerId group(base::PeerId::AnonymousChat, id);
+        model()->addAnonymousChat(anonymousGroup(id, true));
+        if (outcome == QLatin1String("known")) {
+            QVERIFY(model()->history(group, true) != nullptr);
+        }
+        tl::conversation::TL_conferenceCallInvitationTokenInfo object;
+        auto peer = tl::Ptr<tl::calls::conference::TL_conferencePeerAnonymousChat>::create();
+        peer->anonChatId = id;
+        object.peer = peer;
+        object.chatTitle = QStringLiteral("Night shift");
+        const auto invitation = base::InvitationInfo::fromTokenInfo(QStringLiteral("call-token"), object);
+        const quint32 join = tl::anonymous::TLPJoinAnonymousConversationByToken::TypeId;
+        if (outcome == QLatin1String("refused")) {
+            m_rig.fixtures->fail(join, fixtures::codeOf(tl::TL_errorBadRequest::TypeId));
+        } else {
+            m_rig.fixtures->answer(join, tl::Ptr<tl::CVL_void>::create());
+        }
+        m_rig.fixtures->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
+                               tl::Ptr<tl::calls::conference::TL_getConferenceCallsResponse>::create());
+        auto* dialog = new JoinAnonymousCallDialog(invitation, m_rig.active());
+        QPointer<Dialog> alive(dialog);
+        show(dialog);
+        QCOMPARE(dialog->title(), QStringLiteral("Join the anonymous call"));
+        QCOMPARE(dialog->acceptText(), QStringLiteral("Join"));
+        QCOMPARE(dialog->nameInput()->text(), QStringLiteral("Dana Reyes"));
+        // Another chat arriving before "Join" leaves the dialog alone.
+        const auto anotherChat = [this](qint32 chatId) {
+            model()->addChat(fixtures::publicChat(chatId));
+            return model()->history(base::PeerId(base::PeerId::Chat, chatId), true) != nullptr;
+        };
+        QVERIFY(anotherChat(900 + QTest::currentDataTag()[6]));
+        QCOMPARE(openDialog(), dialog);
+        dialog->nameInput()->clear();
+        QVERIFY(!dialog->holder()->acceptButton()->isActive());
+        QTest::keyClicks(dialog->nameInput(), QStringLiteral("Night nurse"));
+        const int mark = m_rig.mark();
+        accept(dialog);
+        QCOMPARE(calls.calls.value(0), QStringLiteral("drop call 0"));
+        QVERIFY(m_rig.waitFor(join, 1, mark));
+        QCOMPARE(ApiRig::bytesOf(m_rig.arrived(join, mark).first(), 4 + 12 + 12),
+                 wire::le32(join) + wire::str("call-token") + wire::str("Night nurse"));
+        if (outcome == QLatin1String("refused")) {
+            QCOMPARE(takeNotice(), QStringLiteral("An error occured. Please try again."));
+            QTRY_COMPARE(openDialog(), dialog);
+            QVERIFY(dialog->isEnabled());
+            return;
+        }
+        if (outcome != QLatin1String("known")) {
+            QTRY_VERIFY_WITH_TIMEOUT(dialog->chatWait().isActive(), ApiRig::WaitMs);
+            QVERIFY(anotherChat(950 + QTest::currentDataTag()[6]));
+            QVERIFY(dialog->chatWait().isActive());
+            QCOMPARE(openDialog(), dialog);
+            QVERIFY(!dialog->isEnabled());
+        }
+        if (outcome == QLatin1String("late")) {
+            dialog->chatWait().stop();
+            QMetaObject::invokeMethod(&dialog->chatWait(), "timeout", Qt::DirectConnection);
+            QCOMPARE(takeNotice(), QStringLiteral("Unable to join meeting call"));
+            QTRY_VERIFY(closed(alive));
+            return;
+        }
+        if (outcome == QLatin1String("arrives")) {
+            QVERIFY(model()->history(group, true) != nullptr);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(closed(alive), ApiRig::WaitMs);
+        QCOMPARE(m_rig.active()->currentPeerId(), group);
     }
 };
 
