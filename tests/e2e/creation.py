@@ -1,0 +1,98 @@
+"""Creating and joining, each user in a program of their own on one back end: the demo user makes a
+group with the colleague through the chats page's "New Group", the group appears in the
+colleague's chats list and both write in it; a public group's link is checked as it is typed, the
+forum's alias heard as taken; the demo user then switches to the other community through the main
+menu's community button."""
+
+import pyatspi
+
+import chat
+import e2e
+
+GROUP = "Night shift"
+FORUM_ALIAS = "healthforum"
+FREE_ALIAS = "nightdesk"
+STUDIO = "Demo Studio"
+
+
+def press_accept(program, text):
+    """The open dialog's accept button, whose text may show in capitals."""
+    def button():
+        for name in (text, text.upper()):
+            found = e2e.look_for(program, "push button", name)
+            if found is not None:
+                return found
+        return None
+    e2e.wait_for("the button %r" % text, button)
+    e2e.press(program, "push button", button().name)
+
+
+def new_group(program):
+    """Opens "New Group" from the chats page's actions."""
+    menu = e2e.open_menu(program, lambda: e2e.click(e2e.find(program, "push button", "Actions")))
+    e2e.choose(menu, "New Group")
+    return e2e.find(program, "text", "Title")
+
+
+def member_row(program, name):
+    """The person's row in the dialog's members list, not the chats list's behind it."""
+    return e2e.wait_for("the member %r" % name, lambda: e2e.look_for_matching(
+        program, lambda a: a.getRoleName() == "list item" and a.name == name and e2e.showing(a)
+        and a.parent is not None and a.parent.name == "Members"))
+
+
+def clear(field, count):
+    """Empties the field from its end."""
+    e2e.type_into(field, "")
+    pyatspi.Registry.generateKeyboardEvent(0xff57, None, pyatspi.KEY_SYM)
+    for _ in range(count):
+        pyatspi.Registry.generateKeyboardEvent(0xff08, None, pyatspi.KEY_SYM)
+
+
+def link_heard_as(program, field, word):
+    e2e.wait_for("the link heard as %r" % word, lambda: (field.description or "") == word)
+
+
+def makes_a_group(back_end, demo, colleague):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    e2e.type_into(new_group(demo), GROUP)
+    press_accept(demo, "Next")
+    e2e.click(member_row(demo, chat.COLLEAGUE))
+    e2e.census(demo, "the new group's members")
+    press_accept(demo, "Next")
+    to_group = chat.open_chat(demo, GROUP)
+    chat.send(to_group, "Who takes Monday?")
+    chat.rises_with_unread(colleague, GROUP)
+    from_group = chat.open_chat(colleague, GROUP)
+    chat.shows_message(colleague, "Who takes Monday?")
+    chat.send(from_group, "I do.")
+    chat.shows_message(demo, "I do.")
+
+    # A public group's link: the forum's alias is taken, another one free.
+    e2e.type_into(new_group(demo), "Second forum")
+    e2e.press(demo, "check box", "Public Group")
+    press_accept(demo, "Next")
+    link = e2e.find(demo, "text", "Public Link")
+    e2e.type_into(link, FORUM_ALIAS)
+    link_heard_as(demo, link, "Occupied")
+    clear(link, len(FORUM_ALIAS))
+    e2e.type_into(link, FREE_ALIAS)
+    link_heard_as(demo, link, "Available")
+    e2e.press(demo, "push button", "Close")
+
+    # The other community, through the main menu's community button.
+    e2e.press(demo, "push button", "Community")
+    e2e.find(demo, "list item", STUDIO)
+    e2e.census(demo, "the communities")
+    e2e.click(e2e.find(demo, "list item", STUDIO))
+    e2e.wait_for("the studio active", lambda: "context activated, organizationId = 4" in demo.log())
+    e2e.wait_for("the clinic's chats gone", lambda: e2e.look_for(demo, "list item", chat.COLLEAGUE) is None)
+
+
+def main():
+    e2e.main([makes_a_group], clients=2)
+
+
+if __name__ == "__main__":
+    main()
