@@ -5,6 +5,7 @@
 #include "devserver/readrequest.h"
 #include "tl/generated/account.h"
 #include "tl/generated/alias.h"
+#include "tl/generated/anonymous.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
@@ -115,9 +116,20 @@ DevServer::Reply AccountDialogs::renewToken(const DevServer::Call& call)
 DevServer::Reply AccountDialogs::invitationInfo(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::conversation::TLPGetInvitationInfo>(call);
-    const qint32 chatId = isOwn() ? groupOfToken(request.token.toQString()) : 0;
+    const QString token = request.token.toQString();
     const qint32 account = m_accounts->accountOf(call);
-    if (chatId == 0 || account == 0) {
+    const qint32 chatId = isOwn() ? groupOfToken(token) : 0;
+    if (chatId == 0) {
+        // An anonymous group's invitation, or none.
+        const qint64 anonymous = isOwn() ? anonymousGroupOfToken(token) : 0;
+        if (anonymous == 0) {
+            return refused(tl::TL_errorNotFound::TypeId);
+        }
+        auto answer = tl::Ptr<tl::conversation::TL_invitationInfoAnonymousChat>::create();
+        answer->anonChat = anonymousGroupFor(anonymous, account);
+        return DevServer::Reply::result(answer);
+    }
+    if (account == 0) {
         return refused(tl::TL_errorNotFound::TypeId);
     }
     auto answer = tl::Ptr<tl::conversation::TL_invitationInfoChat>::create();
@@ -172,6 +184,16 @@ bool AccountDialogs::aliasTaken(const QString& alias, qint32 owner) const
     }
     for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
         if (-it.key() != owner && !it->alias.isEmpty() && it->alias.toLower() == key) {
+            return true;
+        }
+    }
+    for (const AnonymousGroup& group : m_anonymousGroups) {
+        if (group.open && group.alias.toLower() == key) {
+            return true;
+        }
+    }
+    for (const Channel& channel : m_channels) {
+        if (channel.alias.toLower() == key) {
             return true;
         }
     }

@@ -127,6 +127,7 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
     handleChanges(fixtures);
     handleProfiles(fixtures);
     handleCreation(fixtures);
+    handleAnonymousGroups(fixtures);
     fixtures->setHandler(tl::updates::TLPGetUserState::TypeId,
                          [this](const DevServer::Call& call) { return state(call); });
     fixtures->setHandler(tl::updates::TLPGetUserDifference::TypeId,

@@ -27,6 +27,9 @@ class TLUser;
 namespace tl::reactions {
 class TL_messageReactions;
 }
+namespace tl::anonymous {
+class TLAnonymousChat;
+}
 namespace tl::calls::recent {
 class TL_recentCall;
 }
@@ -74,6 +77,14 @@ public:
     // given are in it from the start.
     void addPublicGroupChat(qint32 chatId, const QString& title, const QString& alias,
                             const QList<qint32>& members);
+    // The anonymous group as the account sees it: only a member learns its invitation.
+    tl::Ptr<tl::anonymous::TLAnonymousChat> anonymousGroupFor(qint64 id, qint32 account) const;
+    // The anonymous group the invitation leads to; 0 when there is none.
+    qint64 anonymousGroupOfToken(const QString& token) const;
+    QList<qint32> anonymousMembersOf(qint64 id) const;
+    // The account joins the anonymous group under the name, and every member learns of it; false
+    // when there is no such group or no name.
+    bool joinAnonymousGroup(qint64 id, qint32 account, const QString& name);
     // The public group chat the alias names; 0 when there is none.
     qint32 publicGroupChat(const QString& alias) const;
     // Writes as the member would, or records an event of the chat (a service message); the
@@ -193,6 +204,29 @@ private:
         // The invitation a private group's administrators hand out; empty until one is made.
         QString token;
     };
+    struct AnonymousGroup
+    {
+        QString title;
+        bool open = false;
+        QString alias;
+        // What the invitation link and the call link carry.
+        QString token;
+        QString callToken;
+        qint32 creator = 0;
+        bool temporaryUsers = false;
+        qint32 createdAt = 0;
+        qint32 version = 1;
+        // Each member's anonymous user, and the name each goes by.
+        QMap<qint32, qint64> members;
+        QHash<qint64, QString> names;
+    };
+    struct Channel
+    {
+        QString title;
+        QString alias;
+        qint32 creator = 0;
+    };
+    static constexpr qint64 FirstAnonymousUserId = 0x700000001LL;
     struct Stream
     {
         qint32 seq = 0;
@@ -235,6 +269,11 @@ private:
     // Group chats the members make, private or public with a free alias.
     void handleCreation(FixtureTable* fixtures);
     DevServer::Reply createChat(const DevServer::Call& call);
+    // Anonymous groups, private with an invitation or public with a free alias, their invitations
+    // and joins, and channels with a free alias.
+    void handleAnonymousGroups(FixtureTable* fixtures);
+    DevServer::Reply createAnonymousGroup(const DevServer::Call& call);
+    DevServer::Reply createChannel(const DevServer::Call& call);
     // Titles, administrators, removing members and blocking.
     void handleProfiles(FixtureTable* fixtures);
     static qint32 roleIn(const Group& group, qint32 account);
@@ -305,6 +344,9 @@ private:
     QHash<qint32, QString> m_usernames;
     QSet<QString> m_reserved;
     QHash<qint32, tl::Ptr<tl::TL_userInfo>> m_userInfo;
+    QMap<qint64, AnonymousGroup> m_anonymousGroups;
+    QMap<qint32, Channel> m_channels;
+    qint64 m_nextAnonymousUserId = FirstAnonymousUserId;
 };
 
 } // namespace cvd::devserver

@@ -10,6 +10,7 @@
 #include "gui/screens/organizationslist.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 #include "models/modelorganizationssearch.h"
@@ -42,6 +43,7 @@ OrganizationsDialog::OrganizationsDialog(base::PersistentAccount* account)
     });
     m_list->setSearchVisible(true);
     m_list->setAccessibleName(tr("Communities"));
+    m_list->listView()->setAccessibleName(tr("Communities"));
     connect(m_list, &OrganizationsList::itemClicked, this, &OrganizationsDialog::onOrganizationClicked);
     setFocusProxy(m_list);
 }

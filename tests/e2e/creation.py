@@ -4,6 +4,8 @@ colleague's chats list and both write in it; a public group's link is checked as
 forum's alias heard as taken; the demo user then switches to the other community through the main
 menu's community button."""
 
+import time
+
 import pyatspi
 
 import chat
@@ -41,6 +43,36 @@ def member_row(program, name):
         and a.parent is not None and a.parent.name == "Members"))
 
 
+def pick_member(program, name):
+    """Clicks the person's row once the dialog's step has settled, until the list counts one
+    member picked."""
+    def settled():
+        before = member_row(program, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        time.sleep(0.5)
+        return before == member_row(program, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    e2e.wait_for("the members' list in place", settled)
+    for _ in range(3):
+        e2e.click(member_row(program, name))
+        try:
+            e2e.wait_for("one member picked", lambda: e2e.shows_text(program, "ADD MEMBERS (1)"), 5)
+            return
+        except e2e.Failure:
+            continue
+    raise e2e.Failure("%r not picked" % name)
+
+
+def open_chat(program, name):
+    """The chat's composer, its row clicked again should the first click come while the dialog
+    over the list was still fading out."""
+    for _ in range(3):
+        e2e.click(chat.chat_row(program, name))
+        try:
+            return e2e.find(program, "text", "Message", 5)
+        except e2e.Failure:
+            continue
+    raise e2e.Failure("the chat %r did not open" % name)
+
+
 def clear(field, count):
     """Empties the field from its end."""
     e2e.type_into(field, "")
@@ -58,10 +90,11 @@ def makes_a_group(back_end, demo, colleague):
     chat.sign_in_colleague(back_end, colleague)
     e2e.type_into(new_group(demo), GROUP)
     press_accept(demo, "Next")
-    e2e.click(member_row(demo, chat.COLLEAGUE))
+    pick_member(demo, chat.COLLEAGUE)
     e2e.census(demo, "the new group's members")
     press_accept(demo, "Next")
-    to_group = chat.open_chat(demo, GROUP)
+    e2e.wait_for("the dialog gone", lambda: not e2e.shows_text(demo, "ADD MEMBERS"))
+    to_group = open_chat(demo, GROUP)
     chat.send(to_group, "Who takes Monday?")
     chat.rises_with_unread(colleague, GROUP)
     from_group = chat.open_chat(colleague, GROUP)

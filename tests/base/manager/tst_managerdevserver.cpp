@@ -16,6 +16,7 @@
 #include "base/manager/persistentaccount.h"
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/conferencecall.h"
+#include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvbotinfo.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvconversationpeer.h"
@@ -30,6 +31,7 @@
 #include "contextfixture.h"
 #include "core/asyncop.h"
 #include "core/error.h"
+#include "core/errorregistry.h"
 #include "core/globalconfig.h"
 #include "devserver/accountsettingsstore.h"
 #include "devserver/configreply.h"
@@ -52,10 +54,12 @@
 #include "tests/support/logcapture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/alias.h"
+#include "tl/generated/anonymous.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/config.h"
 #include "tl/generated/contacts.h"
+#include "tl/generated/conversation.h"
 #include "tl/generated/gif.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/opengraph.h"
@@ -67,6 +71,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <optional>
 
 using cvd::base::AccountManager;
@@ -152,6 +157,36 @@ QSharedPointer<cvd::net::FileReader> preparedFile(const QString& path)
     auto file = QSharedPointer<cvd::net::FileReader>::create(path);
     return file->initialize(cvd::net::FileReader::Automatic) ? file : nullptr;
 }
+
+// Sends requests in the context as a form of the program does; ask waits for the answer, which
+// goes to the function, and gives 0 or the error's code.
+class Asker : public cvd::rpc::RpcSenderInContext
+{
+public:
+    explicit Asker(cvd::base::Context* context)
+        : m_context(context)
+    {}
+
+    cvd::IOrganizationContext* context() const override { return m_context; }
+
+    template <typename Answer>
+    qint32 ask(const tl::Ptr<tl::core::CVLRequest>& request, const std::function<void(const Answer&)>& take)
+    {
+        std::optional<qint32> code;
+        send(request,
+             cvd::rpc::RpcCallbackEx<Answer>::create(
+                 [&code, take](const Answer& answer) {
+                     take(answer);
+                     code = 0;
+                 },
+                 [&code](const cvd::Error& error) { code = error.code(); }),
+             {5000, 3}, 0);
+        return QTest::qWaitFor([&] { return code.has_value(); }, WaitMs) ? *code : -1;
+    }
+
+private:
+    cvd::base::Context* m_context;
+};
 
 } // namespace
 
@@ -641,23 +676,15 @@ private slots:
             return QTest::qWaitFor([&] { return outcome.has_value(); }, WaitMs) && *outcome;
         };
         // Whether the server calls the alias free, as the forms' checks ask it.
-        struct AliasAsker : cvd::rpc::RpcSenderInContext
-        {
-            cvd::IOrganizationContext* context() const override { return clinic; }
-            cvd::base::Context* clinic = nullptr;
-        } asker;
-        asker.clinic = clinic;
+        Asker asker(clinic);
         const auto free = [&](const QString& alias) {
-            std::optional<bool> available;
-            asker.send(tl::Ptr<tl::alias::TLPCheckAlias>::create(
-                           alias, tl::Ptr<tl::alias::TL_aliasTypeChat>::create()),
-                       cvd::rpc::RpcCallbackEx<tl::alias::TLCheckAliasResponse>::create(
-                           [&available](const tl::alias::TLCheckAliasResponse& answer) {
-                               available = answer.available;
-                           },
-                           [](const cvd::Error&) {}),
-                       {5000, 3}, 0);
-            return QTest::qWaitFor([&] { return available.has_value(); }, WaitMs) && *available;
+            using Answer = tl::alias::TLCheckAliasResponse;
+            bool available = false;
+            const qint32 code =
+                asker.ask<Answer>(tl::Ptr<tl::alias::TLPCheckAlias>::create(
+                                      alias, tl::Ptr<tl::alias::TL_aliasTypeChat>::create()),
+                                  [&available](const Answer& answer) { available = answer.available; });
+            return code == 0 && available;
         };
         // The members are picked among the people the user's chats know.
         clinic->controller()->loadConversations(0);
@@ -694,6 +721,102 @@ private slots:
         QCOMPARE(dialogs->publicGroupChat(QStringLiteral("nightdesk")),
                  dialogs->groupChatsOf(DemoAccount::AccountId).last());
         QVERIFY(!free(QStringLiteral("NightDesk")));
+    }
+
+    // An anonymous group the user makes is joined by another account through its invitation, which
+    // only members learn; a public one, like a channel, takes only a free alias.
+    void madeAnonymousGroupsAndChannels()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        Asker asker(clinic);
+        const auto group = [](const QString& title, const QString& alias) {
+            tl::Ptr<tl::anonymous::TLInputGroupAnonymousChat> chat;
+            if (alias.isEmpty()) {
+                chat = tl::Ptr<tl::anonymous::TL_inputGroupAnonymousChatPrivate>::create(
+                    title, QStringLiteral("Dana"));
+            } else {
+                chat = tl::Ptr<tl::anonymous::TL_inputGroupAnonymousChatPublic>::create(
+                    title, alias, QStringLiteral("Dana"));
+            }
+            return tl::Ptr<tl::anonymous::TLPCreateGroupAnonymousChat>::create(chat, false);
+        };
+        using Made = tl::anonymous::TLCreateGroupAnonymousChatResponse;
+        tl::Ptr<tl::anonymous::TLAnonymousChat> made;
+        bool self = false;
+        QCOMPARE(asker.ask<Made>(group(QStringLiteral("Night watch"), QString()),
+                                 [&](const Made& answer) {
+                                     made = answer.anonChat;
+                                     self = answer.owner->participantId->asAnonymousParticipantIdSelf() !=
+                                            nullptr;
+                                 }),
+                 0);
+        QVERIFY(self);
+        const auto* watch = made->asAnonymousChatGroupPrivate();
+        QVERIFY(watch != nullptr);
+        QVERIFY(watch->role->asRoleCreator() != nullptr);
+        const QString token = watch->token.toQString();
+        QVERIFY(!token.isEmpty());
+        const qint64 id = watch->id.value;
+        cvd::base::anonymous::CVAnonymousChat* seen = clinic->model()->addAnonymousChat(made);
+        QVERIFY(seen != nullptr);
+
+        // The invitation leads to the group, as an outsider sees it: without its invitation.
+        using Info = tl::conversation::TLInvitationInfo;
+        qint64 found = 0;
+        QCOMPARE(asker.ask<Info>(
+                     tl::Ptr<tl::conversation::TLPGetInvitationInfo>::create(token),
+                     [&](const Info& answer) {
+                         if (answer.typeId() == tl::conversation::TL_invitationInfoAnonymousChat::TypeId) {
+                             found =
+                                 static_cast<const tl::conversation::TL_invitationInfoAnonymousChat&>(answer)
+                                     .anonChat->id.value;
+                         }
+                     }),
+                 0);
+        QCOMPARE(found, id);
+        QVERIFY(dialogs->anonymousGroupFor(id, DemoAccount::ColleagueId)
+                    ->asAnonymousChatGroupPrivate()
+                    ->token.toQString()
+                    .isEmpty());
+        QVERIFY(dialogs->joinAnonymousGroup(dialogs->anonymousGroupOfToken(token), DemoAccount::ColleagueId,
+                                            QStringLiteral("Grace")));
+        QCOMPARE(dialogs->anonymousMembersOf(id),
+                 (QList<qint32>{DemoAccount::AccountId, DemoAccount::ColleagueId}));
+        // The creator's program learns of the newcomer.
+        QVERIFY(QTest::qWaitFor([&] { return seen->members().size() == 2; }, WaitMs));
+        QCOMPARE(asker.ask<Info>(
+                     tl::Ptr<tl::conversation::TLPGetInvitationInfo>::create(QStringLiteral("no-such")),
+                     [](const Info&) {}),
+                 cvd::errorCodeForTypeId(tl::TL_errorNotFound::TypeId));
+
+        const qint32 occupied = cvd::errorCodeForTypeId(tl::TL_errorBadRequestAliasOccupied::TypeId);
+        QCOMPARE(
+            asker.ask<Made>(group(QStringLiteral("Open watch"), QString::fromLatin1(DemoAccount::ForumAlias)),
+                            [](const Made&) {}),
+            occupied);
+        QCOMPARE(asker.ask<Made>(group(QStringLiteral("Open watch"), QStringLiteral("openwatch")),
+                                 [](const Made&) {}),
+                 0);
+        using Channel = tl::conversation::TLCreateChannelResponse;
+        const auto newChannel = [](const QString& alias) {
+            auto request = tl::Ptr<tl::conversation::TLPCreateChannel>::create();
+            request->title = QStringLiteral("News");
+            request->restricted = false;
+            request->alias = alias;
+            return request;
+        };
+        qint32 channel = 0;
+        const auto takeChannel = [&channel](const Channel& answer) { channel = answer.channelId; };
+        QCOMPARE(asker.ask<Channel>(newChannel(QStringLiteral("openwatch")), takeChannel), occupied);
+        QCOMPARE(asker.ask<Channel>(newChannel(QStringLiteral("clinicnews")), takeChannel), 0);
+        QVERIFY(channel != 0);
+        QVERIFY(dialogs->isAliasTaken(QStringLiteral("ClinicNews")));
+        QCOMPARE(asker.ask<Channel>(newChannel(QString()), takeChannel), 0);
     }
 
     // A call of the clinic that ends is listed by each side in its own direction: the colleague's
