@@ -815,7 +815,8 @@ private slots:
         QCOMPARE(asker.ask<Channel>(newChannel(QStringLiteral("openwatch")), takeChannel), occupied);
         QCOMPARE(asker.ask<Channel>(newChannel(QStringLiteral("clinicnews")), takeChannel), 0);
         QVERIFY(channel != 0);
-        QVERIFY(dialogs->isAliasTaken(QStringLiteral("ClinicNews")));
+        // The new channel holds its alias, whatever the case.
+        QCOMPARE(asker.ask<Channel>(newChannel(QStringLiteral("ClinicNews")), takeChannel), occupied);
         QCOMPARE(asker.ask<Channel>(newChannel(QString()), takeChannel), 0);
     }
 
