@@ -137,7 +137,7 @@ public:
     // The main screen with the shared media of the peer's chat (the current chat for null) of one
     // list: 0 photos to 10 geo points.
     void showMediaOverview(int kind, base::CVPeerData* peer);
-    // A profile's shared-media entry: the overview of the peer's chat on the list; nothing while locked.
+    // Opens the shared-media overview of the peer's chat on the given list; does nothing while locked.
     void showSharedMedia(int kind, base::CVPeerData* peer);
     // The list the visible media overview shows, else 0.
     int mediaOverviewKind() const;

@@ -414,7 +414,7 @@ private slots:
         edit->finish();
     }
 
-    // Each shared-media entry of a profile opens the overview of the peer's chat on its list.
+    // Every shared-media row of the profile opens the overview of the peer's chat on its own list.
     void sharedMediaOpensTheOverview_data()
     {
         QTest::addColumn<QString>("entry");
