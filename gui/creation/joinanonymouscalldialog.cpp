@@ -1,18 +1,16 @@
 #include "gui/creation/joinanonymouscalldialog.h"
 
-#include "base/calls/callscontroller.h"
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
-#include "base/objects/conferencecall.h"
-#include "base/objects/joinableconferencecall.h"
 #include "core/applog.h"
 #include "core/error.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/creation/joinanonymouschatdialog.h"
 #include "gui/dialogs/dialoginput.h"
+#include "gui/meetings/joinedcallscreen.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
@@ -23,12 +21,6 @@
 #include <QPointer>
 
 namespace cvd::gui {
-
-namespace {
-
-constexpr int ChatsPage = 0;
-
-} // namespace
 
 JoinAnonymousCallDialog::JoinAnonymousCallDialog(const base::InvitationInfo& invitation,
                                                  base::Context* context)
@@ -113,28 +105,12 @@ void JoinAnonymousCallDialog::openChat(base::History* history)
     if (own == nullptr) {
         return;
     }
-    UiFacade::instance()->showPeerHistory(history->peer());
-    UiFacade::instance()->showMainPage(ChatsPage);
     const QPointer<JoinAnonymousCallDialog> self(this);
-    const QPointer<base::Context> owner(own);
-    const base::PeerId chat = m_invitation.peer();
-    own->callsController()->loadConferenceCalls(
-        [self, owner, chat] {
-            base::ConferenceCall* call = owner != nullptr ? owner->model()->conferenceCall(chat) : nullptr;
-            if (call != nullptr) {
-                UiFacade::instance()->showCallScreen(
-                    base::JoinableConferenceCall{call, base::InvitationInfo()});
-            }
-            if (self != nullptr) {
-                self->finish();
-            }
-        },
-        [self] {
-            UiFacade::instance()->showMessage(tr("Failed to join meeting call"), QString());
-            if (self != nullptr) {
-                self->finish();
-            }
-        });
+    openJoinedCallScreen(own, history, [self] {
+        if (self != nullptr) {
+            self->finish();
+        }
+    });
 }
 
 int JoinAnonymousCallDialog::contentHeight() const

@@ -1,15 +1,13 @@
 #include "gui/meetings/joinquickcalldialog.h"
 
 #include "base/api/apiwrapper.h"
-#include "base/calls/callscontroller.h"
 #include "base/calls/callsmanager.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
-#include "base/objects/conferencecall.h"
-#include "base/objects/joinableconferencecall.h"
 #include "core/applog.h"
 #include "core/error.h"
+#include "gui/meetings/joinedcallscreen.h"
 #include "gui/screens/uifacade.h"
 
 #include <QPointer>
@@ -20,7 +18,6 @@ namespace {
 
 // A leaving user: the call goes on for the others, also a meeting the user leads.
 constexpr int LeaveCall = 1;
-constexpr int ChatsPage = 0;
 
 } // namespace
 
@@ -94,28 +91,12 @@ void JoinQuickCallDialog::openChat(base::History* history)
     if (own == nullptr) {
         return;
     }
-    UiFacade::instance()->showPeerHistory(history->peer());
-    UiFacade::instance()->showMainPage(ChatsPage);
     const QPointer<JoinQuickCallDialog> self(this);
-    const QPointer<base::Context> owner(own);
-    const base::PeerId chat = m_invitation.peer();
-    own->callsController()->loadConferenceCalls(
-        [self, owner, chat] {
-            base::ConferenceCall* call = owner != nullptr ? owner->model()->conferenceCall(chat) : nullptr;
-            if (call != nullptr) {
-                UiFacade::instance()->showCallScreen(
-                    base::JoinableConferenceCall{call, base::InvitationInfo()});
-            }
-            if (self != nullptr) {
-                self->finish();
-            }
-        },
-        [self] {
-            UiFacade::instance()->showMessage(tr("Failed to join meeting call"), QString());
-            if (self != nullptr) {
-                self->finish();
-            }
-        });
+    openJoinedCallScreen(own, history, [self] {
+        if (self != nullptr) {
+            self->finish();
+        }
+    });
 }
 
 } // namespace cvd::gui
