@@ -337,7 +337,13 @@ private slots:
         QVERIFY(input->isEmpty());
         ToolBox* source =
             fromSelector ? static_cast<ToolBox*>(popups->emojiSelector()) : popups->giphyBrowser();
-        QVERIFY(source->isHideTimerActive());
+        // The box leaves after its short delay, which may already have passed while the send went out.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                m_clock.settle();
+                return !source->isVisible();
+            },
+            ApiRig::WaitMs));
     }
     // A search without results shows its state in the middle of the view: the empty grid fills it.
     void theStateShowsInTheView_data()
