@@ -70,7 +70,7 @@ private slots:
         QVERIFY(cvd::net::initializeNetwork(m_app->platformEnvironment()));
         cvd::gui::setGuiStyle(1.0f);
         cvd::gui::loadStyleResources(cvd::gui::guiStyle());
-        cvd::net::ConnectionImpl::setTimings(shortTimings());
+        cvd::net::ConnectionImpl::setTimings(rigTimings());
     }
 
     void cleanup()

@@ -235,7 +235,7 @@ struct BackEnd
                                        server.address().toString(), server.port()));
         });
         installed = listening && deployment.install(server);
-        net::ConnectionImpl::setTimings(shortTimings());
+        net::ConnectionImpl::setTimings(rigTimings());
     }
 
     int received(quint32 typeId) const { return int(table.receivedTypeIds().count(typeId)); }

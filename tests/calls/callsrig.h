@@ -25,22 +25,12 @@ public:
     static constexpr qint32 ChatId = 5;
     // A user the registry does not know.
     static constexpr qint32 StrangerId = 77;
-    static constexpr int MediaPingMs = 5000;
 
     std::unique_ptr<cvd::devserver::CallRelay> relay;
 
     bool start()
     {
-        if (!startNetwork()) {
-            return false;
-        }
-        // The back end runs on the test's thread, which building media pipelines keeps busy for
-        // longer than the transport tests' short ping allows: a dropped connection would lose
-        // the transient updates the calls live on.
-        cvd::net::ConnectionImpl::Timings timings = shortTimings();
-        timings.pingMs = MediaPingMs;
-        cvd::net::ConnectionImpl::setTimings(timings);
-        if (!setUpRig()) {
+        if (!startNetwork() || !setUpRig()) {
             return false;
         }
         relay = std::make_unique<cvd::devserver::CallRelay>(m_server.get(), m_fixtures.get(), Organization);

@@ -191,9 +191,11 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
     chat.open_chat(demo, TEAM)
     start_video_conference(demo)
 
-    # The others' programs show the invitation; they join and start their cameras.
+    # The others' programs show the invitation; they join, both before the invitation times out,
+    # and start their cameras.
     for program in (colleague, nurse):
         e2e.press(program, "push button", "Accept")
+    for program in (colleague, nurse):
         e2e.find(program, "push button", "Leave call")
         e2e.wait_for("the call to be active", lambda: "call state: ACTIVE" in program.log(), MEDIA_WAIT_S)
         e2e.press(program, "push button", "Start video")

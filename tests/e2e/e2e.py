@@ -312,13 +312,21 @@ def type_into(accessible, text):
 def press(program, role, name):
     """Presses the showing control; one that vanished under the hand is looked for again."""
     last = "inactive"
+    asked = False
     for _ in range(10):
+        # A busy program can act on a press and answer it too late for the bus: when the control
+        # is gone after such a press, the press took (its page changed, as a press changes it).
+        if asked and look_for(program, role, name) is None:
+            time.sleep(0.5)
+            if look_for(program, role, name) is None:
+                return
         accessible = find(program, role, name)
         try:
             action = accessible.queryAction()
             names = [action.getName(i) for i in range(action.nActions)]
             # An inactive button offers no action until it becomes active.
             if names:
+                asked = True
                 action.doAction(names.index("Press") if "Press" in names else 0)
                 return
         except Exception as error:

@@ -95,13 +95,14 @@ def inside_a_call(back_end, demo, colleague, nurse):
     conference.start_video_conference(demo)
     active(demo, "the demo user")
 
-    # The colleague joins from the join page of the call link, the nurse from the invitation.
+    # The colleague joins from the join page of the call link, the nurse from the invitation
+    # (taken first: it times out).
     e2e.find(colleague, "push button", "Accept")
+    e2e.press(nurse, "push button", "Accept")
     colleague.open_link(calllink.LINK)
     e2e.press(colleague, "push button", "Join")
     e2e.find(colleague, "push button", "Leave call")
     active(colleague, "the colleague")
-    e2e.press(nurse, "push button", "Accept")
     e2e.find(nurse, "push button", "Leave call")
     active(nurse, "the nurse")
     for program, own in zip((demo, colleague, nurse), conference.NAMES):

@@ -124,3 +124,13 @@ inline cvd::net::ConnectionImpl::Timings shortTimings()
     timings.freshBudgetAfterMs = 200;
     return timings;
 }
+
+// For rigs whose back end runs on the test's own thread: a test busy building widgets or media,
+// on a loaded machine, keeps the server from answering within the transport tests' short ping,
+// and the dropped connection would lose the updates the test waits for.
+inline cvd::net::ConnectionImpl::Timings rigTimings()
+{
+    cvd::net::ConnectionImpl::Timings timings = shortTimings();
+    timings.pingMs = 5000;
+    return timings;
+}

@@ -117,7 +117,7 @@ public:
         if (!cvd::net::initializeNetwork(&platform)) {
             return false;
         }
-        cvd::net::ConnectionImpl::setTimings(shortTimings());
+        cvd::net::ConnectionImpl::setTimings(rigTimings());
         if (!server.listen() || !deployment.install(server)) {
             return false;
         }

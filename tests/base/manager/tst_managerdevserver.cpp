@@ -270,7 +270,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(cvd::net::initializeNetwork(&m_platform));
-        cvd::net::ConnectionImpl::setTimings(shortTimings());
+        cvd::net::ConnectionImpl::setTimings(rigTimings());
     }
 
     void cleanupTestCase() { cvd::net::cleanupNetwork(); }
@@ -706,8 +706,15 @@ private slots:
         const auto created =
             dialogs->newestIn(night, DemoAccount::ColleagueId).dynamicCast<tl::TL_messageService>();
         QVERIFY(created && created->action->asMessageActionChatCreate() != nullptr);
-        // Both write in it.
+        // Both write in it: the answer after the question has reached the server.
         QVERIFY(clinic->controller()->sendMessage(nightPeer, QStringLiteral("Who takes Monday?"), {}, {}));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto plain = dialogs->newestIn(night, DemoAccount::ColleagueId).dynamicCast<tl::TL_message>();
+                return plain &&
+                       plain->message->asRichText()->text.toQString() == QStringLiteral("Who takes Monday?");
+            },
+            WaitMs));
         dialogs->post(night, DemoAccount::ColleagueId, QStringLiteral("I do."));
         QVERIFY(QTest::qWaitFor([&] { return history->lastMessage()->text() == QStringLiteral("I do."); },
                                 WaitMs));

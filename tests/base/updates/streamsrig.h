@@ -48,7 +48,7 @@ protected:
         if (!cvd::net::initializeNetwork(&m_platform)) {
             return false;
         }
-        cvd::net::ConnectionImpl::setTimings(shortTimings());
+        cvd::net::ConnectionImpl::setTimings(rigTimings());
         return true;
     }
 

@@ -63,7 +63,7 @@ public:
         if (!cvd::net::initializeNetwork(&platform)) {
             return false;
         }
-        cvd::net::ConnectionImpl::setTimings(shortTimings());
+        cvd::net::ConnectionImpl::setTimings(rigTimings());
         return true;
     }
 
