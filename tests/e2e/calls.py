@@ -183,15 +183,18 @@ def call_from_the_chat(back_end, caller, callee):
     e2e.press(caller, "push button", "End call")
     call_state(caller, "INACTIVE", marks[0])
     call_state(callee, "INACTIVE", marks[1])
-    # A call that lost its media twice asks each user for stars; the back end gets them with the
-    # call's statistics. The colleague leaves the question for now.
+    # A call that lost its media twice asks for stars; the back end gets them with the call's
+    # statistics. The colleague's program, stopped through the cuts, sees them only when its own
+    # media noticed: then the colleague leaves the question for now.
+    callee_asks = callee.log().count("<== RTC disconnected") >= 2
     stars = e2e.find(caller, "slider", "Please rate the call quality")
     stars.queryValue().currentValue = 4.0
     e2e.press(caller, "push button", "SUBMIT")
     rated = back_end.wait_line(" rated 4 ")
     if "with statistics" not in rated:
         raise e2e.Failure("the back end got: " + rated)
-    e2e.press(callee, "push button", "NOT NOW")
+    if callee_asks:
+        e2e.press(callee, "push button", "NOT NOW")
     for program in (caller, callee):
         e2e.wait_for("the call controls to go", lambda: not e2e.shows_text(program, "End call"))
         e2e.find(program, "list", "Chats")
