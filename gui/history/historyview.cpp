@@ -222,7 +222,7 @@ void HistoryView::adjustLayout()
         m_titleRect = QRect(1, 0, w - 1, title);
         if (m_titleBar != nullptr) {
             m_titleBar->setGeometry(m_titleRect);
-            m_titleBar->setVisible(m_content->selectedCount() == 0 && isVisible());
+            m_titleBar->setVisible(m_content->selectedCount() == 0);
         }
     }
     const int bottom = m_titleRect.bottom();

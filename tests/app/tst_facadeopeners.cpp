@@ -5,6 +5,7 @@
 #include "base/objects/cvuser.h"
 #include "gui/creation/organizationsdialog.h"
 #include "gui/dialogs/aboutdialog.h"
+#include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/historyview.h"
 #include "gui/profile/profileview.h"
 #include "gui/screens/mainscreen.h"
@@ -116,6 +117,27 @@ private slots:
             box->finish();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
+    }
+
+    // The chat the call screen took comes back with the main screen whole: with its title bar.
+    void theChatComesBackAfterTheCall()
+    {
+        gui::UiFacade* facade = gui::UiFacade::instance();
+        facade->showScreen(gui::MainWindow::MainScreenId);
+        facade->showPeerHistory(m_peer);
+        auto* view = qobject_cast<gui::HistoryView*>(
+            mainWindow()->mainScreen()->view(gui::AbstractView::HistoryViewId));
+        QVERIFY(view != nullptr);
+        QCOMPARE(view->peer(), m_peer);
+        QTRY_VERIFY(view->titleBar() != nullptr && view->titleBar()->isVisible());
+
+        facade->setCallGuiMode(1);
+        QCOMPARE(mainWindow()->currentScreenId(), int(gui::MainWindow::CallScreenId));
+        QCOMPARE(view->peer(), nullptr);
+        facade->setCallGuiMode(0);
+        QCOMPARE(mainWindow()->currentScreenId(), int(gui::MainWindow::MainScreenId));
+        QCOMPARE(view->peer(), m_peer);
+        QTRY_VERIFY(view->titleBar()->isVisible());
     }
 
 private:
