@@ -48,6 +48,44 @@ tl::Ptr<tl::TLChatParticipant> participantOf(qint32 member, qint32 creator, qint
 
 } // namespace
 
+qint32 AccountDialogs::freeGroupChatId() const
+{
+    return m_groups.isEmpty() ? FirstCreatedChatId : qMax(FirstCreatedChatId, m_groups.lastKey() + 1);
+}
+
+qint32 AccountDialogs::createGroupChat(const QString& title, const QList<qint32>& members,
+                                       const QString& alias)
+{
+    const qint32 chatId = freeGroupChatId();
+    if (alias.isEmpty()) {
+        addGroupChat(chatId, title, members);
+    } else {
+        addPublicGroupChat(chatId, title, alias, members);
+    }
+    Group& group = m_groups[chatId];
+    auto created = tl::Ptr<tl::TL_messageActionChatCreate>::create();
+    created->title = title;
+    created->version = group.version;
+    for (const qint32 member : std::as_const(members)) {
+        created->participants.append(participantOf(member, group.creator, group.createdAt));
+    }
+    Message event = written(group.creator, 0, QString(), nullptr, 0);
+    event.action = created;
+    const qint32 id = ++group.dialog.lastId;
+    group.dialog.messages.insert(id, event);
+    // Each member learns of the chat with the message that made it.
+    for (const qint32 member : std::as_const(members)) {
+        auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+        entities->chats.append(groupChatFor(chatId, member));
+        auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
+        update->organizationId = m_organizationId;
+        update->message = messageIn(chatId, member, id);
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update, entities);
+    }
+    return chatId;
+}
+
 void AccountDialogs::handleCreation(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::conversation::TLPCreateChat::TypeId,
@@ -88,37 +126,13 @@ DevServer::Reply AccountDialogs::createChat(const DevServer::Call& call)
             members.append(plain->userId.value);
         }
     }
-    const qint32 chatId =
-        m_groups.isEmpty() ? FirstCreatedChatId : qMax(FirstCreatedChatId, m_groups.lastKey() + 1);
-    if (alias.isEmpty()) {
-        addGroupChat(chatId, title, members);
-    } else {
-        addPublicGroupChat(chatId, title, alias, members);
-    }
-    Group& group = m_groups[chatId];
-    auto created = tl::Ptr<tl::TL_messageActionChatCreate>::create();
-    created->title = title;
-    created->version = group.version;
-    for (const qint32 member : std::as_const(members)) {
-        created->participants.append(participantOf(member, creator, group.createdAt));
-    }
-    Message event = written(creator, 0, QString(), nullptr, 0);
-    event.action = created;
-    const qint32 id = ++group.dialog.lastId;
-    group.dialog.messages.insert(id, event);
-    // Each member learns of the chat with the message that made it.
-    for (const qint32 member : std::as_const(members)) {
-        auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-        entities->chats.append(groupChatFor(chatId, member));
-        auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
-        update->organizationId = m_organizationId;
-        update->message = messageIn(chatId, member, id);
-        update->seq = m_streams[member].seq + 1;
-        deliver(member, update->seq.value, update, entities);
-    }
+    const qint32 chatId = createGroupChat(title, members, alias);
     auto answer = tl::Ptr<tl::conversation::TL_createChatResponse>::create();
     answer->chat = groupChatFor(chatId, creator);
-    answer->participants = created->participants;
+    const Group& group = m_groups[chatId];
+    for (const qint32 member : std::as_const(group.members)) {
+        answer->participants.append(participantOf(member, group.creator, group.createdAt));
+    }
     return DevServer::Reply::result(answer);
 }
 

@@ -68,6 +68,11 @@ public:
                 const tl::Ptr<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
 
     void addGroupChat(qint32 chatId, const QString& title, const QList<qint32>& members);
+    // The id a new group chat takes: above the demo's own and every chat made so far.
+    qint32 freeGroupChatId() const;
+    // A new group chat of the members, the first its creator, public with an alias; each member
+    // learns of it with the message that made it. Its id.
+    qint32 createGroupChat(const QString& title, const QList<qint32>& members, const QString& alias = {});
     // The account joins the group chat (a call link's), told of its role there; false when there is no
     // such chat.
     bool addMember(qint32 chatId, qint32 account);

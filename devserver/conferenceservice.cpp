@@ -249,6 +249,24 @@ qint64 ConferenceService::conferenceOf(qint32 chatId) const
     return 0;
 }
 
+tl::Ptr<conference::TL_conferenceCall> ConferenceService::describe(qint64 callId) const
+{
+    const auto found = m_conferences.constFind(callId);
+    if (found == m_conferences.cend()) {
+        return {};
+    }
+    auto basic = tl::Ptr<conference::TL_conferenceCall>::create();
+    basic->organizationId = m_organizationId;
+    basic->callId = found->callId;
+    basic->peer = peerOf(found->chatId);
+    basic->createdBy = participantIdOf(found->createdBy);
+    basic->createdAt = found->createdAt;
+    basic->type = typeOf(*found);
+    basic->isStartedBySystem = found->bySystem;
+    basic->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
+    return basic;
+}
+
 QList<qint32> ConferenceService::participants(qint64 callId) const
 {
     return m_conferences.contains(callId) ? m_conferences[callId].participants.keys() : QList<qint32>();
@@ -359,7 +377,22 @@ void ConferenceService::whenReady(Conference& conference, std::function<void()> 
 
 DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCreateConferenceCall& request)
 {
-    const qint32 chatId = chatOf(request.peer);
+    return begin(user, chatOf(request.peer), request.parameters, false);
+}
+
+qint64 ConferenceService::startBySystem(qint32 chatId, qint32 createdBy)
+{
+    auto parameters = tl::Ptr<conference::TL_inputConferenceCallParametersDemocracy>::create();
+    parameters->videoAllowed = true;
+    begin(createdBy, chatId, parameters, true);
+    return conferenceOf(chatId);
+}
+
+DevServer::Reply
+ConferenceService::begin(qint32 user, qint32 chatId,
+                         const tl::Ptr<conference::TLInputConferenceCallParameters>& parameters,
+                         bool bySystem)
+{
     if (chatId == 0) {
         return refuse<tl::TL_errorBadRequest>();
     }
@@ -376,18 +409,17 @@ DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCre
     made.chatId = chatId;
     made.createdBy = user;
     made.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
+    made.bySystem = bySystem;
     made.room = m_nextRoom++;
     if (const auto* moderated =
-            request.parameters ? request.parameters->asInputConferenceCallParametersModerated() : nullptr) {
+            parameters ? parameters->asInputConferenceCallParametersModerated() : nullptr) {
         made.kind = 1;
         made.videoAllowed = moderated->videoAllowed;
         made.defaultAllowedToSpeak = moderated->defaultAllowedToSpeak;
-    } else if (request.parameters &&
-               request.parameters->asInputConferenceCallParametersBroadcast() != nullptr) {
+    } else if (parameters && parameters->asInputConferenceCallParametersBroadcast() != nullptr) {
         made.kind = 2;
-    } else if (const auto* democracy = request.parameters
-                                           ? request.parameters->asInputConferenceCallParametersDemocracy()
-                                           : nullptr) {
+    } else if (const auto* democracy =
+                   parameters ? parameters->asInputConferenceCallParametersDemocracy() : nullptr) {
         made.videoAllowed = democracy->videoAllowed;
     }
     const qint64 callId = made.callId;
@@ -415,7 +447,7 @@ DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCre
             }
         });
     });
-    emit started(callId, chatId, user);
+    emit started(callId, chatId, user, bySystem);
     auto created = tl::Ptr<conference::TL_conferenceCallCreateResponse>::create();
     created->callId = callId;
     return DevServer::Reply::result(created);
@@ -993,17 +1025,8 @@ DevServer::Reply ConferenceService::fullInfo(qint32, const conference::TLPGetCon
     if (found == nullptr) {
         return refuse<tl::TL_errorNotFoundCall>();
     }
-    auto basic = tl::Ptr<conference::TL_conferenceCall>::create();
-    basic->organizationId = m_organizationId;
-    basic->callId = found->callId;
-    basic->peer = peerOf(found->chatId);
-    basic->createdBy = participantIdOf(found->createdBy);
-    basic->createdAt = found->createdAt;
-    basic->type = typeOf(*found);
-    basic->isStartedBySystem = false;
-    basic->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
     auto info = tl::Ptr<conference::TL_conferenceCallFullInfo>::create();
-    info->basicInfo = basic;
+    info->basicInfo = describe(found->callId);
     for (const Participant& participant : std::as_const(found->participants)) {
         info->participants.append(participantOf(participant));
     }

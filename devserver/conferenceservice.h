@@ -38,8 +38,10 @@ class TLPRequestConnectionRenegotiation;
 class TLPGetConferenceCallFullInfo;
 class TLInputConferencePeer;
 class TLInputJoinConferenceCallParameters;
+class TLInputConferenceCallParameters;
 class TLConferenceCallParticipant;
 class TLConferenceCallType;
+class TL_conferenceCall;
 } // namespace tl::calls::conference
 
 namespace tl::audit {
@@ -93,6 +95,9 @@ public:
 
     // The requests, as the account sends them.
     DevServer::Reply create(qint32 user, const tl::calls::conference::TLPCreateConferenceCall& request);
+    // A conference of the chat that the server starts in the user's name, nobody in it yet; its id,
+    // 0 when it cannot start.
+    qint64 startBySystem(qint32 chatId, qint32 createdBy);
     DevServer::Reply join(qint32 user, const tl::calls::conference::TLPJoinConferenceCall& request);
     DevServer::Reply joinByToken(qint32 user,
                                  const tl::calls::conference::TLPJoinConferenceCallByToken& request);
@@ -133,6 +138,8 @@ public:
     tl::Ptr<tl::calls::conference::TLConferenceCallType> typeOf(qint64 callId) const;
     // The running conference of a chat; 0 when there is none.
     qint64 conferenceOf(qint32 chatId) const;
+    // A running conference as the lists of conferences name it; null when there is none.
+    tl::Ptr<tl::calls::conference::TL_conferenceCall> describe(qint64 callId) const;
     // The users in a conference, ascending.
     QList<qint32> participants(qint64 callId) const;
     // The publisher each of a user's subscriptions on the media server shows, by subscription id.
@@ -152,8 +159,9 @@ public:
 signals:
     void ready();
     void failed(QString reason);
-    // A conference of the chat began; it ended with the last participant's leaving.
-    void started(qint64 callId, qint32 chatId, qint32 createdBy);
+    // A conference of the chat began, by the server's start or the creator's; it ended with the
+    // last participant's leaving.
+    void started(qint64 callId, qint32 chatId, qint32 createdBy, bool bySystem);
     void ended(qint64 callId, qint32 chatId, qint32 lastUser, qint32 durationS);
 
 private:
@@ -184,6 +192,7 @@ private:
         qint32 chatId = 0;
         qint32 createdBy = 0;
         qint32 createdAt = 0;
+        bool bySystem = false;
         qint32 kind = 0;
         bool videoAllowed = true;
         bool defaultAllowedToSpeak = true;
@@ -198,6 +207,9 @@ private:
     template <typename Request>
     void route(FixtureTable* fixtures, DevServer::Reply (ConferenceService::*member)(qint32, const Request&));
     Conference* find(const tl::Ptr<tl::calls::conference::TLInputConferencePeer>& peer, qint64 callId);
+    DevServer::Reply begin(qint32 user, qint32 chatId,
+                           const tl::Ptr<tl::calls::conference::TLInputConferenceCallParameters>& parameters,
+                           bool bySystem);
     DevServer::Reply
     joinWith(qint32 user, Conference* conference,
              const tl::Ptr<tl::calls::conference::TLInputJoinConferenceCallParameters>& parameters);

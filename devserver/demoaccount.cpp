@@ -737,6 +737,14 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
             m_dialogs.announce(account, update);
         });
     m_meetings.setCalls([this](qint32 chatId) { return runningCall(chatId); });
+    // A started meeting's chat reaches its members, then its conference, started by the server.
+    m_meetings.setStart([this](qint64, const QString& title, const QList<qint32>& members) {
+        const qint32 chatId = m_dialogs.createGroupChat(title, members);
+        if (m_conferences != nullptr && m_conferences->isReady()) {
+            m_conferences->startBySystem(chatId, members.first());
+        }
+        return chatId;
+    });
     m_scheduledCalls.setAccounts(
         ClinicId, [this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
         [this](qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update) {
@@ -845,8 +853,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         [this, table](const DevServer::Call& call) { return createQuickCall(call, organizationOf(table)); });
     table->setHandler(tl::conversation::TLPJoinConversation::TypeId,
                       [this](const DevServer::Call& call) { return joinByLink(call); });
-    table->answer(tl::calls::conference::TLPGetConferenceCalls::TypeId,
-                  tl::Ptr<tl::calls::conference::TL_getConferenceCallsResponse>::create());
+    table->setHandler(tl::calls::conference::TLPGetConferenceCalls::TypeId,
+                      [this](const DevServer::Call& call) { return runningConferences(call); });
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
     table->answer(tl::conversation::TLPGetListedChannels::TypeId,
                   tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
@@ -963,7 +971,7 @@ DevServer::Reply DemoAccount::createQuickCall(const DevServer::Call& call, qint3
             members.append(asked->userId.value);
         }
     }
-    const qint32 chatId = ++m_lastQuickChatId;
+    const qint32 chatId = m_dialogs.freeGroupChatId();
     m_dialogs.addGroupChat(chatId, request.topic.toQString(), members);
     const QString token = QStringLiteral("quick-call-%1").arg(chatId);
     m_callLinks.insert(token, chatId);
@@ -1000,6 +1008,23 @@ tl::Ptr<tl::calls::conference::TLConferenceCallInfo> DemoAccount::runningCall(qi
     callInfo->type = m_conferences->typeOf(running);
     callInfo->service = tl::Ptr<conference::TL_conferenceCallServiceJanus>::create();
     return callInfo;
+}
+
+DevServer::Reply DemoAccount::runningConferences(const DevServer::Call& call) const
+{
+    auto answer = tl::Ptr<tl::calls::conference::TL_getConferenceCallsResponse>::create();
+    const qint32 account = m_accounts.accountOf(call);
+    if (m_conferences == nullptr || account == 0) {
+        return DevServer::Reply::result(answer);
+    }
+    for (const qint64 callId : m_conferences->conferences()) {
+        const auto running = m_conferences->describe(callId);
+        const auto* peer = running ? running->peer->asConferencePeerChat() : nullptr;
+        if (peer != nullptr && m_dialogs.membersOf(peer->chatId.value).contains(account)) {
+            answer->calls.append(running);
+        }
+    }
+    return DevServer::Reply::result(answer);
 }
 
 DevServer::Reply DemoAccount::startBot(const DevServer::Call& call)
@@ -1191,14 +1216,14 @@ void DemoAccount::holdConferences(ConferenceService* service)
 {
     m_conferences = service;
     QObject::connect(service, &ConferenceService::started, this,
-                     [this, service](qint64 callId, qint32 chatId, qint32 createdBy) {
+                     [this, service](qint64 callId, qint32 chatId, qint32 createdBy, bool bySystem) {
                          auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantId>::create();
                          creator->userId = createdBy;
                          auto created = tl::Ptr<tl::TL_messageActionConferenceCallCreated>::create();
                          created->callId = callId;
                          created->createdBy = creator;
                          created->type = service->typeOf(callId);
-                         created->isStartedBySystem = false;
+                         created->isStartedBySystem = bySystem;
                          created->service =
                              tl::Ptr<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
                          m_dialogs.post(chatId, createdBy, created);

@@ -96,6 +96,8 @@ public:
     SentMedia* sentMedia() { return &m_media; }
     AccountSettingsStore* settings() { return &m_settings; }
     OrganizationRequestStore* organizationRequests() { return &m_organizationRequests; }
+    ScheduledMeetingStore* meetings() { return &m_meetings; }
+    ScheduledCallStore* scheduledCalls() { return &m_scheduledCalls; }
     const UploadStore* uploads() const { return &m_uploads; }
     // Conferences of the group chat begin and end with its service messages.
     void holdConferences(ConferenceService* service);
@@ -123,6 +125,8 @@ private:
                                                                             qint32 organizationId) const;
     // The conference held in the chat, empty when none runs.
     tl::Ptr<tl::calls::conference::TLConferenceCallInfo> runningCall(qint32 chatId) const;
+    // The running conferences of the chats the asker is in.
+    DevServer::Reply runningConferences(const DevServer::Call& call) const;
     DevServer::Reply startBot(const DevServer::Call& call);
     DevServer::Reply resolveAlias(const DevServer::Call& call) const;
     // The demo's user of the id as the viewer sees it; null when there is none.
@@ -164,7 +168,6 @@ private:
     QSet<qint32> m_botStarted;
     // The chats call links open, by token: the team chat's and the quick calls'.
     QMap<QString, qint32> m_callLinks;
-    qint32 m_lastQuickChatId = 100;
 };
 
 } // namespace cvd::devserver

@@ -35,8 +35,123 @@ ScheduledCallStore::ScheduledCallStore(FixtureTable* fixtures)
                              return answer(Calls, seconds(request.offsetDate), request.limit,
                                            m_accountOf ? m_accountOf(call) : 0);
                          });
-    fixtures->setHandler(tl::calls::scheduled::TLPScheduleCall::TypeId,
-                         [this](const DevServer::Call& call) { return schedule(call); });
+    fixtures->setHandler(tl::calls::scheduled::TLPScheduleCall::TypeId, [this](const DevServer::Call& call) {
+        tl::calls::scheduled::TLPScheduleCall request;
+        tl::server::read(*call.body, request);
+        return schedule(askerOf(call), request);
+    });
+    fixtures->setHandler(tl::calls::scheduled::TLPAcceptScheduledCallRequest::TypeId,
+                         [this](const DevServer::Call& call) {
+                             tl::calls::scheduled::TLPAcceptScheduledCallRequest request;
+                             tl::server::read(*call.body, request);
+                             return answerRequest(askerOf(call), request.scheduledCallId.value, Accept);
+                         });
+    fixtures->setHandler(tl::calls::scheduled::TLPDeclineScheduledCallRequest::TypeId,
+                         [this](const DevServer::Call& call) {
+                             tl::calls::scheduled::TLPDeclineScheduledCallRequest request;
+                             tl::server::read(*call.body, request);
+                             return answerRequest(askerOf(call), request.scheduledCallId.value, Decline);
+                         });
+    fixtures->setHandler(tl::calls::scheduled::TLPCancelScheduledCall::TypeId,
+                         [this](const DevServer::Call& call) {
+                             tl::calls::scheduled::TLPCancelScheduledCall request;
+                             tl::server::read(*call.body, request);
+                             return cancel(askerOf(call), request);
+                         });
+}
+
+qint32 ScheduledCallStore::askerOf(const DevServer::Call& call) const
+{
+    return m_accountOf ? m_accountOf(call) : 0;
+}
+
+bool ScheduledCallStore::failing()
+{
+    if (m_failures == 0) {
+        return false;
+    }
+    --m_failures;
+    return true;
+}
+
+DevServer::Reply ScheduledCallStore::answerRequest(qint32 asker, qint64 id, Answer answer)
+{
+    if (failing()) {
+        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    }
+    const auto found = std::find_if(m_scheduled.begin(), m_scheduled.end(),
+                                    [id](const Scheduled& scheduled) { return scheduled.id == id; });
+    // Only the callee answers a request, and only once.
+    if (found == m_scheduled.end() || found->callee != asker || found->accepted) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+    }
+    m_actions.append(QStringLiteral("%1 %2").arg(answer == Accept ? "accept" : "decline").arg(id));
+    if (answer == Decline) {
+        const Scheduled declined = *found;
+        m_scheduled.erase(found);
+        announceCancel(declined, asker);
+        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    }
+    found->accepted = true;
+    if (m_announce) {
+        const Scheduled accepted = *found;
+        for (const qint32 account : {accepted.scheduledBy, accepted.callee}) {
+            m_announce(account, [this, accepted, account](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
+                auto update = tl::Ptr<tl::updates::TL_userUpdateAcceptScheduledCallRequest>::create();
+                update->organizationId = m_organizationId;
+                update->scheduledCall = viewFor(accepted, account);
+                update->seq = seq;
+                return update;
+            });
+        }
+    }
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+}
+
+DevServer::Reply ScheduledCallStore::cancel(qint32 asker,
+                                            const tl::calls::scheduled::TLPCancelScheduledCall& request)
+{
+    if (failing()) {
+        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    }
+    for (const auto& input : request.calls) {
+        const auto* named = input ? input->asCancelScheduledCallInput() : nullptr;
+        const qint64 id = named != nullptr ? named->scheduledCallId.value : 0;
+        const auto found = std::find_if(m_scheduled.begin(), m_scheduled.end(),
+                                        [id](const Scheduled& scheduled) { return scheduled.id == id; });
+        // Either side cancels its call, nobody else.
+        if (found == m_scheduled.end() ||
+            (m_accountOf && found->scheduledBy != asker && found->callee != asker)) {
+            continue;
+        }
+        m_actions.append(QStringLiteral("cancel %1").arg(id));
+        const Scheduled cancelled = *found;
+        m_scheduled.erase(found);
+        announceCancel(cancelled, asker);
+    }
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+}
+
+void ScheduledCallStore::announceCancel(const Scheduled& call, qint32 by)
+{
+    if (!m_announce) {
+        return;
+    }
+    for (const qint32 account : {call.scheduledBy, call.callee}) {
+        m_announce(account, [this, call, account, by](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
+            auto update = tl::Ptr<tl::updates::TL_userUpdateCancelScheduledCall>::create();
+            update->organizationId = m_organizationId;
+            update->scheduledCallId = call.id;
+            auto peer = tl::Ptr<tl::TL_peerUser>::create();
+            peer->userId = account == call.callee ? call.scheduledBy : call.callee;
+            update->peer = peer;
+            update->cancelledBy = by;
+            update->title = call.title;
+            update->seq = seq;
+            return update;
+        });
+    }
 }
 
 void ScheduledCallStore::setAccounts(qint32 organizationId, AccountOf accountOf, Announce announce)
@@ -63,12 +178,10 @@ tl::Ptr<tl::calls::scheduled::TLScheduledCall> ScheduledCallStore::viewFor(const
     return view;
 }
 
-DevServer::Reply ScheduledCallStore::schedule(const DevServer::Call& call)
+DevServer::Reply ScheduledCallStore::schedule(qint32 asker,
+                                              const tl::calls::scheduled::TLPScheduleCall& request)
 {
-    tl::calls::scheduled::TLPScheduleCall request;
-    tl::server::read(*call.body, request);
-    if (m_failures > 0) {
-        --m_failures;
+    if (failing()) {
         return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
     }
     const auto* user = request.peer ? request.peer->asInputPeerUser() : nullptr;
@@ -78,7 +191,7 @@ DevServer::Reply ScheduledCallStore::schedule(const DevServer::Call& call)
     }
     Scheduled created;
     created.id = ++m_lastCallId;
-    created.scheduledBy = m_accountOf ? m_accountOf(call) : 0;
+    created.scheduledBy = asker;
     created.callee = user->userId.value;
     created.title = request.title.toQString();
     created.start = seconds(request.start);
@@ -123,8 +236,7 @@ void ScheduledCallStore::fail(qint32 errorCode, int times)
 DevServer::Reply ScheduledCallStore::answer(List list, qint64 offset, qint32 limit, qint32 asker)
 {
     const QString page = QStringLiteral("%1 %2").arg(int(list)).arg(offset);
-    if (m_failures > 0) {
-        --m_failures;
+    if (failing()) {
         m_pages.append(QStringLiteral("failed ") + page);
         return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
     }
@@ -136,7 +248,9 @@ DevServer::Reply ScheduledCallStore::answer(List list, qint64 offset, qint32 lim
         }
     }
     for (const Scheduled& call : std::as_const(m_scheduled)) {
-        const bool listed = list == Calls ? asker == 0 || call.scheduledBy == asker : call.callee == asker;
+        const bool listed =
+            list == Calls ? asker == 0 || call.scheduledBy == asker || (call.accepted && call.callee == asker)
+                          : call.callee == asker && !call.accepted;
         if (listed && call.start > offset) {
             later.append(viewFor(call, asker));
         }

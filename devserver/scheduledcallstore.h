@@ -11,7 +11,9 @@
 
 namespace tl::calls::scheduled {
 class TLScheduledCall;
-}
+class TLPScheduleCall;
+class TLPCancelScheduledCall;
+} // namespace tl::calls::scheduled
 
 namespace tl::updates {
 class TLUserUpdate;
@@ -24,6 +26,8 @@ namespace cvd::devserver {
 // is a slice while later calls remain. Faults are data too: the next requests fail with an error
 // code a number of times. A call scheduled here (ids from 2000) is among its scheduler's calls and
 // its callee's requests, each seeing the other as its peer; both hear of it in their user streams.
+// The callee accepts it (then it is among the callee's calls too) or declines it, either side
+// cancels it; both hear of that, and a declined or cancelled call leaves the lists.
 class ScheduledCallStore
 {
 public:
@@ -43,13 +47,25 @@ public:
     // Who asks, and how an account is told: without them a scheduled call is everybody's own.
     void setAccounts(qint32 organizationId, AccountOf accountOf, Announce announce);
 
+    // The requests as the account sends them; only the callee answers a request, and only
+    // its sides cancel a call.
+    DevServer::Reply schedule(qint32 asker, const tl::calls::scheduled::TLPScheduleCall& request);
+    enum Answer
+    {
+        Accept,
+        Decline,
+    };
+    DevServer::Reply answerRequest(qint32 asker, qint64 id, Answer answer);
+    DevServer::Reply cancel(qint32 asker, const tl::calls::scheduled::TLPCancelScheduledCall& request);
+
     void add(List list, const tl::Ptr<tl::calls::scheduled::TLScheduledCall>& call);
     void fail(qint32 errorCode, int times = 1);
 
     // The pages asked, "<list> <offset>" in the order the requests came, failed ones written
     // "failed <list> <offset>".
     const QStringList& pages() const { return m_pages; }
-    // "schedule <id> \"<title>\" at <start> with <callee>" in the order the requests came.
+    // "schedule <id> \"<title>\" at <start> with <callee>", "accept <id>", "decline <id>" and
+    // "cancel <id>" in the order the requests came.
     const QStringList& actions() const { return m_actions; }
 
 private:
@@ -60,10 +76,14 @@ private:
         qint32 callee = 0;
         QString title;
         qint64 start = 0;
+        bool accepted = false;
     };
 
     DevServer::Reply answer(List list, qint64 offset, qint32 limit, qint32 asker);
-    DevServer::Reply schedule(const DevServer::Call& call);
+    qint32 askerOf(const DevServer::Call& call) const;
+    // Both sides hear the call has gone, cancelled by the account.
+    void announceCancel(const Scheduled& call, qint32 by);
+    bool failing();
     // The call as the account sees it: the other side is its peer.
     static tl::Ptr<tl::calls::scheduled::TLScheduledCall> viewFor(const Scheduled& call, qint32 account);
 

@@ -146,7 +146,11 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return join(call); });
     actionHandler<meeting::TLPCancelScheduledMeeting>(fixtures, "cancel", LeavesAll);
     actionHandler<meeting::TLPDeclineScheduledMeetingRequest>(fixtures, "decline", LeavesRequests);
-    actionHandler<meeting::TLPStartScheduledMeeting>(fixtures, "start", Stays);
+    fixtures->setHandler(meeting::TLPStartScheduledMeeting::TypeId, [this](const DevServer::Call& call) {
+        meeting::TLPStartScheduledMeeting request;
+        tl::server::read(*call.body, request);
+        return start(m_accountOf ? m_accountOf(call) : 0, request.scheduledMeetingId.value);
+    });
     fixtures->setHandler(meeting::TLPAcceptScheduledMeetingRequest::TypeId,
                          [this](const DevServer::Call& call) {
                              meeting::TLPAcceptScheduledMeetingRequest request;
@@ -162,55 +166,7 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
     fixtures->setHandler(meeting::TLPScheduleMeeting::TypeId, [this](const DevServer::Call& call) {
         meeting::TLPScheduleMeeting request;
         tl::server::read(*call.body, request);
-        if (failing()) {
-            return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
-        }
-        const qint64 id = ++m_lastMeetingId;
-        auto created = tl::Ptr<meeting::TL_scheduledMeeting>::create();
-        created->id = id;
-        created->title = request.title;
-        created->startAt = request.start;
-        created->invitationToken = QStringLiteral("token-%1-0").arg(id);
-        const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
-        created->scheduledBy = asker;
-        created->isOwn = true;
-        created->tempUsersAllowed = request.allowNonRegistered;
-        add(Upcoming, created);
-        QStringList invited;
-        auto& participants = m_participants[id];
-        for (const auto& item : request.participants) {
-            if (const auto* known =
-                    dynamic_cast<const meeting::TL_inputScheduledMeetingParticipant*>(item.data())) {
-                invited.append(QString::number(known->userId.value));
-                auto participant = tl::Ptr<meeting::TL_scheduledMeetingParticipant>::create();
-                participant->userId = known->userId;
-                participant->role = tl::Ptr<tl::TL_roleRegular>::create();
-                participant->invitationStatus = tl::Ptr<meeting::TL_invitationStatusPending>::create();
-                participants.append(participant);
-            }
-        }
-        m_actions.append(QStringLiteral("schedule %1 \"%2\" at %3 with %4")
-                             .arg(id)
-                             .arg(request.title.toQString())
-                             .arg(seconds(request.start))
-                             .arg(invited.join(QLatin1Char(' '))));
-        if (m_announce) {
-            for (const QString& invitee : std::as_const(invited)) {
-                const qint32 account = invitee.toInt();
-                m_announce(
-                    account, [this, created, account](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
-                        auto update = tl::Ptr<tl::updates::TL_userUpdateRequestScheduledMeeting>::create();
-                        update->organizationId = m_organizationId;
-                        update->scheduledMeeting = viewFor(*created, account);
-                        update->seq = seq;
-                        return update;
-                    });
-            }
-        }
-        auto answer = tl::Ptr<meeting::TL_scheduleMeetingResponse>::create();
-        answer->scheduledMeetingId = id;
-        answer->invitationToken = created->invitationToken;
-        return DevServer::Reply::result(answer);
+        return schedule(m_accountOf ? m_accountOf(call) : 0, request);
     });
     fixtures->setHandler(
         meeting::TLPAddParticipantToScheduledMeeting::TypeId, [this](const DevServer::Call& call) {
@@ -328,6 +284,112 @@ DevServer::Reply ScheduledMeetingStore::join(const DevServer::Call& call)
         joined.append(asker);
     }
     m_actions.append(QStringLiteral("join %1").arg(found->id.value));
+    return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+}
+
+DevServer::Reply ScheduledMeetingStore::schedule(qint32 asker, const meeting::TLPScheduleMeeting& request)
+{
+    if (failing()) {
+        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    }
+    const qint64 id = ++m_lastMeetingId;
+    auto created = tl::Ptr<meeting::TL_scheduledMeeting>::create();
+    created->id = id;
+    created->title = request.title;
+    created->startAt = request.start;
+    created->invitationToken = QStringLiteral("token-%1-0").arg(id);
+    created->scheduledBy = asker;
+    created->isOwn = true;
+    created->tempUsersAllowed = request.allowNonRegistered;
+    add(Upcoming, created);
+    QStringList invited;
+    auto& participants = m_participants[id];
+    for (const auto& item : request.participants) {
+        if (const auto* known =
+                dynamic_cast<const meeting::TL_inputScheduledMeetingParticipant*>(item.data())) {
+            invited.append(QString::number(known->userId.value));
+            auto participant = tl::Ptr<meeting::TL_scheduledMeetingParticipant>::create();
+            participant->userId = known->userId;
+            participant->role = tl::Ptr<tl::TL_roleRegular>::create();
+            participant->invitationStatus = tl::Ptr<meeting::TL_invitationStatusPending>::create();
+            participants.append(participant);
+        }
+    }
+    m_actions.append(QStringLiteral("schedule %1 \"%2\" at %3 with %4")
+                         .arg(id)
+                         .arg(request.title.toQString())
+                         .arg(seconds(request.start))
+                         .arg(invited.join(QLatin1Char(' '))));
+    if (m_announce) {
+        for (const QString& invitee : std::as_const(invited)) {
+            const qint32 account = invitee.toInt();
+            m_announce(account, [this, created, account](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
+                auto update = tl::Ptr<tl::updates::TL_userUpdateRequestScheduledMeeting>::create();
+                update->organizationId = m_organizationId;
+                update->scheduledMeeting = viewFor(*created, account);
+                update->seq = seq;
+                return update;
+            });
+        }
+    }
+    auto answer = tl::Ptr<meeting::TL_scheduleMeetingResponse>::create();
+    answer->scheduledMeetingId = id;
+    answer->invitationToken = created->invitationToken;
+    return DevServer::Reply::result(answer);
+}
+
+DevServer::Reply ScheduledMeetingStore::start(qint32 asker, qint64 id)
+{
+    if (failing()) {
+        return DevServer::Reply::error(FixtureTable::errorObject(m_errorCode));
+    }
+    meeting::TL_scheduledMeeting* found = nullptr;
+    for (const auto& list : m_meetings) {
+        for (const auto& item : list) {
+            if (idOf(item) == id) {
+                found = dynamic_cast<meeting::TL_scheduledMeeting*>(item.data());
+            }
+        }
+    }
+    // Only its scheduler starts a meeting.
+    if (m_accountOf && (found == nullptr || found->scheduledBy.value != asker)) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId)));
+    }
+    m_actions.append(QStringLiteral("start %1").arg(id));
+    if (found == nullptr || !m_start || !m_announce) {
+        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    }
+    QList<qint32> members{asker};
+    for (const auto& participant : m_participants.value(id)) {
+        const auto* p = dynamic_cast<const meeting::TL_scheduledMeetingParticipant*>(participant.data());
+        if (p != nullptr && statusOf(participant, p->userId.value) == 1 &&
+            !members.contains(p->userId.value)) {
+            members.append(p->userId.value);
+        }
+    }
+    for (const qint32 joined : m_joined.value(id)) {
+        if (joined != 0 && !members.contains(joined)) {
+            members.append(joined);
+        }
+    }
+    if (found->chatId.value == 0) {
+        found->chatId = m_start(id, found->title.toQString(), members);
+    }
+    const qint32 chatId = found->chatId.value;
+    if (chatId == 0) {
+        return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
+    }
+    for (const qint32 member : std::as_const(members)) {
+        m_announce(member, [this, id, chatId](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
+            auto update = tl::Ptr<tl::updates::TL_userUpdateScheduledMeetingStarted>::create();
+            update->organizationId = m_organizationId;
+            update->scheduledMeetingId = id;
+            update->chatId = chatId;
+            update->seq = seq;
+            return update;
+        });
+    }
     return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 

@@ -14,6 +14,7 @@ namespace tl::calls::scheduled::meeting {
 class TLScheduledMeeting;
 class TLScheduledMeetingParticipant;
 class TL_scheduledMeeting;
+class TLPScheduleMeeting;
 } // namespace tl::calls::scheduled::meeting
 
 namespace tl::calls::conference {
@@ -61,6 +62,17 @@ public:
     using CallOf = std::function<tl::Ptr<tl::calls::conference::TLConferenceCallInfo>(qint32 chatId)>;
     void setCalls(CallOf callOf) { m_callOf = std::move(callOf); }
 
+    // A meeting's start by its scheduler makes the meeting's chat of the members given, the
+    // scheduler first, and its conference; the chat's id, 0 when none could be made. Without it a
+    // start only writes itself down.
+    using Start = std::function<qint32(qint64 meetingId, const QString& title, const QList<qint32>& members)>;
+    void setStart(Start start) { m_start = std::move(start); }
+
+    // The requests as the account sends them. A start is its scheduler's: the meeting's chat is
+    // made when it has none, and each of its members hears the meeting started.
+    DevServer::Reply schedule(qint32 asker, const tl::calls::scheduled::meeting::TLPScheduleMeeting& request);
+    DevServer::Reply start(qint32 asker, qint64 meetingId);
+
     void add(List list, const tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>& meeting);
     void setParticipants(
         qint64 meetingId,
@@ -93,7 +105,6 @@ private:
     bool failing();
     enum Leaving
     {
-        Stays,
         LeavesRequests,
         LeavesAll,
     };
@@ -115,6 +126,7 @@ private:
     AccountOf m_accountOf;
     Announce m_announce;
     CallOf m_callOf;
+    Start m_start;
     // The accounts that joined a meeting through its link.
     QMap<qint64, QList<qint32>> m_joined;
 };

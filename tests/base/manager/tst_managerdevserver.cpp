@@ -1,5 +1,6 @@
 #include "base/api/apiwrapper.h"
 #include "base/api/navigationstate.h"
+#include "base/calls/callscontroller.h"
 #include "base/context/context.h"
 #include "base/context/contextcontroller.h"
 #include "base/context/contextkinds.h"
@@ -28,18 +29,23 @@
 #include "base/objects/cvwebpagemedia.h"
 #include "base/objects/photoremote.h"
 #include "base/objects/recentcall.h"
+#include "base/objects/scheduledcall.h"
+#include "base/objects/scheduledmeeting.h"
 #include "contextfixture.h"
 #include "core/asyncop.h"
 #include "core/error.h"
 #include "core/errorregistry.h"
 #include "core/globalconfig.h"
 #include "devserver/accountsettingsstore.h"
+#include "devserver/conferenceservice.h"
 #include "devserver/configreply.h"
 #include "devserver/demoaccount.h"
 #include "devserver/demogifs.h"
 #include "devserver/demophotos.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
+#include "devserver/scheduledcallstore.h"
+#include "devserver/scheduledmeetingstore.h"
 #include "managerfixture.h"
 #include "models/modelmeetingsproxy.h"
 #include "net/networkserviceimpl.h"
@@ -57,6 +63,8 @@
 #include "tl/generated/anonymous.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/calls_conference.h"
+#include "tl/generated/calls_scheduled.h"
+#include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/config.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
@@ -111,6 +119,36 @@ struct DemoBackEnd
     DemoAccount demo;
     DeploymentOverride deployment;
 };
+
+// The demo's conferences on the media server; the reason when it does not come up.
+QString holdConferences(DemoBackEnd& backEnd, std::unique_ptr<cvd::devserver::ConferenceService>& service)
+{
+    service = std::make_unique<cvd::devserver::ConferenceService>(
+        &backEnd.server, &backEnd.fixtures, backEnd.demo.callRelay(), DemoAccount::ClinicId);
+    backEnd.demo.holdConferences(service.get());
+    if (!service->start()) {
+        return service->failure();
+    }
+    // The media server starts slowly on a loaded machine.
+    const bool answered =
+        QTest::qWaitFor([&] { return service->isReady() || !service->failure().isEmpty(); }, 60000);
+    return answered && service->isReady()
+               ? QString()
+               : QStringLiteral("the media server did not come up: ") + service->failure();
+}
+
+tl::Ptr<tl::calls::conference::TLInputConferencePeer> inputChat(qint32 chatId)
+{
+    auto peer = tl::Ptr<tl::calls::conference::TL_inputConferencePeerChat>::create();
+    peer->chatId = chatId;
+    return peer;
+}
+
+// The number a store's last action names after its verb ("accept 2000").
+qint64 lastActionId(const QStringList& actions)
+{
+    return actions.isEmpty() ? 0 : actions.last().section(u' ', 1, 1).toLongLong();
+}
 
 // The bytes of a stored file as the program downloads them; empty when the download fails.
 QByteArray download(const cvd::base::FileLocation& location, qint32 size)
@@ -918,6 +956,213 @@ private slots:
             dialogs->post(DemoAccount::TeamChatId, DemoAccount::ColleagueId, finished);
             QVERIFY(
                 QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) == nullptr; }, WaitMs));
+        }
+    }
+
+    // The running conferences of the chats the asker is in are listed, and a reload of the list
+    // keeps the one the program knows; a conference of a chat without the asker is not listed.
+    void runningConferencesAreListedToTheirMembers()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        std::unique_ptr<cvd::devserver::ConferenceService> conferences;
+        const QString failure = holdConferences(backEnd, conferences);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        {
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            const cvd::base::PeerId team = chatPeer(true);
+            QVERIFY(loadedHistory(clinic, team) != nullptr);
+
+            namespace conference = tl::calls::conference;
+            const qint32 others = backEnd.demo.dialogs()->createGroupChat(
+                QStringLiteral("Night shift"), {DemoAccount::ColleagueId, DemoAccount::NurseId});
+            QList<qint64> started;
+            for (const auto& [creator, chatId] :
+                 {std::pair{DemoAccount::ColleagueId, DemoAccount::TeamChatId},
+                  std::pair{DemoAccount::NurseId, others}}) {
+                conference::TLPCreateConferenceCall request;
+                request.peer = inputChat(chatId);
+                auto open = tl::Ptr<conference::TL_inputConferenceCallParametersDemocracy>::create();
+                open->videoAllowed = true;
+                request.parameters = open;
+                QVERIFY(conferences->create(creator, request).object);
+                started.append(conferences->conferenceOf(chatId));
+            }
+            QVERIFY(
+                QTest::qWaitFor([&] { return clinic->model()->conferenceCall(team) != nullptr; }, WaitMs));
+
+            Asker asker(clinic);
+            QList<qint64> listed;
+            QCOMPARE(
+                asker.ask<conference::TLGetConferenceCallsResponse>(
+                    tl::Ptr<conference::TLPGetConferenceCalls>::create(),
+                    [&listed](const conference::TLGetConferenceCallsResponse& answer) {
+                        for (const auto& call :
+                             static_cast<const conference::TL_getConferenceCallsResponse&>(answer).calls) {
+                            listed.append(call->asConferenceCall()->callId.value);
+                        }
+                    }),
+                0);
+            QCOMPARE(listed, QList<qint64>{started.first()});
+
+            bool reloaded = false;
+            clinic->callsController()->loadConferenceCalls([&reloaded] { reloaded = true; });
+            QVERIFY(QTest::qWaitFor([&] { return reloaded; }, WaitMs));
+            QVERIFY(clinic->model()->conferenceCall(team) != nullptr);
+            QCOMPARE(clinic->model()->conferenceCall(team)->callId(), started.first());
+        }
+    }
+
+    // A meeting its scheduler starts reaches the invitee who accepted it: the meeting's chat, then
+    // its conference, which rings; nobody else may start it.
+    void aStartedMeetingReachesItsInvitees()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        std::unique_ptr<cvd::devserver::ConferenceService> conferences;
+        const QString failure = holdConferences(backEnd, conferences);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        {
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            QVERIFY(loadedHistory(clinic, chatPeer(true)) != nullptr);
+
+            namespace meeting = tl::calls::scheduled::meeting;
+            meeting::TLPScheduleMeeting request;
+            auto start = tl::Ptr<tl::TL_realDateTime>::create();
+            start->timestamp = QDateTime::currentSecsSinceEpoch() + 3600;
+            request.start = start;
+            request.title = QStringLiteral("R&D #1");
+            auto invitee = tl::Ptr<meeting::TL_inputScheduledMeetingParticipant>::create();
+            invitee->userId = DemoAccount::AccountId;
+            invitee->role = tl::Ptr<tl::TL_inputRoleRegular>::create();
+            request.participants.append(invitee);
+            auto open = tl::Ptr<tl::calls::conference::TL_inputConferenceCallParametersDemocracy>::create();
+            open->videoAllowed = true;
+            request.parameters = open;
+            request.allowNonRegistered = false;
+            cvd::devserver::ScheduledMeetingStore* store = backEnd.demo.meetings();
+            QVERIFY(store->schedule(DemoAccount::ColleagueId, request).object);
+            const qint64 id = lastActionId(store->actions());
+            QVERIFY(QTest::qWaitFor([&] { return clinic->model()->scheduledMeeting(quint64(id)) != nullptr; },
+                                    WaitMs));
+            cvd::base::meetings::ScheduledMeeting* held = clinic->model()->scheduledMeeting(quint64(id));
+            QVERIFY(held->isPendingRequest());
+
+            // The invitee's start is refused.
+            Asker asker(clinic);
+            QCOMPARE(asker.ask<tl::CVLVoid>(tl::Ptr<meeting::TLPStartScheduledMeeting>::create(id),
+                                            [](const tl::CVLVoid&) {}),
+                     cvd::errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId));
+            QVERIFY(conferences->conferences().isEmpty());
+
+            clinic->callsController()->acceptMeeting(held);
+            QVERIFY(QTest::qWaitFor(
+                [&] { return store->actions().last() == QStringLiteral("accept %1").arg(id); }, WaitMs));
+            QVERIFY(store->start(DemoAccount::ColleagueId, id).object);
+            QVERIFY(QTest::qWaitFor([&] { return held->chat() != nullptr; }, WaitMs));
+            const cvd::base::PeerId chat = held->chat()->peerId();
+            QCOMPARE(held->chat()->displayName(), QStringLiteral("R&D #1"));
+            QVERIFY(
+                QTest::qWaitFor([&] { return clinic->model()->conferenceCall(chat) != nullptr; }, WaitMs));
+            QCOMPARE(clinic->model()->conferenceCall(chat)->callId(),
+                     conferences->conferenceOf(qint32(chat.id)));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return session.host.events.contains(
+                        QStringLiteral("showConferenceInvitation %1:%2 1").arg(chat.kind).arg(chat.id));
+                },
+                WaitMs));
+            QCOMPARE(backEnd.demo.dialogs()->membersOf(qint32(chat.id)),
+                     (QList<qint32>{DemoAccount::ColleagueId, DemoAccount::AccountId}));
+        }
+    }
+
+    // A call the colleague schedules with the demo user is accepted or declined from the
+    // program, one the demo user schedules is cancelled from it; the program follows the answer,
+    // and an answer to one's own request is refused.
+    void scheduledCallsAreAnsweredAndCancelled_data()
+    {
+        QTest::addColumn<qint32>("scheduler");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("done");
+        QTest::addColumn<bool>("pending");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("accepted") << DemoAccount::ColleagueId << "accept"
+                                  << "accept" << false << false;
+        QTest::newRow("declined") << DemoAccount::ColleagueId << "decline"
+                                  << "decline" << false << true;
+        QTest::newRow("cancelled") << DemoAccount::AccountId << "cancel"
+                                   << "cancel" << false << true;
+        QTest::newRow("own request answered") << DemoAccount::AccountId << "accept"
+                                              << "" << false << false;
+    }
+
+    void scheduledCallsAreAnsweredAndCancelled()
+    {
+        QFETCH(qint32, scheduler);
+        QFETCH(QString, action);
+        QFETCH(QString, done);
+        QFETCH(bool, pending);
+        QFETCH(bool, closed);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        {
+            ClinicSession session(backEnd);
+            cvd::base::Context* clinic = session.clinic;
+            QVERIFY(clinic != nullptr);
+            clinic->controller()->loadConversations(0);
+            QVERIFY(loadedHistory(clinic, chatPeer(false)) != nullptr);
+
+            tl::calls::scheduled::TLPScheduleCall request;
+            auto other = tl::Ptr<tl::TL_inputPeerUser>::create();
+            other->userId =
+                scheduler == DemoAccount::AccountId ? DemoAccount::ColleagueId : DemoAccount::AccountId;
+            request.peer = other;
+            auto start = tl::Ptr<tl::TL_realDateTime>::create();
+            start->timestamp = QDateTime::currentSecsSinceEpoch() + 3600;
+            request.start = start;
+            request.title = QStringLiteral("Follow-up");
+            cvd::devserver::ScheduledCallStore* store = backEnd.demo.scheduledCalls();
+            QVERIFY(store->schedule(scheduler, request).object);
+            const qint64 id = lastActionId(store->actions());
+            const cvd::base::ScheduledCallKey key{cvd::base::PeerId::User, DemoAccount::ColleagueId,
+                                                  quint64(id)};
+            QVERIFY(QTest::qWaitFor([&] { return clinic->model()->scheduledCall(key) != nullptr; }, WaitMs));
+            cvd::base::meetings::ScheduledCall* call = clinic->model()->scheduledCall(key);
+            QCOMPARE(call->isPendingRequest(), scheduler != DemoAccount::AccountId);
+
+            cvd::calls::CallsController* controller = clinic->callsController();
+            const qsizetype before = store->actions().size();
+            if (done.isEmpty()) {
+                Asker asker(clinic);
+                QCOMPARE(asker.ask<tl::CVLVoid>(
+                             tl::Ptr<tl::calls::scheduled::TLPAcceptScheduledCallRequest>::create(
+                                 id, call->peer()->tlPeer()),
+                             [](const tl::CVLVoid&) {}),
+                         cvd::errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
+                QCOMPARE(store->actions().size(), before);
+            } else {
+                if (action == "accept") {
+                    controller->acceptScheduledCallRequest(call);
+                } else if (action == "decline") {
+                    controller->declineScheduledCallRequest(call);
+                } else {
+                    controller->cancelScheduledCall(call);
+                }
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return store->actions().last() == QStringLiteral("%1 %2").arg(done).arg(id); },
+                    WaitMs));
+                QVERIFY(QTest::qWaitFor(
+                    [&] { return call->isClosed() == closed && call->isPendingRequest() == pending; },
+                    WaitMs));
+            }
+            QCOMPARE(call->isPendingRequest(), pending);
         }
     }
 
