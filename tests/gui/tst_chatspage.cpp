@@ -167,6 +167,47 @@ private slots:
         QCOMPARE(page.searchMode(), int(PageChats::BusinessSearch));
     }
 
+    // Tab from the search line meets the mode tabs before the results, as they stand on the
+    // screen, and a tab taken with Space picks its search and keeps the keyboard.
+    void theModeTabsTakeTheKeyboard()
+    {
+        RecordingHost host;
+        base::AccountManager accounts(&host);
+        auto account = tl::Ptr<tl::TL_account>::create();
+        account->id = 7;
+        accounts.setAccount(*account);
+        ContextFixture fixture;
+        MainScreen screen(nullptr, &fixture.context);
+        screen.show();
+        PageChats page(&screen, false);
+        page.resize(400, 600);
+        page.show();
+        QApplication::setActiveWindow(page.window());
+        QVERIFY(QTest::qWaitForWindowActive(page.window()));
+        type(page, QStringLiteral("ann"));
+        QVERIFY(page.searchModePanel()->isVisible());
+        const QList<TextButton*>& tabs = page.searchModePanel()->buttons();
+        QStringList met;
+        while (!tabs.contains(QApplication::focusWidget()) && met.size() < 8) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QWidget* now = QApplication::focusWidget();
+            met.append(now != nullptr ? now->accessibleName() + QLatin1Char('/') + now->metaObject()->className()
+                                      : QStringLiteral("nothing"));
+            QVERIFY2(now != page.list(), qPrintable(met.join(QStringLiteral(", "))));
+        }
+        QCOMPARE(QApplication::focusWidget(), tabs.first());
+        TextButton* people = nullptr;
+        while ((people = qobject_cast<TextButton*>(QApplication::focusWidget())) != nullptr &&
+               people->text() != QStringLiteral("People")) {
+            QTest::keyClick(people, Qt::Key_Tab);
+        }
+        QVERIFY(people != nullptr);
+        QTest::keyClick(people, Qt::Key_Space);
+        QCOMPARE(page.searchMode(), int(PageChats::PeopleSearch));
+        QCOMPARE(page.searchText(), QStringLiteral("ann"));
+        QCOMPARE(QApplication::focusWidget(), people);
+    }
+
     void businessSearchNeedsBusinessFeatures()
     {
         ContextFixture fixture;

@@ -109,6 +109,10 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
             context()->setCurrentPeer(base::PeerId(base::PeerId::Bookmarks, 1), false);
         }
     });
+    // Made in the order they stand below the search line, which the keyboard's Tab follows.
+    m_searchModePanel = new SearchModePanel(this);
+    m_searchModePanel->hide();
+    connect(m_searchModePanel, &SearchModePanel::modeSelected, this, &PageChats::setSearchMode);
     m_businessFilter = new BusinessSearchFilterWidget(context(), this);
     connect(m_businessFilter, &BusinessSearchFilterWidget::activationChanged, this,
             &PageChats::layoutContent);
@@ -122,9 +126,6 @@ PageChats::PageChats(MainScreen* screen, bool visitsMode)
             m_list->setEmptyText(text);
         }
     });
-    m_searchModePanel = new SearchModePanel(this);
-    m_searchModePanel->hide();
-    connect(m_searchModePanel, &SearchModePanel::modeSelected, this, &PageChats::setSearchMode);
     if (!visitsMode && context() != nullptr && !context()->isTemporary()) {
         addAction(tr("New Group"), *guiStyle().icon(NewGroupSlot),
                   [] { UiFacade::instance()->showCreateChat(); });
