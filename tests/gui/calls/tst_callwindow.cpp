@@ -268,6 +268,11 @@ private slots:
         }
         QVERIFY(item != nullptr);
         QTest::mouseClick(item, Qt::LeftButton);
+        if (slot == int(B::FullScreen)) {
+            // The window's own menu made the switch: the window outlives the click it is still in.
+            QCOMPARE(ui->callGuiMode(), to);
+            QVERIFY(!window.isNull());
+        }
         if (slot == int(B::Screencast)) {
             // The screen is shared once the user chose it.
             QCOMPARE(ui->callGuiMode(), 3);
