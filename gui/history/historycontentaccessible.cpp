@@ -18,11 +18,10 @@ QAccessibleInterface* historyFactory(const QString& className, QObject* object)
     return nullptr;
 }
 
-// The rows as laid out; none while the layout may still name messages that left.
+// The rows as laid out, without those whose message left since.
 const HistoryLayout* currentRows(const HistoryContent* content)
 {
-    const HistoryLayout* rows = content != nullptr ? content->layout() : nullptr;
-    return rows != nullptr && !rows->isStale() ? rows : nullptr;
+    return content != nullptr ? content->layout() : nullptr;
 }
 
 } // namespace

@@ -59,26 +59,77 @@ bool HistoryLayout::sync()
         return false;
     }
     m_version = m_history->itemsVersion();
+    m_checkedVersion = m_version;
     const QList<base::HistoryItem*>& items = m_history->items();
     std::unordered_map<const base::HistoryItem*, Row> rows;
     rows.reserve(std::size_t(items.size()));
     m_items.assign(items.cbegin(), items.cend());
-    m_index.clear();
-    m_serials.clear();
-    m_index.reserve(items.size());
-    m_serials.reserve(items.size());
-    for (int i = 0; i < count(); ++i) {
-        base::HistoryItem* item = m_items[std::size_t(i)];
+    m_itemSerials.clear();
+    m_itemSerials.reserve(m_items.size());
+    for (base::HistoryItem* item : m_items) {
         // Only listed items are read: a view whose item left is dropped unread.
         auto found = m_rows.find(item);
         if (found != m_rows.end() && found->second.serial == item->serial()) {
             rows.emplace(item, std::move(found->second));
         }
-        m_index.insert(item, i);
-        m_serials.insert(item->serial(), i);
+        m_itemSerials.push_back(item->serial());
     }
     m_rows = std::move(rows);
+    indexItems();
     return true;
+}
+
+void HistoryLayout::dropLeftItems() const
+{
+    if (m_history->itemsVersion() == m_checkedVersion) {
+        return;
+    }
+    m_checkedVersion = m_history->itemsVersion();
+    const QList<base::HistoryItem*>& items = m_history->items();
+    QSet<const base::HistoryItem*> listed;
+    listed.reserve(items.size());
+    for (const base::HistoryItem* item : items) {
+        listed.insert(item);
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        base::HistoryItem* item = m_items[i];
+        // Only a listed item is read; a new item may have the address of one destroyed.
+        if (listed.contains(item) && item->serial() == m_itemSerials[i]) {
+            m_items[kept] = item;
+            m_itemSerials[kept] = m_itemSerials[i];
+            ++kept;
+        }
+    }
+    if (kept != m_items.size()) {
+        m_items.resize(kept);
+        m_itemSerials.resize(kept);
+        indexItems();
+    }
+}
+
+void HistoryLayout::indexItems() const
+{
+    m_index.clear();
+    m_serials.clear();
+    m_index.reserve(qsizetype(m_items.size()));
+    m_serials.reserve(qsizetype(m_items.size()));
+    for (std::size_t i = 0; i < m_items.size(); ++i) {
+        m_index.insert(m_items[i], int(i));
+        m_serials.insert(m_itemSerials[i], int(i));
+    }
+}
+
+int HistoryLayout::count() const
+{
+    dropLeftItems();
+    return int(m_items.size());
+}
+
+base::HistoryItem* HistoryLayout::itemAt(int index) const
+{
+    dropLeftItems();
+    return m_items[std::size_t(index)];
 }
 
 HistoryLayout::Row& HistoryLayout::rowOf(base::HistoryItem* item)
@@ -133,7 +184,7 @@ int HistoryLayout::measure(base::HistoryItem* item, int width)
 
 int HistoryLayout::height() const
 {
-    return m_items.empty() ? 0 : m_history->layoutHeight();
+    return isEmpty() ? 0 : m_history->layoutHeight();
 }
 
 int HistoryLayout::resizeGetHeight(int width)
@@ -206,6 +257,7 @@ int HistoryLayout::indexAt(int y) const
 
 int HistoryLayout::indexOf(const base::HistoryItem* item) const
 {
+    dropLeftItems();
     return m_index.value(item, -1);
 }
 
@@ -218,6 +270,7 @@ HistoryItemView* HistoryLayout::viewOf(const base::HistoryItem* item) const
 
 int HistoryLayout::indexOfSerial(quint64 serial) const
 {
+    dropLeftItems();
     return m_serials.value(serial, -1);
 }
 

@@ -35,6 +35,8 @@ public:
 
     // Follows the history's item list: the rows' numbering, no view for items that left. Nothing
     // is read of an item that left, so a destroyed one is never touched. True when rows changed.
+    // Until then, a row whose item left the list is gone from every question about the rows, and
+    // an item that joined is no row yet.
     bool sync();
     // The history's item list changed since the last sync.
     bool isStale() const;
@@ -49,9 +51,9 @@ public:
     int height() const;
     static int padding();
 
-    int count() const { return int(m_items.size()); }
-    bool isEmpty() const { return m_items.empty(); }
-    base::HistoryItem* itemAt(int index) const { return m_items[std::size_t(index)]; }
+    int count() const;
+    bool isEmpty() const { return count() == 0; }
+    base::HistoryItem* itemAt(int index) const;
     HistoryItemView* viewAt(int index) const { return viewOf(itemAt(index)); }
     int rowTop(int index) const;
     int rowHeight(int index) const;
@@ -81,6 +83,9 @@ private:
     // The measure the history's blocks are laid out with: the row's components follow its place,
     // its body is laid out again only for a new width.
     int measure(base::HistoryItem* item, int width);
+    // Drops the rows whose item left the history's list since the last sync.
+    void dropLeftItems() const;
+    void indexItems() const;
     Row& rowOf(base::HistoryItem* item);
     // The nearest listed item before this one that shows, null for none.
     static base::HistoryItem* previousShown(const base::HistoryItem* item);
@@ -88,9 +93,12 @@ private:
 
     base::History* m_history;
     std::unordered_map<const base::HistoryItem*, Row> m_rows;
-    std::vector<base::HistoryItem*> m_items;
-    QHash<const base::HistoryItem*, int> m_index;
-    QHash<quint64, int> m_serials;
+    // The rows' items and their serials, which dropLeftItems keeps in line between syncs.
+    mutable std::vector<base::HistoryItem*> m_items;
+    mutable std::vector<quint64> m_itemSerials;
+    mutable QHash<const base::HistoryItem*, int> m_index;
+    mutable QHash<quint64, int> m_serials;
+    mutable quint64 m_checkedVersion = ~quint64(0);
     quint64 m_version = ~quint64(0);
     const base::HistoryItem* m_unreadBarItem = nullptr;
     int m_width = 0;

@@ -20,10 +20,7 @@ HistoryRowAccessible::HistoryRowAccessible(HistoryContent* content, quint64 seri
 int HistoryRowAccessible::row() const
 {
     const HistoryLayout* rows = m_content != nullptr ? m_content->layout() : nullptr;
-    if (rows == nullptr || rows->isStale()) {
-        return -1;
-    }
-    return rows->indexOfSerial(m_serial);
+    return rows != nullptr ? rows->indexOfSerial(m_serial) : -1;
 }
 
 QRect HistoryRowAccessible::rowRect(int index) const

@@ -724,6 +724,28 @@ private slots:
         QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Message %1").arg(ids.at(1)));
     }
 
+    // Between a message's leaving and the queued layout, the rows and what the view's timers read
+    // of them follow the chat: nothing reads the freed message.
+    void theRowsFollowAMessageThatLeftBeforeTheLayout()
+    {
+        History* history = chatWith(60);
+        HistoryView* view = openLoaded(history, 60);
+        QVERIFY(view);
+        HistoryContent* content = view->content();
+        QList<qint32> ids = rowIds(content);
+        const qint32 gone = ids.at(ids.size() - 2);
+        QVERIFY(content->isMessageVisible(gone));
+        dropMessage(history, gone);
+        ids.removeOne(gone);
+        QCOMPARE(content->layout()->count(), ids.size());
+        QCOMPARE(rowIds(content), ids);
+        content->updateReactions();
+        content->readHistory(true);
+        QVERIFY(!content->isMessageVisible(gone));
+        QVERIFY(settled(history));
+        QCOMPARE(rowIds(content), ids);
+    }
+
     // A row's description tells the time the bubble shows and, for an own message, the mark
     // beside it: sending, sent, read by the other side or not sent; it follows the read mark.
     void aRowTellsItsDelivery()
