@@ -33,9 +33,20 @@ HttpLoader::~HttpLoader()
 void HttpLoader::release(HttpLoader* loader)
 {
     loader->stop();
-    loader->m_progress = nullptr;
-    loader->m_finished = nullptr;
-    loader->deleteLater();
+    if (loader->m_reporting > 0) {
+        loader->deleteLater();
+    } else {
+        delete loader;
+    }
+}
+
+void HttpLoader::report(const std::function<void()>& callback)
+{
+    if (callback) {
+        ++m_reporting;
+        callback();
+        --m_reporting;
+    }
 }
 
 QByteArray HttpLoader::data() const
@@ -93,8 +104,8 @@ void HttpLoader::refuse()
     QMetaObject::invokeMethod(
         this,
         [this] {
-            if (m_state == Failed && m_finished) {
-                m_finished();
+            if (m_state == Failed) {
+                report(m_finished);
             }
         },
         Qt::QueuedConnection);
@@ -118,9 +129,7 @@ void HttpLoader::onLoadProgress(qint64 bytesReceived, qint64 bytesTotal)
         return;
     }
     m_timeoutTimer.start();
-    if (m_progress) {
-        m_progress();
-    }
+    report(m_progress);
 }
 
 void HttpLoader::onLoadTimeout()
@@ -166,8 +175,8 @@ void HttpLoader::onFinished()
     }
     dropReply();
     // A stopped load reports nothing; a timed-out one reports its error.
-    if (m_state != Cancelled && m_finished) {
-        m_finished();
+    if (m_state != Cancelled) {
+        report(m_finished);
     }
 }
 

@@ -52,7 +52,8 @@ public:
     void cancel() override { stop(); }
 
     // The deleter of the shared pointers: stops at once, so that no callback reaches a requester that
-    // let go, and deletes from the event loop, since the last reference may go inside a callback.
+    // let go, and deletes at once; from the event loop when the last reference went inside one of
+    // the loader's callbacks, which still runs then.
     static void release(HttpLoader* loader);
 
     // Takes the running request; the worker calls it once.
@@ -71,6 +72,7 @@ public slots:
 private:
     void fail(int code, const QString& text);
     void dropReply();
+    void report(const std::function<void()>& callback);
 
     QString m_url;
     std::function<void()> m_progress;
@@ -82,6 +84,7 @@ private:
     qint64 m_totalBytes = 0;
     qint64 m_receivedBytes = 0;
     bool m_tooLarge = false;
+    int m_reporting = 0;
     QTimer m_timeoutTimer;
     QPointer<QNetworkReply> m_reply;
 };

@@ -395,6 +395,34 @@ private slots:
         QCOMPARE(released.finished, 0);
         QCOMPARE(dropped.finished, 0);
     }
+
+    // A loader let go of is deleted at once, also when no event loop runs any more; one let go of
+    // inside its own callback lives until the callback has returned.
+    void aLoaderLetGoOfIsDeleted()
+    {
+        m_files->add("/gif/letgo.gif", pattern(1000));
+        Heard heard;
+        auto loader = load(m_files->url("/gif/letgo.gif"), &heard);
+        const QPointer<HttpLoader> dropped = loader.data();
+        loader.reset();
+        QVERIFY(dropped.isNull());
+
+        QSharedPointer<HttpLoader> held;
+        QPointer<HttpLoader> inCallback;
+        bool aliveInCallback = false;
+        held = HttpLoadManager::instance()->load(
+            m_files->url("/gif/letgo.gif"), {},
+            [&held, &inCallback, &aliveInCallback] {
+                held.reset();
+                aliveInCallback = !inCallback.isNull();
+            },
+            WaitMs);
+        inCallback = held.data();
+        QTRY_VERIFY_WITH_TIMEOUT(inCallback.isNull(), WaitMs);
+        QVERIFY(aliveInCallback);
+        QVERIFY(fence());
+        QCOMPARE(heard.finished, 0);
+    }
 };
 
 QTEST_MAIN(TestHttpLoaders)
