@@ -68,6 +68,15 @@ std::string normalizedCandidate(const char* text)
     return candidate;
 }
 
+// Asks webrtcbin with a promise, which it keeps while the operation waits and drops unanswered
+// when it stops: the caller's reference goes at once, so that a dropped promise is freed with
+// the request it owns. A change function never releases its promise.
+void emitWithPromise(GstElement* webrtc, const char* signal, gpointer argument, GstPromise* promise)
+{
+    g_signal_emit_by_name(webrtc, signal, argument, promise);
+    gst_promise_unref(promise);
+}
+
 // The state of one offer or answer in flight, owned by its promise.
 struct DescriptionRequest
 {
@@ -95,7 +104,6 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
                           &description, nullptr);
         gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
     }
-    gst_promise_unref(promise);
     if (!description) {
         const std::string text =
             std::string(request->offer ? "create offer failed: " : "create answer failed: ") +
@@ -104,7 +112,8 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
         request->gate->deliver([&](IRtcConnectionEvents& events) { events.onError(text); });
         return;
     }
-    g_signal_emit_by_name(request->webrtc, "set-local-description", description, nullptr);
+    // webrtcbin's answer, a refusal too, is owned by the promise it gets; without one it is lost.
+    emitWithPromise(request->webrtc, "set-local-description", description, gst_promise_new());
     gchar* text = gst_sdp_message_as_text(description->sdp);
     const std::string sdp = text;
     g_free(text);
@@ -136,7 +145,6 @@ void onRemoteDescriptionSet(GstPromise* promise, gpointer data)
     if (reply) {
         gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
     }
-    gst_promise_unref(promise);
     if (error) {
         const std::string text = std::string("remote description refused: ") + error->message;
         g_clear_error(&error);
@@ -191,7 +199,6 @@ void onStats(GstPromise* promise, gpointer data)
         const std::string report = statsReportJson(reply);
         request->gate->deliver([&](IRtcConnectionEvents& events) { events.onStatsReport(report); });
     }
-    gst_promise_unref(promise);
 }
 
 // A connection that hears nothing from its peer for a while has lost its path: it says so as
@@ -225,8 +232,8 @@ gboolean onStatsTick(GstClock*, GstClockTime, GstClockID, gpointer data)
     if (tick->gate->isOpen()) {
         auto* request =
             new StatsRequest{tick->gate, GST_ELEMENT(gst_object_ref(tick->webrtc)), tick->liveness, false};
-        GstPromise* promise = gst_promise_new_with_change_func(&onStats, request, &freeStatsRequest);
-        g_signal_emit_by_name(tick->webrtc, "get-stats", nullptr, promise);
+        emitWithPromise(tick->webrtc, "get-stats", nullptr,
+                        gst_promise_new_with_change_func(&onStats, request, &freeStatsRequest));
     }
     return TRUE;
 }
@@ -589,8 +596,8 @@ void RtcConnection::makeOffer()
         return;
     }
     auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), true};
-    GstPromise* promise = gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest);
-    g_signal_emit_by_name(m_webrtc, "create-offer", nullptr, promise);
+    emitWithPromise(m_webrtc, "create-offer", nullptr,
+                    gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest));
 }
 
 void RtcConnection::createAnswer()
@@ -599,8 +606,8 @@ void RtcConnection::createAnswer()
         return;
     }
     auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), false};
-    GstPromise* promise = gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest);
-    g_signal_emit_by_name(m_webrtc, "create-answer", nullptr, promise);
+    emitWithPromise(m_webrtc, "create-answer", nullptr,
+                    gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest));
 }
 
 void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
@@ -641,9 +648,10 @@ void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
     GstWebRTCSessionDescription* description = gst_webrtc_session_description_new(
         isOffer ? GST_WEBRTC_SDP_TYPE_OFFER : GST_WEBRTC_SDP_TYPE_ANSWER, message);
     m_negotiated = true;
-    GstPromise* promise = gst_promise_new_with_change_func(
-        &onRemoteDescriptionSet, new RemoteDescription{m_gate, m_connected.load()}, &freeRemoteDescription);
-    g_signal_emit_by_name(m_webrtc, "set-remote-description", description, promise);
+    emitWithPromise(m_webrtc, "set-remote-description", description,
+                    gst_promise_new_with_change_func(&onRemoteDescriptionSet,
+                                                     new RemoteDescription{m_gate, m_connected.load()},
+                                                     &freeRemoteDescription));
     gst_webrtc_session_description_free(description);
 }
 
