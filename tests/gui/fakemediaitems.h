@@ -2,12 +2,14 @@
 
 #include "gui/text/documentitem.h"
 #include "gui/text/photoitem.h"
+#include "mmedia/mediatrackbase.h"
 
 #include <QList>
+#include <QSharedPointer>
 
 #include <utility>
 
-// A document item that hands out its document.
+// A document item that hands out its document and, when given one, the track it plays from.
 class FakeDocumentItem : public cvd::base::DocumentItem
 {
 public:
@@ -17,6 +19,9 @@ public:
     {}
     cvd::base::CVDocumentMedia* document() const override { return m_document; }
     bool isPlayable() const override { return m_playable; }
+    QSharedPointer<cvd::mmedia::MediaTrackBase> playbackTrack() override { return track; }
+
+    QSharedPointer<cvd::mmedia::MediaTrackBase> track;
 
 private:
     cvd::base::CVDocumentMedia* m_document;

@@ -18,6 +18,7 @@
 #include "gui/text/historylongmessagelink.h"
 #include "gui/text/historyphotogallerylink.h"
 #include "gui/text/historyphotolink.h"
+#include "mmedia/player.h"
 #include "platform/systemservices.h"
 
 #include "tests/base/support/cachedcontext.h"
@@ -30,6 +31,8 @@
 #include "tests/gui/fakemediaitems.h"
 #include "tests/gui/recordinglinkactions.h"
 #include "tests/gui/recordingpreview.h"
+#include "tests/mmedia/openalbackend.h"
+#include "tests/mmedia/testtrack.h"
 #include "tests/platform/recordingdesktopshell.h"
 #include "tl/generated/tl.h"
 
@@ -38,6 +41,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -130,6 +134,14 @@ std::unique_ptr<CVPhotoMedia> photoMedia(qint64 id, ContextModel* model, bool ca
     return std::make_unique<CVPhotoMedia>(photo, model);
 }
 
+QString playbackState(const mmedia::MediaTrackBase& track)
+{
+    if (track.isPlaying()) {
+        return QStringLiteral("playing");
+    }
+    return track.isPaused() ? QStringLiteral("paused") : QStringLiteral("stopped");
+}
+
 tl::TL_document tlDocument(const QString& mime, const QString& name)
 {
     tl::TL_document object;
@@ -160,6 +172,7 @@ class TestMediaLinks : public QObject
 {
     Q_OBJECT
 
+    OpenAlBackend m_backend{"null"};
     QList<ManualLoader*> m_loaders;
     QList<CVPhotoMedia*> m_previewed;
     QList<RecordingPreview::Request> m_requests;
@@ -186,6 +199,8 @@ class TestMediaLinks : public QObject
     }
 
 private slots:
+    void initTestCase() { QVERIFY(mmedia::Player::initAudioPlayback()); }
+
     void init()
     {
         FilesLoader::setFactory([this](const FileLocation&, qint32, const QString& path, int kind,
@@ -301,6 +316,53 @@ private slots:
             seen.append(QStringLiteral("folder"));
         }
         QCOMPARE(seen.join(u' '), result == QLatin1String("nothing") ? QString() : result);
+    }
+
+    // Clicks on a downloaded audio or video document: each click's playback state, in turn.
+    void documentPlayback_data()
+    {
+        QTest::addColumn<QString>("mime");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("states");
+        QTest::newRow("audio plays, pauses and resumes")
+            << "audio/wav"
+            << "tone_s16_stereo_48k.wav" << int(mmedia::MediaTrackBase::Audio)
+            << QStringList{"playing", "paused", "playing"};
+        // A video playing in its row goes on; only the preview's video is paused.
+        QTest::newRow("a video in its row goes on playing")
+            << "video/mp4"
+            << "video_h264_silent.mp4" << int(mmedia::MediaTrackBase::Video)
+            << QStringList{"playing", "playing"};
+    }
+
+    void documentPlayback()
+    {
+        QFETCH(QString, mime);
+        QFETCH(QString, fixture);
+        QFETCH(int, kind);
+        QFETCH(QStringList, states);
+        CachedContext context;
+        const std::unique_ptr<CVDocumentMedia> media(
+            CVDocumentMedia::create(tlDocument(mime, fixture), context.model()));
+        const QByteArray bytes = ::fixture(fixture.toLatin1().constData());
+        QVERIFY(!bytes.isEmpty());
+        QVERIFY(!storeCopy(context, fixture, bytes, false).isEmpty());
+        FakeDocumentItem item(media.get(), true);
+        const auto track = QSharedPointer<TestTrack>::create(501, kind, bytes, 60, fixture);
+        item.track = track;
+        mmedia::Player* player = mmedia::Player::instance();
+        OpenedFiles opened;
+        for (const QString& expected : states) {
+            QSignalSpy pauses(player, &mmedia::Player::pauseCmd);
+            HistoryDocumentLink(&item).onClick();
+            QTRY_COMPARE(playbackState(*track), expected);
+            QCOMPARE(pauses.isEmpty(), expected != QLatin1String("paused"));
+        }
+        QVERIFY(opened.paths.isEmpty());
+        QVERIFY(m_shell->calls.isEmpty());
+        player->stop({});
+        QTRY_VERIFY(track->isStopped());
     }
 
     void saveProposals_data()
