@@ -170,7 +170,7 @@ void MediaPreviewWindow::open(int type, base::CVMediaData* media, base::HistoryI
         m_position = -1;
         updateTitle(0);
     } else {
-        m_title.clear();
+        setTitle(QString());
         m_position = -1;
     }
     if (!isVisible()) {
@@ -241,7 +241,7 @@ void MediaPreviewWindow::reset()
     m_messageId = -1;
     m_position = -1;
     m_galleryIndex = -1;
-    m_title.clear();
+    setTitle(QString());
     m_frameImage = QImage();
     m_frameUnavailable = false;
     m_mediaRect = QRect();
@@ -329,10 +329,17 @@ void MediaPreviewWindow::showItem(qint32 messageId, int galleryIndex)
     update();
 }
 
+void MediaPreviewWindow::setTitle(const QString& title)
+{
+    m_title = title;
+    // A screen reader reads the painted position title as the window's description.
+    setAccessibleDescription(title);
+}
+
 void MediaPreviewWindow::updateTitle(int delta)
 {
     if (!isPersistentHistory()) {
-        m_title.clear();
+        setTitle(QString());
         m_position = -1;
         return;
     }
@@ -346,13 +353,8 @@ void MediaPreviewWindow::updateTitle(int delta)
     }
     const QString number = QString::number(m_position + 1);
     const QString total = QString::number(count);
-    if (m_gifItem) {
-        m_title =
-            tr("Giphy GIF %0 of %1").replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total);
-    } else {
-        m_title =
-            tr("Photo %0 of %1").replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total);
-    }
+    const QString format = m_gifItem ? tr("Giphy GIF %0 of %1") : tr("Photo %0 of %1");
+    setTitle(QString(format).replace(QLatin1String("%0"), number).replace(QLatin1String("%1"), total));
     if (m_position <= LoadMoreDistance && context() != nullptr) {
         if (base::HistoriesManager* manager = context()->historiesManager()) {
             manager->loadMedia(m_history, list);

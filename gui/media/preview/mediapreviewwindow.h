@@ -95,6 +95,7 @@ protected:
 private:
     void reset();
     void showItem(qint32 messageId, int galleryIndex);
+    void setTitle(const QString& title);
     void updateTitle(int delta);
     void layoutControls();
     void showContextMenu(const QPoint& globalPos);

@@ -102,6 +102,8 @@ private slots:
         QCOMPARE(m_window->messageId(), 10);
         QCOMPARE(m_window->photoMedia(), oldest->media());
         QCOMPARE(m_window->title(), QStringLiteral("Photo 1 of 3"));
+        // A screen reader hears the title the window paints.
+        QCOMPARE(m_window->accessibleDescription(), m_window->title());
         // The oldest known photo of a list the server may still extend keeps the strip.
         QVERIFY(m_window->previousButton().visible);
         press(Qt::Key_Left);
@@ -152,6 +154,7 @@ private slots:
         m_window->open(0, dynamic_cast<base::CVPhotoMedia*>(message->media()), nullptr, -1);
         QVERIFY(m_window->isVisible());
         QVERIFY(m_window->title().isEmpty());
+        QVERIFY(m_window->accessibleDescription().isEmpty());
         QVERIFY(!m_window->previousButton().visible);
         QVERIFY(!m_window->nextButton().visible);
         QVERIFY(m_window->senderButton()->text().isEmpty());
