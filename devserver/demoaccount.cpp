@@ -3,6 +3,7 @@
 #include "core/errorregistry.h"
 #include "devserver/conferenceservice.h"
 #include "devserver/demophotos.h"
+#include "devserver/demorecordings.h"
 #include "devserver/readrequest.h"
 
 #include "tl/generated/account.h"
@@ -27,6 +28,7 @@
 #include <QDateTime>
 
 #include <algorithm>
+#include <utility>
 
 namespace cvd::devserver {
 
@@ -703,12 +705,26 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_dialogs.addDialog(AccountId, NurseId);
     // Photos the nurse shared, seen already, for the chat's preview and shared media.
     const qint32 sharedAt = qint32(QDateTime::currentSecsSinceEpoch());
-    qint32 lastPhoto = 0;
+    qint32 lastShared = 0;
     for (int i = 0; i < DemoPhotos::Count; ++i) {
-        lastPhoto = m_dialogs.send(NurseId, AccountId, QString(), 0,
-                                   m_media.keepPhoto(DemoPhotos::photo(i), sharedAt));
+        lastShared = m_dialogs.send(NurseId, AccountId, QString(), 0,
+                                    m_media.keepPhoto(DemoPhotos::photo(i), sharedAt));
     }
-    m_dialogs.read(AccountId, NurseId, lastPhoto);
+    // Then a video and two voice messages, for the players.
+    auto clip = tl::Ptr<tl::TL_documentAttributeVideo>::create();
+    clip->duration = DemoRecordings::VideoSeconds;
+    clip->w = DemoRecordings::VideoWidth;
+    clip->h = DemoRecordings::VideoHeight;
+    m_dialogs.send(NurseId, AccountId, QString(), 0,
+                   m_media.keepDocument(DemoRecordings::video(), QStringLiteral("video/x-msvideo"),
+                                        QStringLiteral("Sunrise.avi"), DemoRecordings::videoFrame(0), {clip},
+                                        sharedAt));
+    for (const auto& [seconds, hertz] : {std::pair{2, 440}, std::pair{3, 660}}) {
+        lastShared = m_dialogs.send(NurseId, AccountId, QString(), 0,
+                                    m_media.keepVoice(DemoRecordings::voice(seconds, hertz),
+                                                      QStringLiteral("audio/wav"), seconds, sharedAt));
+    }
+    m_dialogs.read(AccountId, NurseId, lastShared);
     m_dialogs.read(NurseId, AccountId,
                    m_dialogs.send(AccountId, NurseId, QStringLiteral("The new schedule is on the board.")));
     m_dialogs.addDialog(ColleagueId, NurseId);

@@ -269,6 +269,61 @@ tl::Ptr<tl::TLMessageMedia> SentMedia::keepPhoto(const QImage& picture, qint32 d
     return m_kept.value(id);
 }
 
+tl::Ptr<tl::TLMessageMedia> SentMedia::keepDocument(const QByteArray& bytes, const QString& mimeType,
+                                                    const QString& fileName, const QImage& thumbnail,
+                                                    const QList<tl::Ptr<tl::TLDocumentAttribute>>& attributes,
+                                                    qint32 date)
+{
+    const qint64 id = m_nextThumbId++;
+    m_files->add(id, bytes);
+    auto document = tl::Ptr<tl::TL_document>::create();
+    document->id = id;
+    document->accessHash = FileServer::accessHash(id);
+    document->date = date;
+    document->mimeType = mimeType;
+    document->size = qint32(bytes.size());
+    document->thumb = noSize(QStringLiteral("s"));
+    if (!thumbnail.isNull()) {
+        QByteArray thumbBytes;
+        QBuffer buffer(&thumbBytes);
+        buffer.open(QIODevice::WriteOnly);
+        if (thumbnail.save(&buffer, "PNG")) {
+            const qint64 thumbId = m_nextThumbId++;
+            m_files->add(thumbId, thumbBytes);
+            document->thumb = sizeOf(QStringLiteral("s"), thumbId, thumbnail.size(), thumbBytes.size());
+        }
+    }
+    auto name = tl::Ptr<tl::TL_documentAttributeFilename>::create();
+    name->fileName = fileName;
+    document->attributes.append(name);
+    for (const auto& attribute : attributes) {
+        document->attributes.append(attribute);
+    }
+    document->doctype = tl::Ptr<tl::TL_documentTypeFile>::create();
+    auto media = tl::Ptr<tl::TL_messageMediaDocument>::create();
+    media->document = document;
+    m_kept.insert(id, media);
+    return media;
+}
+
+tl::Ptr<tl::TLMessageMedia> SentMedia::keepVoice(const QByteArray& bytes, const QString& mimeType,
+                                                 qint32 seconds, qint32 date)
+{
+    const qint64 id = m_nextThumbId++;
+    m_files->add(id, bytes);
+    auto audio = tl::Ptr<tl::TL_audio>::create();
+    audio->id = id;
+    audio->accessHash = FileServer::accessHash(id);
+    audio->date = date;
+    audio->duration = seconds;
+    audio->mimeType = mimeType;
+    audio->size = qint32(bytes.size());
+    auto media = tl::Ptr<tl::TL_messageMediaAudio>::create();
+    media->audio = audio;
+    m_kept.insert(id, media);
+    return media;
+}
+
 tl::Ptr<tl::TLPhoto> SentMedia::storedPhoto(qint64 id, const QByteArray& bytes, const QImage& picture,
                                             const QString& caption, const tl::Ptr<tl::TLGeoPoint>& geo,
                                             qint32 date)

@@ -4,12 +4,14 @@
 #include "tl/core/tlptr.h"
 
 #include <QHash>
+#include <QList>
 #include <QSharedPointer>
 #include <QSize>
 
 class QImage;
 
 namespace tl {
+class TLDocumentAttribute;
 class TLGeoPoint;
 class TLInputFile;
 class TLInputMedia;
@@ -48,6 +50,15 @@ public:
     // A photo the server makes itself, as the demo's chats hold: the picture served as a JPEG with
     // its small size, kept like a sent one; null when it cannot be written.
     tl::Ptr<tl::TLMessageMedia> keepPhoto(const QImage& picture, qint32 date);
+    // A document the server makes itself, served whole, with the picture as its small thumbnail
+    // when one is given and a file name attribute before the attributes given.
+    tl::Ptr<tl::TLMessageMedia> keepDocument(const QByteArray& bytes, const QString& mimeType,
+                                             const QString& fileName, const QImage& thumbnail,
+                                             const QList<tl::Ptr<tl::TLDocumentAttribute>>& attributes,
+                                             qint32 date);
+    // A voice message the server makes itself, served whole.
+    tl::Ptr<tl::TLMessageMedia> keepVoice(const QByteArray& bytes, const QString& mimeType, qint32 seconds,
+                                          qint32 date);
 
 private:
     // The stored photo of the uploaded file; null, with the error in *verdict, when it is none.

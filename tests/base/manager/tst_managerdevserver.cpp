@@ -42,11 +42,13 @@
 #include "devserver/demoaccount.h"
 #include "devserver/demogifs.h"
 #include "devserver/demophotos.h"
+#include "devserver/demorecordings.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
 #include "devserver/scheduledcallstore.h"
 #include "devserver/scheduledmeetingstore.h"
 #include "managerfixture.h"
+#include "mmedia/player.h"
 #include "models/modelmeetingsproxy.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
@@ -1433,6 +1435,75 @@ private slots:
             corners.insert(whole.pixel(0, 0));
         }
         QCOMPARE(corners.size(), cvd::devserver::DemoPhotos::Count);
+    }
+
+    // Beside its photos the nurse's chat holds a video and two voice messages of different lengths,
+    // each downloading whole.
+    void theNursesChatHoldsAVideoAndVoiceMessages()
+    {
+        using cvd::devserver::DemoRecordings;
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        cvd::net::FilesLoader::install();
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        const cvd::base::PeerId nurse(cvd::base::PeerId::User, DemoAccount::NurseId);
+        cvd::base::History* history = loadedHistory(clinic, nurse);
+        QVERIFY(history != nullptr);
+        QCOMPARE(history->unreadCount(), 0);
+        for (const auto type :
+             {cvd::base::SharedMediaType::Files, cvd::base::SharedMediaType::VoiceMessages}) {
+            clinic->historiesManager()->loadMedia(history, type);
+            QVERIFY(QTest::qWaitFor([&] { return history->isMediaComplete(type); }, WaitMs));
+        }
+        const QList<qint32> files = history->mediaSlot(cvd::base::SharedMediaType::Files).keys();
+        QCOMPARE(files.size(), 1);
+        const tl::Ptr<tl::TLMessageMedia> video =
+            clinic->model()->message({nurse, files[0]})->media()->toTLMessageMedia();
+        const auto* document = video->asMessageMediaDocument()->document->asDocument();
+        QVERIFY(document != nullptr);
+        QCOMPARE(document->mimeType.toQString(), QStringLiteral("video/x-msvideo"));
+        const QByteArray file = download(
+            {DemoAccount::ClinicId, document->id.value, document->accessHash.value, 0}, document->size.value);
+        QVERIFY(file.startsWith("RIFF") && file.mid(8, 4) == "AVI ");
+        // The player reads it, the right way up.
+        const cvd::mmedia::VideoAttributes read = cvd::mmedia::Player::getVideoAttributes(file);
+        QCOMPARE(QSize(read.width, read.height),
+                 QSize(DemoRecordings::VideoWidth, DemoRecordings::VideoHeight));
+        QCOMPARE(read.duration, qint64(DemoRecordings::VideoSeconds) * 1000);
+        const QImage first = DemoRecordings::videoFrame(0);
+        for (const QPoint at : {QPoint(2, 2), QPoint(2, DemoRecordings::VideoHeight - 3)}) {
+            const QRgb seen = read.frame.pixel(at);
+            const QRgb made = first.pixel(at);
+            QVERIFY2(qAbs(qRed(seen) - qRed(made)) < 8 && qAbs(qGreen(seen) - qGreen(made)) < 8 &&
+                         qAbs(qBlue(seen) - qBlue(made)) < 8,
+                     qPrintable(QStringLiteral("%1 for %2").arg(seen, 0, 16).arg(made, 0, 16)));
+        }
+        // The marker square shows after the first second, and neither in the first frame nor in the
+        // middle one, the still the player reads.
+        QCOMPARE(DemoRecordings::videoFrame(DemoRecordings::VideoFps).pixel(10, 10),
+                 DemoRecordings::MarkerColour);
+        QVERIFY(DemoRecordings::videoFrame(0).pixel(10, 10) != DemoRecordings::MarkerColour);
+        QVERIFY(qAbs(qGreen(read.frame.pixel(10, 10)) - qGreen(DemoRecordings::MarkerColour)) > 32);
+
+        const QList<qint32> voices = history->mediaSlot(cvd::base::SharedMediaType::VoiceMessages).keys();
+        QCOMPARE(voices.size(), 2);
+        QList<qint32> seconds;
+        for (const qint32 id : voices) {
+            const tl::Ptr<tl::TLMessageMedia> media =
+                clinic->model()->message({nurse, id})->media()->toTLMessageMedia();
+            const auto* audio = media->asMessageMediaAudio()->audio->asAudio();
+            QVERIFY(audio != nullptr);
+            const QByteArray wave = download(
+                {DemoAccount::ClinicId, audio->id.value, audio->accessHash.value, 0}, audio->size.value);
+            QVERIFY(wave.startsWith("RIFF"));
+            // 16 kHz, 16-bit mono after the 44-byte header.
+            QCOMPARE(wave.size(), 44 + audio->duration.value * 16000 * 2);
+            seconds.append(audio->duration.value);
+        }
+        QCOMPARE(seconds, (QList<qint32>{2, 3}));
     }
 
     void theOtherSidesReadMarkArrives_data()
