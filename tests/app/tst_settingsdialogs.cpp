@@ -1137,7 +1137,6 @@ private slots:
         QVERIFY(data.exists());
     }
 
-    // Each of these rows opens its dialog now, so each shows.
     // The own profile from the settings page against the demo: a username somebody has is refused
     // before saving, a free one is saved and comes back as the user's own with its QR code; the
     // personal info is saved and shown; a blocked user is listed.
@@ -1238,18 +1237,81 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(unnamed, 0, WaitMs);
     }
 
-    void rowsWithTheirDialogsShow()
+    // Every row of the settings page, signed in to the demo by e-mail with the program's own
+    // registrations, opens what it names.
+    void everyRowOpensItsDialog()
     {
-        Program program;
+        Program program(true);
         QVERIFY(program.isReady());
-        TestContext context;
-        gui::MainScreen screen(nullptr, &context);
+        BackEnd backEnd;
+        QVERIFY(backEnd.installed);
+        QVERIFY(program.steps().startAppManager());
+        base::Context* active = openClinic(backEnd);
+        QVERIFY(active);
+        // Signed in with e-mail and password, so the password row shows.
+        config::currentAuthKey().kind = 2;
+        gui::MainScreen screen(nullptr, active);
+        screen.show();
         gui::PageSettings page(&screen);
         page.resize(900, 700);
-        QVERIFY(page.content()->blockedUsersButton()->isVisibleTo(&page));
-        QVERIFY(page.content()->callsSettingsButton()->isVisibleTo(&page));
-        QVERIFY(page.content()->lastSeenPrivacyButton()->isVisibleTo(&page));
-        QVERIFY(page.content()->sendLogButton()->isVisibleTo(&page));
+        page.show();
+        gui::PageSettingsContent* content = page.content();
+        QTRY_COMPARE_WITH_TIMEOUT(content->nameButton()->text(), QStringLiteral("Demo User"), WaitMs);
+        struct Row
+        {
+            const char* name;
+            QWidget* button;
+            const char* dialog;
+            QString text;
+        };
+        const char* box = "cvd::gui::MessageBox";
+        const QList<Row> rows{
+            {"name", content->nameButton(), "cvd::gui::EditUserInfoDialog", {}},
+            {"Edit Profile", content->editProfileButton(), "cvd::gui::EditUserInfoDialog", {}},
+            {"Language", content->languageButton(), "cvd::gui::LanguageDialog", {}},
+            {"community Notifications",
+             content->communityNotificationsButton(),
+             "cvd::gui::NotificationsSettingsDialog",
+             {}},
+            {"Last Seen Privacy", content->lastSeenPrivacyButton(), "cvd::gui::UserStatusPrivacyDialog", {}},
+            {"Blocked Users", content->blockedUsersButton(), "cvd::gui::BlockedUsersDialog", {}},
+            {"Leave Community", content->leaveCommunityButton(), box,
+             QStringLiteral("Warning! Leaving community")},
+            {"Upgrade to Business", content->upgradeButton(), "cvd::gui::AccountUpgradeDialog", {}},
+            {"account Notifications",
+             content->accountNotificationsButton(),
+             "cvd::gui::NotificationsSettingsDialog",
+             {}},
+            {"Turn On Passcode", content->passcodeButton(), "cvd::gui::PasscodeDialog", {}},
+            {"Change Account Password",
+             content->changePasswordButton(),
+             "cvd::gui::ChangeEmailPasswordDialog",
+             {}},
+            {"Active Sessions", content->activeSessionsButton(), "cvd::gui::ActiveSessionsDialog", {}},
+            {"Log Out", content->logOutButton(), box, QStringLiteral("Do you really want to logout?")},
+            {"Delete Account", content->deleteAccountButton(), box,
+             QStringLiteral("Warning! All account information")},
+            {"Calls Settings", content->callsSettingsButton(), "cvd::gui::CallsSettingsDialog", {}},
+            {"Send Log", content->sendLogButton(), box,
+             QStringLiteral("Do you really want to send application log")},
+            {"About", content->aboutButton(), "cvd::gui::AboutDialog", {}},
+        };
+        for (const Row& row : rows) {
+            QVERIFY2(QTest::qWaitFor([&row, &page] { return row.button->isVisibleTo(&page); }, WaitMs),
+                     row.name);
+            click(row.button);
+            QVERIFY2(QTest::qWaitFor([] { return openDialog() != nullptr; }, WaitMs), row.name);
+            gui::Dialog* shown = openDialog();
+            QVERIFY2(QLatin1String(shown->metaObject()->className()) == QLatin1String(row.dialog),
+                     qPrintable(
+                         QStringLiteral("%1 opened %2")
+                             .arg(QLatin1String(row.name), QLatin1String(shown->metaObject()->className()))));
+            if (!row.text.isEmpty()) {
+                QVERIFY2(qobject_cast<gui::MessageBox*>(shown)->text().startsWith(row.text), row.name);
+            }
+            shown->finish();
+            QVERIFY2(QTest::qWaitFor([] { return openDialog() == nullptr; }, WaitMs), row.name);
+        }
     }
 };
 

@@ -4,6 +4,7 @@
 #include "core/currentauthkey.h"
 #include "core/featureoverride.h"
 #include "core/globalconfig.h"
+#include "gui/profile/userinfosection.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
@@ -14,6 +15,7 @@
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
+#include "gui/widgets/label.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/switchbar.h"
@@ -204,6 +206,8 @@ private slots:
         QVERIFY(content->autoAudioDownload()->geometry().bottom() < content->height());
         QVERIFY(content->leaveCommunityButton()->isVisibleTo(content));
         QCOMPARE(content->nameButton()->text(), QStringLiteral("Dana"));
+        QVERIFY(content->profileSection()->titleLabel()->isVisibleTo(content));
+        QCOMPARE(content->profileSection()->titleLabel()->text(), QStringLiteral("PROFILE"));
         QCOMPARE(content->upgradeButton()->isVisibleTo(content), signedIn);
         QCOMPARE(content->width(), width);
     }

@@ -137,6 +137,7 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_qr->hide();
     m_qr->setActive(false);
     m_profile = new UserInfoSection(tr("PROFILE"), 0, this);
+    m_profile->setFlags(BaseSection::Divider | BaseSection::ShowTitle);
     m_businessHeader = sectionHeader(this, tr("BUSINESS PROFILE"));
     m_businessProfile = new IconButton(this, *guiStyle().icon(BusinessProfileSlot), 0,
                                        StyleColor(Qt::transparent), 0, StyleColor(Qt::transparent));
