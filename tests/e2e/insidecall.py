@@ -4,9 +4,10 @@ the join page on "Join"; the nurse accepts the invitation. The colleague opens t
 from the control panel (or its "More..." menu) and takes the second microphone, which the settings
 keep, then shares the chosen screen, which the others see. The conference turns moderated and the
 demo user mutes all; the nurse raises the hand and the demo user allows it from the nurse's row in
-the participants list: the nurse may speak again and the demo user no longer lists the hand. They
-leave, and the conference ends with the last. Test pictures and tones stand in for the cameras and
-microphones. Skipped, with the reason, where the media server cannot run."""
+the participants list: the nurse may speak again and the demo user no longer lists the hand. The
+demo user, the chat's creator, removes the colleague from the call, and the others no longer list
+the colleague. They leave, and the conference ends with the last. Test pictures and tones stand in
+for the cameras and microphones. Skipped, with the reason, where the media server cannot run."""
 
 import subprocess
 
@@ -55,9 +56,11 @@ def row_menu(program, name, item, shows=""):
     shows for a moment only."""
     conference.participants(program)
     to_front(program)
+    # The chats list's row of a chat with the participant is no row of the participants list.
     row = e2e.wait_for("the row of %s" % name, lambda: e2e.look_for_matching(
         program, lambda a: a.getRoleName() == "list item" and a.name == name
-        and shows in (a.description or "") and e2e.showing(a)), WAIT)
+        and shows in (a.description or "") and e2e.showing(a)
+        and (a.parent is None or a.parent.name != "Chats")), WAIT)
     for _ in range(3):
         e2e.click(row)
         # The menu opens left of the row and stays while the pointer is on it, as a user's does.
@@ -146,10 +149,18 @@ def inside_a_call(back_end, demo, colleague, nurse):
         and "asks to speak" not in (a.description or "")), WAIT)
     conference.shot("insidecall-allowed.png")
 
-    # They leave one by one; the conference ends with the last.
-    for program, who in ((nurse, "the nurse"), (colleague, "the colleague")):
-        e2e.press(program, "push button", "Leave call")
-        e2e.wait_for("%s's call to end" % who, lambda: "call state: INACTIVE" in program.log(), WAIT)
+    # The demo user, who created the chat and the conference, removes the colleague: the
+    # colleague's call ends and the others no longer list the colleague.
+    row_menu(demo, chat.COLLEAGUE, "Remove from call")
+    e2e.wait_for("the colleague's call to end", lambda: "call state: INACTIVE" in colleague.log(), WAIT)
+    for program in (demo, nurse):
+        conference.participants(program)
+        conference.row_gone(program, chat.COLLEAGUE)
+    conference.shot("insidecall-removed.png")
+
+    # The others leave; the conference ends with the last.
+    e2e.press(nurse, "push button", "Leave call")
+    e2e.wait_for("the nurse's call to end", lambda: "call state: INACTIVE" in nurse.log(), WAIT)
     e2e.press(demo, "push button", "Leave call")
     back_end.wait_line(" ended, room closed")
 
