@@ -719,7 +719,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                    m_media.keepDocument(DemoRecordings::video(), QStringLiteral("video/x-msvideo"),
                                         QStringLiteral("Sunrise.avi"), DemoRecordings::videoFrame(0), {clip},
                                         sharedAt));
-    for (const auto& [seconds, hertz] : {std::pair{2, 440}, std::pair{3, 660}}) {
+    for (const auto& [seconds, hertz] : {std::pair{5, 440}, std::pair{8, 660}}) {
         lastShared = m_dialogs.send(NurseId, AccountId, QString(), 0,
                                     m_media.keepVoice(DemoRecordings::voice(seconds, hertz),
                                                       QStringLiteral("audio/wav"), seconds, sharedAt));

@@ -1503,7 +1503,7 @@ private slots:
             QCOMPARE(wave.size(), 44 + audio->duration.value * 16000 * 2);
             seconds.append(audio->duration.value);
         }
-        QCOMPARE(seconds, (QList<qint32>{2, 3}));
+        QCOMPARE(seconds, (QList<qint32>{5, 8}));
     }
 
     void theOtherSidesReadMarkArrives_data()
