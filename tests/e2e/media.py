@@ -1,0 +1,284 @@
+"""Looking at what was shared, with two programs on one back end. The demo user picks three photos
+through the attachments menu's "Photo" and sends them as one gallery; the colleague's chat shows
+the one gallery, and its preview pages through the three in the order they were picked. In the
+chat with Iris Park the demo user opens the newest photo in the preview and pages through the
+chat's photos with the keyboard, the position title following; plays the chat's video in its
+bubble; opens the chat's shared media from the profile and filters it by kind; plays a voice
+message from there with the audio bar and skips to the next one; and last takes a photo with the
+test camera, which reaches the colleague."""
+
+import os
+import re
+
+import pyatspi
+
+import calls
+import chat
+import e2e
+
+NURSE = "Iris Park"
+# The three photos of the gallery, in the order picked.
+GALLERY = [("one.png", (214, 32, 160)), ("two.png", (32, 160, 214)), ("three.png", (160, 214, 32))]
+# The demo's nurse shares six photos, then a video and two voice messages of 5 and 8 seconds.
+NURSE_PHOTOS = 6
+# The square that the demo's video shows for a while after its first second: in neither still of it.
+VIDEO_MARKER = (0, 229, 255)
+FRAMES = 6 * 6
+# The AVI file: its headers, 24-bit frames of 160 by 96 in chunks and the index.
+VIDEO_BYTES = 12 + 200 + 12 + FRAMES * (8 + 160 * 96 * 3) + 8 + FRAMES * 16
+# The demo user's test camera shows red.
+CAMERA_COLOUR = calls.RED
+
+
+def screen_picture(box=None):
+    from PIL import ImageGrab
+    return ImageGrab.grab(bbox=box, xdisplay=os.environ.get("DISPLAY")).convert("RGB")
+
+
+def window_box(program):
+    app = program.application()
+    if app is None or app.childCount == 0:
+        return None
+    x, y, w, h = app.getChildAtIndex(0).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return x, y, x + w, y + h
+
+
+def colour_centre(picture, colour, least, tolerance=24, origin=(0, 0)):
+    """The middle of the pixels near the colour, on the display; None when fewer than least show."""
+    low = tuple(max(0, c - tolerance) for c in colour)
+    high = tuple(min(255, c + tolerance) for c in colour)
+    width = picture.size[0]
+    count = xs = ys = 0
+    for index, pixel in enumerate(picture.getdata()):
+        if all(lo <= c <= hi for c, lo, hi in zip(pixel, low, high)):
+            count += 1
+            xs += index % width
+            ys += index // width
+    if count < least:
+        return None
+    return origin[0] + xs // count, origin[1] + ys // count
+
+
+def shows_in(accessible, colour, least):
+    """Whether the control shows the colour where it is now (a playing video's row grows)."""
+    x, y, w, h = accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return colour_centre(screen_picture((x, y, x + w, y + h)), colour, least) is not None
+
+
+def where_in_window(program, colour, least=400):
+    box = window_box(program)
+    if box is None:
+        return None
+    return colour_centre(screen_picture(box), colour, least, origin=box[:2])
+
+
+def preview(program):
+    """The media preview window, once it shows."""
+    return e2e.wait_for("the media preview", lambda: e2e.look_for_matching(
+        program, lambda a: a.name == "Media preview" and e2e.showing(a)))
+
+
+def preview_title(program, title):
+    window = preview(program)
+    e2e.wait_for("the preview's title %r" % title, lambda: window.description == title)
+
+
+def preview_shows(colour, least=20000):
+    """The preview, over the whole display, shows the photo of the colour large."""
+    e2e.wait_for("the preview showing %r" % (colour,),
+                 lambda: colour_centre(screen_picture(), colour, least) is not None)
+
+
+def close_preview(program):
+    e2e.key("Escape")
+    e2e.wait_for("the preview closed", lambda: e2e.look_for_matching(
+        program, lambda a: a.name == "Media preview" and e2e.showing(a)) is None)
+
+
+def attach(program, item):
+    x, y, w, h = e2e.find(program, "push button", "Attach").queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The menu opens while the pointer is over the button.
+    pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "abs")
+    # A file dialog runs inside the item's click: a click of the pointer, not an action the bus
+    # would wait for.
+    e2e.click(e2e.find(program, "menu item", item))
+
+
+def press_either(program, *names):
+    """Presses the showing button of one of the names (a dialog's own buttons show their texts in
+    capitals)."""
+    found = e2e.wait_for("a button of %r" % (names,), lambda: next(
+        (name for name in names if e2e.look_for(program, "push button", name) is not None), None))
+    e2e.press(program, "push button", found)
+
+
+def send_gallery(program, folder):
+    from PIL import Image
+    for name, colour in GALLERY:
+        Image.new("RGB", (480, 320), colour).save(os.path.join(folder, name))
+    attach(program, "Photo")
+    names = e2e.find(program, "text", "File name:")
+    # Into the folder first, then the three names in the order they are picked.
+    e2e.type_into(names, folder)
+    e2e.key("Return")
+    e2e.type_into(names, " ".join('"%s"' % name for name, _ in GALLERY))
+    e2e.key("Return")
+    e2e.wait_for("the three photos prepared", lambda: e2e.shows_text(program, "3 images selected"))
+    press_either(program, "SEND", "Send")
+
+
+def gallery_in_order(demo, colleague):
+    """The colleague sees one gallery message, laid out and paged in the order picked."""
+    chat.open_chat(colleague, chat.DEMO_USER)
+    before = e2e.find(colleague, "list", "Messages").childCount
+    chat.open_chat(demo, chat.COLLEAGUE)
+    send_gallery(demo, demo.folder)
+
+    def laid_out():
+        places = [where_in_window(colleague, colour) for _, colour in GALLERY]
+        return places if all(places) else None
+    places = e2e.wait_for("the gallery in the colleague's chat", laid_out, timeout=60)
+    colleague_rows = e2e.find(colleague, "list", "Messages").childCount
+    if colleague_rows != before + 1:
+        raise e2e.Failure("the gallery came as %d messages" % (colleague_rows - before))
+    if sorted(places, key=lambda p: (p[1] // 40, p[0])) != places:
+        raise e2e.Failure("the gallery's photos are laid out as %r" % places)
+
+    e2e.click_at(*places[0])
+    preview_title(colleague, "Photo 1 of 1")
+    preview_shows(GALLERY[0][1])
+    for _, colour in GALLERY[1:]:
+        e2e.key("Right")
+        preview_shows(colour)
+        preview_title(colleague, "Photo 1 of 1")
+    close_preview(colleague)
+
+
+def last_showing_row(program, name):
+    rows = e2e.find(program, "list", "Messages")
+    found = None
+    for index in range(rows.childCount):
+        row = rows.getChildAtIndex(index)
+        if row is not None and row.name == name and e2e.showing(row):
+            found = row
+    return found
+
+
+def bubble_point(row, across=120):
+    """A point inside an incoming bubble's media: right of the avatar, in the visible part of the row."""
+    x, y, w, h = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return x + across, y + h // 2
+
+
+def bar_time(program, pattern):
+    """Whether the audio bar's time (a label beside its Next button) reads as the pattern."""
+    bar = e2e.look_for(program, "push button", "Next")
+    if bar is None or bar.parent is None:
+        return False
+    parent = bar.parent
+    return any(re.fullmatch(pattern, parent.getChildAtIndex(i).name or "") for i in range(parent.childCount))
+
+
+def downloaded(program, name, size):
+    """The program holds the whole file and its cache index names it (a file on disk at its full
+    size may still be downloading, and a click then cancels it)."""
+    marked = name.encode("utf-16-be")
+    whole = indexed = False
+    for top, _, names in os.walk(program.folder):
+        for each in names:
+            path = os.path.join(top, each)
+            try:
+                if each == name:
+                    whole = whole or os.path.getsize(path) == size
+                elif each == "files.db":
+                    with open(path, "rb") as index:
+                        indexed = indexed or marked in index.read()
+            except OSError:
+                continue
+    return whole and indexed
+
+
+def the_nurses_media(demo):
+    chat.open_chat(demo, NURSE)
+
+    # The newest photo, then the chat's photos by the keyboard.
+    photo = e2e.wait_for("the newest photo in view", lambda: last_showing_row(demo, "Photo"))
+    e2e.click_at(*bubble_point(photo))
+    preview_title(demo, "Photo %d of %d" % (NURSE_PHOTOS, NURSE_PHOTOS))
+    for number in range(NURSE_PHOTOS - 1, NURSE_PHOTOS - 4, -1):
+        e2e.key("Left")
+        preview_title(demo, "Photo %d of %d" % (number, NURSE_PHOTOS))
+    e2e.key("Right")
+    preview_title(demo, "Photo %d of %d" % (NURSE_PHOTOS - 2, NURSE_PHOTOS))
+    close_preview(demo)
+
+    # The video: a first click downloads it, the next plays it in its bubble, watched to its end.
+    video = e2e.wait_for("the video in view", lambda: last_showing_row(demo, "Sunrise.avi"))
+    e2e.click_at(*bubble_point(video))
+    e2e.wait_for("the video downloaded", lambda: downloaded(demo, "Sunrise.avi", VIDEO_BYTES), timeout=60)
+    still = video.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[3]
+    # Away from the first click's point, so that a quick second click is no double click.
+    e2e.click_at(*bubble_point(video, across=170))
+    e2e.wait_for("the video playing", lambda: shows_in(video, VIDEO_MARKER, 200), timeout=20, step=0.02)
+    # At its end its row takes the still's height again.
+    e2e.wait_for("the video's end", lambda: video.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)[3] == still,
+                 timeout=20)
+
+    # The shared media from the profile, then by kind.
+    title = e2e.find(demo, "filler", NURSE)
+    x, y, w, h = title.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    e2e.click_at(x + 100, y + h // 2)
+    e2e.press(demo, "push button", "Photos")
+    e2e.wait_for("the overview of photos", lambda: e2e.look_for_matching(demo, lambda a: a.name == "PHOTOS"))
+    kind = chat.named(demo, "MEDIA TYPE")
+    kx, ky, kw, kh = kind.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    # The kinds show while the pointer is over the button.
+    pyatspi.Registry.generateMouseEvent(kx + kw // 2, ky + kh // 2, "abs")
+    e2e.click(chat.named(demo, "Voice messages"))
+    bar = e2e.wait_for("the overview of voice messages",
+                       lambda: e2e.look_for_matching(demo, lambda a: a.name == "VOICE MESSAGES" and e2e.showing(a)))
+
+    # The newest voice message (8 seconds) first under its date, played with the audio bar: its
+    # row is the first below the date's.
+    bx, by, bw, bh = bar.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    e2e.click_at(bx + 150, by + bh + 89)
+    e2e.find(demo, "push button", "Next")
+    e2e.wait_for("the newest voice message playing", lambda: bar_time(demo, r"00:0[1-7] / 00:08"), timeout=20,
+                 step=0.02)
+    e2e.press(demo, "push button", "Next")
+    e2e.wait_for("the older voice message playing next", lambda: bar_time(demo, r"00:0[1-4] / 00:05"), timeout=20,
+                 step=0.02)
+    # The bar's own close button, beside its Next (the window has one of the name too).
+    bar_close = pyatspi.findDescendant(e2e.find(demo, "push button", "Next").parent,
+                                       lambda a: a.getRoleName() == "push button" and a.name == "Close")
+    bar_close.queryAction().doAction(0)
+    e2e.wait_for("the audio bar gone", lambda: e2e.look_for(demo, "push button", "Next") is None)
+
+
+def photo_from_the_camera(demo, colleague):
+    chat.open_chat(demo, chat.COLLEAGUE)
+    attach(demo, "Take Photo")
+    e2e.wait_for("the camera's picture", lambda: where_in_window(demo, CAMERA_COLOUR, least=2000), timeout=60)
+    e2e.census(demo, "the camera dialog")
+    press_either(demo, "TAKE PHOTO", "Take Photo")
+    press_either(demo, "SEND", "Send")
+    e2e.wait_for("the camera's photo in the colleague's chat",
+                 lambda: where_in_window(colleague, CAMERA_COLOUR, least=2000), timeout=60)
+
+
+def looking_at_what_was_shared(back_end, demo, colleague):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    gallery_in_order(demo, colleague)
+    the_nurses_media(demo)
+    photo_from_the_camera(demo, colleague)
+
+
+def main():
+    # OpenAL Soft's device that mixes and discards: the voice messages play without a sound card.
+    os.environ["ALSOFT_DRIVERS"] = "null"
+    e2e.main([looking_at_what_was_shared], clients=2, devices=calls.DEVICES)
+
+
+if __name__ == "__main__":
+    main()
