@@ -45,6 +45,45 @@ def sign_in_nurse(back_end, program):
     signin.reaches_main_screen(program)
 
 
+# The participants list of each program, by process id. A search of a whole program takes tens of
+# seconds while three programs show video on a loaded machine, so the rows are read from the list,
+# found once (it stays on the bus while the side panel is closed).
+PARTICIPANT_LISTS = {}
+
+
+def participants_list(program):
+    listed = PARTICIPANT_LISTS.get(program.pid)
+    if listed is None:
+        panel = e2e.look_for_matching(
+            program, lambda a: a.getRoleName() == "filler" and a.name == "Participants")
+        try:
+            listed = next((a for a in panel if a is not None and a.getRoleName() == "list"), None)
+        except Exception:
+            listed = None
+        if listed is not None:
+            PARTICIPANT_LISTS[program.pid] = listed
+    return listed
+
+
+def participant_matching(program, matches):
+    """The participants list's first row the test accepts, None when none does; a list that no
+    longer answers, or answers without rows, is looked for afresh the next time."""
+    listed = participants_list(program)
+    try:
+        rows = [row for row in listed if row is not None and row.getRoleName() == "list item"]
+    except Exception:
+        rows = []
+    if not rows:
+        PARTICIPANT_LISTS.pop(program.pid, None)
+    for row in rows:
+        try:
+            if matches(row):
+                return row
+        except Exception:
+            continue
+    return None
+
+
 def participant_row(program, name, muted, shows=""):
     """Waits until the participants list shows the participant with the microphone on or off
     (and what else the row says it shows)."""
@@ -53,7 +92,7 @@ def participant_row(program, name, muted, shows=""):
         return (a.getRoleName() == "list item" and a.name == name
                 and ("Microphone off" in description) == muted and shows in description)
     return e2e.wait_for("%s with the microphone %s" % (name, "off" if muted else "on"),
-                        lambda: e2e.look_for_matching(program, matches), MEDIA_WAIT_S)
+                        lambda: participant_matching(program, matches), MEDIA_WAIT_S)
 
 
 def hears_the_others(programs):
@@ -65,7 +104,7 @@ def hears_the_others(programs):
         for name in NAMES:
             if name == own:
                 continue
-            e2e.wait_for("%s to list %s speaking" % (own, name), lambda: e2e.look_for_matching(
+            e2e.wait_for("%s to list %s speaking" % (own, name), lambda: participant_matching(
                 program, lambda a: a.getRoleName() == "list item" and a.name == name
                 and "speaking" in (a.description or "").split(", ")), MEDIA_WAIT_S)
 
@@ -77,7 +116,7 @@ def video_tile(program, name, shows="Video active"):
         description = a.description or ""
         return (a.name == name and a.getRoleName() != "list item" and "Video active" in description
                 and shows in description and e2e.showing(a))
-    return e2e.wait_for("%s's video (%s)" % (name, shows), lambda: e2e.look_for_matching(program, matches),
+    return e2e.wait_for("%s's video (%s)" % (name, shows), lambda: e2e.look_for_showing(program, matches),
                         MEDIA_WAIT_S)
 
 

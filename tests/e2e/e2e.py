@@ -232,9 +232,34 @@ def look_for_matching(program, matches):
         return None
 
 
+def look_for_showing(program, matches):
+    """The first showing control the test accepts, searching only what shows: a hidden control's
+    children are hidden too. Much quicker than a search of everything when the program is busy and
+    answers the bus slowly."""
+    def accepts(a):
+        try:
+            return matches(a)
+        except Exception:
+            return False
+
+    try:
+        app = program.application()
+        queue = list(app) if app is not None else []
+        while queue:
+            a = queue.pop(0)
+            if a is None or not showing(a):
+                continue
+            if accepts(a):
+                return a
+            queue.extend(a)
+    except Exception:
+        return None
+    return None
+
+
 def look_for(program, role, name):
     """The first showing control of the role whose name is the text given, None when none shows."""
-    return look_for_matching(program, lambda a: a.getRoleName() == role and a.name == name and showing(a))
+    return look_for_showing(program, lambda a: a.getRoleName() == role and a.name == name)
 
 
 def find(program, role, name, timeout=WAIT_S):
@@ -244,13 +269,7 @@ def find(program, role, name, timeout=WAIT_S):
 
 def shows_text(program, text):
     """Whether a showing control has the text as its name or its text."""
-    app = program.application()
-    if app is None:
-        return False
-
     def matches(a):
-        if a is None or not showing(a):
-            return False
         if text in (a.name or ""):
             return True
         try:
@@ -260,7 +279,7 @@ def shows_text(program, text):
             return False
         except Exception:
             return False
-    return pyatspi.findDescendant(app, matches, breadth_first=True) is not None
+    return look_for_showing(program, matches) is not None
 
 
 def focus_window_at(x, y):
