@@ -6,15 +6,23 @@
 #include "tl/generated/photos.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
+#include "tl/generated/users_availability.h"
 
 #include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
+
+#include <limits>
 
 namespace cvd::devserver {
 
 namespace {
 
 using namespace tl::business;
+using tl::users::availability::TL_availabilityStatus;
 
 tl::Ptr<tl::TL_dateTime> now()
 {
@@ -175,6 +183,23 @@ BusinessProfileStore::BusinessProfileStore(FixtureTable* fixtures, QList<qint64>
         answer->photos.append(gallery(userIdOf(request.user, m_hooks.accountOf(call))));
         return DevServer::Reply::result(answer);
     });
+    fixtures->setHandler(TLPGetExtendedUserProfile::TypeId, [this](const DevServer::Call& call) {
+        const auto request = readRequest<TLPGetExtendedUserProfile>(call);
+        const qint32 userId = userIdOf(request.user, m_hooks.accountOf(call));
+        if (profile(userId).isNull()) {
+            return refuse<tl::TL_errorNotFoundSsoId>();
+        }
+        auto answer = tl::Ptr<TL_extendedUserProfile>::create();
+        answer->json = practitionerJson(userId);
+        return DevServer::Reply::result(answer);
+    });
+    fixtures->setHandler(
+        tl::users::availability::TLPGetAvailabilityStatus::TypeId, [this](const DevServer::Call& call) {
+            const auto request = readRequest<tl::users::availability::TLPGetAvailabilityStatus>(call);
+            return DevServer::Reply::result(availabilityStatus(request.userId.value));
+        });
+    fixtures->setHandler(tl::users::availability::TLPSetAvailabilityStatus::TypeId,
+                         [this](const DevServer::Call& call) { return setAvailabilityStatus(call); });
     fixtures->setHandler(TLPSearchBusinesses::TypeId, [this](const DevServer::Call& call) {
         const auto request = readRequest<TLPSearchBusinesses>(call);
         return search(call, request.query.toQString(), {}, QString(), false, request.offset.value,
@@ -246,6 +271,94 @@ QStringList BusinessProfileStore::wrongFields(const TL_inputBusinessInfo& info) 
         wrong.append(QStringLiteral("site"));
     }
     return wrong;
+}
+
+QString BusinessProfileStore::practitionerJson(qint32 userId) const
+{
+    const tl::Ptr<TL_businessProfile> found = profile(userId);
+    const TL_businessInfo* info = found && found->info ? found->info->asBusinessInfo() : nullptr;
+    if (info == nullptr) {
+        return QString();
+    }
+    QJsonObject user{{"email", info->email.toQString()}};
+    const tl::Ptr<tl::TLUser> person = m_hooks.personOf ? m_hooks.personOf(userId) : tl::Ptr<tl::TLUser>();
+    if (const auto* named = dynamic_cast<const tl::TLNonEmptyUser*>(person.data())) {
+        user.insert("firstName", named->getFirstName().toQString());
+        user.insert("lastName", named->getLastName().toQString());
+    } else {
+        user.insert("firstName", info->name.toQString());
+    }
+    QJsonArray specializations;
+    const QString category = m_hooks.categoryName ? m_hooks.categoryName(info->categoryId.value) : QString();
+    if (!category.isEmpty()) {
+        specializations.append(QJsonObject{{"name", category}});
+    }
+    // The hours a day at a time, in the order of the week.
+    QJsonArray hours;
+    const auto* schedule = found->schedule ? found->schedule->asBusinessSchedule() : nullptr;
+    for (int day = 1; schedule != nullptr && day <= 7; ++day) {
+        QJsonArray ranges;
+        for (const auto& item : schedule->items) {
+            const TL_businessScheduleItem* entry = item->asBusinessScheduleItem();
+            bool onDay = false;
+            for (const auto& repeat : entry->repeatOn) {
+                onDay = onDay || dayNumber(repeat->typeId()) == day;
+            }
+            const tl::TL_timeInterval* range = entry->interval ? entry->interval->asTimeInterval() : nullptr;
+            if (onDay && range != nullptr) {
+                ranges.append(
+                    QJsonObject{{"openTime", timeOf(range->from).toString(QStringLiteral("hh:mm:ss"))},
+                                {"closeTime", timeOf(range->to).toString(QStringLiteral("hh:mm:ss"))}});
+            }
+        }
+        if (!ranges.isEmpty()) {
+            hours.append(QJsonObject{{"day", QLocale::c().dayName(day, QLocale::ShortFormat)},
+                                     {"openTimeRanges", ranges}});
+        }
+    }
+    const QJsonObject doctor{{"specializations", specializations},
+                             {"averageRating", 0},
+                             {"totalRatings", 0},
+                             {"mobile", info->contactInfo.toQString()},
+                             {"user", user},
+                             {"address", QJsonObject{{"streetAddress1", info->address.toQString()}}},
+                             {"workingHours", hours},
+                             {"bio", info->description.toQString()}};
+    return QString::fromUtf8(
+        QJsonDocument(QJsonObject{{"data", QJsonObject{{"doctor", doctor}}}}).toJson(QJsonDocument::Compact));
+}
+
+tl::Ptr<TL_availabilityStatus> BusinessProfileStore::availabilityStatus(qint32 userId) const
+{
+    if (const tl::Ptr<TL_availabilityStatus> chosen = m_statuses.value(userId)) {
+        return chosen;
+    }
+    auto type = tl::Ptr<tl::users::availability::TL_availabilityStatusTypeAvailable>::create();
+    auto status = tl::Ptr<TL_availabilityStatus>::create();
+    status->type = type;
+    status->expiresAt = std::numeric_limits<qint32>::max();
+    return status;
+}
+
+DevServer::Reply BusinessProfileStore::setAvailabilityStatus(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::users::availability::TLPSetAvailabilityStatus>(call);
+    const TL_availabilityStatus* given = request.status ? request.status->asAvailabilityStatus() : nullptr;
+    if (given == nullptr || given->type.isNull()) {
+        return refuse<TL_businessProfileErrorForbiddenWrongInput>();
+    }
+    const qint32 account = m_hooks.accountOf(call);
+    auto status = tl::Ptr<TL_availabilityStatus>::create(*given);
+    m_statuses.insert(account, status);
+    announce(account, [account, status](qint32 organizationId, qint32 seq) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateAvailabilityStatus>::create();
+        update->organizationId = organizationId;
+        update->seq = seq;
+        update->userId = account;
+        update->status = status;
+        return update;
+    });
+    return done();
 }
 
 TL_businessProfile& BusinessProfileStore::own(const DevServer::Call& call, qint32* account)

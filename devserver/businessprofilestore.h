@@ -19,6 +19,9 @@ namespace tl::business {
 class TL_businessProfile;
 class TL_inputBusinessInfo;
 } // namespace tl::business
+namespace tl::users::availability {
+class TL_availabilityStatus;
+}
 namespace tl::updates {
 class TLUserUpdate;
 }
@@ -33,7 +36,8 @@ class FixtureTable;
 // does, a wrong one named in the input error), downgraded and given hours, availability and
 // photos; everybody reads anybody's. Each change goes into the owner's user stream, the switch
 // into the owner's account stream, through the hooks. Active searchable profiles are found by
-// name, category, a part of the address and whether they are open now.
+// name, category, a part of the address and whether they are open now. A person with a profile
+// has a practitioner's profile made from it and an availability of their own choice.
 class BusinessProfileStore
 {
 public:
@@ -50,6 +54,10 @@ public:
         std::function<tl::Ptr<tl::TLPhoto>(const tl::Ptr<tl::TLInputPhoto>& photo)> photoOf;
         // The user as the asking account sees it, for the cards found.
         std::function<tl::Ptr<tl::TLUser>(qint32 userId, qint32 asker)> userOf;
+        // The person as anybody sees them, for the names of the practitioner's profile.
+        std::function<tl::Ptr<tl::TLUser>(qint32 userId)> personOf;
+        // The name of a category, for the practitioner's specialization.
+        std::function<QString(qint64 categoryId)> categoryName;
     };
 
     BusinessProfileStore(FixtureTable* fixtures, QList<qint64> categoryIds, Hooks hooks);
@@ -61,6 +69,11 @@ public:
     QList<tl::Ptr<tl::TLPhoto>> gallery(qint32 userId) const { return m_galleries.value(userId); }
     // The fields of an input that the server refuses, by their names; none when it is taken.
     QStringList wrongFields(const tl::business::TL_inputBusinessInfo& info) const;
+    // The practitioner's profile of a person with a business profile, as the server's JSON
+    // carries it: the person's names, the category, contacts, address, hours and description.
+    QString practitionerJson(qint32 userId) const;
+    // The availability the person set, "available" with no expiry before.
+    tl::Ptr<tl::users::availability::TL_availabilityStatus> availabilityStatus(qint32 userId) const;
 
 private:
     DevServer::Reply upgrade(const DevServer::Call& call);
@@ -71,6 +84,7 @@ private:
     DevServer::Reply addPhoto(const DevServer::Call& call);
     DevServer::Reply deletePhoto(const DevServer::Call& call);
     DevServer::Reply editPhoto(const DevServer::Call& call);
+    DevServer::Reply setAvailabilityStatus(const DevServer::Call& call);
     DevServer::Reply search(const DevServer::Call& call, const QString& query,
                             const QList<qint64>& categories, const QString& location, bool availableNow,
                             qint32 offset, qint32 limit) const;
@@ -86,6 +100,7 @@ private:
     Hooks m_hooks;
     QMap<qint32, tl::Ptr<tl::business::TL_businessProfile>> m_profiles;
     QMap<qint32, QList<tl::Ptr<tl::TLPhoto>>> m_galleries;
+    QMap<qint32, tl::Ptr<tl::users::availability::TL_availabilityStatus>> m_statuses;
 };
 
 } // namespace cvd::devserver

@@ -62,11 +62,6 @@ constexpr DemoPerson People[] = {
 
 constexpr const char* BusinessCategories[] = {"Health", "Education"};
 
-constexpr const char* ExtendedProfileJson =
-    R"({"data":{"doctor":{"specializations":[{"name":"General practice"}],"averageRating":4.6,)"
-    R"("totalRatings":12,"mobile":"+10000000000","user":{"firstName":"Demo","lastName":"User",)"
-    R"("email":"demo@example.org"},"address":{"city":"Springfield","streetAddress1":"1 Main Street"}}}})";
-
 qint32 minutesAgo(qint32 minutes)
 {
     return qint32(QDateTime::currentSecsSinceEpoch()) - minutes * 60;
@@ -874,9 +869,6 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
     table->answer(tl::conversation::TLPGetListedChannels::TypeId,
                   tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
-    auto extended = tl::Ptr<tl::business::TL_extendedUserProfile>::create();
-    extended->json = QString::fromLatin1(ExtendedProfileJson);
-    table->answer(tl::business::TLPGetExtendedUserProfile::TypeId, extended);
 }
 
 tl::Ptr<tl::TLUser> DemoAccount::describeUser(qint32 viewer, qint32 userId) const
@@ -950,6 +942,12 @@ BusinessProfileStore::Hooks DemoAccount::businessHooks()
             }
         }
         return {};
+    };
+    hooks.personOf = [this](qint32 userId) { return describeUser(userId, userId); };
+    hooks.categoryName = [](qint64 categoryId) {
+        return categoryId >= 1 && categoryId <= qint64(std::size(BusinessCategories))
+                   ? QString::fromLatin1(BusinessCategories[categoryId - 1])
+                   : QString();
     };
     return hooks;
 }

@@ -19,6 +19,7 @@
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvbotinfo.h"
+#include "base/objects/cvbusinessextendedprofile.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvgiphymedia.h"
@@ -75,6 +76,7 @@
 #include "tl/generated/opengraph.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
+#include "tl/generated/users_availability.h"
 
 #include <QCryptographicHash>
 #include <QImage>
@@ -1799,6 +1801,55 @@ private slots:
             const auto* message = dynamic_cast<const cvd::base::HistoryMessage*>(item);
             QVERIFY(message == nullptr || message->text() != QLatin1String("While blocked"));
         }
+    }
+
+    // The practitioner's profile comes from the person's business profile, named as the person
+    // and specialised in its category; a person without one has none. The availability the
+    // demo user sets is what anybody then reads.
+    void thePractitionersProfileFollowsTheBusiness()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        cvd::base::CVUser* self = clinic->model()->selfUser();
+        cvd::base::CVUser* colleague = clinic->model()->user(DemoAccount::ColleagueId);
+        QVERIFY(self != nullptr && colleague != nullptr);
+        std::optional<bool> own;
+        std::optional<bool> other;
+        const cvd::AsyncOp ownLoad =
+            clinic->apiWrapper()->getExtendedUserProfile(self, [&](bool ok) { own = ok; });
+        const cvd::AsyncOp otherLoad =
+            clinic->apiWrapper()->getExtendedUserProfile(colleague, [&](bool ok) { other = ok; });
+        QVERIFY(QTest::qWaitFor([&] { return own.has_value() && other.has_value(); }, WaitMs));
+        QVERIFY(*own);
+        QVERIFY(!*other);
+        const auto profile = self->extendedProfile();
+        QVERIFY(profile);
+        QCOMPARE(profile->name(), QStringLiteral("Demo User"));
+        QCOMPARE(profile->specializations(), QStringList{QStringLiteral("Health")});
+        QCOMPARE(profile->email(), QStringLiteral("demo@example.org"));
+        QCOMPARE(profile->addressText(), QStringLiteral("1 Main Street, Springfield"));
+        QCOMPARE(profile->bio(), QStringLiteral("Appointments on weekdays."));
+
+        clinic->apiWrapper()->setAvailabilityStatus(
+            cvd::base::AvailabilityStatus(cvd::base::AvailabilityStatus::AvailableAsBackup));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto kept = backEnd.demo.businessProfiles()->availabilityStatus(DemoAccount::AccountId);
+                const auto* type = kept->type->asAvailabilityStatusTypeAvailable();
+                return type != nullptr &&
+                       type->customMetadata.toQString() == QLatin1String("availableAsBackup");
+            },
+            WaitMs));
+        std::optional<bool> read;
+        const cvd::AsyncOp statusLoad =
+            clinic->apiWrapper()->getAvailabilityStatus(self, [&](bool ok) { read = ok; });
+        QVERIFY(QTest::qWaitFor([&] { return read.has_value(); }, WaitMs));
+        QVERIFY(*read);
+        QCOMPARE(self->extendedProfile()->availabilityStatus().kind(),
+                 qint32(cvd::base::AvailabilityStatus::AvailableAsBackup));
     }
 
     // The colleague's status reaches the program as its privacy lets it, in what the program loads
