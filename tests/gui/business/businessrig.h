@@ -13,6 +13,7 @@
 #include "tests/base/api/apirig.h"
 #include "tl/generated/account.h"
 #include "tl/generated/business.h"
+#include "tl/generated/contacts.h"
 
 #include <memory>
 
@@ -27,12 +28,18 @@ public:
     // Another user of the organization, with a business of its own.
     static constexpr qint32 OtherId = 77;
 
+    // Every object field is set: the back end writes the user into the answers of searches.
     static tl::Ptr<tl::TL_user> otherUser()
     {
         auto user = tl::Ptr<tl::TL_user>::create();
         user->id = OtherId;
+        user->organizationId = ApiRig::ActiveId;
         user->firstName = QStringLiteral("Grace");
         user->lastName = QStringLiteral("Hill");
+        user->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        user->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+        user->link = tl::Ptr<tl::contacts::TL_link>::create();
+        user->accountType = tl::Ptr<tl::TL_accountTypeBusiness>::create();
         return user;
     }
 
@@ -108,6 +115,20 @@ public:
         hooks.statusChanged = [this](qint32, bool active) { pendingStatus = active; };
         hooks.userOf = [this](qint32 userId, qint32) -> tl::Ptr<tl::TLUser> {
             return userId == OtherId ? otherUser() : tl::Ptr<tl::TLUser>();
+        };
+        hooks.personOf = [](qint32 userId) -> tl::Ptr<tl::TLUser> {
+            if (userId == SelfId) {
+                auto self = tl::Ptr<tl::TL_user>::create();
+                self->id = SelfId;
+                self->firstName = QStringLiteral("Dana");
+                return self;
+            }
+            return userId == OtherId ? otherUser() : tl::Ptr<tl::TLUser>();
+        };
+        hooks.categoryName = [](qint64 categoryId) {
+            const QStringList names{QStringLiteral("Cardiology"), QStringLiteral("Dentistry"),
+                                    QStringLiteral("Pediatrics")};
+            return names.value(int(categoryId) - 1);
         };
         store = std::make_unique<cvd::devserver::BusinessProfileStore>(rig.fixtures.get(), categories, hooks);
         pendingStatus.reset();

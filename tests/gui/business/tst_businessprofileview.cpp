@@ -2,6 +2,7 @@
 #include "../widgetfixture.h"
 #include "app/defaultstartupsteps.h"
 #include "base/objects/cvanonymoususer.h"
+#include "base/objects/cvbusinesscard.h"
 #include "base/objects/cvbusinessextendedprofile.h"
 #include "businessrig.h"
 #include "core/featureoverride.h"
@@ -18,16 +19,22 @@
 #include "gui/profile/peerbuttonssection.h"
 #include "gui/profile/profiletitlebar.h"
 #include "gui/screens/mainscreen.h"
+#include "gui/screens/pages/chatspage.h"
+#include "gui/screens/searchmodepanel.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
+#include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/rating.h"
 #include "gui/widgets/scrollarea.h"
+#include "gui/widgets/searchfield.h"
 #include "gui/widgets/switchbar.h"
 #include "gui/widgets/textbutton.h"
+#include "models/modelbusinesssearch.h"
 #include "tests/base/context/controllerfixtures.h"
 #include "tl/generated/anonymous.h"
+#include "tl/generated/tl.h"
 #include "tl/generated/users.h"
 #include "tl/generated/users_availability.h"
 
@@ -184,6 +191,44 @@ private slots:
         }
     }
 
+    // A business found through the chats page's search opens its profile: the view under the
+    // switch, the dialog without it.
+    void aFoundBusinessOpensItsProfile_data()
+    {
+        QTest::addColumn<bool>("feature");
+        QTest::newRow("switch on") << true;
+        QTest::newRow("switch off") << false;
+    }
+
+    void aFoundBusinessOpensItsProfile()
+    {
+        QFETCH(bool, feature);
+        config::overrideFeature(4, feature);
+        businessUser();
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        QVERIFY(window != nullptr && window->mainScreen() != nullptr);
+        auto* page = qobject_cast<PageChats*>(window->mainScreen()->chatsPage());
+        QVERIFY(page != nullptr);
+        page->searchField()->input()->setFocus();
+        QTest::keyClicks(page->searchField()->input(), QStringLiteral("Hill"));
+        page->searchModePanel()->selectMode(PageChats::BusinessSearch);
+        QCOMPARE(page->searchMode(), int(PageChats::BusinessSearch));
+        ListView* list = page->list();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            list->model()->rowCount() > 0 &&
+                list->model()->index(0, 0).data(ModelBusinessSearch::CardRole).value<void*>() != nullptr,
+            ApiRig::WaitMs);
+        const QModelIndex found = list->model()->index(0, 0);
+        list->scrollTo(found);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found).center());
+        if (feature) {
+            QTRY_VERIFY_WITH_TIMEOUT(shownView() != nullptr, ApiRig::WaitMs);
+            QCOMPARE(shownView()->content()->user(), m_rig.rig.active()->model()->user(BusinessRig::OtherId));
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(BusinessRig::shown<BusinessProfileDialog>() != nullptr, ApiRig::WaitMs);
+        }
+    }
+
     // An anonymous participant with a business account opens the view under the switch; without
     // it nothing opens.
     void anAnonymousBusinessOpensTheView_data()
@@ -228,10 +273,13 @@ private slots:
     {
         AnimationClock clock;
         base::CVUser* user = businessUser(QString());
+        const int mark = m_rig.rig.mark();
         UiFacade::instance()->showBusinessProfile(user);
         BusinessProfileView* view = shownView();
         QVERIFY(view != nullptr);
         BusinessProfileView::Content* content = view->content();
+        // The status is asked once this showing's profile came; an earlier one may show before.
+        QVERIFY(m_rig.rig.waitFor(tl::users::availability::TLPGetAvailabilityStatus::TypeId, 1, mark));
         QTRY_COMPARE_WITH_TIMEOUT(content->nameLabel()->text(), QStringLiteral("Grace Hill"), ApiRig::WaitMs);
         QCOMPARE(content->specializationsLabel()->text(), QStringLiteral("Cardiology, Surgery"));
         QVERIFY(content->rating()->isVisibleTo(content));
@@ -273,6 +321,63 @@ private slots:
         clock.settle();
         QCOMPARE(selected.size(), 1);
         QCOMPARE(texts->textLabel()->text().split(QLatin1Char('\n')).size(), 2);
+    }
+
+    // With nothing but the back end's business profiles, a business account's view shows the
+    // practitioner's profile the server makes of it: names, category, contacts, hours, status.
+    void theServersProfileIsShown()
+    {
+        AnimationClock clock;
+        tl::Ptr<tl::business::TL_businessProfile> profile =
+            BusinessRig::profile(QStringLiteral("Hill Practice"), 2, QStringLiteral("2 Elm Road"));
+        auto from = tl::Ptr<tl::TL_time>::create();
+        from->hours = 9;
+        auto to = tl::Ptr<tl::TL_time>::create();
+        to->hours = 12;
+        to->minutes = 30;
+        auto range = tl::Ptr<tl::TL_timeInterval>::create();
+        range->from = from;
+        range->to = to;
+        auto item = tl::Ptr<tl::business::TL_businessScheduleItem>::create();
+        item->interval = range;
+        item->repeatOn.append(tl::Ptr<tl::TL_dayOfWeekTuesday>::create());
+        auto schedule = tl::Ptr<tl::business::TL_businessSchedule>::create();
+        schedule->items.append(item);
+        profile->schedule = schedule;
+        m_rig.store->add(BusinessRig::OtherId, profile);
+        base::CVUser* user = m_rig.rig.active()->model()->user(BusinessRig::OtherId);
+        user->setAccountType(1);
+
+        UiFacade::instance()->showBusinessProfile(user);
+        BusinessProfileView* view = shownView();
+        QVERIFY(view != nullptr);
+        BusinessProfileView::Content* content = view->content();
+        QTRY_COMPARE_WITH_TIMEOUT(content->specializationsLabel()->text(), QStringLiteral("Dentistry"),
+                                  ApiRig::WaitMs);
+        QCOMPARE(content->nameLabel()->text(), QStringLiteral("Grace Hill"));
+        QTRY_COMPARE_WITH_TIMEOUT(content->availabilityBox()->text(), QStringLiteral("Available"),
+                                  ApiRig::WaitMs);
+        const QList<InfoItem>& rows = content->infoSection()->items();
+        QCOMPARE(rows[0].value->text(), QStringLiteral("+1 555 0100"));
+        QCOMPARE(rows[2].value->text(), QStringLiteral("desk@example.org"));
+        QVERIFY(rows[3].value->text().contains(QStringLiteral("2 Elm Road")));
+        const QStringList days = content->hoursSection()->daysLabel()->text().split(QLatin1Char('\n'));
+        const QStringList hours = content->hoursSection()->hoursLabel()->text().split(QLatin1Char('\n'));
+        const int tuesday = int(days.indexOf(QLocale().dayName(2, QLocale::LongFormat)));
+        QVERIFY(tuesday >= 0);
+        QCOMPARE(hours.value(tuesday), QStringLiteral("09:00 - 12:30"));
+        clock.settle();
+        QCOMPARE(content->extendedInfoSection()->textLabel()->text(), QStringLiteral("Hearts and vessels."));
+
+        // A person without a business profile has no practitioner's profile either.
+        auto plain = BusinessRig::otherUser();
+        plain->id = BusinessRig::OtherId + 2;
+        m_rig.rig.active()->model()->addUser(plain, false);
+        base::CVUser* other = m_rig.rig.active()->model()->user(plain->id);
+        other->setAccountType(1);
+        UiFacade::instance()->showBusinessProfile(other);
+        QTRY_COMPARE_WITH_TIMEOUT(content->nameLabel()->text(), QStringLiteral("Failed to get profile"),
+                                  ApiRig::WaitMs);
     }
 
     // A failed profile request says so and shows nothing else; a blocked user is asked nothing
@@ -348,13 +453,6 @@ private slots:
     {
         m_rig.store->add(BusinessRig::SelfId,
                          BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
-        auto extended = tl::Ptr<tl::business::TL_extendedUserProfile>::create();
-        extended->json = doctorJson(QStringLiteral("Mine."));
-        m_rig.rig.fixtures->answer(tl::business::TLPGetExtendedUserProfile::TypeId, extended);
-        m_rig.rig.fixtures->answer(tl::users::availability::TLPGetAvailabilityStatus::TypeId,
-                                   availableStatus());
-        m_rig.rig.fixtures->answer(tl::users::availability::TLPSetAvailabilityStatus::TypeId,
-                                   tl::Ptr<tl::CVL_void>::create());
         // The own account type is the account's business status.
         m_rig.account()->setBusinessProfileActive(true);
         base::CVUser* self = m_rig.self();
@@ -384,6 +482,13 @@ private slots:
         QVERIFY(qAbs(box->availability().expiresAt() - (before + 4 * 3600)) <= 2);
         QCOMPARE(box->text(), box->availability().text());
         QVERIFY(box->text().startsWith(QStringLiteral("Available till ")));
+        // The back end keeps the choice and answers it when the profile is shown again.
+        QCOMPARE(m_rig.store->availabilityStatus(BusinessRig::SelfId)->expiresAt.value,
+                 box->availability().expiresAt());
+        const QString chosen = box->text();
+        box->setAvailability(base::AvailabilityStatus(base::AvailabilityStatus::Available));
+        UiFacade::instance()->showBusinessProfile(self);
+        QTRY_COMPARE_WITH_TIMEOUT(content->availabilityBox()->text(), chosen, ApiRig::WaitMs);
     }
 
     // The box shows a status without telling a choice; the hour buttons tell their hours through
