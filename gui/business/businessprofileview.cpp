@@ -76,16 +76,12 @@ IconButton* actionButton(QWidget* parent, int slot, const QString& label)
 } // namespace
 
 BusinessProfileView::BusinessProfileView(MainScreen* screen)
-    : AbstractView(screen)
-    , m_titlebar(new ProfileTitlebar(this))
-    , m_scrollArea(new ScrollArea(this, 6))
-    , m_content(new Content(m_scrollArea, context()))
+    : ScrolledProfileView(screen)
+    , m_content(new Content(scrollArea(), context()))
 {
     setAccessibleName(tr("Professional Profile"));
-    m_scrollArea->setWidget(m_content);
-    m_scrollArea->viewport()->installEventFilter(this);
-    connect(m_titlebar, &ProfileTitlebar::backClicked, this, &BusinessProfileView::backClicked);
-    connect(m_titlebar, &ProfileTitlebar::actionsClicked, m_content, &Content::showActionsMenu);
+    scrollArea()->setWidget(m_content);
+    connect(titlebar(), &ProfileTitlebar::actionsClicked, m_content, &Content::showActionsMenu);
 }
 
 BusinessProfileView::~BusinessProfileView()
@@ -98,14 +94,14 @@ void BusinessProfileView::showUser(base::CVUser* user)
 {
     m_content->setUser(user);
     layoutContent();
-    m_titlebar->setTitle(tr("Professional Profile"));
+    titlebar()->setTitle(tr("Professional Profile"));
 }
 
 void BusinessProfileView::showAnonymousUser(base::anonymous::CVAnonymousUser* user)
 {
     m_content->setAnonymousUser(user);
     layoutContent();
-    m_titlebar->setTitle(tr("Professional Profile"));
+    titlebar()->setTitle(tr("Professional Profile"));
 }
 
 void BusinessProfileView::clear()
@@ -120,34 +116,7 @@ void BusinessProfileView::onScreenHidden()
 
 void BusinessProfileView::layoutContent()
 {
-    m_content->layoutContent(m_scrollArea->viewport()->width(), m_scrollArea->viewport()->height());
-}
-
-bool BusinessProfileView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_scrollArea->viewport() && event->type() == QEvent::Resize) {
-        layoutContent();
-    }
-    return AbstractView::eventFilter(watched, event);
-}
-
-void BusinessProfileView::resizeEvent(QResizeEvent*)
-{
-    const int title = px(TitleHeight);
-    m_titlebar->setGeometry(1, 0, width() - 1, title);
-    m_scrollArea->setGeometry(1, title, width() - 1, height() - title);
-    layoutContent();
-}
-
-void BusinessProfileView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    if (paintAnimation(painter)) {
-        return;
-    }
-    painter.fillRect(rect(), Qt::white);
-    painter.setPen(QColor(240, 240, 240));
-    painter.drawLine(0, 0, 0, height() - 1);
+    m_content->layoutContent(scrollArea()->viewport()->width(), scrollArea()->viewport()->height());
 }
 
 BusinessProfileView::Content::Content(QWidget* parent, base::Context* peerContext)

@@ -3,7 +3,7 @@
 #include "base/context/contextmember.h"
 #include "base/objects/cvbusinessprofilesubscriber.h"
 #include "core/asyncop.h"
-#include "gui/screens/abstractview.h"
+#include "gui/profile/scrolledprofileview.h"
 #include "gui/widgets/cvwidget.h"
 
 #include <QPointer>
@@ -34,13 +34,11 @@ class ScrollArea;
 
 // View 5 of the main screen: the professional profile of a business user or anonymous user, with
 // the owner's availability choice, the actions on the practitioner and the business sections.
-class BusinessProfileView : public AbstractView
+class BusinessProfileView : public ScrolledProfileView
 {
     Q_OBJECT
 
 public:
-    static constexpr int TitleHeight = 55;
-
     class Content;
 
     explicit BusinessProfileView(MainScreen* screen);
@@ -54,23 +52,12 @@ public:
     // Forgets the shown person.
     void clear();
 
-    ProfileTitlebar* titlebar() const { return m_titlebar; }
-    ScrollArea* scrollArea() const { return m_scrollArea; }
     Content* content() const { return m_content; }
 
-signals:
-    void backClicked();
-
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    void layoutContent() override;
 
 private:
-    void layoutContent();
-
-    ProfileTitlebar* m_titlebar;
-    ScrollArea* m_scrollArea;
     Content* m_content;
 };
 
