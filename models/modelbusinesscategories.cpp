@@ -21,6 +21,7 @@ QVariant ModelBusinessCategories::data(const QModelIndex& index, int role) const
     case IdRole:
         return QVariant::fromValue(qulonglong(category.id));
     case NameRole:
+    case Qt::AccessibleTextRole:
         return category.name;
     default:
         return {};

@@ -47,6 +47,8 @@ QVariant ModelBusinessSearch::data(const QModelIndex& index, int role) const
     switch (role) {
     case CardRole:
         return QVariant::fromValue(static_cast<void*>(card.data()));
+    case Qt::AccessibleTextRole:
+        return card->name();
     case CategoryNameRole: {
         const auto category = context() != nullptr
                                   ? model()->businessCategories().category(card->categoryId())

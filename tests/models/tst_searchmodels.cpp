@@ -258,6 +258,8 @@ private slots:
             model.index(0).data(ModelBusinessSearch::CardRole).value<void*>());
         QCOMPARE(first->name(), QStringLiteral("Shop1"));
         QCOMPARE(first->user(), context()->model()->user(411));
+        // A screen reader hears a card by the business's name.
+        QCOMPARE(model.index(0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Shop1"));
         // Shop1 is of category 8, which the registry does not list; Shop2 of 7.
         QVERIFY(!model.index(0).data(ModelBusinessSearch::CategoryNameRole).isValid());
         QCOMPARE(model.index(1).data(ModelBusinessSearch::CategoryNameRole).toString(),
@@ -316,6 +318,7 @@ private slots:
                  QVariant::fromValue(qulonglong(0x7fffffff12LL)));
         QCOMPARE(model.index(0).data(cvd::ModelBusinessCategories::NameRole).toString(),
                  QStringLiteral("Dentist"));
+        QCOMPARE(model.index(0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Dentist"));
         QVERIFY(!model.index(0).data(Qt::DisplayRole).isValid());
         QVERIFY(!model.index(2).data(cvd::ModelBusinessCategories::IdRole).isValid());
     }
