@@ -2,6 +2,7 @@
 #include "gui/widgets/tiles/tilelayoutwidget.h"
 #include "widgetfixture.h"
 
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSignalSpy>
@@ -260,6 +261,58 @@ private slots:
         if (!closed.isEmpty()) {
             QCOMPARE(closed.at(0).at(0).toLongLong(), 5);
         }
+    }
+
+    // Tab reaches the tiles, the arrows move the frame within them, Return clicks the framed
+    // tile and Delete closes it only where tiles have close buttons.
+    void theKeyboardWalksTheTiles_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("closedId");
+        QTest::newRow("close buttons") << int(TileLayout::CloseOnHovered) << 6;
+        QTest::newRow("no close buttons") << int(TileLayout::NoCloseButton) << -1;
+    }
+
+    void theKeyboardWalksTheTiles()
+    {
+        QFETCH(int, mode);
+        QFETCH(int, closedId);
+        QWidget window;
+        QLineEdit field(&window);
+        TileLayoutWidget widget(&window, 100);
+        widget.move(0, 40);
+        widget.setCloseButtonMode(mode);
+        widget.setAvailableWidth(400, false);
+        QVERIFY(widget.addItem(5, new FixedTile(&widget, 100, 100)));
+        QVERIFY(widget.addItem(6, new FixedTile(&widget, 100, 100)));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        field.setFocus();
+        QSignalSpy selected(&widget, &TileLayoutWidget::itemSelected);
+        QSignalSpy closed(&widget, &TileLayoutWidget::itemClosed);
+        // A click leaves the focus in the field; Tab moves it to the tiles and frames the first.
+        QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(1, 1));
+        QVERIFY(field.hasFocus());
+        QTest::keyClick(&field, Qt::Key_Tab);
+        QVERIFY(widget.hasFocus());
+        QCOMPARE(widget.hoveredItem(), widget.item(5));
+        QTest::keyClick(&widget, Qt::Key_Left);
+        QCOMPARE(widget.hoveredItem(), widget.item(5));
+        QTest::keyClick(&widget, Qt::Key_Right);
+        QTest::keyClick(&widget, Qt::Key_Right);
+        QCOMPARE(widget.hoveredItem(), widget.item(6));
+        QTest::keyClick(&widget, Qt::Key_Return);
+        QCOMPARE(selected.count(), 1);
+        QCOMPARE(selected.at(0).at(0).toLongLong(), 6);
+        QTest::keyClick(&widget, Qt::Key_Delete);
+        QCOMPARE(closed.count(), closedId < 0 ? 0 : 1);
+        if (closedId >= 0) {
+            QCOMPARE(closed.at(0).at(0).toLongLong(), closedId);
+        }
+        QCOMPARE(selected.count(), 1);
+        field.setFocus();
+        QVERIFY(widget.hoveredItem() == nullptr);
     }
 
     void coalescedUpdates()

@@ -52,6 +52,7 @@ public:
     void setSmallCloseButtons(bool on) { m_smallCloseButtons = on; }
     bool hasSmallCloseButtons() const { return m_smallCloseButtons; }
     void setCloseButtonMode(int mode) { m_closeButtonMode = mode; }
+    int closeButtonMode() const { return m_closeButtonMode; }
     // A null colour paints the text in the placeholder colour; flags 0 centre it.
     void setEmptyText(const QString& text, const StyleColor& color, int flags);
     void setEmptyHeight(int height);

@@ -1,7 +1,9 @@
 #include "gui/widgets/tiles/tilelayoutwidget.h"
 
 #include "gui/widgets/controlsaccessibility.h"
+#include "gui/widgets/tiles/tilelayoutitem.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -12,8 +14,70 @@ TileLayoutWidget::TileLayoutWidget(QWidget* parent, int rowHeight)
     , TileLayout(rowHeight)
 {
     setAttribute(Qt::WA_MouseTracking);
-    setFocusPolicy(Qt::NoFocus);
+    // A click leaves the focus where it is, in the text field beside a box of tags.
+    setFocusPolicy(Qt::TabFocus);
     installControlsAccessibility();
+}
+
+void TileLayoutWidget::frameTile(int index)
+{
+    if (isEmpty()) {
+        return;
+    }
+    const TileLayoutItem* tile = itemAt(qBound(0, index, count() - 1));
+    if (tile != nullptr) {
+        handleMouseMove(tile->geometry().center());
+    }
+}
+
+void TileLayoutWidget::keyPressEvent(QKeyEvent* event)
+{
+    int current = -1;
+    for (int i = 0; i < count(); ++i) {
+        if (itemAt(i) == hoveredItem()) {
+            current = i;
+        }
+    }
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        frameTile(current - 1);
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        frameTile(current + 1);
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        handleRelease();
+        break;
+    case Qt::Key_Delete:
+    case Qt::Key_Backspace:
+        if (hoveredItem() != nullptr && closeButtonMode() != NoCloseButton) {
+            onItemClosed(hoveredItem()->id());
+        }
+        break;
+    default:
+        CVWidget::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+}
+
+void TileLayoutWidget::focusInEvent(QFocusEvent* event)
+{
+    CVWidget::focusInEvent(event);
+    const bool byTab = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    if (byTab && hoveredItem() == nullptr) {
+        frameTile(0);
+    }
+}
+
+void TileLayoutWidget::focusOutEvent(QFocusEvent* event)
+{
+    CVWidget::focusOutEvent(event);
+    clearHover();
 }
 
 void TileLayoutWidget::mouseReleaseEvent(QMouseEvent* event)

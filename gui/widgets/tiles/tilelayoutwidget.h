@@ -5,7 +5,9 @@
 
 namespace cvd::gui {
 
-// A tile layout that is a widget: it sizes itself to its tiles and reports their clicks.
+// A tile layout that is a widget: it sizes itself to its tiles and reports their clicks. Tab
+// gives it the keyboard: the arrows move the frame from tile to tile, Return or Space clicks the
+// framed tile and Delete closes it where tiles have close buttons.
 class TileLayoutWidget : public CVWidget, public TileLayout
 {
     Q_OBJECT
@@ -25,12 +27,19 @@ protected:
     void updateArea(const QRect& rect) override { update(rect); }
     void setContentSize(const QSize& size) override { resize(size); }
 
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Frames the tile at the index, kept within the tiles.
+    void frameTile(int index);
 };
 
 } // namespace cvd::gui

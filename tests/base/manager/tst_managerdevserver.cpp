@@ -1813,9 +1813,15 @@ private slots:
         ClinicSession session(backEnd);
         cvd::base::Context* clinic = session.clinic;
         QVERIFY(clinic != nullptr);
+        // The people come with the context's start-up loads.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return clinic->model()->selfUser() != nullptr &&
+                       clinic->model()->user(DemoAccount::ColleagueId) != nullptr;
+            },
+            WaitMs));
         cvd::base::CVUser* self = clinic->model()->selfUser();
         cvd::base::CVUser* colleague = clinic->model()->user(DemoAccount::ColleagueId);
-        QVERIFY(self != nullptr && colleague != nullptr);
         std::optional<bool> own;
         std::optional<bool> other;
         const cvd::AsyncOp ownLoad =
