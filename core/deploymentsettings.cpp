@@ -293,6 +293,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .text("recaptchaTestSiteKey", s.recaptchaTestSiteKey)
             .text("recaptchaScriptUrl", s.recaptchaScriptUrl)
             .texts("pinnedCertificates", s.pinnedCertificates)
+            .texts("pinnedKeys", s.pinnedKeys)
             .object("oauth", [&](Reader& oauth) {
                 oauth.text("provider", s.oauthProvider)
                     .object("azure",

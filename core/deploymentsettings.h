@@ -71,6 +71,9 @@ public:
     // SHA-256 digests (hexadecimal) of certificates the embedded web pages and the media's HTTP loads
     // accept besides the system's authorities, for HTTPS hosts with a certificate of their own.
     QStringList pinnedCertificates;
+    // Base64 SHA-256 digests of the same hosts' public keys (their SubjectPublicKeyInfo): the web
+    // engine takes a certificate with one of these keys before it checks the certificate.
+    QStringList pinnedKeys;
     QString oauthProvider;
     QString azureAuthorityUrl;
     QString azureTenantId;

@@ -24,6 +24,7 @@ public:
     QString changelogUrl() const;
     // SHA-256 of the server's certificate, hexadecimal.
     QString certificateDigest() const;
+    QString certificateKeyPin() const { return m_identity.keyPin(); }
     static QByteArray changelogText();
 
 private:

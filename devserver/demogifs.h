@@ -30,6 +30,7 @@ public:
 
     // SHA-256 of the file server's certificate, hexadecimal.
     QString certificateDigest() const;
+    QString certificateKeyPin() const { return m_identity.keyPin(); }
     GifCatalogue* catalogue() const { return m_catalogue.get(); }
 
 private:

@@ -190,6 +190,9 @@ int main(int argc, char* argv[])
         override.insert(
             QStringLiteral("pinnedCertificates"),
             QJsonArray{web->certificateDigest(), gifs->certificateDigest(), downloads->certificateDigest()});
+        override.insert(
+            QStringLiteral("pinnedKeys"),
+            QJsonArray{web->certificateKeyPin(), gifs->certificateKeyPin(), downloads->certificateKeyPin()});
     }
     const QByteArray deployment = QJsonDocument(override).toJson();
     if (parser.isSet(deploymentOption)) {

@@ -26,6 +26,7 @@ public:
     QString baseUrl() const { return m_server.baseUrl(); }
     // The SHA-256 digest of the stand-in's certificate, hexadecimal.
     QString certificateDigest() const;
+    QString certificateKeyPin() const { return m_identity.keyPin(); }
     const QSslCertificate& certificate() const { return m_identity.certificate(); }
 
 private:

@@ -1,5 +1,7 @@
 #include "devserver/discovery/tlsidentity.h"
 
+#include <QCryptographicHash>
+
 #include <openssl/bio.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -91,6 +93,12 @@ TlsIdentity TlsIdentity::create(const QStringList& dnsNames, const QList<QHostAd
     identity.m_certificate = QSslCertificate(bioBytes(certBio.get()), QSsl::Pem);
     identity.m_key = QSslKey(bioBytes(keyBio.get()), QSsl::Ec, QSsl::Pem, QSsl::PrivateKey);
     return identity;
+}
+
+QString TlsIdentity::keyPin() const
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(m_certificate.publicKey().toDer(), QCryptographicHash::Sha256).toBase64());
 }
 
 } // namespace cvd::devserver

@@ -18,6 +18,8 @@ public:
     bool isNull() const { return m_certificate.isNull() || m_key.isNull(); }
     const QSslCertificate& certificate() const { return m_certificate; }
     const QSslKey& privateKey() const { return m_key; }
+    // The base64 SHA-256 digest of the certificate's SubjectPublicKeyInfo, as a key is pinned.
+    QString keyPin() const;
 
 private:
     QSslCertificate m_certificate;

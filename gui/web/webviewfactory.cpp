@@ -1,11 +1,13 @@
 #include "gui/web/webviewfactory.h"
 
 #include "core/applog.h"
+#include "core/deploymentsettings.h"
 #include "core/programmodule.h"
 #include "gui/web/webmoduleentry.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
+#include <QRegularExpression>
 #include <QtGui/private/qopenglcontext_p.h>
 
 #include <unistd.h>
@@ -64,6 +66,36 @@ void allowRunningAsRoot()
                               "web views: running as root, the web engine's sandbox is switched off");
 }
 
+// The web engine checks a certificate before a page may accept it, and logs the failure of one the
+// deployment pins as an error. Given the pinned certificates' keys, it takes those certificates at
+// once. Only whole base64 SHA-256 digests go onto its command line.
+void takePinnedKeys()
+{
+    static const QRegularExpression Digest(QStringLiteral("^[A-Za-z0-9+/]{43}=$"));
+    QStringList pins;
+    for (const QString& pin : config::DeploymentSettings::current().pinnedKeys) {
+        if (Digest.match(pin).hasMatch()) {
+            pins.append(pin);
+        } else {
+            AppLog::instance()->write(nullptr, 2, true, 0,
+                                      QStringLiteral("web views: pinned key %1 is no SHA-256 digest, left out")
+                                          .arg(pin.left(64)));
+        }
+    }
+    if (pins.isEmpty()) {
+        return;
+    }
+    static const char Variable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+    QByteArray flags = qgetenv(Variable);
+    if (!flags.isEmpty()) {
+        flags += ' ';
+    }
+    flags += "--ignore-certificate-errors-spki-list=" + pins.join(QLatin1Char(',')).toLatin1();
+    qputenv(Variable, flags);
+    AppLog::instance()->write(nullptr, 1, true, 0,
+                              QStringLiteral("web views: the web engine takes %1 pinned keys").arg(pins.size()));
+}
+
 // Opens the module once; a module that failed is not tried again.
 WebModuleEntry::Create entry()
 {
@@ -73,6 +105,7 @@ WebModuleEntry::Create entry()
     }
     m.tried = true;
     allowRunningAsRoot();
+    takePinnedKeys();
     provideShareContext();
     if (m.library.open(WebModuleEntry::Symbol) != ProgramModule::Result::Opened) {
         AppLog::instance()->write(nullptr, 3, true, 0, m.library.failure(QStringLiteral("web module")));

@@ -1,3 +1,6 @@
+#include "core/deploymentsettings.h"
+#include "devserver/discovery/httpsstandin.h"
+#include "devserver/discovery/tlsidentity.h"
 #include "gui/web/webview.h"
 #include "gui/web/webviewfactory.h"
 #include "tests/support/logcapture.h"
@@ -61,7 +64,25 @@ class TestWebViewFactory : public QObject
     Q_OBJECT
 
 private slots:
-    // Run as root, the first view switches the engine's sandbox off and says why.
+    // A host with a certificate of its own, whose key the deployment pins before the first view.
+    void initTestCase()
+    {
+        const cvd::devserver::TlsIdentity identity =
+            cvd::devserver::TlsIdentity::create({QStringLiteral("localhost")}, {QHostAddress::LocalHost});
+        QVERIFY(!identity.isNull());
+        m_pinned = std::make_unique<cvd::devserver::HttpsStandIn>(identity);
+        m_pinned->setHandler([](const cvd::devserver::HttpRequest&) {
+            return cvd::devserver::HttpResponse{
+                200, "text/html", "<!DOCTYPE html><html><head><title>Pinned</title></head><body></body></html>"};
+        });
+        QVERIFY(m_pinned->start(QHostAddress::LocalHost));
+        cvd::config::DeploymentSettings deployment = cvd::config::DeploymentSettings::current();
+        deployment.pinnedKeys = {identity.keyPin(), QStringLiteral("not a key --no-sandbox")};
+        cvd::config::DeploymentSettings::setCurrent(deployment);
+    }
+
+    // Run as root, the first view switches the engine's sandbox off and says why; the engine is
+    // handed the pinned keys that are digests, and nothing else.
     void moduleOpensWithTheFirstView()
     {
         QVERIFY(!WebViewFactory::isLoaded());
@@ -79,6 +100,11 @@ private slots:
                      "INFO", nullptr,
                      QStringLiteral("web views: running as root, the web engine's sandbox is switched off")),
                  root);
+        QVERIFY(log.contains("INFO", nullptr, QStringLiteral("web views: the web engine takes 1 pinned keys")));
+        QVERIFY(log.contains("WARN", nullptr,
+                             QStringLiteral("web views: pinned key not a key --no-sandbox is no SHA-256 digest, "
+                                            "left out")));
+        QVERIFY(!qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("no-sandbox"));
         QVERIFY(WebViewFactory::isLoaded());
         QVERIFY(mapped("libQt6WebEngineCore"));
         QVERIFY(QOpenGLContext::globalShareContext());
@@ -113,12 +139,29 @@ private slots:
         view->deregisterObject(&probe);
     }
 
+    // The engine takes the pinned host's certificate before any check: a page that accepts no
+    // certificate error of its own loads from it.
+    void aPinnedKeyIsTakenBeforeAnyCheck()
+    {
+        QWidget window;
+        window.resize(320, 200);
+        auto* view = WebViewFactory::create(&window);
+        QVERIFY(view);
+        view->newPage({});
+        view->setUrl(QUrl(m_pinned->baseUrl() + QStringLiteral("/page")));
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Pinned"), WaitMs);
+    }
+
     // A program away from the module makes no views, says so once in the log, and goes on.
     void withoutTheModuleNoViewIsMade()
     {
         QCOMPARE(cvd::testing::runAwayFromBuildTree(QStringLiteral(CVD_ABSENT_PROBE)),
                  QByteArray("module 0 views 0 0 loaded 0 logged 1\n"));
     }
+
+private:
+    std::unique_ptr<cvd::devserver::HttpsStandIn> m_pinned;
 };
 
 int main(int argc, char** argv)
