@@ -220,9 +220,20 @@ private slots:
     }
 
     // The chat open beside the page moves to the call screen: its draft is kept and the main
-    // screen's chat view lets it go.
+    // screen's chat view lets it go. Back on the main screen, with the call over or in its floating
+    // window, the same chat shows again with the typed text.
+    void callScreenTakesTheChat_data()
+    {
+        QTest::addColumn<int>("back");
+        QTest::addColumn<int>("endState");
+        QTest::newRow("call over") << 0 << int(CallStates::INACTIVE);
+        QTest::newRow("floating window") << 3 << int(CallStates::ACTIVE);
+    }
+
     void callScreenTakesTheChat()
     {
+        QFETCH(int, back);
+        QFETCH(int, endState);
         MainScreen::setViewFactory(AbstractView::HistoryViewId,
                                    [](MainScreen* screen) { return new HistoryView(screen); });
         HistoryView::setMessageInputFactory(
@@ -243,6 +254,16 @@ private slots:
         const cvd::base::History* history = model()->history(Bob, false);
         QVERIFY(history != nullptr && history->draft() != nullptr);
         QCOMPARE(history->draft()->text(), QStringLiteral("half a thought"));
+
+        m_calls->setCallState(CallStates(endState));
+        facade()->setCallGuiMode(back);
+        QCOMPARE(window()->currentScreenId(), int(MainWindow::MainScreenId));
+        view = qobject_cast<HistoryView*>(window()->mainScreen()->view(AbstractView::HistoryViewId));
+        QVERIFY(view != nullptr);
+        QCOMPARE(view->peer(), model()->peer(Bob));
+        input = qobject_cast<cvd::gui::MessageInput*>(view->messageInput());
+        QVERIFY(input != nullptr);
+        QCOMPARE(input->textInput()->toPlainText(), QStringLiteral("half a thought"));
         HistoryView::setMessageInputFactory({});
         MainScreen::setViewFactory(AbstractView::HistoryViewId, {});
         facade()->reset();
