@@ -7,6 +7,7 @@
 #include "gui/history/historycontent.h"
 #include "gui/history/items/historymessageview.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <QWindow>
 
@@ -93,7 +94,7 @@ QString HistoryRowAccessible::describe(const HistoryMessageView& bubble)
 QString HistoryRowAccessible::extras(const base::HistoryMessage& message)
 {
     // What the bubble shows beside the text: the sender in a group, the quoted message, the media
-    // under a caption.
+    // under a caption, the reactions with their counts.
     QString told;
     const base::History* history = message.history();
     const base::CVPeerData* chat = history != nullptr ? history->peer() : nullptr;
@@ -108,6 +109,15 @@ QString HistoryRowAccessible::extras(const base::HistoryMessage& message)
     }
     if (const QString media = message.mediaText(); !media.isEmpty() && !message.text().isEmpty()) {
         told += tr(", %1").arg(media);
+    }
+    QStringList reactions;
+    for (const base::MessageReaction& reaction : message.reactions()) {
+        if (reaction.count() > 0) {
+            reactions.append(tr("%1 %2").arg(reaction.reaction()).arg(reaction.count()));
+        }
+    }
+    if (!reactions.isEmpty()) {
+        told += tr(", reactions: %1").arg(reactions.join(QStringLiteral(", ")));
     }
     return told;
 }

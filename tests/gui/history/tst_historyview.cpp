@@ -747,7 +747,8 @@ private slots:
     }
 
     // A row's description tells the time the bubble shows and, for an own message, the mark
-    // beside it: sending, sent, read by the other side or not sent; it follows the read mark.
+    // beside it: sending, sent, read by the other side or not sent; it follows the read mark. The
+    // reactions under a bubble are told with their counts.
     void aRowTellsItsDelivery()
     {
         History* history = chatWith(2);
@@ -774,6 +775,13 @@ private slots:
         history->markRead(3, false);
         QVERIFY(
             QTest::qWaitFor([&] { return describe(3) == QStringLiteral("Read, 14:05"); }, ApiRig::WaitMs));
+        // The reactions under the bubble, each with its count; one nobody chose any more is not told.
+        HistoryMessage* incoming = history->cachedMessage(2);
+        QVERIFY(incoming);
+        incoming->setReactions({cvd::base::MessageReaction(QStringLiteral("\U0001F44D"), 2, 0),
+                                cvd::base::MessageReaction(QStringLiteral("\u2764"), 1, 100),
+                                cvd::base::MessageReaction(QStringLiteral("\U0001F602"), 0, 0)});
+        QCOMPARE(describe(2), QStringLiteral("09:00, from Ann Lee, reactions: \U0001F44D 2, \u2764 1"));
 
         auto* input = qobject_cast<MessageInput*>(view->messageInput());
         QVERIFY(input);
