@@ -16,6 +16,11 @@ QVariant foundMessageData(const base::HistoryMessage* message, int position, int
         return {};
     }
     switch (role) {
+    // A screen reader hears the chat and the message found in it.
+    case Qt::AccessibleTextRole:
+        return chat->displayName();
+    case Qt::AccessibleDescriptionRole:
+        return message->text().isEmpty() ? message->previewText() : message->text();
     case DialogsRoles::PeerIdRole:
         return QVariant::fromValue(message->peerId());
     case DialogsRoles::PeerRole:

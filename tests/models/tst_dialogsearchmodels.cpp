@@ -106,6 +106,9 @@ private slots:
             QCOMPARE(message.data(Roles::PeerKindRole), QVariant(0));
             QVERIFY(message.data(Roles::HasChatRole).toBool());
             QVERIFY(message.data(Roles::MessageRole).value<void*>() != nullptr);
+            QCOMPARE(message.data(Qt::AccessibleTextRole), QVariant(QStringLiteral("Carl")));
+            QCOMPARE(message.data(Qt::AccessibleDescriptionRole),
+                     QVariant(QStringLiteral("note %1").arg(row)));
         }
         QVERIFY(found.canFetchMore({}));
         found.fetchMore({});
