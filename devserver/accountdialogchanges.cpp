@@ -92,12 +92,16 @@ qint32 AccountDialogs::store(const Place& place, const Message& message, qint64 
     stored.to = place.account == message.from ? place.other : place.account;
     const qint32 id = ++place.dialog->lastId;
     place.dialog->messages.insert(id, stored);
-    deliver(stored.from, messageFor(stored.from, id, *place.dialog), randomId);
+    // The first message of a dialog carries the partner, whom either side may not know yet.
+    const bool first = id == 1;
+    deliver(stored.from, messageFor(stored.from, id, *place.dialog), randomId,
+            first ? introduce(stored.from, stored.to) : nullptr);
     if (hasBlocked(stored.to, stored.from)) {
         // Never shown to the one who blocked its writer, not even in the chat's history.
         place.dialog->hidden[stored.to].insert(id);
     } else {
-        deliver(stored.to, messageFor(stored.to, id, *place.dialog), 0);
+        deliver(stored.to, messageFor(stored.to, id, *place.dialog), 0,
+                first ? introduce(stored.to, stored.from) : nullptr);
     }
     return id;
 }

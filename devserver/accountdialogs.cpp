@@ -17,6 +17,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace cvd::devserver {
 
 namespace {
@@ -157,6 +159,12 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     Group* group = request.content ? groupOf(call, request.peer.get(), &account, &other) : nullptr;
     Dialog* dialog =
         request.content && group == nullptr ? dialogOf(call, request.peer.get(), &account, &other) : nullptr;
+    // A first message to another account of the organization opens their dialog.
+    if (request.content && group == nullptr && dialog == nullptr && replyTo == 0 && account != 0 &&
+        other != account && isMemberHere(other)) {
+        addDialog(account, other);
+        dialog = dialogOf(call, request.peer.get(), &account, &other);
+    }
     const Dialog* target = group != nullptr ? &group->dialog : dialog;
     if (replyTo != 0 && (replyTo < 0 || target == nullptr || !target->messages.contains(replyTo))) {
         return DevServer::Reply::error(
@@ -390,6 +398,20 @@ qint32 AccountDialogs::post(qint32 chatId, qint32 from, const tl::Ptr<tl::TLMess
     return postMessage(chatId, event, 0);
 }
 
+qint32 AccountDialogs::postEarlier(qint32 chatId, qint32 from, const QString& text, qint32 date)
+{
+    const auto found = m_groups.find(chatId);
+    if (found == m_groups.end()) {
+        return 0;
+    }
+    Message message = written(from, 0, text, nullptr, 0);
+    message.date = date;
+    Dialog& dialog = found->dialog;
+    const qint32 id = ++dialog.lastId;
+    dialog.messages.insert(id, message);
+    return id;
+}
+
 qint32 AccountDialogs::postMessage(qint32 chatId, const Message& message, qint64 randomId)
 {
     const auto found = m_groups.find(chatId);
@@ -454,6 +476,15 @@ qint32 AccountDialogs::unreadIn(qint32 chatId, qint32 account) const
 bool AccountDialogs::isOwn() const
 {
     return m_fixtures->received().last().organizationId == m_organizationId;
+}
+
+bool AccountDialogs::isMemberHere(qint32 account) const
+{
+    const AccountBook::Account* found = m_accounts->account(account);
+    return found != nullptr && std::ranges::any_of(found->organizations, [this](const auto& membership) {
+               return membership.organizationId == m_organizationId && membership.registered &&
+                      !membership.invited;
+           });
 }
 
 AccountDialogs::Dialog* AccountDialogs::dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer,
@@ -691,14 +722,26 @@ AccountDialogs::media(const Dialog& dialog, qint32 account, const DevServer::Cal
     return DevServer::Reply::result(reply);
 }
 
-void AccountDialogs::deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId)
+void AccountDialogs::deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId,
+                             const tl::Ptr<tl::TL_mentionedUserEntities>& entities)
 {
     auto update = tl::Ptr<tl::updates::TL_userUpdateNewMessage>::create();
     update->organizationId = m_organizationId;
     update->message = message;
     update->randomId = randomId;
     update->seq = m_streams[account].seq + 1;
-    deliver(account, update->seq.value, update);
+    deliver(account, update->seq.value, update, entities);
+}
+
+tl::Ptr<tl::TL_mentionedUserEntities> AccountDialogs::introduce(qint32 account, qint32 partner) const
+{
+    tl::Ptr<tl::TLUser> user = m_describeUser ? m_describeUser(account, partner) : nullptr;
+    if (!user) {
+        return {};
+    }
+    auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+    entities->users.append(user);
+    return entities;
 }
 
 void AccountDialogs::announceRecentCall(qint32 account, const tl::Ptr<tl::calls::recent::TL_recentCall>& call)

@@ -97,6 +97,9 @@ public:
     qint32 post(qint32 chatId, qint32 from, const QString& text, qint64 randomId = 0,
                 const tl::Ptr<tl::TLMessageMedia>& media = {}, qint32 replyTo = 0);
     qint32 post(qint32 chatId, qint32 from, const tl::Ptr<tl::TLMessageAction>& action);
+    // Keeps a message the member wrote to the group chat at the date (seconds since the epoch)
+    // before anybody asks, telling nobody; the message's id.
+    qint32 postEarlier(qint32 chatId, qint32 from, const QString& text, qint32 date);
     // The group chats the account is a member of, ascending.
     QList<qint32> groupChatsOf(qint32 account) const;
     QList<qint32> membersOf(qint32 chatId) const { return m_groups.value(chatId).members; }
@@ -246,6 +249,8 @@ private:
 
     // The dialog of the caller's account with the user the peer names, null when there is none.
     Dialog* dialogOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* other);
+    // Whether the account is registered in the organization.
+    bool isMemberHere(qint32 account) const;
     // The group chat the peer names when the caller's account is a member, or for reading a public
     // one; null otherwise.
     Group* groupOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* chatId,
@@ -326,7 +331,11 @@ private:
     static qint32 markRead(Dialog* dialog, qint32 account, qint32 maxId);
     // What the account learns of a read: its own of that many messages, the other side's with none.
     void announceRead(qint32 account, const tl::Ptr<tl::TLPeer>& peer, qint32 readUntil, qint32 read);
-    void deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId);
+    void deliver(qint32 account, const tl::Ptr<tl::TLMessage>& message, qint64 randomId,
+                 const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {});
+    // The partner as the account sees it, for a dialog's first message, which the account may get
+    // before it knows the partner; null when there is no describer.
+    tl::Ptr<tl::TL_mentionedUserEntities> introduce(qint32 account, qint32 partner) const;
     // Logs the update, which carries the seq given, and pushes it to the account's sessions, with the
     // peers it names that the account does not know yet.
     void deliver(qint32 account, qint32 seq, const tl::Ptr<tl::updates::TLUserUpdate>& update,

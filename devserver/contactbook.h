@@ -40,6 +40,8 @@ public:
 
     // The account's contacts as the list gives them, with its own changes applied.
     void apply(qint32 account, tl::contacts::TL_contacts* list) const;
+    // The user is among the account's contacts from the start, telling nobody.
+    void keep(qint32 account, qint32 userId) { m_added[account].insert(userId); }
 
 private:
     using Names = QPair<QString, QString>;

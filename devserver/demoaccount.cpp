@@ -576,6 +576,9 @@ tl::Ptr<meeting::TL_scheduledMeeting> demoMeeting(qint64 id, const QString& titl
     return held;
 }
 
+constexpr qint32 ForumArchiveSize = 80;
+constexpr qint32 ForumVaccinationPost = 4;
+
 // Pages of 15: 40 upcoming meetings, 20 previous ones and 3 invitations.
 void addMeetings(ScheduledMeetingStore* meetings)
 {
@@ -597,6 +600,27 @@ void addMeetings(ScheduledMeetingStore* meetings)
         meetings->add(ScheduledMeetingStore::Requests,
                       demoMeeting(7000 + i, QStringLiteral("Training %1").arg(i + 1),
                                   tomorrow + (i + 1) * day, DemoAccount::NurseId, 0));
+    }
+}
+
+// The forum's older questions and answers, one a day, more than a page of history and read by its
+// members; the one about vaccinations is among the oldest.
+void addForumArchive(AccountDialogs* dialogs)
+{
+    const qint32 day = 24 * 3600;
+    const qint32 today = qint32(QDateTime::currentSecsSinceEpoch());
+    qint32 newest = 0;
+    for (qint32 i = 0; i < ForumArchiveSize; ++i) {
+        const qint32 daysAgo = ForumArchiveSize + 1 - i;
+        const QString text = i == ForumVaccinationPost
+                                 ? QStringLiteral("Flu vaccinations are given on Tuesdays in room 4.")
+                                 : QStringLiteral("Question %1 of the forum's archive, answered.").arg(i + 1);
+        newest = dialogs->postEarlier(DemoAccount::ForumChatId,
+                                      i % 2 == 0 ? DemoAccount::NurseId : DemoAccount::ColleagueId, text,
+                                      today - daysAgo * day);
+    }
+    for (const qint32 member : dialogs->membersOf(DemoAccount::ForumChatId)) {
+        dialogs->readIn(DemoAccount::ForumChatId, member, newest);
     }
 }
 
@@ -722,13 +746,13 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     m_dialogs.read(AccountId, NurseId, lastShared);
     m_dialogs.read(NurseId, AccountId,
                    m_dialogs.send(AccountId, NurseId, QStringLiteral("The new schedule is on the board.")));
-    m_dialogs.addDialog(ColleagueId, NurseId);
-    m_dialogs.read(ColleagueId, NurseId,
-                   m_dialogs.send(NurseId, ColleagueId, QStringLiteral("Room 2 is ready for you.")));
+    // The colleague has the nurse among her contacts but no chat with her yet.
+    m_contacts.keep(ColleagueId, NurseId);
     m_dialogs.addGroupChat(TeamChatId, QStringLiteral("Clinic team"), {AccountId, ColleagueId, NurseId});
     m_dialogs.post(TeamChatId, NurseId, QStringLiteral("Shall we go through the week together?"));
     m_dialogs.addPublicGroupChat(ForumChatId, QStringLiteral("Springfield Health Forum"),
                                  QString::fromLatin1(ForumAlias), {ColleagueId, NurseId});
+    addForumArchive(&m_dialogs);
     m_dialogs.post(ForumChatId, NurseId,
                    QStringLiteral("Welcome! Questions about the clinic's services are answered here."));
     m_dialogs.addDialog(AccountId, BotId);

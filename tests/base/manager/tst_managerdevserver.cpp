@@ -594,8 +594,9 @@ private slots:
         }
     }
 
-    // Every dialog between the clinic's accounts comes with the conversations, so each finds the
-    // others in its chats list, and none of them starts unread; the demo user also has the bot's.
+    // Every dialog of the clinic's accounts comes with the conversations, so each finds its partners
+    // in its chats list, and none of them starts unread; the demo user also has the bot's. The
+    // colleague and the nurse have no dialog yet.
     void theClinicsDialogsAreListed()
     {
         DemoBackEnd backEnd(m_platform);
@@ -603,14 +604,13 @@ private slots:
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const QList<qint32> accounts{DemoAccount::AccountId, DemoAccount::ColleagueId, DemoAccount::NurseId};
         for (const qint32 account : accounts) {
-            QCOMPARE(dialogs->partnersOf(account).size(), account == DemoAccount::AccountId ? 3 : 2);
+            QCOMPARE(dialogs->partnersOf(account).size(), account == DemoAccount::AccountId ? 3 : 1);
             for (const qint32 other : dialogs->partnersOf(account)) {
                 QVERIFY2(dialogs->newestFor(account, other) != nullptr,
                          qPrintable(QStringLiteral("%1 with %2").arg(account).arg(other)));
             }
         }
         QCOMPARE(dialogs->unreadFor(DemoAccount::NurseId, DemoAccount::AccountId), 0);
-        QCOMPARE(dialogs->unreadFor(DemoAccount::ColleagueId, DemoAccount::NurseId), 0);
         {
             ClinicSession session(backEnd);
             cvd::base::Context* clinic = session.clinic;
