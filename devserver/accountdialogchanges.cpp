@@ -41,6 +41,8 @@ void AccountDialogs::handleChanges(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return clearHistory(call); });
     fixtures->setHandler(tl::messages::TLPSendReaction::TypeId,
                          [this](const DevServer::Call& call) { return react(call); });
+    fixtures->setHandler(tl::messages::TLPGetMessagesReactions::TypeId,
+                         [this](const DevServer::Call& call) { return reactionsOf(call); });
     fixtures->setHandler(tl::messages::TLPForwardMessages::TypeId,
                          [this](const DevServer::Call& call) { return forward(call); });
     fixtures->setHandler(tl::messages::TLPGetMessageReadStatus::TypeId,
@@ -318,6 +320,24 @@ DevServer::Reply AccountDialogs::react(const DevServer::Call& call)
         return update;
     });
     return done();
+}
+
+DevServer::Reply AccountDialogs::reactionsOf(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::messages::TLPGetMessagesReactions>(call);
+    const Place place = placeOf(call, request.peer.get());
+    if (place.dialog == nullptr) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    auto answer = tl::Ptr<tl::messages::TL_getMessagesReactionsResponse>::create();
+    const QSet<qint32> hidden = place.dialog->hidden.value(place.account);
+    for (const auto& id : request.messages) {
+        const auto found = place.dialog->messages.constFind(id.value);
+        if (found != place.dialog->messages.cend() && !found->action && !hidden.contains(id.value)) {
+            answer->reactions.insert(id, reactionsFor(*found, place.account));
+        }
+    }
+    return DevServer::Reply::result(answer);
 }
 
 DevServer::Reply AccountDialogs::readStatus(const DevServer::Call& call)

@@ -271,6 +271,8 @@ private:
     // Clears the caller's own view of a chat up to an id; the other members keep theirs.
     DevServer::Reply clearHistory(const DevServer::Call& call);
     DevServer::Reply react(const DevServer::Call& call);
+    // The reactions of the messages asked for, as the caller sees them.
+    DevServer::Reply reactionsOf(const DevServer::Call& call);
     // The members, other than the writer, whose read mark passed the message.
     DevServer::Reply readStatus(const DevServer::Call& call);
     // The caller joins a public group chat.
