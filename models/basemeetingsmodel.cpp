@@ -45,6 +45,7 @@ QVariant BaseMeetingsModel::data(const QModelIndex& index, int role) const
     case HasChatRole:
         return meeting->hasChat();
     case TitleRole:
+    case Qt::AccessibleTextRole:
         return meeting->title();
     case ScheduledByRole:
         return ScheduledEventTexts::scheduledBy(model(), meeting->scheduledBy());

@@ -37,6 +37,7 @@ QVariant ModelMessageReadStatus::data(const QModelIndex& index, int role) const
         return QVariant::fromValue(static_cast<void*>(entry.user));
     case NameRole:
     case TitleRole:
+    case Qt::AccessibleTextRole:
         return entry.user != nullptr
                    ? entry.user->displayName()
                    : tr("User #%0").replace(QLatin1String("%0"), QString::number(entry.userId));

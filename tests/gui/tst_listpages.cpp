@@ -269,6 +269,7 @@ private slots:
         page.resize(400, 600);
         page.show();
         const QAbstractItemModel* rows = page.list()->model();
+        QCOMPARE(page.list()->accessibleName(), QStringLiteral("Meetings"));
         QVERIFY(QTest::qWaitFor([&] { return rows->rowCount() == 15; }, ApiRig::WaitMs));
         for (int shown : {30, 40}) {
             page.list()->scrollToBottom();

@@ -186,6 +186,8 @@ private slots:
                  QStringLiteral("User #42"));
         QCOMPARE(model.index(1, 0).data(ModelMessageReadStatus::TitleRole).toString(),
                  QStringLiteral("User #42"));
+        // A screen reader hears each reader's name.
+        QCOMPARE(model.index(0, 0).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Ann"));
         QVERIFY(model.index(1, 0).data(ModelMessageReadStatus::UserRole).value<void*>() == nullptr);
         QVERIFY(!model.index(2, 0).data(ModelMessageReadStatus::NameRole).isValid());
 

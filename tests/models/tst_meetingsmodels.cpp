@@ -133,6 +133,7 @@ private slots:
         QCOMPARE(m.data(BaseMeetingsModel::PendingRequestRole), QVariant(false));
         QCOMPARE(m.data(BaseMeetingsModel::CancelledRole), QVariant(false));
         QCOMPARE(m.data(BaseMeetingsModel::TitleRole), QVariant("M1"));
+        QCOMPARE(m.data(Qt::AccessibleTextRole), QVariant("M1"));
         QCOMPARE(m.data(BaseMeetingsModel::ScheduledByRole), QVariant("By Host"));
         QCOMPARE(m.data(BaseMeetingsModel::HostRole), QVariant("Host: Host"));
         QCOMPARE(m.data(BaseMeetingsModel::StartRole), QVariant(qlonglong(Now - 1)));

@@ -41,6 +41,7 @@ PageMeetings::PageMeetings(MainScreen* screen)
                                  StyleColor(46, 125, 106), StyleColor(242, 242, 242), px(5), px(7), 0, {}))
     , m_list(new ListView(this, ListView::HandCursor | ListView::FadeBarOnLeave))
 {
+    m_list->setAccessibleName(tr("Meetings"));
     m_list->setModel(m_meetings);
     m_list->setItemDelegate(m_delegate);
     m_list->setEmptyText(tr("No meetings found"));
