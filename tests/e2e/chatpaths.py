@@ -7,7 +7,11 @@ the nurse.
 
 Joining and finding: the demo user starts the clinic's helper bot, follows its mention of the public
 forum and joins the forum from its bar; a search of an old post of the forum opens the forum at that
-post, highlighted, far above its newest one."""
+post, highlighted, far above its newest one.
+
+Reacting and reading: the demo user reacts to the colleague's message, which both programs tell,
+reads in "Seen By..." that the colleague has seen its message in the team's chat, and scrolls the
+meetings page down to the last of the demo's upcoming meetings, paged in as it goes."""
 
 import os
 import time
@@ -22,6 +26,8 @@ NURSE = conference.NURSE
 BOT = "clinichelper"
 FORUM = "Springfield Health Forum"
 OLD_POST = "Flu vaccinations are given on Tuesdays in room 4."
+FIRST_MEETING = "Ward round 1"
+LAST_MEETING = "Ward round 40"
 FORUM_NEWEST = "Welcome! Questions about the clinic's services are answered here."
 # The colour of links in a message.
 LINK_COLOUR = (46, 125, 106)
@@ -147,6 +153,83 @@ def joins_and_finds(back_end, demo, colleague):
         raise e2e.Failure("the forum opened at its newest post, not at the one found")
 
 
+def reacts_and_reads(back_end, demo, colleague):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+
+    # A reaction to the colleague's message, told in both programs.
+    # The main window's Ctrl+Shift+E switches the reactions on.
+    e2e.give_focus(demo)
+    e2e.key("ctrl+shift+e")
+    chat.open_chat(demo, chat.COLLEAGUE)
+    greeting = chat.message_row(demo, chat.GREETING)
+    menu = e2e.open_menu(demo, lambda: show_menu(greeting))
+    mark = len(e2e.POPUP_MENUS.shown)
+    e2e.choose(menu, "React")
+    emoji = pick_reaction(demo, mark)
+    reacted = "reactions: %s 1" % emoji
+    e2e.wait_for("the reaction in the demo user's program",
+                 lambda: reacted in (chat.message_row(demo, chat.GREETING).description or ""))
+    chat.open_chat(colleague, chat.DEMO_USER)
+    e2e.wait_for("the reaction in the colleague's program",
+                 lambda: reacted in (chat.message_row(colleague, chat.GREETING).description or ""))
+
+    # Who has seen the demo user's message in the team's chat.
+    to_team = chat.open_chat(demo, chat.TEAM)
+    chat.send(to_team, "Who takes the Friday shift?")
+    chat.open_chat(colleague, chat.TEAM)
+    chat.shows_message(colleague, "Who takes the Friday shift?")
+    chat.reads_as(demo, "Who takes the Friday shift?", "Read")
+    own = chat.message_row(demo, "Who takes the Friday shift?")
+    menu = e2e.open_menu(demo, lambda: show_menu(own))
+    e2e.choose(menu, "Seen By...")
+    readers = e2e.find(demo, "list", "Seen by")
+    e2e.wait_for("the colleague among the readers", lambda: any(
+        readers.getChildAtIndex(i).name == chat.COLLEAGUE for i in range(readers.childCount)))
+    close_dialog(demo, "Seen by")
+
+    # The meetings page pages in the upcoming meetings down to the last.
+    open_page(demo, "Meetings")
+    meetings = e2e.find(demo, "list", "Meetings")
+    e2e.find(demo, "list item", FIRST_MEETING)
+    scroll_to(demo, meetings, LAST_MEETING)
+
+
+def pick_reaction(program, mark):
+    """Picks the first emoji of the reaction picker that showed after mark pop-ups; its text is
+    returned."""
+    picker = e2e.wait_for("the reaction picker", lambda: e2e.POPUP_MENUS.latest(program, mark, "panel"))
+
+    def first():
+        try:
+            return pyatspi.findDescendant(picker, lambda a: a is not None and a.getRoleName() == "list item"
+                                          and e2e.showing(a) and a.parent.name in ("Recently used", "People"))
+        except Exception:
+            return None
+    emoji = e2e.wait_for("an emoji of the picker", first)
+    # The picker closes on the press, and its cells go with it.
+    text = emoji.name
+    action = emoji.queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+    return text
+
+
+def close_dialog(program, name):
+    """Presses the dialog's own close button and waits until the dialog is gone."""
+    dialog = e2e.find(program, "dialog", name)
+    close = pyatspi.findDescendant(dialog, lambda a: a is not None and a.getRoleName() == "push button"
+                                   and a.name == "Close")
+    action = close.queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("Press"))
+    e2e.wait_for("the dialog %r closed" % name, lambda: e2e.look_for(program, "dialog", name) is None)
+
+
+def show_menu(row):
+    """Opens the row's menu as a screen reader does, by its action."""
+    action = row.queryAction()
+    action.doAction([action.getName(i) for i in range(action.nActions)].index("ShowMenu"))
+
+
 def lands_highlighted(program, text):
     """Waits until the row of the message shows and watches its right margin, which the highlight
     fills and which then fades to the view's background: the row is returned once the margin's
@@ -174,8 +257,21 @@ def margin_colour(row):
                           xdisplay=os.environ.get("DISPLAY")).convert("RGB").getpixel((0, 0))
 
 
+def scroll_to(program, listing, name, limit=40):
+    """Scrolls the list down with the wheel until the row with the name shows."""
+    x, y, w, h = listing.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    for _ in range(limit):
+        if e2e.look_for(program, "list item", name) is not None:
+            return
+        e2e.focus_window_at(x + w // 2, y + h // 2)
+        for _ in range(5):
+            pyatspi.Registry.generateMouseEvent(x + w // 2, y + h // 2, "b5c")
+        time.sleep(0.3)
+    raise e2e.Failure("the list never showed %r" % name)
+
+
 def main():
-    e2e.main([a_first_chat, joins_and_finds], clients=2, prepare=with_microphone)
+    e2e.main([a_first_chat, joins_and_finds, reacts_and_reads], clients=2, prepare=with_microphone)
 
 
 if __name__ == "__main__":

@@ -355,9 +355,9 @@ def press(program, role, name):
 
 
 class PopupMenus:
-    """The pop-up menus the programs show, learnt as a screen reader learns of them: a pop-up
-    window is no child of a program's windows on the bus, so a menu is known by the event it sends
-    as it shows. The listener is registered before the programs start, so they send it at once."""
+    """The pop-up menus and other pop-up windows the programs show, learnt as a screen reader
+    learns of them: a pop-up window is no child of a program's windows on the bus, so a menu is
+    known by the event it sends as it shows. The listener is registered before the programs start, so they send it at once."""
 
     EVENT = "object:state-changed:showing"
 
@@ -367,8 +367,10 @@ class PopupMenus:
 
     def _on_showing(self, event):
         try:
-            if event.detail1 == 1 and event.source.getRoleName() == "popup menu":
-                self.shown.append((event.source.get_process_id(), event.source))
+            role = event.source.getRoleName()
+            # A pop-up panel (a picker) is no child of the program's windows either.
+            if event.detail1 == 1 and role in ("popup menu", "panel"):
+                self.shown.append((event.source.get_process_id(), event.source, role))
         except Exception:
             pass
 
@@ -379,12 +381,13 @@ class PopupMenus:
         while context.pending():
             context.iteration(False)
 
-    def latest(self, program, after):
-        """The menu the program showed last, after that many menus had shown, or None."""
+    def latest(self, program, after, role="popup menu"):
+        """The menu (or pop-up of the role) the program showed last, after that many pop-ups had
+        shown, or None."""
         self.dispatch()
-        for pid, menu in reversed(self.shown[after:]):
-            if pid == program.pid:
-                return menu
+        for pid, shown, kind in reversed(self.shown[after:]):
+            if pid == program.pid and kind == role:
+                return shown
         return None
 
 
