@@ -357,7 +357,8 @@ def press(program, role, name):
 class PopupMenus:
     """The pop-up menus and other pop-up windows the programs show, learnt as a screen reader
     learns of them: a pop-up window is no child of a program's windows on the bus, so a menu is
-    known by the event it sends as it shows. The listener is registered before the programs start, so they send it at once."""
+    known by the event it sends as it shows. The listener is registered before the programs start,
+    so they send it at once."""
 
     EVENT = "object:state-changed:showing"
 
