@@ -108,6 +108,8 @@ DevServer::Reply AccountDialogs::renewToken(const DevServer::Call& call)
         update->seq = m_streams[member].seq + 1;
         deliver(member, update->seq.value, update);
     }
+    tellLink(QStringLiteral("invitation link of \"%1\"").arg(found->title), QStringLiteral("joinchat"),
+             found->token);
     auto answer = tl::Ptr<tl::conversation::TL_updateChatInvitationTokenResponse>::create();
     answer->token = found->token;
     return DevServer::Reply::result(answer);

@@ -82,6 +82,13 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
                 group->dialog, account, request.offsetId.value, request.limit.value,
                 [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); });
         }
+        qint64 anonymous = 0;
+        if (const AnonymousGroup* group = anonymousGroupOf(call, request.peer.get(), &account, &anonymous)) {
+            return history(
+                group->dialog, account, request.offsetId.value, request.limit.value,
+                [this, anonymous, account](qint32 id) { return anonymousMessageIn(anonymous, account, id); },
+                anonymousEntities(anonymous, account));
+        }
         const Dialog* dialog = dialogOf(call, request.peer.get(), &account, &other);
         if (dialog == nullptr) {
             auto none = tl::Ptr<tl::messages::TL_messages>::create();
@@ -119,8 +126,11 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         const auto request = readRequest<tl::messages::TLPReadHistory>(call);
         qint32 account = 0;
         qint32 other = 0;
+        qint64 anonymous = 0;
         if (groupOf(call, request.peer.get(), &account, &other) != nullptr) {
             readIn(other, account, request.maxId.value);
+        } else if (anonymousGroupOf(call, request.peer.get(), &account, &anonymous) != nullptr) {
+            readInAnonymous(anonymous, account, request.maxId.value);
         } else if (dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
             read(account, other, request.maxId.value);
         }
@@ -156,16 +166,23 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     const qint32 replyTo = replyToOf(request);
     qint32 account = 0;
     qint32 other = 0;
+    qint64 anonymous = 0;
     Group* group = request.content ? groupOf(call, request.peer.get(), &account, &other) : nullptr;
-    Dialog* dialog =
-        request.content && group == nullptr ? dialogOf(call, request.peer.get(), &account, &other) : nullptr;
+    AnonymousGroup* anonymousGroup = request.content && group == nullptr
+                                         ? anonymousGroupOf(call, request.peer.get(), &account, &anonymous)
+                                         : nullptr;
+    Dialog* dialog = request.content && group == nullptr && anonymousGroup == nullptr
+                         ? dialogOf(call, request.peer.get(), &account, &other)
+                         : nullptr;
     // A first message to another account of the organization opens their dialog.
-    if (request.content && group == nullptr && dialog == nullptr && replyTo == 0 && account != 0 &&
-        other != account && isMemberHere(other)) {
+    if (request.content && group == nullptr && anonymousGroup == nullptr && dialog == nullptr &&
+        replyTo == 0 && account != 0 && other != account && isMemberHere(other)) {
         addDialog(account, other);
         dialog = dialogOf(call, request.peer.get(), &account, &other);
     }
-    const Dialog* target = group != nullptr ? &group->dialog : dialog;
+    const Dialog* target = group != nullptr            ? &group->dialog
+                           : anonymousGroup != nullptr ? &anonymousGroup->dialog
+                                                       : dialog;
     if (replyTo != 0 && (replyTo < 0 || target == nullptr || !target->messages.contains(replyTo))) {
         return DevServer::Reply::error(
             FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
@@ -190,6 +207,9 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     const QString text = rich != nullptr ? rich->text.toQString() : QString();
     if (group != nullptr) {
         post(other, account, text, request.randomId.value, media, replyTo);
+    } else if (anonymousGroup != nullptr) {
+        postAnonymousMessage(anonymous, AccountDialogs::written(account, 0, text, media, replyTo),
+                             request.randomId.value);
     } else if (dialog != nullptr) {
         send(account, other, text, request.randomId.value, media, replyTo);
     }
@@ -433,14 +453,7 @@ tl::Ptr<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 account, 
     const Message& stored = dialog.messages[id];
     auto to = tl::Ptr<tl::TL_peerChat>::create();
     to->chatId = chatId;
-    // An own message is read once another member has read it, as the writer's program shows it.
-    bool unread = id > dialog.readMarks.value(account);
-    if (stored.from == account) {
-        unread = true;
-        for (auto it = dialog.readMarks.cbegin(); it != dialog.readMarks.cend(); ++it) {
-            unread = unread && (it.key() == account || id > it.value());
-        }
-    }
+    const bool unread = shownUnread(dialog, stored, id, account);
     if (stored.action) {
         auto service = tl::Ptr<tl::TL_messageService>::create();
         service->id = id;
@@ -453,6 +466,20 @@ tl::Ptr<tl::TLMessage> AccountDialogs::messageIn(qint32 chatId, qint32 account, 
         return service;
     }
     return userMessage(stored, id, account, to, unread);
+}
+
+bool AccountDialogs::shownUnread(const Dialog& dialog, const Message& stored, qint32 id, qint32 account)
+{
+    if (stored.from != account) {
+        return id > dialog.readMarks.value(account);
+    }
+    // An own message is read once another member has read it, as the writer's program shows it.
+    for (auto it = dialog.readMarks.cbegin(); it != dialog.readMarks.cend(); ++it) {
+        if (it.key() != account && id <= it.value()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 tl::Ptr<tl::TLMessage> AccountDialogs::newestIn(qint32 chatId, qint32 account) const
@@ -569,26 +596,28 @@ tl::Ptr<Message> filled(qint32 id, bool outgoing, bool unread, const tl::Ptr<tl:
 } // namespace
 
 tl::Ptr<tl::TLMessage> AccountDialogs::userMessage(const Message& stored, qint32 id, qint32 account,
-                                                   const tl::Ptr<tl::TLPeer>& to, bool unread)
+                                                   const tl::Ptr<tl::TLPeer>& to, bool unread,
+                                                   const tl::Ptr<tl::TLSenderId>& sender)
 {
     const bool outgoing = stored.from == account;
     const auto reactions = reactionsFor(stored, account);
+    const tl::Ptr<tl::TLSenderId> from = sender ? sender : userSender(stored.from);
     if (stored.originalFrom != 0) {
-        auto copy = filled<tl::TL_messageForwarded>(id, outgoing, unread, userSender(stored.from), to,
-                                                    stored.date, stored.text, stored.media, reactions);
+        auto copy = filled<tl::TL_messageForwarded>(id, outgoing, unread, from, to, stored.date, stored.text,
+                                                    stored.media, reactions);
         copy->originalFrom = userSender(stored.originalFrom);
         copy->originalDate = stored.originalDate;
         return copy;
     }
     if (stored.replyTo != 0) {
-        auto reply = filled<tl::TL_messageReply>(id, outgoing, unread, userSender(stored.from), to,
-                                                 stored.date, stored.text, stored.media, reactions);
+        auto reply = filled<tl::TL_messageReply>(id, outgoing, unread, from, to, stored.date, stored.text,
+                                                 stored.media, reactions);
         reply->replyTo = stored.replyTo;
         reply->isEdited = stored.edited;
         return reply;
     }
-    auto message = filled<tl::TL_message>(id, outgoing, unread, userSender(stored.from), to, stored.date,
-                                          stored.text, stored.media, reactions);
+    auto message = filled<tl::TL_message>(id, outgoing, unread, from, to, stored.date, stored.text,
+                                          stored.media, reactions);
     message->isEdited = stored.edited;
     return message;
 }
@@ -628,9 +657,9 @@ qint32 AccountDialogs::unreadFor(qint32 account, qint32 other) const
     return unread;
 }
 
-DevServer::Reply
-AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
-                        const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const
+DevServer::Reply AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
+                                         const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf,
+                                         const tl::Ptr<tl::TL_mentionedUserEntities>& entities) const
 {
     const QSet<qint32> hidden = dialog.hidden.value(account);
     QList<qint32> ids;
@@ -670,12 +699,12 @@ AccountDialogs::history(const Dialog& dialog, qint32 account, qint32 offsetId, q
         auto reply = tl::Ptr<tl::messages::TL_messagesSlice>::create();
         reply->count = qint32(dialog.messages.size());
         reply->messages.append(messages);
-        reply->mentionedUserEntities = noEntities();
+        reply->mentionedUserEntities = entities ? entities : noEntities();
         return DevServer::Reply::result(reply);
     }
     auto reply = tl::Ptr<tl::messages::TL_messages>::create();
     reply->messages.append(messages);
-    reply->mentionedUserEntities = noEntities();
+    reply->mentionedUserEntities = entities ? entities : noEntities();
     return DevServer::Reply::result(reply);
 }
 
@@ -812,6 +841,12 @@ DevServer::Reply AccountDialogs::state(const DevServer::Call& call) const
     for (const qint32 chatId : groupChatsOf(account)) {
         answer->dialogsUnreadCount = answer->dialogsUnreadCount.value + unreadIn(chatId, account);
     }
+    for (auto it = m_anonymousGroups.cbegin(); it != m_anonymousGroups.cend(); ++it) {
+        if (it->members.contains(account)) {
+            answer->dialogsUnreadCount =
+                answer->dialogsUnreadCount.value + unreadInAnonymous(it.key(), account);
+        }
+    }
     return DevServer::Reply::result(answer);
 }
 
@@ -831,6 +866,13 @@ DevServer::Reply AccountDialogs::difference(const DevServer::Call& call) const
     tl::Ptr<tl::TL_mentionedUserEntities> entities = noEntities();
     for (const qint32 chatId : groupChatsOf(account)) {
         entities->chats.append(groupChatFor(chatId, account));
+    }
+    for (auto it = m_anonymousGroups.cbegin(); it != m_anonymousGroups.cend(); ++it) {
+        if (it->members.contains(account)) {
+            const auto group = anonymousEntities(it.key(), account);
+            entities->anonChats.append(group->anonChats);
+            entities->anonUsers.append(group->anonUsers);
+        }
     }
     answer->mentionedUserEntities = entities;
     answer->state = userState(stream.seq);

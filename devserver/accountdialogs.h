@@ -30,6 +30,9 @@ class TL_messageReactions;
 namespace tl::anonymous {
 class TLAnonymousChat;
 }
+namespace tl::conversation {
+class TL_conversations;
+}
 namespace tl::calls::recent {
 class TL_recentCall;
 }
@@ -86,7 +89,21 @@ public:
     tl::Ptr<tl::anonymous::TLAnonymousChat> anonymousGroupFor(qint64 id, qint32 account) const;
     // The anonymous group the invitation leads to; 0 when there is none.
     qint64 anonymousGroupOfToken(const QString& token) const;
+    // The anonymous group whose call link carries the token; 0 when there is none.
+    qint64 anonymousGroupOfCallToken(const QString& token) const;
+    QString anonymousGroupTitle(qint64 id) const { return m_anonymousGroups.value(id).title; }
     QList<qint32> anonymousMembersOf(qint64 id) const;
+    // Writes in the anonymous group as the member would; the message's id, 0 for a non-member.
+    qint32 postAnonymous(qint64 id, qint32 from, const QString& text);
+    // The anonymous groups the account is in, with their newest messages, added to the answer.
+    void addAnonymousConversations(qint32 account, tl::conversation::TL_conversations* answer) const;
+    // The full anonymous group the peer names, for a member.
+    DevServer::Reply anonymousFull(const DevServer::Call& call) const;
+    // Each new invitation or call link, with what it leads to, as a user would get it to pass on.
+    void tellLinks(std::function<void(const QString& what, const QString& link)> tell)
+    {
+        m_tellLink = std::move(tell);
+    }
     // The account joins the anonymous group under the name, and every member learns of it; false
     // when there is no such group or no name.
     bool joinAnonymousGroup(qint64 id, qint32 account, const QString& name);
@@ -227,6 +244,7 @@ private:
         // Each member's anonymous user, and the name each goes by.
         QMap<qint32, qint64> members;
         QHash<qint64, QString> names;
+        Dialog dialog;
     };
     struct Channel
     {
@@ -284,6 +302,17 @@ private:
     // Anonymous groups, private with an invitation or public with a free alias, their invitations
     // and joins, and channels with a free alias.
     void handleAnonymousGroups(FixtureTable* fixtures);
+    // The anonymous group the peer names when the caller's account is a member; null otherwise.
+    AnonymousGroup* anonymousGroupOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account,
+                                     qint64* id);
+    tl::Ptr<tl::TLMessage> anonymousMessageIn(qint64 id, qint32 account, qint32 messageId) const;
+    // The group and its members as the account sees them.
+    tl::Ptr<tl::TL_mentionedUserEntities> anonymousEntities(qint64 id, qint32 account) const;
+    // Stores the message in the anonymous group and delivers it to every member; its id.
+    qint32 postAnonymousMessage(qint64 id, const Message& message, qint64 randomId);
+    void readInAnonymous(qint64 id, qint32 account, qint32 maxId);
+    qint32 unreadInAnonymous(qint64 id, qint32 account) const;
+    void tellLink(const QString& what, const QString& path, const QString& token) const;
     DevServer::Reply createAnonymousGroup(const DevServer::Call& call);
     DevServer::Reply createChannel(const DevServer::Call& call);
     // Titles, administrators, removing members and blocking.
@@ -314,12 +343,18 @@ private:
     bool isOwn() const;
     tl::Ptr<tl::TLMessage> messageFor(qint32 account, qint32 id, const Dialog& dialog) const;
     tl::Ptr<tl::TLMessage> messageIn(qint32 chatId, qint32 account, qint32 id) const;
-    // A stored message with its text and media as the account sees it, sent to the peer.
+    // A stored message with its text and media as the account sees it, sent to the peer; from the
+    // user who wrote it unless another sender is given.
     static tl::Ptr<tl::TLMessage> userMessage(const Message& stored, qint32 id, qint32 account,
-                                              const tl::Ptr<tl::TLPeer>& to, bool unread);
+                                              const tl::Ptr<tl::TLPeer>& to, bool unread,
+                                              const tl::Ptr<tl::TLSenderId>& sender = {});
+    // Whether the message shows as unread to the account: another's until the account's read mark
+    // passes it, an own one until another member's does.
+    static bool shownUnread(const Dialog& dialog, const Message& stored, qint32 id, qint32 account);
     qint32 postMessage(qint32 chatId, const Message& message, qint64 randomId);
     DevServer::Reply history(const Dialog& dialog, qint32 account, qint32 offsetId, qint32 limit,
-                             const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const;
+                             const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf,
+                             const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {}) const;
     // A page of the shared media of one kind older than the offset (the newest for 0), newest first.
     DevServer::Reply media(const Dialog& dialog, qint32 account, const DevServer::Call& call,
                            const std::function<tl::Ptr<tl::TLMessage>(qint32 id)>& messageOf) const;
@@ -363,6 +398,7 @@ private:
     QMap<qint64, AnonymousGroup> m_anonymousGroups;
     QMap<qint32, Channel> m_channels;
     qint64 m_nextAnonymousUserId = FirstAnonymousUserId;
+    std::function<void(const QString&, const QString&)> m_tellLink;
 };
 
 } // namespace cvd::devserver

@@ -26,6 +26,7 @@
 #include "tl/generated/users.h"
 
 #include <QDateTime>
+#include <QSet>
 
 #include <algorithm>
 #include <utility>
@@ -346,22 +347,19 @@ tl::Ptr<tl::TL_message> lastMessageWith(const DemoPerson& person, qint32 id)
     return message;
 }
 
-// Whether a conversations request asks for the regular chats: its filters follow the offset
-// date, the limit and the vector's constructor id.
-bool asksRegularChats(const DevServer::Call& call)
+// The constructor ids of a conversations request's filters, which follow the offset date, the
+// limit and the vector's constructor id.
+QSet<quint32> conversationsFiltersOf(const DevServer::Call& call)
 {
     tl::core::TLstream body = *call.body;
     for (int i = 0; i < 4; ++i) {
         body.readOneUnit();
     }
+    QSet<quint32> filters;
     for (quint32 count = body.readOneUnit(); count > 0 && body.unitsLeft() > 0; --count) {
-        const quint32 filter = body.readOneUnit();
-        if (filter == tl::conversation::TL_conversationsFilterRegularChats::TypeId ||
-            filter == tl::conversation::TL_conversationsFilterDialogs::TypeId) {
-            return true;
-        }
+        filters.insert(body.readOneUnit());
     }
-    return false;
+    return filters;
 }
 
 // The conversations with the organization's people and the account's dialogs with other accounts.
@@ -862,14 +860,23 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     });
     table->setHandler(
         tl::conversation::TLPGetConversations::TypeId, [this, table](const DevServer::Call& call) {
-            if (!asksRegularChats(call)) {
-                return DevServer::Reply::result(tl::Ptr<tl::conversation::TL_conversations>::create());
-            }
+            namespace conversation = tl::conversation;
+            const QSet<quint32> filters = conversationsFiltersOf(call);
             const qint32 account = m_accounts.accountOf(call);
             const qint32 organizationId = organizationOf(table);
-            return DevServer::Reply::result(conversationsOf(account, organizationId, &m_dialogs,
-                                                            m_botStarted.contains(account),
-                                                            statusesSeenBy(account, organizationId)));
+            tl::Ptr<conversation::TL_conversations> answer;
+            if (filters.contains(conversation::TL_conversationsFilterRegularChats::TypeId) ||
+                filters.contains(conversation::TL_conversationsFilterDialogs::TypeId)) {
+                answer = conversationsOf(account, organizationId, &m_dialogs, m_botStarted.contains(account),
+                                         statusesSeenBy(account, organizationId));
+            } else {
+                answer = tl::Ptr<conversation::TL_conversations>::create();
+                answer->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+            }
+            if (filters.contains(conversation::TL_conversationsFilterAnonymousChats::TypeId)) {
+                m_dialogs.addAnonymousConversations(account, answer.get());
+            }
+            return DevServer::Reply::result(answer);
         });
     table->setHandler(tl::bot::TLPStartBot::TypeId,
                       [this](const DevServer::Call& call) { return startBot(call); });
@@ -980,11 +987,21 @@ DevServer::Reply DemoAccount::callLink(const DevServer::Call& call) const
 {
     const auto request = readRequest<tl::conversation::TLPGetConferenceCallInvitationTokenInfo>(call);
     const qint32 chatId = m_callLinks.value(request.token.toQString());
+    namespace conference = tl::calls::conference;
+    if (const qint64 group =
+            chatId == 0 ? m_dialogs.anonymousGroupOfCallToken(request.token.toQString()) : 0) {
+        auto peer = tl::Ptr<conference::TL_conferencePeerAnonymousChat>::create();
+        peer->anonChatId = group;
+        auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
+        info->peer = peer;
+        info->chatTitle = m_dialogs.anonymousGroupTitle(group);
+        info->callInfo = tl::Ptr<conference::TL_conferenceCallInfoEmpty>::create();
+        return DevServer::Reply::result(info);
+    }
     if (chatId == 0) {
         return DevServer::Reply::error(
             FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequestTokenExpired::TypeId)));
     }
-    namespace conference = tl::calls::conference;
     auto chat = tl::Ptr<conference::TL_conferencePeerChat>::create();
     chat->chatId = chatId;
     auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
@@ -1125,6 +1142,9 @@ DemoAccount::statusesSeenBy(qint32 viewer, qint32 organizationId) const
 DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint32 organizationId) const
 {
     const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
+    if (request.peer && request.peer->asInputPeerAnonymousChat() != nullptr) {
+        return m_dialogs.anonymousFull(call);
+    }
     const auto* chat = request.peer ? request.peer->asInputPeerChat() : nullptr;
     const qint32 account = m_accounts.accountOf(call);
     const QList<qint32> members = chat != nullptr && organizationId == ClinicId

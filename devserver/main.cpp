@@ -128,6 +128,9 @@ int main(int argc, char* argv[])
                              static const char* const names[] = {"SMS", "voice call", "service message"};
                              out << "code delivery for +" << phone << ": " << names[delivery] << Qt::endl;
                          });
+        // Invitation and call links too, for the user to hand on as a message would.
+        demo->dialogs()->tellLinks(
+            [&out](const QString& what, const QString& link) { out << what << ": " << link << Qt::endl; });
         demo->callRelay()->setRatingListener([&out](const cvd::devserver::CallRelay::Rating& rating) {
             out << "call " << rating.callId << " rated " << rating.rating << " by user " << rating.user
                 << (rating.stats.isEmpty() ? " without statistics" : " with statistics") << Qt::endl;

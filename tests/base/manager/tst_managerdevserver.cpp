@@ -869,6 +869,128 @@ private slots:
         QCOMPARE(asker.ask<Channel>(newChannel(QString()), takeChannel), 0);
     }
 
+    // An anonymous group holds what its members write, under the names they joined by: pushed to
+    // every member, kept in its history and listed among the chats. Its two links go to the
+    // console, and its call link leads to the group.
+    void anonymousGroupsHoldMessages()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        QStringList told;
+        dialogs->tellLinks(
+            [&told](const QString& what, const QString& link) { told.append(what + u' ' + link); });
+        Asker asker(clinic);
+        using Made = tl::anonymous::TLCreateGroupAnonymousChatResponse;
+        tl::Ptr<tl::anonymous::TLAnonymousChat> made;
+        QCOMPARE(asker.ask<Made>(tl::Ptr<tl::anonymous::TLPCreateGroupAnonymousChat>::create(
+                                     tl::Ptr<tl::anonymous::TL_inputGroupAnonymousChatPrivate>::create(
+                                         QStringLiteral("Night watch"), QStringLiteral("Dana")),
+                                     false),
+                                 [&](const Made& answer) { made = answer.anonChat; }),
+                 0);
+        const auto* watch = made->asAnonymousChatGroupPrivate();
+        QVERIFY(watch != nullptr);
+        const QString token = watch->token.toQString();
+        const QString callToken = watch->callInvitationToken.toQString();
+        QVERIFY(!callToken.isEmpty() && callToken != token);
+        QCOMPARE(told,
+                 (QStringList{
+                     QStringLiteral("invitation link of \"Night watch\" corvani:///org/3/joinchat/") + token,
+                     QStringLiteral("call link of \"Night watch\" corvani:///org/3/calls/") + callToken}));
+        clinic->model()->addAnonymousChat(made);
+        const cvd::base::PeerId peer(cvd::base::PeerId::AnonymousChat, watch->id.value);
+        cvd::base::History* history = loadedHistory(clinic, peer);
+        QVERIFY(history != nullptr);
+
+        QVERIFY(dialogs->joinAnonymousGroup(dialogs->anonymousGroupOfCallToken(callToken),
+                                            DemoAccount::ColleagueId, QStringLiteral("Grace")));
+        QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("Who takes the night?"), {}, {}));
+        // Taken by the server: its copy came back under the id the server gave it.
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto* last = history->lastMessage();
+                return last != nullptr && last->text() == QStringLiteral("Who takes the night?") &&
+                       !last->isLocal();
+            },
+            WaitMs));
+        QVERIFY(dialogs->postAnonymous(watch->id.value, DemoAccount::ColleagueId, QStringLiteral("I do.")) !=
+                0);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return history->lastMessage() != nullptr &&
+                       history->lastMessage()->text() == QStringLiteral("I do.");
+            },
+            WaitMs));
+        QCOMPARE(history->lastMessage()->sender()->displayName(), QStringLiteral("Grace"));
+        // An outsider writes nothing there.
+        QCOMPARE(dialogs->postAnonymous(watch->id.value, DemoAccount::NurseId, QStringLiteral("Hello")), 0);
+
+        // The history as the server keeps it: creation, join and both messages, newest first.
+        auto input = tl::Ptr<tl::TL_inputPeerAnonymousChat>::create();
+        input->anonChatId = watch->id.value;
+        QStringList texts;
+        QStringList senders;
+        QCOMPARE(asker.ask<tl::messages::TLMessages>(
+                     tl::Ptr<tl::messages::TLPGetHistory>::create(input, 0, 20),
+                     [&](const tl::messages::TLMessages& answer) {
+                         const auto& page = static_cast<const tl::messages::TL_messages&>(answer);
+                         for (const auto& message : page.messages) {
+                             const auto* written = message->asMessage();
+                             texts.append(written != nullptr
+                                              ? written->message->asRichText()->text.toQString()
+                                              : QStringLiteral("-"));
+                         }
+                         for (const auto& user : page.mentionedUserEntities->anonUsers) {
+                             if (const auto* other = user->asAnonymousUser()) {
+                                 senders.append(other->name.toQString());
+                             }
+                         }
+                     }),
+                 0);
+        QCOMPARE(texts, (QStringList{QStringLiteral("I do."), QStringLiteral("Who takes the night?"),
+                                     QStringLiteral("-"), QStringLiteral("-")}));
+        QCOMPARE(senders, QStringList{QStringLiteral("Grace")});
+
+        // The anonymous chats' list holds it with its newest message; the regular one does not.
+        const auto listed = [&](const tl::Ptr<tl::conversation::TLConversationsFilter>& filter) {
+            auto request = tl::Ptr<tl::conversation::TLPGetConversations>::create();
+            request->limit = 50;
+            request->filters.append(filter);
+            QList<qint64> ids;
+            asker.ask<tl::conversation::TLConversations>(
+                request, [&ids](const tl::conversation::TLConversations& answer) {
+                    for (const auto& chat : static_cast<const tl::conversation::TL_conversations&>(answer)
+                                                .mentionedUserEntities->anonChats) {
+                        ids.append(chat->id.value);
+                    }
+                });
+            return ids;
+        };
+        QCOMPARE(listed(tl::Ptr<tl::conversation::TL_conversationsFilterAnonymousChats>::create()),
+                 QList<qint64>{watch->id.value});
+        QVERIFY(listed(tl::Ptr<tl::conversation::TL_conversationsFilterRegularChats>::create()).isEmpty());
+
+        // The call link names the group.
+        using CallInfo = tl::conversation::TLConferenceCallInvitationTokenInfo;
+        qint64 named = 0;
+        QCOMPARE(asker.ask<CallInfo>(
+                     tl::Ptr<tl::conversation::TLPGetConferenceCallInvitationTokenInfo>::create(callToken),
+                     [&named](const CallInfo& answer) {
+                         const auto& info =
+                             static_cast<const tl::conversation::TL_conferenceCallInvitationTokenInfo&>(
+                                 answer);
+                         if (const auto* group = info.peer->asConferencePeerAnonymousChat()) {
+                             named = group->anonChatId.value;
+                         }
+                     }),
+                 0);
+        QCOMPARE(named, watch->id.value);
+    }
+
     // A call of the clinic that ends is listed by each side in its own direction: the colleague's
     // unanswered call reaches the demo user's program in its user stream as a missed incoming one.
     void theClinicsEndedCallIsListed()
