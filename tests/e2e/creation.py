@@ -2,7 +2,9 @@
 group with the colleague through the chats page's "New Group", the group appears in the
 colleague's chats list and both write in it; a public group's link is checked as it is typed, the
 forum's alias heard as taken; the demo user then switches to the other community through the main
-menu's community button."""
+menu's community button. Then the demo user makes an anonymous group, whose invitation link the
+back end's console gives as it gives the codes; the colleague opens the link, joins under the name
+the program offers, and both write in the group."""
 
 import time
 
@@ -15,6 +17,7 @@ GROUP = "Night shift"
 FORUM_ALIAS = "healthforum"
 FREE_ALIAS = "nightdesk"
 STUDIO = "Demo Studio"
+ANONYMOUS = "Night watch"
 
 
 def press_accept(program, text):
@@ -123,8 +126,40 @@ def makes_a_group(back_end, demo, colleague):
     e2e.wait_for("the clinic's chats gone", lambda: e2e.look_for(demo, "list item", chat.COLLEAGUE) is None)
 
 
+def link_on_console(back_end, what):
+    """The link the console gives for the text, as "invitation link of "Night watch": <link>"."""
+    return back_end.wait_line(what).split(": ", 1)[1].strip()
+
+
+def joins_an_anonymous_group_by_link(back_end, demo, colleague):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    menu = e2e.open_menu(demo, lambda: e2e.click(e2e.find(demo, "push button", "Actions")))
+    e2e.choose(menu, "New Anonymous Group")
+    e2e.type_into(e2e.find(demo, "text", "Title"), ANONYMOUS)
+    e2e.type_into(e2e.find(demo, "text", "Owner Name"), "Dana")
+    e2e.census(demo, "the new anonymous group")
+    press_accept(demo, "Next")
+    e2e.wait_for("the dialog gone", lambda: e2e.look_for(demo, "text", "Owner Name") is None)
+    link = link_on_console(back_end, 'invitation link of "%s"' % ANONYMOUS)
+    to_group = open_chat(demo, ANONYMOUS)
+    chat.send(to_group, "Who takes the night?")
+
+    colleague.open_link(link)
+    name = e2e.find(colleague, "text", "Your name")
+    if name.queryText().getText(0, -1) != chat.COLLEAGUE:
+        raise e2e.Failure("the join does not offer the colleague's own name")
+    e2e.census(colleague, "the join of the anonymous group")
+    press_accept(colleague, "Join")
+    from_group = e2e.find(colleague, "text", "Message")
+    chat.shows_message(colleague, "Who takes the night?")
+    chat.send(from_group, "I do.")
+    chat.shows_message(demo, "I do.")
+    chat.shows_message(demo, "%s joined group" % chat.COLLEAGUE)
+
+
 def main():
-    e2e.main([makes_a_group], clients=2)
+    e2e.main([makes_a_group, joins_an_anonymous_group_by_link], clients=2)
 
 
 if __name__ == "__main__":

@@ -35,6 +35,12 @@ SKIPPED = []
 # an undefined-behaviour report, which halting on the error ends without a summary.
 SANITIZER_SUMMARY = re.compile(r"^SUMMARY: \w+Sanitizer: .*$|^\S+:\d+:\d+: runtime error: .*$", re.MULTILINE)
 
+# What the demo's people are known by: the phones they sign in with, the phones and e-mail addresses
+# of their profiles and their full names. No program writes any of them into its log.
+PERSONAL_DATA = ("15550100", "15550101", "15550102", "15550103", "10000000000", "10000000001",
+                 "10000000002", "demo@example.org", "grace@example.org", "iris@example.org",
+                 "mail@example.org", "Demo User", "Grace Hill", "Iris Park")
+
 
 def wait_for(what, check, timeout=WAIT_S, step=0.1):
     deadline = time.monotonic() + timeout
@@ -670,6 +676,12 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
                 failed += 1
                 passed = False
             print("FAIL", scenario.__name__, "- the sanitizers reported:", *reports, sep="\n")
+        leaks = sorted({item for program in programs for item in PERSONAL_DATA if item in program.log()})
+        if leaks:
+            if passed:
+                failed += 1
+                passed = False
+            print("FAIL", scenario.__name__, "- personal data reached a program's log:", ", ".join(leaks))
         if not passed and keep:
             target = os.path.join(keep, scenario.__name__)
             shutil.rmtree(target, ignore_errors=True)
