@@ -371,9 +371,10 @@ void CallsEngine::logSummary()
     line("**************************************");
     line("*           Call Summary             *");
     line("**************************************");
+    // The log is uploaded: the peer goes in by its id, never by its name.
     if (base::Context* context = base::findContext(record.organizationId())) {
-        if (const base::CVPeerData* peer = context->model()->peer(record.peerId())) {
-            line("  peer = rid:", record.peerId().id, ", info:", peer->displayName());
+        if (context->model()->peer(record.peerId()) != nullptr) {
+            line("  peer = rid:", record.peerId().id);
         } else {
             line("  peer unknown, rid =", record.peerId().id);
         }

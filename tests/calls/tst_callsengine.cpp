@@ -267,7 +267,8 @@ private slots:
         QCOMPARE(m_rig.call().callId(), CallId);
     }
 
-    // What the log keeps of candidates and of the call summary, which are uploaded with it.
+    // What the log keeps of candidates and of the call summary, which are uploaded with it: no
+    // secrets, no names.
     void logsKeepNoSecrets()
     {
         LogCapture log;
@@ -282,6 +283,9 @@ private slots:
         m_rig.engine()->deactivate();
         const QString all = log.lines().join(u'\n');
         QVERIFY(all.contains(QStringLiteral("Call Summary")));
+        QVERIFY(all.contains(QStringLiteral("peer = rid: %1").arg(CallsRig::PeerUser)));
+        // The peer's name is personal data.
+        QVERIFY(!all.contains(QStringLiteral("Ann")));
         QVERIFY(all.contains(QStringLiteral("sig => candidate received")));
         QVERIFY(!all.contains(QStringLiteral("hunter2pass")));
         QVERIFY(!all.contains(QStringLiteral("198.51.100.9")));
