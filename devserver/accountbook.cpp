@@ -153,6 +153,22 @@ AccountBook::Account* AccountBook::findAccount(qint32 id)
     return const_cast<Account*>(std::as_const(*this).account(id));
 }
 
+bool AccountBook::invite(qint32 accountId, qint32 organizationId, const QString& name)
+{
+    Account* invited = findAccount(accountId);
+    if (invited == nullptr) {
+        return false;
+    }
+    for (Membership& membership : invited->organizations) {
+        if (membership.organizationId == organizationId) {
+            membership.invited = !membership.registered;
+            return membership.invited;
+        }
+    }
+    invited->organizations.append(Membership{organizationId, name, false, true});
+    return true;
+}
+
 const AccountBook::Account* AccountBook::accountByPhone(const QString& phone) const
 {
     for (const Account& account : m_accounts) {

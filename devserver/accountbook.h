@@ -76,6 +76,9 @@ public:
     qint32 addAccount(const QString& phone, const QString& email, const QString& password,
                       const QString& twoStepPassword, const QList<Membership>& organizations);
     const Account* account(qint32 id) const;
+    // Invites the account to the organization, again while an invitation waits for its answer;
+    // false for an account registered there.
+    bool invite(qint32 accountId, qint32 organizationId, const QString& name);
     const Account* accountByPhone(const QString& phone) const;
     const Account* accountByEmail(const QString& email) const;
     tl::Ptr<tl::TL_account> accountObject(qint32 id) const;

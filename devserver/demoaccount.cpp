@@ -902,6 +902,36 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                   tl::Ptr<tl::conversation::TL_getListedChannelsResponse>::create());
 }
 
+bool DemoAccount::invite(const QString& phone, qint32 organizationId)
+{
+    const AccountBook::Account* account = m_accounts.accountByPhone(phone);
+    if (account == nullptr) {
+        return false;
+    }
+    QString name;
+    for (const AccountBook::Membership& membership : account->organizations) {
+        if (membership.organizationId == organizationId) {
+            name = membership.name;
+        }
+    }
+    for (const auto& organization : publicOrganizations() + unlistedOrganizations()) {
+        if (name.isEmpty() && organization->id.value == organizationId) {
+            name = organization->name.toQString();
+        }
+    }
+    const qint32 id = account->id;
+    if (name.isEmpty() || !m_accounts.invite(id, organizationId, name)) {
+        return false;
+    }
+    m_streams.announceTo(id, [organizationId](qint32 seq) -> tl::Ptr<tl::core::CVLObject> {
+        auto update = tl::Ptr<tl::updates::TL_accountUpdateNewInvitation>::create();
+        update->organizationId = organizationId;
+        update->seq = seq;
+        return update;
+    });
+    return true;
+}
+
 tl::Ptr<tl::TLUser> DemoAccount::describeUser(qint32 viewer, qint32 userId) const
 {
     if (userId == Colleague.id || userId == Nurse.id || userId == DemoUser.id) {

@@ -101,6 +101,10 @@ public:
     const UploadStore* uploads() const { return &m_uploads; }
     // Conferences of the group chat begin and end with its service messages.
     void holdConferences(ConferenceService* service);
+    // Invites the account signed in with the phone (digits without a plus sign) to the
+    // organization, which tells its programs at once; false when there is no such account or
+    // organization, or the account is registered there.
+    bool invite(const QString& phone, qint32 organizationId);
     // The key signed in to the account with two organizations, 0 when none.
     quint64 boundKeyId() const { return m_accounts.keyOfAccount(AccountId); }
 

@@ -41,6 +41,21 @@ QString moderate(cvd::devserver::ConferenceService* conferences, const QStringLi
     return answers.isEmpty() ? QStringLiteral("moderate: no conference runs") : answers.join(u'\n');
 }
 
+// The console's "invite <phone digits> <community id>": the account is invited to the community,
+// and its programs learn of it at once.
+QString invite(cvd::devserver::DemoAccount* demo, const QStringList& arguments)
+{
+    bool isNumber = false;
+    const qint32 organizationId = arguments.size() == 2 ? arguments.at(1).toInt(&isNumber) : 0;
+    if (!isNumber) {
+        return QStringLiteral("invite: usage: invite <phone digits> <community id>");
+    }
+    if (demo == nullptr || !demo->invite(arguments.at(0), organizationId)) {
+        return QStringLiteral("invite: nobody to invite there");
+    }
+    return QStringLiteral("invited to community %1").arg(organizationId);
+}
+
 } // namespace
 
 // Runs the loopback back end by hand: prints its address and writes the deployment override that
@@ -76,7 +91,8 @@ int main(int argc, char* argv[])
     const QCommandLineOption commandsOption(
         QStringLiteral("commands"),
         QStringLiteral("Read commands from standard input, a line each: \"moderate\" makes the running "
-                       "conferences moderated, as their creators would."));
+                       "conferences moderated, as their creators would; \"invite <phone digits> <community "
+                       "id>\" invites an account to a community."));
     parser.addOption(conferencesOption);
     parser.addOption(commandsOption);
     parser.process(app);
@@ -214,6 +230,8 @@ int main(int argc, char* argv[])
     commands.add(QStringLiteral("moderate"), [&conferences](const QStringList& arguments) {
         return moderate(conferences.get(), arguments);
     });
+    commands.add(QStringLiteral("invite"),
+                 [&demo](const QStringList& arguments) { return invite(demo.get(), arguments); });
     if (parser.isSet(commandsOption)) {
         commands.listen();
     }

@@ -74,6 +74,7 @@
 #include "tl/generated/gif.h"
 #include "tl/generated/messages.h"
 #include "tl/generated/opengraph.h"
+#include "tl/generated/organization.h"
 #include "tl/generated/reactions.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/users_availability.h"
@@ -989,6 +990,30 @@ private slots:
                      }),
                  0);
         QCOMPARE(named, watch->id.value);
+    }
+
+    // A community invites an account there again while its invitation waits, or anew; an account
+    // registered there, an unknown one and an unknown community are not invited.
+    void invitesToCommunities()
+    {
+        DemoBackEnd backEnd(m_platform);
+        const auto invitedTo = [&backEnd](qint32 account) {
+            QList<qint32> ids;
+            for (const auto& organization :
+                 backEnd.demo.accounts()->accountObject(account)->invitedOrganizations) {
+                ids.append(organization->id.value);
+            }
+            return ids;
+        };
+        DemoAccount& demo = backEnd.demo;
+        QCOMPARE(invitedTo(DemoAccount::ColleagueId), QList<qint32>{4});
+        QVERIFY(demo.invite(QStringLiteral("15550101"), 4));
+        QVERIFY(demo.invite(QStringLiteral("15550101"), 9));
+        QCOMPARE(invitedTo(DemoAccount::ColleagueId), (QList<qint32>{4, 9}));
+        QVERIFY(!demo.invite(QStringLiteral("15550101"), DemoAccount::ClinicId));
+        QVERIFY(!demo.invite(QStringLiteral("15550101"), 12345));
+        QVERIFY(!demo.invite(QStringLiteral("15559999"), 4));
+        QVERIFY(invitedTo(DemoAccount::AccountId).isEmpty());
     }
 
     // A call of the clinic that ends is listed by each side in its own direction: the colleague's
