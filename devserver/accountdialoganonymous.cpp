@@ -173,6 +173,29 @@ tl::Ptr<tl::TL_mentionedUserEntities> AccountDialogs::anonymousEntities(qint64 i
     return entities;
 }
 
+tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::anonymous::TLAnonymousConversationParticipant>>
+AccountDialogs::anonymousParticipants(qint64 id, qint32 account) const
+{
+    const AnonymousGroup group = m_anonymousGroups.value(id);
+    tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::anonymous::TLAnonymousConversationParticipant>>
+        participants;
+    for (auto member = group.members.cbegin(); member != group.members.cend(); ++member) {
+        auto participant = tl::Ptr<tl::anonymous::TL_anonymousConversationParticipant>::create();
+        if (member.key() == account) {
+            auto self = tl::Ptr<tl::TL_anonymousParticipantIdSelf>::create();
+            self->anonUserId = member.value();
+            participant->participantId = self;
+        } else {
+            auto someone = tl::Ptr<tl::TL_anonymousParticipantId>::create();
+            someone->anonUserId = member.value();
+            participant->participantId = someone;
+        }
+        participant->role = roleOf(true, member.key() == group.creator);
+        participants.append(participant);
+    }
+    return participants;
+}
+
 tl::Ptr<tl::TLMessage> AccountDialogs::anonymousMessageIn(qint64 id, qint32 account, qint32 messageId) const
 {
     const AnonymousGroup& group = m_anonymousGroups[id];
@@ -294,20 +317,7 @@ DevServer::Reply AccountDialogs::anonymousFull(const DevServer::Call& call) cons
     }
     auto full = tl::Ptr<tl::conversation::TL_conversationFullAnonymousChat>::create();
     full->basicInfo = anonymousGroupFor(id, account);
-    for (auto member = group->members.cbegin(); member != group->members.cend(); ++member) {
-        auto participant = tl::Ptr<tl::anonymous::TL_anonymousConversationParticipant>::create();
-        if (member.key() == account) {
-            auto self = tl::Ptr<tl::TL_anonymousParticipantIdSelf>::create();
-            self->anonUserId = member.value();
-            participant->participantId = self;
-        } else {
-            auto someone = tl::Ptr<tl::TL_anonymousParticipantId>::create();
-            someone->anonUserId = member.value();
-            participant->participantId = someone;
-        }
-        participant->role = roleOf(true, member.key() == group->creator);
-        full->participants.append(participant);
-    }
+    full->participants = anonymousParticipants(id, account);
     full->users = anonymousEntities(id, account)->anonUsers;
     return DevServer::Reply::result(full);
 }
@@ -399,47 +409,19 @@ bool AccountDialogs::joinAnonymousGroup(qint64 id, qint32 account, const QString
     ++m_nextAnonymousUserId;
     ++found->version;
     // Every member learns who is in the group now, the newcomer with the group itself.
-    for (auto member = found->members.cbegin(); member != found->members.cend(); ++member) {
-        auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
-        entities->anonChats.append(anonymousGroupFor(id, member.key()));
-        auto update = tl::Ptr<tl::updates::TL_userUpdateAnonymousConversationParticipants>::create();
-        update->organizationId = m_organizationId;
-        auto peer = tl::Ptr<tl::TL_peerAnonymousChat>::create();
-        peer->anonChatId = id;
-        update->peer = peer;
-        for (auto other = found->members.cbegin(); other != found->members.cend(); ++other) {
-            auto participant = tl::Ptr<tl::anonymous::TL_anonymousConversationParticipant>::create();
-            if (other.key() == member.key()) {
-                auto self = tl::Ptr<tl::TL_anonymousParticipantIdSelf>::create();
-                self->anonUserId = other.value();
-                participant->participantId = self;
-            } else {
-                auto someone = tl::Ptr<tl::TL_anonymousParticipantId>::create();
-                someone->anonUserId = other.value();
-                participant->participantId = someone;
-            }
-            participant->role = roleOf(true, other.key() == found->creator);
-            update->participants.append(participant);
-            if (other.key() == member.key()) {
-                auto user = tl::Ptr<tl::anonymous::TL_anonymousUserSelf>::create();
-                user->id = other.value();
-                user->name = found->names.value(other.value());
-                entities->anonUsers.append(user);
-            } else {
-                auto user = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
-                user->id = other.value();
-                user->name = found->names.value(other.value());
-                user->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
-                entities->anonUsers.append(user);
-            }
-        }
-        update->version = found->version;
-        update->seq = m_streams[member.key()].seq + 1;
-        deliver(member.key(), update->seq.value, update, entities);
-    }
-    // The newcomer is told of its role there before the join reaches its history, as in a group chat.
     auto peer = tl::Ptr<tl::TL_peerAnonymousChat>::create();
     peer->anonChatId = id;
+    const QList<qint32> members = found->members.keys();
+    for (const qint32 member : members) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateAnonymousConversationParticipants>::create();
+        update->organizationId = m_organizationId;
+        update->peer = peer;
+        update->participants = anonymousParticipants(id, member);
+        update->version = found->version;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update, anonymousEntities(id, member));
+    }
+    // The newcomer is told of its role there before the join reaches its history, as in a group chat.
     auto role = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
     role->organizationId = m_organizationId;
     role->peer = peer;

@@ -2,6 +2,8 @@
 
 #include "devserver/devserver.h"
 #include "tl/core/tlptr.h"
+#include "tl/core/tlptrvector.h"
+#include "tl/core/tltypeboxed.h"
 
 #include <QHash>
 #include <QMap>
@@ -29,7 +31,8 @@ class TL_messageReactions;
 }
 namespace tl::anonymous {
 class TLAnonymousChat;
-}
+class TLAnonymousConversationParticipant;
+} // namespace tl::anonymous
 namespace tl::conversation {
 class TL_conversations;
 }
@@ -306,6 +309,9 @@ private:
     AnonymousGroup* anonymousGroupOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account,
                                      qint64* id);
     tl::Ptr<tl::TLMessage> anonymousMessageIn(qint64 id, qint32 account, qint32 messageId) const;
+    // The group's members, the account among them as itself.
+    tl::core::TLTypeBoxed<tl::core::TLptrVector<tl::anonymous::TLAnonymousConversationParticipant>>
+    anonymousParticipants(qint64 id, qint32 account) const;
     // The group and its members as the account sees them.
     tl::Ptr<tl::TL_mentionedUserEntities> anonymousEntities(qint64 id, qint32 account) const;
     // Stores the message in the anonymous group and delivers it to every member; its id.
