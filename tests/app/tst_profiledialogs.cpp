@@ -40,6 +40,7 @@
 #include "tl/generated/conversation.h"
 #include "tl/generated/users.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
@@ -350,7 +351,8 @@ private slots:
         QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Available));
     }
 
-    // "Copy Link" puts the link alone on the clipboard, never the caption.
+    // "Copy Link" puts the link alone on the clipboard, never the caption, and a screen reader
+    // hears the link.
     void inviteLinkCopiesTheLinkAlone()
     {
         m_chat->setInviteToken(QStringLiteral("tok3n"));
@@ -359,6 +361,13 @@ private slots:
         QVERIFY(dialog->link().endsWith(QStringLiteral("/joinchat/tok3n")));
         click(dialog->copyButton());
         QCOMPARE(QGuiApplication::clipboard()->text(), dialog->link());
+        // A screen reader hears the link after its caption.
+        QStringList heard;
+        for (gui::Label* label : dialog->findChildren<gui::Label*>()) {
+            heard.append(QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name));
+        }
+        QVERIFY2(heard.contains(QStringLiteral("Invite Link: ") + dialog->link()),
+                 qPrintable(heard.join(u'|')));
     }
 
     // The personal info form follows the server until the user types; "Save" waits for the info.

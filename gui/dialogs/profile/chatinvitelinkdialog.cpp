@@ -43,7 +43,6 @@ ChatInviteLinkDialog::ChatInviteLinkDialog(base::CVPeerData* chat)
                               StyleFont(px(14), 0, 0)))
 {
     m_description->setColors(StyleColor(153, 153, 153), StyleColor(153, 153, 153));
-    m_linkLabel->setAccessibleName(tr("Invite Link"));
     for (TextButton* button : {m_copy, m_revoke}) {
         button->setHoverColor(StyleColor(176, 176, 176));
         button->setAccessibleName(button->text());
