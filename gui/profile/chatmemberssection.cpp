@@ -8,6 +8,7 @@
 #include "gui/delegates/abstractactiondelegate.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelconversationmembers.h"
@@ -35,6 +36,7 @@ ChatMembersSection::ChatMembersSection(QWidget* parent, base::Context* context)
 {
     m_list->setEmptyText(tr("Loading..."));
     m_list->setAccessibleName(tr("Members"));
+    m_list->listView()->setAccessibleName(tr("Members"));
     connect(m_list, &UsersList::actionClicked, this, &ChatMembersSection::onUserRemoveClicked,
             Qt::QueuedConnection);
     connect(m_list, &UsersList::peerClicked, this, &ChatMembersSection::onUserClicked, Qt::QueuedConnection);
