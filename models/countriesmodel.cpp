@@ -22,6 +22,8 @@ QVariant CountriesModel::data(const QModelIndex& index, int role) const
     }
     const CountryRow& row = CountryTable[size_t(index.row())];
     switch (role) {
+    // A screen reader reads a row by its country's name.
+    case Qt::AccessibleTextRole:
     case CountryNameRole:
         return QString::fromUtf8(row.name);
     case CountryCodeRole:

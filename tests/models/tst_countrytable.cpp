@@ -130,6 +130,8 @@ private slots:
         QTest::newRow("name with spaces") << 23 << int(CountriesModel::CountryNameRole)
                                           << QVariant(QStringLiteral("Bosnia and Herzegovina"));
         QTest::newRow("display role") << 0 << int(Qt::DisplayRole) << QVariant();
+        QTest::newRow("what a screen reader reads")
+            << 0 << int(Qt::AccessibleTextRole) << QVariant(QStringLiteral("Aruba"));
         QTest::newRow("past the end") << 241 << int(CountriesModel::CountryNameRole) << QVariant();
     }
 
