@@ -12,12 +12,14 @@ import pyatspi
 
 import chat
 import e2e
+import signin
 
 GROUP = "Night shift"
 FORUM_ALIAS = "healthforum"
 FREE_ALIAS = "nightdesk"
 STUDIO = "Demo Studio"
 ANONYMOUS = "Night watch"
+ANONYMOUS_CALL = "Night round"
 
 
 def press_accept(program, text):
@@ -131,16 +133,20 @@ def link_on_console(back_end, what):
     return back_end.wait_line(what).split(": ", 1)[1].strip()
 
 
+def new_anonymous_group(program, title):
+    menu = e2e.open_menu(program, lambda: e2e.click(e2e.find(program, "push button", "Actions")))
+    e2e.choose(menu, "New Anonymous Group")
+    e2e.type_into(e2e.find(program, "text", "Title"), title)
+    e2e.type_into(e2e.find(program, "text", "Owner Name"), "Dana")
+    e2e.census(program, "the new anonymous group")
+    press_accept(program, "Next")
+    e2e.wait_for("the dialog gone", lambda: e2e.look_for(program, "text", "Owner Name") is None)
+
+
 def joins_an_anonymous_group_by_link(back_end, demo, colleague):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
-    menu = e2e.open_menu(demo, lambda: e2e.click(e2e.find(demo, "push button", "Actions")))
-    e2e.choose(menu, "New Anonymous Group")
-    e2e.type_into(e2e.find(demo, "text", "Title"), ANONYMOUS)
-    e2e.type_into(e2e.find(demo, "text", "Owner Name"), "Dana")
-    e2e.census(demo, "the new anonymous group")
-    press_accept(demo, "Next")
-    e2e.wait_for("the dialog gone", lambda: e2e.look_for(demo, "text", "Owner Name") is None)
+    new_anonymous_group(demo, ANONYMOUS)
     link = link_on_console(back_end, 'invitation link of "%s"' % ANONYMOUS)
     to_group = open_chat(demo, ANONYMOUS)
     chat.send(to_group, "Who takes the night?")
@@ -158,8 +164,42 @@ def joins_an_anonymous_group_by_link(back_end, demo, colleague):
     chat.shows_message(demo, "%s joined group" % chat.COLLEAGUE)
 
 
+def joins_an_anonymous_call_by_link(back_end, demo, colleague):
+    """The call link of an anonymous group asks the colleague's name and joins the group, whose
+    chat then opens; no conference runs in it."""
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    new_anonymous_group(demo, ANONYMOUS_CALL)
+    link = link_on_console(back_end, 'call link of "%s"' % ANONYMOUS_CALL)
+    colleague.open_link(link)
+    e2e.find(colleague, "text", "Your name")
+    e2e.census(colleague, "the join of the anonymous call")
+    press_accept(colleague, "Join")
+    chat.send(e2e.find(colleague, "text", "Message"), "On my way.")
+    open_chat(demo, ANONYMOUS_CALL)
+    chat.shows_message(demo, "On my way.")
+
+
+def an_invitation_reaches_the_colleague(back_end, demo, colleague):
+    chat.sign_in_colleague(back_end, colleague)
+    back_end.command("invite %s 4" % signin.PHONE_TWO_STEP)
+    back_end.wait_line("invited to community 4")
+    e2e.find(colleague, "push button", "Decline")
+    e2e.census(colleague, "the invitation")
+    e2e.press(colleague, "push button", "Accept")
+    e2e.type_into(e2e.find(colleague, "text", "Name"), "Grace")
+    e2e.type_into(e2e.find(colleague, "text", "Last Name"), "Hill")
+    press_accept(colleague, "Join")
+    e2e.wait_for("the registration gone", lambda: e2e.look_for(colleague, "text", "Last Name") is None)
+    e2e.press(colleague, "push button", "Community")
+    e2e.click(e2e.find(colleague, "list item", STUDIO))
+    e2e.wait_for("the studio active", lambda: "context activated, organizationId = 4" in colleague.log())
+
+
 def main():
-    e2e.main([makes_a_group, joins_an_anonymous_group_by_link], clients=2)
+    e2e.main([makes_a_group, joins_an_anonymous_group_by_link, joins_an_anonymous_call_by_link,
+              an_invitation_reaches_the_colleague],
+             clients=2, options=("--commands",))
 
 
 if __name__ == "__main__":

@@ -1,16 +1,12 @@
 """Profiles, each user in a program of their own on one back end. The demo user opens the
 colleague's profile from their chat's title bar and blocks them: what the colleague writes then
 does not reach the demo user, and after the unblock it does; the contacts page opens the same
-profile. The demo user takes the colleague out of the clinic's team chat, and the colleague comes
-back by the chat's invite link; the demo user renames the chat, which the colleague sees, and makes
-the colleague an administrator."""
+profile."""
 
 import pyatspi
 
 import chat
 import e2e
-
-TEAM_RENAMED = "Clinic staff"
 
 
 def title_bar(program, name):

@@ -1,6 +1,7 @@
 """Sign-in as a user does it: the phone number and the code the back end printed, a wrong code
 first, the two-step password, and the e-mail log-in; each ends on the main screen, whose chats
-page lists the demo conversations."""
+page lists the demo conversations. The country is picked in the country picker, found by a part of
+its name, and the code sent again by the delivery the user chose."""
 
 
 import re
@@ -98,8 +99,34 @@ def demo_chats(back_end, program):
     e2e.census(program, "the main screen")
 
 
+def country_and_resend(back_end, program):
+    e2e.press(program, "push button", "Or log in using your phone number")
+    e2e.press(program, "push button", "Select Country")
+    e2e.type_into(e2e.find(program, "text", "Search"), "united st")
+    e2e.census(program, "the country picker")
+    e2e.click(e2e.find(program, "list item", "United States"))
+    calling_code = e2e.find(program, "text", "Calling code")
+    e2e.wait_for("the calling code of the United States",
+                 lambda: calling_code.queryText().getText(0, -1) == PHONE_DEMO[:1])
+    mark = back_end.line_count()
+    e2e.type_into(e2e.find(program, "text", "Phone number"), PHONE_DEMO[1:])
+    e2e.press(program, "push button", "Next")
+    back_end.code_for("+" + PHONE_DEMO, mark)
+
+    # Once the countdown is over, the code comes again by a voice call.
+    e2e.find(program, "push button", "Resend Code", 90)
+    mark = back_end.line_count()
+    e2e.press(program, "push button", "Resend Code")
+    e2e.census(program, "the resend dialog")
+    e2e.press(program, "push button", "Voice call")
+    back_end.wait_line("code delivery for +%s: voice call" % PHONE_DEMO)
+    enter_code(program, back_end.code_for("+" + PHONE_DEMO, mark))
+    choose_community(program, "Demo Clinic")
+    reaches_main_screen(program)
+
+
 def main():
-    e2e.main([phone_and_code, two_step_password, email_log_in, demo_chats])
+    e2e.main([phone_and_code, two_step_password, email_log_in, demo_chats, country_and_resend])
 
 
 if __name__ == "__main__":
