@@ -753,7 +753,8 @@ private slots:
         QVERIFY(clinic->controller()->sendMessage(nightPeer, QStringLiteral("Who takes Monday?"), {}, {}));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const auto plain = dialogs->newestIn(night, DemoAccount::ColleagueId).dynamicCast<tl::TL_message>();
+                const auto plain =
+                    dialogs->newestIn(night, DemoAccount::ColleagueId).dynamicCast<tl::TL_message>();
                 return plain &&
                        plain->message->asRichText()->text.toQString() == QStringLiteral("Who takes Monday?");
             },
@@ -999,8 +1000,8 @@ private slots:
         DemoBackEnd backEnd(m_platform);
         const auto invitedTo = [&backEnd](qint32 account) {
             QList<qint32> ids;
-            for (const auto& organization :
-                 backEnd.demo.accounts()->accountObject(account)->invitedOrganizations) {
+            const tl::Ptr<tl::TL_account> object = backEnd.demo.accounts()->accountObject(account);
+            for (const auto& organization : object->invitedOrganizations) {
                 ids.append(organization->id.value);
             }
             return ids;
