@@ -45,8 +45,16 @@ def sign_in_colleague(back_end, program):
 
 
 def open_chat(program, name):
-    """Clicks the chat in the chats list; the composer of the chat is returned."""
-    e2e.click(e2e.find(program, "list item", name))
+    """Clicks the chat in the chats list; the composer of the chat is returned. The row is clicked
+    again should a click reach no row: the list may still be taking its rows in their order, or a
+    dialog over it still fading out."""
+    for _ in range(2):
+        e2e.click(chat_row(program, name))
+        try:
+            return e2e.find(program, "text", "Message", 5)
+        except e2e.Failure:
+            continue
+    e2e.click(chat_row(program, name))
     return e2e.find(program, "text", "Message")
 
 

@@ -66,18 +66,6 @@ def pick_member(program, name):
     raise e2e.Failure("%r not picked" % name)
 
 
-def open_chat(program, name):
-    """The chat's composer, its row clicked again should the first click come while the dialog
-    over the list was still fading out."""
-    for _ in range(3):
-        e2e.click(chat.chat_row(program, name))
-        try:
-            return e2e.find(program, "text", "Message", 5)
-        except e2e.Failure:
-            continue
-    raise e2e.Failure("the chat %r did not open" % name)
-
-
 def clear(field, count):
     """Empties the field from its end."""
     e2e.type_into(field, "")
@@ -99,7 +87,7 @@ def makes_a_group(back_end, demo, colleague):
     e2e.census(demo, "the new group's members")
     press_accept(demo, "Next")
     e2e.wait_for("the dialog gone", lambda: not e2e.shows_text(demo, "ADD MEMBERS"))
-    to_group = open_chat(demo, GROUP)
+    to_group = chat.open_chat(demo, GROUP)
     chat.send(to_group, "Who takes Monday?")
     chat.rises_with_unread(colleague, GROUP)
     from_group = chat.open_chat(colleague, GROUP)
@@ -148,7 +136,7 @@ def joins_an_anonymous_group_by_link(back_end, demo, colleague):
     chat.sign_in_colleague(back_end, colleague)
     new_anonymous_group(demo, ANONYMOUS)
     link = link_on_console(back_end, 'invitation link of "%s"' % ANONYMOUS)
-    to_group = open_chat(demo, ANONYMOUS)
+    to_group = chat.open_chat(demo, ANONYMOUS)
     chat.send(to_group, "Who takes the night?")
 
     colleague.open_link(link)
@@ -176,7 +164,7 @@ def joins_an_anonymous_call_by_link(back_end, demo, colleague):
     e2e.census(colleague, "the join of the anonymous call")
     press_accept(colleague, "Join")
     chat.send(e2e.find(colleague, "text", "Message"), "On my way.")
-    open_chat(demo, ANONYMOUS_CALL)
+    chat.open_chat(demo, ANONYMOUS_CALL)
     chat.shows_message(demo, "On my way.")
 
 

@@ -23,18 +23,6 @@ def profile_button(program, title, name):
         and a.parent is not None and a.parent.name == title))
 
 
-def open_chat(program, name):
-    """The chat's composer, its row clicked again should a click reach no row: the list may still
-    be taking its rows in their order."""
-    for _ in range(3):
-        e2e.click(chat.chat_row(program, name))
-        try:
-            return e2e.find(program, "text", "Message", 5)
-        except e2e.Failure:
-            continue
-    raise e2e.Failure("the chat %r did not open" % name)
-
-
 def choose_action(program, title, name):
     """Chooses the entry of the profile's actions menu and waits until the menu has gone: while
     it shows it holds the pointer and the keyboard, also against another program's windows."""
@@ -58,7 +46,7 @@ def blocks_and_unblocks(back_end, demo, colleague):
     choose_action(demo, "User Info", "Block user")
     e2e.census(demo, "the colleague's profile")
 
-    to_demo = open_chat(colleague, chat.DEMO_USER)
+    to_demo = chat.open_chat(colleague, chat.DEMO_USER)
     chat.send(to_demo, "Can you hear me?")
     sent(colleague, "Can you hear me?")
     if e2e.shows_text(demo, "Can you hear me?"):
