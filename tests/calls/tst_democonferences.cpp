@@ -110,7 +110,7 @@ private slots:
         const QList<std::pair<QByteArray, QByteArray>> exchanges{
             {"moderate\n", "moderate: no conference runs"},
             {"moderate loudly\n", "moderate: usage: moderate"},
-            {"  hello   there\n", "unknown command hello (commands: moderate)"}};
+            {"  hello   there\n", "unknown command hello (commands: invite, moderate)"}};
         for (const auto& [line, answer] : exchanges) {
             // Written in two parts: a command waits for the end of its line.
             server.write(line.left(3));
