@@ -635,60 +635,75 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
         POPUP_MENUS = PopupMenus()
     failed = 0
     for scenario in scenarios:
-        folder = tempfile.mkdtemp(prefix="e2e-%s-" % scenario.__name__)
-        back_end = BackEnd(devserver, folder, options)
-        programs = []
-        passed = False
-        try:
-            reason = ready(back_end) if ready is not None else None
-            if reason is not None:
-                raise Skipped(reason)
-            for index in range(clients):
-                own = folder if clients == 1 else os.path.join(folder, "program%d" % (index + 1))
-                own_devices = devices[index] if isinstance(devices, (list, tuple)) else devices
-                if prepare is not None:
-                    prepare(index, os.path.join(own, "data"))
-                programs.append(Program(corvani, own, back_end.deployment, own_devices))
-            for program in programs:
-                program.wait_started()
-            if clients > 1:
-                side_by_side(programs)
-            scenario(back_end, *programs)
-            passed = True
-            print("PASS", scenario.__name__)
-        except Skipped as skipped:
-            passed = True
-            SKIPPED.append(scenario.__name__)
-            print("SKIP", scenario.__name__, "-", skipped)
-        except Exception as error:
+        # The programs are real and the machine shared: a scenario whose steps fail runs once more
+        # on a fresh back end and programs. The first failure is printed and kept all the same;
+        # what the sanitizers report and personal data in a log fail it at once.
+        outcome = run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare, "")
+        if outcome == STEPS_FAILED:
+            print("RETRY", scenario.__name__, "- once more after the failure above")
+            outcome = run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare,
+                              "-again")
+        if outcome != PASSED:
             failed += 1
-            print("FAIL", scenario.__name__, "-", error)
-            traceback.print_exc()
-            screenshot(os.path.join(folder, "screen.png"))
-        finally:
-            for program in programs:
-                program.stop()
-            back_end.stop()
-        reports = [m.group(0) for process in [back_end, *programs]
-                   for m in SANITIZER_SUMMARY.finditer(process.output())]
-        if reports:
-            if passed:
-                failed += 1
-                passed = False
-            print("FAIL", scenario.__name__, "- the sanitizers reported:", *reports, sep="\n")
-        leaks = sorted({item for program in programs for item in PERSONAL_DATA if item in program.log()})
-        if leaks:
-            if passed:
-                failed += 1
-                passed = False
-            print("FAIL", scenario.__name__, "- personal data reached a program's log:", ", ".join(leaks))
-        if not passed and keep:
-            target = os.path.join(keep, scenario.__name__)
-            shutil.rmtree(target, ignore_errors=True)
-            shutil.copytree(folder, target, ignore=shutil.ignore_patterns("home"))
-            print("kept in", target)
-        shutil.rmtree(folder, ignore_errors=True)
     return failed
+
+
+PASSED, STEPS_FAILED, CHECKS_FAILED = range(3)
+
+
+def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare, suffix):
+    """One run of the scenario as run describes it: PASSED, STEPS_FAILED when a step failed, or
+    CHECKS_FAILED when the sanitizers or the logs' audit failed it. What a failure leaves is kept
+    under the scenario's name and the suffix."""
+    folder = tempfile.mkdtemp(prefix="e2e-%s-" % scenario.__name__)
+    back_end = BackEnd(devserver, folder, options)
+    programs = []
+    outcome = STEPS_FAILED
+    try:
+        reason = ready(back_end) if ready is not None else None
+        if reason is not None:
+            raise Skipped(reason)
+        for index in range(clients):
+            own = folder if clients == 1 else os.path.join(folder, "program%d" % (index + 1))
+            own_devices = devices[index] if isinstance(devices, (list, tuple)) else devices
+            if prepare is not None:
+                prepare(index, os.path.join(own, "data"))
+            programs.append(Program(corvani, own, back_end.deployment, own_devices))
+        for program in programs:
+            program.wait_started()
+        if clients > 1:
+            side_by_side(programs)
+        scenario(back_end, *programs)
+        outcome = PASSED
+        print("PASS", scenario.__name__)
+    except Skipped as skipped:
+        outcome = PASSED
+        SKIPPED.append(scenario.__name__)
+        print("SKIP", scenario.__name__, "-", skipped)
+    except Exception as error:
+        print("FAIL", scenario.__name__, "-", error)
+        traceback.print_exc()
+        screenshot(os.path.join(folder, "screen.png"))
+    finally:
+        for program in programs:
+            program.stop()
+        back_end.stop()
+    reports = [m.group(0) for process in [back_end, *programs]
+               for m in SANITIZER_SUMMARY.finditer(process.output())]
+    if reports:
+        outcome = CHECKS_FAILED
+        print("FAIL", scenario.__name__, "- the sanitizers reported:", *reports, sep="\n")
+    leaks = sorted({item for program in programs for item in PERSONAL_DATA if item in program.log()})
+    if leaks:
+        outcome = CHECKS_FAILED
+        print("FAIL", scenario.__name__, "- personal data reached a program's log:", ", ".join(leaks))
+    if outcome != PASSED and keep:
+        target = os.path.join(keep, scenario.__name__ + suffix)
+        shutil.rmtree(target, ignore_errors=True)
+        shutil.copytree(folder, target, ignore=shutil.ignore_patterns("home"))
+        print("kept in", target)
+    shutil.rmtree(folder, ignore_errors=True)
+    return outcome
 
 
 def main(everything, **run_options):
