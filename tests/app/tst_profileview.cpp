@@ -414,7 +414,7 @@ private slots:
         edit->finish();
     }
 
-    // Every shared-media row of the profile opens the overview of the peer's chat on its own list.
+    // Every shared-media row of the profile opens the chat's shared media, on the row's own list.
     void sharedMediaOpensTheOverview_data()
     {
         QTest::addColumn<QString>("entry");

@@ -229,13 +229,13 @@ def the_nurses_media(demo):
     x, y, w, h = title.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     e2e.click_at(x + 100, y + h // 2)
     e2e.press(demo, "push button", "Photos")
-    e2e.wait_for("the overview of photos", lambda: e2e.look_for_matching(demo, lambda a: a.name == "PHOTOS"))
+    e2e.wait_for("the shared photos", lambda: e2e.look_for_matching(demo, lambda a: a.name == "PHOTOS"))
     kind = chat.named(demo, "MEDIA TYPE")
     kx, ky, kw, kh = kind.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     # The kinds show while the pointer is over the button.
     pyatspi.Registry.generateMouseEvent(kx + kw // 2, ky + kh // 2, "abs")
     e2e.click(chat.named(demo, "Voice messages"))
-    bar = e2e.wait_for("the overview of voice messages",
+    bar = e2e.wait_for("the shared voice messages",
                        lambda: e2e.look_for_matching(demo, lambda a: a.name == "VOICE MESSAGES" and e2e.showing(a)))
 
     # The newest voice message (8 seconds) first under its date, played with the audio bar: its
