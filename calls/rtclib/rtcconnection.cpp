@@ -786,21 +786,29 @@ void RtcConnection::captureDesktop(const DesktopCaptureSourceId& source)
         }
     }
     m_screenSource = source;
+    // The pipeline may be amid a state change of its own (a stream of the peer joining), which
+    // would start the capture before the elements after it run: it would push into a flushing pad
+    // and stop for good. The capture starts last, once everything after it runs.
+    gst_element_set_locked_state(capture, TRUE);
     GstElement* tee = buildVideoSource(capture, 0, 0, m_options.screenFrameRate, &m_screenBalance);
     addRenderer(m_pipeline, tee, LocalScreenRenderer, true);
     const bool sent = m_webrtc && (m_flags & media::SendVideo);
     if (sent) {
         linkToWebrtc(tee, true);
     }
-    gst_element_sync_state_with_parent(m_pipeline);
     GstIterator* elements = gst_bin_iterate_elements(GST_BIN(m_pipeline));
     gst_iterator_foreach(
         elements,
         [](const GValue* value, gpointer) {
-            gst_element_sync_state_with_parent(GST_ELEMENT(g_value_get_object(value)));
+            GstElement* element = GST_ELEMENT(g_value_get_object(value));
+            if (!gst_element_is_locked_state(element)) {
+                gst_element_sync_state_with_parent(element);
+            }
         },
         nullptr);
     gst_iterator_free(elements);
+    gst_element_set_locked_state(capture, FALSE);
+    gst_element_sync_state_with_parent(capture);
     // A track added to a negotiated connection goes out only after a new negotiation.
     if (sent && m_negotiated) {
         post([](IRtcConnectionEvents& events) { events.onConnectionEvent(); });
