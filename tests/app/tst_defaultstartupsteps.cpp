@@ -14,6 +14,7 @@
 #include "gui/creation/organizationsdialog.h"
 #include "gui/creation/registerinorganizationdialog.h"
 #include "gui/screens/mainwindow.h"
+#include "gui/screens/notificationpopup.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/imagehelpers.h"
@@ -22,6 +23,7 @@
 #include "mmedia/callrecord/callsrecorder.h"
 #include "mmedia/callrecord/callsvideocombiner.h"
 #include "platform/linux/xdgemailcomposer.h"
+#include "platform/notifications/notificationsmanager.h"
 #include "platform/outlookmail.h"
 #include "recordingsteps.h"
 #include "tests/rpc/rpcfixture.h"
@@ -30,6 +32,7 @@
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -47,7 +50,20 @@ private:
     char* m_argv[2] = {m_program, nullptr};
     QTemporaryDir m_data;
 
+    static gui::NotificationPopup* shownPopup()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* popup = qobject_cast<gui::NotificationPopup*>(widget); popup && popup->isVisible()) {
+                return popup;
+            }
+        }
+        return nullptr;
+    }
+
 private slots:
+    // Without a session bus the program's notifications show in its own pop-up.
+    void initTestCase() { qunsetenv("DBUS_SESSION_BUS_ADDRESS"); }
+
     // A meeting mailed from the calendar goes to the mail program only when it is available.
     void calendarMailChecksTheMailProgram_data()
     {
@@ -197,6 +213,36 @@ private slots:
         steps.cleanUp(StartupSteps::Cleanup::Windows);
         steps.cleanUp(StartupSteps::Cleanup::AccountManager);
         steps.cleanUp(StartupSteps::Cleanup::AppManager);
+    }
+
+    // Locking the program covers the notification on show at that moment with the locked notice.
+    void lockingCoversTheShownNotification()
+    {
+        QVERIFY(m_data.isValid());
+        config::setAppDataPath(m_data.path());
+        DefaultStartupSteps steps;
+        CVApp app(m_argc, m_argv, &steps);
+        steps.applyStyle(1);
+        QVERIFY(steps.initializePlatform());
+        QVERIFY(app.unlock(QString()));
+        QVERIFY(app.setLocalPasscode(QStringLiteral("2468")));
+        platform::NotificationEntry request;
+        request.title = QStringLiteral("Alice");
+        request.text = QStringLiteral("Call request from Alice");
+        request.acceptText = QStringLiteral("Accept");
+        request.sticky = true;
+        platform::NotificationsManager::instance()->showNotification(request, true, {}, QString());
+        QTRY_VERIFY(shownPopup() != nullptr);
+        QCOMPARE(shownPopup()->accessibleName(), QStringLiteral("Alice"));
+
+        app.lock();
+        QVERIFY(app.isLocked());
+        QTRY_VERIFY(shownPopup() != nullptr &&
+                    shownPopup()->accessibleDescription() == QLatin1String("You have a new notification"));
+        QCOMPARE(shownPopup()->accessibleName(), QStringLiteral("Notification"));
+        QVERIFY(shownPopup()->acceptButton()->isHidden());
+        steps.cleanUp(StartupSteps::Cleanup::Notifications);
+        steps.cleanUp(StartupSteps::Cleanup::Platform);
     }
 
     // The program's windows give the combined call video its surface: switched on during a call,
