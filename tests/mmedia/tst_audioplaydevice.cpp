@@ -14,6 +14,9 @@ extern "C" {
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using namespace cvd::mmedia;
 
 namespace {
@@ -309,6 +312,51 @@ private slots:
         QCOMPARE(device()->unqueuedSamples(), qint64(0));
         QCOMPARE(device()->queuedSamples(), qint64(0));
         QCOMPARE(device()->sourceState(-1), 3);
+    }
+
+    // The player's frame timer reads the stream's clock on the GUI thread while the audio worker
+    // queues chunks and seeks stop and refill the ring on its own: every reading counts a ring of
+    // at most three chunks. The two sides run on threads of the test's own, which the thread
+    // sanitizer watches from end to end.
+    void theClockIsReadWhileTheWorkerQueuesAndSeeks()
+    {
+        QVERIFY(device()->open());
+        constexpr qint64 Chunk = 2400;
+        const QByteArray pcm(Chunk * 4, '\x20');
+        constexpr int Seeks = 300;
+        std::atomic<bool> played{false};
+        std::atomic<int> readings{0};
+        std::thread worker([&] {
+            for (int seek = 0; seek < Seeks; ++seek) {
+                const int before = readings.load();
+                for (int i = 0; i < 3; ++i) {
+                    device()->queueStream(pcm.constData(), qint32(pcm.size()), AL_FORMAT_STEREO16, 48000, Chunk);
+                }
+                device()->playStream();
+                device()->playedSamples();
+                // Each seek comes once the clock was read while the ring played.
+                while (readings.load() == before) {
+                    std::this_thread::yield();
+                }
+                device()->stopStream();
+            }
+            played = true;
+        });
+        QList<qint64> wrong;
+        std::thread clock([&] {
+            while (!played.load()) {
+                const qint64 queued = device()->queuedSamples();
+                ++readings;
+                if (queued < 0 || queued > 3 * Chunk) {
+                    wrong.append(queued);
+                }
+            }
+        });
+        worker.join();
+        clock.join();
+        QVERIFY(readings.load() >= Seeks);
+        QCOMPARE(wrong, QList<qint64>());
+        QCOMPARE(device()->queuedSamples(), qint64(0));
     }
 
     void closingForgetsEverything()

@@ -8,6 +8,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <atomic>
+#include <thread>
+
 using namespace cvd::mmedia;
 
 namespace {
@@ -232,6 +235,65 @@ private slots:
         }
         QCOMPARE(rig.progress->size(), 1);
         QCOMPARE(rig.progress->first().at(0).toLongLong(), qint64(250));
+    }
+
+    // The player's frame timer and the views take the shown frame on the GUI thread while the
+    // worker decodes into the ring and seeks empty it on the worker's thread: every frame taken is
+    // whole, its picture the one decoded for its time. The two sides run on threads of the test's
+    // own, which the thread sanitizer watches from end to end.
+    void theShownFrameIsTakenWhileTheWorkerFillsAndSeeks()
+    {
+        VideoRig rig("");
+        VideoFrameQueue* ring = rig.track.frameQueue();
+        ring->allocate();
+        constexpr int Seeks = 400;
+        std::atomic<bool> decoded{false};
+        std::atomic<int> taken{0};
+        std::thread decoder([&] {
+            for (int seek = 0; seek < Seeks; ++seek) {
+                const int before = taken.load();
+                for (int slot = 0; slot < int(VideoFrameQueue::Size); ++slot) {
+                    ring->fill([&](VideoFrame* frame) {
+                        if (frame->image.isNull()) {
+                            frame->image = QImage(4, 4, QImage::Format_ARGB32_Premultiplied);
+                        }
+                        frame->image.fill(qRgb(seek % 256, slot, 0));
+                        frame->pts = seek * 10.0 + slot;
+                        return true;
+                    });
+                }
+                // Each seek comes once the screen took a frame of the one before.
+                while (taken.load() == before) {
+                    std::this_thread::yield();
+                }
+                ring->reset();
+            }
+            decoded = true;
+        });
+        int torn = 0;
+        std::thread screen([&] {
+            while (!decoded.load()) {
+                const VideoFrame frame = rig.worker->nextFrame();
+                const QImage shown = rig.track.currentFrame();
+                if (!shown.isNull() && (qGreen(shown.pixel(0, 0)) >= int(VideoFrameQueue::Size) ||
+                                        qBlue(shown.pixel(0, 0)) != 0)) {
+                    ++torn;
+                }
+                if (frame.state != VideoFrame::Ready) {
+                    continue;
+                }
+                ++taken;
+                const int seek = int(frame.pts) / 10;
+                const int slot = int(frame.pts) % 10;
+                if (frame.image.pixel(0, 0) != qRgb(seek % 256, slot, 0)) {
+                    ++torn;
+                }
+            }
+        });
+        decoder.join();
+        screen.join();
+        QVERIFY(taken.load() >= Seeks);
+        QCOMPARE(torn, 0);
     }
 };
 
