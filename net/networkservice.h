@@ -11,11 +11,8 @@
 namespace cvd {
 
 namespace net {
+class RequestCallback;
 class Session;
-}
-
-namespace rpc {
-class RpcAbstractCallback;
 }
 
 class NetworkServiceSubscriber;
@@ -37,7 +34,7 @@ public:
     virtual void start() = 0;
     virtual void stop(bool destroySessions) = 0;
     virtual void reconnect() = 0;
-    virtual void setGlobalCallback(QSharedPointer<rpc::RpcAbstractCallback> callback) = 0;
+    virtual void setGlobalCallback(QSharedPointer<net::RequestCallback> callback) = 0;
     virtual qint32 state() const = 0;
     // Seconds to wait in Disconnected before reconnect().
     virtual qint32 reconnectDelay() const = 0;

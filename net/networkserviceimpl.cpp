@@ -139,7 +139,7 @@ qint32 NetworkServiceImpl::reconnectSecondsLeft() const
     return qint32((qMax(0, m_reconnectTimer.remainingTime()) + unit - 1) / unit);
 }
 
-void NetworkServiceImpl::setGlobalCallback(QSharedPointer<rpc::RpcAbstractCallback> callback)
+void NetworkServiceImpl::setGlobalCallback(QSharedPointer<net::RequestCallback> callback)
 {
     m_globalCallback = std::move(callback);
 }

@@ -34,7 +34,7 @@ public:
     void start() override;
     void stop(bool destroySessions) override;
     void reconnect() override;
-    void setGlobalCallback(QSharedPointer<rpc::RpcAbstractCallback> callback) override;
+    void setGlobalCallback(QSharedPointer<net::RequestCallback> callback) override;
     qint32 state() const override { return m_state; }
     qint32 reconnectDelay() const override;
     qint32 reconnectSecondsLeft() const override;
@@ -75,7 +75,7 @@ private:
     QSet<NetworkServiceSubscriber*> m_subscribers;
     qint32 m_state = Stopped;
     DcEndpointsManager* m_endpointsManager;
-    QSharedPointer<rpc::RpcAbstractCallback> m_globalCallback;
+    QSharedPointer<net::RequestCallback> m_globalCallback;
     QMap<qint32, QSharedPointer<Session>> m_sessions;
     QReadWriteLock m_keyLock;
     base::AuthKeyPtr m_authKey;

@@ -2,13 +2,13 @@
 
 #include "core/applog.h"
 #include "core/cvexception.h"
-#include "core/error.h"
 #include "core/randomutils.h"
 #include "net/connection.h"
 #include "net/logcategories.h"
 #include "net/networklayer.h"
 #include "net/request.h"
-#include "rpc/rpcabstractcallback.h"
+#include "net/requestcallback.h"
+#include "tl/core/error.h"
 #include "tl/generated/tl.h"
 
 #include <QRandomGenerator>
@@ -74,7 +74,7 @@ qint64 Session::newRequestId()
 }
 
 qint64 Session::sendRequest(const tl::Ptr<tl::core::CVLObject>& object,
-                            QSharedPointer<rpc::RpcAbstractCallback> callback, qint64 timeout,
+                            QSharedPointer<RequestCallback> callback, qint64 timeout,
                             qint32 maxSends)
 {
     if (m_state == Closing || !object) {
@@ -158,7 +158,7 @@ void Session::queueOwnRequest(const tl::Ptr<tl::core::CVLObject>& object, qint64
                                  QSharedPointer<Request>::create(requestId, object, false, timeout, 1));
 }
 
-void Session::setGlobalCallback(QSharedPointer<rpc::RpcAbstractCallback> callback)
+void Session::setGlobalCallback(QSharedPointer<RequestCallback> callback)
 {
     m_globalCallback = std::move(callback);
 }
@@ -193,7 +193,7 @@ bool Session::hasRequests()
     return !m_data.droppedRequests.isEmpty();
 }
 
-QSharedPointer<rpc::RpcAbstractCallback> Session::takeCallback(qint64 requestId)
+QSharedPointer<RequestCallback> Session::takeCallback(qint64 requestId)
 {
     return m_callbacks.take(requestId);
 }
@@ -252,7 +252,7 @@ void Session::checkTimeouts()
         m_checkTimer.stop();
     }
     for (const qint64 requestId : std::as_const(failed)) {
-        if (const QSharedPointer<rpc::RpcAbstractCallback> callback = takeCallback(requestId)) {
+        if (const QSharedPointer<RequestCallback> callback = takeCallback(requestId)) {
             callback->onError(Error(RequestTimeout));
         }
     }
@@ -282,7 +282,7 @@ void Session::responseReceived()
         m_checkTimer.stop();
     }
     for (const auto& [requestId, answer] : std::as_const(answers)) {
-        const QSharedPointer<rpc::RpcAbstractCallback> callback =
+        const QSharedPointer<RequestCallback> callback =
             requestId == 0 ? m_globalCallback : takeCallback(requestId);
         if (!answer.data) {
             continue;
@@ -452,7 +452,7 @@ void Session::cleanupRequests()
         }
     }
     for (const qint64 requestId : std::as_const(ids)) {
-        if (const QSharedPointer<rpc::RpcAbstractCallback> callback = takeCallback(requestId)) {
+        if (const QSharedPointer<RequestCallback> callback = takeCallback(requestId)) {
             callback->onError(Error(SessionCleanup));
         }
     }

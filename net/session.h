@@ -14,13 +14,10 @@ namespace tl::core {
 class CVLObject;
 }
 
-namespace cvd::rpc {
-class RpcAbstractCallback;
-}
-
 namespace cvd::net {
 
 class Connection;
+class RequestCallback;
 
 // The client's side of one remote session: it queues requests under request ids, keeps their
 // callbacks, sends again or fails the unanswered ones, and delivers answers, errors and updates
@@ -48,9 +45,9 @@ public:
 
     // The request id, 0 when refused (the session is closing, or the object cannot be written).
     qint64 sendRequest(const tl::Ptr<tl::core::CVLObject>& object,
-                       QSharedPointer<rpc::RpcAbstractCallback> callback, qint64 timeout, qint32 maxSends);
+                       QSharedPointer<RequestCallback> callback, qint64 timeout, qint32 maxSends);
     void cancelRequest(qint64 requestId);
-    void setGlobalCallback(QSharedPointer<rpc::RpcAbstractCallback> callback);
+    void setGlobalCallback(QSharedPointer<RequestCallback> callback);
 
     qint32 id() const { return m_id; }
     int state() const { return m_state; }
@@ -60,7 +57,7 @@ public:
     bool isFileSession() const { return m_id != 0; }
 
     bool hasRequests();
-    QSharedPointer<rpc::RpcAbstractCallback> takeCallback(qint64 requestId);
+    QSharedPointer<RequestCallback> takeCallback(qint64 requestId);
     // Fails every waiting caller with "Error::SessionCleanup"; the maps stay as they are.
     void cleanupRequests();
 
@@ -99,8 +96,8 @@ private:
     SessionData m_data;
     std::unique_ptr<Connection> m_connection;
     QTimer m_checkTimer;
-    QSharedPointer<rpc::RpcAbstractCallback> m_globalCallback;
-    QMap<qint64, QSharedPointer<rpc::RpcAbstractCallback>> m_callbacks;
+    QSharedPointer<RequestCallback> m_globalCallback;
+    QMap<qint64, QSharedPointer<RequestCallback>> m_callbacks;
     QTimer m_idleTimer;
     QTimer m_stopTimer;
 };

@@ -1,28 +1,17 @@
 #pragma once
 
+#include "net/requestcallback.h"
+
 #include <QtGlobal>
-
-namespace tl::core {
-class TLstream;
-}
-
-namespace cvd {
-class Error;
-}
 
 namespace cvd::rpc {
 
 class RpcSender;
 
 // The callback of one request: the session hands it the answer or the error, on the GUI thread.
-class RpcAbstractCallback
+class RpcAbstractCallback : public net::RequestCallback
 {
 public:
-    virtual ~RpcAbstractCallback() = default;
-
-    virtual void onError(const Error& error) = 0;
-    // The read cursor of the stream stands at the boxed result object.
-    virtual void onResult(tl::core::TLstream& stream) = 0;
     // True at most once per request: takes the request out of its sender's pending requests.
     virtual bool isAlive();
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/error.h"
 #include "rpc/rpcabstractcallback.h"
 #include "rpc/unhandlederror.h"
+#include "tl/core/error.h"
 #include "tl/core/tlptr.h"
 
 #include <QSharedPointer>

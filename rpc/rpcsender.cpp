@@ -1,7 +1,6 @@
 #include "rpc/rpcsender.h"
 
 #include "core/applog.h"
-#include "core/error.h"
 #include "net/networkservice.h"
 #include "net/session.h"
 #include "rpc/iorganizationcontext.h"
@@ -9,6 +8,7 @@
 #include "rpc/rpcabstractcallback.h"
 #include "rpc/rpcrequestopimpl.h"
 #include "rpc/rpcservice.h"
+#include "tl/core/error.h"
 #include "tl/generated/tl.h"
 
 namespace cvd::rpc {

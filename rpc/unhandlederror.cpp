@@ -1,7 +1,7 @@
 #include "rpc/unhandlederror.h"
 
 #include "core/applog.h"
-#include "core/error.h"
+#include "tl/core/error.h"
 
 namespace cvd::rpc {
 

@@ -2,8 +2,8 @@
 
 #include "base/context/context.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "rpc/rpcabstractcallback.h"
+#include "tl/core/error.h"
 #include "tl/generated/tl.h"
 
 namespace cvd::search {

@@ -4,8 +4,8 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "rpc/rpcresultcallbackwithparam.h"
+#include "tl/core/error.h"
 #include "tl/generated/calendar.h"
 #include "tl/generated/tl.h"
 

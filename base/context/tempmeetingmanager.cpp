@@ -16,7 +16,7 @@
 #include "base/objects/invitationinfo.h"
 #include "base/objects/temppermissions.h"
 #include "core/applog.h"
-#include "core/error.h"
+#include "tl/core/error.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/tl.h"
 

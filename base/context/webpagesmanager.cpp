@@ -6,8 +6,8 @@
 #include "base/objects/cvwebpagemedia.h"
 #include "core/applog.h"
 #include "core/clock.h"
-#include "core/error.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/opengraph.h"
 
 namespace cvd::base {

@@ -5,8 +5,8 @@
 #include "base/files/logcategories.h"
 #include "base/manager/cvappmanager.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/storage.h"
 #include "tl/generated/tl.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/asyncop.h"
-#include "core/error.h"
+#include "tl/core/error.h"
 #include "tl/core/tlptr.h"
 
 #include <QByteArray>

@@ -3,9 +3,9 @@
 #include "base/files/filereader.h"
 #include "base/files/logcategories.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "core/errorregistry.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/storage.h"
 #include "tl/generated/tl.h"
 

@@ -1,8 +1,8 @@
 #include "base/manager/accountnotificationscontroller.h"
 
 #include "core/applog.h"
-#include "core/error.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 

@@ -1,6 +1,6 @@
 #include "base/manager/retrybackoff.h"
 
-#include "core/error.h"
+#include "tl/core/error.h"
 
 #include <algorithm>
 

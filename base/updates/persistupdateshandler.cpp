@@ -3,7 +3,7 @@
 #include "base/updates/logcategories.h"
 #include "base/updates/updatesintervals.h"
 #include "core/applog.h"
-#include "core/error.h"
+#include "tl/core/error.h"
 #include "tl/core/tlptr.h"
 
 namespace cvd::base {

@@ -5,9 +5,9 @@
 #include "base/objects/cvuser.h"
 #include "base/updates/logcategories.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "core/errorregistry.h"
 #include "rpc/rpcresultcallback.h"
+#include "tl/core/error.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
 

@@ -5,7 +5,6 @@
 #include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvuser.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "gui/business/businesshoursinput.h"
 #include "gui/business/timeedit.h"
 #include "gui/business/timeintervalinput.h"
@@ -14,6 +13,7 @@
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/business.h"
 #include "tl/generated/tl.h"
 

@@ -8,7 +8,6 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/peerchangeflags.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "core/errorregistry.h"
 #include "gui/business/businesscategoriesdialog.h"
 #include "gui/screens/uifacade.h"
@@ -23,6 +22,7 @@
 #include "gui/widgets/tiles/tagsbox.h"
 #include "models/modellocationssuggestion.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/business.h"
 #include "tl/generated/tl.h"
 

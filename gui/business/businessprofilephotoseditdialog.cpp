@@ -5,11 +5,11 @@
 #include "base/objects/cvphotomediacollection.h"
 #include "base/objects/cvuser.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/tiles/photogallery.h"
 #include "rpc/rpcerrorcallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/business.h"
 #include "tl/generated/tl.h"
 

@@ -5,7 +5,6 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/cvanonymouschat.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/creation/aliasfield.h"
@@ -16,6 +15,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
 

@@ -1,7 +1,6 @@
 #include "gui/creation/invitationdialog.h"
 
 #include "core/applog.h"
-#include "core/error.h"
 #include "gui/creation/registerinorganizationdialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -9,6 +8,7 @@
 #include "gui/widgets/label.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/invites.h"
 #include "tl/generated/tl.h"
 

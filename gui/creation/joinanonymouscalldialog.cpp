@@ -5,7 +5,6 @@
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/creation/joinanonymouschatdialog.h"
@@ -15,6 +14,7 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/tl.h"
 

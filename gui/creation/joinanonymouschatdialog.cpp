@@ -5,7 +5,6 @@
 #include "base/objects/cvchatpeer.h"
 #include "base/objects/cvuser.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/dialogs/dialoginput.h"
@@ -13,6 +12,7 @@
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/tl.h"
 

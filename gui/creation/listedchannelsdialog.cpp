@@ -4,7 +4,6 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/cvchannel.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "gui/delegates/listedchanneldelegate.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -14,6 +13,7 @@
 #include "models/listedchannelsproxymodel.h"
 #include "models/modellistedchannels.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
 

@@ -5,7 +5,6 @@
 #include "base/objects/peerid.h"
 #include "core/applog.h"
 #include "core/currentauthkey.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/screens/uifacade.h"
@@ -14,6 +13,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpcresultcallback.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 namespace cvd::gui {

@@ -2,7 +2,6 @@
 
 #include "core/applog.h"
 #include "core/currentauthkey.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "gui/delegates/authsessiondelegate.h"
 #include "gui/screens/uifacade.h"
@@ -14,6 +13,7 @@
 #include "gui/widgets/textbutton.h"
 #include "models/modelauthsessions.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/tl.h"
 

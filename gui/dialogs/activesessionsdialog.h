@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/error.h"
 #include "gui/widgets/dialog.h"
 #include "rpc/rpcsender.h"
+#include "tl/core/error.h"
 #include "tl/core/tlptr.h"
 
 #include <QModelIndex>

@@ -1,7 +1,6 @@
 #include "gui/dialogs/changeemailpassworddialog.h"
 
 #include "core/applog.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/dialogs/dialoginput.h"
@@ -10,6 +9,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/tl.h"
 

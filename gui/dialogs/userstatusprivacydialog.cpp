@@ -3,7 +3,6 @@
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/buttonsgroup.h"
@@ -11,6 +10,7 @@
 #include "gui/widgets/radiobutton.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/users.h"
 

@@ -4,7 +4,6 @@
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/realdatetime.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/avatarpainting.h"
 #include "gui/style/guistyle.h"
@@ -13,6 +12,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/calls_scheduled.h"
 #include "tl/generated/tl.h"
 

@@ -6,9 +6,9 @@
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "gui/meetings/joinedcallscreen.h"
 #include "gui/screens/uifacade.h"
+#include "tl/core/error.h"
 
 #include <QPointer>
 

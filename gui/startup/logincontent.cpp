@@ -2,12 +2,12 @@
 
 #include "base/manager/accountmanager.h"
 #include "base/manager/cvappmanager.h"
-#include "core/error.h"
 #include "gui/startup/startupemailpage.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/textbutton.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 namespace cvd::gui {

@@ -1,8 +1,8 @@
 #include "gui/startup/recoveryverificationcontent.h"
 
-#include "core/error.h"
 #include "gui/startup/startupemailpage.h"
 #include "gui/widgets/lineinput.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 namespace cvd::gui {

@@ -1,9 +1,9 @@
 #include "gui/startup/sentcodecallback.h"
 
 #include "core/cvexception.h"
-#include "core/error.h"
 #include "core/errorregistry.h"
 #include "gui/startup/sentcodeinfo.h"
+#include "tl/core/error.h"
 #include "tl/core/tlstream.h"
 #include "tl/generated/auth.h"
 

@@ -1,9 +1,9 @@
 #include "gui/startup/signupverificationcontent.h"
 
 #include "base/manager/cvappmanager.h"
-#include "core/error.h"
 #include "gui/startup/startupemailpage.h"
 #include "gui/widgets/lineinput.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 namespace cvd::gui {

@@ -5,7 +5,6 @@
 #include "base/manager/cvappmanager.h"
 #include "core/applog.h"
 #include "core/clock.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "gui/screens/uifacade.h"
@@ -19,6 +18,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 #include "tl/generated/tl.h"
 

@@ -4,7 +4,6 @@
 #include "base/manager/cvappmanager.h"
 #include "core/deploymentsettings.h"
 #include "core/environment.h"
-#include "core/error.h"
 #include "gui/screens/uifacade.h"
 #include "gui/startup/oauth2customflow.h"
 #include "gui/startup/startupscreen.h"
@@ -12,6 +11,7 @@
 #include "gui/web/webviewfactory.h"
 #include "gui/widgets/messagebox.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 #include <QOAuthHttpServerReplyHandler>

@@ -4,13 +4,13 @@
 #include "base/manager/cvappmanager.h"
 #include "base/objects/peerid.h"
 #include "core/currentauthkey.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "gui/startup/startupscreen.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 namespace cvd::gui {

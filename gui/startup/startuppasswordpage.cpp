@@ -2,7 +2,6 @@
 
 #include "base/context/phonewithplus.h"
 #include "base/manager/accountmanager.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "gui/startup/startupscreen.h"
 #include "gui/style/guistyle.h"
@@ -10,6 +9,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 namespace cvd::gui {

@@ -1,7 +1,6 @@
 #include "gui/startup/startupphonepage.h"
 
 #include "base/context/phonewithplus.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "gui/emoji/emojiflags.h"
 #include "gui/emoji/emojisprites.h"
@@ -16,6 +15,7 @@
 #include "gui/widgets/textbutton.h"
 #include "models/countrytable.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 #include <QKeyEvent>

@@ -3,7 +3,6 @@
 #include "base/manager/accountmanager.h"
 #include "base/manager/applink.h"
 #include "core/currentauthkey.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "gui/startup/startupscreen.h"
 #include "gui/style/guistyle.h"
@@ -13,6 +12,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 #include <QPainter>

@@ -2,13 +2,13 @@
 
 #include "base/context/phonewithplus.h"
 #include "base/manager/cvappmanager.h"
-#include "core/error.h"
 #include "gui/screens/uifacade.h"
 #include "gui/startup/grecaptchawidget.h"
 #include "gui/startup/sentcodecallback.h"
 #include "gui/startup/startupscreen.h"
 #include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 namespace cvd::gui {

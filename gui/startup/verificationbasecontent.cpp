@@ -1,7 +1,6 @@
 #include "gui/startup/verificationbasecontent.h"
 
 #include "base/manager/accountmanager.h"
-#include "core/error.h"
 #include "gui/startup/startupemailpage.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/stylepixmap.h"
@@ -9,6 +8,7 @@
 #include "gui/widgets/lineinput.h"
 #include "rpc/rpccallbackex.h"
 #include "tl/core/cvlrequest.h"
+#include "tl/core/error.h"
 #include "tl/generated/auth.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "core/error.h"
 #include "core/errorregistry.h"
 #include "tl/core/cvlmodel.h"
+#include "tl/core/error.h"
 #include "tl/core/tlptr.h"
 
 #include <QSet>

@@ -1,4 +1,4 @@
-// The libraries include only what lies below them: core <- tl <- net/rpc <- base <- calls/mmedia
+// The libraries include only what lies below them: core <- tl <- net <- rpc <- base <- calls/mmedia
 // <- search/models <- gui <- app, with platform beside gui. The includes that still go the other
 // way are listed, and the list only shrinks.
 #include <QDirIterator>
@@ -13,9 +13,9 @@ int rankOf(const QString& folder)
 {
     static const QHash<QString, int> ranks{
         {QStringLiteral("core"), 0},   {QStringLiteral("tl"), 1},       {QStringLiteral("net"), 2},
-        {QStringLiteral("rpc"), 2},    {QStringLiteral("base"), 3},     {QStringLiteral("calls"), 4},
-        {QStringLiteral("mmedia"), 4}, {QStringLiteral("search"), 5},   {QStringLiteral("models"), 5},
-        {QStringLiteral("gui"), 6},    {QStringLiteral("platform"), 6}, {QStringLiteral("app"), 7},
+        {QStringLiteral("rpc"), 3},    {QStringLiteral("base"), 4},     {QStringLiteral("calls"), 5},
+        {QStringLiteral("mmedia"), 5}, {QStringLiteral("search"), 6},   {QStringLiteral("models"), 6},
+        {QStringLiteral("gui"), 7},    {QStringLiteral("platform"), 7}, {QStringLiteral("app"), 8},
     };
     return ranks.value(folder, -1);
 }
@@ -60,11 +60,9 @@ class TestLayering : public QObject
 private slots:
     void includesPointDown()
     {
-        // The error object still reads the server's error from its schema object.
+        // The network set-up still hands the send path its service.
         const QSet<QString> known{
-            QStringLiteral("core/error.h -> tl/core/tlptr.h"),
-            QStringLiteral("core/error.cpp -> tl/core/cvlmodel.h"),
-            QStringLiteral("core/error.cpp -> tl/core/tlptr.h"),
+            QStringLiteral("net/networksetup.cpp -> rpc/rpcservice.h"),
         };
         const QStringList found = upwardIncludes(QStringLiteral(CVD_SOURCE_DIR));
         QStringList unexpected;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/error.h"
-#include "rpc/rpcabstractcallback.h"
+#include "net/requestcallback.h"
+#include "tl/core/error.h"
 #include "tl/core/tlhex.h"
 #include "tl/core/tlstream.h"
 
@@ -9,7 +9,7 @@
 
 // A callback that writes down what reaches it: "result <first unit>" or "error <name>".
 // Reading the first unit of an empty answer fails as any decoding does.
-class RecordingCallback : public cvd::rpc::RpcAbstractCallback
+class RecordingCallback : public cvd::net::RequestCallback
 {
 public:
     explicit RecordingCallback(QStringList* events, QString name = {})

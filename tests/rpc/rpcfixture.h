@@ -38,7 +38,7 @@ public:
     void start() override {}
     void stop(bool) override {}
     void reconnect() override {}
-    void setGlobalCallback(QSharedPointer<cvd::rpc::RpcAbstractCallback>) override {}
+    void setGlobalCallback(QSharedPointer<cvd::net::RequestCallback>) override {}
     qint32 reconnectDelay() const override { return 0; }
     qint32 reconnectSecondsLeft() const override { return 0; }
     void setAuthKey(cvd::base::AuthKeyPtr) override {}

@@ -1,4 +1,3 @@
-#include "core/error.h"
 #include "rpc/rpccallbackex.h"
 #include "rpc/rpcerrorcallbackex.h"
 #include "rpc/rpcglobalcallback.h"
@@ -8,6 +7,7 @@
 #include "rpc/rpcsender.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tests/support/logcapture.h"
+#include "tl/core/error.h"
 #include "tl/generated/config.h"
 #include "tl/generated/tl.h"
 

@@ -1,4 +1,3 @@
-#include "core/error.h"
 #include "net/request.h"
 #include "rpc/logcategories.h"
 #include "rpc/rpccallbackex.h"
@@ -7,6 +6,7 @@
 #include "rpc/rpcsenderincontext.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tests/support/logcapture.h"
+#include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/calls_scheduled_meeting.h"
@@ -307,7 +307,7 @@ void TestRpcSender::deliversOnce()
 
     FixedOrganization context(1, QString());
     op = sender.send(statusRequest(), voidCallback(), Options, 0, &context);
-    const QSharedPointer<cvd::rpc::RpcAbstractCallback> callback =
+    const QSharedPointer<cvd::net::RequestCallback> callback =
         session->takeCallback(session->data().queuedRequests.firstKey());
     const qint64 msgId = connection.sendQueued().first()->messageId();
     TLstream answer;

@@ -1,4 +1,3 @@
-#include "core/error.h"
 #include "net/messagecipher.h"
 #include "net/packetreader.h"
 #include "net/request.h"
@@ -8,6 +7,7 @@
 #include "tests/net/pipedevice.h"
 #include "tests/rpc/rpcfixture.h"
 #include "tests/support/wirebytes.h"
+#include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 

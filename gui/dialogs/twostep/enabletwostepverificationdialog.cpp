@@ -1,6 +1,5 @@
 #include "gui/dialogs/twostep/enabletwostepverificationdialog.h"
 
-#include "core/error.h"
 #include "core/textpatterns.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/screens/uifacade.h"
@@ -9,6 +8,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 

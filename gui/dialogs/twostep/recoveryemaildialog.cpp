@@ -1,7 +1,6 @@
 #include "gui/dialogs/twostep/recoveryemaildialog.h"
 
 #include "core/applog.h"
-#include "core/error.h"
 #include "core/textpatterns.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/screens/uifacade.h"
@@ -10,6 +9,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 

@@ -1,6 +1,5 @@
 #include "gui/dialogs/twostep/twoauthchangepassworddialog.h"
 
-#include "core/error.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -8,6 +7,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 

@@ -1,6 +1,5 @@
 #include "gui/dialogs/twostep/twoauthdialog.h"
 
-#include "core/error.h"
 #include "gui/dialogs/twostep/recoveryemaildialog.h"
 #include "gui/dialogs/twostep/twoauthchangepassworddialog.h"
 #include "gui/screens/uifacade.h"
@@ -8,6 +7,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 

@@ -1,6 +1,5 @@
 #include "gui/dialogs/twostep/twoauthpassworddialog.h"
 
-#include "core/error.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/dialogs/twostep/twoauthrecoverpassworddialog.h"
 #include "gui/screens/uifacade.h"
@@ -10,6 +9,7 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/textbutton.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 

@@ -1,7 +1,6 @@
 #include "gui/dialogs/twostep/twoauthrecoverpassworddialog.h"
 
 #include "core/applog.h"
-#include "core/error.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -9,6 +8,7 @@
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
 #include "rpc/rpccallbackex.h"
+#include "tl/core/error.h"
 #include "tl/generated/account.h"
 #include "tl/generated/tl.h"
 

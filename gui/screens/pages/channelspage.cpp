@@ -5,7 +5,6 @@
 #include "base/objects/cvchannel.h"
 #include "base/objects/cvorganization.h"
 #include "core/applog.h"
-#include "core/error.h"
 #include "core/globalconfig.h"
 #include "gui/delegates/commondelegate.h"
 #include "gui/screens/uifacade.h"
@@ -19,6 +18,7 @@
 #include "models/modellistedchannels.h"
 #include "models/modelmessagessearch.h"
 #include "rpc/rpcresultcallback.h"
+#include "tl/core/error.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/tl.h"
 

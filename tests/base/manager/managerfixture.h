@@ -206,7 +206,7 @@ public:
         currentState = Stopped;
     }
     void setAuthKey(cvd::base::AuthKeyPtr key) override { authKeys.append(key); }
-    void setGlobalCallback(QSharedPointer<cvd::rpc::RpcAbstractCallback> callback) override
+    void setGlobalCallback(QSharedPointer<cvd::net::RequestCallback> callback) override
     {
         globalCallback = std::move(callback);
     }
@@ -229,7 +229,7 @@ public:
     int starts = 0;
     int stops = 0;
     QList<cvd::base::AuthKeyPtr> authKeys;
-    QSharedPointer<cvd::rpc::RpcAbstractCallback> globalCallback;
+    QSharedPointer<cvd::net::RequestCallback> globalCallback;
     QList<cvd::NetworkServiceSubscriber*> subscribers;
 };
 

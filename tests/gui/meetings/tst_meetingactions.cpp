@@ -5,7 +5,6 @@
 #include "base/objects/calendarexport.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/invitationinfo.h"
-#include "core/error.h"
 #include "devserver/scheduledmeetingstore.h"
 #include "gui/calls/meetingwaitingroomscreen.h"
 #include "gui/delegates/meetingdelegate.h"
@@ -38,6 +37,7 @@
 #include "tests/base/updates/userstreamrig.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/scheduledevents.h"
+#include "tl/core/error.h"
 #include "tl/generated/calls_scheduled_meeting.h"
 #include "tl/generated/tl.h"
 

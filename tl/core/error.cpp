@@ -1,4 +1,4 @@
-#include "core/error.h"
+#include "tl/core/error.h"
 
 #include "core/errorregistry.h"
 #include "tl/core/cvlmodel.h"
