@@ -5,6 +5,7 @@
 #include "gui/widgets/scaledpx.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -14,6 +15,8 @@ namespace {
 
 constexpr int GrooveColor = 0;
 constexpr int OutlineColor = 10;
+constexpr float KeySteps = 20.0f;
+constexpr float PageSteps = 5.0f;
 
 } // namespace
 
@@ -23,6 +26,7 @@ Slider::Slider(QWidget* parent, int orientation, float minimum, float maximum)
     , m_minimum(minimum)
     , m_maximum(maximum)
 {
+    setFocusPolicy(Qt::TabFocus);
     installControlsAccessibility();
 }
 
@@ -46,6 +50,11 @@ void Slider::chooseValue(float value)
     if (m_value != before) {
         emit valueChanged();
     }
+}
+
+float Slider::keyStep() const
+{
+    return (m_maximum - m_minimum) / KeySteps;
 }
 
 void Slider::setKnobVisible(bool visible)
@@ -107,6 +116,51 @@ void Slider::leaveEvent(QEvent*)
     }
 }
 
+void Slider::keyPressEvent(QKeyEvent* event)
+{
+    const float page = (m_maximum - m_minimum) / PageSteps;
+    float target = m_value;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        target -= keyStep();
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        target += keyStep();
+        break;
+    case Qt::Key_PageDown:
+        target -= page;
+        break;
+    case Qt::Key_PageUp:
+        target += page;
+        break;
+    case Qt::Key_Home:
+        target = m_minimum;
+        break;
+    case Qt::Key_End:
+        target = m_maximum;
+        break;
+    default:
+        CVWidget::keyPressEvent(event);
+        return;
+    }
+    chooseValue(qBound(m_minimum, target, m_maximum));
+    event->accept();
+}
+
+void Slider::focusInEvent(QFocusEvent* event)
+{
+    CVWidget::focusInEvent(event);
+    update();
+}
+
+void Slider::focusOutEvent(QFocusEvent* event)
+{
+    CVWidget::focusOutEvent(event);
+    update();
+}
+
 void Slider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -123,7 +177,8 @@ void Slider::paintEvent(QPaintEvent*)
         r = horizontal ? r.adjusted(knob, across, -knob, -across) : r.adjusted(across, knob, -across, -knob);
     }
     const int radius = (horizontal ? r.height() : r.width()) / 2;
-    if (m_hovered) {
+    // The outline marks the pointer over the slider, and the keyboard in it.
+    if (m_hovered || hasFocus()) {
         painter.setPen(QPen(guiStyle().color(OutlineColor).color(), 0.5 * px(1), Qt::SolidLine, Qt::SquareCap,
                             Qt::BevelJoin));
         painter.setBrush(Qt::transparent);

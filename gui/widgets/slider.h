@@ -6,6 +6,8 @@ namespace cvd::gui {
 
 // A rounded groove, horizontal or vertical, filled up to the value, with an optional round knob
 // at the end of the fill. A press, and with drag tracking a move, sets the value under the mouse.
+// Tab gives it the keyboard: the arrows move the value by a twentieth of the range, Page Up and
+// Page Down by a fifth, Home and End to the ends; a click leaves the focus where it is.
 class Slider : public CVWidget
 {
     Q_OBJECT
@@ -34,6 +36,8 @@ public:
     void setValueAt(const QPoint& pos);
     // A value the user chose by other means than the mouse; emits valueChanged() when it changes.
     void chooseValue(float value);
+    // What one arrow key moves the value by.
+    float keyStep() const;
 
 signals:
     void valueChanged();
@@ -43,6 +47,9 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

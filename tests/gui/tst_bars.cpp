@@ -284,6 +284,56 @@ private slots:
         QTest::mouseRelease(&slider, Qt::LeftButton, {}, point);
     }
 
+    void sliderKeys_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<float>("maximum");
+        QTest::addColumn<float>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<float>("value");
+        QTest::newRow("right, a twentieth") << 0 << 10000.0f << 5000.0f << int(Qt::Key_Right) << 5500.0f;
+        QTest::newRow("left, a twentieth") << 0 << 10000.0f << 5000.0f << int(Qt::Key_Left) << 4500.0f;
+        QTest::newRow("up raises a vertical one") << 1 << 1.3f << 0.65f << int(Qt::Key_Up) << 0.715f;
+        QTest::newRow("down lowers it") << 1 << 1.3f << 0.65f << int(Qt::Key_Down) << 0.585f;
+        QTest::newRow("page up, a fifth") << 0 << 10000.0f << 5000.0f << int(Qt::Key_PageUp) << 7000.0f;
+        QTest::newRow("page down, a fifth") << 0 << 10000.0f << 5000.0f << int(Qt::Key_PageDown) << 3000.0f;
+        QTest::newRow("home") << 0 << 10000.0f << 5000.0f << int(Qt::Key_Home) << 0.0f;
+        QTest::newRow("end") << 1 << 1.3f << 0.2f << int(Qt::Key_End) << 1.3f;
+        QTest::newRow("kept at the top") << 0 << 10000.0f << 9800.0f << int(Qt::Key_Right) << 10000.0f;
+        QTest::newRow("kept at the bottom") << 1 << 1.3f << 0.01f << int(Qt::Key_Down) << 0.0f;
+    }
+
+    void sliderKeys()
+    {
+        QFETCH(int, orientation);
+        QFETCH(float, maximum);
+        QFETCH(float, start);
+        QFETCH(int, key);
+        QFETCH(float, value);
+        QWidget window;
+        auto* before = new Slider(&window, Slider::Horizontal, 0, 1);
+        auto* slider = new Slider(&window, orientation, 0, maximum);
+        slider->setValue(start);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // Tab reaches it; a click does not take the focus from where it is.
+        before->setFocus(Qt::TabFocusReason);
+        QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(1, 1));
+        QVERIFY(before->hasFocus());
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QVERIFY(slider->hasFocus());
+        slider->setValue(start);
+        QSignalSpy changed(slider, &Slider::valueChanged);
+        QTest::keyClick(slider, Qt::Key(key));
+        QVERIFY2(qAbs(slider->value() - value) < 1e-4f, qPrintable(QString::number(slider->value())));
+        QCOMPARE(changed.count(), 1);
+        // At an end already, the same key changes nothing.
+        if (value == 0.0f || value == maximum) {
+            QTest::keyClick(slider, Qt::Key(key));
+            QCOMPARE(changed.count(), 1);
+        }
+    }
+
     void sliderDragAndHover()
     {
         Slider volume(nullptr, Slider::Vertical, 0, 1.3f);

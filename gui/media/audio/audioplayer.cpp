@@ -89,6 +89,7 @@ AudioPlayer::AudioPlayer(QWidget* parent, base::Context* context)
     m_position->setDragEnabled(false);
     m_position->setAccessibleName(tr("Position"));
     m_position->resize(px(200), px(3));
+    m_position->installEventFilter(this);
     m_title->setColors(StyleColor(130, 130, 130), StyleColor(130, 130, 130));
     m_time->setColors(StyleColor(130, 130, 130), StyleColor(130, 130, 130));
     m_volumeSlider->hide();
@@ -264,9 +265,33 @@ void AudioPlayer::paintEvent(QPaintEvent*)
     painter.drawLine(0, height() - 1, width(), height() - 1);
 }
 
+void AudioPlayer::growSlider(bool grown)
+{
+    if (grown) {
+        m_sliderAnimation.animate(px(3), px(6), 120);
+    } else {
+        m_sliderAnimation.animate(px(6), px(3), 120);
+        m_position->resize(m_position->width(), px(3));
+    }
+}
+
+bool AudioPlayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_position && !underMouse()) {
+        if (event->type() == QEvent::FocusIn) {
+            growSlider(true);
+        } else if (event->type() == QEvent::FocusOut) {
+            growSlider(false);
+        }
+    }
+    return CVWidget::eventFilter(watched, event);
+}
+
 void AudioPlayer::enterEvent(QEnterEvent*)
 {
-    m_sliderAnimation.animate(px(3), px(6), 120);
+    if (!m_position->hasFocus()) {
+        growSlider(true);
+    }
     const StyleColor hover(RestColor.color().darker(135));
     m_title->setColors(hover, hover);
     m_time->setColors(hover, hover);
@@ -275,8 +300,9 @@ void AudioPlayer::enterEvent(QEnterEvent*)
 
 void AudioPlayer::leaveEvent(QEvent*)
 {
-    m_sliderAnimation.animate(px(6), px(3), 120);
-    m_position->resize(m_position->width(), px(3));
+    if (!m_position->hasFocus()) {
+        growSlider(false);
+    }
     m_title->setColors(RestColor, RestColor);
     m_time->setColors(RestColor, RestColor);
     layoutBar();

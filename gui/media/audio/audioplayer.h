@@ -90,12 +90,15 @@ protected:
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuildPlaylist();
     void refreshTexts();
     void layoutBar();
     void step(int direction);
+    // The position bar grows while the pointer is over the bar or the keyboard is in it.
+    void growSlider(bool grown);
     base::History* historyOf(const QSharedPointer<mmedia::MediaTrack>& track) const;
     base::HistoryMessage* messageOf(const QSharedPointer<mmedia::MediaTrack>& track) const;
 

@@ -19,6 +19,7 @@
 #include "tests/gui/history/schemamedia.h"
 #include "tests/mmedia/openalbackend.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -153,6 +154,37 @@ private slots:
         QVERIFY(!bar.track());
         QVERIFY(!downloading->isDownloading());
         QVERIFY(bar.playlist().isEmpty());
+    }
+
+    // The position bar is a control of its own for the keyboard and a screen reader: Tab reaches
+    // it, it grows while it has the keyboard, and an arrow seeks as a click does.
+    void thePositionTakesTheKeyboard()
+    {
+        gui::AudioPlayer bar(m_host.get(), &m_fixture->context);
+        bar.resize(600, 40);
+        // Away from the pointer, which grows the position bar too.
+        m_host->move(300, 300);
+        m_host->show();
+        QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+        QVERIFY(!bar.underMouse());
+        gui::Slider* position = bar.positionSlider();
+        QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(position);
+        QVERIFY(reader != nullptr);
+        QCOMPARE(reader->role(), QAccessible::Slider);
+        QCOMPARE(reader->text(QAccessible::Name), QStringLiteral("Position"));
+        QVERIFY(reader->state().focusable);
+        bar.nextButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(bar.nextButton(), Qt::Key_Tab);
+        QVERIFY(position->hasFocus());
+        QTRY_COMPARE(position->height(), 6);
+        QCOMPARE(position->geometry().bottom(), bar.height() - 4);
+        QSignalSpy seeks(position, &gui::Slider::valueChanged);
+        QTest::keyClick(position, Qt::Key_End);
+        QCOMPARE(seeks.count(), 1);
+        QCOMPARE(position->value(), 10000.0f);
+        QTest::keyClick(position, Qt::Key_Backtab);
+        QVERIFY(bar.nextButton()->hasFocus());
+        QTRY_COMPARE(position->height(), 3);
     }
 
     void theMainScreenSlidesTheBar()
