@@ -21,6 +21,8 @@
 #include "gui/widgets/splitter.h"
 #include "gui/widgets/switchbar.h"
 #include "gui/widgets/tabbar.h"
+#include "gui/widgets/tiles/photogallery.h"
+#include "gui/widgets/tiles/photogalleryaccessible.h"
 #include "gui/widgets/tiles/tilelayoutwidget.h"
 #include "gui/widgets/toolbox.h"
 
@@ -98,6 +100,11 @@ QAccessibleInterface* controlsFactory(const QString& className, QObject* object)
     if (className == QLatin1String(SegmentedButton::staticMetaObject.className())) {
         if (auto* segments = qobject_cast<QWidget*>(object)) {
             return new QAccessibleWidget(segments, QAccessible::Grouping);
+        }
+    }
+    if (className == QLatin1String(PhotoGallery::staticMetaObject.className())) {
+        if (auto* gallery = qobject_cast<PhotoGallery*>(object)) {
+            return new PhotoGalleryAccessible(gallery);
         }
     }
     if (className == QLatin1String(TileLayoutWidget::staticMetaObject.className())) {

@@ -1,3 +1,4 @@
+#include "accessibleevents.h"
 #include "base/files/filereader.h"
 #include "base/files/filetasksmanager.h"
 #include "base/files/photopreparation.h"
@@ -15,6 +16,7 @@
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/tiles/photogallery.h"
+#include "gui/widgets/tiles/phototileaccessible.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/api/uploadfiles.h"
 #include "tests/base/context/controllerfixtures.h"
@@ -27,6 +29,9 @@
 #include "tl/generated/tl.h"
 #include "widgetfixture.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
@@ -81,6 +86,15 @@ private:
     RecordingPhotoDialogs m_photos;
 
     base::Context* context() { return m_rig.active(); }
+
+    static QList<qint64> photoIds(const PhotoGalleryUploadDialog& dialog)
+    {
+        QList<qint64> ids;
+        for (const base::CVPhotoMedia* photo : dialog.collection()->photos()) {
+            ids.append(photo->id());
+        }
+        return ids;
+    }
 
     QString picture(const QString& name)
     {
@@ -280,6 +294,52 @@ private slots:
         dialog.removePhoto(dialog.collection()->photos().at(1)->id());
         QCOMPARE(dialog.title(), QStringLiteral("2 images selected"));
         QVERIFY(dialog.compressCheckbox()->isHidden());
+    }
+
+    // The picked photos by keyboard and screen reader: Tab reaches the list of photos, each an
+    // item named by its place; the arrows move the frame, which a screen reader hears; Delete or
+    // the item's action removes the framed photo, and the rest keep the order picked.
+    void theGalleryByKeyboard()
+    {
+        const QStringList paths{picture("k1.png"), picture("k2.png"), picture("k3.png")};
+        PhotoGalleryUploadDialog dialog(paths, PeerId(PeerId::Chat, ChatId));
+        dialog.resize(420, 400);
+        dialog.layoutContent();
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QVERIFY(QTest::qWaitFor([&dialog] { return dialog.validate(); }, ApiRig::WaitMs));
+        const QList<qint64> picked = photoIds(dialog);
+        AccessibleEvents events;
+        PhotoGallery* gallery = dialog.gallery();
+        dialog.captionInput()->setFocus(Qt::OtherFocusReason);
+        for (int i = 0; i < 12 && !gallery->hasFocus(); ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY(gallery->hasFocus());
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(gallery);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Photos"));
+        QVERIFY(list->state().focusable);
+        QCOMPARE(list->childCount(), 3);
+        QCOMPARE(list->child(0)->role(), QAccessible::ListItem);
+        QCOMPARE(list->child(2)->text(QAccessible::Name), QStringLiteral("Photo 3 of 3"));
+        QVERIFY(list->child(0)->state().focused);
+        QTest::keyClick(gallery, Qt::Key_Right);
+        QVERIFY(list->child(1)->state().focused);
+        QVERIFY(!list->child(0)->state().focused);
+        QCOMPARE(list->focusChild(), list->child(1));
+        QVERIFY(!events.of(QAccessible::Focus).isEmpty());
+        QCOMPARE(events.of(QAccessible::Focus).last().name, QStringLiteral("Photo 2 of 3"));
+        QTest::keyClick(gallery, Qt::Key_Delete);
+        QCOMPARE(dialog.title(), QStringLiteral("2 images selected"));
+        QCOMPARE(list->childCount(), 2);
+        QCOMPARE(list->child(1)->text(QAccessible::Name), QStringLiteral("Photo 2 of 2"));
+        QAccessibleActionInterface* first = list->child(0)->actionInterface();
+        QVERIFY(first != nullptr);
+        QVERIFY(first->actionNames().contains(PhotoTileAccessible::removeAction()));
+        first->doAction(PhotoTileAccessible::removeAction());
+        QCOMPARE(dialog.title(), QStringLiteral("1 images selected"));
+        QCOMPARE(photoIds(dialog), QList<qint64>{picked.at(2)});
     }
 
     // Closed while its files are prepared: the tasks that finish later find no dialog.

@@ -5,6 +5,8 @@
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/tiles/photoitem.h"
 
+#include <QAccessible>
+
 namespace cvd::gui {
 
 PhotoGallery::PhotoGallery(QWidget* parent)
@@ -40,6 +42,16 @@ void PhotoGallery::onPhotoRemoved(qint64 id)
         delete tile;
     }
     emit changed();
+}
+
+void PhotoGallery::onItemHovered(qint64 id)
+{
+    TileLayoutWidget::onItemHovered(id);
+    if (hasFocus()) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(indexOf(id));
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 void PhotoGallery::addTile(base::CVPhotoMedia* media)

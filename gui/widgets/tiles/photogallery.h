@@ -6,6 +6,7 @@
 namespace cvd::gui {
 
 // The photos of a collection in justified rows, kept in step with it; tiles carry the media ids.
+// A screen reader meets each photo as an item of the list, and hears the one the keyboard frames.
 class PhotoGallery : public TileLayoutWidget, public base::CVPhotoMediaCollectionSubscriber
 {
     Q_OBJECT
@@ -19,6 +20,9 @@ public:
 
 signals:
     void changed();
+
+protected:
+    void onItemHovered(qint64 id) override;
 
 private:
     void addTile(base::CVPhotoMedia* media);

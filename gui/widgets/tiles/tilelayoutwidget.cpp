@@ -19,6 +19,31 @@ TileLayoutWidget::TileLayoutWidget(QWidget* parent, int rowHeight)
     installControlsAccessibility();
 }
 
+void TileLayoutWidget::clickTile(qint64 id)
+{
+    if (TileLayoutItem* tile = item(id)) {
+        tile->onClicked();
+        onItemSelected(id);
+    }
+}
+
+void TileLayoutWidget::closeTile(qint64 id)
+{
+    if (item(id) != nullptr && closeButtonMode() != NoCloseButton) {
+        onItemClosed(id);
+    }
+}
+
+int TileLayoutWidget::indexOf(qint64 id) const
+{
+    for (int i = 0; i < count(); ++i) {
+        if (itemAt(i)->id() == id) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void TileLayoutWidget::frameTile(int index)
 {
     if (isEmpty()) {
@@ -32,12 +57,7 @@ void TileLayoutWidget::frameTile(int index)
 
 void TileLayoutWidget::keyPressEvent(QKeyEvent* event)
 {
-    int current = -1;
-    for (int i = 0; i < count(); ++i) {
-        if (itemAt(i) == hoveredItem()) {
-            current = i;
-        }
-    }
+    const int current = hoveredItem() != nullptr ? indexOf(hoveredItem()->id()) : -1;
     switch (event->key()) {
     case Qt::Key_Left:
     case Qt::Key_Up:
@@ -54,8 +74,8 @@ void TileLayoutWidget::keyPressEvent(QKeyEvent* event)
         break;
     case Qt::Key_Delete:
     case Qt::Key_Backspace:
-        if (hoveredItem() != nullptr && closeButtonMode() != NoCloseButton) {
-            onItemClosed(hoveredItem()->id());
+        if (hoveredItem() != nullptr) {
+            closeTile(hoveredItem()->id());
         }
         break;
     default:

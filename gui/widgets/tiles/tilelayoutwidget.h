@@ -15,6 +15,12 @@ class TileLayoutWidget : public CVWidget, public TileLayout
 public:
     TileLayoutWidget(QWidget* parent, int rowHeight);
 
+    // What a click on the tile does, and its close button where tiles have them.
+    void clickTile(qint64 id);
+    void closeTile(qint64 id);
+    // The tile's place among the tiles, -1 when it is not one of them.
+    int indexOf(qint64 id) const;
+
 signals:
     void itemSelected(qint64 id);
     void itemHovered(qint64 id);
