@@ -124,6 +124,12 @@ def send_gallery(program, folder):
     e2e.type_into(names, " ".join('"%s"' % name for name, _ in GALLERY))
     e2e.key("Return")
     e2e.wait_for("the three photos prepared", lambda: e2e.shows_text(program, "3 images selected"))
+    # The picked photos are a list the keyboard reaches, each photo an item of its own.
+    photos = e2e.find(program, "list", "Photos")
+    e2e.census(program, "the picked photos")
+    names = [photos.getChildAtIndex(i).name for i in range(photos.childCount)]
+    if names != ["Photo %d of 3" % n for n in range(1, 4)]:
+        raise e2e.Failure("the picked photos read as %r" % names)
     press_either(program, "SEND", "Send")
 
 
@@ -245,6 +251,7 @@ def the_nurses_media(demo):
     e2e.find(demo, "push button", "Next")
     e2e.wait_for("the newest voice message playing", lambda: bar_time(demo, r"00:0[1-7] / 00:08"), timeout=20,
                  step=0.02)
+    e2e.census(demo, "the audio bar")
     e2e.press(demo, "push button", "Next")
     e2e.wait_for("the older voice message playing next", lambda: bar_time(demo, r"00:0[1-4] / 00:05"), timeout=20,
                  step=0.02)
