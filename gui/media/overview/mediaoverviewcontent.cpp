@@ -12,6 +12,7 @@
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymediafactory.h"
 #include "gui/media/overview/mediaoverviewitem.h"
+#include "gui/media/overview/mediatypename.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/stylepixmap.h"
@@ -112,6 +113,8 @@ void MediaOverviewContent::setHistory(base::History* history, int mediaType)
     clear();
     m_history = history;
     m_mediaType = mediaType;
+    // A screen reader names the list by its kind, as the title bar does.
+    setAccessibleName(mediaTypeName(mediaType));
     const bool grid = mediaType == 0 || mediaType == 9;
     setRowHeight(px(grid ? 140 : 60));
     setFrameWidth(grid ? px(5) : 0);

@@ -18,6 +18,7 @@
 
 #include "tests/gui/history/schemamedia.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
@@ -183,11 +184,16 @@ private slots:
         gui::MediaOverviewView* view = overview();
         QCOMPARE(view->content()->count(), 0);
         QCOMPARE(view->titleBar()->title(), QStringLiteral("FILES"));
+        // A screen reader meets the list under the name of its kind.
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(view->content());
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Files"));
         // An unknown list shows the photos.
         view->onFilterMenuItemSelected(42);
         QCOMPARE(view->filter(), 0);
         QCOMPARE(view->titleBar()->title(), QStringLiteral("PHOTOS"));
         QCOMPARE(view->content()->count(), 2);
+        QCOMPARE(list->text(QAccessible::Name), QStringLiteral("Photos"));
         // The menu lists the files first, the meetings' documents only with their feature.
         QStringList rows;
         for (const gui::MenuToolBoxItem* item : view->filterMenu()->items()) {
