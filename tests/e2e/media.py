@@ -1,8 +1,9 @@
 """Looking at what was shared, with two programs on one back end. The demo user picks three photos
 through the attachments menu's "Photo" and sends them as one gallery; the colleague's chat shows
-the one gallery, and its preview pages through the three in the order they were picked. In the
-chat with Iris Park the demo user opens the newest photo in the preview and pages through the
-chat's photos with the keyboard, the position title following; plays the chat's video in its
+the one gallery, and its preview pages through the three in the order they were picked; a GIF the
+colleague sends opens in the demo user's preview. In the chat with Iris Park the demo user opens
+the newest photo in the preview and pages through the chat's photos with the keyboard, the
+position title following; plays the chat's video in its
 bubble; opens the chat's shared media from the profile and filters it by kind; plays a voice
 message from there with the audio bar and skips to the next one; and last takes a photo with the
 test camera, which reaches the colleague."""
@@ -160,6 +161,19 @@ def gallery_in_order(demo, colleague):
     close_preview(colleague)
 
 
+def gif_in_the_preview(demo, colleague):
+    """A GIF the colleague sends opens in the demo user's preview once it has loaded."""
+    to_demo = chat.open_chat(colleague, chat.DEMO_USER)
+    chat.send_gif(colleague, to_demo, "cat")
+    # The GIF shows once its file has loaded; a click then opens it.
+    place = e2e.wait_for("the GIF in the demo user's chat", lambda: where_in_window(demo, chat.GIF_COLOUR),
+                         timeout=60)
+    e2e.click_at(*place)
+    preview_title(demo, "Giphy GIF 1 of 1")
+    preview_shows(chat.GIF_COLOUR, least=4000)
+    close_preview(demo)
+
+
 def last_showing_row(program, name):
     rows = e2e.find(program, "list", "Messages")
     found = None
@@ -277,6 +291,7 @@ def looking_at_what_was_shared(back_end, demo, colleague):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
     gallery_in_order(demo, colleague)
+    gif_in_the_preview(demo, colleague)
     the_nurses_media(demo)
     photo_from_the_camera(demo, colleague)
 
