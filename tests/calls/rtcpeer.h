@@ -81,6 +81,7 @@ public:
     std::atomic<int> remoteAudioBuffers{0};
     std::atomic<double> remoteAudioRms{0};
     std::atomic<int> renegotiations{0};
+    std::atomic<int> answers{0};
     std::atomic<int> keyFrameWidth{0};
     std::atomic<int> decodedFrameWidth{0};
     std::atomic<int> localFrameWidth{0};
@@ -105,6 +106,7 @@ public:
     void onAnswerReady(const std::string& sdp) override
     {
         note();
+        ++answers;
         later([this, sdp] {
             if (other && other->connection) {
                 other->connection->setRemoteDescription(sdp, false);

@@ -10,8 +10,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <gst/gst.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 // Xlib's macros come after every Qt header.
 #include <X11/Xlib.h>
@@ -59,6 +66,56 @@ struct ReleaseOnExit
         }
     }
 };
+
+// Runs an action once, where the library next makes a webrtcbin on the thread that armed it: in
+// the middle of a connection's set-up, which the library's interface gives no other way into.
+// GStreamer's tracer hooks see every element made.
+class WebrtcbinHook
+{
+public:
+    static void once(std::function<void()> action)
+    {
+        static GstTracer* const tracer = [] {
+            const GType type = g_type_register_static_simple(GST_TYPE_TRACER, "CvdTestWebrtcbinHook",
+                                                              sizeof(GstTracerClass), nullptr,
+                                                              sizeof(GstTracer), nullptr, GTypeFlags(0));
+            auto* made = GST_TRACER(gst_object_ref_sink(g_object_new(type, nullptr)));
+            gst_tracing_register_hook(made, "element-new", G_CALLBACK(&WebrtcbinHook::onElementNew));
+            return made;
+        }();
+        Q_UNUSED(tracer);
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        s_thread = std::this_thread::get_id();
+        s_action = std::move(action);
+    }
+
+private:
+    static void onElementNew(GstTracer*, guint64, GstElement* element)
+    {
+        GstElementFactory* factory = gst_element_get_factory(element);
+        if (!factory || std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "webrtcbin") != 0) {
+            return;
+        }
+        std::function<void()> action;
+        {
+            const std::lock_guard<std::mutex> lock(s_mutex);
+            if (!s_action || s_thread != std::this_thread::get_id()) {
+                return;
+            }
+            action = std::exchange(s_action, {});
+        }
+        action();
+    }
+
+    static inline std::mutex s_mutex;
+    static inline std::thread::id s_thread;
+    static inline std::function<void()> s_action;
+};
+
+int videoLines(const QString& sdp)
+{
+    return int(sdp.count(QStringLiteral("\nm=video ")));
+}
 
 // Two peers that signal each other through their own connections, released however the test ends.
 struct PeerPair
@@ -554,6 +611,59 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(a.renegotiations.load(), 2, MediaTimeoutMs);
         // Any error came before the renegotiation's event and is queued ahead of what follows.
         QCoreApplication::processEvents();
+        QCOMPARE(a.connectionEvents.load(), 1);
+        QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join('\n')));
+    }
+
+    // A screen chosen while the connection builds its media anew (here: it takes the peer's offer
+    // over its own) waits for the new media and is shared on them, instead of going into the
+    // half-built pipeline without reaching webrtcbin: the next offer carries it beside the camera.
+    void screenChosenDuringARebuild()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+            QSKIP("screen sharing needs an X display; tst_rtclibscreen runs this case under xvfb-run");
+        }
+        PeerPair pair(GetRtcManager());
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
+
+        a.holdOffers = true;
+        b.holdOffers = true;
+        a.connection->createOffer(OfferOptions());
+        b.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty() && !b.heldOffers.isEmpty(), MediaTimeoutMs);
+        QCOMPARE(videoLines(a.heldOffers.last()), 1);
+
+        // The user picks the screen from another thread while the rebuild is under way.
+        std::promise<void> picked;
+        std::future<void> done = picked.get_future();
+        std::thread chooser;
+        bool amid = false;
+        WebrtcbinHook::once([&] {
+            amid = true;
+            chooser = std::thread([&] {
+                a.connection->startDesktopCapture(DesktopCaptureSourceId{0, 0}, 0);
+                picked.set_value();
+            });
+            // Either the capture waits for the rebuild, or it is done amid it.
+            done.wait_for(std::chrono::seconds(2));
+        });
+        const int answers = a.answers.load();
+        a.connection->setRemoteDescription(b.heldOffers.last().toStdString(), true);
+        QVERIFY(amid);
+        chooser.join();
+        a.connection->createAnswer();
+        QTRY_COMPARE_WITH_TIMEOUT(a.answers.load(), answers + 1, MediaTimeoutMs);
+
+        const qsizetype offers = a.heldOffers.size();
+        a.connection->createOffer(OfferOptions());
+        QTRY_COMPARE_WITH_TIMEOUT(a.heldOffers.size(), offers + 1, MediaTimeoutMs);
+        QCOMPARE(videoLines(a.heldOffers.last()), 2);
         QCOMPARE(a.connectionEvents.load(), 1);
         QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join('\n')));
     }
