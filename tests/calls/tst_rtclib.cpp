@@ -13,12 +13,14 @@
 #include <gst/gst.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 // Xlib's macros come after every Qt header.
 #include <X11/Xlib.h>
@@ -67,39 +69,53 @@ struct ReleaseOnExit
     }
 };
 
-// Runs an action once, where the library next makes a webrtcbin on the thread that armed it: in
-// the middle of a connection's set-up, which the library's interface gives no other way into.
-// GStreamer's tracer hooks see every element made.
-class WebrtcbinHook
+// Runs an action once, where an element of a factory is next made or destroyed on the thread that
+// armed it: in the middle of a connection's rebuild, which the library's interface gives no other
+// way into. GStreamer's tracer hooks see every element made and every object destroyed.
+class ElementHook
 {
 public:
-    static void once(std::function<void()> action)
+    enum Moment
+    {
+        Made,
+        Destroyed,
+    };
+
+    static void once(Moment moment, const char* factory, std::function<void()> action)
     {
         static GstTracer* const tracer = [] {
-            const GType type = g_type_register_static_simple(GST_TYPE_TRACER, "CvdTestWebrtcbinHook",
-                                                              sizeof(GstTracerClass), nullptr,
-                                                              sizeof(GstTracer), nullptr, GTypeFlags(0));
+            const GType type =
+                g_type_register_static_simple(GST_TYPE_TRACER, "CvdTestElementHook", sizeof(GstTracerClass),
+                                              nullptr, sizeof(GstTracer), nullptr, GTypeFlags(0));
             auto* made = GST_TRACER(gst_object_ref_sink(g_object_new(type, nullptr)));
-            gst_tracing_register_hook(made, "element-new", G_CALLBACK(&WebrtcbinHook::onElementNew));
+            gst_tracing_register_hook(made, "element-new", G_CALLBACK(&ElementHook::onElementNew));
+            gst_tracing_register_hook(made, "object-destroyed", G_CALLBACK(&ElementHook::onObjectDestroyed));
             return made;
         }();
         Q_UNUSED(tracer);
         const std::lock_guard<std::mutex> lock(s_mutex);
+        s_moment = moment;
+        s_factory = factory;
         s_thread = std::this_thread::get_id();
         s_action = std::move(action);
     }
 
 private:
-    static void onElementNew(GstTracer*, guint64, GstElement* element)
+    static void onElementNew(GstTracer*, guint64, GstElement* element) { reached(Made, element); }
+    static void onObjectDestroyed(GstTracer*, guint64, GstObject* object)
+    {
+        if (GST_IS_ELEMENT(object)) {
+            reached(Destroyed, GST_ELEMENT(object));
+        }
+    }
+    static void reached(Moment moment, GstElement* element)
     {
         GstElementFactory* factory = gst_element_get_factory(element);
-        if (!factory || std::strcmp(gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory)), "webrtcbin") != 0) {
-            return;
-        }
         std::function<void()> action;
         {
             const std::lock_guard<std::mutex> lock(s_mutex);
-            if (!s_action || s_thread != std::this_thread::get_id()) {
+            if (!s_action || moment != s_moment || s_thread != std::this_thread::get_id() || !factory ||
+                s_factory != gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) {
                 return;
             }
             action = std::exchange(s_action, {});
@@ -108,8 +124,43 @@ private:
     }
 
     static inline std::mutex s_mutex;
+    static inline Moment s_moment = Made;
+    static inline std::string s_factory;
     static inline std::thread::id s_thread;
     static inline std::function<void()> s_action;
+};
+
+// Counts GLib's and GStreamer's criticals while it lives: the sign of an object used after its end.
+class CriticalsCount
+{
+public:
+    CriticalsCount()
+    {
+        for (const char* domain : Domains) {
+            m_handlers.push_back(
+                g_log_set_handler(domain, G_LOG_LEVEL_CRITICAL, &CriticalsCount::count, &m_count));
+        }
+    }
+    ~CriticalsCount()
+    {
+        for (size_t i = 0; i < m_handlers.size(); ++i) {
+            g_log_remove_handler(Domains[i], m_handlers[i]);
+        }
+    }
+    CriticalsCount(const CriticalsCount&) = delete;
+    CriticalsCount& operator=(const CriticalsCount&) = delete;
+
+    int count() const { return m_count.load(); }
+
+private:
+    static constexpr const char* Domains[] = {"GLib-GObject", "GLib", "GStreamer"};
+    static void count(const gchar*, GLogLevelFlags, const gchar*, gpointer counter)
+    {
+        ++*static_cast<std::atomic<int>*>(counter);
+    }
+
+    std::atomic<int> m_count{0};
+    std::vector<guint> m_handlers;
 };
 
 int videoLines(const QString& sdp)
@@ -644,7 +695,7 @@ private slots:
         std::future<void> done = picked.get_future();
         std::thread chooser;
         bool amid = false;
-        WebrtcbinHook::once([&] {
+        ElementHook::once(ElementHook::Made, "webrtcbin", [&] {
             amid = true;
             chooser = std::thread([&] {
                 a.connection->startDesktopCapture(DesktopCaptureSourceId{0, 0}, 0);
@@ -665,6 +716,71 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(a.heldOffers.size(), offers + 1, MediaTimeoutMs);
         QCOMPARE(videoLines(a.heldOffers.last()), 2);
         QCOMPARE(a.connectionEvents.load(), 1);
+        QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join('\n')));
+    }
+
+    void mutedDuringARebuild_data()
+    {
+        QTest::addColumn<bool>("camera");
+        // The element of the old media the mute sets.
+        QTest::addColumn<QByteArray>("element");
+        QTest::newRow("camera") << true << QByteArray("videobalance");
+        QTest::newRow("microphone") << false << QByteArray("volume");
+    }
+
+    // A camera or microphone muted from another thread while the connection takes its old media
+    // down for a rebuild waits for the new media instead of reaching the old element as it goes:
+    // nothing is used after its end, and the new camera is black.
+    void mutedDuringARebuild()
+    {
+        QFETCH(bool, camera);
+        QFETCH(QByteArray, element);
+        FrameProbe localCamera;
+        PeerPair pair(GetRtcManager());
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
+
+        a.holdOffers = true;
+        b.holdOffers = true;
+        a.connection->createOffer(OfferOptions());
+        b.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty() && !b.heldOffers.isEmpty(), MediaTimeoutMs);
+
+        const CriticalsCount criticals;
+        std::promise<void> asked;
+        std::future<void> done = asked.get_future();
+        std::thread user;
+        bool amid = false;
+        ElementHook::once(ElementHook::Destroyed, element.constData(), [&] {
+            amid = true;
+            user = std::thread([&] {
+                if (camera) {
+                    a.connection->muteCamera(true);
+                } else {
+                    a.connection->muteAudio(true);
+                }
+                asked.set_value();
+            });
+            // Either the mute waits for the rebuild, or it is done amid it.
+            done.wait_for(std::chrono::seconds(2));
+        });
+        a.connection->setRemoteDescription(b.heldOffers.last().toStdString(), true);
+        QVERIFY(amid);
+        user.join();
+        QCOMPARE(criticals.count(), 0);
+
+        if (camera) {
+            const VideoRendererPtr renderer = a.connection->renderer(LocalCameraRenderer);
+            QVERIFY(renderer != nullptr);
+            renderer->setSink(&localCamera);
+            QTRY_VERIFY_WITH_TIMEOUT(localCamera.frames() > 5 && localCamera.isBlack(), MediaTimeoutMs);
+            renderer->setSink(nullptr);
+        }
         QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join('\n')));
     }
 
