@@ -5,14 +5,16 @@ colleague sends opens in the demo user's preview. In the chat with Iris Park the
 the newest photo in the preview and pages through the chat's photos with the keyboard, the
 position title following; plays the chat's video in its
 bubble; opens the chat's shared media from the profile and filters it by kind; plays a voice
-message from there with the audio bar and skips to the next one; and last takes a photo with the
-test camera, which reaches the colleague."""
+message from there with the audio bar and skips to the next one; takes a photo with the test camera
+for the profile from the settings page and cancels it; and last takes a photo with the test camera,
+which reaches the colleague."""
 
 import os
 import re
 
 import pyatspi
 
+import account
 import calls
 import chat
 import e2e
@@ -276,6 +278,22 @@ def the_nurses_media(demo):
     e2e.wait_for("the audio bar gone", lambda: e2e.look_for(demo, "push button", "Next") is None)
 
 
+def profile_photo_from_the_camera(demo):
+    """The settings page's "Set Photo" asks where the photo comes from; "Take photo" opens the
+    camera, whose picture comes to the photo dialog to be set, here cancelled."""
+    account.open_settings_row(demo, "Set Photo")
+    e2e.wait_for("the photo's source", lambda: e2e.look_for_matching(
+        demo, lambda a: (a.name or "").upper() == "SELECT FILE" and e2e.showing(a)))
+    e2e.census(demo, "the photo's source")
+    account.answer(demo, "Take photo")
+    e2e.wait_for("the camera's picture", lambda: where_in_window(demo, CAMERA_COLOUR, least=2000), timeout=60)
+    account.answer(demo, "Take Photo")
+    e2e.wait_for("the photo to set", lambda: e2e.look_for_matching(
+        demo, lambda a: a.getRoleName() == "push button" and (a.name or "").upper() == "SET" and e2e.showing(a)))
+    account.answer(demo, "Cancel")
+    account.open_page(demo, "Chats")
+
+
 def photo_from_the_camera(demo, colleague):
     chat.open_chat(demo, chat.COLLEAGUE)
     attach(demo, "Take Photo")
@@ -293,6 +311,7 @@ def looking_at_what_was_shared(back_end, demo, colleague):
     gallery_in_order(demo, colleague)
     gif_in_the_preview(demo, colleague)
     the_nurses_media(demo)
+    profile_photo_from_the_camera(demo)
     photo_from_the_camera(demo, colleague)
 
 
