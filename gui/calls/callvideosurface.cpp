@@ -1,11 +1,11 @@
 #include "gui/calls/callvideosurface.h"
 
 #include "base/calls/callsmanager.h"
+#include "base/calls/videocapture.h"
 #include "base/manager/cvappmanager.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/conferencecallparticipant.h"
 #include "calls/callsengine.h"
-#include "calls/callsmodule.h"
 #include "calls/localcamera.h"
 #include "gui/calls/callsmanagerlink.h"
 #include "gui/calls/callvideolayout.h"
@@ -150,7 +150,7 @@ void CallVideoSurface::start()
         return;
     }
     if (current->isMultiparty() && current->hasFlag(calls::CallEntity::Invited)) {
-        if (calls::hasVideoCaptureDevice()) {
+        if (base::hasVideoCaptureDevice()) {
             connect(m_localCamera.get(), &calls::LocalCamera::rendererChanged, m_localTile,
                     &VideoWidget::setCameraRenderer, Qt::QueuedConnection);
             connect(m_localTile, &VideoWidget::sizeChanged, this, &CallVideoSurface::localVideoSizeChanged);

@@ -1,6 +1,6 @@
 #include "gui/calls/conferencecallparamswidget.h"
 
-#include "calls/callsmodule.h"
+#include "base/calls/videocapture.h"
 #include "gui/style/stylefont.h"
 #include "gui/widgets/buttonsgroup.h"
 #include "gui/widgets/checkbox.h"
@@ -21,7 +21,7 @@ ConferenceCallParamsWidget::ConferenceCallParamsWidget(Dialog* parent, bool show
                                                        bool allowVideoChoice, bool showAudioOnly)
     : CVWidget(parent)
     , m_showTypeChoice(showTypeChoice)
-    , m_showVideoChoice(allowVideoChoice && calls::hasVideoCaptureDevice())
+    , m_showVideoChoice(allowVideoChoice && base::hasVideoCaptureDevice())
     , m_showAudioOnly(showAudioOnly)
 {
     const StyleFont font(px(14), 0, 0);

@@ -1,3 +1,4 @@
+#include "base/calls/videocapture.h"
 #include "gui/calls/callpanelbutton.h"
 #include "gui/calls/callpanelrecordbutton.h"
 #include "gui/calls/conferencecallparamswidget.h"
@@ -129,14 +130,37 @@ private slots:
         QVERIFY(!cvd::AnimationManager::instance()->isRunning());
     }
 
+    // The own video choice follows the program's camera check, which answers from the devices as
+    // last listed, not from the calls library asked there and then.
+    void videoChoiceFollowsTheCameraCheck_data()
+    {
+        QTest::addColumn<bool>("camera");
+        QTest::newRow("a camera") << true;
+        QTest::newRow("none") << false;
+    }
+
+    void videoChoiceFollowsTheCameraCheck()
+    {
+        QFETCH(bool, camera);
+        cvd::base::setVideoCaptureProbe([camera] { return camera; });
+        const auto restore = qScopeGuard([] { cvd::base::setVideoCaptureProbe({}); });
+        cvd::gui::Dialog dialog(QStringLiteral("Call"), QStringLiteral("Start"), QStringLiteral("Cancel"),
+                                cvd::gui::DialogStyle());
+        cvd::gui::ConferenceCallParamsWidget params(&dialog, true, true, true);
+        QCOMPARE(params.cameraOffBox()->isHidden(), !camera);
+        QCOMPARE(params.parameters().cameraEnabled, camera);
+    }
+
     // Audio only makes "Turn off my video" inactive; moderated shows "All participants are muted",
     // whose state counts only for a moderated call.
     void conferencePreferences()
     {
         cvd::gui::Dialog dialog(QStringLiteral("Call"), QStringLiteral("Start"), QStringLiteral("Cancel"),
                                 cvd::gui::DialogStyle());
+        cvd::base::setVideoCaptureProbe([] { return false; });
+        const auto restore = qScopeGuard([] { cvd::base::setVideoCaptureProbe({}); });
         cvd::gui::ConferenceCallParamsWidget params(&dialog, true, true, true);
-        // No camera here: the own video choice is hidden and the call starts with it off.
+        // No camera: the own video choice is hidden and the call starts with it off.
         QVERIFY(params.cameraOffBox()->isHidden());
         QVERIFY(!params.parameters().cameraEnabled);
         params.audioOnlyBox()->click();
