@@ -6,6 +6,7 @@ import argparse
 import os
 import re
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -161,7 +162,9 @@ class Program:
         self.path = path
         self.env = env
         self.stdout = open(os.path.join(folder, "corvani.out"), "w")
-        self.process = subprocess.Popen([path], env=env, stdout=self.stdout, stderr=subprocess.STDOUT)
+        # A group of its own: a program that the crash handler started again goes with it.
+        self.process = subprocess.Popen([path], env=env, stdout=self.stdout, stderr=subprocess.STDOUT,
+                                        start_new_session=True)
         self.pid = self.process.pid
 
     def open_link(self, link):
@@ -207,7 +210,25 @@ class Program:
             self.process.wait(10)
         except subprocess.TimeoutExpired:
             self.process.kill()
+            self.process.wait()
+        try:
+            os.killpg(self.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
         self.stdout.close()
+
+    def crash_dumps(self):
+        """The crash handler's dumps in the program's data folder, each as its text."""
+        folder = os.path.join(self.data, "dumps")
+        try:
+            names = sorted(name for name in os.listdir(folder) if name.endswith(".dmp"))
+        except OSError:
+            return []
+        dumps = []
+        for name in names:
+            with open(os.path.join(folder, name), errors="replace") as dump:
+                dumps.append(dump.read())
+        return dumps
 
     def output(self):
         with open(os.path.join(self.folder, "corvani.out"), errors="replace") as out:
@@ -637,7 +658,7 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
     for scenario in scenarios:
         # The programs are real and the machine shared: a scenario whose steps fail runs once more
         # on a fresh back end and programs. The first failure is printed and kept all the same;
-        # what the sanitizers report and personal data in a log fail it at once.
+        # a crash, what the sanitizers report and personal data in a log fail it at once.
         outcome = run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare, "")
         if outcome == STEPS_FAILED:
             print("RETRY", scenario.__name__, "- once more after the failure above")
@@ -653,8 +674,8 @@ PASSED, STEPS_FAILED, CHECKS_FAILED = range(3)
 
 def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare, suffix):
     """One run of the scenario as run describes it: PASSED, STEPS_FAILED when a step failed, or
-    CHECKS_FAILED when the sanitizers or the logs' audit failed it. What a failure leaves is kept
-    under the scenario's name and the suffix."""
+    CHECKS_FAILED when a crash, the sanitizers or the logs' audit failed it. What a failure leaves
+    is kept under the scenario's name and the suffix."""
     folder = tempfile.mkdtemp(prefix="e2e-%s-" % scenario.__name__)
     back_end = BackEnd(devserver, folder, options)
     programs = []
@@ -693,6 +714,10 @@ def run_one(scenario, corvani, devserver, keep, clients, devices, options, ready
     if reports:
         outcome = CHECKS_FAILED
         print("FAIL", scenario.__name__, "- the sanitizers reported:", *reports, sep="\n")
+    dumps = [dump for program in programs for dump in program.crash_dumps()]
+    if dumps:
+        outcome = CHECKS_FAILED
+        print("FAIL", scenario.__name__, "- a program crashed:", *dumps, sep="\n")
     leaks = sorted({item for program in programs for item in PERSONAL_DATA if item in program.log()})
     if leaks:
         outcome = CHECKS_FAILED
