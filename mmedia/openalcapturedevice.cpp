@@ -23,6 +23,7 @@ bool OpenAlCaptureDevice::open(const QString& name, qint32 sampleRate, qint32 bu
     const QByteArray utf8 = name.toUtf8();
     m_device = alcCaptureOpenDevice(utf8.isEmpty() ? nullptr : utf8.constData(), ALCuint(sampleRate),
                                     AL_FORMAT_MONO16, ALCsizei(bufferSamples));
+    m_bufferSamples = bufferSamples;
     return m_device != nullptr;
 }
 
@@ -66,7 +67,8 @@ qint32 OpenAlCaptureDevice::availableSamples()
     if (checkAlError("(wrk) alcGetIntegerv(ALC_CAPTURE_SAMPLES)", m_device)) {
         return -1;
     }
-    return available;
+    // Twice the buffer leaves room for a back end that rounds its buffer up.
+    return qMin(qint32(available), 2 * m_bufferSamples);
 }
 
 bool OpenAlCaptureDevice::takeSamples(qint16* to, qint32 samples)

@@ -6,7 +6,8 @@
 
 namespace cvd::mmedia {
 
-// The OpenAL capture device, mono signed 16-bit.
+// The OpenAL capture device, mono signed 16-bit. It never reports more samples than twice the buffer
+// it was opened with: ALSA's null device, taken directly, claims hundreds of millions.
 class OpenAlCaptureDevice : public AudioCaptureDevice
 {
 public:
@@ -26,6 +27,7 @@ public:
 
 private:
     ALCdevice* m_device = nullptr;
+    qint32 m_bufferSamples = 0;
 };
 
 } // namespace cvd::mmedia
