@@ -40,6 +40,8 @@ QVariant ModelBotsSearch::data(const QModelIndex& index, int role) const
     }
     const base::CVUser* bot = m_bots[index.row()];
     switch (role) {
+    case Qt::AccessibleTextRole:
+        return bot->displayName();
     case DialogsRoles::PeerIdRole:
         return QVariant::fromValue(bot->peerId());
     case DialogsRoles::BotRole:

@@ -3,6 +3,7 @@
 #include "models/dialogscomparator.h"
 #include "models/dialogsroles.h"
 #include "models/foundmessagerow.h"
+#include "models/searchheaders.h"
 #include "search/globalmessagessearcher.h"
 
 namespace cvd {
@@ -51,6 +52,8 @@ QVariant ModelMessagesSearch::data(const QModelIndex& index, int role) const
                                                          QString(), DialogsComparator::MessagesGroup});
         case DialogsRoles::MessagesHeaderRole:
             return true;
+        case Qt::AccessibleTextRole:
+            return messagesFoundHeader(m_searcher->totalHits());
         default:
             return {};
         }

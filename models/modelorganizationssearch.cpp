@@ -2,6 +2,7 @@
 
 #include "base/objects/cvorganization.h"
 #include "models/organizationscomparator.h"
+#include "models/searchheaders.h"
 
 namespace cvd {
 
@@ -41,6 +42,8 @@ QVariant ModelOrganizationsSearch::data(const QModelIndex& index, int role) cons
         case SearchHeaderRole:
         case SearchRole:
             return true;
+        case Qt::AccessibleTextRole:
+            return globalSearchResultHeader();
         default:
             return {};
         }

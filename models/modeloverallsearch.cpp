@@ -13,6 +13,7 @@
 #include "models/dialogscomparator.h"
 #include "models/dialogsroles.h"
 #include "models/foundmessagerow.h"
+#include "models/searchheaders.h"
 #include "search/foundusers.h"
 
 namespace cvd {
@@ -47,6 +48,8 @@ bool mayFindBusinesses()
 QVariant userData(const base::CVUser* user, qint32 position, qint32 group, int role)
 {
     switch (role) {
+    case Qt::AccessibleTextRole:
+        return user->displayName();
     case DialogsRoles::PeerIdRole:
         return QVariant::fromValue(user->peerId());
     case DialogsRoles::PeerRole:
@@ -228,6 +231,9 @@ QVariant ModelOverallSearch::sectionData(Section section, qint32 offset, int rol
         if ((header && role == HeaderRoles[section]) || (!header && role == DialogsRoles::MoreRole)) {
             return true;
         }
+        if (role == Qt::AccessibleTextRole) {
+            return header ? headerText(section) : QVariant(seeMoreRow());
+        }
         return {};
     }
     return itemData(section, offset - 1, role);
@@ -255,6 +261,8 @@ QVariant ModelOverallSearch::itemData(Section section, qint32 position, int role
             return {};
         }
         switch (role) {
+        case Qt::AccessibleTextRole:
+            return card->name();
         case DialogsRoles::PeerIdRole:
             return QVariant::fromValue(user->peerId());
         case DialogsRoles::PeerRole:
@@ -281,6 +289,20 @@ QVariant ModelOverallSearch::itemData(Section section, qint32 position, int role
         }
         return userData(bot, position, DialogsComparator::BotsGroup, role);
     }
+    }
+}
+
+QString ModelOverallSearch::headerText(Section section) const
+{
+    switch (section) {
+    case People:
+        return peopleFoundHeader();
+    case Messages:
+        return messagesFoundHeader(m_messagesSearcher.totalHits());
+    case Businesses:
+        return businessesFoundHeader();
+    default:
+        return botsFoundHeader();
     }
 }
 

@@ -72,6 +72,8 @@ private:
     QVariant conversationData(qint32 row, int role) const;
     QVariant sectionData(Section section, qint32 offset, int role) const;
     QVariant itemData(Section section, qint32 position, int role) const;
+    // What a section's header row reads.
+    QString headerText(Section section) const;
 
     // A page of one section: up to the free places are taken, with the "more" row once the
     // section is full and the server has more; an empty page that promises more asks again.

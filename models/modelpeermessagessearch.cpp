@@ -4,6 +4,8 @@
 #include "base/context/contextmodel.h"
 #include "base/history/historymessage.h"
 #include "base/objects/cvpeerdata.h"
+#include "models/foundmessagerow.h"
+#include "models/searchheaders.h"
 
 namespace cvd {
 
@@ -73,6 +75,10 @@ QVariant ModelPeerMessagesSearch::data(const QModelIndex& index, int role) const
         switch (role) {
         case ChatRowRole:
             return true;
+        case Qt::AccessibleTextRole: {
+            const base::CVPeerData* peer = model()->peer(m_peer);
+            return peer != nullptr ? QVariant(peer->displayName()) : QVariant();
+        }
         case PeerIdRole:
             return QVariant::fromValue(m_peer);
         case PeerRole:
@@ -82,6 +88,9 @@ QVariant ModelPeerMessagesSearch::data(const QModelIndex& index, int role) const
         }
     }
     if (row == HeaderRow) {
+        if (role == Qt::AccessibleTextRole) {
+            return chatMessagesFoundHeader(m_searcher.totalHits());
+        }
         return role == HeaderRowRole ? QVariant(true) : QVariant();
     }
     return messageData(m_messages[row - FirstMessageRow], role);
@@ -90,6 +99,9 @@ QVariant ModelPeerMessagesSearch::data(const QModelIndex& index, int role) const
 QVariant ModelPeerMessagesSearch::messageData(const base::MessageKey& key, int role) const
 {
     switch (role) {
+    case Qt::AccessibleTextRole:
+    case Qt::AccessibleDescriptionRole:
+        return foundMessageData(model()->message(key), 0, role);
     case PeerIdRole:
         return QVariant::fromValue(key.peer);
     case PeerRole:

@@ -1,6 +1,7 @@
 #include "models/modeluserssearch.h"
 
 #include "base/objects/cvuser.h"
+#include "models/searchheaders.h"
 #include "models/userscomparator.h"
 
 namespace cvd {
@@ -54,6 +55,8 @@ QVariant ModelUsersSearch::headerData(int role) const
     case GlobalSearchRole:
     case SearchHeaderRole:
         return true;
+    case Qt::AccessibleTextRole:
+        return globalSearchResultHeader();
     default:
         return {};
     }
@@ -63,6 +66,10 @@ QVariant ModelUsersSearch::resultData(qint32 position, int role) const
 {
     const base::CVUser* user = m_results[position];
     switch (role) {
+    case Qt::AccessibleTextRole:
+        return user->displayName();
+    case Qt::AccessibleDescriptionRole:
+        return user->alias().isEmpty() ? QString() : QLatin1Char('@') + user->alias();
     case PeerIdRole:
         return QVariant::fromValue(user->peerId());
     case UserRole:

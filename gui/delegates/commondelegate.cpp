@@ -16,8 +16,8 @@
 #include "gui/widgets/mediatexts.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/dialogsroles.h"
+#include "models/searchheaders.h"
 
-#include <QApplication>
 #include <QPainter>
 
 namespace cvd::gui {
@@ -70,22 +70,18 @@ void CommonDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 {
     painter->save();
     if (index.data(DialogsRoles::PeopleHeaderRole).toBool()) {
-        paintSectionHeader(*painter, option.rect, tr("Global search results"));
+        paintSectionHeader(*painter, option.rect, peopleFoundHeader());
     } else if (index.data(DialogsRoles::MessagesHeaderRole).toBool()) {
-        const int count = index.data(DialogsRoles::MessagesTotalRole).toInt();
-        paintSectionHeader(
-            *painter, option.rect,
-            count == 1 ? tr("1 message found")
-                       : tr("%0 messages found").replace(QLatin1String("%0"), QString::number(count)));
+        paintSectionHeader(*painter, option.rect,
+                           messagesFoundHeader(index.data(DialogsRoles::MessagesTotalRole).toInt()));
     } else if (index.data(DialogsRoles::BusinessesHeaderRole).toBool()) {
-        paintSectionHeader(*painter, option.rect, tr("Businesses found"));
+        paintSectionHeader(*painter, option.rect, businessesFoundHeader());
     } else if (index.data(DialogsRoles::BotsHeaderRole).toBool()) {
-        paintSectionHeader(*painter, option.rect, tr("Bots found"));
+        paintSectionHeader(*painter, option.rect, botsFoundHeader());
     } else if (index.data(DialogsRoles::MoreRole).toBool()) {
         painter->setFont(font(13)->font);
         painter->setPen(Brand);
-        painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                          QApplication::translate("QApplication", "See more.."));
+        painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, seeMoreRow());
     } else if (index.data(DialogsRoles::PeopleSectionRole).toBool()) {
         if (auto* peer = pointerOf<base::CVPeerData>(index, DialogsRoles::PeerRole)) {
             paintPeer(*painter, option, *peer, index.data(DialogsRoles::CurrentPeerRole).toBool());

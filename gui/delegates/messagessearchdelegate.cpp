@@ -10,6 +10,7 @@
 #include "gui/text/richtext.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelpeermessagessearch.h"
+#include "models/searchheaders.h"
 
 #include <QPainter>
 
@@ -53,14 +54,10 @@ void MessagesSearchDelegate::paint(QPainter* painter, const QStyleOptionViewItem
             paintTwoLineRow(*painter, g, row);
         }
     } else if (index.data(ModelPeerMessagesSearch::HeaderRowRole).toBool()) {
-        const int count = index.data(ModelPeerMessagesSearch::TotalHitsRole).toInt();
-        const QString text =
-            count == 0   ? tr("No messages found")
-            : count == 1 ? tr("Found 1 message")
-                         : tr("Found %0 messages").replace(QLatin1String("%0"), QString::number(count));
         painter->setFont(font(13)->font);
         painter->setPen(Grey);
-        painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->drawText(option.rect.adjusted(px(18), 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                          chatMessagesFoundHeader(index.data(ModelPeerMessagesSearch::TotalHitsRole).toInt()));
     } else if (auto* message = static_cast<base::HistoryMessage*>(
                    index.data(ModelPeerMessagesSearch::MessageRole).value<void*>())) {
         const base::History* history = message->history();

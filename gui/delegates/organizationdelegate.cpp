@@ -8,6 +8,7 @@
 #include "gui/style/shapepainting.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelorganizations.h"
+#include "models/searchheaders.h"
 
 #include <QPainter>
 
@@ -44,7 +45,7 @@ void OrganizationDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 {
     painter->save();
     if (index.data(ModelOrganizations::SearchHeaderRole).toBool()) {
-        rows::paintSectionHeader(*painter, option.rect, tr("Global search result"));
+        rows::paintSectionHeader(*painter, option.rect, globalSearchResultHeader());
         painter->restore();
         return;
     }

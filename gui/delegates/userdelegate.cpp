@@ -7,6 +7,7 @@
 #include "gui/style/stylepixmap.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelusers.h"
+#include "models/searchheaders.h"
 
 #include <QPainter>
 
@@ -73,7 +74,7 @@ void UserDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 {
     painter->save();
     if (index.data(ModelUsers::SearchHeaderRole).toBool()) {
-        rows::paintSectionHeader(*painter, option.rect, tr("Global search result"));
+        rows::paintSectionHeader(*painter, option.rect, globalSearchResultHeader());
         painter->restore();
         return;
     }

@@ -119,6 +119,7 @@ private slots:
                                              "found:20", "found:21", "found:22"}));
         const QModelIndex header = model.index(5, 0);
         QVERIFY(!(model.flags(header) & (Qt::ItemIsSelectable | Qt::ItemIsEnabled)));
+        QCOMPARE(header.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Global search result"));
         QVERIFY(model.flags(model.index(6, 0)) & Qt::ItemIsEnabled);
         QVERIFY(!model.index(6, 0).data(ModelOrganizations::UnreadTotalRole).isValid());
         QCOMPARE(model.index(4, 0).data(ModelOrganizations::UnreadTotalRole).toInt(), 0);

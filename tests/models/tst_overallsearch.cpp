@@ -57,6 +57,16 @@ QStringList rowsOf(const QAbstractItemModel& model)
     return rows;
 }
 
+// What a screen reader names each row.
+QStringList namesOf(const QAbstractItemModel& model)
+{
+    QStringList names;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        names.append(model.index(row, 0).data(Qt::AccessibleTextRole).toString());
+    }
+    return names;
+}
+
 tl::Ptr<tl::business::TL_businessCard> card(qint32 userId, const QString& name)
 {
     auto object = tl::Ptr<tl::business::TL_businessCard>::create();
@@ -157,6 +167,11 @@ private slots:
                  (QStringList{"chat Nina", "chat Nordic team", "1 header", "1 310", "1 311", "1 312",
                               "1 more", "2 header", "2 m1", "2 m2", "2 m3", "2 more", "4 header", "4 450"}));
         QVERIFY(!model.canFetchMore({}));
+        // A reader hears each row as it shows: headers and "more" rows by their texts, people and
+        // bots by name, a message by its chat.
+        QCOMPARE(namesOf(proxy),
+                 (QStringList{"Nina", "Nordic team", "Global search results", "N310", "N311", "N312", "See more..",
+                              "4 messages found", "Nina", "Nina", "Nina", "See more..", "Bots found", "nbot"}));
         // Only the first header row is disabled.
         QVERIFY(!model.flags(model.index(chats)).testFlag(Qt::ItemIsSelectable));
         QVERIFY(model.flags(model.index(chats + 5)).testFlag(Qt::ItemIsEnabled));
@@ -202,6 +217,7 @@ private slots:
         QVERIFY(runPauses(model, chats + 2));
         const QModelIndex found = model.index(chats + 1);
         QCOMPARE(rowsOf(proxy), (QStringList{"3 header", "3 400"}));
+        QCOMPARE(namesOf(proxy), (QStringList{"Businesses found", "Nobel"}));
         QCOMPARE(found.data(Roles::BusinessCardRole).value<void*>() != nullptr, true);
         QVERIFY(found.data(Roles::BusinessesSectionRole).toBool());
     }

@@ -137,6 +137,11 @@ private slots:
                  static_cast<void*>(chat(ChatUser)));
         QVERIFY(!message.data(ModelPeerMessagesSearch::ChatRowRole).isValid());
         QVERIFY(!model.index(12).isValid());
+        // A reader hears the chat, the header's count and each message found.
+        QCOMPARE(chatRow.data(Qt::AccessibleTextRole).toString(), chat(ChatUser)->displayName());
+        QCOMPARE(model.index(1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("Found 23 messages"));
+        QCOMPARE(message.data(Qt::AccessibleTextRole).toString(), chat(ChatUser)->displayName());
+        QCOMPARE(message.data(Qt::AccessibleDescriptionRole).toString(), found->text());
 
         QVERIFY(model.canFetchMore(QModelIndex()));
         QVERIFY(fetch(model, 22));
@@ -165,6 +170,7 @@ private slots:
         QVERIFY(runPause(model.searcher(), model, 2));
         QCOMPARE(rowsOf(model), (QStringList{"chat", "header"}));
         QCOMPARE(model.index(1).data(ModelPeerMessagesSearch::TotalHitsRole).toInt(), 0);
+        QCOMPARE(model.index(1).data(Qt::AccessibleTextRole).toString(), QStringLiteral("No messages found"));
         QVERIFY(!model.canFetchMore(QModelIndex()));
     }
 
