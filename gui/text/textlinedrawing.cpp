@@ -279,6 +279,8 @@ bool TextRenderer::drawLine(int lineEnd, int endBlock)
         return true;
     }
     const int itemCount = last - first + 1;
+    // Where the ellipsis an elided line ends with starts.
+    const int ellipsisAt = elideThisLine ? m_shapeStart + int(lineText.size()) - 3 : -1;
     QVarLengthArray<int, 256> visualOrder(itemCount);
     QVarLengthArray<quint8, 256> levels(itemCount);
     int block = m_lineStartBlock;
@@ -293,7 +295,8 @@ bool TextRenderer::drawLine(int lineEnd, int endBlock)
         }
         levels[k] = quint8(si.analysis.bidiLevel);
         if (si.analysis.flags == QScriptAnalysis::Object && isObjectBlock(b)) {
-            const bool lastOfLine = isLastOfLine(block, endBlock, trimmedEnd);
+            // The ellipsis follows an object at once: the space after it is what was cut.
+            const bool lastOfLine = isLastOfLine(block, endBlock, trimmedEnd) || blockEnd(block) == ellipsisAt;
             si.width = QFixed::fromFixed(b->width() + (lastOfLine ? 0 : b->trailingSpace()));
         }
     }
@@ -544,6 +547,20 @@ void TextRenderer::elideLine(QString& lineText, int context, int& lineLength, in
                     si.width = QFixed::fromFixed(width);
                 } else {
                     width = glyphSpan(engine, si, itemLength, itemStart, itemEnd).width.value();
+                }
+                // An emoji that fits without the space after it stays whole, the ellipsis
+                // right after it, rather than leaving its place empty.
+                if (m_roomLeft < width && type == EmojiType && si.analysis.flags == QScriptAnalysis::Object &&
+                    m_roomLeft >= b->width() && block + 1 < m_blocksCount) {
+                    int after = blockEnd(block);
+                    while (after > b->from() + 1 && m_chars[after - 1] == u' ') {
+                        --after;
+                    }
+                    lineText = lineText.left(after - m_shapeStart) + ellipsis();
+                    lineLength = after + 3 - m_lineStart;
+                    setElisionLevels(after, 3);
+                    placeEllipsisBlock(block + 1, endBlock, after);
+                    return;
                 }
                 if (m_roomLeft < width) {
                     const int cut = b->from() - m_shapeStart;

@@ -1,5 +1,6 @@
 #include "textfixture.h"
 
+#include "gui/emoji/emojisprites.h"
 #include "gui/text/bidilevels.h"
 #include "gui/text/textstyle.h"
 
@@ -34,6 +35,31 @@ QRect inkBounds(const QImage& image)
         }
     }
     return bounds;
+}
+
+// From the emoji's last coloured column to the first dark one after it; 0 without both.
+int emojiToDots(const QImage& image)
+{
+    int emojiEnd = -1;
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() - c.blue() > 80) {
+                emojiEnd = x;
+            }
+        }
+    }
+    if (emojiEnd < 0) {
+        return 0;
+    }
+    for (int x = emojiEnd + 1; x < image.width(); ++x) {
+        for (int y = 0; y < image.height(); ++y) {
+            if (qGray(image.pixel(x, y)) < 160) {
+                return x - emojiEnd;
+            }
+        }
+    }
+    return 0;
 }
 
 struct Symbol
@@ -252,6 +278,47 @@ private slots:
         QVERIFY(ink.bottom() >= h);
         QCOMPARE(describeBlocks(text), before);
         QCOMPARE(text.text(), source);
+    }
+
+    // An emoji at the cut of a one-line preview stays whole with the ellipsis right after it, as
+    // "..." typed after it shows: when only the space after it does not fit, and when the next
+    // word does not.
+    void anEmojiAtTheCutStaysWhole_data()
+    {
+        QTest::addColumn<bool>("roomForTheSpace");
+        QTest::newRow("only the emoji fits") << false;
+        QTest::newRow("the next word does not fit") << true;
+    }
+
+    void anEmojiAtTheCutStaysWhole()
+    {
+        QFETCH(bool, roomForTheSpace);
+        const EmojiMetrics& metrics = guiStyle().emoji();
+        initEmoji(metrics.textPixelSize, metrics.largePixelSize, metrics.pickerPixelSize, metrics.smallPixelSize,
+                  EmojiSprites::Preparation::InCaller);
+        const QString prefix = QStringLiteral("Please bring the forms when ") + QString::fromUtf8("\xF0\x9F\x98\x80");
+        const RichText upToTheEmoji(textFont(), prefix, Options);
+        const RichText text(textFont(), prefix + QStringLiteral(" you come"), Options);
+        const int ellipsis = textFont()->metrics.horizontalAdvance(QStringLiteral("..."));
+        const int space = roomForTheSpace ? textFont()->spaceWidth + 1 : 0;
+        const int width = (upToTheEmoji.naturalWidth() + 63) / 64 + 1 + space + ellipsis;
+        const auto painted = [&](const RichText& shown, bool elided) {
+            QImage image = canvas(width + 40, 3 * textFont()->height);
+            QPainter painter(&image);
+            painter.setPen(Qt::black);
+            if (elided) {
+                shown.paintElided(painter, 0, 0, width, 1);
+            } else {
+                shown.paint(painter, 0, 0, width + 40);
+            }
+            return image;
+        };
+        const QImage image = painted(text, true);
+        const QImage typed = painted(RichText(textFont(), prefix + QStringLiteral("..."), Options), false);
+        QVERIFY(inkBounds(image).right() < width);
+        const int gap = emojiToDots(image);
+        QVERIFY2(gap > 0, "the emoji is drawn whole, the ellipsis after it");
+        QCOMPARE(gap, emojiToDots(typed));
     }
 
     void lineBreaksAgreeWithMeasuring()
