@@ -561,6 +561,27 @@ bool MainWindow::isCaptionArea(const QPoint& point)
     return m_titleBar->geometry().contains(point) && m_titleBar->isDragArea(m_titleBar->mapFrom(this, point));
 }
 
+bool MainWindow::focusNextPrevChild(bool next)
+{
+    QWidget* start = focusWidget();
+    if (start == nullptr) {
+        return platform::SysMainWindow::focusNextPrevChild(next);
+    }
+    for (QWidget* test = next ? start->nextInFocusChain() : start->previousInFocusChain(); test != start;
+         test = next ? test->nextInFocusChain() : test->previousInFocusChain()) {
+        QWidget* target = test;
+        while (target->focusProxy() != nullptr) {
+            target = target->focusProxy();
+        }
+        if ((test->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && target != start && test->window() == this &&
+            test->isVisibleTo(this) && test->isEnabled()) {
+            test->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    return false;
+}
+
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (qGuiApp->isSavingSession()) {

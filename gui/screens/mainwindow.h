@@ -156,6 +156,9 @@ protected:
     bool isCaptionArea(const QPoint& point) override;
     void onGeometryChanged() override;
 
+    // Tab and Shift+Tab stop only at controls that take the focus themselves: the screens and
+    // views that hand their focus on to a child are passed over, not turned into a jump there.
+    bool focusNextPrevChild(bool next) override;
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;

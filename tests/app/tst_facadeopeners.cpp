@@ -7,6 +7,7 @@
 #include "gui/dialogs/aboutdialog.h"
 #include "gui/history/abstracthistorytitlebar.h"
 #include "gui/history/historyview.h"
+#include "gui/history/messageinput.h"
 #include "gui/profile/profileview.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -14,10 +15,12 @@
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/textinput.h"
 #include "models/installcontextmodels.h"
 #include "tests/base/api/apirig.h"
 #include "tests/base/support/schemausers.h"
 
+#include <QApplication>
 #include <QTest>
 
 #include <memory>
@@ -138,6 +141,48 @@ private slots:
         QCOMPARE(mainWindow()->currentScreenId(), int(gui::MainWindow::MainScreenId));
         QCOMPARE(view->peer(), m_peer);
         QTRY_VERIFY(view->titleBar()->isVisible());
+    }
+
+    void tabFromTheComposerWalksTheScreen_data()
+    {
+        QTest::addColumn<bool>("backwards");
+        QTest::newRow("Tab") << false;
+        QTest::newRow("Shift+Tab") << true;
+    }
+
+    // Tab (or Shift+Tab) from the chat's composer walks the whole main screen and comes back to
+    // it: the rail, the chats list, the chat's title bar, its messages and the composer's buttons.
+    void tabFromTheComposerWalksTheScreen()
+    {
+        QFETCH(bool, backwards);
+        gui::UiFacade* facade = gui::UiFacade::instance();
+        facade->showScreen(gui::MainWindow::MainScreenId);
+        facade->showPeerHistory(m_peer);
+        gui::MainScreen* screen = mainWindow()->mainScreen();
+        auto* view = qobject_cast<gui::HistoryView*>(screen->view(gui::AbstractView::HistoryViewId));
+        QVERIFY(view != nullptr);
+        QTRY_VERIFY(view->titleBar() != nullptr && view->titleBar()->isVisible());
+        QApplication::setActiveWindow(mainWindow());
+        auto* composer = qobject_cast<gui::MessageInput*>(view->messageInput());
+        QVERIFY(composer != nullptr);
+        gui::TextInput* input = composer->textInput();
+        QTRY_VERIFY(input->isVisible());
+        input->setFocus(Qt::TabFocusReason);
+        QTRY_COMPARE(QApplication::focusWidget(), input);
+        QStringList met;
+        for (int press = 0; press < 100; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+            QWidget* now = QApplication::focusWidget();
+            if (now == input) {
+                break;
+            }
+            met.append(now != nullptr ? now->accessibleName() : QStringLiteral("none"));
+        }
+        QVERIFY2(QApplication::focusWidget() == input, qPrintable(met.join(", ")));
+        for (const char* control : {"Calls", "Chats", "Search", "Messages", "Attach", "Emoji", "Close"}) {
+            QVERIFY2(met.contains(QLatin1String(control)),
+                     qPrintable(QLatin1String(control) + QStringLiteral(" not in ") + met.join(", ")));
+        }
     }
 
 private:
