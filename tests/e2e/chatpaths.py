@@ -147,6 +147,7 @@ def joins_and_finds(back_end, demo, colleague):
     found = e2e.wait_for("the post found", lambda: e2e.look_for_matching(
         demo, lambda a: a.getRoleName() == "list item" and a.name == FORUM and OLD_POST in (a.description or "")
         and e2e.showing(a)))
+    e2e.census(demo, "the search results")
     e2e.click(found)
     lands_highlighted(demo, OLD_POST)
     if e2e.look_for(demo, "list item", FORUM_NEWEST) is not None:

@@ -493,7 +493,12 @@ def focused(program):
 
     def has_focus(a):
         try:
-            return a is not None and a.getState().contains(pyatspi.STATE_FOCUSED) and showing(a)
+            if a is None or not a.getState().contains(pyatspi.STATE_FOCUSED) or not showing(a):
+                return False
+            # Qt marks a list's current row focused also while the list has not the focus.
+            if a.getRoleName() == "list item":
+                return a.parent is not None and a.parent.getState().contains(pyatspi.STATE_FOCUSED)
+            return True
         except Exception:
             return False
     try:

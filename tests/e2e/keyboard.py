@@ -4,7 +4,8 @@ with Space. On the main screen Tab reaches the chats list, the arrows walk it to
 chat and Return opens it; the message is written and sent with Return. Shift+Tab reaches the
 chat's messages, the newest row has the focus, Shift+F10 opens its menu, the arrows choose
 "Reply" and Return takes it; the reply bar tells what it quotes, and the answer goes out as a
-reply. The pointer is never used. Every screen passes the accessibility census on the way."""
+reply. Tab and Space then open the calls and settings pages from the rail. The pointer is never
+used. Every screen passes the accessibility census on the way."""
 
 import pyatspi
 
@@ -98,6 +99,13 @@ def keyboard_only(back_end, program):
     e2e.key("Return")
     row = e2e.wait_for("the reply's row", lambda: e2e.look_for(program, "list item", ANSWER))
     e2e.wait_for("the reply's quote", lambda: WRITTEN in (row.description or ""))
+
+    # The other pages of the rail, taken with Space.
+    for page, shown in (("Calls", ("list", "Calls")), ("Settings", ("check box", "Desktop notifications"))):
+        e2e.tab_to(program, "radio button", page)
+        e2e.key("space")
+        e2e.find(program, *shown)
+        e2e.census(program, "the %s page" % page.lower())
 
 
 def _keys_of(text):
