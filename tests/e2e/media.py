@@ -227,6 +227,7 @@ def the_nurses_media(demo):
     photo = e2e.wait_for("the newest photo in view", lambda: last_showing_row(demo, "Photo"))
     e2e.click_at(*bubble_point(photo))
     preview_title(demo, "Photo %d of %d" % (NURSE_PHOTOS, NURSE_PHOTOS))
+    e2e.census(demo, "the media preview")
     for number in range(NURSE_PHOTOS - 1, NURSE_PHOTOS - 4, -1):
         e2e.key("Left")
         preview_title(demo, "Photo %d of %d" % (number, NURSE_PHOTOS))
@@ -252,6 +253,7 @@ def the_nurses_media(demo):
     e2e.click_at(x + 100, y + h // 2)
     e2e.press(demo, "push button", "Photos")
     e2e.wait_for("the shared photos", lambda: e2e.look_for_matching(demo, lambda a: a.name == "PHOTOS"))
+    e2e.census(demo, "the shared photos")
     kind = chat.named(demo, "MEDIA TYPE")
     kx, ky, kw, kh = kind.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     # The kinds show while the pointer is over the button.
