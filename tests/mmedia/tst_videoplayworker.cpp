@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace cvd::mmedia;
@@ -249,6 +250,8 @@ private slots:
         constexpr int Seeks = 400;
         std::atomic<bool> decoded{false};
         std::atomic<int> taken{0};
+        // A ring that never shows a frame fails the test instead of holding the decoder.
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         std::thread decoder([&] {
             for (int seek = 0; seek < Seeks; ++seek) {
                 const int before = taken.load();
@@ -263,7 +266,7 @@ private slots:
                     });
                 }
                 // Each seek comes once the screen took a frame of the one before.
-                while (taken.load() == before) {
+                while (taken.load() == before && std::chrono::steady_clock::now() < giveUp) {
                     std::this_thread::yield();
                 }
                 ring->reset();
