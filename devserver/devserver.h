@@ -215,6 +215,8 @@ signals:
     void acknowledged(qint64 msgId);
     void saltRejected(qint64 msgId);
     void clientFault(qint32 code, qint64 msgId);
+    // The answer to the message could not be written; the request was answered with an internal error.
+    void answerUnwritable(qint64 msgId, QString reason);
 
 private:
     friend class DevServerConnection;

@@ -399,7 +399,16 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
 void DevServerConnection::answer(qint64 reqMsgId, bool isError, const tl::Ptr<tl::core::CVLObject>& object,
                                  Outgoing& out)
 {
-    answerWith(reqMsgId, isError, objectStream(*object), out);
+    tl::core::TLstream result;
+    try {
+        object->toStream(result);
+    } catch (const std::exception& e) {
+        // An answer with a field left null fails its request alone, as a server's own fault would.
+        emit m_server->answerUnwritable(reqMsgId, QString::fromUtf8(e.what()));
+        answerWith(reqMsgId, true, objectStream(tl::TL_errorInternalServerError()), out);
+        return;
+    }
+    answerWith(reqMsgId, isError, result, out);
 }
 
 void DevServerConnection::answerWith(qint64 reqMsgId, bool isError, const tl::core::TLstream& result,

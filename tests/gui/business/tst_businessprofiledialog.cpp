@@ -29,6 +29,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace cvd;
@@ -386,21 +387,41 @@ private slots:
         QVERIFY(BusinessRig::shownDialog() == dialog);
     }
 
+    // The back end refuses the deletion, or fails it because its answer cannot be written: the
+    // error shows and the connection carries the next request.
+    void aRefusedPhotoDeletionIsTold_data()
+    {
+        QTest::addColumn<bool>("unwritable");
+        QTest::newRow("a photo the gallery no longer holds") << false;
+        QTest::newRow("an answer without its fields") << true;
+    }
+
     void aRefusedPhotoDeletionIsTold()
     {
+        QFETCH(bool, unwritable);
         AnimationClock clock;
         m_rig.store->add(BusinessRig::SelfId,
                          BusinessRig::profile(QStringLiteral("Dana's"), 1, QStringLiteral("Main")));
+        if (unwritable) {
+            m_rig.rig.fixtures->answer(tl::business::TLPDelBusinessProfileGalleryPhoto::TypeId,
+                                       tl::Ptr<tl::TL_photo>::create());
+        }
+        QSignalSpy connected(&m_rig.rig.server, &devserver::DevServer::clientConnected);
+        QSignalSpy unwritten(&m_rig.rig.server, &devserver::DevServer::answerUnwritable);
         auto* dialog = new BusinessProfilePhotosEditDialog();
         UiFacade::instance()->showDialog(dialog, 1, 0);
         clock.settle();
         const int mark = m_rig.rig.mark();
-        // A photo the gallery no longer holds.
         emit dialog->gallery()->itemClosed(999);
         QVERIFY(m_rig.rig.waitFor(tl::business::TLPDelBusinessProfileGalleryPhoto::TypeId, 1, mark));
-        QTRY_VERIFY(BusinessRig::shown<MessageBox>() != nullptr);
+        QTRY_VERIFY_WITH_TIMEOUT(BusinessRig::shown<MessageBox>() != nullptr, ApiRig::WaitMs);
         QCOMPARE(BusinessRig::shown<MessageBox>()->text(), QStringLiteral("Error happened"));
         QCOMPARE(m_rig.rig.arrived(tl::business::TLPDelBusinessProfileGalleryPhoto::TypeId, mark).size(), 1);
+        // Still signed in on the same connection, which answers the next request.
+        QVERIFY(m_rig.rig.active() != nullptr && m_rig.self() != nullptr);
+        QVERIFY(m_rig.load(m_rig.self()));
+        QCOMPARE(connected.size(), 0);
+        QCOMPARE(unwritten.size(), unwritable ? 1 : 0);
     }
 
     void availabilityNeedsAChoice()
