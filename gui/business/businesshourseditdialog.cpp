@@ -198,7 +198,9 @@ void BusinessHoursEditDialog::Content::layoutContent(int width)
         y = input->geometry().bottom() + 1 + px(24);
     }
     m_add->move((width - m_add->width()) / 2, y);
-    resize(width, m_add->geometry().bottom() + 1);
+    // The dialog's scroll area keeps its content no lower than this: what the dialog cannot show scrolls.
+    setMinimumHeight(m_add->geometry().bottom() + 1);
+    resize(width, minimumHeight());
 }
 
 int BusinessHoursEditDialog::Content::contentHeight() const

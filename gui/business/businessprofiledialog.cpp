@@ -154,7 +154,7 @@ void BusinessProfileDialog::layoutContent()
 {
     m_content->resize(width(), m_content->height());
     m_content->updateLayout();
-    m_content->resize(m_content->sizeHint());
+    m_content->fitHeight();
 }
 
 BusinessProfileDialog::Content::Content(BusinessProfileDialog* dialog, base::CVUser* user)
@@ -202,7 +202,7 @@ BusinessProfileDialog::Content::Content(BusinessProfileDialog* dialog, base::CVU
     connectActions();
     connect(m_gallery, &PhotoGallery::changed, this, [this] {
         updateLayout();
-        resize(sizeHint());
+        fitHeight();
         m_dialog->relayout();
     });
 }
@@ -275,7 +275,7 @@ void BusinessProfileDialog::Content::updateContent()
         }
     }
     updateLayout();
-    resize(sizeHint());
+    fitHeight();
     update();
 }
 
@@ -293,6 +293,13 @@ void BusinessProfileDialog::Content::setAvailability(const QString& text, const 
     m_availability->setText(text);
     m_availability->setIcon(StylePixmap(dot, false, 1.0f), 0, StyleColor(Qt::transparent));
     updateLayout();
+    fitHeight();
+}
+
+void BusinessProfileDialog::Content::fitHeight()
+{
+    // The dialog's scroll area keeps its content no lower than this: what the dialog cannot show scrolls.
+    setMinimumHeight(sizeHint().height());
     resize(sizeHint());
 }
 

@@ -57,6 +57,8 @@ public:
     void updateContent();
     void updateLayout();
     void setAvailability(const QString& text, const QColor& color);
+    // Takes the height the layout needs.
+    void fitHeight();
 
     TextButton* nameButton() const { return m_name; }
     Label* addressLine() const { return m_address; }

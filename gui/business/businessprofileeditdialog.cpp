@@ -350,6 +350,8 @@ void BusinessProfileEditDialog::Content::layoutContent(int width)
     m_locationHeader->move(0, y + 3 * b);
     y = m_locationHeader->geometry().bottom() + 1 + b;
     y = place(m_location, b, y, d);
+    // The dialog's scroll area keeps its content no lower than this: what the dialog cannot show scrolls.
+    setMinimumHeight(y + b);
     resize(width, y + b);
 }
 

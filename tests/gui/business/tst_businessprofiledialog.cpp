@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
+#include <qpa/qwindowsysteminterface.h>
 
 using namespace cvd;
 using namespace cvd::gui;
@@ -184,6 +185,66 @@ private slots:
         QVERIFY(hours.contains(QStringLiteral("CLOSED")));
         // Another user's availability is the server's of this moment.
         QTRY_COMPARE(content->availabilityRow()->text(), QStringLiteral("Available"));
+    }
+
+    // A dialog taller than the window scrolls under the wheel, wherever the pointer is on it:
+    // another user's profile with a long description, ten opening times, the profile editor.
+    void tallDialogsScrollWithTheWheel_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("profile") << "profile";
+        QTest::newRow("hours") << "hours";
+        QTest::newRow("editor") << "editor";
+    }
+
+    void tallDialogsScrollWithTheWheel()
+    {
+        QFETCH(QString, kind);
+        AnimationClock clock;
+        UiFacade::instance()->mainWindow()->resize(1000, 500);
+        auto profile = BusinessRig::profile(QStringLiteral("Hill Practice"), 1, QStringLiteral("2 Elm Road"));
+        QStringList lines;
+        for (int line = 1; line <= 40; ++line) {
+            lines.append(QStringLiteral("Line %1").arg(line));
+        }
+        profile->info->asBusinessInfo()->description = lines.join(QLatin1Char('\n'));
+        m_rig.store->add(BusinessRig::OtherId, profile);
+        Dialog* dialog = nullptr;
+        QWidget* under = nullptr;
+        if (kind == QLatin1String("profile")) {
+            base::CVUser* other = m_rig.rig.active()->model()->user(BusinessRig::OtherId);
+            QVERIFY(m_rig.load(other));
+            UiFacade::instance()->showBusinessProfile(other);
+            clock.settle();
+            auto* shown = BusinessRig::shown<BusinessProfileDialog>();
+            QVERIFY(shown != nullptr);
+            dialog = shown;
+            under = shown->content()->nameButton();
+        } else if (kind == QLatin1String("hours")) {
+            auto* hours = new BusinessHoursEditDialog(m_rig.self());
+            for (int i = 0; i < 10; ++i) {
+                hours->content()->addInput(base::TimeInterval::make(QTime(i, 0), QTime(i, 30), true), {1});
+            }
+            dialog = hours;
+            under = hours->content()->inputs().first();
+        } else {
+            m_rig.account()->setBusinessProfileActive(true);
+            auto* editor = new BusinessProfileEditDialog(m_rig.account());
+            dialog = editor;
+            under = editor->content();
+        }
+        if (BusinessRig::shownDialog() != dialog) {
+            UiFacade::instance()->showDialog(dialog, 1, 0);
+            clock.settle();
+        }
+        QVERIFY(dialog->contentHeight() > dialog->height());
+        QCOMPARE(dialog->scrollPosition(), 0);
+        // The window system's wheel, which goes up from the control under the pointer.
+        QWidget* window = under->window();
+        const QPoint at = under->mapTo(window, QPoint(under->width() / 2, qMin(under->height() / 2, 10)));
+        QWindowSystemInterface::handleWheelEvent(window->windowHandle(), at, window->mapToGlobal(at), QPoint(),
+                                                 QPoint(0, -120));
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->scrollPosition() > 0, ApiRig::WaitMs);
     }
 
     void theCoverKeepsThePictureProportions()
