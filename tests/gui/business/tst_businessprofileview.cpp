@@ -128,7 +128,8 @@ private:
 private slots:
     void initTestCase()
     {
-        qputenv("TZ", "UTC");
+        // The hours are UTC times of day, shown in this zone three hours ahead all year.
+        qputenv("TZ", "XST-3");
         widgetfixture::loadStyle();
         QVERIFY(m_rig.start());
         // The program's own factories of the main window's screens and views.
@@ -308,8 +309,8 @@ private slots:
         const int monday = int(days.indexOf(QLocale().dayName(1, QLocale::LongFormat)));
         QVERIFY(monday >= 0);
         QCOMPARE(days.value(monday + 1), QString());
-        QCOMPARE(hours.value(monday), QStringLiteral("09:00 - 12:00"));
-        QCOMPARE(hours.value(monday + 1), QStringLiteral("13:00 - 17:00"));
+        QCOMPARE(hours.value(monday), QStringLiteral("12:00 - 15:00"));
+        QCOMPARE(hours.value(monday + 1), QStringLiteral("16:00 - 20:00"));
         QVERIFY(hours.contains(QStringLiteral("CLOSED")));
 
         // An empty bio reads "not set"; the languages tab lists one a line.
@@ -365,7 +366,7 @@ private slots:
         const QStringList hours = content->hoursSection()->hoursLabel()->text().split(QLatin1Char('\n'));
         const int tuesday = int(days.indexOf(QLocale().dayName(2, QLocale::LongFormat)));
         QVERIFY(tuesday >= 0);
-        QCOMPARE(hours.value(tuesday), QStringLiteral("09:00 - 12:30"));
+        QCOMPARE(hours.value(tuesday), QStringLiteral("12:00 - 15:30"));
         clock.settle();
         QCOMPARE(content->extendedInfoSection()->textLabel()->text(), QStringLiteral("Hearts and vessels."));
 
