@@ -11,6 +11,8 @@
 #include "gui/widgets/textbutton.h"
 #include "models/modellocationssuggestion.h"
 
+#include <QKeyEvent>
+
 namespace cvd::gui {
 
 BusinessSearchFilterWidget::BusinessSearchFilterWidget(base::Context* context, QWidget* parent)
@@ -30,7 +32,9 @@ BusinessSearchFilterWidget::BusinessSearchFilterWidget(base::Context* context, Q
     m_toggle->setCheckable(true);
     m_toggle->adjustSize();
     m_specialization->setReadOnly(true);
-    m_specialization->setFocusPolicy(Qt::NoFocus);
+    // Tab reaches the field and Return or Space opens the chooser, as a press does.
+    m_specialization->setFocusPolicy(Qt::TabFocus);
+    m_specialization->installEventFilter(this);
     m_specialization->setCursor(Qt::PointingHandCursor);
     m_location->setFocusPolicy(Qt::ClickFocus);
     if (context != nullptr) {
@@ -94,6 +98,18 @@ void BusinessSearchFilterWidget::setCategory(qint64 id)
         }
     }
     m_specialization->setText(name);
+}
+
+bool BusinessSearchFilterWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_specialization && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            chooseCategory();
+            return true;
+        }
+    }
+    return CVWidget::eventFilter(watched, event);
 }
 
 void BusinessSearchFilterWidget::chooseCategory()

@@ -160,6 +160,34 @@ private slots:
         QVERIFY(BusinessRig::shownDialog() == chooser);
     }
 
+    // Tab reaches the specialization field, where Return or Space opens the chooser.
+    void theChooserOpensFromTheKeyboard_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::newRow("Return") << int(Qt::Key_Return);
+        QTest::newRow("Space") << int(Qt::Key_Space);
+    }
+
+    void theChooserOpensFromTheKeyboard()
+    {
+        QFETCH(int, key);
+        AnimationClock clock;
+        BusinessSearchFilterWidget filter(m_rig.rig.active(), UiFacade::instance()->mainWindow());
+        filter.setActivated(true);
+        filter.resize(400, filter.sizeHint().height());
+        filter.show();
+        UiFacade::instance()->mainWindow()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(UiFacade::instance()->mainWindow()));
+        filter.locationField()->setFocus();
+        QTRY_VERIFY(filter.locationField()->hasFocus());
+        QTest::keyClick(filter.locationField(), Qt::Key_Backtab);
+        LineInput* field = filter.specializationField();
+        QTRY_VERIFY(field->hasFocus());
+        QTest::keyClick(field, Qt::Key(key));
+        clock.settle();
+        QVERIFY(BusinessRig::shown<BusinessCategoriesDialog>() != nullptr);
+    }
+
     void tagsKeepTheirRules()
     {
         BusinessProfileEditDialog dialog(m_rig.account());
