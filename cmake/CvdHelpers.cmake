@@ -20,14 +20,35 @@ function(cvd_drop_debug_names name)
     endif()
 endfunction()
 
+# cvd_drop_qt_testcase_folders()
+# Qt Test puts the test's build and source folders into every object of a test as string literals,
+# so the objects of two trees differ and none comes from the other's compiler cache. Each test
+# program gets them from a small source of its own instead (cvd_add_test), and its other objects
+# name only the symbols (tests/support/testcasefolders.h).
+function(cvd_drop_qt_testcase_folders)
+    get_target_property(definitions Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+    list(FILTER definitions EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+    set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS "${definitions}")
+endfunction()
+
 # cvd_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
 # One Qt Test executable registered with ctest under its area's label. It runs in folders of its
 # own (tests/support/testhome.cpp): HOME and the XDG folders never are the user's.
 function(cvd_add_test name)
     cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
     find_package(Qt6 REQUIRED COMPONENTS Test)
-    add_executable(${name} ${ARG_SOURCES})
+    cvd_drop_qt_testcase_folders()
+    if(CMAKE_GENERATOR MATCHES "Ninja")
+        set(CVD_TESTCASE_BUILD_DIR "${PROJECT_BINARY_DIR}")
+    else()
+        set(CVD_TESTCASE_BUILD_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
+    configure_file("${PROJECT_SOURCE_DIR}/cmake/testcasefolders.cpp.in" "${name}_testcasefolders.cpp" @ONLY)
+    add_executable(${name} ${ARG_SOURCES} "${CMAKE_CURRENT_BINARY_DIR}/${name}_testcasefolders.cpp")
     target_link_libraries(${name} PRIVATE Qt6::Test cvd_testhome ${ARG_LIBS} ${CVD_CORE_TYPES})
+    target_compile_definitions(${name} PRIVATE
+        QT_TESTCASE_BUILDDIR=cvdTestcaseBuildDir QT_TESTCASE_SOURCEDIR=cvdTestcaseSourceDir)
+    target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/testcasefolders.h")
     cvd_drop_debug_names(${name})
     add_test(NAME ${name} COMMAND ${name})
     set(label "${ARG_LABEL}")
