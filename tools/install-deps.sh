@@ -12,7 +12,7 @@ packages=(
     libavformat-dev libavcodec-dev libavutil-dev libswresample-dev libswscale-dev ffmpeg
     libopenal-dev libqrcodegencpp-dev
     xvfb xauth
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libprotobuf-dev protobuf-compiler
     openssl
     python3-cryptography
     unicode-data fonts-noto-color-emoji qt6-image-formats-plugins python3-pil
