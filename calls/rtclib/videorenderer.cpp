@@ -5,6 +5,24 @@
 
 namespace cvd::rtclib::detail {
 
+namespace {
+
+// The frame mapped for as long as a holder keeps it; the mapping holds a reference of the buffer.
+std::shared_ptr<GstVideoFrame> mapFrame(GstVideoInfo* info, GstBuffer* buffer)
+{
+    auto* frame = new GstVideoFrame;
+    if (!gst_video_frame_map(frame, info, buffer, GST_MAP_READ)) {
+        delete frame;
+        return {};
+    }
+    return std::shared_ptr<GstVideoFrame>(frame, [](GstVideoFrame* mapped) {
+        gst_video_frame_unmap(mapped);
+        delete mapped;
+    });
+}
+
+} // namespace
+
 VideoRenderer::VideoRenderer(VideoRendererType type, std::function<void()> firstFrame, FrameTap tap)
     : m_type(type)
     , m_appsink(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("appsink", nullptr))))
@@ -54,16 +72,16 @@ void VideoRenderer::handle(GstSample* sample)
     if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
         return;
     }
-    GstVideoFrame frame;
-    if (!gst_video_frame_map(&frame, &info, buffer, GST_MAP_READ)) {
+    const std::shared_ptr<GstVideoFrame> frame = mapFrame(&info, buffer);
+    if (!frame) {
         return;
     }
-    const auto* data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(&frame, 0));
-    const int32_t width = GST_VIDEO_FRAME_WIDTH(&frame);
-    const int32_t height = GST_VIDEO_FRAME_HEIGHT(&frame);
-    const int32_t stride = GST_VIDEO_FRAME_PLANE_STRIDE(&frame, 0);
-    const size_t offset = GST_VIDEO_FRAME_PLANE_OFFSET(&frame, 0);
-    const size_t size = frame.map[0].size > offset ? frame.map[0].size - offset : 0;
+    const auto* data = static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0));
+    const int32_t width = GST_VIDEO_FRAME_WIDTH(frame.get());
+    const int32_t height = GST_VIDEO_FRAME_HEIGHT(frame.get());
+    const int32_t stride = GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0);
+    const size_t offset = GST_VIDEO_FRAME_PLANE_OFFSET(frame.get(), 0);
+    const size_t size = frame->map[0].size > offset ? frame->map[0].size - offset : 0;
     bool announce = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -71,7 +89,7 @@ void VideoRenderer::handle(GstSample* sample)
             announce = !m_announced;
             m_announced = true;
             if (m_sink) {
-                m_sink->onFrame(data, size, width, height, stride);
+                m_sink->onHeldFrame(data, size, width, height, stride, frame);
             }
         }
     }
@@ -81,7 +99,6 @@ void VideoRenderer::handle(GstSample* sample)
     if (m_tap) {
         m_tap(data, width, height, stride);
     }
-    gst_video_frame_unmap(&frame);
 }
 
 } // namespace cvd::rtclib::detail

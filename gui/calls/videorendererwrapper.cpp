@@ -57,37 +57,58 @@ bool VideoRendererWrapper::isFrameSizeInRange(const QSize& size)
     return size.width() >= 32 && size.width() <= 4096 && size.height() >= 32 && size.height() <= 3072;
 }
 
+bool VideoRendererWrapper::isUsable(const uint8_t* data, size_t size, int32_t width, int32_t height,
+                                    int32_t stride)
+{
+    // The peer chooses its stream's size: everything is checked before anything is allocated.
+    return data != nullptr && isFrameSizeInRange(QSize(width, height)) &&
+           qint64(stride) >= qint64(width) * 4 &&
+           quint64(stride) * quint64(height - 1) + quint64(width) * 4 <= quint64(size);
+}
+
 void VideoRendererWrapper::onFrame(const uint8_t* data, size_t size, int32_t width, int32_t height,
                                    int32_t stride)
 {
-    // The peer chooses its stream's size: everything is checked before anything is allocated.
-    const bool usable = data != nullptr && isFrameSizeInRange(QSize(width, height)) &&
-                        qint64(stride) >= qint64(width) * 4 &&
-                        quint64(stride) * quint64(height - 1) + quint64(width) * 4 <= quint64(size);
     QImage copy;
-    if (usable) {
+    if (isUsable(data, size, width, height, stride)) {
         copy = QImage(width, height, QImage::Format_RGB32);
-    }
-    if (copy.isNull()) {
-        bool had = false;
-        {
-            const QMutexLocker lock(&m_mutex);
-            had = !m_frame.isNull();
-            m_frame = QImage();
+        for (int y = 0; !copy.isNull() && y < height; ++y) {
+            std::memcpy(copy.scanLine(y), data + qsizetype(y) * stride, size_t(width) * 4);
         }
-        if (had) {
-            emit frameReady();
+    }
+    keep(std::move(copy));
+}
+
+void VideoRendererWrapper::onHeldFrame(const uint8_t* data, size_t size, int32_t width, int32_t height,
+                                       int32_t stride, const std::shared_ptr<const void>& hold)
+{
+    QImage held;
+    if (isUsable(data, size, width, height, stride)) {
+        // The image reads the library's memory and releases its hold when the last copy goes.
+        auto* info = new std::shared_ptr<const void>(hold);
+        held = QImage(
+            data, width, height, stride, QImage::Format_RGB32,
+            [](void* kept) { delete static_cast<std::shared_ptr<const void>*>(kept); }, info);
+        if (held.isNull()) {
+            delete info;
         }
-        return;
     }
-    for (int y = 0; y < height; ++y) {
-        std::memcpy(copy.scanLine(y), data + qsizetype(y) * stride, size_t(width) * 4);
-    }
+    keep(std::move(held));
+}
+
+void VideoRendererWrapper::keep(QImage frame)
+{
+    const bool kept = !frame.isNull();
+    bool had = false;
     {
         const QMutexLocker lock(&m_mutex);
-        m_frame = std::move(copy);
+        had = !m_frame.isNull();
+        m_frame = std::move(frame);
     }
-    emit frameReady();
+    // A refused frame after none kept tells nothing new.
+    if (kept || had) {
+        emit frameReady();
+    }
 }
 
 } // namespace cvd::gui

@@ -9,10 +9,11 @@
 namespace cvd::gui {
 
 // The bridge between one renderer of the calls library and the GUI thread. The library hands
-// frames to onFrame on its own threads; the wrapper keeps a copy of the newest one and tells
-// the GUI thread with frameReady. A frame out of range, with too short a stride or too small a
-// buffer is not copied and leaves the wrapper without a frame. A renderer is attached for as long as the
-// wrapper holds it; several wrappers may show one renderer.
+// frames to onFrame on its own threads; the wrapper keeps the newest one (without a copy when the
+// library holds its memory for it, onHeldFrame) and tells the GUI thread with frameReady. A frame
+// out of range, with too short a stride or too small a buffer is not kept and leaves the wrapper
+// without a frame. A renderer is attached for as long as the wrapper holds it; several wrappers
+// may show one renderer.
 class VideoRendererWrapper : public QObject, public rtclib::IVideoFrameSink
 {
     Q_OBJECT
@@ -29,17 +30,22 @@ public:
     // A renderer is attached and has delivered a frame of 32 to 4096 by 32 to 3072 pixels.
     bool isActive() const;
     QSize frameSize() const;
-    // A copy of the newest frame (RGB32), null when there is none.
+    // The newest frame (RGB32), null when there is none.
     QImage frame() const;
 
     static bool isFrameSizeInRange(const QSize& size);
 
     void onFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride) override;
+    void onHeldFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
+                     const std::shared_ptr<const void>& hold) override;
 
 signals:
     void frameReady();
 
 private:
+    static bool isUsable(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride);
+    void keep(QImage frame);
+
     rtclib::VideoRendererPtr m_renderer;
     bool m_hidden = false;
     mutable QMutex m_mutex;

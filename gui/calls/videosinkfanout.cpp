@@ -66,4 +66,13 @@ void VideoSinkFanOut::onFrame(const uint8_t* data, size_t size, int32_t width, i
     }
 }
 
+void VideoSinkFanOut::onHeldFrame(const uint8_t* data, size_t size, int32_t width, int32_t height,
+                                  int32_t stride, const std::shared_ptr<const void>& hold)
+{
+    const QMutexLocker lock(&m_mutex);
+    for (qsizetype i = 0; i < m_sinks.size(); ++i) {
+        m_sinks[i]->onHeldFrame(data, size, width, height, stride, hold);
+    }
+}
+
 } // namespace cvd::gui

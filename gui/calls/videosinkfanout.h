@@ -18,6 +18,8 @@ public:
     static void detach(const rtclib::VideoRendererPtr& renderer, rtclib::IVideoFrameSink* sink);
 
     void onFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride) override;
+    void onHeldFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
+                     const std::shared_ptr<const void>& hold) override;
 
 private:
     VideoSinkFanOut() = default;

@@ -532,25 +532,47 @@ void VideoWidget::paintEvent(QPaintEvent*)
     p.setOpacity(m_opacity);
     const QRect r = rect();
     const bool picture = showsPlaceholderPicture();
+    // Connecting and muted tiles draw no video, even while frames still arrive.
+    const bool video = !picture && hasVisibleVideo() && m_state != Connecting && m_state != Muted;
+    const bool fading =
+        m_state == Connecting || m_state == Switching || m_state == Muted || m_state == WeakConnection;
+    const bool screen = showsScreen();
+    const QImage main = video ? (screen ? m_screen->frame() : m_camera->frame()) : QImage();
+    const QRect target = frameRect(main.size(), r, m_upscale || m_exact);
+    const auto paintBase = [&] {
+        p.fillRect(r, m_background.brush());
+        if (video) {
+            p.drawImage(target, main);
+        }
+    };
     if (m_rounded && (hasVisibleVideo() || !m_squarePlaceholder)) {
+        // Rectangles clip fast; only the corners need the rounded outline's antialiased clip.
         QPainterPath clip;
         const QRect clipRect = m_squareBottom ? r.adjusted(0, 0, 0, m_cornerRadius) : r;
         clip.addRoundedRect(clipRect, m_cornerRadius, m_cornerRadius);
+        const int c = qMax(0, m_cornerRadius);
+        QRegion corners;
+        corners += QRect(clipRect.topLeft(), QSize(c, c));
+        corners += QRect(clipRect.right() - c + 1, clipRect.top(), c, c);
+        corners += QRect(clipRect.left(), clipRect.bottom() - c + 1, c, c);
+        corners += QRect(clipRect.right() - c + 1, clipRect.bottom() - c + 1, c, c);
+        corners &= QRegion(r);
+        p.setClipRegion(QRegion(r) - corners);
+        paintBase();
+        if (!corners.isEmpty()) {
+            p.setClipPath(clip);
+            p.setClipRegion(corners, Qt::IntersectClip);
+            paintBase();
+        }
         p.setClipPath(clip);
+    } else {
+        paintBase();
     }
-    p.fillRect(r, m_background.brush());
-    // Connecting and muted tiles draw no video, even while frames still arrive.
-    const bool video = hasVisibleVideo() && m_state != Connecting && m_state != Muted;
-    const bool fading =
-        m_state == Connecting || m_state == Switching || m_state == Muted || m_state == WeakConnection;
     if (picture) {
         const QSize shown = m_placeholder.deviceIndependentSize().toSize();
         p.drawPixmap(QRect(QPoint((r.width() - shown.width()) / 2, (r.height() - shown.height()) / 2), shown),
                      m_placeholder);
     } else if (video) {
-        const bool screen = showsScreen();
-        const QImage main = screen ? m_screen->frame() : m_camera->frame();
-        p.drawImage(frameRect(main.size(), r, m_upscale || m_exact), main);
         if (m_options & ShowStats) {
             paintStats(p, main.size());
         }

@@ -42,6 +42,18 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Hands one frame of the image (RGB32) to the sink and lets the GUI thread show it.
+    void pushImage(const QImage& image)
+    {
+        if (m_sink == nullptr) {
+            return;
+        }
+        m_sink->onFrame(image.constBits(), size_t(image.sizeInBytes()), image.width(), image.height(),
+                        int32_t(image.bytesPerLine()));
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
     // Hands the sink a frame as a faulty or lying renderer would: the size and stride as given,
     // over a buffer of the given count of bytes.
     void pushRaw(const QSize& size, int32_t stride, size_t bytes)

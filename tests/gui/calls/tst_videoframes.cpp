@@ -1,0 +1,167 @@
+#include "gui/calls/videorendererwrapper.h"
+#include "gui/calls/videowidget.h"
+#include "tests/gui/calls/framesource.h"
+#include "tests/gui/widgetfixture.h"
+
+#include <QPainter>
+#include <QPainterPath>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using cvd::gui::VideoRendererWrapper;
+using cvd::gui::VideoWidget;
+
+namespace {
+
+// A frame whose pixels differ from place to place, so a scaled or shifted copy shows.
+QImage pattern(const QSize& size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 255 / size.height(), 128));
+        }
+    }
+    return image;
+}
+
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q)),
+                                qAbs(qBlue(p) - qBlue(q)), qAbs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+// The frames of a video tile: kept without a copy while the library holds their memory, and
+// drawn as they were when the whole tile was clipped to its rounded outline.
+class TestVideoFrames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { widgetfixture::loadStyle(); }
+
+    // A held frame is kept as the library's memory and released when the next frame replaces
+    // it; one the wrapper refuses is not kept at all.
+    void heldFrames()
+    {
+        VideoRendererWrapper wrapper;
+        const QImage first = pattern(QSize(64, 48));
+        auto hold = std::make_shared<QImage>(first);
+        wrapper.onHeldFrame(hold->constBits(), size_t(hold->sizeInBytes()), 64, 48,
+                            int32_t(hold->bytesPerLine()), hold);
+        QCOMPARE(wrapper.frame().constBits(), hold->constBits());
+        QCOMPARE(wrapper.frame(), first);
+        QVERIFY(hold.use_count() > 1);
+
+        const std::weak_ptr<QImage> released = hold;
+        hold.reset();
+        QVERIFY(!released.expired());
+        auto next = std::make_shared<QImage>(pattern(QSize(32, 32)));
+        wrapper.onHeldFrame(next->constBits(), size_t(next->sizeInBytes()), 32, 32,
+                            int32_t(next->bytesPerLine()), next);
+        QVERIFY(released.expired());
+
+        // A stride too short for its width: refused and not held, and the wrapper, left without a
+        // frame, holds the one before no longer.
+        QVERIFY(next.use_count() > 1);
+        auto refused = std::make_shared<std::vector<uint8_t>>(64 * 4 * 48);
+        wrapper.onHeldFrame(refused->data(), refused->size(), 64, 48, 64 * 4 - 4, refused);
+        QVERIFY(wrapper.frame().isNull());
+        QCOMPARE(refused.use_count(), 1L);
+        QCOMPARE(next.use_count(), 1L);
+    }
+
+    void paintedTile_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("preferred");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<bool>("rounded");
+        QTest::addColumn<bool>("squareBottom");
+        QTest::newRow("rounded, fitted") << QSize(640, 480) << QSize(320, 320) << false << true << false;
+        QTest::newRow("rounded, covered") << QSize(640, 480) << QSize(300, 300) << true << true << false;
+        QTest::newRow("rounded, covered and enlarged")
+            << QSize(320, 240) << QSize(400, 400) << true << true << false;
+        QTest::newRow("square bottom") << QSize(640, 480) << QSize(320, 240) << true << true << true;
+        QTest::newRow("square corners") << QSize(640, 480) << QSize(320, 240) << true << false << false;
+    }
+
+    // The tile's picture is what drawing the whole frame through the rounded outline gives: the
+    // corners cut and transparent, the frame scaled and centred, the straight edges whole.
+    void paintedTile()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, preferred);
+        QFETCH(bool, exact);
+        QFETCH(bool, rounded);
+        QFETCH(bool, squareBottom);
+        const int radius = 12;
+        QWidget parent;
+        auto* widget = new VideoWidget(&parent, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                                       cvd::gui::StyleColor(Qt::white));
+        widget->setRoundedCorners(rounded);
+        widget->setSquareBottom(squareBottom);
+        widget->setCornerRadius(radius);
+        widget->setPreferredSize(preferred, exact);
+        widget->setHoverEnabled(false);
+        auto source = FrameSource::make();
+        widget->setCameraRenderer(source);
+        const QImage image = pattern(frame);
+        source->pushImage(image);
+        QTRY_COMPARE(widget->videoState(), int(VideoWidget::Active));
+        const QSize tile = widget->size();
+        QVERIFY(!tile.isEmpty());
+        const auto paint = [&] {
+            QImage painted(tile, QImage::Format_ARGB32_Premultiplied);
+            painted.fill(Qt::transparent);
+            widget->render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
+            return painted;
+        };
+        const QImage painted = paint();
+
+        QImage expected(tile, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(Qt::transparent);
+        {
+            QPainter p(&expected);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QRect r(QPoint(), tile);
+            if (rounded) {
+                QPainterPath clip;
+                clip.addRoundedRect(squareBottom ? r.adjusted(0, 0, 0, radius) : r, radius, radius);
+                p.setClipPath(clip);
+            }
+            p.fillRect(r, Qt::black);
+            QSize s = frame.scaled(tile, exact ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+            if (!exact && (s.width() > frame.width() || s.height() > frame.height())) {
+                s = frame;
+            }
+            const QRect target(r.left() + (r.width() - s.width()) / 2,
+                               r.top() + (r.height() - s.height()) / 2, s.width(), s.height());
+            p.drawImage(target, image.scaled(s, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+        const int difference = largestDifference(painted, expected);
+        QVERIFY2(difference <= 6, qPrintable(QStringLiteral("differs by %1").arg(difference)));
+        QCOMPARE(qAlpha(painted.pixel(0, 0)), rounded ? 0 : 255);
+        QCOMPARE(qAlpha(painted.pixel(tile.width() - 1, 0)), rounded ? 0 : 255);
+        QCOMPARE(qAlpha(painted.pixel(0, tile.height() - 1)), rounded && !squareBottom ? 0 : 255);
+        QCOMPARE(qAlpha(painted.pixel(tile.width() / 2, 0)), 255);
+        widget->detachRenderers();
+    }
+};
+
+QTEST_MAIN(TestVideoFrames)
+#include "tst_videoframes.moc"
