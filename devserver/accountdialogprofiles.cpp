@@ -50,6 +50,8 @@ void AccountDialogs::handleProfiles(FixtureTable* fixtures)
 {
     fixtures->setHandler(tl::conversation::TLPEditConversationTitle::TypeId,
                          [this](const DevServer::Call& call) { return rename(call); });
+    fixtures->setHandler(tl::conversation::TLPEditChatDemocracy::TypeId,
+                         [this](const DevServer::Call& call) { return setDemocracy(call); });
     fixtures->setHandler(tl::conversation::TLPUpdateConversationStaff::TypeId,
                          [this](const DevServer::Call& call) { return setStaff(call); });
     fixtures->setHandler(tl::conversation::TLPDeleteConversationUsers::TypeId,
@@ -278,6 +280,39 @@ qint32 AccountDialogs::roleIn(const Group& group, qint32 account)
     return group.admins.contains(account) ? 2 : 1;
 }
 
+QList<tl::Ptr<tl::TLChatParticipant>> AccountDialogs::participantsOf(qint32 chatId) const
+{
+    QList<tl::Ptr<tl::TLChatParticipant>> participants;
+    const Group group = m_groups.value(chatId);
+    for (const qint32 member : group.members) {
+        const qint32 role = roleIn(group, member);
+        if (role == 6) {
+            auto creator = tl::Ptr<tl::TL_chatParticipantCreator>::create();
+            creator->userId = member;
+            participants.append(creator);
+        } else if (role == 2 || (!group.open && group.democracy)) {
+            auto admin = tl::Ptr<tl::TL_chatParticipantAdmin>::create();
+            admin->userId = member;
+            admin->inviterId = group.creator;
+            admin->date = group.createdAt;
+            participants.append(admin);
+        } else {
+            auto regular = tl::Ptr<tl::TL_chatParticipant>::create();
+            regular->userId = member;
+            regular->inviterId = group.creator;
+            regular->date = group.createdAt;
+            participants.append(regular);
+        }
+    }
+    return participants;
+}
+
+bool AccountDialogs::mayEdit(const Group& group, qint32 account)
+{
+    const qint32 role = roleIn(group, account);
+    return role >= 2 || (role == 1 && !group.open && group.democracy);
+}
+
 DevServer::Reply AccountDialogs::rename(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPEditConversationTitle>(call);
@@ -285,12 +320,29 @@ DevServer::Reply AccountDialogs::rename(const DevServer::Call& call)
     qint32 chatId = 0;
     Group* group = groupOf(call, request.peer.get(), &account, &chatId);
     const QString title = request.title.toQString();
-    if (group == nullptr || title.isEmpty()) {
+    if (group == nullptr || title.isEmpty() || !mayEdit(*group, account)) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     group->title = title;
     auto action = tl::Ptr<tl::TL_messageActionConversationEditTitle>::create();
     action->title = title;
+    action->version = ++group->version;
+    post(chatId, account, action);
+    return done();
+}
+
+DevServer::Reply AccountDialogs::setDemocracy(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPEditChatDemocracy>(call);
+    qint32 account = 0;
+    qint32 chatId = 0;
+    Group* group = groupOf(call, request.peer.get(), &account, &chatId);
+    if (group == nullptr || group->open || account != group->creator) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    group->democracy = request.democracy.value;
+    auto action = tl::Ptr<tl::TL_messageActionChatEditDemocracy>::create();
+    action->democracy = group->democracy;
     action->version = ++group->version;
     post(chatId, account, action);
     return done();
@@ -340,7 +392,7 @@ DevServer::Reply AccountDialogs::removeMembers(const DevServer::Call& call)
     qint32 account = 0;
     qint32 chatId = 0;
     Group* group = groupOf(call, request.peer.get(), &account, &chatId);
-    if (group == nullptr || roleIn(*group, account) < 2) {
+    if (group == nullptr || !mayEdit(*group, account)) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
     auto action = tl::Ptr<tl::TL_messageActionChatDeleteUsers>::create();

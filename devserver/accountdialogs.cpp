@@ -362,7 +362,7 @@ tl::Ptr<tl::TLChat> AccountDialogs::groupChatFor(qint32 chatId, qint32 account) 
     auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
     chat->id = chatId;
     chat->title = group.title;
-    chat->democracy = true;
+    chat->democracy = group.democracy;
     chat->role = schemaRole(roleIn(group, account));
     chat->photo = tl::Ptr<tl::TL_photoEmpty>::create();
     chat->participantsCount = qint32(group.members.size());

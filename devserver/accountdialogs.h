@@ -16,6 +16,7 @@
 
 namespace tl {
 class TLChat;
+class TLChatParticipant;
 class TL_mentionedUserEntities;
 class TLMessage;
 class TLMessageAction;
@@ -123,6 +124,9 @@ public:
     // The group chats the account is a member of, ascending.
     QList<qint32> groupChatsOf(qint32 account) const;
     QList<qint32> membersOf(qint32 chatId) const { return m_groups.value(chatId).members; }
+    // The members of the group chat with their roles: the creator, the administrators (every
+    // member of a private democracy), the others regular.
+    QList<tl::Ptr<tl::TLChatParticipant>> participantsOf(qint32 chatId) const;
     // The chat as its member sees it.
     tl::Ptr<tl::TLChat> groupChat(qint32 chatId) const;
     // The chat as the account sees it, a member or an outsider of a public group.
@@ -231,6 +235,8 @@ private:
         QSet<qint32> admins;
         // The invitation a private group's administrators hand out; empty until one is made.
         QString token;
+        // Every member of a private group administers it while it is a democracy.
+        bool democracy = true;
     };
     struct AnonymousGroup
     {
@@ -324,7 +330,11 @@ private:
     // Titles, administrators, removing members and blocking.
     void handleProfiles(FixtureTable* fixtures);
     static qint32 roleIn(const Group& group, qint32 account);
+    // Administrators, and every member of a private democracy.
+    static bool mayEdit(const Group& group, qint32 account);
     DevServer::Reply rename(const DevServer::Call& call);
+    // The creator alone makes a private group a democracy or ends it.
+    DevServer::Reply setDemocracy(const DevServer::Call& call);
     DevServer::Reply setStaff(const DevServer::Call& call);
     DevServer::Reply removeMembers(const DevServer::Call& call);
     // A blocked user's messages no longer reach the account that blocked it.

@@ -1187,19 +1187,10 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
     const tl::Ptr<tl::TLChat> info = m_dialogs.groupChatFor(chat->chatId.value, account);
     auto full = tl::Ptr<tl::conversation::TL_conversationFullChat>::create();
     full->basicInfo = info;
-    // The first member made the chat and brought in the others.
+    for (const tl::Ptr<tl::TLChatParticipant>& participant : m_dialogs.participantsOf(chat->chatId.value)) {
+        full->participants.append(participant);
+    }
     for (const qint32 member : members) {
-        if (member == members.first()) {
-            auto creator = tl::Ptr<tl::TL_chatParticipantCreator>::create();
-            creator->userId = member;
-            full->participants.append(creator);
-        } else {
-            auto participant = tl::Ptr<tl::TL_chatParticipant>::create();
-            participant->userId = member;
-            participant->inviterId = members.first();
-            participant->date = info->asChatPrivate()->createdAt;
-            full->participants.append(participant);
-        }
         if (member == account) {
             full->users.append(selfUser(member, organizationId, m_dialogs.usernameOf(member)));
         } else {

@@ -1951,6 +1951,73 @@ private slots:
         }
     }
 
+    // Every member of a private group administers it while it is a democracy: the full info names
+    // them administrators and any of them removes a member. Only the creator ends the democracy;
+    // then the members are regular until the creator makes one an administrator.
+    void aGroupsRightsFollowItsDemocracy()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        const qint32 night = dialogs->createGroupChat(
+            QStringLiteral("Night desk"), {DemoAccount::ColleagueId, DemoAccount::AccountId, DemoAccount::NurseId});
+        QVERIFY(loadedHistory(clinic, cvd::base::PeerId(cvd::base::PeerId::Chat, night)) != nullptr);
+        clinic->controller()->loadConversations(0);
+        QVERIFY(loadedHistory(clinic, chatPeer(true)) != nullptr);
+        cvd::base::CVChat* desk = clinic->model()->chat(night);
+        cvd::base::CVChat* team = clinic->model()->chat(DemoAccount::TeamChatId);
+        QVERIFY(desk != nullptr && team != nullptr);
+        // The member's role as the group's full info lists it.
+        const auto roleIn = [dialogs](cvd::base::CVChat* chat, qint32 member) {
+            for (const auto& participant : dialogs->participantsOf(qint32(chat->peerId().id))) {
+                const tl::TL_chatParticipant* regular = participant->asChatParticipant();
+                const tl::TL_chatParticipantAdmin* admin = participant->asChatParticipantAdmin();
+                const tl::TL_chatParticipantCreator* creator = participant->asChatParticipantCreator();
+                const qint32 id = regular != nullptr ? regular->userId.value
+                                  : admin != nullptr ? admin->userId.value
+                                                     : (creator != nullptr ? creator->userId.value : 0);
+                if (id == member) {
+                    return cvd::base::CVChat::participantRole(participant);
+                }
+            }
+            return qint32(cvd::base::CVChat::Outsider);
+        };
+
+        std::optional<bool> ended;
+        clinic->apiWrapper()->editChatDemocracy(desk, false, [&ended](bool ok) { ended = ok; });
+        QVERIFY(QTest::qWaitFor([&] { return ended.has_value(); }, WaitMs));
+        QVERIFY(!*ended);
+        QVERIFY(desk->isDemocracy());
+        QCOMPARE(roleIn(desk, DemoAccount::ColleagueId), qint32(cvd::base::CVChat::Creator));
+        QCOMPARE(roleIn(desk, DemoAccount::NurseId), qint32(cvd::base::CVChat::Admin));
+        cvd::base::CVUser* nurse = clinic->model()->user(DemoAccount::NurseId);
+        QVERIFY(nurse != nullptr);
+        clinic->apiWrapper()->deleteConversationUsers(desk, nurse);
+        QVERIFY(QTest::qWaitFor([&] { return !dialogs->membersOf(night).contains(DemoAccount::NurseId); },
+                                WaitMs));
+
+        QCOMPARE(roleIn(team, DemoAccount::ColleagueId), qint32(cvd::base::CVChat::Admin));
+        ended.reset();
+        clinic->apiWrapper()->editChatDemocracy(team, false, [&ended](bool ok) { ended = ok; });
+        QVERIFY(QTest::qWaitFor([&] { return ended.has_value() && !team->isDemocracy(); }, WaitMs));
+        QVERIFY(*ended);
+        QCOMPARE(roleIn(team, DemoAccount::ColleagueId), qint32(cvd::base::CVChat::Regular));
+        QCOMPARE(team->memberRole(DemoAccount::ColleagueId), qint32(cvd::base::CVChat::Regular));
+        QCOMPARE(dialogs->groupChatFor(DemoAccount::TeamChatId, DemoAccount::NurseId)
+                     .dynamicCast<tl::TL_chatPrivate>()
+                     ->democracy.value,
+                 false);
+        int made = 0;
+        clinic->apiWrapper()->editConversationAdmins(team, {DemoAccount::ColleagueId}, true,
+                                                     [&made](bool ok) { made += ok ? 1 : 100; });
+        QVERIFY(QTest::qWaitFor([&] { return made == 1; }, WaitMs));
+        QCOMPARE(roleIn(team, DemoAccount::ColleagueId), qint32(cvd::base::CVChat::Admin));
+        QCOMPARE(roleIn(team, DemoAccount::NurseId), qint32(cvd::base::CVChat::Regular));
+    }
+
     // The practitioner's profile comes from the person's business profile, named as the person
     // and specialised in its category; a person without one has none. The availability the
     // demo user sets is what anybody then reads.
