@@ -216,6 +216,8 @@ void ApiWrapper::getInvitationInfo(const QString& token)
                     return;
                 }
                 peer->setInviteToken(token);
+                // A profile of the chat already showing offers the join now.
+                m_context->queuePeerUpdate(peer, PeerChange::InviteToken);
                 m_context->setCurrentPeer(peer->peerId());
                 if (ui == nullptr) {
                     return;

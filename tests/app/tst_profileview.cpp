@@ -1,6 +1,7 @@
 // The profile view as the program reaches it: its own registrations, its main window, and the
 // loopback back end behind the requests a profile sends.
 #include "app/defaultstartupsteps.h"
+#include "base/api/apiwrapper.h"
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
 #include "base/objects/cvchannel.h"
@@ -39,6 +40,8 @@
 #include "tests/base/api/apirig.h"
 #include "tests/gui/widgetfixture.h"
 #include "tl/generated/account.h"
+#include "tl/generated/calls.h"
+#include "tl/generated/messages.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/users.h"
@@ -534,6 +537,41 @@ private slots:
         QCOMPARE(shownText(content->secondaryButton()), secondary);
         QCOMPARE(content->membersSection()->isVisibleTo(content), members);
         QCOMPARE(content->settingsSection()->items().last()->isShown(), historyBox);
+    }
+
+    // An invitation link to a group whose profile already shows turns that profile's button into
+    // the join, which takes the link's token.
+    void anInvitationOffersTheJoinOnTheShownProfile()
+    {
+        base::CVChat* chat = addChat(m_rig.active()->model(), 601, 0, false, false, QString());
+        gui::UiFacade::instance()->showPeerInfo(chat, true);
+        auto* content = qobject_cast<gui::ChatProfileContent*>(profileView()->content());
+        QVERIFY(content);
+        QCOMPARE(shownText(content->primaryButton()), QString());
+        auto outsider = tl::Ptr<tl::TL_chatPrivate>::create();
+        outsider->id = 601;
+        outsider->title = QStringLiteral("Group 601");
+        outsider->role = schemaRole(0);
+        outsider->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+        outsider->participantsCount = 2;
+        outsider->callRingPolicy = tl::Ptr<tl::calls::TL_callRingPolicyRegular>::create();
+        outsider->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+        auto info = tl::Ptr<tl::conversation::TL_invitationInfoChat>::create();
+        info->chat = outsider;
+        m_rig.fixtures->answer(tl::conversation::TLPGetInvitationInfo::TypeId, info);
+        m_rig.fixtures->answer(tl::conversation::TLPJoinConversation::TypeId, tl::Ptr<tl::CVL_void>::create());
+        m_rig.active()->apiWrapper()->getInvitationInfo(QStringLiteral("t0k601"));
+        const auto primary = [] {
+            auto* shown = qobject_cast<gui::ChatProfileContent*>(profileView()->content());
+            return shown != nullptr ? shown->primaryButton() : nullptr;
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(primary() != nullptr ? shownText(primary()) : QString(),
+                                  QStringLiteral("JOIN GROUP"), 15000);
+        const int mark = m_rig.mark();
+        click(primary());
+        QVERIFY(m_rig.waitFor(tl::conversation::TLPJoinConversation::TypeId, 1, mark));
+        QVERIFY(ApiRig::bytesOf(m_rig.arrived(tl::conversation::TLPJoinConversation::TypeId, mark).first(), 32)
+                    .contains("t0k601"));
     }
 
 private:
