@@ -6,6 +6,7 @@
 #include "base/objects/cvpeerdata.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/widgets/listview.h"
 #include "gui/style/guistyle.h"
 #include "models/modelblockedusers.h"
 
@@ -20,6 +21,7 @@ BlockedUsersDialog::BlockedUsersDialog()
 {
     m_model->setParent(this);
     m_list->setAccessibleName(tr("Blocked Users"));
+    m_list->listView()->setAccessibleName(m_list->accessibleName());
     connect(m_list, &UsersList::peerClicked, this, &BlockedUsersDialog::onPeerClicked);
 }
 

@@ -7,6 +7,7 @@
 #include "core/globalconfig.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/widgets/listview.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/scaledpx.h"
 #include "gui/widgets/segmentedbutton.h"
@@ -38,6 +39,7 @@ ContactsDialog::ContactsDialog()
     m_contacts->setUserFilter(true, false);
     m_list->setEmptyText(tr("No contacts found"));
     m_list->setAccessibleName(tr("Contacts"));
+    m_list->listView()->setAccessibleName(m_list->accessibleName());
     m_kinds->setVisible(config::hasFeature(PublicContactsFeature));
     connect(m_kinds, &SegmentedButton::segmentSelected, this,
             [this](int index) { m_contacts->setUserFilter(index == 0, index == 1); });

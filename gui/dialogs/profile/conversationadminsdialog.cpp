@@ -7,6 +7,7 @@
 #include "base/objects/peerid.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/widgets/listview.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/scaledpx.h"
@@ -77,6 +78,7 @@ ConversationAdminsDialog::ConversationAdminsDialog(base::CVPeerData* conversatio
 {
     m_list->setEmptyText(tr("no members"));
     m_list->setAccessibleName(tr("Members"));
+    m_list->listView()->setAccessibleName(m_list->accessibleName());
     if (isPrivateChat()) {
         const base::CVConversationPeer* chat = conversation->asConversation();
         m_modeBox->setCheckable(true);

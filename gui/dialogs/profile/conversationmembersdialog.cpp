@@ -8,6 +8,7 @@
 #include "gui/dialogs/profile/requestoutcome.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/widgets/listview.h"
 #include "gui/style/guistyle.h"
 #include "models/modelconversationaddmembers.h"
 #include "models/modelconversationmembers.h"
@@ -28,6 +29,7 @@ ConversationMembersDialog::ConversationMembersDialog(base::CVConversationPeer* c
 {
     m_list->setEmptyText(addMode ? tr("No users found") : tr("Loading..."));
     m_list->setAccessibleName(addMode ? tr("Users") : tr("Members"));
+    m_list->listView()->setAccessibleName(m_list->accessibleName());
     connect(m_list, &UsersList::selectionChanged, this, &Dialog::updateAcceptButton);
     connect(m_list, &UsersList::peerClicked, this, &ConversationMembersDialog::onPeerClicked);
     setFocusProxy(m_list);
