@@ -1,11 +1,17 @@
 """Profiles, each user in a program of their own on one back end. The demo user opens the
 colleague's profile from their chat's title bar and blocks them: what the colleague writes then
 does not reach the demo user, and after the unblock it does; the contacts page opens the same
-profile."""
+profile. In the team's chat the demo user, its creator, ends its democracy and makes the colleague
+its administrator, who removes the nurse and renames the group; the demo user then removes the
+colleague, who joins again by the group's invitation link the console gives."""
+
+import subprocess
+import time
 
 import pyatspi
 
 import chat
+import creation
 import e2e
 
 
@@ -69,8 +75,137 @@ def blocks_and_unblocks(back_end, demo, colleague):
     profile_button(demo, "User Info", "Actions")
 
 
+TEAM_RENAMED = "Clinic crew"
+NURSE = "Iris Park"
+
+
+def member_row(program, name, within):
+    """The person's row in a members list: the profile's ("Members") or a dialog's (by its title)."""
+    def matches(a):
+        if a.getRoleName() != "list item" or a.name != name or not e2e.showing(a):
+            return False
+        owner = a.parent
+        while owner is not None and owner.name != within:
+            owner = owner.parent
+        return owner is not None
+    return e2e.wait_for("the member %r in %r" % (name, within), lambda: e2e.look_for_showing(program, matches))
+
+
+def pick(program, name, within):
+    """Clicks the person's row once the dialog has settled."""
+    def settled():
+        before = member_row(program, name, within).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        time.sleep(0.5)
+        return before == member_row(program, name, within).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    e2e.wait_for("the list of %r in place" % within, settled)
+    e2e.click(member_row(program, name, within))
+
+
+def members_list(program):
+    """The profile's members list."""
+    return e2e.wait_for("the members list", lambda: e2e.look_for_matching(
+        program, lambda a: a.getRoleName() == "list" and a.name == "Members" and e2e.showing(a)))
+
+
+def shows_member(program, name):
+    group = members_list(program)
+    return any(group.getChildAtIndex(i) is not None and group.getChildAtIndex(i).name == name
+               for i in range(group.childCount))
+
+
+def in_view(program, name):
+    """The person's row of the profile's members list, the profile scrolled with the wheel until the
+    whole row is inside the window and stays where it is."""
+    shown = subprocess.run(["xdotool", "getwindowgeometry", "--shell", e2e.window_of(program)],
+                           capture_output=True, text=True, check=True).stdout
+    geometry = dict(line.split("=", 1) for line in shown.split())
+    bottom = int(geometry["Y"]) + int(geometry["HEIGHT"])
+    for _ in range(20):
+        row = member_row(program, name, "Members")
+        x, y, w, h = row.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        if y + h <= bottom:
+            time.sleep(0.5)
+            if tuple(member_row(program, name, "Members").queryComponent().getExtents(
+                    pyatspi.DESKTOP_COORDS)) == (x, y, w, h):
+                return x, y, w, h
+            continue
+        e2e.focus_window_at(x + w // 2, y - h)
+        pyatspi.Registry.generateMouseEvent(x + w // 2, y - h, "b5c")
+        time.sleep(0.3)
+    raise e2e.Failure("%r never came into view" % name)
+
+
+def remove_member(program, name):
+    """Clicks the row's "Remove", drawn at its right end, and says yes."""
+    question = "Remove %s from the group?" % name
+    for _ in range(3):
+        x, y, w, h = in_view(program, name)
+        e2e.click_at(x + w - 30, y + h - 14)
+        try:
+            e2e.wait_for("the question", lambda: e2e.shows_text(program, question), 5)
+            break
+        except e2e.Failure:
+            continue
+    else:
+        raise e2e.Failure("no question to remove %r" % name)
+    creation.press_accept(program, "Yes")
+    e2e.wait_for("%r gone from the members" % name, lambda: not shows_member(program, name))
+
+
+def open_team_profile(program, title):
+    chat.open_chat(program, title)
+    e2e.click(title_bar(program, title))
+    profile_button(program, "Group Info", "Actions")
+
+
+def runs_the_team(back_end, demo, colleague):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    open_team_profile(demo, chat.TEAM)
+
+    # The team's chat stops being a democracy, and the colleague alone becomes its administrator.
+    choose_action(demo, "Group Info", "Manage Administrators")
+    e2e.press(demo, "check box", "All members are admins")
+    pick(demo, chat.COLLEAGUE, "Administrators")
+    e2e.census(demo, "the administrators")
+    creation.press_accept(demo, "Save")
+    e2e.wait_for("the administrators closed",
+                 lambda: e2e.look_for(demo, "check box", "All members are admins") is None)
+
+    # As an administrator the colleague removes the nurse and renames the group.
+    chat.open_chat(colleague, chat.TEAM)
+    e2e.wait_for("the democracy ended", lambda: e2e.shows_text(colleague, "made all members regular"))
+    e2e.click(title_bar(colleague, chat.TEAM))
+    e2e.wait_for("the colleague may add members", lambda: any(
+        e2e.look_for(colleague, "push button", name) is not None for name in ("Add Members", "ADD MEMBERS")))
+    remove_member(colleague, NURSE)
+    choose_action(colleague, "Group Info", "Edit")
+    title = e2e.find(colleague, "text", "Title")
+    e2e.erase(title, len(chat.TEAM))
+    e2e.type_into(title, TEAM_RENAMED)
+    creation.press_accept(colleague, "Save")
+    e2e.wait_for("the new title on the demo user's side", lambda: e2e.shows_text(demo, TEAM_RENAMED))
+    if shows_member(demo, NURSE):
+        raise e2e.Failure("the nurse removed by the colleague is still a member for the demo user")
+
+    # The demo user removes the colleague, who joins again by the group's invitation link.
+    remove_member(demo, chat.COLLEAGUE)
+    choose_action(demo, "Group Info", "Invite to Group via Link")
+    link = back_end.wait_line('invitation link of "%s"' % TEAM_RENAMED).split(": ", 1)[1].strip()
+    e2e.census(demo, "the invitation link")
+    # The dialog's own button: the window's close button answers to "Close" too.
+    e2e.press(demo, "push button", "CLOSE")
+    colleague.open_link(link)
+    creation.press_accept(colleague, "Join Group")
+    e2e.wait_for("the colleague among the members again", lambda: shows_member(demo, chat.COLLEAGUE))
+    e2e.click(profile_button(colleague, "Group Info", "Back"))
+    chat.send(e2e.find(colleague, "text", "Message"), "Back on the team.")
+    e2e.click(profile_button(demo, "Group Info", "Back"))
+    chat.shows_message(demo, "Back on the team.")
+
+
 def main():
-    e2e.main([blocks_and_unblocks], clients=2)
+    e2e.main([blocks_and_unblocks, runs_the_team], clients=2)
 
 
 if __name__ == "__main__":
