@@ -17,9 +17,8 @@ namespace cvd::devserver {
 
 namespace {
 
-// Ids of the anonymous groups start apart from the chats', those of channels above the groups'.
+// Ids of the anonymous groups start apart from the chats'.
 constexpr qint64 FirstAnonymousGroupId = 0x500000001LL;
-constexpr qint32 FirstChannelId = 300;
 
 DevServer::Reply refused(quint32 errorTypeId)
 {
@@ -442,25 +441,6 @@ bool AccountDialogs::joinAnonymousGroup(qint64 id, qint32 account, const QString
     event.action = joined;
     postAnonymousMessage(id, event, 0);
     return true;
-}
-
-DevServer::Reply AccountDialogs::createChannel(const DevServer::Call& call)
-{
-    const auto request = readRequest<tl::conversation::TLPCreateChannel>(call);
-    const qint32 creator = m_accounts->accountOf(call);
-    const QString alias = request.alias.toQString();
-    if (!isOwn() || creator == 0 || request.title.toQString().trimmed().isEmpty()) {
-        return refused(tl::TL_errorBadRequest::TypeId);
-    }
-    if (!alias.isEmpty() && aliasTaken(alias, 0)) {
-        return refused(tl::TL_errorBadRequestAliasOccupied::TypeId);
-    }
-    const qint32 id = m_channels.isEmpty() ? FirstChannelId : m_channels.lastKey() + 1;
-    m_channels.insert(id, Channel{request.title.toQString(), alias, creator});
-    auto answer = tl::Ptr<tl::conversation::TL_createChannelResponse>::create();
-    answer->channelId = id;
-    answer->accessHash = qint64(id) * 7919;
-    return DevServer::Reply::result(answer);
 }
 
 } // namespace cvd::devserver

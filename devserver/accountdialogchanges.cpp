@@ -365,6 +365,9 @@ DevServer::Reply AccountDialogs::readStatus(const DevServer::Call& call)
 DevServer::Reply AccountDialogs::join(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
+    if (request.peer && request.peer->asInputPeerChannel() != nullptr) {
+        return addToChannel(call);
+    }
     qint32 account = 0;
     qint32 chatId = 0;
     Group* group = groupOf(call, request.peer.get(), &account, &chatId, true);

@@ -82,6 +82,12 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
                 group->dialog, account, request.offsetId.value, request.limit.value,
                 [this, chatId = other, account](qint32 id) { return messageIn(chatId, account, id); });
         }
+        if (const Channel* channel = channelOf(call, request.peer.get(), &account, &other)) {
+            return history(
+                channel->dialog, account, request.offsetId.value, request.limit.value,
+                [this, id = other, account](qint32 messageId) { return channelMessageIn(id, account, messageId); },
+                channelEntities(other, account));
+        }
         qint64 anonymous = 0;
         if (const AnonymousGroup* group = anonymousGroupOf(call, request.peer.get(), &account, &anonymous)) {
             return history(
@@ -129,6 +135,8 @@ AccountDialogs::AccountDialogs(DevServer* server, FixtureTable* fixtures, Accoun
         qint64 anonymous = 0;
         if (groupOf(call, request.peer.get(), &account, &other) != nullptr) {
             readIn(other, account, request.maxId.value);
+        } else if (channelOf(call, request.peer.get(), &account, &other) != nullptr) {
+            readInChannel(other, account, request.maxId.value);
         } else if (anonymousGroupOf(call, request.peer.get(), &account, &anonymous) != nullptr) {
             readInAnonymous(anonymous, account, request.maxId.value);
         } else if (dialogOf(call, request.peer.get(), &account, &other) != nullptr) {
@@ -167,20 +175,28 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     qint32 account = 0;
     qint32 other = 0;
     qint64 anonymous = 0;
-    Group* group = request.content ? groupOf(call, request.peer.get(), &account, &other) : nullptr;
-    AnonymousGroup* anonymousGroup = request.content && group == nullptr
+    Channel* channel = request.content ? channelOf(call, request.peer.get(), &account, &other) : nullptr;
+    if (channel != nullptr && account != channel->creator) {
+        return DevServer::Reply::error(
+            FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequest::TypeId)));
+    }
+    Group* group = request.content && channel == nullptr ? groupOf(call, request.peer.get(), &account, &other)
+                                                         : nullptr;
+    AnonymousGroup* anonymousGroup = request.content && channel == nullptr && group == nullptr
                                          ? anonymousGroupOf(call, request.peer.get(), &account, &anonymous)
                                          : nullptr;
-    Dialog* dialog = request.content && group == nullptr && anonymousGroup == nullptr
+    Dialog* dialog = request.content && channel == nullptr && group == nullptr && anonymousGroup == nullptr
                          ? dialogOf(call, request.peer.get(), &account, &other)
                          : nullptr;
     // A first message to another account of the organization opens their dialog.
-    if (request.content && group == nullptr && anonymousGroup == nullptr && dialog == nullptr &&
+    if (request.content && channel == nullptr && group == nullptr && anonymousGroup == nullptr &&
+        dialog == nullptr &&
         replyTo == 0 && account != 0 && other != account && isMemberHere(other)) {
         addDialog(account, other);
         dialog = dialogOf(call, request.peer.get(), &account, &other);
     }
-    const Dialog* target = group != nullptr            ? &group->dialog
+    const Dialog* target = channel != nullptr          ? &channel->dialog
+                           : group != nullptr          ? &group->dialog
                            : anonymousGroup != nullptr ? &anonymousGroup->dialog
                                                        : dialog;
     if (replyTo != 0 && (replyTo < 0 || target == nullptr || !target->messages.contains(replyTo))) {
@@ -205,7 +221,9 @@ template <typename Request> DevServer::Reply AccountDialogs::takeSent(const DevS
     }
     const auto* rich = written ? written->asRichText() : nullptr;
     const QString text = rich != nullptr ? rich->text.toQString() : QString();
-    if (group != nullptr) {
+    if (channel != nullptr) {
+        postInChannel(other, AccountDialogs::written(account, 0, text, media, replyTo), request.randomId.value);
+    } else if (group != nullptr) {
         post(other, account, text, request.randomId.value, media, replyTo);
     } else if (anonymousGroup != nullptr) {
         postAnonymousMessage(anonymous, AccountDialogs::written(account, 0, text, media, replyTo),

@@ -15,6 +15,7 @@
 #include <functional>
 
 namespace tl {
+class TLChannel;
 class TLChat;
 class TLChatParticipant;
 class TL_mentionedUserEntities;
@@ -101,6 +102,14 @@ public:
     qint32 postAnonymous(qint64 id, qint32 from, const QString& text);
     // The anonymous groups the account is in, with their newest messages, added to the answer.
     void addAnonymousConversations(qint32 account, tl::conversation::TL_conversations* answer) const;
+    // The channels the account is a member of, with their newest messages, added to the answer.
+    void addChannelConversations(qint32 account, tl::conversation::TL_conversations* answer) const;
+    QList<qint32> channelMembersOf(qint32 id) const;
+    // Writes in the channel as its creator would, the only one who writes there; the message's id, 0
+    // for anybody else.
+    qint32 postInChannel(qint32 id, qint32 from, const QString& text);
+    // The full channel the peer names, for a member.
+    DevServer::Reply channelFull(const DevServer::Call& call) const;
     // The full anonymous group the peer names, for a member.
     DevServer::Reply anonymousFull(const DevServer::Call& call) const;
     // Each new invitation or call link, with what it leads to, as a user would get it to pass on.
@@ -255,11 +264,18 @@ private:
         QHash<qint64, QString> names;
         Dialog dialog;
     };
+    // Its creator writes, every member reads.
     struct Channel
     {
         QString title;
+        QString about;
         QString alias;
         qint32 creator = 0;
+        bool restricted = false;
+        qint32 createdAt = 0;
+        qint32 version = 1;
+        QList<qint32> members;
+        Dialog dialog;
     };
     static constexpr qint64 FirstAnonymousUserId = 0x700000001LL;
     struct Stream
@@ -327,6 +343,18 @@ private:
     void tellLink(const QString& what, const QString& path, const QString& token) const;
     DevServer::Reply createAnonymousGroup(const DevServer::Call& call);
     DevServer::Reply createChannel(const DevServer::Call& call);
+    // The channel the peer names when the caller's account is a member; null otherwise.
+    Channel* channelOf(const DevServer::Call& call, tl::TLInputPeer* peer, qint32* account, qint32* id);
+    // The channel as the account sees it.
+    tl::Ptr<tl::TLChannel> channelFor(qint32 id, qint32 account) const;
+    tl::Ptr<tl::TL_mentionedUserEntities> channelEntities(qint32 id, qint32 account) const;
+    tl::Ptr<tl::TLMessage> channelMessageIn(qint32 id, qint32 account, qint32 messageId) const;
+    // Stores the message in the channel and delivers it to every member; its id.
+    qint32 postInChannel(qint32 id, const Message& message, qint64 randomId);
+    void readInChannel(qint32 id, qint32 account, qint32 maxId);
+    qint32 unreadInChannel(qint32 id, qint32 account) const;
+    // The channel's creator adds members, who learn of it with the message that adds them.
+    DevServer::Reply addToChannel(const DevServer::Call& call);
     // Titles, administrators, removing members and blocking.
     void handleProfiles(FixtureTable* fixtures);
     static qint32 roleIn(const Group& group, qint32 account);

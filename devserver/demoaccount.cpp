@@ -683,13 +683,14 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         [this](qint32 toAccount, const tl::Ptr<tl::core::CVLObject>& update) {
             m_calls.deliver(toAccount, update);
         });
-    // Members call each other and hold conferences.
+    // Members call each other, hold conferences and make channels.
     auto member = tl::Ptr<tl::administration::TL_accountRole>::create();
     member->id = 1;
     member->name = QStringLiteral("Member");
     member->roleType = tl::Ptr<tl::administration::TL_accountRoleTypeOrganization>::create();
     member->permissions.append(tl::Ptr<tl::administration::TL_permissionStartP2PCall>::create());
     member->permissions.append(tl::Ptr<tl::administration::TL_permissionStartConferenceCall>::create());
+    member->permissions.append(tl::Ptr<tl::administration::TL_permissionCreateChannel>::create());
     m_accounts.setMemberRole(member);
     m_calls.setSessionUsers([this, server](qint64 sessionId) {
         return m_accounts.accountOfKey(server->sessions().value(sessionId).keyId);
@@ -875,6 +876,10 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
             }
             if (filters.contains(conversation::TL_conversationsFilterAnonymousChats::TypeId)) {
                 m_dialogs.addAnonymousConversations(account, answer.get());
+            }
+            if (filters.contains(conversation::TL_conversationsFilterChannels::TypeId) ||
+                filters.contains(conversation::TL_conversationsFilterDialogs::TypeId)) {
+                m_dialogs.addChannelConversations(account, answer.get());
             }
             return DevServer::Reply::result(answer);
         });
@@ -1174,6 +1179,9 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
     const auto request = readRequest<tl::conversation::TLPGetFullConversation>(call);
     if (request.peer && request.peer->asInputPeerAnonymousChat() != nullptr) {
         return m_dialogs.anonymousFull(call);
+    }
+    if (request.peer && request.peer->asInputPeerChannel() != nullptr) {
+        return m_dialogs.channelFull(call);
     }
     const auto* chat = request.peer ? request.peer->asInputPeerChat() : nullptr;
     const qint32 account = m_accounts.accountOf(call);

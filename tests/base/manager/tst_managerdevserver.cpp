@@ -20,6 +20,7 @@
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvbotinfo.h"
 #include "base/objects/cvbusinessextendedprofile.h"
+#include "base/objects/cvchannel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvgiphymedia.h"
@@ -1949,6 +1950,66 @@ private slots:
             const auto* message = dynamic_cast<const cvd::base::HistoryMessage*>(item);
             QVERIFY(message == nullptr || message->text() != QLatin1String("While blocked"));
         }
+    }
+
+    // A channel the user makes is listed among its chats with the message that made it; what its
+    // creator writes there is kept and reaches every member it adds, who finds the channel among
+    // its own; a member does not write there.
+    void madeChannelsHoldPosts()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->user(DemoAccount::ColleagueId) != nullptr; },
+                                WaitMs));
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        std::optional<bool> created;
+        clinic->apiWrapper()->createChannel(QStringLiteral("Clinic news"), QStringLiteral("What is new"), false,
+                                            QStringLiteral("clinicnews"), [&created](bool ok) { created = ok; });
+        QVERIFY(QTest::qWaitFor([&] { return created.has_value(); }, WaitMs));
+        QVERIFY(*created);
+        // The wrapper makes the new channel the current peer.
+        const cvd::base::PeerId made = clinic->currentPeerId();
+        QCOMPARE(made.kind, cvd::base::PeerId::Channel);
+        cvd::base::History* history = loadedHistory(clinic, made);
+        QVERIFY(history != nullptr);
+        QVERIFY(history->isInDialogs());
+        cvd::base::CVChannel* channel = clinic->model()->channel(made.id);
+        QCOMPARE(channel->title(), QStringLiteral("Clinic news"));
+        QVERIFY(channel->isCreator());
+        const qint32 id = qint32(made.id);
+
+        QVERIFY(clinic->controller()->sendMessage(channel->peerId(), QStringLiteral("Flu shots on Friday"), {},
+                                                  {}));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return history->lastMessage()->text() == QStringLiteral("Flu shots on Friday"); }, WaitMs));
+        cvd::base::CVUser* colleague = clinic->model()->user(DemoAccount::ColleagueId);
+        clinic->apiWrapper()->addConversationUsers(channel, {DemoAccount::ColleagueId});
+        QVERIFY(QTest::qWaitFor([&] { return dialogs->channelMembersOf(id).contains(DemoAccount::ColleagueId); },
+                                WaitMs));
+        QVERIFY(colleague != nullptr);
+        const auto listedFor = [dialogs](qint32 account) {
+            auto answer = tl::Ptr<tl::conversation::TL_conversations>::create();
+            answer->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+            dialogs->addChannelConversations(account, answer.get());
+            return answer;
+        };
+        const auto listed = listedFor(DemoAccount::ColleagueId);
+        QCOMPARE(listed->conversations.size(), 1);
+        QCOMPARE(listed->mentionedUserEntities->channels.size(), 1);
+        QVERIFY(listed->mentionedUserEntities->channels.first()->asChannel()->role->asRoleRegular() != nullptr);
+        QVERIFY(listedFor(DemoAccount::NurseId)->conversations.isEmpty());
+        // The colleague reads the posts but does not write.
+        QVERIFY(dialogs->postInChannel(id, DemoAccount::ColleagueId, QStringLiteral("Me too")) == 0);
+        QVERIFY(dialogs->postInChannel(id, DemoAccount::AccountId, QStringLiteral("Bring your card")) != 0);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return history->lastMessage()->text() == QStringLiteral("Bring your card"); }, WaitMs));
+        const auto newest = listedFor(DemoAccount::ColleagueId)->messages.first().dynamicCast<tl::TL_message>();
+        QVERIFY(newest && newest->message->asRichText()->text.toQString() == QStringLiteral("Bring your card"));
+        QVERIFY(newest->isUnread.value);
     }
 
     // Every member of a private group administers it while it is a democracy: the full info names
