@@ -56,6 +56,7 @@ PageChannels::PageChannels(MainScreen* screen, base::Context* context)
     , m_retryTimer(this)
 {
     m_list->setItemDelegate(m_delegate);
+    m_list->setAccessibleName(tr("Channels"));
     connect(m_list, &QAbstractItemView::pressed, this, &PageChannels::onListItemPressed);
     m_retryTimer.setObjectName(QStringLiteral("listedChannelsRetryTimer"));
     m_retryTimer.setSingleShot(true);
