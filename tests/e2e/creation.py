@@ -2,7 +2,9 @@
 group with the colleague through the chats page's "New Group", the group appears in the
 colleague's chats list and both write in it; a public group's link is checked as it is typed, the
 forum's alias heard as taken; the demo user then switches to the other community through the main
-menu's community button. Then the demo user makes an anonymous group, whose invitation link the
+menu's community button. A public channel made from the channels page refuses the forum's alias,
+takes a free one and asks for its members; the colleague, added, finds it on the channels page and
+reads what the demo user writes there. Then the demo user makes an anonymous group, whose invitation link the
 back end's console gives as it gives the codes; the colleague opens the link, joins under the name
 the program offers, and both write in the group."""
 
@@ -18,6 +20,8 @@ GROUP = "Night shift"
 FORUM_ALIAS = "healthforum"
 FREE_ALIAS = "nightdesk"
 STUDIO = "Demo Studio"
+CHANNEL = "Clinic news"
+CHANNEL_ALIAS = "clinicnews"
 ANONYMOUS = "Night watch"
 ANONYMOUS_CALL = "Night round"
 
@@ -116,6 +120,65 @@ def makes_a_group(back_end, demo, colleague):
     e2e.wait_for("the clinic's chats gone", lambda: e2e.look_for(demo, "list item", chat.COLLEAGUE) is None)
 
 
+def accept_active(program, text):
+    """Whether the open dialog's accept button offers its press."""
+    for name in (text, text.upper()):
+        button = e2e.look_for(program, "push button", name)
+        if button is not None:
+            try:
+                return button.queryAction().nActions > 0
+            except Exception:
+                return False
+    return False
+
+
+def makes_a_channel(back_end, demo, colleague):
+    """The demo user makes a public channel from the channels page, the forum's alias heard as
+    taken, adds the colleague as the new channel asks, and writes there; the colleague finds the
+    channel on its own channels page and reads the post."""
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    e2e.press(demo, "radio button", "Channels")
+    menu = e2e.open_menu(demo, lambda: e2e.click(e2e.find(demo, "push button", "Actions")))
+    e2e.choose(menu, "New Channel")
+    e2e.type_into(e2e.find(demo, "text", "Title"), CHANNEL)
+    e2e.press(demo, "check box", "Public Channel")
+    press_accept(demo, "Next")
+    link = e2e.find(demo, "text", "Public Link")
+    e2e.type_into(link, FORUM_ALIAS)
+    link_heard_as(demo, link, "Occupied")
+    if accept_active(demo, "Create Channel"):
+        raise e2e.Failure("a taken alias can be sent")
+    clear(link, len(FORUM_ALIAS))
+    e2e.type_into(link, CHANNEL_ALIAS)
+    link_heard_as(demo, link, "Available")
+    e2e.census(demo, "the new channel's link")
+    press_accept(demo, "Create Channel")
+
+    # The new channel asks for its members.
+    e2e.find(demo, "list", "Users")
+    for _ in range(3):
+        e2e.click(e2e.wait_for("the colleague among the users", lambda: e2e.look_for_matching(
+            demo, lambda a: a.getRoleName() == "list item" and a.name == chat.COLLEAGUE and e2e.showing(a)
+            and a.parent is not None and a.parent.name == "Users")))
+        try:
+            e2e.wait_for("the colleague picked", lambda: accept_active(demo, "Save"), 5)
+            break
+        except e2e.Failure:
+            continue
+    e2e.census(demo, "the new channel's members")
+    press_accept(demo, "Save")
+    e2e.wait_for("the members dialog gone", lambda: e2e.look_for(demo, "list", "Users") is None)
+    chat.send(chat.open_chat(demo, CHANNEL), "Flu shots on Friday.")
+
+    # A member reads the channel and has nothing to write with there.
+    e2e.press(colleague, "radio button", "Channels")
+    e2e.click(chat.chat_row(colleague, CHANNEL))
+    chat.shows_message(colleague, "Flu shots on Friday.")
+    if e2e.look_for(colleague, "text", "Message") is not None:
+        raise e2e.Failure("a member of the channel is offered to write there")
+
+
 def link_on_console(back_end, what):
     """The link the console gives for the text, as "invitation link of "Night watch": <link>"."""
     return back_end.wait_line(what).split(": ", 1)[1].strip()
@@ -185,7 +248,7 @@ def an_invitation_reaches_the_colleague(back_end, demo, colleague):
 
 
 def main():
-    e2e.main([makes_a_group, joins_an_anonymous_group_by_link, joins_an_anonymous_call_by_link,
+    e2e.main([makes_a_group, makes_a_channel, joins_an_anonymous_group_by_link, joins_an_anonymous_call_by_link,
               an_invitation_reaches_the_colleague],
              clients=2, options=("--commands",))
 
