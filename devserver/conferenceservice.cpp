@@ -476,6 +476,19 @@ DevServer::Reply ConferenceService::joinByToken(qint32 user,
 }
 
 DevServer::Reply
+ConferenceService::joinChat(qint32 user, qint32 chatId,
+                            const tl::Ptr<conference::TLInputJoinConferenceCallParameters>& parameters)
+{
+    const auto* janus = parameters ? parameters->asInputJoinConferenceCallParametersJanus() : nullptr;
+    if (janus == nullptr) {
+        return refuse<tl::TL_errorBadRequest>();
+    }
+    const auto found = m_conferences.find(janus->callId);
+    const bool inChat = found != m_conferences.end() && chatId != 0 && found->chatId == chatId;
+    return joinWith(user, inChat ? &found.value() : nullptr, parameters);
+}
+
+DevServer::Reply
 ConferenceService::joinWith(qint32 user, Conference* found,
                             const tl::Ptr<conference::TLInputJoinConferenceCallParameters>& parameters)
 {

@@ -101,6 +101,10 @@ public:
     DevServer::Reply join(qint32 user, const tl::calls::conference::TLPJoinConferenceCall& request);
     DevServer::Reply joinByToken(qint32 user,
                                  const tl::calls::conference::TLPJoinConferenceCallByToken& request);
+    // A join by a meeting's link into the running conference of the meeting's chat.
+    DevServer::Reply
+    joinChat(qint32 user, qint32 chatId,
+             const tl::Ptr<tl::calls::conference::TLInputJoinConferenceCallParameters>& parameters);
     DevServer::Reply drop(qint32 user, const tl::calls::conference::TLPDropCall& request);
     DevServer::Reply publishVideo(qint32 user, const tl::calls::conference::TLPPublishVideo& request);
     DevServer::Reply subscribeVideo(qint32 user, const tl::calls::conference::TLPSubscribeVideo& request);

@@ -636,6 +636,12 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     , m_calls(server, table, ClinicId)
     , m_recentCalls(table)
     , m_meetings(table)
+    , m_guests(server, table, &m_accounts, ClinicId,
+               [this](const QString& token) {
+                   bool guestsAllowed = false;
+                   const qint64 id = m_meetings.meetingOfToken(token, nullptr, &guestsAllowed);
+                   return guestsAllowed ? id : 0;
+               })
     , m_scheduledCalls(table)
     , m_uploads(table)
     , m_files(table, &m_uploads)
@@ -692,8 +698,11 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     member->permissions.append(tl::Ptr<tl::administration::TL_permissionStartConferenceCall>::create());
     member->permissions.append(tl::Ptr<tl::administration::TL_permissionCreateChannel>::create());
     m_accounts.setMemberRole(member);
+    // A guest's session takes part in the conferences of its meeting as the guest.
     m_calls.setSessionUsers([this, server](qint64 sessionId) {
-        return m_accounts.accountOfKey(server->sessions().value(sessionId).keyId);
+        const quint64 keyId = server->sessions().value(sessionId).keyId;
+        const qint32 account = m_accounts.accountOfKey(keyId);
+        return account != 0 ? account : qint32(m_guests.guestOfKey(keyId));
     });
     m_calls.recordCallsIn(&m_recentCalls,
                           [this](qint32 account, const tl::Ptr<tl::calls::recent::TL_recentCall>& call) {
@@ -766,7 +775,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     addMeetings(&m_meetings);
     // Each account sees the meetings and calls scheduled in the clinic as their scheduler or invitee.
     m_meetings.setAccounts(
-        ClinicId, [this](const DevServer::Call& call) { return m_accounts.accountOf(call); },
+        ClinicId, [this](const DevServer::Call& call) { return askerOf(call); },
         [this](qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update) {
             m_dialogs.announce(account, update);
         });
@@ -900,6 +909,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         [this, table](const DevServer::Call& call) { return createQuickCall(call, organizationOf(table)); });
     table->setHandler(tl::conversation::TLPJoinConversation::TypeId,
                       [this](const DevServer::Call& call) { return joinByLink(call); });
+    table->setHandler(meeting::TLPJoinMeetingCallByToken::TypeId,
+                      [this](const DevServer::Call& call) { return joinMeetingByLink(call); });
     table->setHandler(tl::calls::conference::TLPGetConferenceCalls::TypeId,
                       [this](const DevServer::Call& call) { return runningConferences(call); });
     table->answer(tl::business::TLPGetBusinessCategories::TypeId, businessCategories());
@@ -1297,6 +1308,35 @@ DevServer::Reply DemoAccount::foundMessages(const DevServer::Call& call, qint32 
     answer->mentionedUserEntities = peers;
     answer->totalHits = qint32(found.size());
     return DevServer::Reply::result(answer);
+}
+
+qint32 DemoAccount::askerOf(const DevServer::Call& call) const
+{
+    const qint32 account = m_accounts.accountOf(call);
+    return account != 0 ? account : qint32(m_guests.guestOf(call));
+}
+
+DevServer::Reply DemoAccount::joinMeetingByLink(const DevServer::Call& call)
+{
+    const auto request = readRequest<meeting::TLPJoinMeetingCallByToken>(call);
+    qint32 chatId = 0;
+    const qint64 meetingId = m_meetings.meetingOfToken(request.token.toQString(), &chatId);
+    if (meetingId == 0) {
+        return DevServer::Reply::error(tl::Ptr<tl::TL_errorNotFoundMeeting>::create());
+    }
+    const qint32 account = m_accounts.accountOf(call);
+    const qint64 guest = account == 0 ? m_guests.guestOf(call) : 0;
+    // A guest's right names one meeting; a key of nobody has none.
+    if (account == 0 && !m_guests.mayJoin(guest, meetingId)) {
+        return DevServer::Reply::error(tl::Ptr<tl::TL_errorForbidden>::create());
+    }
+    if (m_conferences == nullptr || chatId == 0) {
+        return DevServer::Reply::error(tl::Ptr<tl::TL_errorNotFoundCall>::create());
+    }
+    if (guest != 0) {
+        m_guests.setName(guest, request.name.toQString());
+    }
+    return m_conferences->joinChat(account != 0 ? account : qint32(guest), chatId, request.parameters);
 }
 
 void DemoAccount::holdConferences(ConferenceService* service)

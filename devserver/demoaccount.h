@@ -8,6 +8,7 @@
 #include "devserver/contactbook.h"
 #include "devserver/fileserver.h"
 #include "devserver/fixturetable.h"
+#include "devserver/guestbook.h"
 #include "devserver/organizationdirectory.h"
 #include "devserver/organizationrequeststore.h"
 #include "devserver/recentcallstore.h"
@@ -97,6 +98,7 @@ public:
     AccountSettingsStore* settings() { return &m_settings; }
     OrganizationRequestStore* organizationRequests() { return &m_organizationRequests; }
     ScheduledMeetingStore* meetings() { return &m_meetings; }
+    const GuestBook* guests() const { return &m_guests; }
     ScheduledCallStore* scheduledCalls() { return &m_scheduledCalls; }
     const UploadStore* uploads() const { return &m_uploads; }
     // Conferences of the group chat begin and end with its service messages.
@@ -124,6 +126,10 @@ private:
     DevServer::Reply createQuickCall(const DevServer::Call& call, qint32 organizationId);
     // The asker joins the chat of a call link.
     DevServer::Reply joinByLink(const DevServer::Call& call);
+    // A member or the meeting's guest joins the running conference of a meeting by its link.
+    DevServer::Reply joinMeetingByLink(const DevServer::Call& call);
+    // The account or, for a key of no account, the guest that asks; 0 when neither.
+    qint32 askerOf(const DevServer::Call& call) const;
     // The status each account shows the viewer in the organization.
     std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)> statusesSeenBy(qint32 viewer,
                                                                             qint32 organizationId) const;
@@ -156,6 +162,8 @@ private:
     CallRelay m_calls;
     RecentCallStore m_recentCalls;
     ScheduledMeetingStore m_meetings;
+    // Guests of the meetings open to them, by the links' tokens.
+    GuestBook m_guests;
     ScheduledCallStore m_scheduledCalls;
     UploadStore m_uploads;
     FileServer m_files;

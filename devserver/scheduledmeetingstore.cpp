@@ -239,6 +239,18 @@ meeting::TL_scheduledMeeting* ScheduledMeetingStore::byToken(const QString& toke
     return nullptr;
 }
 
+qint64 ScheduledMeetingStore::meetingOfToken(const QString& token, qint32* chatId, bool* guestsAllowed) const
+{
+    const meeting::TL_scheduledMeeting* found = byToken(token);
+    if (chatId != nullptr) {
+        *chatId = found != nullptr ? found->chatId.value : 0;
+    }
+    if (guestsAllowed != nullptr) {
+        *guestsAllowed = found != nullptr && found->tempUsersAllowed;
+    }
+    return found != nullptr ? found->id.value : 0;
+}
+
 DevServer::Reply ScheduledMeetingStore::invitationInfo(const DevServer::Call& call)
 {
     meeting::TLPGetInvitationInfo request;

@@ -73,6 +73,11 @@ public:
     DevServer::Reply schedule(qint32 asker, const tl::calls::scheduled::meeting::TLPScheduleMeeting& request);
     DevServer::Reply start(qint32 asker, qint64 meetingId);
 
+    // The meeting a link's current token leads to, 0 when none; with its chat (0 before its start)
+    // and whether it lets guests in.
+    qint64 meetingOfToken(const QString& token, qint32* chatId = nullptr,
+                          bool* guestsAllowed = nullptr) const;
+
     void add(List list, const tl::Ptr<tl::calls::scheduled::meeting::TLScheduledMeeting>& meeting);
     void setParticipants(
         qint64 meetingId,

@@ -13,8 +13,11 @@
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
 #include "base/manager/accountmanager.h"
+#include "base/manager/applink.h"
+#include "base/manager/applinkslistener.h"
 #include "base/manager/cvappmanager.h"
 #include "base/manager/persistentaccount.h"
+#include "base/manager/tempaccount.h"
 #include "base/objects/businesscategorylist.h"
 #include "base/objects/conferencecall.h"
 #include "base/objects/cvanonymouschat.h"
@@ -33,6 +36,7 @@
 #include "base/objects/recentcall.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
+#include "base/objects/temppermissions.h"
 #include "contextfixture.h"
 #include "core/asyncop.h"
 #include "core/errorregistry.h"
@@ -46,6 +50,7 @@
 #include "devserver/demorecordings.h"
 #include "devserver/devserver.h"
 #include "devserver/fixturetable.h"
+#include "devserver/guestbook.h"
 #include "devserver/scheduledcallstore.h"
 #include "devserver/scheduledmeetingstore.h"
 #include "managerfixture.h"
@@ -101,9 +106,9 @@ constexpr int WaitMs = 15000;
 // The loopback back end with the demo account and a configuration pointing at itself.
 struct DemoBackEnd
 {
-    explicit DemoBackEnd(TestPlatform& platform)
+    explicit DemoBackEnd(TestPlatform& platform, DemoAccount::SignIn signIn = DemoAccount::SignInFirstKey)
         : fixtures(&server)
-        , demo(&server, &fixtures, DemoAccount::SignInFirstKey)
+        , demo(&server, &fixtures, signIn)
     {
         fixtures.setHandler(tl::config::TLPGetConfig::TypeId, [this, &platform](const DevServer::Call&) {
             return DevServer::Reply::result(
@@ -267,14 +272,25 @@ private:
         QList<quint64> files;
     };
 
-    // The program signed in to the demo's clinic (`clinic`, null when it did not open); however the
-    // test ends, the program stops and the network service is given back after it.
+    // The program signed in to the demo's clinic (`clinic`, null when it did not open), or started
+    // signed out; however the test ends, the program stops and the network service is given back
+    // after it.
     struct ClinicSession
     {
-        explicit ClinicSession(DemoBackEnd& backEnd)
+        enum Start
+        {
+            SignedIn,
+            SignedOut,
+        };
+
+        explicit ClinicSession(DemoBackEnd& backEnd, Start how = SignedIn)
         {
             cvd::rpc::setRpcService(&service);
-            clinic = openClinic(manager, accounts, backEnd);
+            if (how == SignedIn) {
+                clinic = openClinic(manager, accounts, backEnd);
+            } else {
+                started = manager.start();
+            }
         }
         ~ClinicSession() { manager.stop(cvd::AppExitReasons::SystemQuit); }
 
@@ -289,6 +305,7 @@ private:
         cvd::base::ContextKinds kinds{&manager};
         AccountManager accounts{&host};
         cvd::base::Context* clinic = nullptr;
+        bool started = false;
     };
 
     // The demo user's chat with the colleague, or the team chat.
@@ -1233,6 +1250,111 @@ private slots:
                 WaitMs));
             QCOMPARE(backEnd.demo.dialogs()->membersOf(qint32(chat.id)),
                      (QList<qint32>{DemoAccount::ColleagueId, DemoAccount::AccountId}));
+        }
+    }
+
+    // A guest without an account opens the link of a meeting open to guests: the back end gives the
+    // key a temporary account with the right to join that meeting alone, and the guest waits in the
+    // meeting's waiting room until its scheduler starts it, gives a name and joins its conference.
+    // The link of a meeting closed to guests signs nobody in, and the guest's right opens no other.
+    void aGuestJoinsAMeetingByItsLink()
+    {
+        DemoBackEnd backEnd(m_platform, DemoAccount::NoAutomaticSignIn);
+        QVERIFY(backEnd.start());
+        std::unique_ptr<cvd::devserver::ConferenceService> conferences;
+        const QString failure = holdConferences(backEnd, conferences);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+
+        namespace meeting = tl::calls::scheduled::meeting;
+        namespace conference = tl::calls::conference;
+        cvd::devserver::ScheduledMeetingStore* store = backEnd.demo.meetings();
+        const auto schedule = [store](const QString& title, bool guests) {
+            meeting::TLPScheduleMeeting request;
+            auto start = tl::Ptr<tl::TL_realDateTime>::create();
+            start->timestamp = QDateTime::currentSecsSinceEpoch() + 3600;
+            request.start = start;
+            request.title = title;
+            auto open = tl::Ptr<conference::TL_inputConferenceCallParametersDemocracy>::create();
+            open->videoAllowed = true;
+            request.parameters = open;
+            request.allowNonRegistered = guests;
+            return store->schedule(DemoAccount::ColleagueId, request).object ? lastActionId(store->actions())
+                                                                             : 0;
+        };
+        const qint64 open = schedule(QStringLiteral("R&D #1"), true);
+        const qint64 closed = schedule(QStringLiteral("Staff only"), false);
+        QVERIFY(open != 0 && closed != 0);
+        const auto tokenOf = [](qint64 id) { return QStringLiteral("token-%1-0").arg(id); };
+        const auto linkOf = [&tokenOf](qint64 id) {
+            return cvd::parseAppLink(QStringLiteral("corvani:///org/%1/joinmeeting/%2")
+                                         .arg(DemoAccount::ClinicId)
+                                         .arg(tokenOf(id)));
+        };
+        {
+            ClinicSession session(backEnd, ClinicSession::SignedOut);
+            QVERIFY(session.started);
+            cvd::AppLinksListener::openLink(linkOf(closed));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return session.host.messages.contains(
+                        QStringLiteral("message Please login or register to join meeting|"));
+                },
+                WaitMs));
+            QVERIFY(session.accounts.account()->isEmpty());
+            QVERIFY(session.manager.findContext(DemoAccount::ClinicId) == nullptr);
+
+            cvd::AppLinksListener::openLink(linkOf(open));
+            QVERIFY(QTest::qWaitFor(
+                [&] { return session.host.events.contains(QStringLiteral("showWaitingRoom R&D #1")); },
+                WaitMs));
+            const cvd::base::TempAccount* guest = session.accounts.account()->asTemporary();
+            QVERIFY(guest != nullptr);
+            QVERIFY(guest->id() >= cvd::devserver::GuestBook::FirstGuestId);
+            QVERIFY(guest->permissionSet(DemoAccount::ClinicId)->allowsMeeting(quint64(open)));
+            QVERIFY(!guest->permissionSet(DemoAccount::ClinicId)->allowsMeeting(quint64(closed)));
+            cvd::base::Context* temporary = session.manager.findContext(DemoAccount::ClinicId);
+            QVERIFY(temporary != nullptr && temporary->isTemporary());
+            // The guest's key is signed in to no account.
+            const QList<quint64> keys = backEnd.server.keys().keys();
+            QCOMPARE(keys.size(), 1);
+            QCOMPARE(backEnd.demo.accounts()->accountOfKey(keys.first()), 0);
+            QCOMPARE(backEnd.demo.guests()->guestOfKey(keys.first()), guest->id());
+
+            QVERIFY(store->start(DemoAccount::ColleagueId, open).object);
+            QVERIFY(QTest::qWaitFor(
+                [&] { return session.host.events.contains(QStringLiteral("askGuestName")); }, WaitMs));
+            qint32 chatId = 0;
+            store->meetingOfToken(tokenOf(open), &chatId);
+            const qint64 callId = conferences->conferenceOf(chatId);
+            QVERIFY(callId != 0);
+            session.host.guestNameEntered(QStringLiteral("Visitor"));
+            QVERIFY(session.host.events.contains(QStringLiteral("showCallScreen %1").arg(chatId)));
+            QCOMPARE(temporary->model()
+                         ->conferenceCall(cvd::base::PeerId(cvd::base::PeerId::Chat, chatId))
+                         ->callId(),
+                     callId);
+
+            const auto join = [&](const QString& token) {
+                auto parameters = tl::Ptr<conference::TL_inputJoinConferenceCallParametersJanus>::create();
+                parameters->callId = callId;
+                parameters->audioMuted = true;
+                parameters->videoMuted = true;
+                parameters->screenMuted = true;
+                parameters->offerAudio = tl::Ptr<conference::TL_inputOfferEmpty>::create();
+                auto request = tl::Ptr<meeting::TLPJoinMeetingCallByToken>::create();
+                request->token = token;
+                request->name = QStringLiteral("Visitor");
+                request->parameters = parameters;
+                Asker asker(temporary);
+                return asker.ask<tl::CVLVoid>(request, [](const tl::CVLVoid&) {});
+            };
+            QCOMPARE(join(tokenOf(closed)), cvd::errorCodeForTypeId(tl::TL_errorForbidden::TypeId));
+            QCOMPARE(join(QStringLiteral("token-1-0")),
+                     cvd::errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId));
+            QCOMPARE(join(tokenOf(open)), 0);
+            QVERIFY(
+                conferences->events().contains(QStringLiteral("join %1 %2").arg(callId).arg(guest->id())));
+            QCOMPARE(backEnd.demo.guests()->guest(guest->id())->name, QStringLiteral("Visitor"));
         }
     }
 
