@@ -49,8 +49,16 @@ bool isRegistered(const CVOrganization* organization)
 // registry does not hold it yet.
 CVChatPeer* invitationChat(ContextModel* model, const InvitationInfo& info)
 {
+    if (info.peer().kind == PeerId::Chat) {
+        // A chat the user is not in yet, such as another member's quick call, is known by its link
+        // alone: it stands as an outsider's until the join.
+        if (CVChat* chat = model->chat(info.peer().id)) {
+            return chat;
+        }
+        return info.peer().id != 0 ? model->addChat(info.localChat()) : nullptr;
+    }
     if (info.peer().kind != PeerId::AnonymousChat) {
-        return model->chat(info.peer().id);
+        return nullptr;
     }
     if (anonymous::CVAnonymousChat* chat = model->anonymousChat(info.peer().id)) {
         return chat;

@@ -268,7 +268,9 @@ private slots:
         QTest::newRow("call of an anonymous chat")
             << false << false << quint8(PeerId::AnonymousChat)
             << QStringList{QStringLiteral("showJoinCallDialog Title 1")};
-        QTest::newRow("call of an unknown chat") << false << false << quint8(PeerId::Chat) << QStringList{};
+        // A chat the user is not in yet is registered from the link's answer, as an outsider's.
+        QTest::newRow("call of an unknown chat") << false << false << quint8(PeerId::Chat)
+                                                 << QStringList{QStringLiteral("showJoinCallDialog Title 0")};
     }
 
     void opensTheInvitation()
