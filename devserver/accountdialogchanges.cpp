@@ -404,6 +404,28 @@ bool AccountDialogs::addMember(qint32 chatId, qint32 account)
     return true;
 }
 
+bool AccountDialogs::joinByCallLink(qint32 chatId, qint32 account)
+{
+    const auto found = m_groups.constFind(chatId);
+    if (found == m_groups.cend() || account == 0) {
+        return false;
+    }
+    if (found->members.contains(account)) {
+        return true;
+    }
+    addMember(chatId, account);
+    const Group& group = m_groups[chatId];
+    auto joined = tl::Ptr<tl::TL_chatParticipant>::create();
+    joined->userId = account;
+    joined->inviterId = group.creator;
+    joined->date = qint32(QDateTime::currentSecsSinceEpoch());
+    auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+    action->participants.append(joined);
+    action->version = group.version;
+    post(chatId, account, action);
+    return true;
+}
+
 DevServer::Reply AccountDialogs::forward(const DevServer::Call& call)
 {
     const auto request = readRequest<tl::messages::TLPForwardMessages>(call);

@@ -84,6 +84,9 @@ public:
     // The account joins the group chat (a call link's), told of its role there; false when there is no
     // such chat.
     bool addMember(qint32 chatId, qint32 account);
+    // The account joins the group chat by its call link: told of its role there, and everybody in
+    // it, the newcomer too, gets the join's service message; false when there is no such chat.
+    bool joinByCallLink(qint32 chatId, qint32 account);
     // Joins the caller to the private group its invitation token names.
     DevServer::Reply joinByToken(const DevServer::Call& call);
     // A group chat anybody of the organization may read, find by its alias and join; the members

@@ -27,6 +27,7 @@
 
 #include <QDateTime>
 #include <QSet>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -1076,6 +1077,14 @@ DevServer::Reply DemoAccount::createQuickCall(const DevServer::Call& call, qint3
     m_dialogs.addGroupChat(chatId, request.topic.toQString(), members);
     const QString token = QStringLiteral("quick-call-%1").arg(chatId);
     m_callLinks.insert(token, chatId);
+    // The server starts the quick call's conference in its creator's name once the answer is out:
+    // the creator's program moves its call into it.
+    QTimer::singleShot(0, this, [this, chatId, account] {
+        if (m_conferences != nullptr && m_conferences->isReady() &&
+            m_conferences->conferenceOf(chatId) == 0) {
+            m_conferences->startBySystem(chatId, account);
+        }
+    });
     auto answer = tl::Ptr<tl::calls::conference::TL_createQuickCallResponse>::create();
     answer->chatId = chatId;
     answer->token = token;
@@ -1090,7 +1099,7 @@ DevServer::Reply DemoAccount::joinByLink(const DevServer::Call& call)
         return m_dialogs.joinByToken(call);
     }
     const qint32 chatId = m_callLinks.value(request.token.toQString());
-    if (chatId == 0 || !m_dialogs.addMember(chatId, m_accounts.accountOf(call))) {
+    if (chatId == 0 || !m_dialogs.joinByCallLink(chatId, m_accounts.accountOf(call))) {
         return DevServer::Reply::error(
             FixtureTable::errorObject(errorCodeForTypeId(tl::TL_errorBadRequestTokenExpired::TypeId)));
     }

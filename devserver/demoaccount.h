@@ -122,7 +122,8 @@ private:
     BusinessProfileStore::Hooks businessHooks();
     // A call link's chat, the team chat's or a quick call's, with its running conference.
     DevServer::Reply callLink(const DevServer::Call& call) const;
-    // A quick call: a chat of its own for the asker and the people asked, and its link.
+    // A quick call: a chat of its own for the asker and the people asked, and its link; its
+    // conference starts in the asker's name after the answer.
     DevServer::Reply createQuickCall(const DevServer::Call& call, qint32 organizationId);
     // The asker joins the chat of a call link.
     DevServer::Reply joinByLink(const DevServer::Call& call);
