@@ -16,6 +16,7 @@
 #include "gui/widgets/calendar/datetimeinput.h"
 #include "gui/widgets/checkbox.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/listview.h"
 #include "gui/widgets/scaledpx.h"
 #include "models/modelcontacts.h"
 #include "rpc/rpccallbackex.h"
@@ -76,6 +77,7 @@ CreateScheduledMeetingDialog::CreateScheduledMeetingDialog(base::Context* contex
     , m_callSettings(new ConferenceCallParamsWidget(this, config::hasFeature(CallTypeFeature), false, true))
     , m_participants(new UsersList(m_contacts, UsersList::ShowSearch | UsersList::Selectable, this, context))
 {
+    m_participants->listView()->setAccessibleName(tr("Participants"));
     for (LineInput* input : {m_topic, m_host}) {
         connect(input, &QLineEdit::textChanged, this, &Dialog::updateAcceptButton);
     }
