@@ -44,6 +44,7 @@ QVariant ModelCalendar::data(const QModelIndex& index, int role) const
     case StartRole:
         return qlonglong(event->startAt());
     case TitleRole:
+    case Qt::AccessibleTextRole:
         return event->title();
     case PendingRequestRole:
         return event->isPendingRequest();

@@ -122,6 +122,8 @@ private slots:
         QCOMPARE(c.data(ModelCalendar::PeerRole).value<void*>(), static_cast<void*>(host));
         QCOMPARE(c.data(ModelCalendar::PeerIdRole).value<cvd::base::PeerId>(), toHost->peerId());
         QCOMPARE(c.data(ModelCalendar::TitleRole), QVariant("C3"));
+        // A screen reader names the row by its title.
+        QCOMPARE(c.data(Qt::AccessibleTextRole), QVariant("C3"));
         QCOMPARE(c.data(ModelCalendar::IdRole), QVariant(qulonglong(3)));
         QCOMPARE(c.data(ModelCalendar::CountdownRole), QVariant("Starts in a minute"));
         QVERIFY(!c.data(ModelCalendar::MeetingRole).isValid());
