@@ -644,6 +644,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                    return guestsAllowed ? id : 0;
                })
     , m_scheduledCalls(table)
+    , m_calendar(table)
     , m_uploads(table)
     , m_files(table, &m_uploads)
     , m_media(&m_uploads, &m_files, ClinicId)

@@ -4,6 +4,7 @@
 #include "devserver/accountdialogs.h"
 #include "devserver/accountsettingsstore.h"
 #include "devserver/businessprofilestore.h"
+#include "devserver/calendarstore.h"
 #include "devserver/callrelay.h"
 #include "devserver/contactbook.h"
 #include "devserver/fileserver.h"
@@ -166,6 +167,8 @@ private:
     // Guests of the meetings open to them, by the links' tokens.
     GuestBook m_guests;
     ScheduledCallStore m_scheduledCalls;
+    // The calendar's periods, which hold no events beside the meetings and calls.
+    CalendarStore m_calendar;
     UploadStore m_uploads;
     FileServer m_files;
     SentMedia m_media;

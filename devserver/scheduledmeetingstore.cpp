@@ -160,7 +160,10 @@ ScheduledMeetingStore::ScheduledMeetingStore(FixtureTable* fixtures)
                              }
                              const qint64 id = request.scheduledMeetingId.value;
                              m_actions.append(QStringLiteral("accept %1").arg(id));
-                             answer(id, m_accountOf ? m_accountOf(call) : 0, true);
+                             const qint32 asker = m_accountOf ? m_accountOf(call) : 0;
+                             if (answer(id, asker, true)) {
+                                 announceAccept(id, asker);
+                             }
                              return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
                          });
     fixtures->setHandler(meeting::TLPScheduleMeeting::TypeId, [this](const DevServer::Call& call) {
@@ -505,6 +508,30 @@ bool ScheduledMeetingStore::answer(qint64 meetingId, qint32 account, bool accept
         return true;
     }
     return false;
+}
+
+void ScheduledMeetingStore::announceAccept(qint64 meetingId, qint32 account)
+{
+    const meeting::TL_scheduledMeeting* accepted = nullptr;
+    for (const auto& list : m_meetings) {
+        for (const auto& candidate : list) {
+            if (idOf(candidate) == meetingId) {
+                accepted = known(candidate);
+            }
+        }
+    }
+    if (accepted == nullptr || !m_announce) {
+        return;
+    }
+    const auto view = viewFor(*accepted, account);
+    m_announce(account, [this, view, account](qint32 seq) -> tl::Ptr<tl::updates::TLUserUpdate> {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateAcceptScheduledMeetingRequest>::create();
+        update->organizationId = m_organizationId;
+        update->scheduledMeeting = view;
+        update->userId = account;
+        update->seq = seq;
+        return update;
+    });
 }
 
 void ScheduledMeetingStore::announceCancel(qint64 meetingId, qint32 asker)

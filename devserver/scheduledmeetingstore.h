@@ -105,6 +105,8 @@ private:
     DevServer::Reply join(const DevServer::Call& call);
     // The participant's answer; false when the account is not invited.
     bool answer(qint64 meetingId, qint32 account, bool accepted);
+    // The invitee's programs learn the accepted meeting is among its upcoming ones.
+    void announceAccept(qint64 meetingId, qint32 account);
     void announceCancel(qint64 meetingId, qint32 asker);
     // True, counting one down, while the next request is to fail.
     bool failing();

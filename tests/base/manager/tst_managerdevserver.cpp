@@ -1234,6 +1234,8 @@ private slots:
             clinic->callsController()->acceptMeeting(held);
             QVERIFY(QTest::qWaitFor(
                 [&] { return store->actions().last() == QStringLiteral("accept %1").arg(id); }, WaitMs));
+            // The invitee's program learns the meeting is among its upcoming ones.
+            QVERIFY(QTest::qWaitFor([&] { return !held->isPendingRequest(); }, WaitMs));
             QVERIFY(store->start(DemoAccount::ColleagueId, id).object);
             QVERIFY(QTest::qWaitFor([&] { return held->chat() != nullptr; }, WaitMs));
             const cvd::base::PeerId chat = held->chat()->peerId();
