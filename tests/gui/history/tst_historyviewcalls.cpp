@@ -243,11 +243,11 @@ private slots:
         QTest::addColumn<QString>("request");
         const QString chat = QStringLiteral("start conference 1:%1 ").arg(OwnChatId);
         // The creator of the chat chooses the call's type first; "Start" takes what the dialog offers
-        // (its camera choice follows the calls library's devices, of which the test has none).
+        // (its camera choice follows the program's camera check).
         QTest::newRow("video, no camera") << int(ConferenceCallsMenu::VideoConference) << false << true
                                           << chat + "kind 0 video 1 speak 0 camera 0";
         QTest::newRow("video with a camera") << int(ConferenceCallsMenu::VideoConference) << true << true
-                                             << chat + "kind 0 video 1 speak 0 camera 0";
+                                             << chat + "kind 0 video 1 speak 0 camera 1";
         QTest::newRow("audio, camera off") << int(ConferenceCallsMenu::AudioConference) << true << false
                                            << chat + "kind 0 video 0 speak 1 camera 0";
         QTest::newRow("broadcast with a camera") << int(ConferenceCallsMenu::Broadcasting) << true << false
