@@ -187,6 +187,17 @@ struct PeerPair
     const ReleaseOnExit releaseB{&b};
 };
 
+// Both sides make a new offer and keep it back, so that each has an offer the other has not seen.
+bool holdNewOffersOfBoth(PeerPair& pair)
+{
+    pair.a.holdOffers = true;
+    pair.b.holdOffers = true;
+    pair.a.connection->createOffer(OfferOptions());
+    pair.b.connection->createOffer(OfferOptions());
+    return QTest::qWaitFor([&] { return !pair.a.heldOffers.isEmpty() && !pair.b.heldOffers.isEmpty(); },
+                           MediaTimeoutMs);
+}
+
 QStringList ids(const DeviceList& list)
 {
     QStringList result;
@@ -592,11 +603,7 @@ private slots:
                                      a.remoteFrames.dominates(0),
                                  MediaTimeoutMs);
 
-        a.holdOffers = true;
-        b.holdOffers = true;
-        a.connection->createOffer(OfferOptions());
-        b.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty() && !b.heldOffers.isEmpty(), MediaTimeoutMs);
+        QVERIFY(holdNewOffersOfBoth(pair));
         a.holdOffers = false;
         b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
         b.connection->createAnswer();
@@ -683,11 +690,7 @@ private slots:
         a.connection->createOffer(OfferOptions());
         QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
 
-        a.holdOffers = true;
-        b.holdOffers = true;
-        a.connection->createOffer(OfferOptions());
-        b.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty() && !b.heldOffers.isEmpty(), MediaTimeoutMs);
+        QVERIFY(holdNewOffersOfBoth(pair));
         QCOMPARE(videoLines(a.heldOffers.last()), 1);
 
         // The user picks the screen from another thread while the rebuild is under way.
@@ -745,11 +748,7 @@ private slots:
         a.connection->createOffer(OfferOptions());
         QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
 
-        a.holdOffers = true;
-        b.holdOffers = true;
-        a.connection->createOffer(OfferOptions());
-        b.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty() && !b.heldOffers.isEmpty(), MediaTimeoutMs);
+        QVERIFY(holdNewOffersOfBoth(pair));
 
         const CriticalsCount criticals;
         std::promise<void> asked;
