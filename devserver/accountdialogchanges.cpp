@@ -371,9 +371,12 @@ DevServer::Reply AccountDialogs::join(const DevServer::Call& call)
     qint32 account = 0;
     qint32 chatId = 0;
     Group* group = groupOf(call, request.peer.get(), &account, &chatId, true);
-    // Only the caller itself joins, and only a public group.
+    // Only the caller itself joins, and only a public group; a member may add others.
     const bool self = request.users.size() == 1 && request.users.first() &&
                       request.users.first()->asInputUserSelf() != nullptr;
+    if (group != nullptr && !self) {
+        return addMembers(call);
+    }
     if (group == nullptr || !group->open || !self) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }

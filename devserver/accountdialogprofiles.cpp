@@ -3,10 +3,12 @@
 #include "devserver/accountdialogs.h"
 #include "devserver/fixturetable.h"
 #include "devserver/readrequest.h"
+#include "devserver/sentmedia.h"
 #include "tl/generated/account.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/conversation.h"
+#include "tl/generated/photos.h"
 #include "tl/generated/server/tlserver.h"
 #include "tl/generated/tl.h"
 #include "tl/generated/updates.h"
@@ -68,6 +70,8 @@ void AccountDialogs::handleProfiles(FixtureTable* fixtures)
                          [this](const DevServer::Call& call) { return updateAlias(call); });
     fixtures->setHandler(tl::users::TLPEditUserInfo::TypeId,
                          [this](const DevServer::Call& call) { return editUserInfo(call); });
+    fixtures->setHandler(tl::photos::TLPEditProfilePhoto::TypeId,
+                         [this](const DevServer::Call& call) { return editProfilePhoto(call); });
     fixtures->setHandler(tl::conversation::TLPUpdateChatInvitationToken::TypeId,
                          [this](const DevServer::Call& call) { return renewToken(call); });
     fixtures->setHandler(tl::conversation::TLPGetInvitationInfo::TypeId,
@@ -336,16 +340,25 @@ DevServer::Reply AccountDialogs::setDemocracy(const DevServer::Call& call)
     const auto request = readRequest<tl::conversation::TLPEditChatDemocracy>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    Group* group = groupOf(call, request.peer.get(), &account, &chatId);
-    if (group == nullptr || group->open || account != group->creator) {
+    if (groupOf(call, request.peer.get(), &account, &chatId) == nullptr ||
+        !setDemocracy(chatId, account, request.democracy.value)) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    group->democracy = request.democracy.value;
-    auto action = tl::Ptr<tl::TL_messageActionChatEditDemocracy>::create();
-    action->democracy = group->democracy;
-    action->version = ++group->version;
-    post(chatId, account, action);
     return done();
+}
+
+bool AccountDialogs::setDemocracy(qint32 chatId, qint32 by, bool democracy)
+{
+    const auto group = m_groups.find(chatId);
+    if (group == m_groups.end() || group->open || by != group->creator) {
+        return false;
+    }
+    group->democracy = democracy;
+    auto action = tl::Ptr<tl::TL_messageActionChatEditDemocracy>::create();
+    action->democracy = democracy;
+    action->version = ++group->version;
+    post(chatId, by, action);
+    return true;
 }
 
 DevServer::Reply AccountDialogs::setStaff(const DevServer::Call& call)
@@ -353,24 +366,48 @@ DevServer::Reply AccountDialogs::setStaff(const DevServer::Call& call)
     const auto request = readRequest<tl::conversation::TLPUpdateConversationStaff>(call);
     qint32 account = 0;
     qint32 chatId = 0;
-    Group* group = groupOf(call, request.peer.get(), &account, &chatId);
-    if (group == nullptr || account != group->creator || !request.role) {
+    if (groupOf(call, request.peer.get(), &account, &chatId) == nullptr || !request.role) {
         return refused(tl::TL_errorBadRequest::TypeId);
     }
-    const bool admin = request.role->asInputRoleAdmin() != nullptr;
+    QList<qint32> members;
     for (const auto& user : request.users) {
-        const qint32 member = userIdOf(user);
-        if (member == 0 || member == group->creator || !group->members.contains(member)) {
+        members.append(userIdOf(user));
+    }
+    return setAdmins(chatId, account, members, request.role->asInputRoleAdmin() != nullptr)
+               ? done()
+               : refused(tl::TL_errorBadRequest::TypeId);
+}
+
+bool AccountDialogs::setAdmins(qint32 chatId, qint32 by, const QList<qint32>& members, bool admin)
+{
+    const auto group = m_groups.find(chatId);
+    if (group == m_groups.end() || !group->members.contains(by) || by != group->creator) {
+        return false;
+    }
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = chatId;
+    QList<tl::Ptr<tl::TLChatParticipant>> changed;
+    for (const qint32 member : members) {
+        if (member == 0 || member == group->creator || !group->members.contains(member) ||
+            group->admins.contains(member) == admin) {
             continue;
         }
         if (admin) {
             group->admins.insert(member);
+            auto participant = tl::Ptr<tl::TL_chatParticipantAdmin>::create();
+            participant->userId = member;
+            participant->inviterId = by;
+            participant->date = group->createdAt;
+            changed.append(participant);
         } else {
             group->admins.remove(member);
+            auto participant = tl::Ptr<tl::TL_chatParticipant>::create();
+            participant->userId = member;
+            participant->inviterId = by;
+            participant->date = group->createdAt;
+            changed.append(participant);
         }
         ++group->version;
-        auto chat = tl::Ptr<tl::TL_peerChat>::create();
-        chat->chatId = chatId;
         auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
         update->organizationId = m_organizationId;
         update->peer = chat;
@@ -383,7 +420,89 @@ DevServer::Reply AccountDialogs::setStaff(const DevServer::Call& call)
         update->seq = m_streams[member].seq + 1;
         deliver(member, update->seq.value, update);
     }
-    return done();
+    if (changed.isEmpty()) {
+        return true;
+    }
+    // Every member learns who administers the group now.
+    if (admin) {
+        auto action = tl::Ptr<tl::TL_messageActionConversationAddAdmins>::create();
+        action->participants.append(changed);
+        action->version = ++group->version;
+        post(chatId, by, action);
+    } else {
+        auto action = tl::Ptr<tl::TL_messageActionConversationDeleteAdmins>::create();
+        action->participants.append(changed);
+        action->version = ++group->version;
+        post(chatId, by, action);
+    }
+    return true;
+}
+
+DevServer::Reply AccountDialogs::addMembers(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::conversation::TLPAddConversationUsers>(call);
+    qint32 account = 0;
+    qint32 chatId = 0;
+    if (groupOf(call, request.peer.get(), &account, &chatId) == nullptr) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    QList<qint32> members;
+    for (const auto& user : request.users) {
+        members.append(userIdOf(user));
+    }
+    return addMembers(chatId, account, members) ? done() : refused(tl::TL_errorBadRequest::TypeId);
+}
+
+bool AccountDialogs::addMembers(qint32 chatId, qint32 by, const QList<qint32>& members)
+{
+    const auto group = m_groups.find(chatId);
+    if (group == m_groups.end() || !mayEdit(*group, by)) {
+        return false;
+    }
+    auto action = tl::Ptr<tl::TL_messageActionChatAddUsers>::create();
+    QList<qint32> added;
+    const qint32 date = qint32(QDateTime::currentSecsSinceEpoch());
+    for (const qint32 member : members) {
+        if (member == 0 || group->members.contains(member) || added.contains(member) || !isMemberHere(member)) {
+            continue;
+        }
+        auto participant = tl::Ptr<tl::TL_chatParticipant>::create();
+        participant->userId = member;
+        participant->inviterId = by;
+        participant->date = date;
+        action->participants.append(participant);
+        added.append(member);
+    }
+    if (added.isEmpty()) {
+        return false;
+    }
+    group->members.append(added);
+    action->version = ++group->version;
+    Message event = written(by, 0, QString(), nullptr, 0);
+    event.action = action;
+    const qint32 id = ++group->dialog.lastId;
+    group->dialog.messages.insert(id, event);
+    auto chat = tl::Ptr<tl::TL_peerChat>::create();
+    chat->chatId = chatId;
+    for (const qint32 member : std::as_const(group->members)) {
+        // The newcomers find the group among their chats with the message that adds them.
+        tl::Ptr<tl::TL_mentionedUserEntities> entities;
+        if (added.contains(member)) {
+            entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+            entities->chats.append(groupChatFor(chatId, member));
+        }
+        deliver(member, messageIn(chatId, member, id), 0, entities);
+    }
+    for (const qint32 member : std::as_const(added)) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateConversationRole>::create();
+        update->organizationId = m_organizationId;
+        update->peer = chat;
+        update->role = tl::Ptr<tl::TL_roleRegular>::create();
+        update->version = group->version;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update);
+    }
+    return true;
 }
 
 DevServer::Reply AccountDialogs::removeMembers(const DevServer::Call& call)
@@ -501,6 +620,70 @@ DevServer::Reply AccountDialogs::editUserInfo(const DevServer::Call& call)
     update->info = info;
     update->seq = m_streams[account].seq + 1;
     deliver(account, update->seq.value, update);
+    QList<qint32> told = partnersOf(account);
+    told.prepend(account);
+    for (const qint32 member : std::as_const(told)) {
+        if (member != account && m_namesOwn && m_namesOwn(member, account)) {
+            continue;
+        }
+        auto named = tl::Ptr<tl::updates::TL_userUpdateEditContact>::create();
+        named->organizationId = m_organizationId;
+        named->userId = account;
+        named->firstName = info->realFirstName;
+        named->lastName = info->realLastName;
+        named->seq = m_streams[member].seq + 1;
+        deliver(member, named->seq.value, named);
+    }
+    return done();
+}
+
+DevServer::Reply AccountDialogs::editProfilePhoto(const DevServer::Call& call)
+{
+    const auto request = readRequest<tl::photos::TLPEditProfilePhoto>(call);
+    const qint32 account = m_accounts->accountOf(call);
+    if (!isOwn() || account == 0 || !request.photo) {
+        return refused(tl::TL_errorBadRequest::TypeId);
+    }
+    tl::Ptr<tl::TLPhoto> photo;
+    if (request.photo->asInputPhotoEmpty() != nullptr) {
+        photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    } else {
+        if (m_media == nullptr) {
+            return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
+        }
+        tl::Ptr<tl::TLInputMedia> input;
+        if (const auto* uploaded = request.photo->asInputPhotoUploaded()) {
+            auto media = tl::Ptr<tl::TL_inputMediaUploadedPhoto>::create();
+            media->file = uploaded->file;
+            input = media;
+        } else {
+            auto media = tl::Ptr<tl::TL_inputMediaPhoto>::create();
+            media->id = request.photo;
+            input = media;
+        }
+        tl::Ptr<tl::TLMessageMedia> kept;
+        if (DevServer::Reply verdict = m_media->keep(input, qint32(QDateTime::currentSecsSinceEpoch()), &kept);
+            verdict.kind != DevServer::Reply::Result) {
+            return verdict;
+        }
+        const auto* stored = kept ? kept->asMessageMediaPhoto() : nullptr;
+        if (stored == nullptr || !stored->photo) {
+            return refused(tl::TL_errorBadRequest::TypeId);
+        }
+        photo = stored->photo;
+    }
+    m_profilePhotos.insert(account, photo);
+    QList<qint32> told = partnersOf(account);
+    told.prepend(account);
+    for (const qint32 member : std::as_const(told)) {
+        auto update = tl::Ptr<tl::updates::TL_userUpdateUserPhoto>::create();
+        update->organizationId = m_organizationId;
+        update->userId = account;
+        update->photo = photo;
+        update->previous = false;
+        update->seq = m_streams[member].seq + 1;
+        deliver(member, update->seq.value, update);
+    }
     return done();
 }
 

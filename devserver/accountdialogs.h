@@ -24,6 +24,7 @@ class TLMessageAction;
 class TLMessageMedia;
 class TLInputPeer;
 class TLPeer;
+class TLPhoto;
 class TLSenderId;
 class TL_userInfo;
 class TLUser;
@@ -84,6 +85,16 @@ public:
     // The account joins the group chat (a call link's), told of its role there; false when there is no
     // such chat.
     bool addMember(qint32 chatId, qint32 account);
+    // The member adds the accounts of the organization to the group chat, if it may edit the group:
+    // the newcomers find the group among their chats with the message that adds them, everybody in
+    // it gets that message. False when nobody was added.
+    bool addMembers(qint32 chatId, qint32 by, const QList<qint32>& members);
+    // The private group chat's creator makes it a democracy or ends that, with a service message.
+    // False for anybody else.
+    bool setDemocracy(qint32 chatId, qint32 by, bool democracy);
+    // The group chat's creator makes the members administrators or regular members again: each
+    // learns its role, every member the service message that tells it. False for anybody else.
+    bool setAdmins(qint32 chatId, qint32 by, const QList<qint32>& members, bool admin);
     // The account joins the group chat by its call link: told of its role there, and everybody in
     // it, the newcomer too, gets the join's service message; false when there is no such chat.
     bool joinByCallLink(qint32 chatId, qint32 account);
@@ -156,8 +167,18 @@ public:
     {
         m_describeUser = std::move(describe);
     }
-    // The personal info the account saved last; null until it saved any.
+    // Whether the account calls the user by names of its own as a contact; the names the user saves
+    // do not reach such an account. Until one is given nobody does.
+    void namesOwnContacts(std::function<bool(qint32 account, qint32 userId)> namesOwn)
+    {
+        m_namesOwn = std::move(namesOwn);
+    }
+    // The personal info the account saved last; null until it saved any. Its names are the names
+    // the account goes by.
     tl::Ptr<tl::TL_userInfo> userInfoOf(qint32 account) const { return m_userInfo.value(account); }
+    // The profile photo the account set last (the empty photo once it took it away); null until it
+    // set any.
+    tl::Ptr<tl::TLPhoto> profilePhotoOf(qint32 account) const { return m_profilePhotos.value(account); }
 
     // The accounts the account has a dialog with, in the order they were added.
     QList<qint32> partnersOf(qint32 account) const;
@@ -364,9 +385,10 @@ private:
     // Administrators, and every member of a private democracy.
     static bool mayEdit(const Group& group, qint32 account);
     DevServer::Reply rename(const DevServer::Call& call);
-    // The creator alone makes a private group a democracy or ends it.
     DevServer::Reply setDemocracy(const DevServer::Call& call);
     DevServer::Reply setStaff(const DevServer::Call& call);
+    // Members added by one who may edit the group.
+    DevServer::Reply addMembers(const DevServer::Call& call);
     DevServer::Reply removeMembers(const DevServer::Call& call);
     // A blocked user's messages no longer reach the account that blocked it.
     DevServer::Reply setBlocked(const DevServer::Call& call, bool blocked);
@@ -376,7 +398,12 @@ private:
     bool aliasTaken(const QString& alias, qint32 owner) const;
     DevServer::Reply checkAlias(const DevServer::Call& call) const;
     DevServer::Reply updateAlias(const DevServer::Call& call);
+    // The caller's personal info, whose names everybody sees the caller by from then on: the
+    // caller's sessions and its dialog partners are told the new names.
     DevServer::Reply editUserInfo(const DevServer::Call& call);
+    // The caller's profile photo: one it uploaded or one kept before, or none with the empty photo.
+    // The caller and its dialog partners learn of it.
+    DevServer::Reply editProfilePhoto(const DevServer::Call& call);
     // Invitation tokens of private groups: an administrator makes a new one (the old one stops
     // working), anybody of the organization reads the group a token names and joins by it.
     DevServer::Reply renewToken(const DevServer::Call& call);
@@ -439,9 +466,11 @@ private:
     // By account: whom it blocked, and when.
     QHash<qint32, QMap<qint32, qint32>> m_blocked;
     std::function<tl::Ptr<tl::TLUser>(qint32, qint32)> m_describeUser;
+    std::function<bool(qint32, qint32)> m_namesOwn;
     QHash<qint32, QString> m_usernames;
     QSet<QString> m_reserved;
     QHash<qint32, tl::Ptr<tl::TL_userInfo>> m_userInfo;
+    QHash<qint32, tl::Ptr<tl::TLPhoto>> m_profilePhotos;
     QMap<qint64, AnonymousGroup> m_anonymousGroups;
     QMap<qint32, Channel> m_channels;
     qint64 m_nextAnonymousUserId = FirstAnonymousUserId;

@@ -42,6 +42,8 @@ public:
     void apply(qint32 account, tl::contacts::TL_contacts* list) const;
     // The user is among the account's contacts from the start, telling nobody.
     void keep(qint32 account, qint32 userId) { m_added[account].insert(userId); }
+    // Whether the account gave the user names of its own as a contact.
+    bool namesOwn(qint32 account, qint32 userId) const { return m_names.value(account).contains(userId); }
 
 private:
     using Names = QPair<QString, QString>;

@@ -110,18 +110,37 @@ const DemoIdentity& identityOf(qint32 accountId)
     return accountId == Colleague.id ? Colleague : DemoUser;
 }
 
-tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId, const QString& username)
+// The name the account goes by: the one it saved with its personal info, else the demo's.
+QString firstNameOf(const DemoIdentity& identity, const AccountDialogs& dialogs)
+{
+    const tl::Ptr<tl::TL_userInfo> saved = dialogs.userInfoOf(identity.id);
+    return saved ? saved->realFirstName.toQString() : QString::fromLatin1(identity.firstName);
+}
+
+QString lastNameOf(const DemoIdentity& identity, const AccountDialogs& dialogs)
+{
+    const tl::Ptr<tl::TL_userInfo> saved = dialogs.userInfoOf(identity.id);
+    return saved ? saved->realLastName.toQString() : QString::fromLatin1(identity.lastName);
+}
+
+tl::Ptr<tl::TLPhoto> photoOf(const DemoIdentity& identity, const AccountDialogs& dialogs)
+{
+    const tl::Ptr<tl::TLPhoto> photo = dialogs.profilePhotoOf(identity.id);
+    return photo ? photo : tl::Ptr<tl::TLPhoto>(tl::Ptr<tl::TL_photoEmpty>::create());
+}
+
+tl::Ptr<tl::TL_userSelf> selfUser(qint32 accountId, qint32 organizationId, const AccountDialogs& dialogs)
 {
     const DemoIdentity& identity = identityOf(accountId);
     auto self = tl::Ptr<tl::TL_userSelf>::create();
     self->id = identity.id;
-    self->username = username;
+    self->username = dialogs.usernameOf(identity.id);
     self->organizationId = organizationId;
-    self->firstName = QString::fromLatin1(identity.firstName);
-    self->lastName = QString::fromLatin1(identity.lastName);
+    self->firstName = firstNameOf(identity, dialogs);
+    self->lastName = lastNameOf(identity, dialogs);
     self->phone = QString::fromLatin1(identity.phone);
     self->email = QString::fromLatin1(identity.email);
-    self->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    self->photo = photoOf(identity, dialogs);
     auto online = tl::Ptr<tl::TL_userStatusOnline>::create();
     online->expires = minutesAgo(-5);
     self->status = online;
@@ -134,17 +153,17 @@ using StatusShown = std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)>;
 
 // One demo account's user as the other sees it: a mutual contact with the status it shows.
 tl::Ptr<tl::TL_user> userOf(const DemoIdentity& identity, qint32 organizationId, const StatusShown& shown,
-                            const QString& username)
+                            const AccountDialogs& dialogs)
 {
     auto user = tl::Ptr<tl::TL_user>::create();
     user->id = identity.id;
-    user->username = username;
+    user->username = dialogs.usernameOf(identity.id);
     user->organizationId = organizationId;
-    user->firstName = QString::fromLatin1(identity.firstName);
-    user->lastName = QString::fromLatin1(identity.lastName);
+    user->firstName = firstNameOf(identity, dialogs);
+    user->lastName = lastNameOf(identity, dialogs);
     user->accessHash = qint64(identity.id) * 7919;
     user->email = QString::fromLatin1(identity.email);
-    user->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    user->photo = photoOf(identity, dialogs);
     user->status = shown(identity.id);
     auto link = tl::Ptr<tl::contacts::TL_link>::create();
     link->myContact = true;
@@ -231,7 +250,7 @@ QString botAnswer(bool started, const QString& text)
     return QStringLiteral("I do not know that one. Try /help.");
 }
 
-tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId, const QString& username)
+tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId, const AccountDialogs& dialogs)
 {
     const DemoIdentity& identity = identityOf(accountId);
     auto info = tl::Ptr<tl::TL_userInfo>::create();
@@ -242,7 +261,7 @@ tl::Ptr<tl::TL_userFull> selfFull(qint32 accountId, qint32 organizationId, const
     info->email = QString::fromLatin1(identity.email);
     info->about = QStringLiteral("Tries things out.");
     auto full = tl::Ptr<tl::TL_userFull>::create();
-    full->user = selfUser(accountId, organizationId, username);
+    full->user = selfUser(accountId, organizationId, dialogs);
     full->info = info;
     return full;
 }
@@ -284,7 +303,7 @@ tl::Ptr<tl::contacts::TL_contacts> contactsOf(qint32 accountId, qint32 organizat
         contact->mutual = true;
         answer->contacts.append(contact);
         answer->users.append(
-            userOf(identityOf(partner), organizationId, shown, dialogs->usernameOf(partner)));
+            userOf(identityOf(partner), organizationId, shown, *dialogs));
     }
     for (const DemoPerson& person : People) {
         if (!knowsPerson(person, accountId, organizationId)) {
@@ -390,7 +409,7 @@ tl::Ptr<tl::conversation::TL_conversations> conversationsOf(qint32 accountId, qi
             peers->users.append(botUser(botStarted));
         } else {
             peers->users.append(
-                userOf(identityOf(partner), organizationId, shown, dialogs->usernameOf(partner)));
+                userOf(identityOf(partner), organizationId, shown, *dialogs));
         }
     }
     const QList<qint32> groups =
@@ -443,7 +462,7 @@ QList<tl::Ptr<tl::TLUser>> peopleOf(qint32 accountId, qint32 organizationId, con
     if (organizationId == DemoAccount::ClinicId) {
         for (const DemoIdentity* identity : {&DemoUser, &Colleague, &Nurse}) {
             if (identity->id != identityOf(accountId).id) {
-                found.append(userOf(*identity, organizationId, shown, dialogs->usernameOf(identity->id)));
+                found.append(userOf(*identity, organizationId, shown, *dialogs));
             }
         }
     }
@@ -758,6 +777,8 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                    m_dialogs.send(AccountId, NurseId, QStringLiteral("The new schedule is on the board.")));
     // The colleague has the nurse among her contacts but no chat with her yet.
     m_contacts.keep(ColleagueId, NurseId);
+    m_dialogs.namesOwnContacts(
+        [this](qint32 account, qint32 userId) { return m_contacts.namesOwn(account, userId); });
     m_dialogs.addGroupChat(TeamChatId, QStringLiteral("Clinic team"), {AccountId, ColleagueId, NurseId});
     m_dialogs.post(TeamChatId, NurseId, QStringLiteral("Shall we go through the week together?"));
     m_dialogs.addPublicGroupChat(ForumChatId, QStringLiteral("Springfield Health Forum"),
@@ -824,7 +845,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
     };
     perCaller(tl::users::TLPGetUsers::TypeId, [this](qint32 accountId, qint32 organizationId) {
         auto answer = tl::Ptr<tl::users::TL_users>::create();
-        tl::Ptr<tl::TL_userSelf> self = selfUser(accountId, organizationId, m_dialogs.usernameOf(accountId));
+        tl::Ptr<tl::TL_userSelf> self = selfUser(accountId, organizationId, m_dialogs);
         self->statusPrivacy = m_settings.statusPrivacyObject(accountId, organizationId);
         answer->users.append(self);
         return answer;
@@ -839,7 +860,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         if (other == Colleague.id || other == Nurse.id || other == DemoUser.id) {
             auto full = tl::Ptr<tl::TL_userFull>::create();
             full->user = userOf(identityOf(other), organizationId, statusesSeenBy(accountId, organizationId),
-                                m_dialogs.usernameOf(other));
+                                m_dialogs);
             full->info = tl::Ptr<tl::TL_userInfoEmpty>::create();
             return DevServer::Reply::result(full);
         }
@@ -851,7 +872,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
                 return DevServer::Reply::result(full);
             }
         }
-        tl::Ptr<tl::TL_userFull> full = selfFull(accountId, organizationId, m_dialogs.usernameOf(accountId));
+        tl::Ptr<tl::TL_userFull> full = selfFull(accountId, organizationId, m_dialogs);
         if (tl::Ptr<tl::TL_userInfo> saved = m_dialogs.userInfoOf(accountId)) {
             full->info = saved;
         }
@@ -954,7 +975,7 @@ tl::Ptr<tl::TLUser> DemoAccount::describeUser(qint32 viewer, qint32 userId) cons
 {
     if (userId == Colleague.id || userId == Nurse.id || userId == DemoUser.id) {
         return userOf(identityOf(userId), ClinicId, statusesSeenBy(viewer, ClinicId),
-                      m_dialogs.usernameOf(userId));
+                      m_dialogs);
     }
     for (const DemoPerson& person : People) {
         if (person.id == userId) {
@@ -1221,10 +1242,10 @@ DevServer::Reply DemoAccount::fullConversation(const DevServer::Call& call, qint
     }
     for (const qint32 member : members) {
         if (member == account) {
-            full->users.append(selfUser(member, organizationId, m_dialogs.usernameOf(member)));
+            full->users.append(selfUser(member, organizationId, m_dialogs));
         } else {
             full->users.append(userOf(identityOf(member), organizationId,
-                                      statusesSeenBy(account, organizationId), m_dialogs.usernameOf(member)));
+                                      statusesSeenBy(account, organizationId), m_dialogs));
         }
     }
     return DevServer::Reply::result(full);

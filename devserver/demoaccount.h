@@ -93,6 +93,8 @@ public:
 
     AccountBook* accounts() { return &m_accounts; }
     AccountDialogs* dialogs() { return &m_dialogs; }
+    // The demo's user of the id as the viewer sees it; null when there is none.
+    tl::Ptr<tl::TLUser> describeUser(qint32 viewer, qint32 userId) const;
     CallRelay* callRelay() { return &m_calls; }
     BusinessProfileStore* businessProfiles() { return &m_business; }
     SentMedia* sentMedia() { return &m_media; }
@@ -141,8 +143,6 @@ private:
     DevServer::Reply runningConferences(const DevServer::Call& call) const;
     DevServer::Reply startBot(const DevServer::Call& call);
     DevServer::Reply resolveAlias(const DevServer::Call& call) const;
-    // The demo's user of the id as the viewer sees it; null when there is none.
-    tl::Ptr<tl::TLUser> describeUser(qint32 viewer, qint32 userId) const;
     // The demo account with the phone (digits) or the e-mail; 0 when none has it.
     static qint32 findUser(const QString& phoneDigits, const QString& email);
     // The group chat the caller is a member of, with its members.

@@ -12,6 +12,7 @@
 #include "base/history/historiesmanager.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/history/historyservicemessage.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/applink.h"
 #include "base/manager/applinkslistener.h"
@@ -29,8 +30,10 @@
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvorganization.h"
 #include "base/objects/cvpeerdata.h"
+#include "base/objects/cvphotomedia.h"
 #include "base/objects/cvuser.h"
 #include "base/objects/cvuseraction.h"
+#include "base/objects/cvuserinfo.h"
 #include "base/objects/cvwebpagemedia.h"
 #include "base/objects/photoremote.h"
 #include "base/objects/recentcall.h"
@@ -2201,6 +2204,204 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return made == 1; }, WaitMs));
         QCOMPARE(roleIn(team, DemoAccount::ColleagueId), qint32(cvd::base::CVChat::Admin));
         QCOMPARE(roleIn(team, DemoAccount::NurseId), qint32(cvd::base::CVChat::Regular));
+    }
+
+    // Somebody added to a group finds it among its chats with the message that adds it, reads what
+    // was written there before and writes there as a member.
+    void anAddedMemberFindsTheGroupAndItsHistory()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        QVERIFY(loadedHistory(clinic, chatPeer(true)) != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        const qint32 night = dialogs->createGroupChat(QStringLiteral("Night desk"),
+                                                      {DemoAccount::ColleagueId, DemoAccount::NurseId});
+        const qint32 before = dialogs->post(night, DemoAccount::NurseId, QStringLiteral("Handover at six"));
+        const cvd::base::PeerId peer(cvd::base::PeerId::Chat, night);
+        QVERIFY(!dialogs->addMembers(night, DemoAccount::AccountId, {DemoAccount::AccountId}));
+
+        QVERIFY(dialogs->addMembers(night, DemoAccount::ColleagueId, {DemoAccount::AccountId}));
+        cvd::base::History* history = loadedHistory(clinic, peer);
+        QVERIFY(history != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return history->isInDialogs(); }, WaitMs));
+        cvd::base::CVChat* desk = clinic->model()->chat(night);
+        QVERIFY(desk != nullptr);
+        QCOMPARE(desk->title(), QStringLiteral("Night desk"));
+        QVERIFY(!desk->isOutsider());
+        clinic->historiesManager()->loadOlder(history);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const cvd::base::HistoryMessage* earlier = history->cachedMessage(before);
+                return earlier != nullptr && earlier->text() == QStringLiteral("Handover at six");
+            },
+            WaitMs));
+        QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("On my way."), {}, {}));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const auto seen = dialogs->newestIn(night, DemoAccount::NurseId).dynamicCast<tl::TL_message>();
+                return seen && seen->message->asRichText()->text.toQString() == QStringLiteral("On my way.");
+            },
+            WaitMs));
+    }
+
+    void onlyThoseWhoMayEditAddMembers_data()
+    {
+        QTest::addColumn<bool>("ownGroup");
+        QTest::addColumn<bool>("democracy");
+        QTest::addColumn<bool>("administrator");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("the creator") << true << false << false << true;
+        QTest::newRow("a member of a democracy") << false << true << false << true;
+        QTest::newRow("an administrator") << false << false << true << true;
+        QTest::newRow("a regular member") << false << false << false << false;
+    }
+
+    // The user asks to add the nurse to a group of two: the creator, an administrator and any member
+    // of a democracy may; a regular member is refused and nobody is added.
+    void onlyThoseWhoMayEditAddMembers()
+    {
+        QFETCH(bool, ownGroup);
+        QFETCH(bool, democracy);
+        QFETCH(bool, administrator);
+        QFETCH(bool, taken);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        QVERIFY(loadedHistory(clinic, chatPeer(true)) != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        const qint32 creator = ownGroup ? DemoAccount::AccountId : DemoAccount::ColleagueId;
+        const qint32 other = ownGroup ? DemoAccount::ColleagueId : DemoAccount::AccountId;
+        const qint32 night = dialogs->createGroupChat(QStringLiteral("Night desk"), {creator, other});
+        QVERIFY(loadedHistory(clinic, cvd::base::PeerId(cvd::base::PeerId::Chat, night)) != nullptr);
+        QVERIFY(dialogs->setDemocracy(night, creator, democracy));
+        QVERIFY(dialogs->setAdmins(night, creator, {DemoAccount::AccountId}, administrator));
+        cvd::base::CVChat* desk = clinic->model()->chat(night);
+        QVERIFY(desk != nullptr);
+
+        std::optional<bool> added;
+        clinic->apiWrapper()->addConversationUsers(desk, {DemoAccount::NurseId}, [&added](bool ok) { added = ok; });
+        QVERIFY(QTest::qWaitFor([&] { return added.has_value(); }, WaitMs));
+        QCOMPARE(*added, taken);
+        QCOMPARE(dialogs->membersOf(night).contains(DemoAccount::NurseId), taken);
+    }
+
+    void everyMemberLearnsWhoAdministers_data()
+    {
+        QTest::addColumn<bool>("admin");
+        QTest::newRow("granted") << true;
+        QTest::newRow("revoked") << false;
+    }
+
+    // The creator of a group makes the nurse an administrator, or a regular member again: the user, a
+    // third member, sees it at once, told by the service message.
+    void everyMemberLearnsWhoAdministers()
+    {
+        QFETCH(bool, admin);
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        clinic->controller()->loadConversations(0);
+        QVERIFY(loadedHistory(clinic, chatPeer(true)) != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        const qint32 night = dialogs->createGroupChat(
+            QStringLiteral("Night desk"), {DemoAccount::ColleagueId, DemoAccount::AccountId, DemoAccount::NurseId});
+        cvd::base::History* history = loadedHistory(clinic, cvd::base::PeerId(cvd::base::PeerId::Chat, night));
+        QVERIFY(history != nullptr);
+        cvd::base::CVChat* desk = clinic->model()->chat(night);
+        QVERIFY(desk != nullptr);
+        QVERIFY(dialogs->setDemocracy(night, DemoAccount::ColleagueId, false));
+        QVERIFY(QTest::qWaitFor([&] { return !desk->isDemocracy(); }, WaitMs));
+        if (!admin) {
+            QVERIFY(dialogs->setAdmins(night, DemoAccount::ColleagueId, {DemoAccount::NurseId}, true));
+        }
+        const qint32 was = admin ? qint32(cvd::base::CVChat::Regular) : qint32(cvd::base::CVChat::Admin);
+        QVERIFY(QTest::qWaitFor([&] { return desk->memberRole(DemoAccount::NurseId) == was; }, WaitMs));
+
+        QVERIFY(dialogs->setAdmins(night, DemoAccount::ColleagueId, {DemoAccount::NurseId}, admin));
+        const qint32 now = admin ? qint32(cvd::base::CVChat::Admin) : qint32(cvd::base::CVChat::Regular);
+        QVERIFY(QTest::qWaitFor([&] { return desk->memberRole(DemoAccount::NurseId) == now; }, WaitMs));
+        const auto* told = dynamic_cast<cvd::base::HistoryServiceMessage*>(history->lastMessage());
+        QVERIFY(told != nullptr && told->action());
+        QVERIFY(admin ? told->action()->asMessageActionConversationAddAdmins() != nullptr
+                      : told->action()->asMessageActionConversationDeleteAdmins() != nullptr);
+    }
+
+    // A profile photo the user uploads for itself is kept, shows on its own user and reaches its
+    // dialog partner, who sees it with the user from then on; the empty photo takes it away.
+    void theOwnProfilePhotoReachesThePartners()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
+        cvd::base::CVUser* self = clinic->model()->selfUser();
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        const auto seenByColleague = [&backEnd] {
+            const tl::Ptr<tl::TLUser> user = backEnd.demo.describeUser(DemoAccount::ColleagueId, DemoAccount::AccountId);
+            const auto* plain = user ? user->asUser() : nullptr;
+            const auto* photo = plain != nullptr && plain->photo ? plain->photo->asPhoto() : nullptr;
+            return photo != nullptr ? photo->id.value : qint64(0);
+        };
+        QCOMPARE(seenByColleague(), qint64(0));
+        QTemporaryDir dir;
+        const QSharedPointer<cvd::net::FileReader> file = preparedFile(writePicture(dir, "me.png", QSize(64, 64)));
+        QVERIFY(file);
+        const qint32 toldBefore = dialogs->seq(DemoAccount::ColleagueId);
+
+        clinic->uploadPeerPhoto(self->peerId(), file);
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const tl::Ptr<tl::TLPhoto> kept = dialogs->profilePhotoOf(DemoAccount::AccountId);
+                return kept && kept->asPhoto() != nullptr;
+            },
+            WaitMs));
+        const qint64 id = dialogs->profilePhotoOf(DemoAccount::AccountId)->asPhoto()->id.value;
+        QVERIFY(QTest::qWaitFor([&] { return self->photoMedia() != nullptr && self->photoMedia()->id() == id; },
+                                WaitMs));
+        QCOMPARE(seenByColleague(), id);
+        QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), toldBefore + 1);
+
+        clinic->apiWrapper()->editProfilePhoto(tl::Ptr<tl::TL_inputPhotoEmpty>::create());
+        QVERIFY(QTest::qWaitFor([&] { return self->photoMedia() == nullptr; }, WaitMs));
+        QCOMPARE(seenByColleague(), qint64(0));
+        QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), toldBefore + 2);
+    }
+
+    // The name the user saves with its personal info is the name it goes by: the user's own
+    // program shows it at once, and its dialog partner sees the user by it from then on.
+    void theSavedNameIsTheNameOthersSee()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        QVERIFY(QTest::qWaitFor([&] { return clinic->model()->selfUser() != nullptr; }, WaitMs));
+        cvd::base::CVUser* self = clinic->model()->selfUser();
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        const qint32 toldBefore = dialogs->seq(DemoAccount::ColleagueId);
+
+        clinic->apiWrapper()->editUserInfo(cvd::base::CVUserInfo(
+            QStringLiteral("Dana"), QStringLiteral("Rivers"), 0, QDate(), QString(), QStringLiteral("Clinic"),
+            QString(), QStringLiteral("dana@example.org"), QString()));
+        QVERIFY(QTest::qWaitFor([&] { return self->firstName() == QStringLiteral("Dana"); }, WaitMs));
+        QCOMPARE(self->lastName(), QStringLiteral("Rivers"));
+        const tl::Ptr<tl::TLUser> seen = backEnd.demo.describeUser(DemoAccount::ColleagueId, DemoAccount::AccountId);
+        QVERIFY(seen && seen->asUser() != nullptr);
+        QCOMPARE(seen->asUser()->firstName.toQString(), QStringLiteral("Dana"));
+        QCOMPARE(seen->asUser()->lastName.toQString(), QStringLiteral("Rivers"));
+        QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), toldBefore + 1);
     }
 
     // The practitioner's profile comes from the person's business profile, named as the person
