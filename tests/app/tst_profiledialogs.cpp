@@ -318,8 +318,8 @@ private slots:
                  int(gui::ContactInfoDialog::AddByPhoneOrEmail));
     }
 
-    // A taken username is refused with "Occupied"; a check the server does not answer can be
-    // asked again with "Save" instead of staying inactive.
+    // A taken username is refused with "Occupied", which a screen reader hears with the field; a
+    // check the server does not answer can be asked again with "Save" instead of staying inactive.
     void usernameCheck()
     {
         auto* dialog = new gui::EditUsernameDialog(QStringLiteral("dora_t"));
@@ -333,6 +333,7 @@ private slots:
         dialog->checker()->onTimerTimeout();
         QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Occupied));
         QVERIFY(!dialog->holder()->acceptButton()->isActive());
+        QCOMPARE(dialog->usernameInput()->accessibleDescription(), QStringLiteral("Occupied"));
 
         m_rig.fixtures->fail(tl::alias::TLPCheckAlias::TypeId,
                              errorCodeForTypeId(tl::TL_errorBadRequest::TypeId));
@@ -349,6 +350,7 @@ private slots:
         click(dialog->holder()->acceptButton());
         QVERIFY(m_rig.waitFor(tl::alias::TLPCheckAlias::TypeId, 1, mark));
         QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Available));
+        QCOMPARE(dialog->usernameInput()->accessibleDescription(), QStringLiteral("Available"));
     }
 
     // "Copy Link" puts the link alone on the clipboard, never the caption, and a screen reader

@@ -18,30 +18,31 @@ StyleFont statusFont()
 
 } // namespace
 
-void paintAliasStatus(QPainter& painter, const AliasChecker& checker, const QPoint& inputBottomLeft)
+QString aliasStatusLine(const AliasChecker& checker)
 {
-    QString text;
-    QColor colour(192, 47, 29);
     switch (checker.state()) {
     case AliasChecker::Available:
-        text = QCoreApplication::translate("AliasStatus", "Available");
-        colour = QColor(0, 183, 0);
-        break;
+        return QCoreApplication::translate("AliasStatus", "Available");
     case AliasChecker::Occupied:
-        text = QCoreApplication::translate("AliasStatus", "Occupied");
-        break;
+        return QCoreApplication::translate("AliasStatus", "Occupied");
     case AliasChecker::TooShort:
-        text = QCoreApplication::translate("AliasStatus", "Too short");
-        break;
+        return QCoreApplication::translate("AliasStatus", "Too short");
     case AliasChecker::Failed:
-        text = QCoreApplication::translate("AliasStatus", "Error happened");
-        break;
+        return QCoreApplication::translate("AliasStatus", "Error happened");
     default:
+        return QString();
+    }
+}
+
+void paintAliasStatus(QPainter& painter, const AliasChecker& checker, const QPoint& inputBottomLeft)
+{
+    const QString text = aliasStatusLine(checker);
+    if (text.isEmpty()) {
         return;
     }
     const StyleFont font = statusFont();
     painter.setFont(font->font);
-    painter.setPen(colour);
+    painter.setPen(checker.state() == AliasChecker::Available ? QColor(0, 183, 0) : QColor(192, 47, 29));
     painter.drawText(inputBottomLeft + QPoint(0, px(16) + font->ascent), text);
 }
 

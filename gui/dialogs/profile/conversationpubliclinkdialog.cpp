@@ -38,6 +38,7 @@ ConversationPublicLinkDialog::ConversationPublicLinkDialog(base::CVPeerData* con
     m_input->setText(conversation->asConversation()->alias());
     connect(m_input, &QLineEdit::textChanged, m_checker, &AliasChecker::check);
     connect(m_checker, &AliasChecker::stateChanged, this, [this] {
+        m_input->setAccessibleDescription(aliasStatusLine(*m_checker));
         updateAcceptButton();
         update();
     });

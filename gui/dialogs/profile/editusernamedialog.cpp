@@ -28,6 +28,7 @@ EditUsernameDialog::EditUsernameDialog(const QString& currentUsername)
     m_input->setText(currentUsername);
     connect(m_input, &QLineEdit::textChanged, m_checker, &AliasChecker::check);
     connect(m_checker, &AliasChecker::stateChanged, this, [this] {
+        m_input->setAccessibleDescription(aliasStatusLine(*m_checker));
         updateAcceptButton();
         update();
     });
