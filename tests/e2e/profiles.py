@@ -2,14 +2,17 @@
 colleague's profile from their chat's title bar and blocks them: what the colleague writes then
 does not reach the demo user, and after the unblock it does; the contacts page opens the same
 profile. In the team's chat the demo user, its creator, ends its democracy and makes the colleague
-its administrator, who removes the nurse and renames the group; the demo user then removes the
-colleague, who joins again by the group's invitation link the console gives."""
+its administrator, who is told so in the chat and removes the nurse and renames the group; the demo
+user adds the nurse back from the group's profile, then removes the colleague, who joins again by
+the group's invitation link the console gives. The demo user renames itself on the settings page
+and takes a username, a taken one refused; the colleague sees both."""
 
 import subprocess
 import time
 
 import pyatspi
 
+import account
 import chat
 import creation
 import e2e
@@ -175,6 +178,8 @@ def runs_the_team(back_end, demo, colleague):
     # As an administrator the colleague removes the nurse and renames the group.
     chat.open_chat(colleague, chat.TEAM)
     e2e.wait_for("the democracy ended", lambda: e2e.shows_text(colleague, "made all members regular"))
+    e2e.wait_for("the colleague told of its rights", lambda: e2e.shows_text(
+        colleague, "%s granted administrator permissions to %s" % (chat.DEMO_USER, chat.COLLEAGUE)))
     e2e.click(title_bar(colleague, chat.TEAM))
     e2e.wait_for("the colleague may add members", lambda: any(
         e2e.look_for(colleague, "push button", name) is not None for name in ("Add Members", "ADD MEMBERS")))
@@ -187,6 +192,15 @@ def runs_the_team(back_end, demo, colleague):
     e2e.wait_for("the new title on the demo user's side", lambda: e2e.shows_text(demo, TEAM_RENAMED))
     if shows_member(demo, NURSE):
         raise e2e.Failure("the nurse removed by the colleague is still a member for the demo user")
+
+    # The demo user adds the nurse back from the group's profile; the colleague sees her among
+    # the members again.
+    creation.press_accept(demo, "Add Members")
+    pick(demo, NURSE, "Users")
+    e2e.census(demo, "the members to add")
+    creation.press_accept(demo, "Save")
+    e2e.wait_for("the nurse back for the colleague", lambda: shows_member(colleague, NURSE))
+    e2e.wait_for("the nurse back for the demo user", lambda: shows_member(demo, NURSE))
 
     # The demo user removes the colleague, who joins again by the group's invitation link.
     remove_member(demo, chat.COLLEAGUE)
@@ -204,8 +218,51 @@ def runs_the_team(back_end, demo, colleague):
     chat.shows_message(demo, "Back on the team.")
 
 
+NEW_FIRST_NAME = "Dana"
+NEW_LAST_NAME = "Rivers"
+# The clinic's helper bot goes by it.
+TAKEN_USERNAME = "clinichelper"
+FREE_USERNAME = "dana_rivers"
+
+
+def edits_the_own_profile(back_end, demo, colleague):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    chat.open_chat(colleague, chat.DEMO_USER)
+
+    account.open_settings_row(demo, "Edit Profile")
+    account.fill(demo, "text", "Name", NEW_FIRST_NAME)
+    account.fill(demo, "text", "Last Name", NEW_LAST_NAME)
+    e2e.census(demo, "the profile editor")
+    creation.press_accept(demo, "Save")
+    e2e.wait_for("the profile editor closed", lambda: e2e.look_for(demo, "text", "Last Name") is None)
+    new_name = "%s %s" % (NEW_FIRST_NAME, NEW_LAST_NAME)
+    e2e.wait_for("the new name on the settings page", lambda: e2e.shows_text(demo, new_name))
+
+    # The profile section's username opens its editor: a taken one is heard as such and cannot be
+    # saved, a free one is taken.
+    e2e.press(demo, "push button", "not set")
+    field = e2e.find(demo, "text", "Username")
+    e2e.type_into(field, TAKEN_USERNAME)
+    creation.link_heard_as(demo, field, "Occupied")
+    if creation.accept_active(demo, "Save"):
+        raise e2e.Failure("a taken username may be saved")
+    e2e.census(demo, "the username editor")
+    creation.clear(field, len(TAKEN_USERNAME))
+    e2e.type_into(field, FREE_USERNAME)
+    creation.link_heard_as(demo, field, "Available")
+    creation.press_accept(demo, "Save")
+    e2e.wait_for("the own username", lambda: e2e.shows_text(demo, "@" + FREE_USERNAME))
+
+    # The colleague's chat with the demo user takes the new name, its profile the username.
+    e2e.click(title_bar(colleague, new_name))
+    profile_button(colleague, "User Info", "Actions")
+    e2e.wait_for("the new username on the colleague's side",
+                 lambda: e2e.shows_text(colleague, "@" + FREE_USERNAME))
+
+
 def main():
-    e2e.main([blocks_and_unblocks, runs_the_team], clients=2)
+    e2e.main([blocks_and_unblocks, runs_the_team, edits_the_own_profile], clients=2)
 
 
 if __name__ == "__main__":
