@@ -1,14 +1,17 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 
 class QCoreApplication;
 
 namespace cvd {
 
-// The moment a program's first window starts its first paint, for the start-up figures of
-// tools/startup-figures: with CVD_FIRST_PAINT_PROBE set, one line "first-paint <ns>" on standard
-// error, the time on the monotonic clock, and the probe is gone.
+// The moments of the start-up figures of tools/startup-figures. With CVD_FIRST_PAINT_PROBE set, the
+// first paint of the program's first window is one line "first-paint <ns>" on standard error, the
+// time on the monotonic clock. The variable may name widget classes, separated by commas (for
+// example "cvd::gui::StartupScreen"): the first paint of a widget of each is one line
+// "painted <class> <ns>". The probe is gone once every moment is told.
 class FirstPaintProbe : public QObject
 {
 public:
@@ -18,7 +21,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    using QObject::QObject;
+    explicit FirstPaintProbe(QList<QByteArray> classes, QObject* parent);
+
+    void finishIfDone();
+
+    QList<QByteArray> m_classes;
+    bool m_windowPainted = false;
 };
 
 } // namespace cvd
