@@ -6,6 +6,7 @@
 #include "core/globalconfig.h"
 #include "core/randomutils.h"
 #include "net/logcategories.h"
+#include "net/safeprimeproof.h"
 #include "net/safeprimes.h"
 #include "tl/core/tlstream.h"
 
@@ -187,12 +188,7 @@ bool DhExchange::isAcceptablePrime(QByteArrayView prime)
             return true;
         }
     }
-    const Bn p = fromBytes(prime);
-    const Bn half(BN_new());
-    const std::unique_ptr<BN_CTX, BnCtxDeleter> ctx(BN_CTX_new());
-    if (!p || !half || !ctx || BN_rshift1(half.get(), p.get()) != 1 ||
-        BN_check_prime(p.get(), ctx.get(), nullptr) != 1 ||
-        BN_check_prime(half.get(), ctx.get(), nullptr) != 1) {
+    if (!isSafePrime(prime)) {
         return false;
     }
     QMutexLocker locker(&knownMutex);

@@ -57,16 +57,20 @@ inline QByteArray group5(int size)
     return bytes(p.get(), size);
 }
 
-// A random 2048-bit prime p whose (p - 1) / 2 is not prime.
+// A random 2048-bit prime p whose (p - 1) / 2 is odd and not prime.
 inline QByteArray unsafePrime()
 {
     static const QByteArray prime = [] {
         Bn p(BN_new());
         Bn half(BN_new());
+        Bn four(BN_new());
+        Bn three(BN_new());
+        BN_set_word(four.get(), 4);
+        BN_set_word(three.get(), 3);
         BN_CTX* ctx = BN_CTX_new();
         QByteArray out;
         while (out.isEmpty()) {
-            BN_generate_prime_ex2(p.get(), 2048, 0, nullptr, nullptr, nullptr, ctx);
+            BN_generate_prime_ex2(p.get(), 2048, 0, four.get(), three.get(), nullptr, ctx);
             BN_rshift1(half.get(), p.get());
             if (BN_check_prime(half.get(), ctx, nullptr) == 0) {
                 out = bytes(p.get());
@@ -76,6 +80,32 @@ inline QByteArray unsafePrime()
         return out;
     }();
     return prime;
+}
+
+// 2q + 1 for a random 2047-bit prime q where 2q + 1 is not prime and not a multiple of 3.
+inline QByteArray compositeAboveTwicePrime()
+{
+    static const QByteArray number = [] {
+        Bn q(BN_new());
+        Bn p(BN_new());
+        Bn three(BN_new());
+        Bn two(BN_new());
+        BN_set_word(three.get(), 3);
+        BN_set_word(two.get(), 2);
+        BN_CTX* ctx = BN_CTX_new();
+        QByteArray out;
+        while (out.isEmpty()) {
+            BN_generate_prime_ex2(q.get(), 2047, 0, three.get(), two.get(), nullptr, ctx);
+            BN_lshift1(p.get(), q.get());
+            BN_add_word(p.get(), 1);
+            if (BN_check_prime(p.get(), ctx, nullptr) == 0) {
+                out = bytes(p.get());
+            }
+        }
+        BN_CTX_free(ctx);
+        return out;
+    }();
+    return number;
 }
 
 // prime + delta, or 2^(2048 - 64) + delta when prime is empty, in 256 bytes.

@@ -53,6 +53,8 @@ void DhExchangeTest::primeCheck_data()
     QTest::newRow("twice the known prime") << group14() << true;
     QTest::newRow("not a prime") << dhprimes::offset(group14(), -2) << false;
     QTest::newRow("prime, not a safe prime") << dhprimes::unsafePrime() << false;
+    QTest::newRow("half a prime, not a prime") << dhprimes::compositeAboveTwicePrime() << false;
+    QTest::newRow("even, half a prime") << dhprimes::offset(group14(), -1) << false;
     QTest::newRow("top bit clear") << QByteArray(1, '\0') + group14().mid(1) << false;
     QTest::newRow("1536-bit safe prime") << dhprimes::group5(192) << false;
     QTest::newRow("1536-bit safe prime in 256 bytes") << dhprimes::group5(256) << false;
