@@ -83,6 +83,7 @@ struct DescriptionRequest
     EventGatePtr gate;
     GstElement* webrtc;
     bool offer;
+    RtcConnection::LivenessPtr transport;
 };
 
 void freeRequest(gpointer data)
@@ -95,6 +96,12 @@ void freeRequest(gpointer data)
 void onDescriptionCreated(GstPromise* promise, gpointer data)
 {
     auto* request = static_cast<DescriptionRequest*>(data);
+    if (request->transport->retired.load()) {
+        // Its transport was replaced (the peer's offer won) or closed: the peer must never get it.
+        logInfo(request->offer ? "rtclib: an offer of a replaced transport is dropped"
+                               : "rtclib: an answer of a replaced transport is dropped");
+        return;
+    }
     const GstStructure* reply =
         gst_promise_wait(promise) == GST_PROMISE_RESULT_REPLIED ? gst_promise_get_reply(promise) : nullptr;
     GstWebRTCSessionDescription* description = nullptr;
@@ -105,6 +112,9 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
         gst_structure_get(reply, "error", G_TYPE_ERROR, &error, nullptr);
     }
     if (!description) {
+        if (request->offer) {
+            request->transport->offerAsked = false;
+        }
         const std::string text =
             std::string(request->offer ? "create offer failed: " : "create answer failed: ") +
             (error ? error->message : "no description");
@@ -515,16 +525,21 @@ void RtcConnection::rebuild()
 {
     logInfo("rtclib: ICE restarts on a new transport");
     const DesktopCaptureSourceId screen = m_screenSource;
+    // Before the old webrtcbin stops: a description it finishes meanwhile stays here.
+    m_liveness->retired = true;
     teardown();
     m_cameraBalance = nullptr;
     m_screenBalance = nullptr;
     m_screenSource = {};
     m_negotiated = false;
     m_connected = false;
-    m_liveness = std::make_shared<Liveness>();
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_liveness = std::make_shared<Liveness>();
+    }
     setup(m_flags);
     if (const TurnConfigurationPtr turn = m_turn) {
-        setTurnConfiguration(turn);
+        applyTurnConfiguration(turn);
     }
     if (!screen.isNone()) {
         captureDesktop(screen);
@@ -535,6 +550,12 @@ void RtcConnection::rebuild()
 }
 
 void RtcConnection::setTurnConfiguration(TurnConfigurationPtr configuration)
+{
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
+    applyTurnConfiguration(configuration);
+}
+
+void RtcConnection::applyTurnConfiguration(const TurnConfigurationPtr& configuration)
 {
     if (!m_webrtc || !configuration) {
         return;
@@ -565,27 +586,53 @@ void RtcConnection::setTurnConfiguration(TurnConfigurationPtr configuration)
 
 void RtcConnection::close()
 {
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
     if (m_closed) {
         return;
     }
     m_closed = true;
     m_connected = false;
+    transport()->retired = true;
     teardown();
     post([](IRtcConnectionEvents& events) { events.onClosed(); });
 }
 
+RtcConnection::LivenessPtr RtcConnection::transport()
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_liveness;
+}
+
+void RtcConnection::runLocked(std::function<void(RtcConnection&)> task)
+{
+    m_tasks.post([life = m_life, task = std::move(task)] {
+        const std::lock_guard<std::mutex> lock(life->mutex);
+        if (RtcConnection* connection = life->connection) {
+            const std::lock_guard<std::mutex> media(connection->m_mediaMutex);
+            task(*connection);
+        }
+    });
+}
+
 void RtcConnection::createOffer(const OfferOptions& options)
 {
-    if (options.iceRestart && m_liveness->failed.load() && m_webrtc && !m_closed) {
-        m_tasks.post([life = m_life] {
-            const std::lock_guard<std::mutex> lock(life->mutex);
-            if (RtcConnection* connection = life->connection; connection && !connection->m_closed) {
-                const std::lock_guard<std::mutex> media(connection->m_mediaMutex);
-                connection->rebuild();
-                connection->makeOffer();
-            }
-        });
+    // Marked at once: the peer's offer that comes before this one is made finds it.
+    const LivenessPtr asked = transport();
+    asked->offerAsked = true;
+    runLocked([asked, restart = options.iceRestart](RtcConnection& connection) {
+        connection.offerOn(asked, restart);
+    });
+}
+
+void RtcConnection::offerOn(const LivenessPtr& asked, bool iceRestart)
+{
+    if (asked != m_liveness) {
+        logInfo("rtclib: an offer asked of a replaced transport is dropped");
         return;
+    }
+    if (iceRestart && asked->failed.load() && m_webrtc && !m_closed) {
+        rebuild();
+        m_liveness->offerAsked = true;
     }
     makeOffer();
 }
@@ -593,19 +640,21 @@ void RtcConnection::createOffer(const OfferOptions& options)
 void RtcConnection::makeOffer()
 {
     if (!hasNegotiation("create offer")) {
+        m_liveness->offerAsked = false;
         return;
     }
-    auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), true};
+    auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), true, m_liveness};
     emitWithPromise(m_webrtc, "create-offer", nullptr,
                     gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest));
 }
 
 void RtcConnection::createAnswer()
 {
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
     if (!hasNegotiation("create answer")) {
         return;
     }
-    auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), false};
+    auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), false, m_liveness};
     emitWithPromise(m_webrtc, "create-answer", nullptr,
                     gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest));
 }
@@ -627,13 +676,16 @@ void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
         return;
     }
     // New ICE credentials in a new offer: the peer restarted ICE on a new transport, and so does
-    // this side. So does a side whose own offer meets the peer's (both renegotiated at once, this
-    // one gives way), as webrtcbin cannot roll an offer back; unless the peer's offer restarted
-    // too, its transport goes silent and restarts after a while.
+    // this side. So does a side whose own offer, set or still being made, meets the peer's (both
+    // renegotiated at once, this one gives way), as webrtcbin cannot roll an offer back; unless
+    // the peer's offer restarted too, its transport goes silent and restarts after a while.
     const std::string ufrag = iceUfrag(message);
     if (isOffer && ((m_negotiated && !ufrag.empty() && !m_remoteUfrag.empty() && ufrag != m_remoteUfrag) ||
                     hasLocalOffer())) {
         rebuild();
+    }
+    if (!isOffer) {
+        m_liveness->offerAsked = false;
     }
     m_remoteUfrag = ufrag;
     {
@@ -657,6 +709,9 @@ void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
 
 bool RtcConnection::hasLocalOffer() const
 {
+    if (m_liveness->offerAsked.load()) {
+        return true;
+    }
     GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_STABLE;
     g_object_get(m_webrtc, "signaling-state", &state, nullptr);
     return state == GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER;
@@ -664,6 +719,7 @@ bool RtcConnection::hasLocalOffer() const
 
 void RtcConnection::addIceCandidate(const std::string& candidate, int32_t mediaIndex)
 {
+    const std::lock_guard<std::mutex> lock(m_mediaMutex);
     if (!hasNegotiation("add candidate")) {
         return;
     }
@@ -676,10 +732,12 @@ void RtcConnection::addIceCandidate(const std::string& candidate, int32_t mediaI
 
 void RtcConnection::renegotiate()
 {
-    if (!hasNegotiation("renegotiate")) {
-        return;
-    }
-    post([](IRtcConnectionEvents& events) { events.onRenegotiationNeeded(OfferOptions{true}); });
+    runLocked([](RtcConnection& connection) {
+        if (connection.hasNegotiation("renegotiate")) {
+            connection.post(
+                [](IRtcConnectionEvents& events) { events.onRenegotiationNeeded(OfferOptions{true}); });
+        }
+    });
 }
 
 namespace {

@@ -9,6 +9,8 @@
 #include <gst/gst.h>
 
 #include <atomic>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -29,13 +31,18 @@ public:
     // its transport as failed: webrtcbin itself never notices a path that went silent.
     static constexpr int SilentIntervalsToFail = 2;
 
-    // What the connection hears from the peer, shared with the pads' probes and the statistics'
-    // timer, which may outlive it.
+    // One transport: what the connection hears from the peer over it and where its own offer
+    // stands, shared with the pads' probes, the statistics' timer and the descriptions in flight,
+    // which may outlive it.
     struct Liveness
     {
         std::atomic<uint64_t> received{0};
         std::atomic<bool> receiving{false};
         std::atomic<bool> failed{false};
+        // Asked of this transport, made or still being made, and not yet answered.
+        std::atomic<bool> offerAsked{false};
+        // Replaced by a rebuild, or closed: what it still makes never leaves.
+        std::atomic<bool> retired{false};
         uint64_t seen = 0; // the statistics timer's thread only
         int silentIntervals = 0;
     };
@@ -71,8 +78,13 @@ private:
     void post(std::function<void(IRtcConnectionEvents&)> event);
     void postError(const std::string& text);
     bool hasNegotiation(const char* operation);
-    // Its own offer waits for the peer's answer.
+    // Its own offer waits for the peer's answer, or is still being made.
     bool hasLocalOffer() const;
+    LivenessPtr transport();
+    // Runs the task on the task thread under m_mediaMutex while the connection lives. An event
+    // in delivery holds the gate, which a rebuild's teardown waits on under m_mediaMutex: what
+    // such an event may call takes the lock only this way, never where it is called.
+    void runLocked(std::function<void(RtcConnection&)> task);
 
     GstElement* buildVideoSource(GstElement* source, int width, int height, int frameRate,
                                  GstElement** balance);
@@ -85,8 +97,12 @@ private:
     // An ICE restart: webrtcbin cannot restart its ICE agent, so the media are built anew on a
     // new transport, with the servers, the shared screen and the mutes they had.
     void rebuild();
+    // Under m_mediaMutex, as rebuild: an offer asked of the transport, unless a rebuild replaced
+    // it meanwhile (the peer's offer won); a restart of a failed one builds the media anew first.
+    void offerOn(const LivenessPtr& asked, bool iceRestart);
     void makeOffer();
     // Under m_mediaMutex, as rebuild.
+    void applyTurnConfiguration(const TurnConfigurationPtr& configuration);
     void captureDesktop(const DesktopCaptureSourceId& source);
     void applyAudioMute(bool muted);
     void applyCameraMute(bool muted);
@@ -122,6 +138,7 @@ private:
     VideoRendererPtr m_renderers[4];
     std::vector<int> m_videoMlines;    // the remote description's video lines, in order
     GstClockID m_statsClock = nullptr; // under m_mutex
+    // Replaced under m_mediaMutex and m_mutex; read under either, or on its own webrtcbin's threads.
     LivenessPtr m_liveness = std::make_shared<Liveness>();
     // The connection for tasks that outlive the event that posted them: a restart asked while an
     // event is delivered cannot take the pipeline down there, whose threads wait on that event.
@@ -133,8 +150,9 @@ private:
     std::shared_ptr<Life> m_life = std::make_shared<Life>();
     TurnConfigurationPtr m_turn;
     std::string m_remoteUfrag; // of the last remote description
-    // A restart rebuilds the media on the task thread while the mutes, the screen capture and the
-    // remote descriptions come from the caller's: each holds this over what it sets.
+    // A rebuild replaces the media, on the task thread or the caller's, while every operation
+    // uses them: each holds this over what it uses (an offer and a renegotiation through
+    // runLocked).
     std::mutex m_mediaMutex;
     bool m_audioMuted = false;
     bool m_cameraMuted = false;

@@ -9,8 +9,12 @@
 #include <QStringList>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
+#include <utility>
 
 // Counts the frames of a renderer and keeps the mean colour of the last one (B, G, R).
 class FrameProbe : public cvd::rtclib::IVideoFrameSink
@@ -60,6 +64,37 @@ private:
     double m_mean[3] = {0, 0, 0};
 };
 
+// Stops the library thread that reaches it until it is opened (or a long while has passed): on
+// webrtcbin's thread, the operations asked meanwhile wait behind the one it holds.
+class ThreadHold
+{
+public:
+    void reach()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_reached = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return m_open; });
+    }
+    bool reached()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reached;
+    }
+    void open()
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_open = true;
+        m_changed.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_reached = false;
+    bool m_open = false;
+};
+
 // One side of a call inside the test: its events come back on the test's thread, and the
 // signaling goes straight to the other side.
 class RtcPeer : public QObject, public cvd::rtclib::IRtcConnectionEvents
@@ -90,6 +125,13 @@ public:
     // While set, offers are kept here instead of going to the other side.
     bool holdOffers = false;
     QStringList heldOffers;
+
+    // The next statistics report holds the thread that delivers it, webrtcbin's.
+    void holdNextStatistics(std::shared_ptr<ThreadHold> hold)
+    {
+        const std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_statisticsHold = std::move(hold);
+    }
 
     void onOfferReady(const std::string& sdp) override
     {
@@ -166,6 +208,14 @@ public:
     void onStatsReport(const std::string& report) override
     {
         note();
+        std::shared_ptr<ThreadHold> hold;
+        {
+            const std::lock_guard<std::mutex> lock(m_holdMutex);
+            hold = std::exchange(m_statisticsHold, {});
+        }
+        if (hold) {
+            hold->reach();
+        }
         later([this, report] { statsReports.append(QString::fromStdString(report)); });
     }
     void onRecordEvent(cvd::rtclib::VideoRecordPtr record) override
@@ -209,6 +259,9 @@ private:
         }
     }
     template <typename F> void later(F f) { QMetaObject::invokeMethod(this, f, Qt::QueuedConnection); }
+
+    std::mutex m_holdMutex;
+    std::shared_ptr<ThreadHold> m_statisticsHold;
 };
 
 // The events of a connection a test plays whose signaling the test carries itself: candidates

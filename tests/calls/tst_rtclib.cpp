@@ -7,6 +7,7 @@
 #include <QJsonObject>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -69,9 +70,10 @@ struct ReleaseOnExit
     }
 };
 
-// Runs an action once, where an element of a factory is next made or destroyed on the thread that
-// armed it: in the middle of a connection's rebuild, which the library's interface gives no other
-// way into. GStreamer's tracer hooks see every element made and every object destroyed.
+// Runs an action once, where an element of a factory is next made, destroyed or taken down towards
+// its end on the thread that armed it (or on any thread): in the middle of a connection's rebuild,
+// which the library's interface gives no other way into. GStreamer's tracer hooks see every
+// element made, every object destroyed and every state change.
 class ElementHook
 {
 public:
@@ -79,9 +81,16 @@ public:
     {
         Made,
         Destroyed,
+        Stopping,
+    };
+    enum Thread
+    {
+        ThisThread,
+        AnyThread,
     };
 
-    static void once(Moment moment, const char* factory, std::function<void()> action)
+    static void once(Moment moment, const char* factory, std::function<void()> action,
+                     Thread thread = ThisThread)
     {
         static GstTracer* const tracer = [] {
             const GType type =
@@ -90,14 +99,23 @@ public:
             auto* made = GST_TRACER(gst_object_ref_sink(g_object_new(type, nullptr)));
             gst_tracing_register_hook(made, "element-new", G_CALLBACK(&ElementHook::onElementNew));
             gst_tracing_register_hook(made, "object-destroyed", G_CALLBACK(&ElementHook::onObjectDestroyed));
+            gst_tracing_register_hook(made, "element-change-state-pre",
+                                      G_CALLBACK(&ElementHook::onChangeState));
             return made;
         }();
         Q_UNUSED(tracer);
         const std::lock_guard<std::mutex> lock(s_mutex);
         s_moment = moment;
         s_factory = factory;
-        s_thread = std::this_thread::get_id();
+        s_thread = thread == AnyThread ? std::thread::id() : std::this_thread::get_id();
         s_action = std::move(action);
+    }
+
+    // An action not reached stays out of what follows.
+    static void disarm()
+    {
+        const std::lock_guard<std::mutex> lock(s_mutex);
+        s_action = {};
     }
 
 private:
@@ -108,13 +126,20 @@ private:
             reached(Destroyed, GST_ELEMENT(object));
         }
     }
+    static void onChangeState(GstTracer*, guint64, GstElement* element, GstStateChange transition)
+    {
+        if (GST_STATE_TRANSITION_NEXT(transition) < GST_STATE_TRANSITION_CURRENT(transition)) {
+            reached(Stopping, element);
+        }
+    }
     static void reached(Moment moment, GstElement* element)
     {
         GstElementFactory* factory = gst_element_get_factory(element);
         std::function<void()> action;
         {
             const std::lock_guard<std::mutex> lock(s_mutex);
-            if (!s_action || moment != s_moment || s_thread != std::this_thread::get_id() || !factory ||
+            if (!s_action || moment != s_moment ||
+                (s_thread != std::thread::id() && s_thread != std::this_thread::get_id()) || !factory ||
                 s_factory != gst_plugin_feature_get_name(GST_PLUGIN_FEATURE(factory))) {
                 return;
             }
@@ -621,6 +646,189 @@ private slots:
             }(),
             3 * MediaTimeoutMs);
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
+    // The peer's offer meets this side's own while webrtcbin still makes it (its operations wait
+    // behind a statistics report held in delivery): this side gives way on a new transport and its
+    // own offer never leaves; the other side restarts as the calls engine makes it do, and the call
+    // goes on both ways.
+    void anOfferMetWhileTheOwnIsMade()
+    {
+        PeerPair pair(GetRtcManager());
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2) &&
+                                     a.remoteFrames.dominates(0),
+                                 MediaTimeoutMs);
+
+        a.holdOffers = true;
+        b.holdOffers = true;
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty(), MediaTimeoutMs);
+        const auto hold = std::make_shared<ThreadHold>();
+        const auto release = qScopeGuard([&] { hold->open(); });
+        b.holdNextStatistics(hold);
+        QTRY_VERIFY_WITH_TIMEOUT(hold->reached(), MediaTimeoutMs);
+        b.connection->createOffer(OfferOptions());
+        // Giving way, b takes its old webrtcbin down, which must not wait on the hold.
+        const auto disarm = qScopeGuard([] { ElementHook::disarm(); });
+        ElementHook::once(ElementHook::Stopping, "webrtcbin", [hold] { hold->open(); });
+        b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
+        b.connection->createAnswer();
+        hold->open();
+        a.holdOffers = false;
+        const int seenByA = a.remoteFrames.frames();
+        const int seenByB = b.remoteFrames.frames();
+        bool restarted = false;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                if (!a.connected && !restarted) {
+                    restarted = true;
+                    a.connection->createOffer(OfferOptions{true});
+                }
+                return a.connected && b.connected && a.remoteFrames.frames() > seenByA + 10 &&
+                       b.remoteFrames.frames() > seenByB + 10;
+            }(),
+            3 * MediaTimeoutMs);
+        QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way sent its own offer");
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
+    // A restart builds the media anew on the library's task thread. A new peer's offer given
+    // meanwhile from another thread waits for the new webrtcbin and is answered there, instead of
+    // finding none, and the call with the new peer goes on both ways.
+    void anOfferGivenDuringARestart()
+    {
+        IRtcManager* manager = GetRtcManager();
+        PeerPair pair(manager);
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
+
+        // b goes away without a word: a hears nothing and asks for a restart.
+        b.connection->close();
+        QTRY_VERIFY_WITH_TIMEOUT(a.connectionEvents.load() > 0, MediaTimeoutMs);
+        RtcPeer c;
+        c.connection = manager->createConnection(&c, ConnectionOptions());
+        const ReleaseOnExit releaseC{&c};
+        // Its candidates wait until a has its offer: the old webrtcbin would keep them.
+        c.holdOffers = true;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        c.connection->setup(CallFlags);
+        // a's media built anew take the device selected then.
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        c.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.heldOffers.isEmpty(), MediaTimeoutMs);
+        a.other = &c;
+        a.holdOffers = true;
+        const int answers = a.answers.load();
+
+        std::promise<void> given;
+        std::future<void> done = given.get_future();
+        std::thread peer;
+        std::atomic<bool> amid{false};
+        const std::string offer = c.heldOffers.last().toStdString();
+        const auto disarm = qScopeGuard([] { ElementHook::disarm(); });
+        ElementHook::once(
+            ElementHook::Made, "webrtcbin",
+            [&] {
+                amid = true;
+                peer = std::thread([&] {
+                    a.connection->setRemoteDescription(offer, true);
+                    a.connection->createAnswer();
+                    given.set_value();
+                });
+                // Either the offer waits for the rebuild, or it is taken amid it.
+                done.wait_for(std::chrono::seconds(2));
+            },
+            ElementHook::AnyThread);
+        a.connection->createOffer(OfferOptions{true});
+        QTRY_VERIFY_WITH_TIMEOUT(amid.load(), MediaTimeoutMs);
+        done.wait();
+        peer.join();
+        QTRY_VERIFY_WITH_TIMEOUT(a.answers.load() > answers || !a.errors.isEmpty(), MediaTimeoutMs);
+        QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join('\n')));
+        c.other = &a;
+        for (const QString& candidate : std::as_const(c.candidates)) {
+            a.connection->addIceCandidate(candidate.toStdString(), 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && c.connected && a.remoteFrames.dominates(0) &&
+                                     c.remoteFrames.dominates(2),
+                                 MediaTimeoutMs);
+        QVERIFY2(c.errors.isEmpty(), qPrintable(c.errors.join('\n')));
+    }
+
+    void operationsDuringARebuild_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::newRow("answer") << QStringLiteral("answer");
+        QTest::newRow("candidate") << QStringLiteral("candidate");
+        QTest::newRow("close") << QStringLiteral("close");
+    }
+
+    // An answer, a candidate or a close asked from another thread while the connection builds its
+    // media anew (here: it takes the peer's offer over its own) waits for the new media instead of
+    // finding none or closing them half-built: the operation is done on the new media.
+    void operationsDuringARebuild()
+    {
+        QFETCH(QString, operation);
+        PeerPair pair(GetRtcManager());
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && !b.candidates.isEmpty(), MediaTimeoutMs);
+
+        QVERIFY(holdNewOffersOfBoth(pair));
+        const std::string candidate = b.candidates.first().toStdString();
+        const int answers = a.answers.load();
+
+        const CriticalsCount criticals;
+        std::promise<void> asked;
+        std::future<void> done = asked.get_future();
+        std::thread user;
+        bool amid = false;
+        const auto disarm = qScopeGuard([] { ElementHook::disarm(); });
+        ElementHook::once(ElementHook::Made, "webrtcbin", [&] {
+            amid = true;
+            user = std::thread([&] {
+                if (operation == QLatin1String("answer")) {
+                    a.connection->createAnswer();
+                } else if (operation == QLatin1String("candidate")) {
+                    a.connection->addIceCandidate(candidate, 0);
+                } else {
+                    a.connection->close();
+                }
+                asked.set_value();
+            });
+            // Either the operation waits for the rebuild, or it is done amid it.
+            done.wait_for(std::chrono::seconds(2));
+        });
+        a.connection->setRemoteDescription(b.heldOffers.last().toStdString(), true);
+        QVERIFY(amid);
+        user.join();
+        QCOMPARE(criticals.count(), 0);
+
+        if (operation == QLatin1String("close")) {
+            QVERIFY(a.connection->renderer(LocalCameraRenderer) == nullptr);
+        } else {
+            if (operation == QLatin1String("candidate")) {
+                a.connection->createAnswer();
+            }
+            QTRY_COMPARE_WITH_TIMEOUT(a.answers.load(), answers + 1, MediaTimeoutMs);
+            QVERIFY2(a.errors.isEmpty(), qPrintable(a.errors.join('\n')));
+        }
     }
 
     // A screen shared once the call is up is a new track: the sharing side asks for a new
