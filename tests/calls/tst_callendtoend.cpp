@@ -3,6 +3,7 @@
 
 #include "base/calls/callscontroller.h"
 #include "base/calls/videocapture.h"
+#include "base/objects/cvpeerdata.h"
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/signalingpayloads.h"
@@ -371,11 +372,20 @@ private slots:
                                 MediaTimeoutMs));
     }
 
+    void connectionLostAndRestored_data()
+    {
+        QTest::addColumn<bool>("peerOffersMeanwhile");
+        QTest::newRow("alone") << false;
+        QTest::newRow("peer offers meanwhile") << true;
+    }
+
     // Ann's side loses its path (its connection goes, as with a network change): the client, hearing
     // nothing, reconnects, restarts ICE within the same call through the relay, and the call comes
-    // back with pictures both ways; no new call is made.
+    // back with pictures both ways; no new call is made. An offer of Ann's that comes while the
+    // client, the caller, still makes its own is kept out: the client answers nothing.
     void connectionLostAndRestored()
     {
+        QFETCH(bool, peerOffersMeanwhile);
         cvd::calls::CallsEngine* engine = m_rig.engine();
         const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
         QVERIFY(ann != nullptr);
@@ -391,10 +401,36 @@ private slots:
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
         const qsizetype offersBefore = offers().size();
         const int eventsBefore = int(m_rig.relay->events().size());
+        const qsizetype answersBefore =
+            m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("answer")).size();
+        RemotePeer rival;
+        const auto releaseRival = qScopeGuard([&] {
+            if (rival.connection != nullptr) {
+                rtclib::GetRtcManager()->releaseConnection(rival.connection);
+            }
+        });
+        if (peerOffersMeanwhile) {
+            rival.connection = rtclib::GetRtcManager()->createConnection(&rival, rtclib::ConnectionOptions());
+            QVERIFY(rival.connection != nullptr);
+            rival.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+            rival.connection->createOffer(rtclib::OfferOptions());
+            QVERIFY(QTest::qWaitFor([&] { return !rival.offer.isEmpty(); }, MediaTimeoutMs));
+        }
+        const QString firstOffer = m_rig.call().offer(cvd::CallRtc::OneToOne);
 
         lost->connection->close();
         rtclib::GetRtcManager()->releaseConnection(lost->connection);
         lost.reset();
+        if (peerOffersMeanwhile) {
+            // The client's restart is under way and its offer not made yet: Ann's offer comes now,
+            // as the signaling hands it on.
+            cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
+            QVERIFY(QTest::qWaitFor([&] { return rtc.isNegotiating(); }, MediaTimeoutMs));
+            QCOMPARE(m_rig.call().offer(cvd::CallRtc::OneToOne), firstOffer);
+            engine->signalingOfferP2P(cvd::calls::OrgCallId{ann->orgPeerId(), callId},
+                                      int(cvd::CallTypes::Video), payload::description(rival.offer, true), {},
+                                      false);
+        }
         QVERIFY(QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::RECONNECTING; },
                                 MediaTimeoutMs));
 
@@ -448,6 +484,44 @@ private slots:
         for (const QString& event : m_rig.relay->events().mid(eventsBefore)) {
             QVERIFY2(!event.startsWith(QLatin1String("offer ")), qPrintable(event));
         }
+        QCOMPARE(m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("answer")).size(), answersBefore);
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
+    // An answer that comes in a call that is up with no offer of the client waiting for it (the
+    // answer to an offer the client withdrew when both renegotiated at once) changes nothing: the
+    // call stays up, and what Ann sends after it is taken.
+    void anAnswerToNoOfferLeavesTheCallUp()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
+        QVERIFY(ann != nullptr);
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        engine->startCallP2P(ann, cvd::CallTypes::Video);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        RemotePeer remote;
+        const auto release = qScopeGuard([&] {
+            if (remote.connection != nullptr) {
+                remote.connection->close();
+                rtclib::GetRtcManager()->releaseConnection(remote.connection);
+            }
+        });
+        QVERIFY(answerAsAnn(remote, callId,
+                            m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
+
+        m_rig.relay->answer(callId, payload::description(remote.answer, false), false);
+        // A candidate after it: once the client has it, the answer was handled before.
+        const QString fence =
+            payload::candidate(QStringLiteral("candidate:9 1 udp 2122260223 127.0.0.1 9 typ host"), 0);
+        m_rig.relay->candidate(callId, CallsRig::PeerUser, fence);
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne).contains(fence); },
+            MediaTimeoutMs));
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        QCOMPARE(m_rig.call().callId(), callId);
         engine->dropCall();
         QVERIFY(
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
