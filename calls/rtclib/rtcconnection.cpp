@@ -501,6 +501,13 @@ void RtcConnection::teardown()
         }
     }
     if (m_pipeline) {
+        if (m_webrtc) {
+            // webrtcbin's operation under way first (a description being set adds and starts
+            // elements): the pipeline stopped beside it deadlocks in GStreamer. Reading a property
+            // waits for it.
+            GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_STABLE;
+            g_object_get(m_webrtc, "signaling-state", &state, nullptr);
+        }
         gst_element_set_state(m_pipeline, GST_STATE_NULL);
         if (m_webrtc) {
             g_signal_handlers_disconnect_by_data(m_webrtc, this);
