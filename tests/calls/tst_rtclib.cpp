@@ -714,9 +714,10 @@ private slots:
         a.connection->createOffer(OfferOptions());
         QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
 
-        // b goes away without a word: a hears nothing and asks for a restart.
+        // b goes away without a word: a hears nothing for two statistics intervals and asks for a
+        // restart.
         b.connection->close();
-        QTRY_VERIFY_WITH_TIMEOUT(a.connectionEvents.load() > 0, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(a.connectionEvents.load() > 0, 3 * MediaTimeoutMs);
         RtcPeer c;
         c.connection = manager->createConnection(&c, ConnectionOptions());
         const ReleaseOnExit releaseC{&c};
