@@ -211,7 +211,7 @@ void DeviceManager::captureStopped()
 }
 
 // The selected device while it is listed, else the first listed one; the system's default
-// element when the monitor lists nothing of the kind but camera.
+// sound when the monitor lists no microphone or speaker.
 GstElement* DeviceManager::createElement(Kind kind)
 {
     std::string selected;
@@ -242,16 +242,51 @@ GstElement* DeviceManager::createElement(Kind kind)
         if (element) {
             g_object_set(element, "sync", FALSE, "async", FALSE, nullptr);
         }
-    } else if (kind == Microphone) {
-        element = makeElement(m_forceAlsa ? "alsasrc" : "autoaudiosrc");
-    } else if (kind == Speaker) {
-        element = makeElement(m_forceAlsa ? "alsasink" : "autoaudiosink");
+    } else if (kind != Camera) {
+        element = openSystemSound(kind);
     }
     if (chosen) {
         logInfo("rtclib: device " + chosen->name);
     }
     release(devices);
     return element;
+}
+
+// The system's default microphone or speaker, the sound server's before ALSA's, when it opens.
+// Without one, told once, a call goes on without sound: silence stands in for the microphone, so
+// the call still negotiates its audio, and the speaker is left to the caller. The automatic
+// elements are no help here: they settle on one that fails only once the call's media start.
+GstElement* DeviceManager::openSystemSound(Kind kind)
+{
+    static const char* const Sources[] = {"pulsesrc", "alsasrc"};
+    static const char* const Sinks[] = {"pulsesink", "alsasink"};
+    for (const char* factory : kind == Microphone ? Sources : Sinks) {
+        if (m_forceAlsa && std::strncmp(factory, "alsa", 4) != 0) {
+            continue;
+        }
+        GstElement* element = gst_element_factory_make(factory, nullptr);
+        if (!element) {
+            continue;
+        }
+        const bool opens = gst_element_set_state(element, GST_STATE_READY) == GST_STATE_CHANGE_SUCCESS;
+        gst_element_set_state(element, GST_STATE_NULL);
+        if (opens) {
+            return element;
+        }
+        gst_object_unref(gst_object_ref_sink(element));
+    }
+    if (!m_toldNoSound.exchange(true)) {
+        logWarning("rtclib: no sound device: calls go on without sound");
+    }
+    if (kind != Microphone) {
+        return nullptr;
+    }
+    GstElement* silence = makeElement("audiotestsrc");
+    if (silence) {
+        g_object_set(silence, "is-live", TRUE, nullptr);
+        gst_util_set_object_arg(G_OBJECT(silence), "wave", "silence");
+    }
+    return silence;
 }
 
 GstElement* DeviceManager::createCameraSource()

@@ -67,6 +67,7 @@ private:
     DeviceList toDeviceList(Kind kind);
     bool select(Kind kind, const std::string& id);
     GstElement* createElement(Kind kind);
+    GstElement* openSystemSound(Kind kind);
 
     const bool m_forceAlsa;
     GstDeviceMonitor* m_monitor = nullptr;
@@ -78,6 +79,7 @@ private:
     std::atomic<bool> m_callActive{false};
     std::atomic<int> m_captures{0};
     std::atomic<float> m_inputLevel{0.f};
+    std::atomic<bool> m_toldNoSound{false};
     // Program's thread only.
     MicrophoneMonitor m_microphoneMonitor;
     SoundPlayer m_sounds;
