@@ -76,6 +76,7 @@ CallParticipantsList::CallParticipantsList(QWidget* parent)
     m_close->resize(px(HeaderHeight), px(HeaderHeight));
     m_close->hide();
     connect(m_close, &IconButton::clicked, this, &CallParticipantsList::closeClicked);
+    m_view->setAccessibleName(tr("Participants"));
     m_view->setModel(m_ordered);
     m_view->setItemDelegate(m_delegate);
     m_view->setEmptyText(tr("No participants"));

@@ -42,6 +42,7 @@ def pick_category(program, field):
     click come while the chooser was still fading in."""
     e2e.click(field)
     e2e.find(program, "dialog", "Business Specializations")
+    e2e.census(program, "the business categories")
     for _ in range(3):
         e2e.click(e2e.find(program, "list item", CATEGORY))
         try:
@@ -69,6 +70,7 @@ def upgrades(program):
     account.open_settings_row(program, "Upgrade to Business")
     press_named(program, "Upgrade")
     replace_text(e2e.find(program, "text", "Name"), BUSINESS)
+    e2e.census(program, "the business upgrade")
     pick_category(program, e2e.find(program, "text", "Specialization"))
     e2e.wait_for("the category taken", lambda: CATEGORY in e2e.find(program, "text", "Specialization").queryText()
                  .getText(0, -1))
@@ -82,6 +84,7 @@ def enters_hours(program):
     account.open_settings_row(program, "Business Profile")
     press_named(program, "Business Hours")
     press_named(program, "Add another opening time")
+    e2e.census(program, "the business hours")
     for day in DAYS:
         press_named(program, day)
     press_named(program, "Save")
@@ -110,6 +113,7 @@ def finds_the_business(program):
     e2e.type_into(e2e.find(program, "text", "Search"), BUSINESS.split()[0])
     press_named(program, "Business")
     press_named(program, "Advanced Search")
+    e2e.census(program, "the business search")
     pick_category(program, e2e.find(program, "text", "Specialization"))
     # The filtered search lists the business anew: a click on the row it replaces is clicked again.
     for _ in range(3):

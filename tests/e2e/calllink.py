@@ -41,6 +41,7 @@ def call_link_joins_on_the_press(back_end, demo, colleague):
     e2e.press(colleague, "push button", "Mute")
     e2e.find(colleague, "push button", "Unmute")
     conference.shot("calllink-join-page.png")
+    e2e.census(colleague, "the join page")
 
     # Nothing joined: the colleague's program is in no call, the demo user lists only itself.
     conference.participants(demo)
@@ -56,6 +57,7 @@ def call_link_joins_on_the_press(back_end, demo, colleague):
         raise e2e.Failure("the colleague's camera went on without the colleague")
     e2e.find(colleague, "push button", "Start video")
     conference.shot("calllink-joined.png")
+    e2e.census(colleague, "the joined conference")
 
     e2e.press(colleague, "push button", "Leave call")
     e2e.wait_for("the colleague's call to end", lambda: "call state: INACTIVE" in colleague.log(),

@@ -188,6 +188,7 @@ def call_from_the_chat(back_end, caller, callee):
     # media noticed: then the colleague leaves the question for now.
     callee_asks = callee.log().count("<== RTC disconnected") >= 2
     stars = e2e.find(caller, "slider", "Please rate the call quality")
+    e2e.census(caller, "the call's rating")
     stars.queryValue().currentValue = 4.0
     e2e.press(caller, "push button", "SUBMIT")
     rated = back_end.wait_line(" rated 4 ")

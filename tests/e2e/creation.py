@@ -86,6 +86,7 @@ def makes_a_group(back_end, demo, colleague):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
     e2e.type_into(new_group(demo), GROUP)
+    e2e.census(demo, "the new group")
     press_accept(demo, "Next")
     pick_member(demo, chat.COLLEAGUE)
     e2e.census(demo, "the new group's members")
@@ -109,6 +110,7 @@ def makes_a_group(back_end, demo, colleague):
     clear(link, len(FORUM_ALIAS))
     e2e.type_into(link, FREE_ALIAS)
     link_heard_as(demo, link, "Available")
+    e2e.census(demo, "the public group's link")
     e2e.press(demo, "push button", "Close")
 
     # The other community, through the main menu's community button.
@@ -143,6 +145,7 @@ def makes_a_channel(back_end, demo, colleague):
     e2e.choose(menu, "New Channel")
     e2e.type_into(e2e.find(demo, "text", "Title"), CHANNEL)
     e2e.press(demo, "check box", "Public Channel")
+    e2e.census(demo, "the new channel")
     press_accept(demo, "Next")
     link = e2e.find(demo, "text", "Public Link")
     e2e.type_into(link, FORUM_ALIAS)
@@ -175,6 +178,7 @@ def makes_a_channel(back_end, demo, colleague):
     e2e.press(colleague, "radio button", "Channels")
     e2e.click(chat.chat_row(colleague, CHANNEL))
     chat.shows_message(colleague, "Flu shots on Friday.")
+    e2e.census(colleague, "the channel")
     if e2e.look_for(colleague, "text", "Message") is not None:
         raise e2e.Failure("a member of the channel is offered to write there")
 
@@ -240,6 +244,7 @@ def an_invitation_reaches_the_colleague(back_end, demo, colleague):
     e2e.press(colleague, "push button", "Accept")
     e2e.type_into(e2e.find(colleague, "text", "Name"), "Grace")
     e2e.type_into(e2e.find(colleague, "text", "Last Name"), "Hill")
+    e2e.census(colleague, "the community's registration")
     press_accept(colleague, "Join")
     e2e.wait_for("the registration gone", lambda: e2e.look_for(colleague, "text", "Last Name") is None)
     e2e.press(colleague, "push button", "Community")

@@ -68,6 +68,7 @@ def schedule(program, title, guests):
     """Schedules a meeting with the colleague from the meetings page."""
     quickcall.page_action(program, "Schedule")
     quickcall.replace_text(e2e.find(program, "text", "Meeting topic"), title)
+    e2e.census(program, "the meeting's topic")
     if guests:
         e2e.press(program, "check box", "Non-registered users are allowed")
     quickcall.press_accept(program, "Next")
@@ -81,8 +82,10 @@ def schedule(program, title, guests):
             break
         except e2e.Failure:
             continue
+    e2e.census(program, "the meeting's participants")
     quickcall.press_accept(program, "Next")
     e2e.wait_for("the meeting scheduled", lambda: e2e.shows_text(program, "You meeting is scheduled"))
+    e2e.census(program, "the scheduled meeting's links")
 
 
 def opened_links(program):
@@ -156,6 +159,7 @@ def scheduled_start_to_end(back_end, demo, colleague, guest):
     close_share_dialog(demo)
     schedule(demo, SECOND, False)
     close_share_dialog(demo)
+    e2e.census(demo, "the meetings page")
     if exported_summary(demo, TITLE, demo.folder) != TITLE:
         raise e2e.Failure("the exported calendar file lost the title")
 
@@ -163,13 +167,16 @@ def scheduled_start_to_end(back_end, demo, colleague, guest):
     e2e.press(colleague, "radio button", "Meetings")
     quickcall.press_any(colleague, "Invitations")
     meetings_row(colleague, SECOND)
+    e2e.census(colleague, "the meeting invitations")
     # Accepted, the meeting opens its waiting room; the colleague goes back for now.
     click_in_row(meetings_row(colleague, TITLE), ROW_BUTTON)
     e2e.wait_for("the waiting room", lambda: e2e.shows_text(colleague, "Please join on time"))
+    e2e.census(colleague, "the waiting room")
     e2e.press(colleague, "push button", "Back")
     quickcall.press_any(colleague, "Calendar")
     e2e.wait_for("the calendar's meeting", lambda: e2e.look_for_showing(
         colleague, lambda a: a.getRoleName() == "list item" and a.name == TITLE))
+    e2e.census(colleague, "the calendar")
     # The meetings page keeps its tab.
     e2e.press(colleague, "radio button", "Meetings")
     meetings_row(colleague, SECOND)
@@ -192,16 +199,19 @@ def scheduled_start_to_end(back_end, demo, colleague, guest):
     join_started(colleague)
     conference.participants(demo)
     conference.participant_row(demo, chat.COLLEAGUE, False)
+    e2e.census(demo, "the meeting's call")
 
     # The guest opens the shared link without an account, gives a name and joins.
     guest.open_link(link)
     e2e.type_into(e2e.find(guest, "text", "Your name"), GUEST)
+    e2e.census(guest, "the guest's name")
     quickcall.press_accept(guest, "Join")
     e2e.wait_for("the guest's join page", lambda: e2e.look_for(guest, "text", "Your name") is None)
     quickcall.press_any(guest, "Join")
     e2e.wait_for("the guest's call to be active", lambda: "call state: ACTIVE" in guest.log(),
                  conference.MEDIA_WAIT_S)
     conference.shot("meetings-guest.png")
+    e2e.census(guest, "the guest's call")
 
     for program in (guest, colleague, demo):
         e2e.press(program, "push button", "Leave call")

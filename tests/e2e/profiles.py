@@ -76,6 +76,7 @@ def blocks_and_unblocks(back_end, demo, colleague):
         and a.parent is not None and a.parent.name == "Contacts"))
     e2e.click(contact)
     profile_button(demo, "User Info", "Actions")
+    e2e.census(demo, "the profile from the contacts")
 
 
 TEAM_RENAMED = "Clinic crew"
@@ -165,6 +166,7 @@ def runs_the_team(back_end, demo, colleague):
     chat.sign_in_demo_user(back_end, demo)
     chat.sign_in_colleague(back_end, colleague)
     open_team_profile(demo, chat.TEAM)
+    e2e.census(demo, "the team's profile")
 
     # The team's chat stops being a democracy, and the colleague alone becomes its administrator.
     choose_action(demo, "Group Info", "Manage Administrators")
@@ -188,6 +190,7 @@ def runs_the_team(back_end, demo, colleague):
     title = e2e.find(colleague, "text", "Title")
     e2e.erase(title, len(chat.TEAM))
     e2e.type_into(title, TEAM_RENAMED)
+    e2e.census(colleague, "the group's edit")
     creation.press_accept(colleague, "Save")
     e2e.wait_for("the new title on the demo user's side", lambda: e2e.shows_text(demo, TEAM_RENAMED))
     if shows_member(demo, NURSE):

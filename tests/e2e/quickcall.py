@@ -89,24 +89,31 @@ def meet_now_by_link(back_end, demo, colleague):
     e2e.press(demo, "radio button", "Meetings")
     page_action(demo, "Meet Now")
     replace_text(e2e.find(demo, "text", "Meeting topic"), TOPIC)
+    e2e.census(demo, "the quick meeting's topic")
     press_accept(demo, "Next")
+    e2e.census(demo, "the quick meeting's start")
     press_accept(demo, "Start")
     link = invite_link(demo)
+    e2e.census(demo, "the quick meeting's details")
     if not e2e.shows_text(demo, TOPIC):
         raise e2e.Failure("the meeting's details do not name it")
     conference.shot("quickcall-details.png")
     press_accept(demo, "Ok")
     in_call(demo, "the demo user")
+    e2e.census(demo, "the quick call")
 
     colleague.open_link(link)
     e2e.wait_for("the question to join", lambda: e2e.shows_text(
         colleague, "Do you want to join meeting '%s'?" % TOPIC))
+    e2e.census(colleague, "the question to join")
     press_accept(colleague, "Yes")
     press_any(colleague, "Join")
     e2e.wait_for("the colleague's call to be active", lambda: "call state: ACTIVE" in colleague.log(),
                  conference.MEDIA_WAIT_S)
     conference.participants(demo)
     conference.participant_row(demo, chat.COLLEAGUE, False)
+    e2e.census(demo, "the quick call's participants")
+    e2e.census(colleague, "the joined quick call")
     conference.shot("quickcall-joined.png")
 
     e2e.press(colleague, "push button", "Leave call")

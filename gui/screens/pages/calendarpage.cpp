@@ -42,6 +42,7 @@ PageCalendar::PageCalendar(MainScreen* screen, base::Context* context)
     , m_calendar(new CalendarWidget(this))
     , m_navigation(new CalendarNavigationBar(this, m_calendar))
 {
+    m_list->setAccessibleName(tr("Meetings of the day"));
     m_list->setEmptyText(tr("No meetings found"));
     m_list->setModel(m_dayModel);
     m_list->setItemDelegate(m_delegate);
