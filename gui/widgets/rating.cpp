@@ -5,6 +5,7 @@
 #include "gui/widgets/scaledpx.h"
 
 #include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -34,6 +35,7 @@ Rating::Rating(QWidget* parent, int maxStars, const StylePixmap* star, const Sty
     }
     if (flags & Interactive) {
         setAttribute(Qt::WA_MouseTracking);
+        setFocusPolicy(Qt::TabFocus);
     }
     installControlsAccessibility();
     updateSize();
@@ -140,6 +142,52 @@ void Rating::mouseReleaseEvent(QMouseEvent*)
     update();
 }
 
+void Rating::keyPressEvent(QKeyEvent* event)
+{
+    const float step = m_step > 0.0f ? m_step : 1.0f;
+    const float lowest = m_step > 0.0f ? m_step : 0.0f;
+    float target = m_value;
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        target -= step;
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        target += step;
+        break;
+    case Qt::Key_Home:
+        target = lowest;
+        break;
+    case Qt::Key_End:
+        target = float(m_maxStars);
+        break;
+    default:
+        CVWidget::keyPressEvent(event);
+        return;
+    }
+    if (!isInteractive()) {
+        CVWidget::keyPressEvent(event);
+        return;
+    }
+    if (const float chosen = std::clamp(target, lowest, float(m_maxStars)); chosen != m_value) {
+        setValue(chosen);
+    }
+    event->accept();
+}
+
+void Rating::focusInEvent(QFocusEvent* event)
+{
+    CVWidget::focusInEvent(event);
+    update();
+}
+
+void Rating::focusOutEvent(QFocusEvent* event)
+{
+    CVWidget::focusOutEvent(event);
+    update();
+}
+
 void Rating::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -177,6 +225,11 @@ void Rating::paintEvent(QPaintEvent*)
         }
         painter.fillRect(stars.x() + stars.width() - half - px(1), stars.y(), half + px(1), stars.height(),
                          background);
+    }
+    if (hasFocus()) {
+        painter.setPen(QPen(m_fillColor.color(), px(1)));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }
 

@@ -11,7 +11,8 @@ namespace cvd::gui {
 class StylePixmap;
 
 // A row of stars filled up to a value, with an optional value text and count; an interactive
-// rating lets the mouse choose the value.
+// rating lets the mouse choose the value, and the keyboard once Tab reaches it: the arrows by a
+// step (a star without one), Home and End to its ends.
 class Rating : public CVWidget
 {
     Q_OBJECT
@@ -50,6 +51,9 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -12,6 +12,7 @@
 #include "widgetfixture.h"
 
 #include <QAccessible>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -179,6 +180,51 @@ private slots:
         QAccessibleInterface* a = QAccessible::queryAccessibleInterface(&rating);
         QCOMPARE(a->role(), QAccessible::Slider);
         QCOMPARE(a->valueInterface()->currentValue().toFloat(), 2.0f);
+    }
+
+    void ratingChosenByKeys_data()
+    {
+        QTest::addColumn<float>("step");
+        QTest::addColumn<float>("start");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<float>("value");
+        QTest::newRow("right, a star") << 1.0f << 3.0f << int(Qt::Key_Right) << 4.0f;
+        QTest::newRow("left, a half") << 0.5f << 3.0f << int(Qt::Key_Left) << 2.5f;
+        QTest::newRow("up without a step") << 0.0f << 2.0f << int(Qt::Key_Up) << 3.0f;
+        QTest::newRow("down, kept at a step") << 1.0f << 1.0f << int(Qt::Key_Down) << 1.0f;
+        QTest::newRow("right, kept at the top") << 1.0f << 5.0f << int(Qt::Key_Right) << 5.0f;
+        QTest::newRow("home, the lowest step") << 1.0f << 4.0f << int(Qt::Key_Home) << 1.0f;
+        QTest::newRow("end, every star") << 1.0f << 2.0f << int(Qt::Key_End) << 5.0f;
+    }
+
+    // Tab reaches an interactive rating, whose value the keys then choose; a shown rating stays
+    // out of the keyboard's way.
+    void ratingChosenByKeys()
+    {
+        QFETCH(float, step);
+        QFETCH(float, start);
+        QFETCH(int, key);
+        QFETCH(float, value);
+        QPixmap star(20, 20);
+        star.fill(Qt::transparent);
+        const StylePixmap pixmap(star, false, 1.0f);
+        QWidget window;
+        auto* before = new QLineEdit(&window);
+        auto* shown = new Rating(&window, 5, &pixmap, StyleColor(0xff, 0xb4, 0x03), StyleColor(Qt::white),
+                                 guiStyle().font(0), 0, 0, 0);
+        auto* rating = new Rating(&window, 5, &pixmap, StyleColor(0xff, 0xb4, 0x03), StyleColor(Qt::white),
+                                  guiStyle().font(0), 0, 0, Rating::Interactive);
+        rating->setStep(step);
+        rating->setValue(start);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(&window, Qt::Key_Tab);
+        QVERIFY(rating->hasFocus());
+        QVERIFY(!shown->hasFocus());
+        QTest::keyClick(rating, Qt::Key(key));
+        QCOMPARE(rating->value(), value);
+        QCOMPARE(QAccessible::queryAccessibleInterface(rating)->valueInterface()->currentValue().toFloat(), value);
     }
 
     void socialLinks_data()
