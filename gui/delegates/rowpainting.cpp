@@ -75,7 +75,8 @@ int deliveryIcon(const base::HistoryMessage* message, bool current)
         chat->isBookmarks()) {
         return NoIcon;
     }
-    if (message->id() <= history->serverReadUntil(false)) {
+    // Read by the mark the updates told, or as the server sent it, before any such update came.
+    if (!message->isUnread() || message->id() <= history->serverReadUntil(false)) {
         return current ? ReadWhiteIcon : ReadIcon;
     }
     return current ? SentWhiteIcon : SentIcon;

@@ -130,6 +130,26 @@ private slots:
         QCOMPARE(style->icon(8)->pixmap().size(), QSize(350, 350)); // the doodle replaced the raster
     }
 
+    // A read message's double check is no copy of a sent one's single check, on a bubble or over
+    // a picture.
+    void readMarksDifferFromSent_data()
+    {
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<int>("read");
+        QTest::newRow("green") << 12 << 13;
+        QTest::newRow("white") << 14 << 15;
+    }
+    void readMarksDifferFromSent()
+    {
+        QFETCH(int, sent);
+        QFETCH(int, read);
+        const auto style = loadedStyle(1);
+        const QImage single = style->icon(sent)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage twice = style->icon(read)->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        QCOMPARE(twice.size(), single.size());
+        QVERIFY(twice != single);
+    }
+
     // The end-call icon of the control row is a red disc with the white handset on it, the
     // corners left clear.
     void discIcon()

@@ -82,6 +82,18 @@ QImage renderSvg(const QByteArray& svg, int width, int height)
     return image;
 }
 
+QImage doubledSvg(const QByteArray& svg, int size)
+{
+    const int part = size * 3 / 4;
+    const QImage one = renderSvg(svg, part, part);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.drawImage(0, (size - part) / 2, one);
+    painter.drawImage(size - part, (size - part) / 2, one);
+    return image;
+}
+
 QImage shadowImage(int d)
 {
     QImage image(2 * d, 2 * d, QImage::Format_ARGB32);

@@ -13,6 +13,8 @@ QByteArray discSvg(const QByteArray& svg, const QString& colour);
 // The colour a raster icon is drawn in, from the words of its name.
 QString rasterColour(const QString& name);
 QImage renderSvg(const QByteArray& svg, int width, int height);
+// The artwork twice side by side, the second a quarter of the size to the right: a double check.
+QImage doubledSvg(const QByteArray& svg, int size);
 
 // The top-left corner of a soft shadow, 2d x 2d, with an opaque body from (d, d).
 QImage shadowImage(int d);

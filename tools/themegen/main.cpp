@@ -108,6 +108,17 @@ void writeIcons(Output& out, const QList<IconRow>& rows, const QString& themeDir
             out.writeImage(QStringLiteral("icons/%1.png").arg(name), shadowCornerImage(row.size / 3, which));
             out.writeImage(QStringLiteral("icons/%1@2x.png").arg(name),
                            shadowCornerImage(2 * row.size / 3, which));
+        } else if (row.kind == QLatin1String("raster") && row.source.startsWith(QLatin1String("@double:"))) {
+            const QString source = row.source.mid(8);
+            const QByteArray svg = themeSvg(themeDir, source);
+            if (svg.isEmpty()) {
+                QTextStream(stderr) << "cvd_themegen: the theme has no icon " << source << "\n";
+                out.fail();
+                continue;
+            }
+            const QByteArray coloured = recolouredSvg(svg, rasterColour(name));
+            out.writeImage(QStringLiteral("icons/%1.png").arg(name), doubledSvg(coloured, row.size));
+            out.writeImage(QStringLiteral("icons/%1@2x.png").arg(name), doubledSvg(coloured, 2 * row.size));
         } else if (row.kind == QLatin1String("raster") && !row.source.isEmpty()) {
             const QByteArray svg = themeSvg(themeDir, row.source);
             if (svg.isEmpty()) {

@@ -214,7 +214,8 @@ struct RowFixture : itemtesting::ItemFixture
         return model()->addUser(object, true);
     }
 
-    // A message of the peer's chat at the date; outgoing ones are the signed-in user's.
+    // A message of the peer's chat at the date; outgoing ones are the signed-in user's, which
+    // nobody has read yet.
     base::HistoryMessage* say(base::CVPeerData* peer, qint32 id, qint32 from, const QString& text,
                               qint32 date)
     {
@@ -225,6 +226,7 @@ struct RowFixture : itemtesting::ItemFixture
         auto schema = schemaMessage(id, from, to, text);
         schema->date = date;
         schema->isOutgoing = out;
+        schema->isUnread = out;
         history->setLoadState(1);
         return model()->addMessage(schema, false);
     }

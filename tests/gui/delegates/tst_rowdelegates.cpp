@@ -245,6 +245,26 @@ private slots:
                  upper.copy(flag.right() + 1, 0, 300 - flag.right() - 1, upper.height()));
     }
 
+    // An own message the server sends as read (a chat loaded after a restart, before any read
+    // update) shows read, as one the read mark covers does.
+    void anOwnMessageSentAsReadShowsRead()
+    {
+        RowFixture f;
+        base::CVUser* bob = f.person(RowFixture::PeerUserOffline, QStringLiteral("Bob"), QStringLiteral("Stone"));
+        base::HistoryMessage* own = f.say(bob, 8, itemtesting::SelfId, QStringLiteral("See you"), pastDate(1));
+        base::History* history = f.model()->history(bob->peerId(), false);
+        history->setTopMessage(8, 12);
+        CommonDelegate delegate(nullptr);
+        const auto paint = [&] { return paintRows(delegate, {f.dialogRow(bob)}, px(360)); };
+        const QImage sent = paint();
+        own->setUnread(false);
+        const QImage flaggedRead = paint();
+        history->markRead(8, false);
+        const QImage markedRead = paint();
+        QVERIFY(sent != markedRead);
+        QCOMPARE(flaggedRead, markedRead);
+    }
+
     void matchesReference_data()
     {
         QTest::addColumn<float>("scale");
