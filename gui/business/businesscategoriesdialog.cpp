@@ -30,6 +30,7 @@ BusinessCategoriesDialog::BusinessCategoriesDialog()
 {
     m_model->setParent(this);
     m_proxy->setSourceModel(m_model);
+    m_list->listView()->setAccessibleName(tr("Specializations"));
     m_list->setEmptyText(tr("No business categories found"));
     m_list->setModel(m_proxy);
     m_list->setItemDelegate(new BusinessCategoriesDelegate(this));

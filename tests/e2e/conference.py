@@ -217,6 +217,8 @@ def start_video_conference(program):
     in the call initiation box (its buttons show their texts in capitals)."""
     e2e.press(program, "push button", "Conference call")
     e2e.click(e2e.find(program, "menu item", "Video Conference"))
+    e2e.find(program, "push button", "START")
+    e2e.census(program, "the conference's start")
     e2e.press(program, "push button", "START")
     e2e.find(program, "push button", "Leave call")
 
@@ -232,6 +234,8 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
 
     # The others' programs show the invitation; they join, both before the invitation times out,
     # and start their cameras.
+    e2e.find(colleague, "push button", "Accept")
+    e2e.census(colleague, "the conference's invitation")
     for program in (colleague, nurse):
         e2e.press(program, "push button", "Accept")
     for program in (colleague, nurse):
@@ -248,6 +252,7 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
                 participant_row(program, name, False, "camera on")
                 shows_colour(program, name, colour)
     shot("conference-three.png")
+    e2e.census(nurse, "the conference")
     hears_the_others((demo, colleague, nurse))
     shot("conference-speaking.png")
 
@@ -278,6 +283,8 @@ def three_in_a_conference(back_end, demo, colleague, nurse):
     # The others leave: the conference ends, each program's team chat says so and the back end
     # closes the room. The moderator is asked whether to end the call for all and only leaves it.
     e2e.press(demo, "push button", "Leave call")
+    e2e.find(demo, "push button", "Leave Call")
+    e2e.census(demo, "the question to end the call for all")
     e2e.press(demo, "push button", "Leave Call")
     e2e.wait_for("the demo user's call to end", lambda: "call state: INACTIVE" in demo.log(), MEDIA_WAIT_S)
     e2e.press(colleague, "push button", "Leave call")

@@ -119,6 +119,7 @@ def inside_a_call(back_end, demo, colleague, nurse):
     to_front(colleague)
     e2e.click(e2e.find(colleague, "list item", "Tone B"))
     selected_microphone(colleague, "Tone B")
+    e2e.census(colleague, "the calls settings")
     e2e.key("Escape")
     e2e.wait_for("the calls settings to close",
                  lambda: e2e.look_for(colleague, "dialog", "Calls Settings") is None)
@@ -129,6 +130,8 @@ def inside_a_call(back_end, demo, colleague, nurse):
     # The colleague shares the chosen screen; the others see it (the colleague's program turns to
     # the sharing strip).
     e2e.press(colleague, "push button", "Screencast")
+    e2e.find(colleague, "list item", "Screen 1")
+    e2e.census(colleague, "the screens to share")
     e2e.click(e2e.find(colleague, "list item", "Screen 1"))
     for program in (demo, nurse):
         conference.video_tile(program, chat.COLLEAGUE, "screen shared")
@@ -148,6 +151,7 @@ def inside_a_call(back_end, demo, colleague, nurse):
         demo, lambda a: a.getRoleName() == "list item" and a.name == NURSE
         and "asks to speak" not in (a.description or "")), WAIT)
     conference.shot("insidecall-allowed.png")
+    e2e.census(demo, "the moderated conference")
 
     # The demo user, who created the chat and the conference, removes the colleague: the
     # colleague's call ends and the others no longer list the colleague.
