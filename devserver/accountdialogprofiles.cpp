@@ -651,26 +651,11 @@ DevServer::Reply AccountDialogs::editProfilePhoto(const DevServer::Call& call)
         if (m_media == nullptr) {
             return refused(tl::TL_errorBadRequestUnsupportedInputMedia::TypeId);
         }
-        tl::Ptr<tl::TLInputMedia> input;
-        if (const auto* uploaded = request.photo->asInputPhotoUploaded()) {
-            auto media = tl::Ptr<tl::TL_inputMediaUploadedPhoto>::create();
-            media->file = uploaded->file;
-            input = media;
-        } else {
-            auto media = tl::Ptr<tl::TL_inputMediaPhoto>::create();
-            media->id = request.photo;
-            input = media;
-        }
-        tl::Ptr<tl::TLMessageMedia> kept;
-        if (DevServer::Reply verdict = m_media->keep(input, qint32(QDateTime::currentSecsSinceEpoch()), &kept);
+        if (DevServer::Reply verdict =
+                m_media->keepProfilePhoto(request.photo, qint32(QDateTime::currentSecsSinceEpoch()), &photo);
             verdict.kind != DevServer::Reply::Result) {
             return verdict;
         }
-        const auto* stored = kept ? kept->asMessageMediaPhoto() : nullptr;
-        if (stored == nullptr || !stored->photo) {
-            return refused(tl::TL_errorBadRequest::TypeId);
-        }
-        photo = stored->photo;
     }
     m_profilePhotos.insert(account, photo);
     QList<qint32> told = partnersOf(account);

@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <utility>
+
 namespace cvd::devserver {
 
 namespace {
@@ -347,7 +349,54 @@ tl::Ptr<tl::TLPhoto> SentMedia::storedPhoto(qint64 id, const QByteArray& bytes, 
     auto media = tl::Ptr<tl::TL_messageMediaPhoto>::create();
     media->photo = photo;
     m_kept.insert(id, media);
+    m_pictures.insert(id, bytes);
     return photo;
+}
+
+DevServer::Reply SentMedia::keepProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& input, qint32 date,
+                                             tl::Ptr<tl::TLPhoto>* kept)
+{
+    QByteArray bytes;
+    if (const auto* uploaded = input ? input->asInputPhotoUploaded() : nullptr) {
+        const DevServer::Reply verdict = m_uploads->check(uploaded->file);
+        if (!isTaken(verdict)) {
+            return verdict;
+        }
+        bytes = m_uploads->files().value(fileIdOf(uploaded->file)).bytes();
+    } else if (const auto* named = input ? input->asInputPhoto() : nullptr) {
+        const qint64 id = named->id.value;
+        if (!m_pictures.contains(id) || named->accessHash.value != FileServer::accessHash(id)) {
+            return refusal(tl::TL_errorBadRequest::TypeId);
+        }
+        bytes = m_pictures.value(id);
+    } else {
+        return refusal(tl::TL_errorBadRequest::TypeId);
+    }
+    const QImage picture = QImage::fromData(bytes);
+    if (picture.isNull()) {
+        return refusal(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
+    }
+    auto photo = tl::Ptr<tl::TL_photo>::create();
+    photo->id = m_nextThumbId++;
+    photo->accessHash = FileServer::accessHash(photo->id.value);
+    photo->date = date;
+    photo->geo = tl::Ptr<tl::TL_geoPointEmpty>::create();
+    for (const auto& [type, side] : {std::pair{"a", 160}, std::pair{"c", 640}}) {
+        const QImage scaled = picture.width() > side || picture.height() > side
+                                  ? picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                  : picture;
+        QByteArray written;
+        QBuffer buffer(&written);
+        buffer.open(QIODevice::WriteOnly);
+        if (!scaled.save(&buffer, "JPEG", 85)) {
+            return refusal(tl::TL_errorBadRequestImageFormatNotSupported::TypeId);
+        }
+        const qint64 fileId = m_nextThumbId++;
+        m_files->add(fileId, written);
+        photo->sizes.append(sizeOf(QString::fromLatin1(type), fileId, scaled.size(), written.size()));
+    }
+    *kept = photo;
+    return taken();
 }
 
 tl::Ptr<tl::TLPhotoSize> SentMedia::pictureSize(qint64 fileId, const QString& type) const

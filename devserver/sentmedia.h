@@ -15,6 +15,7 @@ class TLDocumentAttribute;
 class TLGeoPoint;
 class TLInputFile;
 class TLInputMedia;
+class TLInputPhoto;
 class TLMessageMedia;
 class TLPhoto;
 class TLPhotoSize;
@@ -56,6 +57,11 @@ public:
                                              const QString& fileName, const QImage& thumbnail,
                                              const QList<tl::Ptr<tl::TLDocumentAttribute>>& attributes,
                                              qint32 date);
+    // A profile photo made from a photo uploaded whole or one kept before (by its id and access
+    // hash): the picture served in the avatar sizes "a" (at most 160 pixels a side) and "c" (at
+    // most 640), in *kept; or the error that refuses it.
+    DevServer::Reply keepProfilePhoto(const tl::Ptr<tl::TLInputPhoto>& input, qint32 date,
+                                      tl::Ptr<tl::TLPhoto>* kept);
     // A voice message the server makes itself, served whole.
     tl::Ptr<tl::TLMessageMedia> keepVoice(const QByteArray& bytes, const QString& mimeType, qint32 seconds,
                                           qint32 date);
@@ -81,6 +87,8 @@ private:
     const WebPagePreviews* m_pages = nullptr;
     // The photos, documents and voice messages kept, by their id.
     QHash<qint64, tl::Ptr<tl::TLMessageMedia>> m_kept;
+    // The bytes of each kept photo's full picture, by the photo's id.
+    QHash<qint64, QByteArray> m_pictures;
     qint64 m_nextThumbId;
 };
 

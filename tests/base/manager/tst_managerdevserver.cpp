@@ -2335,12 +2335,14 @@ private slots:
                       : told->action()->asMessageActionConversationDeleteAdmins() != nullptr);
     }
 
-    // A profile photo the user uploads for itself is kept, shows on its own user and reaches its
-    // dialog partner, who sees it with the user from then on; the empty photo takes it away.
+    // A profile photo the user uploads for itself is kept in the avatar sizes, shows on its own user
+    // and reaches its dialog partner, who sees it with the user from then on; the empty photo takes
+    // it away, and a photo kept before (one of a chat) serves as well.
     void theOwnProfilePhotoReachesThePartners()
     {
         DemoBackEnd backEnd(m_platform);
         QVERIFY(backEnd.start());
+        cvd::net::FilesLoader::install();
         ClinicSession session(backEnd);
         cvd::base::Context* clinic = session.clinic;
         QVERIFY(clinic != nullptr);
@@ -2371,11 +2373,24 @@ private slots:
                                 WaitMs));
         QCOMPARE(seenByColleague(), id);
         QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), toldBefore + 1);
+        // The avatar's picture comes down from the file server.
+        QVERIFY(QTest::qWaitFor([&] { return !self->photo(0).isNull(); }, WaitMs));
 
         clinic->apiWrapper()->editProfilePhoto(tl::Ptr<tl::TL_inputPhotoEmpty>::create());
         QVERIFY(QTest::qWaitFor([&] { return self->photoMedia() == nullptr; }, WaitMs));
         QCOMPARE(seenByColleague(), qint64(0));
         QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), toldBefore + 2);
+
+        QImage picture(QSize(300, 200), QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        const tl::Ptr<tl::TLMessageMedia> shared = backEnd.demo.sentMedia()->keepPhoto(picture, 0);
+        QVERIFY(shared && shared->asMessageMediaPhoto() != nullptr);
+        const auto* sharedPhoto = shared->asMessageMediaPhoto()->photo->asPhoto();
+        clinic->apiWrapper()->editProfilePhoto(
+            tl::Ptr<tl::TL_inputPhoto>::create(sharedPhoto->id, sharedPhoto->accessHash));
+        QVERIFY(QTest::qWaitFor([&] { return self->photoMedia() != nullptr; }, WaitMs));
+        QVERIFY(QTest::qWaitFor([&] { return !self->photo(0).isNull(); }, WaitMs));
+        QCOMPARE(seenByColleague(), self->photoMedia()->id());
     }
 
     // The name the user saves with its personal info is the name it goes by: the user's own
