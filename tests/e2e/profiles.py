@@ -5,7 +5,8 @@ profile. In the team's chat the demo user, its creator, ends its democracy and m
 its administrator, who is told so in the chat and removes the nurse and renames the group; the demo
 user adds the nurse back from the group's profile, then removes the colleague, who joins again by
 the group's invitation link the console gives. The demo user renames itself on the settings page
-and takes a username, a taken one refused; the colleague sees both."""
+and takes a username, a taken one refused; the colleague sees both. A photo from the test camera
+set as the demo user's profile photo shows with the demo user in the colleague's chats list."""
 
 import subprocess
 import time
@@ -13,9 +14,11 @@ import time
 import pyatspi
 
 import account
+import calls
 import chat
 import creation
 import e2e
+import media
 
 
 def title_bar(program, name):
@@ -264,8 +267,29 @@ def edits_the_own_profile(back_end, demo, colleague):
                  lambda: e2e.shows_text(colleague, "@" + FREE_USERNAME))
 
 
+def sets_a_profile_photo(back_end, demo, colleague):
+    chat.sign_in_demo_user(back_end, demo)
+    chat.sign_in_colleague(back_end, colleague)
+    with_demo_user = chat.chat_row(colleague, chat.DEMO_USER)
+    if media.shows_in(with_demo_user, media.CAMERA_COLOUR, 400):
+        raise e2e.Failure("the colleague shows the camera's colour before any photo was set")
+    account.open_settings_row(demo, "Set Photo")
+    e2e.wait_for("the photo's source", lambda: e2e.look_for_matching(
+        demo, lambda a: (a.name or "").upper() == "SELECT FILE" and e2e.showing(a)))
+    account.answer(demo, "Take photo")
+    e2e.wait_for("the camera's picture", lambda: media.where_in_window(demo, media.CAMERA_COLOUR, least=2000),
+                 timeout=60)
+    account.answer(demo, "Take Photo")
+    e2e.wait_for("the photo to set", lambda: e2e.look_for_matching(
+        demo, lambda a: a.getRoleName() == "push button" and (a.name or "").upper() == "SET" and e2e.showing(a)))
+    account.answer(demo, "Set")
+    e2e.wait_for("the photo with the demo user on the colleague's side", lambda: media.shows_in(
+        chat.chat_row(colleague, chat.DEMO_USER), media.CAMERA_COLOUR, 400), timeout=60)
+
+
 def main():
-    e2e.main([blocks_and_unblocks, runs_the_team, edits_the_own_profile], clients=2)
+    e2e.main([blocks_and_unblocks, runs_the_team, edits_the_own_profile, sets_a_profile_photo], clients=2,
+             devices=calls.DEVICES)
 
 
 if __name__ == "__main__":
