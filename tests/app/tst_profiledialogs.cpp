@@ -14,6 +14,7 @@
 #include "gui/dialogs/profile/contactinfodialog.h"
 #include "gui/dialogs/profile/contactsdialog.h"
 #include "gui/dialogs/profile/conversationadminsdialog.h"
+#include "gui/dialogs/profile/conversationpubliclinkdialog.h"
 #include "gui/dialogs/profile/editconversationtitledialog.h"
 #include "gui/dialogs/profile/edituserinfodialog.h"
 #include "gui/dialogs/profile/editusernamedialog.h"
@@ -351,6 +352,28 @@ private slots:
         QVERIFY(m_rig.waitFor(tl::alias::TLPCheckAlias::TypeId, 1, mark));
         QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Available));
         QCOMPARE(dialog->usernameInput()->accessibleDescription(), QStringLiteral("Available"));
+    }
+
+    // The public link's field tells a screen reader what the check found, as the line under it
+    // says it: a taken alias, then one too short.
+    void publicLinkCheckIsHeard()
+    {
+        auto* dialog = new gui::ConversationPublicLinkDialog(m_channel);
+        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        auto answer = tl::Ptr<tl::alias::TL_checkAliasResponse>::create();
+        answer->alias = QStringLiteral("ward_news");
+        answer->available = false;
+        m_rig.fixtures->answer(tl::alias::TLPCheckAlias::TypeId, answer);
+        dialog->aliasInput()->setText(QStringLiteral("ward_news"));
+        dialog->checker()->timer()->stop();
+        dialog->checker()->onTimerTimeout();
+        QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::Occupied));
+        QCOMPARE(dialog->aliasInput()->accessibleDescription(), QStringLiteral("Occupied"));
+        dialog->aliasInput()->setText(QStringLiteral("ward"));
+        dialog->checker()->timer()->stop();
+        dialog->checker()->onTimerTimeout();
+        QTRY_COMPARE(dialog->checker()->state(), qint32(AliasChecker::TooShort));
+        QCOMPARE(dialog->aliasInput()->accessibleDescription(), QStringLiteral("Too short"));
     }
 
     // "Copy Link" puts the link alone on the clipboard, never the caption, and a screen reader
