@@ -721,7 +721,8 @@ private slots:
         RtcPeer c;
         c.connection = manager->createConnection(&c, ConnectionOptions());
         const ReleaseOnExit releaseC{&c};
-        // Its candidates wait until a has its offer: the old webrtcbin would keep them.
+        // c has no other side until a has its offer, which is held: a's old webrtcbin would keep
+        // c's candidates.
         c.holdOffers = true;
         GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
         c.connection->setup(CallFlags);
