@@ -23,6 +23,15 @@ public:
     {
         onFrame(data, size, width, height, stride);
     }
+    // The same held frame, cut and scaled by the renderer (setFrameSize) from a source of
+    // sourceWidth by sourceHeight: the frame shows the middle of the source in its own shape. By
+    // default it goes to onHeldFrame.
+    virtual void onScaledFrame(const uint8_t* data, size_t size, int32_t width, int32_t height,
+                               int32_t stride, int32_t /*sourceWidth*/, int32_t /*sourceHeight*/,
+                               const std::shared_ptr<const void>& hold)
+    {
+        onHeldFrame(data, size, width, height, stride, hold);
+    }
 };
 
 // One video stream of a connection, shown by the program's video surfaces.
@@ -33,6 +42,11 @@ public:
     virtual VideoRendererType type() const = 0;
     // Null removes the sink; after setSink returns, the old sink gets no further frame.
     virtual void setSink(IVideoFrameSink* sink) = 0;
+    // The size the sink shows the frames at, in pixels: later frames come at that size, the source
+    // scaled to cover it and what overflows cut evenly from both sides. Zero, or a size below 32 by
+    // 32 or above 4096 by 3072, gives the source whole at its own size. By default frames keep the
+    // source's size.
+    virtual void setFrameSize(int32_t /*width*/, int32_t /*height*/) {}
     // Ends the frames; called before the connection closes.
     virtual void stop() = 0;
 };

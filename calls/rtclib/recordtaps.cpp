@@ -104,10 +104,15 @@ GstPadProbeReturn RecordTaps::onEncodedVideo(GstPad* pad, GstPadProbeInfo* info,
     return GST_PAD_PROBE_OK;
 }
 
+bool RecordTaps::wantsVideoFrames(int32_t stream) const
+{
+    return recording(stream) && !m_encoded.load();
+}
+
 void RecordTaps::videoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height,
                             int32_t stride)
 {
-    if (!recording(stream) || m_encoded.load()) {
+    if (!wantsVideoFrames(stream)) {
         return;
     }
     auto frame = std::make_shared<VideoFrame>();

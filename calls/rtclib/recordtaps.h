@@ -22,6 +22,8 @@ public:
     // frames; the taps must outlive the pads' data flow.
     void tapAudio(GstPad* pad, int32_t source);
     void tapEncodedVideo(GstPad* pad, int32_t stream);
+    // Whether decoded frames of the stream are recorded now.
+    bool wantsVideoFrames(int32_t stream) const;
     // A decoded frame of the stream, B, G, R, unused.
     void videoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height, int32_t stride);
 

@@ -380,7 +380,8 @@ void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRend
     if (type == LocalCameraRenderer || type == RemoteVideoRenderer) {
         // The recorder's streams: 0 this side's camera, 1 the peer's.
         const int32_t stream = type == LocalCameraRenderer ? 0 : 1;
-        tap = [this, stream](const uint8_t* data, int32_t width, int32_t height, int32_t stride) {
+        tap.wanted = [this, stream] { return m_records.wantsVideoFrames(stream); };
+        tap.frame = [this, stream](const uint8_t* data, int32_t width, int32_t height, int32_t stride) {
             m_records.videoFrame(stream, data, width, height, stride);
         };
     }
@@ -395,16 +396,9 @@ void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRend
         std::lock_guard<std::mutex> lock(m_mutex);
         m_renderers[type] = created;
     }
-    if (running) {
-        // A sink added to a playing pipeline would take it back to preroll, which its live
-        // sources never finish: every stream of the connection would stop.
-        g_object_set(created->element(), "async", FALSE, nullptr);
-    }
-    GstElement* queue = make(bin, "queue");
-    g_object_set(queue, "leaky", 2, "max-size-buffers", 2, nullptr);
-    GstElement* convert = make(bin, "videoconvert");
-    gst_bin_add(GST_BIN(bin), created->element());
-    gst_element_link_many(upstream, queue, convert, created->element(), nullptr);
+    // A sink added to a playing pipeline would take it back to preroll, which its live sources
+    // never finish: every stream of the connection would stop.
+    created->link(bin, upstream, !running);
 }
 
 void RtcConnection::linkToWebrtc(GstElement* tee, bool sendOnly)

@@ -1,7 +1,12 @@
 #include "calls/rtclib/videorenderer.h"
 
+#include "calls/rtclib/gsthelpers.h"
+
 #include <gst/app/gstappsink.h>
 #include <gst/video/video.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace cvd::rtclib::detail {
 
@@ -21,25 +26,138 @@ std::shared_ptr<GstVideoFrame> mapFrame(GstVideoInfo* info, GstBuffer* buffer)
     });
 }
 
+void configureSink(GstElement* appsink)
+{
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    g_object_set(appsink, "caps", caps, "sync", FALSE, "max-buffers", 1, "drop", TRUE, "emit-signals", TRUE,
+                 nullptr);
+    gst_caps_unref(caps);
+}
+
 } // namespace
 
 VideoRenderer::VideoRenderer(VideoRendererType type, std::function<void()> firstFrame, FrameTap tap)
     : m_type(type)
+    , m_crop(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("videocrop", nullptr))))
+    , m_scaler(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("videoconvertscale", nullptr))))
+    , m_filter(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("capsfilter", nullptr))))
     , m_appsink(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("appsink", nullptr))))
     , m_firstFrame(std::move(firstFrame))
     , m_tap(std::move(tap))
 {
+    // A size a rounding step off the source's aspect is stretched by that step, not bordered.
+    g_object_set(m_scaler, "add-borders", FALSE, "chroma-mode", 3, "dither", 0, nullptr);
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
-    g_object_set(m_appsink, "caps", caps, "sync", FALSE, "max-buffers", 1, "drop", TRUE, "emit-signals", TRUE,
-                 nullptr);
+    g_object_set(m_filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
+    configureSink(m_appsink);
     g_signal_connect(m_appsink, "new-sample", G_CALLBACK(&VideoRenderer::onSample), this);
+    if (m_tap.frame) {
+        m_tapSink = GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("appsink", nullptr)));
+        configureSink(m_tapSink);
+        g_signal_connect(m_tapSink, "new-sample", G_CALLBACK(&VideoRenderer::onTapSample), this);
+    }
 }
 
 VideoRenderer::~VideoRenderer()
 {
+    // A replaced renderer's elements may still carry data.
+    for (const auto& [pad, probe] : {std::pair(m_cropPad, m_capsProbe), std::pair(m_tapPad, m_tapProbe)}) {
+        if (pad) {
+            gst_pad_remove_probe(pad, probe);
+            gst_object_unref(pad);
+        }
+    }
     g_signal_handlers_disconnect_by_data(m_appsink, this);
     gst_object_unref(m_appsink);
+    gst_object_unref(m_filter);
+    gst_object_unref(m_scaler);
+    gst_object_unref(m_crop);
+    if (m_tapSink) {
+        g_signal_handlers_disconnect_by_data(m_tapSink, this);
+        gst_object_unref(m_tapSink);
+    }
+}
+
+void VideoRenderer::link(GstElement* bin, GstElement* upstream, bool async)
+{
+    if (!async) {
+        g_object_set(m_appsink, "async", FALSE, nullptr);
+    }
+    if (m_tapSink) {
+        GstElement* tee = make(bin, "tee");
+        gst_element_link(upstream, tee);
+        upstream = tee;
+        GstElement* queue = make(bin, "queue");
+        g_object_set(queue, "leaky", 2, "max-size-buffers", 2, nullptr);
+        m_tapPad = gst_element_get_static_pad(queue, "sink");
+        m_tapProbe = gst_pad_add_probe(m_tapPad, GST_PAD_PROBE_TYPE_BUFFER, &VideoRenderer::onTapBuffer, this,
+                                       nullptr);
+        GstElement* convert = make(bin, "videoconvert");
+        // Its frames come only while they are wanted: waiting for one would hold the pipeline.
+        g_object_set(m_tapSink, "async", FALSE, nullptr);
+        gst_bin_add(GST_BIN(bin), m_tapSink);
+        gst_element_link_many(tee, queue, convert, m_tapSink, nullptr);
+    }
+    GstElement* queue = make(bin, "queue");
+    g_object_set(queue, "leaky", 2, "max-size-buffers", 2, nullptr);
+    gst_bin_add_many(GST_BIN(bin), m_crop, m_scaler, m_filter, m_appsink, nullptr);
+    gst_element_link_many(upstream, queue, m_crop, m_scaler, m_filter, m_appsink, nullptr);
+    // The cut follows the source's size: set before the crop takes new caps.
+    m_cropPad = gst_element_get_static_pad(m_crop, "sink");
+    m_capsProbe = gst_pad_add_probe(m_cropPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
+                                    &VideoRenderer::onSourceCaps, this, nullptr);
+}
+
+GstPadProbeReturn VideoRenderer::onSourceCaps(GstPad*, GstPadProbeInfo* info, gpointer self)
+{
+    GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
+        GstCaps* caps = nullptr;
+        gst_event_parse_caps(event, &caps);
+        GstVideoInfo source;
+        if (caps && gst_video_info_from_caps(&source, caps)) {
+            auto* renderer = static_cast<VideoRenderer*>(self);
+            std::lock_guard<std::mutex> lock(renderer->m_sizeMutex);
+            renderer->m_sourceWidth = GST_VIDEO_INFO_WIDTH(&source);
+            renderer->m_sourceHeight = GST_VIDEO_INFO_HEIGHT(&source);
+            renderer->applySize();
+        }
+    }
+    return GST_PAD_PROBE_OK;
+}
+
+void VideoRenderer::applySize()
+{
+    int left = 0;
+    int right = 0;
+    int top = 0;
+    int bottom = 0;
+    const bool scaled = m_width > 0 && m_sourceWidth > 0 && m_sourceHeight > 0;
+    if (scaled) {
+        // Covered: the source scaled by the larger factor, what overflows cut evenly from both sides.
+        const double factor = std::max(double(m_width) / m_sourceWidth, double(m_height) / m_sourceHeight);
+        const int shownWidth = std::clamp(int(std::lround(m_width / factor)), 1, m_sourceWidth);
+        const int shownHeight = std::clamp(int(std::lround(m_height / factor)), 1, m_sourceHeight);
+        left = (m_sourceWidth - shownWidth) / 2;
+        right = m_sourceWidth - shownWidth - left;
+        top = (m_sourceHeight - shownHeight) / 2;
+        bottom = m_sourceHeight - shownHeight - top;
+    }
+    // Only a change renegotiates the branch.
+    const std::array<int, 6> applied{left, right, top, bottom, m_width, m_height};
+    if (applied == m_applied) {
+        return;
+    }
+    m_applied = applied;
+    g_object_set(m_crop, "left", left, "right", right, "top", top, "bottom", bottom, nullptr);
+    GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
+    if (m_width > 0) {
+        gst_caps_set_simple(caps, "width", G_TYPE_INT, m_width, "height", G_TYPE_INT, m_height,
+                            "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    }
+    g_object_set(m_filter, "caps", caps, nullptr);
+    gst_caps_unref(caps);
 }
 
 void VideoRenderer::setSink(IVideoFrameSink* sink)
@@ -48,11 +166,57 @@ void VideoRenderer::setSink(IVideoFrameSink* sink)
     m_sink = m_stopped ? nullptr : sink;
 }
 
+void VideoRenderer::setFrameSize(int32_t width, int32_t height)
+{
+    if (width < 32 || height < 32 || width > 4096 || height > 3072) {
+        width = 0;
+        height = 0;
+    }
+    std::lock_guard<std::mutex> lock(m_sizeMutex);
+    if (width == m_width && height == m_height) {
+        return;
+    }
+    m_width = width;
+    m_height = height;
+    applySize();
+}
+
 void VideoRenderer::stop()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_stopped = true;
     m_sink = nullptr;
+}
+
+GstPadProbeReturn VideoRenderer::onTapBuffer(GstPad*, GstPadProbeInfo*, gpointer self)
+{
+    const auto* renderer = static_cast<VideoRenderer*>(self);
+    return renderer->m_tap.wanted && renderer->m_tap.wanted() ? GST_PAD_PROBE_OK : GST_PAD_PROBE_DROP;
+}
+
+GstFlowReturn VideoRenderer::onTapSample(GstElement* appsink, gpointer self)
+{
+    GstSample* sample = gst_app_sink_pull_sample(GST_APP_SINK(appsink));
+    if (sample) {
+        static_cast<VideoRenderer*>(self)->handleTap(sample);
+        gst_sample_unref(sample);
+    }
+    return GST_FLOW_OK;
+}
+
+void VideoRenderer::handleTap(GstSample* sample)
+{
+    GstVideoInfo info;
+    GstBuffer* buffer = gst_sample_get_buffer(sample);
+    if (!buffer || !gst_video_info_from_caps(&info, gst_sample_get_caps(sample))) {
+        return;
+    }
+    const std::shared_ptr<GstVideoFrame> frame = mapFrame(&info, buffer);
+    if (frame) {
+        m_tap.frame(static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
+                    GST_VIDEO_FRAME_WIDTH(frame.get()), GST_VIDEO_FRAME_HEIGHT(frame.get()),
+                    GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0));
+    }
 }
 
 GstFlowReturn VideoRenderer::onSample(GstElement* appsink, gpointer self)
@@ -82,6 +246,16 @@ void VideoRenderer::handle(GstSample* sample)
     const int32_t stride = GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0);
     const size_t offset = GST_VIDEO_FRAME_PLANE_OFFSET(frame.get(), 0);
     const size_t size = frame->map[0].size > offset ? frame->map[0].size - offset : 0;
+    int32_t sourceWidth = width;
+    int32_t sourceHeight = height;
+    if (GstCaps* caps = m_cropPad ? gst_pad_get_current_caps(m_cropPad) : nullptr) {
+        GstVideoInfo source;
+        if (gst_video_info_from_caps(&source, caps)) {
+            sourceWidth = GST_VIDEO_INFO_WIDTH(&source);
+            sourceHeight = GST_VIDEO_INFO_HEIGHT(&source);
+        }
+        gst_caps_unref(caps);
+    }
     bool announce = false;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -89,15 +263,12 @@ void VideoRenderer::handle(GstSample* sample)
             announce = !m_announced;
             m_announced = true;
             if (m_sink) {
-                m_sink->onHeldFrame(data, size, width, height, stride, frame);
+                m_sink->onScaledFrame(data, size, width, height, stride, sourceWidth, sourceHeight, frame);
             }
         }
     }
     if (announce && m_firstFrame) {
         m_firstFrame();
-    }
-    if (m_tap) {
-        m_tap(data, width, height, stride);
     }
 }
 

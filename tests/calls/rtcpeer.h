@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QStringList>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,10 +17,29 @@
 #include <mutex>
 #include <utility>
 
-// Counts the frames of a renderer and keeps the mean colour of the last one (B, G, R).
+// Counts the frames of a renderer and keeps the mean colour of the last one (B, G, R), with its
+// size and the size of its source.
 class FrameProbe : public cvd::rtclib::IVideoFrameSink
 {
 public:
+    void onScaledFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
+                       int32_t sourceWidth, int32_t sourceHeight,
+                       const std::shared_ptr<const void>& hold) override
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_size = {width, height, sourceWidth, sourceHeight};
+        }
+        onHeldFrame(data, size, width, height, stride, hold);
+    }
+
+    // Width, height, source width, source height of the last frame.
+    std::array<int32_t, 4> lastSize()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_size;
+    }
+
     void onFrame(const uint8_t* data, size_t, int32_t width, int32_t height, int32_t stride) override
     {
         double sum[3] = {0, 0, 0};
@@ -62,6 +82,7 @@ private:
     std::mutex m_mutex;
     int m_frames = 0;
     double m_mean[3] = {0, 0, 0};
+    std::array<int32_t, 4> m_size = {0, 0, 0, 0};
 };
 
 // Stops the library thread that reaches it until it is opened (or a long while has passed): on

@@ -395,6 +395,54 @@ private slots:
         a.connection->close();
     }
 
+    // A renderer cuts and scales the frames it shows to the size it is given, in range, while the
+    // recorder still gets the frames of both cameras whole.
+    void shownFramesScaledRecordedWhole()
+    {
+        IRtcManager* manager = GetRtcManager();
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        PeerPair pair(manager);
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        a.connection->setup(CallFlags);
+        b.connection->setup(CallFlags);
+        b.connection->setRecordMode(record::LocalVideo | record::RemoteVideo, false);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.renderers[RemoteVideoRenderer] != nullptr && b.remoteFrames.dominates(2),
+                                 MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.renderers[LocalCameraRenderer] != nullptr, MediaTimeoutMs);
+        FrameProbe local;
+        b.renderers[LocalCameraRenderer]->setSink(&local);
+        b.renderers[LocalCameraRenderer]->setFrameSize(160, 120);
+
+        // Asked, shown: beyond the range a sink takes, the source's own size.
+        const struct
+        {
+            int32_t width, height, shownWidth, shownHeight;
+        } sizes[] = {{320, 240, 320, 240},   {1280, 960, 1280, 960}, {20, 15, 640, 480},
+                     {8000, 6000, 640, 480}, {200, 150, 200, 150},   {300, 100, 300, 100},
+                     {100, 300, 100, 300},   {0, 0, 640, 480}};
+        for (const auto& size : sizes) {
+            b.renderers[RemoteVideoRenderer]->setFrameSize(size.width, size.height);
+            const std::array<int32_t, 4> shown{size.shownWidth, size.shownHeight, 640, 480};
+            QTRY_VERIFY2_WITH_TIMEOUT(b.remoteFrames.lastSize() == shown,
+                                      qPrintable(QStringLiteral("asked %1 x %2, got %3 x %4")
+                                                     .arg(size.width)
+                                                     .arg(size.height)
+                                                     .arg(b.remoteFrames.lastSize()[0])
+                                                     .arg(b.remoteFrames.lastSize()[1])),
+                                      MediaTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(b.remoteFrames.dominates(2), MediaTimeoutMs);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT((local.lastSize() == std::array<int32_t, 4>{160, 120, 640, 480}),
+                                 MediaTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(b.decodedFrameWidth.load(), 640, MediaTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(b.localFrameWidth.load(), 640, MediaTimeoutMs);
+        b.renderers[LocalCameraRenderer]->setSink(nullptr);
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
     // The media each side sets up decide what travels: a side without camera or with an audio
     // call still hears the other; video goes only where one side sends and the other receives.
     void mediaOfEachSide_data()
