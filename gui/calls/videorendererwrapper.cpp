@@ -28,11 +28,22 @@ void VideoRendererWrapper::setRenderer(const rtclib::VideoRendererPtr& renderer)
     {
         const QMutexLocker lock(&m_mutex);
         m_frame = QImage();
+        m_sourceSize = QSize();
     }
     m_renderer = renderer;
     if (m_renderer) {
         VideoSinkFanOut::attach(m_renderer, this);
+        VideoSinkFanOut::setFrameSize(m_renderer, this, m_displaySize);
     }
+}
+
+void VideoRendererWrapper::setDisplaySize(const QSize& size)
+{
+    if (size == m_displaySize) {
+        return;
+    }
+    m_displaySize = size;
+    VideoSinkFanOut::setFrameSize(m_renderer, this, size);
 }
 
 bool VideoRendererWrapper::isActive() const
@@ -43,7 +54,7 @@ bool VideoRendererWrapper::isActive() const
 QSize VideoRendererWrapper::frameSize() const
 {
     const QMutexLocker lock(&m_mutex);
-    return m_frame.size();
+    return m_sourceSize;
 }
 
 QImage VideoRendererWrapper::frame() const
@@ -76,11 +87,33 @@ void VideoRendererWrapper::onFrame(const uint8_t* data, size_t size, int32_t wid
             std::memcpy(copy.scanLine(y), data + qsizetype(y) * stride, size_t(width) * 4);
         }
     }
-    keep(std::move(copy));
+    const QSize source = copy.size();
+    keep(std::move(copy), source);
 }
 
 void VideoRendererWrapper::onHeldFrame(const uint8_t* data, size_t size, int32_t width, int32_t height,
                                        int32_t stride, const std::shared_ptr<const void>& hold)
+{
+    QImage held = VideoRendererWrapper::hold(data, size, width, height, stride, hold);
+    const QSize source = held.size();
+    keep(std::move(held), source);
+}
+
+void VideoRendererWrapper::onScaledFrame(const uint8_t* data, size_t size, int32_t width, int32_t height,
+                                         int32_t stride, int32_t sourceWidth, int32_t sourceHeight,
+                                         const std::shared_ptr<const void>& hold)
+{
+    QImage held;
+    // The source's size decides the tile's layout: it is checked like a frame's.
+    if (isFrameSizeInRange(QSize(sourceWidth, sourceHeight))) {
+        held = VideoRendererWrapper::hold(data, size, width, height, stride, hold);
+    }
+    const QSize source = held.isNull() ? QSize() : QSize(sourceWidth, sourceHeight);
+    keep(std::move(held), source);
+}
+
+QImage VideoRendererWrapper::hold(const uint8_t* data, size_t size, int32_t width, int32_t height,
+                                  int32_t stride, const std::shared_ptr<const void>& hold)
 {
     QImage held;
     if (isUsable(data, size, width, height, stride)) {
@@ -93,10 +126,10 @@ void VideoRendererWrapper::onHeldFrame(const uint8_t* data, size_t size, int32_t
             delete info;
         }
     }
-    keep(std::move(held));
+    return held;
 }
 
-void VideoRendererWrapper::keep(QImage frame)
+void VideoRendererWrapper::keep(QImage frame, const QSize& source)
 {
     const bool kept = !frame.isNull();
     bool had = false;
@@ -104,6 +137,7 @@ void VideoRendererWrapper::keep(QImage frame)
         const QMutexLocker lock(&m_mutex);
         had = !m_frame.isNull();
         m_frame = std::move(frame);
+        m_sourceSize = source;
     }
     // A refused frame after none kept tells nothing new.
     if (kept || had) {

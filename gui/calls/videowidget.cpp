@@ -33,6 +33,18 @@ QRect frameRect(const QSize& frame, const QRect& r, bool upscale)
                  s.height());
 }
 
+// Where a frame goes in the target of its source: a frame shows the middle of the source in its
+// own shape, the whole source when that is the source's.
+QRect shownRect(const QSize& frame, const QRect& target)
+{
+    if (frame.isEmpty()) {
+        return target;
+    }
+    const QSize s = frame.scaled(target.size(), Qt::KeepAspectRatio);
+    return QRect(target.left() + (target.width() - s.width()) / 2,
+                 target.top() + (target.height() - s.height()) / 2, s.width(), s.height());
+}
+
 } // namespace
 
 VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background,
@@ -537,12 +549,17 @@ void VideoWidget::paintEvent(QPaintEvent*)
     const bool fading =
         m_state == Connecting || m_state == Switching || m_state == Muted || m_state == WeakConnection;
     const bool screen = showsScreen();
-    const QImage main = video ? (screen ? m_screen->frame() : m_camera->frame()) : QImage();
-    const QRect target = frameRect(main.size(), r, m_upscale || m_exact);
+    VideoRendererWrapper* shown = screen ? m_screen : m_camera;
+    const QImage main = video ? shown->frame() : QImage();
+    const QRect target = frameRect(shown->frameSize(), r, m_upscale || m_exact);
+    if (video) {
+        showAt(shown, (target & r).size());
+    }
+    const QRect frameTarget = shownRect(main.size(), target);
     const auto paintBase = [&] {
         p.fillRect(r, m_background.brush());
         if (video) {
-            p.drawImage(target, main);
+            p.drawImage(frameTarget, main);
         }
     };
     if (m_rounded && (hasVisibleVideo() || !m_squarePlaceholder)) {
@@ -574,10 +591,10 @@ void VideoWidget::paintEvent(QPaintEvent*)
                      m_placeholder);
     } else if (video) {
         if (m_options & ShowStats) {
-            paintStats(p, main.size());
+            paintStats(p, shown->frameSize());
         }
         if (screen && showsCamera()) {
-            paintPictureInPicture(p, m_camera->frame());
+            paintPictureInPicture(p, m_camera->frame(), m_camera->frameSize());
         }
         if (m_caller != nullptr && m_state == Active) {
             QFont font = p.font();
@@ -648,24 +665,32 @@ void VideoWidget::paintStats(QPainter& p, const QSize& frame)
                QStringLiteral("%1 x %2 x %3 FPS").arg(frame.width()).arg(frame.height()).arg(m_fps));
 }
 
-void VideoWidget::paintPictureInPicture(QPainter& p, const QImage& camera)
+void VideoWidget::showAt(VideoRendererWrapper* wrapper, const QSize& size)
+{
+    // Frames a dialog takes as a picture keep the source's size.
+    if (!(m_options & FullFrames)) {
+        wrapper->setDisplaySize(size * devicePixelRatio());
+    }
+}
+
+void VideoWidget::paintPictureInPicture(QPainter& p, const QImage& camera, const QSize& source)
 {
     if (camera.isNull()) {
         return;
     }
     // A quarter of the tile at most, 12 px from the right and bottom edges, in a faint red frame.
-    const QSize small =
-        camera.size().scaled(QSize(int(width() * 0.25), int(height() * 0.25)), Qt::KeepAspectRatio);
+    const QSize small = source.scaled(QSize(int(width() * 0.25), int(height() * 0.25)), Qt::KeepAspectRatio);
     if (small.isEmpty()) {
         return;
     }
+    showAt(m_camera, small);
     const QRect corner(width() - px(12) - small.width(), height() - px(12) - small.height(), small.width(),
                        small.height());
     p.save();
     QPainterPath clip;
     clip.addRoundedRect(corner, m_cornerRadius, m_cornerRadius);
     p.setClipPath(clip);
-    p.drawImage(corner, camera);
+    p.drawImage(shownRect(camera.size(), corner), camera);
     QColor red(Qt::red);
     red.setAlphaF(0.5f);
     p.setPen(QPen(red, 1));

@@ -42,6 +42,8 @@ public:
         HideWithoutVideo = 8,
         // The frame size and the camera's frame rate are drawn in the bottom-right corner.
         ShowStats = 0x200,
+        // Frames keep the source's size (frame() gives them whole) instead of the size drawn.
+        FullFrames = 0x400,
     };
     enum VideoState : int
     {
@@ -186,7 +188,9 @@ private:
     bool showsPlaceholderPicture() const;
     void paintIcons(QPainter& p, const QList<const StylePixmap*>& icons, bool right);
     void paintStats(QPainter& p, const QSize& frame);
-    void paintPictureInPicture(QPainter& p, const QImage& camera);
+    void paintPictureInPicture(QPainter& p, const QImage& camera, const QSize& source);
+    // Asks the wrapper for frames of the size they are drawn at, in logical pixels.
+    void showAt(VideoRendererWrapper* wrapper, const QSize& size);
     void countFrame();
     void onPulseStep();
     void setHovered(bool hovered);

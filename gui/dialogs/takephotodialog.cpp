@@ -27,7 +27,8 @@ TakePhotoDialog::TakePhotoDialog(const base::PeerId& peer, int mode)
     , m_peer(peer)
     , m_mode(mode)
     , m_camera(std::make_unique<calls::LocalCamera>())
-    , m_video(new VideoWidget(this, VideoWidget::Local, StyleColor(153, 153, 153), StyleColor(Qt::white)))
+    , m_video(new VideoWidget(this, VideoWidget::Local, StyleColor(153, 153, 153), StyleColor(Qt::white),
+                              VideoWidget::FullFrames))
 {
     if (const StylePixmap* picture = guiStyle().icon(CameraErrorSlot)) {
         m_video->setPlaceholder(picture->pixmap(), false);

@@ -56,7 +56,8 @@ CallSnapshotDialog::CallSnapshotDialog(const base::PeerId& peer, qint64 callId,
     , m_participant(participant)
     , m_videoSlot(videoSlot)
     , m_previousSubstream(Unchanged)
-    , m_liveView(new VideoWidget(this, VideoWidget::Remote, StyleColor(Qt::white), StyleColor(32, 32, 32)))
+    , m_liveView(new VideoWidget(this, VideoWidget::Remote, StyleColor(Qt::white), StyleColor(32, 32, 32),
+                                 VideoWidget::FullFrames))
     , m_ownVideo(new VideoRendererWrapper(this))
     , m_description(new LineInput(this, tr("Description"), 0, StyleFont(px(14), 0, 0),
                                   StyleFont(px(13), 0, 0), 0, LineInput::AnyText))

@@ -26,7 +26,10 @@ public:
     cvd::rtclib::VideoRendererType type() const override { return m_type; }
     void setSink(cvd::rtclib::IVideoFrameSink* sink) override { m_sink = sink; }
     void stop() override { m_sink = nullptr; }
+    void setFrameSize(int32_t width, int32_t height) override { m_frameSize = QSize(width, height); }
     bool hasSink() const { return m_sink != nullptr; }
+    // The size the sink last asked the frames for; 0 x 0 for the source's.
+    QSize frameSize() const { return m_frameSize; }
 
     // Hands one frame to the sink and lets the GUI thread show it.
     void push(const QSize& size, const QColor& color = Qt::red)
@@ -54,6 +57,19 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Hands one frame of the image (RGB32) to the sink as scaled from a source of the given size.
+    void pushScaled(const QImage& image, const QSize& source)
+    {
+        if (m_sink == nullptr) {
+            return;
+        }
+        auto held = std::make_shared<QImage>(image);
+        m_sink->onScaledFrame(held->constBits(), size_t(held->sizeInBytes()), held->width(), held->height(),
+                              int32_t(held->bytesPerLine()), source.width(), source.height(), held);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
     // Hands the sink a frame as a faulty or lying renderer would: the size and stride as given,
     // over a buffer of the given count of bytes.
     void pushRaw(const QSize& size, int32_t stride, size_t bytes)
@@ -70,4 +86,5 @@ public:
 private:
     cvd::rtclib::VideoRendererType m_type;
     cvd::rtclib::IVideoFrameSink* m_sink = nullptr;
+    QSize m_frameSize;
 };

@@ -176,6 +176,9 @@ private slots:
         dialog->setRenderers(remote, nullptr);
         remote->push(QSize(320, 180), Qt::red);
         QTRY_VERIFY(!dialog->liveView()->frame().isNull());
+        // Drawn, the live view still takes the participant's frames whole for the picture.
+        dialog->liveView()->grab();
+        QCOMPARE(remote->frameSize(), QSize(0, 0));
         QTest::mouseClick(dialog->takeButton(), Qt::LeftButton);
         QCOMPARE(dialog->state(), int(CallSnapshotDialog::Taken));
         dialog->description()->setText(QStringLiteral("rash on the arm"));

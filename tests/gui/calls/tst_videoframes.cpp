@@ -84,6 +84,132 @@ private slots:
         QCOMPARE(next.use_count(), 1L);
     }
 
+    // A frame the renderer scaled is kept at its own size, the source's size standing for the
+    // video's (the layout's); a source size out of range is refused like a frame's.
+    void scaledFrames_data()
+    {
+        QTest::addColumn<QSize>("source");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("source larger") << QSize(640, 480) << true;
+        QTest::newRow("source smaller") << QSize(80, 60) << true;
+        QTest::newRow("source too small") << QSize(16, 12) << false;
+        QTest::newRow("source too large") << QSize(8000, 6000) << false;
+    }
+
+    void scaledFrames()
+    {
+        QFETCH(QSize, source);
+        QFETCH(bool, kept);
+        VideoRendererWrapper wrapper;
+        auto renderer = FrameSource::make();
+        wrapper.setRenderer(renderer);
+        const QImage shown = pattern(QSize(160, 120));
+        renderer->pushScaled(shown, source);
+        QCOMPARE(wrapper.frame(), kept ? shown : QImage());
+        QCOMPARE(wrapper.frameSize(), kept ? source : QSize());
+        QCOMPARE(wrapper.isActive(), kept);
+        wrapper.setRenderer({});
+    }
+
+    // One renderer shown by several wrappers scales to the largest size asked for, or keeps the
+    // source's size while any wrapper asks for none or they ask for different shapes; a wrapper
+    // that goes no longer counts, and a new renderer is asked at once.
+    void sizesOfOneRenderer()
+    {
+        auto renderer = FrameSource::make();
+        VideoRendererWrapper tile;
+        VideoRendererWrapper small;
+        tile.setDisplaySize(QSize(320, 240));
+        tile.setRenderer(renderer);
+        QCOMPARE(renderer->frameSize(), QSize(320, 240));
+        small.setRenderer(renderer);
+        QCOMPARE(renderer->frameSize(), QSize(0, 0));
+        small.setDisplaySize(QSize(160, 120));
+        QCOMPARE(renderer->frameSize(), QSize(320, 240));
+        tile.setDisplaySize(QSize(100, 75));
+        QCOMPARE(renderer->frameSize(), QSize(160, 120));
+        small.setDisplaySize(QSize(120, 120));
+        QCOMPARE(renderer->frameSize(), QSize(0, 0));
+        small.setDisplaySize(QSize(161, 120));
+        QCOMPARE(renderer->frameSize(), QSize(161, 120));
+        small.setRenderer({});
+        QCOMPARE(renderer->frameSize(), QSize(100, 75));
+        tile.setDisplaySize(QSize());
+        QCOMPARE(renderer->frameSize(), QSize(0, 0));
+        tile.setDisplaySize(QSize(200, 150));
+        auto next = FrameSource::make();
+        tile.setRenderer(next);
+        QCOMPARE(next->frameSize(), QSize(200, 150));
+        tile.setRenderer({});
+    }
+
+    // A tile asks for frames of the size it shows of them, from the source's size (a covered tile
+    // for its own size, the middle of the source); once they come at that size, the tile keeps its
+    // size and draws the same picture. A tile whose frames are taken as a picture asks for the
+    // source's size.
+    void tileAsksForTheSizeItDraws_data()
+    {
+        QTest::addColumn<QSize>("frame");
+        QTest::addColumn<QSize>("preferred");
+        QTest::addColumn<bool>("exact");
+        QTest::addColumn<quint32>("options");
+        QTest::addColumn<QSize>("asked");
+        QTest::newRow("fitted") << QSize(640, 480) << QSize(320, 320) << false << quint32(0)
+                                << QSize(320, 240);
+        QTest::newRow("covered") << QSize(640, 480) << QSize(300, 300) << true << quint32(0)
+                                 << QSize(300, 300);
+        QTest::newRow("covered, enlarged")
+            << QSize(320, 240) << QSize(400, 400) << true << quint32(0) << QSize(400, 400);
+        QTest::newRow("fitted, never enlarged")
+            << QSize(320, 240) << QSize(400, 400) << false << quint32(0) << QSize(320, 240);
+        QTest::newRow("taken as a picture")
+            << QSize(640, 480) << QSize(320, 320) << false << quint32(VideoWidget::FullFrames) << QSize(0, 0);
+    }
+
+    void tileAsksForTheSizeItDraws()
+    {
+        QFETCH(QSize, frame);
+        QFETCH(QSize, preferred);
+        QFETCH(bool, exact);
+        QFETCH(quint32, options);
+        QFETCH(QSize, asked);
+        QWidget parent;
+        auto* widget = new VideoWidget(&parent, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
+                                       cvd::gui::StyleColor(Qt::white), options);
+        widget->setRoundedCorners(false);
+        widget->setPreferredSize(preferred, exact);
+        widget->setHoverEnabled(false);
+        auto source = FrameSource::make();
+        widget->setCameraRenderer(source);
+        const QImage image = pattern(frame);
+        source->pushImage(image);
+        QTRY_COMPARE(widget->videoState(), int(VideoWidget::Active));
+        const QSize tile = widget->size();
+        const auto paint = [&] {
+            QImage painted(tile, QImage::Format_ARGB32_Premultiplied);
+            widget->render(&painted, QPoint(), QRegion(), QWidget::RenderFlags());
+            return painted;
+        };
+        const QImage before = paint();
+        QCOMPARE(source->frameSize(), asked);
+        if (asked.isEmpty()) {
+            widget->detachRenderers();
+            return;
+        }
+        // The renderer's frame: the middle of the source in the asked shape, scaled to it.
+        const QSize middle = asked.scaled(frame, Qt::KeepAspectRatio);
+        const QImage cut = image.copy(QRect(
+            QPoint((frame.width() - middle.width()) / 2, (frame.height() - middle.height()) / 2), middle));
+        source->pushScaled(cut.scaled(asked, Qt::IgnoreAspectRatio, Qt::SmoothTransformation), frame);
+        QCOMPARE(widget->videoFrameSize(), frame);
+        QCOMPARE(widget->size(), tile);
+        const QImage after = paint();
+        QCOMPARE(source->frameSize(), asked);
+        const int difference = largestDifference(before, after);
+        QVERIFY2(difference <= 6, qPrintable(QStringLiteral("differs by %1").arg(difference)));
+        widget->detachRenderers();
+    }
+
     void paintedTile_data()
     {
         QTest::addColumn<QSize>("frame");
