@@ -11,8 +11,11 @@
 #include "gui/style/stylepixmap.h"
 
 #include <QImage>
+#include <QRecursiveMutex>
 
 #include <array>
+#include <atomic>
+#include <functional>
 #include <memory>
 
 namespace cvd::gui {
@@ -27,7 +30,8 @@ struct CornerImageSet
 const QImage* cornerImage(const CornerImageSet& set, int index);
 
 // Every size, font, colour and image the program's widgets paint with, sizes already scaled.
-// Built once at start-up for the chosen scale, read-only afterwards.
+// Built once at start-up for the chosen scale, read-only afterwards; the icons are rendered by the
+// loader the resources install, each the first time it is asked for (from any thread).
 class GuiStyle
 {
 public:
@@ -56,7 +60,7 @@ public:
     const StyleFont& font(int index) const { return m_fonts[size_t(index)]; }
     const RichTextStyle& textStyle(int index) const { return m_textStyles[size_t(index)]; }
     // No range check: callers pass slot indexes of the icon table.
-    const StylePixmap* icon(int index) const { return m_icons[size_t(index)].get(); }
+    const StylePixmap* icon(int index) const;
     const CornerImageSet& cornerImages(int set) const { return m_cornerImages[size_t(set)]; }
 
     // Filled by the resource loader.
@@ -65,6 +69,8 @@ public:
     void setFont(int index, const StyleFont& font) { m_fonts[size_t(index)] = font; }
     void setTextStyle(int index, const RichTextStyle& style) { m_textStyles[size_t(index)] = style; }
     void setIcon(int index, const StylePixmap& pixmap);
+    // Fills a slot's icon the first time the slot is asked for; every slot is asked again.
+    void setIconLoader(std::function<void(int)> loader);
     CornerImageSet& cornerImageSet(int set) { return m_cornerImages[size_t(set)]; }
 
 private:
@@ -76,6 +82,10 @@ private:
     std::array<RichTextStyle, TextStyleCount> m_textStyles;
     std::array<StyleFont, StyleFontCount> m_fonts;
     std::array<std::unique_ptr<StylePixmap>, IconCount> m_icons;
+    std::function<void(int)> m_iconLoader;
+    mutable std::array<bool, IconCount> m_iconAsked{};
+    mutable std::array<std::atomic<bool>, IconCount> m_iconLoaded{};
+    mutable QRecursiveMutex m_iconMutex;
     std::array<CornerImageSet, CornerSetCount> m_cornerImages;
     std::array<StyleColor, PaletteSize> m_palette;
     std::array<StyleColor, AvatarColorCount> m_avatarColors;

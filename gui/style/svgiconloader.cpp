@@ -59,7 +59,7 @@ bool loadSvgIcon(const SvgIconLoader& loader, int slot, const QString& path, int
         QPainter painter(&pixmap);
         renderer.render(&painter, QRectF(0, 0, width, height));
     }
-    loader.style->setIcon(slot, StylePixmap(pixmap, config::isHiDpiDisplay(), config::devicePixelRatio()));
+    loader.style->setIcon(slot, StylePixmap(pixmap, loader.hiDpi, loader.ratio));
     return true;
 }
 

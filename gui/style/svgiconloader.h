@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/globalconfig.h"
 #include "gui/style/icontable.h"
 
 #include <QString>
@@ -9,11 +10,15 @@ namespace cvd::gui {
 class GuiStyle;
 class StyleColor;
 
-// Renders vector icons into a style's icon table at their final pixel size.
+// Renders vector icons into a style's icon table at their final pixel size, with the display's
+// settings as they were when the loader was made (icons may be rendered later, when first drawn).
 struct SvgIconLoader
 {
     float factor;
     GuiStyle* style;
+    quint8 scaleIndex = config::uiScaleIndex();
+    bool hiDpi = config::isHiDpiDisplay();
+    float ratio = config::devicePixelRatio();
 };
 
 // The render factor: the scale of the scale index, doubled on a high-density display.

@@ -29,34 +29,35 @@ StyleColor rowColour(const GuiStyle& style, const IconRow& row)
     return row.paletteIndex >= 0 ? style.color(row.paletteIndex) : StyleColor(QRgb(row.rgb));
 }
 
-void loadRaster(GuiStyle& style, const IconRow& row)
+void loadRaster(const SvgIconLoader& loader, const IconRow& row)
 {
-    const quint8 index = config::uiScaleIndex();
-    const bool hiDpi = config::isHiDpiDisplay();
-    const QString pattern =
-        (index == 1 && !hiDpi) ? QStringLiteral(":/icons/%0.png") : QStringLiteral(":/icons/%0@2x.png");
-    StylePixmap pixmap(pattern.arg(QLatin1String(row.name)), hiDpi, config::devicePixelRatio());
+    const quint8 index = loader.scaleIndex;
+    const QString pattern = (index == 1 && !loader.hiDpi) ? QStringLiteral(":/icons/%0.png")
+                                                           : QStringLiteral(":/icons/%0@2x.png");
+    StylePixmap pixmap(pattern.arg(QLatin1String(row.name)), loader.hiDpi, loader.ratio);
     if (!pixmap.isNull() && (index == 2 || index == 3)) {
         const float f = index == 2 ? 0.625f : 0.75f;
         pixmap.scaleToWidth(roundHalfAwayFromZero(float(pixmap.width()) * f));
     }
-    style.setIcon(row.slot, pixmap);
+    loader.style->setIcon(row.slot, pixmap);
 }
 
-void loadMirror(GuiStyle& style, const IconRow& row)
+void loadMirror(const SvgIconLoader& loader, const IconRow& row)
 {
+    GuiStyle& style = *loader.style;
     const StylePixmap* source = style.icon(row.sourceSlot);
     QPixmap mirrored;
     if (source && !source->isNull()) {
         mirrored = QPixmap::fromImage(source->pixmap().toImage().mirrored(false, true));
     }
-    style.setIcon(row.slot, StylePixmap(mirrored, config::isHiDpiDisplay(), config::devicePixelRatio()));
+    style.setIcon(row.slot, StylePixmap(mirrored, loader.hiDpi, loader.ratio));
 }
 
-void loadShadow(GuiStyle& style, const IconRow& row)
+void loadShadow(const SvgIconLoader& loader, const IconRow& row)
 {
+    GuiStyle& style = *loader.style;
     const QStringList names = QString::fromLatin1(row.name).split(QLatin1Char(','));
-    const int index = config::uiScaleIndex();
+    const int index = loader.scaleIndex;
     const QString& name = (index >= 1 && index <= names.size()) ? names.at(index - 1) : names.first();
     style.setIcon(row.slot, StylePixmap(QStringLiteral(":/images/%0.png").arg(name), false, 1.0f));
 }
@@ -67,15 +68,16 @@ void loadCutout(GuiStyle& style, const IconRow& row)
     style.setIcon(row.slot, source ? source->cutout(style.color(row.paletteIndex)) : StylePixmap());
 }
 
-void loadRow(GuiStyle& style, const SvgIconLoader& loader, const IconRow& row)
+void loadRow(const SvgIconLoader& loader, const IconRow& row)
 {
+    GuiStyle& style = *loader.style;
     const QString name = QString::fromLatin1(row.name);
     switch (row.kind) {
     case IconKind::Background:
         style.setIcon(row.slot, StylePixmap(QStringLiteral(":/images/%0.png").arg(name), false, 1.0f));
         break;
     case IconKind::Raster:
-        loadRaster(style, row);
+        loadRaster(loader, row);
         break;
     case IconKind::Logo:
         if (!loadProductSvg(loader, row.slot, name, row.baseSize) && !style.icon(row.slot)) {
@@ -90,10 +92,10 @@ void loadRow(GuiStyle& style, const SvgIconLoader& loader, const IconRow& row)
         }
         break;
     case IconKind::Mirror:
-        loadMirror(style, row);
+        loadMirror(loader, row);
         break;
     case IconKind::Shadow:
-        loadShadow(style, row);
+        loadShadow(loader, row);
         break;
     case IconKind::Cutout:
         loadCutout(style, row);
@@ -123,16 +125,18 @@ void loadStyleColors(GuiStyle& style)
 void loadStyleIcons(GuiStyle& style)
 {
     initThemeResources();
-    const SvgIconLoader loader{svgIconFactor(), &style};
-    const std::span<const IconRow> rows = iconTable();
-    for (IconKind kind : {IconKind::Background, IconKind::Raster, IconKind::Logo, IconKind::Vector,
-                          IconKind::Mirror, IconKind::Shadow, IconKind::Cutout}) {
-        for (const IconRow& row : rows) {
-            if (row.kind == kind) {
-                loadRow(style, loader, row);
+    // A slot's rows run in this order of their kinds when the slot is first asked for; a mirror or
+    // cutout asks for its source slot, which is then loaded whole first.
+    style.setIconLoader([loader = SvgIconLoader{svgIconFactor(), &style}](int slot) {
+        for (IconKind kind : {IconKind::Background, IconKind::Raster, IconKind::Logo, IconKind::Vector,
+                              IconKind::Mirror, IconKind::Shadow, IconKind::Cutout}) {
+            for (const IconRow& row : iconTable()) {
+                if (row.slot == slot && row.kind == kind) {
+                    loadRow(loader, row);
+                }
             }
         }
-    }
+    });
 }
 
 void loadStyleFonts(GuiStyle& style)

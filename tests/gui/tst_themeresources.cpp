@@ -90,6 +90,32 @@ private slots:
         QCOMPARE(hiDpi->icon(35)->width(), 30);
     }
 
+    // Icons are rendered when first asked for, still for the display the resources were loaded for.
+    void iconsKeepTheDisplayTheyWereLoadedFor_data()
+    {
+        QTest::addColumn<int>("index");
+        QTest::addColumn<bool>("hiDpi");
+        QTest::addColumn<int>("slot");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("raster at 125%") << 2 << false << 28 << QSize(30, 30);
+        QTest::newRow("vector at 150%") << 3 << false << 35 << QSize(45, 45);
+        QTest::newRow("vector, high density") << 1 << true << 35 << QSize(60, 60);
+        QTest::newRow("mirror, high density") << 1 << true << 36 << QSize(60, 60);
+        QTest::newRow("shadow at 200%") << 4 << false << 167 << QSize(32, 32);
+    }
+
+    void iconsKeepTheDisplayTheyWereLoadedFor()
+    {
+        QFETCH(int, index);
+        QFETCH(bool, hiDpi);
+        QFETCH(int, slot);
+        QFETCH(QSize, size);
+        const auto style = loadedStyle(index, hiDpi, hiDpi ? 2.0f : 1.0f);
+        cleanup();
+        QCOMPARE(style->icon(slot)->pixmap().size(), size);
+        QCOMPARE(style->icon(slot)->pixmap().devicePixelRatio(), hiDpi ? 2.0 : 1.0);
+    }
+
     void rasterScaling_data()
     {
         QTest::addColumn<int>("index");
