@@ -244,6 +244,19 @@ qint32 AccountDialogs::postAnonymous(qint64 id, qint32 from, const QString& text
     return postAnonymousMessage(id, written(from, 0, text, nullptr, 0), 0);
 }
 
+qint32 AccountDialogs::postAnonymous(qint64 id, qint32 from, const tl::Ptr<tl::TLMessageAction>& action)
+{
+    Message event = written(from, 0, QString(), nullptr, 0);
+    event.action = action;
+    return postAnonymousMessage(id, event, 0);
+}
+
+qint64 AccountDialogs::anonymousUserOf(qint64 id, qint32 account) const
+{
+    const auto found = m_anonymousGroups.constFind(id);
+    return found != m_anonymousGroups.cend() ? found->members.value(account) : 0;
+}
+
 void AccountDialogs::readInAnonymous(qint64 id, qint32 account, qint32 maxId)
 {
     const auto found = m_anonymousGroups.find(id);

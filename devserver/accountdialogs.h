@@ -114,6 +114,9 @@ public:
     QList<qint32> anonymousMembersOf(qint64 id) const;
     // Writes in the anonymous group as the member would; the message's id, 0 for a non-member.
     qint32 postAnonymous(qint64 id, qint32 from, const QString& text);
+    qint32 postAnonymous(qint64 id, qint32 from, const tl::Ptr<tl::TLMessageAction>& action);
+    // The anonymous user the account is in the anonymous group; 0 when it is no member.
+    qint64 anonymousUserOf(qint64 id, qint32 account) const;
     // The anonymous groups the account is in, with their newest messages, added to the answer.
     void addAnonymousConversations(qint32 account, tl::conversation::TL_conversations* answer) const;
     // The channels the account is a member of, with their newest messages, added to the answer.

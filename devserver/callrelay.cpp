@@ -137,7 +137,8 @@ qint32 CallRelay::userOf(qint64 sessionId) const
     return m_sessionUsers.isEmpty() ? 0 : m_sessionUsers.first();
 }
 
-void CallRelay::deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& update)
+void CallRelay::deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& update,
+                        const tl::Ptr<tl::TL_mentionedUserEntities>& entities)
 {
     QList<qint64> sessions;
     for (auto it = m_sessionUsers.cbegin(); it != m_sessionUsers.cend(); ++it) {
@@ -157,7 +158,8 @@ void CallRelay::deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& updat
         auto container = tl::Ptr<tl::updates::TL_transientUpdates>::create();
         container->organizationId = m_organizationId;
         container->updates.append(update.dynamicCast<tl::updates::TLTransientUpdate>());
-        container->mentionedUserEntities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+        container->mentionedUserEntities =
+            entities ? entities : tl::Ptr<tl::TL_mentionedUserEntities>::create();
         container->useq = ++m_useq[sessionId];
         m_server->pushUpdateTo(sessionId, container);
     }

@@ -19,6 +19,9 @@ class TLTurnConfigs;
 namespace tl::calls::recent {
 class TL_recentCall;
 }
+namespace tl {
+class TL_mentionedUserEntities;
+}
 
 namespace cvd::devserver {
 
@@ -98,8 +101,10 @@ public:
     QStringList sentBy(qint32 userId, const QString& what) const;
     // The account a session is bound to (the first bound for a session that is not).
     qint32 userOf(qint64 sessionId) const;
-    // Pushes the update in a transient container to every session of the account.
-    void deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& update);
+    // Pushes the update in a transient container to every session of the account, with the users
+    // it names.
+    void deliver(qint32 toUser, const tl::Ptr<tl::core::CVLObject>& update,
+                 const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {});
     // The last transient container pushed to each session, by useq.
     qint32 useq(qint64 sessionId) const { return m_useq.value(sessionId); }
 

@@ -65,42 +65,24 @@ QJsonObject jsepOf(const QString& type, const QString& payload)
     return {{QStringLiteral("type"), type}, {QStringLiteral("sdp"), sdpOf(payload)}};
 }
 
-qint32 chatOf(const tl::Ptr<conference::TLInputConferencePeer>& peer)
+tl::Ptr<tl::TLAnonymousParticipantId> anonymousIdOf(qint64 anonymousUser, bool self)
 {
-    const auto* chat = peer ? peer->asInputConferencePeerChat() : nullptr;
-    return chat != nullptr ? chat->chatId.value : 0;
-}
-
-qint32 userOf(const tl::Ptr<conference::TLInputConferenceParticipant>& participant)
-{
-    const auto* user = participant ? participant->asInputConferenceParticipant() : nullptr;
-    return user != nullptr ? user->userId.value : 0;
-}
-
-tl::Ptr<conference::TLConferencePeer> peerOf(qint32 chatId)
-{
-    auto peer = tl::Ptr<conference::TL_conferencePeerChat>::create();
-    peer->chatId = chatId;
-    return peer;
-}
-
-tl::Ptr<conference::TLConferenceParticipantId> participantIdOf(qint32 user)
-{
-    auto id = tl::Ptr<conference::TL_conferenceParticipantId>::create();
-    id->userId = user;
+    if (self) {
+        auto id = tl::Ptr<tl::TL_anonymousParticipantIdSelf>::create();
+        id->anonUserId = anonymousUser;
+        return id;
+    }
+    auto id = tl::Ptr<tl::TL_anonymousParticipantId>::create();
+    id->anonUserId = anonymousUser;
     return id;
 }
 
-tl::Ptr<tl::TL_mentionedUserEntities> noEntities()
-{
-    return tl::Ptr<tl::TL_mentionedUserEntities>::create();
-}
-
-template <typename Update> tl::Ptr<Update> updateFor(qint32 organizationId, qint32 chatId, qint64 callId)
+template <typename Update>
+tl::Ptr<Update> updateFor(qint32 organizationId, const ConferencePeer& peer, qint64 callId)
 {
     auto update = tl::Ptr<Update>::create();
     update->organizationId = organizationId;
-    update->peer = peerOf(chatId);
+    update->peer = peer.toTL();
     update->callId = callId;
     return update;
 }
@@ -239,10 +221,10 @@ tl::Ptr<conference::TLConferenceCallType> ConferenceService::typeOf(qint64 callI
     return it != m_conferences.cend() ? typeOf(*it) : nullptr;
 }
 
-qint64 ConferenceService::conferenceOf(qint32 chatId) const
+qint64 ConferenceService::conferenceIn(const ConferencePeer& peer) const
 {
     for (const Conference& conference : m_conferences) {
-        if (conference.chatId == chatId) {
+        if (!peer.isNull() && conference.peer == peer) {
             return conference.callId;
         }
     }
@@ -258,8 +240,9 @@ tl::Ptr<conference::TL_conferenceCall> ConferenceService::describe(qint64 callId
     auto basic = tl::Ptr<conference::TL_conferenceCall>::create();
     basic->organizationId = m_organizationId;
     basic->callId = found->callId;
-    basic->peer = peerOf(found->chatId);
-    basic->createdBy = participantIdOf(found->createdBy);
+    basic->peer = found->peer.toTL();
+    // The record every member reads names nobody as itself.
+    basic->createdBy = idOf(found->peer, found->createdBy, 0);
     basic->createdAt = found->createdAt;
     basic->type = typeOf(*found);
     basic->isStartedBySystem = found->bySystem;
@@ -297,7 +280,66 @@ ConferenceService::Conference* ConferenceService::find(const tl::Ptr<conference:
                                                        qint64 callId)
 {
     const auto it = m_conferences.find(callId);
-    return it != m_conferences.end() && it->chatId == chatOf(peer) ? &it.value() : nullptr;
+    return it != m_conferences.end() && it->peer == ConferencePeer::of(peer) ? &it.value() : nullptr;
+}
+
+bool ConferenceService::mayTakePart(const ConferencePeer& peer, qint32 user) const
+{
+    return !peer.isAnonymous() || (m_anonymousUserOf && m_anonymousUserOf(peer.anonymousGroup, user) != 0);
+}
+
+tl::Ptr<conference::TLConferenceParticipantId> ConferenceService::idOf(const ConferencePeer& peer,
+                                                                       qint32 user, qint32 viewer) const
+{
+    if (peer.isAnonymous()) {
+        auto id = tl::Ptr<conference::TL_conferenceParticipantIdAnonymous>::create();
+        const qint64 anonymousUser = m_anonymousUserOf ? m_anonymousUserOf(peer.anonymousGroup, user) : 0;
+        id->participantId = anonymousIdOf(anonymousUser, user == viewer);
+        return id;
+    }
+    auto id = tl::Ptr<conference::TL_conferenceParticipantId>::create();
+    id->userId = user;
+    return id;
+}
+
+qint32 ConferenceService::userIn(const Conference& conference,
+                                 const tl::Ptr<conference::TLInputConferenceParticipant>& participant,
+                                 qint32 asker) const
+{
+    if (participant.isNull()) {
+        return 0;
+    }
+    if (!conference.peer.isAnonymous()) {
+        const auto* user = participant->asInputConferenceParticipant();
+        return user != nullptr ? user->userId.value : 0;
+    }
+    if (participant->asInputConferenceParticipantAnonymousSelf() != nullptr) {
+        return asker;
+    }
+    const auto* anonymous = participant->asInputConferenceParticipantAnonymous();
+    for (auto it = conference.participants.cbegin();
+         anonymous != nullptr && it != conference.participants.cend(); ++it) {
+        if (m_anonymousUserOf(conference.peer.anonymousGroup, it.key()) == anonymous->anonUserId.value) {
+            return it.key();
+        }
+    }
+    return 0;
+}
+
+tl::Ptr<tl::TL_mentionedUserEntities>
+ConferenceService::usersFor(const Conference& conference, const QList<qint32>& users, qint32 viewer) const
+{
+    auto entities = tl::Ptr<tl::TL_mentionedUserEntities>::create();
+    // An anonymous group's members are its anonymous users, whom the group itself names.
+    if (conference.peer.isAnonymous() || !m_userOf) {
+        return entities;
+    }
+    for (const qint32 user : users) {
+        if (tl::Ptr<tl::TLUser> described = m_userOf(user, viewer)) {
+            entities->users.append(described);
+        }
+    }
+    return entities;
 }
 
 ConferenceService::Participant* ConferenceService::participant(qint64 callId, qint32 user)
@@ -310,26 +352,28 @@ ConferenceService::Participant* ConferenceService::participant(qint64 callId, qi
     return found != it->participants.end() ? &found.value() : nullptr;
 }
 
-void ConferenceService::deliver(qint32 user, const tl::Ptr<tl::updates::TLTransientUpdate>& update)
+void ConferenceService::deliver(qint32 user, const tl::Ptr<tl::updates::TLTransientUpdate>& update,
+                                const tl::Ptr<tl::TL_mentionedUserEntities>& entities)
 {
     if (const Listener listener = m_listeners.value(user)) {
         listener(update);
         return;
     }
-    m_relay->deliver(user, update);
+    m_relay->deliver(user, update, entities);
 }
 
-void ConferenceService::deliverAll(const Conference& conference,
-                                   const tl::Ptr<tl::updates::TLTransientUpdate>& update)
+void ConferenceService::deliverAll(const Conference& conference, const Made& make,
+                                   const QList<qint32>& mentioned)
 {
     const QList<qint32> users = conference.participants.keys();
     for (const qint32 user : users) {
-        deliver(user, update);
+        deliver(user, make(user), mentioned.isEmpty() ? nullptr : usersFor(conference, mentioned, user));
     }
 }
 
 tl::Ptr<conference::TLConferenceCallParticipant>
-ConferenceService::participantOf(const Participant& participant) const
+ConferenceService::participantOf(const ConferencePeer& peer, const Participant& participant,
+                                 qint32 viewer) const
 {
     auto state = tl::Ptr<conference::TL_callParticipantState>::create();
     state->isConnected = (participant.state & Connected) != 0;
@@ -342,6 +386,13 @@ ConferenceService::participantOf(const Participant& participant) const
     state->isRequestedToSpeak = (participant.state & RequestedToSpeak) != 0;
     state->svcEnabled = false;
     state->isSpeaking = (participant.state & Speaking) != 0;
+    if (peer.isAnonymous()) {
+        auto entry = tl::Ptr<conference::TL_conferenceCallParticipantAnonymous>::create();
+        const qint64 anonymousUser = m_anonymousUserOf(peer.anonymousGroup, participant.user);
+        entry->participantId = anonymousIdOf(anonymousUser, participant.user == viewer);
+        entry->state = state;
+        return entry;
+    }
     auto id = tl::Ptr<tl::TL_quenmarkUserId>::create();
     id->id = participant.user;
     auto entry = tl::Ptr<conference::TL_conferenceCallParticipant>::create();
@@ -377,36 +428,39 @@ void ConferenceService::whenReady(Conference& conference, std::function<void()> 
 
 DevServer::Reply ConferenceService::create(qint32 user, const conference::TLPCreateConferenceCall& request)
 {
-    return begin(user, chatOf(request.peer), request.parameters, false);
+    return begin(user, ConferencePeer::of(request.peer), request.parameters, false);
 }
 
 qint64 ConferenceService::startBySystem(qint32 chatId, qint32 createdBy)
 {
     auto parameters = tl::Ptr<conference::TL_inputConferenceCallParametersDemocracy>::create();
     parameters->videoAllowed = true;
-    begin(createdBy, chatId, parameters, true);
+    begin(createdBy, ConferencePeer::chat(chatId), parameters, true);
     return conferenceOf(chatId);
 }
 
 DevServer::Reply
-ConferenceService::begin(qint32 user, qint32 chatId,
+ConferenceService::begin(qint32 user, const ConferencePeer& peer,
                          const tl::Ptr<conference::TLInputConferenceCallParameters>& parameters,
                          bool bySystem)
 {
-    if (chatId == 0) {
+    if (peer.isNull()) {
         return refuse<tl::TL_errorBadRequest>();
+    }
+    if (!mayTakePart(peer, user)) {
+        return refuse<tl::TL_errorForbidden>();
     }
     if (!m_ready) {
         return refuse<tl::TL_errorInternalServerError>();
     }
-    if (const qint64 running = conferenceOf(chatId)) {
+    if (const qint64 running = conferenceIn(peer)) {
         auto error = tl::Ptr<tl::TL_errorBadRequestOtherCallExists>::create();
         error->callId = running;
         return DevServer::Reply::error(error);
     }
     Conference made;
     made.callId = m_nextCallId++;
-    made.chatId = chatId;
+    made.peer = peer;
     made.createdBy = user;
     made.createdAt = qint32(QDateTime::currentSecsSinceEpoch());
     made.bySystem = bySystem;
@@ -447,7 +501,7 @@ ConferenceService::begin(qint32 user, qint32 chatId,
             }
         });
     });
-    emit started(callId, chatId, user, bySystem);
+    emit started(callId, peer, user, bySystem);
     auto created = tl::Ptr<conference::TL_conferenceCallCreateResponse>::create();
     created->callId = callId;
     return DevServer::Reply::result(created);
@@ -484,7 +538,8 @@ ConferenceService::joinChat(qint32 user, qint32 chatId,
         return refuse<tl::TL_errorBadRequest>();
     }
     const auto found = m_conferences.find(janus->callId);
-    const bool inChat = found != m_conferences.end() && chatId != 0 && found->chatId == chatId;
+    const bool inChat =
+        found != m_conferences.end() && chatId != 0 && found->peer == ConferencePeer::chat(chatId);
     return joinWith(user, inChat ? &found.value() : nullptr, parameters);
 }
 
@@ -494,6 +549,9 @@ ConferenceService::joinWith(qint32 user, Conference* found,
 {
     if (found == nullptr) {
         return refuse<tl::TL_errorNotFoundCall>();
+    }
+    if (!mayTakePart(found->peer, user)) {
+        return refuse<tl::TL_errorForbidden>();
     }
     if (found->participants.contains(user)) {
         auto error = tl::Ptr<tl::TL_errorBadRequestAlreadyInCall>::create();
@@ -512,17 +570,23 @@ ConferenceService::joinWith(qint32 user, Conference* found,
     ++found->version;
     note(QStringLiteral("join"), found->callId, user);
     const qint64 callId = found->callId;
-    const qint32 chatId = found->chatId;
-    auto connected =
-        updateFor<tl::updates::TL_transientUpdateCallParticipantConnected>(m_organizationId, chatId, callId);
-    connected->participant = participantOf(joined);
-    connected->version = found->version;
-    deliverAll(*found, connected);
+    const ConferencePeer where = found->peer;
+    const qint32 version = found->version;
+    // Everybody learns who came; the newcomer learns who was there from the full information.
+    deliverAll(*found,
+               [this, where, callId, version, &joined](qint32 viewer) {
+                   auto connected = updateFor<tl::updates::TL_transientUpdateCallParticipantConnected>(
+                       m_organizationId, where, callId);
+                   connected->participant = participantOf(where, joined, viewer);
+                   connected->version = version;
+                   return connected;
+               },
+               {user});
 
     const auto* offer = janus->offerAudio ? janus->offerAudio->asInputOffer() : nullptr;
-    const auto joinedWith = [this, callId, chatId, user](const QString& answer) {
+    const auto joinedWith = [this, callId, where, user](const QString& answer) {
         auto update =
-            updateFor<tl::updates::TL_transientUpdateConferenceCallJoined>(m_organizationId, chatId, callId);
+            updateFor<tl::updates::TL_transientUpdateConferenceCallJoined>(m_organizationId, where, callId);
         auto data = tl::Ptr<conference::TL_conferenceCallJoinDataJanus>::create();
         data->answer = answer;
         update->data = data;
@@ -649,20 +713,20 @@ DevServer::Reply ConferenceService::publishVideo(qint32 user, const conference::
         return refuse<tl::TL_errorForbiddenVideoNotAllowed>();
     }
     const qint64 callId = found->callId;
-    const qint32 chatId = found->chatId;
+    const ConferencePeer where = found->peer;
     const QJsonObject body{{QStringLiteral("request"), QStringLiteral("joinandconfigure")},
                            {QStringLiteral("ptype"), QStringLiteral("publisher")},
                            {QStringLiteral("room"), found->room},
                            {QStringLiteral("id"), user}};
     const QJsonObject jsep = jsepOf(QStringLiteral("offer"), request.sdp.toQString());
     note(QStringLiteral("publish"), callId, user);
-    whenReady(*found, [this, callId, chatId, user, body, jsep] {
+    whenReady(*found, [this, callId, where, user, body, jsep] {
         negotiate(
             callId, user, [](Participant& p) { return &p.publisher; }, QString::fromLatin1(VideoPlugin), body,
             jsep,
-            [this, callId, chatId, user](const QJsonObject&, const QJsonObject& answer) {
+            [this, callId, where, user](const QJsonObject&, const QJsonObject& answer) {
                 auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallAnswerVideo>(
-                    m_organizationId, chatId, callId);
+                    m_organizationId, where, callId);
                 update->answerVideo = payloadOf(answer);
                 deliver(user, update);
             });
@@ -676,7 +740,7 @@ DevServer::Reply ConferenceService::subscribeVideo(qint32 user, const conference
     if (found == nullptr || !found->participants.contains(user)) {
         return refuse<tl::TL_errorNotFoundCall>();
     }
-    const qint32 publisher = userOf(request.participant);
+    const qint32 publisher = userIn(*found, request.participant, user);
     const Participant* feed = participant(found->callId, publisher);
     if (feed == nullptr || (feed->state & VideoPublished) == 0 || feed->publisher.handle == 0) {
         return refuse<tl::TL_errorBadRequestUserNotPublisher>();
@@ -694,7 +758,7 @@ void ConferenceService::subscribeLeg(Conference& conference, qint32 user, qint32
     subscriber.subscriptions.insert(subscriptionId, Leg());
     subscriber.subscribedTo.insert(subscriptionId, publisher);
     const qint64 callId = conference.callId;
-    const qint32 chatId = conference.chatId;
+    const ConferencePeer where = conference.peer;
     const QJsonObject body{
         {QStringLiteral("request"), QStringLiteral("join")},
         {QStringLiteral("ptype"), QStringLiteral("subscriber")},
@@ -707,11 +771,11 @@ void ConferenceService::subscribeLeg(Conference& conference, qint32 user, qint32
             return it != p.subscriptions.end() ? &it.value() : nullptr;
         },
         QString::fromLatin1(VideoPlugin), body, {},
-        [this, callId, chatId, user, subscriptionId, publisher, offered](const QJsonObject&,
-                                                                         const QJsonObject& offer) {
+        [this, callId, where, user, subscriptionId, publisher, offered](const QJsonObject&,
+                                                                        const QJsonObject& offer) {
             auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubscribed>(
-                m_organizationId, chatId, callId);
-            update->participantId = participantIdOf(publisher);
+                m_organizationId, where, callId);
+            update->participantId = idOf(where, publisher, user);
             update->subscriptionId = subscriptionId;
             update->offerVideo = payloadOf(offer);
             deliver(user, update);
@@ -804,11 +868,17 @@ void ConferenceService::setState(Conference& conference, qint32 user, quint32 ma
     }
     it->state = state;
     ++conference.version;
-    auto update = updateFor<tl::updates::TL_transientUpdateCallParticipantStateChanged>(
-        m_organizationId, conference.chatId, conference.callId);
-    update->participant = participantOf(*it);
-    update->version = conference.version;
-    deliverAll(conference, update);
+    const Participant changed = *it;
+    const ConferencePeer where = conference.peer;
+    const qint64 callId = conference.callId;
+    const qint32 version = conference.version;
+    deliverAll(conference, [this, changed, where, callId, version](qint32 viewer) {
+        auto update = updateFor<tl::updates::TL_transientUpdateCallParticipantStateChanged>(m_organizationId,
+                                                                                            where, callId);
+        update->participant = participantOf(where, changed, viewer);
+        update->version = version;
+        return update;
+    });
 }
 
 void ConferenceService::audioMute(const Conference& conference, qint32 user, bool muted)
@@ -856,7 +926,7 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
     Conference* found = find(request.peer, request.callId);
     Participant* subscriber = found != nullptr ? participant(found->callId, user) : nullptr;
     const qint32 subscriptionId = request.subscriptionId.value;
-    const qint32 publisher = userOf(request.participant);
+    const qint32 publisher = found != nullptr ? userIn(*found, request.participant, user) : 0;
     const Participant* feed = found != nullptr ? participant(found->callId, publisher) : nullptr;
     if (subscriber == nullptr || !subscriber->subscriptions.contains(subscriptionId)) {
         return refuse<tl::TL_errorNotFoundCallSubscription>();
@@ -865,11 +935,11 @@ DevServer::Reply ConferenceService::switchVideo(qint32 user, const conference::T
         return refuse<tl::TL_errorBadRequestUserNotPublisher>();
     }
     const qint64 callId = found->callId;
-    const qint32 chatId = found->chatId;
-    const auto switched = [this, callId, chatId, user, subscriptionId, publisher] {
+    const ConferencePeer where = found->peer;
+    const auto switched = [this, callId, where, user, subscriptionId, publisher] {
         auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSwitched>(m_organizationId,
-                                                                                            chatId, callId);
-        update->participantId = participantIdOf(publisher);
+                                                                                            where, callId);
+        update->participantId = idOf(where, publisher, user);
         update->subscriptionId = subscriptionId;
         deliver(user, update);
     };
@@ -920,7 +990,7 @@ DevServer::Reply ConferenceService::switchSubstream(qint32 user,
     const qint32 temporal = layers != nullptr ? layers->temporalLayer.value : 0;
     const qint32 subscriptionId = request.subscriptionId.value;
     const qint64 callId = found->callId;
-    const qint32 chatId = found->chatId;
+    const ConferencePeer where = found->peer;
     note(QStringLiteral("substream %1 %2").arg(subscriptionId).arg(spatial), callId, user);
     m_client->message(
         subscriber->subscriptions[subscriptionId].handle,
@@ -928,7 +998,7 @@ DevServer::Reply ConferenceService::switchSubstream(qint32 user,
          {QStringLiteral("substream"), spatial},
          {QStringLiteral("temporal"), temporal}},
         {},
-        [this, callId, chatId, user, subscriptionId, spatial, temporal](const JanusClient::Answer& answer) {
+        [this, callId, where, user, subscriptionId, spatial, temporal](const JanusClient::Answer& answer) {
             const bool taken =
                 answer.error.isEmpty() &&
                 answer.data.value(QStringLiteral("configured")).toString() == QLatin1String("ok");
@@ -941,7 +1011,7 @@ DevServer::Reply ConferenceService::switchSubstream(qint32 user,
                 return;
             }
             auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubstreamSwitched>(
-                m_organizationId, chatId, callId);
+                m_organizationId, where, callId);
             update->spatialLayer = spatial;
             update->temporalLayer = temporal;
             deliver(user, update);
@@ -963,7 +1033,7 @@ DevServer::Reply ConferenceService::setAllowedToSpeak(qint32 user,
                                                       const conference::TLPSetAllowedToSpeak& request)
 {
     Conference* found = find(request.peer, request.callId);
-    const qint32 target = userOf(request.participant);
+    const qint32 target = found != nullptr ? userIn(*found, request.participant, user) : 0;
     if (found == nullptr || found->createdBy != user || !found->participants.contains(target)) {
         return refuse<tl::TL_errorForbidden>();
     }
@@ -1027,23 +1097,24 @@ void ConferenceService::changeType(Conference& conference, qint32 kind, bool def
     conference.kind = kind;
     conference.defaultAllowedToSpeak = defaultAllowedToSpeak;
     auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallChanged>(
-        m_organizationId, conference.chatId, conference.callId);
+        m_organizationId, conference.peer, conference.callId);
     update->type = typeOf(conference);
-    deliverAll(conference, update);
+    deliverAll(conference, [&update](qint32) { return update; });
 }
 
-DevServer::Reply ConferenceService::fullInfo(qint32, const conference::TLPGetConferenceCallFullInfo& request)
+DevServer::Reply ConferenceService::fullInfo(qint32 user,
+                                             const conference::TLPGetConferenceCallFullInfo& request)
 {
     Conference* found = find(request.peer, request.callId);
-    if (found == nullptr) {
+    if (found == nullptr || !mayTakePart(found->peer, user)) {
         return refuse<tl::TL_errorNotFoundCall>();
     }
     auto info = tl::Ptr<conference::TL_conferenceCallFullInfo>::create();
     info->basicInfo = describe(found->callId);
     for (const Participant& participant : std::as_const(found->participants)) {
-        info->participants.append(participantOf(participant));
+        info->participants.append(participantOf(found->peer, participant, user));
     }
-    info->mentionedUserEntities = noEntities();
+    info->mentionedUserEntities = usersFor(*found, found->participants.keys(), user);
     info->version = found->version;
     return DevServer::Reply::result(info);
 }
@@ -1061,7 +1132,7 @@ DevServer::Reply ConferenceService::drop(qint32 user, const conference::TLPDropC
 DevServer::Reply
 ConferenceService::inviteGuests(qint32 user, const tl::conversation::TLPSendConferenceCallInvitation& request)
 {
-    const qint64 callId = conferenceOf(chatOf(request.peer));
+    const qint64 callId = conferenceIn(ConferencePeer::of(request.peer));
     if (callId == 0 || participant(callId, user) == nullptr) {
         return refuse<tl::TL_errorForbidden>();
     }
@@ -1087,8 +1158,9 @@ ConferenceService::inviteGuests(qint32 user, const tl::conversation::TLPSendConf
 DevServer::Reply ConferenceService::saveSnapshot(qint32 user, const tl::audit::TLPSaveCallSnapshot& request)
 {
     const qint64 callId = request.callRef;
-    const qint32 pictured = userOf(request.participant);
-    if (find(request.peer, callId) == nullptr || participant(callId, user) == nullptr ||
+    const Conference* found = find(request.peer, callId);
+    const qint32 pictured = found != nullptr ? userIn(*found, request.participant, user) : 0;
+    if (found == nullptr || participant(callId, user) == nullptr ||
         participant(callId, pictured) == nullptr || !request.file) {
         return refuse<tl::TL_errorForbidden>();
     }
@@ -1105,7 +1177,7 @@ DevServer::Reply ConferenceService::removeParticipant(qint32 user,
                                                       const conference::TLPDeleteParticipant& request)
 {
     Conference* found = find(request.peer, request.callId);
-    const qint32 target = userOf(request.participant);
+    const qint32 target = found != nullptr ? userIn(*found, request.participant, user) : 0;
     if (found == nullptr || found->createdBy != user || target == user ||
         !found->participants.contains(target)) {
         return refuse<tl::TL_errorForbidden>();
@@ -1131,7 +1203,7 @@ void ConferenceService::leave(Conference& conference, qint32 user, bool kicked)
     ++conference.version;
     note(QStringLiteral("leave"), conference.callId, user);
     auto finished = updateFor<tl::updates::TL_transientUpdateConferenceCallDrop>(
-        m_organizationId, conference.chatId, conference.callId);
+        m_organizationId, conference.peer, conference.callId);
     if (kicked) {
         finished->reason = tl::Ptr<conference::TL_conferenceCallDropReasonKicked>::create();
     } else {
@@ -1139,11 +1211,16 @@ void ConferenceService::leave(Conference& conference, qint32 user, bool kicked)
     }
     finished->date = qint32(QDateTime::currentSecsSinceEpoch());
     deliver(user, finished);
-    auto disconnected = updateFor<tl::updates::TL_transientUpdateCallParticipantDisconnected>(
-        m_organizationId, conference.chatId, conference.callId);
-    disconnected->participantId = participantIdOf(user);
-    disconnected->version = conference.version;
-    deliverAll(conference, disconnected);
+    const ConferencePeer where = conference.peer;
+    const qint64 callId = conference.callId;
+    const qint32 version = conference.version;
+    deliverAll(conference, [this, where, callId, version, user](qint32 viewer) {
+        auto disconnected = updateFor<tl::updates::TL_transientUpdateCallParticipantDisconnected>(
+            m_organizationId, where, callId);
+        disconnected->participantId = idOf(where, user, viewer);
+        disconnected->version = version;
+        return disconnected;
+    });
     if (!conference.participants.isEmpty()) {
         return;
     }
@@ -1153,11 +1230,9 @@ void ConferenceService::leave(Conference& conference, qint32 user, bool kicked)
     m_client->message(m_audioManager, destroy, {}, {});
     m_client->message(m_videoManager, destroy, {}, {});
     note(QStringLiteral("end"), conference.callId, user);
-    const qint64 callId = conference.callId;
-    const qint32 chatId = conference.chatId;
     const qint32 duration = qint32(QDateTime::currentSecsSinceEpoch()) - conference.createdAt;
     m_conferences.remove(callId);
-    emit ended(callId, chatId, user, duration);
+    emit ended(callId, where, user, duration);
 }
 
 DevServer::Reply ConferenceService::renegotiate(qint32 user,
@@ -1176,12 +1251,12 @@ DevServer::Reply ConferenceService::renegotiate(qint32 user,
     }
     // The publisher's new offer configures its handle; the streams it adds go to its subscribers.
     const qint64 callId = found->callId;
-    const qint32 chatId = found->chatId;
+    const ConferencePeer where = found->peer;
     const QStringList before = sender->publisher.videoMids;
     note(QStringLiteral("renegotiate publisher"), callId, user);
     m_client->message(sender->publisher.handle, {{QStringLiteral("request"), QStringLiteral("configure")}},
                       jsepOf(QStringLiteral("offer"), offer->offer.toQString()),
-                      [this, callId, chatId, user, before](const JanusClient::Answer& answer) {
+                      [this, callId, where, user, before](const JanusClient::Answer& answer) {
                           Participant* still = participant(callId, user);
                           if (still == nullptr) {
                               return;
@@ -1198,7 +1273,7 @@ DevServer::Reply ConferenceService::renegotiate(qint32 user,
                               }
                           }
                           auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallAnswerVideo>(
-                              m_organizationId, chatId, callId);
+                              m_organizationId, where, callId);
                           update->answerVideo = payloadOf(answer.jsep);
                           deliver(user, update);
                           offerNewStreams(callId, user, added);
@@ -1216,7 +1291,7 @@ void ConferenceService::offerNewStreams(qint64 callId, qint32 publisher, const Q
     for (const QString& mid : mids) {
         streams.append(QJsonObject{{QStringLiteral("feed"), publisher}, {QStringLiteral("mid"), mid}});
     }
-    const qint32 chatId = it->chatId;
+    const ConferencePeer where = it->peer;
     for (Participant& subscriber : it->participants) {
         for (auto sub = subscriber.subscribedTo.cbegin(); sub != subscriber.subscribedTo.cend(); ++sub) {
             const qint32 subscriptionId = sub.key();
@@ -1231,14 +1306,14 @@ void ConferenceService::offerNewStreams(qint64 callId, qint32 publisher, const Q
                 {{QStringLiteral("request"), QStringLiteral("subscribe")},
                  {QStringLiteral("streams"), streams}},
                 {},
-                [this, callId, chatId, user, subscriptionId, publisher](const JanusClient::Answer& answer) {
+                [this, callId, where, user, subscriptionId, publisher](const JanusClient::Answer& answer) {
                     if (participant(callId, user) == nullptr || answer.jsep.isEmpty()) {
                         note(QStringLiteral("media server refused: ") + answer.error, callId, user);
                         return;
                     }
                     auto update = updateFor<tl::updates::TL_transientUpdateConferenceCallVideoSubscribed>(
-                        m_organizationId, chatId, callId);
-                    update->participantId = participantIdOf(publisher);
+                        m_organizationId, where, callId);
+                    update->participantId = idOf(where, publisher, user);
                     update->subscriptionId = subscriptionId;
                     update->offerVideo = payloadOf(answer.jsep);
                     deliver(user, update);

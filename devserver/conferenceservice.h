@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devserver/conferencepeer.h"
 #include "devserver/fixturetable.h"
 #include "tl/core/tlptr.h"
 
@@ -37,6 +38,8 @@ class TLPSetConferenceCallType;
 class TLPRequestConnectionRenegotiation;
 class TLPGetConferenceCallFullInfo;
 class TLInputConferencePeer;
+class TLInputConferenceParticipant;
+class TLConferenceParticipantId;
 class TLInputJoinConferenceCallParameters;
 class TLInputConferenceCallParameters;
 class TLConferenceCallParticipant;
@@ -56,6 +59,11 @@ namespace tl::updates {
 class TLTransientUpdate;
 }
 
+namespace tl {
+class TLUser;
+class TL_mentionedUserEntities;
+} // namespace tl
+
 namespace cvd::devserver {
 
 class CallRelay;
@@ -68,13 +76,19 @@ class JanusProcess;
 // publisher of the video room, a subscription one of its subscribers. Requests come from the
 // sessions of the relay's accounts or, for an account without one, from the test through the
 // typed entry points below; what the participants hear goes out as transient updates (to the
-// test through its listener). GUI thread only.
+// test through its listener). A group chat's conference names its participants by their users; an
+// anonymous group's by the anonymous users its members are there, each told which one is itself,
+// and only members take part. GUI thread only.
 class ConferenceService : public QObject
 {
     Q_OBJECT
 
 public:
     using Listener = std::function<void(const tl::Ptr<tl::updates::TLTransientUpdate>& update)>;
+    // The anonymous user the account is in the anonymous group; 0 when it is no member.
+    using AnonymousUserOf = std::function<qint64(qint64 group, qint32 account)>;
+    // The user as the viewer sees it; null when there is no such user.
+    using UserOf = std::function<tl::Ptr<tl::TLUser>(qint32 user, qint32 viewer)>;
 
     // Takes over the conference requests of the fixtures; sessions and delivery are the relay's.
     ConferenceService(DevServer* server, FixtureTable* fixtures, CallRelay* relay, qint32 organizationId);
@@ -92,6 +106,14 @@ public:
     void listen(qint32 userId, Listener listener);
     // The token a join by token must name.
     void setToken(qint64 callId, const QString& token);
+    // Who the members of anonymous groups are there; without it no anonymous group holds a
+    // conference.
+    void setAnonymousUsers(AnonymousUserOf anonymousUserOf)
+    {
+        m_anonymousUserOf = std::move(anonymousUserOf);
+    }
+    // The users that the participants of a group chat's conference learn of each other.
+    void setUsers(UserOf userOf) { m_userOf = std::move(userOf); }
 
     // The requests, as the account sends them.
     DevServer::Reply create(qint32 user, const tl::calls::conference::TLPCreateConferenceCall& request);
@@ -141,7 +163,8 @@ public:
     // The kind of a running conference; null when there is none.
     tl::Ptr<tl::calls::conference::TLConferenceCallType> typeOf(qint64 callId) const;
     // The running conference of a chat; 0 when there is none.
-    qint64 conferenceOf(qint32 chatId) const;
+    qint64 conferenceOf(qint32 chatId) const { return conferenceIn(ConferencePeer::chat(chatId)); }
+    qint64 conferenceIn(const ConferencePeer& peer) const;
     // A running conference as the lists of conferences name it; null when there is none.
     tl::Ptr<tl::calls::conference::TL_conferenceCall> describe(qint64 callId) const;
     // The users in a conference, ascending.
@@ -165,8 +188,8 @@ signals:
     void failed(QString reason);
     // A conference of the chat began, by the server's start or the creator's; it ended with the
     // last participant's leaving.
-    void started(qint64 callId, qint32 chatId, qint32 createdBy, bool bySystem);
-    void ended(qint64 callId, qint32 chatId, qint32 lastUser, qint32 durationS);
+    void started(qint64 callId, cvd::devserver::ConferencePeer peer, qint32 createdBy, bool bySystem);
+    void ended(qint64 callId, cvd::devserver::ConferencePeer peer, qint32 lastUser, qint32 durationS);
 
 private:
     // One media connection of a participant on the media server, and the candidates that came
@@ -193,7 +216,7 @@ private:
     struct Conference
     {
         qint64 callId = 0;
-        qint32 chatId = 0;
+        ConferencePeer peer;
         qint32 createdBy = 0;
         qint32 createdAt = 0;
         bool bySystem = false;
@@ -211,7 +234,7 @@ private:
     template <typename Request>
     void route(FixtureTable* fixtures, DevServer::Reply (ConferenceService::*member)(qint32, const Request&));
     Conference* find(const tl::Ptr<tl::calls::conference::TLInputConferencePeer>& peer, qint64 callId);
-    DevServer::Reply begin(qint32 user, qint32 chatId,
+    DevServer::Reply begin(qint32 user, const ConferencePeer& peer,
                            const tl::Ptr<tl::calls::conference::TLInputConferenceCallParameters>& parameters,
                            bool bySystem);
     DevServer::Reply
@@ -242,11 +265,26 @@ private:
     void offerNewStreams(qint64 callId, qint32 publisher, const QStringList& mids);
     void audioMute(const Conference& conference, qint32 user, bool muted);
 
+    // Whether the user may hold or join a conference there: anywhere for a chat, only as a member
+    // in an anonymous group.
+    bool mayTakePart(const ConferencePeer& peer, qint32 user) const;
+    // The participant, its id and an input participant as the viewer names them.
     tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>
-    participantOf(const Participant& participant) const;
+    participantOf(const ConferencePeer& peer, const Participant& participant, qint32 viewer) const;
+    tl::Ptr<tl::calls::conference::TLConferenceParticipantId> idOf(const ConferencePeer& peer, qint32 user,
+                                                                   qint32 viewer) const;
+    qint32 userIn(const Conference& conference,
+                  const tl::Ptr<tl::calls::conference::TLInputConferenceParticipant>& participant,
+                  qint32 asker) const;
+    // The users of a chat's conference that the viewer learns from the participants named.
+    tl::Ptr<tl::TL_mentionedUserEntities> usersFor(const Conference& conference, const QList<qint32>& users,
+                                                   qint32 viewer) const;
     tl::Ptr<tl::calls::conference::TLConferenceCallType> typeOf(const Conference& conference) const;
-    void deliver(qint32 user, const tl::Ptr<tl::updates::TLTransientUpdate>& update);
-    void deliverAll(const Conference& conference, const tl::Ptr<tl::updates::TLTransientUpdate>& update);
+    void deliver(qint32 user, const tl::Ptr<tl::updates::TLTransientUpdate>& update,
+                 const tl::Ptr<tl::TL_mentionedUserEntities>& entities = {});
+    // Every participant hears the update made for it.
+    using Made = std::function<tl::Ptr<tl::updates::TLTransientUpdate>(qint32 viewer)>;
+    void deliverAll(const Conference& conference, const Made& make, const QList<qint32>& mentioned = {});
     void note(const QString& what, qint64 callId, qint32 user);
 
     DevServer* m_server;
@@ -260,6 +298,8 @@ private:
     QString m_failure;
     QMap<qint64, Conference> m_conferences;
     QHash<qint32, Listener> m_listeners;
+    AnonymousUserOf m_anonymousUserOf;
+    UserOf m_userOf;
     qint64 m_nextCallId = 5000;
     qint64 m_nextRoom = 1000;
     qint32 m_nextSubscription = 1;

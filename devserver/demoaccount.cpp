@@ -802,7 +802,7 @@ DemoAccount::DemoAccount(DevServer* server, FixtureTable* table, SignIn signIn)
         [this](qint32 account, const std::function<tl::Ptr<tl::updates::TLUserUpdate>(qint32 seq)>& update) {
             m_dialogs.announce(account, update);
         });
-    m_meetings.setCalls([this](qint32 chatId) { return runningCall(chatId); });
+    m_meetings.setCalls([this](qint32 chatId) { return runningCall(ConferencePeer::chat(chatId)); });
     // A started meeting's chat reaches its members, then its conference, started by the server.
     m_meetings.setStart([this](qint64, const QString& title, const QList<qint32>& members) {
         const qint32 chatId = m_dialogs.createGroupChat(title, members);
@@ -1064,7 +1064,7 @@ DevServer::Reply DemoAccount::callLink(const DevServer::Call& call) const
         auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
         info->peer = peer;
         info->chatTitle = m_dialogs.anonymousGroupTitle(group);
-        info->callInfo = tl::Ptr<conference::TL_conferenceCallInfoEmpty>::create();
+        info->callInfo = runningCall(ConferencePeer::anonymous(group));
         return DevServer::Reply::result(info);
     }
     if (chatId == 0) {
@@ -1076,7 +1076,7 @@ DevServer::Reply DemoAccount::callLink(const DevServer::Call& call) const
     auto info = tl::Ptr<tl::conversation::TL_conferenceCallInvitationTokenInfo>::create();
     info->peer = chat;
     info->chatTitle = m_dialogs.groupChat(chatId)->asChatPrivate()->title;
-    info->callInfo = runningCall(chatId);
+    info->callInfo = runningCall(ConferencePeer::chat(chatId));
     return DevServer::Reply::result(info);
 }
 
@@ -1128,10 +1128,11 @@ DevServer::Reply DemoAccount::joinByLink(const DevServer::Call& call)
     return DevServer::Reply::result(tl::Ptr<tl::CVL_void>::create());
 }
 
-tl::Ptr<tl::calls::conference::TLConferenceCallInfo> DemoAccount::runningCall(qint32 chatId) const
+tl::Ptr<tl::calls::conference::TLConferenceCallInfo>
+DemoAccount::runningCall(const ConferencePeer& peer) const
 {
     namespace conference = tl::calls::conference;
-    const qint64 running = m_conferences != nullptr ? m_conferences->conferenceOf(chatId) : 0;
+    const qint64 running = m_conferences != nullptr ? m_conferences->conferenceIn(peer) : 0;
     if (running == 0) {
         return tl::Ptr<conference::TL_conferenceCallInfoEmpty>::create();
     }
@@ -1152,7 +1153,9 @@ DevServer::Reply DemoAccount::runningConferences(const DevServer::Call& call) co
     for (const qint64 callId : m_conferences->conferences()) {
         const auto running = m_conferences->describe(callId);
         const auto* peer = running ? running->peer->asConferencePeerChat() : nullptr;
-        if (peer != nullptr && m_dialogs.membersOf(peer->chatId.value).contains(account)) {
+        const auto* group = running ? running->peer->asConferencePeerAnonymousChat() : nullptr;
+        if ((peer != nullptr && m_dialogs.membersOf(peer->chatId.value).contains(account)) ||
+            (group != nullptr && m_dialogs.anonymousUserOf(group->anonChatId.value, account) != 0)) {
             answer->calls.append(running);
         }
     }
@@ -1370,28 +1373,66 @@ DevServer::Reply DemoAccount::joinMeetingByLink(const DevServer::Call& call)
     return m_conferences->joinChat(account != 0 ? account : qint32(guest), chatId, request.parameters);
 }
 
+tl::Ptr<tl::TLUser> DemoAccount::describeParticipant(qint32 viewer, qint32 userId) const
+{
+    if (tl::Ptr<tl::TLUser> known = describeUser(viewer, userId)) {
+        return known;
+    }
+    const GuestBook::Guest* guest = m_guests.guest(userId);
+    if (guest == nullptr || guest->name.isEmpty()) {
+        return {};
+    }
+    auto user = tl::Ptr<tl::TL_user>::create();
+    user->id = qint32(guest->id);
+    user->organizationId = ClinicId;
+    user->firstName = guest->name;
+    user->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+    user->status = tl::Ptr<tl::TL_userStatusEmpty>::create();
+    auto link = tl::Ptr<tl::contacts::TL_link>::create();
+    user->link = link;
+    user->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
+    return user;
+}
+
 void DemoAccount::holdConferences(ConferenceService* service)
 {
     m_conferences = service;
-    QObject::connect(service, &ConferenceService::started, this,
-                     [this, service](qint64 callId, qint32 chatId, qint32 createdBy, bool bySystem) {
-                         auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantId>::create();
-                         creator->userId = createdBy;
-                         auto created = tl::Ptr<tl::TL_messageActionConferenceCallCreated>::create();
-                         created->callId = callId;
-                         created->createdBy = creator;
-                         created->type = service->typeOf(callId);
-                         created->isStartedBySystem = bySystem;
-                         created->service =
-                             tl::Ptr<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
-                         m_dialogs.post(chatId, createdBy, created);
-                     });
+    service->setAnonymousUsers(
+        [this](qint64 group, qint32 account) { return m_dialogs.anonymousUserOf(group, account); });
+    service->setUsers([this](qint32 user, qint32 viewer) { return describeParticipant(viewer, user); });
+    QObject::connect(
+        service, &ConferenceService::started, this,
+        [this, service](qint64 callId, const ConferencePeer& peer, qint32 createdBy, bool bySystem) {
+            auto created = tl::Ptr<tl::TL_messageActionConferenceCallCreated>::create();
+            created->callId = callId;
+            created->type = service->typeOf(callId);
+            created->isStartedBySystem = bySystem;
+            created->service = tl::Ptr<tl::calls::conference::TL_conferenceCallServiceJanus>::create();
+            if (peer.isAnonymous()) {
+                // A member of an anonymous group is known there by its anonymous user alone.
+                auto anonymous = tl::Ptr<tl::TL_anonymousParticipantId>::create();
+                anonymous->anonUserId = m_dialogs.anonymousUserOf(peer.anonymousGroup, createdBy);
+                auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantIdAnonymous>::create();
+                creator->participantId = anonymous;
+                created->createdBy = creator;
+                m_dialogs.postAnonymous(peer.anonymousGroup, createdBy, created);
+                return;
+            }
+            auto creator = tl::Ptr<tl::calls::conference::TL_conferenceParticipantId>::create();
+            creator->userId = createdBy;
+            created->createdBy = creator;
+            m_dialogs.post(peer.chatId, createdBy, created);
+        });
     QObject::connect(service, &ConferenceService::ended, this,
-                     [this](qint64 callId, qint32 chatId, qint32 endedBy, qint32 durationS) {
+                     [this](qint64 callId, const ConferencePeer& peer, qint32 endedBy, qint32 durationS) {
                          auto finished = tl::Ptr<tl::TL_messageActionConferenceCallFinished>::create();
                          finished->callId = callId;
                          finished->duration = durationS;
-                         m_dialogs.post(chatId, endedBy, finished);
+                         if (peer.isAnonymous()) {
+                             m_dialogs.postAnonymous(peer.anonymousGroup, endedBy, finished);
+                         } else {
+                             m_dialogs.post(peer.chatId, endedBy, finished);
+                         }
                      });
 }
 

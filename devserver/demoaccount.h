@@ -43,6 +43,7 @@ class TL_organization;
 namespace cvd::devserver {
 
 class ConferenceService;
+struct ConferencePeer;
 
 // The demo accounts for runs by hand (their table is in the README) with what the account manager and the
 // contexts ask at start, the update states and differences included. Keys sign in through the account
@@ -104,7 +105,7 @@ public:
     const GuestBook* guests() const { return &m_guests; }
     ScheduledCallStore* scheduledCalls() { return &m_scheduledCalls; }
     const UploadStore* uploads() const { return &m_uploads; }
-    // Conferences of the group chat begin and end with its service messages.
+    // Conferences of the group chats and anonymous groups begin and end with their service messages.
     void holdConferences(ConferenceService* service);
     // Invites the account signed in with the phone (digits without a plus sign) to the
     // organization, which tells its programs at once; false when there is no such account or
@@ -137,12 +138,14 @@ private:
     // The status each account shows the viewer in the organization.
     std::function<tl::Ptr<tl::TLUserStatus>(qint32 account)> statusesSeenBy(qint32 viewer,
                                                                             qint32 organizationId) const;
-    // The conference held in the chat, empty when none runs.
-    tl::Ptr<tl::calls::conference::TLConferenceCallInfo> runningCall(qint32 chatId) const;
-    // The running conferences of the chats the asker is in.
+    // The conference held there, empty when none runs.
+    tl::Ptr<tl::calls::conference::TLConferenceCallInfo> runningCall(const ConferencePeer& peer) const;
+    // The running conferences of the chats and anonymous groups the asker is in.
     DevServer::Reply runningConferences(const DevServer::Call& call) const;
     DevServer::Reply startBot(const DevServer::Call& call);
     DevServer::Reply resolveAlias(const DevServer::Call& call) const;
+    // A user or a meeting's guest, under the name it gave, as the participants of a conference see it.
+    tl::Ptr<tl::TLUser> describeParticipant(qint32 viewer, qint32 userId) const;
     // The demo account with the phone (digits) or the e-mail; 0 when none has it.
     static qint32 findUser(const QString& phoneDigits, const QString& email);
     // The group chat the caller is a member of, with its members.

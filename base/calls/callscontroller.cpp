@@ -315,8 +315,13 @@ void CallsController::loadConferenceCallFullInfo(const base::ConferenceCall& cal
              [this, peerId, callId](const tl::calls::conference::TLConferenceCallFullInfo& answer) {
                  const auto* info =
                      dynamic_cast<const tl::calls::conference::TL_conferenceCallFullInfo*>(&answer);
+                 if (info == nullptr) {
+                     return;
+                 }
+                 // The participants' users come first, so none is shown as unknown.
+                 addPeers(model(), info->mentionedUserEntities);
                  base::ConferenceCall* current = model()->conferenceCall(peerId);
-                 if (info != nullptr && current != nullptr && current->callId() == callId) {
+                 if (current != nullptr && current->callId() == callId) {
                      current->applyFullInfo(*info, info->version);
                  }
              },

@@ -1189,6 +1189,114 @@ private slots:
         }
     }
 
+    // An anonymous group's conference is its members' alone, who know each other there by their
+    // anonymous users, each one itself as its own; while it runs the group's call link names it and
+    // the members' list of running conferences holds it.
+    void anAnonymousGroupHoldsAConference()
+    {
+        DemoBackEnd backEnd(m_platform);
+        QVERIFY(backEnd.start());
+        std::unique_ptr<cvd::devserver::ConferenceService> conferences;
+        const QString failure = holdConferences(backEnd, conferences);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        ClinicSession session(backEnd);
+        cvd::base::Context* clinic = session.clinic;
+        QVERIFY(clinic != nullptr);
+        cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
+        Asker asker(clinic);
+        using Made = tl::anonymous::TLCreateGroupAnonymousChatResponse;
+        tl::Ptr<tl::anonymous::TLAnonymousChat> made;
+        QCOMPARE(asker.ask<Made>(tl::Ptr<tl::anonymous::TLPCreateGroupAnonymousChat>::create(
+                                     tl::Ptr<tl::anonymous::TL_inputGroupAnonymousChatPrivate>::create(
+                                         QStringLiteral("Night round"), QStringLiteral("Dana")),
+                                     false),
+                                 [&](const Made& answer) { made = answer.anonChat; }),
+                 0);
+        clinic->model()->addAnonymousChat(made);
+        const qint64 group = made->id.value;
+        const cvd::base::PeerId peer(cvd::base::PeerId::AnonymousChat, group);
+        QVERIFY(loadedHistory(clinic, peer) != nullptr);
+        QVERIFY(dialogs->joinAnonymousGroup(group, DemoAccount::ColleagueId, QStringLiteral("Grace")));
+        const qint64 self = dialogs->anonymousUserOf(group, DemoAccount::AccountId);
+        const qint64 colleague = dialogs->anonymousUserOf(group, DemoAccount::ColleagueId);
+        QVERIFY(self != 0 && colleague != 0 && self != colleague);
+
+        namespace conference = tl::calls::conference;
+        auto where = tl::Ptr<conference::TL_inputConferencePeerAnonymousChat>::create();
+        where->anonChatId = group;
+        const auto start = [&](qint32 account) {
+            conference::TLPCreateConferenceCall request;
+            request.peer = where;
+            auto open = tl::Ptr<conference::TL_inputConferenceCallParametersDemocracy>::create();
+            open->videoAllowed = true;
+            request.parameters = open;
+            return conferences->create(account, request).kind;
+        };
+        const auto joinAs = [&](qint32 account, qint64 callId) {
+            conference::TLPJoinConferenceCall request;
+            request.peer = where;
+            auto parameters = tl::Ptr<conference::TL_inputJoinConferenceCallParametersJanus>::create();
+            parameters->callId = callId;
+            parameters->offerAudio = tl::Ptr<conference::TL_inputOfferEmpty>::create();
+            request.parameters = parameters;
+            return conferences->join(account, request).kind;
+        };
+        // An outsider starts nothing there.
+        QCOMPARE(start(DemoAccount::NurseId), cvd::devserver::DevServer::Reply::Error);
+        QVERIFY(conferences->conferences().isEmpty());
+        QCOMPARE(start(DemoAccount::ColleagueId), cvd::devserver::DevServer::Reply::Result);
+        const qint64 callId = conferences->conferenceIn(cvd::devserver::ConferencePeer::anonymous(group));
+        QVERIFY(callId != 0);
+        // The group's history tells the members, who see its creator by the anonymous user alone.
+        QTRY_VERIFY_WITH_TIMEOUT(clinic->model()->conferenceCall(peer) != nullptr, WaitMs);
+        QCOMPARE(clinic->model()->conferenceCall(peer)->callId(), callId);
+        QCOMPARE(clinic->model()->conferenceCall(peer)->creatorId(),
+                 cvd::base::CallParticipantId(cvd::base::CallParticipantId::Anonymous, colleague));
+
+        using CallInfo = tl::conversation::TLConferenceCallInvitationTokenInfo;
+        qint64 linked = 0;
+        QCOMPARE(asker.ask<CallInfo>(
+                     tl::Ptr<tl::conversation::TLPGetConferenceCallInvitationTokenInfo>::create(
+                         made->asAnonymousChatGroupPrivate()->callInvitationToken),
+                     [&linked](const CallInfo& answer) {
+                         const auto& info =
+                             static_cast<const tl::conversation::TL_conferenceCallInvitationTokenInfo&>(
+                                 answer);
+                         if (const auto* running = info.callInfo->asConferenceCallInfo()) {
+                             linked = running->callId.value;
+                         }
+                     }),
+                 0);
+        QCOMPARE(linked, callId);
+        QList<qint64> listed;
+        QCOMPARE(asker.ask<conference::TLGetConferenceCallsResponse>(
+                     tl::Ptr<conference::TLPGetConferenceCalls>::create(),
+                     [&listed](const conference::TLGetConferenceCallsResponse& answer) {
+                         for (const auto& call :
+                              static_cast<const conference::TL_getConferenceCallsResponse&>(answer).calls) {
+                             listed.append(call->asConferenceCall()->callId.value);
+                         }
+                     }),
+                 0);
+        QCOMPARE(listed, QList<qint64>{callId});
+
+        QCOMPARE(joinAs(DemoAccount::NurseId, callId), cvd::devserver::DevServer::Reply::Error);
+        QCOMPARE(joinAs(DemoAccount::AccountId, callId), cvd::devserver::DevServer::Reply::Result);
+        QCOMPARE(joinAs(DemoAccount::ColleagueId, callId), cvd::devserver::DevServer::Reply::Result);
+        QCOMPARE(conferences->participants(callId),
+                 (QList<qint32>{DemoAccount::AccountId, DemoAccount::ColleagueId}));
+        const auto participants = [&] {
+            const cvd::base::ConferenceCall* call = clinic->model()->conferenceCall(peer);
+            return call != nullptr ? call->participants().keys() : QList<cvd::base::CallParticipantId>();
+        };
+        const QList<cvd::base::CallParticipantId> expected{
+            {cvd::base::CallParticipantId::Anonymous, colleague},
+            {cvd::base::CallParticipantId::AnonymousSelf, self}};
+        clinic->callsController()->loadConferenceCallFullInfo(*clinic->model()->conferenceCall(peer));
+        QTRY_COMPARE_WITH_TIMEOUT(participants(), expected, WaitMs);
+        QVERIFY(clinic->model()->conferenceCall(peer)->selfParticipant() != nullptr);
+    }
+
     // A meeting its scheduler starts reaches the invitee who accepted it: the meeting's chat, then
     // its conference, which rings; nobody else may start it.
     void aStartedMeetingReachesItsInvitees()
@@ -1356,10 +1464,31 @@ private slots:
             QCOMPARE(join(tokenOf(closed)), cvd::errorCodeForTypeId(tl::TL_errorForbidden::TypeId));
             QCOMPARE(join(QStringLiteral("token-1-0")),
                      cvd::errorCodeForTypeId(tl::TL_errorNotFoundMeeting::TypeId));
+            // The meeting's scheduler is there before the guest.
+            const auto joinAs = [&](qint32 account) {
+                auto parameters = tl::Ptr<conference::TL_inputJoinConferenceCallParametersJanus>::create();
+                parameters->callId = callId;
+                parameters->offerAudio = tl::Ptr<conference::TL_inputOfferEmpty>::create();
+                return conferences->joinChat(account, chatId, parameters).object != nullptr;
+            };
+            QVERIFY(joinAs(DemoAccount::ColleagueId));
             QCOMPARE(join(tokenOf(open)), 0);
             QVERIFY(
                 conferences->events().contains(QStringLiteral("join %1 %2").arg(callId).arg(guest->id())));
             QCOMPARE(backEnd.demo.guests()->guest(guest->id())->name, QStringLiteral("Visitor"));
+
+            // The guest learns who was there from the conference's full information, and who comes
+            // after from the news of the coming: nobody shows as an unknown user.
+            cvd::base::ContextModel* seen = temporary->model();
+            const auto named = [seen](qint32 account) {
+                const cvd::base::CVUser* user = seen->user(account);
+                return user != nullptr ? user->displayName() : QString();
+            };
+            temporary->callsController()->loadConferenceCallFullInfo(
+                *seen->conferenceCall(cvd::base::PeerId(cvd::base::PeerId::Chat, chatId)));
+            QTRY_COMPARE_WITH_TIMEOUT(named(DemoAccount::ColleagueId), QStringLiteral("Grace Hill"), WaitMs);
+            QVERIFY(joinAs(DemoAccount::AccountId));
+            QTRY_COMPARE_WITH_TIMEOUT(named(DemoAccount::AccountId), QStringLiteral("Demo User"), WaitMs);
         }
     }
 
@@ -2094,8 +2223,9 @@ private slots:
                                 WaitMs));
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         std::optional<bool> created;
-        clinic->apiWrapper()->createChannel(QStringLiteral("Clinic news"), QStringLiteral("What is new"), false,
-                                            QStringLiteral("clinicnews"), [&created](bool ok) { created = ok; });
+        clinic->apiWrapper()->createChannel(QStringLiteral("Clinic news"), QStringLiteral("What is new"),
+                                            false, QStringLiteral("clinicnews"),
+                                            [&created](bool ok) { created = ok; });
         QVERIFY(QTest::qWaitFor([&] { return created.has_value(); }, WaitMs));
         QVERIFY(*created);
         // The wrapper makes the new channel the current peer.
@@ -2109,14 +2239,14 @@ private slots:
         QVERIFY(channel->isCreator());
         const qint32 id = qint32(made.id);
 
-        QVERIFY(clinic->controller()->sendMessage(channel->peerId(), QStringLiteral("Flu shots on Friday"), {},
-                                                  {}));
+        QVERIFY(clinic->controller()->sendMessage(channel->peerId(), QStringLiteral("Flu shots on Friday"),
+                                                  {}, {}));
         QVERIFY(QTest::qWaitFor(
             [&] { return history->lastMessage()->text() == QStringLiteral("Flu shots on Friday"); }, WaitMs));
         cvd::base::CVUser* colleague = clinic->model()->user(DemoAccount::ColleagueId);
         clinic->apiWrapper()->addConversationUsers(channel, {DemoAccount::ColleagueId});
-        QVERIFY(QTest::qWaitFor([&] { return dialogs->channelMembersOf(id).contains(DemoAccount::ColleagueId); },
-                                WaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return dialogs->channelMembersOf(id).contains(DemoAccount::ColleagueId); }, WaitMs));
         QVERIFY(colleague != nullptr);
         const auto listedFor = [dialogs](qint32 account) {
             auto answer = tl::Ptr<tl::conversation::TL_conversations>::create();
@@ -2127,15 +2257,18 @@ private slots:
         const auto listed = listedFor(DemoAccount::ColleagueId);
         QCOMPARE(listed->conversations.size(), 1);
         QCOMPARE(listed->mentionedUserEntities->channels.size(), 1);
-        QVERIFY(listed->mentionedUserEntities->channels.first()->asChannel()->role->asRoleRegular() != nullptr);
+        QVERIFY(listed->mentionedUserEntities->channels.first()->asChannel()->role->asRoleRegular() !=
+                nullptr);
         QVERIFY(listedFor(DemoAccount::NurseId)->conversations.isEmpty());
         // The colleague reads the posts but does not write.
         QVERIFY(dialogs->postInChannel(id, DemoAccount::ColleagueId, QStringLiteral("Me too")) == 0);
         QVERIFY(dialogs->postInChannel(id, DemoAccount::AccountId, QStringLiteral("Bring your card")) != 0);
         QVERIFY(QTest::qWaitFor(
             [&] { return history->lastMessage()->text() == QStringLiteral("Bring your card"); }, WaitMs));
-        const auto newest = listedFor(DemoAccount::ColleagueId)->messages.first().dynamicCast<tl::TL_message>();
-        QVERIFY(newest && newest->message->asRichText()->text.toQString() == QStringLiteral("Bring your card"));
+        const auto newest =
+            listedFor(DemoAccount::ColleagueId)->messages.first().dynamicCast<tl::TL_message>();
+        QVERIFY(newest &&
+                newest->message->asRichText()->text.toQString() == QStringLiteral("Bring your card"));
         QVERIFY(newest->isUnread.value);
     }
 
@@ -2151,7 +2284,8 @@ private slots:
         QVERIFY(clinic != nullptr);
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const qint32 night = dialogs->createGroupChat(
-            QStringLiteral("Night desk"), {DemoAccount::ColleagueId, DemoAccount::AccountId, DemoAccount::NurseId});
+            QStringLiteral("Night desk"),
+            {DemoAccount::ColleagueId, DemoAccount::AccountId, DemoAccount::NurseId});
         QVERIFY(loadedHistory(clinic, cvd::base::PeerId(cvd::base::PeerId::Chat, night)) != nullptr);
         clinic->controller()->loadConversations(0);
         QVERIFY(loadedHistory(clinic, chatPeer(true)) != nullptr);
