@@ -24,6 +24,7 @@ CHANNEL = "Clinic news"
 CHANNEL_ALIAS = "clinicnews"
 ANONYMOUS = "Night watch"
 ANONYMOUS_CALL = "Night round"
+OWNER = "Dana"
 
 
 def press_accept(program, text):
@@ -192,7 +193,7 @@ def new_anonymous_group(program, title):
     menu = e2e.open_menu(program, lambda: e2e.click(e2e.find(program, "push button", "Actions")))
     e2e.choose(menu, "New Anonymous Group")
     e2e.type_into(e2e.find(program, "text", "Title"), title)
-    e2e.type_into(e2e.find(program, "text", "Owner Name"), "Dana")
+    e2e.type_into(e2e.find(program, "text", "Owner Name"), OWNER)
     e2e.census(program, "the new anonymous group")
     press_accept(program, "Next")
     e2e.wait_for("the dialog gone", lambda: e2e.look_for(program, "text", "Owner Name") is None)
