@@ -210,6 +210,9 @@ def scheduled_start_to_end(back_end, demo, colleague, guest):
     quickcall.press_any(guest, "Join")
     e2e.wait_for("the guest's call to be active", lambda: "call state: ACTIVE" in guest.log(),
                  conference.MEDIA_WAIT_S)
+    # The others know the guest by the name it gave.
+    conference.participants(colleague)
+    conference.participant_row(colleague, GUEST, False)
     conference.shot("meetings-guest.png")
     e2e.census(guest, "the guest's call")
 
