@@ -9,6 +9,7 @@
 #include "base/history/draft.h"
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvbotinfo.h"
 #include "base/objects/cvconversationpeer.h"
 #include "base/objects/cvdocumentmedia.h"
@@ -591,8 +592,7 @@ bool HistoryView::updateJoinButton()
     if (m_history != nullptr && context() != nullptr && !context()->isTemporary()) {
         const base::CVConversationPeer* conversation = m_peer->asConversation();
         const base::CVUser* user = m_peer->asUser();
-        // An anonymous chat is joined through a dialog of its own.
-        if (conversation != nullptr && !m_peer->isAnonymousChat() && conversation->canJoin()) {
+        if (conversation != nullptr && conversation->canJoin()) {
             text = tr("JOIN CONVERSATION");
         } else if (user != nullptr && user->isBot() && user->botInfo() != nullptr &&
                    !user->botInfo()->isStarted()) {
@@ -611,7 +611,10 @@ void HistoryView::joinOrStart()
     if (m_history == nullptr || context() == nullptr || !m_joinButton->isVisible()) {
         return;
     }
-    if (m_peer->asConversation() != nullptr) {
+    if (base::anonymous::CVAnonymousChat* anonymous = m_peer->asAnonymousChat()) {
+        // An anonymous chat is joined under a name of the user's choice.
+        UiFacade::instance()->showJoinAnonymousChatDialog(anonymous);
+    } else if (m_peer->asConversation() != nullptr) {
         context()->apiWrapper()->joinConversation(m_peer);
     } else if (const base::CVUser* user = m_peer->asUser(); user != nullptr && user->isBot()) {
         context()->apiWrapper()->startBot(qint32(user->id()));

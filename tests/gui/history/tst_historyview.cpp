@@ -23,6 +23,7 @@
 #include "devserver/historystore.h"
 #include "devserver/messageindex.h"
 #include "devserver/uploadstore.h"
+#include "gui/creation/joinanonymouschatdialog.h"
 #include "gui/dialogs/longmessagedialog.h"
 #include "gui/dialogs/messagereadstatusdialog.h"
 #include "gui/emoji/emojilist.h"
@@ -76,6 +77,7 @@
 #include "tests/gui/history/twoframegif.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/mmedia/testtrack.h"
+#include "tl/generated/anonymous.h"
 #include "tl/generated/bot.h"
 #include "tl/generated/conversation.h"
 #include "tl/generated/messages.h"
@@ -582,23 +584,31 @@ private slots:
         QVERIFY(content->isMessageVisible(quoted));
     }
 
-    // The bar below the rows joins a public chat the user is not in, or starts a bot not started
-    // yet; it leaves once the server tells that the user joined or the bot started.
+    // The bar below the rows joins a public chat the user is not in, an anonymous group under the
+    // name the user gives, or starts a bot not started yet; it leaves once the server tells that
+    // the user joined or the bot started.
     void theJoinBarJoinsOrStarts_data()
     {
-        QTest::addColumn<bool>("bot");
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("text");
         QTest::addColumn<quint32>("request");
         QTest::newRow("a public chat")
-            << false << "JOIN CONVERSATION" << tl::conversation::TLPAddConversationUsers::TypeId;
-        QTest::newRow("a bot") << true << "START" << tl::bot::TLPStartBot::TypeId;
+            << "chat"
+            << "JOIN CONVERSATION" << tl::conversation::TLPAddConversationUsers::TypeId;
+        QTest::newRow("an anonymous group")
+            << "anonymous"
+            << "JOIN CONVERSATION" << tl::anonymous::TLPJoinAnonymousConversationByToken::TypeId;
+        QTest::newRow("a bot") << "bot"
+                               << "START" << tl::bot::TLPStartBot::TypeId;
     }
 
     void theJoinBarJoinsOrStarts()
     {
-        QFETCH(bool, bot);
+        QFETCH(QString, kind);
         QFETCH(QString, text);
         QFETCH(quint32, request);
+        const bool bot = kind == QLatin1String("bot");
+        const bool anonymous = kind == QLatin1String("anonymous");
         m_rig.fixtures->answer(request, tl::Ptr<tl::CVL_void>::create());
         const qint32 botId = 88;
         const auto botUser = [botId](bool started) {
@@ -618,6 +628,18 @@ private slots:
             model()->addUser(botUser(false), true);
             history = model()->history(PeerId(PeerId::User, botId), true);
             history->addToDialogs();
+        } else if (anonymous) {
+            auto group = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
+            group->id = 0x500000040LL;
+            group->title = QStringLiteral("Night shift");
+            group->photo = tl::Ptr<tl::TL_photoEmpty>::create();
+            group->role = tl::Ptr<tl::TL_roleOutsider>::create();
+            group->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
+            group->token = QStringLiteral("night-token");
+            group->regularWritePolicy = tl::Ptr<tl::messages::TL_writePolicyAlwaysAllowed>::create();
+            model()->addAnonymousChat(group);
+            history = model()->history(PeerId(PeerId::AnonymousChat, group->id.value), true);
+            history->addToDialogs();
         } else {
             history = chatWith(3);
             history->peer()->asConversation()->setRole(base::CVConversationPeer::Outsider);
@@ -636,6 +658,14 @@ private slots:
 
         const int mark = m_rig.mark();
         QTest::mouseClick(join, Qt::LeftButton);
+        if (anonymous) {
+            // The group is joined under a name, asked first.
+            auto* dialog = shownDialog<JoinAnonymousChatDialog>();
+            QVERIFY(dialog);
+            dialog->nameInput()->clear();
+            QTest::keyClicks(dialog->nameInput(), QStringLiteral("Night nurse"));
+            QTest::mouseClick(dialog->holder()->acceptButton(), Qt::LeftButton);
+        }
         QVERIFY(m_rig.waitFor(request, 1, mark));
         if (bot) {
             model()->addUser(botUser(true), true);
@@ -644,6 +674,12 @@ private slots:
             context()->queuePeerUpdate(history->peer(), base::PeerChange::OwnRole);
         }
         QTRY_VERIFY(!join->isVisible());
+        // The name's dialog goes once the server took the join and its fading is over.
+        const auto asked = [this] {
+            m_clock.settle();
+            return shownDialog<JoinAnonymousChatDialog>() != nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(!asked(), ApiRig::WaitMs);
         QCOMPARE(view->scrollArea()->geometry().bottom() + 1,
                  input != nullptr && input->isVisible() ? input->y() - 1 : view->height());
     }
