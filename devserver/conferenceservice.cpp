@@ -1110,7 +1110,10 @@ DevServer::Reply ConferenceService::fullInfo(qint32 user,
         return refuse<tl::TL_errorNotFoundCall>();
     }
     auto info = tl::Ptr<conference::TL_conferenceCallFullInfo>::create();
-    info->basicInfo = describe(found->callId);
+    auto basic = describe(found->callId);
+    // The asker may be the one who started it, which an anonymous group tells it as itself.
+    basic->createdBy = idOf(found->peer, found->createdBy, user);
+    info->basicInfo = basic;
     for (const Participant& participant : std::as_const(found->participants)) {
         info->participants.append(participantOf(found->peer, participant, user));
     }

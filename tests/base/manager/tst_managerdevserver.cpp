@@ -1295,6 +1295,25 @@ private slots:
         clinic->callsController()->loadConferenceCallFullInfo(*clinic->model()->conferenceCall(peer));
         QTRY_COMPARE_WITH_TIMEOUT(participants(), expected, WaitMs);
         QVERIFY(clinic->model()->conferenceCall(peer)->selfParticipant() != nullptr);
+
+        // Once both left, the demo user starts one: its full information names the demo user's
+        // program as the one who started it.
+        for (const qint32 account : {DemoAccount::AccountId, DemoAccount::ColleagueId}) {
+            conference::TLPDropCall drop;
+            drop.peer = where;
+            drop.callId = callId;
+            drop.reason = tl::Ptr<conference::TL_conferenceCallDropReasonFinished>::create();
+            QCOMPARE(conferences->drop(account, drop).kind, cvd::devserver::DevServer::Reply::Result);
+        }
+        QCOMPARE(start(DemoAccount::AccountId), cvd::devserver::DevServer::Reply::Result);
+        const qint64 own = conferences->conferenceIn(cvd::devserver::ConferencePeer::anonymous(group));
+        QTRY_VERIFY_WITH_TIMEOUT(clinic->model()->conferenceCall(peer) != nullptr &&
+                                     clinic->model()->conferenceCall(peer)->callId() == own,
+                                 WaitMs);
+        QCOMPARE(joinAs(DemoAccount::AccountId, own), cvd::devserver::DevServer::Reply::Result);
+        clinic->callsController()->loadConferenceCallFullInfo(*clinic->model()->conferenceCall(peer));
+        QTRY_VERIFY_WITH_TIMEOUT(clinic->model()->conferenceCall(peer)->selfParticipant() != nullptr, WaitMs);
+        QVERIFY(clinic->model()->conferenceCall(peer)->isCreatedBySelf());
     }
 
     // A meeting its scheduler starts reaches the invitee who accepted it: the meeting's chat, then
@@ -2376,7 +2395,8 @@ private slots:
         QVERIFY(clinic->controller()->sendMessage(peer, QStringLiteral("On my way."), {}, {}));
         QVERIFY(QTest::qWaitFor(
             [&] {
-                const auto seen = dialogs->newestIn(night, DemoAccount::NurseId).dynamicCast<tl::TL_message>();
+                const auto seen =
+                    dialogs->newestIn(night, DemoAccount::NurseId).dynamicCast<tl::TL_message>();
                 return seen && seen->message->asRichText()->text.toQString() == QStringLiteral("On my way.");
             },
             WaitMs));
@@ -2420,7 +2440,8 @@ private slots:
         QVERIFY(desk != nullptr);
 
         std::optional<bool> added;
-        clinic->apiWrapper()->addConversationUsers(desk, {DemoAccount::NurseId}, [&added](bool ok) { added = ok; });
+        clinic->apiWrapper()->addConversationUsers(desk, {DemoAccount::NurseId},
+                                                   [&added](bool ok) { added = ok; });
         QVERIFY(QTest::qWaitFor([&] { return added.has_value(); }, WaitMs));
         QCOMPARE(*added, taken);
         QCOMPARE(dialogs->membersOf(night).contains(DemoAccount::NurseId), taken);
@@ -2447,8 +2468,10 @@ private slots:
         QVERIFY(loadedHistory(clinic, chatPeer(true)) != nullptr);
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const qint32 night = dialogs->createGroupChat(
-            QStringLiteral("Night desk"), {DemoAccount::ColleagueId, DemoAccount::AccountId, DemoAccount::NurseId});
-        cvd::base::History* history = loadedHistory(clinic, cvd::base::PeerId(cvd::base::PeerId::Chat, night));
+            QStringLiteral("Night desk"),
+            {DemoAccount::ColleagueId, DemoAccount::AccountId, DemoAccount::NurseId});
+        cvd::base::History* history =
+            loadedHistory(clinic, cvd::base::PeerId(cvd::base::PeerId::Chat, night));
         QVERIFY(history != nullptr);
         cvd::base::CVChat* desk = clinic->model()->chat(night);
         QVERIFY(desk != nullptr);
@@ -2484,14 +2507,16 @@ private slots:
         cvd::base::CVUser* self = clinic->model()->selfUser();
         cvd::devserver::AccountDialogs* dialogs = backEnd.demo.dialogs();
         const auto seenByColleague = [&backEnd] {
-            const tl::Ptr<tl::TLUser> user = backEnd.demo.describeUser(DemoAccount::ColleagueId, DemoAccount::AccountId);
+            const tl::Ptr<tl::TLUser> user =
+                backEnd.demo.describeUser(DemoAccount::ColleagueId, DemoAccount::AccountId);
             const auto* plain = user ? user->asUser() : nullptr;
             const auto* photo = plain != nullptr && plain->photo ? plain->photo->asPhoto() : nullptr;
             return photo != nullptr ? photo->id.value : qint64(0);
         };
         QCOMPARE(seenByColleague(), qint64(0));
         QTemporaryDir dir;
-        const QSharedPointer<cvd::net::FileReader> file = preparedFile(writePicture(dir, "me.png", QSize(64, 64)));
+        const QSharedPointer<cvd::net::FileReader> file =
+            preparedFile(writePicture(dir, "me.png", QSize(64, 64)));
         QVERIFY(file);
         const qint32 toldBefore = dialogs->seq(DemoAccount::ColleagueId);
 
@@ -2503,8 +2528,8 @@ private slots:
             },
             WaitMs));
         const qint64 id = dialogs->profilePhotoOf(DemoAccount::AccountId)->asPhoto()->id.value;
-        QVERIFY(QTest::qWaitFor([&] { return self->photoMedia() != nullptr && self->photoMedia()->id() == id; },
-                                WaitMs));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return self->photoMedia() != nullptr && self->photoMedia()->id() == id; }, WaitMs));
         QCOMPARE(seenByColleague(), id);
         QCOMPARE(dialogs->seq(DemoAccount::ColleagueId), toldBefore + 1);
         // The avatar's picture comes down from the file server.
@@ -2546,7 +2571,8 @@ private slots:
             QString(), QStringLiteral("dana@example.org"), QString()));
         QVERIFY(QTest::qWaitFor([&] { return self->firstName() == QStringLiteral("Dana"); }, WaitMs));
         QCOMPARE(self->lastName(), QStringLiteral("Rivers"));
-        const tl::Ptr<tl::TLUser> seen = backEnd.demo.describeUser(DemoAccount::ColleagueId, DemoAccount::AccountId);
+        const tl::Ptr<tl::TLUser> seen =
+            backEnd.demo.describeUser(DemoAccount::ColleagueId, DemoAccount::AccountId);
         QVERIFY(seen && seen->asUser() != nullptr);
         QCOMPARE(seen->asUser()->firstName.toQString(), QStringLiteral("Dana"));
         QCOMPARE(seen->asUser()->lastName.toQString(), QStringLiteral("Rivers"));
