@@ -83,6 +83,7 @@ void ConnectionImpl::sendPlainMessage(const tl::Ptr<tl::core::CVLObject>& object
     const qint64 msgId = nextMessageId();
     const qint32 size = object->byteSize();
     tl::core::TLstream stream;
+    stream.reserve(3 + size / 4);
     stream << qint32(quint32(quint64(msgId))) << qint32(quint32(quint64(msgId) >> 32)) << size;
     object->toStream(stream);
     writePacket(stream, 0);

@@ -35,6 +35,9 @@ private slots:
         QCOMPARE(stream.byteSize(), 0);
         QCOMPARE(stream.readCursor(), 0);
         QCOMPARE(stream.hexDump(true), QString());
+        // Callers copy zero bytes into an empty stream: never through a null pointer.
+        QVERIFY(stream.constData());
+        QVERIFY(stream.data());
     }
 
     void unitWireForm()
@@ -203,6 +206,65 @@ private slots:
         QCOMPARE(stream[3], 0u);
     }
 
+    // Units cut off by a shrink and grown again read as zero, however the stream grows back,
+    // also past the storage of its first writes.
+    void shrunkUnitsReadAsZero_data()
+    {
+        QTest::addColumn<QString>("growth");
+        QTest::newRow("resize") << "resize";
+        QTest::newRow("unit") << "unit";
+        QTest::newRow("string") << "string";
+    }
+
+    void shrunkUnitsReadAsZero()
+    {
+        QFETCH(QString, growth);
+        constexpr int Units = 1000;
+        TLstream stream;
+        for (int i = 0; i < Units; ++i) {
+            stream << qint32(-1 - i);
+        }
+        stream.resize(2);
+        if (growth == "resize") {
+            stream.resize(Units + 1);
+        } else if (growth == "unit") {
+            stream << qint32(7);
+        } else {
+            stream << QByteArray("abc");
+        }
+        QCOMPARE(stream.size(), Units + 1);
+        QCOMPARE(stream.writeCursor(), growth == "resize" ? Units : Units + 1);
+        QCOMPARE(stream[0], quint32(-1));
+        QCOMPARE(stream[1], quint32(-2));
+        for (int i = 2; i < Units; ++i) {
+            QCOMPARE(stream[i], 0u);
+        }
+        const quint32 last = growth == "resize" ? 0u : growth == "unit" ? 7u : 0x63626103u;
+        QCOMPARE(stream[Units], last);
+    }
+
+    void movesLeaveAnEmptyStream()
+    {
+        TLstream stream;
+        stream << qint32(1) << qint32(2);
+        stream.moveReadCursor(1);
+        TLstream moved(std::move(stream));
+        QCOMPARE(streamBytes(moved), QByteArray::fromHex("0100000002000000"));
+        QCOMPARE(moved.readCursor(), 1);
+        QCOMPARE(moved.writeCursor(), 2);
+        QCOMPARE(stream.size(), 0);
+        QCOMPARE(stream.readCursor(), 0);
+        QCOMPARE(stream.writeCursor(), 0);
+
+        stream << qint32(3);
+        moved = std::move(stream);
+        QCOMPARE(streamBytes(moved), QByteArray::fromHex("03000000"));
+        QCOMPARE(stream.size(), 0);
+        stream << qint32(4);
+        QCOMPARE(streamBytes(stream), QByteArray::fromHex("04000000"));
+        QCOMPARE(streamBytes(moved), QByteArray::fromHex("03000000"));
+    }
+
     void copiesShareUntilWritten()
     {
         TLstream stream;
@@ -214,6 +276,15 @@ private slots:
         copy.rewind();
         QCOMPARE(copy.size(), 2);
         QCOMPARE(copy.writeCursor(), 0);
+        copy << qint32(8) << qint32(9) << qint32(10);
+        QCOMPARE(streamBytes(stream), QByteArray::fromHex("0100000002000000"));
+
+        TLstream assigned;
+        assigned << qint32(5) << qint32(6) << qint32(7);
+        assigned = stream;
+        stream << qint32(3);
+        QCOMPARE(streamBytes(assigned), QByteArray::fromHex("0100000002000000"));
+        QCOMPARE(assigned.writeCursor(), 2);
     }
 
     void hexDump_data()

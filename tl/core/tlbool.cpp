@@ -6,11 +6,6 @@
 
 namespace tl::core {
 
-void TLBool::toStream(TLstream& stream) const
-{
-    stream << qint32(typeId());
-}
-
 void TLBool::throwEndOfStream()
 {
     throw CVException("TLstream::readOneUnit", "EOS");

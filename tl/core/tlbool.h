@@ -19,7 +19,7 @@ public:
 
     quint32 typeId() const override { return value ? TrueId : FalseId; }
     qint32 byteSize() const override { return 4; }
-    void toStream(TLstream& stream) const override;
+    Q_ALWAYS_INLINE void toStream(TLstream& stream) const override { stream << qint32(typeId()); }
     void fromStream(TLstream& stream) override
     {
         const qint32 at = stream.readCursor();

@@ -5,11 +5,6 @@
 
 namespace tl::core {
 
-void TLint::toStream(TLstream& stream) const
-{
-    stream << value;
-}
-
 QString TLint::toString() const
 {
     return QString::number(value);

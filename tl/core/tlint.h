@@ -17,7 +17,7 @@ public:
 
     quint32 typeId() const override { return TypeId; }
     qint32 byteSize() const override { return 4; }
-    void toStream(TLstream& stream) const override;
+    Q_ALWAYS_INLINE void toStream(TLstream& stream) const override { stream << value; }
     void fromStream(TLstream& stream) override { stream >> value; }
     QString toString() const override;
     QString toHexString() const override;

@@ -31,11 +31,6 @@ TLlong TLlong::fromHexBigEndian(const QString& hex)
     return TLlong(qint64(result));
 }
 
-void TLlong::toStream(TLstream& stream) const
-{
-    writeUnits64(stream, quint64(value));
-}
-
 void TLlong::fromStream(TLstream& stream)
 {
     value = qint64(readUnits64(stream));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tl/core/cvlobject.h"
+#include "tl/core/tlfixedunits.h"
 
 #include <functional>
 
@@ -21,7 +22,7 @@ public:
 
     quint32 typeId() const override { return TypeId; }
     qint32 byteSize() const override { return 8; }
-    void toStream(TLstream& stream) const override;
+    Q_ALWAYS_INLINE void toStream(TLstream& stream) const override { writeUnits64(stream, quint64(value)); }
     void fromStream(TLstream& stream) override;
     QString toString() const override;
     QString toHexString() const override;

@@ -1,8 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
 #include <QString>
+
+#include <algorithm>
 
 namespace tl::core {
 
@@ -15,52 +16,78 @@ public:
     static constexpr qint32 MaxStringLength = 0xFFFFFF;
 
     TLstream() = default;
+    TLstream(const TLstream& other);
+    TLstream(TLstream&& other) noexcept;
+    TLstream& operator=(const TLstream& other);
+    TLstream& operator=(TLstream&& other) noexcept;
+    ~TLstream();
 
-    TLstream& operator<<(qint32 value);
+    // Every value's write passes here: written in place, the storage grown out of line.
+    Q_ALWAYS_INLINE TLstream& operator<<(qint32 value)
+    {
+        const qint32 at = m_writeCursor;
+        if (at < m_capacity && at <= m_size) [[likely]] {
+            m_units[at] = quint32(value);
+            m_writeCursor = at + 1;
+            m_size = std::max(m_size, at + 1);
+            return *this;
+        }
+        return writeGrowing(value);
+    }
     TLstream& operator<<(const QByteArray& bytes);
     Q_ALWAYS_INLINE TLstream& operator>>(qint32& value)
     {
-        if (m_readCursor < 0 || m_readCursor >= size()) {
+        if (m_readCursor < 0 || m_readCursor >= m_size) {
             throwEndOfStream("TLstream::operator>>");
         }
-        value = qint32(m_units.constData()[m_readCursor++]);
+        value = qint32(m_units[m_readCursor++]);
         return *this;
     }
     TLstream& operator>>(QByteArray& bytes);
 
     Q_ALWAYS_INLINE quint32 readOneUnit()
     {
-        if (m_readCursor < 0 || m_readCursor >= size()) {
+        if (m_readCursor < 0 || m_readCursor >= m_size) {
             throwEndOfStream("TLstream::readOneUnit");
         }
-        return m_units.constData()[m_readCursor++];
+        return m_units[m_readCursor++];
     }
 
     Q_ALWAYS_INLINE const quint32& operator[](qint32 position) const
     {
-        if (position < 0 || position >= size()) {
+        if (position < 0 || position >= m_size) {
             throwInvalidPosition();
         }
-        return m_units.constData()[position];
+        return m_units[position];
     }
-    quint32& operator[](qint32 position);
+    Q_ALWAYS_INLINE quint32& operator[](qint32 position)
+    {
+        if (position < 0 || position >= m_size) {
+            throwInvalidPosition();
+        }
+        return m_units[position];
+    }
 
     qint32 moveReadCursor(qint32 position);
     void moveWriteCursor(qint32 position);
     void rewind();
 
     TLstream subStream(qint32 from, qint32 to) const;
+    // Units past the old size read as zero.
     void resize(qint32 units);
+    // Room for this many units without growing again.
+    void reserve(qint32 units);
 
-    qint32 size() const { return qint32(m_units.size()); }
-    qint32 byteSize() const { return 4 * size(); }
+    qint32 size() const { return m_size; }
+    qint32 byteSize() const { return 4 * m_size; }
     qint32 readCursor() const { return m_readCursor; }
     qint32 writeCursor() const { return m_writeCursor; }
     // Units the reader has not consumed yet.
-    qint32 unitsLeft() const { return m_readCursor < size() ? size() - m_readCursor : 0; }
+    qint32 unitsLeft() const { return m_readCursor < m_size ? m_size - m_readCursor : 0; }
 
-    const quint32* constData() const { return m_units.constData(); }
-    char* data();
+    // Never null, also for an empty stream.
+    const quint32* constData() const { return m_units ? m_units : &s_noUnits; }
+    char* data() { return reinterpret_cast<char*>(m_units ? m_units : &s_noUnits); }
 
     QString hexDump(bool spaced) const;
 
@@ -68,12 +95,30 @@ public:
     static qint32 stringUnits(qint64 length) { return qint32((length + (length < 254 ? 1 : 4) + 3) / 4); }
 
 private:
+    TLstream& writeGrowing(qint32 value);
+    // Makes the stream at least this many units long (new units zero) and returns its units.
+    quint32* grow(qint32 units);
+    // Capacity for this many units, grown geometrically.
+    void makeRoom(qint32 units)
+    {
+        if (units > m_capacity) {
+            growCapacity(units);
+        }
+    }
+    void growCapacity(qint32 units);
+    void setCapacity(qint32 units);
+
     [[noreturn]] static void throwEndOfStream(const char* location);
     [[noreturn]] static void throwInvalidPosition();
 
+    // What data() of an empty stream points to: nothing is ever read from or written to it.
+    static quint32 s_noUnits;
+
+    quint32* m_units = nullptr;
+    qint32 m_size = 0;
+    qint32 m_capacity = 0;
     qint32 m_readCursor = 0;
     qint32 m_writeCursor = 0;
-    QList<quint32> m_units;
 };
 
 } // namespace tl::core

@@ -32,11 +32,6 @@ qint32 TLstring::byteSize() const
     return 4 * TLstream::stringUnits(m_bytes.size());
 }
 
-void TLstring::toStream(TLstream& stream) const
-{
-    stream << m_bytes;
-}
-
 void TLstring::fromStream(TLstream& stream)
 {
     stream >> m_bytes;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tl/core/cvlobject.h"
+#include "tl/core/tlstream.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,7 +22,7 @@ public:
 
     quint32 typeId() const override { return TypeId; }
     qint32 byteSize() const override;
-    void toStream(TLstream& stream) const override;
+    Q_ALWAYS_INLINE void toStream(TLstream& stream) const override { stream << m_bytes; }
     void fromStream(TLstream& stream) override;
     // The text in quotes, cut after 255 UTF-16 units with " ...".
     QString toString() const override;
