@@ -437,7 +437,7 @@ void TestSchemaObjects::refusals_data()
     QTest::newRow("null object field") << std::function<void()>([] {
         TLstream stream;
         TL_userFull().toStream(stream);
-    }) << "TL_userFull::writeFields"
+    }) << "TL_userFull::toStream"
                                        << "null object";
     QTest::newRow("null object parameter")
         << std::function<void()>([] { tl::Ptr<messages::TLPGetHistory>::create()->byteSize(); })

@@ -44,10 +44,11 @@ def constructor_codec(c):
         body = "".join("    this->%s = %s;\n" % (f.member, f.member) for f in c.fields)
         text += "%s::%s(%s)\n{\n%s}\n\n" % (n, n, args, body)
     text += "%s::~%s() = default;\n\n" % (n, n)
+    # The id and the fields in one body, so the scalar writes inline into it.
+    text += "void %s::toStream(core::TLstream& stream) const\n{\n    stream << qint32(TypeId);\n" % n
+    text += "".join("    %s\n" % write_field(ns, n, f, "toStream") for f in c.fields) + "}\n\n"
     if not c.fields:
         return text
-    text += "void %s::writeFields(core::TLstream& stream) const\n{\n" % n
-    text += "".join("    %s\n" % write_field(ns, n, f, "writeFields") for f in c.fields) + "}\n\n"
     text += "void %s::readFields(core::TLstream& stream)\n{\n" % n
     text += "".join("    %s\n" % read_field(ns, f) for f in c.fields) + "}\n\n"
     text += "qint32 %s::fieldsSize() const\n{\n    return %s;\n}\n\n" % (

@@ -117,6 +117,7 @@ def emit_constructor(schema, c):
         text += "    %s%s(%s);\n" % ("explicit " if len(c.fields) == 1 else "", c.name, args)
     text += "    ~%s() override;\n" % c.name
     text += "    quint32 typeId() const override { return TypeId; }\n"
+    text += "    void toStream(core::TLstream& stream) const override;\n"
     text += "    %s* %s() override { return this; }\n" % (c.name, c.accessor)
     for iface in schema.all_interfaces(c):
         for g in iface.getters:
@@ -124,7 +125,6 @@ def emit_constructor(schema, c):
             text += "    %s %s() const override { return %s; }\n" % (
                 cpp_type(ns, iface.getter_types[g]), getter_name(g), f.member)
     if c.fields:
-        text += "    void writeFields(core::TLstream& stream) const override;\n"
         text += "    void readFields(core::TLstream& stream) override;\n"
         text += "    qint32 fieldsSize() const override;\n"
     text += dumps.constructor_declarations(c)
