@@ -49,6 +49,12 @@ function(cvd_add_test name)
     target_compile_definitions(${name} PRIVATE
         QT_TESTCASE_BUILDDIR=cvdTestcaseBuildDir QT_TESTCASE_SOURCEDIR=cvdTestcaseSourceDir)
     target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/testcasefolders.h")
+    # A test's own code is compiled at -O1 where the build optimises more: its tables and checks
+    # cost the optimiser up to a quarter of their compile time at -O2; what it tests keeps the
+    # build's optimisation.
+    if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
+        target_compile_options(${name} PRIVATE -O1)
+    endif()
     cvd_drop_debug_names(${name})
     add_test(NAME ${name} COMMAND ${name})
     set(label "${ARG_LABEL}")
