@@ -1,6 +1,7 @@
 #include "calls/rtclib/desktopsources.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/rtclib/turnservers.h"
+#include "librarylog.h"
 #include "rtcpeer.h"
 
 #include <QJsonDocument>
@@ -40,21 +41,6 @@ void writeDevices(const QString& path, const QByteArray& lines)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(lines);
-}
-
-std::mutex logMutex;
-QStringList logLines;
-
-void captureLog(int32_t level, const char* text)
-{
-    std::lock_guard<std::mutex> lock(logMutex);
-    logLines.append(QString::number(level) + QLatin1Char(' ') + QString::fromUtf8(text));
-}
-
-QStringList takeLog()
-{
-    std::lock_guard<std::mutex> lock(logMutex);
-    return std::exchange(logLines, {});
 }
 
 // Releases a peer's connection however the test ends, before the peer goes.
@@ -246,7 +232,7 @@ private slots:
         m_devicesFile = m_folder.filePath(QStringLiteral("devices.txt"));
         writeDevices(m_devicesFile, StandardDevices);
         qputenv("CVD_RTCLIB_TEST_DEVICES", m_devicesFile.toLocal8Bit());
-        QVERIFY(Initialize(&captureLog, false, false));
+        QVERIFY(Initialize(&librarylog::capture, false, false));
         EnableLog(true);
     }
 
@@ -292,12 +278,12 @@ private slots:
         IDeviceManager* devices = GetDeviceManager();
         QVERIFY(devices->selectAudioInputDevice("mic-high"));
         QCOMPARE(devices->inputAudioLevel(), 0.f);
-        takeLog();
+        librarylog::take();
         devices->setMicrophoneMonitoring(true);
         // The test tone has half the full volume.
         QTRY_VERIFY_WITH_TIMEOUT(devices->inputAudioLevel() > 0.3f, MediaTimeoutMs);
         QVERIFY(devices->inputAudioLevel() < 0.6f);
-        QVERIFY(takeLog().contains(QStringLiteral("0 rtclib: device High tone")));
+        QVERIFY(librarylog::take().contains(QStringLiteral("0 rtclib: device High tone")));
         devices->setMicrophoneMonitoring(false);
         QCOMPARE(devices->inputAudioLevel(), 0.f);
         QVERIFY(!devices->isAudioCaptureRunning());
@@ -309,7 +295,7 @@ private slots:
         writeDevices(m_devicesFile, QByteArray(StandardDevices) + "speaker right Right speaker\n");
         IDeviceManager* devices = GetDeviceManager();
         QVERIFY(devices->selectAudioPlaybackDevice("right"));
-        takeLog();
+        librarylog::take();
         const uint8_t one = 1;
         devices->playSound(&one, 1);
         devices->playSound(nullptr, 64);
@@ -321,7 +307,7 @@ private slots:
         }
         devices->playSound(tone.data(), tone.size());
         QStringList seen;
-        QTRY_VERIFY_WITH_TIMEOUT((seen += takeLog()).contains(QStringLiteral("0 rtclib: sound played")),
+        QTRY_VERIFY_WITH_TIMEOUT((seen += librarylog::take()).contains(QStringLiteral("0 rtclib: sound played")),
                                  MediaTimeoutMs);
         QCOMPARE(seen.count(QStringLiteral("0 rtclib: device Right speaker")), 1);
         QCOMPARE(seen.count(QStringLiteral("0 rtclib: sound played")), 1);
@@ -589,9 +575,9 @@ private slots:
                                   {"stun:stun.example.org:19302", "stun-user", "stun-secret"},
                                   {"ftp:files.example.org", "ftp-user", "ftp-secret"}};
         configuration->relayOnly = true;
-        takeLog();
+        librarylog::take();
         peer.connection->setTurnConfiguration(configuration);
-        const QString log = takeLog().join(QLatin1Char('\n'));
+        const QString log = librarylog::take().join(QLatin1Char('\n'));
         for (const char* secret :
              {"turn-user", "turn-secret", "stun-user", "stun-secret", "ftp-user", "ftp-secret"}) {
             QVERIFY2(!log.contains(QLatin1String(secret)), qPrintable(log));
@@ -634,9 +620,9 @@ private slots:
         RtcPeer peer;
         peer.connection = GetRtcManager()->createConnection(&peer, options);
         const ReleaseOnExit release{&peer};
-        takeLog();
+        librarylog::take();
         peer.connection->setup(flags | media::AudioOnly);
-        const QStringList lines = takeLog().filter(QStringLiteral("audio processing"));
+        const QStringList lines = librarylog::take().filter(QStringLiteral("audio processing"));
         QCOMPARE(lines, QStringList{QStringLiteral("0 ") + logged});
     }
 

@@ -1,4 +1,5 @@
 #include "calls/rtclib/rtclib.h"
+#include "librarylog.h"
 #include "rtcpeer.h"
 
 #include <QFile>
@@ -6,7 +7,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <mutex>
 #include <vector>
 
 using namespace cvd::rtclib;
@@ -14,21 +14,6 @@ using namespace cvd::rtclib;
 namespace {
 
 constexpr int MediaTimeoutMs = 30000;
-
-std::mutex logMutex;
-QStringList logLines;
-
-void captureLog(int32_t level, const char* text)
-{
-    std::lock_guard<std::mutex> lock(logMutex);
-    logLines.append(QString::number(level) + QLatin1Char(' ') + QString::fromUtf8(text));
-}
-
-QStringList takeLog()
-{
-    std::lock_guard<std::mutex> lock(logMutex);
-    return std::exchange(logLines, {});
-}
 
 std::vector<uint8_t> tone()
 {
@@ -94,8 +79,8 @@ private slots:
     void aCallGoesOnWithoutSound()
     {
         QFETCH(bool, forceAlsa);
-        takeLog();
-        QVERIFY(Initialize(&captureLog, false, forceAlsa));
+        librarylog::take();
+        QVERIFY(Initialize(&librarylog::capture, false, forceAlsa));
         const CleanedUp cleanedUp;
         EnableLog(true);
         IRtcManager* manager = GetRtcManager();
@@ -131,7 +116,7 @@ private slots:
         const std::vector<uint8_t> pcm = tone();
         devices->playSound(pcm.data(), pcm.size());
         QStringList seen;
-        QTRY_VERIFY_WITH_TIMEOUT((seen += takeLog()).contains(QStringLiteral("0 rtclib: sound played")),
+        QTRY_VERIFY_WITH_TIMEOUT((seen += librarylog::take()).contains(QStringLiteral("0 rtclib: sound played")),
                                  MediaTimeoutMs);
         const QStringList told = seen.filter(QRegularExpression(QStringLiteral("^[12] ")));
         QCOMPARE(told, QStringList({"1 rtclib: no sound device: calls go on without sound"}));
