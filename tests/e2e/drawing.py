@@ -133,12 +133,13 @@ def whiteboard_in_a_call(back_end, demo, colleague):
     pick(demo, "Color", MAGENTA_CELL, rows=3)
     left, top = sheet_origin(demo)
     drag([(left + 300 + step * 20, top + 200 + (step % 2) * 120) for step in range(20)])
+    # The stroke reaches the colleague through the call's lossy video: its colour only near.
     e2e.wait_for("the whiteboard's stroke in the colleague's call",
-                 lambda: chat.shows_colour(colleague, MAGENTA, least=200), timeout=60)
+                 lambda: chat.shows_colour(colleague, MAGENTA, least=200, tolerance=64), timeout=60)
 
     close_whiteboard(demo)
     e2e.wait_for("no whiteboard in the colleague's call",
-                 lambda: not chat.shows_colour(colleague, MAGENTA, least=20), timeout=60)
+                 lambda: not chat.shows_colour(colleague, MAGENTA, least=20, tolerance=64), timeout=60)
 
 
 def main():
