@@ -365,22 +365,39 @@ void RtcProxy::onRendererChanged(rtclib::VideoRendererPtr renderer, rtclib::Vide
 
 void RtcProxy::onConnected()
 {
-    m_state = Connected;
+    if (!leaveOpen(Connected)) {
+        return;
+    }
     QMetaObject::invokeMethod(this, "stopRenegotiationTimer", Qt::QueuedConnection);
     emit connected();
 }
 
 void RtcProxy::onDisconnected()
 {
-    m_state = Disconnected;
+    if (!leaveOpen(Disconnected)) {
+        return;
+    }
     emit disconnected();
 }
 
 void RtcProxy::onError(const std::string& message)
 {
-    m_state = Failed;
+    if (!leaveOpen(Failed)) {
+        return;
+    }
     QMetaObject::invokeMethod(this, "stopRenegotiationTimer", Qt::QueuedConnection);
     emit error(text(message));
+}
+
+bool RtcProxy::leaveOpen(int state)
+{
+    int current = m_state.load();
+    while (current != None) {
+        if (m_state.compare_exchange_weak(current, state)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void RtcProxy::onConnectionEvent()

@@ -116,6 +116,8 @@ private slots:
 
 private:
     bool isUsable() const { return m_connection != nullptr && m_state.load() != None; }
+    // Moves an open connection to the state; what a closed one's library still delivers leaves it closed.
+    bool leaveOpen(int state);
     void renegotiationTick();
     // Resets every recorder that records this connection, or no particular one as well.
     void resetRecorders(bool alsoUnowned);
