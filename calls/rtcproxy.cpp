@@ -131,8 +131,9 @@ bool RtcProxy::createConnection(const CallEntity& call)
         log(3, 0, QStringLiteral("createConnection(%1) rtcCreateConnection failed").arg(int(m_rtcType)));
         return false;
     }
-    m_connection->setup(mediaFlags(m_rtcType, call));
+    // Open before the set-up, so that what the set-up reports is not taken for a closed connection's.
     m_state = Created;
+    m_connection->setup(mediaFlags(m_rtcType, call));
     return true;
 }
 
