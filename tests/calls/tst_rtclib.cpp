@@ -209,6 +209,27 @@ bool holdNewOffersOfBoth(PeerPair& pair)
                            MediaTimeoutMs);
 }
 
+// The side that lost its connection restarts it, as the calls engine makes it do, until both are
+// connected again and each sees more of the other's frames.
+bool flowsAgainAfterARestart(PeerPair& pair)
+{
+    RtcPeer& a = pair.a;
+    RtcPeer& b = pair.b;
+    const int seenByA = a.remoteFrames.frames();
+    const int seenByB = b.remoteFrames.frames();
+    bool restarted = false;
+    return QTest::qWaitFor(
+        [&] {
+            if (!a.connected && !restarted) {
+                restarted = true;
+                a.connection->createOffer(OfferOptions{true});
+            }
+            return a.connected && b.connected && a.remoteFrames.frames() > seenByA + 10 &&
+                   b.remoteFrames.frames() > seenByB + 10;
+        },
+        3 * MediaTimeoutMs);
+}
+
 QStringList ids(const DeviceList& list)
 {
     QStringList result;
@@ -666,19 +687,7 @@ private slots:
         a.holdOffers = false;
         b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
         b.connection->createAnswer();
-        const int seenByA = a.remoteFrames.frames();
-        const int seenByB = b.remoteFrames.frames();
-        bool restarted = false;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                if (!a.connected && !restarted) {
-                    restarted = true;
-                    a.connection->createOffer(OfferOptions{true});
-                }
-                return a.connected && b.connected && a.remoteFrames.frames() > seenByA + 10 &&
-                       b.remoteFrames.frames() > seenByB + 10;
-            }(),
-            3 * MediaTimeoutMs);
+        QVERIFY(flowsAgainAfterARestart(pair));
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
     }
 
@@ -716,19 +725,7 @@ private slots:
         b.connection->createAnswer();
         hold->open();
         a.holdOffers = false;
-        const int seenByA = a.remoteFrames.frames();
-        const int seenByB = b.remoteFrames.frames();
-        bool restarted = false;
-        QTRY_VERIFY_WITH_TIMEOUT(
-            [&] {
-                if (!a.connected && !restarted) {
-                    restarted = true;
-                    a.connection->createOffer(OfferOptions{true});
-                }
-                return a.connected && b.connected && a.remoteFrames.frames() > seenByA + 10 &&
-                       b.remoteFrames.frames() > seenByB + 10;
-            }(),
-            3 * MediaTimeoutMs);
+        QVERIFY(flowsAgainAfterARestart(pair));
         QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way sent its own offer");
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
     }
