@@ -662,10 +662,11 @@ def run(scenarios, corvani, devserver, keep, clients=1, devices=None, options=()
     failed = 0
     for scenario in scenarios:
         # The programs are real and the machine shared: a scenario whose steps fail runs once more
-        # on a fresh back end and programs. The first failure is printed and kept all the same;
-        # a crash, what the sanitizers report and personal data in a log fail it at once.
+        # on a fresh back end and programs, unless CVD_E2E_NO_RETRY is set. The first failure is
+        # printed and kept all the same; a crash, what the sanitizers report and personal data in
+        # a log fail it at once.
         outcome = run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare, "")
-        if outcome == STEPS_FAILED:
+        if outcome == STEPS_FAILED and not os.environ.get("CVD_E2E_NO_RETRY"):
             print("RETRY", scenario.__name__, "- once more after the failure above")
             outcome = run_one(scenario, corvani, devserver, keep, clients, devices, options, ready, prepare,
                               "-again")
