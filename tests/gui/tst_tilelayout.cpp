@@ -37,6 +37,19 @@ private:
     int m_h;
 };
 
+// A tile that writes down each time it is painted.
+class PaintedTile : public FixedTile
+{
+public:
+    using FixedTile::FixedTile;
+    int paints = 0;
+    void paint(QPainter& painter) override
+    {
+        ++paints;
+        FixedTile::paint(painter);
+    }
+};
+
 // A host that only writes down what it is asked to repaint.
 class RecordingLayout : public TileLayout
 {
@@ -313,6 +326,23 @@ private slots:
         QCOMPARE(selected.count(), 1);
         field.setFocus();
         QVERIFY(widget.hoveredItem() == nullptr);
+    }
+
+    // A tile that joins a row without changing the widget's size is painted all the same.
+    void aTileThatKeepsTheSizeIsPainted()
+    {
+        TileLayoutWidget widget(nullptr, 100);
+        widget.setAvailableWidth(400, false);
+        auto* first = new PaintedTile(&widget, 100, 100);
+        QVERIFY(widget.addItem(1, first));
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+        QTRY_VERIFY(first->paints > 0);
+        const QSize size = widget.size();
+        auto* second = new PaintedTile(&widget, 100, 100);
+        QVERIFY(widget.addItem(2, second));
+        QCOMPARE(widget.size(), size);
+        QTRY_VERIFY(second->paints > 0);
     }
 
     void coalescedUpdates()

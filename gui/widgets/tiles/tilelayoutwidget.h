@@ -30,7 +30,8 @@ protected:
     void onItemSelected(qint64 id) override { emit itemSelected(id); }
     void onItemHovered(qint64 id) override { emit itemHovered(id); }
     void onItemClosed(qint64 id) override { emit itemClosed(id); }
-    void updateArea(const QRect& rect) override { update(rect); }
+    // QWidget::update of a null rectangle repaints nothing.
+    void updateArea(const QRect& rect) override { rect.isNull() ? update() : update(rect); }
     void setContentSize(const QSize& size) override { resize(size); }
 
     void keyPressEvent(QKeyEvent* event) override;
