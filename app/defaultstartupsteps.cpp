@@ -165,12 +165,12 @@ bool DefaultStartupSteps::initializeCalls()
 {
     const bool started = calls::initCallsModule();
     if (started) {
-        // Whether a camera is present comes from the devices a worker lists: a chat's camera
-        // checks never open the library themselves, except before that first listing.
+        // Whether a camera is present comes from the devices a worker lists once the library is
+        // open; before, from what is there without it: a chat's camera checks never open it.
         m_deviceCatalog = std::make_unique<calls::DeviceCatalog>();
-        m_deviceCatalog->start();
+        m_deviceCatalog->follow();
         base::setVideoCaptureProbe([catalog = m_deviceCatalog.get()] {
-            return catalog->isListed() ? catalog->hasCamera() : calls::hasVideoCaptureDevice();
+            return catalog->isListed() ? catalog->hasCamera() : calls::hasCameraWithoutLibrary();
         });
     }
     // The engine runs without the library too: a call then fails at its first connection.

@@ -69,6 +69,12 @@ void applyAudioDevice(const QString& configured, const QList<PhoneDevice>& list,
     }
 }
 
+std::function<void()>& startedListener()
+{
+    static std::function<void()> listener;
+    return listener;
+}
+
 qint32 layering(quint8 choice)
 {
     switch (choice) {
@@ -99,6 +105,9 @@ bool initCallsModule(const QStringList& arguments)
         applyVideoCaptureDevice();
         applyAudioInputDevice();
         applyAudioPlaybackDevice();
+        if (const std::function<void()>& listener = startedListener()) {
+            listener();
+        }
     });
     if (!rtclib::Initialize(&rtcLogBridge, config::callsConfig().h264Enabled(), forceAlsa)) {
         return false;
@@ -106,6 +115,11 @@ bool initCallsModule(const QStringList& arguments)
     qRegisterMetaType<rtclib::DesktopCaptureSourceId>("cvd::rtclib::DesktopCaptureSourceId");
     rtclib::EnableLog(config::callsConfig().extendedLogsEnabled());
     return true;
+}
+
+void setLibraryStartedListener(std::function<void()> listener)
+{
+    startedListener() = std::move(listener);
 }
 
 void updateConfig()

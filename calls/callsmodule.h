@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace cvd::config {
 class CallsConfig;
 }
@@ -29,6 +31,9 @@ inline constexpr quint32 LayeredVideo = 4;
 bool initCallsModule();
 // initCallsModule with the arguments given.
 bool initCallsModule(const QStringList& arguments);
+// Runs each time the library has started, after the configured devices are applied, on the
+// thread that started it; an empty listener for none.
+void setLibraryStartedListener(std::function<void()> listener);
 void updateConfig();
 void applyVideoCaptureDevice();
 void applyAudioInputDevice();

@@ -1,39 +1,62 @@
 #include "calls/devicecatalog.h"
 
+#include "base/calls/videocapture.h"
 #include "calls/callsmodule.h"
+#include "calls/rtclib/libraryloader.h"
 
-#include <QTimer>
+#include <QFileSystemWatcher>
 
 namespace cvd::calls {
 
 namespace {
 
-// Lists the devices on the catalog's worker.
+// Lists the devices on the catalog's worker, once at start and again when told of a change.
 class Lister : public QObject
 {
     Q_OBJECT
 
 public:
-    Lister()
-    {
-        m_timer.setInterval(DeviceCatalog::RefreshMs);
-        connect(&m_timer, &QTimer::timeout, this, &Lister::list);
-    }
-
     void start()
     {
+        rtclib::LibraryLoader::setDevicesChangedHook([this] { tell(); });
+        const QString testFile = rtclib::LibraryLoader::testDevicesFile();
+        if (!testFile.isEmpty()) {
+            m_watcher = new QFileSystemWatcher(this);
+            m_watcher->addPath(testFile);
+            connect(m_watcher, &QFileSystemWatcher::fileChanged, this, [this](const QString& path) {
+                // A file written anew by replacing it leaves the watch.
+                if (!m_watcher->files().contains(path)) {
+                    m_watcher->addPath(path);
+                }
+                list();
+            });
+        }
         list();
-        m_timer.start();
     }
+
+    void stop() { rtclib::LibraryLoader::setDevicesChangedHook({}); }
 
 signals:
     void listed(const QList<cvd::calls::PhoneDevice>& videos, const QList<cvd::calls::PhoneDevice>& inputs,
                 const QList<cvd::calls::PhoneDevice>& outputs);
 
 private:
-    void list() { emit listed(videoCaptureDevices(), audioInputDevices(), audioPlaybackDevices()); }
+    // Any thread: a burst of changes makes one listing.
+    void tell()
+    {
+        if (!m_told.exchange(true)) {
+            QMetaObject::invokeMethod(this, &Lister::list, Qt::QueuedConnection);
+        }
+    }
 
-    QTimer m_timer{this};
+    void list()
+    {
+        m_told = false;
+        emit listed(videoCaptureDevices(), audioInputDevices(), audioPlaybackDevices());
+    }
+
+    QFileSystemWatcher* m_watcher = nullptr;
+    std::atomic<bool> m_told{false};
 };
 
 } // namespace
@@ -47,8 +70,18 @@ DeviceCatalog::DeviceCatalog(QObject* parent)
 
 DeviceCatalog::~DeviceCatalog()
 {
+    setLibraryStartedListener({});
     m_thread.quit();
     m_thread.wait();
+}
+
+void DeviceCatalog::follow()
+{
+    setLibraryStartedListener(
+        [this] { QMetaObject::invokeMethod(this, &DeviceCatalog::start, Qt::QueuedConnection); });
+    if (rtclib::LibraryLoader::isLoaded()) {
+        start();
+    }
 }
 
 void DeviceCatalog::start()
@@ -58,7 +91,10 @@ void DeviceCatalog::start()
     }
     auto* lister = new Lister();
     lister->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, lister, &QObject::deleteLater);
+    connect(&m_thread, &QThread::finished, lister, [lister] {
+        lister->stop();
+        delete lister;
+    });
     connect(&m_thread, &QThread::started, lister, &Lister::start);
     connect(lister, &Lister::listed, this, &DeviceCatalog::take, Qt::QueuedConnection);
     m_thread.start(QThread::LowPriority);
@@ -82,6 +118,14 @@ void DeviceCatalog::take(const QList<PhoneDevice>& videos, const QList<PhoneDevi
     m_listed = true;
     m_camera = !videos.isEmpty();
     emit changed();
+}
+
+bool hasCameraWithoutLibrary()
+{
+    if (!rtclib::LibraryLoader::testDevicesFile().isEmpty()) {
+        return rtclib::LibraryLoader::testDevicesHaveCamera();
+    }
+    return base::findVideoCaptureDevice(QStringLiteral("/dev"));
 }
 
 } // namespace cvd::calls

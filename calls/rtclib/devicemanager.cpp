@@ -2,6 +2,7 @@
 
 #include "calls/rtclib/desktopsources.h"
 #include "calls/rtclib/liblog.h"
+#include "calls/rtclib/moduleentry.h"
 
 #include <cstring>
 
@@ -32,6 +33,8 @@ bool isAlsa(GstDevice* device)
     return std::strstr(G_OBJECT_TYPE_NAME(device), "Alsa") != nullptr;
 }
 
+std::atomic<void (*)()> devicesChanged{nullptr};
+
 GstElement* makeElement(const char* factory)
 {
     GstElement* element = gst_element_factory_make(factory, nullptr);
@@ -52,11 +55,41 @@ DeviceManager::DeviceManager(bool forceAlsa)
         for (const char* deviceClass : DeviceClasses) {
             gst_device_monitor_add_filter(m_monitor, deviceClass, nullptr);
         }
+        GstBus* bus = gst_device_monitor_get_bus(m_monitor);
+        gst_bus_set_sync_handler(bus, &DeviceManager::onMonitorMessage, nullptr, nullptr);
+        gst_object_unref(bus);
     }
+}
+
+// Called on GStreamer's threads; one for the process.
+void setDevicesChangedCallback(void (*callback)())
+{
+    devicesChanged.store(callback);
+}
+
+GstBusSyncReply DeviceManager::onMonitorMessage(GstBus*, GstMessage* message, gpointer)
+{
+    switch (GST_MESSAGE_TYPE(message)) {
+    case GST_MESSAGE_DEVICE_ADDED:
+    case GST_MESSAGE_DEVICE_REMOVED:
+    case GST_MESSAGE_DEVICE_CHANGED:
+        if (void (*callback)() = devicesChanged.load()) {
+            callback();
+        }
+        break;
+    default:
+        break;
+    }
+    return GST_BUS_DROP;
 }
 
 DeviceManager::~DeviceManager()
 {
+    if (m_monitor) {
+        GstBus* bus = gst_device_monitor_get_bus(m_monitor);
+        gst_bus_set_sync_handler(bus, nullptr, nullptr, nullptr);
+        gst_object_unref(bus);
+    }
     if (m_monitorStarted) {
         gst_device_monitor_stop(m_monitor);
     }

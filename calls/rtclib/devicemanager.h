@@ -63,6 +63,7 @@ private:
     };
 
     std::vector<Listed> list(Kind kind);
+    static GstBusSyncReply onMonitorMessage(GstBus* bus, GstMessage* message, gpointer data);
     static void release(std::vector<Listed>& devices);
     DeviceList toDeviceList(Kind kind);
     bool select(Kind kind, const std::string& id);

@@ -1,7 +1,10 @@
 #include "calls/rtclib/libraryloader.h"
 
 #include "calls/rtclib/moduleentry.h"
+#include "calls/rtclib/testdevices.h"
 #include "core/programmodule.h"
+
+#include <QFile>
 
 #include <mutex>
 #include <string>
@@ -30,6 +33,28 @@ State& state()
     return instance;
 }
 
+// Apart from the state's lock, which a library thread telling of a device must not wait on.
+struct DevicesChanged
+{
+    std::mutex mutex;
+    std::function<void()> hook;
+};
+
+DevicesChanged& devicesChanged()
+{
+    static DevicesChanged instance;
+    return instance;
+}
+
+void tellDevicesChanged()
+{
+    DevicesChanged& changed = devicesChanged();
+    const std::lock_guard lock(changed.mutex);
+    if (changed.hook) {
+        changed.hook();
+    }
+}
+
 void logError(const State& s, const QString& text)
 {
     if (s.log) {
@@ -45,6 +70,9 @@ bool open(State& s)
     if (s.library.open(ModuleEntrySymbol) == ProgramModule::Result::Opened) {
         using EntryFunction = const ModuleEntry* (*)();
         s.entry = reinterpret_cast<EntryFunction>(s.library.entry())();
+    }
+    if (s.entry) {
+        s.entry->setDevicesChangedCallback(&tellDevicesChanged);
     }
     if (!s.entry) {
         logError(s, s.library.failure(QStringLiteral("rtclib: module")));
@@ -95,6 +123,33 @@ QString LibraryLoader::modulePath()
     State& s = state();
     const std::lock_guard lock(s.mutex);
     return s.library.path();
+}
+
+void LibraryLoader::setDevicesChangedHook(std::function<void()> hook)
+{
+    DevicesChanged& changed = devicesChanged();
+    const std::lock_guard lock(changed.mutex);
+    changed.hook = std::move(hook);
+}
+
+QString LibraryLoader::testDevicesFile()
+{
+    const char* path = detail::testDevicesFile();
+    return path ? QFile::decodeName(path) : QString();
+}
+
+bool LibraryLoader::testDevicesHaveCamera()
+{
+    const char* path = detail::testDevicesFile();
+    if (!path) {
+        return false;
+    }
+    for (const detail::TestDevice& device : detail::readTestDevices(path)) {
+        if (device.kind == detail::TestDevice::Camera) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Initialize(LogCallback log, bool h264Enabled, bool forceAlsa)

@@ -20,6 +20,13 @@ public:
     static bool isLoaded();
     // The module's file where a program's modules are (ProgramModule), empty when there is none.
     static QString modulePath();
+    // Runs on the library's threads each time its device monitor tells of a device added, removed
+    // or changed, from the module's opening on; an empty hook for none.
+    static void setDevicesChangedHook(std::function<void()> hook);
+    // The file of the test sources the library runs on (CVD_RTCLIB_TEST_DEVICES), empty when it
+    // lists the system's devices; and whether that file names a camera. Neither opens the module.
+    static QString testDevicesFile();
+    static bool testDevicesHaveCamera();
 };
 
 } // namespace cvd::rtclib

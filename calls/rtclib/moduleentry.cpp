@@ -5,8 +5,9 @@
 namespace {
 
 const cvd::rtclib::ModuleEntry Entry{
-    &cvd::rtclib::Initialize,    &cvd::rtclib::EnableLog,        &cvd::rtclib::Cleanup,
-    &cvd::rtclib::GetRtcManager, &cvd::rtclib::GetDeviceManager,
+    &cvd::rtclib::Initialize,       &cvd::rtclib::EnableLog,
+    &cvd::rtclib::Cleanup,          &cvd::rtclib::GetRtcManager,
+    &cvd::rtclib::GetDeviceManager, &cvd::rtclib::detail::setDevicesChangedCallback,
 };
 
 } // namespace

@@ -12,7 +12,14 @@ struct ModuleEntry
     void (*cleanup)();
     IRtcManager* (*rtcManager)();
     IDeviceManager* (*deviceManager)();
+    // Called on the library's threads when a device is added, removed or changed; null for none.
+    void (*setDevicesChangedCallback)(void (*callback)());
 };
+
+namespace detail {
+// The module's side of setDevicesChangedCallback, in the device manager.
+void setDevicesChangedCallback(void (*callback)());
+} // namespace detail
 
 // The one symbol the module exports.
 inline constexpr char ModuleEntrySymbol[] = "cvd_rtclib_module_entry";

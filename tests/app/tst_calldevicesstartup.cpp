@@ -1,11 +1,13 @@
-// The program's start-up steps give the calls their devices: the camera checks answer from a
-// worker's listing, and the devices plugged in or out during a call are followed, a new one
-// offered to the user.
+// The program's start-up steps give the calls their devices: the camera checks answer without the
+// calls library until it opens, then from a worker's listing, which follows the devices as they
+// change; the devices plugged in or out during a call are followed, a new one offered to the user.
 #include "app/defaultstartupsteps.h"
 #include "base/calls/videocapture.h"
 #include "calls/callsengine.h"
+#include "calls/callsmodule.h"
 #include "calls/devicecatalog.h"
 #include "calls/phonedevicesmanager.h"
+#include "calls/rtclib/libraryloader.h"
 #include "calls/rtclib/rtclib.h"
 #include "core/callsconfig.h"
 #include "core/globalconfig.h"
@@ -18,6 +20,7 @@
 #include "tests/gui/widgetfixture.h"
 
 #include <QPointer>
+#include <QSaveFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -27,13 +30,14 @@ using calls::PhoneDevice;
 
 namespace {
 
-// A listing comes every DeviceCatalog::RefreshMs; a shared machine may be slow to give the first.
+// A shared machine may be slow to open the library and give a listing.
 constexpr int ListingWaitMs = 20000;
 
+// Replaces the file whole, so a listing never reads it half written.
 bool writeDevices(const QString& path, const QByteArray& lines)
 {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(lines) == lines.size();
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size() && file.commit();
 }
 
 } // namespace
@@ -72,19 +76,39 @@ private slots:
         gui::UiFacade::instance()->destroyWindows();
     }
 
-    // The camera checks answer from the last listing, which a worker makes: a camera unplugged
-    // is seen at the next listing, not by each check listing the devices itself.
+    // The start lists nothing and leaves the library closed: the camera checks read what is there
+    // without it, the test sources' file here.
+    void camerasCheckedWithoutTheLibraryAtStart()
+    {
+        calls::DeviceCatalog* catalog = m_steps->deviceCatalog();
+        QVERIFY(catalog != nullptr);
+        QVERIFY(base::hasVideoCaptureDevice());
+        QVERIFY(writeDevices(m_devices, "microphone mic 440 Microphone\n"));
+        QVERIFY(!base::hasVideoCaptureDevice());
+        QVERIFY(writeDevices(m_devices, "camera cam red Camera\n"
+                                        "microphone mic 440 Microphone\n"
+                                        "speaker left Left speaker\n"
+                                        "speaker right Right speaker\n"));
+        QVERIFY(base::hasVideoCaptureDevice());
+        QCoreApplication::processEvents();
+        QVERIFY(!catalog->isListed());
+        QVERIFY(!rtclib::LibraryLoader::isLoaded());
+    }
+
+    // Once a screen lists devices the library is open, and the camera checks answer from the last
+    // listing, which a worker makes: a camera unplugged is seen at the next listing, which the
+    // change itself brings, not by each check listing the devices itself.
     void cameraChecksAnswerFromTheListing()
     {
         calls::DeviceCatalog* catalog = m_steps->deviceCatalog();
         QVERIFY(catalog != nullptr);
+        QCOMPARE(calls::audioInputDevices().size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(catalog->isListed(), ListingWaitMs);
         QVERIFY(base::hasVideoCaptureDevice());
         QSignalSpy changes(catalog, &calls::DeviceCatalog::changed);
         QVERIFY(writeDevices(m_devices, "microphone mic 440 Microphone\n"
                                         "speaker left Left speaker\n"
                                         "speaker right Right speaker\n"));
-        QVERIFY(base::hasVideoCaptureDevice());
         QTRY_VERIFY_WITH_TIMEOUT(!base::hasVideoCaptureDevice(), ListingWaitMs);
         QCOMPARE(changes.size(), 1);
         QVERIFY(catalog->devices(PhoneDevice::VideoCapture).isEmpty());
