@@ -47,6 +47,10 @@ quint16 readLe16(const char* p)
 struct AudioPlayDevice::State
 {
     bool opened = false;
+    // What openOnFirstUse put off, opened under openMutex by the first that asks.
+    std::atomic<bool> deferred{false};
+    QMutex openMutex;
+    QMap<int, QString> deferredSounds;
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     mutable QMutex mutex;
@@ -133,9 +137,38 @@ bool AudioPlayDevice::open()
     return true;
 }
 
+void AudioPlayDevice::openOnFirstUse(const QMap<int, QString>& sounds)
+{
+    QMutexLocker locker(&d->openMutex);
+    if (d->opened) {
+        if (d->soundSources.empty()) {
+            loadSounds(sounds);
+        }
+        return;
+    }
+    d->deferredSounds = sounds;
+    d->deferred.store(true);
+}
+
+bool AudioPlayDevice::ensureOpened() const
+{
+    if (d->deferred.load()) {
+        QMutexLocker locker(&d->openMutex);
+        if (d->deferred.load()) {
+            auto* self = const_cast<AudioPlayDevice*>(this);
+            if (self->open() && !self->loadSounds(d->deferredSounds)) {
+                AppLog::instance()->write(logcat::Media, 3, true, 0, "embedded sounds initialization failed");
+            }
+            d->deferredSounds.clear();
+            d->deferred.store(false);
+        }
+    }
+    return d->opened;
+}
+
 bool AudioPlayDevice::isOpened() const
 {
-    return d->opened;
+    return ensureOpened();
 }
 
 void AudioPlayDevice::deleteSounds()
@@ -152,6 +185,11 @@ void AudioPlayDevice::deleteSounds()
 
 void AudioPlayDevice::close()
 {
+    {
+        QMutexLocker locker(&d->openMutex);
+        d->deferred.store(false);
+        d->deferredSounds.clear();
+    }
     if (d->opened) {
         deleteSounds();
         QMutexLocker stream(&d->streamMutex);
@@ -179,7 +217,7 @@ void AudioPlayDevice::close()
 
 void AudioPlayDevice::pauseDevice()
 {
-    if (!d->opened) {
+    if (!ensureOpened()) {
         return;
     }
     QMutexLocker locker(&d->mutex);
@@ -193,7 +231,7 @@ void AudioPlayDevice::pauseDevice()
 
 void AudioPlayDevice::resumeDevice()
 {
-    if (!d->opened) {
+    if (!ensureOpened()) {
         return;
     }
     QMutexLocker locker(&d->mutex);
@@ -277,7 +315,7 @@ bool AudioPlayDevice::loadSounds(const QMap<int, QString>& sounds)
 
 bool AudioPlayDevice::playSound(qint32 index, bool loop)
 {
-    if (!d->opened || d->soundSources.empty() || index < 0 || size_t(index) >= d->soundSources.size()) {
+    if (!ensureOpened() || d->soundSources.empty() || index < 0 || size_t(index) >= d->soundSources.size()) {
         return false;
     }
     const ALuint source = d->soundSources[size_t(index)];
@@ -296,7 +334,7 @@ bool AudioPlayDevice::playSound(qint32 index, bool loop)
 
 bool AudioPlayDevice::stopSound(qint32 index)
 {
-    if (!d->opened || index < 0 || size_t(index) >= d->soundSources.size()) {
+    if (!ensureOpened() || index < 0 || size_t(index) >= d->soundSources.size()) {
         return false;
     }
     alSourceStop(d->soundSources[size_t(index)]);
@@ -305,7 +343,7 @@ bool AudioPlayDevice::stopSound(qint32 index)
 
 qint32 AudioPlayDevice::sourceState(qint32 index) const
 {
-    if (!d->opened) {
+    if (!ensureOpened()) {
         return -1;
     }
     ALuint source = 0;
@@ -339,7 +377,7 @@ qint32 AudioPlayDevice::sourceState(qint32 index) const
 
 qint32 AudioPlayDevice::soundDuration(qint32 index) const
 {
-    if (!d->opened || index < 0 || size_t(index) >= d->soundDurations.size()) {
+    if (!ensureOpened() || index < 0 || size_t(index) >= d->soundDurations.size()) {
         return 0;
     }
     return d->soundDurations[size_t(index)];
@@ -347,7 +385,7 @@ qint32 AudioPlayDevice::soundDuration(qint32 index) const
 
 bool AudioPlayDevice::isAnySoundPlaying() const
 {
-    if (!d->opened || d->soundSources.empty()) {
+    if (!ensureOpened() || d->soundSources.empty()) {
         return false;
     }
     for (size_t i = 0; i < d->soundSources.size(); ++i) {
@@ -360,6 +398,7 @@ bool AudioPlayDevice::isAnySoundPlaying() const
 
 bool AudioPlayDevice::prepareStream()
 {
+    ensureOpened();
     QMutexLocker locker(&d->streamMutex);
     return d->prepareStream();
 }
@@ -403,6 +442,7 @@ bool AudioPlayDevice::queueStream(const char* data, qint32 length, quint32 forma
     if (data == nullptr || length <= 0 || samples <= 0) {
         return false;
     }
+    ensureOpened();
     QMutexLocker locker(&d->streamMutex);
     if (!d->prepareStream()) {
         return false;

@@ -30,6 +30,9 @@ public:
     ~AudioPlayDevice();
 
     bool open();
+    // Opens the device and loads the sounds at the first question or operation that needs the
+    // device, on the thread that asks first, so a start that plays nothing opens no device.
+    void openOnFirstUse(const QMap<int, QString>& sounds);
     bool isOpened() const;
     void close();
     void pauseDevice();
@@ -73,6 +76,8 @@ private:
 
     struct State;
     void deleteSounds();
+    // Opens what openOnFirstUse put off; whether the device is open.
+    bool ensureOpened() const;
 
     std::unique_ptr<State> d;
 };

@@ -59,8 +59,8 @@ public:
     QSharedPointer<MediaTrackBase> waitingTrack() const { return m_waitingTrack; }
     GifPlayWorker* gifWorker() const { return m_gifWorker.get(); }
 
-    // Opens the output device and loads the built-in sounds; the client goes on without sound
-    // when either fails.
+    // Readies the output device and the built-in sounds, which open with the first sound or track
+    // played; the client goes on without sound when either fails.
     static bool initAudioPlayback();
     static void releaseAudioPlayback();
 

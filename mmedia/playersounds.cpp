@@ -27,11 +27,8 @@ template <typename... Parts> void log(int level, const Parts&... parts)
 
 bool Player::initAudioPlayback()
 {
-    AudioPlayDevice* device = AudioPlayDevice::instance();
-    // A machine without an output device is told once by the device; the program goes on silent.
-    if (!device->open()) {
-        return true;
-    }
+    // The device opens with the first sound or track; a machine without an output device is told
+    // once by the device, and the program goes on silent.
     const QMap<int, QString> sounds{
         {RingTone, QStringLiteral(":/sounds/call_ringtone.wav")},
         {CallDisconnect, QStringLiteral(":/sounds/call_disconnect.wav")},
@@ -40,9 +37,7 @@ bool Player::initAudioPlayback()
         {Cat, QStringLiteral(":/sounds/cat.wav")},
         {Shutter, QStringLiteral(":/sounds/shutter.wav")},
     };
-    if (!device->loadSounds(sounds)) {
-        log(3, "embedded sounds initialization failed");
-    }
+    AudioPlayDevice::instance()->openOnFirstUse(sounds);
     return true;
 }
 

@@ -330,7 +330,8 @@ private slots:
             for (int seek = 0; seek < Seeks; ++seek) {
                 const int before = readings.load();
                 for (int i = 0; i < 3; ++i) {
-                    device()->queueStream(pcm.constData(), qint32(pcm.size()), AL_FORMAT_STEREO16, 48000, Chunk);
+                    device()->queueStream(pcm.constData(), qint32(pcm.size()), AL_FORMAT_STEREO16, 48000,
+                                          Chunk);
                 }
                 device()->playStream();
                 device()->playedSamples();
@@ -366,6 +367,59 @@ private slots:
         QCOMPARE(device()->soundDuration(0), 0);
         QVERIFY(device()->open());
         QCOMPARE(device()->soundDuration(0), 0);
+        device()->close();
+    }
+
+    void opensAtTheFirstUse_data()
+    {
+        QTest::addColumn<int>("use");
+        QTest::newRow("asked whether open") << 0;
+        QTest::newRow("a sound played") << 1;
+        QTest::newRow("a sound's length") << 2;
+        QTest::newRow("the stream readied") << 3;
+        QTest::newRow("the stream fed") << 4;
+    }
+
+    // A device put off opens nothing until it is first used, then opens with its sounds loaded;
+    // closed before that, it stays closed.
+    void opensAtTheFirstUse()
+    {
+        QFETCH(int, use);
+        const QString path = m_sounds.filePath(QStringLiteral("first-use.wav"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(wav(2, 48000, 16, 192000));
+        file.close();
+        const QMap<int, QString> sounds{{0, path}};
+
+        device()->openOnFirstUse(sounds);
+        device()->close();
+        QVERIFY(!device()->isOpened());
+        QVERIFY(alcGetCurrentContext() == nullptr);
+
+        device()->openOnFirstUse(sounds);
+        QVERIFY(alcGetCurrentContext() == nullptr);
+        const QByteArray silence(4 * 480, '\0');
+        switch (use) {
+        case 0:
+            QVERIFY(device()->isOpened());
+            break;
+        case 1:
+            QVERIFY(device()->playSound(0, false));
+            break;
+        case 2:
+            QCOMPARE(device()->soundDuration(0), 999);
+            break;
+        case 3:
+            QVERIFY(device()->prepareStream());
+            break;
+        default:
+            QVERIFY(device()->queueStream(silence.constData(), qint32(silence.size()), AL_FORMAT_STEREO16,
+                                          48000, 480));
+            break;
+        }
+        QVERIFY(alcGetCurrentContext() != nullptr);
+        QCOMPARE(device()->soundDuration(0), 999);
         device()->close();
     }
 };
