@@ -1,11 +1,11 @@
 #include "base/files/photopreparation.h"
 
 #include "base/files/filereader.h"
+#include "base/files/pdfmodule.h"
 #include "tl/generated/tl.h"
 
 #include <QBuffer>
 #include <QPainter>
-#include <QPdfDocument>
 
 namespace cvd::net {
 
@@ -65,21 +65,7 @@ tl::Ptr<tl::TLPhotoSize> emptyPhotoSize(const QString& type)
 
 QImage pdfFirstPage(const QString& path, int side)
 {
-    QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1) {
-        return {};
-    }
-    // A crafted page size must not make the picture unbounded: fit it into the square.
-    const QSizeF page = document.pagePointSize(0);
-    if (!(page.width() > 0 && page.height() > 0)) {
-        return {};
-    }
-    const QSize size = page.scaled(side, side, Qt::KeepAspectRatio).toSize().expandedTo(QSize(1, 1));
-    QImage picture(size, QImage::Format_RGB32);
-    picture.fill(Qt::white);
-    QPainter painter(&picture);
-    painter.drawImage(0, 0, document.render(0, size));
-    return picture;
+    return PdfModule::instance().firstPage(path, side);
 }
 
 QSharedPointer<FileReader> preparePhoto(const QString& path, bool photoExpected)

@@ -29,7 +29,7 @@ QByteArray encodeJpeg(const QImage& image);
 tl::Ptr<tl::TLPhotoSize> cachedPhotoSize(const QString& type, const QImage& image, const QByteArray& bytes);
 tl::Ptr<tl::TLPhotoSize> emptyPhotoSize(const QString& type);
 // The first page of a PDF file drawn on white, fitted into a square of the side; null when the
-// file is no PDF with a page of positive size.
+// file is no PDF with a page of positive size, or the PDF module is missing.
 QImage pdfFirstPage(const QString& path, int side);
 
 // A reader initialized from the picture file when it gives a photo; null otherwise.

@@ -1,9 +1,11 @@
 #include "base/files/filereader.h"
+#include "base/files/pdfmodule.h"
 #include "base/objects/mediaprobe.h"
 #include "core/globalconfig.h"
 #include "core/serverconfig.h"
 #include "mmedia/player.h"
 #include "tests/base/files/exiffixture.h"
+#include "tests/support/logcapture.h"
 #include "tl/generated/tl.h"
 
 #include <QBuffer>
@@ -414,6 +416,38 @@ private slots:
         reader.setDocumentType(FileReader::PlainFileType);
         QVERIFY(reader.documentTypeObject()->asDocumentTypeFile() != nullptr);
         QVERIFY(reader.thumbnailId() != reader.localId());
+    }
+
+    void pdfPreviewsWithoutTheirModule_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("PDF module not found beside ");
+        QTest::newRow("no library") << QByteArray("not a library")
+                                    << QStringLiteral("PDF module does not load");
+    }
+
+    // Without a module that loads, a PDF has no preview, said once in the log, and nothing fails.
+    void pdfPreviewsWithoutTheirModule()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, told);
+        QTemporaryDir program;
+        QVERIFY(program.isValid());
+        if (!file.isEmpty()) {
+            QFile junk(program.filePath(QStringLiteral("libcvdpdf.so")));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(file);
+        }
+        const QString pdf = write("away.pdf", a4Pdf());
+        cvd::net::PdfModule module(program.path());
+        LogCapture log;
+        QVERIFY(module.firstPage(pdf, 1280).isNull());
+        QVERIFY(module.firstPage(pdf, 1280).isNull());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().contains(told), qPrintable(log.lines().first()));
+        QVERIFY(log.lines().first().contains(QLatin1String("PDF documents are sent without a preview")));
+        QVERIFY(!cvd::net::PdfModule::instance().firstPage(pdf, 1280).isNull());
     }
 };
 
