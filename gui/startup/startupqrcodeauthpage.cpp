@@ -107,8 +107,13 @@ void StartupQrCodeAuthPage::requestCode()
              [this](const tl::auth::TLRequestAuthenticationResponse& response) {
                  m_code = response.code.toQString();
                  m_qr = makeQrPixmap(payload(qint64(config::currentAuthKey().key->id()), m_code), m_qrSize);
+                 // A code that cannot be drawn is of no use: the page says it failed.
+                 if (m_qr.isNull()) {
+                     m_code.clear();
+                 } else {
+                     m_pollTimer.start();
+                 }
                  m_revealTimer.start();
-                 m_pollTimer.start();
              },
              [this](const Error& error) {
                  logFailure("TLPRequestAuthentication", error.toString());

@@ -2,16 +2,13 @@
 
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/photoeffects.h"
+#include "gui/qr/qrmodule.h"
 #include "gui/style/guistyle.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
-
-// Debian's build of the library keeps its SVG writer behind this switch.
-#define QRCODEGEN_COMPAT
-#include <qrcodegen/qrcodegen.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -151,17 +148,14 @@ void roundImageCorners(QImage& image, int maskIndex)
 
 QPixmap makeQrPixmap(const QString& text, int size)
 {
+    QByteArray svg;
+    if (QrModule::instance().toSvg(text, guiStyle().metric(Metric::Spacing2), &svg) ==
+        QrModule::Result::NoModule) {
+        return QPixmap();
+    }
     QPixmap pixmap(size, size);
     pixmap.fill(Qt::white);
-    std::string svg;
-    try {
-        const qrcodegen::QrCode code =
-            qrcodegen::QrCode::encodeText(text.toUtf8().constData(), qrcodegen::QrCode::Ecc::MEDIUM);
-        svg = code.toSvgString(guiStyle().metric(Metric::Spacing2));
-    } catch (const std::length_error&) {
-        return pixmap;
-    }
-    QSvgRenderer renderer(QByteArray::fromStdString(svg));
+    QSvgRenderer renderer(svg);
     if (renderer.isValid()) {
         QPainter painter(&pixmap);
         renderer.render(&painter, QRectF(0, 0, size, size));

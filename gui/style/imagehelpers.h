@@ -20,7 +20,8 @@ QImage blurImage(const QImage& image);
 void cutImageToCircle(QImage& image);
 // Rounds the corners with the style's photo masks: index 0 the large radius, 1 the small one.
 void roundImageCorners(QImage& image, int maskIndex);
-// The text's QR code (level medium) on white, size x size; white only when it cannot be encoded.
+// The text's QR code (level medium) on white, size x size; white only when it cannot be encoded,
+// null when the QR module is missing.
 QPixmap makeQrPixmap(const QString& text, int size);
 // The pixmap's shape in one colour, its alpha kept.
 QPixmap recolored(const QPixmap& pixmap, const QColor& color);

@@ -1,8 +1,10 @@
 #include "base/objects/cvanonymouschat.h"
 #include "core/globalconfig.h"
+#include "gui/qr/qrmodule.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/imagehelpers.h"
 #include "gui/style/themeresources.h"
+#include "tests/support/logcapture.h"
 #include "widgetfixture.h"
 
 #include <QProcess>
@@ -202,6 +204,40 @@ private slots:
         for (const QPoint p : {QPoint(0, 0), QPoint(25, 25), QPoint(10, 10)}) {
             QCOMPARE(tooLong.pixel(p), qRgb(255, 255, 255));
         }
+    }
+
+    void qrWithoutItsModule_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("missing") << QByteArray() << QStringLiteral("QR module not found beside ");
+        QTest::newRow("no library") << QByteArray("not a library")
+                                    << QStringLiteral("QR module does not load");
+    }
+
+    // Without a module that loads no code is made, said once in the log; the program's own module
+    // encodes.
+    void qrWithoutItsModule()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QString, told);
+        QTemporaryDir program;
+        QVERIFY(program.isValid());
+        if (!file.isEmpty()) {
+            QFile junk(program.filePath(QStringLiteral("libcvdqr.so")));
+            QVERIFY(junk.open(QIODevice::WriteOnly));
+            junk.write(file);
+        }
+        QrModule module(program.path());
+        LogCapture log;
+        QByteArray svg;
+        QCOMPARE(module.toSvg(QStringLiteral("code"), 2, &svg), QrModule::Result::NoModule);
+        QCOMPARE(module.toSvg(QStringLiteral("code"), 2, &svg), QrModule::Result::NoModule);
+        QVERIFY(svg.isEmpty());
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().contains(told), qPrintable(log.lines().first()));
+        QCOMPARE(QrModule::instance().toSvg(QStringLiteral("code"), 2, &svg), QrModule::Result::Encoded);
+        QVERIFY(svg.contains("<svg"));
     }
 
     void visitIdOfAnonymousChats()
