@@ -412,10 +412,11 @@ void CVApp::cleanup()
         case Step::Storages:
             m_secureSettingsStorage.reset();
             m_settingsStorage.reset();
-            m_platformEnvironment.reset();
             break;
         case Step::Network:
             net::cleanupNetwork();
+            // Connection threads read the environment until the network is gone.
+            m_platformEnvironment.reset();
             break;
         case Step::TemporaryFiles:
             if (const QString temporary = config::appTempPath();

@@ -4,23 +4,27 @@
 #include "net/iplatformenvironment.h"
 #include "net/processclock.h"
 
+#include <atomic>
+
 namespace cvd::net {
 
 namespace {
 
-platform::IPlatformEnvironment* g_environment = nullptr;
+// Read by the connection threads, set on the GUI thread.
+std::atomic<platform::IPlatformEnvironment*> g_environment = nullptr;
 
 void notifyLanguageChanged()
 {
-    if (g_environment != nullptr) {
-        g_environment->emitLanguageChanged();
+    if (platform::IPlatformEnvironment* environment = g_environment.load()) {
+        environment->emitLanguageChanged();
     }
 }
 
 const IClock& clock()
 {
     static const ProcessClock processClock;
-    const IClock* environmentClock = g_environment != nullptr ? g_environment->clock() : nullptr;
+    platform::IPlatformEnvironment* environment = g_environment.load();
+    const IClock* environmentClock = environment != nullptr ? environment->clock() : nullptr;
     if (environmentClock != nullptr) {
         return *environmentClock;
     }
@@ -31,7 +35,7 @@ const IClock& clock()
 
 platform::IPlatformEnvironment* platformEnvironment()
 {
-    return g_environment;
+    return g_environment.load();
 }
 
 void setPlatformEnvironment(platform::IPlatformEnvironment* environment)

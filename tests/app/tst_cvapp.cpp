@@ -2,6 +2,7 @@
 #include "tests/support/logcapture.h"
 
 #include "app/cvapp.h"
+#include "app/platformenvironment.h"
 #include "app/program.h"
 #include "app/singleinstance.h"
 #include "base/manager/applinkslistener.h"
@@ -9,6 +10,7 @@
 #include "gui/emoji/recentemoji.h"
 #include "gui/screens/uifacade.h"
 #include "net/iplatformenvironment.h"
+#include "net/networklayer.h"
 #include "net/networksetup.h"
 #include "net/processclock.h"
 #include "net/service.h"
@@ -315,6 +317,32 @@ private slots:
         QCOMPARE(steps.calls, expected);
         QVERIFY(!QFile::exists(dataPath(QStringLiteral("tmp"))));
         QVERIFY(!cvd::ServiceLocator::hasInstance());
+    }
+
+    // Connection threads keep reading the network layer's environment until the network is
+    // cleaned up: at no step does it hold one the application has already destroyed.
+    void theNetworkOutlivesNoEnvironment()
+    {
+        struct Steps : RecordingSteps
+        {
+            cvd::CVApp* app = nullptr;
+            QStringList gone;
+            void cleanUp(Cleanup step) override
+            {
+                RecordingSteps::cleanUp(step);
+                cvd::platform::IPlatformEnvironment* held = cvd::net::platformEnvironment();
+                if (held != nullptr && held != app->platformEnvironment()) {
+                    gone.append(QString::number(int(step)));
+                }
+            }
+        } steps;
+        auto app = makeApp(&steps);
+        steps.app = app.get();
+        QVERIFY(app->init());
+        QVERIFY(cvd::net::platformEnvironment() != nullptr);
+        app->finish();
+        QCOMPARE(steps.gone, QStringList());
+        QVERIFY(cvd::net::platformEnvironment() == nullptr);
     }
 
     void stopReasons_data()
