@@ -1,17 +1,27 @@
 #pragma once
 
+#include "core/clock.h"
 #include "gui/widgets/animationmanager.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 
-// The one animation manager stepped on the test's own clock.
+// The one animation manager stepped on the test's own clock while the newest such clock lives; the
+// process clock again after it.
 class AnimationClock
 {
 public:
     AnimationClock()
     {
         cvd::AnimationManager::instance()->setTimeSource([this] { return m_now; });
+        s_current = this;
+    }
+    ~AnimationClock()
+    {
+        if (s_current == this) {
+            cvd::AnimationManager::instance()->setTimeSource([] { return cvd::Clock::instance().elapsedMs(); });
+            s_current = nullptr;
+        }
     }
     AnimationClock(const AnimationClock&) = delete;
     AnimationClock& operator=(const AnimationClock&) = delete;
@@ -33,5 +43,7 @@ public:
     }
 
 private:
+    // The clock the manager reads: a newer one replaces an older that still lives.
+    static inline AnimationClock* s_current = nullptr;
     qint64 m_now = 1000;
 };
