@@ -16,6 +16,9 @@ import traceback
 
 import pyatspi
 
+# How many times longer every wait may take: more than one where the programs run under a sanitizer.
+TIME_SCALE = float(os.environ.get("CVD_TIME_SCALE", "1"))
+
 WAIT_S = 30
 # A program's start on a loaded machine: its libraries, its window and its place on the bus.
 START_WAIT_S = 180
@@ -44,7 +47,7 @@ PERSONAL_DATA = ("15550100", "15550101", "15550102", "15550103", "10000000000", 
 
 
 def wait_for(what, check, timeout=WAIT_S, step=0.1):
-    deadline = time.monotonic() + timeout
+    deadline = time.monotonic() + timeout * TIME_SCALE
     while time.monotonic() < deadline:
         value = check()
         if value:
@@ -112,7 +115,7 @@ class BackEnd:
     def stop(self):
         self.process.terminate()
         try:
-            self.process.wait(5)
+            self.process.wait(5 * TIME_SCALE)
         except subprocess.TimeoutExpired:
             self.process.kill()
         self.reader.join(5)
@@ -171,7 +174,7 @@ class Program:
         """Hands the link to the running program as the desktop's link handler does: a second start
         of the program with the link, which passes it to the first and ends."""
         second = subprocess.run([self.path, "--open", link], env=self.env, stdout=self.stdout,
-                                stderr=subprocess.STDOUT, timeout=START_WAIT_S)
+                                stderr=subprocess.STDOUT, timeout=START_WAIT_S * TIME_SCALE)
         if second.returncode not in (0, 255):
             raise Failure("the second start ended with %d" % second.returncode)
 
@@ -207,7 +210,7 @@ class Program:
     def stop(self):
         self.process.terminate()
         try:
-            self.process.wait(10)
+            self.process.wait(10 * TIME_SCALE)
         except subprocess.TimeoutExpired:
             self.process.kill()
             self.process.wait()
