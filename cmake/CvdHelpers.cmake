@@ -8,6 +8,20 @@ else()
     set(CVD_CORE_TYPES "")
 endif()
 
+# cvd_add_leak_check_start(<target>)
+# Under the address sanitizer, links into a program what keeps the leak check to its own leaks:
+# the libraries' allocations while they start are not checked, and no library is unloaded before
+# the end (cmake/leakcheckstart.cpp). Other builds add nothing.
+if(CMAKE_CXX_FLAGS MATCHES "sanitize=[^ ]*address")
+    add_library(cvd_leakcheckstart OBJECT "${CMAKE_CURRENT_LIST_DIR}/leakcheckstart.cpp")
+    set_target_properties(cvd_leakcheckstart PROPERTIES AUTOMOC OFF)
+endif()
+function(cvd_add_leak_check_start name)
+    if(TARGET cvd_leakcheckstart)
+        target_link_libraries(${name} PRIVATE cvd_leakcheckstart)
+    endif()
+endfunction()
+
 # cvd_drop_debug_names(<target>)
 # Removes from a linked program the name tables of split debug information (CVD_DROP_DEBUG_NAMES):
 # no index is built from them, and each static program would carry a copy for all its libraries.
@@ -55,6 +69,7 @@ function(cvd_add_test name)
     if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
         target_compile_options(${name} PRIVATE -O1)
     endif()
+    cvd_add_leak_check_start(${name})
     cvd_drop_debug_names(${name})
     add_test(NAME ${name} COMMAND ${name})
     set(label "${ARG_LABEL}")
