@@ -8,7 +8,6 @@ reads what the demo user writes there. Then the demo user makes an anonymous gro
 back end's console gives as it gives the codes; the colleague opens the link, joins under the name
 the program offers, and both write in the group."""
 
-import time
 
 import pyatspi
 
@@ -54,21 +53,9 @@ def member_row(program, name):
 
 
 def pick_member(program, name):
-    """Clicks the person's row once the dialog's step has settled, until the list counts one
-    member picked."""
-    def settled():
-        before = member_row(program, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        time.sleep(0.5)
-        return before == member_row(program, name).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    e2e.wait_for("the members' list in place", settled)
-    for _ in range(3):
-        e2e.click(member_row(program, name))
-        try:
-            e2e.wait_for("one member picked", lambda: e2e.shows_text(program, "ADD MEMBERS (1)"), 5)
-            return
-        except e2e.Failure:
-            continue
-    raise e2e.Failure("%r not picked" % name)
+    """Picks the person's row, until the list counts one member picked."""
+    e2e.pick_by_keys(program, member_row(program, name))
+    e2e.wait_for("one member picked", lambda: e2e.shows_text(program, "ADD MEMBERS (1)"))
 
 
 def clear(field, count):
@@ -161,15 +148,10 @@ def makes_a_channel(back_end, demo, colleague):
 
     # The new channel asks for its members.
     e2e.find(demo, "list", "Users")
-    for _ in range(3):
-        e2e.click(e2e.wait_for("the colleague among the users", lambda: e2e.look_for_matching(
-            demo, lambda a: a.getRoleName() == "list item" and a.name == chat.COLLEAGUE and e2e.showing(a)
-            and a.parent is not None and a.parent.name == "Users")))
-        try:
-            e2e.wait_for("the colleague picked", lambda: accept_active(demo, "Save"), 5)
-            break
-        except e2e.Failure:
-            continue
+    e2e.pick_by_keys(demo, e2e.wait_for("the colleague among the users", lambda: e2e.look_for_matching(
+        demo, lambda a: a.getRoleName() == "list item" and a.name == chat.COLLEAGUE and e2e.showing(a)
+        and a.parent is not None and a.parent.name == "Users")))
+    e2e.wait_for("the colleague picked", lambda: accept_active(demo, "Save"))
     e2e.census(demo, "the new channel's members")
     press_accept(demo, "Save")
     e2e.wait_for("the members dialog gone", lambda: e2e.look_for(demo, "list", "Users") is None)

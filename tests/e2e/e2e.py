@@ -546,6 +546,41 @@ def arrow_to(program, role, name, arrow="Down", limit=60):
     raise Failure("the %s key never reached %s %r" % (arrow, role, name))
 
 
+def pick_by_keys(program, row):
+    """Picks the person's row of a list of people as a keyboard user does: the focus into the list,
+    the arrows to the row, Space. Such a list sorts by the people's presence, so its rows move
+    whenever someone's status is refreshed and a click by place may land on a neighbour; the list's
+    current row stays with its person."""
+    name = row.name
+    rows = row.parent
+    x, y, w, h = rows.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    focus_window_at(x + w // 2, y + h // 2)
+
+    def is_the_list(a):
+        return (a is not None and a.getRoleName() == "list" and a.name == rows.name
+                and tuple(a.queryComponent().getExtents(pyatspi.DESKTOP_COORDS))
+                == tuple(rows.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)))
+    # Another list of that name may lie behind a dialog: the list is known by its place too.
+    seen = []
+    for _ in range(40):
+        now = focused(program)
+        try:
+            if now is not None and (is_the_list(now) or is_the_list(now.parent)):
+                break
+            seen.append("%s %r" % (now.getRoleName(), now.name) if now is not None else "nothing")
+        except Exception:
+            seen.append("?")
+        key("Tab")
+        time.sleep(0.1)
+    else:
+        raise Failure("Tab never reached the list %r, only %s" % (rows.name, ", ".join(dict.fromkeys(seen))))
+    arrow_to(program, "list item", name)
+    # The list takes the key's pick only while the pointer is over it.
+    x, y, w, h = rows.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    focus_window_at(x + w // 2, y + h // 2)
+    key("space")
+
+
 # What the census holds to: every showing control of these roles has a name, and those a user
 # operates take the keyboard's focus.
 NAMED_ROLES = ("push button", "check box", "radio button", "text", "password text", "list",

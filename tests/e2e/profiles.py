@@ -99,13 +99,8 @@ def member_row(program, name, within):
 
 
 def pick(program, name, within):
-    """Clicks the person's row once the dialog has settled."""
-    def settled():
-        before = member_row(program, name, within).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        time.sleep(0.5)
-        return before == member_row(program, name, within).queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-    e2e.wait_for("the list of %r in place" % within, settled)
-    e2e.click(member_row(program, name, within))
+    """Picks the person's row of the dialog's list."""
+    e2e.pick_by_keys(program, member_row(program, name, within))
 
 
 def members_list(program):
