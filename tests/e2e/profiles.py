@@ -213,8 +213,17 @@ def runs_the_team(back_end, demo, colleague):
     colleague.open_link(link)
     creation.press_accept(colleague, "Join Group")
     e2e.wait_for("the colleague among the members again", lambda: shows_member(demo, chat.COLLEAGUE))
-    e2e.click(profile_button(colleague, "Group Info", "Back"))
-    chat.send(e2e.find(colleague, "text", "Message"), "Back on the team.")
+
+    # The join may show the chat at once, or leave the group's profile over it.
+    def back_in_the_chat():
+        back = e2e.look_for_matching(colleague, lambda a: a.getRoleName() == "push button" and a.name == "Back"
+                                     and e2e.showing(a) and a.parent is not None and a.parent.name == "Group Info")
+        if back is not None:
+            e2e.click(back)
+            e2e.wait_for("the group's profile gone", lambda: not e2e.showing(back))
+            return None
+        return e2e.look_for(colleague, "text", "Message")
+    chat.send(e2e.wait_for("the colleague back in the chat", back_in_the_chat), "Back on the team.")
     e2e.click(profile_button(demo, "Group Info", "Back"))
     chat.shows_message(demo, "Back on the team.")
 
