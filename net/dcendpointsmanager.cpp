@@ -162,8 +162,9 @@ QString DcEndpointsManager::newestCaptureTimestamp(const QByteArray& body)
 
 void DcEndpointsManager::advance()
 {
-    // A source the deployment leaves out on purpose is passed over without a failure: a loopback
-    // back end has no name servers, no endpoint list and no web archive.
+    // A source the deployment leaves out on purpose is passed over at once, without a failure: a
+    // loopback back end has no name servers, no endpoint list and no web archive, and an update that
+    // asks no source ends inside updateEndpoints, before any turn of the event loop.
     const config::DeploymentSettings& deployment = config::DeploymentSettings::current();
     const bool listServed = deployment.endpointListPort != 0;
     switch (m_stage) {
@@ -172,7 +173,7 @@ void DcEndpointsManager::advance()
         m_askedSources = 0;
         if (!listServed || dnsProviders().isEmpty()) {
             log(1, 1, "no name servers to ask for the API host's address");
-            passOver();
+            advance();
         } else {
             ++m_askedSources;
             m_resolver->resolve();
@@ -182,7 +183,7 @@ void DcEndpointsManager::advance()
         m_stage = 2;
         if (!listServed) {
             log(1, 1, "the deployment serves no endpoint list");
-            passOver();
+            advance();
         } else {
             ++m_askedSources;
             loadNetworkConfiguration(QUrl(endpointListUrl(config::fallbackHostAddress())), true);
@@ -192,7 +193,7 @@ void DcEndpointsManager::advance()
         m_stage = 3;
         if (!listServed || deployment.webArchiveUrl.isEmpty()) {
             log(1, 1, "no web archive to ask for the endpoint list");
-            passOver();
+            advance();
         } else {
             ++m_askedSources;
             loadNetworkConfigurationFromWebArchive(true);
@@ -207,13 +208,6 @@ void DcEndpointsManager::advance()
         finishUpdate();
         break;
     }
-}
-
-// The next stage comes from the event loop, as after an answer: an update never ends inside
-// updateEndpoints.
-void DcEndpointsManager::passOver()
-{
-    QMetaObject::invokeMethod(this, &DcEndpointsManager::advance, Qt::QueuedConnection);
 }
 
 void DcEndpointsManager::onResolved(const BackendAddress& address)

@@ -40,6 +40,7 @@ public:
     DcEndpointsManager(const DcEndpointsManager&) = delete;
     DcEndpointsManager& operator=(const DcEndpointsManager&) = delete;
 
+    // An update that asks no source (the deployment serves no list) ends before this returns.
     void updateEndpoints();
     bool isUpdating() const { return m_stage != 0; }
 
@@ -62,7 +63,6 @@ signals:
 
 private:
     void advance();
-    void passOver();
     void onResolved(const BackendAddress& address);
     void onResolveFailed();
     void loadNetworkConfiguration(const QUrl& url, bool fromAddress);

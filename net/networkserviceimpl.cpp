@@ -142,6 +142,10 @@ qint32 NetworkServiceImpl::reconnectSecondsLeft() const
 void NetworkServiceImpl::setGlobalCallback(QSharedPointer<net::RequestCallback> callback)
 {
     m_globalCallback = std::move(callback);
+    // The service may have started before its subscriber set the callback.
+    for (const QSharedPointer<Session>& session : std::as_const(m_sessions)) {
+        session->setGlobalCallback(m_globalCallback);
+    }
 }
 
 void NetworkServiceImpl::setAuthKey(base::AuthKeyPtr key)

@@ -190,12 +190,16 @@ private:
         arrangeArchive(archive);
     }
 
-    // Runs one update to its end.
-    static void runUpdate(DcEndpointsManager& manager)
+    // Runs one update to its end; one that asks no source has ended when updateEndpoints returns.
+    static void runUpdate(DcEndpointsManager& manager, bool asksNothing = false)
     {
         QSignalSpy updated(&manager, &DcEndpointsManager::updated);
         manager.updateEndpoints();
-        QVERIFY(manager.isUpdating());
+        if (asksNothing) {
+            QCOMPARE(updated.size(), 1);
+        } else {
+            QVERIFY(manager.isUpdating());
+        }
         QTRY_COMPARE_WITH_TIMEOUT(updated.size(), 1, 15000);
         QVERIFY(!manager.isUpdating());
     }
@@ -400,7 +404,7 @@ private slots:
         cvd::net::setDnsProviders(cvd::net::dnsProvidersFromSettings(settings));
         LogCapture log(1);
         DcEndpointsManager manager;
-        runUpdate(manager);
+        runUpdate(manager, !list);
 
         QCOMPARE(describe(cvd::config::dcEndpoints()), stored);
         QVERIFY2(logged(log, line), qPrintable(log.lines().join(QString())));
