@@ -179,7 +179,10 @@ bool CVAppManager::activate()
     m_activationTimer.stop();
     if (std::exchange(m_serviceStartedAhead, false) && m_service->state() != NetworkService::Stopped) {
         m_host->showScreen(0);
-        // What the service reached before the manager heard of it.
+        // What the service reached before the manager heard of it: a key it agreed and its state.
+        if (const AuthKeyPtr key = m_service->authKey(); key && key != config::currentAuthKey().key) {
+            onAuthKeyUpdated(key);
+        }
         if (m_service->state() != NetworkService::Connecting) {
             onNetworkStateChanged(m_service->state());
         }

@@ -205,6 +205,21 @@ private slots:
         QVERIFY(askAccountState());
     }
 
+    // A callback set once the service has connected (the manager made after an early start) hears
+    // the updates that reach the main session made before it.
+    void aCallbackSetLateHearsTheUpdates()
+    {
+        install(true);
+        startService();
+        QVERIFY(waitForState(NetworkService::Connected));
+        m_events.clear();
+        m_service->setGlobalCallback(QSharedPointer<RecordingCallback>::create(&m_events));
+        m_server->pushUpdate(tl::Ptr<tl::updates::TL_accountState>::create());
+        QTRY_COMPARE_WITH_TIMEOUT(
+            m_events, QStringList{QStringLiteral("result ") + tl::core::hex32(tl::updates::TL_accountState::TypeId)},
+            WaitMs);
+    }
+
     void unsupportedLayer()
     {
         install(false);
