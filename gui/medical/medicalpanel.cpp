@@ -67,6 +67,8 @@ MedicalPanel::MedicalPanel(QWidget* parent, CallScreen* callScreen)
         m_webView->newPage({config::DeploymentSettings::current().pinnedCertificates, true});
         // A blank page in the panel's own colour, not white.
         m_webView->setBackgroundColor(Background);
+        m_webView->setFailureHandler(
+            [] { log(ErrorLevel, QStringLiteral("Medical panel failed: the page ended")); });
     } else {
         log(ErrorLevel, QStringLiteral("Medical panel failed: no web view"));
     }

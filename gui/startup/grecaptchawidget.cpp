@@ -80,6 +80,11 @@ GRecaptchaWidget::GRecaptchaWidget(QWidget* parent)
         m_view->newPage({settings.pinnedCertificates, true});
         m_view->registerObject(QString::fromLatin1(ChannelName), m_channel);
         m_view->setContentsSizeHandler([this](const QSizeF& size) { emit contentsResized(size); });
+        // The page is gone: the check starts over with the next try.
+        m_view->setFailureHandler([this] {
+            m_loaded = false;
+            emit error();
+        });
     }
     load();
 }

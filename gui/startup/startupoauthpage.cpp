@@ -50,6 +50,14 @@ StartupOAuthPage::StartupOAuthPage(QWidget* parent, quint16 replyPort)
         m_view->hide();
         connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, m_view,
                 [this](const QUrl& url) { m_view->setUrl(url); });
+        // The provider's page gone during an attempt ends it; another starts from the failure box.
+        m_view->setFailureHandler([this] {
+            if (!m_view->isHidden()) {
+                m_view->hide();
+                logFailure("OAuth2 failed:", QStringLiteral("the provider's page ended"));
+                showFailureBox();
+            }
+        });
     }
     m_replyHandler->setCallbackText(QString());
     m_flow->setReplyHandler(m_replyHandler);

@@ -10,8 +10,8 @@
 
 namespace cvd::gui {
 
-// An embedded web page. WebViewFactory makes it in the web module (Qt WebEngine), which the
-// program opens only when the first view is made.
+// An embedded web page. WebViewFactory makes it; the page itself runs in the web helper, a process
+// of the program's own, so the program never maps Qt WebEngine.
 class WebView : public QWidget
 {
 public:
@@ -38,13 +38,16 @@ public:
     virtual void setHtml(const QString& html, const QUrl& baseUrl) = 0;
     virtual void runJavaScript(const QString& script) = 0;
     // The object the page's script reaches as channel.objects.<name> (qwebchannel.js), its public
-    // slots callable from the page.
+    // slots of its own class taking QString, int, bool or double callable from the page.
     virtual void registerObject(const QString& name, QObject* object) = 0;
     virtual void deregisterObject(QObject* object) = 0;
     virtual void setContentsSizeHandler(std::function<void(const QSizeF&)> handler) = 0;
-    // The current page and its profile, null before the first newPage.
+    // Called when the page's process ends unasked, its window is closed, or it does not start; the
+    // next newPage, setUrl or setHtml starts it again.
+    virtual void setFailureHandler(std::function<void()> handler) = 0;
+    // A handle of the current page, a new one with each newPage; null before the first.
     virtual QObject* page() const = 0;
-    virtual QObject* profile() const = 0;
+    // Whether the current page's profile is off the record, as its process reports it.
     virtual bool isOffTheRecord() const = 0;
 };
 

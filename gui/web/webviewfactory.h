@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QProcessEnvironment>
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -8,15 +10,19 @@ namespace cvd::gui {
 
 class WebView;
 
-// Makes the embedded web views. The web module is opened at the first view and stays open.
+// Makes the embedded web views, each a HelperWebView on a web helper process of its own.
 class WebViewFactory
 {
 public:
-    // Null, with the reason logged once, when the module is missing or does not load.
+    // Null, with the reason logged once, when the helper is missing.
     static WebView* create(QWidget* parent);
-    static bool isLoaded();
-    // The module's file where a program's modules are (ProgramModule), empty when there is none.
-    static QString modulePath();
+    // The helper's file where a program's modules are (ProgramModule), empty when there is none.
+    static QString helperPath();
+    // What the helper starts with: the base with the engine's sandbox switched off for root (it
+    // ends the process otherwise) and the pinned keys that are whole base64 SHA-256 digests,
+    // which the engine then takes before any check of its own.
+    static QProcessEnvironment helperEnvironment(QProcessEnvironment base, const QStringList& pinnedKeys,
+                                                 bool root);
 };
 
 } // namespace cvd::gui

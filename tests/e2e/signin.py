@@ -1,9 +1,10 @@
 """Sign-in as a user does it: the phone number and the code the back end printed, a wrong code
 first, the two-step password, and the e-mail log-in; each ends on the main screen, whose chats
-page lists the demo conversations. The country is picked in the country picker, found by a part of
+page lists the demo conversations, and the captcha page's web helper has ended by then. The country is picked in the country picker, found by a part of
 its name, and the code sent again by the delivery the user chose."""
 
 
+import os
 import re
 import time
 
@@ -13,6 +14,20 @@ import e2e
 
 PHONE_DEMO = "15550100"
 PHONE_TWO_STEP = "15550101"
+
+
+def web_helpers(program):
+    """The program's web helpers running: the processes of the program whose parent it is."""
+    found = 0
+    for entry in os.listdir("/proc"):
+        try:
+            with open("/proc/%s/stat" % entry) as stat:
+                name, rest = stat.read().split(" (", 1)[1].rsplit(") ", 1)
+        except (OSError, IndexError, ValueError):
+            continue
+        if name == "corvani-web" and int(rest.split()[1]) == program.pid:
+            found += 1
+    return found
 
 
 def enter_phone(program, digits):
@@ -59,6 +74,8 @@ def phone_and_code(back_end, program):
     enter_code(program, code)
     choose_community(program, "Demo Clinic")
     reaches_main_screen(program)
+    # The captcha page's web helper went with the page.
+    e2e.wait_for("the web helper's end", lambda: web_helpers(program) == 0)
     # The code as a token of its own: its digits may well stand inside an id or a time.
     if re.search(r"(?<![0-9A-Za-z])%s(?![0-9A-Za-z])" % code, program.log()):
         raise e2e.Failure("the code reached the program's log")

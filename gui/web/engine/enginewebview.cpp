@@ -9,7 +9,7 @@
 namespace cvd::gui {
 
 EngineWebView::EngineWebView(QWidget* parent)
-    : WebView(parent)
+    : QWidget(parent)
     , m_view(new QWebEngineView(this))
     , m_channel(new QWebChannel(this))
 {
@@ -24,7 +24,7 @@ EngineWebView::~EngineWebView()
     qDeleteAll(findChildren<QWebEnginePage*>(Qt::FindDirectChildrenOnly));
 }
 
-void EngineWebView::newPage(const PageOptions& options)
+void EngineWebView::newPage(const WebView::PageOptions& options)
 {
     auto* profile = new QWebEngineProfile(QString(), this);
     auto* page = new WebEnginePage(profile, options.pinnedCertificates, options.linksToBrowser, this);
@@ -46,16 +46,6 @@ void EngineWebView::newPage(const PageOptions& options)
 void EngineWebView::setUrl(const QUrl& url)
 {
     m_view->setUrl(url);
-}
-
-QUrl EngineWebView::url() const
-{
-    return m_page != nullptr ? m_view->url() : QUrl();
-}
-
-QString EngineWebView::title() const
-{
-    return m_page != nullptr ? m_page->title() : QString();
 }
 
 void EngineWebView::setBackgroundColor(const QColor& color)
@@ -92,14 +82,9 @@ void EngineWebView::setContentsSizeHandler(std::function<void(const QSizeF&)> ha
     m_contentsSizeHandler = std::move(handler);
 }
 
-QObject* EngineWebView::page() const
+QWebEnginePage* EngineWebView::page() const
 {
     return m_page;
-}
-
-QObject* EngineWebView::profile() const
-{
-    return m_profile;
 }
 
 bool EngineWebView::isOffTheRecord() const

@@ -2,6 +2,8 @@
 
 #include "gui/web/webview.h"
 
+#include <QWidget>
+
 class QWebChannel;
 class QWebEnginePage;
 class QWebEngineProfile;
@@ -9,26 +11,24 @@ class QWebEngineView;
 
 namespace cvd::gui {
 
-// WebView on Qt WebEngine: a QWebEngineView filling the widget, its page on a profile of its own.
-class EngineWebView : public WebView
+// The web helper's page on Qt WebEngine: a QWebEngineView filling the widget, its page on a
+// profile of its own, its web channel publishing the objects registered.
+class EngineWebView : public QWidget
 {
 public:
     explicit EngineWebView(QWidget* parent);
     ~EngineWebView() override;
 
-    void newPage(const PageOptions& options) override;
-    void setUrl(const QUrl& url) override;
-    QUrl url() const override;
-    QString title() const override;
-    void setBackgroundColor(const QColor& color) override;
-    void setHtml(const QString& html, const QUrl& baseUrl) override;
-    void runJavaScript(const QString& script) override;
-    void registerObject(const QString& name, QObject* object) override;
-    void deregisterObject(QObject* object) override;
-    void setContentsSizeHandler(std::function<void(const QSizeF&)> handler) override;
-    QObject* page() const override;
-    QObject* profile() const override;
-    bool isOffTheRecord() const override;
+    void newPage(const WebView::PageOptions& options);
+    void setUrl(const QUrl& url);
+    void setBackgroundColor(const QColor& color);
+    void setHtml(const QString& html, const QUrl& baseUrl);
+    void runJavaScript(const QString& script);
+    void registerObject(const QString& name, QObject* object);
+    void deregisterObject(QObject* object);
+    void setContentsSizeHandler(std::function<void(const QSizeF&)> handler);
+    QWebEnginePage* page() const;
+    bool isOffTheRecord() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

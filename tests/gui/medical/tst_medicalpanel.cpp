@@ -70,6 +70,18 @@ private:
         return visits;
     }
 
+    // The console's own pages asked for, without what the engine asks on its own (the icon).
+    qsizetype consoleRequests() const
+    {
+        qsizetype count = 0;
+        for (const HttpRequest& request : m_console.requests()) {
+            count += QUrl(QString::fromLatin1(request.target)).path().startsWith(QStringLiteral("/console/"))
+                         ? 1
+                         : 0;
+        }
+        return count;
+    }
+
     static bool loads(MedicalPanel& panel, const QString& title)
     {
         return QTest::qWaitFor([&] { return panel.webView()->title() == title; }, WaitMs);
@@ -230,13 +242,13 @@ private slots:
         QCOMPARE(visitsOf(QStringLiteral("lab-tests")), QStringList{QStringLiteral("V-17")});
 
         // The same visit again loads nothing; a new one reloads the current section.
-        const qsizetype asked = m_console.requests().size();
+        const qsizetype asked = consoleRequests();
         panel.setVisitId(QStringLiteral("V-17"));
         QCOMPARE(panel.requestedAddress().path(), QStringLiteral("/console/lab-tests"));
         panel.setVisitId(QStringLiteral("V-18"));
         QTRY_COMPARE_WITH_TIMEOUT(visitsOf(QStringLiteral("lab-tests")),
                                   (QStringList{QStringLiteral("V-17"), QStringLiteral("V-18")}), WaitMs);
-        QCOMPARE(m_console.requests().size(), asked + 1);
+        QCOMPARE(consoleRequests(), asked + 1);
 
         // Hiding the buttons goes back to the first section, checked.
         panel.setSectionsVisible(false);
@@ -286,11 +298,11 @@ private slots:
         MedicalPanel panel(nullptr, nullptr);
         panel.resize(400, 300);
         panel.show();
-        const qsizetype asked = m_console.requests().size();
+        const qsizetype asked = consoleRequests();
         panel.setVisitId(visitId);
         QCOMPARE(panel.requestedAddress(), QUrl());
         QVERIFY(log.contains("ERROR", nullptr, error));
-        QVERIFY(!QTest::qWaitFor([&] { return m_console.requests().size() > asked; }, 300));
+        QVERIFY(!QTest::qWaitFor([&] { return consoleRequests() > asked; }, 300));
     }
 
     void closeButton()
@@ -325,14 +337,9 @@ private slots:
         panel.show();
         panel.setVisitId(QStringLiteral("V-17"));
         QVERIFY(loads(panel, QStringLiteral("notes")));
-        // The widget the page's input reaches, at the end of the focus proxies.
-        QWidget* view = panel.webView();
-        QVERIFY(view != nullptr);
-        while (view->focusProxy() != nullptr) {
-            view = view->focusProxy();
-        }
-        QVERIFY(view != panel.webView());
-        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(30, MedicalConsoleStandIn::LinkHeight / 2));
+        // The page runs in the web helper, out of reach of this process's input: its link is
+        // clicked by the page's script.
+        panel.webView()->runJavaScript(QStringLiteral("document.querySelector('a').click();"));
         if (opened) {
             QTRY_COMPARE_WITH_TIMEOUT(m_browser.opened, QList<QUrl>{link}, WaitMs);
         } else {

@@ -12,6 +12,7 @@
 #include "gui/startup/startuppasswordpage.h"
 #include "gui/startup/startupphonepage.h"
 #include "gui/startup/startuprecaptchapage.h"
+#include "gui/web/helperwebview.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
@@ -25,6 +26,9 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QTcpServer>
+
+#include <signal.h>
 
 using cvd::gui::StartupScreen;
 using namespace cvd::gui;
@@ -271,6 +275,45 @@ private slots:
         QCOMPARE(m_rig.screen->currentPageId(), int(StartupScreen::CaptchaPage));
         emit shownBox()->canceled();
         QCOMPARE(m_rig.screen->currentPageId(), StartupScreen::startPageId());
+        QCOMPARE(m_rig.received(tl::auth::TLPSendCode::TypeId), 0);
+    }
+
+    // The web helper gone while the check loads (its script never comes) leaves no blank page: the
+    // error box says so, and "Try Again" loads the check in a new helper.
+    void aCrashedPageSaysSo()
+    {
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        m_rig.stop();
+        m_rig.deploymentChange = [&silent](QJsonObject& json) {
+            json.insert(QStringLiteral("recaptchaScriptUrl"),
+                        QStringLiteral("https://127.0.0.1:%1").arg(silent.serverPort()));
+        };
+        QVERIFY(m_rig.start());
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        window->show();
+        const auto shownBox = [window]() -> MessageBox* {
+            DialogHolder* holder =
+                window->overlayLayer() != nullptr ? window->overlayLayer()->openHolder() : nullptr;
+            return holder != nullptr ? qobject_cast<MessageBox*>(holder->dialog()) : nullptr;
+        };
+        typePhone(QStringLiteral("15550100"));
+        QVERIFY(m_rig.reaches(StartupScreen::CaptchaPage));
+        auto* page = m_rig.page<StartupRecaptchaPage>(StartupScreen::CaptchaPage);
+        auto* view = qobject_cast<HelperWebView*>(page->captcha()->view());
+        QVERIFY(view != nullptr);
+        const qint64 crashed = view->processId();
+        QVERIFY(crashed > 0);
+        QCOMPARE(shownBox(), nullptr);
+        QCOMPARE(::kill(pid_t(crashed), SIGKILL), 0);
+        QVERIFY(QTest::qWaitFor([&] { return shownBox() != nullptr; }, WaitMs));
+        QCOMPARE(shownBox()->text(), QStringLiteral("Error happened."));
+        QVERIFY(!page->captcha()->isLoaded());
+        emit shownBox()->confirmed();
+        QVERIFY(
+            QTest::qWaitFor([&] { return view->processId() > 0 && view->processId() != crashed; }, WaitMs));
+        QCOMPARE(m_rig.screen->currentPageId(), int(StartupScreen::CaptchaPage));
         QCOMPARE(m_rig.received(tl::auth::TLPSendCode::TypeId), 0);
     }
 };

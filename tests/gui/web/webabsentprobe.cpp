@@ -1,4 +1,4 @@
-// Run from a folder without the web module: what the factory does without it. Prints one line of
+// Run from a folder without the web helper: what the factory does without it. Prints one line of
 // its results; a crash is the fault the caller looks for.
 #include "gui/web/webview.h"
 #include "gui/web/webviewfactory.h"
@@ -20,8 +20,8 @@ int main(int argc, char** argv)
     const bool second = WebViewFactory::create(&window) != nullptr;
     const int logged =
         log.count("ERROR", nullptr,
-                  QStringLiteral("web module not found beside ") + QCoreApplication::applicationDirPath());
-    std::printf("module %d views %d %d loaded %d logged %d\n", !WebViewFactory::modulePath().isEmpty(), first,
-                second, WebViewFactory::isLoaded(), logged);
+                  QStringLiteral("web helper not found beside ") + QCoreApplication::applicationDirPath());
+    std::printf("helper %d views %d %d logged %d\n", !WebViewFactory::helperPath().isEmpty(), first, second,
+                logged);
     return 0;
 }
