@@ -281,8 +281,9 @@ void HelperWebView::handleFrames()
         }
         const std::optional<WebHelperMessage> read = WebHelperMessage::read(*frame);
         if (!read) {
+            // Its type only: what a page hands over stays out of the log.
             log(2, QStringLiteral("a message refused: ") +
-                       frame->toCborValue().toDiagnosticNotation().left(200));
+                       frame->value(QLatin1String("t")).toString().left(WebHelperMessage::MaxName));
             continue;
         }
         handle(*read);
