@@ -4,6 +4,7 @@
 #include "gui/screens/uifacade.h"
 #include "gui/startup/oauth2customflow.h"
 #include "gui/startup/startupoauthpage.h"
+#include "gui/web/helperwebview.h"
 #include "gui/web/webview.h"
 #include "gui/widgets/messagebox.h"
 #include "tests/support/logcapture.h"
@@ -13,6 +14,8 @@
 #include <QOAuthHttpServerReplyHandler>
 #include <QTcpServer>
 #include <QTcpSocket>
+
+#include <signal.h>
 
 using cvd::gui::StartupOAuthPage;
 using cvd::gui::StartupScreen;
@@ -194,6 +197,35 @@ private slots:
                                 WaitMs));
         // The helper makes each page on a profile of its own.
         QVERIFY(QTest::qWaitFor([&] { return page->view()->isOffTheRecord(); }, WaitMs));
+        delete page->failureBox();
+    }
+
+    // The provider's page gone during an attempt (its web helper crashed) ends the attempt with
+    // the failure box; "Try Again" shows the page again from a new helper.
+    void aCrashedProviderPageSaysSo()
+    {
+        QVERIFY(start(QStringLiteral("quarlen")));
+        // The failure box stays open on a main window.
+        QVERIFY(cvd::gui::UiFacade::instance()->createMainWindow());
+        cvd::gui::UiFacade::instance()->mainWindow()->show();
+        LogCapture log(1);
+        auto* page = new StartupOAuthPage(m_rig.screen.get(), 0);
+        page->show();
+        page->prepare();
+        QVERIFY(QTest::qWaitFor([&] { return page->view()->isVisible(); }, WaitMs));
+        auto* view = qobject_cast<cvd::gui::HelperWebView*>(page->view());
+        QVERIFY(view != nullptr);
+        const qint64 crashed = view->processId();
+        QVERIFY(crashed > 0);
+        QCOMPARE(::kill(pid_t(crashed), SIGKILL), 0);
+        QVERIFY(QTest::qWaitFor([&] { return page->failureBox() != nullptr; }, WaitMs));
+        QCOMPARE(page->failureBox()->text(), QStringLiteral("Authorization failed."));
+        QVERIFY(!page->view()->isVisible());
+        QCOMPARE(log.lines().filter(QStringLiteral("OAuth2 failed:")).size(), 1);
+        emit page->failureBox()->confirmed();
+        QVERIFY(QTest::qWaitFor(
+            [&] { return view->isVisible() && view->processId() > 0 && view->processId() != crashed; },
+            WaitMs));
         delete page->failureBox();
     }
 
