@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QObject>
+#include <QPointer>
 #include <QUrl>
 #include <QtGui/qwindowdefs.h>
 
@@ -48,7 +49,8 @@ private:
     QSocketNotifier* m_notifier;
     WebHelperFrames m_frames;
     EngineWebView* m_view;
-    QHash<QString, RelayObject*> m_objects;
+    // A page may delete its object (QObject's deleteLater is a slot of every object).
+    QHash<QString, QPointer<RelayObject>> m_objects;
     QWindow* m_host = nullptr;
     bool m_ending = false;
 };
