@@ -39,14 +39,12 @@ void configureSink(GstElement* appsink)
 VideoRenderer::VideoRenderer(VideoRendererType type, std::function<void()> firstFrame, FrameTap tap)
     : m_type(type)
     , m_crop(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("videocrop", nullptr))))
-    , m_scaler(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("videoconvertscale", nullptr))))
+    , m_shrunk(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("capsfilter", nullptr))))
     , m_filter(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("capsfilter", nullptr))))
     , m_appsink(GST_ELEMENT(gst_object_ref_sink(gst_element_factory_make("appsink", nullptr))))
     , m_firstFrame(std::move(firstFrame))
     , m_tap(std::move(tap))
 {
-    // A size a rounding step off the source's aspect is stretched by that step, not bordered.
-    g_object_set(m_scaler, "add-borders", FALSE, "chroma-mode", 3, "dither", 0, nullptr);
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
     g_object_set(m_filter, "caps", caps, nullptr);
     gst_caps_unref(caps);
@@ -71,7 +69,7 @@ VideoRenderer::~VideoRenderer()
     g_signal_handlers_disconnect_by_data(m_appsink, this);
     gst_object_unref(m_appsink);
     gst_object_unref(m_filter);
-    gst_object_unref(m_scaler);
+    gst_object_unref(m_shrunk);
     gst_object_unref(m_crop);
     if (m_tapSink) {
         g_signal_handlers_disconnect_by_data(m_tapSink, this);
@@ -101,8 +99,20 @@ void VideoRenderer::link(GstElement* bin, GstElement* upstream, bool async)
     }
     GstElement* queue = make(bin, "queue");
     g_object_set(queue, "leaky", 2, "max-size-buffers", 2, nullptr);
-    gst_bin_add_many(GST_BIN(bin), m_crop, m_scaler, m_filter, m_appsink, nullptr);
-    gst_element_link_many(upstream, queue, m_crop, m_scaler, m_filter, m_appsink, nullptr);
+    gst_bin_add_many(GST_BIN(bin), m_crop, m_shrunk, m_filter, m_appsink, nullptr);
+    // A frame shown smaller is scaled before its conversion, one shown larger after it: each pass
+    // then works on the fewer pixels and the converter's own fast path converts them. Scaling and
+    // converting in one pass of the converter takes more than both apart, either way.
+    GstElement* shrinker = make(bin, "videoscale");
+    GstElement* converter = make(bin, "videoconvert");
+    GstElement* enlarger = make(bin, "videoscale");
+    g_object_set(converter, "chroma-mode", 3, "dither", 0, nullptr);
+    // A size a rounding step off the source's aspect is stretched by that step, not bordered.
+    for (GstElement* scaler : {shrinker, enlarger}) {
+        g_object_set(scaler, "add-borders", FALSE, nullptr);
+    }
+    gst_element_link_many(upstream, queue, m_crop, shrinker, m_shrunk, converter, enlarger, m_filter,
+                          m_appsink, nullptr);
     // The cut follows the source's size: set before the crop takes new caps.
     m_cropPad = gst_element_get_static_pad(m_crop, "sink");
     m_capsProbe = gst_pad_add_probe(m_cropPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
@@ -133,6 +143,11 @@ void VideoRenderer::applySize()
     int right = 0;
     int top = 0;
     int bottom = 0;
+    // The size before the conversion: the asked one when smaller, else the cut's, so that the
+    // scaler before the converter never enlarges.
+    int convertedWidth = 0;
+    int convertedHeight = 0;
+    bool shrunk = false;
     const bool scaled = m_width > 0 && m_sourceWidth > 0 && m_sourceHeight > 0;
     if (scaled) {
         // Covered: the source scaled by the larger factor, what overflows cut evenly from both sides.
@@ -143,14 +158,28 @@ void VideoRenderer::applySize()
         right = m_sourceWidth - shownWidth - left;
         top = (m_sourceHeight - shownHeight) / 2;
         bottom = m_sourceHeight - shownHeight - top;
+        shrunk = int64_t(m_width) * m_height < int64_t(shownWidth) * shownHeight;
+        convertedWidth = shrunk ? m_width : shownWidth;
+        convertedHeight = shrunk ? m_height : shownHeight;
     }
     // Only a change renegotiates the branch.
-    const std::array<int, 6> applied{left, right, top, bottom, m_width, m_height};
+    const std::array<int, 8> applied{left,           right,          top, bottom, m_width, m_height,
+                                     convertedWidth, convertedHeight};
     if (applied == m_applied) {
         return;
     }
     m_applied = applied;
     g_object_set(m_crop, "left", left, "right", right, "top", top, "bottom", bottom, nullptr);
+    GstCaps* before = gst_caps_new_empty_simple("video/x-raw");
+    if (convertedWidth > 0) {
+        gst_caps_set_simple(before, "width", G_TYPE_INT, convertedWidth, "height", G_TYPE_INT,
+                            convertedHeight, nullptr);
+    }
+    if (shrunk) {
+        gst_caps_set_simple(before, "pixel-aspect-ratio", GST_TYPE_FRACTION, 1, 1, nullptr);
+    }
+    g_object_set(m_shrunk, "caps", before, nullptr);
+    gst_caps_unref(before);
     GstCaps* caps = gst_caps_new_simple("video/x-raw", "format", G_TYPE_STRING, "BGRx", nullptr);
     if (m_width > 0) {
         gst_caps_set_simple(caps, "width", G_TYPE_INT, m_width, "height", G_TYPE_INT, m_height,

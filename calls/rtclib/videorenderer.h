@@ -10,11 +10,11 @@
 
 namespace cvd::rtclib::detail {
 
-// The end of one video branch: frames cut to the shape and converted and scaled in one pass to the
-// size the sink shows (setFrameSize), in the order B, G, R, unused, into an appsink, and handed to the sink
-// that the program sets. The first frame announces the renderer. A tap, when given, gets every frame at the
-// source's size through a branch of its own, which converts only the frames it wants (the recorder's copies
-// while it records).
+// The end of one video branch: frames cut to the shape, converted and scaled (scaled first when
+// shown smaller) to the size the sink shows (setFrameSize), in the order B, G, R, unused, into an appsink,
+// and handed to the sink that the program sets. The first frame announces the renderer. A tap, when given,
+// gets every frame at the source's size through a branch of its own, which converts only the frames it wants
+// (the recorder's copies while it records).
 class VideoRenderer : public IVideoRenderer
 {
 public:
@@ -51,7 +51,8 @@ private:
 
     const VideoRendererType m_type;
     GstElement* m_crop;
-    GstElement* m_scaler;
+    // The size a frame shown smaller is scaled to before its conversion.
+    GstElement* m_shrunk;
     GstElement* m_filter;
     GstElement* m_appsink;
     GstElement* m_tapSink = nullptr;
@@ -70,8 +71,8 @@ private:
     int32_t m_height = 0;
     int32_t m_sourceWidth = 0;
     int32_t m_sourceHeight = 0;
-    // The cut (left, right, top, bottom) and size last given to the elements.
-    std::array<int, 6> m_applied{};
+    // The cut (left, right, top, bottom), the size and the size converted at, last given to the elements.
+    std::array<int, 8> m_applied{};
 };
 
 } // namespace cvd::rtclib::detail
