@@ -556,8 +556,13 @@ void VideoWidget::paintEvent(QPaintEvent*)
         showAt(shown, (target & r).size());
     }
     const QRect frameTarget = shownRect(main.size(), target);
-    const auto paintBase = [&] {
-        p.fillRect(r, m_background.brush());
+    // A frame drawn over the whole tile hides its background, unless the tile fades; the rounded
+    // corners' antialiased edges still blend the frame over it.
+    const bool covered = video && !main.isNull() && p.opacity() >= 1.0 && frameTarget.contains(r);
+    const auto paintBase = [&](bool edges) {
+        if (!covered || edges) {
+            p.fillRect(r, m_background.brush());
+        }
         if (video) {
             p.drawImage(frameTarget, main);
         }
@@ -575,15 +580,15 @@ void VideoWidget::paintEvent(QPaintEvent*)
         corners += QRect(clipRect.right() - c + 1, clipRect.bottom() - c + 1, c, c);
         corners &= QRegion(r);
         p.setClipRegion(QRegion(r) - corners);
-        paintBase();
+        paintBase(false);
         if (!corners.isEmpty()) {
             p.setClipPath(clip);
             p.setClipRegion(corners, Qt::IntersectClip);
-            paintBase();
+            paintBase(true);
         }
         p.setClipPath(clip);
     } else {
-        paintBase();
+        paintBase(false);
     }
     if (picture) {
         const QSize shown = m_placeholder.deviceIndependentSize().toSize();

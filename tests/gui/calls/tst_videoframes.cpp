@@ -217,12 +217,22 @@ private slots:
         QTest::addColumn<bool>("exact");
         QTest::addColumn<bool>("rounded");
         QTest::addColumn<bool>("squareBottom");
-        QTest::newRow("rounded, fitted") << QSize(640, 480) << QSize(320, 320) << false << true << false;
-        QTest::newRow("rounded, covered") << QSize(640, 480) << QSize(300, 300) << true << true << false;
+        QTest::addColumn<qreal>("opacity");
+        QTest::addColumn<QSize>("resized");
+        QTest::newRow("rounded, fitted")
+            << QSize(640, 480) << QSize(320, 320) << false << true << false << 1.0 << QSize();
+        QTest::newRow("rounded, covered")
+            << QSize(640, 480) << QSize(300, 300) << true << true << false << 1.0 << QSize();
         QTest::newRow("rounded, covered and enlarged")
-            << QSize(320, 240) << QSize(400, 400) << true << true << false;
-        QTest::newRow("square bottom") << QSize(640, 480) << QSize(320, 240) << true << true << true;
-        QTest::newRow("square corners") << QSize(640, 480) << QSize(320, 240) << true << false << false;
+            << QSize(320, 240) << QSize(400, 400) << true << true << false << 1.0 << QSize();
+        QTest::newRow("square bottom")
+            << QSize(640, 480) << QSize(320, 240) << true << true << true << 1.0 << QSize();
+        QTest::newRow("square corners")
+            << QSize(640, 480) << QSize(320, 240) << true << false << false << 1.0 << QSize();
+        QTest::newRow("fitted in a wider tile")
+            << QSize(640, 480) << QSize(320, 320) << false << true << false << 1.0 << QSize(400, 240);
+        QTest::newRow("covered, fading")
+            << QSize(640, 480) << QSize(320, 240) << true << false << false << 0.5 << QSize();
     }
 
     // The tile's picture is what drawing the whole frame through the rounded outline gives: the
@@ -234,6 +244,8 @@ private slots:
         QFETCH(bool, exact);
         QFETCH(bool, rounded);
         QFETCH(bool, squareBottom);
+        QFETCH(qreal, opacity);
+        QFETCH(QSize, resized);
         const int radius = 12;
         QWidget parent;
         auto* widget = new VideoWidget(&parent, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
@@ -243,11 +255,16 @@ private slots:
         widget->setCornerRadius(radius);
         widget->setPreferredSize(preferred, exact);
         widget->setHoverEnabled(false);
+        widget->setOpacity(float(opacity));
         auto source = FrameSource::make();
         widget->setCameraRenderer(source);
         const QImage image = pattern(frame);
         source->pushImage(image);
         QTRY_COMPARE(widget->videoState(), int(VideoWidget::Active));
+        if (resized.isValid()) {
+            // As a layout places it: a fitted frame leaves the tile's background beside it.
+            widget->resize(resized);
+        }
         const QSize tile = widget->size();
         QVERIFY(!tile.isEmpty());
         const auto paint = [&] {
@@ -264,6 +281,7 @@ private slots:
             QPainter p(&expected);
             p.setRenderHint(QPainter::Antialiasing);
             p.setRenderHint(QPainter::SmoothPixmapTransform);
+            p.setOpacity(opacity);
             const QRect r(QPoint(), tile);
             if (rounded) {
                 QPainterPath clip;
@@ -281,10 +299,12 @@ private slots:
         }
         const int difference = largestDifference(painted, expected);
         QVERIFY2(difference <= 6, qPrintable(QStringLiteral("differs by %1").arg(difference)));
-        QCOMPARE(qAlpha(painted.pixel(0, 0)), rounded ? 0 : 255);
-        QCOMPARE(qAlpha(painted.pixel(tile.width() - 1, 0)), rounded ? 0 : 255);
-        QCOMPARE(qAlpha(painted.pixel(0, tile.height() - 1)), rounded && !squareBottom ? 0 : 255);
-        QCOMPARE(qAlpha(painted.pixel(tile.width() / 2, 0)), 255);
+        // A fading tile lets what lies under it show through, its background too.
+        const int opaque = qRound(255 * (1.0 - (1.0 - opacity) * (1.0 - opacity)));
+        QCOMPARE(qAlpha(painted.pixel(0, 0)), rounded ? 0 : opaque);
+        QCOMPARE(qAlpha(painted.pixel(tile.width() - 1, 0)), rounded ? 0 : opaque);
+        QCOMPARE(qAlpha(painted.pixel(0, tile.height() - 1)), rounded && !squareBottom ? 0 : opaque);
+        QCOMPARE(qAlpha(painted.pixel(tile.width() / 2, 0)), opaque);
         widget->detachRenderers();
     }
 };
