@@ -46,7 +46,15 @@ def shows_peer_camera(program, colour):
     its microphone for a while says so over the call; the user closes that notice."""
     def look():
         if e2e.shows_text(program, MIC_NOTICE):
-            e2e.press(program, "push button", "CLOSE")
+            # The notice may also go by itself meanwhile.
+            close = e2e.look_for(program, "push button", "CLOSE")
+            try:
+                if close is not None:
+                    action = close.queryAction()
+                    names = [action.getName(i) for i in range(action.nActions)]
+                    action.doAction(names.index("Press") if "Press" in names else 0)
+            except Exception:
+                pass
         tile = e2e.look_for(program, "filler", "Video")
         return tile is not None and near(e2e.colour_of(tile), colour)
     e2e.wait_for("the other side's camera in program %d" % program.pid, look)
