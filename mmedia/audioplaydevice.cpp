@@ -5,8 +5,8 @@
 #include "mmedia/logcategories.h"
 #include "mmedia/mediaerrors.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
+#include "mmedia/openalapi.h"
+#include "mmedia/openalmodule.h"
 
 #include <QFile>
 #include <QMutex>
@@ -91,7 +91,11 @@ bool AudioPlayDevice::open()
     if (d->opened) {
         return true;
     }
-    d->device = alcOpenDevice(nullptr);
+    // Without the OpenAL module the program goes on silent, as on a machine without speakers.
+    if (OpenAlModule::instance().api() == nullptr) {
+        return false;
+    }
+    d->device = al().alcOpenDevice(nullptr);
     if (d->device == nullptr) {
         // A machine without speakers is no failure of the program: said once, then quiet.
         static std::atomic_bool told = false;
@@ -101,33 +105,33 @@ bool AudioPlayDevice::open()
         }
         return false;
     }
-    d->context = alcCreateContext(d->device, nullptr);
+    d->context = al().alcCreateContext(d->device, nullptr);
     if (checkAlError("audio playback init: unable to create context", d->device) || d->context == nullptr) {
         if (d->context != nullptr) {
-            alcDestroyContext(d->context);
+            al().alcDestroyContext(d->context);
             d->context = nullptr;
         }
-        alcCloseDevice(d->device);
+        al().alcCloseDevice(d->device);
         d->device = nullptr;
         return false;
     }
-    if (!alcMakeContextCurrent(d->context)) {
+    if (!al().alcMakeContextCurrent(d->context)) {
         logError(QStringLiteral("audio playback init: alcMakeContextCurrent (%0)")
-                     .replace(QLatin1String("%0"), QString::number(alcGetError(d->device))));
-        alcDestroyContext(d->context);
-        alcCloseDevice(d->device);
+                     .replace(QLatin1String("%0"), QString::number(al().alcGetError(d->device))));
+        al().alcDestroyContext(d->context);
+        al().alcCloseDevice(d->device);
         d->context = nullptr;
         d->device = nullptr;
         return false;
     }
     const ALfloat orientation[] = {0.f, 0.f, -1.f, 0.f, 1.f, 0.f};
-    alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
-    alListener3f(AL_VELOCITY, 0.f, 0.f, 0.f);
-    alListenerfv(AL_ORIENTATION, orientation);
-    alDistanceModel(AL_NONE);
-    if (alcIsExtensionPresent(d->device, "ALC_SOFT_pause_device")) {
-        d->pause = reinterpret_cast<PauseFunction>(alcGetProcAddress(d->device, "alcDevicePauseSOFT"));
-        d->resume = reinterpret_cast<PauseFunction>(alcGetProcAddress(d->device, "alcDeviceResumeSOFT"));
+    al().alListener3f(AL_POSITION, 0.f, 0.f, 0.f);
+    al().alListener3f(AL_VELOCITY, 0.f, 0.f, 0.f);
+    al().alListenerfv(AL_ORIENTATION, orientation);
+    al().alDistanceModel(AL_NONE);
+    if (al().alcIsExtensionPresent(d->device, "ALC_SOFT_pause_device")) {
+        d->pause = reinterpret_cast<PauseFunction>(al().alcGetProcAddress(d->device, "alcDevicePauseSOFT"));
+        d->resume = reinterpret_cast<PauseFunction>(al().alcGetProcAddress(d->device, "alcDeviceResumeSOFT"));
     }
     d->devicePaused = true;
     if (d->pause != nullptr) {
@@ -174,8 +178,8 @@ bool AudioPlayDevice::isOpened() const
 void AudioPlayDevice::deleteSounds()
 {
     if (!d->soundSources.empty()) {
-        alDeleteSources(ALsizei(d->soundSources.size()), d->soundSources.data());
-        alDeleteBuffers(ALsizei(d->soundBuffers.size()), d->soundBuffers.data());
+        al().alDeleteSources(ALsizei(d->soundSources.size()), d->soundSources.data());
+        al().alDeleteBuffers(ALsizei(d->soundBuffers.size()), d->soundBuffers.data());
     }
     d->soundSources.clear();
     d->soundBuffers.clear();
@@ -194,18 +198,18 @@ void AudioPlayDevice::close()
         deleteSounds();
         QMutexLocker stream(&d->streamMutex);
         if (d->streamReady) {
-            alSourceStop(d->streamSource);
-            alSourcei(d->streamSource, AL_BUFFER, 0);
-            alDeleteSources(1, &d->streamSource);
-            alDeleteBuffers(RingSize, d->streamBuffers.data());
+            al().alSourceStop(d->streamSource);
+            al().alSourcei(d->streamSource, AL_BUFFER, 0);
+            al().alDeleteSources(1, &d->streamSource);
+            al().alDeleteBuffers(RingSize, d->streamBuffers.data());
             d->streamReady = false;
             d->bufferSamples.fill(0);
             d->writeIndex = 0;
             d->unqueuedSamples = 0;
         }
-        alcMakeContextCurrent(nullptr);
-        alcDestroyContext(d->context);
-        alcCloseDevice(d->device);
+        al().alcMakeContextCurrent(nullptr);
+        al().alcDestroyContext(d->context);
+        al().alcCloseDevice(d->device);
         d->context = nullptr;
         d->device = nullptr;
         d->pause = nullptr;
@@ -268,17 +272,17 @@ bool AudioPlayDevice::loadSounds(const QMap<int, QString>& sounds)
     d->soundSources.assign(n, 0);
     d->soundBuffers.assign(n, 0);
     d->soundDurations.assign(n, 0);
-    alGetError();
-    alGenBuffers(ALsizei(n), d->soundBuffers.data());
+    al().alGetError();
+    al().alGenBuffers(ALsizei(n), d->soundBuffers.data());
     if (checkAlError("AudioPlayDevice: unable to create buffer objects")) {
         d->soundSources.clear();
         d->soundBuffers.clear();
         d->soundDurations.clear();
         return false;
     }
-    alGenSources(ALsizei(n), d->soundSources.data());
+    al().alGenSources(ALsizei(n), d->soundSources.data());
     if (checkAlError("AudioPlayDevice: unable to create source objects")) {
-        alDeleteBuffers(ALsizei(n), d->soundBuffers.data());
+        al().alDeleteBuffers(ALsizei(n), d->soundBuffers.data());
         d->soundSources.clear();
         d->soundBuffers.clear();
         d->soundDurations.clear();
@@ -297,18 +301,18 @@ bool AudioPlayDevice::loadSounds(const QMap<int, QString>& sounds)
             continue;
         }
         d->soundDurations[i] = pcmDurationMs(pcm.size(), format.byteRate);
-        alBufferData(d->soundBuffers[i], ALenum(alFormat), pcm.constData(), ALsizei(pcm.size()),
-                     ALsizei(format.sampleRate));
+        al().alBufferData(d->soundBuffers[i], ALenum(alFormat), pcm.constData(), ALsizei(pcm.size()),
+                          ALsizei(format.sampleRate));
         if (checkAlError("AudioPlayDevice: alBufferData error")) {
             return false;
         }
         const ALuint source = d->soundSources[i];
-        alSourcef(source, AL_PITCH, 1.f);
-        alSourcef(source, AL_GAIN, 1.f);
-        alSource3f(source, AL_POSITION, 0.f, 0.f, 0.f);
-        alSource3f(source, AL_VELOCITY, 0.f, 0.f, 0.f);
-        alSourcei(source, AL_LOOPING, AL_FALSE);
-        alSourcei(source, AL_BUFFER, ALint(d->soundBuffers[i]));
+        al().alSourcef(source, AL_PITCH, 1.f);
+        al().alSourcef(source, AL_GAIN, 1.f);
+        al().alSource3f(source, AL_POSITION, 0.f, 0.f, 0.f);
+        al().alSource3f(source, AL_VELOCITY, 0.f, 0.f, 0.f);
+        al().alSourcei(source, AL_LOOPING, AL_FALSE);
+        al().alSourcei(source, AL_BUFFER, ALint(d->soundBuffers[i]));
     }
     return true;
 }
@@ -319,13 +323,13 @@ bool AudioPlayDevice::playSound(qint32 index, bool loop)
         return false;
     }
     const ALuint source = d->soundSources[size_t(index)];
-    if (!alIsSource(source)) {
+    if (!al().alIsSource(source)) {
         return false;
     }
-    alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
-    alSourcePlay(source);
+    al().alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+    al().alSourcePlay(source);
     if (checkAlError("AudioPlayDevice: alSourcePlay")) {
-        alSourceStop(source);
+        al().alSourceStop(source);
         return false;
     }
     resumeDevice();
@@ -337,7 +341,7 @@ bool AudioPlayDevice::stopSound(qint32 index)
     if (!ensureOpened() || index < 0 || size_t(index) >= d->soundSources.size()) {
         return false;
     }
-    alSourceStop(d->soundSources[size_t(index)]);
+    al().alSourceStop(d->soundSources[size_t(index)]);
     return true;
 }
 
@@ -353,11 +357,11 @@ qint32 AudioPlayDevice::sourceState(qint32 index) const
     } else if (index >= 0 && size_t(index) < d->soundSources.size()) {
         source = d->soundSources[size_t(index)];
     }
-    if (source == 0 || !alIsSource(source)) {
+    if (source == 0 || !al().alIsSource(source)) {
         return -1;
     }
     ALint state = 0;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    al().alGetSourcei(source, AL_SOURCE_STATE, &state);
     if (checkAlError("AudioPlayDevice: alGetSourcei(AL_SOURCE_STATE)")) {
         return -1;
     }
@@ -414,21 +418,21 @@ bool AudioPlayDevice::State::prepareStream()
     writeIndex = 0;
     bufferSamples.fill(0);
     unqueuedSamples = 0;
-    alGetError();
-    alGenBuffers(RingSize, streamBuffers.data());
+    al().alGetError();
+    al().alGenBuffers(RingSize, streamBuffers.data());
     if (checkAlError("AudioPlayDevice: alGenBuffers")) {
         return false;
     }
-    alGenSources(1, &streamSource);
+    al().alGenSources(1, &streamSource);
     if (checkAlError("AudioPlayDevice: alGenSources")) {
-        alDeleteBuffers(RingSize, streamBuffers.data());
+        al().alDeleteBuffers(RingSize, streamBuffers.data());
         return false;
     }
-    alSourcef(streamSource, AL_PITCH, 1.f);
-    alSourcef(streamSource, AL_GAIN, 1.f);
-    alSource3f(streamSource, AL_POSITION, 0.f, 0.f, 0.f);
-    alSource3f(streamSource, AL_VELOCITY, 0.f, 0.f, 0.f);
-    alSourcei(streamSource, AL_LOOPING, AL_FALSE);
+    al().alSourcef(streamSource, AL_PITCH, 1.f);
+    al().alSourcef(streamSource, AL_GAIN, 1.f);
+    al().alSource3f(streamSource, AL_POSITION, 0.f, 0.f, 0.f);
+    al().alSource3f(streamSource, AL_VELOCITY, 0.f, 0.f, 0.f);
+    al().alSourcei(streamSource, AL_LOOPING, AL_FALSE);
     if (checkAlError("AudioPlayDevice: alGenSources")) {
         return false;
     }
@@ -448,13 +452,13 @@ bool AudioPlayDevice::queueStream(const char* data, qint32 length, quint32 forma
         return false;
     }
     ALint processed = 0;
-    alGetSourcei(d->streamSource, AL_BUFFERS_PROCESSED, &processed);
+    al().alGetSourcei(d->streamSource, AL_BUFFERS_PROCESSED, &processed);
     if (checkAlError("AudioPlayDevice: alGetSourcei(AL_BUFFERS_PROCESSED)")) {
         return false;
     }
     for (ALint k = 0; k < processed; ++k) {
         ALuint* slot = &d->streamBuffers[(d->writeIndex + quint32(k)) % RingSize];
-        alSourceUnqueueBuffers(d->streamSource, 1, slot);
+        al().alSourceUnqueueBuffers(d->streamSource, 1, slot);
         if (checkAlError("AudioPlayDevice: alSourceUnqueueBuffers")) {
             return false;
         }
@@ -463,11 +467,11 @@ bool AudioPlayDevice::queueStream(const char* data, qint32 length, quint32 forma
         count = 0;
     }
     const quint32 slot = d->writeIndex;
-    alBufferData(d->streamBuffers[slot], ALenum(format), data, length, sampleRate);
+    al().alBufferData(d->streamBuffers[slot], ALenum(format), data, length, sampleRate);
     if (checkAlError("AudioPlayDevice: alBufferData")) {
         return false;
     }
-    alSourceQueueBuffers(d->streamSource, 1, &d->streamBuffers[slot]);
+    al().alSourceQueueBuffers(d->streamSource, 1, &d->streamBuffers[slot]);
     if (checkAlError("AudioPlayDevice: alSourceQueueBuffers")) {
         return false;
     }
@@ -481,12 +485,12 @@ bool AudioPlayDevice::playStream()
 {
     {
         QMutexLocker locker(&d->streamMutex);
-        if (!d->prepareStream() || !alIsSource(d->streamSource)) {
+        if (!d->prepareStream() || !al().alIsSource(d->streamSource)) {
             return false;
         }
-        alSourcePlay(d->streamSource);
+        al().alSourcePlay(d->streamSource);
         if (checkAlError("AudioPlayDevice: alSourcePlay")) {
-            alSourceStop(d->streamSource);
+            al().alSourceStop(d->streamSource);
             return false;
         }
     }
@@ -500,9 +504,9 @@ bool AudioPlayDevice::pauseStream()
     if (!d->streamReady) {
         return false;
     }
-    alSourcePause(d->streamSource);
+    al().alSourcePause(d->streamSource);
     if (checkAlError("PlayerWorker::pauseAudioJustNow() alSourcePause")) {
-        alSourceStop(d->streamSource);
+        al().alSourceStop(d->streamSource);
         return false;
     }
     return true;
@@ -514,7 +518,7 @@ bool AudioPlayDevice::stopStream()
     if (!d->streamReady) {
         return false;
     }
-    alSourceStop(d->streamSource);
+    al().alSourceStop(d->streamSource);
     return d->resetStream();
 }
 
@@ -531,8 +535,8 @@ bool AudioPlayDevice::State::resetStream()
     }
     // Detaching takes every queued buffer, also those of a source that never played: they are not
     // processed, so unqueueing would leave them on it.
-    alSourcei(streamSource, AL_BUFFER, 0);
-    alGetError();
+    al().alSourcei(streamSource, AL_BUFFER, 0);
+    al().alGetError();
     bufferSamples.fill(0);
     writeIndex = 0;
     unqueuedSamples = 0;
@@ -546,7 +550,7 @@ qint64 AudioPlayDevice::playedSamples() const
         return -1;
     }
     ALint offset = 0;
-    alGetSourcei(d->streamSource, AL_SAMPLE_OFFSET, &offset);
+    al().alGetSourcei(d->streamSource, AL_SAMPLE_OFFSET, &offset);
     if (checkAlError("AudioPlayDevice: alGetSourcei(AL_SAMPLE_OFFSET)")) {
         return -1;
     }
@@ -560,7 +564,7 @@ qint64 AudioPlayDevice::queuedSamples() const
         return 0;
     }
     ALint queued = 0;
-    alGetSourcei(d->streamSource, AL_BUFFERS_QUEUED, &queued);
+    al().alGetSourcei(d->streamSource, AL_BUFFERS_QUEUED, &queued);
     if (checkAlError("AudioPlayDevice: alGetSourcei(AL_BUFFERS_QUEUED)")) {
         return 0;
     }
@@ -574,7 +578,7 @@ qint64 AudioPlayDevice::queuedSamples() const
         }
         if (queued == 1) {
             ALint offset = 0;
-            alGetSourcei(d->streamSource, AL_SAMPLE_OFFSET, &offset);
+            al().alGetSourcei(d->streamSource, AL_SAMPLE_OFFSET, &offset);
             result +=
                 checkAlError("AudioPlayDevice: alGetSourcei(AL_SAMPLE_OFFSET)") ? count : count - offset;
         } else {
@@ -597,7 +601,7 @@ bool AudioPlayDevice::setStreamGain(float gain)
     if (!d->streamReady) {
         return false;
     }
-    alSourcef(d->streamSource, AL_GAIN, gain);
+    al().alSourcef(d->streamSource, AL_GAIN, gain);
     return true;
 }
 
@@ -608,7 +612,7 @@ float AudioPlayDevice::streamGain() const
         return -1.f;
     }
     ALfloat gain = 0.f;
-    alGetSourcef(d->streamSource, AL_GAIN, &gain);
+    al().alGetSourcef(d->streamSource, AL_GAIN, &gain);
     if (checkAlError("AudioPlayDevice: alGetSourcei(AL_GAIN)")) {
         return -1.f;
     }

@@ -6,8 +6,8 @@
 #include "mmedia/ffmpegmoduleentry.h"
 #include "mmedia/logcategories.h"
 
-#include <AL/al.h>
-#include <AL/alc.h>
+#include "mmedia/openalapi.h"
+#include "mmedia/openalmodule.h"
 
 #include <QString>
 
@@ -15,7 +15,11 @@ namespace cvd::mmedia {
 
 bool checkAlError(const char* message, ALCdevice* device)
 {
-    const int code = device != nullptr ? int(alcGetError(device)) : int(alGetError());
+    const OpenAlApi* api = OpenAlModule::instance().api();
+    if (api == nullptr) {
+        return false;
+    }
+    const int code = device != nullptr ? int(api->alcGetError(device)) : int(api->alGetError());
     if (code == 0) {
         return false;
     }

@@ -2,7 +2,8 @@
 
 #include "mmedia/mediaerrors.h"
 
-#include <AL/al.h>
+#include "mmedia/openalapi.h"
+#include "mmedia/openalmodule.h"
 
 namespace cvd::mmedia {
 
@@ -13,16 +14,22 @@ OpenAlCaptureDevice::~OpenAlCaptureDevice()
 
 QString OpenAlCaptureDevice::defaultDeviceName()
 {
-    const ALCchar* name = alcGetString(nullptr, ALC_CAPTURE_DEFAULT_DEVICE_SPECIFIER);
+    if (OpenAlModule::instance().api() == nullptr) {
+        return QString();
+    }
+    const ALCchar* name = al().alcGetString(nullptr, ALC_CAPTURE_DEFAULT_DEVICE_SPECIFIER);
     return name != nullptr ? QString::fromUtf8(name) : QString();
 }
 
 bool OpenAlCaptureDevice::open(const QString& name, qint32 sampleRate, qint32 bufferSamples)
 {
     close();
+    if (OpenAlModule::instance().api() == nullptr) {
+        return false;
+    }
     const QByteArray utf8 = name.toUtf8();
-    m_device = alcCaptureOpenDevice(utf8.isEmpty() ? nullptr : utf8.constData(), ALCuint(sampleRate),
-                                    AL_FORMAT_MONO16, ALCsizei(bufferSamples));
+    m_device = al().alcCaptureOpenDevice(utf8.isEmpty() ? nullptr : utf8.constData(), ALCuint(sampleRate),
+                                         AL_FORMAT_MONO16, ALCsizei(bufferSamples));
     m_bufferSamples = bufferSamples;
     return m_device != nullptr;
 }
@@ -37,22 +44,22 @@ bool OpenAlCaptureDevice::start()
     if (m_device == nullptr) {
         return false;
     }
-    alcCaptureStart(m_device);
+    al().alcCaptureStart(m_device);
     return !checkAlError("capture start failed", m_device);
 }
 
 void OpenAlCaptureDevice::stop()
 {
     if (m_device != nullptr) {
-        alcCaptureStop(m_device);
+        al().alcCaptureStop(m_device);
     }
 }
 
 void OpenAlCaptureDevice::close()
 {
     if (m_device != nullptr) {
-        alcCaptureStop(m_device);
-        alcCaptureCloseDevice(m_device);
+        al().alcCaptureStop(m_device);
+        al().alcCaptureCloseDevice(m_device);
         m_device = nullptr;
     }
 }
@@ -63,7 +70,7 @@ qint32 OpenAlCaptureDevice::availableSamples()
         return -1;
     }
     ALCint available = 0;
-    alcGetIntegerv(m_device, ALC_CAPTURE_SAMPLES, 1, &available);
+    al().alcGetIntegerv(m_device, ALC_CAPTURE_SAMPLES, 1, &available);
     if (checkAlError("(wrk) alcGetIntegerv(ALC_CAPTURE_SAMPLES)", m_device)) {
         return -1;
     }
@@ -76,7 +83,7 @@ bool OpenAlCaptureDevice::takeSamples(qint16* to, qint32 samples)
     if (m_device == nullptr) {
         return false;
     }
-    alcCaptureSamples(m_device, to, ALCsizei(samples));
+    al().alcCaptureSamples(m_device, to, ALCsizei(samples));
     return !checkAlError("(wrk) alcCaptureSamples", m_device);
 }
 

@@ -1,6 +1,8 @@
 #include "../support/logcapture.h"
+#include "../support/programaway.h"
 #include "mmedia/audioplaydevice.h"
 #include "mmedia/mediaerrors.h"
+#include "mmedia/openalmodule.h"
 #include "openalbackend.h"
 
 #include <AL/al.h>
@@ -11,6 +13,7 @@ extern "C" {
 #include <libavutil/samplefmt.h>
 }
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -368,6 +371,33 @@ private slots:
         QVERIFY(device()->open());
         QCOMPARE(device()->soundDuration(0), 0);
         device()->close();
+    }
+
+    void aFileThatIsNoModuleIsRefusedOnce()
+    {
+        QTemporaryDir program;
+        QVERIFY(program.isValid());
+        const QString builtModule = OpenAlModule::instance().path();
+        QVERIFY(!builtModule.isEmpty());
+        QFile junk(program.filePath(QFileInfo(builtModule).fileName()));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write("not a library");
+        junk.close();
+        OpenAlModule module(program.path());
+        LogCapture log;
+        QVERIFY(module.api() == nullptr);
+        QVERIFY(module.api() == nullptr);
+        QCOMPARE(log.lines().size(), 1);
+        QVERIFY2(log.lines().first().contains(QLatin1String("OpenAL module does not load")),
+                 qPrintable(log.lines().first()));
+        QVERIFY(log.lines().first().contains(QLatin1String("no sound is played or recorded")));
+    }
+
+    // A program away from the module plays and records nothing, and goes on.
+    void withoutTheModuleNothingPlaysAndNothingCrashes()
+    {
+        QCOMPARE(cvd::testing::runAwayFromBuildTree(QStringLiteral(CVD_OPENAL_ABSENT_PROBE)),
+                 QByteArray("module 0 opened 0 played 0 streamed 0 recorded 0 error 0\n"));
     }
 
     void opensAtTheFirstUse_data()
