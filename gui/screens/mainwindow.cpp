@@ -4,6 +4,7 @@
 #include "base/context/contextmodel.h"
 #include "base/manager/cvappmanager.h"
 #include "core/applog.h"
+#include "core/freedmemory.h"
 #include "core/globalconfig.h"
 #include "core/singlequeuedcall.h"
 #include "gui/screens/callscreen.h"
@@ -90,6 +91,9 @@ MainWindow::MainWindow(QWidget* parent)
     m_placementTimer.setSingleShot(true);
     m_placementTimer.setInterval(PlacementDelayMs);
     connect(&m_placementTimer, &QTimer::timeout, this, &MainWindow::savePlacement);
+    m_releaseMemoryTimer.setSingleShot(true);
+    m_releaseMemoryTimer.setInterval(ReleaseMemoryDelayMs);
+    connect(&m_releaseMemoryTimer, &QTimer::timeout, this, [] { releaseFreedMemory(); });
     m_updatesAction = new QAction(this);
     connect(m_updatesAction, &QAction::triggered, this, &MainWindow::onUpdateAction);
     m_notificationsAction = new QAction(this);
@@ -237,6 +241,7 @@ void MainWindow::switchToScreen(int id)
         if (previous == LockScreenId) {
             uncoverAfterLock();
         }
+        m_releaseMemoryTimer.start();
     }
     if (m_overlay) {
         m_overlay->raise();

@@ -71,6 +71,8 @@ public:
     static constexpr int SlideMs = 300;
     static constexpr int LockFadeMs = 250;
     static constexpr int PlacementDelayMs = 2000;
+    // After a screen switch and its slide, the heap's freed pages go back to the system.
+    static constexpr int ReleaseMemoryDelayMs = 1500;
 
     explicit MainWindow(QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -193,6 +195,7 @@ private:
     AnimatedValue<int> m_trayBadgeOpacity;
     bool m_placementRestored = false;
     QTimer m_placementTimer;
+    QTimer m_releaseMemoryTimer;
     int m_currentScreenId = -1;
     QAction* m_updatesAction = nullptr;
     QAction* m_notificationsAction = nullptr;

@@ -25,6 +25,7 @@
 #include "screenprobe.h"
 #include "tests/base/manager/managerrig.h"
 #include "tests/base/support/schemausers.h"
+#include "tests/support/heapfragments.h"
 #include "tests/support/recordingcallsmanager.h"
 #include "widgetfixture.h"
 
@@ -258,6 +259,21 @@ private slots:
         m_log.clear();
         window.switchToScreen(1);
         QVERIFY(m_log.isEmpty());
+    }
+
+    // What the screens before freed goes back to the system once a switch has settled.
+    void freedMemoryGoesBackAfterASwitch()
+    {
+        ProbeScreen::registerAll(&m_log);
+        signIn();
+        MainWindow window;
+        window.resize(600, 700);
+        window.show();
+        window.switchToScreen(3);
+        const HeapFragments fragments;
+        const size_t before = HeapFragments::residentBytes();
+        window.switchToScreen(4);
+        QTRY_VERIFY_WITH_TIMEOUT(HeapFragments::residentBytes() + HeapFragments::Freed / 2 < before, 20000);
     }
 
     void lockedFacadeShowsOnlyTheLockScreen()
