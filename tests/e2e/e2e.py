@@ -159,6 +159,10 @@ class Program:
             # Qt WebEngine deletes some objects of its own through a smaller type than they were made
             # with; the address sanitizer cannot leave one library out of that check.
             env["ASAN_OPTIONS"] += ":new_delete_type_mismatch=0"
+        suppressions = re.search(r"suppressions=([^:]+)", env.get("LSAN_OPTIONS", ""))
+        if suppressions:
+            env["LSAN_OPTIONS"] = env["LSAN_OPTIONS"].replace(
+                suppressions.group(0), "suppressions=" + self._leak_suppressions(suppressions.group(1)))
         env.pop("QT_QPA_PLATFORM_PLUGIN_PATH", None)
         # As root the program itself switches the web engine's sandbox off.
         env.pop("QTWEBENGINE_DISABLE_SANDBOX", None)
@@ -169,6 +173,16 @@ class Program:
         self.process = subprocess.Popen([path], env=env, stdout=self.stdout, stderr=subprocess.STDOUT,
                                         start_new_session=True)
         self.pid = self.process.pid
+
+    def _leak_suppressions(self, common):
+        """The leak checker's suppressions for the program: the common ones and those of the parts
+        of Qt only a program on a display with the accessibility bus uses."""
+        path = os.path.join(self.folder, "lsan.supp")
+        with open(path, "w") as out:
+            for name in (common, os.path.join(os.path.dirname(common), "lsan-e2e.supp")):
+                with open(name) as part:
+                    out.write(part.read())
+        return path
 
     def open_link(self, link):
         """Hands the link to the running program as the desktop's link handler does: a second start
