@@ -49,7 +49,7 @@ GstElement* AudioBranches::buildCapture()
     GstElement* convert = make(m_pipeline, "audioconvert");
     GstElement* resample = make(m_pipeline, "audioresample");
     GstElement* filter = make(m_pipeline, "capsfilter");
-    setCaps(filter, audioCaps());
+    setCaps(filter, voiceCaps());
     GstElement* processing = buildProcessing();
     m_volume = make(m_pipeline, "volume");
     GstElement* encoder = make(m_pipeline, "opusenc");
@@ -73,8 +73,9 @@ GstElement* AudioBranches::buildCapture()
     return payloader;
 }
 
-// The peer's audio passes the echo probe on its way to the speaker, so the microphone's echo
-// canceller hears it; the chain waits unlinked for the peer's stream.
+// The peer's audio goes to the speaker whole, and at the microphone's rate, which the echo
+// canceller takes its probe in, through the echo probe, so the canceller hears it; the chain
+// waits unlinked for the peer's stream.
 void AudioBranches::buildPlayback()
 {
     m_playbackStart = make(m_pipeline, "audioconvert");
@@ -89,9 +90,15 @@ void AudioBranches::buildPlayback()
     static std::atomic<int> probes{0};
     m_echoProbeName = "cvd-echo-probe-" + std::to_string(++probes);
     if (GstElement* probe = gst_element_factory_make("webrtcechoprobe", m_echoProbeName.c_str())) {
+        GstElement* tee = make(m_pipeline, "tee");
+        GstElement* voiceResample = make(m_pipeline, "audioresample");
+        GstElement* voice = make(m_pipeline, "capsfilter");
+        setCaps(voice, voiceCaps());
         gst_bin_add(GST_BIN(m_pipeline), probe);
-        gst_element_link(filter, probe);
-        m_playbackEnd = probe;
+        GstElement* heard = make(m_pipeline, "fakesink");
+        g_object_set(heard, "sync", FALSE, "async", FALSE, nullptr);
+        gst_element_link_many(filter, tee, voiceResample, voice, probe, heard, nullptr);
+        m_playbackEnd = tee;
     } else {
         m_echoProbeName.clear();
     }

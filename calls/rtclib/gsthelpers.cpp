@@ -31,6 +31,12 @@ GstCaps* audioCaps()
                                "channels", G_TYPE_INT, 1, nullptr);
 }
 
+GstCaps* voiceCaps()
+{
+    return gst_caps_new_simple("audio/x-raw", "format", G_TYPE_STRING, "S16LE", "rate", G_TYPE_INT, 16000,
+                               "channels", G_TYPE_INT, 1, nullptr);
+}
+
 float peakLevel(GstBuffer* buffer)
 {
     GstMapInfo map;

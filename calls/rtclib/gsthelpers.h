@@ -15,8 +15,13 @@ inline constexpr const char* AudioLevelExtensionUri = "urn:ietf:params:rtp-hdrex
 GstElement* make(GstElement* bin, const char* factory);
 // Sets the filter's caps and drops the given reference.
 void setCaps(GstElement* filter, GstCaps* caps);
-// Signed 16-bit mono audio at 48000 Hz, the form every audio branch uses.
+// Signed 16-bit mono audio at 48000 Hz, the form of the audio played and of the monitored
+// microphone.
 GstCaps* audioCaps();
+// The microphone's voice as a call processes and sends it: signed 16-bit mono at 16000 Hz, the
+// wideband rate speech needs, where the echo canceller, noise suppression and gain control work on
+// one band instead of splitting three.
+GstCaps* voiceCaps();
 // The peak of a buffer of signed 16-bit samples, 0 to 1; negative when it cannot be read.
 float peakLevel(GstBuffer* buffer);
 // Puts the bin, its sink pad the ghost of first's, into the pipeline at the pipeline's state and
