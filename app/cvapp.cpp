@@ -185,11 +185,6 @@ bool CVApp::init()
         return false;
     }
     loadSettings();
-    // The signed-in state comes before the other modules: with it open, the connection starts now.
-    unlock(QString());
-    if (!m_locked) {
-        m_steps->startNetwork(service);
-    }
     if (!m_steps->initializeMultimedia()) {
         log(3, 0, "initialization failed [multimedia module]");
     }
@@ -215,6 +210,7 @@ bool CVApp::init()
         return false;
     }
     m_steps->createPhoneDevicesManager();
+    unlock(QString());
     log(1, 0, "initialization successful");
     return true;
 }

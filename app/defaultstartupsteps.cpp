@@ -78,8 +78,6 @@
 #include <QThread>
 #include <QWidget>
 
-#include <utility>
-
 namespace cvd {
 
 namespace {
@@ -143,11 +141,6 @@ bool DefaultStartupSteps::installCrashHandler(const QString& dumpsFolder, const 
                                               qint64 crashTime)
 {
     return crashdumps::initCrashHandler(dumpsFolder, programPath, crashTime);
-}
-
-void DefaultStartupSteps::startNetwork(NetworkService* service)
-{
-    m_networkStartedAhead = base::CVAppManager::startServiceAhead(service);
 }
 
 bool DefaultStartupSteps::initializeMultimedia()
@@ -296,12 +289,6 @@ bool DefaultStartupSteps::createAppManager(CVApp* app, NetworkService* service)
     net::FilesLoader::install();
     net::HttpLoadManager::install();
     m_appManager = std::make_unique<base::CVAppManager>(m_host.get(), service);
-    if (m_networkStartedAhead) {
-        m_appManager->takeOverStartedService();
-    }
-    if (m_pendingPresenceMs >= 0) {
-        m_appManager->schedulePresenceUpdate(std::exchange(m_pendingPresenceMs, -1));
-    }
     m_contextKinds = std::make_unique<base::ContextKinds>(m_appManager.get());
     // Meetings leave the program through the save dialog and the mail program.
     base::calendar::setSaveFileChooser(
@@ -354,8 +341,6 @@ void DefaultStartupSteps::schedulePresenceUpdate(int ms)
 {
     if (m_appManager) {
         m_appManager->schedulePresenceUpdate(ms);
-    } else if (m_pendingPresenceMs < 0 || ms < m_pendingPresenceMs) {
-        m_pendingPresenceMs = ms;
     }
 }
 

@@ -46,7 +46,6 @@ public:
     bool initializePlatform() override;
     bool installCrashHandler(const QString& dumpsFolder, const QString& programPath,
                              qint64 crashTime) override;
-    void startNetwork(NetworkService* service) override;
     bool initializeMultimedia() override;
     bool initializeCalls() override;
     void applyStyle(int scaleStep) override;
@@ -82,9 +81,6 @@ private:
     std::unique_ptr<gui::VoiceRecorder> m_voiceRecorder;
     std::unique_ptr<calls::DeviceCatalog> m_deviceCatalog;
     std::unique_ptr<calls::PhoneDevicesManager> m_phoneDevicesManager;
-    bool m_networkStartedAhead = false;
-    // A presence update asked for before the manager exists, in ms; negative when none.
-    int m_pendingPresenceMs = -1;
 };
 
 } // namespace cvd

@@ -47,9 +47,6 @@ public:
     virtual bool initializePlatform() = 0;
     virtual bool installCrashHandler(const QString& dumpsFolder, const QString& programPath,
                                      qint64 crashTime) = 0;
-    // Starts the network service once the signed-in state is open, before the other modules, so
-    // the connection and its key exchange run beside them; the manager made later takes it over.
-    virtual void startNetwork(NetworkService* service) = 0;
     virtual bool initializeMultimedia() = 0;
     virtual bool initializeCalls() = 0;
     // Builds the style of the interface scale step (1 to 4) with its images, fonts and emoji.

@@ -177,51 +177,21 @@ bool CVAppManager::activate()
     }
     m_state = Active;
     m_activationTimer.stop();
-    if (std::exchange(m_serviceStartedAhead, false) && m_service->state() != NetworkService::Stopped) {
-        m_host->showScreen(0);
-        // What the service reached before the manager heard of it: a key it agreed and its state.
-        if (const AuthKeyPtr key = m_service->authKey(); key && key != config::currentAuthKey().key) {
-            onAuthKeyUpdated(key);
-        }
-        if (m_service->state() != NetworkService::Connecting) {
-            onNetworkStateChanged(m_service->state());
-        }
-        return true;
-    }
     if (m_service->state() != NetworkService::Stopped) {
         showAccountScreen();
         return true;
     }
     m_host->showScreen(0);
-    if (keyExpired(m_clock)) {
+    const config::CurrentAuthKey& current = config::currentAuthKey();
+    if (current.expiresAt != -1 && m_clock->serverNow() >= current.expiresAt) {
         m_host->cleanupAllCachedData();
         replaceAuthKeyByEmpty();
     }
-    startService(m_service);
-    return true;
-}
-
-bool CVAppManager::startServiceAhead(NetworkService* service, net::IClock* clock)
-{
-    if (service->state() != NetworkService::Stopped || keyExpired(clock != nullptr ? clock : processClock())) {
-        return false;
-    }
-    startService(service);
-    return true;
-}
-
-bool CVAppManager::keyExpired(net::IClock* clock)
-{
-    const config::CurrentAuthKey& current = config::currentAuthKey();
-    return current.expiresAt != -1 && clock->serverNow() >= current.expiresAt;
-}
-
-void CVAppManager::startService(NetworkService* service)
-{
     const bool resume = config::previousStopReason() != 0 && config::savedMessageIdCounter() != 0;
     RandomMessageIdGenerator::instance()->reseed(!resume);
-    service->setAuthKey(config::currentAuthKey().key);
-    service->start();
+    m_service->setAuthKey(config::currentAuthKey().key);
+    m_service->start();
+    return true;
 }
 
 void CVAppManager::restart(bool clearData)

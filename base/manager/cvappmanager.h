@@ -78,13 +78,6 @@ public:
     // Not owned; the contexts' link operations.
     void setLinkOpener(AppLinkOpener* opener) { m_linkOpener = opener; }
 
-    // Starts the service with the current key before the manager exists, as the first activation
-    // would, so the connection comes up beside the rest of the start-up. Starts nothing and returns
-    // false when the key has expired: its clean-up is the activation's.
-    static bool startServiceAhead(NetworkService* service, net::IClock* clock = nullptr);
-    // The service was started ahead: the first activation follows it instead of starting it.
-    void takeOverStartedService() { m_serviceStartedAhead = true; }
-
     bool start();
     bool activate();
     void restart(bool clearData);
@@ -138,8 +131,6 @@ private:
     void showAccountScreen();
     void onConfigError(const Error& error, const std::function<void(bool)>& done);
     void replaceAuthKeyByEmpty();
-    static bool keyExpired(net::IClock* clock);
-    static void startService(NetworkService* service);
     void onTempAuthorizationFailed();
     // Offers the pending link again when it belongs to the organization.
     void reofferPendingLinkOf(qint32 organizationId);
@@ -169,7 +160,6 @@ private:
     TempContextFactory m_tempContextFactory;
     AppLinkOpener* m_linkOpener = nullptr;
     bool m_accountActive = false;
-    bool m_serviceStartedAhead = false;
 };
 
 // The manager's contexts, for the rest of the program.

@@ -22,7 +22,6 @@ public:
     {
         return record(QStringLiteral("crash"), QString::number(crashTime));
     }
-    void startNetwork(cvd::NetworkService*) override { record(QStringLiteral("network")); }
     bool initializeMultimedia() override { return record(QStringLiteral("multimedia")); }
     bool initializeCalls() override { return record(QStringLiteral("calls")); }
     void applyStyle(int scaleStep) override { record(QStringLiteral("style"), QString::number(scaleStep)); }

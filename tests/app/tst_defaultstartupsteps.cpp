@@ -3,7 +3,6 @@
 #include "app/defaultstartupsteps.h"
 #include "base/calls/callsmanager.h"
 #include "base/manager/accountmanager.h"
-#include "base/manager/cvappmanager.h"
 #include "base/objects/calendarexport.h"
 #include "base/objects/filesloader.h"
 #include "base/objects/httploader.h"
@@ -36,7 +35,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <memory>
 
@@ -114,26 +112,6 @@ private slots:
         QVERIFY(base::FilesLoader::create({3, 7, 9, 0}, 10, QString(), 0, {}) != nullptr);
         QVERIFY(base::HttpLoadManager::instance()->load(QStringLiteral("https://example.invalid/a.gif"), {},
                                                         {}, 1000) != nullptr);
-        steps.cleanUp(StartupSteps::Cleanup::AppManager);
-    }
-
-    // The unlock at start asks for a presence update before the manager exists: the manager made
-    // afterwards runs it. Its timer cannot fire before the event loop runs.
-    void presenceAskedBeforeTheManagerReachesIt()
-    {
-        QVERIFY(m_data.isValid());
-        config::setAppDataPath(m_data.path());
-        RecordingSteps recording;
-        CVApp app(m_argc, m_argv, &recording);
-        TestNetworkService network;
-        DefaultStartupSteps steps;
-        steps.schedulePresenceUpdate(1000);
-        QVERIFY(steps.createAppManager(&app, &network));
-        const auto* timer =
-            base::CVAppManager::instance()->findChild<QTimer*>(QStringLiteral("presenceTimer"));
-        QVERIFY(timer != nullptr);
-        QVERIFY(timer->isActive());
-        QCOMPARE(timer->interval(), 1000);
         steps.cleanUp(StartupSteps::Cleanup::AppManager);
     }
 

@@ -408,53 +408,6 @@ private slots:
         QVERIFY(log.contains("INFO", "app::manager", QStringLiteral("logout")));
     }
 
-    // The program starts the service before the manager exists; the manager made afterwards
-    // follows it, whether the connection is still coming up or already up, and shows the sign-in
-    // screen once, without a second start.
-    void aServiceStartedAheadIsTakenOver_data()
-    {
-        QTest::addColumn<bool>("connectedFirst");
-        QTest::newRow("connecting") << false;
-        QTest::newRow("connected") << true;
-    }
-
-    void aServiceStartedAheadIsTakenOver()
-    {
-        QFETCH(bool, connectedFirst);
-        DemoBackEnd backEnd(m_platform, DemoAccount::NoAutomaticSignIn);
-        QVERIFY(backEnd.start());
-        cvd::config::CurrentAuthKey& current = cvd::config::currentAuthKey();
-        current.key = cvd::base::AuthKeyPtr::create();
-        current.expiresAt = -1;
-
-        cvd::net::NetworkServiceImpl service;
-        cvd::rpc::setRpcService(&service);
-        RecordingHost host;
-        LogCapture log(1);
-        QVERIFY(CVAppManager::startServiceAhead(&service, m_platform.clock()));
-        if (connectedFirst) {
-            QTRY_COMPARE_WITH_TIMEOUT(service.state(), qint32(cvd::NetworkService::Connected), WaitMs);
-        }
-        {
-            CVAppManager manager(&host, &service);
-            manager.takeOverStartedService();
-            QVERIFY(manager.start());
-            QVERIFY(QTest::qWaitFor([&] { return host.screens.contains(1); }, WaitMs));
-            QVERIFY(QTest::qWaitFor(
-                [&] { return !cvd::config::serverConfig().isExpired(m_platform.clock()->serverNow()); },
-                WaitMs));
-            QCOMPARE(host.screens.count(1), 1);
-            QCOMPARE(service.state(), qint32(cvd::NetworkService::Connected));
-            // The key agreed before the manager came is the one it keeps.
-            QVERIFY(cvd::config::currentAuthKey().key->id() != 0);
-            QCOMPARE(cvd::config::currentAuthKey().key->id(), service.authKey()->id());
-            manager.stop(cvd::AppExitReasons::SystemQuit);
-        }
-        cvd::rpc::setRpcService(nullptr);
-        QCOMPARE(log.count("INFO", "net::service", QStringLiteral("[started] mt(9010) api(9010)")), 1);
-        QCOMPARE(log.count("ERROR", "net::service", QStringLiteral("start failed (bad state)")), 0);
-    }
-
     // The program's own context kinds: each organization of the account loads its own user and
     // its business categories.
     void theAccountsContextsLoad()
