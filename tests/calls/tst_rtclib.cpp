@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QScopeGuard>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -20,6 +21,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -141,36 +143,44 @@ private:
     static inline std::function<void()> s_action;
 };
 
-// Counts GLib's and GStreamer's criticals while it lives: the sign of an object used after its end.
-class CriticalsCount
+// Keeps GLib's and GStreamer's criticals while it lives: the sign of an object used after its end.
+class Criticals
 {
 public:
-    CriticalsCount()
+    Criticals()
     {
         for (const char* domain : Domains) {
-            m_handlers.push_back(
-                g_log_set_handler(domain, G_LOG_LEVEL_CRITICAL, &CriticalsCount::count, &m_count));
+            m_handlers.push_back(g_log_set_handler(domain, G_LOG_LEVEL_CRITICAL, &Criticals::keep, this));
         }
     }
-    ~CriticalsCount()
+    ~Criticals()
     {
         for (size_t i = 0; i < m_handlers.size(); ++i) {
             g_log_remove_handler(Domains[i], m_handlers[i]);
         }
     }
-    CriticalsCount(const CriticalsCount&) = delete;
-    CriticalsCount& operator=(const CriticalsCount&) = delete;
+    Criticals(const Criticals&) = delete;
+    Criticals& operator=(const Criticals&) = delete;
 
-    int count() const { return m_count.load(); }
+    // What was logged, one line each; empty when nothing was.
+    QString seen() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_seen.join(QLatin1Char('\n'));
+    }
 
 private:
     static constexpr const char* Domains[] = {"GLib-GObject", "GLib", "GStreamer"};
-    static void count(const gchar*, GLogLevelFlags, const gchar*, gpointer counter)
+    static void keep(const gchar* domain, GLogLevelFlags, const gchar* message, gpointer self)
     {
-        ++*static_cast<std::atomic<int>*>(counter);
+        auto* criticals = static_cast<Criticals*>(self);
+        const std::lock_guard lock(criticals->m_mutex);
+        criticals->m_seen.append(
+            QStringLiteral("%1: %2").arg(QString::fromUtf8(domain), QString::fromUtf8(message)));
     }
 
-    std::atomic<int> m_count{0};
+    mutable std::mutex m_mutex;
+    QStringList m_seen;
     std::vector<guint> m_handlers;
 };
 
@@ -827,7 +837,7 @@ private slots:
         const std::string candidate = b.candidates.first().toStdString();
         const int answers = a.answers.load();
 
-        const CriticalsCount criticals;
+        const Criticals criticals;
         std::promise<void> asked;
         std::future<void> done = asked.get_future();
         std::thread user;
@@ -851,7 +861,7 @@ private slots:
         a.connection->setRemoteDescription(b.heldOffers.last().toStdString(), true);
         QVERIFY(amid);
         user.join();
-        QCOMPARE(criticals.count(), 0);
+        QVERIFY2(criticals.seen().isEmpty(), qPrintable(criticals.seen()));
 
         if (operation == QLatin1String("close")) {
             QVERIFY(a.connection->renderer(LocalCameraRenderer) == nullptr);
@@ -991,7 +1001,7 @@ private slots:
 
         QVERIFY(holdNewOffersOfBoth(pair));
 
-        const CriticalsCount criticals;
+        const Criticals criticals;
         std::promise<void> asked;
         std::future<void> done = asked.get_future();
         std::thread user;
@@ -1012,7 +1022,7 @@ private slots:
         a.connection->setRemoteDescription(b.heldOffers.last().toStdString(), true);
         QVERIFY(amid);
         user.join();
-        QCOMPARE(criticals.count(), 0);
+        QVERIFY2(criticals.seen().isEmpty(), qPrintable(criticals.seen()));
 
         if (camera) {
             const VideoRendererPtr renderer = a.connection->renderer(LocalCameraRenderer);
