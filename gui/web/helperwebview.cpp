@@ -8,7 +8,6 @@
 #include <QGuiApplication>
 #include <QMetaMethod>
 #include <QProcess>
-#include <QTimer>
 #include <QWindow>
 
 #include <vector>
@@ -18,7 +17,7 @@ namespace cvd::gui {
 namespace {
 
 // How long a helper asked to end may take before it is killed.
-constexpr int EndingMs = 5000;
+constexpr int EndingMs = 1000;
 
 void log(int level, const QString& text)
 {
@@ -382,11 +381,12 @@ void HelperWebView::fail(const QString& reason)
         QProcess* process = m_process;
         m_process = nullptr;
         process->disconnect(this);
-        process->kill();
-        connect(process, &QProcess::finished, process, &QObject::deleteLater);
-        if (process->state() == QProcess::NotRunning) {
-            process->deleteLater();
+        // Gone before the view goes: a running process is never destroyed.
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
         }
+        process->deleteLater();
     }
     QMetaObject::invokeMethod(
         this,
@@ -406,14 +406,15 @@ void HelperWebView::stopHelper()
     QProcess* process = m_process;
     m_process = nullptr;
     process->disconnect(this);
-    // The helper ends at the end of its input; the application takes the process over until then.
-    process->setParent(QCoreApplication::instance());
-    process->closeWriteChannel();
-    connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QTimer::singleShot(EndingMs, process, &QProcess::kill);
-    if (process->state() == QProcess::NotRunning) {
-        process->deleteLater();
+    // The helper ends at the end of its input; one that does not in time is killed.
+    if (process->state() != QProcess::NotRunning) {
+        process->closeWriteChannel();
+        if (!process->waitForFinished(EndingMs)) {
+            process->kill();
+            process->waitForFinished();
+        }
     }
+    delete process;
 }
 
 } // namespace cvd::gui

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <memory>
@@ -252,19 +254,34 @@ private slots:
         QVERIFY(!QTest::qWaitFor([&] { return failures > 1; }, 200));
     }
 
-    // The helper ends with its view.
+    // The helper has ended when its view is gone, its process never destroyed while it runs.
     void theHelperEndsWithItsView()
     {
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QProcess: Destroyed while process")));
         QWidget window;
         auto* view = qobject_cast<HelperWebView*>(WebViewFactory::create(&window));
         QVERIFY(view);
         view->newPage({});
+        view->setHtml(QStringLiteral("<!DOCTYPE html><html><head><title>Open</title></head></html>"),
+                      QUrl(QStringLiteral("https://example.invalid/")));
+        window.show();
+        QTRY_COMPARE_WITH_TIMEOUT(view->title(), QStringLiteral("Open"), WaitMs);
         const qint64 helper = view->processId();
         QVERIFY(helper > 0);
         delete view;
-        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(QStringLiteral("/proc/%1/cmdline").arg(helper)) ||
-                                     QFile(QStringLiteral("/proc/%1/cmdline").arg(helper)).size() == 0,
-                                 WaitMs);
+        QVERIFY(!QFile::exists(QStringLiteral("/proc/%1").arg(helper)));
+    }
+
+    // A program that ends with a page open ends its helper first.
+    void theHelperEndsBeforeTheProgram()
+    {
+        QProcess probe;
+        probe.start(QStringLiteral(CVD_EXIT_PROBE));
+        QVERIFY(probe.waitForFinished(WaitMs * 2));
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(probe.readAllStandardOutput(), QByteArray("open 1\n"));
+        const QByteArray errors = probe.readAllStandardError();
+        QVERIFY2(!errors.contains("QProcess: Destroyed while process"), errors.constData());
     }
 
     // A program away from the helper makes no views, says so once in the log, and goes on.
