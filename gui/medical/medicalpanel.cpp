@@ -10,7 +10,9 @@
 #include "gui/web/webview.h"
 #include "gui/web/webviewfactory.h"
 #include "gui/widgets/buttonsgroup.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/iconbutton.h"
+#include "gui/widgets/messagebox.h"
 #include "gui/widgets/scaledpx.h"
 
 #include <QPainter>
@@ -67,8 +69,10 @@ MedicalPanel::MedicalPanel(QWidget* parent, CallScreen* callScreen)
         m_webView->newPage({config::DeploymentSettings::current().pinnedCertificates, true});
         // A blank page in the panel's own colour, not white.
         m_webView->setBackgroundColor(Background);
-        m_webView->setFailureHandler(
-            [] { log(ErrorLevel, QStringLiteral("Medical panel failed: the page ended")); });
+        m_webView->setFailureHandler([this] {
+            log(ErrorLevel, QStringLiteral("Medical panel failed: the page ended"));
+            showFailureBox();
+        });
     } else {
         log(ErrorLevel, QStringLiteral("Medical panel failed: no web view"));
     }
@@ -175,6 +179,37 @@ void MedicalPanel::load(const QUrl& address)
     }
 }
 
+MessageBox* MedicalPanel::failureBox() const
+{
+    return m_failureBox;
+}
+
+void MedicalPanel::showFailureBox()
+{
+    if (m_failureBox != nullptr) {
+        return;
+    }
+    m_webView->hide();
+    auto* box = new MessageBox(tr("Error happened."), tr("Try Again"), QString(), false);
+    // Only "Try Again" ends it: dismissed, the panel would stay blank.
+    box->setFlag(Dialog::NotDismissable, true);
+    connect(box, &MessageBox::confirmed, this, [this] {
+        m_webView->show();
+        openSection(m_currentSection);
+    });
+    auto* holder = new DialogHolder(box, this);
+    connect(holder, &DialogHolder::finished, this, [this, holder] {
+        m_failureBox = nullptr;
+        holder->hide();
+        holder->deleteLater();
+    });
+    m_failureBox = box;
+    holder->updateGeometry();
+    holder->show();
+    holder->raise();
+    m_closeButton->raise();
+}
+
 void MedicalPanel::relayout()
 {
     const int column = width() - m_buttonColumnWidth;
@@ -192,6 +227,9 @@ void MedicalPanel::relayout()
     }
     if (m_webView != nullptr) {
         m_webView->setGeometry(rect().adjusted(0, 0, m_sectionsVisible ? -m_buttonColumnWidth : 0, 0));
+    }
+    if (m_failureBox != nullptr) {
+        m_failureBox->holder()->updateGeometry();
     }
     m_closeButton->raise();
 }

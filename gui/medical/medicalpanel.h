@@ -2,6 +2,7 @@
 
 #include "gui/calls/abstractmedicalpanel.h"
 
+#include <QPointer>
 #include <QUrl>
 
 #include <array>
@@ -12,6 +13,7 @@ class ButtonsGroup;
 class CallScreen;
 class IconButton;
 class MedicalPanelButton;
+class MessageBox;
 class WebView;
 
 // The medical console of the current patient visit beside a call: five section buttons in a
@@ -39,6 +41,8 @@ public:
     IconButton* closeButton() const { return m_closeButton; }
     // Null where the web module does not load.
     WebView* webView() const { return m_webView; }
+    // The box over the panel while the page is gone, until "Try Again" loads it again.
+    MessageBox* failureBox() const;
 
     // The section's name in the console's addresses; empty outside 0-4.
     static QString sectionName(int index);
@@ -56,6 +60,7 @@ protected:
 
 private:
     void load(const QUrl& address);
+    void showFailureBox();
     void relayout();
 
     CallScreen* m_callScreen;
@@ -68,6 +73,7 @@ private:
     IconButton* m_closeButton;
     WebView* m_webView;
     QUrl m_requestedAddress;
+    QPointer<MessageBox> m_failureBox;
 };
 
 } // namespace cvd::gui

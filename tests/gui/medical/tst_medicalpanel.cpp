@@ -4,8 +4,12 @@
 #include "devserver/medicalconsolestandin.h"
 #include "gui/medical/medicalpanel.h"
 #include "gui/medical/medicalpanelbutton.h"
+#include "gui/web/helperwebview.h"
 #include "gui/web/webview.h"
+#include "gui/widgets/dialogholder.h"
+#include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
+#include "gui/widgets/messagebox.h"
 #include "tests/base/manager/managerrig.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/logcapture.h"
@@ -16,6 +20,8 @@
 #include <QSignalSpy>
 #include <QUrlQuery>
 #include <QtTest>
+
+#include <signal.h>
 
 using cvd::devserver::HttpRequest;
 using cvd::devserver::MedicalConsoleStandIn;
@@ -347,6 +353,39 @@ private slots:
         }
         // The console stays where it was.
         QCOMPARE(panel.webView()->title(), QStringLiteral("notes"));
+    }
+
+    // The web helper gone leaves no blank panel: a box says so, only "Try Again" ends it, and that
+    // loads the section again in a new helper.
+    void aCrashedPageSaysSo()
+    {
+        MedicalPanel panel(nullptr, nullptr);
+        panel.resize(500, 400);
+        panel.show();
+        panel.setVisitId(QStringLiteral("V-17"));
+        QVERIFY(loads(panel, QStringLiteral("notes")));
+        auto* view = qobject_cast<cvd::gui::HelperWebView*>(panel.webView());
+        QVERIFY(view != nullptr);
+        const qint64 crashed = view->processId();
+        QVERIFY(crashed > 0);
+        QCOMPARE(panel.failureBox(), nullptr);
+        const qsizetype asked = visitsOf(QStringLiteral("notes")).size();
+
+        QCOMPARE(::kill(pid_t(crashed), SIGKILL), 0);
+        QVERIFY(QTest::qWaitFor([&] { return panel.failureBox() != nullptr; }, WaitMs));
+        cvd::gui::MessageBox* box = panel.failureBox();
+        QCOMPARE(box->text(), QStringLiteral("Error happened."));
+        QVERIFY(box->isVisible());
+        QVERIFY(!view->isVisible());
+        QVERIFY(panel.closeButton()->isVisible());
+        QTest::keyClick(box->holder(), Qt::Key_Escape);
+        QCOMPARE(panel.failureBox(), box);
+
+        QTest::mouseClick(box->holder()->acceptButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(visitsOf(QStringLiteral("notes")).size(), asked + 1, WaitMs);
+        QVERIFY(view->processId() > 0 && view->processId() != crashed);
+        QTRY_COMPARE_WITH_TIMEOUT(panel.failureBox(), nullptr, WaitMs);
+        QVERIFY(view->isVisible());
     }
 
     void screenshot()
