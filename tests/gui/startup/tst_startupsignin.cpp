@@ -44,6 +44,14 @@ private:
     TestPlatform m_platform;
     SignInRig m_rig;
 
+    // The message box the window's overlay shows, null when none.
+    static MessageBox* openBox(MainWindow* window)
+    {
+        DialogHolder* holder =
+            window->overlayLayer() != nullptr ? window->overlayLayer()->openHolder() : nullptr;
+        return holder != nullptr ? qobject_cast<MessageBox*>(holder->dialog()) : nullptr;
+    }
+
     void typePhone(const QString& digits)
     {
         StartupScreen* screen = m_rig.screen.get();
@@ -259,11 +267,7 @@ private slots:
         QVERIFY(UiFacade::instance()->createMainWindow());
         auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
         window->show();
-        const auto shownBox = [window]() -> MessageBox* {
-            DialogHolder* holder =
-                window->overlayLayer() != nullptr ? window->overlayLayer()->openHolder() : nullptr;
-            return holder != nullptr ? qobject_cast<MessageBox*>(holder->dialog()) : nullptr;
-        };
+        const auto shownBox = [window] { return openBox(window); };
         typePhone(QStringLiteral("15550100"));
         QVERIFY(m_rig.reaches(StartupScreen::CaptchaPage));
         QVERIFY(QTest::qWaitFor([&] { return shownBox() != nullptr; }, WaitMs));
@@ -293,11 +297,7 @@ private slots:
         QVERIFY(UiFacade::instance()->createMainWindow());
         auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
         window->show();
-        const auto shownBox = [window]() -> MessageBox* {
-            DialogHolder* holder =
-                window->overlayLayer() != nullptr ? window->overlayLayer()->openHolder() : nullptr;
-            return holder != nullptr ? qobject_cast<MessageBox*>(holder->dialog()) : nullptr;
-        };
+        const auto shownBox = [window] { return openBox(window); };
         typePhone(QStringLiteral("15550100"));
         QVERIFY(m_rig.reaches(StartupScreen::CaptchaPage));
         auto* page = m_rig.page<StartupRecaptchaPage>(StartupScreen::CaptchaPage);
