@@ -4,8 +4,6 @@
 #include "mmedia/ffmpegmoduleentry.h"
 #include "mmedia/logcategories.h"
 
-#include <QMutexLocker>
-
 namespace cvd::mmedia {
 
 namespace {
@@ -18,7 +16,9 @@ void writeLog(const char* category, int level, quint8 verbosity, const QString& 
 } // namespace
 
 FFmpegModule::FFmpegModule(const QString& programFolder)
-    : m_module(QStringLiteral(CVD_FFMPEG_MODULE_NAME), QStringLiteral(CVD_FFMPEG_MODULE_PATH), programFolder)
+    : m_table(QStringLiteral(CVD_FFMPEG_MODULE_NAME), QStringLiteral(CVD_FFMPEG_MODULE_PATH), programFolder,
+              FFmpegModuleEntrySymbol, logcat::Media, QStringLiteral("FFmpeg module"), QString(),
+              [](const FFmpegModuleEntry& entry) { entry.setLogSink(&writeLog); })
 {}
 
 FFmpegModule& FFmpegModule::instance()
@@ -29,26 +29,12 @@ FFmpegModule& FFmpegModule::instance()
 
 QString FFmpegModule::path() const
 {
-    return m_module.path();
+    return m_table.path();
 }
 
 const FFmpegModuleEntry* FFmpegModule::entry()
 {
-    const QMutexLocker locker(&m_mutex);
-    if (m_tried) {
-        return m_entry;
-    }
-    m_tried = true;
-    if (m_module.open(FFmpegModuleEntrySymbol) == ProgramModule::Result::Opened) {
-        using EntryFunction = const FFmpegModuleEntry* (*)();
-        m_entry = reinterpret_cast<EntryFunction>(m_module.entry())();
-    }
-    if (m_entry == nullptr) {
-        writeLog(logcat::Media, 3, 0, m_module.failure(QStringLiteral("FFmpeg module")));
-        return nullptr;
-    }
-    m_entry->setLogSink(&writeLog);
-    return m_entry;
+    return m_table.get();
 }
 
 } // namespace cvd::mmedia

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "core/programmodule.h"
+#include "core/moduletable.h"
 
-#include <QMutex>
 #include <QString>
 
 namespace cvd::mmedia {
@@ -27,10 +26,7 @@ public:
     const FFmpegModuleEntry* entry();
 
 private:
-    QMutex m_mutex;
-    ProgramModule m_module;
-    const FFmpegModuleEntry* m_entry = nullptr;
-    bool m_tried = false;
+    ModuleTable<FFmpegModuleEntry> m_table;
 };
 
 } // namespace cvd::mmedia

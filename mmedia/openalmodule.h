@@ -1,11 +1,8 @@
 #pragma once
 
-#include "core/programmodule.h"
+#include "core/moduletable.h"
 
-#include <QMutex>
 #include <QString>
-
-#include <atomic>
 
 namespace cvd::mmedia {
 
@@ -30,12 +27,7 @@ public:
     const OpenAlApi* api();
 
 private:
-    QMutex m_mutex;
-    ProgramModule m_module;
-    const OpenAlApi* m_api = nullptr;
-    bool m_tried = false;
-    // The opened table, read without the lock by the calls that follow the opening.
-    std::atomic<const OpenAlApi*> m_opened{nullptr};
+    ModuleTable<OpenAlApi> m_table;
 };
 
 // The process's OpenAL functions: only for a caller that has opened a device through them.

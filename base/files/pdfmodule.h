@@ -1,9 +1,8 @@
 #pragma once
 
-#include "core/programmodule.h"
+#include "core/moduletable.h"
 
 #include <QImage>
-#include <QMutex>
 #include <QString>
 
 namespace cvd::net {
@@ -28,10 +27,7 @@ public:
     QImage firstPage(const QString& path, int side);
 
 private:
-    QMutex m_mutex;
-    ProgramModule m_module;
-    const PdfModuleEntry* m_entry = nullptr;
-    bool m_tried = false;
+    ModuleTable<PdfModuleEntry> m_table;
 };
 
 } // namespace cvd::net

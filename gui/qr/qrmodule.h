@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/programmodule.h"
+#include "core/moduletable.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,9 +33,7 @@ public:
     Result toSvg(const QString& text, int border, QByteArray* svg);
 
 private:
-    ProgramModule m_module;
-    const QrModuleEntry* m_entry = nullptr;
-    bool m_tried = false;
+    ModuleTable<QrModuleEntry> m_table;
 };
 
 } // namespace cvd::gui
