@@ -11,6 +11,9 @@ private slots:
     // What a burst of work freed stays resident until it is handed back.
     void freedPagesGoBackToTheSystem()
     {
+        if (!HeapFragments::CLibraryHeap) {
+            QSKIP("the sanitizer's allocator keeps what is freed");
+        }
         const HeapFragments fragments;
         const size_t before = HeapFragments::residentBytes();
         QVERIFY(before > HeapFragments::Freed);

@@ -264,6 +264,9 @@ private slots:
     // What the screens before freed goes back to the system once a switch has settled.
     void freedMemoryGoesBackAfterASwitch()
     {
+        if (!HeapFragments::CLibraryHeap) {
+            QSKIP("the sanitizer's allocator keeps what is freed");
+        }
         ProbeScreen::registerAll(&m_log);
         signIn();
         MainWindow window;

@@ -12,6 +12,13 @@ class HeapFragments
 {
 public:
     static constexpr size_t Freed = size_t(64) << 20;
+    // Whether the heap is the C library's: a sanitizer's allocator keeps freed blocks in a
+    // quarantine of its own, which nothing hands back to the system.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    static constexpr bool CLibraryHeap = false;
+#else
+    static constexpr bool CLibraryHeap = true;
+#endif
 
     HeapFragments()
     {
