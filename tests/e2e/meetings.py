@@ -105,8 +105,12 @@ def exported_summary(program, title, folder):
     """The title the calendar file the meeting's menu exports gives its event."""
     path = os.path.join(folder, "exported.ics")
     e2e.choose(meeting_menu(program, title), "Export Meeting")
-    # The dialog proposes the meeting's name: the path goes over it.
-    quickcall.replace_text(e2e.find(program, "text", "File name:"), path)
+    # The dialog proposes the meeting's name: the path goes over it, set whole. Typed key by key,
+    # the dialog would list each folder of the path while the keys still come.
+    field = e2e.find(program, "text", "File name:")
+    e2e.type_into(field, "")
+    field.queryEditableText().setTextContents(path)
+    e2e.wait_for("the path in the file name", lambda: field.queryText().getText(0, -1) == path)
     e2e.key("Return")
     e2e.wait_for("the exported calendar file", lambda: os.path.exists(path) and os.path.getsize(path) > 0)
     with open(path, newline="") as exported:
