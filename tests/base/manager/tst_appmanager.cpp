@@ -224,7 +224,8 @@ private slots:
         QTest::addColumn<QString>("handled");
         QTest::addColumn<QString>("logLine");
 
-        const auto bytesOf = [](const tl::core::CVLObject& object) {
+        // Called on each class itself: the schema library keeps its classes' virtual thunks inside.
+        const auto bytesOf = [](const auto& object) {
             tl::core::TLstream stream;
             object.toStream(stream);
             return cvd::testing::streamBytes(stream);
