@@ -5,7 +5,8 @@
 #include "core/deploymentsettings.h"
 #include "core/environment.h"
 #include "gui/screens/uifacade.h"
-#include "gui/startup/oauth2customflow.h"
+#include "gui/startup/oauth/oauthcodeflow.h"
+#include "gui/startup/oauth/oauthmodule.h"
 #include "gui/startup/startupscreen.h"
 #include "gui/web/webview.h"
 #include "gui/web/webviewfactory.h"
@@ -13,8 +14,6 @@
 #include "rpc/rpccallbackex.h"
 #include "tl/core/error.h"
 #include "tl/generated/auth.h"
-
-#include <QOAuthHttpServerReplyHandler>
 
 namespace cvd::gui {
 
@@ -36,20 +35,16 @@ bool StartupOAuthPage::isUsableAuthorizationUrl(const QString& url)
     return parsed.isValid() && parsed.scheme() == QLatin1String("https") && !parsed.host().isEmpty();
 }
 
-StartupOAuthPage::StartupOAuthPage(QWidget* parent, quint16 replyPort)
+StartupOAuthPage::StartupOAuthPage(QWidget* parent, quint16 replyPort, OAuthModule* module)
     : StartupPage(parent, NoLogo | NoDoneButton | NoBackButton | NoTopMargin, UnlimitedWidth)
-    , m_flow(new OAuth2CustomFlow(this))
+    , m_flow((module != nullptr ? *module : OAuthModule::instance()).createFlow(replyPort))
     , m_config(config::currentOAuthClientConfig())
     , m_view(WebViewFactory::create(this))
-    // Only this machine may deliver the code.
-    , m_replyHandler(new QOAuthHttpServerReplyHandler(QHostAddress::LocalHost, replyPort, this))
     , m_replyPort(replyPort)
 {
     if (m_view != nullptr) {
         // Shown once an attempt has the provider's page.
         m_view->hide();
-        connect(m_flow, &QAbstractOAuth::authorizeWithBrowser, m_view,
-                [this](const QUrl& url) { m_view->setUrl(url); });
         // The provider's page gone during an attempt ends it; another starts from the failure box.
         m_view->setFailureHandler([this] {
             if (!m_view->isHidden()) {
@@ -59,17 +54,19 @@ StartupOAuthPage::StartupOAuthPage(QWidget* parent, quint16 replyPort)
             }
         });
     }
-    m_replyHandler->setCallbackText(QString());
-    m_flow->setReplyHandler(m_replyHandler);
-    connect(
-        m_flow, &QAbstractOAuth::statusChanged, this,
-        [this](QAbstractOAuth::Status status) { onStatusChanged(int(status)); }, Qt::DirectConnection);
-    connect(
-        m_flow, &QAbstractOAuth2::error, this,
-        [this](const QString& error, const QString& description, const QUrl&) {
+    if (m_flow != nullptr) {
+        OAuthCodeFlow::Handlers handlers;
+        handlers.browse = [this](const QUrl& url) {
+            if (m_view != nullptr) {
+                m_view->setUrl(url);
+            }
+        };
+        handlers.codeReceived = [this] { onCodeReceived(); };
+        handlers.failed = [this](const QString& error, const QString& description) {
             onFlowError(error, description);
-        },
-        Qt::DirectConnection);
+        };
+        m_flow->setHandlers(std::move(handlers));
+    }
 }
 
 StartupOAuthPage::~StartupOAuthPage() = default;
@@ -97,8 +94,13 @@ void StartupOAuthPage::startAttempt(bool configReady)
         showFailureBox();
         return;
     }
+    if (m_flow == nullptr) {
+        logFailure("OAuth2 failed:", QStringLiteral("no OAuth module"));
+        showFailureBox();
+        return;
+    }
     // The code comes only to a handler of this machine that listens, from an https provider.
-    if (!m_replyHandler->isListening()) {
+    if (!m_flow->isListening()) {
         logFailure("OAuth2 failed:",
                    QStringLiteral("the reply handler does not listen on port %1").arg(m_replyPort));
         showFailureBox();
@@ -110,29 +112,23 @@ void StartupOAuthPage::startAttempt(bool configReady)
         return;
     }
     m_config = current;
-    m_flow->setAuthorizationUrl(QUrl(m_config.authorizationUrl));
-    m_flow->setScope(m_config.scope);
-    m_flow->setClientIdentifier(m_config.clientId);
     setBusy(false);
     // Every attempt starts without the web state of the one before.
     m_view->newPage({config::DeploymentSettings::current().pinnedCertificates, false});
     m_view->show();
-    if (!m_flow->start()) {
+    if (!m_flow->start(QUrl(m_config.authorizationUrl), m_config.scope, m_config.clientId)) {
         showFailureBox();
     }
 }
 
-void StartupOAuthPage::onStatusChanged(int status)
+void StartupOAuthPage::onCodeReceived()
 {
-    if (status != int(QAbstractOAuth::Status::TemporaryCredentialsReceived)) {
-        return;
-    }
     if (m_view != nullptr) {
         m_view->hide();
     }
     setBusy(true);
     send(tl::Ptr<tl::auth::TLPAuthorizeByOAuth>::create(providerType(m_config.type), m_flow->code(),
-                                                        m_replyHandler->callback()),
+                                                        m_flow->callback()),
          rpc::RpcCallbackEx<tl::auth::TLAuthorization>::create(
              [this](const tl::auth::TLAuthorization& authorization) {
                  setBusy(false);

@@ -6,15 +6,13 @@
 
 #include <QPointer>
 
-class QOAuthHttpServerReplyHandler;
-
-namespace cvd {
-class OAuth2CustomFlow;
-}
+#include <memory>
 
 namespace cvd::gui {
 
 class MessageBox;
+class OAuthCodeFlow;
+class OAuthModule;
 class WebView;
 
 // Single sign-on through an identity provider whose sign-in page shows in an embedded view: the
@@ -27,13 +25,14 @@ class StartupOAuthPage : public StartupPage, public rpc::RpcSender
 public:
     static constexpr quint16 ReplyPort = 1337;
 
-    explicit StartupOAuthPage(QWidget* parent, quint16 replyPort = ReplyPort);
+    // The flow comes from the module (the program's own by default).
+    explicit StartupOAuthPage(QWidget* parent, quint16 replyPort = ReplyPort, OAuthModule* module = nullptr);
     ~StartupOAuthPage() override;
 
     void prepare() override;
 
-    OAuth2CustomFlow* flow() const { return m_flow; }
-    QOAuthHttpServerReplyHandler* replyHandler() const { return m_replyHandler; }
+    // The flow with its reply handler; null where the OAuth module does not load.
+    OAuthCodeFlow* flow() const { return m_flow.get(); }
     // The provider's page; null where the web module does not load.
     WebView* view() const { return m_view; }
     // The failure box while it is open.
@@ -51,14 +50,13 @@ protected:
 private:
     // The rest of an attempt once the server configuration is up to date.
     void startAttempt(bool configReady);
-    void onStatusChanged(int status);
+    void onCodeReceived();
     void onFlowError(const QString& error, const QString& description);
     void showFailureBox();
 
-    OAuth2CustomFlow* m_flow;
+    std::unique_ptr<OAuthCodeFlow> m_flow;
     config::OAuthClientConfig m_config;
     WebView* m_view;
-    QOAuthHttpServerReplyHandler* m_replyHandler;
     quint16 m_replyPort;
     QPointer<MessageBox> m_failureBox;
 };

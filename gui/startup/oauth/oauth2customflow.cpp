@@ -1,4 +1,4 @@
-#include "gui/startup/oauth2customflow.h"
+#include "gui/startup/oauth/oauth2customflow.h"
 
 namespace cvd {
 

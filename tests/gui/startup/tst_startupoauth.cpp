@@ -2,7 +2,9 @@
 
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/uifacade.h"
-#include "gui/startup/oauth2customflow.h"
+#include "gui/startup/oauth/oauth2customflow.h"
+#include "gui/startup/oauth/oauthcodeflow.h"
+#include "gui/startup/oauth/oauthmodule.h"
 #include "gui/startup/startupoauthpage.h"
 #include "gui/web/helperwebview.h"
 #include "gui/web/webview.h"
@@ -11,9 +13,9 @@
 #include "tl/generated/auth.h"
 
 #include <QNetworkInterface>
-#include <QOAuthHttpServerReplyHandler>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 
 #include <signal.h>
 
@@ -106,8 +108,8 @@ private slots:
         QVERIFY(start(QStringLiteral("azure")));
         auto* page = new StartupOAuthPage(m_rig.screen.get(), 0);
         page->show();
-        QVERIFY(page->replyHandler()->isListening());
-        QCOMPARE(QUrl(page->replyHandler()->callback()).host(), QStringLiteral("127.0.0.1"));
+        QVERIFY(page->flow()->isListening());
+        QCOMPARE(QUrl(page->flow()->callback()).host(), QStringLiteral("127.0.0.1"));
         page->prepare();
         QVERIFY(QTest::qWaitFor([&] { return page->view()->isVisible(); }, WaitMs));
         QVERIFY(QTest::qWaitFor([&] { return m_rig.received(tl::auth::TLPAuthorizeByOAuth::TypeId) == 1; },
@@ -123,7 +125,7 @@ private slots:
     {
         QVERIFY(start(QStringLiteral("azure")));
         auto* page = new StartupOAuthPage(m_rig.screen.get(), 0);
-        const quint16 port = QUrl(page->replyHandler()->callback()).port();
+        const quint16 port = QUrl(page->flow()->callback()).port();
         QVERIFY(!isRefused(QHostAddress(QHostAddress::LocalHost), port));
         QHostAddress outside;
         for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
@@ -164,7 +166,7 @@ private slots:
         LogCapture log(1);
         auto* page = new StartupOAuthPage(m_rig.screen.get(), portTaken ? holder.serverPort() : 0);
         page->show();
-        QCOMPARE(page->replyHandler()->isListening(), !portTaken);
+        QCOMPARE(page->flow()->isListening(), !portTaken);
         page->prepare();
         QVERIFY(QTest::qWaitFor([&] { return page->failureBox() != nullptr; }, WaitMs));
         QCOMPARE(page->failureBox()->text(), QStringLiteral("Authorization failed."));
@@ -173,6 +175,30 @@ private slots:
         }
         QVERIFY(!page->view()->isVisible());
         QCOMPARE(page->view()->url(), QUrl());
+    }
+
+    // Without a module that loads, the page has no flow: an attempt opens the failure box, and the
+    // module's absence is said in the log.
+    void withoutItsModule()
+    {
+        QVERIFY(start(QStringLiteral("azure")));
+        cvd::gui::MainWindow window;
+        cvd::gui::UiFacade::instance()->setMainWindow(&window);
+        QTemporaryDir program;
+        QVERIFY(program.isValid());
+        cvd::gui::OAuthModule module(program.path());
+        LogCapture log(1);
+        auto* page = new StartupOAuthPage(m_rig.screen.get(), 0, &module);
+        page->show();
+        QCOMPARE(page->flow(), nullptr);
+        page->prepare();
+        QVERIFY(QTest::qWaitFor([&] { return page->failureBox() != nullptr; }, WaitMs));
+        QCOMPARE(page->failureBox()->text(), QStringLiteral("Authorization failed."));
+        QVERIFY(log.contains("ERROR", nullptr, QStringLiteral("OAuth2 failed: no OAuth module")));
+        const QStringList told = log.lines().filter(QStringLiteral("OAuth module not found beside "));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains(QStringLiteral(": single sign-on fails")), qPrintable(told.first()));
+        QVERIFY(!page->view()->isVisible());
     }
 
     // A redirect with an error: one log line and the failure box; "Try Again" starts over on a
