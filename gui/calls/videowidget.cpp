@@ -89,8 +89,8 @@ VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background
     });
     connect(m_hoverTimer, &QTimer::timeout, this, [this] { setHovered(false); });
     m_hoverColor.setColor(StyleColor(255, 255, 255, 0));
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
     setAttribute(Qt::WA_NoSystemBackground);
+    updateOpaque();
     setMouseTracking(true);
     setAccessibleName(kind == Local ? tr("Your video") : tr("Video"));
     describe();
@@ -408,8 +408,26 @@ void VideoWidget::setRoundedCorners(bool rounded)
 {
     if (rounded != m_rounded) {
         m_rounded = rounded;
+        updateOpaque();
         update();
     }
+}
+
+void VideoWidget::setOpacity(float opacity)
+{
+    m_opacity = opacity;
+    updateOpaque();
+}
+
+bool VideoWidget::updateOpaque()
+{
+    // Square corners at full opacity: the tile's background or picture covers all of it.
+    const bool opaque = !m_rounded && m_opacity >= 1.0f && m_background.color().alpha() == 255;
+    if (opaque == testAttribute(Qt::WA_OpaquePaintEvent)) {
+        return false;
+    }
+    setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+    return true;
 }
 
 void VideoWidget::setSquareBottom(bool square)
@@ -538,6 +556,11 @@ void VideoWidget::onMoveStep()
 
 void VideoWidget::paintEvent(QPaintEvent*)
 {
+    // The background's colour may have changed with the theme: what lies under the tile is
+    // painted again with the next pass.
+    if (updateOpaque()) {
+        update();
+    }
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::SmoothPixmapTransform);

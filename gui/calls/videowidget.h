@@ -142,7 +142,7 @@ public:
     // Outlines the tile; a null colour draws no border.
     void setBorderColor(const StyleColor& color);
     const StyleColor& borderColor() const { return m_borderColor; }
-    void setOpacity(float opacity) { m_opacity = opacity; }
+    void setOpacity(float opacity);
     float opacity() const { return m_opacity; }
     void setStatusIcons(const QList<const StylePixmap*>& icons);
     const QList<const StylePixmap*>& statusIcons() const { return m_statusIcons; }
@@ -187,6 +187,9 @@ private:
     void paintPlaceholder(QPainter& p, const QRect& r);
     bool showsPlaceholderPicture() const;
     void paintIcons(QPainter& p, const QList<const StylePixmap*>& icons, bool right);
+    // A tile that paints every pixel opaque spares the widgets under it their repaint; true when
+    // that changed.
+    bool updateOpaque();
     void paintStats(QPainter& p, const QSize& frame);
     void paintPictureInPicture(QPainter& p, const QImage& camera, const QSize& source);
     // Asks the wrapper for frames of the size they are drawn at, in logical pixels.

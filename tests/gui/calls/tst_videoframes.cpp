@@ -42,6 +42,25 @@ int largestDifference(const QImage& a, const QImage& b)
     return largest;
 }
 
+// Counts a widget's paints and keeps the union of the regions they painted.
+class PaintedRegions : public QObject
+{
+public:
+    explicit PaintedRegions(QWidget* widget) { widget->installEventFilter(this); }
+    int paints = 0;
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            painted += static_cast<QPaintEvent*>(event)->region();
+        }
+        return false;
+    }
+};
+
 } // namespace
 
 // The frames of a video tile: kept without a copy while the library holds their memory, and
@@ -306,6 +325,55 @@ private slots:
         QCOMPARE(qAlpha(painted.pixel(0, tile.height() - 1)), rounded && !squareBottom ? 0 : opaque);
         QCOMPARE(qAlpha(painted.pixel(tile.width() / 2, 0)), opaque);
         widget->detachRenderers();
+    }
+
+    void whatLiesUnderTheTile_data()
+    {
+        QTest::addColumn<bool>("rounded");
+        QTest::addColumn<qreal>("opacity");
+        QTest::addColumn<QColor>("background");
+        QTest::addColumn<bool>("shows");
+        QTest::newRow("square corners") << false << 1.0 << QColor(Qt::black) << false;
+        QTest::newRow("rounded corners") << true << 1.0 << QColor(Qt::black) << true;
+        QTest::newRow("fading") << false << 0.5 << QColor(Qt::black) << true;
+        QTest::newRow("translucent background") << false << 1.0 << QColor(0, 0, 0, 128) << true;
+    }
+
+    // A tile that covers all of itself with opaque pixels leaves the widget under it unpainted as
+    // its frames come; rounded corners, a fading tile or a translucent background show it.
+    void whatLiesUnderTheTile()
+    {
+        QFETCH(bool, rounded);
+        QFETCH(qreal, opacity);
+        QFETCH(QColor, background);
+        QFETCH(bool, shows);
+        QWidget parent;
+        parent.resize(400, 300);
+        auto* tile = new VideoWidget(&parent, VideoWidget::Remote, cvd::gui::StyleColor(background),
+                                     cvd::gui::StyleColor(Qt::white));
+        tile->setRoundedCorners(rounded);
+        tile->setOpacity(float(opacity));
+        tile->setHoverEnabled(false);
+        tile->setPreferredSize(QSize(320, 240), true);
+        tile->move(40, 30);
+        PaintedRegions under(&parent);
+        const PaintedRegions painted(tile);
+        auto source = FrameSource::make();
+        tile->setCameraRenderer(source);
+        parent.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&parent));
+        const QImage frame = pattern(QSize(320, 240));
+        source->pushImage(frame);
+        QTRY_COMPARE(tile->videoState(), int(VideoWidget::Active));
+        QTRY_VERIFY(painted.paints > 0);
+        under.painted = QRegion();
+        for (int i = 0; i < 3; ++i) {
+            const int before = painted.paints;
+            source->pushImage(frame);
+            QTRY_VERIFY(painted.paints > before);
+        }
+        QCOMPARE(under.painted.intersects(tile->geometry()), shows);
+        tile->detachRenderers();
     }
 };
 
