@@ -1,8 +1,8 @@
 """The CPU each of two programs spends on a video call: the demo user calls the colleague (the
 calls library's test sources for cameras and microphones), and once each shows the other's camera
-the processor time of both programs is read over 30 s. Beside it in the same run, the anchor: the
-same two programs signed in and at rest on their chats list for 30 s. Run by ctest -L bench under
-a display and a session bus of its own, like the end-to-end scenarios."""
+the processor time of both programs is read over 30 s, whole and by thread. Beside it in the same
+run, the anchor: the same two programs signed in and at rest on their chats list for 30 s. Run by
+ctest -L bench under a display and a session bus of its own, like the end-to-end scenarios."""
 
 import os
 import sys
@@ -24,16 +24,44 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
+def thread_seconds(pid):
+    """User and system time of each thread of the process, in seconds, by thread id and name."""
+    times = {}
+    for tid in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/stat" % (pid, tid)) as stat:
+                text = stat.read()
+        except OSError:
+            continue
+        name = text[text.index("(") + 1:text.rindex(")")]
+        fields = text.rsplit(")", 1)[1].split()
+        times[(tid, name)] = (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return times
+
+
+def by_thread(before, after, wall):
+    """The threads that took most, named as the kernel knows them, threads of one name summed."""
+    shares = {}
+    for (tid, name), seconds in after.items():
+        shares[name] = shares.get(name, 0.0) + seconds - before.get((tid, name), 0.0)
+    busiest = sorted(shares.items(), key=lambda item: -item[1])[:8]
+    return ", ".join("%s %.1f %%" % (name, 100.0 * seconds / wall) for name, seconds in busiest)
+
+
 def measure(programs, what):
+    threads_before = [thread_seconds(program.pid) for program in programs]
     before = [cpu_seconds(program.pid) for program in programs]
     start = time.monotonic()
     time.sleep(SECONDS)
     wall = time.monotonic() - start
     after = [cpu_seconds(program.pid) for program in programs]
+    threads_after = [thread_seconds(program.pid) for program in programs]
     load = os.getloadavg()[0]
     for index, (a, b) in enumerate(zip(before, after)):
         print("CALLCPU %-7s program %d: %5.1f %% of a core over %.0f s (load %.1f on %d CPUs)"
               % (what, index + 1, 100.0 * (b - a) / wall, wall, load, os.cpu_count()), flush=True)
+        print("CALLCPU %-7s program %d by thread: %s"
+              % (what, index + 1, by_thread(threads_before[index], threads_after[index], wall)), flush=True)
 
 
 def video_call(back_end, caller, callee):
