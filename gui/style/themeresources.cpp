@@ -9,6 +9,7 @@
 #include "gui/style/svgiconloader.h"
 
 #include <QFontDatabase>
+#include <QResource>
 #include <QStringList>
 
 // The theme's resources live in this static library; rcc's initialiser must be called by name.
@@ -144,7 +145,9 @@ void loadStyleFonts(GuiStyle& style)
     initThemeResources();
     for (const char* font :
          {":/fonts/OpenSans-Bold.ttf", ":/fonts/OpenSans-Regular.ttf", ":/fonts/OpenSans-Semibold.ttf"}) {
-        QFontDatabase::addApplicationFont(QLatin1String(font));
+        // Added from the resource's own bytes: by its path Qt would read the font into the heap
+        // once for the database and again for each face it opens.
+        QFontDatabase::addApplicationFontFromData(QResource(QLatin1String(font)).uncompressedData());
     }
     const QString semibold = StyleFont::familyName(1);
     if (!QFontDatabase::hasFamily(semibold)) {
