@@ -21,7 +21,7 @@ void BM_SafePrimeProof(benchmark::State& state)
 {
     const QByteArray prime = group14();
     for (auto _ : state) {
-        benchmark::DoNotOptimize(cvd::net::isSafePrime(prime));
+        benchmark::DoNotOptimize(cvd::net::SafePrimeProof::isSafePrime(prime));
     }
 }
 

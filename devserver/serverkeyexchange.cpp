@@ -190,8 +190,7 @@ void ServerKeyExchange::handleReqDHParams(tl::core::TLstream& message)
     }
     m_prime = script.dhPrime.isEmpty() ? DhGroup::prime() : script.dhPrime;
     m_g = script.dhGenerator != 0 ? script.dhGenerator : DhGroup::Generator;
-    const QByteArray one(1, '\1');
-    const net::DhExchange::Shared own = net::DhExchange::computeWithExponent(m_g, m_prime, one, m_exponent);
+    const net::DhExchange::Half own = net::DhExchange::halfWithExponent(m_g, m_prime, m_exponent);
     if (own.error != nullptr) {
         m_connection->refuse(QString::fromLatin1(own.error));
         return;
@@ -250,8 +249,7 @@ void ServerKeyExchange::handleSetClientDHParams(tl::core::TLstream& message)
         m_connection->refuse(QStringLiteral("bad client DH data"));
         return;
     }
-    const net::DhExchange::Shared shared =
-        net::DhExchange::computeWithExponent(m_g, m_prime, data->gB.bytes(), m_exponent);
+    const net::DhExchange::Key shared = net::DhExchange::sharedKey(m_prime, data->gB.bytes(), m_exponent);
     if (shared.error != nullptr) {
         m_connection->refuse(QString::fromLatin1(shared.error));
         return;

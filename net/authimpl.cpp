@@ -9,8 +9,11 @@
 #include "net/connectionimpl.h"
 #include "net/dhexchange.h"
 #include "net/logcategories.h"
+#include "net/safeprimeproof.h"
 #include "tl/core/tllong.h"
 #include "tl/generated/tl.h"
+
+#include <QThreadPool>
 
 #include <cstring>
 
@@ -21,6 +24,7 @@ namespace {
 constexpr qint32 RsaBufferUnits = 65;
 constexpr qint32 RsaInnerOffset = 24;
 constexpr qint32 MaxPQInnerSize = 235;
+constexpr const char* BadPrimeText = "bad DH prime: not a 2048-bit safe prime";
 
 QByteArrayView bytesOf(const tl::core::TLstream& stream, qint32 fromByte, qint32 length)
 {
@@ -74,6 +78,8 @@ AuthImpl::AuthImpl(ConnectionImpl* owner)
     m_randomOk = fillRandom(m_nonce.units) && fillRandom(m_serverNonce.units) && fillRandom(m_newNonce.units);
 }
 
+AuthImpl::~AuthImpl() = default;
+
 void AuthImpl::setStage(Stage stage)
 {
     m_stage = stage;
@@ -109,7 +115,8 @@ bool AuthImpl::handleMsg(tl::core::TLstream& packet)
         packet.readOneUnit();
     }
     bool ok = false;
-    switch (m_stage) {
+    // After the server's final answer nothing more is expected, also while the proof runs.
+    switch (m_answered ? None : m_stage) {
     case InitDH:
         ok = processInitDH(*tl::MTResPQ::create(packet));
         break;
@@ -271,10 +278,18 @@ bool AuthImpl::processServerDH(tl::MTServerDHParams& params)
         logError("bad server nonce in the DH inner data");
         return false;
     }
+    // A prime this installation has not proven yet is proven on workers while the exchange goes
+    // on; the key is taken only once the proof has said yes.
     const QByteArray& prime = inner->dhPrime.bytes();
-    if (!DhExchange::isAcceptablePrime(prime)) {
-        logError("bad DH prime: not a 2048-bit safe prime");
-        return false;
+    m_primeProven = DhExchange::isKnownSafePrime(prime);
+    if (!m_primeProven) {
+        m_proof = DhExchange::hasPrimeShape(prime) ? SafePrimeProof::start(prime) : nullptr;
+        if (!m_proof) {
+            logError(BadPrimeText);
+            return false;
+        }
+        QObject::connect(m_proof.get(), &SafePrimeProof::finished, m_proof.get(),
+                         [this](bool safe) { onPrimeProof(safe); });
     }
     if (!DhExchange::isAcceptableGenerator(inner->g, prime)) {
         logError("bad DH generator:", qint32(inner->g));
@@ -292,14 +307,36 @@ bool AuthImpl::processServerDH(tl::MTServerDHParams& params)
     return sendClientDH();
 }
 
+void AuthImpl::onPrimeProof(bool safe)
+{
+    if (m_stage != WaitResponseToClientDH) {
+        return;
+    }
+    if (!safe) {
+        logError(BadPrimeText);
+        setStage(Failed);
+        // The owner may end this exchange: nothing follows the call.
+        m_owner->keyExchangeStepped(false);
+        return;
+    }
+    m_primeProven = true;
+    AppLog::instance()->write(logcat::NetConn, 1, true, 1, "auth prime proven");
+    // Written to disk beside the rest of the exchange.
+    QThreadPool::globalInstance()->start([prime = m_dhPrime.bytes()] { DhExchange::rememberSafePrime(prime); });
+    if (m_answered) {
+        setStage(Finished);
+        m_owner->keyExchangeStepped(true);
+    }
+}
+
 bool AuthImpl::sendClientDH()
 {
     if (++m_retries > MaxClientDHSendings) {
         logError("DH exchange, too many retries");
         return false;
     }
-    QByteArray gB;
-    if (!computeDH(&gB)) {
+    DhExchange::Half half = DhExchange::drawHalf(m_g, m_dhPrime.bytes());
+    if (half.error != nullptr) {
         logError("error during BN calculations");
         return false;
     }
@@ -307,7 +344,7 @@ bool AuthImpl::sendClientDH()
     inner.nonce = m_nonce;
     inner.serverNonce = m_serverNonce;
     inner.retryId = 0;
-    inner.gB = tl::core::TLstring::fromBytes(gB);
+    inner.gB = tl::core::TLstring::fromBytes(half.publicValue);
     const qint32 innerSize = inner.byteSize();
     tl::core::TLstream buffer;
     buffer.resize((innerSize + 35) / 16 * 4);
@@ -324,16 +361,13 @@ bool AuthImpl::sendClientDH()
     setStage(WaitResponseToClientDH);
     m_owner->sendPlainMessage(tl::Ptr<tl::MTPSetClientDHParams>::create(
         m_nonce, m_serverNonce, tl::core::TLstring::fromBytes(*encrypted)));
-    return true;
-}
-
-bool AuthImpl::computeDH(QByteArray* gB)
-{
-    const DhExchange::Shared shared = DhExchange::compute(m_g, m_dhPrime.bytes(), m_gA.bytes());
+    // The shared key is made while the server makes its own.
+    const DhExchange::Key shared = DhExchange::sharedKey(m_dhPrime.bytes(), m_gA.bytes(), half.exponent);
+    half.exponent.fill('\0');
     if (shared.error != nullptr) {
+        logError("error during BN calculations");
         return false;
     }
-    *gB = shared.publicValue;
     m_authKey = base::AuthKeyPtr::create(shared.key);
     return true;
 }
@@ -365,7 +399,10 @@ bool AuthImpl::processResponseToClientDH(tl::MTDhGen& answer)
         if (!hashMatches(ok->newNonceHash1, 1)) {
             return false;
         }
-        setStage(Finished);
+        m_answered = true;
+        if (m_primeProven) {
+            setStage(Finished);
+        }
         return true;
     }
     logError("DH exchange, unknown answer");

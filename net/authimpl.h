@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QSharedPointer>
 
+#include <memory>
+
 namespace tl {
 class MTResPQ;
 class MTServerDHParams;
@@ -22,10 +24,12 @@ class TLstream;
 namespace cvd::net {
 
 class ConnectionImpl;
+class SafePrimeProof;
 
 // One agreement of an authorization key with the server in plain messages: the product pq is
 // split, the inner data goes to the server under its RSA key, and the Diffie-Hellman halves are
-// exchanged under a temporary AES key made from the nonces.
+// exchanged under a temporary AES key made from the nonces. A server prime not yet proven safe by
+// this installation is proven beside the rest of the exchange, which finishes only with the proof.
 class AuthImpl
 {
 public:
@@ -42,6 +46,7 @@ public:
     static constexpr qint32 MaxClientDHSendings = 3;
 
     explicit AuthImpl(ConnectionImpl* owner);
+    ~AuthImpl();
 
     // False when the exchange cannot start (no random bytes for the nonces).
     bool initDH();
@@ -55,7 +60,8 @@ private:
     bool processInitDH(tl::MTResPQ& resPQ);
     bool processServerDH(tl::MTServerDHParams& params);
     bool sendClientDH();
-    bool computeDH(QByteArray* gB);
+    // The verdict of the prime's proof, which may end the exchange either way.
+    void onPrimeProof(bool safe);
     bool processResponseToClientDH(tl::MTDhGen& answer);
     void setStage(Stage stage);
 
@@ -72,6 +78,10 @@ private:
     QByteArray m_tmpAesIv;
     qint32 m_retries = 0;
     bool m_randomOk = false;
+    std::unique_ptr<SafePrimeProof> m_proof;
+    bool m_primeProven = false;
+    // The server's final answer came and was accepted; the key waits for the proof.
+    bool m_answered = false;
 };
 
 } // namespace cvd::net

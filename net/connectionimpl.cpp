@@ -43,7 +43,6 @@ ConnectionImpl::ConnectionImpl(Session* session, int reconnectBudget, QThread* t
     : m_session(session)
     , m_reconnectBudget(reconnectBudget)
     , m_timings(timings())
-    , m_socket(new QSslSocket(this))
     , m_initTimer(new QTimer(this))
     , m_pauseTimer(new QTimer(this))
     , m_connectTimer(new QTimer(this))
@@ -122,6 +121,9 @@ void ConnectionImpl::onThreadStarted()
     if (!m_authKey) {
         m_authKey = base::AuthKeyPtr::create();
     }
+    // Made here rather than with the worker: the first socket of the process loads the TLS back end,
+    // which the GUI thread does not wait for.
+    m_socket = new QSslSocket(this);
     connect(m_socket, &QSslSocket::connected, this, &ConnectionImpl::onSocketConnected, Qt::QueuedConnection);
     connect(m_socket, &QSslSocket::sslErrors, this, &ConnectionImpl::onSocketSslErrors);
     connect(m_socket, &QSslSocket::disconnected, this, &ConnectionImpl::onSocketDisconnected,
@@ -303,19 +305,27 @@ void ConnectionImpl::processInputPackets()
             } catch (const std::exception& e) {
                 write(4, 0, e.what());
             }
+            keyExchangeStepped(ok);
             if (!ok) {
-                m_inputPackets.clear();
-                emit errorHappens(KeyExchangeFailedCode);
-                enterErrorState();
                 return;
-            }
-            if (m_authImpl->stage() == AuthImpl::Finished) {
-                m_authKey = m_authImpl->authKey();
-                emit newAuthKey(m_authKey);
             }
         } else {
             write(3, 0, "failed to process input packets");
         }
+    }
+}
+
+void ConnectionImpl::keyExchangeStepped(bool ok)
+{
+    if (!ok) {
+        m_inputPackets.clear();
+        emit errorHappens(KeyExchangeFailedCode);
+        enterErrorState();
+        return;
+    }
+    if (m_authImpl && m_authImpl->stage() == AuthImpl::Finished) {
+        m_authKey = m_authImpl->authKey();
+        emit newAuthKey(m_authKey);
     }
 }
 

@@ -86,8 +86,11 @@ public:
     ConnectionImpl(Session* session, int reconnectBudget, QThread* thread);
     ~ConnectionImpl() override;
 
-    // Used by the key exchange: one plain message with key id 0.
+    // Used by the key exchange: one plain message with key id 0, written at once.
     void sendPlainMessage(const tl::Ptr<tl::core::CVLObject>& object);
+    // Used by the key exchange after each step: a failure ends the connection's authorization, a
+    // finished exchange hands its key on.
+    void keyExchangeStepped(bool ok);
 
 signals:
     void newAuthKey(cvd::base::AuthKeyPtr key);
@@ -155,7 +158,8 @@ private:
     Session* m_session;
     const int m_reconnectBudget;
     const Timings m_timings;
-    QSslSocket* m_socket;
+    // Made on the connection's thread as it starts.
+    QSslSocket* m_socket = nullptr;
     ConnectionState m_state = ConnectionState::Stopped;
     qint64 m_initMsgId = 0;
     QTimer* m_initTimer;

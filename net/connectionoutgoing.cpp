@@ -87,6 +87,7 @@ void ConnectionImpl::sendPlainMessage(const tl::Ptr<tl::core::CVLObject>& object
     stream << qint32(quint32(quint64(msgId))) << qint32(quint32(quint64(msgId) >> 32)) << size;
     object->toStream(stream);
     writePacket(stream, 0);
+    m_socket->flush();
 }
 
 void ConnectionImpl::sendInitConnection()

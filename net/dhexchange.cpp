@@ -171,30 +171,52 @@ QString DhExchange::serverKeyFingerprint()
     return QStringLiteral("%1").arg(fingerprint, 16, 16, QLatin1Char('0'));
 }
 
-bool DhExchange::isAcceptablePrime(QByteArrayView prime)
+bool DhExchange::hasPrimeShape(QByteArrayView prime)
 {
-    if (prime.size() != PrimeSize || (quint8(prime[0]) & 0x80) == 0) {
-        return false;
-    }
-    static QMutex knownMutex;
+    return prime.size() == PrimeSize && (quint8(prime[0]) & 0x80) != 0;
+}
+
+namespace {
+
+QMutex knownMutex;
+
+// The primes proven safe in the data folder of the moment, read again when that folder changes.
+SafePrimes& knownPrimes()
+{
     static std::optional<SafePrimes> known;
     const QString path = safePrimesPath();
-    {
-        QMutexLocker locker(&knownMutex);
-        if (!known || known->path() != path) {
-            known.emplace(path);
-        }
-        if (known->contains(prime)) {
-            return true;
-        }
+    if (!known || known->path() != path) {
+        known.emplace(path);
     }
-    if (!isSafePrime(prime)) {
+    return *known;
+}
+
+} // namespace
+
+bool DhExchange::isKnownSafePrime(QByteArrayView prime)
+{
+    QMutexLocker locker(&knownMutex);
+    return hasPrimeShape(prime) && knownPrimes().contains(prime);
+}
+
+void DhExchange::rememberSafePrime(QByteArrayView prime)
+{
+    QMutexLocker locker(&knownMutex);
+    knownPrimes().remember(prime);
+}
+
+bool DhExchange::isAcceptablePrime(QByteArrayView prime)
+{
+    if (!hasPrimeShape(prime)) {
         return false;
     }
-    QMutexLocker locker(&knownMutex);
-    if (known->path() == path) {
-        known->remember(prime);
+    if (isKnownSafePrime(prime)) {
+        return true;
     }
+    if (!SafePrimeProof::isSafePrime(prime)) {
+        return false;
+    }
+    rememberSafePrime(prime);
     return true;
 }
 
@@ -249,9 +271,9 @@ QByteArray DhExchange::newNonceHash(QByteArrayView newNonce, quint8 number, QByt
     return digest.size() == crypto::Sha1Size ? digest.right(16) : QByteArray();
 }
 
-DhExchange::Shared DhExchange::compute(qint32 g, QByteArrayView prime, QByteArrayView otherPublic)
+DhExchange::Half DhExchange::drawHalf(qint32 g, QByteArrayView prime)
 {
-    Shared result;
+    Half result;
     for (int draw = 0; draw < MaxDraws; ++draw) {
         QByteArray exponent(ExponentBits / 8, '\0');
         if (!randomBytes(exponent.data(), int(exponent.size()))) {
@@ -260,51 +282,65 @@ DhExchange::Shared DhExchange::compute(qint32 g, QByteArrayView prime, QByteArra
             return result;
         }
         exponent[0] = char(quint8(exponent[0]) | 0x80);
-        result = computeWithExponent(g, prime, otherPublic, exponent);
+        result = halfWithExponent(g, prime, exponent);
         if (result.error != nullptr || isAcceptablePublicValue(result.publicValue, prime)) {
             return result;
         }
     }
-    result = Shared();
+    result = Half();
     result.error = "DH value check failed";
     return result;
 }
 
-DhExchange::Shared DhExchange::computeWithExponent(qint32 g, QByteArrayView prime, QByteArrayView otherPublic,
-                                                   QByteArrayView exponent)
+namespace {
+
+// base^exponent mod prime in `size` bytes, or in the fewest with a size of 0; the error is logged.
+QByteArray power(const Bn& base, QByteArrayView prime, QByteArrayView exponent, int size, const char** error)
 {
-    Shared result;
     std::unique_ptr<BN_CTX, BnCtxDeleter> ctx(BN_CTX_new());
     if (!ctx) {
-        result.error = "BN_CTX_new() failed";
-        logError(result.error);
-        return result;
+        *error = "BN_CTX_new() failed";
+        logError(*error);
+        return {};
     }
-    quint8 gBytes[4];
-    qToBigEndian(quint32(g), gBytes);
     const Bn b = fromBytes(exponent);
     const Bn p = fromBytes(prime);
-    const Bn base = fromBytes(QByteArrayView(reinterpret_cast<const char*>(gBytes), 4));
-    const Bn a = fromBytes(otherPublic);
-    if (!b || !p || !base || !a) {
-        result.error = "BN_bin2bn() failed";
-        logError(result.error);
-        return result;
+    if (!b || !p || !base) {
+        *error = "BN_bin2bn() failed";
+        logError(*error);
+        return {};
     }
-    const Bn publicValue(BN_new());
-    const Bn key(BN_new());
-    if (!publicValue || !key || BN_mod_exp(publicValue.get(), base.get(), b.get(), p.get(), ctx.get()) != 1 ||
-        BN_mod_exp(key.get(), a.get(), b.get(), p.get(), ctx.get()) != 1) {
-        result.error = "BN_mod_exp() failed";
-        logError(result.error);
-        return result;
+    const Bn value(BN_new());
+    if (!value || BN_mod_exp(value.get(), base.get(), b.get(), p.get(), ctx.get()) != 1) {
+        *error = "BN_mod_exp() failed";
+        logError(*error);
+        return {};
     }
-    result.publicValue = toBytes(publicValue.get(), BN_num_bytes(publicValue.get()));
-    result.key = toBytes(key.get(), int(PrimeSize));
-    if (result.key.isEmpty()) {
-        result.error = "BN_bn2bin() failed";
-        logError(result.error);
+    QByteArray out = toBytes(value.get(), size > 0 ? size : BN_num_bytes(value.get()));
+    if (out.isEmpty() && size > 0) {
+        *error = "BN_bn2bin() failed";
+        logError(*error);
     }
+    return out;
+}
+
+} // namespace
+
+DhExchange::Half DhExchange::halfWithExponent(qint32 g, QByteArrayView prime, QByteArrayView exponent)
+{
+    quint8 gBytes[4];
+    qToBigEndian(quint32(g), gBytes);
+    Half result;
+    result.exponent = exponent.toByteArray();
+    result.publicValue =
+        power(fromBytes(QByteArrayView(reinterpret_cast<const char*>(gBytes), 4)), prime, exponent, 0, &result.error);
+    return result;
+}
+
+DhExchange::Key DhExchange::sharedKey(QByteArrayView prime, QByteArrayView otherPublic, QByteArrayView exponent)
+{
+    Key result;
+    result.key = power(fromBytes(otherPublic), prime, exponent, int(PrimeSize), &result.error);
     return result;
 }
 

@@ -36,9 +36,14 @@ public:
     // The fingerprint computed from the deployment's server key, as 16 lower-case hexadecimal digits.
     static QString serverKeyFingerprint();
 
-    // A 2048-bit safe prime: 256 bytes with the top bit set, p and (p - 1) / 2 both prime. The
-    // primality tests run once per prime: the primes that passed are remembered in
-    // the data folder (SafePrimes), so later starts skip them too.
+    // 256 bytes with the top bit set: the size of the primes accepted.
+    static bool hasPrimeShape(QByteArrayView prime);
+    // A prime of that shape already proven safe in the data folder (SafePrimes).
+    static bool isKnownSafePrime(QByteArrayView prime);
+    // Keeps a prime proven safe for later starts.
+    static void rememberSafePrime(QByteArrayView prime);
+    // A 2048-bit safe prime: of that shape, p and (p - 1) / 2 both prime, known or proven here
+    // (SafePrimeProof) and then remembered.
     static bool isAcceptablePrime(QByteArrayView prime);
     // g in 2..7 with the residue of p that makes g a quadratic residue, so that it generates the
     // subgroup of order (p - 1) / 2.
@@ -50,18 +55,23 @@ public:
     // nonce, the answer's number (1 ok, 2 retry, 3 fail) and the first 8 bytes of SHA-1 of the key.
     static QByteArray newNonceHash(QByteArrayView newNonce, quint8 number, QByteArrayView authKey);
 
-    struct Shared
+    struct Half
     {
+        QByteArray exponent;    // b, secret
         QByteArray publicValue; // g^b mod p, in the fewest bytes
-        QByteArray key;         // A^b mod p, in exactly 256 bytes
         const char* error = nullptr;
     };
-
     // Draws the secret exponent b (2048 bits, top bit set) until g^b mod p passes the check.
-    static Shared compute(qint32 g, QByteArrayView prime, QByteArrayView otherPublic);
+    static Half drawHalf(qint32 g, QByteArrayView prime);
     // The same with a given exponent: the server side keeps its own.
-    static Shared computeWithExponent(qint32 g, QByteArrayView prime, QByteArrayView otherPublic,
-                                      QByteArrayView exponent);
+    static Half halfWithExponent(qint32 g, QByteArrayView prime, QByteArrayView exponent);
+
+    struct Key
+    {
+        QByteArray key; // other^b mod p, in exactly 256 bytes
+        const char* error = nullptr;
+    };
+    static Key sharedKey(QByteArrayView prime, QByteArrayView otherPublic, QByteArrayView exponent);
 
     struct TemporaryKey
     {

@@ -108,6 +108,37 @@ inline QByteArray compositeAboveTwicePrime()
     return number;
 }
 
+// 2q + 1 of 2048 bits for q the product of two primes of about 1024 bits, where no prime below 2048
+// divides q or 2q + 1: only the primality tests themselves refuse it.
+inline QByteArray compositeHalfWithoutSmallFactors()
+{
+    static const QByteArray number = [] {
+        Bn a(BN_new());
+        Bn b(BN_new());
+        Bn q(BN_new());
+        Bn p(BN_new());
+        BN_CTX* ctx = BN_CTX_new();
+        QByteArray out;
+        while (out.isEmpty()) {
+            BN_generate_prime_ex2(a.get(), 1023, 0, nullptr, nullptr, nullptr, ctx);
+            BN_generate_prime_ex2(b.get(), 1024, 0, nullptr, nullptr, nullptr, ctx);
+            BN_mul(q.get(), a.get(), b.get(), ctx);
+            BN_lshift1(p.get(), q.get());
+            BN_add_word(p.get(), 1);
+            bool smallFactor = BN_num_bits(p.get()) != 2048;
+            for (BN_ULONG r = 3; r < 2048 && !smallFactor; r += 2) {
+                smallFactor = BN_mod_word(p.get(), r) == 0;
+            }
+            if (!smallFactor) {
+                out = bytes(p.get());
+            }
+        }
+        BN_CTX_free(ctx);
+        return out;
+    }();
+    return number;
+}
+
 // prime + delta, or 2^(2048 - 64) + delta when prime is empty, in 256 bytes.
 inline QByteArray offset(const QByteArray& prime, int delta)
 {

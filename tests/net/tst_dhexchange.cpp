@@ -54,6 +54,7 @@ void DhExchangeTest::primeCheck_data()
     QTest::newRow("not a prime") << dhprimes::offset(group14(), -2) << false;
     QTest::newRow("prime, not a safe prime") << dhprimes::unsafePrime() << false;
     QTest::newRow("half a prime, not a prime") << dhprimes::compositeAboveTwicePrime() << false;
+    QTest::newRow("half a product of two primes") << dhprimes::compositeHalfWithoutSmallFactors() << false;
     QTest::newRow("even, half a prime") << dhprimes::offset(group14(), -1) << false;
     QTest::newRow("top bit clear") << QByteArray(1, '\0') + group14().mid(1) << false;
     QTest::newRow("1536-bit safe prime") << dhprimes::group5(192) << false;
@@ -177,16 +178,15 @@ void DhExchangeTest::clientHalfIsRedrawnIntoRange()
     BN_set_bit(modulus.get(), 2048 - 64);
     BN_mul_word(modulus.get(), 5);
     const QByteArray wide = dhprimes::bytes(modulus.get());
-    const QByteArray other = dhprimes::offset(QByteArray(), 7);
     for (int i = 0; i < 20; ++i) {
-        const DhExchange::Shared shared = DhExchange::compute(3, wide, other);
-        QVERIFY(shared.error == nullptr);
-        QVERIFY(DhExchange::isAcceptablePublicValue(shared.publicValue, wide));
+        const DhExchange::Half half = DhExchange::drawHalf(3, wide);
+        QVERIFY(half.error == nullptr);
+        QVERIFY(DhExchange::isAcceptablePublicValue(half.publicValue, wide));
     }
     BN_zero(modulus.get());
     BN_set_bit(modulus.get(), 2048 - 63);
     BN_sub_word(modulus.get(), 1);
-    const DhExchange::Shared none = DhExchange::compute(3, dhprimes::bytes(modulus.get()), other);
+    const DhExchange::Half none = DhExchange::drawHalf(3, dhprimes::bytes(modulus.get()));
     QCOMPARE(QByteArray(none.error), QByteArray("DH value check failed"));
     QVERIFY(none.publicValue.isEmpty());
 }

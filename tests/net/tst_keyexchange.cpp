@@ -6,17 +6,23 @@
 #include "tests/support/logcapture.h"
 
 #include "devserver/devserver.h"
+#include "core/globalconfig.h"
 #include "devserver/dhgroup.h"
 #include "net/connectionimpl.h"
 #include "net/networkserviceimpl.h"
 #include "net/networksetup.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QThreadPool>
 
 #include <openssl/rand.h>
 
@@ -32,6 +38,17 @@ using Fault = DevServer::ExchangeFault;
 namespace {
 
 constexpr int WaitMs = 15000;
+
+qsizetype lineOf(const LogCapture& log, const QString& text)
+{
+    const QStringList& lines = log.lines();
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (lines.at(i).contains(text)) {
+            return i;
+        }
+    }
+    return -1;
+}
 
 // Random requests of one size made off the GUI thread (the client's connection thread) fail once
 // `skip` of them have been served; the loopback server on the GUI thread is never refused.
@@ -75,6 +92,8 @@ private slots:
     void hostileServer_data();
     void hostileServer();
     void otherSafeGroupIsAccepted();
+    void theKeyWaitsForThePrimesProof_data();
+    void theKeyWaitsForThePrimesProof();
     void fingerprintSetting_data();
     void fingerprintSetting();
     void randomFailure_data();
@@ -230,6 +249,53 @@ void KeyExchangeTest::otherSafeGroupIsAccepted()
     QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), WaitMs);
     QCOMPARE(agreed.size(), 1);
     QCOMPARE(m_service->authKey()->id(), agreed.first().first().value<quint64>());
+}
+
+// A prime this installation has not proven is proven beside the rest of the exchange: the client's
+// half goes out before the proof has ended, and the key is taken only after the proof said yes.
+void KeyExchangeTest::theKeyWaitsForThePrimesProof_data()
+{
+    QTest::addColumn<QByteArray>("prime");
+    QTest::addColumn<int>("g");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("safe prime") << dhprimes::ffdhe2048() << 3 << true;
+    QTest::newRow("half a product of two primes") << dhprimes::compositeHalfWithoutSmallFactors() << 4 << false;
+}
+
+void KeyExchangeTest::theKeyWaitsForThePrimesProof()
+{
+    QFETCH(QByteArray, prime);
+    QFETCH(int, g);
+    QFETCH(bool, safe);
+    QTemporaryDir folder;
+    cvd::config::setAppDataPath(folder.path());
+    const auto cleared = qScopeGuard([] { cvd::config::setAppDataPath(QString()); });
+    m_server->script().dhPrime = prime;
+    m_server->script().dhGenerator = g;
+    QSignalSpy agreed(m_server.get(), &DevServer::keyAgreed);
+    LogCapture log(1);
+    start();
+    if (safe) {
+        QTRY_COMPARE_WITH_TIMEOUT(m_service->state(), qint32(NetworkService::Connected), WaitMs);
+        QCOMPARE(agreed.size(), 1);
+        QCOMPARE(m_service->authKey()->id(), agreed.first().first().value<quint64>());
+        const qsizetype sent = lineOf(log, QStringLiteral("auth waitResponseToClientDH"));
+        const qsizetype proven = lineOf(log, QStringLiteral("auth prime proven"));
+        const qsizetype finished = lineOf(log, QStringLiteral("auth finished"));
+        QVERIFY2(sent >= 0 && sent < proven && proven < finished, qPrintable(log.lines().join(QString())));
+        const QString kept = folder.filePath(QStringLiteral("safeprimes"));
+        const auto keptDigests = [&kept] {
+            QFile file(kept);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        QTRY_COMPARE_WITH_TIMEOUT(keptDigests(), QCryptographicHash::hash(prime, QCryptographicHash::Sha256), WaitMs);
+        return;
+    }
+    expectRefused(log, QStringLiteral("bad DH prime: not a 2048-bit safe prime"));
+    const qsizetype sent = lineOf(log, QStringLiteral("auth waitResponseToClientDH"));
+    QVERIFY2(sent >= 0 && sent < lineOf(log, QStringLiteral("bad DH prime")), qPrintable(log.lines().join(QString())));
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("safeprimes"))));
 }
 
 void KeyExchangeTest::fingerprintSetting_data()
