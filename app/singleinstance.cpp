@@ -6,13 +6,16 @@
 #include <QDataStream>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QtEndian>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace cvd {
@@ -43,17 +46,30 @@ bool peerIsSameUser(const QLocalSocket* socket)
 
 SingleInstance::SingleInstance(const QString& id, const QString& runtimeFolder, QObject* parent)
     : QObject(parent)
-    , m_socketPath(QDir(runtimeFolderOr(runtimeFolder)).absoluteFilePath(id + QStringLiteral(".socket")))
     , m_lock(QDir(runtimeFolderOr(runtimeFolder)).absoluteFilePath(id + QStringLiteral(".lock")))
 {
     // A lock is stale only when its process is gone, however old it is.
     m_lock.setStaleLockTime(0);
+
+    const QString folder = runtimeFolderOr(runtimeFolder);
+    const QString name = id + QStringLiteral(".socket");
+    m_socketPath = QDir(folder).absoluteFilePath(name);
+    // A socket's address holds a path of fewer bytes than sun_path: a folder too deep for it is
+    // reached through a handle of this process, which /proc names in a few bytes.
+    if (QFile::encodeName(m_socketPath).size() >= qsizetype(sizeof(sockaddr_un::sun_path))) {
+        m_folderHandle = ::open(QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (m_folderHandle >= 0) {
+            m_socketPath = QStringLiteral("/proc/self/fd/%1/%2").arg(m_folderHandle).arg(name);
+        }
+    }
 }
 
 SingleInstance::~SingleInstance()
 {
-    if (m_server) {
-        m_server->close();
+    // Closing removes the socket file, which may be reached through the folder's handle.
+    m_server.reset();
+    if (m_folderHandle >= 0) {
+        ::close(m_folderHandle);
     }
 }
 

@@ -45,8 +45,9 @@ private:
     void onNewConnection();
     void readMessage(QLocalSocket* socket);
 
-    QString m_socketPath;
     QLockFile m_lock;
+    QString m_socketPath;
+    int m_folderHandle = -1;
     bool m_decided = false;
     bool m_running = false;
     std::unique_ptr<QLocalServer> m_server;

@@ -1,5 +1,6 @@
 #include "app/singleinstance.h"
 
+#include <QDir>
 #include <QLocalSocket>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,19 +18,35 @@ private:
     QTemporaryDir m_runtime;
 
 private slots:
+    // A runtime folder deeper than a socket address holds is reached all the same.
+    void deliversInOrder_data()
+    {
+        QTest::addColumn<QString>("subfolder");
+        QTest::newRow("runtime folder") << QString();
+        QTest::newRow("deeper than a socket address") << QStringLiteral("a").repeated(60) + u'/' +
+                                                             QStringLiteral("b").repeated(60);
+    }
+
     void deliversInOrder()
     {
-        SingleInstance first(QStringLiteral("Corvani"), m_runtime.path());
-        QVERIFY(!first.isRunning());
-        QSignalSpy received(&first, &SingleInstance::messageReceived);
+        QFETCH(QString, subfolder);
+        const QString folder = QDir(m_runtime.path()).filePath(subfolder);
+        QVERIFY(QDir().mkpath(folder));
+        {
+            SingleInstance first(QStringLiteral("Corvani"), folder);
+            QVERIFY(!first.isRunning());
+            QSignalSpy received(&first, &SingleInstance::messageReceived);
 
-        SingleInstance second(QStringLiteral("Corvani"), m_runtime.path());
-        QVERIFY(second.isRunning());
-        QVERIFY(second.sendMessage(QStringLiteral("wakeup"), 5000));
-        QVERIFY(second.sendMessage(QStringLiteral("open,corvani:///org/1/ä"), 5000));
-        QCOMPARE(received.size(), 2);
-        QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("wakeup"));
-        QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("open,corvani:///org/1/ä"));
+            SingleInstance second(QStringLiteral("Corvani"), folder);
+            QVERIFY(second.isRunning());
+            QVERIFY(second.sendMessage(QStringLiteral("wakeup"), 5000));
+            QVERIFY(second.sendMessage(QStringLiteral("open,corvani:///org/1/ä"), 5000));
+            QCOMPARE(received.size(), 2);
+            QCOMPARE(received.at(0).at(0).toString(), QStringLiteral("wakeup"));
+            QCOMPARE(received.at(1).at(0).toString(), QStringLiteral("open,corvani:///org/1/ä"));
+        }
+        // The socket goes with its instance.
+        QCOMPARE(QDir(folder).entryList(QDir::System | QDir::Files), QStringList());
     }
 
     void otherIdsDoNotMeet()
