@@ -93,6 +93,17 @@ void freeRequest(gpointer data)
     delete request;
 }
 
+// The answer is set: the transport may make offers of its own again.
+void onAnswerSet(GstPromise*, gpointer transport)
+{
+    (*static_cast<RtcConnection::LivenessPtr*>(transport))->answering = false;
+}
+
+void freeTransport(gpointer transport)
+{
+    delete static_cast<RtcConnection::LivenessPtr*>(transport);
+}
+
 void onDescriptionCreated(GstPromise* promise, gpointer data)
 {
     auto* request = static_cast<DescriptionRequest*>(data);
@@ -114,6 +125,8 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
     if (!description) {
         if (request->offer) {
             request->transport->offerAsked = false;
+        } else {
+            request->transport->answering = false;
         }
         const std::string text =
             std::string(request->offer ? "create offer failed: " : "create answer failed: ") +
@@ -123,7 +136,11 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
         return;
     }
     // webrtcbin's answer, a refusal too, is owned by the promise it gets; without one it is lost.
-    emitWithPromise(request->webrtc, "set-local-description", description, gst_promise_new());
+    emitWithPromise(request->webrtc, "set-local-description", description,
+                    request->offer ? gst_promise_new()
+                                   : gst_promise_new_with_change_func(
+                                         &onAnswerSet, new RtcConnection::LivenessPtr(request->transport),
+                                         &freeTransport));
     gchar* text = gst_sdp_message_as_text(description->sdp);
     const std::string sdp = text;
     g_free(text);
@@ -631,10 +648,16 @@ void RtcConnection::offerOn(const LivenessPtr& asked, bool iceRestart)
         logInfo("rtclib: an offer asked of a replaced transport is dropped");
         return;
     }
+    if (asked->answering.load()) {
+        // The peer's offer came first and its answer restarts what this offer would have.
+        logInfo("rtclib: an offer asked while the peer's offer is answered is dropped");
+        asked->offerAsked = false;
+        return;
+    }
     if (iceRestart && asked->failed.load() && m_webrtc && !m_closed) {
         rebuild();
-        m_liveness->offerAsked = true;
     }
+    m_liveness->offerAsked = true;
     makeOffer();
 }
 
@@ -685,7 +708,9 @@ void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
                     hasLocalOffer())) {
         rebuild();
     }
-    if (!isOffer) {
+    if (isOffer) {
+        m_liveness->answering = true;
+    } else {
         m_liveness->offerAsked = false;
     }
     m_remoteUfrag = ufrag;

@@ -41,6 +41,9 @@ public:
         std::atomic<bool> failed{false};
         // Asked of this transport, made or still being made, and not yet answered.
         std::atomic<bool> offerAsked{false};
+        // The peer's offer was handed over and its answer is not yet set: webrtcbin would make an
+        // offer of its own amid the answer.
+        std::atomic<bool> answering{false};
         // Replaced by a rebuild, or closed: what it still makes never leaves.
         std::atomic<bool> retired{false};
         uint64_t seen = 0; // the statistics timer's thread only
@@ -98,7 +101,8 @@ private:
     // new transport, with the servers, the shared screen and the mutes they had.
     void rebuild();
     // Under m_mediaMutex, as rebuild: an offer asked of the transport, unless a rebuild replaced
-    // it meanwhile (the peer's offer won); a restart of a failed one builds the media anew first.
+    // it meanwhile or its answer to the peer's offer is under way (the peer's offer won); a restart
+    // of a failed one builds the media anew first.
     void offerOn(const LivenessPtr& asked, bool iceRestart);
     void makeOffer();
     // Under m_mediaMutex, as rebuild.

@@ -740,6 +740,106 @@ private slots:
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
     }
 
+    // The side that gives way to the peer's offer has its own restart asked meanwhile (its silence
+    // check fired as the offer came), before its answer is set: webrtcbin's operations wait behind a
+    // statistics report held in delivery, so that offer would be made between the two. It is never
+    // made: the answer goes out with its candidates, and the peer's next offer is answered too.
+    void anOfferAskedWhileThePeersIsAnswered()
+    {
+        PeerPair pair(GetRtcManager());
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2) &&
+                                     a.remoteFrames.dominates(0),
+                                 MediaTimeoutMs);
+        // A connection apart, whose renegotiation tells when the library's task thread has done
+        // what was asked of it before.
+        RtcPeer marker;
+        marker.connection = GetRtcManager()->createConnection(&marker, ConnectionOptions());
+        const ReleaseOnExit releaseMarker{&marker};
+        marker.connection->setup(media::Audio);
+
+        a.holdOffers = true;
+        b.holdOffers = true;
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty(), MediaTimeoutMs);
+        const auto hold = std::make_shared<ThreadHold>();
+        const auto release = qScopeGuard([&] { hold->open(); });
+        b.holdNextStatistics(hold);
+        QTRY_VERIFY_WITH_TIMEOUT(hold->reached(), MediaTimeoutMs);
+        const int answers = b.answers.load();
+        b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
+        b.connection->createAnswer();
+        b.connection->createOffer(OfferOptions{true});
+        const int renegotiations = marker.renegotiations.load();
+        marker.connection->renegotiate();
+        QTRY_VERIFY_WITH_TIMEOUT(marker.renegotiations.load() > renegotiations, MediaTimeoutMs);
+        hold->open();
+
+        QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers, MediaTimeoutMs);
+        a.holdOffers = false;
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers + 1, MediaTimeoutMs);
+        QVERIFY(flowsAgainAfterARestart(pair));
+        QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way made its own offer");
+        // Once its answers are set, its own offers are made again.
+        b.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!b.heldOffers.isEmpty(), MediaTimeoutMs);
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
+    // As above, where the peer's offer restarts on a new transport of its own (a new connection
+    // plays it): this side builds its media anew for the answer and gathers candidates for it; the
+    // restart asked meanwhile is not made, and the peer's next offer is answered on the same media.
+    void anOfferAskedWhileThePeersRestartIsAnswered()
+    {
+        IRtcManager* manager = GetRtcManager();
+        PeerPair pair(manager);
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
+        RtcPeer c;
+        c.connection = manager->createConnection(&c, ConnectionOptions());
+        const ReleaseOnExit releaseC{&c};
+        c.holdOffers = true;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        c.connection->setup(CallFlags);
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        c.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!c.heldOffers.isEmpty(), MediaTimeoutMs);
+        a.other = nullptr;
+        b.other = &c;
+        c.other = &b;
+        b.holdOffers = true;
+        const int answers = b.answers.load();
+        const qsizetype candidates = b.candidates.size();
+        b.connection->setRemoteDescription(c.heldOffers.last().toStdString(), true);
+        b.connection->createAnswer();
+        b.connection->createOffer(OfferOptions{true});
+        QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.candidates.size() > candidates, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(b.connected && c.connected && c.remoteFrames.dominates(0), MediaTimeoutMs);
+
+        c.holdOffers = false;
+        c.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers + 1, MediaTimeoutMs);
+        const int seen = c.remoteFrames.frames();
+        QTRY_VERIFY_WITH_TIMEOUT(b.connected && c.connected && c.remoteFrames.frames() > seen + 10,
+                                 MediaTimeoutMs);
+        QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way made its own offer");
+        QVERIFY2(c.errors.isEmpty() && b.errors.isEmpty(), qPrintable((c.errors + b.errors).join('\n')));
+    }
+
     // A restart builds the media anew on the library's task thread. A new peer's offer given
     // meanwhile from another thread waits for the new webrtcbin and is answered there, instead of
     // finding none, and the call with the new peer goes on both ways.
