@@ -9,6 +9,7 @@ its notifications does, never reports one closed."""
 import atexit
 import json
 import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -19,7 +20,9 @@ import e2e
 PASSCODE = "2468"
 SECRET = "The results are in: call me."
 AFTER = "Lunch at noon?"
-RECORD = os.path.join(tempfile.mkdtemp(prefix="e2e-notifications-"), "notifications.jsonl")
+RECORD_FOLDER = tempfile.mkdtemp(prefix="e2e-notifications-")
+atexit.register(shutil.rmtree, RECORD_FOLDER, ignore_errors=True)
+RECORD = os.path.join(RECORD_FOLDER, "notifications.jsonl")
 
 
 def start_notification_service():

@@ -11,8 +11,10 @@ of the shared invitation as a guest: it gives a name and joins the meeting's cal
 and tones stand in for the cameras and microphones. Skipped, with the reason, where the media
 server cannot run."""
 
+import atexit
 import os
 import re
+import shutil
 import stat
 import tempfile
 import urllib.parse
@@ -224,6 +226,7 @@ def link_handler():
     """A folder holding an xdg-open that writes down the link it is handed in its caller's home,
     as the desktop's handler would open it."""
     folder = tempfile.mkdtemp(prefix="e2e-meetings-")
+    atexit.register(shutil.rmtree, folder, ignore_errors=True)
     path = os.path.join(folder, "xdg-open")
     with open(path, "w") as handler:
         handler.write('#!/bin/sh\nprintf "%%s\\n" "$1" >> "$HOME/%s"\n' % OPENED)

@@ -17,8 +17,12 @@ public:
     {
         disconnectAll();
         if (m_daemon.state() != QProcess::NotRunning) {
-            m_daemon.kill();
-            m_daemon.waitForFinished();
+            // Ended by a signal it handles, the daemon removes its socket from the temporary folder.
+            m_daemon.terminate();
+            if (!m_daemon.waitForFinished(5000)) {
+                m_daemon.kill();
+                m_daemon.waitForFinished();
+            }
         }
     }
 
