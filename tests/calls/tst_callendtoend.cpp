@@ -257,6 +257,13 @@ private slots:
         QVERIFY(!payload::sdpOf(offer).isEmpty());
 
         RemotePeer remote;
+        // A failed check ends Ann's connection too: its events must not reach a gone peer.
+        const auto release = qScopeGuard([&] {
+            if (remote.connection != nullptr) {
+                remote.connection->close();
+                rtclib::GetRtcManager()->releaseConnection(remote.connection);
+            }
+        });
         QVERIFY(answerAsAnn(remote, callId, offer));
         remote.connection->setRecordMode(rtclib::record::AudioOnly, false);
         QVERIFY(QTest::qWaitFor(
