@@ -37,6 +37,11 @@ GstCaps* voiceCaps()
                                "channels", G_TYPE_INT, 1, nullptr);
 }
 
+int64_t timestampUs(GstBuffer* buffer)
+{
+    return GST_BUFFER_PTS_IS_VALID(buffer) ? int64_t(GST_BUFFER_PTS(buffer) / GST_USECOND) : 0;
+}
+
 float peakLevel(GstBuffer* buffer)
 {
     GstMapInfo map;

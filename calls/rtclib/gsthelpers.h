@@ -22,6 +22,8 @@ GstCaps* audioCaps();
 // wideband rate speech needs, where the echo canceller, noise suppression and gain control work on
 // one band instead of splitting three.
 GstCaps* voiceCaps();
+// A buffer's presentation time in microseconds, 0 when it has none.
+int64_t timestampUs(GstBuffer* buffer);
 // The peak of a buffer of signed 16-bit samples, 0 to 1; negative when it cannot be read.
 float peakLevel(GstBuffer* buffer);
 // Puts the bin, its sink pad the ghost of first's, into the pipeline at the pipeline's state and

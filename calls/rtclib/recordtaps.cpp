@@ -1,5 +1,7 @@
 #include "calls/rtclib/recordtaps.h"
 
+#include "calls/rtclib/gsthelpers.h"
+
 #include <gst/audio/audio.h>
 
 namespace cvd::rtclib::detail {
@@ -7,11 +9,6 @@ namespace cvd::rtclib::detail {
 namespace {
 
 constexpr const char* StreamKey = "cvd-stream";
-
-int64_t timestampUs(GstBuffer* buffer)
-{
-    return GST_BUFFER_PTS_IS_VALID(buffer) ? int64_t(GST_BUFFER_PTS(buffer) / GST_USECOND) : 0;
-}
 
 // Width and height from a VP8 key frame's header, 0 for other frames.
 void vp8Size(const uint8_t* data, size_t size, VideoRecord& record)
@@ -110,7 +107,7 @@ bool RecordTaps::wantsVideoFrames(int32_t stream) const
 }
 
 void RecordTaps::videoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height,
-                            int32_t stride)
+                            int32_t stride, int64_t timestampUs)
 {
     if (!wantsVideoFrames(stream)) {
         return;
@@ -120,6 +117,7 @@ void RecordTaps::videoFrame(int32_t stream, const uint8_t* data, int32_t width, 
     frame->width = width;
     frame->height = height;
     frame->stride = stride;
+    frame->timestampUs = timestampUs;
     frame->data.assign(data, data + size_t(stride) * size_t(height));
     VideoFramePtr shared = frame;
     m_gate->deliver([&](IRtcConnectionEvents& events) { events.onVideoFrame(shared); });

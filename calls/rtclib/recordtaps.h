@@ -24,8 +24,9 @@ public:
     void tapEncodedVideo(GstPad* pad, int32_t stream);
     // Whether decoded frames of the stream are recorded now.
     bool wantsVideoFrames(int32_t stream) const;
-    // A decoded frame of the stream, B, G, R, unused.
-    void videoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height, int32_t stride);
+    // A decoded frame of the stream, B, G, R, unused, shown at the time given.
+    void videoFrame(int32_t stream, const uint8_t* data, int32_t width, int32_t height, int32_t stride,
+                    int64_t timestampUs);
 
 private:
     static GstPadProbeReturn onAudio(GstPad* pad, GstPadProbeInfo* info, gpointer self);

@@ -398,8 +398,9 @@ void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRend
         // The recorder's streams: 0 this side's camera, 1 the peer's.
         const int32_t stream = type == LocalCameraRenderer ? 0 : 1;
         tap.wanted = [this, stream] { return m_records.wantsVideoFrames(stream); };
-        tap.frame = [this, stream](const uint8_t* data, int32_t width, int32_t height, int32_t stride) {
-            m_records.videoFrame(stream, data, width, height, stride);
+        tap.frame = [this, stream](const uint8_t* data, int32_t width, int32_t height, int32_t stride,
+                                   int64_t timestampUs) {
+            m_records.videoFrame(stream, data, width, height, stride, timestampUs);
         };
     }
     auto created = std::make_shared<VideoRenderer>(

@@ -21,7 +21,9 @@ public:
     struct FrameTap
     {
         std::function<bool()> wanted;
-        std::function<void(const uint8_t* data, int32_t width, int32_t height, int32_t stride)> frame;
+        std::function<void(const uint8_t* data, int32_t width, int32_t height, int32_t stride,
+                           int64_t timestampUs)>
+            frame;
     };
 
     VideoRenderer(VideoRendererType type, std::function<void()> firstFrame, FrameTap tap = {});

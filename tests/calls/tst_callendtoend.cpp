@@ -317,6 +317,8 @@ private slots:
         QCOMPARE(video.size(), 2);
         QCOMPARE(video[1].codec, QStringLiteral("vp8"));
         QVERIFY2(video[1].packets > 5, qPrintable(QString::number(video[1].packets)));
+        // Each picture at the time it was shown, not all at one.
+        QVERIFY2(video[1].spanMs > 500, qPrintable(QString::number(video[1].spanMs)));
         QVERIFY2(pictureDominatedBy(video[1], 2), qPrintable(pictureText(video[1])));
 
         // The user's recording of the call records the sound, then the client's and Ann's
@@ -345,12 +347,14 @@ private slots:
         QVERIFY2(camera[0].spanMs > 500, qPrintable(QString::number(camera[0].spanMs)));
         QCOMPARE(camera[1].codec, QStringLiteral("vp8"));
         QVERIFY2(camera[1].packets > 5, qPrintable(QString::number(camera[1].packets)));
+        QVERIFY2(camera[1].spanMs > 500, qPrintable(QString::number(camera[1].spanMs)));
         QVERIFY2(pictureDominatedBy(camera[1], 2), qPrintable(pictureText(camera[1])));
         const QList<StreamProbe> peer = probeMediaFile(
             calls + QLatin1Char('/') + recorded.filter(QStringLiteral("(Video remote)")).value(0));
         QCOMPARE(peer.size(), 2);
         QCOMPARE(peer[1].codec, QStringLiteral("vp8"));
         QVERIFY2(peer[1].packets > 5, qPrintable(QString::number(peer[1].packets)));
+        QVERIFY2(peer[1].spanMs > 500, qPrintable(QString::number(peer[1].spanMs)));
         QVERIFY2(pictureDominatedBy(peer[1], 0), qPrintable(pictureText(peer[1])));
 
         // Mute and camera off reach Ann, and the server hears of the camera.
