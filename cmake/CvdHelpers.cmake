@@ -45,6 +45,11 @@ function(cvd_drop_qt_testcase_folders)
     set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS "${definitions}")
 endfunction()
 
+# The sanitizer presets make the programs several times slower: the end-to-end scenarios' waits and
+# time-outs, and the waits of a test that reads it (tests/support/timescale.h), grow by this factor
+# (CVD_TIME_SCALE in their environment).
+set(CVD_TIME_SCALE 1 CACHE STRING "How many times longer the tests may take")
+
 # cvd_add_test(<name> SOURCES <files...> LIBS <targets...> [LABEL <label>])
 # One Qt Test executable registered with ctest under its area's label. It runs in folders of its
 # own (tests/support/testhome.cpp): HOME and the XDG folders never are the user's.
@@ -77,7 +82,7 @@ function(cvd_add_test name)
         set(label "misc")
     endif()
     set_tests_properties(${name} PROPERTIES LABELS "${label}"
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;CVD_TIME_SCALE=${CVD_TIME_SCALE}")
 endfunction()
 
 # cvd_test_loads_web_engine(<test>)

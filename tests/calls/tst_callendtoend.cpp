@@ -1,4 +1,5 @@
 #include "callsrig.h"
+#include "queuedrecords.h"
 #include "tests/mmedia/containerprobe.h"
 
 #include "base/calls/callscontroller.h"
@@ -11,11 +12,14 @@
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 #include "tests/calls/testdevices.h"
+#include "tests/support/timescale.h"
 #include "tl/generated/calls.h"
 
 #include <QDir>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+
+#include <algorithm>
 
 using cvd::CallStates;
 using cvd::base::PeerId;
@@ -63,6 +67,23 @@ private:
     std::unique_ptr<cvd::devserver::RecentCallStore> m_recent;
     int m_fedCandidates = 0;
     int m_relayedCandidates = 0;
+
+    // Records until the call has shown some 2.4 s of pictures and each recorder given has queued
+    // enough of its records (sound blocks of both sides, or pictures): the instrumented build hands
+    // the recorders a fraction of what it shows.
+    bool recordWhileShown(FrameProbe& local, const QList<int>& recorders)
+    {
+        static constexpr int Enough[] = {200, 30, 30};
+        const QueuedRecords queued;
+        const int shown = local.frames();
+        return QTest::qWaitFor(
+            [&] {
+                return local.frames() > shown + 60 &&
+                       std::all_of(recorders.begin(), recorders.end(),
+                                   [&](int index) { return queued.count(index) >= Enough[index]; });
+            },
+            MediaTimeoutMs * cvd::testing::timeScale());
+    }
 
     // Carries what each side has produced since the last turn to the other one.
     void carry(RemotePeer& ann, qint64 callId)
@@ -301,8 +322,7 @@ private slots:
         QVERIFY(rtc.setRecordMode(1, false, records));
         QVERIFY(cvd::calls::CallsRecorder::instance(0)->isInitialized());
         QCOMPARE(cvd::calls::CallsRecorder::instance(1)->owner(), &rtc);
-        const int framesBefore = local.frames();
-        QVERIFY(QTest::qWaitFor([&] { return local.frames() > framesBefore + 60; }, MediaTimeoutMs));
+        QVERIFY(recordWhileShown(local, {0, 1}));
         QVERIFY(rtc.setRecordMode(-1, false, QString()));
         QVERIFY(!cvd::calls::CallsRecorder::instance(0)->isInitialized());
         const QStringList files = QDir(records).entryList({QStringLiteral("*.mkv")}, QDir::Files, QDir::Name);
@@ -328,8 +348,7 @@ private slots:
         for (int index = 0; index < 3; ++index) {
             QCOMPARE(cvd::calls::CallsRecorder::instance(index)->owner(), &rtc);
         }
-        const int framesRecorded = local.frames();
-        QVERIFY(QTest::qWaitFor([&] { return local.frames() > framesRecorded + 60; }, MediaTimeoutMs));
+        QVERIFY(recordWhileShown(local, {0, 1, 2}));
         QVERIFY(engine->setRecordingEnabled(false));
         QCOMPARE(rtc.recordMode(), -1);
         QVERIFY(!cvd::calls::CallsRecorder::instance(2)->isInitialized());

@@ -1,4 +1,5 @@
 #include "callsrig.h"
+#include "queuedrecords.h"
 #include "tests/mmedia/containerprobe.h"
 
 #include "base/api/apiwrapper.h"
@@ -15,6 +16,7 @@
 #include "mmedia/callrecord/callsrecorder.h"
 #include "rtcpeer.h"
 #include "tests/calls/testdevices.h"
+#include "tests/support/timescale.h"
 #include "tl/generated/audit.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/conversation.h"
@@ -399,7 +401,8 @@ private:
     }
 
     // Carries the participants' candidates until done; what the back end did is shown when not.
-    bool waitMedia(const std::function<bool()>& done, const QList<Guest*>& guests)
+    bool waitMedia(const std::function<bool()>& done, const QList<Guest*>& guests,
+                   int timeoutMs = MediaTimeoutMs)
     {
         const bool reached = QTest::qWaitFor(
             [&] {
@@ -408,7 +411,7 @@ private:
                 }
                 return done();
             },
-            MediaTimeoutMs);
+            timeoutMs);
         if (!reached) {
             qWarning().noquote() << "conference service:" << m_service->events().join(QStringLiteral(", "))
                                  << "\nmedia server:" << m_service->mediaServerLog().right(4000);
@@ -563,9 +566,17 @@ private slots:
         cvd::calls::RtcProxy* bobsVideo = engine->subscriptionRtc(subscriptionOf(bob.user));
         cvd::calls::RtcProxy* annsVideo = engine->subscriptionRtc(subscriptionOf(ann.user));
         QVERIFY(bobsVideo != nullptr && annsVideo != nullptr);
+        // Until the participant's pictures have been shown and the recorders have queued enough
+        // of the sound and of those pictures.
         const auto recordFrames = [&](qint32 user) {
+            const QueuedRecords queued;
             const int before = seen[subscriptionOf(user)].frames();
-            return waitMedia([&] { return seen[subscriptionOf(user)].frames() > before + 30; }, {&ann, &bob});
+            return waitMedia(
+                [&] {
+                    return seen[subscriptionOf(user)].frames() > before + 30 && queued.count(0) >= 100 &&
+                           queued.count(2) >= 30;
+                },
+                {&ann, &bob}, MediaTimeoutMs * cvd::testing::timeScale());
         };
         engine->setRecordingEnabled(CallParticipantId::forUser(bob.user), true, records);
         QCOMPARE(bobsVideo->recordMode(), 2);
