@@ -853,7 +853,8 @@ private slots:
         a.connection->setup(CallFlags);
         b.connection->setup(CallFlags);
         a.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected, MediaTimeoutMs);
+        // a watches for silence only once it has heard b: connected is not yet heard.
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && a.remoteFrames.dominates(2), MediaTimeoutMs);
 
         // b goes away without a word: a hears nothing for two statistics intervals and asks for a
         // restart.
