@@ -93,17 +93,6 @@ void freeRequest(gpointer data)
     delete request;
 }
 
-// The answer is set: the transport may make offers of its own again.
-void onAnswerSet(GstPromise*, gpointer transport)
-{
-    (*static_cast<RtcConnection::LivenessPtr*>(transport))->answering = false;
-}
-
-void freeTransport(gpointer transport)
-{
-    delete static_cast<RtcConnection::LivenessPtr*>(transport);
-}
-
 void onDescriptionCreated(GstPromise* promise, gpointer data)
 {
     auto* request = static_cast<DescriptionRequest*>(data);
@@ -136,11 +125,11 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
         return;
     }
     // webrtcbin's answer, a refusal too, is owned by the promise it gets; without one it is lost.
-    emitWithPromise(request->webrtc, "set-local-description", description,
-                    request->offer ? gst_promise_new()
-                                   : gst_promise_new_with_change_func(
-                                         &onAnswerSet, new RtcConnection::LivenessPtr(request->transport),
-                                         &freeTransport));
+    emitWithPromise(request->webrtc, "set-local-description", description, gst_promise_new());
+    // webrtcbin sets the answer before any offer asked from now on.
+    if (!request->offer) {
+        request->transport->answering = false;
+    }
     gchar* text = gst_sdp_message_as_text(description->sdp);
     const std::string sdp = text;
     g_free(text);

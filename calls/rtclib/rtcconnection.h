@@ -41,8 +41,8 @@ public:
         std::atomic<bool> failed{false};
         // Asked of this transport, made or still being made, and not yet answered.
         std::atomic<bool> offerAsked{false};
-        // The peer's offer was handed over and its answer is not yet set: webrtcbin would make an
-        // offer of its own amid the answer.
+        // The peer's offer was handed over and its answer is not yet on its way to be set:
+        // webrtcbin would make an offer of its own amid the answer.
         std::atomic<bool> answering{false};
         // Replaced by a rebuild, or closed: what it still makes never leaves.
         std::atomic<bool> retired{false};

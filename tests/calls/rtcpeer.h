@@ -166,9 +166,25 @@ public:
             }
         });
     }
+    // The next answer holds the thread that hands it out, webrtcbin's, once it has asked for the
+    // answer to be set.
+    void holdNextAnswer(std::shared_ptr<ThreadHold> hold)
+    {
+        const std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_answerHold = std::move(hold);
+    }
+
     void onAnswerReady(const std::string& sdp) override
     {
         note();
+        std::shared_ptr<ThreadHold> hold;
+        {
+            const std::lock_guard<std::mutex> lock(m_holdMutex);
+            hold = std::exchange(m_answerHold, {});
+        }
+        if (hold) {
+            hold->reach();
+        }
         ++answers;
         later([this, sdp] {
             if (other && other->connection) {
@@ -283,6 +299,7 @@ private:
 
     std::mutex m_holdMutex;
     std::shared_ptr<ThreadHold> m_statisticsHold;
+    std::shared_ptr<ThreadHold> m_answerHold;
 };
 
 // The events of a connection a test plays whose signaling the test carries itself: candidates

@@ -782,14 +782,24 @@ private slots:
         hold->open();
 
         QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers, MediaTimeoutMs);
+        // The peer's next offer is answered; an offer asked of this side once that answer is
+        // handed out (webrtcbin's thread held in its delivery, the answer not yet set) is made
+        // after it.
+        const auto answered = std::make_shared<ThreadHold>();
+        const auto releaseAnswer = qScopeGuard([&] { answered->open(); });
+        b.holdNextAnswer(answered);
         a.holdOffers = false;
         a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(answered->reached(), MediaTimeoutMs);
+        QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way made its own offer");
+        b.connection->createOffer(OfferOptions());
+        const int later = marker.renegotiations.load();
+        marker.connection->renegotiate();
+        QTRY_VERIFY_WITH_TIMEOUT(marker.renegotiations.load() > later, MediaTimeoutMs);
+        answered->open();
+        QTRY_VERIFY_WITH_TIMEOUT(!b.heldOffers.isEmpty(), MediaTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers + 1, MediaTimeoutMs);
         QVERIFY(flowsAgainAfterARestart(pair));
-        QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way made its own offer");
-        // Once its answers are set, its own offers are made again.
-        b.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(!b.heldOffers.isEmpty(), MediaTimeoutMs);
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
     }
 
