@@ -43,6 +43,9 @@ JanusProcess::JanusProcess(QObject* parent)
     connect(&m_process, &QProcess::readyRead, this, [this] {
         m_output += QString::fromUtf8(m_process.readAll());
         if (!m_listening && m_output.contains(QLatin1String("HTTP webserver started"))) {
+            // The plugins and transports have read their configuration by now: the folder goes at
+            // once, so even a back end killed later leaves nothing behind.
+            m_folder.reset();
             m_listening = true;
             emit listening();
         }

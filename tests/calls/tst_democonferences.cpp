@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
 
@@ -35,6 +36,23 @@ QString commandOf(qint64 pid)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
 
+// The folder the media server was told to read its configuration from.
+QString configurationFolderOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QByteArray option = "--configs-folder=";
+    const QList<QByteArray> arguments = file.readAll().split('\0');
+    for (const QByteArray& argument : arguments) {
+        if (argument.startsWith(option)) {
+            return QString::fromLocal8Bit(argument.mid(option.size()));
+        }
+    }
+    return {};
+}
+
 // Gone, or a zombie nobody reaps: either way it runs no more.
 bool hasEnded(qint64 pid)
 {
@@ -50,7 +68,7 @@ bool hasEnded(qint64 pid)
 } // namespace
 
 // The back end program with the demo's conferences: its media server comes up with it and ends
-// with it, also when the back end is killed.
+// with it, also when the back end is killed, leaving no configuration behind.
 class TestDemoConferences : public QObject
 {
     Q_OBJECT
@@ -78,6 +96,8 @@ private slots:
             janus = commandOf(child) == QLatin1String("janus") ? child : janus;
         }
         QVERIFY2(janus != 0, "the back end runs no media server of its own");
+        const QString folder = configurationFolderOf(janus);
+        QVERIFY(!folder.isEmpty());
 
         ::kill(pid_t(server.processId()), SIGKILL);
         QVERIFY(server.waitForFinished(WaitMs));
@@ -86,6 +106,7 @@ private slots:
             ::kill(pid_t(janus), SIGKILL);
         }
         QVERIFY2(ended, "the media server outlived the back end");
+        QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder + QStringLiteral(" outlived the back end")));
     }
 
     // The console's commands are read a line at a time and answered on the console.
