@@ -42,6 +42,14 @@ int64_t timestampUs(GstBuffer* buffer)
     return GST_BUFFER_PTS_IS_VALID(buffer) ? int64_t(GST_BUFFER_PTS(buffer) / GST_USECOND) : 0;
 }
 
+int64_t clockTimeUs(GstElement* element, GstBuffer* buffer)
+{
+    if (!GST_BUFFER_PTS_IS_VALID(buffer)) {
+        return 0;
+    }
+    return int64_t((gst_element_get_base_time(element) + GST_BUFFER_PTS(buffer)) / GST_USECOND);
+}
+
 float peakLevel(GstBuffer* buffer)
 {
     GstMapInfo map;

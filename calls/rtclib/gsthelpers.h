@@ -24,6 +24,10 @@ GstCaps* audioCaps();
 GstCaps* voiceCaps();
 // A buffer's presentation time in microseconds, 0 when it has none.
 int64_t timestampUs(GstBuffer* buffer);
+// The clock's time a buffer of the element is shown at, in microseconds: its presentation time after
+// the element's base time, so that it goes on growing in the pipeline built anew after a restart;
+// 0 when it has none.
+int64_t clockTimeUs(GstElement* element, GstBuffer* buffer);
 // The peak of a buffer of signed 16-bit samples, 0 to 1; negative when it cannot be read.
 float peakLevel(GstBuffer* buffer);
 // Puts the bin, its sink pad the ghost of first's, into the pipeline at the pipeline's state and

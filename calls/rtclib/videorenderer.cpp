@@ -244,7 +244,7 @@ void VideoRenderer::handleTap(GstSample* sample)
     if (frame) {
         m_tap.frame(static_cast<const uint8_t*>(GST_VIDEO_FRAME_PLANE_DATA(frame.get(), 0)),
                     GST_VIDEO_FRAME_WIDTH(frame.get()), GST_VIDEO_FRAME_HEIGHT(frame.get()),
-                    GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0), timestampUs(buffer));
+                    GST_VIDEO_FRAME_PLANE_STRIDE(frame.get(), 0), clockTimeUs(m_tapSink, buffer));
     }
 }
 

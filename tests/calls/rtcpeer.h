@@ -141,6 +141,11 @@ public:
     std::atomic<int> keyFrameWidth{0};
     std::atomic<int> decodedFrameWidth{0};
     std::atomic<int> localFrameWidth{0};
+    // The recorder's decoded pictures of each stream, and whether each was timed, never before the one
+    // before it.
+    std::atomic<int> recordedFrames[2] = {0, 0};
+    std::atomic<int64_t> recordedAtUs[2] = {0, 0};
+    std::atomic<bool> recordedInOrder{true};
     std::atomic<int> eventsAfterRelease{0};
     std::atomic<bool> released{false};
     // While set, offers are kept here instead of going to the other side.
@@ -272,6 +277,13 @@ public:
             decodedFrameWidth = frame->width;
         } else if (frame->stream == 0) {
             localFrameWidth = frame->width;
+        }
+        if (frame->stream == 0 || frame->stream == 1) {
+            if (frame->timestampUs <= 0 ||
+                frame->timestampUs < recordedAtUs[frame->stream].exchange(frame->timestampUs)) {
+                recordedInOrder = false;
+            }
+            ++recordedFrames[frame->stream];
         }
     }
     void onAudioData(cvd::rtclib::AudioDataPtr data) override

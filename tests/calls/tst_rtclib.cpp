@@ -701,6 +701,35 @@ private slots:
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
     }
 
+    // The recorder's pictures of both cameras carry the time they were shown at, which goes on
+    // growing through a restart whose new pipeline starts its own times again.
+    void recordedFramesTimedAcrossARestart()
+    {
+        PeerPair pair(GetRtcManager());
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        b.connection->setup(CallFlags);
+        b.connection->setRecordMode(record::LocalVideo | record::RemoteVideo, false);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(
+            a.connected && b.connected && b.recordedFrames[0] > 5 && b.recordedFrames[1] > 5, MediaTimeoutMs);
+
+        // b gives way to a's offer on a new transport.
+        QVERIFY(holdNewOffersOfBoth(pair));
+        a.holdOffers = false;
+        b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
+        b.connection->createAnswer();
+        QVERIFY(flowsAgainAfterARestart(pair));
+        const int before[2] = {b.recordedFrames[0].load(), b.recordedFrames[1].load()};
+        QTRY_VERIFY_WITH_TIMEOUT(b.recordedFrames[0] > before[0] + 5 && b.recordedFrames[1] > before[1] + 5,
+                                 MediaTimeoutMs);
+        QVERIFY(b.recordedInOrder);
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
     // The peer's offer meets this side's own while webrtcbin still makes it (its operations wait
     // behind a statistics report held in delivery): this side gives way on a new transport and its
     // own offer never leaves; the other side restarts as the calls engine makes it do, and the call
