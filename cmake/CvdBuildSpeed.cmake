@@ -8,12 +8,16 @@ set(CVD_PCH_CORE_HEADERS
 set(CVD_PCH_GUI_HEADERS ${CVD_PCH_CORE_HEADERS}
     <QColor> <QFont> <QGuiApplication> <QImage> <QKeyEvent> <QMouseEvent> <QPainter> <QPixmap>)
 set(CVD_PCH_WIDGETS_HEADERS ${CVD_PCH_GUI_HEADERS} <QApplication> <QWidget>)
+# What the test programs include besides the Qt modules they use.
+set(CVD_PCH_TEST_HEADERS <QtTest> <QSignalSpy> <QTemporaryDir>)
 
-# _cvd_link_closure(<target> <out>): <target> and what it uses with its headers: what it links, and
-# the public links of those, over and over.
+# _cvd_link_closure(<target> <out> [<unresolved>]): <target> and what it uses with its headers: what
+# it links, and the public links of those, over and over; <unresolved> gets the links that name no
+# target seen here (those a folder of its own defines, generator expressions).
 function(_cvd_link_closure target out)
     set(pending ${target})
     set(seen "")
+    set(unresolved "")
     while(pending)
         list(POP_FRONT pending current)
         get_target_property(aliased ${current} ALIASED_TARGET)
@@ -33,10 +37,15 @@ function(_cvd_link_closure target out)
         foreach(link IN LISTS links)
             if(TARGET "${link}")
                 list(APPEND pending "${link}")
+            else()
+                list(APPEND unresolved "${link}")
             endif()
         endforeach()
     endwhile()
     set(${out} ${seen} PARENT_SCOPE)
+    if(ARGC GREATER 2)
+        set(${ARGV2} ${unresolved} PARENT_SCOPE)
+    endif()
 endfunction()
 
 # _cvd_pch_headers(<closure> <out>): the precompiled header's list for what a target uses.
@@ -248,6 +257,107 @@ function(cvd_speed_up_libraries)
                     target_precompile_headers(${target} PRIVATE ${headers})
                 endif()
             endif()
+        endforeach()
+    endforeach()
+endfunction()
+
+# _cvd_test_flags(<test> <out>): what decides whether one precompiled header serves the compiles of
+# a test program: the definitions and options of what it uses (the Qt modules among them), the
+# links this folder cannot look into, and its own but the project's CVD_ definitions, which no
+# system header reads.
+function(_cvd_test_flags test out)
+    _cvd_link_closure(${test} closure unresolved)
+    set(flags ${unresolved})
+    foreach(target IN LISTS closure)
+        if(target STREQUAL test)
+            get_target_property(values ${test} COMPILE_DEFINITIONS)
+            if(values)
+                list(FILTER values EXCLUDE REGEX "^CVD_")
+                list(APPEND flags ${values})
+            endif()
+            set(properties COMPILE_OPTIONS)
+        else()
+            set(properties INTERFACE_COMPILE_DEFINITIONS INTERFACE_COMPILE_OPTIONS)
+        endif()
+        foreach(property IN LISTS properties)
+            get_target_property(values ${target} ${property})
+            if(values)
+                list(APPEND flags ${values})
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES flags)
+    list(SORT flags)
+    set(${out} "${flags}" PARENT_SCOPE)
+endfunction()
+
+# _cvd_test_small_sources(<test> <folders>): the test's generated sources of a few lines compile
+# without its precompiled header, which would cost more to load than they do.
+function(_cvd_test_small_sources test folders)
+    get_target_property(binary_dir ${test} BINARY_DIR)
+    set_source_files_properties("${binary_dir}/${test}_testcasefolders.cpp"
+        TARGET_DIRECTORY ${test} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    set_source_files_properties("${binary_dir}/${test}_autogen/mocs_compilation.cpp"
+        TARGET_DIRECTORY ${test} PROPERTIES SKIP_PRECOMPILE_HEADERS ON COMPILE_OPTIONS "-include;${folders}")
+endfunction()
+
+# cvd_speed_up_tests()
+# The test programs of the same flags share one precompiled header (CVD_PRECOMPILED_HEADERS) of the
+# Qt modules they use and Qt Test, made once by one of them and ending with the declarations of the
+# test's folders (tests/support/testcasefolders.h). Programs whose flags fewer than
+# CVD_TEST_PCH_MIN_PROGRAMS share include that header alone.
+function(cvd_speed_up_tests)
+    get_property(tests GLOBAL PROPERTY CVD_TEST_PROGRAMS)
+    set(folders "${PROJECT_SOURCE_DIR}/tests/support/testcasefolders.h")
+    set(keys "")
+    foreach(test IN LISTS tests)
+        set(headers "")
+        if(CVD_PRECOMPILED_HEADERS)
+            _cvd_link_closure(${test} closure)
+            _cvd_pch_headers("${closure}" headers)
+        endif()
+        if(headers)
+            _cvd_test_flags(${test} flags)
+            string(SHA1 key "${flags}")
+            list(APPEND keys ${key})
+            list(APPEND tests_${key} ${test})
+            set(headers_${key} ${headers})
+        else()
+            target_compile_options(${test} PRIVATE -include "${folders}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES keys)
+    foreach(key IN LISTS keys)
+        list(LENGTH tests_${key} count)
+        if(count LESS CVD_TEST_PCH_MIN_PROGRAMS)
+            foreach(test IN LISTS tests_${key})
+                target_compile_options(${test} PRIVATE -include "${folders}")
+            endforeach()
+            continue()
+        endif()
+        # The header is made by a program of no definitions but the group's: every one defined
+        # when it is made must be defined the same in each compile that uses it.
+        set(host "")
+        foreach(test IN LISTS tests_${key})
+            get_target_property(definitions ${test} COMPILE_DEFINITIONS)
+            list(FILTER definitions INCLUDE REGEX "^CVD_")
+            if(NOT definitions)
+                set(host ${test})
+                break()
+            endif()
+        endforeach()
+        if(NOT host)
+            foreach(test IN LISTS tests_${key})
+                target_compile_options(${test} PRIVATE -include "${folders}")
+            endforeach()
+            continue()
+        endif()
+        list(REMOVE_ITEM tests_${key} ${host})
+        target_precompile_headers(${host} PRIVATE ${headers_${key}} ${CVD_PCH_TEST_HEADERS} "${folders}")
+        _cvd_test_small_sources(${host} "${folders}")
+        foreach(test IN LISTS tests_${key})
+            target_precompile_headers(${test} REUSE_FROM ${host})
+            _cvd_test_small_sources(${test} "${folders}")
         endforeach()
     endforeach()
 endfunction()

@@ -67,12 +67,14 @@ function(cvd_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Test cvd_testhome ${ARG_LIBS} ${CVD_CORE_TYPES})
     target_compile_definitions(${name} PRIVATE
         QT_TESTCASE_BUILDDIR=cvdTestcaseBuildDir QT_TESTCASE_SOURCEDIR=cvdTestcaseSourceDir)
-    target_compile_options(${name} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/testcasefolders.h")
-    # A test's own code is compiled at -O1 where the build optimises more: its tables and checks
-    # cost the optimiser up to a quarter of their compile time at -O2; what it tests keeps the
-    # build's optimisation.
+    # The declarations of the two folders come first in every source: through the precompiled header
+    # the program shares, or included on their own (cvd_speed_up_tests).
+    set_property(GLOBAL APPEND PROPERTY CVD_TEST_PROGRAMS ${name})
+    # A test's own code is compiled at -Og where the build optimises more: with its headers
+    # precompiled, the optimiser takes up to a third of its compile time at -O1, more at -O2; what
+    # it tests keeps the build's optimisation.
     if(CMAKE_BUILD_TYPE MATCHES "^(Release|RelWithDebInfo)$")
-        target_compile_options(${name} PRIVATE -O1)
+        target_compile_options(${name} PRIVATE -Og)
     endif()
     cvd_add_leak_check_start(${name})
     cvd_drop_debug_names(${name})
