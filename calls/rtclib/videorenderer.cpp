@@ -60,7 +60,7 @@ VideoRenderer::VideoRenderer(VideoRendererType type, std::function<void()> first
 VideoRenderer::~VideoRenderer()
 {
     // A replaced renderer's elements may still carry data.
-    for (const auto& [pad, probe] : {std::pair(m_cropPad, m_capsProbe), std::pair(m_tapPad, m_tapProbe)}) {
+    for (const auto& [pad, probe] : {std::pair(m_cropPad, m_cropProbe), std::pair(m_tapPad, m_tapProbe)}) {
         if (pad) {
             gst_pad_remove_probe(pad, probe);
             gst_object_unref(pad);
@@ -113,24 +113,42 @@ void VideoRenderer::link(GstElement* bin, GstElement* upstream, bool async)
     }
     gst_element_link_many(upstream, queue, m_crop, shrinker, m_shrunk, converter, enlarger, m_filter,
                           m_appsink, nullptr);
-    // The cut follows the source's size: set before the crop takes new caps.
+    // The cut and the sizes change on the streaming thread, before the crop takes new caps or the
+    // next frame: changed amid the branch's negotiation, its elements would refuse the stream.
     m_cropPad = gst_element_get_static_pad(m_crop, "sink");
-    m_capsProbe = gst_pad_add_probe(m_cropPad, GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM,
-                                    &VideoRenderer::onSourceCaps, this, nullptr);
+    m_cropProbe =
+        gst_pad_add_probe(m_cropPad,
+                          GstPadProbeType(GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM |
+                                          GST_PAD_PROBE_TYPE_EVENT_UPSTREAM | GST_PAD_PROBE_TYPE_BUFFER),
+                          &VideoRenderer::onCropInput, this, nullptr);
 }
 
-GstPadProbeReturn VideoRenderer::onSourceCaps(GstPad*, GstPadProbeInfo* info, gpointer self)
+GstPadProbeReturn VideoRenderer::onCropInput(GstPad*, GstPadProbeInfo* info, gpointer self)
 {
+    auto* renderer = static_cast<VideoRenderer*>(self);
+    if (GST_PAD_PROBE_INFO_TYPE(info) & GST_PAD_PROBE_TYPE_BUFFER) {
+        std::lock_guard<std::mutex> lock(renderer->m_sizeMutex);
+        if (renderer->m_sizePending) {
+            renderer->m_sizePending = false;
+            renderer->applySize();
+        }
+        return GST_PAD_PROBE_OK;
+    }
     GstEvent* event = GST_PAD_PROBE_INFO_EVENT(info);
+    // The branch takes any size of the source: a new size asks nothing of upstream, whose
+    // renegotiation would query the branch from its own thread amid the change.
+    if (GST_EVENT_TYPE(event) == GST_EVENT_RECONFIGURE) {
+        return GST_PAD_PROBE_DROP;
+    }
     if (GST_EVENT_TYPE(event) == GST_EVENT_CAPS) {
         GstCaps* caps = nullptr;
         gst_event_parse_caps(event, &caps);
         GstVideoInfo source;
         if (caps && gst_video_info_from_caps(&source, caps)) {
-            auto* renderer = static_cast<VideoRenderer*>(self);
             std::lock_guard<std::mutex> lock(renderer->m_sizeMutex);
             renderer->m_sourceWidth = GST_VIDEO_INFO_WIDTH(&source);
             renderer->m_sourceHeight = GST_VIDEO_INFO_HEIGHT(&source);
+            renderer->m_sizePending = false;
             renderer->applySize();
         }
     }
@@ -207,7 +225,7 @@ void VideoRenderer::setFrameSize(int32_t width, int32_t height)
     }
     m_width = width;
     m_height = height;
-    applySize();
+    m_sizePending = true;
 }
 
 void VideoRenderer::stop()

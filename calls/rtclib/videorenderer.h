@@ -45,8 +45,9 @@ private:
     static GstFlowReturn onSample(GstElement* appsink, gpointer self);
     static GstFlowReturn onTapSample(GstElement* appsink, gpointer self);
     static GstPadProbeReturn onTapBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-    static GstPadProbeReturn onSourceCaps(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-    // The cut and the size of the shown frames, for the asked size and the source's; under m_sizeMutex.
+    static GstPadProbeReturn onCropInput(GstPad* pad, GstPadProbeInfo* info, gpointer self);
+    // The cut and the size of the shown frames, for the asked size and the source's; under m_sizeMutex,
+    // on the branch's streaming thread.
     void applySize();
     void handle(GstSample* sample);
     void handleTap(GstSample* sample);
@@ -59,7 +60,7 @@ private:
     GstElement* m_appsink;
     GstElement* m_tapSink = nullptr;
     GstPad* m_cropPad = nullptr;
-    gulong m_capsProbe = 0;
+    gulong m_cropProbe = 0;
     GstPad* m_tapPad = nullptr;
     gulong m_tapProbe = 0;
     std::function<void()> m_firstFrame;
@@ -71,6 +72,8 @@ private:
     std::mutex m_sizeMutex;
     int32_t m_width = 0;
     int32_t m_height = 0;
+    // A size asked and not yet given to the elements.
+    bool m_sizePending = false;
     int32_t m_sourceWidth = 0;
     int32_t m_sourceHeight = 0;
     // The cut (left, right, top, bottom), the size and the size converted at, last given to the elements.

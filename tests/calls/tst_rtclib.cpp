@@ -1,14 +1,18 @@
 #include "calls/rtclib/desktopsources.h"
 #include "calls/rtclib/rtclib.h"
 #include "calls/rtclib/turnservers.h"
+#include "calls/rtclib/videorenderer.h"
 #include "librarylog.h"
 #include "rtcpeer.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QList>
 #include <QScopeGuard>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
@@ -458,6 +462,70 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(b.localFrameWidth.load(), 640, MediaTimeoutMs);
         b.renderers[LocalCameraRenderer]->setSink(nullptr);
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
+    // Sizes asked one after another while frames flow, each change landing wherever the streaming
+    // thread is: the branch keeps flowing, and the last size asked is the one shown.
+    void shownSizeChangedWhileFramesFlow_data()
+    {
+        QTest::addColumn<QList<QSize>>("sizes");
+        QTest::newRow("aspect ratios alternating") << QList<QSize>{{200, 150}, {300, 100}, {100, 300}};
+        QTest::newRow("cut and whole") << QList<QSize>{{300, 100}, {0, 0}, {100, 300}, {0, 0}};
+        QTest::newRow("shrunk and enlarged")
+            << QList<QSize>{{1280, 960}, {160, 120}, {1280, 400}, {320, 240}};
+    }
+
+    void shownSizeChangedWhileFramesFlow()
+    {
+        QFETCH(QList<QSize>, sizes);
+        gst_init(nullptr, nullptr);
+        GstElement* pipeline = gst_pipeline_new(nullptr);
+        auto unref = qScopeGuard([pipeline] {
+            gst_element_set_state(pipeline, GST_STATE_NULL);
+            gst_object_unref(pipeline);
+        });
+        GstElement* source = gst_element_factory_make("videotestsrc", nullptr);
+        g_object_set(source, "is-live", TRUE, "pattern", 4, nullptr);
+        GstElement* format = gst_element_factory_make("capsfilter", nullptr);
+        GstCaps* caps = gst_caps_from_string("video/x-raw,width=640,height=480,framerate=60/1");
+        g_object_set(format, "caps", caps, nullptr);
+        gst_caps_unref(caps);
+        gst_bin_add_many(GST_BIN(pipeline), source, format, nullptr);
+        gst_element_link(source, format);
+        detail::VideoRenderer renderer(RemoteVideoRenderer, {});
+        FrameProbe probe;
+        renderer.setSink(&probe);
+        renderer.link(pipeline, format, true);
+        gst_element_set_state(pipeline, GST_STATE_PLAYING);
+        QTRY_VERIFY_WITH_TIMEOUT(probe.frames() > 0, MediaTimeoutMs);
+
+        // The sizes change as fast as the test can ask them for the next 120 frames.
+        const int start = probe.frames();
+        QDeadlineTimer deadline(MediaTimeoutMs);
+        for (qsizetype i = 0; probe.frames() < start + 120 && !deadline.hasExpired(); ++i) {
+            const QSize& size = sizes[i % sizes.size()];
+            renderer.setFrameSize(size.width(), size.height());
+            std::this_thread::yield();
+        }
+        const QSize last = sizes.last();
+        renderer.setFrameSize(last.width(), last.height());
+        const std::array<int32_t, 4> shown{last.width() ? last.width() : 640,
+                                           last.width() ? last.height() : 480, 640, 480};
+        const int changed = probe.frames();
+        QTRY_VERIFY2_WITH_TIMEOUT(probe.frames() > changed + 3 && probe.lastSize() == shown,
+                                  qPrintable(QStringLiteral("%1 frames, %2 x %3 after the last change")
+                                                 .arg(probe.frames() - changed)
+                                                 .arg(probe.lastSize()[0])
+                                                 .arg(probe.lastSize()[1])),
+                                  MediaTimeoutMs);
+        GstBus* bus = gst_element_get_bus(pipeline);
+        GstMessage* error = gst_bus_pop_filtered(bus, GST_MESSAGE_ERROR);
+        gst_object_unref(bus);
+        const QByteArray failed = error ? QByteArray(GST_OBJECT_NAME(GST_MESSAGE_SRC(error))) : QByteArray();
+        if (error) {
+            gst_message_unref(error);
+        }
+        QVERIFY2(failed.isEmpty(), failed.constData());
     }
 
     // The media each side sets up decide what travels: a side without camera or with an audio
