@@ -223,6 +223,18 @@ bool holdNewOffersOfBoth(PeerPair& pair)
                            MediaTimeoutMs);
 }
 
+// A new connection makes an offer and keeps it back. It is set up with camera; afterwards is then
+// selected, the device that media built anew from then on take.
+bool holdsItsOwnOffer(RtcPeer& peer, const char* camera, const char* afterwards)
+{
+    peer.holdOffers = true;
+    GetDeviceManager()->selectVideoCaptureDevice(camera);
+    peer.connection->setup(CallFlags);
+    GetDeviceManager()->selectVideoCaptureDevice(afterwards);
+    peer.connection->createOffer(OfferOptions());
+    return QTest::qWaitFor([&] { return !peer.heldOffers.isEmpty(); }, MediaTimeoutMs);
+}
+
 // The side that lost its connection restarts it, as the calls engine makes it do, until both are
 // connected again and each sees more of the other's frames.
 bool flowsAgainAfterARestart(PeerPair& pair)
@@ -918,12 +930,7 @@ private slots:
         RtcPeer c;
         c.connection = manager->createConnection(&c, ConnectionOptions());
         const ReleaseOnExit releaseC{&c};
-        c.holdOffers = true;
-        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        c.connection->setup(CallFlags);
-        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
-        c.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(!c.heldOffers.isEmpty(), MediaTimeoutMs);
+        QVERIFY(holdsItsOwnOffer(c, "cam-red", "cam-blue"));
         a.other = nullptr;
         b.other = &c;
         c.other = &b;
@@ -971,14 +978,8 @@ private slots:
         c.connection = manager->createConnection(&c, ConnectionOptions());
         const ReleaseOnExit releaseC{&c};
         // c has no other side until a has its offer, which is held: a's old webrtcbin would keep
-        // c's candidates.
-        c.holdOffers = true;
-        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
-        c.connection->setup(CallFlags);
-        // a's media built anew take the device selected then.
-        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        c.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(!c.heldOffers.isEmpty(), MediaTimeoutMs);
+        // c's candidates. a's media built anew take the red camera.
+        QVERIFY(holdsItsOwnOffer(c, "cam-blue", "cam-red"));
         a.other = &c;
         a.holdOffers = true;
         const int answers = a.answers.load();
