@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 namespace cvd::devserver {
 
@@ -38,8 +39,16 @@ JanusProcess::JanusProcess(QObject* parent)
     : QObject(parent)
 {
     m_process.setProcessChannelMode(QProcess::MergedChannels);
-    // The media server ends with the back end however that ends, a signal's end included.
-    m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
+    // The media server ends with the back end however that ends, a signal's end included. It is
+    // killed: a SIGTERM it takes while it starts is lost, and it runs on. A back end gone before
+    // the death signal was set sends none, so the child looks at its parent after setting it.
+    const pid_t backEnd = ::getpid();
+    m_process.setChildProcessModifier([backEnd] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != backEnd) {
+            ::_exit(1);
+        }
+    });
     connect(&m_process, &QProcess::readyRead, this, [this] {
         m_output += QString::fromUtf8(m_process.readAll());
         if (!m_listening && m_output.contains(QLatin1String("HTTP webserver started"))) {

@@ -22,7 +22,8 @@ public:
     ~JanusProcess() override;
 
     // Starts the program; false, with the reason, when it cannot. listening() follows once its
-    // API answers, failed() when it ends first.
+    // API answers, failed() when it ends first. The program is killed when the thread that starts
+    // it ends, so start it on one that lives as long as the server is wanted.
     bool start();
     void stop();
     QString reason() const { return m_reason; }
