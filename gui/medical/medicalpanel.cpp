@@ -47,7 +47,6 @@ MedicalPanel::MedicalPanel(QWidget* parent, CallScreen* callScreen)
     , m_buttonsGroup(new ButtonsGroup(this))
     , m_closeButton(new IconButton(this, *guiStyle().icon(CloseIconSlot), px(10), StyleColor(Qt::transparent),
                                    IconButton::LightenOnHover, StyleColor(46, 125, 106)))
-    , m_webView(WebViewFactory::create(this))
 {
     setAccessibleName(tr("Medical console"));
     for (int i = 0; i < SectionCount; ++i) {
@@ -64,23 +63,35 @@ MedicalPanel::MedicalPanel(QWidget* parent, CallScreen* callScreen)
     m_closeButton->setAccessibleName(tr("Close"));
     m_closeButton->resize(m_closeButton->sizeHint());
     connect(m_closeButton, &AbstractButton::clicked, this, &AbstractMedicalPanel::closeClicked);
-    if (m_webView != nullptr) {
-        // New tabs the console opens send their links to the desktop's browser.
-        m_webView->newPage({config::DeploymentSettings::current().pinnedCertificates, true});
-        // A blank page in the panel's own colour, not white.
-        m_webView->setBackgroundColor(Background);
-        m_webView->setFailureHandler([this] {
-            log(ErrorLevel, QStringLiteral("Medical panel failed: the page ended"));
-            showFailureBox();
-        });
-    } else {
-        log(ErrorLevel, QStringLiteral("Medical panel failed: no web view"));
-    }
+    const bool made = makeWebView();
     m_buttonsGroup->setCheckedId(0);
     relayout();
+    if (!made) {
+        showFailureBox();
+    }
 }
 
 MedicalPanel::~MedicalPanel() = default;
+
+bool MedicalPanel::makeWebView()
+{
+    m_webView = WebViewFactory::create(this);
+    if (m_webView == nullptr) {
+        log(ErrorLevel, QStringLiteral("Medical panel failed: no web view"));
+        return false;
+    }
+    // Made after the buttons, or after the box on "Try Again": below them all.
+    m_webView->lower();
+    // New tabs the console opens send their links to the desktop's browser.
+    m_webView->newPage({config::DeploymentSettings::current().pinnedCertificates, true});
+    // A blank page in the panel's own colour, not white.
+    m_webView->setBackgroundColor(Background);
+    m_webView->setFailureHandler([this] {
+        log(ErrorLevel, QStringLiteral("Medical panel failed: the page ended"));
+        showFailureBox();
+    });
+    return true;
+}
 
 QString MedicalPanel::sectionName(int index)
 {
@@ -189,12 +200,19 @@ void MedicalPanel::showFailureBox()
     if (m_failureBox != nullptr) {
         return;
     }
-    m_webView->hide();
+    if (m_webView != nullptr) {
+        m_webView->hide();
+    }
     auto* box = new MessageBox(tr("Error happened."), tr("Try Again"), QString(), false);
     // Only "Try Again" ends it: dismissed, the panel would stay blank.
     box->setFlag(Dialog::NotDismissable, true);
     connect(box, &MessageBox::confirmed, this, [this] {
+        // A helper missing at the last look may have been installed since.
+        if (m_webView == nullptr && !makeWebView()) {
+            return;
+        }
         m_webView->show();
+        relayout();
         openSection(m_currentSection);
     });
     auto* holder = new DialogHolder(box, this);
@@ -202,6 +220,9 @@ void MedicalPanel::showFailureBox()
         m_failureBox = nullptr;
         holder->hide();
         holder->deleteLater();
+        if (m_webView == nullptr) {
+            showFailureBox();
+        }
     });
     m_failureBox = box;
     holder->updateGeometry();

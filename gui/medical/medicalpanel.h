@@ -39,7 +39,7 @@ public:
     const QUrl& requestedAddress() const { return m_requestedAddress; }
     MedicalPanelButton* sectionButton(int index) const { return m_sectionButtons.at(size_t(index)); }
     IconButton* closeButton() const { return m_closeButton; }
-    // Null where the web module does not load.
+    // Null while no web helper is found.
     WebView* webView() const { return m_webView; }
     // The box over the panel while the page is gone, until "Try Again" loads it again.
     MessageBox* failureBox() const;
@@ -59,6 +59,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // False, with the reason logged, where no web helper is found.
+    bool makeWebView();
     void load(const QUrl& address);
     void showFailureBox();
     void relayout();
@@ -71,7 +73,7 @@ private:
     std::array<MedicalPanelButton*, SectionCount> m_sectionButtons{};
     ButtonsGroup* m_buttonsGroup;
     IconButton* m_closeButton;
-    WebView* m_webView;
+    WebView* m_webView = nullptr;
     QUrl m_requestedAddress;
     QPointer<MessageBox> m_failureBox;
 };

@@ -22,18 +22,22 @@ struct Helper
 {
     QString path;
     QProcessEnvironment environment;
-    bool tried = false;
+    bool missingLogged = false;
 };
 
-// Found and its environment made once; a missing helper is not looked for again.
+// Found and its environment made once. A missing one is looked for again at the next view (a few
+// file checks), so a helper installed since is found; its absence is logged once.
 const Helper& helper()
 {
     static Helper instance;
-    if (!instance.tried) {
-        instance.tried = true;
+    if (instance.path.isEmpty()) {
         instance.path = WebViewFactory::helperPath();
         if (instance.path.isEmpty()) {
-            log(3, QStringLiteral("web helper not found beside ") + ProgramModule::runningProgramFolder());
+            if (!instance.missingLogged) {
+                instance.missingLogged = true;
+                log(3,
+                    QStringLiteral("web helper not found beside ") + ProgramModule::runningProgramFolder());
+            }
         } else {
             instance.environment = WebViewFactory::helperEnvironment(
                 QProcessEnvironment::systemEnvironment(), config::DeploymentSettings::current().pinnedKeys,

@@ -14,7 +14,7 @@ class WebView;
 class WebViewFactory
 {
 public:
-    // Null, with the reason logged once, when the helper is missing.
+    // Null when the helper is missing, which each call looks for again; the reason logged once.
     static WebView* create(QWidget* parent);
     // The helper's file where a program's modules are (ProgramModule), empty when there is none.
     static QString helperPath();

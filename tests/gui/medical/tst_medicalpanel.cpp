@@ -13,6 +13,7 @@
 #include "tests/base/manager/managerrig.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/logcapture.h"
+#include "tests/support/programaway.h"
 #include "tl/generated/auth.h"
 
 #include <QDesktopServices>
@@ -386,6 +387,18 @@ private slots:
         QVERIFY(view->processId() > 0 && view->processId() != crashed);
         QTRY_COMPARE_WITH_TIMEOUT(panel.failureBox(), nullptr, WaitMs);
         QVERIFY(view->isVisible());
+    }
+
+    // A program without the web helper shows the failure box, not a blank panel; "Try Again" looks
+    // for the helper again, keeps the box while it is missing and shows the page once it is there.
+    void withoutTheHelper()
+    {
+        QCOMPARE(cvd::testing::runAwayFromBuildTree(QStringLiteral(CVD_ABSENT_PROBE),
+                                                    {QStringLiteral(CVD_WEB_HELPER)}),
+                 QByteArray("opened view 0 box 1 \"Error happened.\" \"TRY AGAIN\" 1\n"
+                            "missing view 0 box 1 \"Error happened.\" \"TRY AGAIN\" 1\n"
+                            "installed view 1 box 0\n"
+                            "closed 1 shown 1 started 1 logged 2 1\n"));
     }
 
     void screenshot()
