@@ -585,9 +585,11 @@ void CallsEngine::handleOfferReady(CallRtc rtcType, const QString& offer)
         sender()->sendOffer();
         return;
     }
-    if (rtcType == CallRtc::OneToOne && isRenegotiable() && m_oneToOneRtc.isNegotiating()) {
+    if (rtcType == CallRtc::OneToOne && isRenegotiable()) {
         // A screen track added or the connection lost: the running call renegotiates. What was
-        // negotiated before is history (an ICE restart's candidates are new).
+        // negotiated before is history (an ICE restart's candidates are new). The library makes
+        // no offer unasked; one that waited for the answer to the peer's offer comes once the
+        // connection is up again.
         record.clearConnection(CallRtc::OneToOne);
         record.setOffer(CallRtc::OneToOne, offer);
         m_renegotiationOffered = true;

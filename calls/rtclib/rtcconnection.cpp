@@ -84,6 +84,8 @@ struct DescriptionRequest
     GstElement* webrtc;
     bool offer;
     RtcConnection::LivenessPtr transport;
+    // An answer's: makes the offers that waited for it (whether one restarts).
+    std::function<void(bool)> offerAfterAnswer;
 };
 
 void freeRequest(gpointer data)
@@ -116,6 +118,10 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
             request->transport->offerAsked = false;
         } else {
             request->transport->answering = false;
+            if (request->transport->offerWaits.exchange(0) != 0) {
+                // Amid the peer's offer webrtcbin makes none; the error tells of the failure.
+                logInfo("rtclib: an offer that waited for a failed answer is dropped");
+            }
         }
         const std::string text =
             std::string(request->offer ? "create offer failed: " : "create answer failed: ") +
@@ -126,9 +132,12 @@ void onDescriptionCreated(GstPromise* promise, gpointer data)
     }
     // webrtcbin's answer, a refusal too, is owned by the promise it gets; without one it is lost.
     emitWithPromise(request->webrtc, "set-local-description", description, gst_promise_new());
-    // webrtcbin sets the answer before any offer asked from now on.
+    // webrtcbin sets the answer before any offer asked from now on, those that waited too.
     if (!request->offer) {
         request->transport->answering = false;
+        if (const int waits = request->transport->offerWaits.exchange(0)) {
+            request->offerAfterAnswer((waits & RtcConnection::RestartWaits) != 0);
+        }
     }
     gchar* text = gst_sdp_message_as_text(description->sdp);
     const std::string sdp = text;
@@ -613,7 +622,13 @@ RtcConnection::LivenessPtr RtcConnection::transport()
 
 void RtcConnection::runLocked(std::function<void(RtcConnection&)> task)
 {
-    m_tasks.post([life = m_life, task = std::move(task)] {
+    runLocked(m_tasks, m_life, std::move(task));
+}
+
+void RtcConnection::runLocked(TaskThread& tasks, const std::shared_ptr<Life>& life,
+                              std::function<void(RtcConnection&)> task)
+{
+    tasks.post([life, task = std::move(task)] {
         const std::lock_guard<std::mutex> lock(life->mutex);
         if (RtcConnection* connection = life->connection) {
             const std::lock_guard<std::mutex> media(connection->m_mediaMutex);
@@ -639,10 +654,19 @@ void RtcConnection::offerOn(const LivenessPtr& asked, bool iceRestart)
         return;
     }
     if (asked->answering.load()) {
-        // The peer's offer came first and its answer restarts what this offer would have.
-        logInfo("rtclib: an offer asked while the peer's offer is answered is dropped");
+        // webrtcbin would make it amid the answer, which the peer's offer won: it waits for the
+        // answer. Whoever takes it back from offerWaits makes it, here or once the answer is out.
         asked->offerAsked = false;
-        return;
+        asked->offerWaits.fetch_or(iceRestart ? OfferWaits | RestartWaits : OfferWaits);
+        if (asked->answering.load()) {
+            logInfo("rtclib: an offer asked while the peer's offer is answered waits for the answer");
+            return;
+        }
+        const int waits = asked->offerWaits.exchange(0);
+        if (waits == 0) {
+            return;
+        }
+        iceRestart = (waits & RestartWaits) != 0;
     }
     if (iceRestart && asked->failed.load() && m_webrtc && !m_closed) {
         rebuild();
@@ -657,7 +681,8 @@ void RtcConnection::makeOffer()
         m_liveness->offerAsked = false;
         return;
     }
-    auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), true, m_liveness};
+    auto* request =
+        new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), true, m_liveness, {}};
     emitWithPromise(m_webrtc, "create-offer", nullptr,
                     gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest));
 }
@@ -668,7 +693,13 @@ void RtcConnection::createAnswer()
     if (!hasNegotiation("create answer")) {
         return;
     }
-    auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), false, m_liveness};
+    auto offerAfterAnswer = [life = m_life, tasks = &m_tasks, transport = m_liveness](bool iceRestart) {
+        runLocked(*tasks, life, [transport, iceRestart](RtcConnection& connection) {
+            connection.offerOn(transport, iceRestart);
+        });
+    };
+    auto* request = new DescriptionRequest{m_gate, GST_ELEMENT(gst_object_ref(m_webrtc)), false, m_liveness,
+                                           std::move(offerAfterAnswer)};
     emitWithPromise(m_webrtc, "create-answer", nullptr,
                     gst_promise_new_with_change_func(&onDescriptionCreated, request, &freeRequest));
 }

@@ -30,6 +30,9 @@ public:
     // Statistics intervals without a packet from the peer before a one-to-one connection counts
     // its transport as failed: webrtcbin itself never notices a path that went silent.
     static constexpr int SilentIntervalsToFail = 2;
+    // What waits for the answer to the peer's offer: an offer, and whether one of them restarts.
+    static constexpr int OfferWaits = 1;
+    static constexpr int RestartWaits = 2;
 
     // One transport: what the connection hears from the peer over it and where its own offer
     // stands, shared with the pads' probes, the statistics' timer and the descriptions in flight,
@@ -44,6 +47,8 @@ public:
         // The peer's offer was handed over and its answer is not yet on its way to be set:
         // webrtcbin would make an offer of its own amid the answer.
         std::atomic<bool> answering{false};
+        // Offers asked meanwhile, made once the answer is on its way (OfferWaits, RestartWaits).
+        std::atomic<int> offerWaits{0};
         // Replaced by a rebuild, or closed: what it still makes never leaves.
         std::atomic<bool> retired{false};
         uint64_t seen = 0; // the statistics timer's thread only
@@ -88,6 +93,10 @@ private:
     // in delivery holds the gate, which a rebuild's teardown waits on under m_mediaMutex: what
     // such an event may call takes the lock only this way, never where it is called.
     void runLocked(std::function<void(RtcConnection&)> task);
+    struct Life;
+    // As above, for what holds no connection (a description in flight on webrtcbin's thread).
+    static void runLocked(TaskThread& tasks, const std::shared_ptr<Life>& life,
+                          std::function<void(RtcConnection&)> task);
 
     GstElement* buildVideoSource(GstElement* source, int width, int height, int frameRate,
                                  GstElement** balance);
@@ -101,8 +110,8 @@ private:
     // new transport, with the servers, the shared screen and the mutes they had.
     void rebuild();
     // Under m_mediaMutex, as rebuild: an offer asked of the transport, unless a rebuild replaced
-    // it meanwhile or its answer to the peer's offer is under way (the peer's offer won); a restart
-    // of a failed one builds the media anew first.
+    // it meanwhile (the peer's offer won); while its answer to the peer's offer is under way, the
+    // offer waits for it. A restart of a failed one builds the media anew first.
     void offerOn(const LivenessPtr& asked, bool iceRestart);
     void makeOffer();
     // Under m_mediaMutex, as rebuild.

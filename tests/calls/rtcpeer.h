@@ -151,6 +151,8 @@ public:
     // While set, offers are kept here instead of going to the other side.
     bool holdOffers = false;
     QStringList heldOffers;
+    // How many answers this side had handed out when each of its offers was ready.
+    QList<int> answersAtOffers;
 
     // The next statistics report holds the thread that delivers it, webrtcbin's.
     void holdNextStatistics(std::shared_ptr<ThreadHold> hold)
@@ -162,7 +164,8 @@ public:
     void onOfferReady(const std::string& sdp) override
     {
         note();
-        later([this, sdp] {
+        later([this, sdp, answered = answers.load()] {
+            answersAtOffers.append(answered);
             if (holdOffers) {
                 heldOffers.append(QString::fromStdString(sdp));
             } else if (other && other->connection) {

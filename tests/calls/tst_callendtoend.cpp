@@ -557,6 +557,57 @@ private slots:
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
     }
 
+    // Ann renegotiates the call, and the client's own offer, asked as Ann's came, is made only once
+    // the client's answer is out (the library keeps it waiting). By then the client's connection is
+    // up again; the offer still goes to Ann as the call's renegotiation, and her answer is taken.
+    void anOfferMadeOnceThePeersIsAnsweredGoesOut()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
+        QVERIFY(ann != nullptr);
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        engine->startCallP2P(ann, cvd::CallTypes::Video);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        RemotePeer remote;
+        const auto release = qScopeGuard([&] {
+            if (remote.connection != nullptr) {
+                remote.connection->close();
+                rtclib::GetRtcManager()->releaseConnection(remote.connection);
+            }
+        });
+        const auto sent = [&](const char* what) {
+            return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
+        };
+        QVERIFY(answerAsAnn(remote, callId, sent("offer").last()));
+
+        const qsizetype answers = sent("answer").size();
+        remote.connection->createOffer(rtclib::OfferOptions());
+        QVERIFY(QTest::qWaitFor([&] { return !remote.offer.isEmpty(); }, MediaTimeoutMs));
+        m_rig.relay->renegotiate(callId, CallsRig::PeerUser, payload::description(remote.offer, true));
+        QVERIFY(QTest::qWaitFor([&] { return sent("answer").size() > answers; }, MediaTimeoutMs));
+        remote.connection->setRemoteDescription(payload::sdpOf(sent("answer").last()).toStdString(), false);
+        cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
+        QVERIFY(
+            QTest::qWaitFor([&] { return rtc.state() == cvd::calls::RtcProxy::Connected; }, MediaTimeoutMs));
+
+        const qsizetype offers = sent("offer").size();
+        rtc.createOffer();
+        QVERIFY(answerRenegotiation(remote, callId, offers));
+        QVERIFY(m_rig.relay->events().contains(QStringLiteral("renegotiation offer %1 1->42").arg(callId)));
+        const int seen = remote.remoteFrames.frames();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return rtc.state() == cvd::calls::RtcProxy::Connected &&
+                       remote.remoteFrames.frames() > seen + 10;
+            },
+            MediaTimeoutMs));
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
     // The screen shared in a call that is up goes to Ann through a renegotiation of the same call,
     // in place of the camera, and the call stays up; stopped, the camera comes back.
     void screenSharedInTheCall()

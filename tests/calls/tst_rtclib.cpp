@@ -850,9 +850,11 @@ private slots:
     }
 
     // The side that gives way to the peer's offer has its own restart asked meanwhile (its silence
-    // check fired as the offer came), before its answer is set: webrtcbin's operations wait behind a
-    // statistics report held in delivery, so that offer would be made between the two. It is never
-    // made: the answer goes out with its candidates, and the peer's next offer is answered too.
+    // check fired as the offer came, or a screen was chosen), before its answer is set: webrtcbin's
+    // operations wait behind a statistics report held in delivery, so that offer would be made
+    // between the two. It waits instead: the answer goes out first, then the offer, which the peer
+    // answers. An offer asked once the answer to the peer's next offer is handed out (the answer
+    // not yet set) is made after that answer too.
     void anOfferAskedWhileThePeersIsAnswered()
     {
         PeerPair pair(GetRtcManager());
@@ -891,6 +893,13 @@ private slots:
         hold->open();
 
         QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers, MediaTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(b.heldOffers.size(), 1, MediaTimeoutMs);
+        QVERIFY2(b.answersAtOffers.last() > answers, "the side that gave way made its offer amid its answer");
+        const int answersOfA = a.answers.load();
+        a.connection->setRemoteDescription(b.heldOffers.last().toStdString(), true);
+        a.connection->createAnswer();
+        QTRY_VERIFY_WITH_TIMEOUT(a.answers.load() > answersOfA, MediaTimeoutMs);
+
         // The peer's next offer is answered; an offer asked of this side once that answer is
         // handed out (webrtcbin's thread held in its delivery, the answer not yet set) is made
         // after it.
@@ -900,13 +909,14 @@ private slots:
         a.holdOffers = false;
         a.connection->createOffer(OfferOptions());
         QTRY_VERIFY_WITH_TIMEOUT(answered->reached(), MediaTimeoutMs);
-        QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way made its own offer");
         b.connection->createOffer(OfferOptions());
         const int later = marker.renegotiations.load();
         marker.connection->renegotiate();
         QTRY_VERIFY_WITH_TIMEOUT(marker.renegotiations.load() > later, MediaTimeoutMs);
         answered->open();
-        QTRY_VERIFY_WITH_TIMEOUT(!b.heldOffers.isEmpty(), MediaTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(b.heldOffers.size(), 2, MediaTimeoutMs);
+        QVERIFY2(b.answersAtOffers.last() > answers + 1,
+                 "the side that gave way made its offer amid its answer");
         QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers + 1, MediaTimeoutMs);
         QVERIFY(flowsAgainAfterARestart(pair));
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
@@ -914,7 +924,7 @@ private slots:
 
     // As above, where the peer's offer restarts on a new transport of its own (a new connection
     // plays it): this side builds its media anew for the answer and gathers candidates for it; the
-    // restart asked meanwhile is not made, and the peer's next offer is answered on the same media.
+    // restart asked meanwhile follows the answer, and the peer answers it and renegotiates again.
     void anOfferAskedWhileThePeersRestartIsAnswered()
     {
         IRtcManager* manager = GetRtcManager();
@@ -943,6 +953,12 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers, MediaTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(b.candidates.size() > candidates, MediaTimeoutMs);
         QTRY_VERIFY_WITH_TIMEOUT(b.connected && c.connected && c.remoteFrames.dominates(0), MediaTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(b.heldOffers.size(), 1, MediaTimeoutMs);
+        QVERIFY2(b.answersAtOffers.last() > answers, "the side that gave way made its offer amid its answer");
+        const int answersOfC = c.answers.load();
+        c.connection->setRemoteDescription(b.heldOffers.last().toStdString(), true);
+        c.connection->createAnswer();
+        QTRY_VERIFY_WITH_TIMEOUT(c.answers.load() > answersOfC, MediaTimeoutMs);
 
         c.holdOffers = false;
         c.connection->createOffer(OfferOptions());
@@ -950,7 +966,7 @@ private slots:
         const int seen = c.remoteFrames.frames();
         QTRY_VERIFY_WITH_TIMEOUT(b.connected && c.connected && c.remoteFrames.frames() > seen + 10,
                                  MediaTimeoutMs);
-        QVERIFY2(b.heldOffers.isEmpty(), "the side that gave way made its own offer");
+        QCOMPARE(b.heldOffers.size(), 1);
         QVERIFY2(c.errors.isEmpty() && b.errors.isEmpty(), qPrintable((c.errors + b.errors).join('\n')));
     }
 
