@@ -65,36 +65,9 @@ void GuiStyle::setAvatarColors(int index, const StyleColor& base, const StyleCol
     m_darkAvatarColors[size_t(index)] = dark;
 }
 
-const StylePixmap* GuiStyle::icon(int index) const
-{
-    std::atomic<bool>& loaded = m_iconLoaded[size_t(index)];
-    if (!loaded.load(std::memory_order_acquire)) {
-        QMutexLocker locker(&m_iconMutex);
-        // Asked already and not loaded: the slot's own rows ask whether it holds an icon yet.
-        if (!loaded.load(std::memory_order_relaxed) && !m_iconAsked[size_t(index)]) {
-            m_iconAsked[size_t(index)] = true;
-            if (m_iconLoader) {
-                m_iconLoader(index);
-            }
-            loaded.store(true, std::memory_order_release);
-        }
-    }
-    return m_icons[size_t(index)].get();
-}
-
-void GuiStyle::setIconLoader(std::function<void(int)> loader)
-{
-    QMutexLocker locker(&m_iconMutex);
-    m_iconLoader = std::move(loader);
-    m_iconAsked = {};
-    for (std::atomic<bool>& loaded : m_iconLoaded) {
-        loaded.store(false, std::memory_order_release);
-    }
-}
-
 void GuiStyle::setIcon(int index, const StylePixmap& pixmap)
 {
-    m_icons[size_t(index)] = std::make_unique<StylePixmap>(pixmap);
+    m_icons.set(index, std::make_unique<StylePixmap>(pixmap));
 }
 
 GuiStyle& guiStyle()

@@ -9,12 +9,11 @@
 #include "gui/style/stylefont.h"
 #include "gui/style/stylefonts.h"
 #include "gui/style/stylepixmap.h"
+#include "gui/style/styleslots.h"
 
 #include <QImage>
-#include <QRecursiveMutex>
 
 #include <array>
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -30,8 +29,9 @@ struct CornerImageSet
 const QImage* cornerImage(const CornerImageSet& set, int index);
 
 // Every size, font, colour and image the program's widgets paint with, sizes already scaled.
-// Built once at start-up for the chosen scale, read-only afterwards; the icons are rendered by the
-// loader the resources install, each the first time it is asked for (from any thread).
+// Built once at start-up for the chosen scale, read-only afterwards; the icons, fonts and text
+// styles are made by the loaders the resources install, each the first time it is asked for (from
+// any thread).
 class GuiStyle
 {
 public:
@@ -57,20 +57,22 @@ public:
     const StyleColor& color(int index) const { return m_palette[size_t(index)]; }
     const StyleColor& avatarColor(int index) const { return m_avatarColors[size_t(index)]; }
     const StyleColor& darkAvatarColor(int index) const { return m_darkAvatarColors[size_t(index)]; }
-    const StyleFont& font(int index) const { return m_fonts[size_t(index)]; }
-    const RichTextStyle& textStyle(int index) const { return m_textStyles[size_t(index)]; }
+    const StyleFont& font(int index) const { return m_fonts.get(index); }
+    const RichTextStyle& textStyle(int index) const { return m_textStyles.get(index); }
     // No range check: callers pass slot indexes of the icon table.
-    const StylePixmap* icon(int index) const;
+    const StylePixmap* icon(int index) const { return m_icons.get(index).get(); }
     const CornerImageSet& cornerImages(int set) const { return m_cornerImages[size_t(set)]; }
 
     // Filled by the resource loader.
     void setColor(int index, const StyleColor& color) { m_palette[size_t(index)] = color; }
     void setAvatarColors(int index, const StyleColor& base, const StyleColor& dark);
-    void setFont(int index, const StyleFont& font) { m_fonts[size_t(index)] = font; }
-    void setTextStyle(int index, const RichTextStyle& style) { m_textStyles[size_t(index)] = style; }
+    void setFont(int index, const StyleFont& font) { m_fonts.set(index, font); }
+    void setTextStyle(int index, const RichTextStyle& style) { m_textStyles.set(index, style); }
     void setIcon(int index, const StylePixmap& pixmap);
-    // Fills a slot's icon the first time the slot is asked for; every slot is asked again.
-    void setIconLoader(std::function<void(int)> loader);
+    // Each fills a slot the first time the slot is asked for; every slot is asked again.
+    void setIconLoader(std::function<void(int)> loader) { m_icons.setLoader(std::move(loader)); }
+    void setFontLoader(std::function<void(int)> loader) { m_fonts.setLoader(std::move(loader)); }
+    void setTextStyleLoader(std::function<void(int)> loader) { m_textStyles.setLoader(std::move(loader)); }
     CornerImageSet& cornerImageSet(int set) { return m_cornerImages[size_t(set)]; }
 
 private:
@@ -79,13 +81,9 @@ private:
     float m_viewStackRatio = 0.5f;
     EmojiMetrics m_emoji;
     std::array<DialogStyle, DialogKindCount> m_dialogStyles{};
-    std::array<RichTextStyle, TextStyleCount> m_textStyles;
-    std::array<StyleFont, StyleFontCount> m_fonts;
-    std::array<std::unique_ptr<StylePixmap>, IconCount> m_icons;
-    std::function<void(int)> m_iconLoader;
-    mutable std::array<bool, IconCount> m_iconAsked{};
-    mutable std::array<std::atomic<bool>, IconCount> m_iconLoaded{};
-    mutable QRecursiveMutex m_iconMutex;
+    StyleSlots<RichTextStyle, TextStyleCount> m_textStyles;
+    StyleSlots<StyleFont, StyleFontCount> m_fonts;
+    StyleSlots<std::unique_ptr<StylePixmap>, IconCount> m_icons;
     std::array<CornerImageSet, CornerSetCount> m_cornerImages;
     std::array<StyleColor, PaletteSize> m_palette;
     std::array<StyleColor, AvatarColorCount> m_avatarColors;

@@ -1,6 +1,8 @@
 #include "gui/style/stylefont.h"
 
 #include <QHash>
+#include <QMutexLocker>
+#include <QRecursiveMutex>
 #include <QStringList>
 
 namespace cvd::gui {
@@ -14,6 +16,13 @@ struct FamilyRegistry
     // Family index -> the family and weight that stand in for it.
     QHash<int, QPair<QString, int>> substitutes;
 };
+
+// The families and the font cache are shared by every thread that makes a font.
+QRecursiveMutex& fontsMutex()
+{
+    static QRecursiveMutex mutex;
+    return mutex;
+}
 
 FamilyRegistry& families()
 {
@@ -31,6 +40,7 @@ QHash<quint32, StyleFontData*>& fontCache()
 
 QFont makeFont(int pixelSize, int flags, int family)
 {
+    QMutexLocker locker(&fontsMutex());
     const auto substitute = families().substitutes.constFind(family);
     const bool substituted = substitute != families().substitutes.constEnd();
     QFont font(substituted ? substitute->first : StyleFont::familyName(family));
@@ -50,6 +60,7 @@ QFont makeFont(int pixelSize, int flags, int family)
 StyleFontData* lookupFont(int pixelSize, int flags, int family, const std::array<StyleFontData*, 8>& variants)
 {
     const quint32 key = quint32(flags) | (quint32(pixelSize) | quint32(family) << 10) << 3;
+    QMutexLocker locker(&fontsMutex());
     auto& cache = fontCache();
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {
@@ -113,6 +124,7 @@ StyleFont::StyleFont(int pixelSize, int flags, const QString& familyName)
 
 int StyleFont::familyIndex(const QString& name)
 {
+    QMutexLocker locker(&fontsMutex());
     auto& registry = families();
     if (registry.indexes.isEmpty()) {
         for (int i = 0; i < registry.names.size(); ++i) {
@@ -131,11 +143,13 @@ int StyleFont::familyIndex(const QString& name)
 
 void StyleFont::setFamilySubstitute(int index, const QString& family, int weight)
 {
+    QMutexLocker locker(&fontsMutex());
     families().substitutes.insert(index, {family, weight});
 }
 
 QString StyleFont::familyName(int index)
 {
+    QMutexLocker locker(&fontsMutex());
     const auto& names = families().names;
     return index >= 0 && index < names.size() ? names.at(index) : QString();
 }

@@ -12,6 +12,9 @@
 #include <QResource>
 #include <QStringList>
 
+#include <memory>
+#include <mutex>
+
 // The theme's resources live in this static library; rcc's initialiser must be called by name.
 static void initThemeResources()
 {
@@ -34,7 +37,7 @@ void loadRaster(const SvgIconLoader& loader, const IconRow& row)
 {
     const quint8 index = loader.scaleIndex;
     const QString pattern = (index == 1 && !loader.hiDpi) ? QStringLiteral(":/icons/%0.png")
-                                                           : QStringLiteral(":/icons/%0@2x.png");
+                                                          : QStringLiteral(":/icons/%0@2x.png");
     StylePixmap pixmap(pattern.arg(QLatin1String(row.name)), loader.hiDpi, loader.ratio);
     if (!pixmap.isNull() && (index == 2 || index == 3)) {
         const float f = index == 2 ? 0.625f : 0.75f;
@@ -52,6 +55,22 @@ void loadMirror(const SvgIconLoader& loader, const IconRow& row)
         mirrored = QPixmap::fromImage(source->pixmap().toImage().mirrored(false, true));
     }
     style.setIcon(row.slot, StylePixmap(mirrored, loader.hiDpi, loader.ratio));
+}
+
+// The theme's three faces, added once for the process.
+void addThemeFontFamilies()
+{
+    for (const char* font :
+         {":/fonts/OpenSans-Bold.ttf", ":/fonts/OpenSans-Regular.ttf", ":/fonts/OpenSans-Semibold.ttf"}) {
+        // Added from the resource's own bytes: by its path Qt would read the font into the heap
+        // once for the database and again for each face it opens.
+        QFontDatabase::addApplicationFontFromData(QResource(QLatin1String(font)).uncompressedData());
+    }
+    const QString semibold = StyleFont::familyName(1);
+    if (!QFontDatabase::hasFamily(semibold)) {
+        // The semibold face may be listed as a weight of the regular family.
+        StyleFont::setFamilySubstitute(1, StyleFont::familyName(0), QFont::DemiBold);
+    }
 }
 
 void loadShadow(const SvgIconLoader& loader, const IconRow& row)
@@ -143,32 +162,32 @@ void loadStyleIcons(GuiStyle& style)
 void loadStyleFonts(GuiStyle& style)
 {
     initThemeResources();
-    for (const char* font :
-         {":/fonts/OpenSans-Bold.ttf", ":/fonts/OpenSans-Regular.ttf", ":/fonts/OpenSans-Semibold.ttf"}) {
-        // Added from the resource's own bytes: by its path Qt would read the font into the heap
-        // once for the database and again for each face it opens.
-        QFontDatabase::addApplicationFontFromData(QResource(QLatin1String(font)).uncompressedData());
-    }
-    const QString semibold = StyleFont::familyName(1);
-    if (!QFontDatabase::hasFamily(semibold)) {
-        // The semibold face may be listed as a weight of the regular family.
-        StyleFont::setFamilySubstitute(1, StyleFont::familyName(0), QFont::DemiBold);
-    }
+    // The fonts are made the first time each is asked for: the first screens show a few of them.
+    const auto families = std::make_shared<std::once_flag>();
+    const auto addFamilies = [families] { std::call_once(*families, addThemeFontFamilies); };
     const float scale = style.scale();
-    for (int i = 0; i < StyleFontCount; ++i) {
-        const StyleFontSpec& spec = StyleFontTable[size_t(i)];
+    style.setFontLoader([&style, scale, addFamilies](int index) {
+        addFamilies();
+        const StyleFontSpec& spec = StyleFontTable[size_t(index)];
         const int size = scaledSize(scale, spec.baseSize);
-        style.setFont(
-            i, spec.family == FixedFontFamily
-                   ? StyleFont(size, spec.flags, QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
-                   : StyleFont(size, spec.flags, spec.family));
-    }
-    const StyleFont regular(scaledSize(scale, 13), 0, 0);
-    const StyleFont underlined(scaledSize(scale, 13), StyleFontData::Underline, 0);
-    style.setTextStyle(0, {regular, underlined, style.color(0), style.color(13), style.color(11),
-                           style.color(57), style.color(11), 0.0f});
-    const StyleColor white(Qt::white);
-    style.setTextStyle(1, {regular, underlined, white, white, white, style.color(0), style.color(0), 0.0f});
+        style.setFont(index, spec.family == FixedFontFamily
+                                 ? StyleFont(size, spec.flags,
+                                             QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
+                                 : StyleFont(size, spec.flags, spec.family));
+    });
+    style.setTextStyleLoader([&style, scale, addFamilies](int index) {
+        addFamilies();
+        const StyleFont regular(scaledSize(scale, 13), 0, 0);
+        const StyleFont underlined(scaledSize(scale, 13), StyleFontData::Underline, 0);
+        if (index == 0) {
+            style.setTextStyle(0, {regular, underlined, style.color(0), style.color(13), style.color(11),
+                                   style.color(57), style.color(11), 0.0f});
+        } else {
+            const StyleColor white(Qt::white);
+            style.setTextStyle(
+                1, {regular, underlined, white, white, white, style.color(0), style.color(0), 0.0f});
+        }
+    });
 }
 
 void loadCornerImages(GuiStyle& style)

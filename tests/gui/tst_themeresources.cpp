@@ -10,9 +10,11 @@
 #include <QFontInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <limits>
 #include <memory>
+#include <vector>
 
 using namespace cvd;
 using namespace cvd::gui;
@@ -252,8 +254,8 @@ private slots:
     void fontsAndTextStyles()
     {
         const auto style = loadedStyle(2);
-        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Open Sans")));
         const StyleFont& dialog = style->font(31);
+        QVERIFY(QFontDatabase::hasFamily(QStringLiteral("Open Sans")));
         QCOMPARE(dialog->pixelSize, scaledSize(1.25f, 14));
         QCOMPARE(QFontInfo(dialog->font).family(), QStringLiteral("Open Sans"));
         const StyleFont& semibold = style->font(13);
@@ -276,6 +278,39 @@ private slots:
         QCOMPARE(text.selectionColor.data(), style->color(57).data());
         QCOMPARE(style->textStyle(1).linkColor.color(), QColor(Qt::white));
         QCOMPARE(style->textStyle(1).extraColor.data(), style->color(0).data());
+    }
+
+    void fontsFirstAskedFromSeveralThreads()
+    {
+        const auto style = loadedStyle(1);
+        using Seen = std::vector<const void*>;
+        const auto readAll = [&style] {
+            Seen seen;
+            for (int i = StyleFontCount - 1; i >= 0; --i) {
+                seen.push_back(style->font(i).data());
+            }
+            for (int i = 0; i < GuiStyle::TextStyleCount; ++i) {
+                seen.push_back(style->textStyle(i).linkHoverFont.data());
+            }
+            return seen;
+        };
+        std::vector<Seen> seen(6);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (Seen& each : seen) {
+            threads.emplace_back(QThread::create([&each, &readAll] { each = readAll(); }));
+        }
+        for (const auto& thread : threads) {
+            thread->start();
+        }
+        for (const auto& thread : threads) {
+            QVERIFY(thread->wait(30000));
+        }
+        const Seen here = readAll();
+        QVERIFY(here.front() != nullptr);
+        for (const Seen& each : seen) {
+            QCOMPARE(each, here);
+        }
+        QCOMPARE(style->font(0)->metrics.height(), style->font(0)->height);
     }
 
     void paletteAndAvatarColors()
