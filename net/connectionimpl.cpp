@@ -12,6 +12,7 @@
 
 #include <QMutex>
 #include <QSslSocket>
+#include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
 
@@ -121,16 +122,31 @@ void ConnectionImpl::onThreadStarted()
     if (!m_authKey) {
         m_authKey = base::AuthKeyPtr::create();
     }
-    // Made here rather than with the worker: the first socket of the process loads the TLS back end,
-    // which the GUI thread does not wait for.
-    m_socket = new QSslSocket(this);
-    connect(m_socket, &QSslSocket::connected, this, &ConnectionImpl::onSocketConnected, Qt::QueuedConnection);
-    connect(m_socket, &QSslSocket::sslErrors, this, &ConnectionImpl::onSocketSslErrors);
-    connect(m_socket, &QSslSocket::disconnected, this, &ConnectionImpl::onSocketDisconnected,
-            Qt::QueuedConnection);
-    connect(m_socket, &QSslSocket::errorOccurred, this, &ConnectionImpl::onSocketError);
-    connect(m_socket, &QSslSocket::readyRead, this, &ConnectionImpl::onSocketReadyRead);
+    // Made here rather than with the worker: the first TLS socket of the process loads the TLS back
+    // end, which the GUI thread does not wait for.
+    const NetworkServiceImpl* endpoints = service();
+    m_socket =
+        makeSocket(endpoints != nullptr && endpoints->currentEndpoint().kind() == config::ServerAddress::Tls);
     connectToServer();
+}
+
+QTcpSocket* ConnectionImpl::makeSocket(bool tls)
+{
+    QTcpSocket* socket = nullptr;
+    if (tls) {
+        auto* secure = new QSslSocket(this);
+        connect(secure, &QSslSocket::sslErrors, this, &ConnectionImpl::onSocketSslErrors);
+        socket = secure;
+    } else {
+        // A plain endpoint never needs the TLS back end, whose load would delay the connect.
+        socket = new QTcpSocket(this);
+    }
+    connect(socket, &QTcpSocket::connected, this, &ConnectionImpl::onSocketConnected, Qt::QueuedConnection);
+    connect(socket, &QTcpSocket::disconnected, this, &ConnectionImpl::onSocketDisconnected,
+            Qt::QueuedConnection);
+    connect(socket, &QTcpSocket::errorOccurred, this, &ConnectionImpl::onSocketError);
+    connect(socket, &QTcpSocket::readyRead, this, &ConnectionImpl::onSocketReadyRead);
+    return socket;
 }
 
 void ConnectionImpl::onThreadFinished()
@@ -177,9 +193,16 @@ void ConnectionImpl::connectToServer()
         m_reconnectTimer->stop();
         m_connectTimer->start();
     }
-    if (endpoint.kind() == config::ServerAddress::Tls) {
-        m_socket->connectToHostEncrypted(endpoint.host(), quint16(endpoint.port()), QIODevice::ReadWrite,
-                                         QAbstractSocket::AnyIPProtocol);
+    const bool tls = endpoint.kind() == config::ServerAddress::Tls;
+    if (tls != (qobject_cast<QSslSocket*>(m_socket) != nullptr)) {
+        // The next endpoint speaks the other transport; the unconnected socket goes.
+        m_socket->disconnect(this);
+        m_socket->deleteLater();
+        m_socket = makeSocket(tls);
+    }
+    if (auto* secure = qobject_cast<QSslSocket*>(m_socket)) {
+        secure->connectToHostEncrypted(endpoint.host(), quint16(endpoint.port()), QIODevice::ReadWrite,
+                                       QAbstractSocket::AnyIPProtocol);
     } else {
         m_socket->connectToHost(endpoint.host(), quint16(endpoint.port()), QIODevice::ReadWrite,
                                 QAbstractSocket::AnyIPProtocol);

@@ -19,7 +19,7 @@
 #include <deque>
 #include <memory>
 
-class QSslSocket;
+class QTcpSocket;
 class QThread;
 class QTimer;
 
@@ -123,6 +123,7 @@ private slots:
 
 private:
     NetworkServiceImpl* service() const;
+    QTcpSocket* makeSocket(bool tls);
     bool setState(ConnectionState state);
     void enterErrorState();
     void handleDisconnect();
@@ -158,8 +159,8 @@ private:
     Session* m_session;
     const int m_reconnectBudget;
     const Timings m_timings;
-    // Made on the connection's thread as it starts.
-    QSslSocket* m_socket = nullptr;
+    // Made on the connection's thread as it starts, a QSslSocket for a TLS endpoint.
+    QTcpSocket* m_socket = nullptr;
     ConnectionState m_state = ConnectionState::Stopped;
     qint64 m_initMsgId = 0;
     QTimer* m_initTimer;

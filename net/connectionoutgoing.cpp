@@ -11,8 +11,8 @@
 
 #include <QLocale>
 #include <QReadLocker>
-#include <QSslSocket>
 #include <QSysInfo>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QWriteLocker>
 
