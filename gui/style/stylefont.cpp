@@ -5,6 +5,8 @@
 #include <QRecursiveMutex>
 #include <QStringList>
 
+#include <functional>
+
 namespace cvd::gui {
 
 namespace {
@@ -15,6 +17,8 @@ struct FamilyRegistry
     QHash<QString, int> indexes;
     // Family index -> the family and weight that stand in for it.
     QHash<int, QPair<QString, int>> substitutes;
+    std::function<void()> loader;
+    bool loaded = false;
 };
 
 // The families and the font cache are shared by every thread that makes a font.
@@ -65,6 +69,10 @@ StyleFontData* lookupFont(int pixelSize, int flags, int family, const std::array
     auto it = cache.constFind(key);
     if (it != cache.constEnd()) {
         return it.value();
+    }
+    if (FamilyRegistry& registry = families(); !registry.loaded && registry.loader) {
+        registry.loaded = true;
+        registry.loader();
     }
     auto* data = new StyleFontData(pixelSize, flags, family, variants);
     cache.insert(key, data);
@@ -145,6 +153,12 @@ void StyleFont::setFamilySubstitute(int index, const QString& family, int weight
 {
     QMutexLocker locker(&fontsMutex());
     families().substitutes.insert(index, {family, weight});
+}
+
+void StyleFont::setFamiliesLoader(std::function<void()> loader)
+{
+    QMutexLocker locker(&fontsMutex());
+    families().loader = std::move(loader);
 }
 
 QString StyleFont::familyName(int index)

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 namespace cvd::gui {
 
@@ -68,6 +69,9 @@ public:
     static QString familyName(int index);
     // Makes the fonts of a family index use another family at a weight; set before they are made.
     static void setFamilySubstitute(int index, const QString& family, int weight);
+    // Runs once, before the first font of the process is made: the families it adds are there for
+    // every font.
+    static void setFamiliesLoader(std::function<void()> loader);
 
 private:
     const StyleFontData* m_data = nullptr;

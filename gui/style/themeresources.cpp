@@ -12,9 +12,6 @@
 #include <QResource>
 #include <QStringList>
 
-#include <memory>
-#include <mutex>
-
 // The theme's resources live in this static library; rcc's initialiser must be called by name.
 static void initThemeResources()
 {
@@ -57,7 +54,7 @@ void loadMirror(const SvgIconLoader& loader, const IconRow& row)
     style.setIcon(row.slot, StylePixmap(mirrored, loader.hiDpi, loader.ratio));
 }
 
-// The theme's three faces, added once for the process.
+// The theme's three faces, added before the process's first font.
 void addThemeFontFamilies()
 {
     for (const char* font :
@@ -163,11 +160,9 @@ void loadStyleFonts(GuiStyle& style)
 {
     initThemeResources();
     // The fonts are made the first time each is asked for: the first screens show a few of them.
-    const auto families = std::make_shared<std::once_flag>();
-    const auto addFamilies = [families] { std::call_once(*families, addThemeFontFamilies); };
+    StyleFont::setFamiliesLoader(&addThemeFontFamilies);
     const float scale = style.scale();
-    style.setFontLoader([&style, scale, addFamilies](int index) {
-        addFamilies();
+    style.setFontLoader([&style, scale](int index) {
         const StyleFontSpec& spec = StyleFontTable[size_t(index)];
         const int size = scaledSize(scale, spec.baseSize);
         style.setFont(index, spec.family == FixedFontFamily
@@ -175,8 +170,7 @@ void loadStyleFonts(GuiStyle& style)
                                              QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
                                  : StyleFont(size, spec.flags, spec.family));
     });
-    style.setTextStyleLoader([&style, scale, addFamilies](int index) {
-        addFamilies();
+    style.setTextStyleLoader([&style, scale](int index) {
         const StyleFont regular(scaledSize(scale, 13), 0, 0);
         const StyleFont underlined(scaledSize(scale, 13), StyleFontData::Underline, 0);
         if (index == 0) {

@@ -55,6 +55,20 @@ private slots:
         config::setIntegerDevicePixelRatio(1);
     }
 
+    // First of the tests: the process has made no font before it.
+    void theThemesFacesComeBeforeTheFirstFont()
+    {
+        const auto style = loadedStyle(1);
+        // A font made by a widget itself, not through the style's table.
+        const StyleFont title(11, 0, 0);
+        QStringList added;
+        for (int id = 0; id < 3; ++id) {
+            added += QFontDatabase::applicationFontFamilies(id);
+        }
+        QVERIFY2(added.contains(QStringLiteral("Open Sans")), qPrintable(added.join(u',')));
+        QCOMPARE(QFontInfo(title->font).family(), QStringLiteral("Open Sans"));
+    }
+
     void everySlotFilledAsItsRowSays_data()
     {
         QTest::addColumn<int>("index");
