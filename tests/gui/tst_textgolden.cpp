@@ -37,6 +37,8 @@ private slots:
     void initTestCase()
     {
         loadTextStyle();
+        // The theme's faces come with the process's first font.
+        QVERIFY(!textFont().isNull());
         const QStringList families = QFontDatabase::families();
         QVERIFY(!families.isEmpty());
         // Generic names such as "Sans Serif" are there too, resolved to the bundled faces.
