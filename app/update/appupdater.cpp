@@ -149,7 +149,8 @@ void AppUpdater::deleteInstance()
 AppUpdater::AppUpdater(const QString& dataPath, const QString& installRoot, QObject* parent)
     : QObject(parent)
     , m_updatesPath(dataPath + QDir::separator() + QStringLiteral("updates"))
-    , m_binPath(installRoot + QDir::separator() + QStringLiteral("bin"))
+    // Without an install folder there is no program folder, never the system's "/bin".
+    , m_binPath(installRoot.isEmpty() ? QString() : installRoot + QDir::separator() + QStringLiteral("bin"))
 {
     m_checkTimer.setParent(this);
     m_checkTimer.setSingleShot(true);

@@ -269,6 +269,20 @@ private slots:
         }
     }
 
+    // Without an install folder the updater has no program folder to read or write: the check fails
+    // at once, asking the feed nothing.
+    void withoutAnInstallFolder()
+    {
+        m_feed->setRelease(NewVersion, Compatible,
+                           {{QStringLiteral("/"), QStringLiteral("corvani"), "new program", 0}});
+        AppUpdater updater(data(), QString(), nullptr);
+        LogCapture capture;
+        QVERIFY(settle(updater, [&] { updater.checkUpdates(); }));
+        QCOMPARE(updater.state(), cvd::autoupdate::Failed);
+        QCOMPARE(m_feed->server().requests().size(), 0);
+        QVERIFY(capture.contains("ERROR", "app::updater", QStringLiteral("root path not exists")));
+    }
+
     void versionsThatAreNotInstalled_data()
     {
         QTest::addColumn<QList<int>>("version");
