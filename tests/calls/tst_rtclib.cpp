@@ -371,12 +371,16 @@ private slots:
         RtcPeer& b = pair.b;
         QVERIFY(a.connection && b.connection);
 
-        // Each side's camera and microphone is chosen when it is set up.
+        // Each side's camera and microphone is chosen when it is set up. The two tones differ, as two
+        // voices do: an echo canceller takes a tone of the far end's own frequency for its echo, and
+        // after a mute it kept one side's tone down to silence.
         devices->selectVideoCaptureDevice("cam-red");
         QVERIFY(devices->selectAudioInputDevice("mic-low"));
         a.connection->setup(CallFlags);
         devices->selectVideoCaptureDevice("cam-blue");
+        QVERIFY(devices->selectAudioInputDevice("mic-high"));
         b.connection->setup(CallFlags);
+        QVERIFY(devices->selectAudioInputDevice("mic-low"));
         b.connection->setRecordMode(record::AudioOnly, false);
         manager->setCallActive(true);
 
