@@ -34,6 +34,29 @@ EmojiMatcher& EmojiMatcher::instance()
 
 void EmojiMatcher::build(const EmojiEntry* entries, int count)
 {
+    QMutexLocker locker(&m_buildMutex);
+    m_entries = entries;
+    m_entryCount = count;
+    m_built.store(false, std::memory_order_release);
+}
+
+void EmojiMatcher::ensureBuilt() const
+{
+    if (m_built.load(std::memory_order_acquire)) {
+        return;
+    }
+    QMutexLocker locker(&m_buildMutex);
+    if (!m_built.load(std::memory_order_relaxed)) {
+        // Filling the table is the one change after the list was given.
+        const_cast<EmojiMatcher*>(this)->buildNow();
+        m_built.store(true, std::memory_order_release);
+    }
+}
+
+void EmojiMatcher::buildNow()
+{
+    const EmojiEntry* entries = m_entries;
+    const int count = m_entryCount;
     BuildNode root;
     for (int i = 0; i < count; ++i) {
         BuildNode* node = &root;
@@ -101,6 +124,7 @@ int EmojiMatcher::match(const QChar* begin, const QChar* end, int* length) const
 {
     if (begin >= end)
         return 0;
+    ensureBuilt();
     const char16_t first = begin->unicode();
     const quint64 word = m_firstUnits[first / 64];
     const quint64 bit = quint64(1) << (first % 64);

@@ -3,19 +3,23 @@
 #include "gui/emoji/emojientry.h"
 
 #include <QChar>
+#include <QMutex>
 
 #include <array>
+#include <atomic>
 #include <vector>
 
 namespace cvd::gui {
 
 // The match table of the emoji list: a trie over UTF-16 code units of every entry's text with its
-// U+FE0F removed. Built once with the list and read-only afterwards.
+// U+FE0F removed. Built once, at the first match after the list was given, from any thread, and
+// read-only afterwards.
 class EmojiMatcher
 {
 public:
     static EmojiMatcher& instance();
 
+    // The table is made from the entries, which must outlive it, at the first match.
     void build(const EmojiEntry* entries, int count);
 
     // The 1-based list position of the longest entry that begins at begin, 0 for none. U+FE0F is
@@ -34,6 +38,8 @@ private:
     };
 
     int child(const Node& node, char16_t unit) const;
+    void ensureBuilt() const;
+    void buildNow();
 
     // One bit per code unit with which a key begins: most text is rejected by this alone. The
     // root's children are in unit order, so a unit's child is the number of set bits before it.
@@ -42,6 +48,10 @@ private:
     std::vector<Node> m_nodes;
     std::vector<char16_t> m_edgeUnits;
     std::vector<quint32> m_edgeTargets;
+    const EmojiEntry* m_entries = nullptr;
+    int m_entryCount = 0;
+    mutable std::atomic<bool> m_built{true};
+    mutable QMutex m_buildMutex;
 };
 
 // The entry of the emoji that begins at begin (longest match), or null.

@@ -7,8 +7,10 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <memory>
+#include <vector>
 
 using namespace cvd::gui;
 
@@ -159,6 +161,34 @@ private slots:
                 QCOMPARE(position, i + 1);
                 QCOMPARE(length, int(text.size()));
             }
+        }
+    }
+
+    // The table is made at the first match; threads that ask at once all find every entry.
+    void firstMatchesOnSeveralThreads()
+    {
+        EmojiMatcher::instance().build(emojiByIndex(0), emojiCount());
+        std::vector<int> found(6, 0);
+        std::vector<std::unique_ptr<QThread>> threads;
+        for (int& count : found) {
+            threads.emplace_back(QThread::create([&count] {
+                for (int i = emojiCount() - 1; i >= 0; --i) {
+                    const QString& text = emojiByIndex(i)->text;
+                    int length = 0;
+                    count += matchEmojiSequence(text.constData(), text.constData() + text.size(), &length) ==
+                             i + 1;
+                }
+            }));
+        }
+        for (const auto& thread : threads) {
+            thread->start();
+        }
+        for (const auto& thread : threads) {
+            QVERIFY(thread->wait(30000));
+        }
+        // The three signs that need U+FE0F are not matched by their bare text.
+        for (const int count : found) {
+            QCOMPARE(count, emojiCount() - 3);
         }
     }
 
