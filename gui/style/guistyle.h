@@ -29,9 +29,9 @@ struct CornerImageSet
 const QImage* cornerImage(const CornerImageSet& set, int index);
 
 // Every size, font, colour and image the program's widgets paint with, sizes already scaled.
-// Built once at start-up for the chosen scale, read-only afterwards; the icons, fonts and text
-// styles are made by the loaders the resources install, each the first time it is asked for (from
-// any thread).
+// Built once at start-up for the chosen scale, read-only afterwards; the icons, fonts, text styles
+// and corner images are made by the loaders the resources install, each the first time it is asked
+// for (from any thread).
 class GuiStyle
 {
 public:
@@ -61,7 +61,7 @@ public:
     const RichTextStyle& textStyle(int index) const { return m_textStyles.get(index); }
     // No range check: callers pass slot indexes of the icon table.
     const StylePixmap* icon(int index) const { return m_icons.get(index).get(); }
-    const CornerImageSet& cornerImages(int set) const { return m_cornerImages[size_t(set)]; }
+    const CornerImageSet& cornerImages(int set) const { return m_cornerImages.get(set); }
 
     // Filled by the resource loader.
     void setColor(int index, const StyleColor& color) { m_palette[size_t(index)] = color; }
@@ -73,7 +73,11 @@ public:
     void setIconLoader(std::function<void(int)> loader) { m_icons.setLoader(std::move(loader)); }
     void setFontLoader(std::function<void(int)> loader) { m_fonts.setLoader(std::move(loader)); }
     void setTextStyleLoader(std::function<void(int)> loader) { m_textStyles.setLoader(std::move(loader)); }
-    CornerImageSet& cornerImageSet(int set) { return m_cornerImages[size_t(set)]; }
+    void setCornerImages(int set, const CornerImageSet& images) { m_cornerImages.set(set, images); }
+    void setCornerImagesLoader(std::function<void(int)> loader)
+    {
+        m_cornerImages.setLoader(std::move(loader));
+    }
 
 private:
     float m_scale;
@@ -84,7 +88,7 @@ private:
     StyleSlots<RichTextStyle, TextStyleCount> m_textStyles;
     StyleSlots<StyleFont, StyleFontCount> m_fonts;
     StyleSlots<std::unique_ptr<StylePixmap>, IconCount> m_icons;
-    std::array<CornerImageSet, CornerSetCount> m_cornerImages;
+    StyleSlots<CornerImageSet, CornerSetCount> m_cornerImages;
     std::array<StyleColor, PaletteSize> m_palette;
     std::array<StyleColor, AvatarColorCount> m_avatarColors;
     std::array<StyleColor, AvatarColorCount> m_darkAvatarColors;

@@ -186,20 +186,33 @@ void loadStyleFonts(GuiStyle& style)
 
 void loadCornerImages(GuiStyle& style)
 {
-    const float scale = style.scale();
-    const int b = style.metric(Metric::BubbleShadowHeight);
-    const int r9 = scaledSize(scale, 9);
-    const int r11 = scaledSize(scale, 11);
-    const int r4 = scaledSize(scale, 4);
-    const StyleColor none;
-    makeCornerImages(r9, style.color(48), style.color(49), b, style.cornerImageSet(0));
-    makeCornerImages(r9, style.color(46), style.color(47), b, style.cornerImageSet(1));
-    makeCornerImages(r9, style.color(56), none, b, style.cornerImageSet(2));
-    makeCornerImages(r11, style.color(51), none, b, style.cornerImageSet(3));
-    makeCornerImages(r4, style.color(58), none, b, style.cornerImageSet(4));
-    makeCornerImages(r4, style.color(59), none, b, style.cornerImageSet(5));
-    makeCornerImages(r9, StyleColor(Qt::white), none, b, style.cornerImageSet(6));
-    makeCornerImages(r4, StyleColor(Qt::white), none, b, style.cornerImageSet(7));
+    style.setCornerImagesLoader([&style](int set) {
+        const float scale = style.scale();
+        const int b = style.metric(Metric::BubbleShadowHeight);
+        const int r9 = scaledSize(scale, 9);
+        const int r11 = scaledSize(scale, 11);
+        const int r4 = scaledSize(scale, 4);
+        const StyleColor none;
+        const StyleColor white(Qt::white);
+        const struct
+        {
+            int radius;
+            StyleColor fill;
+            StyleColor shadow;
+        } sets[GuiStyle::CornerSetCount] = {
+            {r9, style.color(48), style.color(49)},
+            {r9, style.color(46), style.color(47)},
+            {r9, style.color(56), none},
+            {r11, style.color(51), none},
+            {r4, style.color(58), none},
+            {r4, style.color(59), none},
+            {r9, white, none},
+            {r4, white, none},
+        };
+        CornerImageSet images;
+        makeCornerImages(sets[set].radius, sets[set].fill, sets[set].shadow, b, images);
+        style.setCornerImages(set, images);
+    });
 }
 
 void loadStyleResources(GuiStyle& style)
