@@ -40,15 +40,14 @@ public:
         QString line;
         {
             QMutexLocker locker(&m_mutex);
-            // One buffer per call form, reused under the mutex.
-            static QString buffer;
-            static QTextStream stream(&buffer);
-            stream << formatPrefix(category, withPrefix, level);
-            writeParts(stream, parts...);
-            stream << '\n';
-            stream.flush();
-            line = buffer;
-            buffer.clear();
+            m_lineStream << formatPrefix(category, withPrefix, level);
+            writeParts(m_lineStream, parts...);
+            m_lineStream << '\n';
+            m_lineStream.flush();
+            line = m_lineBuffer;
+            m_lineBuffer.clear();
+            // A part that set a format (a base, a width) sets it for its own line only.
+            m_lineStream.reset();
             writeLine(line);
         }
         emit newMessage(line);
@@ -90,6 +89,10 @@ private:
     bool trimLocked(QString* error);
 
     QMutex m_mutex;
+    // One line's text, made under the mutex: a buffer per call form would be static data of each
+    // instantiation, hundreds of symbols the loader binds at every start.
+    QString m_lineBuffer;
+    QTextStream m_lineStream{&m_lineBuffer};
     QFile m_file;
     bool m_writingToFile = false;
     std::atomic<quint8> m_threshold{0};

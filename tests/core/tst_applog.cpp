@@ -124,6 +124,10 @@ private slots:
         QTest::newRow("two texts") << 1 << "DcEndpoints() invalid endpoint\n";
         QTest::newRow("utf-8 text and number") << 2 << QString::fromUtf8("caf\xc3\xa9 -7\n");
         QTest::newRow("prefixed") << 3 << "ERROR - app - Player::play() track is null\n";
+        // A base a part sets holds for the rest of its own line only: the same form again, and the
+        // next form, start in decimal.
+        QTest::newRow("a base set by a part, twice") << 4 << "255  ff\n";
+        QTest::newRow("the line after it") << 5 << "id 255\n";
     }
 
     void lineForms()
@@ -141,12 +145,21 @@ private slots:
         case 2:
             log()->write(nullptr, 0, false, 0, QString::fromUtf8("caf\xc3\xa9"), -7);
             break;
-        default:
+        case 3:
             log()->write("app", 3, false, 0, "Player::play()", "track is null");
             break;
+        case 4:
+            for (int i = 0; i < 2; ++i) {
+                log()->write(nullptr, 0, false, 0, 255, Qt::hex, 255);
+            }
+            break;
+        default:
+            log()->write(nullptr, 0, false, 0, 255, Qt::hex, 255);
+            log()->write(nullptr, 0, false, 0, "id", 255);
+            break;
         }
-        QCOMPARE(spy.size(), 1);
-        QCOMPARE(spy.at(0).at(0).toString(), expected);
+        QVERIFY(!spy.isEmpty());
+        QCOMPARE(spy.last().at(0).toString(), expected);
     }
 
     void contentsFollowsTheFile()
