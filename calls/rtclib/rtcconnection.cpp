@@ -989,9 +989,19 @@ GstBusSyncReply RtcConnection::onBusMessage(GstBus*, GstMessage* message, gpoint
     auto* self = static_cast<RtcConnection*>(data);
     if (GST_MESSAGE_TYPE(message) == GST_MESSAGE_ERROR) {
         GError* error = nullptr;
-        gst_message_parse_error(message, &error, nullptr);
-        const std::string text = std::string("media error: ") + (error ? error->message : "unknown");
+        gchar* debug = nullptr;
+        gst_message_parse_error(message, &error, &debug);
+        // The element and the last line of its details (a stopped stream's reason) say what failed.
+        std::string detail = GST_MESSAGE_SRC_NAME(message);
+        if (debug) {
+            const std::string lines = debug;
+            const size_t last = lines.find_last_of('\n');
+            detail += ": " + lines.substr(last == std::string::npos ? 0 : last + 1);
+        }
+        const std::string text =
+            std::string("media error: ") + (error ? error->message : "unknown") + " (" + detail + ")";
         g_clear_error(&error);
+        g_free(debug);
         logError("rtclib: " + text);
         self->m_gate->deliver([&](IRtcConnectionEvents& events) { events.onError(text); });
     }
