@@ -2,6 +2,8 @@
 
 #include "gui/emoji/emojilist.h"
 
+#include <QThreadPool>
+
 #include <algorithm>
 #include <bit>
 #include <map>
@@ -34,10 +36,14 @@ EmojiMatcher& EmojiMatcher::instance()
 
 void EmojiMatcher::build(const EmojiEntry* entries, int count)
 {
-    QMutexLocker locker(&m_buildMutex);
-    m_entries = entries;
-    m_entryCount = count;
-    m_built.store(false, std::memory_order_release);
+    {
+        QMutexLocker locker(&m_buildMutex);
+        m_entries = entries;
+        m_entryCount = count;
+        m_built.store(false, std::memory_order_release);
+    }
+    // Made on a worker meanwhile; a match asked for before it is done waits for it or makes it.
+    QThreadPool::globalInstance()->start([this] { ensureBuilt(); });
 }
 
 void EmojiMatcher::ensureBuilt() const

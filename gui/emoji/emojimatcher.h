@@ -12,14 +12,15 @@
 namespace cvd::gui {
 
 // The match table of the emoji list: a trie over UTF-16 code units of every entry's text with its
-// U+FE0F removed. Built once, at the first match after the list was given, from any thread, and
-// read-only afterwards.
+// U+FE0F removed. Built once after the list is given, on a worker or by the first match on any
+// thread, and read-only afterwards.
 class EmojiMatcher
 {
 public:
     static EmojiMatcher& instance();
 
-    // The table is made from the entries, which must outlive it, at the first match.
+    // The table is made from the entries, which must outlive it, on a worker or at the first match,
+    // whichever comes first.
     void build(const EmojiEntry* entries, int count);
 
     // The 1-based list position of the longest entry that begins at begin, 0 for none. U+FE0F is
