@@ -8,9 +8,12 @@
 #include "gui/style/scale.h"
 #include "gui/style/svgiconloader.h"
 
+#include <QBuffer>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QResource>
 #include <QStringList>
+#include <QThreadPool>
 
 // The theme's resources live in this static library; rcc's initialiser must be called by name.
 static void initThemeResources()
@@ -142,6 +145,14 @@ void loadStyleColors(GuiStyle& style)
 void loadStyleIcons(GuiStyle& style)
 {
     initThemeResources();
+    // The first image read lists the image plugins' folder; a worker's reader of the named format
+    // lists it meanwhile, loading no plugin, and the window's first icons wait for it at most.
+    QThreadPool::globalInstance()->start([] {
+        QBuffer empty;
+        QImageReader reader(&empty, "png");
+        reader.setAutoDetectImageFormat(false);
+        reader.canRead();
+    });
     // A slot's rows run in this order of their kinds when the slot is first asked for; a mirror or
     // cutout asks for its source slot, which is then loaded whole first.
     style.setIconLoader([loader = SvgIconLoader{svgIconFactor(), &style}](int slot) {
