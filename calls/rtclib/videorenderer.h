@@ -1,20 +1,23 @@
 #pragma once
 
+#include "calls/rtclib/framebuffers.h"
 #include "calls/rtclib/ivideorenderer.h"
 
 #include <gst/gst.h>
+#include <gst/video/video.h>
 
-#include <array>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace cvd::rtclib::detail {
 
-// The end of one video branch: frames cut to the shape, converted and scaled (scaled first when
-// shown smaller) to the size the sink shows (setFrameSize), in the order B, G, R, unused, into an appsink,
-// and handed to the sink that the program sets. The first frame announces the renderer. A tap, when given,
-// gets every frame at the source's size through a branch of its own, which converts only the frames it wants
-// (the recorder's copies while it records).
+// The end of one video branch: frames cut to the shape and scaled (shrunk before their conversion,
+// enlarged after it) to the size the sink shows (setFrameSize), converted to the order B, G, R,
+// unused, and handed to the sink that the program sets, in memory of the renderer's own. The first
+// frame announces the renderer. A tap, when given, gets every frame at the source's size through a
+// branch of its own, which converts only the frames it wants (the recorder's copies while it records).
 class VideoRenderer : public IVideoRenderer
 {
 public:
@@ -45,22 +48,14 @@ private:
     static GstFlowReturn onSample(GstElement* appsink, gpointer self);
     static GstFlowReturn onTapSample(GstElement* appsink, gpointer self);
     static GstPadProbeReturn onTapBuffer(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-    static GstPadProbeReturn onCropInput(GstPad* pad, GstPadProbeInfo* info, gpointer self);
-    // The cut and the size of the shown frames, for the asked size and the source's; under m_sizeMutex,
-    // on the branch's streaming thread.
-    void applySize();
     void handle(GstSample* sample);
+    // The frame's middle in the shape of width by height, scaled to that size (zero: whole), into out.
+    void convert(const GstVideoFrame* frame, int32_t width, int32_t height, uint8_t* out);
     void handleTap(GstSample* sample);
 
     const VideoRendererType m_type;
-    GstElement* m_crop;
-    // The size a frame shown smaller is scaled to before its conversion.
-    GstElement* m_shrunk;
-    GstElement* m_filter;
     GstElement* m_appsink;
     GstElement* m_tapSink = nullptr;
-    GstPad* m_cropPad = nullptr;
-    gulong m_cropProbe = 0;
     GstPad* m_tapPad = nullptr;
     gulong m_tapProbe = 0;
     std::function<void()> m_firstFrame;
@@ -72,12 +67,9 @@ private:
     std::mutex m_sizeMutex;
     int32_t m_width = 0;
     int32_t m_height = 0;
-    // A size asked and not yet given to the elements.
-    bool m_sizePending = false;
-    int32_t m_sourceWidth = 0;
-    int32_t m_sourceHeight = 0;
-    // The cut (left, right, top, bottom), the size and the size converted at, last given to the elements.
-    std::array<int, 8> m_applied{};
+    const std::shared_ptr<FrameBuffers> m_buffers = std::make_shared<FrameBuffers>();
+    // A frame between its scaling and its conversion; the streaming thread's alone.
+    std::vector<uint8_t> m_between;
 };
 
 } // namespace cvd::rtclib::detail

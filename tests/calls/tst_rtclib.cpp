@@ -49,6 +49,166 @@ void writeDevices(const QString& path, const QByteArray& lines)
     file.write(lines);
 }
 
+// A live source of 640 x 480 I420 frames the test paints, pushed by a thread of its own into a
+// pipeline of its own, to which a renderer is linked.
+class PaintedSource
+{
+public:
+    static constexpr int Width = 640;
+    static constexpr int Height = 480;
+    // Y, U and V of a colour by frame and column.
+    using Paint = std::function<std::array<uint8_t, 3>(int frame, int column)>;
+
+    explicit PaintedSource(Paint paint)
+        : m_paint(std::move(paint))
+    {
+        gst_init(nullptr, nullptr);
+        m_pipeline = gst_pipeline_new(nullptr);
+        m_source = gst_element_factory_make("appsrc", nullptr);
+        GstCaps* caps = gst_caps_from_string("video/x-raw,format=I420,width=640,height=480,framerate=60/1,"
+                                             "colorimetry=bt601");
+        g_object_set(m_source, "caps", caps, "is-live", TRUE, "format", GST_FORMAT_TIME, "do-timestamp", TRUE,
+                     nullptr);
+        gst_caps_unref(caps);
+        gst_bin_add(GST_BIN(m_pipeline), m_source);
+    }
+
+    ~PaintedSource()
+    {
+        m_running = false;
+        if (m_pusher.joinable()) {
+            m_pusher.join();
+        }
+        gst_element_set_state(m_pipeline, GST_STATE_NULL);
+        gst_object_unref(m_pipeline);
+    }
+
+    GstElement* pipeline() const { return m_pipeline; }
+    GstElement* element() const { return m_source; }
+
+    void start()
+    {
+        gst_element_set_state(m_pipeline, GST_STATE_PLAYING);
+        m_pusher = std::thread([this] {
+            for (int frame = 0; m_running; ++frame) {
+                GstBuffer* buffer = gst_buffer_new_allocate(nullptr, Width * Height * 3 / 2, nullptr);
+                GstMapInfo map;
+                gst_buffer_map(buffer, &map, GST_MAP_WRITE);
+                uint8_t* y = map.data;
+                uint8_t* u = y + Width * Height;
+                uint8_t* v = u + Width * Height / 4;
+                for (int column = 0; column < Width; ++column) {
+                    const std::array<uint8_t, 3> colour = m_paint(frame, column);
+                    for (int row = 0; row < Height; ++row) {
+                        y[row * Width + column] = colour[0];
+                        if (row % 2 == 0 && column % 2 == 0) {
+                            u[row / 2 * Width / 2 + column / 2] = colour[1];
+                            v[row / 2 * Width / 2 + column / 2] = colour[2];
+                        }
+                    }
+                }
+                gst_buffer_unmap(buffer, &map);
+                GstFlowReturn pushed = GST_FLOW_OK;
+                g_signal_emit_by_name(m_source, "push-buffer", buffer, &pushed);
+                gst_buffer_unref(buffer);
+                std::this_thread::sleep_for(std::chrono::milliseconds(16));
+            }
+        });
+    }
+
+private:
+    Paint m_paint;
+    GstElement* m_pipeline = nullptr;
+    GstElement* m_source = nullptr;
+    std::atomic<bool> m_running{true};
+    std::thread m_pusher;
+};
+
+// BT.601 video-range Y, U and V of pure red, green and blue.
+constexpr std::array<uint8_t, 3> Red{81, 90, 240};
+constexpr std::array<uint8_t, 3> Green{145, 54, 34};
+constexpr std::array<uint8_t, 3> Blue{41, 240, 110};
+
+// The frames a renderer hands over: a copy of the last one, and the first few kept by their
+// holds beside a copy of each made as it came.
+class KeptFrames : public IVideoFrameSink
+{
+public:
+    static constexpr int Held = 6;
+
+    void onFrame(const uint8_t*, size_t, int32_t, int32_t, int32_t) override {}
+    void onScaledFrame(const uint8_t* data, size_t size, int32_t width, int32_t height, int32_t stride,
+                       int32_t, int32_t, const std::shared_ptr<const void>& hold) override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_last.assign(data, data + size);
+        m_width = width;
+        m_height = height;
+        m_stride = stride;
+        if (m_held.size() < Held) {
+            m_held.push_back({hold, data, std::vector<uint8_t>(data, data + size)});
+        }
+        ++m_frames;
+    }
+
+    int frames()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_frames;
+    }
+    QSize lastSize()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return QSize(m_width, m_height);
+    }
+    // The channel (0 blue, 1 green, 2 red) that alone is bright at the last frame's middle row,
+    // at a fraction of its width; -1 for none.
+    int channelAt(double fraction)
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_last.empty()) {
+            return -1;
+        }
+        const uint8_t* pixel =
+            m_last.data() + size_t(m_height / 2) * size_t(m_stride) + size_t(fraction * m_width) * 4;
+        for (int channel = 0; channel < 3; ++channel) {
+            if (pixel[channel] > 200 && pixel[(channel + 1) % 3] < 60 && pixel[(channel + 2) % 3] < 60) {
+                return channel;
+            }
+        }
+        return -1;
+    }
+    // How many of the held frames changed since they came.
+    int heldChanged()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(std::count_if(m_held.begin(), m_held.end(), [](const Kept& kept) {
+            return !std::equal(kept.copy.begin(), kept.copy.end(), kept.data);
+        }));
+    }
+    int held()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return int(m_held.size());
+    }
+
+private:
+    struct Kept
+    {
+        std::shared_ptr<const void> hold;
+        const uint8_t* data;
+        std::vector<uint8_t> copy;
+    };
+
+    std::mutex m_mutex;
+    std::vector<uint8_t> m_last;
+    int32_t m_width = 0;
+    int32_t m_height = 0;
+    int32_t m_stride = 0;
+    int m_frames = 0;
+    std::vector<Kept> m_held;
+};
+
 // Releases a peer's connection however the test ends, before the peer goes.
 struct ReleaseOnExit
 {
@@ -542,6 +702,74 @@ private slots:
             gst_message_unref(error);
         }
         QVERIFY2(failed.isEmpty(), failed.constData());
+    }
+
+    // A renderer shows the middle of its source in the sink's shape, at the sink's size, in the
+    // source's colours: a source of three upright bands, red, green and blue.
+    void shownPartOfTheSource_data()
+    {
+        QTest::addColumn<QSize>("asked");
+        QTest::addColumn<QSize>("shown");
+        // The colour at a tenth, the half and nine tenths of the shown width.
+        QTest::addColumn<QString>("bands");
+        QTest::newRow("whole") << QSize(0, 0) << QSize(640, 480) << "rgb";
+        QTest::newRow("the same shape, smaller") << QSize(160, 120) << QSize(160, 120) << "rgb";
+        QTest::newRow("the same shape, larger") << QSize(1280, 960) << QSize(1280, 960) << "rgb";
+        QTest::newRow("upright, smaller") << QSize(100, 300) << QSize(100, 300) << "ggg";
+        QTest::newRow("upright, larger") << QSize(400, 1200) << QSize(400, 1200) << "ggg";
+        QTest::newRow("wide, smaller") << QSize(320, 60) << QSize(320, 60) << "rgb";
+        QTest::newRow("wide, larger") << QSize(2560, 480) << QSize(2560, 480) << "rgb";
+    }
+
+    void shownPartOfTheSource()
+    {
+        QFETCH(QSize, asked);
+        QFETCH(QSize, shown);
+        QFETCH(QString, bands);
+        detail::VideoRenderer renderer(RemoteVideoRenderer, {});
+        KeptFrames frames;
+        // Stopped before the renderer and the sink go.
+        PaintedSource source([](int, int column) {
+            return column < PaintedSource::Width / 3       ? Red
+                   : column < PaintedSource::Width * 2 / 3 ? Green
+                                                           : Blue;
+        });
+        renderer.setSink(&frames);
+        renderer.setFrameSize(asked.width(), asked.height());
+        renderer.link(source.pipeline(), source.element(), true);
+        source.start();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.frames() > 0, MediaTimeoutMs);
+        QCOMPARE(frames.lastSize(), shown);
+        const auto channel = [](QChar band) { return band == u'r' ? 2 : band == u'g' ? 1 : 0; };
+        QCOMPARE(frames.channelAt(0.1), channel(bands[0]));
+        QCOMPARE(frames.channelAt(0.5), channel(bands[1]));
+        QCOMPARE(frames.channelAt(0.9), channel(bands[2]));
+    }
+
+    // A frame handed over stays as it came for as long as the sink holds it, while later frames,
+    // red and blue by turns, come in memory of their own.
+    void heldFramesStayWhileFramesFlow_data()
+    {
+        QTest::addColumn<QSize>("asked");
+        QTest::newRow("whole") << QSize(0, 0);
+        QTest::newRow("smaller") << QSize(176, 132);
+        QTest::newRow("larger") << QSize(1000, 595);
+    }
+
+    void heldFramesStayWhileFramesFlow()
+    {
+        QFETCH(QSize, asked);
+        detail::VideoRenderer renderer(RemoteVideoRenderer, {});
+        KeptFrames frames;
+        PaintedSource source([](int frame, int) { return frame % 2 ? Blue : Red; });
+        renderer.setSink(&frames);
+        renderer.setFrameSize(asked.width(), asked.height());
+        renderer.link(source.pipeline(), source.element(), true);
+        source.start();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.held() == KeptFrames::Held, MediaTimeoutMs);
+        const int kept = frames.frames();
+        QTRY_VERIFY_WITH_TIMEOUT(frames.frames() > kept + 20, MediaTimeoutMs);
+        QCOMPARE(frames.heldChanged(), 0);
     }
 
     // The media each side sets up decide what travels: a side without camera or with an audio
