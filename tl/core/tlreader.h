@@ -32,8 +32,9 @@ template <typename T> Ptr<T> readObject(TLstream& stream)
 }
 
 // The object of a constructor without fields, its id at the read cursor already matched by the
-// caller. Nothing in such an object can change, so every read shares one.
-template <typename T> Ptr<T> readFieldless(TLstream& stream)
+// caller. Nothing in such an object can change, so every read shares one. Hidden: exported, each
+// instantiation's shared object would be a unique symbol the loader binds at every start.
+template <typename T> [[gnu::visibility("hidden")]] Ptr<T> readFieldless(TLstream& stream)
 {
     static const Ptr<T> shared = Ptr<T>::create();
     stream.readOneUnit();
