@@ -602,8 +602,17 @@ void VideoWidget::paintEvent(QPaintEvent*)
         corners += QRect(clipRect.left(), clipRect.bottom() - c + 1, c, c);
         corners += QRect(clipRect.right() - c + 1, clipRect.bottom() - c + 1, c, c);
         corners &= QRegion(r);
-        p.setClipRegion(QRegion(r) - corners);
-        paintBase(false);
+        const QRegion inside = QRegion(r) - corners;
+        if (covered && frameTarget.size() == main.size()) {
+            // Copied rectangle by rectangle, a frame at its own size is blitted; through a clip
+            // of several rectangles it would be blended line by line.
+            for (const QRect& piece : inside) {
+                p.drawImage(piece, main, piece.translated(-frameTarget.topLeft()));
+            }
+        } else {
+            p.setClipRegion(inside);
+            paintBase(false);
+        }
         if (!corners.isEmpty()) {
             p.setClipPath(clip);
             p.setClipRegion(corners, Qt::IntersectClip);

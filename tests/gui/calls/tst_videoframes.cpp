@@ -244,8 +244,12 @@ private slots:
             << QSize(640, 480) << QSize(300, 300) << true << true << false << 1.0 << QSize();
         QTest::newRow("rounded, covered and enlarged")
             << QSize(320, 240) << QSize(400, 400) << true << true << false << 1.0 << QSize();
+        QTest::newRow("rounded, at the frame's own size")
+            << QSize(320, 240) << QSize(320, 240) << true << true << false << 1.0 << QSize();
         QTest::newRow("square bottom")
             << QSize(640, 480) << QSize(320, 240) << true << true << true << 1.0 << QSize();
+        QTest::newRow("square bottom, at the frame's own size")
+            << QSize(320, 240) << QSize(320, 240) << true << true << true << 1.0 << QSize();
         QTest::newRow("square corners")
             << QSize(640, 480) << QSize(320, 240) << true << false << false << 1.0 << QSize();
         QTest::newRow("fitted in a wider tile")
