@@ -110,8 +110,16 @@ private:
             return false;
         }
         m_relayedCandidates = 0;
+        // Ann speaks another tone than the client, as two voices differ: an echo canceller takes a tone
+        // of the far end's own frequency for its echo and keeps it down to near silence.
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        if (!rtclib::GetDeviceManager()->selectAudioInputDevice("mic-high")) {
+            return false;
+        }
         remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+        if (!rtclib::GetDeviceManager()->selectAudioInputDevice("mic-low")) {
+            return false;
+        }
         remote.connection->setRemoteDescription(payload::sdpOf(offer).toStdString(), true);
         remote.connection->createAnswer();
         if (!QTest::qWaitFor([&] { return !remote.answer.isEmpty(); }, MediaTimeoutMs)) {
@@ -150,6 +158,7 @@ private slots:
         QVERIFY(!useTestDevices(m_folder, "camera cam-red red Red camera\n"
                                           "camera cam-blue blue Blue camera\n"
                                           "microphone mic-low 440 Low tone\n"
+                                          "microphone mic-high 660 High tone\n"
                                           "speaker speaker Speaker\n")
                      .isEmpty());
         QVERIFY(cvd::calls::initCallsModule(QStringList()));
@@ -476,7 +485,9 @@ private slots:
         });
         m_relayedCandidates = 0;
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        QVERIFY(rtclib::GetDeviceManager()->selectAudioInputDevice("mic-high"));
         remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+        QVERIFY(rtclib::GetDeviceManager()->selectAudioInputDevice("mic-low"));
         QVERIFY(answerRenegotiation(remote, callId, offersBefore));
         QVERIFY(m_rig.relay->events().contains(QStringLiteral("renegotiation offer %1 1->42").arg(callId)));
         QVERIFY(QTest::qWaitFor(
