@@ -124,8 +124,10 @@ void CallsEngine::signalingOfferP2P(const OrgCallId& id, int callType, const QSt
     if (key.callId == record.callId() && isRenegotiable()) {
         // The peer renegotiates the running call: a screen shared or its connection restored.
         // While this side's own renegotiation waits, or is still being made, the caller's offer
-        // wins.
-        if ((m_renegotiationOffered || m_oneToOneRtc.isNegotiating()) && !record.isIncoming()) {
+        // wins; once answered, the peer's offer that followed its answer is taken.
+        const bool ownOfferOpen =
+            m_renegotiationOffered || (m_oneToOneRtc.isNegotiating() && !m_oneToOneRtc.remoteSdpSet());
+        if (ownOfferOpen && !record.isIncoming()) {
             log(2, "sig => renegotiation offer ignored, the call's own one waits for its answer");
             return;
         }

@@ -404,9 +404,16 @@ bool RtcProxy::leaveOpen(int state)
 void RtcProxy::onConnectionEvent()
 {
     if (m_connection != nullptr && m_state.load() != None) {
-        m_state = Negotiating;
-        m_connection->renegotiate();
+        negotiateAgain();
     }
+}
+
+void RtcProxy::negotiateAgain()
+{
+    // Before the state: whoever sees it negotiating sees no remote description of it yet.
+    m_remoteSdpSet = false;
+    m_state = Negotiating;
+    m_connection->renegotiate();
 }
 
 void RtcProxy::onRenegotiationNeeded(const rtclib::OfferOptions& options)
@@ -547,8 +554,7 @@ void RtcProxy::renegotiationTick()
         }
         return;
     }
-    m_state = Negotiating;
-    m_connection->renegotiate();
+    negotiateAgain();
 }
 
 } // namespace cvd::calls

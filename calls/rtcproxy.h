@@ -118,6 +118,8 @@ private:
     bool isUsable() const { return m_connection != nullptr && m_state.load() != None; }
     // Moves an open connection to the state; what a closed one's library still delivers leaves it closed.
     bool leaveOpen(int state);
+    // A new offer of the connection, whose remote description is to come.
+    void negotiateAgain();
     void renegotiationTick();
     // Resets every recorder that records this connection, or no particular one as well.
     void resetRecorders(bool alsoUnowned);

@@ -619,6 +619,86 @@ private slots:
             QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
     }
 
+    // Both sides restart at once: Ann, on her new path, answers the client's restart and her own
+    // restart, asked as the client's came, follows her answer. The client, its restart answered
+    // though not yet connected again, answers Ann's offer: neither side is left with an offer of
+    // its own, and the client's next renegotiation is answered on the same transports.
+    void bothRestartAtOnce()
+    {
+        cvd::calls::CallsEngine* engine = m_rig.engine();
+        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
+        QVERIFY(ann != nullptr);
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        engine->startCallP2P(ann, cvd::CallTypes::Video);
+        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
+        const qint64 callId = m_rig.call().callId();
+        const auto sent = [&](const char* what) {
+            return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
+        };
+        auto lost = std::make_unique<RemotePeer>();
+        QVERIFY(answerAsAnn(*lost, callId, sent("offer").last()));
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        const qsizetype offersBefore = sent("offer").size();
+        const qsizetype answersBefore = sent("answer").size();
+        lost->connection->close();
+        rtclib::GetRtcManager()->releaseConnection(lost->connection);
+        lost.reset();
+        QVERIFY(QTest::qWaitFor([&] { return sent("offer").size() > offersBefore; }, MediaTimeoutMs));
+
+        RemotePeer remote;
+        remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
+        QVERIFY(remote.connection != nullptr);
+        const auto release = qScopeGuard([&] {
+            remote.connection->close();
+            rtclib::GetRtcManager()->releaseConnection(remote.connection);
+        });
+        m_relayedCandidates = 0;
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
+        remote.connection->setRemoteDescription(payload::sdpOf(sent("offer").last()).toStdString(), true);
+        remote.connection->createAnswer();
+        remote.connection->createOffer(rtclib::OfferOptions{true});
+        QVERIFY(QTest::qWaitFor([&] { return !remote.answer.isEmpty() && !remote.offer.isEmpty(); },
+                                MediaTimeoutMs));
+        m_rig.relay->answer(callId, payload::description(remote.answer, false), false);
+        m_rig.relay->renegotiate(callId, CallsRig::PeerUser, payload::description(remote.offer, true));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         carry(remote, callId);
+                         return sent("answer").size() > answersBefore;
+                     },
+                     MediaTimeoutMs),
+                 "the client left Ann's offer unanswered");
+        remote.connection->setRemoteDescription(payload::sdpOf(sent("answer").last()).toStdString(), false);
+        cvd::calls::RtcProxy& rtc = engine->oneToOneRtc();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                carry(remote, callId);
+                return m_rig.call().state() == CallStates::ACTIVE && remote.connected &&
+                       rtc.state() == cvd::calls::RtcProxy::Connected;
+            },
+            MediaTimeoutMs));
+
+        const qsizetype offers = sent("offer").size();
+        const qsizetype candidates = remote.candidates.size();
+        rtc.createOffer();
+        QVERIFY(answerRenegotiation(remote, callId, offers));
+        const int seen = remote.remoteFrames.frames();
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                carry(remote, callId);
+                return rtc.state() == cvd::calls::RtcProxy::Connected &&
+                       remote.remoteFrames.frames() > seen + 10;
+            },
+            MediaTimeoutMs));
+        QVERIFY2(remote.candidates.size() == candidates, "Ann's side built its media anew");
+        QCOMPARE(sent("offer").size(), offers + 1);
+        QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
+        engine->dropCall();
+        QVERIFY(
+            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+    }
+
     // The screen shared in a call that is up goes to Ann through a renegotiation of the same call,
     // in place of the camera, and the call stays up; stopped, the camera comes back.
     void screenSharedInTheCall()
