@@ -759,12 +759,9 @@ void RtcConnection::setRemoteDescription(const std::string& sdp, bool isOffer)
 
 bool RtcConnection::hasLocalOffer() const
 {
-    if (m_liveness->offerAsked.load()) {
-        return true;
-    }
-    GstWebRTCSignalingState state = GST_WEBRTC_SIGNALING_STATE_STABLE;
-    g_object_get(m_webrtc, "signaling-state", &state, nullptr);
-    return state == GST_WEBRTC_SIGNALING_STATE_HAVE_LOCAL_OFFER;
+    // Not webrtcbin's signaling state: it still has the offer while the answer handed to it waits
+    // behind its other operations.
+    return m_liveness->offerAsked.load();
 }
 
 void RtcConnection::addIceCandidate(const std::string& candidate, int32_t mediaIndex)

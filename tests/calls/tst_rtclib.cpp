@@ -1202,6 +1202,54 @@ private slots:
         QVERIFY2(c.errors.isEmpty() && b.errors.isEmpty(), qPrintable((c.errors + b.errors).join('\n')));
     }
 
+    // The peer answers this side's offer and renegotiates right after: its offer is given before
+    // webrtcbin has set that answer (its operations wait behind a statistics report held in
+    // delivery). This side's own offer is answered, so the peer's offer is taken on the same media,
+    // and the pictures keep flowing both ways.
+    void anOfferRightAfterTheAnswerToTheOwnOne()
+    {
+        PeerPair pair(GetRtcManager());
+        RtcPeer& a = pair.a;
+        RtcPeer& b = pair.b;
+        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        a.connection->setup(CallFlags);
+        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+        b.connection->setup(CallFlags);
+        a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2) &&
+                                     a.remoteFrames.dominates(0),
+                                 MediaTimeoutMs);
+
+        a.holdOffers = true;
+        b.holdOffers = true;
+        b.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(!b.heldOffers.isEmpty(), MediaTimeoutMs);
+        const auto hold = std::make_shared<ThreadHold>();
+        const auto release = qScopeGuard([&] { hold->open(); });
+        b.holdNextStatistics(hold);
+        QTRY_VERIFY_WITH_TIMEOUT(hold->reached(), MediaTimeoutMs);
+        const qsizetype candidates = b.candidates.size();
+        const int answers = b.answers.load();
+        a.connection->setRemoteDescription(b.heldOffers.last().toStdString(), true);
+        a.connection->createAnswer();
+        a.connection->createOffer(OfferOptions());
+        // The answer went to b before a's offer was ready.
+        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty(), MediaTimeoutMs);
+        QVERIFY(a.answersAtOffers.last() > 0);
+        b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
+        b.connection->createAnswer();
+        hold->open();
+
+        QTRY_VERIFY_WITH_TIMEOUT(b.answers.load() > answers, MediaTimeoutMs);
+        const int seenByA = a.remoteFrames.frames();
+        const int seenByB = b.remoteFrames.frames();
+        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && a.remoteFrames.frames() > seenByA + 10 &&
+                                     b.remoteFrames.frames() > seenByB + 10,
+                                 MediaTimeoutMs);
+        QVERIFY2(b.candidates.size() == candidates, "the media were built anew");
+        QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
     // A restart builds the media anew on the library's task thread. A new peer's offer given
     // meanwhile from another thread waits for the new webrtcbin and is answered there, instead of
     // finding none, and the call with the new peer goes on both ways.
