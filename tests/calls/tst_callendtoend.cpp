@@ -637,6 +637,8 @@ private slots:
         };
         auto lost = std::make_unique<RemotePeer>();
         QVERIFY(answerAsAnn(*lost, callId, sent("offer").last()));
+        // Media flowed: the client's silence check counts only a path that carried some.
+        QVERIFY(QTest::qWaitFor([&] { return lost->remoteFrames.dominates(2); }, MediaTimeoutMs));
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
         const qsizetype offersBefore = sent("offer").size();
         const qsizetype answersBefore = sent("answer").size();
