@@ -383,6 +383,24 @@ bool holdNewOffersOfBoth(PeerPair& pair)
                            MediaTimeoutMs);
 }
 
+// a is set up with the red camera and b with the blue; a's offer connects them, and each sees the
+// other's picture.
+bool connectsRedToBlue(PeerPair& pair)
+{
+    RtcPeer& a = pair.a;
+    RtcPeer& b = pair.b;
+    GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+    a.connection->setup(CallFlags);
+    GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
+    b.connection->setup(CallFlags);
+    a.connection->createOffer(OfferOptions());
+    return QTest::qWaitFor(
+        [&] {
+            return a.connected && b.connected && b.remoteFrames.dominates(2) && a.remoteFrames.dominates(0);
+        },
+        MediaTimeoutMs);
+}
+
 // A new connection makes an offer and keeps it back. It is set up with camera; afterwards is then
 // selected, the device that media built anew from then on take.
 bool holdsItsOwnOffer(RtcPeer& peer, const char* camera, const char* afterwards)
@@ -996,14 +1014,7 @@ private slots:
         PeerPair pair(GetRtcManager());
         RtcPeer& a = pair.a;
         RtcPeer& b = pair.b;
-        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        a.connection->setup(CallFlags);
-        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
-        b.connection->setup(CallFlags);
-        a.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2) &&
-                                     a.remoteFrames.dominates(0),
-                                 MediaTimeoutMs);
+        QVERIFY(connectsRedToBlue(pair));
 
         QVERIFY(holdNewOffersOfBoth(pair));
         a.holdOffers = false;
@@ -1051,14 +1062,7 @@ private slots:
         PeerPair pair(GetRtcManager());
         RtcPeer& a = pair.a;
         RtcPeer& b = pair.b;
-        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        a.connection->setup(CallFlags);
-        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
-        b.connection->setup(CallFlags);
-        a.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2) &&
-                                     a.remoteFrames.dominates(0),
-                                 MediaTimeoutMs);
+        QVERIFY(connectsRedToBlue(pair));
 
         a.holdOffers = true;
         b.holdOffers = true;
@@ -1092,14 +1096,7 @@ private slots:
         PeerPair pair(GetRtcManager());
         RtcPeer& a = pair.a;
         RtcPeer& b = pair.b;
-        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        a.connection->setup(CallFlags);
-        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
-        b.connection->setup(CallFlags);
-        a.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2) &&
-                                     a.remoteFrames.dominates(0),
-                                 MediaTimeoutMs);
+        QVERIFY(connectsRedToBlue(pair));
         // A connection apart, whose renegotiation tells when the library's task thread has done
         // what was asked of it before.
         RtcPeer marker;
@@ -1211,14 +1208,7 @@ private slots:
         PeerPair pair(GetRtcManager());
         RtcPeer& a = pair.a;
         RtcPeer& b = pair.b;
-        GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        a.connection->setup(CallFlags);
-        GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
-        b.connection->setup(CallFlags);
-        a.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(a.connected && b.connected && b.remoteFrames.dominates(2) &&
-                                     a.remoteFrames.dominates(0),
-                                 MediaTimeoutMs);
+        QVERIFY(connectsRedToBlue(pair));
 
         a.holdOffers = true;
         b.holdOffers = true;
