@@ -102,6 +102,21 @@ private:
         }
     }
 
+    // The client calls Ann with the red camera: the call's id once the back end has given one, else 0.
+    qint64 videoCallToAnn()
+    {
+        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
+        if (ann == nullptr) {
+            return 0;
+        }
+        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
+        m_rig.engine()->startCallP2P(ann, cvd::CallTypes::Video);
+        if (!QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs)) {
+            return 0;
+        }
+        return m_rig.call().callId();
+    }
+
     // Ann's side answers the client's offer with the blue camera; true once both are connected.
     bool answerAsAnn(RemotePeer& remote, qint64 callId, const QString& offer)
     {
@@ -537,12 +552,8 @@ private slots:
     void anAnswerToNoOfferLeavesTheCallUp()
     {
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
-        QVERIFY(ann != nullptr);
-        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        engine->startCallP2P(ann, cvd::CallTypes::Video);
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
         RemotePeer remote;
         const auto release = qScopeGuard([&] {
             if (remote.connection != nullptr) {
@@ -574,12 +585,8 @@ private slots:
     void anOfferMadeOnceThePeersIsAnsweredGoesOut()
     {
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
-        QVERIFY(ann != nullptr);
-        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        engine->startCallP2P(ann, cvd::CallTypes::Video);
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
         RemotePeer remote;
         const auto release = qScopeGuard([&] {
             if (remote.connection != nullptr) {
@@ -626,12 +633,8 @@ private slots:
     void bothRestartAtOnce()
     {
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
-        QVERIFY(ann != nullptr);
-        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
-        engine->startCallP2P(ann, cvd::CallTypes::Video);
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
         const auto sent = [&](const char* what) {
             return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
         };
@@ -709,13 +712,9 @@ private slots:
             QSKIP("screen sharing needs an X display; tst_callscreen runs this case under xvfb-run");
         }
         cvd::calls::CallsEngine* engine = m_rig.engine();
-        const cvd::base::CVPeerData* ann = m_rig.registry()->peer(PeerId(PeerId::User, CallsRig::PeerUser));
-        QVERIFY(ann != nullptr);
-        rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
         const qsizetype offers = m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).size();
-        engine->startCallP2P(ann, cvd::CallTypes::Video);
-        QVERIFY(QTest::qWaitFor([&] { return m_rig.call().callId() != 0; }, MediaTimeoutMs));
-        const qint64 callId = m_rig.call().callId();
+        const qint64 callId = videoCallToAnn();
+        QVERIFY(callId != 0);
         RemotePeer remote;
         const auto release = qScopeGuard([&] {
             if (remote.connection != nullptr) {

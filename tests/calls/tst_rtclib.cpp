@@ -401,6 +401,26 @@ bool connectsRedToBlue(PeerPair& pair)
         MediaTimeoutMs);
 }
 
+// Both sides keep their offers back and offering makes one; then b's next statistics report is held
+// in delivery, so that b's webrtcbin operations wait behind it. Null, the hold open, when either
+// does not come.
+std::shared_ptr<ThreadHold> heldAfterAnOffer(PeerPair& pair, RtcPeer& offering)
+{
+    pair.a.holdOffers = true;
+    pair.b.holdOffers = true;
+    offering.connection->createOffer(OfferOptions());
+    if (!QTest::qWaitFor([&] { return !offering.heldOffers.isEmpty(); }, MediaTimeoutMs)) {
+        return nullptr;
+    }
+    auto hold = std::make_shared<ThreadHold>();
+    pair.b.holdNextStatistics(hold);
+    if (!QTest::qWaitFor([&] { return hold->reached(); }, MediaTimeoutMs)) {
+        hold->open();
+        return nullptr;
+    }
+    return hold;
+}
+
 // A new connection makes an offer and keeps it back. It is set up with camera; afterwards is then
 // selected, the device that media built anew from then on take.
 bool holdsItsOwnOffer(RtcPeer& peer, const char* camera, const char* afterwards)
@@ -1064,14 +1084,9 @@ private slots:
         RtcPeer& b = pair.b;
         QVERIFY(connectsRedToBlue(pair));
 
-        a.holdOffers = true;
-        b.holdOffers = true;
-        a.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty(), MediaTimeoutMs);
-        const auto hold = std::make_shared<ThreadHold>();
+        const std::shared_ptr<ThreadHold> hold = heldAfterAnOffer(pair, a);
+        QVERIFY(hold);
         const auto release = qScopeGuard([&] { hold->open(); });
-        b.holdNextStatistics(hold);
-        QTRY_VERIFY_WITH_TIMEOUT(hold->reached(), MediaTimeoutMs);
         b.connection->createOffer(OfferOptions());
         // Giving way, b takes its old webrtcbin down, which must not wait on the hold.
         const auto disarm = qScopeGuard([] { ElementHook::disarm(); });
@@ -1104,14 +1119,9 @@ private slots:
         const ReleaseOnExit releaseMarker{&marker};
         marker.connection->setup(media::Audio);
 
-        a.holdOffers = true;
-        b.holdOffers = true;
-        a.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(!a.heldOffers.isEmpty(), MediaTimeoutMs);
-        const auto hold = std::make_shared<ThreadHold>();
+        const std::shared_ptr<ThreadHold> hold = heldAfterAnOffer(pair, a);
+        QVERIFY(hold);
         const auto release = qScopeGuard([&] { hold->open(); });
-        b.holdNextStatistics(hold);
-        QTRY_VERIFY_WITH_TIMEOUT(hold->reached(), MediaTimeoutMs);
         const int answers = b.answers.load();
         b.connection->setRemoteDescription(a.heldOffers.last().toStdString(), true);
         b.connection->createAnswer();
@@ -1210,14 +1220,9 @@ private slots:
         RtcPeer& b = pair.b;
         QVERIFY(connectsRedToBlue(pair));
 
-        a.holdOffers = true;
-        b.holdOffers = true;
-        b.connection->createOffer(OfferOptions());
-        QTRY_VERIFY_WITH_TIMEOUT(!b.heldOffers.isEmpty(), MediaTimeoutMs);
-        const auto hold = std::make_shared<ThreadHold>();
+        const std::shared_ptr<ThreadHold> hold = heldAfterAnOffer(pair, b);
+        QVERIFY(hold);
         const auto release = qScopeGuard([&] { hold->open(); });
-        b.holdNextStatistics(hold);
-        QTRY_VERIFY_WITH_TIMEOUT(hold->reached(), MediaTimeoutMs);
         const qsizetype candidates = b.candidates.size();
         const int answers = b.answers.load();
         a.connection->setRemoteDescription(b.heldOffers.last().toStdString(), true);
