@@ -4,6 +4,7 @@
 #include "app/startupsteps.h"
 #include "app/terminationsignals.h"
 #include "core/applog.h"
+#include "core/crypto.h"
 #include "core/firstpaintprobe.h"
 
 #include <cstdio>
@@ -29,6 +30,7 @@ int runProgram(int& argc, char** argv, StartupSteps* steps)
     try {
         qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
         qputenv("QMLSCENE_DEVICE", "softwarecontext");
+        crypto::prepareInBackground();
 
         CVApp app(argc, argv, steps);
         FirstPaintProbe::installIfAsked(&app);

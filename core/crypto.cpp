@@ -2,7 +2,12 @@
 
 #include "core/aesige.h"
 
+#include <QThreadPool>
+
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <openssl/rand.h>
 
 #include <memory>
 
@@ -24,6 +29,26 @@ const EVP_MD* sha1Digest()
     static const EVP_MD* const digest = EVP_MD_fetch(nullptr, "SHA1", nullptr);
     return digest;
 }
+
+} // namespace
+
+void prepareInBackground()
+{
+    // No pool between two applications of one process: the first use then sets up alone.
+    QThreadPool* pool = QThreadPool::globalInstance();
+    if (!pool) {
+        return;
+    }
+    pool->start([] {
+        unsigned char byte = 0;
+        RAND_bytes(&byte, 1);
+        OPENSSL_cleanse(&byte, 1);
+        sha1Digest();
+        EVP_KDF_free(EVP_KDF_fetch(nullptr, "PBKDF2", nullptr));
+    });
+}
+
+namespace {
 
 QByteArray sha1Of(std::initializer_list<QByteArrayView> parts)
 {

@@ -11,6 +11,10 @@ namespace cvd::crypto {
 constexpr qsizetype Sha1Size = 20;
 constexpr qsizetype AesBlockSize = 16;
 
+// Readies OpenSSL on a pool worker: its configuration, providers, random generator and the
+// digests used here. A first use meanwhile waits for what is still being set up.
+void prepareInBackground();
+
 // SHA-1 digest (20 bytes); empty when the digest cannot be computed.
 QByteArray sha1(QByteArrayView data);
 
