@@ -1,9 +1,12 @@
 #include "devserver/janusprocess.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QTcpServer>
 
+#include <algorithm>
+#include <array>
 #include <csignal>
 
 #include <sys/prctl.h>
@@ -15,6 +18,25 @@ namespace {
 
 // Where Debian installs the plugins and transports.
 constexpr const char* LibraryFolder = "/usr/lib/x86_64-linux-gnu/janus";
+
+// The line of a server whose HTTP API listens.
+constexpr QLatin1String ListeningLine("HTTP webserver started");
+// The lines of the server's threads as each runs, the HTTP API's included: under load some run
+// only after the server's start, and a server stopped before all of them do can hang in its
+// shutdown, waiting for one.
+constexpr std::array<QLatin1String, 4> StartedLines{
+    ListeningLine, QLatin1String("HTTP transport timer started"), QLatin1String("Sessions watchdog started"),
+    QLatin1String("Joining Janus requests handler thread")};
+
+bool showsStart(const QString& output)
+{
+    return std::all_of(StartedLines.cbegin(), StartedLines.cend(),
+                       [&output](QLatin1String line) { return output.contains(line); });
+}
+
+// How long a stop waits for a starting server's start, and for its end before it asks again.
+constexpr int StartWaitMs = 5000;
+constexpr int SecondAskMs = 500;
 
 // A port nobody listens on now.
 quint16 freePort()
@@ -51,7 +73,7 @@ JanusProcess::JanusProcess(QObject* parent)
     });
     connect(&m_process, &QProcess::readyRead, this, [this] {
         m_output += QString::fromUtf8(m_process.readAll());
-        if (!m_listening && m_output.contains(QLatin1String("HTTP webserver started"))) {
+        if (!m_listening && m_output.contains(ListeningLine)) {
             // The plugins and transports have read their configuration by now: the folder goes at
             // once, so even a back end killed later leaves nothing behind.
             m_folder.reset();
@@ -157,11 +179,23 @@ void JanusProcess::stop()
         return;
     }
     m_process.blockSignals(true);
-    m_process.terminate();
-    if (!m_process.waitForFinished(3000)) {
-        m_process.kill();
-        m_process.waitForFinished(1000);
+    // The server handles SIGTERM by leaving its main loop, so one taken before that loop runs is
+    // lost. A starting server is let finish its start first, and a signal still unanswered after a
+    // short grace is sent again: the second ends the loop the first one missed, or is one the
+    // server already shutting down ignores.
+    const QDeadlineTimer started(StartWaitMs);
+    while (!showsStart(m_output) && m_process.waitForReadyRead(int(started.remainingTime()))) {
+        m_output += QString::fromUtf8(m_process.readAll());
     }
+    m_process.terminate();
+    if (!m_process.waitForFinished(SecondAskMs)) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(3000)) {
+            m_process.kill();
+            m_process.waitForFinished(1000);
+        }
+    }
+    m_output += QString::fromUtf8(m_process.readAll());
     m_process.blockSignals(false);
     m_listening = false;
 }

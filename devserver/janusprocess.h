@@ -25,12 +25,14 @@ public:
     // API answers, failed() when it ends first. The program is killed when the thread that starts
     // it ends, so start it on one that lives as long as the server is wanted.
     bool start();
+    // Asks the program to shut down cleanly, a starting one once its start is over; kills it when
+    // it has not ended seconds later.
     void stop();
     QString reason() const { return m_reason; }
     // The API's address, "http://127.0.0.1:<port>/janus".
     QUrl url() const { return m_url; }
     bool isListening() const { return m_listening; }
-    // What the program wrote, for the failure messages of tests.
+    // What the program wrote (all of it once stopped), for the failure messages of tests.
     QString output() const { return m_output; }
 
 signals:

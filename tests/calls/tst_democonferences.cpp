@@ -1,3 +1,6 @@
+#include "devserver/janusprocess.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -160,6 +163,41 @@ private slots:
         }
         QVERIFY2(ended, "the media server outlived the back end");
         QVERIFY2(!QFileInfo::exists(folder), qPrintable(folder + QStringLiteral(" outlived the back end")));
+    }
+
+    void stopEndsTheMediaServerCleanly_data()
+    {
+        QTest::addColumn<bool>("listening");
+
+        QTest::newRow("listening") << true;
+        // Its SIGTERM handler is in place while it still starts: a signal taken then is lost.
+        QTest::newRow("starting") << false;
+    }
+
+    // The media server asked to stop shuts down by its own hand ("Bye!" is its last line), never
+    // killed for a signal it missed.
+    void stopEndsTheMediaServerCleanly()
+    {
+        QFETCH(bool, listening);
+
+        cvd::devserver::JanusProcess process;
+        QVERIFY2(process.start(), qPrintable(process.reason()));
+        const qint64 janus = mediaServerOf(QCoreApplication::applicationPid());
+        QVERIFY(janus != 0);
+        if (listening) {
+            QVERIFY2(QTest::qWaitFor([&] { return process.isListening(); }, WaitMs),
+                     qPrintable(process.output()));
+        } else {
+            // Watched without a pause: its start-up after taking the signal lasts milliseconds.
+            const QDeadlineTimer deadline(WaitMs);
+            while (!(inSignalMask(janus, "SigCgt", SIGTERM) && inSignalMask(janus, "SigIgn", SIGPIPE)) &&
+                   !hasEnded(janus) && !deadline.hasExpired()) {
+            }
+        }
+        process.stop();
+        QVERIFY(hasEnded(janus));
+        QVERIFY2(process.output().trimmed().endsWith(QLatin1String("Bye!")),
+                 qPrintable(process.output().right(2000)));
     }
 
     // The console's commands are read a line at a time and answered on the console.
