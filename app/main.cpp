@@ -4,5 +4,5 @@
 int main(int argc, char* argv[])
 {
     cvd::DefaultStartupSteps steps;
-    return cvd::runProgram(argc, argv, &steps);
+    return cvd::runProgram(argc, argv, &steps, cvd::AfterRun::EndProcess);
 }

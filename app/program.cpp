@@ -10,6 +10,12 @@
 #include <cstdio>
 #include <exception>
 
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace cvd {
 
 namespace {
@@ -22,9 +28,19 @@ void recordException(const char* format, const char* text)
     }
 }
 
+// Ends the process without destroying the globals; the leak check that exit would run runs here.
+[[noreturn]] void endProcess(int exitCode)
+{
+    std::fflush(nullptr);
+#if defined(__SANITIZE_ADDRESS__)
+    __lsan_do_leak_check();
+#endif
+    ::_exit(exitCode);
+}
+
 } // namespace
 
-int runProgram(int& argc, char** argv, StartupSteps* steps)
+int runProgram(int& argc, char** argv, StartupSteps* steps, AfterRun after)
 {
     int exitCode = -1;
     try {
@@ -32,7 +48,16 @@ int runProgram(int& argc, char** argv, StartupSteps* steps)
         qputenv("QMLSCENE_DEVICE", "softwarecontext");
         crypto::prepareInBackground();
 
+        bool finished = false;
         CVApp app(argc, argv, steps);
+        if (after == AfterRun::EndProcess) {
+            // Connected before Qt's lookups connect their waits to the same signal, at their first use.
+            QObject::connect(&app, &QObject::destroyed, [&finished, &exitCode] {
+                if (finished) {
+                    endProcess(exitCode);
+                }
+            });
+        }
         FirstPaintProbe::installIfAsked(&app);
         TerminationSignals terminationSignals;
         if (app.init()) {
@@ -43,6 +68,7 @@ int runProgram(int& argc, char** argv, StartupSteps* steps)
             }
         }
         app.finish();
+        finished = true;
     } catch (const std::exception& exception) {
         recordException("Global exception occured: %s\n", exception.what());
     } catch (...) {

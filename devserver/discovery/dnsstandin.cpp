@@ -61,7 +61,7 @@ void DnsStandIn::onReadyRead()
     while (m_socket.hasPendingDatagrams()) {
         const QNetworkDatagram datagram = m_socket.receiveDatagram();
         const QByteArray reply = answer(datagram.data());
-        if (reply.isEmpty()) {
+        if (reply.isEmpty() || m_silent) {
             continue;
         }
         const QHostAddress peer = datagram.senderAddress();

@@ -10,7 +10,8 @@
 namespace cvd::devserver {
 
 // A DNS server on a loopback address that answers A queries from a table the test fills:
-// a known name gets its records, any other name NXDOMAIN; answers may be held back a while.
+// a known name gets its records, any other name NXDOMAIN; answers may be held back a while, or
+// never given (a server the network does not reach).
 class DnsStandIn : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ public:
 
     void setRecords(const QString& name, const QList<Record>& records);
     void setReplyDelayMs(int delayMs) { m_replyDelayMs = delayMs; }
+    // Queries are still written down.
+    void setSilent(bool silent) { m_silent = silent; }
 
     // The names asked for, in order.
     const QStringList& queries() const { return m_queries; }
@@ -45,6 +48,7 @@ private:
     QHash<QString, QList<Record>> m_records;
     QStringList m_queries;
     int m_replyDelayMs = 0;
+    bool m_silent = false;
 };
 
 } // namespace cvd::devserver

@@ -1,9 +1,13 @@
 #include "app/singleinstance.h"
 #include "core/globalconfig.h"
 #include "core/securesettingsstorage.h"
+#include "devserver/discovery/dnsstandin.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -108,6 +112,44 @@ private slots:
 
         server.kill();
         server.waitForFinished();
+    }
+
+    // Without network a name lookup lasts as long as the resolver waits for its server, here far
+    // longer than the test waits (RES_OPTIONS): the quit neither waits for it nor skips the writes
+    // of a quit.
+    void quitsWhileANameLookupWaits()
+    {
+        cvd::devserver::DnsStandIn dns;
+        if (!dns.start()) {
+            QVERIFY(dns.accessDenied());
+            QSKIP("the DNS stand-in needs port 53 on a loopback address (root or CAP_NET_BIND_SERVICE)");
+        }
+        dns.setSilent(true);
+        const QString deployment = path(QStringLiteral("deployment.json"));
+        QFile file(deployment);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("dnsOverHttpsServers"), QJsonArray{}},
+                                             {QStringLiteral("publicDnsServers"),
+                                              QJsonArray{dns.address().toString()}}})
+                       .toJson());
+        file.close();
+        QProcess client;
+        QProcessEnvironment environment = clientEnvironment(deployment);
+        environment.insert(QStringLiteral("RES_OPTIONS"), QStringLiteral("timeout:30 attempts:5"));
+        client.setProcessEnvironment(environment);
+        client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        client.start(QStringLiteral(CVD_CORVANI_PATH), {});
+        QVERIFY(client.waitForStarted());
+        QVERIFY2(QTest::qWaitFor([&] { return !dns.queries().isEmpty(); }, WaitMs), clientLog().constData());
+        // Written again by the quit.
+        QVERIFY(QFile::remove(path(QStringLiteral("data/settings"))));
+
+        client.terminate();
+        QVERIFY2(client.waitForFinished(WaitMs), "the quit waits for the name lookup");
+        QCOMPARE(client.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(client.exitCode(), 0);
+        QVERIFY(clientLog().contains("cleanup and finish"));
+        QVERIFY(QFileInfo(path(QStringLiteral("data/settings"))).size() > 0);
     }
 
     // A signed-out start shows the sign-in screen and asks nothing for an account, so the key it
