@@ -150,6 +150,11 @@ class Program:
             "QT_QPA_PLATFORM": "xcb",
             "QTWEBENGINE_CHROMIUM_FLAGS": "--disable-gpu",
         })
+        saved = os.path.dirname(os.path.abspath(path))
+        if os.path.exists(os.path.join(saved, "libgui.so")):
+            # A program saved by tools/startup-figures: its own libraries, not the build tree's its
+            # run path names.
+            env["LD_LIBRARY_PATH"] = saved
         if devices is not None:
             devices_path = os.path.join(folder, "devices.txt")
             with open(devices_path, "w") as file:
