@@ -12,6 +12,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <utility>
 
 namespace cvd::gui {
 
@@ -94,10 +95,13 @@ VideoWidget::VideoWidget(QWidget* parent, int kind, const StyleColor& background
     setMouseTracking(true);
     setAccessibleName(kind == Local ? tr("Your video") : tr("Video"));
     describe();
-    connect(m_camera, &VideoRendererWrapper::frameReady, this, &VideoWidget::countFrame,
-            Qt::QueuedConnection);
-    connect(m_camera, &VideoRendererWrapper::frameReady, this, &VideoWidget::updateContent,
-            Qt::QueuedConnection);
+    connect(
+        m_camera, &VideoRendererWrapper::frameReady, this,
+        [this] {
+            countFrame();
+            updateContent();
+        },
+        Qt::QueuedConnection);
     connect(m_screen, &VideoRendererWrapper::frameReady, this, &VideoWidget::updateContent,
             Qt::QueuedConnection);
     if (m_options & HideWithoutVideo) {
@@ -393,8 +397,14 @@ void VideoWidget::updateContent()
         if (naturalSize() != size() && !m_exact) {
             queueAdjustSize();
         }
-        update();
+        // Over a tile whose frames flow, the frame shows with that tile's next repaint; one frame
+        // still unpainted when the next comes asks for its own.
+        const bool unpainted = std::exchange(m_framePending, true);
+        if (unpainted || !isRepaintedUnder()) {
+            update();
+        }
     }
+    m_lastFrameMs = m_now();
     if ((m_options & HideWithoutVideo) && isVisible() != hasVisibleVideo()) {
         queueAdjustSize();
     }
@@ -402,6 +412,31 @@ void VideoWidget::updateContent()
         m_weakConnectionTimer->start();
     }
     describe();
+}
+
+bool VideoWidget::repaintsWithFrames() const
+{
+    return m_state == Active && isVisible() && hasVisibleVideo() && m_lastFrameMs >= 0 &&
+           m_now() - m_lastFrameMs <= FramesFlowMs;
+}
+
+bool VideoWidget::isRepaintedUnder() const
+{
+    const QWidget* parent = parentWidget();
+    if (parent == nullptr || !isVisible()) {
+        return false;
+    }
+    // Siblings come in their stacking order, the lowest first.
+    for (const QObject* child : parent->children()) {
+        if (child == this) {
+            return false;
+        }
+        const auto* tile = qobject_cast<const VideoWidget*>(child);
+        if (tile != nullptr && tile->geometry().contains(geometry()) && tile->repaintsWithFrames()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void VideoWidget::setRoundedCorners(bool rounded)
@@ -554,8 +589,11 @@ void VideoWidget::onMoveStep()
     }
 }
 
-void VideoWidget::paintEvent(QPaintEvent*)
+void VideoWidget::paintEvent(QPaintEvent* event)
 {
+    if ((QRegion(rect()) - event->region()).isEmpty()) {
+        m_framePending = false;
+    }
     // The background's colour may have changed with the theme: what lies under the tile is
     // painted again with the next pass.
     if (updateOpaque()) {

@@ -58,6 +58,8 @@ public:
     // Active without a frame for this long becomes a weak connection; muted for this long,
     // disabled; the hover highlight goes after this long without the pointer moving.
     static constexpr int WeakConnectionMs = 10000;
+    // A tile whose frames came within this long repaints with them, and so do the tiles over it.
+    static constexpr int FramesFlowMs = 100;
     static constexpr int MutedMs = 15000;
     static constexpr int HoverMs = 2000;
     static constexpr int FadeMs = 300;
@@ -195,6 +197,10 @@ private:
     // Asks the wrapper for frames of the size they are drawn at, in logical pixels.
     void showAt(VideoRendererWrapper* wrapper, const QSize& size);
     void countFrame();
+    // The tile's frames repaint it while they flow.
+    bool repaintsWithFrames() const;
+    // A tile under this one, covering it, repaints it with its own frames.
+    bool isRepaintedUnder() const;
     void onPulseStep();
     void setHovered(bool hovered);
 
@@ -234,6 +240,9 @@ private:
     int m_fps = 0;
     int m_frameCounter = 0;
     qint64 m_fpsWindowStart = 0;
+    qint64 m_lastFrameMs = -1;
+    // A frame came since the tile was last painted.
+    bool m_framePending = false;
     QRect m_moveFrom;
     QRect m_moveTo;
     bool m_hoverBeforeMove = true;

@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <utility>
 #include <vector>
 
 using cvd::base::CallParticipantId;
@@ -31,6 +32,27 @@ namespace {
 constexpr qint32 Org = ApiRig::ActiveId;
 const PeerId Chat(PeerId::Chat, 2);
 const QSize Frame(640, 480);
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject
+{
+public:
+    explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int count() const { return m_count; }
+    int take() { return std::exchange(m_count, 0); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++m_count;
+        }
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -286,6 +308,53 @@ private slots:
     // A tile's own clocks: an active video without frames for 10 s becomes a weak connection and
     // the next frame makes it active again; a muted one is disabled after 15 s, and a tile that
     // hides without video hides then; the hover highlight goes 2 s after the pointer last moved.
+    // The own tile in the corner shows its frames with the repaints the other side's frames make
+    // while those flow, and asks for its own once they stop or when one of its frames is still
+    // unpainted as the next comes.
+    void cornerTileRepaintsWithTheCentralOne()
+    {
+        oneToOne(CallEntity::Accepted);
+        m_surface->start();
+        auto local = source(cvd::rtclib::LocalCameraRenderer);
+        auto remote = source(cvd::rtclib::RemoteVideoRenderer);
+        emit m_calls->rendererChanged(local, cvd::rtclib::LocalCameraRenderer);
+        emit m_calls->rendererChanged(remote, cvd::rtclib::RemoteVideoRenderer);
+        local->push(Frame);
+        remote->push(Frame, Qt::blue);
+        m_surface->adjustLayout();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        VideoWidget* own = m_surface->localTile();
+        VideoWidget* other = m_surface->centralTile();
+        QVERIFY(other != nullptr && other != own);
+        QVERIFY(other->geometry().contains(own->geometry()));
+        for (VideoWidget* tile : {own, other}) {
+            tile->setClock([this] { return m_now; });
+        }
+        PaintCounter ownPaints(own);
+        PaintCounter otherPaints(other);
+        const auto paints = [&] { return std::pair(ownPaints.take(), otherPaints.take()); };
+
+        remote->push(Frame, Qt::blue);
+        QTRY_VERIFY(ownPaints.count() > 0);
+        paints();
+        local->push(Frame, Qt::green);
+        QCOMPARE(paints(), std::pair(0, 0));
+        QCOMPARE(own->frame().pixelColor(5, 5), QColor(Qt::green));
+        remote->push(Frame, Qt::blue);
+        QTRY_VERIFY(ownPaints.count() > 0);
+        paints();
+
+        // Two frames of its own before the other side's next: the second is painted at once.
+        local->push(Frame, Qt::red);
+        local->push(Frame, Qt::green);
+        QTRY_VERIFY(ownPaints.count() > 0);
+        paints();
+
+        m_now += VideoWidget::FramesFlowMs + 10;
+        local->push(Frame, Qt::red);
+        QTRY_VERIFY(ownPaints.count() > 0);
+    }
+
     void tileTimers()
     {
         VideoWidget tile(nullptr, VideoWidget::Remote, cvd::gui::StyleColor(Qt::black),
