@@ -5,7 +5,7 @@
 namespace cvd::gui {
 
 // clang-format off
-const std::array<StyleFontSpec, StyleFontCount> StyleFontTable{{
+const std::array<StyleFontDefinition, StyleFontCount> StyleFontTable{{
     {13, 0, 0}, // 0
     {14, 0, 0}, // 1
     {11, 0, 0}, // 2

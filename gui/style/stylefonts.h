@@ -6,7 +6,7 @@ namespace cvd::gui {
 
 // The definition of a style font: base pixel size, flags and family index; family -1 is the
 // platform's fixed-width system font.
-struct StyleFontSpec
+struct StyleFontDefinition
 {
     int baseSize;
     int flags;
@@ -16,6 +16,6 @@ struct StyleFontSpec
 inline constexpr int StyleFontCount = 45;
 inline constexpr int FixedFontFamily = -1;
 
-extern const std::array<StyleFontSpec, StyleFontCount> StyleFontTable;
+extern const std::array<StyleFontDefinition, StyleFontCount> StyleFontTable;
 
 } // namespace cvd::gui

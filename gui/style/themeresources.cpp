@@ -174,12 +174,12 @@ void loadStyleFonts(GuiStyle& style)
     StyleFont::setFamiliesLoader(&addThemeFontFamilies);
     const float scale = style.scale();
     style.setFontLoader([&style, scale](int index) {
-        const StyleFontSpec& spec = StyleFontTable[size_t(index)];
-        const int size = scaledSize(scale, spec.baseSize);
-        style.setFont(index, spec.family == FixedFontFamily
-                                 ? StyleFont(size, spec.flags,
+        const StyleFontDefinition& font = StyleFontTable[size_t(index)];
+        const int size = scaledSize(scale, font.baseSize);
+        style.setFont(index, font.family == FixedFontFamily
+                                 ? StyleFont(size, font.flags,
                                              QFontDatabase::systemFont(QFontDatabase::FixedFont).family())
-                                 : StyleFont(size, spec.flags, spec.family));
+                                 : StyleFont(size, font.flags, font.family));
     });
     style.setTextStyleLoader([&style, scale](int index) {
         const StyleFont regular(scaledSize(scale, 13), 0, 0);
