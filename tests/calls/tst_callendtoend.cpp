@@ -50,6 +50,15 @@ public:
     {
         later([this, sdp] { answer = QString::fromStdString(sdp); });
     }
+    // Closes and releases the connection, if there is one.
+    void release()
+    {
+        if (connection != nullptr) {
+            connection->close();
+            rtclib::GetRtcManager()->releaseConnection(connection);
+            connection = nullptr;
+        }
+    }
 };
 
 } // namespace
@@ -83,6 +92,13 @@ private:
                                    [&](int index) { return queued.count(index) >= Enough[index]; });
             },
             MediaTimeoutMs * cvd::testing::timeScale());
+    }
+
+    // Drops the call; true once it is back to INACTIVE.
+    bool endsCall()
+    {
+        m_rig.engine()->dropCall();
+        return QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs);
     }
 
     // Carries what each side has produced since the last turn to the other one.
@@ -234,8 +250,7 @@ private slots:
         remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
         QVERIFY(remote.connection != nullptr);
         const auto release = qScopeGuard([&] {
-            remote.connection->close();
-            rtclib::GetRtcManager()->releaseConnection(remote.connection);
+            remote.release();
             m_rig.relay->setTurnServersFor(CallsRig::SelfId, {}, false);
         });
         remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
@@ -277,9 +292,7 @@ private slots:
             QVERIFY2(!relayed || candidate.contains(QLatin1String("typ relay")), qPrintable(candidate));
         }
 
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(endsCall());
     }
 
     void callWithMedia()
@@ -303,12 +316,7 @@ private slots:
 
         RemotePeer remote;
         // A failed check ends Ann's connection too: its events must not reach a gone peer.
-        const auto release = qScopeGuard([&] {
-            if (remote.connection != nullptr) {
-                remote.connection->close();
-                rtclib::GetRtcManager()->releaseConnection(remote.connection);
-            }
-        });
+        const auto release = qScopeGuard([&] { remote.release(); });
         QVERIFY(answerAsAnn(remote, callId, offer));
         remote.connection->setRecordMode(rtclib::record::AudioOnly, false);
         QVERIFY(QTest::qWaitFor(
@@ -418,9 +426,7 @@ private slots:
         QVERIFY(QTest::qWaitFor(
             [&] { return m_rig.relay->events().contains(QStringLiteral("drop %1 1->42").arg(callId)); },
             MediaTimeoutMs));
-        remote.connection->close();
-        rtclib::GetRtcManager()->releaseConnection(remote.connection);
-        remote.connection = nullptr;
+        remote.release();
         m_rig.registry()->context()->callsController()->loadRecentCalls();
         QVERIFY(QTest::qWaitFor([&] { return m_rig.registry()->recentCall(quint64(callId)) != nullptr; },
                                 MediaTimeoutMs));
@@ -458,11 +464,7 @@ private slots:
         const qsizetype answersBefore =
             m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("answer")).size();
         RemotePeer rival;
-        const auto releaseRival = qScopeGuard([&] {
-            if (rival.connection != nullptr) {
-                rtclib::GetRtcManager()->releaseConnection(rival.connection);
-            }
-        });
+        const auto releaseRival = qScopeGuard([&] { rival.release(); });
         if (peerOffersMeanwhile) {
             rival.connection = rtclib::GetRtcManager()->createConnection(&rival, rtclib::ConnectionOptions());
             QVERIFY(rival.connection != nullptr);
@@ -472,8 +474,7 @@ private slots:
         }
         const QString firstOffer = m_rig.call().offer(cvd::CallRtc::OneToOne);
 
-        lost->connection->close();
-        rtclib::GetRtcManager()->releaseConnection(lost->connection);
+        lost->release();
         lost.reset();
         if (peerOffersMeanwhile) {
             // The client's restart is under way and its offer not made yet: Ann's offer comes now,
@@ -494,10 +495,7 @@ private slots:
         RemotePeer remote;
         remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
         QVERIFY(remote.connection != nullptr);
-        const auto release = qScopeGuard([&] {
-            remote.connection->close();
-            rtclib::GetRtcManager()->releaseConnection(remote.connection);
-        });
+        const auto release = qScopeGuard([&] { remote.release(); });
         m_relayedCandidates = 0;
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
         QVERIFY(rtclib::GetDeviceManager()->selectAudioInputDevice("mic-high"));
@@ -541,9 +539,7 @@ private slots:
             QVERIFY2(!event.startsWith(QLatin1String("offer ")), qPrintable(event));
         }
         QCOMPARE(m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("answer")).size(), answersBefore);
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(endsCall());
     }
 
     // An answer that comes in a call that is up with no offer of the client waiting for it (the
@@ -551,16 +547,10 @@ private slots:
     // call stays up, and what Ann sends after it is taken.
     void anAnswerToNoOfferLeavesTheCallUp()
     {
-        cvd::calls::CallsEngine* engine = m_rig.engine();
         const qint64 callId = videoCallToAnn();
         QVERIFY(callId != 0);
         RemotePeer remote;
-        const auto release = qScopeGuard([&] {
-            if (remote.connection != nullptr) {
-                remote.connection->close();
-                rtclib::GetRtcManager()->releaseConnection(remote.connection);
-            }
-        });
+        const auto release = qScopeGuard([&] { remote.release(); });
         QVERIFY(answerAsAnn(remote, callId,
                             m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
 
@@ -574,9 +564,7 @@ private slots:
             MediaTimeoutMs));
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
         QCOMPARE(m_rig.call().callId(), callId);
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(endsCall());
     }
 
     // Ann renegotiates the call, and the client's own offer, asked as Ann's came, is made only once
@@ -588,12 +576,7 @@ private slots:
         const qint64 callId = videoCallToAnn();
         QVERIFY(callId != 0);
         RemotePeer remote;
-        const auto release = qScopeGuard([&] {
-            if (remote.connection != nullptr) {
-                remote.connection->close();
-                rtclib::GetRtcManager()->releaseConnection(remote.connection);
-            }
-        });
+        const auto release = qScopeGuard([&] { remote.release(); });
         const auto sent = [&](const char* what) {
             return m_rig.relay->sentBy(CallsRig::SelfId, QLatin1String(what));
         };
@@ -621,9 +604,7 @@ private slots:
             },
             MediaTimeoutMs));
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(endsCall());
     }
 
     // Both sides restart at once: Ann, on her new path, answers the client's restart and her own
@@ -645,18 +626,14 @@ private slots:
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-red");
         const qsizetype offersBefore = sent("offer").size();
         const qsizetype answersBefore = sent("answer").size();
-        lost->connection->close();
-        rtclib::GetRtcManager()->releaseConnection(lost->connection);
+        lost->release();
         lost.reset();
         QVERIFY(QTest::qWaitFor([&] { return sent("offer").size() > offersBefore; }, MediaTimeoutMs));
 
         RemotePeer remote;
         remote.connection = rtclib::GetRtcManager()->createConnection(&remote, rtclib::ConnectionOptions());
         QVERIFY(remote.connection != nullptr);
-        const auto release = qScopeGuard([&] {
-            remote.connection->close();
-            rtclib::GetRtcManager()->releaseConnection(remote.connection);
-        });
+        const auto release = qScopeGuard([&] { remote.release(); });
         m_relayedCandidates = 0;
         rtclib::GetDeviceManager()->selectVideoCaptureDevice("cam-blue");
         remote.connection->setup(rtclib::media::Audio | rtclib::media::Camera | rtclib::media::SendVideo);
@@ -699,9 +676,7 @@ private slots:
         QVERIFY2(remote.candidates.size() == candidates, "Ann's side built its media anew");
         QCOMPARE(sent("offer").size(), offers + 1);
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(endsCall());
     }
 
     // The screen shared in a call that is up goes to Ann through a renegotiation of the same call,
@@ -716,12 +691,7 @@ private slots:
         const qint64 callId = videoCallToAnn();
         QVERIFY(callId != 0);
         RemotePeer remote;
-        const auto release = qScopeGuard([&] {
-            if (remote.connection != nullptr) {
-                remote.connection->close();
-                rtclib::GetRtcManager()->releaseConnection(remote.connection);
-            }
-        });
+        const auto release = qScopeGuard([&] { remote.release(); });
         QVERIFY(answerAsAnn(remote, callId,
                             m_rig.relay->sentBy(CallsRig::SelfId, QStringLiteral("offer")).last()));
         QVERIFY(QTest::qWaitFor([&] { return remote.remoteFrames.dominates(2); }, MediaTimeoutMs));
@@ -753,9 +723,7 @@ private slots:
             [&] { return m_rig.relay->events().contains(QStringLiteral("screen off %1 1->42").arg(callId)); },
             MediaTimeoutMs));
         QCOMPARE(m_rig.call().state(), CallStates::ACTIVE);
-        engine->dropCall();
-        QVERIFY(
-            QTest::qWaitFor([&] { return m_rig.call().state() == CallStates::INACTIVE; }, MediaTimeoutMs));
+        QVERIFY(endsCall());
     }
 };
 
