@@ -57,20 +57,21 @@ inline QByteArray group5(int size)
     return bytes(p.get(), size);
 }
 
-// A random 2048-bit prime p whose (p - 1) / 2 is odd and not prime.
+// A random 2048-bit prime p whose (p - 1) / 2 is odd and not prime. p is 7 modulo 8, as a safe
+// prime is, so that the generator 2 is accepted and only the proof refuses it.
 inline QByteArray unsafePrime()
 {
     static const QByteArray prime = [] {
         Bn p(BN_new());
         Bn half(BN_new());
-        Bn four(BN_new());
-        Bn three(BN_new());
-        BN_set_word(four.get(), 4);
-        BN_set_word(three.get(), 3);
+        Bn eight(BN_new());
+        Bn seven(BN_new());
+        BN_set_word(eight.get(), 8);
+        BN_set_word(seven.get(), 7);
         BN_CTX* ctx = BN_CTX_new();
         QByteArray out;
         while (out.isEmpty()) {
-            BN_generate_prime_ex2(p.get(), 2048, 0, four.get(), three.get(), nullptr, ctx);
+            BN_generate_prime_ex2(p.get(), 2048, 0, eight.get(), seven.get(), nullptr, ctx);
             BN_rshift1(half.get(), p.get());
             if (BN_check_prime(half.get(), ctx, nullptr) == 0) {
                 out = bytes(p.get());
