@@ -57,8 +57,8 @@ inline QByteArray group5(int size)
     return bytes(p.get(), size);
 }
 
-// A random 2048-bit prime p whose (p - 1) / 2 is odd and not prime. p is 7 modulo 8, as a safe
-// prime is, so that the generator 2 is accepted and only the proof refuses it.
+// A random 2048-bit prime p whose (p - 1) / 2 is odd and not prime. p is 7 modulo 8, as the back
+// end's own prime is, so that its default generator 2 is accepted and only the proof refuses p.
 inline QByteArray unsafePrime()
 {
     static const QByteArray prime = [] {
