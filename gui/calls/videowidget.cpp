@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
 #include <cmath>
 #include <utility>
 
@@ -634,12 +635,16 @@ void VideoWidget::paintEvent(QPaintEvent* event)
         const QRect clipRect = m_squareBottom ? r.adjusted(0, 0, 0, m_cornerRadius) : r;
         clip.addRoundedRect(clipRect, m_cornerRadius, m_cornerRadius);
         const int c = qMax(0, m_cornerRadius);
+        // Each corner's square, and the rounded square whose outline cuts it.
+        const int right = clipRect.right() - c + 1;
+        const int bottom = clipRect.bottom() - c + 1;
+        const std::array<QRect, 4> squares = {QRect(clipRect.left(), clipRect.top(), c, c),
+                                              QRect(right, clipRect.top(), c, c),
+                                              QRect(clipRect.left(), bottom, c, c), QRect(right, bottom, c, c)};
         QRegion corners;
-        corners += QRect(clipRect.topLeft(), QSize(c, c));
-        corners += QRect(clipRect.right() - c + 1, clipRect.top(), c, c);
-        corners += QRect(clipRect.left(), clipRect.bottom() - c + 1, c, c);
-        corners += QRect(clipRect.right() - c + 1, clipRect.bottom() - c + 1, c, c);
-        corners &= QRegion(r);
+        for (const QRect& square : squares) {
+            corners += square & r;
+        }
         const QRegion inside = QRegion(r) - corners;
         if (covered && frameTarget.size() == main.size()) {
             // Copied rectangle by rectangle, a frame at its own size is blitted; through a clip
@@ -651,9 +656,21 @@ void VideoWidget::paintEvent(QPaintEvent* event)
             p.setClipRegion(inside);
             paintBase(false);
         }
-        if (!corners.isEmpty()) {
-            p.setClipPath(clip);
-            p.setClipRegion(corners, Qt::IntersectClip);
+        // One corner at a time, through the outline of a small rounded square: the spans of all four
+        // in one fill are enough for Qt to split it over its thread pool, waking its threads for a
+        // few hundred pixels, and the tile's whole outline would be rasterized for them.
+        for (const QRect& square : squares) {
+            const QRect corner = square & r;
+            if (corner.isEmpty()) {
+                continue;
+            }
+            const QRect outline(square.left() == clipRect.left() ? square.left() : square.right() - 2 * c + 1,
+                                square.top() == clipRect.top() ? square.top() : square.bottom() - 2 * c + 1,
+                                2 * c, 2 * c);
+            QPainterPath quarter;
+            quarter.addRoundedRect(outline, m_cornerRadius, m_cornerRadius);
+            p.setClipPath(quarter);
+            p.setClipRect(corner, Qt::IntersectClip);
             paintBase(true);
         }
         p.setClipPath(clip);
