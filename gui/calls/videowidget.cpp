@@ -638,9 +638,9 @@ void VideoWidget::paintEvent(QPaintEvent* event)
         // Each corner's square, and the rounded square whose outline cuts it.
         const int right = clipRect.right() - c + 1;
         const int bottom = clipRect.bottom() - c + 1;
-        const std::array<QRect, 4> squares = {QRect(clipRect.left(), clipRect.top(), c, c),
-                                              QRect(right, clipRect.top(), c, c),
-                                              QRect(clipRect.left(), bottom, c, c), QRect(right, bottom, c, c)};
+        const std::array<QRect, 4> squares = {
+            QRect(clipRect.left(), clipRect.top(), c, c), QRect(right, clipRect.top(), c, c),
+            QRect(clipRect.left(), bottom, c, c), QRect(right, bottom, c, c)};
         QRegion corners;
         for (const QRect& square : squares) {
             corners += square & r;
