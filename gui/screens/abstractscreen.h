@@ -29,6 +29,9 @@ public:
     virtual int state() const { return 0; }
     // 0 wide, 1 compact.
     virtual void setLayoutMode(int) {}
+    // Makes, hidden, what the next prepareToShow would show, while the user waits on something
+    // else; the switch then only shows it.
+    virtual void prepareAhead() {}
 
     // The layout mode of the main window this screen belongs to; 0 outside one.
     int windowLayoutMode() const;

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <utility>
+
 namespace cvd::gui {
 
 namespace {
@@ -38,6 +40,9 @@ void DummyScreen::paintEvent(QPaintEvent*)
     painter.setPen(QColor(153, 153, 153));
     painter.drawText(QRect(0, textTop, width(), font->height), Qt::AlignHCenter | Qt::AlignTop,
                      tr("Connecting..."));
+    if (!std::exchange(m_painted, true)) {
+        emit firstPainted();
+    }
 }
 
 } // namespace cvd::gui

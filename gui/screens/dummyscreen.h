@@ -16,8 +16,15 @@ public:
     void onHidden() override {}
     bool isStartupScreen() const override { return true; }
 
+signals:
+    // Once, at the end of its first paint on screen.
+    void firstPainted();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool m_painted = false;
 };
 
 } // namespace cvd::gui

@@ -167,7 +167,23 @@ AbstractScreen* MainWindow::screen(int id)
     built->hide();
     built->setGeometry(screenGeometry());
     m_screens[size_t(id)] = built;
+    if (auto* placeholder = qobject_cast<DummyScreen*>(built)) {
+        connect(placeholder, &DummyScreen::firstPainted, this, &MainWindow::prepareSignIn,
+                Qt::QueuedConnection);
+    }
     return built;
+}
+
+// Without an authorization the placeholder gives way to the sign-in screen once the connection is
+// up: it is made while the connection is under way.
+void MainWindow::prepareSignIn()
+{
+    if (m_currentScreenId != PlaceholderScreenId || config::currentAuthKey().expiresAt > 0) {
+        return;
+    }
+    if (AbstractScreen* next = screen(StartupScreenId)) {
+        next->prepareAhead();
+    }
 }
 
 AbstractScreen* MainWindow::currentScreen() const
@@ -578,8 +594,8 @@ bool MainWindow::focusNextPrevChild(bool next)
         while (target->focusProxy() != nullptr) {
             target = target->focusProxy();
         }
-        if ((test->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && target != start && test->window() == this &&
-            test->isVisibleTo(this) && test->isEnabled()) {
+        if ((test->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && target != start &&
+            test->window() == this && test->isVisibleTo(this) && test->isEnabled()) {
             test->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -176,6 +176,7 @@ private:
     };
 
     AbstractScreen* buildScreen(int id);
+    void prepareSignIn();
     // The lock screen keeps the program's other windows and dialogs out of sight (the call goes
     // on) and brings them back after the unlock.
     void coverForLock();

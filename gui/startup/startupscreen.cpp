@@ -193,6 +193,16 @@ void StartupScreen::prepareToShow()
     toBegin();
 }
 
+void StartupScreen::prepareAhead()
+{
+    if (config::currentAuthKey().expiresAt > 0) {
+        return;
+    }
+    if (StartupPage* start = page(startPageId())) {
+        start->ensurePolished();
+    }
+}
+
 void StartupScreen::onHidden()
 {
     m_sentCode = SentCodeInfo();

@@ -38,6 +38,7 @@ public:
     static bool isAuthorized();
 
     void prepareToShow() override;
+    void prepareAhead() override;
     void onHidden() override;
     bool isStartupScreen() const override { return true; }
 

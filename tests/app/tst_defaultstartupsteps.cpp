@@ -13,10 +13,13 @@
 #include "gui/creation/invitationdialog.h"
 #include "gui/creation/organizationsdialog.h"
 #include "gui/creation/registerinorganizationdialog.h"
+#include "gui/screens/dummyscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/notificationpopup.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
+#include "gui/startup/startupqrcodeauthpage.h"
+#include "gui/startup/startupscreen.h"
 #include "gui/style/imagehelpers.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
@@ -33,6 +36,7 @@
 #include "tl/generated/updates.h"
 
 #include <QApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -213,6 +217,55 @@ private slots:
         steps.cleanUp(StartupSteps::Cleanup::Windows);
         steps.cleanUp(StartupSteps::Cleanup::AccountManager);
         steps.cleanUp(StartupSteps::Cleanup::AppManager);
+    }
+
+    // Without an authorization the sign-in screen and its first page are made, hidden, once the
+    // placeholder is on screen, and the switch shows them; signed in, nothing is made ahead.
+    void signInScreenMadeWhileConnecting_data()
+    {
+        QTest::addColumn<qint32>("expiresAt");
+        QTest::addColumn<bool>("made");
+        QTest::newRow("no authorization") << qint32(-1) << true;
+        QTest::newRow("signed in") << qint32(2000000000) << false;
+    }
+
+    void signInScreenMadeWhileConnecting()
+    {
+        QFETCH(qint32, expiresAt);
+        QFETCH(bool, made);
+        RecordingSteps recording;
+        CVApp app(m_argc, m_argv, &recording);
+        QVERIFY(m_data.isValid());
+        config::setAppDataPath(m_data.path());
+        const qint32 expiredBefore = std::exchange(config::currentAuthKey().expiresAt, expiresAt);
+        TestNetworkService network;
+        DefaultStartupSteps steps;
+        steps.applyStyle(1);
+        QVERIFY(steps.createAppManager(&app, &network));
+        QVERIFY(steps.createMainWindow());
+        auto* window = qobject_cast<gui::MainWindow*>(gui::UiFacade::instance()->mainWindow());
+        window->resize(1000, 700);
+        window->switchToScreen(gui::MainWindow::PlaceholderScreenId);
+        auto* placeholder = window->findChild<gui::DummyScreen*>();
+        QVERIFY(placeholder != nullptr);
+        QSignalSpy painted(placeholder, &gui::DummyScreen::firstPainted);
+        QVERIFY(window->findChild<gui::StartupScreen*>() == nullptr);
+        window->show();
+        QVERIFY(painted.wait());
+        QCoreApplication::sendPostedEvents();
+        QPointer<gui::StartupScreen> ahead = window->findChild<gui::StartupScreen*>();
+        QCOMPARE(ahead != nullptr, made);
+        if (made) {
+            QVERIFY(ahead->isHidden());
+            QPointer<gui::StartupQrCodeAuthPage> page = ahead->findChild<gui::StartupQrCodeAuthPage*>();
+            QVERIFY(page != nullptr);
+            window->switchToScreen(gui::MainWindow::StartupScreenId);
+            QCOMPARE(window->currentScreen(), ahead.data());
+            QCOMPARE(ahead->currentPage(), page.data());
+        }
+        steps.cleanUp(StartupSteps::Cleanup::Windows);
+        steps.cleanUp(StartupSteps::Cleanup::AppManager);
+        config::currentAuthKey().expiresAt = expiredBefore;
     }
 
     // Locking the program covers the notification on show at that moment with the locked notice.
