@@ -17,7 +17,7 @@ public:
     bool isStartupScreen() const override { return true; }
 
 signals:
-    // Once, at the end of its first paint on screen.
+    // Once, at the end of its first paint.
     void firstPainted();
 
 protected:
