@@ -193,11 +193,9 @@ void StartupScreen::prepareToShow()
     toBegin();
 }
 
+// The window asks only without an authorization, where prepareToShow shows the start page.
 void StartupScreen::prepareAhead()
 {
-    if (config::currentAuthKey().expiresAt > 0) {
-        return;
-    }
     if (StartupPage* start = page(startPageId())) {
         start->ensurePolished();
     }
