@@ -17,6 +17,7 @@ import re
 import shutil
 import stat
 import tempfile
+import time
 import urllib.parse
 
 import pyatspi
@@ -234,8 +235,16 @@ def link_handler():
     return folder
 
 
+def midday_zone():
+    """A fixed zone whose clock reads about midday now: the meeting the dialog offers half an hour
+    ahead then falls on the day the calendar opens on, whatever the hour of the run."""
+    ahead = (12 - time.gmtime().tm_hour + 12) % 24 - 12
+    return "CVD%+d" % -ahead
+
+
 def main():
     os.environ["PATH"] = link_handler() + os.pathsep + os.environ.get("PATH", "")
+    os.environ["TZ"] = midday_zone()
     e2e.main([scheduled_start_to_end], clients=3, devices=conference.DEVICES,
              options=("--conference-media",), ready=conference.media_server)
 
