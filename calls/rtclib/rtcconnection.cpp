@@ -263,6 +263,17 @@ gboolean onStatsTick(GstClock*, GstClockTime, GstClockID, gpointer data)
     return TRUE;
 }
 
+// webrtcbin holds each stream it is given until the clock reaches the buffer's time: the sources
+// here are all live and come at their own pace already, so the wait would only add a sleep and a
+// wake-up per buffer and the pipeline's latency to every packet's way out.
+void unpaceInput(GstBin*, GstBin*, GstElement* element, gpointer)
+{
+    GstElementFactory* factory = gst_element_get_factory(element);
+    if (factory && std::strcmp(GST_OBJECT_NAME(factory), "clocksync") == 0) {
+        g_object_set(element, "sync", FALSE, nullptr);
+    }
+}
+
 } // namespace
 
 RtcConnection::RtcConnection(IRtcConnectionEvents* events, const ConnectionOptions& options,
@@ -334,6 +345,7 @@ void RtcConnection::setup(int32_t mediaFlags)
         g_signal_connect(m_webrtc, "pad-added", G_CALLBACK(&RtcConnection::onPadAdded), this);
         g_signal_connect(m_webrtc, "notify::connection-state", G_CALLBACK(&RtcConnection::onConnectionState),
                          this);
+        g_signal_connect(m_webrtc, "deep-element-added", G_CALLBACK(&unpaceInput), nullptr);
     }
     if (audio && m_webrtc && !sendOnly) {
         m_audio.buildPlayback();

@@ -836,8 +836,13 @@ private slots:
         PeerPair pair(manager);
         RtcPeer& a = pair.a;
         RtcPeer& b = pair.b;
+        // Two tones, as two voices: an echo canceller keeps a tone of the far end's own frequency
+        // down as its echo.
+        IDeviceManager* devices = GetDeviceManager();
         a.connection->setup(offerer);
+        QVERIFY(devices->selectAudioInputDevice("mic-high"));
         b.connection->setup(answerer);
+        QVERIFY(devices->selectAudioInputDevice("mic-low"));
         a.connection->setRecordMode(record::AudioOnly, false);
         b.connection->setRecordMode(record::AudioOnly, false);
         a.connection->createOffer(OfferOptions());
