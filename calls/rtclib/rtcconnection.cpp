@@ -431,7 +431,10 @@ void RtcConnection::addRenderer(GstElement* bin, GstElement* upstream, VideoRend
 
 void RtcConnection::linkToWebrtc(GstElement* tee, bool sendOnly)
 {
+    // webrtcbin holds what it is given until the call is negotiated: the queue then drops the
+    // oldest frames, so the camera and its tile go on, and the first frames sent are fresh ones.
     GstElement* queue = make(m_pipeline, "queue");
+    g_object_set(queue, "leaky", 2, "max-size-buffers", 2, nullptr);
     GstElement* encoder = make(m_pipeline, "vp8enc");
     // Real-time speed 6, fixed. A positive cpu-used lets libvpx choose its speed from how long frames
     // take: on a fast machine it settles on its slowest real-time speed, 4, at twice the CPU for a

@@ -855,6 +855,24 @@ private slots:
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
     }
 
+    // webrtcbin holds what is sent until the call is negotiated: the own camera shows meanwhile.
+    void ownCameraShowsWhileTheOfferWaits()
+    {
+        FrameProbe own;
+        RtcPeer peer;
+        peer.connection = GetRtcManager()->createConnection(&peer, ConnectionOptions());
+        const ReleaseOnExit release{&peer};
+        peer.connection->setup(CallFlags);
+        peer.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(peer.renderers[LocalCameraRenderer] != nullptr, MediaTimeoutMs);
+        peer.renderers[LocalCameraRenderer]->setSink(&own);
+        QTRY_VERIFY_WITH_TIMEOUT(own.frames() > 0, MediaTimeoutMs);
+        // Three seconds of the camera's frames, well past what a queue before the encoder holds.
+        const int shown = own.frames();
+        QTRY_VERIFY_WITH_TIMEOUT(own.frames() >= shown + 75, MediaTimeoutMs);
+        peer.renderers[LocalCameraRenderer]->setSink(nullptr);
+    }
+
     // Connections released while their media start and their offers are made.
     void noEventAfterRelease()
     {
