@@ -102,12 +102,12 @@ void VideoRenderer::link(GstElement* bin, GstElement* upstream, bool async)
         gst_bin_add(GST_BIN(bin), m_tapSink);
         gst_element_link_many(tee, queue, convert, m_tapSink, nullptr);
     }
-    GstElement* queue = make(bin, "queue");
-    g_object_set(queue, "leaky", 2, "max-size-buffers", 2, nullptr);
+    // The frame is made on the thread that brings it (the source's, or the decoder's): the sink
+    // hands it over without waiting, and a thread of its own would only add a wake-up per frame.
     // The cameras, the screens and the decoder give I420, which the converter passes through.
     GstElement* converter = make(bin, "videoconvert");
     gst_bin_add(GST_BIN(bin), m_appsink);
-    gst_element_link_many(upstream, queue, converter, m_appsink, nullptr);
+    gst_element_link_many(upstream, converter, m_appsink, nullptr);
 }
 
 void VideoRenderer::setSink(IVideoFrameSink* sink)
