@@ -18,7 +18,7 @@ packages=(
     unicode-data fonts-noto-color-emoji qt6-image-formats-plugins python3-pil
     fonts-open-sans adwaita-icon-theme zbar-tools
     dbus desktop-file-utils xdg-utils
-    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice gstreamer1.0-alsa libyuv-dev
+    libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstreamer-plugins-bad1.0-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-plugins-bad gstreamer1.0-nice gstreamer1.0-alsa libyuv-dev libopus-dev
     at-spi2-core python3-pyatspi
     xdotool x11-utils
     janus

@@ -3,6 +3,8 @@
 #include "calls/rtclib/devicemanager.h"
 #include "calls/rtclib/gsthelpers.h"
 #include "calls/rtclib/liblog.h"
+#include "calls/rtclib/opusdecoder.h"
+#include "calls/rtclib/opusencoder.h"
 #include "calls/rtclib/recordtaps.h"
 
 #include <gst/audio/audio.h>
@@ -52,7 +54,7 @@ GstElement* AudioBranches::buildCapture()
     setCaps(filter, voiceCaps());
     GstElement* processing = buildProcessing();
     m_volume = make(m_pipeline, "volume");
-    GstElement* encoder = make(m_pipeline, "opusenc");
+    GstElement* encoder = makeOpusEncoder(m_pipeline);
     GstElement* payloader = make(m_pipeline, "rtpopuspay");
     g_object_set(payloader, "pt", OpusPayload, nullptr);
     gst_element_link_many(microphone, convert, resample, filter, nullptr);
@@ -185,7 +187,7 @@ void AudioBranches::receive(GstPad* pad)
 
     GstElement* bin = gst_bin_new(nullptr);
     GstElement* depay = make(bin, "rtpopusdepay");
-    GstElement* decoder = make(bin, "opusdec");
+    GstElement* decoder = makeOpusDecoder(bin);
     gst_element_link(depay, decoder);
     GstPad* decoded = gst_element_get_static_pad(decoder, "src");
     gst_element_add_pad(bin, gst_ghost_pad_new("src", decoded));
