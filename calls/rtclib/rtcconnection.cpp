@@ -32,7 +32,8 @@ GstCaps* rtpCaps(const char* media)
                                      OpusPayload, nullptr)
                : gst_caps_new_simple("application/x-rtp", "media", G_TYPE_STRING, "video", "encoding-name",
                                      G_TYPE_STRING, "VP8", "clock-rate", G_TYPE_INT, 90000, "payload",
-                                     G_TYPE_INT, Vp8Payload, nullptr);
+                                     G_TYPE_INT, Vp8Payload, "rtcp-fb-nack-pli", G_TYPE_BOOLEAN, TRUE,
+                                     nullptr);
 }
 
 // The level extension as the payloader puts it into its caps (no direction, voice activity on), so
@@ -438,9 +439,10 @@ void RtcConnection::linkToWebrtc(GstElement* tee, bool sendOnly)
     GstElement* encoder = make(m_pipeline, "vp8enc");
     // Real-time speed 6, fixed. A positive cpu-used lets libvpx choose its speed from how long frames
     // take: on a fast machine it settles on its slowest real-time speed, 4, at twice the CPU for a
-    // picture within 0.3 dB at the same bitrate.
+    // picture within 0.3 dB at the same bitrate. No error resilience: a receiver that misses a packet
+    // asks for a key frame (PLI), which the encoder makes at once.
     g_object_set(encoder, "deadline", gint64(1), "cpu-used", -6, "keyframe-max-dist", 60, "target-bitrate",
-                 800000, "error-resilient", 1, nullptr);
+                 800000, nullptr);
     GstElement* payloader = make(m_pipeline, "rtpvp8pay");
     g_object_set(payloader, "pt", Vp8Payload, nullptr);
     gst_element_link_many(tee, queue, encoder, payloader, nullptr);
@@ -1085,6 +1087,8 @@ void RtcConnection::receiveVideo(GstPad* pad, int32_t stream)
 {
     GstElement* bin = gst_bin_new(nullptr);
     GstElement* depay = make(bin, "rtpvp8depay");
+    // A frame with a packet missing asks the sender for a key frame, and what follows waits for it.
+    g_object_set(depay, "request-keyframe", TRUE, "wait-for-keyframe", TRUE, nullptr);
     GstElement* decoder = make(bin, "vp8dec");
     gst_element_link(depay, decoder);
     if (stream == 0) {

@@ -244,6 +244,14 @@ public:
     static void once(Moment moment, const char* factory, std::function<void()> action,
                      Thread thread = ThisThread)
     {
+        onElement(
+            moment, factory, [action = std::move(action)](GstElement*) { action(); }, thread);
+    }
+
+    // The same, given the element.
+    static void onElement(Moment moment, const char* factory, std::function<void(GstElement*)> action,
+                          Thread thread = ThisThread)
+    {
         static GstTracer* const tracer = [] {
             const GType type =
                 g_type_register_static_simple(GST_TYPE_TRACER, "CvdTestElementHook", sizeof(GstTracerClass),
@@ -287,7 +295,7 @@ private:
     static void reached(Moment moment, GstElement* element)
     {
         GstElementFactory* factory = gst_element_get_factory(element);
-        std::function<void()> action;
+        std::function<void(GstElement*)> action;
         {
             const std::lock_guard<std::mutex> lock(s_mutex);
             if (!s_action || moment != s_moment ||
@@ -297,14 +305,14 @@ private:
             }
             action = std::exchange(s_action, {});
         }
-        action();
+        action(element);
     }
 
     static inline std::mutex s_mutex;
     static inline Moment s_moment = Made;
     static inline std::string s_factory;
     static inline std::thread::id s_thread;
-    static inline std::function<void()> s_action;
+    static inline std::function<void(GstElement*)> s_action;
 };
 
 // Keeps GLib's and GStreamer's criticals while it lives: the sign of an object used after its end.
@@ -552,8 +560,8 @@ private slots:
         }
         devices->playSound(tone.data(), tone.size());
         QStringList seen;
-        QTRY_VERIFY_WITH_TIMEOUT((seen += librarylog::take()).contains(QStringLiteral("0 rtclib: sound played")),
-                                 MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (seen += librarylog::take()).contains(QStringLiteral("0 rtclib: sound played")), MediaTimeoutMs);
         QCOMPARE(seen.count(QStringLiteral("0 rtclib: device Right speaker")), 1);
         QCOMPARE(seen.count(QStringLiteral("0 rtclib: sound played")), 1);
         QVERIFY(devices->selectAudioPlaybackDevice(""));
@@ -853,6 +861,66 @@ private slots:
         QCOMPARE(a.connection->renderer(RemoteVideoRenderer) != nullptr, offererSeesVideo);
         QCOMPARE(b.connection->renderer(RemoteVideoRenderer) != nullptr, answererSeesVideo);
         QVERIFY2(a.errors.isEmpty() && b.errors.isEmpty(), qPrintable((a.errors + b.errors).join('\n')));
+    }
+
+    // A receiver that misses a packet of the picture asks for a key frame, and the picture comes back
+    // with it well before the encoder's next key frame of its own (every 2.4 s).
+    void lostPacketBringsKeyFrame()
+    {
+        struct Watch
+        {
+            std::atomic<bool> dropNext{false};
+            std::atomic<int> keyFrames{0};
+        };
+        auto watch = std::make_shared<Watch>();
+        ElementHook::onElement(
+            ElementHook::Made, "rtpvp8depay",
+            [watch](GstElement* depay) {
+                GstPad* sink = gst_element_get_static_pad(depay, "sink");
+                gst_pad_add_probe(
+                    sink, GST_PAD_PROBE_TYPE_BUFFER,
+                    [](GstPad*, GstPadProbeInfo*, gpointer data) {
+                        return (*static_cast<std::shared_ptr<Watch>*>(data))->dropNext.exchange(false)
+                                   ? GST_PAD_PROBE_DROP
+                                   : GST_PAD_PROBE_OK;
+                    },
+                    new std::shared_ptr<Watch>(watch),
+                    [](gpointer data) { delete static_cast<std::shared_ptr<Watch>*>(data); });
+                gst_object_unref(sink);
+                GstPad* source = gst_element_get_static_pad(depay, "src");
+                gst_pad_add_probe(
+                    source, GST_PAD_PROBE_TYPE_BUFFER,
+                    [](GstPad*, GstPadProbeInfo* info, gpointer data) {
+                        GstMapInfo map;
+                        GstBuffer* frame = GST_PAD_PROBE_INFO_BUFFER(info);
+                        if (gst_buffer_map(frame, &map, GST_MAP_READ)) {
+                            if (map.size > 0 && (map.data[0] & 1) == 0) {
+                                ++(*static_cast<std::shared_ptr<Watch>*>(data))->keyFrames;
+                            }
+                            gst_buffer_unmap(frame, &map);
+                        }
+                        return GST_PAD_PROBE_OK;
+                    },
+                    new std::shared_ptr<Watch>(watch),
+                    [](gpointer data) { delete static_cast<std::shared_ptr<Watch>*>(data); });
+                gst_object_unref(source);
+            },
+            ElementHook::AnyThread);
+        PeerPair pair(GetRtcManager());
+        pair.a.connection->setup(CallFlags);
+        pair.b.connection->setup(CallFlags);
+        pair.a.connection->createOffer(OfferOptions());
+        QTRY_VERIFY_WITH_TIMEOUT(pair.a.connected && pair.b.connected, MediaTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(watch->keyFrames > 0, MediaTimeoutMs);
+        ElementHook::disarm();
+        // Twice, so that the encoder's own key frames cannot pass for the answers.
+        for (int round = 0; round < 2; ++round) {
+            QTest::qWait(300);
+            const int before = watch->keyFrames;
+            watch->dropNext = true;
+            QTRY_VERIFY_WITH_TIMEOUT(!watch->dropNext, MediaTimeoutMs);
+            QTRY_VERIFY_WITH_TIMEOUT(watch->keyFrames > before, 1000);
+        }
     }
 
     // webrtcbin holds what is sent until the call is negotiated: the own camera shows meanwhile.
