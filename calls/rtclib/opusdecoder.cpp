@@ -72,16 +72,9 @@ void chooseOutput(GstAudioDecoder* decoder, int streamChannels, int* rate, int* 
 gboolean setFormat(GstAudioDecoder* decoder, GstCaps* caps)
 {
     CvdOpusDecoder* opus = self(decoder);
+    // The template takes one stream only (mapping family 0), of one or two channels.
     int streamChannels = 1;
-    int family = 0;
-    const GstStructure* structure = gst_caps_get_structure(caps, 0);
-    gst_structure_get_int(structure, "channels", &streamChannels);
-    gst_structure_get_int(structure, "channel-mapping-family", &family);
-    if (family != 0 || streamChannels < 1 || streamChannels > 2) {
-        GST_ELEMENT_ERROR(decoder, STREAM, FORMAT, (nullptr),
-                          ("not one Opus stream: family %d, %d channels", family, streamChannels));
-        return FALSE;
-    }
+    gst_structure_get_int(gst_caps_get_structure(caps, 0), "channels", &streamChannels);
     int rate = 0;
     int channels = 0;
     chooseOutput(decoder, streamChannels, &rate, &channels);
@@ -112,18 +105,9 @@ GstFlowReturn handleFrame(GstAudioDecoder* decoder, GstBuffer* buffer)
     if (!opus->state) {
         return GST_FLOW_NOT_NEGOTIATED;
     }
-    if (GST_BUFFER_FLAG_IS_SET(buffer, GST_BUFFER_FLAG_HEADER)) {
-        // An Ogg stream's headers, not audio.
-        return gst_audio_decoder_finish_frame(decoder, nullptr, 1);
-    }
     GstMapInfo in;
     if (!gst_buffer_map(buffer, &in, GST_MAP_READ)) {
         return GST_FLOW_ERROR;
-    }
-    if (in.size == 0) {
-        // An empty packet: nothing concealed, as GStreamer's own decoder does by default.
-        gst_buffer_unmap(buffer, &in);
-        return gst_audio_decoder_finish_frame(decoder, nullptr, 1);
     }
     const int most = opus->rate * MaxPacketMs / 1000;
     const gsize bytes = gsize(most) * gsize(opus->channels) * sizeof(opus_int16);

@@ -147,10 +147,13 @@ private slots:
         gst_element_link_many(source, decoder, sink, nullptr);
         gst_element_set_state(pipeline, GST_STATE_PLAYING);
         // A 20 ms packet (TOC 0xf8: CELT, full band, 20 ms, one frame), an invalid one (a code 3
-        // packet without its frame count), and the first again.
-        const std::vector<std::vector<uint8_t>> packets = {{0xf8, 0xff, 0xfe}, {0xfb}, {0xf8, 0xff, 0xfe}};
+        // packet without its frame count), an empty one, and the first again.
+        const std::vector<std::vector<uint8_t>> packets = {
+            {0xf8, 0xff, 0xfe}, {0xfb}, {}, {0xf8, 0xff, 0xfe}};
         for (size_t i = 0; i < packets.size(); ++i) {
-            GstBuffer* buffer = gst_buffer_new_memdup(packets[i].data(), packets[i].size());
+            GstBuffer* buffer = packets[i].empty()
+                                    ? gst_buffer_new()
+                                    : gst_buffer_new_memdup(packets[i].data(), packets[i].size());
             GST_BUFFER_PTS(buffer) = i * 20 * GST_MSECOND;
             GST_BUFFER_DURATION(buffer) = 20 * GST_MSECOND;
             QCOMPARE(gst_app_src_push_buffer(GST_APP_SRC(source), buffer), GST_FLOW_OK);
