@@ -12,13 +12,13 @@ namespace cvd::rtclib {
 
 namespace {
 
-// Elements every connection may need; webrtcbin brings DTLS-SRTP and libnice with it.
+// Elements every connection may need; webrtcbin brings DTLS-SRTP and libnice with it. The Opus
+// encoder and decoder are the library's own.
 const char* const RequiredElements[] = {
-    "webrtcbin",     "nicesrc",   "nicesink",     "dtlssrtpenc",  "dtlssrtpdec",
-    "opusenc",       "opusdec",   "rtpopuspay",   "rtpopusdepay", "vp8enc",
-    "vp8dec",        "rtpvp8pay", "rtpvp8depay",  "appsink",      "audioconvert",
-    "audioresample", "volume",    "videoconvert", "videoscale",   "videorate",
-    "videobalance",  "tee",       "queue",        "capsfilter",   "fakesink"};
+    "webrtcbin",    "nicesrc",       "nicesink", "dtlssrtpenc",  "dtlssrtpdec", "rtpopuspay",
+    "rtpopusdepay", "vp8enc",        "vp8dec",   "rtpvp8pay",    "rtpvp8depay", "appsink",
+    "audioconvert", "audioresample", "volume",   "videoconvert", "videoscale",  "videorate",
+    "videobalance", "tee",           "queue",    "capsfilter",   "fakesink"};
 
 std::unique_ptr<detail::DeviceManager> devices;
 std::unique_ptr<detail::RtcManager> manager;
