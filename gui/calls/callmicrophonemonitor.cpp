@@ -217,7 +217,7 @@ void CallMicrophoneMonitor::openDialog()
     m_dialog = dialog;
     g_openDialog = dialog;
     connect(dialog, &MicProblemsDialog::closed, this, &CallMicrophoneMonitor::onDialogClosed);
-    connect(dialog, &MicProblemsDialog::showSettingsPressed, this, &CallMicrophoneMonitor::onDialogClosed);
+    connect(dialog, &MicProblemsDialog::showSettingsPressed, this, &CallMicrophoneMonitor::onShowSettings);
     UiFacade::instance()->showDialog(dialog, 1, 0);
     if (dialog->holder() == nullptr) {
         // Nowhere to show it: the dialog stays ours and ends at once.
@@ -232,6 +232,12 @@ void CallMicrophoneMonitor::onDialogClosed()
     if (m_dialog != nullptr && !m_dialog->dontShowAgain()) {
         startMicCheck();
     }
+}
+
+void CallMicrophoneMonitor::onShowSettings()
+{
+    onDialogClosed();
+    UiFacade::instance()->showCallsSettingsDialog({});
 }
 
 void CallMicrophoneMonitor::playProblemSound() const

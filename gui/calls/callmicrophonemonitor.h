@@ -58,6 +58,7 @@ private:
     void onSilence();
     void openDialog();
     void onDialogClosed();
+    void onShowSettings();
     void playProblemSound() const;
 
     calls::CallsAudioDetector* m_speechDetector;

@@ -16,9 +16,8 @@ constexpr int Spacing = 16;
 
 } // namespace
 
-// The calls settings have no dialog yet, so the notice offers only "Close".
 MicProblemsDialog::MicProblemsDialog()
-    : Dialog(tr("Your microphone isn't working."), QString(), tr("Close"),
+    : Dialog(tr("Your microphone isn't working."), tr("Show settings"), tr("Close"),
              guiStyle().dialogStyle(DialogKind::Default))
     , m_text(new Label(this, tr("Please connect/select a different device or try reconnecting this one"),
                        StyleFont(px(14), 0, 0)))

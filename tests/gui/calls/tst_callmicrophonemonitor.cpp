@@ -1,6 +1,7 @@
 #include "calls/callsaudiodetector.h"
 #include "core/globalconfig.h"
 #include "gui/calls/callmicrophonemonitor.h"
+#include "gui/calls/dialogs/callssettingsdialog.h"
 #include "gui/calls/micproblemsdialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
@@ -120,6 +121,26 @@ private slots:
         QCOMPARE(cvd::config::callsConfig().showMicProblemDialog(), !tick);
         QCOMPARE(first.micCheckTimer().isActive(), checkingAgain);
         QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
+    }
+
+    // "Show settings" keeps the check box's choice, opens the calls settings and checks again.
+    void showSettingsOpensTheCallsSettings()
+    {
+        CallMicrophoneMonitor monitor(m_host.get());
+        activeCall(false);
+        monitor.micCheckTimer().start(0);
+        QTRY_VERIFY(monitor.dialog() != nullptr);
+        QCOMPARE(monitor.dialog()->acceptText(), QStringLiteral("Show settings"));
+        QSignalSpy pressed(monitor.dialog(), &cvd::gui::MicProblemsDialog::showSettingsPressed);
+        QTest::mouseClick(monitor.dialog()->holder()->acceptButton(), Qt::LeftButton);
+        QCOMPARE(pressed.size(), 1);
+        QVERIFY(cvd::config::callsConfig().showMicProblemDialog());
+        QVERIFY(monitor.micCheckTimer().isActive());
+        QTRY_VERIFY(!CallMicrophoneMonitor::isDialogShown());
+        auto* settings = UiFacade::instance()->mainWindow()->findChild<cvd::gui::CallsSettingsDialog*>();
+        QVERIFY(settings != nullptr);
+        QVERIFY(settings->holder() != nullptr);
+        settings->finish();
     }
 
     // A notice outlives the monitor that opened it (the floating window changed its mode, the
