@@ -14,6 +14,7 @@
 #include "base/calls/callstates.h"
 #include "base/context/context.h"
 #include "base/files/filetasksmanager.h"
+#include "base/files/httploadmanager.h"
 #include "base/manager/applinkslistener.h"
 #include "base/manager/appmanagerhost.h"
 #include "base/manager/cvappmanager.h"
@@ -397,6 +398,8 @@ void CVApp::cleanup()
         switch (step) {
         case Step::FileTasks:
             FileTasksManager::deleteInstance();
+            // Before the network access manager its loads go through.
+            net::HttpLoadManager::deleteInstance();
             break;
         case Step::Log:
             AppLog::instance()->closeFile();

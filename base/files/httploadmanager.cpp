@@ -26,6 +26,11 @@ HttpLoadManager* HttpLoadManager::instance()
     return instancePointer();
 }
 
+bool HttpLoadManager::hasInstance()
+{
+    return instancePointer() != nullptr;
+}
+
 void HttpLoadManager::deleteInstance()
 {
     delete instancePointer();

@@ -24,6 +24,7 @@ public:
     static constexpr int IdleMs = 60000;
 
     static HttpLoadManager* instance();
+    static bool hasInstance();
     // The next use makes a new one.
     static void deleteInstance();
     // Hands the media objects' loads to this manager.

@@ -5,6 +5,7 @@
 #include "app/platformenvironment.h"
 #include "app/program.h"
 #include "app/singleinstance.h"
+#include "base/files/httploadmanager.h"
 #include "base/manager/applinkslistener.h"
 #include "core/globalconfig.h"
 #include "gui/emoji/recentemoji.h"
@@ -307,6 +308,7 @@ private slots:
         auto app = makeApp(&steps);
         QVERIFY(app->init());
         QVERIFY(QDir().mkpath(dataPath(QStringLiteral("tmp/part"))));
+        cvd::net::HttpLoadManager::instance();
         steps.calls.clear();
         app->finish();
         QStringList expected;
@@ -317,6 +319,7 @@ private slots:
         QCOMPARE(steps.calls, expected);
         QVERIFY(!QFile::exists(dataPath(QStringLiteral("tmp"))));
         QVERIFY(!cvd::ServiceLocator::hasInstance());
+        QVERIFY(!cvd::net::HttpLoadManager::hasInstance());
     }
 
     // Connection threads keep reading the network layer's environment until the network is
