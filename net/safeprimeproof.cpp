@@ -225,9 +225,11 @@ void SafePrimeProof::Work::end(SafePrimeProof* proof)
 
 namespace {
 
+std::atomic<unsigned> g_maxWorkerThreads{MaxWorkers};
+
 unsigned workerCount()
 {
-    return qBound(1u, std::thread::hardware_concurrency(), MaxWorkers);
+    return qMin(qBound(1u, std::thread::hardware_concurrency(), MaxWorkers), g_maxWorkerThreads.load());
 }
 
 } // namespace
@@ -250,7 +252,7 @@ std::unique_ptr<SafePrimeProof> SafePrimeProof::start(QByteArrayView prime)
 void SafePrimeProof::startWorkers()
 {
     // This thread counts as one of the running until every worker has started, so no worker tells
-    // a verdict before the others are there; without a worker the jobs stay undone.
+    // a verdict before the others are there.
     m_work->running.store(1);
     const unsigned workers = workerCount();
     for (unsigned i = 0; i < workers; ++i) {
@@ -262,7 +264,17 @@ void SafePrimeProof::startWorkers()
             break;
         }
     }
-    m_work->end(this);
+    if (m_work->threads.empty()) {
+        // No thread could start: the jobs run here rather than end undone as a refusal.
+        m_work->work(this);
+    } else {
+        m_work->end(this);
+    }
+}
+
+void SafePrimeProof::setMaxWorkerThreads(unsigned threads)
+{
+    g_maxWorkerThreads.store(threads);
 }
 
 SafePrimeProof::~SafePrimeProof()
@@ -279,7 +291,7 @@ bool SafePrimeProof::isSafePrime(QByteArrayView prime)
     if (!work.prepare(prime)) {
         return false;
     }
-    const unsigned workers = workerCount();
+    const unsigned workers = qMax(1u, workerCount());
     work.running.store(int(workers));
     for (unsigned i = 1; i < workers; ++i) {
         try {

@@ -26,6 +26,9 @@ public:
 
     // The same proof with the calling thread among the workers, answered when it ends.
     static bool isSafePrime(QByteArrayView prime);
+    // At most this many threads a proof starts (at most 16, one per core); with none the jobs
+    // run on the thread that starts the proof.
+    static void setMaxWorkerThreads(unsigned threads);
 
 signals:
     void finished(bool safe);

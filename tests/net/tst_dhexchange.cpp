@@ -4,13 +4,17 @@
 #include "devserver/dhgroup.h"
 #include "devserver/serverkeypair.h"
 #include "net/dhexchange.h"
+#include "net/safeprimeproof.h"
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
 using cvd::net::DhExchange;
+using cvd::net::SafePrimeProof;
 
 namespace {
 
@@ -29,6 +33,8 @@ private slots:
     void primeCheck_data();
     void primeCheck();
     void provenPrimesAreKeptForLaterStarts();
+    void proofWithoutWorkerThreads_data();
+    void proofWithoutWorkerThreads();
     void keptPrimes_data();
     void keptPrimes();
     void generatorCheck_data();
@@ -68,6 +74,31 @@ void DhExchangeTest::primeCheck()
     QFETCH(QByteArray, prime);
     QFETCH(bool, accepted);
     QCOMPARE(DhExchange::isAcceptablePrime(prime), accepted);
+}
+
+void DhExchangeTest::proofWithoutWorkerThreads_data()
+{
+    QTest::addColumn<QByteArray>("prime");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("group 14") << group14() << true;
+    QTest::newRow("ffdhe2048") << dhprimes::ffdhe2048() << true;
+    QTest::newRow("half a product of two primes") << dhprimes::compositeHalfWithoutSmallFactors() << false;
+}
+
+// Where no worker thread can start, the proof runs on the thread that started it and still
+// tells its verdict.
+void DhExchangeTest::proofWithoutWorkerThreads()
+{
+    QFETCH(QByteArray, prime);
+    QFETCH(bool, safe);
+    SafePrimeProof::setMaxWorkerThreads(0);
+    const auto restore = qScopeGuard([] { SafePrimeProof::setMaxWorkerThreads(16); });
+    std::unique_ptr<SafePrimeProof> proof = SafePrimeProof::start(prime);
+    QVERIFY(proof != nullptr);
+    QSignalSpy finished(proof.get(), &SafePrimeProof::finished);
+    QTRY_COMPARE(finished.size(), 1);
+    QCOMPARE(finished.first().first().toBool(), safe);
+    QCOMPARE(SafePrimeProof::isSafePrime(prime), safe);
 }
 
 void DhExchangeTest::provenPrimesAreKeptForLaterStarts()
@@ -285,5 +316,5 @@ void DhExchangeTest::rsa()
     QCOMPARE(pair.decrypt(encrypted), plain);
 }
 
-QTEST_APPLESS_MAIN(DhExchangeTest)
+QTEST_GUILESS_MAIN(DhExchangeTest)
 #include "tst_dhexchange.moc"
