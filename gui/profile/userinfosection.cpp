@@ -139,6 +139,8 @@ void UserInfoSection::setPeer(base::CVPeerData* peer)
     m_user = peer != nullptr ? peer->asUser() : nullptr;
     // Without a user every row empties.
     updateItems();
+    // Without an alias there is no link to copy.
+    m_usernameButton->setHasLink(m_user != nullptr && !m_user->alias().isEmpty());
 }
 
 void UserInfoSection::copyLink()

@@ -23,10 +23,20 @@ UsernameButton::UsernameButton(QWidget* section)
     , m_copyIcon(new IconButton(section, copyPixmap(), px(22), StyleColor(Qt::transparent),
                                 IconButton::LightenOnHover, StyleColor(46, 125, 106)))
 {
-    m_copyIcon->setTint(true, StyleColor(46, 125, 106));
     m_copyIcon->setAccessibleName(tr("Copy Link"));
     m_copyIcon->resize(m_copyIcon->sizeHint());
-    m_copyIcon->setVisible(isVisibleTo(section));
+    updateIcon();
+}
+
+void UsernameButton::setHasLink(bool hasLink)
+{
+    m_hasLink = hasLink;
+    updateIcon();
+}
+
+void UsernameButton::updateIcon()
+{
+    m_copyIcon->setVisible(m_hasLink && isVisibleTo(parentWidget()));
 }
 
 void UsernameButton::placeIcon()
@@ -49,13 +59,13 @@ void UsernameButton::resizeEvent(QResizeEvent* event)
 void UsernameButton::showEvent(QShowEvent* event)
 {
     TextButton::showEvent(event);
-    m_copyIcon->show();
+    updateIcon();
 }
 
 void UsernameButton::hideEvent(QHideEvent* event)
 {
     TextButton::hideEvent(event);
-    m_copyIcon->hide();
+    updateIcon();
 }
 
 } // namespace cvd::gui

@@ -7,7 +7,7 @@ namespace cvd::gui {
 class IconButton;
 
 // The username value of a user's info: a text button with a copy icon beside it, the icon a
-// sibling that follows the button's place and visibility.
+// sibling that follows the button's place and visibility while there is a link to copy.
 class UsernameButton : public TextButton
 {
     Q_OBJECT
@@ -16,6 +16,7 @@ public:
     explicit UsernameButton(QWidget* section);
 
     IconButton* copyIcon() const { return m_copyIcon; }
+    void setHasLink(bool hasLink);
 
 protected:
     void moveEvent(QMoveEvent* event) override;
@@ -25,8 +26,10 @@ protected:
 
 private:
     void placeIcon();
+    void updateIcon();
 
     IconButton* m_copyIcon;
+    bool m_hasLink = false;
 };
 
 } // namespace cvd::gui

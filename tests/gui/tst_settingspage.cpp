@@ -5,6 +5,7 @@
 #include "core/featureoverride.h"
 #include "core/globalconfig.h"
 #include "gui/profile/userinfosection.h"
+#include "gui/profile/usernamebutton.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
@@ -26,7 +27,9 @@
 #include "tl/generated/business.h"
 #include "widgetfixture.h"
 
+#include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTest>
 
@@ -50,11 +53,12 @@ QString autostartEntry()
 class EditableContext : public TestContext
 {
 public:
-    EditableContext()
+    explicit EditableContext(const QString& username = QString())
     {
         auto self = tl::Ptr<tl::TL_userSelf>::create();
         self->id = 42;
         self->firstName = QStringLiteral("Dana");
+        self->username = username;
         model()->addUser(self, true);
     }
 
@@ -210,6 +214,50 @@ private slots:
         QCOMPARE(content->profileSection()->titleLabel()->text(), QStringLiteral("PROFILE"));
         QCOMPARE(content->upgradeButton()->isVisibleTo(content), signedIn);
         QCOMPARE(content->width(), width);
+    }
+
+    void profileCopiesTheUsersLink_data()
+    {
+        QTest::addColumn<QString>("username");
+        QTest::newRow("with a username") << QStringLiteral("dana");
+        QTest::newRow("without one") << QString();
+    }
+
+    // The copy icon beside the username is drawn there and puts the user's link on the
+    // clipboard; without a username there is no link, and no icon.
+    void profileCopiesTheUsersLink()
+    {
+        QFETCH(QString, username);
+        EditableContext context(username);
+        MainScreen screen(nullptr, &context);
+        screen.show();
+        PageSettings page(&screen);
+        page.resize(1000, 700);
+        page.show();
+        UserInfoSection* profile = page.content()->profileSection();
+        auto* icon = profile->findChild<IconButton*>();
+        QVERIFY(icon != nullptr);
+        QCOMPARE(icon->accessibleName(), QStringLiteral("Copy Link"));
+        QCOMPARE(icon->isVisibleTo(profile), !username.isEmpty());
+        if (username.isEmpty()) {
+            return;
+        }
+        auto* value = qobject_cast<TextButton*>(profile->findChild<UsernameButton*>());
+        QCOMPARE(value->text(), QStringLiteral("@dana"));
+        QVERIFY(icon->geometry().left() > value->geometry().right());
+        QVERIFY(qAbs(icon->geometry().center().y() - value->geometry().center().y()) <= 1);
+        const QImage drawn = icon->grab().toImage();
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y) {
+            for (int x = 0; x < drawn.width() && !inked; ++x) {
+                inked = qAlpha(drawn.pixel(x, y)) > 128;
+            }
+        }
+        QVERIFY2(inked, "the copy icon draws nothing");
+        QGuiApplication::clipboard()->clear();
+        click(icon);
+        QVERIFY(QGuiApplication::clipboard()->text().endsWith(QStringLiteral("dana")));
+        QVERIFY(shownBox() != nullptr);
     }
 
     void accountRowsFollowTheSignIn_data()
