@@ -27,6 +27,7 @@
 #include "tl/generated/business.h"
 #include "widgetfixture.h"
 
+#include <QAccessible>
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
@@ -317,6 +318,12 @@ private slots:
             content->updateAccountType();
             QVERIFY(content->upgradeButton()->isVisible());
             QCOMPARE(content->upgradeButton()->displayedText(), QStringLiteral("Downgrade to Basic"));
+            // The row's caption reads as text, not as a button that does nothing.
+            QVERIFY(content->accountTypeTitle()->isVisible());
+            QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(content->accountTypeTitle());
+            QVERIFY(caption != nullptr);
+            QCOMPARE(caption->role(), QAccessible::StaticText);
+            QCOMPARE(caption->text(QAccessible::Name).trimmed(), QStringLiteral("Account Type:"));
             const int mark = rig.mark();
             click(content->upgradeButton());
             clock.settle();

@@ -179,8 +179,8 @@ PageSettingsContent::PageSettingsContent(PageSettings* page)
     m_blockedUsers = actionRow(this, tr("Blocked Users"));
     m_leaveCommunity = actionRow(this, tr("Leave Community"));
     m_accountHeader = sectionHeader(this, tr("ACCOUNT"));
-    m_accountTypeTitle = new TextButton(this, tr("Account Type: "), TextButton::NoHover,
-                                        StyleColor(Qt::black), StyleColor(Qt::black), rowFont());
+    // A caption, not a control: nothing happens on its click.
+    m_accountTypeTitle = new Label(this, tr("Account Type: "), rowFont());
     m_accountTypeTitle->adjustSize();
     m_accountType = new Label(this, tr("Basic"), rowFont());
     m_accountType->adjustSize();

@@ -64,7 +64,7 @@ public:
     TextButton* lastSeenPrivacyButton() const { return m_lastSeenPrivacy; }
     TextButton* blockedUsersButton() const { return m_blockedUsers; }
     TextButton* leaveCommunityButton() const { return m_leaveCommunity; }
-    TextButton* accountTypeTitle() const { return m_accountTypeTitle; }
+    Label* accountTypeTitle() const { return m_accountTypeTitle; }
     Label* accountType() const { return m_accountType; }
     IconButton* upgradeButton() const { return m_upgrade; }
     TextButton* accountNotificationsButton() const { return m_accountNotifications; }
@@ -131,7 +131,7 @@ private:
     TextButton* m_blockedUsers;
     TextButton* m_leaveCommunity;
     Label* m_accountHeader;
-    TextButton* m_accountTypeTitle;
+    Label* m_accountTypeTitle;
     Label* m_accountType;
     IconButton* m_upgrade;
     TextButton* m_accountNotifications;
