@@ -25,6 +25,7 @@
 #include "tl/core/tlptr.h"
 
 #include <QEvent>
+#include <QKeyEvent>
 
 namespace cvd::gui {
 
@@ -89,6 +90,7 @@ ComposerPopups::ComposerPopups(MessageInput* input, base::Context* context)
     connect(input, &MessageInput::attachmentButtonClicked, this, &ComposerPopups::sendDefaultAttachment);
     connect(input, &MessageInput::emojiButtonEnter, this, &ComposerPopups::showEmojis);
     connect(input, &MessageInput::emojiButtonLeave, this, &ComposerPopups::hideEmojis);
+    connect(input, &MessageInput::emojiButtonClicked, this, &ComposerPopups::openEmojis);
     connect(input, &MessageInput::giphyBrowserCalled, this, &ComposerPopups::showGiphyBrowser);
     connect(input, &MessageInput::giphyBrowserReleased, this, &ComposerPopups::hideGiphyBrowser);
     connect(input, &MessageInput::cursorPositionChanged, this, &ComposerPopups::onInputCursorPositionChanged);
@@ -100,6 +102,7 @@ ComposerPopups::ComposerPopups(MessageInput* input, base::Context* context)
     connect(m_autocomplete, &AutocompleteList::selected, this, &ComposerPopups::onAutocompleteSelected);
     input->installEventFilter(this);
     m_autocomplete->installEventFilter(this);
+    m_emoji->installEventFilter(this);
 }
 
 ComposerPopups::~ComposerPopups()
@@ -112,6 +115,13 @@ ComposerPopups::~ComposerPopups()
 
 bool ComposerPopups::eventFilter(QObject* watched, QEvent* event)
 {
+    // Escape closes the selector that a press opened and gives the composer its focus back.
+    if (watched == m_emoji && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        m_emoji->hideAfter(0);
+        m_input->textInput()->setFocus();
+        return true;
+    }
     if (watched == m_input && (event->type() == QEvent::Move || event->type() == QEvent::Resize)) {
         placeBoxes();
         placeAutocomplete();
@@ -206,6 +216,14 @@ void ComposerPopups::showEmojis()
     }
     placeBoxes();
     m_emoji->showFor(0);
+}
+
+void ComposerPopups::openEmojis()
+{
+    showEmojis();
+    if (m_emoji != nullptr && m_emoji->isVisible()) {
+        m_emoji->setFocus();
+    }
 }
 
 void ComposerPopups::hideEmojis()

@@ -53,6 +53,8 @@ public slots:
     void showAttachments();
     void hideAttachments();
     void showEmojis();
+    // The emoji button's press: the selector opens with the focus in it.
+    void openEmojis();
     void hideEmojis();
     void showGiphyBrowser(int searchType, const QString& query);
     void hideGiphyBrowser();

@@ -153,6 +153,7 @@ MessageInput::MessageInput(QWidget* parent, base::Context* context, ElapsedMs no
     connect(m_syncButton, &AbstractButton::clicked, this, &MessageInput::askToReplaceDraft);
     connect(m_emojiButton, &AbstractButton::mouseEnter, this, &MessageInput::emojiButtonEnter);
     connect(m_emojiButton, &AbstractButton::mouseLeave, this, &MessageInput::emojiButtonLeave);
+    connect(m_emojiButton, &AbstractButton::clicked, this, &MessageInput::emojiButtonClicked);
     connect(m_sendButton, &AbstractButton::clicked, this, &MessageInput::onMessageInputDone);
     connect(m_voiceButton, &AbstractButton::pressed, this, &MessageInput::onButtonRecordingPressed);
     connect(m_voiceButton, &AbstractButton::released, this, &MessageInput::onButtonRecordingReleased);

@@ -89,6 +89,8 @@ signals:
     void attachmentButtonLeave();
     void emojiButtonEnter();
     void emojiButtonLeave();
+    // Pressed by a click, the keyboard or a screen reader.
+    void emojiButtonClicked();
     void cursorPositionChanged();
     // 1 GIFs, 2 stickers.
     void giphyBrowserCalled(int giphySearchType, const QString& searchQuery);

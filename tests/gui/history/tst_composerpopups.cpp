@@ -47,6 +47,7 @@
 #include "tl/generated/tl.h"
 
 #include <QFile>
+#include <QAccessible>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -268,6 +269,35 @@ private slots:
         QVERIFY(open(groupChat()));
         m_clock.settle();
         QVERIFY(!box->isVisible());
+    }
+
+    // Pressing the emoji button (here as a screen reader does) opens the selector with the focus
+    // in it; Escape closes it and gives the composer the focus back.
+    void aPressOpensTheEmojis()
+    {
+        HistoryView* view = open(listed(PeerId(PeerId::User, UserId)));
+        QVERIFY(view);
+        view->window()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(view->window()));
+        MessageInput* input = composer(view);
+        EmojiSelector* selector = input->popups()->emojiSelector();
+        IconButton* button = nullptr;
+        for (IconButton* candidate : input->findChildren<IconButton*>()) {
+            if (candidate->accessibleName() == QStringLiteral("Emoji")) {
+                button = candidate;
+            }
+        }
+        QVERIFY(button);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(button);
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        m_clock.settle();
+        QVERIFY(selector->isVisible());
+        QVERIFY(selector->hasFocus());
+        QTest::keyClick(selector, Qt::Key_Escape);
+        m_clock.settle();
+        QVERIFY(!selector->isVisible());
+        QVERIFY(input->textInput()->hasFocus());
     }
 
     // A click on an emoji of the selector types it into the composer.
