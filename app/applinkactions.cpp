@@ -105,7 +105,10 @@ void AppLinkActions::openMessage(const base::MessageKey& key)
     }
 }
 
-void AppLinkActions::showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser*) {}
+void AppLinkActions::showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user)
+{
+    gui::UiFacade::instance()->showAnonymousBusinessProfile(user);
+}
 
 void AppLinkActions::showMessage(const QString& text)
 {

@@ -434,7 +434,8 @@ void UiFacade::showBusinessProfile(base::CVUser* user)
 
 void UiFacade::showAnonymousBusinessProfile(base::anonymous::CVAnonymousUser* user)
 {
-    if (user != nullptr && config::hasFeature(4) && user->accountType() == BusinessAccountType) {
+    if (user != nullptr && config::hasFeature(4) && user->context() != nullptr &&
+        user->context() == base::activeContext() && user->accountType() == BusinessAccountType) {
         showBusinessProfileView([user](BusinessProfileView* view) { view->showAnonymousUser(user); });
     }
 }

@@ -2,11 +2,13 @@
 
 #include "base/history/history.h"
 #include "base/history/historymessage.h"
+#include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvdocumentmedia.h"
 #include "base/objects/cvpeerdata.h"
 #include "base/objects/cvsender.h"
 #include "base/objects/cvuser.h"
 #include "core/datetimeutils.h"
+#include "core/globalconfig.h"
 #include "gui/history/items/forwardinfo.h"
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymediafactory.h"
@@ -16,6 +18,7 @@
 #include "gui/history/items/textoptions.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/scale.h"
+#include "gui/text/anonymoususerlink.h"
 #include "gui/text/messagereactionlink.h"
 #include "gui/text/peerlink.h"
 
@@ -27,6 +30,10 @@ namespace cvd::gui {
 using namespace messagemetrics;
 
 namespace {
+
+// The business profiles switch, and the account type of a business.
+constexpr int BusinessProfilesFeature = 4;
+constexpr qint32 BusinessAccountType = 1;
 
 int ceilWidth(qint32 fixed)
 {
@@ -267,8 +274,13 @@ base::CVSender* HistoryMessageView::displayedSender() const
 base::LinkPtr HistoryMessageView::senderLink()
 {
     if (!m_senderLink) {
-        if (base::CVPeerData* sender = displayedSender() ? displayedSender()->asPeer() : nullptr) {
-            m_senderLink = base::LinkPtr(new base::PeerLink(sender));
+        base::CVSender* sender = displayedSender();
+        if (base::CVPeerData* peer = sender != nullptr ? sender->asPeer() : nullptr) {
+            m_senderLink = base::LinkPtr(new base::PeerLink(peer));
+        } else if (base::anonymous::CVAnonymousUser* user = sender != nullptr ? sender->asAnonymousUser() : nullptr;
+                   user != nullptr && config::hasFeature(BusinessProfilesFeature) &&
+                   user->accountType() == BusinessAccountType) {
+            m_senderLink = base::LinkPtr(new base::AnonymousUserLink(user));
         }
     }
     return m_senderLink;

@@ -1,5 +1,6 @@
 #include "../animationclock.h"
 #include "../widgetfixture.h"
+#include "app/applinkactions.h"
 #include "app/defaultstartupsteps.h"
 #include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvbusinesscard.h"
@@ -21,6 +22,7 @@
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/pages/chatspage.h"
 #include "gui/screens/searchmodepanel.h"
+#include "gui/text/anonymoususerlink.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
@@ -230,34 +232,40 @@ private slots:
         }
     }
 
-    // An anonymous participant with a business account opens the view under the switch; without
-    // it nothing opens.
+    // A click on an anonymous participant with a business account, through the program's link
+    // actions, opens the view under the switch; without it, or for a participant of a context
+    // that is not the active one, nothing opens.
     void anAnonymousBusinessOpensTheView_data()
     {
         QTest::addColumn<bool>("feature");
-        QTest::newRow("switch on") << true;
-        QTest::newRow("switch off") << false;
+        QTest::addColumn<bool>("activeContext");
+        QTest::newRow("switch on") << true << true;
+        QTest::newRow("switch off") << false << true;
+        QTest::newRow("another context") << true << false;
     }
 
     void anAnonymousBusinessOpensTheView()
     {
         QFETCH(bool, feature);
+        QFETCH(bool, activeContext);
         config::overrideFeature(4, feature);
         auto participant = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
         participant->id = 9001;
         participant->name = QStringLiteral("Guest Doctor");
         participant->accountType = tl::Ptr<tl::TL_accountTypeBusiness>::create();
-        m_rig.rig.active()->model()->addAnonymousUsers({participant});
-        base::anonymous::CVAnonymousUser* user = m_rig.rig.active()->model()->anonymousUser(9001);
+        base::Context* context = activeContext ? m_rig.rig.active() : m_rig.rig.other();
+        context->model()->addAnonymousUsers({participant});
+        base::anonymous::CVAnonymousUser* user = context->model()->anonymousUser(9001);
         QVERIFY(user != nullptr);
         auto extended = tl::Ptr<tl::business::TL_extendedUserProfile>::create();
         extended->json = doctorJson(QStringLiteral("Visiting."));
         m_rig.rig.fixtures->answer(tl::business::TLPGetExtendedUserProfileOfAnonUser::TypeId, extended);
         const int mark = m_rig.rig.mark();
-        UiFacade::instance()->showAnonymousBusinessProfile(user);
+        AppLinkActions actions(nullptr);
+        base::AnonymousUserLink(user).onClick();
         BusinessProfileView* view = shownView();
-        QCOMPARE(view != nullptr, feature);
-        if (!feature) {
+        QCOMPARE(view != nullptr, feature && activeContext);
+        if (view == nullptr) {
             return;
         }
         BusinessProfileView::Content* content = view->content();

@@ -4,6 +4,7 @@
 #include "tl/core/tlptr.h"
 
 #include "base/context/uploadlimits.h"
+#include "base/objects/cvanonymoususer.h"
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/cvphotomedia.h"
 #include "gui/history/items/historyaudio.h"
@@ -26,11 +27,14 @@
 #include "gui/text/peerlink.h"
 #include "gui/text/textlink.h"
 #include "mmedia/mediatrackowner.h"
+#include "core/featureoverride.h"
+#include "tl/generated/anonymous.h"
 
 #include "../recordinglinkactions.h"
 
 #include <QApplication>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QtTest>
 
 using namespace cvd;
@@ -279,6 +283,44 @@ private slots:
         QVERIFY(item != nullptr);
         item->resizeGetHeight(300);
         QCOMPARE(item->tileRect(0).width(), expected);
+    }
+
+    void anonymousSenderLink_data()
+    {
+        QTest::addColumn<bool>("feature");
+        QTest::addColumn<bool>("business");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("business, switch on") << true << true << 13;
+        QTest::newRow("business, switch off") << false << true << 0;
+        QTest::newRow("regular, switch on") << true << false << 0;
+    }
+
+    // A message of a business anonymous user links its sender to the user's business profile
+    // while the switch is on; otherwise its sender links nowhere.
+    void anonymousSenderLink()
+    {
+        QFETCH(bool, feature);
+        QFETCH(bool, business);
+        QFETCH(int, kind);
+        config::overrideFeature(4, feature);
+        const auto restore = qScopeGuard([] { config::overrideFeature(4, std::nullopt); });
+        ItemFixture f;
+        auto participant = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
+        participant->id = 9001;
+        participant->name = QStringLiteral("Guest Doctor");
+        if (business) {
+            participant->accountType = tl::Ptr<tl::TL_accountTypeBusiness>::create();
+        } else {
+            participant->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
+        }
+        f.model()->addAnonymousUsers({participant});
+        cvd::base::anonymous::CVAnonymousUser* user = f.model()->anonymousUser(9001);
+        QVERIFY(user != nullptr);
+        auto* message = f.message(f.group, 30, false, QStringLiteral("Hello"));
+        message->setSender(user);
+        HistoryMessageView* view = f.view(message);
+        const cvd::base::LinkPtr link = view->senderLink();
+        QCOMPARE(link ? link->kind() : 0, kind);
     }
 
     void keyboardButtonsSendTheirIds()
