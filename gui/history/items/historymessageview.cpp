@@ -277,7 +277,8 @@ base::LinkPtr HistoryMessageView::senderLink()
         base::CVSender* sender = displayedSender();
         if (base::CVPeerData* peer = sender != nullptr ? sender->asPeer() : nullptr) {
             m_senderLink = base::LinkPtr(new base::PeerLink(peer));
-        } else if (base::anonymous::CVAnonymousUser* user = sender != nullptr ? sender->asAnonymousUser() : nullptr;
+        } else if (base::anonymous::CVAnonymousUser* user =
+                       sender != nullptr ? sender->asAnonymousUser() : nullptr;
                    user != nullptr && config::hasFeature(BusinessProfilesFeature) &&
                    user->accountType() == BusinessAccountType) {
             m_senderLink = base::LinkPtr(new base::AnonymousUserLink(user));
