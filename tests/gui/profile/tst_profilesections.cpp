@@ -1,15 +1,28 @@
 // The sections a profile is stacked from, offscreen: rows and items hide with their data, the
 // layout follows the flags, and actions run only while their conditions allow them.
+#include "base/objects/cvanonymouschat.h"
+#include "base/objects/cvchannel.h"
+#include "base/objects/cvchat.h"
+#include "gui/dialogs/profile/chatinvitelinkdialog.h"
+#include "gui/dialogs/profile/conversationpubliclinkdialog.h"
+#include "gui/profile/anonymouschatinfosection.h"
+#include "gui/profile/channelinfosection.h"
+#include "gui/profile/chatinfosection.h"
 #include "gui/profile/checkboxitem.h"
 #include "gui/profile/infosection.h"
 #include "gui/profile/peerbuttonssection.h"
+#include "gui/screens/uifacade.h"
 #include "gui/style/shapepainting.h"
 #include "gui/widgets/abstractbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/textbutton.h"
+#include "tests/base/support/contextfixture.h"
 #include "tests/gui/widgetfixture.h"
+#include "tl/generated/anonymous.h"
+#include "tl/generated/tl.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,6 +60,97 @@ void click(QWidget* widget)
     QTest::mouseClick(widget, Qt::LeftButton, {}, widget->rect().center());
 }
 
+tl::Ptr<tl::TLRole> role(const QString& name)
+{
+    if (name == QLatin1String("creator")) {
+        return tl::Ptr<tl::TL_roleCreator>::create();
+    }
+    if (name == QLatin1String("admin")) {
+        return tl::Ptr<tl::TL_roleAdmin>::create();
+    }
+    if (name == QLatin1String("outsider")) {
+        return tl::Ptr<tl::TL_roleOutsider>::create();
+    }
+    return tl::Ptr<tl::TL_roleRegular>::create();
+}
+
+// A conversation of the kind named, public or private, with the alias or token given and the
+// signed-in user in the role named.
+cvd::base::CVPeerData* conversation(TestContext& context, const QString& kind, bool isPublic,
+                                    const QString& aliasOrToken, const QString& roleName)
+{
+    cvd::base::ContextModel* model = context.model();
+    if (kind == QLatin1String("channel")) {
+        auto channel = tl::Ptr<tl::TL_channel>::create();
+        channel->id = 30;
+        channel->title = QStringLiteral("News");
+        channel->alias = isPublic ? aliasOrToken : QString();
+        channel->restricted = !isPublic;
+        channel->about = QStringLiteral("Daily news");
+        channel->role = role(roleName);
+        channel->version = 1;
+        return model->addChannel(channel);
+    }
+    if (kind == QLatin1String("chat")) {
+        if (isPublic) {
+            auto chat = tl::Ptr<tl::TL_chatPublic>::create();
+            chat->id = 20;
+            chat->title = QStringLiteral("Team");
+            chat->alias = aliasOrToken;
+            chat->role = role(roleName);
+            chat->version = 1;
+            return model->addChat(chat);
+        }
+        auto chat = tl::Ptr<tl::TL_chatPrivate>::create();
+        chat->id = 20;
+        chat->title = QStringLiteral("Team");
+        chat->token = aliasOrToken;
+        chat->role = role(roleName);
+        chat->version = 1;
+        return model->addChat(chat);
+    }
+    if (isPublic) {
+        auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPublic>::create();
+        chat->id = 40;
+        chat->title = QStringLiteral("Guests");
+        chat->alias = aliasOrToken;
+        chat->role = role(roleName);
+        chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
+        chat->version = 1;
+        return model->addAnonymousChat(chat);
+    }
+    auto chat = tl::Ptr<tl::anonymous::TL_anonymousChatGroupPrivate>::create();
+    chat->id = 40;
+    chat->title = QStringLiteral("Guests");
+    chat->token = aliasOrToken;
+    chat->role = role(roleName);
+    chat->state = tl::Ptr<tl::anonymous::TL_anonymousChatStateNormal>::create();
+    chat->version = 1;
+    return model->addAnonymousChat(chat);
+}
+
+InfoSection* infoSection(const QString& kind)
+{
+    if (kind == QLatin1String("channel")) {
+        return new ChannelInfoSection(QStringLiteral("INFO"), nullptr);
+    }
+    if (kind == QLatin1String("chat")) {
+        return new ChatInfoSection(QStringLiteral("INFO"), nullptr);
+    }
+    return new AnonymousChatInfoSection(QStringLiteral("INFO"), nullptr);
+}
+
+void setPeer(InfoSection* section, cvd::base::CVPeerData* peer)
+{
+    if (auto* channel = qobject_cast<ChannelInfoSection*>(section)) {
+        channel->setPeer(peer);
+    } else if (auto* chat = qobject_cast<ChatInfoSection*>(section)) {
+        chat->setPeer(peer);
+    } else if (auto* anonymous = qobject_cast<AnonymousChatInfoSection*>(section)) {
+        anonymous->setPeer(peer);
+    }
+}
+
 } // namespace
 
 class TestProfileSections : public QObject
@@ -55,6 +159,87 @@ class TestProfileSections : public QObject
 
 private slots:
     void initTestCase() { widgetfixture::loadStyle(); }
+
+    // The link row of a conversation's info: a public one's link or "not set", nothing for a
+    // private chat or channel, a private anonymous chat's join link or "not set"; only an
+    // administrator or the creator may click it, which opens the dialog that manages the link.
+    void conversationLinkRows_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("isPublic");
+        QTest::addColumn<QString>("aliasOrToken");
+        QTest::addColumn<QString>("role");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("dialog");
+        QTest::newRow("public channel, outsider") << "channel" << true << "news"
+                                                  << "outsider"
+                                                  << "/7/news"
+                                                  << "";
+        QTest::newRow("private channel") << "channel" << false << ""
+                                         << "creator"
+                                         << ""
+                                         << "";
+        QTest::newRow("public chat without alias, creator") << "chat" << true << ""
+                                                            << "creator"
+                                                            << "not set"
+                                                            << "public";
+        QTest::newRow("public chat, regular member") << "chat" << true << "team"
+                                                     << "regular"
+                                                     << "/7/team"
+                                                     << "";
+        QTest::newRow("private chat") << "chat" << false << "abc"
+                                      << "admin"
+                                      << ""
+                                      << "";
+        QTest::newRow("private anonymous chat without token, admin") << "anonymous" << false << ""
+                                                                     << "admin"
+                                                                     << "not set"
+                                                                     << "invite";
+        QTest::newRow("private anonymous chat with token, admin") << "anonymous" << false << "tok9"
+                                                                  << "admin"
+                                                                  << "/7/joinchat/tok9"
+                                                                  << "invite";
+        QTest::newRow("public anonymous chat, creator") << "anonymous" << true << "guests"
+                                                        << "creator"
+                                                        << "/7/guests"
+                                                        << "public";
+        QTest::newRow("public anonymous chat, regular member") << "anonymous" << true << "guests"
+                                                               << "regular"
+                                                               << "/7/guests"
+                                                               << "";
+    }
+
+    void conversationLinkRows()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, isPublic);
+        QFETCH(QString, aliasOrToken);
+        QFETCH(QString, role);
+        QFETCH(QString, shown);
+        QFETCH(QString, dialog);
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->showMainWindow();
+        const auto closeWindows = qScopeGuard([] { UiFacade::instance()->destroyWindows(); });
+        TestContext context;
+        cvd::base::CVPeerData* peer = conversation(context, kind, isPublic, aliasOrToken, role);
+        QVERIFY(peer != nullptr);
+        std::unique_ptr<InfoSection> section(infoSection(kind));
+        section->resize(500, 10);
+        setPeer(section.get(), peer);
+        const InfoItem& link = section->items().first();
+        QCOMPARE(link.value->isVisibleTo(section.get()), !shown.isEmpty());
+        if (shown.isEmpty()) {
+            return;
+        }
+        QVERIFY2(link.value->text() == shown || link.value->text().endsWith(shown),
+                 qPrintable(link.value->text()));
+        QCOMPARE(link.value->isActive(), !dialog.isEmpty());
+        click(link.value);
+        QWidget* window = UiFacade::instance()->mainWindow();
+        QCOMPARE(window->findChild<ConversationPublicLinkDialog*>() != nullptr,
+                 dialog == QLatin1String("public"));
+        QCOMPARE(window->findChild<ChatInviteLinkDialog*>() != nullptr, dialog == QLatin1String("invite"));
+    }
 
     // Rows without text take no room and hide their widgets; no text at all empties the section.
     void rowsFollowTheirTexts_data()
