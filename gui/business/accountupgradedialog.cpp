@@ -24,6 +24,7 @@ AccountUpgradeDialog::AccountUpgradeDialog(base::PersistentAccount* account)
     , base::PersistentAccountSubscriber(account)
 {
     setFlag(CloseButtonAlways, true);
+    setAccessibleName(tr("Upgrade to Business"));
 }
 
 bool AccountUpgradeDialog::apply()

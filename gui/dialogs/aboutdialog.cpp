@@ -49,6 +49,7 @@ AboutDialog::AboutDialog(StatusSource status, const QString& termsUrl, const QSt
                         tr("This software uses library of the OpenAL Soft project under the LGPLv2.0.")),
                     StyleFont(px(13), 0, 0)))
 {
+    setAccessibleName(tr("About"));
     m_name->setColors(StyleColor(Qt::black), StyleColor(Qt::black));
     m_licence->setColors(StyleColor(NoteColor), StyleColor(NoteColor));
     m_progress->hide();

@@ -35,6 +35,7 @@ DeleteMessagesDialog::DeleteMessagesDialog(base::CVPeerData* peer, bool allowFor
              textOptions())
     , m_showsNote(!allowForEveryone && (peer == nullptr || !peer->isBookmarks()))
 {
+    setAccessibleName(m_text.text());
     if (allowForEveryone && (peer == nullptr || !peer->isBookmarks())) {
         const QString label = peer != nullptr && peer->isUser() ? tr("Delete for %1").arg(peer->displayName())
                                                                 : tr("Delete for everyone");

@@ -56,6 +56,7 @@
 #include "gui/screens/userslist.h"
 #include "gui/widgets/buttonsgroup.h"
 #include "gui/widgets/checkbox.h"
+#include "gui/widgets/dialogaccessible.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/iconbutton.h"
@@ -1309,6 +1310,8 @@ private slots:
             if (!row.text.isEmpty()) {
                 QVERIFY2(qobject_cast<gui::MessageBox*>(shown)->text().startsWith(row.text), row.name);
             }
+            // A screen reader names every dialog.
+            QVERIFY2(!gui::DialogAccessible(shown->holder()).text(QAccessible::Name).isEmpty(), row.name);
             shown->finish();
             QVERIFY2(QTest::qWaitFor([] { return openDialog() == nullptr; }, WaitMs), row.name);
         }

@@ -62,6 +62,9 @@ private slots:
         cvd::base::CVPeerData* peer = fixture.model()->peerOrCreate(id);
         QVERIFY(peer != nullptr);
         DeleteMessagesDialog dialog(peer, forEveryone, count);
+        // Its question names it on the accessibility bus, as a message box's does.
+        QCOMPARE(dialog.accessibleName(), dialog.text().text());
+        QVERIFY(dialog.accessibleName().startsWith(QStringLiteral("Do you want to delete")));
         QCOMPARE(dialog.forEveryone() != nullptr, !checkbox.isEmpty());
         QCOMPARE(dialog.showsNote(), note);
         if (dialog.forEveryone() != nullptr) {
