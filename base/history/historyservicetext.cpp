@@ -8,6 +8,7 @@
 #include "base/objects/cvuser.h"
 #include "core/applog.h"
 #include "core/datetimeutils.h"
+#include "core/inlinecommands.h"
 #include "tl/generated/anonymous.h"
 #include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
@@ -23,15 +24,6 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("History", text);
-}
-
-// Service texts are read for their inline link commands: a name or title that carries the
-// command mark (U+0010) would start a command of its own, so the mark never passes through.
-QString embedded(const QString& text)
-{
-    QString safe = text;
-    safe.replace(QChar(0x10), QChar(QChar::ReplacementCharacter));
-    return safe;
 }
 
 QString clockTime(qint32 date)
@@ -72,7 +64,7 @@ QString History::userNames(const QList<qint64>& ids) const
     QStringList names;
     for (qint64 id : ids) {
         const CVUser* user = model()->user(id);
-        names.append(user != nullptr ? embedded(user->displayName()) : tr("Unknown"));
+        names.append(user != nullptr ? escapeCommands(user->displayName()) : tr("Unknown"));
     }
     return names.join(QStringLiteral(", "));
 }
@@ -82,7 +74,7 @@ QString History::anonymousUserNames(const QList<qint64>& ids) const
     QStringList names;
     for (qint64 id : ids) {
         const anonymous::CVAnonymousUser* user = model()->anonymousUser(id);
-        names.append(user != nullptr ? embedded(user->displayName()) : tr("Unknown"));
+        names.append(user != nullptr ? escapeCommands(user->displayName()) : tr("Unknown"));
     }
     return names.join(QStringLiteral(", "));
 }
@@ -91,7 +83,7 @@ QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl
                              qint32 date)
 {
     CVSender* sender = model()->sender(from, false);
-    const QString senderName = sender != nullptr ? embedded(sender->displayName()) : tr("Unknown");
+    const QString senderName = sender != nullptr ? escapeCommands(sender->displayName()) : tr("Unknown");
     const CVUser* self = model()->selfUser();
     const bool bySelf = sender != nullptr && self != nullptr && sender->asPeer() == self;
 
@@ -152,8 +144,8 @@ QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl
         return joining(ids, anonymousUserNames(ids));
     }
     case tl::TL_messageActionConversationEditTitle::TypeId: {
-        const QString title =
-            embedded(static_cast<const tl::TL_messageActionConversationEditTitle&>(action).title.toQString());
+        const QString title = escapeCommands(
+            static_cast<const tl::TL_messageActionConversationEditTitle&>(action).title.toQString());
         return fill(m_peer->isChannel() ? tr("%0 changed channel name to \"%1\"")
                                         : tr("%0 changed group name to \"%1\""),
                     {senderName, title});
@@ -176,7 +168,7 @@ QString History::serviceText(const tl::TLMessageAction& action, const tl::Ptr<tl
     case tl::TL_messageActionContactJoined::TypeId: {
         const CVOrganization* organization = context()->organization();
         return fill(tr("%0 just joined %1"),
-                    {senderName, organization != nullptr ? embedded(organization->name()) : QString()});
+                    {senderName, organization != nullptr ? escapeCommands(organization->name()) : QString()});
     }
     case tl::TL_messageActionChatCreate::TypeId:
         return fill(tr("%0 created the group"), {senderName});
@@ -252,7 +244,7 @@ QString History::creatorName(const tl::TL_messageActionConferenceCallCreated& ac
         if (found == nullptr) {
             return QStringLiteral("???");
         }
-        return found->isSelf() ? tr("You") : embedded(found->displayName());
+        return found->isSelf() ? tr("You") : escapeCommands(found->displayName());
     }
     if (const auto* anonymousId =
             dynamic_cast<const tl::calls::conference::TL_conferenceParticipantIdAnonymous*>(creator)) {
@@ -265,7 +257,7 @@ QString History::creatorName(const tl::TL_messageActionConferenceCallCreated& ac
         if (found == nullptr) {
             return QStringLiteral("???");
         }
-        return found->isSelf() ? tr("You") : embedded(found->displayName());
+        return found->isSelf() ? tr("You") : escapeCommands(found->displayName());
     }
     return QStringLiteral("???");
 }

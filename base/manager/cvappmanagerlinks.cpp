@@ -14,6 +14,7 @@
 #include "base/objects/invitationinfo.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
+#include "core/inlinecommands.h"
 #include "net/networkservice.h"
 #include "tl/core/error.h"
 #include "tl/generated/anonymous.h"
@@ -156,9 +157,9 @@ qint32 CVAppManager::openPeerLink(const AppLink& link)
         return Failed;
     }
     if (!isRegistered(organization)) {
-        m_host->showMessage(
-            tr("Please register in the community '%0'").replace(QLatin1String("%0"), organization->name()),
-            QString());
+        m_host->showMessage(tr("Please register in the community '%0'")
+                                .replace(QLatin1String("%0"), escapeCommands(organization->name())),
+                            QString());
         return KeepPending;
     }
     Context* context = findContext(link.organizationId());

@@ -6,6 +6,7 @@
 #include "base/context/contextmodel.h"
 #include "base/history/history.h"
 #include "core/applog.h"
+#include "core/inlinecommands.h"
 #include "gui/meetings/joinedcallscreen.h"
 #include "gui/screens/uifacade.h"
 #include "tl/core/error.h"
@@ -22,7 +23,8 @@ constexpr int LeaveCall = 1;
 } // namespace
 
 JoinQuickCallDialog::JoinQuickCallDialog(const base::InvitationInfo& invitation, base::Context* context)
-    : MessageBox(tr("Do you want to join meeting '%0'?").replace(QLatin1String("%0"), invitation.title()),
+    : MessageBox(tr("Do you want to join meeting '%0'?")
+                     .replace(QLatin1String("%0"), escapeCommands(invitation.title())),
                  MessageBox::YesNo, false)
     , ContextMember(context)
     , m_invitation(invitation)

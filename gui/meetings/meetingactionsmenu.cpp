@@ -6,6 +6,7 @@
 #include "base/objects/calendarexport.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/scheduledmeeting.h"
+#include "core/inlinecommands.h"
 #include "gui/meetings/meetinginvitations.h"
 #include "gui/meetings/meetingparticipantsdialog.h"
 #include "gui/screens/uifacade.h"
@@ -101,7 +102,7 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
             return;
         }
         auto* box = new MessageBox(tr("Are you sure want decline invitation to meeting \"%0\"?")
-                                       .replace(QLatin1String("%0"), found->title()),
+                                       .replace(QLatin1String("%0"), escapeCommands(found->title())),
                                    MessageBox::YesNo, false);
         confirm(box, [current] {
             if (base::meetings::ScheduledMeeting* answered = current()) {
@@ -120,7 +121,7 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
                     return;
                 }
                 auto* box = new MessageBox(tr("Are you sure want to cancel meeting \"%0\"?")
-                                               .replace(QLatin1String("%0"), found->title()),
+                                               .replace(QLatin1String("%0"), escapeCommands(found->title())),
                                            MessageBox::YesNo, false);
                 confirm(box, [current] {
                     if (base::meetings::ScheduledMeeting* cancelled = current()) {

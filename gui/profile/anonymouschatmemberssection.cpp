@@ -6,6 +6,7 @@
 #include "base/objects/cvanonymouschat.h"
 #include "base/objects/cvanonymoususer.h"
 #include "core/globalconfig.h"
+#include "core/inlinecommands.h"
 #include "gui/delegates/anonymoususerdelegate.h"
 #include "gui/profile/chatmemberssection.h"
 #include "gui/screens/uifacade.h"
@@ -109,8 +110,9 @@ void AnonymousChatMembersSection::onUserRemoveClicked(const QModelIndex& index)
         return;
     }
     const qint64 id = participant->id();
-    auto* box = new MessageBox(tr("Remove %0 from the conversation?").arg(participant->displayName()),
-                               MessageBox::YesNo, false);
+    auto* box =
+        new MessageBox(tr("Remove %0 from the conversation?").arg(escapeCommands(participant->displayName())),
+                       MessageBox::YesNo, false);
     base::Context* context = this->context();
     base::anonymous::CVAnonymousChat* chat = m_chat;
     connect(box, &MessageBox::confirmed, this, [this, context, chat, id] {

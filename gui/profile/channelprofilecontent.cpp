@@ -4,6 +4,7 @@
 #include "base/context/context.h"
 #include "base/context/photochoosers.h"
 #include "base/objects/cvchannel.h"
+#include "core/inlinecommands.h"
 #include "gui/creation/editchanneldialog.h"
 #include "gui/dialogs/profile/conversationadminsdialog.h"
 #include "gui/dialogs/profile/conversationmembersdialog.h"
@@ -99,7 +100,7 @@ void ChannelProfileContent::fillActionsMenu(ContextMenu* menu)
     if (m_channel == nullptr) {
         return;
     }
-    const QString name = m_channel->displayName();
+    const QString name = escapeCommands(m_channel->displayName());
     const qint32 role = m_channel->role();
     if (m_channel->isCreator()) {
         base::CVChannel* channel = m_channel;

@@ -5,6 +5,7 @@
 #include "base/context/contextmodel.h"
 #include "base/objects/cvchat.h"
 #include "base/objects/cvuser.h"
+#include "core/inlinecommands.h"
 #include "gui/delegates/abstractactiondelegate.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
@@ -101,8 +102,8 @@ void ChatMembersSection::onUserRemoveClicked(const QModelIndex& index)
     if (user == nullptr) {
         return;
     }
-    auto* box =
-        new MessageBox(tr("Remove %0 from the group?").arg(user->displayName()), MessageBox::YesNo, false);
+    auto* box = new MessageBox(tr("Remove %0 from the group?").arg(escapeCommands(user->displayName())),
+                               MessageBox::YesNo, false);
     box->setProperty("uid", id);
     connect(box, &MessageBox::confirmed, this, &ChatMembersSection::deleteMember);
     UiFacade::instance()->showDialog(box, 1, 0);

@@ -12,6 +12,7 @@
 #include "base/objects/cvbusinessinfo.h"
 #include "base/objects/cvbusinessprofile.h"
 #include "base/objects/cvuser.h"
+#include "core/inlinecommands.h"
 #include "gui/profile/peerbuttonssection.h"
 #include "gui/profile/sendmessageaction.h"
 #include "gui/profile/userinfosection.h"
@@ -123,7 +124,7 @@ void UserProfileContent::fillActionsMenu(ContextMenu* menu)
     auto add = [this, menu](const QString& text, std::function<void()> action) {
         connect(menu->addAction(text), &QAction::toggled, this, std::move(action), Qt::QueuedConnection);
     };
-    const QString name = m_user->displayName();
+    const QString name = escapeCommands(m_user->displayName());
     if (m_user->isContact()) {
         add(tr("Edit contact"), [this] { UiFacade::instance()->showContactInfo(m_user); });
     } else if (!m_user->isPublicContact() && !m_user->isEmpty() && !m_user->isSelf()) {

@@ -22,6 +22,7 @@
 #include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
 #include "core/globalconfig.h"
+#include "core/inlinecommands.h"
 #include "gui/business/businessprofiledialog.h"
 #include "gui/business/businessprofileview.h"
 #include "gui/calls/calldiagnosticwindow.h"
@@ -924,7 +925,8 @@ void UiFacade::confirm(const QString& text, std::function<void()> action, bool o
 
 void UiFacade::confirmJoinMeeting(const QString& title, std::function<void()> join)
 {
-    confirm(tr("Do you want to join meeting '%0'?").replace(QLatin1String("%0"), title), std::move(join));
+    confirm(tr("Do you want to join meeting '%0'?").replace(QLatin1String("%0"), escapeCommands(title)),
+            std::move(join));
 }
 
 void UiFacade::confirmLogout()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/inlinecommands.h"
+
 #include <QChar>
 #include <QString>
 
@@ -22,7 +24,7 @@ enum class MarkupCommand : char16_t
     IgnoredWithArgument = 32,
 };
 
-inline constexpr char16_t CommandMark = 0x10;
+using cvd::CommandMark;
 // The longest address a link command carries.
 inline constexpr int MaxLinkUrlLength = 4095;
 // The largest explicit link slot.

@@ -5,8 +5,9 @@
 
 namespace cvd::gui {
 
-// A question or notice: a centred paragraph of the program's own text in the dialog card, with
-// up to two answers. Accepting emits confirmed(); every attempt to dismiss it emits canceled().
+// A question or notice: a centred paragraph of the program's own text in the dialog card (names
+// and titles in it escaped with escapeCommands), with up to two answers. Accepting emits
+// confirmed(); every attempt to dismiss it emits canceled().
 class MessageBox : public Dialog
 {
     Q_OBJECT
@@ -25,6 +26,7 @@ public:
     MessageBox(const QString& text, const QString& acceptText, const QString& cancelText, bool attention);
 
     const QString& text() const { return m_text.text(); }
+    const RichText& richText() const { return m_text; }
     bool isAttention() const { return m_attention; }
 
     bool apply() override;

@@ -38,6 +38,7 @@
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
 #include "tests/base/api/apirig.h"
+#include "tests/gui/commandvalues.h"
 #include "tests/gui/widgetfixture.h"
 #include "tl/generated/account.h"
 #include "tl/generated/calls.h"
@@ -482,6 +483,30 @@ private slots:
         QCOMPARE(box->text(), QStringLiteral("Are you sure, you want to leave channel \"Channel 451\"?"));
         click(box->holder()->acceptButton());
         QVERIFY(m_rig.waitFor(tl::conversation::TLPDeleteConversation::TypeId, 1, mark));
+    }
+
+    // A name with an inline command of its own stands in the question as it is.
+    void aNameShowsAsItStands_data() { commandvalues::addRows(); }
+
+    void aNameShowsAsItStands()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, words);
+        static qint32 id = 700;
+        base::CVUser* user = addUser(m_rig.active()->model(), ++id, value, false);
+        gui::UiFacade::instance()->showPeerInfo(user, false);
+        auto* content = qobject_cast<gui::UserProfileContent*>(profileView()->content());
+        QVERIFY(content);
+        content->showActionsMenu();
+        gui::ContextMenu* menu = content->actionsMenu();
+        const int row = int(menuTexts(menu).indexOf(QStringLiteral("Share your contact info")));
+        QVERIFY(row >= 0);
+        menu->activate(row);
+        QTRY_VERIFY(qobject_cast<gui::MessageBox*>(openDialog()));
+        auto* box = qobject_cast<gui::MessageBox*>(openDialog());
+        commandvalues::verifyShownAsItStands(box, words);
+        click(box->holder()->cancelButton());
+        QTRY_VERIFY(openDialog() == nullptr);
     }
 
     // A group chat's buttons and its members follow the user's rights in it.

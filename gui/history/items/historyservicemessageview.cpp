@@ -4,9 +4,9 @@
 #include "base/objects/abstractphoto.h"
 #include "base/objects/cvphotomedia.h"
 #include "core/datetimeutils.h"
+#include "core/inlinecommands.h"
 #include "gui/history/items/itempainting.h"
 #include "gui/history/items/textoptions.h"
-#include "gui/text/markupcommand.h"
 #include "gui/text/photolink.h"
 
 #include <QDateTime>
@@ -37,10 +37,7 @@ QString HistoryServiceMessageView::escapeMarkup(const QString& text)
 {
     QString escaped;
     escaped.reserve(text.size());
-    for (const QChar ch : text) {
-        if (ch == QChar(CommandMark)) {
-            continue;
-        }
+    for (const QChar ch : escapeCommands(text)) {
         if (ch == u'<' || ch == u'\\') {
             escaped.append(u'\\');
         }

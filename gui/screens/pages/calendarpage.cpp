@@ -7,6 +7,7 @@
 #include "base/objects/cvchat.h"
 #include "base/objects/scheduledcall.h"
 #include "base/objects/scheduledmeeting.h"
+#include "core/inlinecommands.h"
 #include "gui/meetings/meetingactionsmenu.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
@@ -216,9 +217,9 @@ void PageCalendar::confirmCancel(const base::ScheduledCallKey& key)
     if (call == nullptr) {
         return;
     }
-    auto* box = new MessageBox(
-        tr("Are you sure want to cancel call \"%0\"?").replace(QLatin1String("%0"), call->title()),
-        MessageBox::YesNo, false);
+    auto* box = new MessageBox(tr("Are you sure want to cancel call \"%0\"?")
+                                   .replace(QLatin1String("%0"), escapeCommands(call->title())),
+                               MessageBox::YesNo, false);
     connect(box, &MessageBox::confirmed, this, [this, key] {
         base::Context* current = context();
         if (current == nullptr) {

@@ -9,6 +9,7 @@
 #include "base/objects/cvuser.h"
 #include "base/objects/peerid.h"
 #include "base/objects/scheduledcall.h"
+#include "core/inlinecommands.h"
 #include "gui/calls/dialogs/contactspickerdialog.h"
 #include "gui/delegates/scheduledcalldelegate.h"
 #include "gui/meetings/createscheduledcalldialog.h"
@@ -137,8 +138,9 @@ void PageCalls::confirmCancel(const QModelIndex& index)
         return;
     }
     const base::ScheduledCallKey key{call->peerId().kind, call->peerId().id, quint64(call->id())};
-    auto* box = new MessageBox(tr("Are you sure want to cancel call \"%0\"?").arg(call->title()),
-                               MessageBox::YesNo, false);
+    auto* box =
+        new MessageBox(tr("Are you sure want to cancel call \"%0\"?").arg(escapeCommands(call->title())),
+                       MessageBox::YesNo, false);
     connect(box, &MessageBox::confirmed, this, [this, key] {
         if (context() == nullptr) {
             return;

@@ -35,6 +35,7 @@
 #include "platform/outlookmail.h"
 #include "tests/base/support/contextfixture.h"
 #include "tests/base/updates/userstreamrig.h"
+#include "tests/gui/commandvalues.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/scheduledevents.h"
 #include "tl/core/error.h"
@@ -294,6 +295,23 @@ private slots:
         QVERIFY(box->apply());
         QTRY_COMPARE(m_store->actions().size(), before + 1);
         QCOMPARE(m_store->actions().last(), QStringLiteral("%1 %2").arg(action).arg(id));
+    }
+
+    // A title with an inline command of its own stands in the question as it is.
+    void aTitleShowsAsItStands_data() { commandvalues::addRows(); }
+
+    void aTitleShowsAsItStands()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, words);
+        static qint64 id = 250;
+        auto* meeting = addMeeting(++id, value, true, 0, false);
+        QVERIFY(choose((new MeetingActionsMenu(meeting, nullptr))->menu(), QStringLiteral("Cancel meeting")));
+        auto* box = qobject_cast<MessageBox*>(shownDialog());
+        QVERIFY(box != nullptr);
+        commandvalues::verifyShownAsItStands(box, words);
+        box->finish();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // An entry chosen after the meeting's context went does nothing.
