@@ -147,7 +147,7 @@ QByteArray CVDocumentMedia::localData() const
 
 QString CVDocumentMedia::typeName() const
 {
-    return m_fileName.isEmpty() ? tr("Document") : m_fileName;
+    return m_fileName.isEmpty() ? tr("Document") : replaceHiddenCharacters(m_fileName);
 }
 
 } // namespace cvd::base

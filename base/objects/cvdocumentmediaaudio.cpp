@@ -2,6 +2,7 @@
 
 #include "base/context/context.h"
 #include "base/files/datacache.h"
+#include "base/objects/downloadname.h"
 #include "base/objects/mediaprobe.h"
 #include "tl/generated/tl.h"
 
@@ -40,7 +41,7 @@ void CVDocumentMediaAudio::readDurationFromFile()
 
 QString CVDocumentMediaAudio::typeName() const
 {
-    return fileName().isEmpty() ? tr("Audio document") : fileName();
+    return fileName().isEmpty() ? tr("Audio document") : replaceHiddenCharacters(fileName());
 }
 
 } // namespace cvd::base

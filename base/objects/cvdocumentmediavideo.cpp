@@ -2,6 +2,7 @@
 
 #include "base/context/context.h"
 #include "base/files/datacache.h"
+#include "base/objects/downloadname.h"
 #include "base/objects/mediaprobe.h"
 #include "base/objects/photolocal.h"
 #include "tl/generated/tl.h"
@@ -51,7 +52,7 @@ void CVDocumentMediaVideo::readAttributesFromFile()
 
 QString CVDocumentMediaVideo::typeName() const
 {
-    return fileName().isEmpty() ? tr("Video document") : fileName();
+    return fileName().isEmpty() ? tr("Video document") : replaceHiddenCharacters(fileName());
 }
 
 } // namespace cvd::base

@@ -20,7 +20,7 @@ constexpr int MaxNameBytes = 200;
 bool isInvalidChar(QChar c)
 {
     static const QString invalid = QStringLiteral("<>:\"/\\|?*");
-    return c.unicode() < 0x20 || c.unicode() == 0x7F || invalid.contains(c);
+    return invalid.contains(c);
 }
 
 bool isDeviceName(const QString& base)
@@ -90,7 +90,39 @@ bool isRunnableType(const QMimeType& type)
     return false;
 }
 
+bool isHiddenCharacter(char32_t code)
+{
+    switch (QChar::category(code)) {
+    case QChar::Other_Format:
+    case QChar::Other_Control:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+QString replaceHiddenCharacters(const QString& name)
+{
+    QString result;
+    result.reserve(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const bool pair =
+            name.at(i).isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate();
+        const char32_t code =
+            pair ? QChar::surrogateToUcs4(name.at(i), name.at(i + 1)) : name.at(i).unicode();
+        if (isHiddenCharacter(code)) {
+            result += QLatin1Char('_');
+        } else {
+            result += QStringView(name).mid(i, pair ? 2 : 1);
+        }
+        i += pair ? 1 : 0;
+    }
+    return result;
+}
 
 bool isRunnableFile(const QString& path)
 {
@@ -105,7 +137,7 @@ bool isRunnableFile(const QString& path)
 
 QString safeDownloadName(const QString& fileName)
 {
-    QString name = fileName;
+    QString name = replaceHiddenCharacters(fileName);
     const qsizetype slash = std::max(name.lastIndexOf(QLatin1Char('/')), name.lastIndexOf(QLatin1Char('\\')));
     name = name.mid(slash + 1);
     for (QChar& c : name) {

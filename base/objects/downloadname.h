@@ -4,9 +4,13 @@
 
 namespace cvd::base {
 
+// A name a sender chose with "_" for each character that reorders or hides what is shown: bidi
+// controls, invisible format characters, line and paragraph separators, control characters.
+QString replaceHiddenCharacters(const QString& name);
+
 // A sender's file name made safe to create in the download folder: its last path component,
-// characters no file system takes replaced, leading dots dropped, device names refused, the length
-// capped. "document" when nothing usable is left.
+// hidden characters and characters no file system takes replaced, leading dots dropped, device
+// names refused, the length capped. "document" when nothing usable is left.
 QString safeDownloadName(const QString& fileName);
 
 // A file that runs code when the desktop opens it: a program, a script, a launcher or a shortcut, by

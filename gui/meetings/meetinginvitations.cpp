@@ -3,6 +3,7 @@
 #include "base/context/context.h"
 #include "base/manager/applink.h"
 #include "base/objects/calendarexport.h"
+#include "base/objects/downloadname.h"
 #include "base/objects/scheduledmeeting.h"
 #include "core/applog.h"
 #include "core/datetimeutils.h"
@@ -68,8 +69,8 @@ QString meetingExportName(const QString& title)
     QString name;
     name.reserve(title.size());
     static const QString refused = QStringLiteral("/\\:*?\"<>|");
-    for (const QChar c : title) {
-        if (c.category() == QChar::Other_Control || refused.contains(c)) {
+    for (const QChar c : base::replaceHiddenCharacters(title)) {
+        if (refused.contains(c)) {
             name += QLatin1Char('_');
         } else {
             name += c;

@@ -15,8 +15,8 @@ bool shareCallInviteByEmail(qint32 organizationId, const QString& meetingName, c
 bool shareMeetingInviteByEmail(const base::meetings::ScheduledMeeting* meeting);
 // The join link of a scheduled meeting, in its own organization.
 QString meetingJoinLink(const base::meetings::ScheduledMeeting* meeting);
-// The name proposed for an exported meeting: "Meeting-<title>" without path separators or
-// characters file systems refuse.
+// The name proposed for an exported meeting: "Meeting-<title>" without path separators, hidden
+// characters or characters file systems refuse.
 QString meetingExportName(const QString& title);
 // An id the wire carries in 32 bits fits there; one that does not is logged with its use.
 bool fitsWireId(qint64 id, const char* use);

@@ -58,6 +58,19 @@ void TestDownloadName::names_data()
                                            << "config.txt";
     QTest::newRow("dots only") << "..."
                                << "document";
+    // What reorders or hides the shown name never reaches the saved one.
+    QTest::newRow("right-to-left override") << QStringLiteral("report\u202Egnp.html") << "report_gnp.html";
+    QTest::newRow("bidi embeddings and overrides")
+        << QStringLiteral("a\u202Ab\u202Bc\u202Cd\u202De.txt") << "a_b_c_d_e.txt";
+    QTest::newRow("bidi isolates and the Arabic mark")
+        << QStringLiteral("a\u2066b\u2067c\u2068d\u2069e\u061Cf.txt") << "a_b_c_d_e_f.txt";
+    QTest::newRow("zero-width characters and direction marks")
+        << QStringLiteral("a\u200Bb\u200Cc\u200Dd\u200Ee\u200Ff.txt") << "a_b_c_d_e_f.txt";
+    QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029c.txt") << "a_b_c.txt";
+    QTest::newRow("next line") << QStringLiteral("a\u0085b.txt") << "a_b.txt";
+    QTest::newRow("byte order mark and word joiner") << QStringLiteral("\uFEFFa\u2060b.txt") << "_a_b.txt";
+    QTest::newRow("tag character") << QStringLiteral("a\U000E0041b.txt") << "a_b.txt";
+    QTest::newRow("override in the extension") << QStringLiteral("a.\u202Etxt") << "a._txt";
 }
 
 void TestDownloadName::names()

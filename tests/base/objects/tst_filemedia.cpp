@@ -297,6 +297,14 @@ void TestFileMedia::typeNames_data()
     QTest::newRow("other with name") << "text/plain"
                                      << "notes.txt"
                                      << "notes.txt";
+    // A name that would read backwards or hide a part shows those characters as "_".
+    QTest::newRow("other with an override")
+        << "text/html" << QStringLiteral("report\u202Egnp.html") << "report_gnp.html";
+    QTest::newRow("image with a zero-width space")
+        << "image/png" << QStringLiteral("a\u200Bb.png") << "a_b.png";
+    QTest::newRow("video with an isolate") << "video/mp4" << QStringLiteral("clip\u2067.mp4") << "clip_.mp4";
+    QTest::newRow("audio with a line separator")
+        << "audio/mpeg" << QStringLiteral("a\u2028b.mp3") << "a_b.mp3";
 }
 
 void TestFileMedia::typeNames()

@@ -372,6 +372,10 @@ private slots:
                                             << "Meeting-a_b_c__d_e_f_g_h";
         QTest::newRow("line break") << "two\nlines"
                                     << "Meeting-two_lines";
+        QTest::newRow("right-to-left override")
+            << QStringLiteral("Weekly\u202Eslq.exe") << "Meeting-Weekly_slq.exe";
+        QTest::newRow("hidden characters")
+            << QStringLiteral("a\u200Bb\u2028c\u0085d\u2066e") << "Meeting-a_b_c_d_e";
     }
 
     void exportName()
