@@ -75,14 +75,14 @@ private:
     RecordingOpener m_opener;
 
     // Account 7, registered in organization 5 (with its context), invited to 6.
-    void signIn()
+    void signIn(const tl::Ptr<tl::organization::TL_organization>& invited = organization(6, false))
     {
         cvd::config::currentAuthKey().expiresAt = m_rig.clock->server + 3600;
         cvd::config::currentAuthKey().kind = 1;
         auto account = tl::Ptr<tl::TL_account>::create();
         account->id = 7;
         account->joinedOrganizations.append(organization(5, true));
-        account->joinedOrganizations.append(organization(6, false));
+        account->joinedOrganizations.append(invited);
         m_rig.accounts->setAccount(*account);
         m_rig.backend->pump();
     }
@@ -189,6 +189,19 @@ private slots:
         if (result == AppLinksListener::Handled && link.kind() <= AppLink::JoinChat) {
             QCOMPARE(m_rig.manager->activeContext(), m_rig.manager->findContext(5));
         }
+    }
+
+    // The name of a community the user is invited to stands in the notice as it is.
+    void anInvitedCommunityIsNamedAsItStands()
+    {
+        const QString command = QString(QChar(0x10)) + QChar(0x07) + QChar(0x01) + QChar(0x10);
+        signIn(cvd::devserver::DemoAccount::organization(6, QStringLiteral("Org") + command + "six", false));
+        m_rig.service->currentState = cvd::NetworkService::Connected;
+        m_rig.host->messages.clear();
+        QCOMPARE(m_rig.manager->onAppLink(cvd::parseAppLink(Prefix + QStringLiteral("org/6/peer"))), 2);
+        QCOMPARE(m_rig.host->messages.value(0),
+                 QStringLiteral("message Please register in the community 'Org") + QChar(0xFFFD) +
+                     QChar(0x07) + QChar(0x01) + QChar(0xFFFD) + "six'|");
     }
 
     void guestOpensNoPeerLink()

@@ -36,6 +36,7 @@
 #include "platform/linux/xdgemailcomposer.h"
 #include "platform/outlookmail.h"
 #include "tests/base/updates/userstreamrig.h"
+#include "tests/gui/commandvalues.h"
 #include "tests/gui/widgetfixture.h"
 #include "tests/support/recordingcallsmanager.h"
 #include "tl/generated/calls_conference.h"
@@ -446,6 +447,21 @@ private slots:
         QTest::mouseClick(dialog->holder()->acceptButton(), Qt::LeftButton);
         QTRY_VERIFY(shownDialog() != dialog);
         QCOMPARE(arrived(tl::calls::scheduled::TLPScheduleCall::TypeId), before + requests);
+    }
+
+    // An invitation's title with an inline command of its own stands in the question as it is.
+    void anInvitationTitleShowsAsItStands_data() { commandvalues::addRows(); }
+
+    void anInvitationTitleShowsAsItStands()
+    {
+        QFETCH(QString, value);
+        QFETCH(QStringList, words);
+        tl::calls::scheduled::meeting::TL_invitationInfo object;
+        object.title = value;
+        object.chatId = 90;
+        const JoinQuickCallDialog dialog(
+            base::InvitationInfo::fromMeetingInfo(QStringLiteral("qt90"), object), m_rig->context());
+        commandvalues::verifyShownAsItStands(&dialog, words);
     }
 
     // Joining a quick meeting by its link: the call of the user is left, the chat opens once the
