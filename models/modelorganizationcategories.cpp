@@ -25,6 +25,7 @@ QVariant ModelOrganizationCategories::data(const QModelIndex& index, int role) c
     case CategoryIdRole:
         return quint64(category.id());
     case NameRole:
+    case Qt::AccessibleTextRole:
         return category.name();
     case PriorityRole:
         return category.priority();

@@ -194,6 +194,8 @@ private slots:
         QCOMPARE(row.data(cvd::ModelOrganizationCategories::CategoryIdRole).toULongLong(),
                  0x8000000000000001ULL);
         QCOMPARE(row.data(cvd::ModelOrganizationCategories::NameRole).toString(), QStringLiteral("Clinics"));
+        // The picker's row is named by its category on the accessibility bus.
+        QCOMPARE(row.data(Qt::AccessibleTextRole).toString(), QStringLiteral("Clinics"));
         QCOMPARE(row.data(cvd::ModelOrganizationCategories::PriorityRole).toInt(), 3);
         QVERIFY(!row.data(Qt::DisplayRole).isValid());
         QCOMPARE(model.index(1, 0).data(cvd::ModelOrganizationCategories::NameRole).toString(), QString());
