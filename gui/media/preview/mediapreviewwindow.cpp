@@ -15,6 +15,7 @@
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymediafactory.h"
 #include "gui/history/items/mediatrack.h"
+#include "gui/media/preview/previewwindowaccessible.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/shapepainting.h"
@@ -87,6 +88,7 @@ MediaPreviewWindow::MediaPreviewWindow()
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_MouseTracking);
     setAccessibleName(tr("Media preview"));
+    PreviewWindowAccessible::install();
     setFocusPolicy(Qt::StrongFocus);
     hide();
     winId();

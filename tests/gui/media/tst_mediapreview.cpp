@@ -11,7 +11,9 @@
 
 #include "tests/gui/history/schemamedia.h"
 
+#include <QAccessible>
 #include <QApplication>
+#include <QHash>
 #include <QPointer>
 #include <QTest>
 
@@ -229,6 +231,42 @@ private slots:
         QVERIFY(!m_window->nextButton().visible);
         QTest::mouseMove(m_window.get(), centreOf(m_window->nextButton().rect));
         QTest::mouseClick(m_window.get(), Qt::LeftButton, {}, centreOf(m_window->nextButton().rect));
+        QVERIFY(!m_window->isVisible());
+    }
+
+    // A screen reader finds the painted buttons by name, sees which are shown, and its press
+    // does what a click does.
+    void buttonsOnTheAccessibilityBus()
+    {
+        photoMessage(10);
+        base::HistoryMessage* newest = photoMessage(11);
+        openOn(newest);
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(m_window.get());
+        QVERIFY(window != nullptr);
+        QHash<QString, QAccessibleInterface*> buttons;
+        for (int i = 0; i < window->childCount(); ++i) {
+            QAccessibleInterface* child = window->child(i);
+            if (child != nullptr && child->role() == QAccessible::Button) {
+                buttons.insert(child->text(QAccessible::Name), child);
+                QCOMPARE(window->indexOfChild(child), i);
+            }
+        }
+        for (const char* name : {"Close", "Previous", "Next"}) {
+            QVERIFY2(buttons.contains(QLatin1String(name)), name);
+        }
+        QVERIFY(!buttons.value("Previous")->state().invisible);
+        QVERIFY(buttons.value("Next")->state().invisible);
+        const QRect close = buttons.value("Close")->rect();
+        QCOMPARE(close, QRect(m_window->mapToGlobal(m_window->closeButton().rect.topLeft()),
+                              m_window->closeButton().rect.size()));
+        QCOMPARE(window->childAt(close.center().x(), close.center().y()), buttons.value("Close"));
+
+        buttons.value("Previous")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_window->messageId(), 10);
+        QVERIFY(!buttons.value("Next")->state().invisible);
+        buttons.value("Next")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(m_window->messageId(), 11);
+        buttons.value("Close")->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(!m_window->isVisible());
     }
 
