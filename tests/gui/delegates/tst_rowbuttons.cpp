@@ -154,6 +154,31 @@ private slots:
         selection.insert(user->peerId().id);
         const QImage toggled = paintRows(delegate, {row}, 360);
         QCOMPARE(toggled.pixelColor(2, 2), QColor(Qt::white));
+
+        // The same person checked by the user: the full check mark, against which the
+        // preselected one shows at 65 % of its strength.
+        Row chosen = userRow(user, false);
+        const QImage checked = paintRows(delegate, {chosen}, 360);
+        const QColor background(220, 239, 230);
+        QCOMPARE(checked.pixelColor(2, 2), background);
+        auto strength = [&background](const QColor& c) {
+            return qAbs(c.red() - background.red()) + qAbs(c.green() - background.green()) +
+                   qAbs(c.blue() - background.blue());
+        };
+        QPoint mark;
+        int strongest = 0;
+        for (int y = 0; y < checked.height(); ++y) {
+            for (int x = checked.width() / 2; x < checked.width(); ++x) {
+                if (const int found = strength(checked.pixelColor(x, y)); found > strongest) {
+                    strongest = found;
+                    mark = QPoint(x, y);
+                }
+            }
+        }
+        QVERIFY2(strongest > 60, "no check mark on the checked row");
+        const double ratio = double(strength(preselected.pixelColor(mark))) / strongest;
+        QVERIFY2(ratio > 0.55 && ratio < 0.75, qPrintable(QString::number(ratio)));
+        QCOMPARE(strength(toggled.pixelColor(mark)), strength(QColor(Qt::white)));
     }
 
     void usersListSelection()
