@@ -2,6 +2,9 @@
 // the users list that relays them.
 #include "rowfixture.h"
 
+#include "base/objects/cvanonymoususer.h"
+#include "gui/delegates/anonymoususerdelegate.h"
+#include "gui/delegates/authsessiondelegate.h"
 #include "gui/delegates/callparticipantdelegate.h"
 #include "gui/delegates/meetingdelegate.h"
 #include "gui/delegates/scheduledcalldelegate.h"
@@ -9,9 +12,13 @@
 #include "gui/screens/userslist.h"
 #include "gui/widgets/listview.h"
 #include "models/basemeetingsmodel.h"
+#include "models/modelanonymouschatparticipants.h"
+#include "models/modelauthsessions.h"
 #include "models/modelconferenceparticipants.h"
 #include "models/modelscheduledcalls.h"
 #include "models/modelusers.h"
+
+#include "tl/generated/anonymous.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -54,6 +61,40 @@ Row meetingRow(bool join, bool start, bool noAccept)
     return Row{{BaseMeetingsModel::PendingRequestRole, join},
                {BaseMeetingsModel::OwnRole, start},
                {BaseMeetingsModel::HasChatRole, noAccept}};
+}
+
+// Pixels of the image in the area near enough to the colour.
+int pixelsOf(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            count += qAbs(c.red() - colour.red()) + qAbs(c.green() - colour.green()) +
+                                 qAbs(c.blue() - colour.blue()) <
+                             40
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
+cvd::base::anonymous::CVAnonymousUser* anonymousUser(RowFixture& f, qint64 id, const QString& name)
+{
+    auto participant = tl::Ptr<tl::anonymous::TL_anonymousUser>::create();
+    participant->id = id;
+    participant->name = name;
+    participant->accountType = tl::Ptr<tl::TL_accountTypeRegular>::create();
+    f.model()->addAnonymousUsers({participant});
+    return f.model()->anonymousUser(id);
+}
+
+Row anonymousRow(cvd::base::anonymous::CVAnonymousUser* user, bool admin)
+{
+    return Row{{ModelAnonymousChatParticipants::ParticipantRole, pointer(user)},
+               {ModelAnonymousChatParticipants::ActionsRole, true},
+               {ModelAnonymousChatParticipants::AdminRole, admin}};
 }
 
 } // namespace
@@ -179,6 +220,79 @@ private slots:
         const double ratio = double(strength(preselected.pixelColor(mark))) / strongest;
         QVERIFY2(ratio > 0.55 && ratio < 0.75, qPrintable(QString::number(ratio)));
         QCOMPARE(strength(toggled.pixelColor(mark)), strength(QColor(Qt::white)));
+    }
+
+    // An anonymous member's row shows the admin badge only where the list shows roles, and its
+    // "Remove" only while hovered; the click on it reaches the owner with the row.
+    void anonymousMemberRows_data()
+    {
+        QTest::addColumn<bool>("showRoles");
+        QTest::addColumn<bool>("badge");
+        QTest::newRow("roles shown") << true << true;
+        QTest::newRow("roles not shown") << false << false;
+    }
+
+    void anonymousMemberRows()
+    {
+        QFETCH(bool, showRoles);
+        QFETCH(bool, badge);
+        RowFixture f;
+        cvd::base::anonymous::CVAnonymousUser* user = anonymousUser(f, 9001, QStringLiteral("Guest"));
+        QVERIFY(user != nullptr);
+        AnonymousUserDelegate delegate(showRoles, nullptr);
+        delegate.setAction({QStringLiteral("Remove"), StyleColor(192, 47, 29), -1});
+        const QImage plain = paintRows(delegate, {anonymousRow(user, false)}, 360);
+        QCOMPARE(plain.height(), 55);
+        const QImage admin = paintRows(delegate, {anonymousRow(user, true)}, 360);
+        QCOMPARE(admin != plain, badge);
+
+        Row hovered = anonymousRow(user, false);
+        hovered.state = QStyle::State_MouseOver;
+        const QImage shown = paintRows(delegate, {anonymousRow(user, false), hovered}, 360);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 360, 55);
+        const QRect button = delegate.actionRect(option);
+        QCOMPARE(pixelsOf(shown, button, QColor(192, 47, 29)), 0);
+        QVERIFY(pixelsOf(shown, button.translated(0, 55), QColor(192, 47, 29)) > 0);
+    }
+
+    // A session row is 65 px high; its "Terminate" is drawn faded until the row is hovered, and
+    // its click reaches the owner with the row.
+    void sessionRowsTerminate()
+    {
+        AuthSessionDelegate delegate(nullptr);
+        auto session = [](const QString& app) {
+            return Row{{ModelAuthSessions::AppTitleRole, app},
+                       {ModelAuthSessions::DeviceTitleRole, QStringLiteral("Laptop")},
+                       {ModelAuthSessions::AuthTimeTextRole, QStringLiteral("12:30")},
+                       {ModelAuthSessions::LocationRole, QString()}};
+        };
+        Row hovered = session(QStringLiteral("Desktop"));
+        hovered.state = QStyle::State_MouseOver;
+        const QImage image = paintRows(delegate, {session(QStringLiteral("Desktop")), hovered}, 360);
+        QCOMPARE(image.height(), 130);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, 360, 65);
+        const QRect button = delegate.actionRect(option);
+        const QColor brand(46, 125, 106);
+        const int full = pixelsOf(image, button.translated(0, 65), brand);
+        QVERIFY(full > 0);
+        QCOMPARE(pixelsOf(image, button, brand), 0);
+
+        std::vector<Row> rows;
+        for (int i = 0; i < 3; ++i) {
+            rows.push_back(session(QStringLiteral("App %1").arg(i)));
+        }
+        auto* owned = new AuthSessionDelegate(nullptr);
+        ShownList list(std::move(rows), owned);
+        owned->setParent(&list.view);
+        QSignalSpy clicks(owned, &AbstractActionDelegate::actionClicked);
+        option.rect = list.rowRect(2);
+        const QPoint centre = owned->actionRect(option).center();
+        QTest::mouseMove(list.viewport(), centre);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre);
+        QCOMPARE(clicks.size(), 1);
+        QCOMPARE(clicks.first().first().value<QModelIndex>().row(), 2);
     }
 
     void usersListSelection()
