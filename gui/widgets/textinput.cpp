@@ -386,6 +386,11 @@ bool TextInput::canInsertFromMimeData(const QMimeData* source) const
 
 void TextInput::insertFromMimeData(const QMimeData* source)
 {
+    // Qt's text control reads the first format without looking: data without any, which X gives
+    // for a clipboard that no program owns, would crash it.
+    if (source->formats().isEmpty()) {
+        return;
+    }
     if (isMedia(source)) {
         emit mediaPasted(source);
         return;

@@ -282,6 +282,20 @@ private slots:
         QCOMPARE(w.input->plainText().isEmpty(), media);
     }
 
+    // A clipboard that nobody owns gives data without formats: Ctrl+V pastes nothing.
+    void pasteOfNothingKeepsTheText()
+    {
+        InputWindow w;
+        QVERIFY(w.showActive());
+        w.input->setFocus();
+        QTest::keyClicks(w.input, QStringLiteral("typed"));
+        QGuiApplication::clipboard()->setMimeData(new QMimeData);
+        QSignalSpy media(w.input, &TextInput::mediaPasted);
+        QTest::keyClick(w.input, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(w.input->plainText(), QStringLiteral("typed"));
+        QCOMPARE(media.count(), 0);
+    }
+
     void floatedLabelWithHint()
     {
         InputWindow w(TextInput::FloatedLabel | TextInput::HintIcon, QStringLiteral("Description"));
