@@ -40,7 +40,7 @@ bool ScrollBar::isHiddenOrFadingOut() const
 
 void ScrollBar::reveal()
 {
-    if (m_bar && m_bar->maximum() != 0 && isHiddenOrFadingOut()) {
+    if (m_bar && m_bar->maximum() > m_bar->minimum() && isHiddenOrFadingOut()) {
         showAnimated(QPixmap(), FadeInMs);
     }
     if (m_hideTimer.isActive()) {
@@ -74,7 +74,7 @@ void ScrollBar::updateGeometry()
         return;
     }
     const int range = m_bar->maximum() - m_bar->minimum();
-    if (m_bar->maximum() == 0) {
+    if (range <= 0) {
         m_ratio = 1.0;
         m_handle = QRect();
         if (isVisible()) {

@@ -80,14 +80,28 @@ private slots:
         QCOMPARE(rig.bar.handleRect(), handle);
     }
 
+    void nothingToScrollHidesTheBar_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<int>("pageStep");
+        QTest::newRow("at 0") << 0 << 10;
+        QTest::newRow("at 50") << 50 << 10;
+        QTest::newRow("at 50 without a page") << 50 << 0;
+        QTest::newRow("below 0") << -20 << 10;
+    }
+
+    // A range whose minimum is its maximum has nothing to scroll, wherever it lies.
     void nothingToScrollHidesTheBar()
     {
+        QFETCH(int, at);
+        QFETCH(int, pageStep);
         BarRig rig;
         rig.area.show();
+        rig.qt()->setPageStep(pageStep);
         rig.qt()->setRange(0, 300);
         m_clock.settle();
         QVERIFY(rig.bar.isVisible());
-        rig.qt()->setRange(0, 0);
+        rig.qt()->setRange(at, at);
         QVERIFY(rig.bar.isHidden());
         QVERIFY(rig.bar.handleRect().isEmpty());
         QCOMPARE(rig.bar.ratio(), 1.0);
