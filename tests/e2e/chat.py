@@ -1,11 +1,12 @@
 """Two users chatting, each in a program of their own on one back end: the colleague reads the
-team's chat while the demo user opens their chat and writes; their chat rises in the colleague's
-chats list with an unread count, the colleague opens it and reads the message, and the demo
-user's row of it reads as read. The colleague answers with an emoji picked in the emoji selector,
-a GIF of the search and a photo picked in the attachments menu, and the demo user's program shows
-each. The demo user then edits its message with the up key and the colleague's view shows the new
-text, and deletes it for both through the message's context menu, and the colleague's view drops
-it; the colleague writes once more, and the chats list tells that the demo user types an answer."""
+team's chat (Ctrl+V there with nothing on the clipboard keeps what was typed) while the demo user
+opens their chat and writes; their chat rises in the colleague's chats list with an unread count,
+the colleague opens it and reads the message, and the demo user's row of it reads as read. The
+colleague answers with an emoji picked in the emoji selector, a GIF of the search and a photo
+picked in the attachments menu, and the demo user's program shows each. The demo user then edits
+its message with the up key and the colleague's view shows the new text, and deletes it for both
+through the message's context menu, and the colleague's view drops it; the colleague writes once
+more, and the chats list tells that the demo user types an answer."""
 
 import os
 
@@ -212,6 +213,20 @@ def sees_colour(program, what, colour):
     e2e.wait_for(what, lambda: shows_colour(program, colour))
 
 
+def pastes_nothing(program, composer):
+    """Ctrl+V while no program owns the clipboard (the display is fresh): the program lives on and
+    the typed text stays; the text is then erased, so no draft is kept."""
+    typed = "Typed before the paste"
+    e2e.type_into(composer, typed)
+    e2e.wait_for("the typed text", lambda: composer.queryText().getText(0, -1) == typed)
+    e2e.key("ctrl+v")
+    # A key after the paste: its letter shows once the program has taken the paste.
+    e2e.key("x")
+    e2e.wait_for("the text kept", lambda: composer.queryText().getText(0, -1) == typed + "x")
+    e2e.erase(composer, len(typed) + 1)
+    e2e.wait_for("the composer emptied", lambda: composer.queryText().characterCount == 0)
+
+
 def two_users_chat(back_end, demo, colleague):
     sign_in_demo_user(back_end, demo)
     sign_in_colleague(back_end, colleague)
@@ -219,8 +234,9 @@ def two_users_chat(back_end, demo, colleague):
     e2e.census(demo, "the chat with " + COLLEAGUE)
     shows_message(demo, GREETING)
     # The colleague reads the team's chat meanwhile.
-    open_chat(colleague, TEAM)
+    to_team = open_chat(colleague, TEAM)
     shows_message(colleague, TEAM_MESSAGE)
+    pastes_nothing(colleague, to_team)
 
     send(to_colleague, "Yes, until five.")
     rises_with_unread(colleague, DEMO_USER)
