@@ -15,10 +15,18 @@ constexpr quint32 LengthMask = 0x3F;
 constexpr quint32 PostfixBit = 1u << 18;
 constexpr quint32 SkinTonesBit = 1u << 19;
 
+// The list goes at exit, when its match table may still be in the making on a worker.
+struct EmojiEntries
+{
+    ~EmojiEntries() { EmojiMatcher::instance().release(); }
+
+    std::vector<EmojiEntry> list;
+};
+
 std::vector<EmojiEntry>& entries()
 {
-    static std::vector<EmojiEntry> list;
-    return list;
+    static EmojiEntries entries;
+    return entries.list;
 }
 
 } // namespace

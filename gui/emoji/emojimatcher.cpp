@@ -46,6 +46,18 @@ void EmojiMatcher::build(const EmojiEntry* entries, int count)
     QThreadPool::globalInstance()->start([this] { ensureBuilt(); });
 }
 
+void EmojiMatcher::release()
+{
+    QMutexLocker locker(&m_buildMutex);
+    m_entries = nullptr;
+    m_entryCount = 0;
+    m_nodes.clear();
+    m_edgeUnits.clear();
+    m_edgeTargets.clear();
+    m_firstUnits.fill(0);
+    m_built.store(true, std::memory_order_release);
+}
+
 void EmojiMatcher::ensureBuilt() const
 {
     if (m_built.load(std::memory_order_acquire)) {

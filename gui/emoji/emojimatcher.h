@@ -19,9 +19,12 @@ class EmojiMatcher
 public:
     static EmojiMatcher& instance();
 
-    // The table is made from the entries, which must outlive it, on a worker or at the first match,
-    // whichever comes first.
+    // The table is made from the entries, which must stay until release, on a worker or at the
+    // first match, whichever comes first.
     void build(const EmojiEntry* entries, int count);
+    // The entries go: a build under way is waited for, one still to come reads nothing, and
+    // nothing matches until the next build.
+    void release();
 
     // The 1-based list position of the longest entry that begins at begin, 0 for none. U+FE0F is
     // optional after every code unit; *length, when given, gets the units matched (only on a match).

@@ -7,7 +7,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <memory>
 #include <vector>
@@ -190,6 +192,40 @@ private slots:
         for (const int count : found) {
             QCOMPARE(count, emojiCount() - 3);
         }
+    }
+
+    // Entries that go before the worker came to build their table, and after it built one: it
+    // never reads them, and nothing matches once they are released.
+    void releasedEntriesAreNotRead_data()
+    {
+        QTest::addColumn<bool>("builtFirst");
+        QTest::newRow("build still to come") << false;
+        QTest::newRow("table built") << true;
+    }
+
+    void releasedEntriesAreNotRead()
+    {
+        QFETCH(bool, builtFirst);
+        const QString heart = units({0x2764, 0xFE0F});
+        auto entries = std::make_unique<std::vector<EmojiEntry>>(1);
+        entries->front().text = heart;
+        EmojiMatcher matcher;
+        QThreadPool* pool = QThreadPool::globalInstance();
+        // Every thread of the pool waits, so the build waits behind them.
+        QSemaphore held;
+        const int threads = pool->maxThreadCount();
+        for (int i = 0; i < threads; ++i) {
+            pool->start([&held] { held.acquire(); });
+        }
+        matcher.build(entries->data(), int(entries->size()));
+        if (builtFirst) {
+            QCOMPARE(matcher.match(heart.begin(), heart.end(), nullptr), 1);
+        }
+        matcher.release();
+        entries.reset();
+        held.release(threads);
+        pool->waitForDone();
+        QCOMPARE(matcher.match(heart.begin(), heart.end(), nullptr), 0);
     }
 
     // Every form the Unicode test data lists, qualified or not, of an emoji the list holds.
