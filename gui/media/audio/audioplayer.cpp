@@ -142,16 +142,16 @@ AudioOverviewPopup* AudioPlayer::overviewPopup() const
     return m_overview;
 }
 
-base::HistoryMessage* AudioPlayer::messageOf(const QSharedPointer<mmedia::MediaTrack>& track) const
+base::PeerId AudioPlayer::peerOf(const QSharedPointer<mmedia::MediaTrack>& track)
 {
-    HistoryMedia* item = track ? track->historyMedia() : nullptr;
-    return item != nullptr ? item->parent() : nullptr;
+    const HistoryMedia* item = track && track->isValid() ? track->historyMedia() : nullptr;
+    const base::HistoryMessage* message = item != nullptr ? item->parent() : nullptr;
+    return message != nullptr ? message->peerId() : base::PeerId();
 }
 
-base::History* AudioPlayer::historyOf(const QSharedPointer<mmedia::MediaTrack>& track) const
+base::History* AudioPlayer::history() const
 {
-    const base::HistoryMessage* message = track && track->isValid() ? messageOf(track) : nullptr;
-    return message != nullptr ? message->history() : nullptr;
+    return !m_peer.isNone() && model() != nullptr ? model()->history(m_peer, false) : nullptr;
 }
 
 void AudioPlayer::setTrack(const QSharedPointer<mmedia::MediaTrack>& track)
@@ -160,11 +160,12 @@ void AudioPlayer::setTrack(const QSharedPointer<mmedia::MediaTrack>& track)
         if (m_track && (m_track->isPlaying() || m_track->isPaused())) {
             mmedia::Player::instance()->stop({});
         }
-        base::History* before = historyOf(m_track);
+        const base::PeerId before = m_peer;
         if (m_track) {
             m_track->setOwner(nullptr);
         }
         m_track = track;
+        m_peer = peerOf(m_track);
         if (m_track) {
             m_notDownloaded = !m_track->isDownloaded();
             m_track->setOwner(this);
@@ -174,7 +175,7 @@ void AudioPlayer::setTrack(const QSharedPointer<mmedia::MediaTrack>& track)
             m_refreshTimer.stop();
             emit hideMe();
         }
-        if (historyOf(m_track) != before) {
+        if (m_peer != before) {
             rebuildPlaylist();
         }
     }
@@ -187,8 +188,8 @@ void AudioPlayer::rebuildPlaylist()
 {
     m_playlist.clear();
     m_items.clear();
-    base::History* history = historyOf(m_track);
-    if (history == nullptr || model() == nullptr) {
+    const base::History* history = this->history();
+    if (history == nullptr) {
         return;
     }
     const QList<qint32> ids = history->mediaSlot(base::SharedMediaType::VoiceMessages).keys();
@@ -204,7 +205,7 @@ void AudioPlayer::rebuildPlaylist()
         item->setParent(message);
         if (const QSharedPointer<mmedia::MediaTrack> track = item->mediaTrack(); track && track->isValid()) {
             m_playlist.append(track);
-            m_items[message] = std::move(item);
+            m_items[id] = std::move(item);
         }
     }
 }
@@ -314,7 +315,7 @@ void AudioPlayer::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     const QRect area(QPoint(0, 0), m_time->geometry().bottomRight());
-    base::History* history = historyOf(m_track);
+    base::History* history = this->history();
     if (area.contains(event->position().toPoint()) && history != nullptr) {
         UiFacade::instance()->showMediaOverview(VoiceMessages, history->peer());
     }
@@ -411,6 +412,7 @@ void AudioPlayer::onButtonCloseClicked()
         // The track first: the items going away detach their tracks, which tells the owner.
         const QSharedPointer<mmedia::MediaTrack> track = std::exchange(m_track, {});
         track->setOwner(nullptr);
+        m_peer = {};
         m_playlist.clear();
         m_items.clear();
         m_refreshTimer.stop();
@@ -498,11 +500,7 @@ void AudioPlayer::showAudioOverview()
         UiFacade::instance()->mediaOverviewKind() == VoiceMessages) {
         return;
     }
-    const base::HistoryMessage* message = messageOf(m_track);
-    base::History* history = message != nullptr && model() != nullptr
-                                 ? model()->history(message->history()->peerId(), false)
-                                 : nullptr;
-    if (history != nullptr) {
+    if (base::History* history = this->history()) {
         m_overview->setHistory(history);
     }
     m_overview->showFor(0);
@@ -518,7 +516,8 @@ void AudioPlayer::hideAudioOverview()
 
 void AudioPlayer::onHistoryCleared(base::History* history)
 {
-    if (history != nullptr && historyOf(m_track) == history) {
+    // The chat's messages are gone by now: the bar lets go of them by the chat's key alone.
+    if (history != nullptr && !m_peer.isNone() && history->peerId() == m_peer) {
         setTrack({});
     }
 }

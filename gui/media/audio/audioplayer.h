@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/context/contextmember.h"
+#include "base/objects/peerid.h"
 #include "gui/widgets/animatedvalue.h"
 #include "gui/widgets/cvwidget.h"
 #include "mmedia/mediatrackowner.h"
@@ -15,7 +16,6 @@
 
 namespace cvd::base {
 class History;
-class HistoryMessage;
 } // namespace cvd::base
 
 namespace cvd::mmedia {
@@ -99,19 +99,22 @@ private:
     void step(int direction);
     // The position bar grows while the pointer is over the bar or the keyboard is in it.
     void growSlider(bool grown);
-    base::History* historyOf(const QSharedPointer<mmedia::MediaTrack>& track) const;
-    base::HistoryMessage* messageOf(const QSharedPointer<mmedia::MediaTrack>& track) const;
+    // The chat of the track's message, read while the track is new: its message may go later.
+    static base::PeerId peerOf(const QSharedPointer<mmedia::MediaTrack>& track);
+    base::History* history() const;
 
     int m_sliderHeight;
     QSharedPointer<mmedia::MediaTrack> m_track;
+    // The chat whose voice messages the playlist holds.
+    base::PeerId m_peer;
     bool m_notDownloaded = false;
     AnimatedValue<int> m_sliderAnimation;
     bool m_repeat = false;
     bool m_muted = false;
     float m_savedVolume = 1.0f;
     QList<QSharedPointer<mmedia::MediaTrack>> m_playlist;
-    // The items the playlist's tracks play from, one per voice message of the chat.
-    std::map<base::HistoryMessage*, std::unique_ptr<HistoryMedia>> m_items;
+    // The items the playlist's tracks play from, one per voice message of the chat, by message id.
+    std::map<qint32, std::unique_ptr<HistoryMedia>> m_items;
     // Follows the playing time, which the player tells no bar of.
     QTimer m_refreshTimer;
     IconButton* m_previous;

@@ -259,6 +259,14 @@ void MediaOverviewContent::onItemSelected(qint64 id)
     }
 }
 
+void MediaOverviewContent::onHistoryCleared(base::History* history)
+{
+    // The tiles' items point at the messages, which are gone by now.
+    if (history != nullptr && history == m_history) {
+        clear();
+    }
+}
+
 void MediaOverviewContent::onHistoryIdUpdated(quint64)
 {
     // A message's media changed (a download's progress, a photo loaded): the tiles show it.

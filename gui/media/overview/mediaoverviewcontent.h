@@ -44,6 +44,7 @@ public:
     QRect emptyRect() const { return m_emptyRect; }
 
     bool isHistoriesListener() const override { return true; }
+    void onHistoryCleared(base::History* history) override;
     void onHistoryIdUpdated(quint64) override;
     void onContextChanged(base::Context* old) override;
 

@@ -87,13 +87,6 @@ void MediaOverviewView::setPeer(base::CVPeerData* peer)
     m_content->setHistory(m_history, m_filter);
 }
 
-void MediaOverviewView::onHistoryCleared(base::History* history)
-{
-    if (history == m_history) {
-        m_content->clear();
-    }
-}
-
 void MediaOverviewView::resizeEvent(QResizeEvent*)
 {
     const int w = width();

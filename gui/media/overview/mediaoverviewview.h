@@ -35,9 +35,6 @@ public:
     MediaOverviewContent* content() const { return m_content; }
     ScrollArea* scrollArea() const { return m_scrollArea; }
 
-    bool isHistoriesListener() const override { return true; }
-    void onHistoryCleared(base::History* history) override;
-
 signals:
     void backClicked();
 

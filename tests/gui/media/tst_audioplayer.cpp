@@ -1,5 +1,6 @@
 // The audio bar over a chat's voice messages: its playlist and stepping, the volume and its mute,
-// the texts of a track that still downloads, closing, and the main screen sliding it in and out.
+// the texts of a track that still downloads, closing, a chat forgotten under it, and the main
+// screen sliding it in and out.
 #include "app/defaultstartupsteps.h"
 #include "base/files/filesloader.h"
 #include "base/history/historymessage.h"
@@ -7,8 +8,10 @@
 #include "gui/history/items/historymedia.h"
 #include "gui/history/items/historymediafactory.h"
 #include "gui/history/items/mediatrack.h"
+#include "gui/media/audio/audiooverviewpopup.h"
 #include "gui/media/audio/audioplayer.h"
 #include "gui/media/audio/volumeslider.h"
+#include "gui/media/overview/mediaoverviewcontent.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/label.h"
@@ -117,6 +120,29 @@ private slots:
         bar.setTrack(track);
         bar.onButtonNextClicked();
         QCOMPARE(bar.track(), track);
+    }
+
+    // A chat the server deleted is forgotten with its messages: the bar and its list of the
+    // chat's voice messages let go of them, so the title's hover, a click and Next read none.
+    void aForgottenChatEmptiesTheBar()
+    {
+        voiceMessage(10);
+        voiceMessage(11);
+        gui::AudioPlayer bar(m_host.get(), &m_fixture->context);
+        bar.resize(600, 40);
+        bar.setTrack(voiceTrack(voiceMessage(12)));
+        // The track of the bar's own item.
+        bar.onButtonNextClicked();
+        bar.showAudioOverview();
+        QVERIFY(bar.overviewPopup()->content()->count() > 0);
+        m_fixture->user->clear();
+        QVERIFY(!bar.track());
+        QVERIFY(bar.playlist().isEmpty());
+        QCOMPARE(bar.overviewPopup()->content()->count(), 0);
+        bar.showAudioOverview();
+        bar.onButtonNextClicked();
+        QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.titleLabel()->geometry().center());
+        QVERIFY(!bar.track());
     }
 
     void volumeAndMute()
