@@ -944,19 +944,27 @@ void CallControlPanel::onUnmuteAllParticipantsClicked()
     }
 }
 
-QString CallControlPanel::chooseRecordsFolder() const
+void CallControlPanel::chooseRecordsFolder()
 {
     if (m_folderChooser) {
-        return m_folderChooser();
+        startRecording(m_folderChooser());
+        return;
     }
-    QFileDialog dialog(QApplication::activeWindow(), tr("Select directory for records"),
-                       platform::defaultRecordsFolder(), QString());
-    dialog.setFileMode(QFileDialog::Directory);
-    if (dialog.exec() != QDialog::Accepted) {
-        return {};
-    }
-    const QStringList selected = dialog.selectedFiles();
-    return !selected.isEmpty() ? selected.first() : dialog.directory().absolutePath();
+    // No loop of its own: the call may end while the user chooses, and take the panel's window
+    // (and a dialog of that window) with it.
+    auto* dialog = new QFileDialog(QApplication::activeWindow(), tr("Select directory for records"),
+                                   platform::defaultRecordsFolder(), QString());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setFileMode(QFileDialog::Directory);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        const QStringList selected = dialog->selectedFiles();
+        startRecording(!selected.isEmpty() ? selected.first() : dialog->directory().absolutePath());
+    });
+    connect(dialog, &QDialog::rejected, this, [this] { startRecording({}); });
+    // A panel that is gone has no call to record. Deleted, not closed: a close would answer the
+    // half-destroyed panel.
+    connect(this, &QObject::destroyed, dialog, &QObject::deleteLater);
+    dialog->open();
 }
 
 void CallControlPanel::onRecordButtonToggled(bool checked)
@@ -966,7 +974,11 @@ void CallControlPanel::onRecordButtonToggled(bool checked)
         calls::CallsVideoCombiner::instance()->setRecordingEnabled(false, QString());
         return;
     }
-    const QString base = chooseRecordsFolder();
+    chooseRecordsFolder();
+}
+
+void CallControlPanel::startRecording(const QString& base)
+{
     if (base.isEmpty()) {
         button(Record)->setChecked(false);
         return;

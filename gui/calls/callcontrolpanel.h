@@ -62,7 +62,7 @@ public:
     };
 
     // Chooses the folder of a recording; an empty result is a cancelled choice. The default
-    // asks with a modal folder dialog.
+    // asks with a window-modal folder dialog and goes on when it is answered.
     using FolderChooser = std::function<QString()>;
 
     explicit CallControlPanel(CallWidget* callWidget);
@@ -162,7 +162,9 @@ private:
     // In the sharing strip the earliest of the speakers stands in for the call's peer.
     void showFirstSpeaker();
     void showDuration();
-    QString chooseRecordsFolder() const;
+    // The recording starts once a folder is chosen, unless the panel is gone by then.
+    void chooseRecordsFolder();
+    void startRecording(const QString& folder);
     void recordParticipant(const base::CallParticipantId& participant, const QString& path);
     // With three or more participants the user picks one, or all videos combined.
     void chooseRecordedVideo(base::ConferenceCall* conference, const QString& path);

@@ -30,6 +30,7 @@
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/conversations.h"
 
+#include <QFileDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -310,6 +311,45 @@ private slots:
         QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
         QCOMPARE(m_calls->requests, requests);
         QCOMPARE(panel->button(B::Record)->iconButton()->isChecked(), checked);
+    }
+
+    void recordingWithTheFolderDialog_data()
+    {
+        QTest::addColumn<bool>("chosen");
+        QTest::newRow("folder chosen") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    // The folder dialog asks while the program goes on; its answer starts the recording or leaves
+    // the slot unchecked.
+    void recordingWithTheFolderDialog()
+    {
+        QFETCH(bool, chosen);
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted, cvd::CallStates::ACTIVE);
+        widget(1);
+        CallControlPanel* panel = m_widget->controlPanel();
+        QVERIFY(panel->isButtonShown(B::Record));
+        QTest::mouseClick(panel->button(B::Record)->iconButton(), Qt::LeftButton);
+        QFileDialog* dialog = nullptr;
+        for (QWidget* shown : QApplication::allWidgets()) {
+            if (auto* chooser = qobject_cast<QFileDialog*>(shown);
+                chooser != nullptr && chooser->isVisible()) {
+                dialog = chooser;
+            }
+        }
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->windowTitle(), QStringLiteral("Select directory for records"));
+        QTemporaryDir folder;
+        if (chosen) {
+            dialog->setDirectory(folder.path());
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            dialog->reject();
+        }
+        QCOMPARE(m_calls->requests,
+                 chosen ? QStringList{QStringLiteral("record 1 %1/Call records").arg(folder.path())}
+                        : QStringList{});
+        QCOMPARE(panel->button(B::Record)->iconButton()->isChecked(), chosen);
     }
 
     void recordingFailure_data()

@@ -21,6 +21,7 @@
 #include "tests/gui/widgetfixture.h"
 #include "tests/models/conversations.h"
 
+#include <QFileDialog>
 #include <QtTest>
 
 using cvd::base::PeerId;
@@ -35,6 +36,16 @@ namespace {
 
 constexpr qint32 Org = ApiRig::ActiveId;
 const PeerId Bob(PeerId::User, 5);
+
+QFileDialog* shownFolderDialog()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(widget); dialog != nullptr && dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
 
 // The medical console's page without the web engine: the call screen only opens and closes it.
 class ConsolePage : public cvd::gui::AbstractMedicalPanel
@@ -287,6 +298,74 @@ private slots:
         QVERIFY(ui->callWindow() != window);
         QCOMPARE(ui->callWindow()->mode(), to);
         QTRY_VERIFY(window.isNull());
+    }
+
+    void aCallEndingWhileTheRecordsFolderIsChosen_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::newRow("floating window") << 3;
+        QTest::newRow("call dialog") << 2;
+    }
+
+    // "Start record" asks for the folder without holding the program: the call that ends
+    // meanwhile takes the window around the panel, the folder dialog goes with it and starts
+    // nothing, and the main window stays.
+    void aCallEndingWhileTheRecordsFolderIsChosen()
+    {
+        QFETCH(int, mode);
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(mode);
+        QWidget* around = ui->callWindow();
+        cvd::gui::CallWidget* widget = ui->callWindow() != nullptr ? ui->callWindow()->callWidget() : nullptr;
+        if (mode == 2) {
+            auto* dialog = qobject_cast<cvd::gui::CallDialog*>(ui->callDialog());
+            QVERIFY(dialog != nullptr);
+            around = dialog->holder();
+            widget = dialog->callWidget();
+        }
+        QVERIFY(widget != nullptr);
+        QPointer<QWidget> gone = around;
+        B* panel = widget->controlPanel();
+        // These windows keep the slot in More.
+        QVERIFY(panel->isButtonOverflowed(B::Record));
+        m_calls->requests.clear();
+        QTemporaryDir folder;
+        QPointer<QFileDialog> chooser;
+        bool asked = false;
+        bool left = false;
+        bool ended = false;
+        // Queued, so that a dialog with a loop of its own would meet them inside it.
+        QMetaObject::invokeMethod(
+            this,
+            [&] {
+                chooser = shownFolderDialog();
+                asked = !chooser.isNull();
+                m_calls->setCallState(cvd::CallStates::INACTIVE);
+                for (int i = 0; i < 20 && !gone.isNull(); ++i) {
+                    advance(100);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                }
+                // What the window's end let go of in turn.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                left = chooser && chooser->isVisible();
+                if (chooser) {
+                    chooser->setDirectory(folder.path());
+                    static_cast<QDialog*>(chooser.data())->accept();
+                }
+                ended = true;
+            },
+            Qt::QueuedConnection);
+        QTest::mouseClick(panel->button(B::More)->iconButton(), Qt::LeftButton);
+        emit panel->moreMenu()->itemSelected(B::Record);
+        QTRY_VERIFY(ended);
+        QVERIFY(asked);
+        QVERIFY(gone.isNull());
+        QVERIFY(!left);
+        QTRY_VERIFY(chooser.isNull());
+        QCOMPARE(m_calls->requests, QStringList());
+        QVERIFY(ui->mainWindow()->isVisible());
     }
 
     // Mode 2 shows the call dialog over the main window; another mode closes it.
