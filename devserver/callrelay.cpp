@@ -308,6 +308,18 @@ void CallRelay::forgeCandidate(qint32 fromUser, qint32 toUser, qint64 callId, co
     deliver(toUser, update);
 }
 
+void CallRelay::forgeDrop(qint32 fromUser, qint32 toUser, qint64 callId)
+{
+    note(QStringLiteral("forged drop"), callId, fromUser, toUser);
+    auto update = tl::Ptr<tl::updates::TL_transientUpdateDrop>::create();
+    update->organizationId = m_organizationId;
+    update->callParticipant = participant(fromUser);
+    update->callId = callId;
+    update->date = now();
+    update->reason = tl::Ptr<tl::calls::TL_dropReasonCancel>::create();
+    deliver(toUser, update);
+}
+
 void CallRelay::drop(qint64 callId, qint32 fromUser)
 {
     pushDrop(callId, fromUser, tl::Ptr<tl::calls::TL_dropReasonCancel>::create());

@@ -1,5 +1,6 @@
 #include "base/objects/callparticipantid.h"
 
+#include "tl/generated/calls.h"
 #include "tl/generated/calls_conference.h"
 #include "tl/generated/tl.h"
 
@@ -58,6 +59,20 @@ CallParticipantId CallParticipantId::fromTLParticipant(
     }
     if (const auto* temp = participant->asConferenceCallParticipantTemp()) {
         return fromAnonymous(temp->participantId);
+    }
+    return {};
+}
+
+CallParticipantId CallParticipantId::fromTLSender(const tl::Ptr<tl::calls::TLCallParticipant>& sender)
+{
+    if (sender.isNull()) {
+        return {};
+    }
+    if (const auto* user = sender->asCallParticipantUser()) {
+        return forUser(user->userId.value);
+    }
+    if (const auto* anonymous = sender->asCallParticipantAnonymousUser()) {
+        return fromAnonymous(anonymous->participantId);
     }
     return {};
 }

@@ -5,6 +5,9 @@
 #include <QMetaType>
 #include <QSharedPointer>
 
+namespace tl::calls {
+class TLCallParticipant;
+}
 namespace tl::calls::conference {
 class TLConferenceParticipantId;
 class TLConferenceCallParticipant;
@@ -37,6 +40,8 @@ struct CallParticipantId
     static CallParticipantId fromTL(const tl::Ptr<tl::calls::conference::TLConferenceParticipantId>& id);
     static CallParticipantId
     fromTLParticipant(const tl::Ptr<tl::calls::conference::TLConferenceCallParticipant>& participant);
+    // The sender of one-to-one signaling.
+    static CallParticipantId fromTLSender(const tl::Ptr<tl::calls::TLCallParticipant>& sender);
     tl::Ptr<tl::calls::conference::TLInputConferenceParticipant> toInputParticipant() const;
 
     bool isNull() const { return id == 0; }

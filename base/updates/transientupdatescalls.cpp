@@ -1,5 +1,6 @@
 // The call kinds of TransientUpdatesHandler: one-to-one signaling and conference calls. The
-// signaling texts go to the calls manager unread; it checks the call id and state again.
+// signaling texts go to the calls manager unread once their sender is the call's; it checks the
+// call id and state again.
 
 #include "base/calls/callsmanager.h"
 #include "base/context/contextmodel.h"
@@ -88,6 +89,10 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateAnswer& upd
         writeLog(3, 0, QStringLiteral("Answer: other organization id"));
         return;
     }
+    if (!isFromCallPeer(update.callParticipant)) {
+        writeLog(3, 0, QStringLiteral("Answer: not from the call's peer"));
+        return;
+    }
     const tl::calls::TLAnswer* answer = update.answer.data();
     const bool audioOnly = answer != nullptr && answer->audioOnly;
     const QString payload = answer != nullptr ? text(answer->payload) : QString();
@@ -105,6 +110,10 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateCandidate& 
         writeLog(3, 0, QStringLiteral("Candidate: other organization id"));
         return;
     }
+    if (!isFromCallPeer(update.callParticipant)) {
+        writeLog(3, 0, QStringLiteral("Candidate: not from the call's peer"));
+        return;
+    }
     toManager(
         [&](CallsManager& manager) { manager.signalingCandidate(update.callId, text(update.message)); });
 }
@@ -118,6 +127,10 @@ void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateDrop& updat
     }
     if (!isCurrentOrganization(update.organizationId)) {
         writeLog(3, 0, QStringLiteral("Drop: organization id"));
+        return;
+    }
+    if (!isFromCallPeer(update.callParticipant)) {
+        writeLog(3, 0, QStringLiteral("Drop: not from the call's peer"));
         return;
     }
     const bool upgraded = update.reason && update.reason->asDropReasonCallUpgraded() != nullptr;
@@ -143,6 +156,23 @@ bool TransientUpdatesHandler::isCurrentCall(qint32 organizationId, qint64 callId
 {
     const calls::CallEntity* call = currentCall();
     return call != nullptr && call->organizationId() == organizationId && call->callId() == callId;
+}
+
+bool TransientUpdatesHandler::isFromCallPeer(const tl::Ptr<tl::calls::TLCallParticipant>& sender) const
+{
+    const calls::CallEntity* call = currentCall();
+    const CallParticipantId from = CallParticipantId::fromTLSender(sender);
+    if (call == nullptr || from.isNull()) {
+        return false;
+    }
+    const PeerId peer = call->peerId();
+    if (!call->isMultiparty()) {
+        return peer.kind == PeerId::User && from == CallParticipantId::forUser(peer.id);
+    }
+    const ContextModel* registry = model();
+    const ConferenceCall* conference = registry != nullptr ? registry->conferenceCall(peer) : nullptr;
+    return conference != nullptr && conference->callId() == call->callId() &&
+           conference->participant(from) != nullptr;
 }
 
 void TransientUpdatesHandler::process(tl::updates::TL_transientUpdateVideoDisabled& update)

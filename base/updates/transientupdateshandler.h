@@ -12,6 +12,9 @@
 namespace tl::updates {
 class TLTransientUpdate;
 }
+namespace tl::calls {
+class TLCallParticipant;
+}
 namespace tl::calls::conference {
 class TLConferencePeer;
 }
@@ -96,6 +99,9 @@ private:
     ConferenceCall* participantCall(const ConferencePeer& found, const char* kind, const char* missingPeer,
                                     qint64 callId, qint32 version, const QString& trace) const;
     bool isCurrentCall(qint32 organizationId, qint64 callId) const;
+    // One-to-one signaling counts only from the current call's peer, or in a conference from a
+    // participant of that call.
+    bool isFromCallPeer(const tl::Ptr<tl::calls::TLCallParticipant>& sender) const;
     void answerBotQuery(qint64 randomId) const;
     // One line of "updates::t" with the organization prefix.
     void writeLog(int level, quint8 verbosity, const QString& text) const;

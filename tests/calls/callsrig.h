@@ -14,15 +14,17 @@
 
 #include <QtTest>
 
-// The calls engine of a client signed in as user 1 in organization 3, whose peers are user 42
-// and chat 5, on a loopback back end that relays the one-to-one signaling; user 42 has no session
-// of its own and is played by the test through the relay.
+// The calls engine of a client signed in as user 1 in organization 3, whose peers are user 42,
+// user 43 and chat 5, on a loopback back end that relays the one-to-one signaling; users 42 and 43
+// have no session of their own and are played by the test through the relay.
 class CallsRig : public StreamsRig
 {
 public:
     static constexpr qint32 SelfId = 1;
     static constexpr qint32 PeerUser = 42;
     static constexpr qint32 ChatId = 5;
+    // A third account the user knows, in no call of the user's.
+    static constexpr qint32 ThirdUser = 43;
     // A user the registry does not know.
     static constexpr qint32 StrangerId = 77;
 
@@ -48,6 +50,10 @@ public:
         other->id = PeerUser;
         other->firstName = QStringLiteral("Ann");
         registry()->addUser(other, true);
+        auto third = tl::Ptr<tl::TL_user>::create();
+        third->id = ThirdUser;
+        third->firstName = QStringLiteral("Bea");
+        registry()->addUser(third, true);
         registry()->peerOrCreate(cvd::base::PeerId(cvd::base::PeerId::Chat, ChatId));
         cvd::calls::CallsEngine::instance();
         return true;

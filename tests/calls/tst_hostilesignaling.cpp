@@ -1,8 +1,10 @@
 #include "callsrig.h"
 
 #include "base/calls/videocapture.h"
+#include "base/objects/conferencecall.h"
 #include "calls/callsmodule.h"
 #include "calls/rtclib/rtclib.h"
+#include "tests/base/support/schemaparticipants.h"
 #include "tests/calls/testdevices.h"
 #include "tests/support/logcapture.h"
 #include "tl/generated/calls.h"
@@ -15,6 +17,7 @@ using cvd::calls::CallEntity;
 namespace {
 
 const PeerId Ann(PeerId::User, CallsRig::PeerUser);
+const PeerId Chat(PeerId::Chat, CallsRig::ChatId);
 constexpr qint64 CallId = 9;
 const QString Answer = QStringLiteral(R"({"sdpMessage":"v=0 answer","isOffer":false})");
 const QString Candidate = QStringLiteral(
@@ -24,7 +27,8 @@ const QString Applied = QStringLiteral("<3> Empty update.");
 } // namespace
 
 // The one-to-one signaling a hostile peer sends through a back end that checks nothing: answers
-// and candidates naming another call or coming at the wrong time, offers without a description.
+// and candidates naming another call or coming at the wrong time, signaling from a user who is
+// not in the call, offers without a description.
 class TestHostileSignaling : public QObject
 {
     Q_OBJECT
@@ -128,6 +132,64 @@ private slots:
         QCOMPARE(m_rig.call().remoteCandidates(cvd::CallRtc::OneToOne),
                  taken ? QList<QString>{Candidate} : QList<QString>{});
         QCOMPARE(int(m_rig.call().state()), state);
+    }
+
+    // Answers, candidates and drops naming the call count only from its peer; in a conference,
+    // only from a participant of that call.
+    void signalingCountsOnlyFromTheCallsPeer_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("conference");
+        QTest::addColumn<qint32>("sender");
+        QTest::addColumn<bool>("taken");
+
+        for (const char* kind : {"answer", "candidate", "drop"}) {
+            const QString name = QString::fromLatin1(kind);
+            QTest::addRow("%s of the peer", kind) << name << false << CallsRig::PeerUser << true;
+            QTest::addRow("%s of a third user", kind) << name << false << CallsRig::ThirdUser << false;
+            QTest::addRow("%s of a participant", kind) << name << true << CallsRig::PeerUser << true;
+            QTest::addRow("%s of a non-participant", kind) << name << true << CallsRig::ThirdUser << false;
+        }
+    }
+
+    void signalingCountsOnlyFromTheCallsPeer()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, conference);
+        QFETCH(qint32, sender);
+        QFETCH(bool, taken);
+        const bool answer = kind == QLatin1String("answer");
+        const CallStates state = answer ? CallStates::CONNECTING : CallStates::ACTIVE;
+        if (conference) {
+            cvd::base::ConferenceCall* call = m_rig.registry()->addConferenceCall(
+                Chat, CallId, cvd::base::CallParticipantId::forUser(CallsRig::PeerUser), {});
+            const quint32 connected = cvd::base::ConferenceCallParticipant::IsConnected;
+            QVERIFY(call->addParticipant(schemaParticipant(CallsRig::PeerUser, connected)));
+            QVERIFY(call->addParticipant(schemaParticipant(CallsRig::SelfId, connected)));
+        }
+        m_rig.setCall(Organization, conference ? Chat : Ann, CallId, state, 0, conference);
+        LogCapture log;
+        if (answer) {
+            m_rig.relay->forgeAnswer(sender, CallsRig::SelfId, CallId, Answer, false);
+        } else if (kind == QLatin1String("candidate")) {
+            m_rig.relay->forgeCandidate(sender, CallsRig::SelfId, CallId, Candidate);
+        } else {
+            m_rig.relay->forgeDrop(sender, CallsRig::SelfId, CallId);
+        }
+        QVERIFY(handled(log));
+        m_rig.registry()->removeConferenceCall(Chat);
+        const CallEntity& call = m_rig.call();
+        if (answer) {
+            QCOMPARE(call.answer(cvd::CallRtc::OneToOne), taken ? Answer : QString());
+        } else if (kind == QLatin1String("candidate")) {
+            QCOMPARE(call.remoteCandidates(cvd::CallRtc::OneToOne),
+                     taken ? QList<QString>{Candidate} : QList<QString>{});
+        } else {
+            QCOMPARE(call.state(), taken ? CallStates::DISCONNECTING : CallStates::ACTIVE);
+        }
+        const QString refusal =
+            QStringLiteral("<3> %1%2: not from the call's peer").arg(kind.front().toUpper(), kind.mid(1));
+        QCOMPARE(log.count("ERROR", "updates::t", refusal), taken ? 0 : 1);
     }
 
     // An offer without a session description is refused at once: the call fails and the caller
