@@ -16,6 +16,8 @@ import traceback
 
 import pyatspi
 
+from ownhome import own_home
+
 # How many times longer every wait may take: more than one where the programs run under a sanitizer.
 TIME_SCALE = float(os.environ.get("CVD_TIME_SCALE", "1"))
 
@@ -57,9 +59,9 @@ def wait_for(what, check, timeout=WAIT_S, step=0.1):
 
 
 class BackEnd:
-    """devserver --demo on a free loopback port; its console is read for the codes it sends,
-    and takes commands with --commands. options are further devserver options
-    (--conference-media)."""
+    """devserver --demo on a free loopback port, with a home and XDG folders of its own; its
+    console is read for the codes it sends, and takes commands with --commands. options are
+    further devserver options (--conference-media)."""
 
     def __init__(self, path, folder, options=()):
         self.folder = folder
@@ -67,8 +69,9 @@ class BackEnd:
         self.log_path = os.path.join(folder, "devserver.log")
         self.lines = []
         self.lock = threading.Lock()
+        env = dict(os.environ, **own_home(os.path.join(folder, "devserver", "home")))
         self.process = subprocess.Popen(
-            [path, "--port", "0", "--demo", "--deployment", self.deployment, *options],
+            [path, "--port", "0", "--demo", "--deployment", self.deployment, *options], env=env,
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
@@ -132,17 +135,8 @@ class Program:
         """devices, when given, is the text of the calls library's test sources."""
         self.folder = folder
         self.data = os.path.join(folder, "data")
-        home = os.path.join(folder, "home")
-        for sub in ("", ".config", ".local/share", ".cache", "runtime"):
-            os.makedirs(os.path.join(home, sub), exist_ok=True)
-        os.chmod(os.path.join(home, "runtime"), 0o700)
-        env = dict(os.environ)
+        env = dict(os.environ, **own_home(os.path.join(folder, "home")))
         env.update({
-            "HOME": home,
-            "XDG_CONFIG_HOME": os.path.join(home, ".config"),
-            "XDG_DATA_HOME": os.path.join(home, ".local/share"),
-            "XDG_CACHE_HOME": os.path.join(home, ".cache"),
-            "XDG_RUNTIME_DIR": os.path.join(home, "runtime"),
             "CVD_DEPLOYMENT": deployment,
             "CVD_DATA_DIR": self.data,
             "QT_LINUX_ACCESSIBILITY_ALWAYS_ON": "1",
