@@ -231,6 +231,7 @@ DeploymentSettings DeploymentSettings::builtIn()
     s.webMapUrl = QStringLiteral("https://maps.service.invalid");
     s.logCollectorUrl = QStringLiteral("https://logs.service.invalid");
     s.updateFeedUrl = QStringLiteral("https://download.service.invalid/desktop/Corvani/autoupdate/linux");
+    s.gifServiceHosts = {QStringLiteral("media.gifs.invalid")};
     s.productWebSiteUrl = QStringLiteral("https://product.service.invalid");
     s.termsOfServiceUrl = QStringLiteral("https://product.service.invalid/terms");
     s.changelogUrl = QStringLiteral("https://download.service.invalid/desktop/Corvani/changelog");
@@ -278,6 +279,7 @@ std::optional<DeploymentSettings> DeploymentSettings::fromJson(const QByteArray&
             .text("logCollectorUrl", s.logCollectorUrl)
             .text("updateFeedUrl", s.updateFeedUrl)
             .text("updatePublicKey", s.updatePublicKey)
+            .texts("gifServiceHosts", s.gifServiceHosts)
             .text("productWebSiteUrl", s.productWebSiteUrl)
             .text("termsOfServiceUrl", s.termsOfServiceUrl)
             .text("changelogUrl", s.changelogUrl)
@@ -370,6 +372,7 @@ QStringList DeploymentSettings::placeholderNames(bool emptyIsPlaceholder) const
     check(isPlaceholder(logCollectorUrl), "logCollectorUrl");
     check(isPlaceholder(updateFeedUrl), "updateFeedUrl");
     check(emptyIsPlaceholder && updatePublicKey.isEmpty(), "updatePublicKey");
+    check(std::any_of(gifServiceHosts.cbegin(), gifServiceHosts.cend(), isPlaceholder), "gifServiceHosts");
     check(isPlaceholder(productWebSiteUrl), "productWebSiteUrl");
     check(isPlaceholder(termsOfServiceUrl), "termsOfServiceUrl");
     check(isPlaceholder(changelogUrl), "changelogUrl");

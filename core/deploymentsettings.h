@@ -49,6 +49,9 @@ public:
     QString logCollectorUrl;
     QString updateFeedUrl;
     QString updatePublicKey;
+    // Host names of the GIF service: a received GIF is loaded by its address only from these,
+    // otherwise through the service's own file download.
+    QStringList gifServiceHosts;
     // The product's public web site, offered when a new version must be installed by hand.
     QString productWebSiteUrl;
     // The service's terms of use, opened from the about box; empty leaves its button out.

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QHostAddress>
 #include <QSslCertificate>
+#include <QUrl>
 
 #include <cmath>
 #include <numbers>
@@ -99,6 +100,11 @@ bool DemoGifs::start()
                          Height, false);
     }
     return true;
+}
+
+QString DemoGifs::host() const
+{
+    return QUrl(m_server->baseUrl()).host();
 }
 
 QString DemoGifs::certificateDigest() const

@@ -28,6 +28,8 @@ public:
     // Starts the file server on the loopback address and lists the GIFs; false when it cannot listen.
     bool start();
 
+    // The host of the files' addresses, which the deployment names as the GIF service's.
+    QString host() const;
     // SHA-256 of the file server's certificate, hexadecimal.
     QString certificateDigest() const;
     QString certificateKeyPin() const { return m_identity.keyPin(); }

@@ -212,6 +212,7 @@ int main(int argc, char* argv[])
         override.insert(QStringLiteral("webBaseUrl"), web->baseUrl());
         override.insert(QStringLiteral("recaptchaScriptUrl"), web->baseUrl());
         override.insert(QStringLiteral("changelogUrl"), downloads->changelogUrl());
+        override.insert(QStringLiteral("gifServiceHosts"), QJsonArray{gifs->host()});
         override.insert(
             QStringLiteral("pinnedCertificates"),
             QJsonArray{web->certificateDigest(), gifs->certificateDigest(), downloads->certificateDigest()});

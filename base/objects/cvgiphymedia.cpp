@@ -9,6 +9,7 @@
 #include "base/objects/mediaprobe.h"
 #include "base/objects/photolocal.h"
 #include "core/applog.h"
+#include "core/deploymentsettings.h"
 #include "tl/generated/gif.h"
 #include "tl/generated/tl.h"
 
@@ -31,6 +32,13 @@ bool startsWithCase(const QString& type, bool upper)
 QString urlPath(const QString& url)
 {
     return QUrl(url).path(QUrl::FullyDecoded);
+}
+
+bool isGifServiceHost(const QUrl& url)
+{
+    const QString host = url.host();
+    return !host.isEmpty() &&
+           config::DeploymentSettings::current().gifServiceHosts.contains(host, Qt::CaseInsensitive);
 }
 
 } // namespace
@@ -214,7 +222,10 @@ QList<GiphyLoadTask> CVGiphyMedia::buildTasks() const
     const GiphyResource* selected = resource(index);
     tasks.append({GiphyLoadTask::LocalCache, index, QString()});
     tasks.append({GiphyLoadTask::Http, index, m_isSticker ? selected->gifUrl : selected->url});
-    tasks.append({GiphyLoadTask::FileStorage, index, QString()});
+    // A rendition the service holds no file of has nothing to download there.
+    if (selected->fileId != 0) {
+        tasks.append({GiphyLoadTask::FileStorage, index, QString()});
+    }
     return tasks;
 }
 
@@ -293,9 +304,18 @@ void CVGiphyMedia::actionLoadFromHttpUrl(const GiphyLoadTask& task)
         return;
     }
     // The service's renditions are fetched over HTTPS only; any other scheme is refused.
-    if (QUrl(task.url).scheme() != QLatin1String("https")) {
+    const QUrl url(task.url);
+    if (url.scheme() != QLatin1String("https")) {
         AppLog::instance()->write(nullptr, 3, true, 0,
                                   "CVGiphyMedia::actionLoadFromHttpUrl() url is not https");
+        failAndNotify();
+        return;
+    }
+    // A message's address is its sender's choice: a load from another host would tell that host
+    // the recipient's address and that the chat was opened.
+    if (!m_owner && !isGifServiceHost(url)) {
+        AppLog::instance()->write(nullptr, 2, true, 0,
+                                  "CVGiphyMedia::actionLoadFromHttpUrl() url is not on the GIF service");
         failAndNotify();
         return;
     }

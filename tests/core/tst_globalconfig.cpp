@@ -145,6 +145,7 @@ private slots:
         QVERIFY(s.rsaModulus.isEmpty());
         QVERIFY(s.placeholderNames().contains(QStringLiteral("production.apiHost")));
         QVERIFY(s.placeholderNames().contains(QStringLiteral("serverPublicKey.modulus")));
+        QVERIFY(s.placeholderNames().contains(QStringLiteral("gifServiceHosts")));
     }
 
     void deploymentJson_data()
@@ -172,6 +173,10 @@ private slots:
                                             << QStringLiteral("production.host is not a known setting");
         QTest::newRow("number for text")
             << json("{'webBaseUrl': 5}") << QStringLiteral("webBaseUrl must be a string");
+        QTest::newRow("GIF hosts") << json("{'gifServiceHosts': ['media.gifs.example']}") << QString();
+        QTest::newRow("GIF host not in a list")
+            << json("{'gifServiceHosts': 'media.gifs.example'}")
+            << QStringLiteral("gifServiceHosts must be a list of strings");
         QTest::newRow("no endpoint list") << json("{'endpointListPort': 0}") << QString();
         QTest::newRow("port -1") << json("{'endpointListPort': -1}")
                                  << QStringLiteral("endpointListPort must be a port number");

@@ -8,6 +8,7 @@
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/downloadname.h"
 #include "core/appsettings.h"
+#include "core/deploymentsettings.h"
 #include "core/globalconfig.h"
 #include "gui/screens/uifacade.h"
 #include "gui/text/audioitem.h"
@@ -41,6 +42,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -628,6 +630,13 @@ private slots:
         CachedContext context;
         QList<QSharedPointer<ManualHttpLoader>> http;
         ManualHttpLoader::install(&http);
+        // The GIF is on the host of the deployment's GIF service.
+        const cvd::config::DeploymentSettings settings = cvd::config::DeploymentSettings::current();
+        cvd::config::DeploymentSettings service = settings;
+        service.gifServiceHosts = {QStringLiteral("media.example")};
+        cvd::config::DeploymentSettings::setCurrent(service);
+        const auto restore =
+            qScopeGuard([&settings] { cvd::config::DeploymentSettings::setCurrent(settings); });
         CVGiphyMedia gif(messageGif(), context.model());
         FakeGiphyItem item(&gif);
         HistoryGiphyLink link(&item);

@@ -1,6 +1,7 @@
 #include "base/objects/cvgiphymedia.h"
 #include "base/objects/giphymediaowner.h"
 #include "base/objects/photolocal.h"
+#include "core/deploymentsettings.h"
 
 #include "tests/base/support/cachedcontext.h"
 #include "tests/base/support/manualhttploader.h"
@@ -118,6 +119,8 @@ private slots:
     void pickerTriesFourUrls();
     void onlyHttpsIsFetched_data();
     void onlyHttpsIsFetched();
+    void onlyTheServicesHostsAreAsked_data();
+    void onlyTheServicesHostsAreAsked();
     void undecodableBytesStayFailed();
     void undecodableStoredFileStaysFailed();
     void missingRenditionFallsBack();
@@ -130,6 +133,7 @@ private:
     CachedContext m_context;
     QList<ManualLoader*> m_loaders;
     QList<QSharedPointer<ManualHttpLoader>> m_http;
+    cvd::config::DeploymentSettings m_settings;
 };
 
 void TestGiphyMedia::init()
@@ -143,10 +147,15 @@ void TestGiphyMedia::init()
                                            &m_context.cache);
     });
     ManualHttpLoader::install(&m_http);
+    m_settings = cvd::config::DeploymentSettings::current();
+    cvd::config::DeploymentSettings service = m_settings;
+    service.gifServiceHosts = {QStringLiteral("media.example")};
+    cvd::config::DeploymentSettings::setCurrent(service);
 }
 
 void TestGiphyMedia::cleanup()
 {
+    cvd::config::DeploymentSettings::setCurrent(m_settings);
     FilesLoader::setFactory({});
     ManualHttpLoader::uninstall();
 }
@@ -302,6 +311,38 @@ void TestGiphyMedia::onlyHttpsIsFetched()
     // The next source is still tried.
     gif.download(QString());
     QCOMPARE(m_loaders.size(), 1);
+}
+
+void TestGiphyMedia::onlyTheServicesHostsAreAsked_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("asked");
+    QTest::newRow("the service's host") << "https://media.example/x.mp4" << true;
+    QTest::newRow("its name in capitals") << "https://MEDIA.Example/x.mp4" << true;
+    QTest::newRow("another port") << "https://media.example:8443/x.mp4" << true;
+    QTest::newRow("another host") << "https://tracker.example/x.mp4" << false;
+    QTest::newRow("a name below it") << "https://media.example.tracker.example/x.mp4" << false;
+    QTest::newRow("its name as the user") << "https://media.example@tracker.example/x.mp4" << false;
+    QTest::newRow("its name in the path") << "https://tracker.example/media.example/x.mp4" << false;
+}
+
+void TestGiphyMedia::onlyTheServicesHostsAreAsked()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, asked);
+    tl::TL_messageMediaGiphy object = messageGif({"x"});
+    static_cast<tl::TL_giphyResourceSize*>(object.sizes[0].data())->url = url;
+    CVGiphyMedia gif(object, m_context.model());
+    gif.download(QString());
+    gif.download(QString());
+    QCOMPARE(m_http.size(), asked ? 1 : 0);
+    if (!asked) {
+        // The service's own file is asked for next.
+        QVERIFY(gif.isFailed());
+        gif.download(QString());
+        QCOMPARE(m_loaders.size(), 1);
+        QCOMPARE(static_cast<GifLoader*>(m_loaders[0])->location.fileId, 7000 + 'x');
+    }
 }
 
 void TestGiphyMedia::undecodableBytesStayFailed()
