@@ -28,6 +28,11 @@ qint64 randomLong()
 
 } // namespace
 
+DevServer::Reply DevServer::Reply::raw(Kind kind, const tl::core::TLstream& body)
+{
+    return {kind, nullptr, QSharedPointer<tl::core::TLstream>::create(body)};
+}
+
 DevServer::DevServer(QObject* parent)
     : QObject(parent)
 {
@@ -190,12 +195,12 @@ void DevServer::resendMessages(quint32 typeId)
 
 void DevServer::reply(const Call& call, const Reply& reply)
 {
-    if (reply.kind == Reply::Silence || !reply.object) {
+    if (reply.isEmpty()) {
         return;
     }
     for (DevServerConnection* connection : std::as_const(m_connections)) {
         if (connection->isEncrypted() && connection->sessionId() == call.sessionId) {
-            connection->sendAnswer(call.msgId, reply.kind == Reply::Error, reply.object);
+            connection->sendAnswer(call.msgId, reply);
             return;
         }
     }

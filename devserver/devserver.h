@@ -50,10 +50,15 @@ public:
         };
         Kind kind = Silence;
         tl::Ptr<tl::core::CVLObject> object;
+        // A body sent as it is, in place of an object: what a server of a newer schema may answer.
+        QSharedPointer<tl::core::TLstream> bytes;
 
-        static Reply result(tl::Ptr<tl::core::CVLObject> object) { return {Result, std::move(object)}; }
-        static Reply error(tl::Ptr<tl::core::CVLObject> object) { return {Error, std::move(object)}; }
-        static Reply silence() { return {Silence, nullptr}; }
+        static Reply result(tl::Ptr<tl::core::CVLObject> object) { return {Result, std::move(object), {}}; }
+        static Reply error(tl::Ptr<tl::core::CVLObject> object) { return {Error, std::move(object), {}}; }
+        static Reply silence() { return {Silence, nullptr, {}}; }
+        static Reply raw(Kind kind, const tl::core::TLstream& body);
+
+        bool isEmpty() const { return kind == Silence || (!object && !bytes); }
     };
 
     using Handler = std::function<Reply(const Call& call)>;

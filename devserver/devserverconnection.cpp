@@ -387,8 +387,8 @@ void DevServerConnection::handleMessage(tl::core::TLstream& body, qint64 msgId, 
     call.msgId = msgId;
     call.sessionId = m_sessionId;
     const DevServer::Reply reply = (*handler)(call);
-    if (reply.kind != DevServer::Reply::Silence && reply.object) {
-        answer(msgId, reply.kind == DevServer::Reply::Error, reply.object, out);
+    if (!reply.isEmpty()) {
+        answer(msgId, reply, out);
     } else if (m_server->script().acknowledgeUnanswered && notice(msgId, containerId, out, &named)) {
         tl::MT_msgsAck ack;
         ack.msgIds.append(tl::core::TLlong(named));
@@ -409,6 +409,16 @@ void DevServerConnection::answer(qint64 reqMsgId, bool isError, const tl::Ptr<tl
         return;
     }
     answerWith(reqMsgId, isError, result, out);
+}
+
+void DevServerConnection::answer(qint64 reqMsgId, const DevServer::Reply& reply, Outgoing& out)
+{
+    const bool isError = reply.kind == DevServer::Reply::Error;
+    if (reply.bytes) {
+        answerWith(reqMsgId, isError, *reply.bytes, out);
+    } else {
+        answer(reqMsgId, isError, reply.object, out);
+    }
 }
 
 void DevServerConnection::answerWith(qint64 reqMsgId, bool isError, const tl::core::TLstream& result,
@@ -521,11 +531,10 @@ void DevServerConnection::resendMessages(quint32 typeId)
     writeMessages(copy.sessionId, outgoingSalt(session), copy.messages, true, 2 * session.seqNo, 0);
 }
 
-void DevServerConnection::sendAnswer(qint64 reqMsgId, bool isError,
-                                     const tl::Ptr<tl::core::CVLObject>& object)
+void DevServerConnection::sendAnswer(qint64 reqMsgId, const DevServer::Reply& reply)
 {
     Outgoing out;
-    answer(reqMsgId, isError, object, out);
+    answer(reqMsgId, reply, out);
     sendEncrypted(m_sessionId, out.bodies, out.contentRelated);
 }
 

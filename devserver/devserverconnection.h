@@ -43,7 +43,7 @@ public:
                        const QList<bool>& contentRelated, const DevServer::Push& how);
     void replayPacket(quint32 typeId);
     void resendMessages(quint32 typeId);
-    void sendAnswer(qint64 reqMsgId, bool isError, const tl::Ptr<tl::core::CVLObject>& object);
+    void sendAnswer(qint64 reqMsgId, const DevServer::Reply& reply);
     void sendProtocolError(qint32 code);
     void sendRefusal(DevServer::KeyRefusal refusal);
     void close();
@@ -92,6 +92,7 @@ private:
     void writeMessages(qint64 sessionId, qint64 salt, const QList<Message>& messages, bool inContainer,
                        qint32 containerSeqNo, qint32 idShiftSecs);
     void answer(qint64 reqMsgId, bool isError, const tl::Ptr<tl::core::CVLObject>& object, Outgoing& out);
+    void answer(qint64 reqMsgId, const DevServer::Reply& reply, Outgoing& out);
     // The answer of a request whose result is already on a stream.
     void answerWith(qint64 reqMsgId, bool isError, const tl::core::TLstream& result, Outgoing& out);
 

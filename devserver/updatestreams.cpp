@@ -25,6 +25,14 @@ tl::core::TLTypeBoxed<tl::core::TLptrVector<T>> listOf(const QList<tl::Ptr<tl::c
     return list;
 }
 
+constexpr quint32 VectorId = 0x1cb5c415;
+
+// A list of one update of the unknown kind, with fields as any update of the organization has.
+void writeUnreadableList(tl::core::TLstream& body, qint32 organizationId, qint32 seq)
+{
+    body << qint32(VectorId) << qint32(1) << qint32(UpdateStreams::UnknownKindId) << organizationId << seq;
+}
+
 tl::Ptr<tl::updates::TL_accountState> accountState(qint32 seq)
 {
     auto state = tl::Ptr<tl::updates::TL_accountState>::create();
@@ -108,6 +116,21 @@ void UpdateStreams::pushTransient(qint32 useq, const QList<tl::Ptr<tl::core::CVL
     container->mentionedUserEntities = noPeers();
     container->useq = useq;
     m_server->pushUpdate(container);
+}
+
+void UpdateStreams::pushUnreadable(Stream stream)
+{
+    tl::core::TLstream body;
+    if (stream == Account) {
+        body << qint32(tl::updates::TL_accountUpdates::TypeId);
+        writeUnreadableList(body, m_organizationId, m_streams[stream].seq + 1);
+        body << qint32(VectorId) << qint32(0);
+    } else {
+        body << qint32(tl::updates::TL_userUpdates::TypeId) << m_organizationId;
+        writeUnreadableList(body, m_organizationId, m_streams[stream].seq + 1);
+        noPeers()->toStream(body);
+    }
+    m_server->pushMessage(body, DevServer::Push());
 }
 
 void UpdateStreams::releaseDifferences()
@@ -217,6 +240,14 @@ DevServer::Reply UpdateStreams::difference(Stream stream, qint32 from, const Dev
         auto error = tl::Ptr<tl::TL_errorInternalServerErrorMissedUserUpdates>::create();
         error->organizationId = m_organizationId;
         return DevServer::Reply::error(error);
+    }
+    if (log.behaviour.unreadableDifferences > 0) {
+        --log.behaviour.unreadableDifferences;
+        tl::core::TLstream body;
+        body << qint32(stream == Account ? tl::updates::TL_accountDifference::TypeId
+                                         : tl::updates::TL_userDifference::TypeId);
+        writeUnreadableList(body, m_organizationId, log.seq + 1);
+        return DevServer::Reply::raw(DevServer::Reply::Result, body);
     }
     const QMap<qint32, tl::Ptr<tl::core::CVLObject>> logged = updatesFor(stream, call);
     const qint32 newest = qMax(log.seq, logged.isEmpty() ? 0 : logged.lastKey());

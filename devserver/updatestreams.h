@@ -60,7 +60,12 @@ public:
         qint32 chatsUnread = 0;
         qint32 channelsUnread = 0;
         qint32 anonymousChatsUnread = 0;
+        // The next unreadableDifferences difference answers hold an update of UnknownKindId.
+        qint32 unreadableDifferences = 0;
     };
+
+    // The id of an update kind no client knows, as a back end of a newer schema sends.
+    static constexpr quint32 UnknownKindId = 0xdeadbeef;
 
     UpdateStreams(DevServer* server, FixtureTable* fixtures, qint32 organizationId);
 
@@ -76,6 +81,8 @@ public:
     void pushTogether(Stream stream, const QList<qint32>& seqs,
                       const tl::Ptr<tl::TL_mentionedUserEntities>& peers = {});
     void pushTransient(qint32 useq, const QList<tl::Ptr<tl::core::CVLObject>>& updates);
+    // One full container of the stream holding an update of UnknownKindId, written as bytes.
+    void pushUnreadable(Stream stream);
 
     // Account updates that only one account gets (its business status) are kept apart from the
     // shared log, numbered after it and the account's earlier ones, answered in that account's

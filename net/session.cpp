@@ -9,6 +9,7 @@
 #include "net/request.h"
 #include "net/requestcallback.h"
 #include "tl/core/error.h"
+#include "tl/core/tlbadtypeidexception.h"
 #include "tl/generated/tl.h"
 
 #include <QRandomGenerator>
@@ -298,6 +299,13 @@ void Session::responseReceived()
                 }
             } else if (callback) {
                 callback->onResult(*answer.data);
+            }
+        } catch (const tl::core::TLBadTypeIdException& e) {
+            // A kind this build does not know, as a newer server sends: the stream itself is sound.
+            // The request fails alone; an update is skipped.
+            log(4, 0, e.what());
+            if (callback && requestId != 0) {
+                callback->onError(Error());
             }
         } catch (const CVException& e) {
             log(4, 0, e.what());

@@ -71,6 +71,8 @@ signals:
     void stateChanged();
     void authError();
     void unsupportedLayerError();
+    // An answer or update that cannot be read for another reason than a kind this build does not
+    // know: such a one fails its request with Error::Unknown, or is skipped, without this signal.
     void streamError();
 
 public slots:

@@ -26,11 +26,11 @@ public:
 
     void onResult(tl::core::TLstream& stream) override
     {
-        if (!isAlive() || !m_result) {
-            return;
+        // Read before the request is taken: an answer this build cannot read still reaches onError.
+        const tl::Ptr<T> value = m_result ? T::create(stream) : nullptr;
+        if (isAlive() && value) {
+            m_result(*value, m_param);
         }
-        const tl::Ptr<T> value = T::create(stream);
-        m_result(*value, m_param);
     }
 
     void onError(const Error& error) override

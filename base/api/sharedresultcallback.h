@@ -19,10 +19,11 @@ public:
 
     void onResult(tl::core::TLstream& stream) override
     {
-        if (!this->isAlive() || !m_shared) {
-            return;
+        // Read before the request is taken: an answer this build cannot read still reaches onError.
+        const tl::Ptr<T> value = m_shared ? T::create(stream) : nullptr;
+        if (this->isAlive() && value) {
+            m_shared(value);
         }
-        m_shared(T::create(stream));
     }
 
 private:

@@ -20,6 +20,7 @@
 #include "rpc/rpcglobalcallback.h"
 #include "tl/configmapping.h"
 #include "tl/core/error.h"
+#include "tl/core/tlbadtypeidexception.h"
 #include "tl/core/tlreader.h"
 #include "tl/generated/config.h"
 #include "tl/generated/tl.h"
@@ -41,14 +42,29 @@ template <typename... Parts> void log(int level, quint8 verbosity, const Parts&.
     AppLog::instance()->write(logcat::AppManager, level, true, verbosity, parts...);
 }
 
-// The update envelopes have no reader: the id already picked one of their two constructors.
+// The update envelopes have no reader: the id already picked one of their two constructors. One
+// that holds a kind this build cannot read is skipped (null), and its stream's handler told.
 template <typename Envelope, typename Full, typename Short>
-tl::Ptr<Envelope> readEnvelope(quint32 typeId, tl::core::TLstream& message)
+tl::Ptr<Envelope> readEnvelope(quint32 typeId, tl::core::TLstream& message, UpdatesHandlerBase* handler)
 {
-    if (typeId == Full::TypeId) {
-        return tl::core::readObject<Full>(message);
+    try {
+        if (typeId == Full::TypeId) {
+            return tl::core::readObject<Full>(message);
+        }
+        return tl::core::readObject<Short>(message);
+    } catch (const tl::core::TLBadTypeIdException& e) {
+        log(3, 0, "handlerGlobal() unreadable updates skipped:", e.what());
+        if (handler != nullptr) {
+            handler->onUnreadableUpdates();
+        }
+        return nullptr;
     }
-    return tl::core::readObject<Short>(message);
+}
+
+// Both shapes of a context's envelopes begin with the organization.
+Context* envelopeContext(const CVAppManager& manager, const tl::core::TLstream& message)
+{
+    return message.unitsLeft() < 2 ? nullptr : manager.findContext(qint32(message[message.readCursor() + 1]));
 }
 
 QString hex8(quint32 value)
@@ -493,26 +509,33 @@ void CVAppManager::handlerGlobal(tl::core::TLstream& message)
             log(2, 1, "handlerGlobal() unhandled account updates");
             break;
         }
-        handler->handle(readEnvelope<tl::updates::TLAccountUpdates, tl::updates::TL_accountUpdates,
-                                     tl::updates::TL_accountUpdatesShort>(typeId, message));
+        if (const tl::Ptr<tl::updates::TLAccountUpdates> updates =
+                readEnvelope<tl::updates::TLAccountUpdates, tl::updates::TL_accountUpdates,
+                             tl::updates::TL_accountUpdatesShort>(typeId, message, handler)) {
+            handler->handle(updates);
+        }
         break;
     }
     case tl::updates::TL_userUpdates::TypeId:
     case tl::updates::TL_userUpdatesShort::TypeId: {
+        Context* context = envelopeContext(*this, message);
         const tl::Ptr<tl::updates::TLUserUpdates> updates =
             readEnvelope<tl::updates::TLUserUpdates, tl::updates::TL_userUpdates,
-                         tl::updates::TL_userUpdatesShort>(typeId, message);
-        if (Context* context = findContext(updates->organizationId)) {
+                         tl::updates::TL_userUpdatesShort>(
+                typeId, message, context != nullptr ? context->userUpdatesHandler() : nullptr);
+        if (updates && context != nullptr) {
             context->handleUserUpdates(updates);
         }
         break;
     }
     case tl::updates::TL_transientUpdates::TypeId:
     case tl::updates::TL_transientUpdatesShort::TypeId: {
+        Context* context = envelopeContext(*this, message);
         const tl::Ptr<tl::updates::TLTransientUpdates> updates =
             readEnvelope<tl::updates::TLTransientUpdates, tl::updates::TL_transientUpdates,
-                         tl::updates::TL_transientUpdatesShort>(typeId, message);
-        if (Context* context = findContext(updates->organizationId)) {
+                         tl::updates::TL_transientUpdatesShort>(
+                typeId, message, context != nullptr ? context->transientUpdatesHandler() : nullptr);
+        if (updates && context != nullptr) {
             context->handleTransientUpdates(updates);
         }
         break;

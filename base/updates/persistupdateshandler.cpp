@@ -43,8 +43,7 @@ bool PersistUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& container
         AppLog::instance()->write(logcat::UpdatesPersist, 2, true, 0, "update skipped because of pause");
         return false;
     }
-    if (!hasState() || !m_stateRequest.isFinished() || !m_differenceRequest.isFinished() ||
-        m_differenceRetryTimer.isActive()) {
+    if (isFetching()) {
         m_updatesMissed = true;
         return false;
     }
@@ -53,6 +52,24 @@ bool PersistUpdatesHandler::handle(const tl::Ptr<tl::core::CVLObject>& container
     }
     m_resyncTimer.start();
     return true;
+}
+
+void PersistUpdatesHandler::onUnreadableUpdates()
+{
+    if (isPaused()) {
+        return;
+    }
+    if (isFetching()) {
+        m_updatesMissed = true;
+        return;
+    }
+    requestDifference();
+}
+
+bool PersistUpdatesHandler::isFetching() const
+{
+    return !hasState() || !m_stateRequest.isFinished() || !m_differenceRequest.isFinished() ||
+           m_differenceRetryTimer.isActive();
 }
 
 void PersistUpdatesHandler::onStart()

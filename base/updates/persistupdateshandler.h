@@ -24,6 +24,7 @@ public:
 
     void onSessionCreated() override;
     bool handle(const tl::Ptr<tl::core::CVLObject>& container) override;
+    void onUnreadableUpdates() override;
     void onStart() override;
     void onPause() override;
     void onReset() override;
@@ -61,6 +62,8 @@ protected:
 
 private:
     void sendState();
+    // No state yet, or a state or difference on its way: pushed updates wait for the difference.
+    bool isFetching() const;
 
     AsyncOp m_stateRequest;
     AsyncOp m_differenceRequest;

@@ -27,6 +27,9 @@ public:
     virtual void onSessionCreated() = 0;
     // Applies one updates container after the pause, state and pending checks; true when taken.
     virtual bool handle(const tl::Ptr<tl::core::CVLObject>& container) = 0;
+    // A pushed container held a kind this build cannot read and was skipped. A stream the server
+    // replays fetches what it held; the others wait out the gap it leaves.
+    virtual void onUnreadableUpdates() {}
     virtual void onStart() = 0;
     virtual void onPause() = 0;
     virtual void onReset() = 0;

@@ -35,6 +35,20 @@ QList<QSharedPointer<Request>> queued(Session& session)
     return session.data().queuedRequests.values();
 }
 
+// Reads its answer as a Bool, as a request's callback reads its result type.
+class BoolCallback : public RecordingCallback
+{
+public:
+    using RecordingCallback::RecordingCallback;
+
+    void onResult(TLstream& stream) override
+    {
+        tl::core::TLBool value;
+        value.fromStream(stream);
+        RecordingCallback::onResult(stream);
+    }
+};
+
 } // namespace
 
 class TestSession : public QObject
@@ -300,25 +314,37 @@ void TestSession::goesOnAfterADecodingFailure()
     LogCapture log;
     Session session(0, 9010, nullptr);
     ConnectionSide connection(session);
-    for (const QString& name :
-         {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("d")}) {
-        session.sendRequest(object(), QSharedPointer<RecordingCallback>::create(&m_events, name), 5000, 3);
+    session.setGlobalCallback(QSharedPointer<BoolCallback>::create(&m_events, QStringLiteral("global")));
+    for (const QString& name : {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"),
+                                QStringLiteral("d"), QStringLiteral("e")}) {
+        session.sendRequest(object(), QSharedPointer<BoolCallback>::create(&m_events, name), 5000, 3);
     }
     const QList<QSharedPointer<Request>> sent = connection.sendQueued();
-    QVERIFY(connection.answer(sent.at(0)->messageId(), unitsStream({1}), false));
-    // An error object of an id the error reader does not accept, and an empty answer.
+    QVERIFY(connection.answer(sent.at(0)->messageId(), unitsStream({tl::core::TLBool::TrueId, 1}), false));
+    // An error object of an id the error reader does not accept, a result of a kind the reader
+    // does not know, and an empty answer.
     QVERIFY(connection.answer(sent.at(1)->messageId(), unitsStream({0x2864588f}), true));
-    QVERIFY(connection.answer(sent.at(2)->messageId(), TLstream(), false));
-    QVERIFY(connection.answer(sent.at(3)->messageId(), unitsStream({4}), false));
+    QVERIFY(connection.answer(sent.at(2)->messageId(), unitsStream({0xdeadbeef}), false));
+    QVERIFY(connection.answer(sent.at(3)->messageId(), TLstream(), false));
+    QVERIFY(connection.answer(sent.at(4)->messageId(), unitsStream({tl::core::TLBool::FalseId, 4}), false));
+    connection.pushUnsolicited(unitsStream({0xdeadbeef}));
+    connection.pushUnsolicited(unitsStream({tl::core::TLBool::TrueId, 5}));
     QSignalSpy streamError(&session, &Session::streamError);
     session.responseReceived();
 
+    // The unknown kinds fail their own request or skip their update; only the empty answer is
+    // a broken stream.
     QCOMPARE(m_events,
-             (QStringList{QStringLiteral("a: result 00000001"), QStringLiteral("d: result 00000004")}));
-    QCOMPARE(streamError.count(), 2);
+             (QStringList{QStringLiteral("a: result 00000001"), QStringLiteral("b: error Error::Unknown"),
+                          QStringLiteral("c: error Error::Unknown"), QStringLiteral("e: result 00000004"),
+                          QStringLiteral("global: result 00000005")}));
+    QCOMPARE(streamError.count(), 1);
     QCOMPARE(log.count("CRITICAL", cvd::logcat::NetSession,
                        QStringLiteral("TLError::create : [bad type id : 0x2864588f]")),
              1);
+    QCOMPARE(log.count("CRITICAL", cvd::logcat::NetSession,
+                       QStringLiteral("TLBool::fromStream : [bad type id : 0xdeadbeef]")),
+             2);
     QCOMPARE(log.count("CRITICAL", cvd::logcat::NetSession, QStringLiteral("TLstream::readOneUnit : [EOS]")),
              1);
 }

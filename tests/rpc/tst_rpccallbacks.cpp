@@ -66,6 +66,7 @@ private slots:
     void logUnhandledErrors_data();
     void logUnhandledErrors();
     void takeAResultWithoutHandler();
+    void refuseAnUndecodableResult_data();
     void refuseAnUndecodableResult();
     void passUpdatesUnread();
     void needARequestToBeAlive();
@@ -220,26 +221,59 @@ void TestRpcCallbacks::takeAResultWithoutHandler()
     complete(cvd::rpc::RpcCallbackEx<tl::CVLVoid>::create(nullptr, nullptr), true);
 }
 
+// A result of a kind the reader does not know, as a newer server sends, reaches the error handler.
+void TestRpcCallbacks::refuseAnUndecodableResult_data()
+{
+    QTest::addColumn<Factory>("factory");
+    QTest::addColumn<QString>("onError");
+
+    QTest::newRow("function objects") << Factory([](Owner* owner) {
+        return cvd::rpc::RpcCallbackEx<tl::CVLVoid>::create(
+            [owner](const tl::CVLVoid& value) { owner->onResult(value); },
+            [owner](const Error& error) { owner->onError(error); });
+    }) << "Error::Unknown";
+    QTest::newRow("member functions") << Factory([](Owner* owner) {
+        return QSharedPointer<cvd::rpc::RpcResultCallback<Owner, void, tl::CVLVoid>>::create(
+            owner, &Owner::onResult, &Owner::onError);
+    }) << "Error::Unknown";
+    QTest::newRow("member functions with a parameter") << Factory([](Owner* owner) {
+        return QSharedPointer<cvd::rpc::RpcResultCallbackWithParam<Owner, void, tl::CVLVoid, QString>>::
+            create(owner, &Owner::onResultWith, &Owner::onErrorWith, QStringLiteral("p"));
+    }) << "Error::Unknown p";
+    QTest::newRow("function objects with a parameter") << Factory([](Owner* owner) {
+        return QSharedPointer<cvd::rpc::RpcResultCallbackWithParamEx<tl::CVLVoid, QString>>::create(
+            [owner](const tl::CVLVoid& value, const QString& param) { owner->onResultWith(value, param); },
+            [owner](const Error& error, const QString& param) { owner->onErrorWith(error, param); },
+            QStringLiteral("q"));
+    }) << "Error::Unknown q";
+    // Nothing reads a result that no handler takes.
+    QTest::newRow("no result handler") << Factory([](Owner* owner) {
+        return cvd::rpc::RpcCallbackEx<tl::CVLVoid>::create(
+            nullptr, [owner](const Error& error) { owner->onError(error); });
+    }) << QString();
+}
+
 void TestRpcCallbacks::refuseAnUndecodableResult()
 {
+    QFETCH(Factory, factory);
+    QFETCH(QString, onError);
     LogCapture log;
     Owner owner;
     cvd::net::Session* session = m_service->session(0);
     ConnectionSide connection(*session);
-    m_sender->send(tl::Ptr<tl::config::TLPGetConfig>::create(),
-                   QSharedPointer<cvd::rpc::RpcResultCallback<Owner, void, tl::CVLVoid>>::create(
-                       &owner, &Owner::onResult, &Owner::onError),
-                   {5000, 3}, 0, nullptr);
+    QSignalSpy streamError(session, &cvd::net::Session::streamError);
+    m_sender->send(tl::Ptr<tl::config::TLPGetConfig>::create(), factory(&owner), {5000, 3}, 0, nullptr);
     const qint64 msgId = connection.sendQueued().first()->messageId();
     TLstream wrong;
     wrong << qint32(0x12345678);
     QVERIFY(connection.answer(msgId, wrong, false));
     session->responseReceived();
-    QVERIFY(owner.events.isEmpty());
+    QCOMPARE(owner.events, onError.isEmpty() ? QStringList() : QStringList{onError});
     QVERIFY(!m_sender->hasPendingRequests());
+    QCOMPARE(streamError.count(), 0);
     QCOMPARE(
         log.count("CRITICAL", "net::session", QStringLiteral("CVLVoid::create : [bad type id : 0x12345678]")),
-        1);
+        onError.isEmpty() ? 0 : 1);
 }
 
 void TestRpcCallbacks::passUpdatesUnread()

@@ -27,6 +27,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 using cvd::base::AccountManager;
@@ -352,6 +353,79 @@ private slots:
         QVERIFY(userInStep(next));
         QCOMPARE(log.count("ERROR", "updates::user", UserApplied), 1);
         QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User), asked);
+    }
+
+    // A container holding a kind this build does not know, as a newer back end sends, is skipped:
+    // the difference brings what it held, and nothing reaches the stream error's sign-out.
+    void skipsAContainerOfAnUnknownKind_data()
+    {
+        QTest::addColumn<int>("stream");
+        QTest::newRow("user") << int(UpdateStreams::User);
+        QTest::newRow("account") << int(UpdateStreams::Account);
+    }
+
+    void skipsAContainerOfAnUnknownKind()
+    {
+        QFETCH(int, stream);
+        const auto which = UpdateStreams::Stream(stream);
+        const auto inStep = [&](qint32 seq) {
+            return QTest::qWaitFor(
+                [&] {
+                    return which == UpdateStreams::User
+                               ? user()->localSeq() == seq && !user()->isCatchingUp()
+                               : account()->localSeq() == seq && !account()->isCatchingUp();
+                },
+                WaitMs);
+        };
+        QVERIFY(signIn());
+        QVERIFY(userInStep(4));
+        QVERIFY(inStep(4));
+        for (qint32 seq = 5; seq <= 6; ++seq) {
+            m_streams->record(which, seq, which == UpdateStreams::User ? userEmpty(seq) : accountEmpty(seq));
+        }
+        const int streamErrors = m_platform.streamErrors;
+        LogCapture log;
+        m_streams->pushUnreadable(which);
+        QVERIFY(inStep(6));
+        QCOMPARE(m_streams->differencesAskedFrom(which), (QList<qint32>{4, 4}));
+        QCOMPARE(m_platform.streamErrors, streamErrors);
+        const QStringList lines = log.lines();
+        QCOMPARE(std::count_if(
+                     lines.cbegin(), lines.cend(),
+                     [](const QString& line) {
+                         return line.contains(QStringLiteral(
+                                    "ERROR - app::manager - handlerGlobal() unreadable updates skipped:")) &&
+                                line.contains(QStringLiteral("0xdeadbeef"));
+                     }),
+                 1);
+    }
+
+    // An answer of a kind this build does not know fails its own request: the difference's error
+    // ends the catching up, and the stream goes on with what is pushed next.
+    void aDifferenceOfAnUnknownKindFailsItsRequestAlone()
+    {
+        QVERIFY(signIn());
+        QVERIFY(userInStep(4));
+        for (qint32 seq = 5; seq <= 7; ++seq) {
+            m_streams->record(UpdateStreams::User, seq, userEmpty(seq));
+        }
+        m_streams->behaviour(UpdateStreams::User).unreadableDifferences = 1;
+        const int streamErrors = m_platform.streamErrors;
+        LogCapture log;
+        // 6 alone leaves a gap, which the difference is asked to fill.
+        m_streams->push(UpdateStreams::User, {6});
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return log.contains("ERROR", "updates::user",
+                                    QStringLiteral("<3> TLPGetUserDifference Error::Unknown"));
+            },
+            WaitMs));
+        QVERIFY(userInStep(4));
+        m_streams->push(UpdateStreams::User, {5, 6, 7});
+        QVERIFY(userInStep(7));
+        QCOMPARE(log.count("ERROR", "updates::user", UserApplied), 3);
+        QCOMPARE(m_streams->differencesAskedFrom(UpdateStreams::User), (QList<qint32>{4, 4}));
+        QCOMPARE(m_platform.streamErrors, streamErrors);
     }
 
     void logsOutOnceAfterMissedAccountUpdates()
