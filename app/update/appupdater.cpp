@@ -2,6 +2,8 @@
 
 #include "app/appservices.h"
 #include "app/update/manifestsignature.h"
+#include "base/files/cappedbody.h"
+#include "base/files/httploader.h"
 #include "base/manager/appexitreasons.h"
 #include "base/manager/cvappmanager.h"
 #include "core/applog.h"
@@ -18,6 +20,8 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <utility>
 
 namespace cvd::autoupdate {
 
@@ -233,6 +237,7 @@ void AppUpdater::reset()
     m_installList.clear();
     m_manifest = UpdateInfo();
     m_manifestBytes.clear();
+    m_infoBytes.clear();
     m_file.close();
     if (m_reply) {
         m_reply->disconnect(this);
@@ -265,6 +270,7 @@ void AppUpdater::attachReply(QNetworkReply* reply, Request kind)
     }
     m_reply = reply;
     m_request = kind;
+    m_infoBytes.clear();
     connect(reply, &QNetworkReply::finished, this, &AppUpdater::onReplyFinished);
     connect(reply, &QNetworkReply::readyRead, this, &AppUpdater::onReplyReadyRead);
 }
@@ -281,7 +287,8 @@ QUrl AppUpdater::feedUrl(const QString& path) const
 
 void AppUpdater::onReplyReadyRead()
 {
-    if (m_state != Downloading || m_request != Request::File) {
+    const bool file = m_state == Downloading && m_request == Request::File;
+    if (!file && !isReadingInfo()) {
         return;
     }
     if (sender() != m_reply) {
@@ -289,7 +296,26 @@ void AppUpdater::onReplyReadyRead()
         fail();
         return;
     }
-    appendDownload(m_reply->readAll());
+    if (file) {
+        appendDownload(m_reply->readAll());
+    } else {
+        takeInfo();
+    }
+}
+
+bool AppUpdater::isReadingInfo() const
+{
+    return m_state == Checking && (m_request == Request::Manifest || m_request == Request::Signature);
+}
+
+bool AppUpdater::takeInfo()
+{
+    if (net::takeCappedBody(m_reply, &m_infoBytes, net::HttpLoader::MaxBodyBytes)) {
+        return true;
+    }
+    log(3, 0, "update info too large");
+    fail();
+    return false;
 }
 
 bool AppUpdater::appendDownload(const QByteArray& data)
@@ -322,7 +348,10 @@ void AppUpdater::onReplyFinished()
         m_reply->bytesAvailable() > 0 && !appendDownload(m_reply->readAll())) {
         return;
     }
-    const QByteArray body = error == QNetworkReply::NoError ? m_reply->readAll() : QByteArray();
+    if (error == QNetworkReply::NoError && isReadingInfo() && !takeInfo()) {
+        return;
+    }
+    const QByteArray body = std::exchange(m_infoBytes, {});
     const Request request = m_request;
     m_reply->deleteLater();
     m_reply = nullptr;

@@ -29,6 +29,7 @@ enum States : qint32
 // Keeps the program folder up to date from the update feed: fetches the signed "version.json",
 // downloads the files that differ into a folder of that version, verifies each against the
 // manifest (size, permissions, SHA-256) and installs them with backups, rolling back on failure.
+// The manifest and its signature are read as they come, up to HttpLoader::MaxBodyBytes.
 class AppUpdater : public QObject
 {
     Q_OBJECT
@@ -90,6 +91,9 @@ private:
     void processUpdateInfo();
     void startNextDownload();
     bool appendDownload(const QByteArray& data);
+    bool isReadingInfo() const;
+    // Takes what the manifest's or the signature's reply holds now; past the cap the check fails.
+    bool takeInfo();
     void finishDownload();
     bool isDownloaded(const UpdateFile& file) const;
     bool installFiles();
@@ -104,6 +108,8 @@ private:
     QNetworkReply* m_reply = nullptr;
     Request m_request = Request::None;
     QByteArray m_manifestBytes;
+    // The body of the manifest's or the signature's reply so far.
+    QByteArray m_infoBytes;
     UpdateInfo m_manifest;
     QString m_downloadPath;
     QList<UpdateFile> m_localFiles;

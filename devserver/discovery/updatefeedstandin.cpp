@@ -107,7 +107,7 @@ HttpResponse UpdateFeedStandIn::handle(const HttpRequest& request)
         if (m_badSignature) {
             signature[0] = char(signature.at(0) ^ 1);
         }
-        return {200, "application/octet-stream", signature, false};
+        return {200, "application/octet-stream", signature + m_signatureTail, false};
     }
     const auto it = m_files.constFind(request.target);
     if (it == m_files.cend() || it->fault == Fault::NotFound) {

@@ -56,6 +56,8 @@ public:
     const QByteArray& manifest() const { return m_manifest; }
     // A signature that does not verify.
     void setBadSignature(bool bad) { m_badSignature = bad; }
+    // Bytes served after the signature, as a feed gone wrong sends more than one.
+    void setSignatureTail(const QByteArray& tail) { m_signatureTail = tail; }
     const HttpsStandIn& server() const { return m_server; }
 
 private:
@@ -66,6 +68,7 @@ private:
     std::shared_ptr<void> m_key;
     QByteArray m_manifest;
     QHash<QByteArray, File> m_files;
+    QByteArray m_signatureTail;
     bool m_badSignature = false;
 };
 

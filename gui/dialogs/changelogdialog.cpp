@@ -1,5 +1,7 @@
 #include "gui/dialogs/changelogdialog.h"
 
+#include "base/files/cappedbody.h"
+#include "base/files/httploader.h"
 #include "core/applog.h"
 #include "core/deploymentsettings.h"
 #include "gui/style/guistyle.h"
@@ -14,6 +16,8 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslError>
+
+#include <utility>
 
 namespace cvd::gui {
 
@@ -82,9 +86,30 @@ void ChangelogDialog::onShown()
         setBusy(false);
         return;
     }
+    m_page.clear();
     m_reply = access->get(request);
     acceptPinnedCertificate(m_reply);
     connect(m_reply, &QNetworkReply::finished, this, &ChangelogDialog::onReplyFinished);
+    connect(m_reply, &QNetworkReply::readyRead, this, &ChangelogDialog::onReplyReadyRead);
+}
+
+void ChangelogDialog::onReplyReadyRead()
+{
+    if (m_reply != nullptr && !net::takeCappedBody(m_reply, &m_page, net::HttpLoader::MaxBodyBytes)) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        showFailure();
+    }
+}
+
+void ChangelogDialog::showFailure()
+{
+    m_page.clear();
+    m_label->setText(tr("Failed to load changelog"));
+    m_reply->deleteLater();
+    m_reply = nullptr;
+    setBusy(false);
+    relayout();
 }
 
 void ChangelogDialog::onReplyFinished()
@@ -93,11 +118,12 @@ void ChangelogDialog::onReplyFinished()
         AppLog::instance()->write(nullptr, 3, true, 0, "got reply, but there is no active requests");
         return;
     }
-    if (m_reply->error() != QNetworkReply::NoError) {
-        m_label->setText(tr("Failed to load changelog"));
-    } else {
-        m_label->setText(QString::fromUtf8(m_reply->readAll()));
+    if (m_reply->error() != QNetworkReply::NoError ||
+        !net::takeCappedBody(m_reply, &m_page, net::HttpLoader::MaxBodyBytes)) {
+        showFailure();
+        return;
     }
+    m_label->setText(QString::fromUtf8(std::exchange(m_page, {})));
     m_reply->deleteLater();
     m_reply = nullptr;
     setBusy(false);

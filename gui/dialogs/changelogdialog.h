@@ -11,7 +11,7 @@ namespace cvd::gui {
 class Label;
 
 // The program's change log, fetched again each time the dialog shows, over HTTPS only, and shown
-// as plain text.
+// as plain text; a page past HttpLoader::MaxBodyBytes fails as a network error does.
 class ChangelogDialog : public Dialog
 {
     Q_OBJECT
@@ -28,10 +28,16 @@ public:
 
 public slots:
     void onReplyFinished();
+    void onReplyReadyRead();
 
 private:
+    // A failed or oversized page: the failure text, the reply let go.
+    void showFailure();
+
     QUrl m_address;
     QPointer<QNetworkReply> m_reply;
+    // The page so far, read as it comes up to a cap.
+    QByteArray m_page;
     Label* m_label;
 };
 

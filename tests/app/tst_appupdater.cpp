@@ -1,4 +1,5 @@
 #include "app/update/appupdater.h"
+#include "base/files/httploader.h"
 #include "core/deploymentsettings.h"
 #include "devserver/discovery/updatefeedstandin.h"
 #include "tests/support/logcapture.h"
@@ -267,6 +268,51 @@ private slots:
         if (!manifest.isEmpty() || badSignature) {
             QVERIFY(!QFileInfo::exists(updates()));
         }
+    }
+
+    // The manifest and its signature are read as they come, up to the cap of the program's other
+    // downloads: past it the check fails at once, asking the feed nothing more.
+    void theUpdateInfoIsCapped_data()
+    {
+        QTest::addColumn<qint64>("manifestSize");
+        QTest::addColumn<qint64>("signatureTail");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QList<QByteArray>>("asked");
+        constexpr qint64 Cap = cvd::net::HttpLoader::MaxBodyBytes;
+        const QList<QByteArray> both{"/version.json", "/version.json.sig"};
+        QTest::newRow("manifest at the cap") << Cap << qint64(0) << int(cvd::autoupdate::ReadyToInstall)
+                                             << (both + QList<QByteArray>{"/version/1.33.0.5000/corvani"});
+        QTest::newRow("manifest past the cap")
+            << Cap + 1 << qint64(0) << int(cvd::autoupdate::Failed) << QList<QByteArray>{"/version.json"};
+        QTest::newRow("signature past the cap")
+            << qint64(0) << Cap - 63 << int(cvd::autoupdate::Failed) << both;
+    }
+
+    void theUpdateInfoIsCapped()
+    {
+        QFETCH(qint64, manifestSize);
+        QFETCH(qint64, signatureTail);
+        QFETCH(int, state);
+        QFETCH(QList<QByteArray>, asked);
+        m_feed->setRelease(NewVersion, Compatible,
+                           {{QStringLiteral("/"), QStringLiteral("corvani"), "new program", 0}});
+        if (manifestSize > 0) {
+            // Whitespace after the object keeps the manifest valid.
+            m_feed->setManifest(m_feed->manifest() +
+                                QByteArray(manifestSize - m_feed->manifest().size(), ' '));
+        }
+        m_feed->setSignatureTail(QByteArray(signatureTail, '\0'));
+        auto updater = makeUpdater();
+        LogCapture capture;
+        QVERIFY(settle(*updater, [&] { updater->checkUpdates(); }));
+        QCOMPARE(int(updater->state()), state);
+        QCOMPARE(capture.count("ERROR", "app::updater", QStringLiteral("update info too large")),
+                 state == cvd::autoupdate::Failed ? 1 : 0);
+        QList<QByteArray> targets;
+        for (const cvd::devserver::HttpRequest& request : m_feed->server().requests()) {
+            targets.append(request.target);
+        }
+        QCOMPARE(targets, asked);
     }
 
     // Without an install folder the updater has no program folder to read or write: the check fails

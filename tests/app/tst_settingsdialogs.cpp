@@ -7,6 +7,7 @@
 #include "base/api/apiwrapper.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
+#include "base/files/httploader.h"
 #include "base/manager/accountmanager.h"
 #include "base/manager/accountpasswordsettings.h"
 #include "base/manager/cvappmanager.h"
@@ -437,6 +438,52 @@ private slots:
                                      changelog->label()->text() != QStringLiteral("Loading.."),
                                  WaitMs);
         QCOMPARE(changelog->label()->text(), shown);
+        QVERIFY(changelog->isEnabled());
+    }
+
+    // The page is read as it comes, up to the cap of the other downloads: a longer one fails as a
+    // network error does.
+    void changelogPageIsCapped_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("at the cap") << net::HttpLoader::MaxBodyBytes << true;
+        QTest::newRow("past the cap") << net::HttpLoader::MaxBodyBytes + 1 << false;
+    }
+
+    void changelogPageIsCapped()
+    {
+        QFETCH(qint64, size);
+        QFETCH(bool, shown);
+        const struct Restore
+        {
+            config::DeploymentSettings settings = config::DeploymentSettings::current();
+            ~Restore() { config::DeploymentSettings::setCurrent(settings); }
+        } restore;
+        Program program(true);
+        QVERIFY(program.isReady());
+        const devserver::TlsIdentity identity =
+            devserver::TlsIdentity::create({}, {QHostAddress(QHostAddress::LocalHost)});
+        devserver::HttpsStandIn host(identity);
+        QVERIFY(host.start(QHostAddress::LocalHost));
+        devserver::WebFilesStandIn files(&host);
+        QByteArray page = QByteArray("A line of changes.\n").repeated(int(size / 19 + 1)).left(size);
+        files.add("/changelog", page, "text/plain");
+        config::DeploymentSettings settings = restore.settings;
+        settings.pinnedCertificates.append(
+            QString::fromLatin1(identity.certificate().digest(QCryptographicHash::Sha256).toHex()));
+        config::DeploymentSettings::setCurrent(settings);
+        auto* changelog = new gui::ChangelogDialog(files.url("/changelog"));
+        gui::UiFacade::instance()->showDialog(changelog, 1, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(changelog->reply() == nullptr, WaitMs);
+        const QString text = changelog->label()->text();
+        if (shown) {
+            // The label keeps the start of a text that long.
+            QVERIFY(text.size() > 1000);
+            QVERIFY(QString::fromUtf8(page).startsWith(text));
+        } else {
+            QCOMPARE(text, QStringLiteral("Failed to load changelog"));
+        }
         QVERIFY(changelog->isEnabled());
     }
 
