@@ -1091,10 +1091,13 @@ void TestApiWrapper::businessProfileAnswer_data()
     QTest::addColumn<qint64>("id");
     QTest::addColumn<bool>("anonymous");
     QTest::addColumn<bool>("fails");
-    QTest::newRow("of a user") << qint64(71) << false << false;
-    QTest::newRow("of an anonymous user") << AnonymousUserId + 1 << true << false;
-    QTest::newRow("failure for a user") << qint64(72) << false << true;
-    QTest::newRow("failure for an anonymous user") << AnonymousUserId + 2 << true << true;
+    QTest::addColumn<bool>("unknownKind");
+    QTest::newRow("of a user") << qint64(71) << false << false << false;
+    QTest::newRow("of an anonymous user") << AnonymousUserId + 1 << true << false << false;
+    QTest::newRow("failure for a user") << qint64(72) << false << true << false;
+    QTest::newRow("failure for an anonymous user") << AnonymousUserId + 2 << true << true << false;
+    // As a server of a newer schema answers: the request fails alone.
+    QTest::newRow("a profile of an unknown kind") << qint64(73) << false << true << true;
 }
 
 // A user's profile is announced as a peer change, an anonymous user's through the members'
@@ -1104,6 +1107,7 @@ void TestApiWrapper::businessProfileAnswer()
     QFETCH(qint64, id);
     QFETCH(bool, anonymous);
     QFETCH(bool, fails);
+    QFETCH(bool, unknownKind);
 
     CVBusinessProfileOwner* owner = nullptr;
     if (anonymous) {
@@ -1114,7 +1118,11 @@ void TestApiWrapper::businessProfileAnswer()
     }
     const quint32 typeId = anonymous ? tl::business::TLPGetBusinessProfileOfAnonUser::TypeId
                                      : tl::business::TLPGetBusinessProfile::TypeId;
-    if (fails) {
+    if (unknownKind) {
+        tl::core::TLstream body;
+        body << qint32(0xdeadbeef);
+        m_rig.fixtures->setReplies(typeId, {DevServer::Reply::raw(DevServer::Reply::Result, body)});
+    } else if (fails) {
         m_rig.fixtures->fail(typeId, 10);
     } else {
         m_rig.fixtures->answer(typeId, tlBusinessProfile(QStringLiteral("Practice %1").arg(id)));
