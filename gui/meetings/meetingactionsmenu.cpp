@@ -9,6 +9,7 @@
 #include "core/inlinecommands.h"
 #include "gui/meetings/meetinginvitations.h"
 #include "gui/meetings/meetingparticipantsdialog.h"
+#include "gui/meetings/scanscheduledmeetingqrdialog.h"
 #include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/widgets/contextmenu.h"
@@ -152,6 +153,11 @@ MeetingActionsMenu::MeetingActionsMenu(base::meetings::ScheduledMeeting* meeting
     add(tr("Share Link by Email"), ShareEmailSlot, StyleColor(), [current] {
         if (!shareMeetingInviteByEmail(current())) {
             showMessage(tr("Unable to share meeting link"));
+        }
+    });
+    add(tr("Share by QR Code"), CopyInvitationSlot, StyleColor(), [current] {
+        if (base::meetings::ScheduledMeeting* found = current()) {
+            UiFacade::instance()->showDialog(new ScanScheduledMeetingQrDialog(found), 1, 0);
         }
     });
     const QString event = meeting->toVEvent();

@@ -1,5 +1,6 @@
 // The actions menu of a scheduled meeting, its invitees and the openers on the meeting lists.
 #include "base/api/apiwrapper.h"
+#include "base/calls/callscontroller.h"
 #include "base/context/context.h"
 #include "base/context/contextmodel.h"
 #include "base/objects/calendarexport.h"
@@ -13,6 +14,7 @@
 #include "gui/meetings/meetinginvitedialog.h"
 #include "gui/meetings/meetingparticipantsdelegate.h"
 #include "gui/meetings/meetingparticipantsdialog.h"
+#include "gui/meetings/scanscheduledmeetingqrdialog.h"
 #include "gui/screens/home/upcomingmeetingspanel.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
@@ -46,6 +48,8 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -100,6 +104,22 @@ Dialog* shownDialog()
     OverlayLayer* layer = window != nullptr ? window->overlayLayer() : nullptr;
     DialogHolder* holder = layer != nullptr ? layer->openHolder() : nullptr;
     return holder != nullptr ? holder->dialog() : nullptr;
+}
+
+// What a scanner reads in the picture: zbarimg (zbar-tools) decodes it.
+QString decodedQr(const QPixmap& code)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("code.png"));
+    if (!code.save(path)) {
+        return {};
+    }
+    QProcess zbar;
+    zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), QStringLiteral("--raw"), path});
+    if (!zbar.waitForFinished(30000)) {
+        return {};
+    }
+    return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
 }
 
 ContextMenu* poppedMenu()
@@ -213,14 +233,16 @@ private slots:
         QTest::addColumn<bool>("mail");
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("own with chat, mail program")
-            << true << ChatId << false << true << QStringList{"Open Meeting Chat",   "Copy Invitation Link",
-                                                              "Share Link by Email", "Share Event by Outlook",
-                                                              "Export Meeting",      "Add to Calendar",
-                                                              "Revoke Link"};
+            << true << ChatId << false << true
+            << QStringList{"Open Meeting Chat",      "Copy Invitation Link",
+                           "Share Link by Email",    "Share by QR Code",
+                           "Share Event by Outlook", "Export Meeting",
+                           "Add to Calendar",        "Revoke Link"};
         QTest::newRow("own without chat")
             << true << 0 << false << false
-            << QStringList{"Cancel meeting",      "Show invitees",  "Copy Invitation Link",
-                           "Share Link by Email", "Export Meeting", "Revoke Link"};
+            << QStringList{"Cancel meeting",      "Show invitees",    "Copy Invitation Link",
+                           "Share Link by Email", "Share by QR Code", "Export Meeting",
+                           "Revoke Link"};
         QTest::newRow("invitation with chat")
             << false << ChatId << true << true << QStringList{"Open Meeting Chat", "Decline invitation"};
         QTest::newRow("invitation without chat")
@@ -421,6 +443,58 @@ private slots:
             QCOMPARE(title, token == QLatin1String("tok700") ? QString() : QStringLiteral("Weekly"));
             QCOMPARE(refused, token == QLatin1String("tok700") ? 129 : 0);
         }
+    }
+
+    // The QR code reads back as the meeting's join link and follows a link revoked on the server.
+    void qrCodeOfTheMeetingLink()
+    {
+        auto* meeting = addMeeting(1000, QStringLiteral("Weekly"), true, 0, false);
+        QVERIFY(
+            choose((new MeetingActionsMenu(meeting, nullptr))->menu(), QStringLiteral("Share by QR Code")));
+        auto* dialog = qobject_cast<ScanScheduledMeetingQrDialog*>(shownDialog());
+        QVERIFY(dialog != nullptr);
+        QCOMPARE(dialog->code().size(), QSize(240, 240));
+        const QString link = decodedQr(dialog->code());
+        QVERIFY2(
+            link.startsWith(QStringLiteral("https://")) &&
+                link.endsWith(QStringLiteral("/%1/joinmeeting/tok1000").arg(UserStreamRig::Organization)),
+            qPrintable(link));
+        QCOMPARE(link, meetingJoinLink(meeting));
+
+        m_rig->context()->callsController()->updateInvitationToken(meeting);
+        QTRY_COMPARE(meeting->invitationToken(), QStringLiteral("token-1000-1"));
+        QCOMPARE(decodedQr(dialog->code()), meetingJoinLink(meeting));
+        QVERIFY(!dialog->holder()->isFinished());
+    }
+
+    // Cancelled or without a link, the meeting takes its code away; another meeting's change does not.
+    void qrCodeGoesWithTheLink_data()
+    {
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("cancelled") << true;
+        QTest::newRow("link gone") << false;
+    }
+
+    void qrCodeGoesWithTheLink()
+    {
+        QFETCH(bool, cancelled);
+        static qint64 id = 1100;
+        auto* meeting = addMeeting(++id, QStringLiteral("Weekly"), true, 0, false);
+        auto* other = addMeeting(++id, QStringLiteral("Other"), true, 0, false);
+        QVERIFY(
+            choose((new MeetingActionsMenu(meeting, nullptr))->menu(), QStringLiteral("Share by QR Code")));
+        const QPointer<ScanScheduledMeetingQrDialog> dialog(
+            qobject_cast<ScanScheduledMeetingQrDialog*>(shownDialog()));
+        QVERIFY(dialog != nullptr);
+        other->setClosed(true);
+        QCoreApplication::processEvents();
+        QVERIFY(dialog != nullptr && !dialog->holder()->isFinished());
+        if (cancelled) {
+            meeting->setClosed(true);
+        } else {
+            meeting->setInvitationToken(QString());
+        }
+        QTRY_VERIFY(dialog.isNull() || dialog->holder() == nullptr || dialog->holder()->isFinished());
     }
 
     // The invitees as the server lists them, sorted, with their answers; the button invites more.
