@@ -2,6 +2,7 @@
 
 #include "base/objects/peerid.h"
 
+#include <QList>
 #include <QSharedPointer>
 
 namespace cvd::net {
@@ -12,9 +13,9 @@ namespace cvd::base {
 
 class Context;
 
-// The photo dialogs as the contexts and their file tasks open them: they stand in for the dialogs
-// of the screens, which this library cannot reach. The program sets one implementation; without
-// one nothing opens. GUI thread only.
+// The photo and attachment dialogs as the contexts and their file tasks open them: they stand in
+// for the dialogs of the screens, which this library cannot reach. The program sets one
+// implementation; without one nothing opens. GUI thread only.
 class PhotoDialogs
 {
 public:
@@ -33,6 +34,9 @@ public:
     // Shows the prepared photo; its confirmation sets it as the photo of the mode.
     virtual void showPhotoUpload(Context* context, int mode, const QSharedPointer<net::FileReader>& file,
                                  const PeerId& peer) = 0;
+    // Asks how the prepared files go to the peer, and sends them so.
+    virtual void showAttachmentTypes(Context* context, const PeerId& peer,
+                                     const QList<QSharedPointer<net::FileReader>>& files) = 0;
 
     static PhotoDialogs* instance();
     static void setInstance(PhotoDialogs* dialogs);

@@ -6,8 +6,16 @@
 #include "base/files/filereader.h"
 #include "base/files/logcategories.h"
 #include "core/applog.h"
+#include "core/globalconfig.h"
 
 namespace cvd {
+
+namespace {
+
+// The feature switch of the meeting documents: with it the user chooses how the files go.
+constexpr int MeetingDocumentsFeature = 0;
+
+} // namespace
 
 FilesUploadTask::FilesUploadTask(base::Context* context, const base::PeerId& peer, const QStringList& paths,
                                  int mode)
@@ -49,6 +57,12 @@ void FilesUploadTask::onReady()
     if (m_mode == PickedAsPhotos) {
         if (base::PhotoDialogs* dialogs = base::PhotoDialogs::instance()) {
             dialogs->showPhotoUpload(owner, base::PhotoDialogs::SendToChat, m_readers.first(), m_peer);
+        }
+        return;
+    }
+    if (config::hasFeature(MeetingDocumentsFeature)) {
+        if (base::PhotoDialogs* dialogs = base::PhotoDialogs::instance()) {
+            dialogs->showAttachmentTypes(owner, m_peer, m_readers);
         }
         return;
     }

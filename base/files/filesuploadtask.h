@@ -15,7 +15,8 @@ class FileReader;
 }
 
 // Files picked, dropped or pasted into a chat. Picked as photos, the first is offered in the photo
-// dialog; otherwise every file that could be read is sent as a plain file, pictures included.
+// dialog; with the meeting documents the user chooses how they go; otherwise every file that could
+// be read is sent as a plain file, pictures included.
 class FilesUploadTask : public FileTask
 {
     Q_DECLARE_TR_FUNCTIONS(FilesUploadTask)

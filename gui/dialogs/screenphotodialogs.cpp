@@ -1,5 +1,6 @@
 #include "gui/dialogs/screenphotodialogs.h"
 
+#include "gui/dialogs/attachmenttypesdialog.h"
 #include "gui/dialogs/peerphotosourcedialog.h"
 #include "gui/dialogs/photouploaddialog.h"
 #include "gui/screens/uifacade.h"
@@ -41,6 +42,12 @@ void ScreenPhotoDialogs::showPhotoUpload(base::Context* context, int mode,
                                          const base::PeerId& peer)
 {
     show(new PhotoUploadDialog(context, mode, file, peer));
+}
+
+void ScreenPhotoDialogs::showAttachmentTypes(base::Context* context, const base::PeerId& peer,
+                                             const QList<QSharedPointer<net::FileReader>>& files)
+{
+    show(new AttachmentTypesDialog(context, peer, files));
 }
 
 } // namespace cvd::gui

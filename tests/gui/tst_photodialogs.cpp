@@ -1,20 +1,31 @@
 #include "accessibleevents.h"
+#include "animationclock.h"
 #include "base/files/filereader.h"
+#include "base/files/filesuploadtask.h"
 #include "base/files/filetasksmanager.h"
 #include "base/files/photopreparation.h"
 #include "base/objects/cvphotomedia.h"
 #include "base/objects/cvphotomediacollection.h"
+#include "core/featureoverride.h"
 #include "core/globalconfig.h"
 #include "devserver/uploadstore.h"
+#include "gui/dialogs/attachmenttypesdialog.h"
 #include "gui/dialogs/peerphotosourcedialog.h"
 #include "gui/dialogs/photogalleryuploaddialog.h"
 #include "gui/dialogs/photouploaddialog.h"
+#include "gui/dialogs/screenphotodialogs.h"
 #include "gui/dialogs/takephotodialog.h"
+#include "gui/screens/mainwindow.h"
+#include "gui/screens/overlaylayer.h"
+#include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
 #include "gui/style/themeresources.h"
 #include "gui/widgets/checkbox.h"
+#include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/lineinput.h"
+#include "gui/widgets/menutoolbox.h"
+#include "gui/widgets/menutoolboxitem.h"
 #include "gui/widgets/tiles/photogallery.h"
 #include "gui/widgets/tiles/phototileaccessible.h"
 #include "tests/base/api/apirig.h"
@@ -36,6 +47,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -69,6 +81,15 @@ bool drainFileTasks(base::Context* context)
     bool done = false;
     FileTasksManager::instance()->addTask(FileTaskPtr(new FenceTask(context, &done)));
     return QTest::qWaitFor([&done] { return done; }, ApiRig::WaitMs);
+}
+
+QStringList rowTexts(const MenuToolBox* menu)
+{
+    QStringList texts;
+    for (const MenuToolBoxItem* item : menu->items()) {
+        texts.append(item->text());
+    }
+    return texts;
 }
 
 } // namespace
@@ -351,6 +372,107 @@ private slots:
         dialog->layoutContent();
         dialog.reset();
         QVERIFY(drainFileTasks(context()));
+    }
+
+    // With the meeting documents on, the files added to a chat wait in the program's own dialog
+    // for the user's choice, which sends each of them so.
+    void addedFilesGoAsChosen_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("photos");
+        QTest::addColumn<QString>("chosen");
+        // The photo's input media, or the document type sent with the file.
+        QTest::addColumn<quint32>("sent");
+        const QStringList pictures{"p1.png", "p2.png"};
+        QTest::newRow("pictures as photos")
+            << pictures << "2 images selected" << true << "Photos" << quint32(0x90207bc3);
+        QTest::newRow("a picture as a file")
+            << QStringList{"p3.png"} << "1 image selected" << true << "Files" << quint32(0xb83b850e);
+        QTest::newRow("a picture and a text as a report")
+            << QStringList{"p4.png", "r.txt"} << "2 files selected" << false << "Report"
+            << quint32(0xa838c1a3);
+        QTest::newRow("a text as minutes") << QStringList{"m.txt"} << "1 file selected" << false
+                                           << "Meetings Minutes" << quint32(0xb2b8a912);
+        QTest::newRow("a presentation") << QStringList{"s.txt"} << "1 file selected" << false
+                                        << "Meeting Presentation" << quint32(0xab988587);
+        QTest::newRow("a KPI") << QStringList{"k.txt"} << "1 file selected" << false << "KPI"
+                               << quint32(0x23e657df);
+    }
+
+    void addedFilesGoAsChosen()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, title);
+        QFETCH(bool, photos);
+        QFETCH(QString, chosen);
+        QFETCH(quint32, sent);
+        AnimationClock clock;
+        ScreenPhotoDialogs screens;
+        config::overrideFeature(0, true);
+        QVERIFY(UiFacade::instance()->createMainWindow());
+        UiFacade::instance()->mainWindow()->show();
+        const auto restore = qScopeGuard([this] {
+            config::overrideFeature(0, std::nullopt);
+            UiFacade::instance()->destroyWindows();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            base::PhotoDialogs::setInstance(&m_photos);
+        });
+        QStringList paths;
+        for (const QString& name : std::as_const(names)) {
+            if (name.endsWith(QLatin1String(".png"))) {
+                paths.append(picture(name));
+                continue;
+            }
+            QFile text(m_dir.filePath(name));
+            QVERIFY(text.open(QIODevice::WriteOnly) && text.write("agenda") == 6);
+            paths.append(text.fileName());
+        }
+        const int mark = m_rig.mark();
+        auto task = QSharedPointer<FilesUploadTask>::create(context(), PeerId(PeerId::Chat, ChatId), paths,
+                                                            FilesUploadTask::AnyFiles);
+        FileTasksManager::instance()->addTask(task);
+        QVERIFY(drainFileTasks(context()));
+        QCOMPARE(task->readers().size(), names.size());
+
+        auto* window = qobject_cast<MainWindow*>(UiFacade::instance()->mainWindow());
+        QVERIFY(window != nullptr);
+        // The overlay is made with its first dialog.
+        QVERIFY(window->overlayLayer() != nullptr);
+        DialogHolder* holder = window->overlayLayer()->openHolder();
+        QVERIFY(holder != nullptr);
+        auto* dialog = qobject_cast<AttachmentTypesDialog*>(holder->dialog());
+        QVERIFY(dialog != nullptr);
+        clock.settle();
+        QCOMPARE(dialog->title(), title);
+        QStringList rows{"Files", "Meetings Minutes", "Meeting Presentation", "KPI", "Report"};
+        if (photos) {
+            rows.prepend(QStringLiteral("Photos"));
+        }
+        QCOMPARE(rowTexts(dialog->menu()), rows);
+        // Nothing goes before the choice.
+        QVERIFY(m_rig.fence());
+        QVERIFY(m_rig.arrived(tl::storage::TLPInitUpload::TypeId, mark).isEmpty());
+
+        MenuToolBoxItem* row = dialog->menu()->items().at(int(rows.indexOf(chosen)));
+        QVERIFY(row->isVisible());
+        QTest::mouseClick(row, Qt::LeftButton);
+        QVERIFY(holder->isFinished());
+        for (const auto& reader : task->readers()) {
+            const QByteArray message = uploadfiles::messageWith(m_rig, mark, *reader);
+            QVERIFY2(message.contains(wire::le32(sent)), message.toHex());
+        }
+    }
+
+    // Without the meeting documents only the photos and the plain files remain.
+    void theTypesWithoutMeetingDocuments()
+    {
+        const auto file = net::preparePhoto(picture("alone.png"), false);
+        QVERIFY(file);
+        AttachmentTypesDialog dialog(context(), PeerId(PeerId::Chat, ChatId), {file});
+        dialog.onShown();
+        QCOMPARE(rowTexts(dialog.menu()), (QStringList{"Photos", "Files"}));
+        QCOMPARE(dialog.title(), QStringLiteral("1 image selected"));
     }
 };
 

@@ -56,10 +56,18 @@ public:
         this->context = context;
         this->file = file;
     }
+    void showAttachmentTypes(cvd::base::Context* context, const cvd::base::PeerId& peer,
+                             const QList<QSharedPointer<cvd::net::FileReader>>& files) override
+    {
+        shown.append(QStringLiteral("types %1:%2 %3").arg(peer.kind).arg(peer.id).arg(files.size()));
+        this->context = context;
+        this->files = files;
+    }
 
     QStringList shown;
     cvd::base::Context* context = nullptr;
     QSharedPointer<cvd::net::FileReader> file;
+    QList<QSharedPointer<cvd::net::FileReader>> files;
 };
 
 // How many of the requests of the type since the mark name the uploaded file.
