@@ -19,23 +19,28 @@
 #include "gui/dialogs/profile/edituserinfodialog.h"
 #include "gui/dialogs/profile/editusernamedialog.h"
 #include "gui/dialogs/profile/scanpeerlinkqrdialog.h"
+#include "gui/dialogs/profile/usergenderdialog.h"
 #include "gui/profile/profileview.h"
 #include "gui/screens/mainscreen.h"
 #include "gui/screens/mainwindow.h"
 #include "gui/screens/overlaylayer.h"
 #include "gui/screens/uifacade.h"
 #include "gui/screens/userslist.h"
+#include "gui/widgets/buttonsgroup.h"
+#include "gui/widgets/calendar/dateinput.h"
 #include "gui/widgets/dialogholder.h"
 #include "gui/widgets/flatbutton.h"
 #include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/listview.h"
 #include "gui/widgets/messagebox.h"
+#include "gui/widgets/radiobutton.h"
 #include "gui/widgets/segmentedbutton.h"
 #include "gui/widgets/textbutton.h"
 #include "models/installcontextmodels.h"
 #include "models/modelusers.h"
 #include "tests/base/api/apirig.h"
+#include "tests/support/wirebytes.h"
 #include "tl/generated/alias.h"
 #include "tl/generated/contacts.h"
 #include "tl/generated/conversation.h"
@@ -411,6 +416,56 @@ private slots:
         dialog->form()->country()->setText(QStringLiteral("Sweden"));
         dialog->onPeerUpdated(m_user, 0x40);
         QCOMPARE(dialog->form()->country()->text(), QStringLiteral("Sweden"));
+    }
+
+    // The gender and birthday rows stay hidden and carry the server's values into the record; with
+    // the gender row shown, its button opens the chooser, whose pick names it and is saved.
+    void genderRowChoosesTheGender()
+    {
+        const QDate birthday(1990, 5, 17);
+        m_user->setUserInfo(base::CVUserInfo(QStringLiteral("Dora"), QStringLiteral("Tester"),
+                                             base::CVUserInfo::Male, birthday, QStringLiteral("Norway"),
+                                             QString(), QString(), QString(), QString()));
+        auto* dialog = new gui::EditUserInfoDialog(m_user);
+        gui::UiFacade::instance()->showDialog(dialog, 1, 0);
+        gui::EditUserInfoDialog::Content* form = dialog->form();
+        for (QWidget* row : std::initializer_list<QWidget*>{form->genderLabel(), form->genderButton(),
+                                                            form->birthdayLabel(), form->birthdayInput()}) {
+            QVERIFY(row->isHidden());
+        }
+        QCOMPARE(form->genderButton()->text(), QStringLiteral("Male"));
+        QCOMPARE(form->birthdayInput()->date(), birthday);
+        QCOMPARE(form->collect().gender(), int(base::CVUserInfo::Male));
+        QCOMPARE(form->collect().birthday(), birthday);
+
+        form->genderLabel()->show();
+        form->genderButton()->show();
+        dialog->layoutContent();
+        QVERIFY(form->genderButton()->geometry().top() > form->lastName()->geometry().bottom());
+        QVERIFY(form->country()->geometry().top() > form->genderButton()->geometry().bottom());
+        click(form->genderButton());
+        auto* chooser = qobject_cast<gui::UserGenderDialog*>(openDialog());
+        QVERIFY(chooser != nullptr);
+        QCOMPARE(chooser->title(), QStringLiteral("Gender"));
+        QStringList texts;
+        for (const gui::RadioButton* button : chooser->buttons()) {
+            texts.append(button->text());
+        }
+        QCOMPARE(texts, (QStringList{"Not specified", "Male", "Female"}));
+        QCOMPARE(chooser->group()->checkedId(), int(base::CVUserInfo::Male));
+        const QPointer<gui::UserGenderDialog> guard(chooser);
+        click(chooser->buttons().at(2));
+        QVERIFY(guard.isNull() || chooser->holder()->isFinished());
+        QCOMPARE(form->genderButton()->text(), QStringLiteral("Female"));
+        QVERIFY(!dialog->holder()->isFinished());
+
+        const int mark = m_rig.mark();
+        QVERIFY(dialog->holder()->acceptButton()->isActive());
+        click(dialog->holder()->acceptButton());
+        QVERIFY(m_rig.waitFor(tl::users::TLPEditUserInfo::TypeId, 1, mark));
+        const QByteArray sent =
+            ApiRig::bytesOf(m_rig.arrived(tl::users::TLPEditUserInfo::TypeId, mark).first(), 512);
+        QVERIFY2(sent.contains(wire::le32(0xdb0565e3)), sent.toHex());
     }
 
     // A text beyond the largest code leaves the picture white; the dialog closes when the link

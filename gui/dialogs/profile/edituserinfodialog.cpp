@@ -8,9 +8,14 @@
 #include "core/textpatterns.h"
 #include "gui/dialogs/dialoginput.h"
 #include "gui/dialogs/profile/requestoutcome.h"
+#include "gui/dialogs/profile/usergenderdialog.h"
+#include "gui/screens/uifacade.h"
 #include "gui/style/guistyle.h"
+#include "gui/widgets/calendar/dateinput.h"
+#include "gui/widgets/label.h"
 #include "gui/widgets/lineinput.h"
 #include "gui/widgets/scaledpx.h"
+#include "gui/widgets/textbutton.h"
 
 namespace cvd::gui {
 
@@ -21,6 +26,26 @@ EditUserInfoDialog::Content::Content(EditUserInfoDialog* dialog)
     const config::ServerConfig& limits = config::serverConfig();
     m_firstName = makeDialogInput(this, EditUserInfoDialog::tr("Name"), false, limits.maxFirstNameLength);
     m_lastName = makeDialogInput(this, EditUserInfoDialog::tr("Last Name"), false, limits.maxLastNameLength);
+    const StyleFont font(px(14), 0, 0);
+    const StyleColor accent(46, 125, 106);
+    m_genderLabel =
+        new Label(this, EditUserInfoDialog::tr("Gender:"), font, Qt::AlignLeft | Qt::AlignVCenter);
+    m_genderButton = new TextButton(this, QString(), 0, accent, accent, font);
+    m_birthdayLabel =
+        new Label(this, EditUserInfoDialog::tr("Birthday:"), font, Qt::AlignLeft | Qt::AlignVCenter);
+    m_birthdayInput = new DateInput(this, font);
+    m_birthdayInput->setMinimumDate(QDate(1901, 1, 1));
+    m_birthdayInput->setMaximumDate(QDate::currentDate());
+    for (QWidget* row :
+         std::initializer_list<QWidget*>{m_genderLabel, m_genderButton, m_birthdayLabel, m_birthdayInput}) {
+        row->hide();
+    }
+    setGender(base::CVUserInfo::NotSpecified);
+    connect(m_genderButton, &AbstractButton::clicked, this, [this] {
+        auto* chooser = new UserGenderDialog(m_gender);
+        connect(chooser, &UserGenderDialog::selected, this, [this](int gender) { setGender(gender); });
+        UiFacade::instance()->showDialog(chooser, 1, 0);
+    });
     m_country = makeDialogInput(this, EditUserInfoDialog::tr("Country"), false, limits.maxCountryLength);
     m_organization =
         makeDialogInput(this, EditUserInfoDialog::tr("Organization"), false, limits.maxOrganizationLength);
@@ -36,8 +61,9 @@ void EditUserInfoDialog::Content::fill(const base::CVUser* user)
     if (const base::CVUserInfo* info = user->userInfo()) {
         m_firstName->setText(info->realFirstName());
         m_lastName->setText(info->realLastName());
-        m_gender = info->gender();
+        setGender(info->gender());
         m_birthday = info->birthday();
+        m_birthdayInput->setDate(m_birthday);
         m_country->setText(info->country());
         m_organization->setText(info->organization());
         m_title->setText(info->title());
@@ -47,8 +73,9 @@ void EditUserInfoDialog::Content::fill(const base::CVUser* user)
     }
     m_firstName->setText(user->firstName());
     m_lastName->setText(user->lastName());
-    m_gender = base::CVUserInfo::NotSpecified;
+    setGender(base::CVUserInfo::NotSpecified);
     m_birthday = QDate();
+    m_birthdayInput->clear();
     for (LineInput* input : {m_country, m_organization, m_title, m_email, m_about}) {
         input->clear();
     }
@@ -60,16 +87,48 @@ base::CVUserInfo EditUserInfoDialog::Content::collect() const
                             m_organization->text(), m_title->text(), m_email->text(), m_about->text());
 }
 
+void EditUserInfoDialog::Content::setGender(int gender)
+{
+    m_gender = gender;
+    switch (gender) {
+    case base::CVUserInfo::Male:
+        m_genderButton->setText(EditUserInfoDialog::tr("Male"));
+        break;
+    case base::CVUserInfo::Female:
+        m_genderButton->setText(EditUserInfoDialog::tr("Female"));
+        break;
+    default:
+        m_genderButton->setText(EditUserInfoDialog::tr("Not specified"));
+        break;
+    }
+}
+
 void EditUserInfoDialog::Content::layoutForWidth(int width)
 {
     int y = 0;
-    const LineInput* previous = nullptr;
+    const QWidget* previous = nullptr;
+    // A hidden row takes no place; a shown one stands after the last name with its caption.
+    const auto placeRow = [&](Label* caption, QWidget* field) {
+        if (field->isHidden()) {
+            return;
+        }
+        y = previous->geometry().bottom() + 1 + px(8);
+        const int captionWidth = caption->sizeHint().width();
+        const int height = qMax(caption->sizeHint().height(), field->sizeHint().height());
+        caption->setGeometry(0, y, captionWidth, height);
+        field->setGeometry(captionWidth + px(8), y, width - captionWidth - px(8), height);
+        previous = field;
+    };
     for (LineInput* input : {m_firstName, m_lastName, m_country, m_organization, m_title, m_email, m_about}) {
         if (previous != nullptr) {
             y = previous->geometry().bottom() + 1 + (input == m_country ? px(16) : px(8));
         }
         input->setGeometry(0, y, width, input->sizeHint().height());
         previous = input;
+        if (input == m_lastName) {
+            placeRow(m_genderLabel, m_genderButton);
+            placeRow(m_birthdayLabel, m_birthdayInput);
+        }
     }
     resize(width, m_about->geometry().bottom() + 1 + px(16));
 }

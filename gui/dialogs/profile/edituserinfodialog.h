@@ -12,7 +12,10 @@ class CVUser;
 
 namespace cvd::gui {
 
+class DateInput;
+class Label;
 class LineInput;
+class TextButton;
 
 // Edits the signed-in user's personal info. The form follows the server's data until the user
 // edits it; "Save" waits for that data, and a refused change keeps the dialog open.
@@ -29,10 +32,17 @@ public:
 
         void fill(const base::CVUser* user);
         base::CVUserInfo collect() const;
+        // Keeps the gender for the saved record and names it on its button.
+        void setGender(int gender);
         void layoutForWidth(int width);
 
         LineInput* firstName() const { return m_firstName; }
         LineInput* lastName() const { return m_lastName; }
+        // The gender and birthday rows are hidden; they carry their values into the record.
+        Label* genderLabel() const { return m_genderLabel; }
+        TextButton* genderButton() const { return m_genderButton; }
+        Label* birthdayLabel() const { return m_birthdayLabel; }
+        DateInput* birthdayInput() const { return m_birthdayInput; }
         LineInput* country() const { return m_country; }
         LineInput* organization() const { return m_organization; }
         LineInput* title() const { return m_title; }
@@ -45,6 +55,10 @@ public:
         QDate m_birthday;
         LineInput* m_firstName;
         LineInput* m_lastName;
+        Label* m_genderLabel;
+        TextButton* m_genderButton;
+        Label* m_birthdayLabel;
+        DateInput* m_birthdayInput;
         LineInput* m_country;
         LineInput* m_organization;
         LineInput* m_title;
