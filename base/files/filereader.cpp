@@ -325,6 +325,10 @@ void FileReader::setDocumentType(int type)
 {
     m_kind = Document;
     m_documentType = type;
+    // The local message shows the kind the upload sends.
+    if (m_document) {
+        m_document->doctype = documentTypeObject();
+    }
 }
 
 qint64 FileReader::size() const

@@ -461,6 +461,13 @@ private slots:
         for (const auto& reader : task->readers()) {
             const QByteArray message = uploadfiles::messageWith(m_rig, mark, *reader);
             QVERIFY2(message.contains(wire::le32(sent)), message.toHex());
+            // The sender's own copy shows what went.
+            const tl::Ptr<tl::TLMessageMedia> local = reader->messageMedia();
+            if (const auto* document = local->asMessageMediaDocument()) {
+                QCOMPARE(document->document->asDocument()->doctype->typeId(), sent);
+            } else {
+                QCOMPARE(sent, quint32(0x90207bc3));
+            }
         }
     }
 
