@@ -22,6 +22,13 @@
 
 namespace cvd::gui {
 
+namespace {
+
+// A leaving user: the call goes on for the others, also a meeting the user leads.
+constexpr int LeaveCall = 1;
+
+} // namespace
+
 JoinAnonymousCallDialog::JoinAnonymousCallDialog(const base::InvitationInfo& invitation,
                                                  base::Context* context)
     : ContextDialog(context, tr("Join the anonymous call"), tr("Join"), tr("Cancel"),
@@ -51,7 +58,7 @@ bool JoinAnonymousCallDialog::validate()
 bool JoinAnonymousCallDialog::apply()
 {
     if (calls::CallsManager* manager = calls::CallsManager::instance()) {
-        manager->dropCall(0);
+        manager->dropCall(LeaveCall);
     }
     setBusy(true);
     send(tl::Ptr<tl::anonymous::TLPJoinAnonymousConversationByToken>::create(m_invitation.token(),

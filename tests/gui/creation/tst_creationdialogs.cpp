@@ -692,7 +692,8 @@ private slots:
         QTest::keyClicks(dialog->nameInput(), QStringLiteral("Night nurse"));
         const int mark = m_rig.mark();
         accept(dialog);
-        QCOMPARE(calls.calls.value(0), QStringLiteral("drop call 0"));
+        // A running call is left, not ended for everybody: it may be a meeting of others.
+        QCOMPARE(calls.calls.value(0), QStringLiteral("drop call 1"));
         QVERIFY(m_rig.waitFor(join, 1, mark));
         QCOMPARE(ApiRig::bytesOf(m_rig.arrived(join, mark).first(), 4 + 12 + 12),
                  wire::le32(join) + wire::str("call-token") + wire::str("Night nurse"));
