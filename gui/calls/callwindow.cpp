@@ -160,8 +160,6 @@ void CallWindow::openSidePanel(void (*open)(CallScreen* screen))
 
 void CallWindow::closeEvent(QCloseEvent* event)
 {
-    m_callWidget->hide();
-    update();
     const calls::CallEntity* call = callslink::currentCall();
     if (call != nullptr && call->isValid() && base::CVAppManager::instance() != nullptr) {
         base::CVAppManager::instance()->activateContext(call->organizationId(), call->peerId(), false);
@@ -172,6 +170,18 @@ void CallWindow::closeEvent(QCloseEvent* event)
     } else if (call != nullptr && (call->isAccepted() || call->isMultiparty())) {
         ui->setCallGuiMode(1);
     }
+    // Nothing else shows the call when this window still does: full screen gives way to the
+    // floating window, and the floating window stays.
+    if (ui->callWindow() == this && call != nullptr && call->isValid() &&
+        call->state() != CallStates::INACTIVE) {
+        if (m_mode != FullScreenMode) {
+            event->ignore();
+            return;
+        }
+        ui->setCallGuiMode(3);
+    }
+    m_callWidget->hide();
+    update();
     event->accept();
 }
 

@@ -12,6 +12,7 @@
 #include "gui/screens/uifacade.h"
 #include "gui/widgets/animationmanager.h"
 #include "gui/widgets/dialogholder.h"
+#include "gui/widgets/floating/cvfloatingwindowheader.h"
 #include "gui/widgets/iconbutton.h"
 #include "gui/widgets/menutoolbox.h"
 #include "gui/widgets/menutoolboxitem.h"
@@ -366,6 +367,69 @@ private slots:
         QTRY_VERIFY(chooser.isNull());
         QCOMPARE(m_calls->requests, QStringList());
         QVERIFY(ui->mainWindow()->isVisible());
+    }
+
+    void closingTheLastWindow_data()
+    {
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("mainHidden");
+        QTest::addColumn<int>("to");
+        QTest::newRow("full screen, main window closed by it") << 5 << true << 3;
+        QTest::newRow("full screen over the main window") << 5 << false << 1;
+        QTest::newRow("floating, main window hidden") << 3 << true << 3;
+    }
+
+    // Closing the window a call shows in never strands the call: the main window comes back and
+    // the call shows on the call screen or in the floating window.
+    void closingTheLastWindow()
+    {
+        QFETCH(int, from);
+        QFETCH(bool, mainHidden);
+        QFETCH(int, to);
+        oneToOne(CallEntity::Incoming | CallEntity::Accepted | CallEntity::SharingOff);
+        m_calls->setCallState(cvd::CallStates::ACTIVE);
+        UiFacade* ui = UiFacade::instance();
+        ui->setCallGuiMode(3);
+        if (from == 5) {
+            // As the user does: the full-screen slot, which also closes the main window.
+            QTest::mouseClick(
+                ui->callWindow()->callWidget()->controlPanel()->button(B::FullScreen)->iconButton(),
+                Qt::LeftButton);
+        }
+        QTRY_COMPARE(ui->callGuiMode(), from);
+        if (mainHidden) {
+            ui->closeMainWindow();
+        } else {
+            ui->activateMainWindow();
+        }
+        QCOMPARE(ui->isMainWindowHidden(), mainHidden);
+        QPointer<CallWindow> window = ui->callWindow();
+        QVERIFY(window != nullptr);
+        QCOMPARE(window->mode(), from);
+        cvd::gui::IconButton* close = window->header()->closeButton();
+        QVERIFY(close->isVisible());
+        QTest::mouseClick(close, Qt::LeftButton);
+
+        QCOMPARE(ui->callGuiMode(), to);
+        QVERIFY(!ui->isMainWindowHidden());
+        QCOMPARE(m_calls->currentCall().state(), cvd::CallStates::ACTIVE);
+        const cvd::gui::CallWidget* shown = nullptr;
+        if (to == 1) {
+            CallScreen* screen = qobject_cast<cvd::gui::MainWindow*>(ui->mainWindow())->callScreen();
+            QVERIFY(screen != nullptr);
+            shown = screen->callWidget();
+        } else {
+            QVERIFY(ui->callWindow() != nullptr);
+            QCOMPARE(ui->callWindow()->mode(), to);
+            QVERIFY(ui->callWindow()->isVisible());
+            shown = ui->callWindow()->callWidget();
+        }
+        QVERIFY(shown->isInitialized());
+        advance(1000);
+        QVERIFY(shown->isVisible());
+        if (from != to) {
+            QTRY_VERIFY(window.isNull());
+        }
     }
 
     // Mode 2 shows the call dialog over the main window; another mode closes it.
